@@ -1,0 +1,92 @@
+# Helpers that give every module the same shape:
+#   kov_core_library(name SOURCES ... LIBS ...)  a library of the core; may not link Qt
+#   kov_gui_library(name SOURCES ... LIBS ...)   a library of the UI, render or program layers
+#   kov_test(name SOURCES ... LIBS ... [GUI])    a GoogleTest program registered with CTest
+
+set(KOV_ROOT ${CMAKE_SOURCE_DIR})
+set_property(GLOBAL PROPERTY KOV_CORE_TARGETS "")
+
+function(_kov_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${KOV_ROOT}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+function(kov_core_library name)
+    _kov_library(${name} ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY KOV_CORE_TARGETS ${name})
+endfunction()
+
+function(kov_gui_library name)
+    _kov_library(${name} ${ARGN})
+endfunction()
+
+function(kov_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT KOV_TESTS)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE kov_testing_gui)
+    else()
+        target_link_libraries(${name} PRIVATE kov_testing_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${KOV_TEST_ENVIRONMENT}" TIMEOUT 120)
+endfunction()
+
+set(KOV_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${KOV_ROOT}/testing/lsan.supp:print_suppressions=0"
+    "QT_QPA_PLATFORM=offscreen")
+
+# Fails the configure step when a core library reaches Qt, directly or through
+# another library: the core must build and run without a GUI toolkit.
+function(_kov_links_qt target out)
+    set(found "")
+    set(queue ${target})
+    set(seen "")
+    while(queue)
+        list(POP_FRONT queue item)
+        if(item IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        if(item MATCHES "^Qt[0-9]*::" OR item MATCHES "(^|/)libQt[0-9]")
+            set(found ${item})
+            break()
+        endif()
+        if(TARGET ${item})
+            get_target_property(aliased ${item} ALIASED_TARGET)
+            if(aliased)
+                list(APPEND queue ${aliased})
+            endif()
+            foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+                get_target_property(libs ${item} ${prop})
+                if(libs)
+                    foreach(lib IN LISTS libs)
+                        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+                        list(APPEND queue ${lib})
+                    endforeach()
+                endif()
+            endforeach()
+        endif()
+    endwhile()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(kov_check_core_without_qt)
+    get_property(targets GLOBAL PROPERTY KOV_CORE_TARGETS)
+    foreach(target IN LISTS targets)
+        _kov_links_qt(${target} qt)
+        if(qt)
+            message(FATAL_ERROR "Core library '${target}' links Qt (${qt}); core libraries must not.")
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,15 @@
+// Test main of the core tests: a pinned time zone and the "C" locale, so
+// results never depend on the machine running them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <clocale>
+
+int main(int argc, char** argv) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::setlocale(LC_ALL, "C");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
