@@ -10,8 +10,9 @@ TestEnvironment::TestEnvironment() {
     Set("XDG_CACHE_HOME", CacheHome().string());
     Set("XDG_RUNTIME_DIR", (Root() / "run").string());
     Set("KOV_MACHINE_REGISTRY", MachineRegistry().string());
+    Set("KOV_MACHINE_DATA", MachineData().string());
     Set("HOME", (Root() / "home").string());
-    for (const char* sub : {"data", "config", "cache", "run", "machine", "home"}) {
+    for (const char* sub : {"data", "config", "cache", "run", "machine", "machine-data", "home"}) {
         std::filesystem::create_directories(Root() / sub);
     }
 }

@@ -10,7 +10,7 @@
 namespace testing_support {
 
 // Points every folder the system writes to (XDG data, config, cache and
-// runtime folders, and the machine-wide registry) into one temporary folder,
+// runtime folders, the machine-wide registry and data) into one temporary folder,
 // and puts the old environment back on destruction.
 class TestEnvironment {
 public:
@@ -24,6 +24,7 @@ public:
     std::filesystem::path ConfigHome() const { return Root() / "config"; }
     std::filesystem::path CacheHome() const { return Root() / "cache"; }
     std::filesystem::path MachineRegistry() const { return Root() / "machine"; }
+    std::filesystem::path MachineData() const { return Root() / "machine-data"; }
 
     // Sets a variable for the lifetime of this object.
     void Set(const std::string& name, const std::string& value);

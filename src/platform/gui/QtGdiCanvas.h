@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainterPath>
+#include <QPen>
+#include <QRect>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/GdiCanvas.h"
+
+class QPaintDevice;
+class QPainter;
+
+namespace plat {
+
+// The system's 3-D colours DrawEdge paints with (Windows' defaults until the
+// program sets the palette's).
+struct EdgeColors {
+    COLORREF highlight = RGB(255, 255, 255);   // COLOR_3DHILIGHT
+    COLORREF light = RGB(227, 227, 227);       // COLOR_3DLIGHT
+    COLORREF shadow = RGB(160, 160, 160);      // COLOR_3DSHADOW
+    COLORREF darkShadow = RGB(105, 105, 105);  // COLOR_3DDKSHADOW
+};
+
+// The canvas over QPainter, without antialiasing of lines and fills (text is
+// antialiased). Pens:
+// - One pixel wide (cosmetic, or geometric of width 0 or 1): lines,
+//   polylines and the outlines of rectangles and polygons are drawn pixel by
+//   pixel with GDI's rules: the end pixel left out whatever the direction,
+//   each pixel once, the pattern carried on along lines joined end to start;
+//   a line with a coordinate beyond GDI's 27 bits is not drawn. Cosmetic
+//   patterns in pixels: PS_DASH 18 on 6 off, PS_DOT 3/3, PS_DASHDOT
+//   9/6/3/6, PS_DASHDOTDOT 9/3/3/3/3/3; a geometric pen of width 1 uses the
+//   geometric patterns below, one pixel per unit.
+// - Cosmetic wider than 1 (CreatePen): solid, round caps and joins.
+// - Geometric wider than 1: the PS_ENDCAP_ and PS_JOIN_ flags (miter limit
+//   10); patterns in multiples of the width: PS_DASH 3 on 1 off, PS_DOT 1/1,
+//   PS_DASHDOT 3/1/1/1, PS_DASHDOTDOT 3/1/1/1/1/1. With round or square caps
+//   every dash is drawn half a width shorter at each end, so that with its
+//   caps it keeps the pattern's length and gaps.
+// - PS_INSIDEFRAME keeps a wide pen inside the rectangle of Rectangle,
+//   Ellipse and RoundRect.
+// Curves (ellipses, rounded corners, arcs) and wide pens are Qt's strokes,
+// which may fall a pixel short of GDI's. Raster operations map to
+// QPainter's exact raster operations (R2_XORPEN, R2_NOTXORPEN, R2_NOT), so
+// they need a raster paint device (a QImage, a GdiBitmap, a widget); a curve
+// drawn with an inverting pen and brush inverts its outline twice.
+class QtGdiCanvas final : public GdiCanvas {
+public:
+    // Paints on the device (a QImage, a widget in its paint event) until the
+    // canvas is destroyed. Throws std::runtime_error when it cannot paint.
+    explicit QtGdiCanvas(QPaintDevice& device);
+    // A memory canvas painting into the bitmap, which must outlive the canvas
+    // and keep its size. Throws std::invalid_argument for an empty bitmap.
+    explicit QtGdiCanvas(GdiBitmap& bitmap);
+    // Paints through an active painter (an item delegate's, say) within its
+    // clip; the painter's state is put back when the canvas is destroyed.
+    explicit QtGdiCanvas(QPainter& painter);
+    ~QtGdiCanvas() override;
+
+    static constexpr int kDefaultDpi = 96;
+    // The resolution point fonts are sized for.
+    void SetDpi(int dpi);
+    int Dpi() const { return m_dpi; }
+    void SetEdgeColors(const EdgeColors& colors) { m_edgeColors = colors; }
+
+    struct LinePattern;  // a pen's dashes, defined with the drawing code
+
+    void Polyline(std::span<const POINT> points) override;
+    void Polygon(std::span<const POINT> points) override;
+    void Rectangle(const RECT& rect) override;
+    void RoundRect(const RECT& rect, int cornerWidth, int cornerHeight) override;
+    void Ellipse(const RECT& rect) override;
+    void Arc(const RECT& rect, POINT start, POINT end) override;
+    void FillRect(const RECT& rect, const GdiBrush& brush) override;
+    void FrameRect(const RECT& rect, const GdiBrush& brush) override;
+    void DrawEdge(const RECT& rect, UINT edge, UINT sides) override;
+    void DrawFocusRect(const RECT& rect) override;
+    void FillRgn(const GdiRegion& region, const GdiBrush& brush) override;
+    void TextOut(int x, int y, std::string_view text) override;
+    SIZE GetTextExtent(std::string_view text) override;
+    TEXTMETRIC GetTextMetrics() override;
+    BOOL BitBlt(int x, int y, int width, int height, const GdiBitmap& source, int sourceX, int sourceY,
+                DWORD rop) override;
+    BOOL StretchBlt(int x, int y, int width, int height, const GdiBitmap& source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, DWORD rop) override;
+    BOOL TransparentBlt(int x, int y, int width, int height, const GdiBitmap& source, int sourceX,
+                        int sourceY, int sourceWidth, int sourceHeight, COLORREF key) override;
+
+protected:
+    void DoLineTo(POINT from, POINT to) override;
+    void DoFillSolidRect(const RECT& rect, COLORREF color) override;
+    void DoDraw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight) override;
+    void DoDrawText(std::string_view text, const RECT& rect, UINT format,
+                    const DrawTextLayout& layout) override;
+
+private:
+    struct Font {
+        QFont font;
+        QFontMetrics metrics;
+        TEXTMETRIC textMetric;
+    };
+
+    // The last few objects made, so selecting the same pen, brush or font
+    // again costs a comparison, not a conversion.
+    template <typename Key, typename Value>
+    class RecentObjects {
+    public:
+        template <typename Equal, typename Make>
+        const Value& Get(const Key& key, Equal equal, Make make);
+        void Clear() { m_entries.clear(); }
+
+    private:
+        static constexpr std::size_t kSize = 8;
+        std::vector<std::pair<Key, Value>> m_entries;
+        std::size_t m_last = 0;
+        std::size_t m_next = 0;
+    };
+
+    void Begin();
+    // One-pixel lines, drawn pixel by pixel with GDI's rules: the end pixel
+    // left out in every direction, the pattern carried on from segment to
+    // segment, each pixel once.
+    bool ThinPen() const;
+    void PrepareThinLines();
+    void ThinSegment(POINT from, POINT to);
+    void ThinOutline(std::span<const POINT> points, bool closed);
+    const QPen& CurrentPen();
+    const QBrush& BrushOf(const GdiBrush& brush);
+    const Font& CurrentFont();
+    const QPen& TextPen();
+    void ApplyClip();
+    // Painter state for a figure (the pen, the brush when filled, the raster
+    // operation) or for a fill with the given brush (copied).
+    void PrepareFigure(bool filled);
+    void PrepareFill(const QBrush& brush);
+    void PrepareBackground(bool patterned);
+    QRectF FigureRect(const RECT& rect) const;
+    void FillSides(const RECT& rect, UINT sides, COLORREF topLeft, COLORREF bottomRight);
+    void DrawTextCell(int x, int y, const QString& text, const Font& font);
+    const std::vector<QPoint>& ToQPoints(std::span<const POINT> points);
+
+    std::optional<QImage> m_bitmapImage;  // a memory canvas's bitmap
+    std::unique_ptr<QPainter> m_ownPainter;
+    QPainter* m_painter = nullptr;
+    bool m_borrowed = false;
+    std::optional<QPainterPath> m_baseClip;  // a borrowed painter's own clip
+    unsigned m_appliedClipVersion = 0;
+    int m_dpi = kDefaultDpi;
+    EdgeColors m_edgeColors;
+    RecentObjects<GdiPen, QPen> m_pens;
+    RecentObjects<GdiBrush, QBrush> m_brushes;
+    RecentObjects<LOGFONT, Font> m_fonts;
+    QPen m_textPen;
+    COLORREF m_textPenColor = CLR_INVALID;
+    QBrush m_background;
+    COLORREF m_backgroundColor = CLR_INVALID;
+    std::vector<QPoint> m_points;
+    const LinePattern* m_thinPattern = nullptr;
+    QRect m_thinBounds;
+    QColor m_thinColor;
+    QColor m_thinGapColor;
+    bool m_thinGaps = false;
+    int m_stylePosition = 0;
+    POINT m_styleEnd{0, 0};
+    GdiPen m_stylePen;
+};
+
+// A bitmap holding a copy of the image's colours (alpha dropped), for
+// pictures loaded by Qt.
+GdiBitmap ToGdiBitmap(const QImage& image);
+
+}  // namespace plat

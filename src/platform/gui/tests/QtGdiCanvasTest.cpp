@@ -1,0 +1,658 @@
+#include "platform/gui/QtGdiCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/gui/QtFonts.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+// Pixel probes on a white 64 x 64 image.
+class QtGdiCanvasTest : public ::testing::Test {
+protected:
+    QtGdiCanvasTest() : m_image(64, 64, QImage::Format_RGB32) { m_image.fill(Qt::white); }
+
+    COLORREF At(int x, int y) const {
+        const QRgb pixel = m_image.pixel(x, y);
+        return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+    }
+
+    // The smallest rectangle holding every pixel that is not the background
+    // (right and bottom outside); empty when there is none.
+    RECT Ink(COLORREF background = kWhite) const {
+        RECT ink{m_image.width(), m_image.height(), 0, 0};
+        for (int y = 0; y < m_image.height(); ++y) {
+            for (int x = 0; x < m_image.width(); ++x) {
+                if (At(x, y) != background) {
+                    ink = RECT{std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y),
+                               std::max<LONG>(ink.right, x + 1), std::max<LONG>(ink.bottom, y + 1)};
+                }
+            }
+        }
+        return IsRectEmpty(&ink) ? RECT{0, 0, 0, 0} : ink;
+    }
+
+    int Count(COLORREF color, const RECT& area) const {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                count += At(x, y) == color ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    QImage m_image;
+};
+
+testing::AssertionResult SameRect(const RECT& actual, const RECT& expected) {
+    if (EqualRect(&actual, &expected)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "(" << actual.left << ", " << actual.top << ", " << actual.right << ", " << actual.bottom
+           << ") instead of (" << expected.left << ", " << expected.top << ", " << expected.right << ", "
+           << expected.bottom << ")";
+}
+
+plat::GdiPen GeometricPen(UINT style, int width, COLORREF color) {
+    return plat::ExtCreatePen(PS_GEOMETRIC | style, width, LOGBRUSH{BS_SOLID, color, 0});
+}
+
+TEST_F(QtGdiCanvasTest, LinesLeaveOutTheirEndPixel) {
+    struct Case {
+        const char* name;
+        POINT from;
+        POINT to;
+        POINT lastDrawn;
+    };
+    const Case cases[] = {
+        {"right", {2, 2}, {10, 2}, {9, 2}},
+        {"left", {10, 5}, {2, 5}, {3, 5}},
+        {"up", {20, 10}, {20, 3}, {20, 4}},
+        {"diagonal", {30, 30}, {40, 40}, {39, 39}},
+    };
+    for (const plat::GdiPen& pen : {plat::GetStockPen(BLACK_PEN), GeometricPen(PS_ENDCAP_FLAT, 1, kBlack)}) {
+        m_image.fill(Qt::white);
+        {
+            plat::QtGdiCanvas canvas(m_image);
+            canvas.SelectPen(pen);
+            for (const Case& c : cases) {
+                canvas.MoveTo(c.from.x, c.from.y);
+                canvas.LineTo(c.to.x, c.to.y);
+            }
+        }
+        for (const Case& c : cases) {
+            EXPECT_EQ(At(c.from.x, c.from.y), kBlack) << c.name;
+            EXPECT_EQ(At(c.lastDrawn.x, c.lastDrawn.y), kBlack) << c.name;
+            EXPECT_EQ(At(c.to.x, c.to.y), kWhite) << c.name;
+        }
+    }
+
+    m_image.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        const POINT points[] = {{2, 50}, {10, 50}, {10, 60}};
+        canvas.Polyline(points);
+    }
+    EXPECT_EQ(At(10, 50), kBlack);  // the joint
+    EXPECT_EQ(At(10, 59), kBlack);
+    EXPECT_EQ(At(10, 60), kWhite);
+
+    // A square drawn round with LineTo closes at every corner, each pixel once.
+    m_image.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SetROP2(R2_NOT);
+        canvas.MoveTo(40, 2);
+        canvas.LineTo(50, 2);
+        canvas.LineTo(50, 12);
+        canvas.LineTo(40, 12);
+        canvas.LineTo(40, 2);
+    }
+    EXPECT_EQ(Count(kBlack, RECT{0, 0, 64, 64}), 40);
+    EXPECT_TRUE(SameRect(Ink(), RECT{40, 2, 51, 13}));
+}
+
+TEST_F(QtGdiCanvasTest, LinesReachingFarOutsideDrawTheirVisiblePart) {
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.MoveTo(-100000000, 20);
+        canvas.LineTo(100000000, 20);
+        canvas.MoveTo(-100000000, -100000000);
+        canvas.LineTo(100000000, 100000000);
+        // Beyond GDI's 27-bit coordinates nothing is drawn.
+        canvas.MoveTo(0, 40);
+        canvas.LineTo(1 << 28, 40);
+    }
+    EXPECT_EQ(Count(kBlack, RECT{0, 20, 64, 21}), 64);
+    EXPECT_EQ(At(30, 30), kBlack);
+    EXPECT_EQ(At(63, 63), kBlack);
+    EXPECT_EQ(At(31, 30), kWhite);
+    EXPECT_EQ(Count(kBlack, RECT{0, 40, 64, 41}), 1);  // where the diagonal crosses
+}
+
+TEST_F(QtGdiCanvasTest, FiguresKeepRightAndBottomEdgesOutside) {
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SelectBrush(plat::CreateSolidBrush(kRed));
+        canvas.Rectangle(RECT{2, 2, 10, 10});
+        canvas.SelectPen(plat::GetStockPen(NULL_PEN));
+        canvas.Rectangle(RECT{20, 2, 28, 10});
+    }
+    EXPECT_EQ(At(2, 2), kBlack);
+    EXPECT_EQ(At(9, 9), kBlack);
+    EXPECT_EQ(At(5, 5), kRed);
+    EXPECT_EQ(At(10, 5), kWhite);
+    EXPECT_EQ(At(5, 10), kWhite);
+    // Without a pen the fill is one pixel smaller.
+    EXPECT_EQ(At(20, 2), kRed);
+    EXPECT_EQ(At(26, 8), kRed);
+    EXPECT_EQ(At(27, 5), kWhite);
+    EXPECT_EQ(At(24, 9), kWhite);
+
+    struct Case {
+        const char* name;
+        plat::GdiPen pen;
+        RECT ink;
+    };
+    const Case cases[] = {
+        {"thin", plat::GetStockPen(BLACK_PEN), {10, 10, 30, 30}},
+        {"wide pen on the edge", plat::CreatePen(PS_SOLID, 3, kBlack), {9, 9, 31, 31}},
+        {"wide pen inside the frame", plat::CreatePen(PS_INSIDEFRAME, 3, kBlack), {10, 10, 30, 30}},
+        {"even width inside the frame", plat::CreatePen(PS_INSIDEFRAME, 4, kBlack), {10, 10, 30, 30}},
+    };
+    for (const Case& c : cases) {
+        for (int figure = 0; figure < 3; ++figure) {
+            m_image.fill(Qt::white);
+            {
+                plat::QtGdiCanvas canvas(m_image);
+                canvas.SelectPen(c.pen);
+                const RECT rect{10, 10, 30, 30};
+                if (figure == 0) {
+                    canvas.Rectangle(rect);
+                } else if (figure == 1) {
+                    canvas.Ellipse(rect);
+                } else {
+                    canvas.RoundRect(rect, 6, 6);
+                }
+            }
+            const RECT ink = Ink();
+            if (figure == 0 || c.pen.width <= 1) {
+                EXPECT_TRUE(SameRect(ink, c.ink)) << c.name << ", figure " << figure;
+                continue;
+            }
+            // Wide curves may fall a pixel short of the box; they never pass it.
+            RECT within = c.ink;
+            EXPECT_TRUE(IntersectRect(&within, &within, &ink) && EqualRect(&within, &ink))
+                << c.name << ", figure " << figure;
+            EXPECT_LE(ink.left - c.ink.left + ink.top - c.ink.top + c.ink.right - ink.right + c.ink.bottom -
+                          ink.bottom,
+                      2)
+                << c.name << ", figure " << figure;
+        }
+    }
+}
+
+TEST_F(QtGdiCanvasTest, HollowBrushLeavesTheInsideAlone) {
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.FillSolidRect(RECT{0, 0, 64, 64}, kYellow);
+        canvas.SelectBrush(plat::GetStockBrush(NULL_BRUSH));
+        canvas.Rectangle(RECT{10, 10, 30, 30});
+        canvas.Ellipse(RECT{32, 10, 60, 40});
+    }
+    EXPECT_EQ(At(10, 10), kBlack);
+    EXPECT_EQ(Count(kYellow, RECT{11, 11, 29, 29}), 18 * 18);
+    EXPECT_EQ(At(46, 25), kYellow);
+}
+
+TEST_F(QtGdiCanvasTest, RectangleFills) {
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.FillRect(RECT{2, 2, 10, 10}, plat::CreateSolidBrush(kRed));
+    }
+    EXPECT_TRUE(SameRect(Ink(), RECT{2, 2, 10, 10}));
+    EXPECT_EQ(Count(kRed, RECT{2, 2, 10, 10}), 64);
+
+    m_image.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.FrameRect(RECT{20, 20, 30, 30}, plat::CreateSolidBrush(kBlue));
+    }
+    EXPECT_TRUE(SameRect(Ink(), RECT{20, 20, 30, 30}));
+    EXPECT_EQ(At(29, 29), kBlue);
+    EXPECT_EQ(Count(kWhite, RECT{21, 21, 29, 29}), 64);
+
+    // A hatch shows the background colour between its lines only when OPAQUE.
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        m_image.fill(Qt::white);
+        {
+            plat::QtGdiCanvas canvas(m_image);
+            canvas.SetBkColor(kYellow);
+            canvas.SetBkMode(mode);
+            canvas.FillRect(RECT{0, 0, 16, 16}, plat::CreateHatchBrush(HS_CROSS, kBlue));
+        }
+        const RECT area{0, 0, 16, 16};
+        EXPECT_GT(Count(kBlue, area), 0) << mode;
+        EXPECT_EQ(Count(kBlue, area) + Count(mode == OPAQUE ? kYellow : kWhite, area), 256) << mode;
+    }
+}
+
+TEST_F(QtGdiCanvasTest, ArcsRunCounterClockwise) {
+    // A circle of radius 20 about (30, 30).
+    const RECT box{10, 10, 51, 51};
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.Arc(box, POINT{60, 30}, POINT{30, 0});  // from three o'clock to twelve
+    }
+    RECT ink = Ink();
+    EXPECT_GE(ink.left, 29);
+    EXPECT_LE(ink.bottom, 32);
+    EXPECT_EQ(ink.top, 10);
+    EXPECT_EQ(ink.right, 51);
+
+    m_image.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.Arc(box, POINT{30, 0}, POINT{60, 30});  // twelve round to three: three quarters
+    }
+    EXPECT_TRUE(SameRect(Ink(), box));
+    EXPECT_EQ(Count(kBlack, RECT{33, 10, 51, 27}), 0);
+
+    m_image.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.Arc(box, POINT{0, 30}, POINT{-5, 30});  // the same radial: the whole circle
+    }
+    EXPECT_TRUE(SameRect(Ink(), box));
+    EXPECT_GT(Count(kBlack, RECT{33, 10, 51, 27}), 0);
+}
+
+TEST_F(QtGdiCanvasTest, StyledPensLeaveGaps) {
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        // Geometric dash of width 2: 6 on, 2 off.
+        canvas.SelectPen(GeometricPen(PS_DASH | PS_ENDCAP_FLAT, 2, kBlack));
+        canvas.MoveTo(0, 10);
+        canvas.LineTo(40, 10);
+        // Round caps keep the gaps.
+        canvas.SelectPen(GeometricPen(PS_DASH, 2, kBlack));
+        canvas.MoveTo(0, 20);
+        canvas.LineTo(40, 20);
+        // Cosmetic dot: 3 on, 3 off; the gaps show the background when OPAQUE.
+        canvas.SelectPen(plat::CreatePen(PS_DOT, 1, kBlack));
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.MoveTo(0, 30);
+        canvas.LineTo(40, 30);
+        canvas.SetBkMode(OPAQUE);
+        canvas.SetBkColor(kRed);
+        canvas.MoveTo(0, 34);
+        canvas.LineTo(40, 34);
+        // The pattern carries on over the joints of short segments.
+        canvas.SetBkMode(TRANSPARENT);
+        const POINT steps[] = {{0, 40}, {2, 40}, {4, 40}, {6, 40}, {8, 40}, {10, 40}, {12, 40}};
+        canvas.Polyline(steps);
+        // A plain pen wider than 1 draws dashes solid.
+        canvas.SelectPen(plat::CreatePen(PS_DASH, 3, kBlue));
+        canvas.MoveTo(0, 45);
+        canvas.LineTo(40, 45);
+    }
+    const COLORREF dash[] = {kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kWhite, kWhite};
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(At(x, 10), dash[x % 8]) << x;
+    }
+    EXPECT_GT(Count(kWhite, RECT{0, 20, 38, 21}), 0);
+    EXPECT_GT(Count(kBlack, RECT{0, 20, 38, 21}), 0);
+    for (int x = 0; x < 12; ++x) {
+        EXPECT_EQ(At(x, 30), x % 6 < 3 ? kBlack : kWhite) << x;
+        EXPECT_EQ(At(x, 34), x % 6 < 3 ? kBlack : kRed) << x;
+        EXPECT_EQ(At(x, 40), x % 6 < 3 ? kBlack : kWhite) << x;
+    }
+    EXPECT_EQ(Count(kBlue, RECT{0, 45, 40, 46}), 40);
+}
+
+TEST_F(QtGdiCanvasTest, ClippingConfinesDrawing) {
+    const POINT triangle[] = {{40, 40}, {63, 40}, {40, 63}};
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        const plat::GdiRegion square = plat::CreateRectRgn(10, 10, 20, 20);
+        canvas.SelectClipRgn(&square);
+        canvas.SaveDC();
+        const plat::GdiRegion corner = plat::CreatePolygonRgn(triangle, ALTERNATE);
+        canvas.SelectClipRgn(&corner);
+        canvas.FillRect(RECT{0, 0, 64, 64}, plat::CreateSolidBrush(kBlue));
+        canvas.RestoreDC(-1);
+        canvas.FillRect(RECT{0, 0, 64, 64}, plat::CreateSolidBrush(kRed));
+    }
+    // The polygon's right and bottom edges are outside, as a fill's.
+    EXPECT_TRUE(SameRect(Ink(), RECT{10, 10, 63, 63}));
+    EXPECT_EQ(Count(kRed, RECT{10, 10, 20, 20}), 100);
+    EXPECT_EQ(At(45, 45), kBlue);
+    EXPECT_EQ(At(60, 60), kWhite);
+    EXPECT_EQ(At(20, 15), kWhite);
+
+    m_image.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        const plat::GdiRegion nothing = plat::CreateRectRgn(5, 5, 5, 5);
+        canvas.SelectClipRgn(&nothing);
+        canvas.FillRect(RECT{0, 0, 64, 64}, plat::CreateSolidBrush(kRed));
+        canvas.TextOut(0, 0, "Clipped away");
+        canvas.SelectClipRgn(nullptr);
+        canvas.FillRect(RECT{0, 0, 4, 4}, plat::CreateSolidBrush(kBlue));
+    }
+    EXPECT_TRUE(SameRect(Ink(), RECT{0, 0, 4, 4}));
+}
+
+TEST_F(QtGdiCanvasTest, PolygonRegionsFillByTheirMode) {
+    // A five-pointed star drawn in one stroke: its centre is inside twice.
+    const POINT star[] = {{32, 2}, {50, 60}, {2, 22}, {62, 22}, {14, 60}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        m_image.fill(Qt::white);
+        {
+            plat::QtGdiCanvas canvas(m_image);
+            canvas.FillRgn(plat::CreatePolygonRgn(star, mode), plat::CreateSolidBrush(kBlue));
+        }
+        EXPECT_EQ(At(32, 35), mode == WINDING ? kBlue : kWhite) << mode;
+        EXPECT_EQ(At(32, 10), kBlue) << mode;
+    }
+}
+
+TEST_F(QtGdiCanvasTest, InvertingOperationsUndoThemselves) {
+    m_image.fill(QColor(0x12, 0x34, 0x56));
+    const QImage before = m_image.copy();
+    const POINT points[] = {{5, 5}, {50, 9}, {20, 60}};
+    const RECT focus{3, 3, 40, 30};
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SetROP2(R2_XORPEN);
+        canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kRed));
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(63, 40);
+        canvas.Polyline(points);
+        canvas.DrawFocusRect(focus);
+    }
+    EXPECT_EQ(At(10, 6), RGB(0x12 ^ 0xFF, 0x34, 0x56));
+    EXPECT_NE(m_image, before);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SetROP2(R2_XORPEN);
+        canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kRed));
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(63, 40);
+        canvas.Polyline(points);
+        canvas.DrawFocusRect(focus);
+    }
+    EXPECT_EQ(m_image, before);
+
+    // A thin outline and the brush inside it meet no pixel twice.
+    for (int pass = 0; pass < 2; ++pass) {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SetROP2(R2_XORPEN);
+        canvas.SelectPen(plat::GetStockPen(WHITE_PEN));
+        canvas.SelectBrush(plat::CreateSolidBrush(kYellow));
+        canvas.Rectangle(RECT{10, 10, 30, 20});
+        const POINT corners[] = {{40, 40}, {60, 40}, {60, 60}, {40, 60}};
+        canvas.Polygon(corners);
+        if (pass == 0) {
+            EXPECT_EQ(At(10, 10), RGB(0x12 ^ 0xFF, 0x34 ^ 0xFF, 0x56 ^ 0xFF));
+            EXPECT_EQ(At(15, 15), RGB(0x12 ^ 0xFF, 0x34 ^ 0xFF, 0x56));
+        }
+    }
+    EXPECT_EQ(m_image, before);
+
+    // Not-XOR with a black pen and NOT both invert.
+    m_image.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SetROP2(R2_NOTXORPEN);
+        canvas.MoveTo(0, 5);
+        canvas.LineTo(10, 5);
+        canvas.SetROP2(R2_NOT);
+        canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kRed));
+        canvas.MoveTo(0, 7);
+        canvas.LineTo(10, 7);
+    }
+    EXPECT_EQ(At(3, 5), kBlack);
+    EXPECT_EQ(At(3, 7), kBlack);
+}
+
+TEST_F(QtGdiCanvasTest, ThreeDimensionalFrames) {
+    const plat::EdgeColors colors;
+    struct Case {
+        UINT edge;
+        COLORREF outerTopLeft;
+        COLORREF outerBottomRight;
+        COLORREF innerTopLeft;
+        COLORREF innerBottomRight;
+    };
+    const Case cases[] = {
+        {EDGE_RAISED, colors.light, colors.darkShadow, colors.highlight, colors.shadow},
+        {EDGE_SUNKEN, colors.shadow, colors.highlight, colors.darkShadow, colors.light},
+    };
+    for (const Case& c : cases) {
+        m_image.fill(Qt::black);
+        {
+            plat::QtGdiCanvas canvas(m_image);
+            canvas.DrawEdge(RECT{2, 2, 12, 12}, c.edge, BF_RECT);
+        }
+        EXPECT_EQ(At(2, 2), c.outerTopLeft) << c.edge;
+        EXPECT_EQ(At(11, 2), c.outerBottomRight) << c.edge;  // the far corners go to the bottom right
+        EXPECT_EQ(At(11, 11), c.outerBottomRight) << c.edge;
+        EXPECT_EQ(At(3, 3), c.innerTopLeft) << c.edge;
+        EXPECT_EQ(At(10, 10), c.innerBottomRight) << c.edge;
+        EXPECT_EQ(At(5, 5), kBlack) << c.edge;
+    }
+
+    m_image.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.Draw3dRect(RECT{2, 2, 8, 8}, kRed, kBlue);
+        EXPECT_EQ(canvas.State().bkColor, kBlue);
+    }
+    EXPECT_EQ(At(2, 2), kRed);
+    EXPECT_EQ(At(6, 2), kRed);
+    EXPECT_EQ(At(7, 2), kBlue);
+    EXPECT_EQ(At(2, 7), kBlue);
+    EXPECT_EQ(At(7, 7), kBlue);
+    EXPECT_TRUE(SameRect(Ink(), RECT{2, 2, 8, 8}));
+}
+
+TEST_F(QtGdiCanvasTest, DrawTextCalcRectBoundsWhatIsDrawn) {
+    const RECT area{5, 5, 60, 60};
+    RECT calc = area;
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SelectFont(plat::PointFont(100, "Arial"));
+        canvas.DrawText("Kov 123\nlive", calc, DT_CALCRECT);
+        RECT draw = area;
+        canvas.DrawText("Kov 123\nlive", draw, DT_LEFT);
+    }
+    const RECT ink = Ink();
+    EXPECT_EQ(calc.left, 5);
+    EXPECT_EQ(calc.top, 5);
+    EXPECT_LT(calc.right, area.right);
+    EXPECT_GE(ink.left, calc.left);
+    EXPECT_GE(ink.top, calc.top);
+    EXPECT_LE(ink.right, calc.right);
+    EXPECT_LE(ink.bottom, calc.bottom);
+    EXPECT_GT(RectWidth(ink), RectWidth(calc) * 3 / 4);
+    EXPECT_GT(RectHeight(ink), RectHeight(calc) / 2);
+}
+
+TEST_F(QtGdiCanvasTest, EndEllipsisShortensTheText) {
+    const std::string text = "A rather long caption";
+    const RECT area{2, 2, 50, 30};
+    RECT calc = area;
+    LONG fullWidth = 0;
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SelectFont(plat::PointFont(80, "MS Sans Serif"));
+        fullWidth = canvas.GetTextExtent(text).cx;
+        canvas.DrawText(text, calc, DT_SINGLELINE | DT_END_ELLIPSIS | DT_CALCRECT);
+        RECT draw = area;
+        canvas.DrawText(text, draw, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+    }
+    EXPECT_GT(fullWidth, RectWidth(area));
+    EXPECT_LE(calc.right, area.right);
+    EXPECT_GT(RectWidth(calc), RectWidth(area) / 2);
+    EXPECT_LE(Ink().right, area.right);
+}
+
+TEST_F(QtGdiCanvasTest, EscapementTurnsTextCounterClockwise) {
+    LOGFONT font = plat::PointFont(100, "Arial");
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.SelectFont(font);
+        canvas.TextOut(2, 2, "Hello");
+    }
+    const RECT flat = Ink();
+    EXPECT_GT(RectWidth(flat), RectHeight(flat));
+    EXPECT_GE(flat.left, 2);
+    EXPECT_GE(flat.top, 2);
+
+    m_image.fill(Qt::white);
+    font.lfEscapement = 900;
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.SelectFont(font);
+        canvas.TextOut(20, 60, "Hello");
+    }
+    // Running upwards from (20, 60), the glyphs' tops to the left.
+    const RECT turned = Ink();
+    EXPECT_GT(RectHeight(turned), RectWidth(turned));
+    EXPECT_GE(turned.left, 20);
+    EXPECT_LE(turned.bottom, 61);
+    EXPECT_NEAR(RectHeight(turned), RectWidth(flat), 2);
+}
+
+TEST_F(QtGdiCanvasTest, OpaqueTextFillsItsCell) {
+    SIZE extent{};
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.SelectFont(plat::PointFont(80, "Arial"));
+        canvas.SetBkColor(kYellow);
+        extent = canvas.GetTextExtent("ab");
+        canvas.TextOut(4, 4, "ab");
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.TextOut(4, 30, "ab");
+    }
+    const RECT cell{4, 4, 4 + extent.cx, 4 + extent.cy};
+    EXPECT_GT(Count(kYellow, cell), extent.cx * extent.cy / 2);
+    EXPECT_EQ(At(4, 4), kYellow);
+    EXPECT_EQ(At(3 + extent.cx, 3 + extent.cy), kYellow);
+    EXPECT_EQ(At(4 + extent.cx, 4), kWhite);
+    EXPECT_EQ(At(4, 30), kWhite);
+}
+
+TEST_F(QtGdiCanvasTest, PointFontsMapFacesAndScaleWithDpi) {
+    EXPECT_EQ(plat::MappedFaceName("arial"), "Liberation Sans");
+    EXPECT_EQ(plat::MappedFaceName("MS Shell Dlg"), "Liberation Sans");
+    EXPECT_EQ(plat::MappedFaceName("Courier New"), "Liberation Mono");
+    EXPECT_EQ(plat::MappedFaceName("DejaVu Sans"), "DejaVu Sans");
+    const QFont arial = plat::MakeQFont(plat::PointFont(80, "Arial"), 96);
+    EXPECT_EQ(QFontInfo(arial).family(), "Liberation Sans");
+    EXPECT_EQ(arial.pixelSize(), 11);
+
+    plat::QtGdiCanvas canvas(m_image);
+    canvas.SelectFont(plat::PointFont(80, "Arial"));
+    const TEXTMETRIC small = canvas.GetTextMetrics();
+    EXPECT_GE(small.tmHeight, 11);
+    EXPECT_LE(small.tmHeight, 15);
+    EXPECT_EQ(small.tmHeight, small.tmAscent + small.tmDescent);
+    EXPECT_GT(small.tmAveCharWidth, 0);
+    EXPECT_EQ(canvas.GetTextExtent("M").cy, small.tmHeight);
+    EXPECT_GT(canvas.GetTextExtent("MM").cx, canvas.GetTextExtent("M").cx);
+
+    canvas.SelectFont(plat::PointFont(160, "Arial"));
+    EXPECT_GT(canvas.GetTextMetrics().tmHeight, small.tmHeight);
+    canvas.SelectFont(plat::PointFont(80, "Arial"));
+    canvas.SetDpi(192);
+    EXPECT_NEAR(canvas.GetTextMetrics().tmHeight, 2 * small.tmHeight, 2);
+}
+
+TEST_F(QtGdiCanvasTest, BitmapCopies) {
+    const COLORREF magenta = RGB(255, 0, 255);
+    plat::GdiBitmap sprite(4, 4, magenta);
+    sprite.SetPixel(1, 1, kBlack);
+    sprite.SetPixel(2, 2, kBlue);
+    plat::GdiBitmap stripes(2, 1, kBlack);
+    stripes.SetPixel(1, 0, kWhite);
+    {
+        plat::QtGdiCanvas canvas(m_image);
+        canvas.FillSolidRect(RECT{0, 0, 64, 64}, kRed);
+        EXPECT_EQ(canvas.TransparentBlt(10, 10, 4, 4, sprite, 0, 0, 4, 4, magenta), TRUE);
+        EXPECT_EQ(canvas.BitBlt(20, 10, 4, 4, sprite, 0, 0, SRCCOPY), TRUE);
+        EXPECT_EQ(canvas.StretchBlt(30, 10, 4, 2, stripes, 0, 0, 2, 1, SRCCOPY), TRUE);
+        // White in an ANDed source keeps what is under it.
+        EXPECT_EQ(canvas.StretchBlt(40, 10, 2, 1, stripes, 0, 0, 2, 1, SRCAND), TRUE);
+        EXPECT_EQ(canvas.BitBlt(0, 0, 4, 4, sprite, 0, 0, 0x00EE0086), FALSE);
+    }
+    EXPECT_EQ(At(10, 10), kRed);
+    EXPECT_EQ(At(11, 11), kBlack);
+    EXPECT_EQ(At(12, 12), kBlue);
+    EXPECT_EQ(At(20, 10), magenta);
+    EXPECT_EQ(At(21, 11), kBlack);
+    EXPECT_EQ(At(30, 10), kBlack);
+    EXPECT_EQ(At(31, 11), kBlack);
+    EXPECT_EQ(At(32, 10), kWhite);
+    EXPECT_EQ(At(33, 11), kWhite);
+    EXPECT_EQ(At(40, 10), kBlack);
+    EXPECT_EQ(At(41, 10), kRed);
+}
+
+TEST_F(QtGdiCanvasTest, MemoryCanvasPaintsIntoItsBitmap) {
+    plat::GdiBitmap bitmap(16, 8, kWhite);
+    {
+        plat::QtGdiCanvas canvas(bitmap);
+        canvas.FillRect(RECT{2, 2, 6, 6}, plat::CreateSolidBrush(kBlue));
+        canvas.MoveTo(0, 7);
+        canvas.LineTo(16, 7);
+    }
+    EXPECT_EQ(bitmap.GetPixel(2, 2), kBlue);
+    EXPECT_EQ(bitmap.GetPixel(6, 2), kWhite);
+    EXPECT_EQ(bitmap.GetPixel(15, 7), kBlack);
+    plat::GdiBitmap empty;
+    EXPECT_THROW(plat::QtGdiCanvas{empty}, std::invalid_argument);
+
+    // And back: a Qt image becomes a bitmap to copy from.
+    m_image.setPixel(3, 4, qRgb(10, 20, 30));
+    const plat::GdiBitmap copy = plat::ToGdiBitmap(m_image);
+    EXPECT_EQ(copy.Width(), 64);
+    EXPECT_EQ(copy.GetPixel(3, 4), RGB(10, 20, 30));
+}
+
+TEST_F(QtGdiCanvasTest, BorrowedPainterKeepsItsClipAndState) {
+    QPainter painter(&m_image);
+    painter.setClipRect(QRect(0, 0, 32, 32));
+    painter.setPen(Qt::green);
+    {
+        plat::QtGdiCanvas canvas(painter);
+        const plat::GdiRegion wide = plat::CreateRectRgn(16, 16, 64, 64);
+        canvas.SelectClipRgn(&wide);
+        canvas.FillRect(RECT{0, 0, 64, 64}, plat::CreateSolidBrush(kRed));
+        canvas.TextOut(0, 0, "Clipped away");
+        canvas.SelectClipRgn(nullptr);
+        canvas.FillRect(RECT{0, 0, 8, 64}, plat::CreateSolidBrush(kBlue));
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
+    EXPECT_TRUE(painter.hasClipping());
+    painter.end();
+    EXPECT_EQ(Count(kRed, RECT{0, 0, 64, 64}), 16 * 16);
+    EXPECT_EQ(At(20, 20), kRed);
+    EXPECT_EQ(Count(kBlue, RECT{0, 0, 64, 64}), 8 * 32);
+}
+
+}  // namespace

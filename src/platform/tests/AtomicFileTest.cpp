@@ -1,0 +1,118 @@
+#include "platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <system_error>
+
+#include "platform/Archive.h"
+#include "platform/tests/ChildProcess.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+std::size_t FileCount(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(AtomicFile, NewFilesGetTheModeAndReplacedFilesKeepTheirs) {
+    testing_support::TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    plat::WriteFileAtomically(file, "first");
+    EXPECT_EQ(plat::ReadFileBytes(file), "first");
+    EXPECT_EQ(ModeOf(file), 0600u);
+
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    plat::WriteFileAtomically(file, "second, longer", 0600);
+    EXPECT_EQ(plat::ReadFileBytes(file), "second, longer");
+    EXPECT_EQ(ModeOf(file), 0640u);
+
+    plat::WriteFileAtomically(dir / "shared.dat", "x", 0644);
+    EXPECT_EQ(ModeOf(dir / "shared.dat"), 0644u);
+    EXPECT_EQ(FileCount(dir.Path()), 2u) << "no temporary file is left behind";
+}
+
+TEST(AtomicFile, AnUncommittedOrFailedWriteLeavesTheOldFile) {
+    testing_support::TempDir dir;
+    const fs::path file = dir / "data.bin";
+    plat::WriteFileAtomically(file, "old");
+    {
+        plat::AtomicFile writer(file);
+        writer.Write("new but never committed");
+    }
+    EXPECT_EQ(plat::ReadFileBytes(file), "old");
+    EXPECT_EQ(FileCount(dir.Path()), 1u);
+
+    try {
+        plat::WriteFileAtomically(dir / "missing" / "data.bin", "x");
+        ADD_FAILURE() << "wrote into a missing folder";
+    } catch (const std::system_error& error) {
+        EXPECT_NE(std::string(error.what()).find("missing/data.bin"), std::string::npos) << error.what();
+    }
+}
+
+TEST(AtomicFile, AWriterKilledBeforeTheRenameLeavesTheOldFile) {
+    testing_support::TempDir dir;
+    const fs::path file = dir / "data.bin";
+    plat::WriteFileAtomically(file, "old content");
+
+    // The child dies the way a crash would: no destructor, no commit.
+    const pid_t child = platform_tests::StartChild([&]() -> bool {
+        plat::AtomicFile writer(file);
+        writer.Write("half of the new");
+        ::_exit(0);  // before the destructor could clean up
+    });
+    ASSERT_EQ(platform_tests::WaitChild(child), 0);
+
+    EXPECT_EQ(plat::ReadFileBytes(file), "old content");
+    EXPECT_EQ(FileCount(dir.Path()), 2u) << "the dead writer's temporary file stays";
+    plat::WriteFileAtomically(file, "next");
+    EXPECT_EQ(plat::ReadFileBytes(file), "next");
+}
+
+TEST(AtomicFile, WritingThroughALinkReplacesTheTarget) {
+    testing_support::TempDir dir;
+    plat::WriteFileAtomically(dir / "real.ini", "a");
+    fs::create_symlink("real.ini", dir / "link.ini");
+    plat::WriteFileAtomically(dir / "link.ini", "b");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(plat::ReadFileBytes(dir / "real.ini"), "b");
+}
+
+TEST(FileSnapshot, ToldApartFromAnyReplacementOrEdit) {
+    testing_support::TempDir dir;
+    const fs::path file = dir / "store";
+
+    const plat::FileSnapshot missing = plat::FileSnapshot::Read(file);
+    EXPECT_FALSE(missing.Exists());
+    EXPECT_TRUE(missing.IsCurrent());
+    plat::WriteFileAtomically(file, "1234");
+    EXPECT_FALSE(missing.IsCurrent());
+
+    const plat::FileSnapshot first = plat::FileSnapshot::Read(file);
+    EXPECT_EQ(first.Bytes(), "1234");
+    EXPECT_TRUE(first.IsCurrent());
+    // Same size at once, most likely within the same clock tick.
+    plat::WriteFileAtomically(file, "5678");
+    EXPECT_FALSE(first.IsCurrent());
+
+    const plat::FileSnapshot second = plat::FileSnapshot::Read(file);
+    std::ofstream(file, std::ios::app) << "9";
+    EXPECT_FALSE(second.IsCurrent()) << "an edit in place changes the size";
+
+    const plat::FileSnapshot third = plat::FileSnapshot::Read(file);
+    fs::remove(file);
+    EXPECT_FALSE(third.IsCurrent());
+}
+
+}  // namespace

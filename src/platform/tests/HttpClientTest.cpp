@@ -1,0 +1,557 @@
+#include "platform/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <future>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "testing/HttpStandIn.h"
+#include "testing/TcpStandIn.h"
+#include "testing/TempDir.h"
+#include "testing/TestCertificate.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using plat::HttpClient;
+using plat::HttpOptions;
+using plat::HttpOutcome;
+using plat::HttpProxy;
+using plat::HttpResult;
+using testing_support::HttpStandIn;
+using testing_support::StandInConnection;
+using testing_support::StandInReplyStream;
+using testing_support::StandInRequest;
+using testing_support::StandInResponse;
+using testing_support::TempDir;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+std::string Pattern(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 31 + 7) % 256);
+    }
+    return bytes;
+}
+
+// Limits short enough that a hanging test fails fast.
+HttpOptions Quick() {
+    HttpOptions options;
+    options.connectTimeout = 2s;
+    options.idleTimeout = 2s;
+    options.totalTimeout = 5s;
+    return options;
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const fs::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Sends the head and part of a body, then waits until the client gives up.
+void HalfAndHold(const StandInRequest&, StandInReplyStream& out) {
+    out.WriteHead(200, {{"Content-Length", "100000"}});
+    out.Write(Pattern(1000));
+    out.Stall();
+}
+
+TEST(HttpClient, GetSendsHeadersAndReturnsTheResponse) {
+    HttpStandIn server;
+    server.Route("GET", "/kov5/data/17.fut", StandInResponse{200, {{"X-Stamp", "42"}}, "bundle"});
+
+    HttpOptions options = Quick();
+    options.userAgent = "KOVQX.EXE V5 R1 I0";
+    options.headers = {{"X-Session", "abc"}};
+    options.reload = true;
+    const HttpResult result = HttpClient::Get(server.Url("/kov5/data/17.fut?x=1"), options);
+
+    ASSERT_TRUE(result.Ok()) << result.error;
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.body, "bundle");
+    EXPECT_EQ(result.Header("x-stamp"), "42");
+    EXPECT_FALSE(result.Header("X-Missing"));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/kov5/data/17.fut?x=1");
+    EXPECT_EQ(requests[0].Header("User-Agent"), "KOVQX.EXE V5 R1 I0");
+    EXPECT_EQ(requests[0].Header("X-Session"), "abc");
+    EXPECT_EQ(requests[0].Header("Cache-Control"), "no-cache");
+    EXPECT_EQ(requests[0].Header("Pragma"), "no-cache");
+}
+
+TEST(HttpClient, PostSendsBodyAndContentType) {
+    struct Case {
+        std::string body;
+        std::string contentType;
+    };
+    const Case cases[] = {
+        {"email=a%40b.c&server=FX", "application/x-www-form-urlencoded"},
+        {"", ""},  // the updater's bodiless POST
+        {Pattern(2'000'000), "application/octet-stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contentType);
+        HttpStandIn server;
+        server.Route("POST", "/updates", [](const StandInRequest& request) {
+            return StandInResponse{200, {}, std::to_string(request.body.size())};
+        });
+        const HttpResult result =
+            HttpClient::Post(server.Url("/updates?id=42"), c.body, c.contentType, Quick());
+        ASSERT_TRUE(result.Ok()) << result.error;
+        EXPECT_EQ(result.body, std::to_string(c.body.size()));
+        const StandInRequest request = server.Requests().at(0);
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.body, c.body);
+        EXPECT_EQ(request.Header("Content-Type"), c.contentType);
+        EXPECT_EQ(request.Header("Expect"), "");
+    }
+}
+
+TEST(HttpClient, ErrorStatusesAreResults) {
+    HttpStandIn server;
+    server.Route("GET", "/broken", StandInResponse{500, {}, "trouble"});
+    struct Case {
+        const char* path;
+        int status;
+        const char* body;
+    };
+    for (const Case& c : {Case{"/missing", 404, "not found"}, Case{"/broken", 500, "trouble"}}) {
+        const HttpResult result = HttpClient::Get(server.Url(c.path), Quick());
+        EXPECT_EQ(result.outcome, HttpOutcome::Completed) << result.error;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.body, c.body);
+        EXPECT_FALSE(result.Ok());
+    }
+}
+
+TEST(HttpClient, Redirects) {
+    HttpStandIn server;
+    server.Route("GET", "/old", StandInResponse{302, {{"Location", "/new"}}, "moved"});
+    server.Route("GET", "/new", StandInResponse{200, {}, "here"});
+    server.Route("GET", "/loop", StandInResponse{301, {{"Location", "/loop"}}, ""});
+    server.Route("GET", "/away", StandInResponse{302, {{"Location", "file:///etc/passwd"}}, ""});
+    struct Case {
+        const char* path;
+        int maxRedirects;
+        HttpOutcome outcome;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"/old", 5, HttpOutcome::Completed, 200, "here"},
+        {"/old", 0, HttpOutcome::Completed, 302, "moved"},
+        {"/loop", 3, HttpOutcome::Failed, 0, ""},
+        {"/away", 5, HttpOutcome::Failed, 0, ""},  // only http and https are followed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.maxRedirects));
+        HttpOptions options = Quick();
+        options.maxRedirects = c.maxRedirects;
+        const HttpResult result = HttpClient::Get(server.Url(c.path), options);
+        EXPECT_EQ(result.outcome, c.outcome) << result.error;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.body, c.body);
+        EXPECT_EQ(result.error.empty(), c.outcome == HttpOutcome::Completed);
+    }
+}
+
+TEST(HttpClient, ConnectRefusedAndConnectTimeout) {
+    testing_support::TcpStandIn closed([](StandInConnection&) {});
+    closed.RefuseConnections();
+    HttpResult result = HttpClient::Get("http://127.0.0.1:" + std::to_string(closed.Port()) + "/", Quick());
+    EXPECT_EQ(result.outcome, HttpOutcome::Failed);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.error.empty());
+
+    testing_support::UnansweredPort unanswered;
+    HttpOptions options = Quick();
+    options.connectTimeout = 200ms;
+    const auto start = Clock::now();
+    result = HttpClient::Get("http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/", options);
+    EXPECT_EQ(result.outcome, HttpOutcome::TimedOut) << result.error;
+    EXPECT_LT(Clock::now() - start, 1500ms);
+}
+
+TEST(HttpClient, TransferLimits) {
+    struct Case {
+        const char* name;
+        std::function<void(StandInConnection&)> server;
+        std::function<void(HttpOptions&)> limit;
+    };
+    const Case cases[] = {
+        {"accepts and never answers", [](StandInConnection& c) { c.Stall(); },
+         [](HttpOptions& o) { o.idleTimeout = 200ms; }},
+        {"a body that keeps trickling",
+         [](StandInConnection& c) {
+             c.Write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+             for (;;) {
+                 c.Write("x");
+                 std::this_thread::sleep_for(10ms);
+             }
+         },
+         [](HttpOptions& o) { o.totalTimeout = 300ms; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TcpStandIn server(c.server);
+        HttpOptions options = Quick();
+        c.limit(options);
+        const auto start = Clock::now();
+        const HttpResult result =
+            HttpClient::Get("http://127.0.0.1:" + std::to_string(server.Port()) + "/", options);
+        EXPECT_EQ(result.outcome, HttpOutcome::TimedOut) << result.error;
+        EXPECT_LT(Clock::now() - start, 1500ms);
+    }
+}
+
+TEST(HttpClient, CancelFromAnotherThread) {
+    HttpStandIn server;
+    server.StreamRoute("GET", "/slow", HalfAndHold);
+    testing_support::UnansweredPort unanswered;
+    struct Case {
+        const char* name;
+        std::string url;
+        int status;
+    };
+    const Case cases[] = {
+        {"while connecting", "http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/", 0},
+        {"while the body arrives", server.Url("/slow"), 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> cancel{false};
+        HttpOptions options = Quick();
+        options.cancel = &cancel;
+        auto request = std::async(std::launch::async, [&] { return HttpClient::Get(c.url, options); });
+        EXPECT_EQ(request.wait_for(50ms), std::future_status::timeout);
+        cancel = true;
+        ASSERT_EQ(request.wait_for(1s), std::future_status::ready);
+        const HttpResult result = request.get();
+        EXPECT_EQ(result.outcome, HttpOutcome::Cancelled) << result.error;
+        EXPECT_EQ(result.status, c.status);
+    }
+}
+
+TEST(HttpClient, CallbacksCanCancel) {
+    struct Case {
+        const char* name;
+        std::function<void(HttpOptions&)> setUp;
+    };
+    const Case cases[] = {
+        {"progress", [](HttpOptions& o) { o.progress = [](uint64_t done, uint64_t) { return done == 0; }; }},
+        {"body", [](HttpOptions& o) { o.onBody = [](std::string_view) { return false; }; }},
+    };
+    HttpStandIn server;
+    server.StreamRoute("GET", "/slow", HalfAndHold);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpOptions options = Quick();
+        c.setUp(options);
+        const HttpResult result = HttpClient::Get(server.Url("/slow"), options);
+        EXPECT_EQ(result.outcome, HttpOutcome::Cancelled) << result.error;
+    }
+}
+
+TEST(HttpClient, BodyGoesToTheCallbackAsItArrives) {
+    // A reply with no length that ends when the server closes, as a stream does.
+    HttpStandIn server;
+    server.StreamRoute("GET", "/stream", [](const StandInRequest&, StandInReplyStream& out) {
+        out.WriteHead(200, {{"Connection", "close"}});
+        for (int i = 0; i < 5; ++i) {
+            out.Write(Pattern(3000).substr(i * 600, 600));
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    std::string streamed;
+    HttpOptions options = Quick();
+    options.onBody = [&](std::string_view bytes) {
+        streamed.append(bytes);
+        return true;
+    };
+    const HttpResult result = HttpClient::Get(server.Url("/stream"), options);
+    ASSERT_TRUE(result.Ok()) << result.error;
+    EXPECT_EQ(streamed, Pattern(3000));
+    EXPECT_TRUE(result.body.empty());
+}
+
+TEST(HttpClient, BodyLargerThanTheLimitFails) {
+    HttpStandIn server;
+    server.Route("GET", "/big", StandInResponse{200, {}, Pattern(1001)});
+    HttpOptions options = Quick();
+    options.maxBodyBytes = 1000;
+    HttpResult result = HttpClient::Get(server.Url("/big"), options);
+    EXPECT_EQ(result.outcome, HttpOutcome::Failed);
+    EXPECT_NE(result.error.find("larger than 1000"), std::string::npos) << result.error;
+
+    options.maxBodyBytes = 1001;
+    result = HttpClient::Get(server.Url("/big"), options);
+    EXPECT_TRUE(result.Ok()) << result.error;
+}
+
+TEST(HttpClient, RequestsFromSeveralThreadsAtOnce) {
+    HttpStandIn server;
+    server.Route("GET", "/quote", [](const StandInRequest& request) {
+        return StandInResponse{200, {}, request.Header("X-Thread")};
+    });
+    std::vector<std::future<int>> workers;
+    for (int thread = 0; thread < 4; ++thread) {
+        workers.push_back(std::async(std::launch::async, [&, thread] {
+            int ok = 0;
+            HttpOptions options = Quick();
+            options.headers = {{"X-Thread", std::to_string(thread)}};
+            for (int i = 0; i < 10; ++i) {
+                const HttpResult result = HttpClient::Get(server.Url("/quote"), options);
+                ok += result.Ok() && result.body == std::to_string(thread);
+            }
+            return ok;
+        }));
+    }
+    for (auto& worker : workers) {
+        EXPECT_EQ(worker.get(), 10);
+    }
+}
+
+TEST(HttpClient, Https) {
+    HttpStandIn server(HttpStandIn::Scheme::Https);
+    server.Route("GET", "/login", StandInResponse{200, {}, "secure"});
+    struct Case {
+        const char* name;
+        std::string trusted;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the server's certificate trusted", server.CertificatePem(), true},
+        {"nothing extra trusted", "", false},
+        {"another certificate trusted", testing_support::TestCertificate::Generate().certificatePem, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpOptions options = Quick();
+        // Handshakes are slow under the sanitizers when many tests run at once.
+        options.connectTimeout = 10s;
+        options.extraTrustedCaPem = c.trusted;
+        const HttpResult result = HttpClient::Get(server.Url("/login"), options);
+        EXPECT_EQ(result.Ok(), c.ok) << result.error;
+        if (c.ok) {
+            EXPECT_EQ(result.body, "secure");
+        } else {
+            EXPECT_EQ(result.outcome, HttpOutcome::Failed);
+            EXPECT_NE(result.error.find("certificate"), std::string::npos) << result.error;
+        }
+    }
+}
+
+TEST(HttpClient, ProxyModes) {
+    HttpStandIn origin;
+    origin.Route("GET", "/data", StandInResponse{200, {}, "origin"});
+    HttpStandIn proxy;
+    proxy.Route("GET", "/data", StandInResponse{200, {}, "proxy"});
+    testing_support::TestEnvironment environment;
+    environment.Set("http_proxy", proxy.Url(""));
+    for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
+        environment.Set(name, "");
+    }
+
+    struct Case {
+        const char* name;
+        HttpProxy proxy;
+        const char* answeredBy;
+        const char* proxyAuthorization;
+    };
+    const Case cases[] = {
+        {"none, despite the environment", {HttpProxy::Mode::None, "", 0, "", ""}, "origin", ""},
+        {"the environment's", {HttpProxy::Mode::System, "", 0, "", ""}, "proxy", ""},
+        {"explicit with credentials",
+         {HttpProxy::Mode::Explicit, "127.0.0.1", proxy.Port(), "trader", "s3cret"},
+         "proxy",
+         "Basic dHJhZGVyOnMzY3JldA=="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpOptions options = Quick();
+        options.proxy = c.proxy;
+        const size_t seenBefore = proxy.Requests().size();
+        const HttpResult result = HttpClient::Get(origin.Url("/data"), options);
+        ASSERT_TRUE(result.Ok()) << result.error;
+        EXPECT_EQ(result.body, c.answeredBy);
+        const auto seen = proxy.Requests();
+        if (seen.size() > seenBefore) {
+            EXPECT_EQ(seen.back().target, origin.Url("/data"));
+            EXPECT_EQ(seen.back().Header("Proxy-Authorization"), c.proxyAuthorization);
+        }
+    }
+}
+
+TEST(HttpClient, InvalidRequestTextIsRefused) {
+    const auto withHeader = [](std::string name, std::string value) {
+        HttpOptions options;
+        options.headers = {{std::move(name), std::move(value)}};
+        return options;
+    };
+    EXPECT_THROW(HttpClient::Get("http://127.0.0.1:9/", withHeader("Bad Name", "x")), std::invalid_argument);
+    EXPECT_THROW(HttpClient::Get("http://127.0.0.1:9/", withHeader("X-Ok", "a\r\nInjected: 1")),
+                 std::invalid_argument);
+    HttpOptions options;
+    options.proxy = {HttpProxy::Mode::Explicit, "evil.example/x", 8080, "", ""};
+    EXPECT_THROW(HttpClient::Get("http://127.0.0.1:9/", options), std::invalid_argument);
+    EXPECT_THROW(HttpClient::Post("http://127.0.0.1:9/", "", "text/plain\r\nX: 1", {}),
+                 std::invalid_argument);
+}
+
+TEST(HttpClient, DownloadIsSavedWhole) {
+    HttpStandIn server;
+    const std::string content = Pattern(300'000);
+    server.ServeContent("/kov5/data/17.fut", content, HttpStandIn::Ranges::Honour);
+    TempDir dir;
+    std::vector<std::pair<uint64_t, uint64_t>> progress;
+    HttpOptions options = Quick();
+    options.progress = [&](uint64_t done, uint64_t total) {
+        progress.emplace_back(done, total);
+        return true;
+    };
+    const HttpResult result =
+        HttpClient::DownloadToFile(server.Url("/kov5/data/17.fut"), dir / "17.fut", options);
+    ASSERT_TRUE(result.saved) << result.error;
+    EXPECT_TRUE(result.Ok());
+    EXPECT_EQ(result.fileSize, content.size());
+    EXPECT_EQ(ReadFile(dir / "17.fut"), content);
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"17.fut"});
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(uint64_t{content.size()}, uint64_t{content.size()}));
+}
+
+TEST(HttpClient, FailedDownloadLeavesTheOldTargetAndNoTemporaryFile) {
+    HttpStandIn server;
+    server.StreamRoute("GET", "/broken", [](const StandInRequest&, StandInReplyStream& out) {
+        out.WriteHead(200, {{"Content-Length", "1000"}});
+        out.Write(Pattern(300));
+    });
+    server.StreamRoute("GET", "/slow", HalfAndHold);
+    struct Case {
+        const char* path;
+        bool cancel;
+        HttpOutcome outcome;
+        int status;
+    };
+    const Case cases[] = {
+        {"/missing", false, HttpOutcome::Completed, 404},
+        {"/broken", false, HttpOutcome::Failed, 200},
+        {"/slow", true, HttpOutcome::Cancelled, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TempDir dir;
+        WriteFile(dir / "17.fut", "old");
+        HttpOptions options = Quick();
+        if (c.cancel) {
+            options.progress = [](uint64_t done, uint64_t) { return done == 0; };
+        }
+        const HttpResult result = HttpClient::DownloadToFile(server.Url(c.path), dir / "17.fut", options);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.outcome, c.outcome) << result.error;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(ReadFile(dir / "17.fut"), "old");
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"17.fut"});
+    }
+    TempDir dir;
+    const HttpResult result =
+        HttpClient::DownloadToFile(server.Url("/missing"), dir / "nofolder" / "17.fut", Quick());
+    EXPECT_EQ(result.outcome, HttpOutcome::Failed);
+    EXPECT_NE(result.error.find("nofolder"), std::string::npos) << result.error;
+}
+
+TEST(HttpClient, ResumeContinuesOrRestartsAsTheServerAnswers) {
+    const std::string content = Pattern(50'000);
+    struct Case {
+        const char* name;
+        std::string partial;
+        HttpStandIn::Ranges ranges;
+        int status;
+        uint64_t resumedFrom;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"range honoured", content.substr(0, 20'000), HttpStandIn::Ranges::Honour, 206, 20'000, 1},
+        {"range ignored", content.substr(0, 20'000), HttpStandIn::Ranges::Ignore, 200, 0, 1},
+        {"range ignored, partial longer", content + "tail", HttpStandIn::Ranges::Ignore, 200, 0, 1},
+        {"already whole", content, HttpStandIn::Ranges::Honour, 416, 50'000, 1},
+        {"longer than the resource", content + "tail", HttpStandIn::Ranges::Honour, 200, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpStandIn server;
+        server.ServeContent("/file.bin", content, c.ranges);
+        TempDir dir;
+        WriteFile(dir / "file.bin.part", c.partial);
+        HttpOptions options = Quick();
+        options.resume = true;
+        const HttpResult result =
+            HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+        ASSERT_TRUE(result.saved) << result.error;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.resumedFrom, c.resumedFrom);
+        EXPECT_EQ(ReadFile(dir / "file.bin"), content);
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin"});
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), c.requests);
+        EXPECT_EQ(requests.front().Header("Range"), "bytes=" + std::to_string(c.partial.size()) + "-");
+        EXPECT_EQ(requests.back().Header("Range"), c.requests == 1 ? requests.front().Header("Range") : "");
+    }
+}
+
+TEST(HttpClient, BrokenDownloadIsResumedByTheNextCall) {
+    const std::string content = Pattern(50'000);
+    HttpStandIn server;
+    server.StreamRoute("GET", "/file.bin", [&](const StandInRequest&, StandInReplyStream& out) {
+        out.WriteHead(200, {{"Content-Length", std::to_string(content.size())}});
+        out.Write(content.substr(0, 20'000));
+    });
+    TempDir dir;
+    HttpOptions options = Quick();
+    options.resume = true;
+    HttpResult result = HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+    EXPECT_EQ(result.outcome, HttpOutcome::Failed);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin.part"});
+    EXPECT_EQ(ReadFile(dir / "file.bin.part"), content.substr(0, 20'000));
+
+    server.ServeContent("/file.bin", content, HttpStandIn::Ranges::Honour);
+    uint64_t lastDone = 0;
+    uint64_t lastTotal = 0;
+    options.progress = [&](uint64_t done, uint64_t total) {
+        lastDone = done;
+        lastTotal = total;
+        return true;
+    };
+    result = HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+    ASSERT_TRUE(result.saved) << result.error;
+    EXPECT_EQ(result.status, 206);
+    EXPECT_EQ(result.resumedFrom, 20'000u);
+    EXPECT_EQ(lastDone, content.size());  // progress counts the bytes already on disk
+    EXPECT_EQ(lastTotal, content.size());
+    EXPECT_EQ(ReadFile(dir / "file.bin"), content);
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin"});
+}
+
+}  // namespace
