@@ -2,7 +2,7 @@
 
 #include "platform/Services.h"
 #include "testing/FakeClipboard.h"
-#include "testing/FixedTextMetrics.h"
+#include "platform/FixedTextMetrics.h"
 #include "testing/RecordingFileChooser.h"
 #include "testing/RecordingSoundPlayer.h"
 #include "testing/RecordingUrlOpener.h"
@@ -24,7 +24,7 @@ public:
     RecordingUrlOpener& UrlOpener() { return m_urlOpener; }
     RecordingSoundPlayer& SoundPlayer() { return m_soundPlayer; }
     FakeClipboard& Clipboard() { return m_clipboard; }
-    FixedTextMetrics& TextMetrics() { return m_textMetrics; }
+    plat::FixedTextMetrics& TextMetrics() { return m_textMetrics; }
 
 private:
     ScriptedPrompter m_prompter;
@@ -32,7 +32,7 @@ private:
     RecordingUrlOpener m_urlOpener;
     RecordingSoundPlayer m_soundPlayer;
     FakeClipboard m_clipboard;
-    FixedTextMetrics m_textMetrics;
+    plat::FixedTextMetrics m_textMetrics;
     plat::ServiceSet m_previous;
 };
 

@@ -1,33 +1,8 @@
 #include "platform/RecordingCanvas.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <limits>
+#include "platform/FixedTextMetrics.h"
 
 namespace plat {
-namespace {
-
-constexpr int kWidthAt8Points = 6;
-constexpr int kTenthsAt8Points = 80;
-constexpr int kDpi = 96;
-
-// Widths scale with the height PointFontPixelHeight uses: 0 means 12 points.
-int Tenths(const LOGFONT& font) {
-    constexpr long long kLargest = std::numeric_limits<int>::max();
-    return font.lfHeight == 0 ? 120 : static_cast<int>(std::min(std::llabs(font.lfHeight), kLargest));
-}
-
-int CodePoints(std::string_view text) {
-    int count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) {
-            ++count;
-        }
-    }
-    return count;
-}
-
-}  // namespace
 
 std::vector<RecordedCall> RecordingCanvas::CallsOf(RecordedCall::Kind kind) const {
     std::vector<RecordedCall> calls;
@@ -163,19 +138,16 @@ void RecordingCanvas::DoDrawText(std::string_view text, const RECT& rect, UINT f
 }
 
 SIZE RecordingCanvas::GetTextExtent(std::string_view text) {
-    const LOGFONT& font = State().font;
-    return SIZE{MulDiv(kWidthAt8Points * CodePoints(text), Tenths(font), kTenthsAt8Points),
-                PointFontPixelHeight(font.lfHeight, kDpi)};
+    return FixedTextMetrics().TextExtent(State().font, text);
 }
 
 TEXTMETRIC RecordingCanvas::GetTextMetrics() {
     const LOGFONT& font = State().font;
-    const int height = PointFontPixelHeight(font.lfHeight, kDpi);
-    const int ascent = MulDiv(height, 4, 5);
-    const int width = MulDiv(kWidthAt8Points, Tenths(font), kTenthsAt8Points);
-    return TEXTMETRIC{
-        height, ascent, height - ascent, 0,
-        0,      width,  width,           font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight};
+    const FontMetrics metrics = FixedTextMetrics().Metrics(font);
+    return TEXTMETRIC{metrics.height,           metrics.ascent,
+                      metrics.descent,          0,
+                      0,                        metrics.averageCharWidth,
+                      metrics.averageCharWidth, font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight};
 }
 
 RecordedCall& RecordingCanvas::RecordCopy(RecordedCall::Kind kind, int x, int y, int width, int height,

@@ -138,23 +138,4 @@ COLORREF ShadeColor(COLORREF color) {
     return ColorAdjustLuma(color, Luminance(color) < kDarkBelow ? kShade : -kShade, TRUE);
 }
 
-COLORREF BlendColor(int step, int steps, COLORREF start, COLORREF end) {
-    if (steps < 2) {
-        return start;
-    }
-    // The comparison is unsigned, so a negative step counts as past the end.
-    const unsigned last = static_cast<unsigned>(steps - 1);
-    const unsigned s =
-        static_cast<unsigned>(step) < static_cast<unsigned>(steps) ? static_cast<unsigned>(step) : last;
-    const float t = static_cast<float>(s) / static_cast<float>(last);
-    const auto channel = [t](BYTE from, BYTE to) {
-        const int delta = static_cast<int>(to) - static_cast<int>(from);
-        // The product is single precision; the half is added in double precision.
-        const int change = static_cast<int>(static_cast<double>(static_cast<float>(delta) * t) + 0.5);
-        return static_cast<BYTE>((from + change) & 0xFF);
-    };
-    return RGB(channel(GetRValue(start), GetRValue(end)), channel(GetGValue(start), GetGValue(end)),
-               channel(GetBValue(start), GetBValue(end)));
-}
-
 }  // namespace plat

@@ -35,9 +35,4 @@ COLORREF ContrastColor(COLORREF color, int step);
 // when its luminance is below 100, else 33 % darker.
 COLORREF ShadeColor(COLORREF color);
 
-// Step of a gradient of steps colours from start to end: t = min(step,
-// steps - 1) / (steps - 1) in single precision, each channel start +
-// trunc(delta * t + 0.5) modulo 256. Fewer than two steps give start.
-COLORREF BlendColor(int step, int steps, COLORREF start, COLORREF end);
-
 }  // namespace plat

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/StrFormat.h"
-#include "testing/FixedTextMetrics.h"
+#include "platform/FixedTextMetrics.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ protected:
 
     static constexpr COLORREF kCellColor = RGB(1, 2, 3);
     MarkupCell m_cell{};
-    testing_support::FixedTextMetrics m_metrics;
+    plat::FixedTextMetrics m_metrics;
 };
 
 TEST_F(MarkupLayout, PlainTextKeepsTheCellsState) {

@@ -171,7 +171,7 @@ TEST(RecordingFileChooser, AnswersScriptedChoicesThenCancels) {
 }
 
 TEST(FixedTextMetrics, WidthsAndHeightsScaleWithThePointSize) {
-    testing_support::FixedTextMetrics metrics;
+    plat::FixedTextMetrics metrics;
     LOGFONT font{};
     std::strcpy(font.lfFaceName, "Tahoma");
     font.lfHeight = 80;

@@ -128,22 +128,4 @@ TEST(ShellColors, ContrastAndShadeTurnAtTheirThresholds) {
     EXPECT_EQ(plat::ShadeColor(Grey(106)), Grey(71));
 }
 
-TEST(ShellColors, BlendColorSteps) {
-    const COLORREF black = RGB(0, 0, 0);
-    const COLORREF white = RGB(255, 255, 255);
-    EXPECT_EQ(plat::BlendColor(0, 5, black, white), black);
-    EXPECT_EQ(plat::BlendColor(2, 5, black, white), 0x00808080u);
-    EXPECT_EQ(plat::BlendColor(9, 5, black, white), white);
-    EXPECT_EQ(plat::BlendColor(-1, 5, black, white), white);  // unsigned: past the end
-    EXPECT_EQ(plat::BlendColor(3, 1, black, white), black);
-
-    // A falling channel stops one short of its end, a rising one reaches it.
-    const BYTE reds[] = {255, 220, 183, 147, 110, 74, 37, 1};
-    const BYTE blues[] = {0, 36, 73, 109, 146, 182, 219, 255};
-    for (int step = 0; step < 8; ++step) {
-        EXPECT_EQ(plat::BlendColor(step, 8, RGB(255, 0, 0), RGB(0, 0, 255)), RGB(reds[step], 0, blues[step]))
-            << step;
-    }
-}
-
 }  // namespace
