@@ -14,6 +14,8 @@ PromptButtons ButtonsOf(UINT style) {
             return PromptButtons::YesNo;
         case MB_RETRYCANCEL:
             return PromptButtons::RetryCancel;
+        case MB_CANCELTRYCONTINUE:
+            return PromptButtons::CancelTryContinue;
         default:
             return PromptButtons::Ok;
     }
@@ -46,6 +48,8 @@ std::vector<int> AnswersOf(PromptButtons buttons) {
             return {IDYES, IDNO};
         case PromptButtons::RetryCancel:
             return {IDRETRY, IDCANCEL};
+        case PromptButtons::CancelTryContinue:
+            return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
         case PromptButtons::Ok:
             break;
     }

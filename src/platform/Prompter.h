@@ -14,6 +14,7 @@ inline constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
 inline constexpr UINT MB_YESNOCANCEL = 0x3;
 inline constexpr UINT MB_YESNO = 0x4;
 inline constexpr UINT MB_RETRYCANCEL = 0x5;
+inline constexpr UINT MB_CANCELTRYCONTINUE = 0x6;
 inline constexpr UINT MB_TYPEMASK = 0xF;
 inline constexpr UINT MB_ICONHAND = 0x10;
 inline constexpr UINT MB_ICONERROR = MB_ICONHAND;
@@ -43,10 +44,12 @@ inline constexpr int IDRETRY = 4;
 inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
+inline constexpr int IDTRYAGAIN = 10;
+inline constexpr int IDCONTINUE = 11;
 
 namespace plat {
 
-enum class PromptButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class PromptButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, CancelTryContinue };
 enum class PromptIcon { None, Error, Question, Warning, Information };
 
 // The parts of a style word. An unknown button set counts as OK alone, an

@@ -65,6 +65,7 @@ int DismissAnswerOf(PromptButtons buttons) {
         case PromptButtons::OkCancel:
         case PromptButtons::YesNoCancel:
         case PromptButtons::RetryCancel:
+        case PromptButtons::CancelTryContinue:
             break;
     }
     return IDCANCEL;
@@ -120,7 +121,10 @@ int QtPrompter::Ask(const PromptRequest& request) {
 
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (int answer : AnswersOf(buttons)) {
-        QPushButton* button = box.addButton(ButtonOf(answer));
+        // Try Again and Continue have no standard button of their own.
+        QPushButton* button = answer == IDTRYAGAIN   ? box.addButton("&Try Again", QMessageBox::AcceptRole)
+                              : answer == IDCONTINUE ? box.addButton("&Continue", QMessageBox::AcceptRole)
+                                                     : box.addButton(ButtonOf(answer));
         answers.emplace_back(button, answer);
         if (answer == DefaultAnswerOf(request.style)) {
             box.setDefaultButton(button);

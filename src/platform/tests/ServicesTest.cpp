@@ -97,6 +97,7 @@ TEST(Prompter, StyleWordsDecodeAsWindowsReadsThem) {
         {MB_OKCANCEL | MB_ICONERROR, PromptButtons::OkCancel, PromptIcon::Error, IDOK},
         {MB_RETRYCANCEL | MB_ICONINFORMATION, PromptButtons::RetryCancel, PromptIcon::Information, IDRETRY},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, PromptButtons::AbortRetryIgnore, PromptIcon::None, IDIGNORE},
+        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON2, PromptButtons::CancelTryContinue, PromptIcon::None, IDTRYAGAIN},
         // A remembered-answer bit and MB_HELP leave the box as it is.
         {0x01000000 | MB_HELP | MB_YESNO | MB_ICONEXCLAMATION, PromptButtons::YesNo, PromptIcon::Warning,
          IDYES},

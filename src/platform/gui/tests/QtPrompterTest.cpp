@@ -79,6 +79,26 @@ TEST(QtPrompter, EachButtonOfEachSetAnswersItsIdAndTheDefaultIsSet) {
     }
 }
 
+TEST(QtPrompter, TryAgainAndContinueAreButtonsOfTheirOwn) {
+    const std::pair<const char*, int> cases[] = {{"&Try Again", IDTRYAGAIN}, {"&Continue", IDCONTINUE}};
+    plat::QtPrompter prompter;
+    for (const auto& [text, answer] : cases) {
+        BoxDriver driver([&, text = text](QMessageBox& box) {
+            EXPECT_EQ(box.buttons().size(), 3);
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == QString::fromUtf8(text)) {
+                    button->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << text;
+        });
+        EXPECT_EQ(prompter.MessageBox("Locked", "Order", MB_CANCELTRYCONTINUE), answer);
+    }
+    BoxDriver driver([](QMessageBox& box) { PressEscape(box); });
+    EXPECT_EQ(prompter.MessageBox("Locked", "Order", MB_CANCELTRYCONTINUE), IDCANCEL);
+}
+
 TEST(QtPrompter, IconFollowsTheStyle) {
     const std::pair<UINT, QMessageBox::Icon> cases[] = {
         {0, QMessageBox::NoIcon},
