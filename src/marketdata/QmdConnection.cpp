@@ -1,0 +1,147 @@
+#include "marketdata/QmdConnection.h"
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include "marketdata/TcpReader.h"
+#include "marketdata/TcpWriter.h"
+
+namespace marketdata {
+
+QmdConnection::QmdConnection(QmdClient& client, std::uint64_t serial) : m_client(client), m_serial(serial) {}
+
+QmdConnection::~QmdConnection() {
+    RequestStop();
+    Join();
+}
+
+QmdConnection::ConnectResult QmdConnection::Connect(const std::string& host, std::uint16_t port,
+                                                    std::chrono::milliseconds timeout) {
+    // Resolve first: an unknown host leaves the online status alone, a refused
+    // or unanswered connect does not.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::resolver resolver(io);
+    boost::system::error_code error;
+    const auto results = resolver.resolve(host, std::to_string(port), error);
+    if (error || results.empty()) {
+        return ConnectResult::HostUnknown;
+    }
+    const std::string address = results.begin()->endpoint().address().to_string();
+    return m_socket.Connect(address, port, timeout).Ok() ? ConnectResult::Connected : ConnectResult::Failed;
+}
+
+void QmdConnection::StartThreads() {
+    m_reader = std::thread([this] { TcpReader(*this).Run(); });
+    m_writer = std::thread([this] { TcpWriter(*this).Run(); });
+}
+
+bool QmdConnection::Post(const QMDRequest& request) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_ended) {
+            return false;
+        }
+        m_queue.push_back(request);
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+bool QmdConnection::Ended() const {
+    std::lock_guard lock(m_mutex);
+    return m_ended;
+}
+
+void QmdConnection::RequestStop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = true;
+    }
+    End();
+}
+
+bool QmdConnection::StopRequested() const {
+    std::lock_guard lock(m_mutex);
+    return m_stopRequested;
+}
+
+void QmdConnection::End() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_queue.clear();
+    }
+    m_changed.notify_all();
+    // Wakes a reader blocked in a receive and a writer blocked in a send.
+    m_socket.Shutdown();
+}
+
+bool QmdConnection::WaitWriterFinished(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [this] { return m_writerFinished || !m_writer.joinable(); });
+}
+
+void QmdConnection::Join() {
+    if (m_writer.joinable()) {
+        m_writer.join();
+    }
+    if (m_reader.joinable()) {
+        m_reader.join();
+    }
+    m_socket.Close();
+}
+
+bool QmdConnection::IsOwnThread() const {
+    const std::thread::id self = std::this_thread::get_id();
+    return self == m_reader.get_id() || self == m_writer.get_id();
+}
+
+std::optional<QMDRequest> QmdConnection::NextToSend() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_ended || !m_queue.empty(); });
+    if (m_ended) {
+        return std::nullopt;
+    }
+    QMDRequest request = std::move(m_queue.front());
+    m_queue.pop_front();
+    request.SetRequestNumber(++m_counter);
+    m_pending.insert_or_assign(request.RequestNumber(), request);
+    return request;
+}
+
+void QmdConnection::WriterFinished() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_writerFinished = true;
+    }
+    m_changed.notify_all();
+}
+
+std::optional<QMDRequest> QmdConnection::FindPending(std::int32_t number) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_pending.find(number);
+    return found == m_pending.end() ? std::nullopt : std::optional<QMDRequest>(found->second);
+}
+
+void QmdConnection::ErasePending(std::int32_t number) {
+    std::lock_guard lock(m_mutex);
+    m_pending.erase(number);
+}
+
+bool QmdConnection::HasOutstanding() const {
+    std::lock_guard lock(m_mutex);
+    return !m_queue.empty() || !m_pending.empty();
+}
+
+bool QmdConnection::EndIfIdle() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_queue.empty() || !m_pending.empty()) {
+            return false;
+        }
+        m_ended = true;
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+}  // namespace marketdata

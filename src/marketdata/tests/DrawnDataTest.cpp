@@ -1,0 +1,201 @@
+#include "marketdata/DrawnData.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "marketdata/QuoteTick.h"
+#include "marketdata/tests/SeriesFakes.h"
+
+namespace {
+
+using TRAPI::DrawnData;
+
+PriceRecord Bar(const plat::OleDate& date, double close) {
+    PriceRecord bar;
+    bar.Reset();
+    bar.SetDate(date.Raw());
+    bar.SetField(PriceField::kTradeOpen, close).SetField(PriceField::kTradeHigh, close);
+    bar.SetField(PriceField::kTradeLow, close).SetField(PriceField::kTradeClose, close);
+    return bar;
+}
+
+// Three daily bars, 2 to 4 March 2009, closes 1, 2, 3, built by a rebuild.
+void FillThreeDays(DrawnData& series) {
+    series_test::OwnerBinding binding;
+    TRAPI::PriceSeries source;
+    for (int day = 2; day <= 4; ++day) {
+        const plat::OleDate date(2009, 3, day);
+        source[date.Raw()] = Bar(date, day - 1);
+    }
+    ASSERT_TRUE(series.InsertBar(1440, 1440, source, "X", plat::OleDate(2009, 1, 1)));
+    ASSERT_EQ(series.GetBarCount(), 3);
+}
+
+double Close(const PriceRecord& bar) {
+    return bar.GetField(PriceField::kTradeClose);
+}
+
+TEST(DrawnDataTest, CursorOperationsAtTheEdges) {
+    DrawnData series;
+    PriceRecord bar;
+    EXPECT_EQ(series.MoveLast(bar), -1);
+    EXPECT_FALSE(series.MoveFirst(bar));
+    EXPECT_FALSE(series.MovePrev(bar));
+    EXPECT_FALSE(series.MoveNext(bar));
+    EXPECT_FALSE(series.GetFirstDate().IsValid());
+    EXPECT_FALSE(series.GetLastDate().IsValid());
+
+    FillThreeDays(series);
+    EXPECT_EQ(series.MoveLast(bar), 2);
+    EXPECT_EQ(Close(bar), 3);
+    EXPECT_FALSE(series.MoveNext(bar));  // now at the end
+    EXPECT_FALSE(series.MoveNext(bar));
+    EXPECT_FALSE(series.ReplaceCurrentBar(Bar(plat::OleDate(2009, 3, 9), 9)));
+    EXPECT_TRUE(series.MovePrev(bar));  // from the end onto the last bar
+    EXPECT_EQ(Close(bar), 3);
+
+    ASSERT_TRUE(series.GetBar(0, bar));
+    EXPECT_FALSE(series.MovePrev(bar));
+    PriceRecord untouched = Bar(plat::OleDate(2000, 1, 1), 42);
+    EXPECT_FALSE(series.GetBar(-1, untouched));
+    EXPECT_FALSE(series.GetBar(3, untouched));
+    EXPECT_EQ(Close(untouched), 42);
+    // The failed GetBar calls left the cursor on bar 0.
+    ASSERT_TRUE(series.ReplaceCurrentBar(Bar(plat::OleDate(2009, 3, 2), 7)));
+    ASSERT_TRUE(series.GetBar(0, bar));
+    EXPECT_EQ(Close(bar), 7);
+    EXPECT_TRUE(series.MoveNext(bar));
+    EXPECT_EQ(Close(bar), 2);
+}
+
+TEST(DrawnDataTest, SeekDateLandsOnTheBarAtOrBeforeTheDate) {
+    DrawnData series;
+    FillThreeDays(series);
+    struct Case {
+        plat::OleDate date;
+        double close;  // of the bar found; 0 when none is
+    };
+    const Case cases[] = {
+        {plat::OleDate(2009, 3, 3, 12, 0, 0), 2},  // between two bars: the earlier
+        {plat::OleDate(2009, 3, 4), 3},            // the last bar's date exactly
+        {plat::OleDate(2009, 3, 2), 1},           {plat::OleDate(2009, 3, 1), 0},  // before the first bar
+        {plat::OleDate(2009, 3, 4, 0, 0, 1), 0},                                   // after the last bar
+    };
+    for (const Case& c : cases) {
+        PriceRecord bar;
+        EXPECT_EQ(series.SeekDate(c.date, bar), c.close != 0) << c.date.Format("%c");
+        if (c.close != 0) {
+            EXPECT_EQ(Close(bar), c.close) << c.date.Format("%c");
+        }
+    }
+    PriceRecord bar;
+    ASSERT_TRUE(series.SeekDate(plat::OleDate(2009, 3, 3, 12, 0, 0), bar));
+    EXPECT_EQ(Close(bar), 2);
+    ASSERT_FALSE(series.SeekDate(plat::OleDate(2009, 3, 1), bar));
+    EXPECT_FALSE(series.MovePrev(bar));  // the cursor is on the first bar
+    // One second after the last bar: false with the cursor at the end.
+    ASSERT_FALSE(series.SeekDate(plat::OleDate(2009, 3, 4, 0, 0, 1), bar));
+    EXPECT_FALSE(series.ReplaceCurrentBar(bar));
+}
+
+TEST(DrawnDataTest, ChangeFlagsPerConsumer) {
+    DrawnData series;
+    series.SetNewBarFlags(true);
+    series.SetUpdatedFlags(true);
+    for (int consumer : {0, 1, 2, 7}) {
+        EXPECT_TRUE(series.HasNewBar(consumer));
+        EXPECT_TRUE(series.IsUpdated(consumer));
+    }
+    series.ClearChangeFlags(2);  // only consumer 2's new-bar flag
+    EXPECT_FALSE(series.HasNewBar(2));
+    EXPECT_TRUE(series.HasNewBar(0));
+    EXPECT_TRUE(series.HasNewBar(1));
+    EXPECT_TRUE(series.IsUpdated(2));  // reads consumer 1's updated flag
+
+    series.ClearChangeFlags(0);
+    EXPECT_FALSE(series.HasNewBar(0));
+    EXPECT_FALSE(series.IsUpdated(0));
+    EXPECT_TRUE(series.HasNewBar(1));
+    EXPECT_TRUE(series.IsUpdated(1));
+
+    series.ClearChangeFlags(1);
+    EXPECT_FALSE(series.HasNewBar(1));
+    EXPECT_FALSE(series.IsUpdated(1));
+}
+
+TEST(DrawnDataTest, LockedBarsHoldTheLockUntilTheLastCopyIsGone) {
+    DrawnData series;
+    FillThreeDays(series);
+    series_test::OwnerBinding binding;
+    series.SetTimeFrame(DrawnData::kDaily);
+
+    auto view = std::make_unique<TRAPI::LockedBars>(series.LockBars());
+    auto copy = std::make_unique<TRAPI::LockedBars>(*view);
+    EXPECT_EQ(view->size(), 3u);
+    EXPECT_EQ(Close((*copy)[2]), 3);
+
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        series.AddQuote(QuoteTick(plat::OleDate(2009, 3, 5, 10, 0, 0), 0, 0, 5.0, 0, 0, 0, 0), "X");
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(done);
+    view.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(done);  // the copy still holds the lock
+    copy.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writer.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(series.GetBarCount(), 4);
+}
+
+TEST(DrawnDataTest, CopyAndAssignmentShareBarsButNotCacheSignalsOrFlags) {
+    series_test::FactoryBinding factory;
+    DrawnData source;
+    FillThreeDays(source);
+    source.SetTimeFrame(DrawnData::kWeekly);
+    source.SetHeikinAshi(true);
+    source.SetPendingSellBars(2);
+    source.SetNewBarFlags(true);
+    source.IndicatorInt(1, 3, 0, 0, true, 0, 0);
+    source.GetSignals().resize(3);
+
+    DrawnData target;
+    target.IndicatorInt(9, 3, 0, 0, true, 0, 0);
+    target = source;
+    EXPECT_EQ(target.GetBarCount(), 3);
+    EXPECT_EQ(target.GetTimeFrame(), DrawnData::kWeekly);
+    EXPECT_TRUE(target.IsHeikinAshi());
+    EXPECT_EQ(target.GetPendingSellBars(), 2);
+    EXPECT_EQ(target.GetPendingBuyBars(), -1);
+    EXPECT_FALSE(target.HasNewBar(0));
+    EXPECT_TRUE(target.GetSignals().empty());
+    EXPECT_EQ(target.GetIndicatorCount(), 1u);
+    EXPECT_EQ(target.IndicatorInt(9, 3, 0, 0, true, 0, 0), 0);  // its own entry stayed
+    PriceRecord bar;
+    EXPECT_FALSE(target.MoveNext(bar));  // the cursor starts at the end
+
+    const DrawnData copy(source);
+    EXPECT_EQ(copy.GetBarCount(), 3);
+    EXPECT_TRUE(copy.HasNewBar(0));  // the copy constructor copies the flags
+    EXPECT_EQ(copy.GetIndicatorCount(), 0u);
+    EXPECT_EQ(copy.GetRangeSize(), DrawnData::kDefaultRangeSize);
+}
+
+TEST(DrawnDataTest, TimeFrameCodeOfMinutes) {
+    const std::pair<int, int> cases[] = {{28800, -2}, {7200, -1}, {1440, 0}, {-1, -3}, {15, 15}, {60, 60}};
+    for (const auto& [minutes, code] : cases) {
+        EXPECT_EQ(DrawnData::TimeFrameCodeOfMinutes(minutes), code) << minutes;
+    }
+}
+
+}  // namespace
