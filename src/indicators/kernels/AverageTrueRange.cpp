@@ -1,0 +1,75 @@
+#include "indicators/kernels/AverageTrueRange.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace indicators {
+
+double TrueRange(const IndicatorCalc& calc, Bars bars, std::size_t k, bool absHighLow) {
+    const double high = calc.High(bars, k);
+    const double low = calc.Low(bars, k);
+    const double previous = calc.Close(bars, k == 0 ? 0 : k - 1);
+    const double range = absHighLow ? std::fabs(high - low) : high - low;
+    return std::max({range, std::fabs(high - previous), std::fabs(low - previous)});
+}
+
+void ATR(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int period, int type) {
+    const std::size_t start = BeginRows(out, bars.size());
+    const bool bare = period == -1;
+    const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
+    const double window = static_cast<double>(n + 1);
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double range = TrueRange(calc, bars, i);
+        if (bare || i < n) {
+            out[i] = range;
+        } else if (i == n || (type == 0 && i == n + 1)) {
+            // The first window's mean, decided by the row so that a resumed
+            // computation gives what a full one gives.
+            double sum = 0.0;
+            for (std::size_t k = i - n; k <= i; ++k) {
+                sum += TrueRange(calc, bars, k, true);
+            }
+            out[i] = sum / window;
+        } else if (type == 0) {
+            out[i] = (out[i - 1] * window - TrueRange(calc, bars, i - n - 1, true) + range) / window;
+        } else {
+            out[i] = ((n - 1) * out[i - 1] + range) / static_cast<double>(n);
+        }
+    }
+}
+
+void ATRTrailingStop(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int period,
+                     double factor, Signals signals, std::vector<double>& atr) {
+    const std::size_t start = BeginRows(out, bars.size());
+    ATR(calc, bars, atr, period, 0);
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double close = calc.Close(bars, i);
+        const double lower = close - factor * atr[i];
+        const double upper = close + factor * atr[i];
+        if (i == 0) {
+            out[0] = lower;
+            MarkSignal(signals, 0, SignalBit::kAtro, kOverlayCell, Signal::kNone);
+            continue;
+        }
+        // The stop carries on from the previous row's, row 1 included.
+        const double previousClose = calc.Close(bars, i - 1);
+        double stop = out[i - 1];
+        if (close > stop && previousClose > stop) {
+            stop = std::max(stop, lower);
+        } else if (close < stop && previousClose < stop) {
+            stop = std::min(stop, upper);
+        } else {
+            stop = close > stop ? lower : upper;
+        }
+        out[i] = stop;
+        Signal signal = Signal::kNone;
+        if (stop < close && out[i - 1] >= previousClose) {
+            signal = Signal::kBuy;
+        } else if (stop > close && out[i - 1] <= previousClose) {
+            signal = Signal::kSell;
+        }
+        MarkSignal(signals, i, SignalBit::kAtro, kOverlayCell, signal);
+    }
+}
+
+}  // namespace indicators

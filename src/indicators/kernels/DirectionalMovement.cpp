@@ -1,0 +1,155 @@
+#include "indicators/kernels/DirectionalMovement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace indicators {
+namespace {
+
+using C = DmiColumn;
+
+struct Rules {
+    bool trendFilter;
+    bool turningPoint;
+    double threshold;
+};
+
+// Whether the directional indicators cross at row i (i >= 1), and the signal
+// left after the trend and turning-point filters (kNone when filtered out).
+struct Crossing {
+    bool crossed = false;
+    Signal signal = Signal::kNone;
+};
+
+Crossing CrossingAt(const std::vector<IndicatorRows10>& rows, std::size_t i, const Rules& rules) {
+    const IndicatorRows10& prev = rows[i - 1];
+    const IndicatorRows10& row = rows[i];
+    Crossing crossing;
+    if (prev[C::kMinusDi] >= prev[C::kPlusDi] && row[C::kMinusDi] < row[C::kPlusDi]) {
+        crossing = {true, Signal::kBuy};
+    } else if (prev[C::kMinusDi] <= prev[C::kPlusDi] && row[C::kMinusDi] > row[C::kPlusDi]) {
+        crossing = {true, Signal::kSell};
+    } else {
+        return crossing;
+    }
+    if (rules.trendFilter && !(rules.threshold / 100 < row[C::kAdx])) {
+        crossing.signal = Signal::kNone;
+    }
+    if (rules.turningPoint) {
+        const double dPlus = row[C::kPlusDi] - prev[C::kPlusDi];
+        const double dMinus = row[C::kMinusDi] - prev[C::kMinusDi];
+        const double dAdx = row[C::kAdx] - prev[C::kAdx];
+        // A crossing always moves the two lines differently, so dMinus != dPlus.
+        const double t = (row[C::kPlusDi] + (dMinus - dPlus) - row[C::kMinusDi]) / (dMinus - dPlus);
+        const double level = row[C::kPlusDi] + (dPlus * t - dPlus);
+        const double adxThere = dAdx * t + (row[C::kAdx] - dAdx);
+        if (!(level < adxThere)) {
+            crossing.signal = Signal::kNone;
+        }
+    }
+    return crossing;
+}
+
+// A crossing waiting for its extreme-point confirmation.
+struct Pending {
+    Signal signal = Signal::kNone;
+    double extreme = 0.0;
+};
+
+// The pending crossing as a computation from bar 0 would hold it on reaching
+// row first: the last crossing before it, unless a later bar confirmed it.
+Pending PendingBefore(const IndicatorCalc& calc, Bars bars, const std::vector<IndicatorRows10>& rows,
+                      std::size_t first, const Rules& rules) {
+    Pending pending;
+    std::size_t j = first;
+    while (j-- > 1) {
+        const Crossing crossing = CrossingAt(rows, j, rules);
+        if (crossing.crossed) {
+            if (crossing.signal == Signal::kNone) {
+                return pending;
+            }
+            pending = {crossing.signal,
+                       crossing.signal == Signal::kBuy ? calc.High(bars, j) : calc.Low(bars, j)};
+            break;
+        }
+    }
+    if (pending.signal == Signal::kNone) {
+        return pending;
+    }
+    for (std::size_t k = j + 1; k < first; ++k) {
+        const bool confirmed = pending.signal == Signal::kBuy ? calc.High(bars, k) > pending.extreme
+                                                              : calc.Low(bars, k) < pending.extreme;
+        if (confirmed) {
+            return {};
+        }
+    }
+    return pending;
+}
+
+}  // namespace
+
+void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& rows, int diPeriod,
+         int adxPeriod, bool trendFilter, bool turningPoint, bool extremePoint, double threshold,
+         SignalCell cell, Signals signals) {
+    const std::size_t first = std::max<std::size_t>(1, ResumeRow(rows.size()));
+    rows.resize(bars.size());
+    if (bars.empty()) {
+        return;
+    }
+    const double n = AtLeastOne(diPeriod);
+    const double m = AtLeastOne(adxPeriod);
+    const Rules rules{trendFilter, turningPoint, threshold};
+
+    const double range0 = calc.High(bars, 0) - calc.Low(bars, 0);
+    rows[0] = {};
+    rows[0][C::kTrueRange] = range0;
+    rows[0][C::kTrueRangeSum] = range0;
+
+    Pending pending =
+        extremePoint ? PendingBefore(calc, bars, rows, std::min(first, bars.size()), rules) : Pending{};
+    for (std::size_t i = first; i < bars.size(); ++i) {
+        const double high = calc.High(bars, i), low = calc.Low(bars, i);
+        const double prevHigh = calc.High(bars, i - 1), prevLow = calc.Low(bars, i - 1);
+        const double prevClose = calc.Close(bars, i - 1);
+        const IndicatorRows10& prev = rows[i - 1];
+        IndicatorRows10 row{};
+
+        row[C::kTrueRange] =
+            std::max({std::fabs(high - low), std::fabs(high - prevClose), std::fabs(low - prevClose)});
+        const double up = std::max(high - prevHigh, 0.0);
+        const double down = std::max(prevLow - low, 0.0);
+        row[C::kPlusDm] = up > down ? up : 0.0;
+        row[C::kMinusDm] = down > up ? down : 0.0;
+        row[C::kTrueRangeSum] = prev[C::kTrueRangeSum] - prev[C::kTrueRangeSum] / n + row[C::kTrueRange];
+        row[C::kPlusDmSum] = prev[C::kPlusDmSum] - prev[C::kPlusDmSum] / n + row[C::kPlusDm];
+        row[C::kMinusDmSum] = prev[C::kMinusDmSum] - prev[C::kMinusDmSum] / n + row[C::kMinusDm];
+        if (row[C::kTrueRangeSum] > 0) {
+            row[C::kPlusDi] = row[C::kPlusDmSum] / row[C::kTrueRangeSum];
+            row[C::kMinusDi] = row[C::kMinusDmSum] / row[C::kTrueRangeSum];
+        }
+        const double diSum = row[C::kPlusDi] + row[C::kMinusDi];
+        row[C::kDx] = diSum > 0 ? std::fabs(row[C::kPlusDi] - row[C::kMinusDi]) / diSum : 0.0;
+        if (i >= 2) {
+            row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
+        }
+        rows[i] = row;
+
+        Signal signal = Signal::kNone;
+        const Crossing crossing = CrossingAt(rows, i, rules);
+        if (crossing.crossed) {
+            signal = crossing.signal;
+            pending = {signal, signal == Signal::kBuy ? high : low};
+            if (extremePoint) {
+                signal = Signal::kNone;
+            }
+        } else if (extremePoint && pending.signal != Signal::kNone) {
+            if (pending.signal == Signal::kBuy ? high > pending.extreme : low < pending.extreme) {
+                signal = pending.signal;
+                pending = {};
+            }
+        }
+        MarkSignal(signals, i, SignalBit::kDmi, cell, signal);
+    }
+}
+
+}  // namespace indicators

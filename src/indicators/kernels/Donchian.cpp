@@ -1,0 +1,148 @@
+#include "indicators/kernels/Donchian.h"
+
+#include <algorithm>
+
+#include "indicators/kernels/AverageTrueRange.h"
+#include "indicators/kernels/Bollinger.h"
+
+namespace indicators {
+
+namespace {
+
+double Typical(const IndicatorCalc& calc, Bars bars, std::size_t i) {
+    return (calc.High(bars, i) + calc.Low(bars, i) + calc.Close(bars, i)) / 3;
+}
+
+double Range(const IndicatorCalc& calc, Bars bars, std::size_t i) {
+    return calc.High(bars, i) - calc.Low(bars, i);
+}
+
+}  // namespace
+
+void Donchian(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period) {
+    const std::size_t start = BeginRows(rows, bars.size());
+    const auto n = static_cast<std::size_t>(period < 1 ? 1 : period);
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        double highest = -1000000.0;
+        double lowest = 1000000.0;
+        for (std::size_t j = i + 1 > n ? i + 1 - n : 0; j < i; ++j) {
+            highest = std::max(highest, calc.High(bars, j));
+            lowest = std::min(lowest, calc.Low(bars, j));
+        }
+        rows[i] = {highest, lowest};
+    }
+}
+
+void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, double multiplier,
+             int period, int type, int bandSource, int atrPeriod, std::vector<double>& atr) {
+    const int a = AtLeastOne(period);
+    const auto window = static_cast<std::size_t>(a);
+    ATR(calc, bars, atr, atrPeriod, 0);
+    std::size_t start = BeginRows(rows, bars.size());
+    if (start >= bars.size()) {
+        return;
+    }
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        rows[i][4] = Typical(calc, bars, i);
+    }
+    auto setBands = [&](std::size_t i, double middle, double averageRange) {
+        const double width = bandSource == 1 ? multiplier * atr[i] : averageRange;
+        rows[i][0] = middle;
+        rows[i][1] = middle + width;
+        rows[i][2] = middle - width;
+    };
+
+    if (type == 2) {
+        // Each step depends only on the row before, so resuming at the last
+        // filled row gives what a pass from bar 1 gives.
+        const double e = 2.0 / (a + 1);
+        if (start == 0) {
+            const double range = Range(calc, bars, 0);
+            rows[0][3] = range;
+            rows[0][0] = rows[0][4];
+            rows[0][1] = rows[0][4] + range;
+            rows[0][2] = rows[0][4] - range;
+            start = 1;
+        }
+        for (std::size_t i = start; i < bars.size(); ++i) {
+            rows[i][3] = ToSingle(Range(calc, bars, i) * e + (1 - e) * rows[i - 1][3]);
+            const double middle = ToSingle(rows[i][4] * e + (1 - e) * rows[i - 1][0]);
+            setBands(i, middle, rows[i][3]);
+        }
+        return;
+    }
+
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        double middle = 0.0;
+        double averageRange = 0.0;
+        if (type == 1) {
+            double weights = 0.0;
+            int weight = a;
+            for (std::size_t j = i + 1 > window ? i + 1 - window : 0; j <= i; ++j, --weight) {
+                middle += weight * rows[j][4];
+                averageRange += weight * Range(calc, bars, j);
+                weights += weight;
+            }
+            middle /= weights;
+            averageRange /= weights;
+        } else if (i <= window) {
+            middle = rows[0][4];
+            averageRange = Range(calc, bars, 0);
+        } else if (i == window + 1) {
+            for (std::size_t j = i + 1 - window; j <= i; ++j) {
+                middle += rows[j][4];
+                averageRange += Range(calc, bars, j);
+            }
+            middle /= a;
+            averageRange /= a;
+        } else {
+            // Running means; the previous average range is read back as the
+            // previous upper band minus the middle, as the chart always did.
+            middle = (rows[i - 1][0] * a - rows[i - window][4] + rows[i][4]) / a;
+            averageRange = ((rows[i - 1][1] - rows[i - 1][0]) * a - Range(calc, bars, i - window) +
+                            Range(calc, bars, i)) /
+                           a;
+        }
+        setBands(i, middle, averageRange);
+    }
+}
+
+void PercentB(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period, int type,
+              int price, int deviation, SignalCell cell, Signals signals,
+              std::vector<IndicatorRows3>& bands) {
+    BollingerBands(calc, bars, bands, period, type, price, deviation);
+    const std::size_t start = BeginRows(values, bars.size());
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        double p = 0.0;
+        switch (price) {
+            case 0:
+                p = calc.Open(bars, i);
+                break;
+            case 1:
+                p = calc.High(bars, i);
+                break;
+            case 2:
+                p = calc.Low(bars, i);
+                break;
+            case 3:
+                p = calc.Close(bars, i);
+                break;
+            default:
+                p = calc.Open(bars, i);  // the price the bands take for it
+                break;
+        }
+        const double upper = bands[i][0];
+        const double lower = bands[i][2];
+        values[i] = upper == lower ? 0.5 : (p - lower) / (upper - lower);
+
+        Signal signal = Signal::kNone;
+        if (i > 0 && values[i - 1] <= 0 && values[i] > 0) {
+            signal = Signal::kBuy;
+        } else if (i > 0 && values[i - 1] >= 0 && values[i] < 0) {
+            signal = Signal::kSell;
+        }
+        MarkSignal(signals, i, SignalBit::kPrcb, cell, signal);
+    }
+}
+
+}  // namespace indicators

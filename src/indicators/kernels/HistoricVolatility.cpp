@@ -1,0 +1,82 @@
+#include "indicators/kernels/HistoricVolatility.h"
+
+#include <cmath>
+
+#include "indicators/kernels/AdvantageLines.h"
+
+namespace indicators {
+
+void HistoricVolatility(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period) {
+    const int n = AtLeastOne(period);
+    const auto window = static_cast<std::size_t>(n);
+    const double annualise = std::sqrt(262.0);
+    const std::size_t start = BeginRows(rows, bars.size());
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        double logReturn = 1.0;
+        if (i > 0) {
+            const double previous = calc.Close(bars, i - 1);
+            const double ratio = calc.Close(bars, i) / (previous == 0 ? 1.0 : previous);
+            logReturn = ratio > 0 ? std::log(ratio) : 0.0;
+        }
+        rows[i][1] = logReturn;
+        if (i < window || n == 1) {
+            rows[i][0] = 0.0;
+            continue;
+        }
+        double sum = 0.0;
+        for (std::size_t j = i + 1 - window; j <= i; ++j) {
+            sum += rows[j][1];
+        }
+        const double mean = sum / n;
+        double squares = 0.0;
+        for (std::size_t j = i + 1 - window; j <= i; ++j) {
+            squares += (rows[j][1] - mean) * (rows[j][1] - mean);
+        }
+        rows[i][0] = std::sqrt(squares / (n - 1)) * annualise;
+    }
+}
+
+void Gator(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, MovingAverageType type,
+           PriceSource price, int jawsPeriod, int teethPeriod, int lipsPeriod, int jawsOffset,
+           int teethOffset, int lipsOffset, std::vector<IndicatorRows3>& alligator, std::vector<double>& jaws,
+           std::vector<double>& teeth, std::vector<double>& lips) {
+    const std::size_t start = BeginRows(rows, bars.size());
+    Alligator(calc, bars, alligator, type, price, jawsPeriod, teethPeriod, lipsPeriod, jaws, teeth, lips);
+    auto shifted = [&](std::size_t i, int offset, std::size_t line) {
+        const auto back = static_cast<std::size_t>(offset < 0 ? 0 : offset);
+        return alligator[i < back ? i : i - back][line];
+    };
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double jawsValue = shifted(i, jawsOffset, 0);
+        const double teethValue = shifted(i, teethOffset, 1);
+        const double lipsValue = shifted(i, lipsOffset, 2);
+        rows[i][0] = std::fabs(jawsValue - teethValue);
+        rows[i][1] = -std::fabs(teethValue - lipsValue);
+    }
+}
+
+void PowerWeightedAverage(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period,
+                          double power) {
+    const auto n = static_cast<std::size_t>(AtLeastOne(period));
+    const std::size_t start = BeginRows(values, bars.size());
+    if (start >= bars.size()) {
+        return;
+    }
+    // Weights by position from the oldest bar, the same for every window.
+    std::vector<double> weights(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        weights[k] = std::pow(static_cast<double>(k + 1), power);
+    }
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const std::size_t first = i + 1 > n ? i + 1 - n : 0;
+        double sum = 0.0;
+        double weightSum = 0.0;
+        for (std::size_t j = first; j <= i; ++j) {
+            sum += weights[j - first] * calc.Close(bars, j);
+            weightSum += weights[j - first];
+        }
+        values[i] = sum / weightSum;
+    }
+}
+
+}  // namespace indicators

@@ -1,0 +1,165 @@
+#include "indicators/kernels/Macd.h"
+
+#include <cmath>
+
+namespace indicators {
+namespace {
+
+using C = MacdColumn;
+
+double Smooth(double value, double previous, double factor) {
+    return (value - previous) * factor + previous;
+}
+
+// Population deviation of one column over the band window ending at row i,
+// divided by the full period even while fewer rows exist.
+double BandDeviation(const std::vector<IndicatorRows12>& rows, std::size_t i, std::size_t column,
+                     std::size_t period) {
+    const std::size_t first = i + 1 >= period ? i + 1 - period : 0;
+    double sum = 0.0;
+    for (std::size_t k = first; k <= i; ++k) {
+        sum += rows[k][column];
+    }
+    const double mean = sum / static_cast<double>(period);
+    double variance = 0.0;
+    for (std::size_t k = first; k <= i; ++k) {
+        const double d = rows[k][column] - mean;
+        variance += d * d;
+    }
+    return std::sqrt(std::fabs(variance / static_cast<double>(period)));
+}
+
+Signal MacdMark(const IndicatorRows12& prev, const IndicatorRows12& row, bool histogramMode,
+                bool triggerShown, bool bandsShown) {
+    const std::size_t v = histogramMode ? C::kHistogram : C::kLine;
+    const std::size_t u = histogramMode ? C::kSmoothedHistogram : C::kTrigger;
+    if (bandsShown) {
+        const std::size_t upper = histogramMode ? C::kHistogramUpper : C::kLineUpper;
+        const std::size_t lower = histogramMode ? C::kHistogramLower : C::kLineLower;
+        if (prev[v] < prev[upper] && row[v] > row[upper]) {
+            return Signal::kBuy;
+        }
+        if (prev[v] > prev[lower] && row[v] < row[lower]) {
+            return Signal::kSell;
+        }
+        return Signal::kNone;
+    }
+    if (triggerShown) {
+        if (prev[u] >= prev[v] && row[u] < row[v] && row[u] < 0) {
+            return Signal::kBuy;
+        }
+        if (prev[u] <= prev[v] && row[u] > row[v] && row[u] > 0) {
+            return Signal::kSell;
+        }
+        return Signal::kNone;
+    }
+    if (row[v] > 0 && prev[v] < 0) {
+        return Signal::kBuy;
+    }
+    if (row[v] < 0 && prev[v] > 0) {
+        return Signal::kSell;
+    }
+    return Signal::kNone;
+}
+
+double PpoPrice(const IndicatorCalc& calc, Bars bars, std::size_t i, int price) {
+    switch (price) {
+        case 0:
+            return calc.Open(bars, i);
+        case 1:
+            return calc.High(bars, i);
+        case 2:
+            return calc.Low(bars, i);
+        default:
+            return calc.Close(bars, i);
+    }
+}
+
+double Factor(int period) {
+    return 2.0 / (AtLeastOne(period) + 1);
+}
+
+}  // namespace
+
+void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& rows, int fastPeriod,
+          int slowPeriod, int triggerPeriod, bool histogramMode, bool triggerShown, bool bandsShown,
+          int bandPeriod, double bandWidth, SignalCell cell, Signals signals) {
+    const std::size_t start = BeginRows(rows, bars.size());
+    const double af = Factor(fastPeriod), as = Factor(slowPeriod), at = Factor(triggerPeriod);
+    const double ab = Factor(bandPeriod);
+    const std::size_t bandBars = static_cast<std::size_t>(AtLeastOne(bandPeriod));
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double close = calc.Close(bars, i);
+        IndicatorRows12& row = rows[i];
+        if (i == 0) {
+            row[C::kFast] = close;
+            row[C::kSlow] = close;
+            row[C::kLine] = 0.0;
+            row[C::kTrigger] = 0.0;
+            row[C::kHistogram] = 0.0;
+            row[C::kSmoothedHistogram] = 0.0;
+        } else {
+            const IndicatorRows12& prev = rows[i - 1];
+            row[C::kFast] = Smooth(close, prev[C::kFast], af);
+            row[C::kSlow] = Smooth(close, prev[C::kSlow], as);
+            row[C::kLine] = row[C::kFast] - row[C::kSlow];
+            row[C::kTrigger] = Smooth(row[C::kLine], prev[C::kTrigger], at);
+            row[C::kHistogram] = row[C::kLine] - row[C::kTrigger];
+            row[C::kSmoothedHistogram] = Smooth(row[C::kHistogram], prev[C::kSmoothedHistogram], at);
+        }
+        if (bandsShown) {
+            row[C::kLineMiddle] =
+                i == 0 ? row[C::kLine] : Smooth(row[C::kLine], rows[i - 1][C::kLineMiddle], ab);
+            row[C::kHistogramMiddle] = i == 0
+                                           ? row[C::kHistogram]
+                                           : Smooth(row[C::kHistogram], rows[i - 1][C::kHistogramMiddle], ab);
+            const double lineDeviation = bandWidth * BandDeviation(rows, i, C::kLine, bandBars);
+            const double histogramDeviation = bandWidth * BandDeviation(rows, i, C::kHistogram, bandBars);
+            row[C::kLineUpper] = row[C::kLineMiddle] + lineDeviation;
+            row[C::kLineLower] = row[C::kLineMiddle] - lineDeviation;
+            row[C::kHistogramUpper] = row[C::kHistogramMiddle] + histogramDeviation;
+            row[C::kHistogramLower] = row[C::kHistogramMiddle] - histogramDeviation;
+        }
+        const Signal signal =
+            i == 0 ? Signal::kNone : MacdMark(rows[i - 1], row, histogramMode, triggerShown, bandsShown);
+        MarkSignal(signals, i, SignalBit::kMacd, cell, signal);
+    }
+}
+
+void PPO(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int fastPeriod,
+         int slowPeriod, int triggerPeriod, int price, SignalCell cell, Signals signals,
+         std::vector<double>& fast, std::vector<double>& slow) {
+    std::size_t start = BeginRows(rows, bars.size());
+    fast.resize(bars.size());
+    slow.resize(bars.size());
+    if (start >= bars.size()) {
+        return;
+    }
+    const double af = ToSingle(Factor(fastPeriod));
+    const double as = ToSingle(Factor(slowPeriod));
+    const double at = ToSingle(Factor(triggerPeriod));
+    if (start == 0) {
+        fast[0] = slow[0] = PpoPrice(calc, bars, 0, price);
+        rows[0] = {0.0, 0.0};
+        MarkSignal(signals, 0, SignalBit::kPpo, cell, Signal::kNone);
+        start = 1;
+    }
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double p = PpoPrice(calc, bars, i, price);
+        fast[i] = ToSingle(af * p + (1 - af) * fast[i - 1]);
+        slow[i] = ToSingle(as * p + (1 - as) * slow[i - 1]);
+        const double oscillator = fast[i] == 0.0 ? 0.0 : (fast[i] - slow[i]) / fast[i] * 100;
+        const double trigger = ToSingle(at * oscillator + (1 - at) * rows[i - 1][1]);
+        rows[i] = {oscillator, trigger};
+        const IndicatorRows2& prev = rows[i - 1];
+        Signal signal = Signal::kNone;
+        if (prev[1] >= prev[0] && trigger < oscillator) {
+            signal = Signal::kBuy;
+        } else if (prev[1] <= prev[0] && trigger > oscillator) {
+            signal = Signal::kSell;
+        }
+        MarkSignal(signals, i, SignalBit::kPpo, cell, signal);
+    }
+}
+
+}  // namespace indicators

@@ -1,0 +1,126 @@
+#include "indicators/kernels/MoneyFlow.h"
+
+namespace indicators {
+
+namespace {
+
+double TypicalPrice(const IndicatorCalc& calc, Bars bars, std::size_t i) {
+    const BarPrices p = calc.Prices(bars, i);
+    return (p.high + p.low + p.close) / 3;
+}
+
+std::size_t WindowStart(std::size_t i, int period) {
+    const auto n = static_cast<std::size_t>(period);
+    return i + 1 > n ? i + 1 - n : 0;
+}
+
+}  // namespace
+
+double BarVolume(const PriceRecord& bar, bool daily) {
+    return static_cast<double>(daily ? bar.GetVolume() : bar.GetIntradayVolume());
+}
+
+void MoneyFlowVolume(const IndicatorCalc& calc, Bars bars, bool daily, std::vector<double>& flowVolumes) {
+    const std::size_t start = BeginRows(flowVolumes, bars.size());
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const BarPrices p = calc.Prices(bars, i);
+        const double range = p.high - p.low;
+        const double pressure = (p.close - p.low) - (p.high - p.close);
+        const double volume = BarVolume(bars[i], daily);
+        if (range != 0) {
+            flowVolumes[i] = pressure / range * volume;
+        } else if (i == 0) {
+            flowVolumes[i] = pressure * volume;
+        } else {
+            flowVolumes[i] = flowVolumes[i - 1];
+        }
+    }
+}
+
+void ChaikinMoneyFlow(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period,
+                      SignalCell cell, bool daily, Signals signals, std::vector<double>& flowVolumes) {
+    const int n = AtLeastOne(period);
+    const std::size_t start = BeginRows(values, bars.size());
+    MoneyFlowVolume(calc, bars, daily, flowVolumes);
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        double flow = 0.0;
+        double volume = 0.0;
+        for (std::size_t j = WindowStart(i, n); j <= i; ++j) {
+            flow += flowVolumes[j];
+            volume += BarVolume(bars[j], daily);
+        }
+        values[i] = volume == 0 ? 0.0 : flow / volume;
+
+        Signal signal = Signal::kNone;
+        if (i > 0 && values[i] > 0 && values[i - 1] < 0) {
+            signal = Signal::kBuy;
+        } else if (i > 0 && values[i] < 0 && values[i - 1] > 0) {
+            signal = Signal::kSell;
+        }
+        MarkSignal(signals, i, SignalBit::kCmf, cell, signal);
+    }
+}
+
+void OnBalanceVolume(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, bool daily) {
+    std::size_t start = BeginRows(values, bars.size());
+    if (start >= bars.size()) {
+        return;
+    }
+    if (start == 0) {
+        values[0] = BarVolume(bars[0], daily);
+        start = 1;
+    }
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double previousClose = calc.Close(bars, i - 1);
+        const double close = calc.Close(bars, i);
+        const double volume = BarVolume(bars[i], daily);
+        if (previousClose < close) {
+            values[i] = values[i - 1] + volume;
+        } else if (previousClose > close) {
+            values[i] = values[i - 1] - volume;
+        } else {
+            values[i] = values[i - 1];
+        }
+    }
+}
+
+void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows3>& rows, int period,
+                    double threshold1, double threshold2, SignalCell cell, Signals signals) {
+    const int n = AtLeastOne(period);
+    const std::size_t start = BeginRows(rows, bars.size());
+    if (start >= bars.size()) {
+        return;
+    }
+    double previous = start > 0 ? TypicalPrice(calc, bars, start - 1) : 0.0;
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double typical = TypicalPrice(calc, bars, i);
+        rows[i][1] = i == 0 ? typical : previous;
+        rows[i][2] = typical;
+        previous = typical;
+
+        double up = 0.0;
+        double down = 0.0;
+        for (std::size_t j = WindowStart(i, n); j <= i; ++j) {
+            (rows[j][1] <= rows[j][2] ? up : down) += rows[j][2];
+        }
+        if (down != 0) {
+            rows[i][0] = 100 - 100 / (up / down + 1);
+        } else {
+            rows[i][0] = up == 0 ? 50.0 : 100.0;
+        }
+
+        Signal signal = Signal::kNone;
+        if (i > 0) {
+            const double before = rows[i - 1][0];
+            const double now = rows[i][0];
+            if (before <= threshold2 && now > threshold2) {
+                signal = Signal::kBuy;
+            } else if (before >= threshold1 && now < threshold1) {
+                signal = Signal::kSell;
+            }
+        }
+        MarkSignal(signals, i, SignalBit::kMfi, cell, signal);
+    }
+}
+
+}  // namespace indicators

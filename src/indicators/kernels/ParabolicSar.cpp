@@ -1,0 +1,97 @@
+#include "indicators/kernels/ParabolicSar.h"
+
+#include <algorithm>
+
+namespace indicators {
+
+void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int initialAcceleration,
+                  int accelerationStep, int accelerationLimit, ParabolicSarState& state, Signals signals,
+                  bool marksOff) {
+    const std::size_t count = bars.size();
+    std::size_t start = BeginRows(values, count);
+    if (count == 0) {
+        return;
+    }
+    if (count == 1) {
+        values[0] = kNoStop;
+        return;
+    }
+    ParabolicSarState s = state;
+    // The state stands for bar count - 2 only once a run has passed bar 1;
+    // an earlier resume point has no state to continue from.
+    if (start < 2) {
+        s.acceleration = initialAcceleration;
+        if (calc.Close(bars, 1) < calc.Close(bars, 0)) {
+            s.extreme = std::max(calc.High(bars, 0), calc.High(bars, 1));
+            s.rising = false;
+        } else {
+            s.extreme = std::min(calc.Low(bars, 0), calc.Low(bars, 1));
+            s.rising = true;
+        }
+        s.sar = s.extreme;
+        values[0] = kNoStop;
+        values[1] = kNoStop;
+        if (count == 3) {
+            state = s;  // bar 1 is the second-newest: the state after it is this start
+        }
+        if (!marksOff) {
+            MarkSignal(signals, 0, SignalBit::kPsar, kOverlayCell, Signal::kNone);
+            MarkSignal(signals, 1, SignalBit::kPsar, kOverlayCell, Signal::kNone);
+        }
+        start = 2;
+    }
+
+    for (std::size_t i = start; i < count; ++i) {
+        const double high = calc.High(bars, i);
+        const double low = calc.Low(bars, i);
+        s.sar += (s.extreme - s.sar) * s.acceleration / 1000;
+        auto advance = [&] {
+            s.acceleration = std::min<double>(s.acceleration + accelerationStep, accelerationLimit);
+        };
+        if (s.rising) {
+            if (s.sar >= low) {
+                values[i] = kNoStop;
+                s.rising = false;
+                s.acceleration = initialAcceleration;
+                s.sar = s.extreme;
+            } else {
+                values[i] = s.sar;
+                if (high > s.extreme) {
+                    s.extreme = high;
+                    advance();
+                }
+            }
+        } else {
+            if (high >= s.sar) {
+                values[i] = kNoStop;
+                s.rising = true;
+                s.acceleration = initialAcceleration;
+                s.sar = s.extreme;
+            } else {
+                values[i] = s.sar;
+                if (low < s.extreme) {
+                    s.extreme = low;
+                    advance();
+                }
+            }
+        }
+        if (i + 2 == count) {
+            state = s;
+        }
+        if (marksOff) {
+            continue;
+        }
+        const double value = values[i];
+        const double previous = values[i - 1];
+        Signal signal = Signal::kNone;
+        if (value != kNoStop && high < value && (previous == kNoStop || calc.Low(bars, i - 1) > previous)) {
+            signal = Signal::kSell;
+        } else if (value != kNoStop && low > value &&
+                   (previous == kNoStop || calc.High(bars, i - 1) < previous)) {
+            signal = Signal::kBuy;
+        }
+        MarkSignal(signals, i, SignalBit::kPsar, kOverlayCell, signal);
+    }
+}
+
+}  // namespace indicators

@@ -1,0 +1,137 @@
+#include "indicators/kernels/RateOfChange.h"
+
+#include <algorithm>
+
+namespace indicators {
+
+void RateOfChange(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period) {
+    const std::size_t start = BeginRows(values, bars.size());
+    const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        if (i < n) {
+            values[i] = 0.0;
+            continue;
+        }
+        const double before = calc.Close(bars, i - n);
+        values[i] = before == 0.0 ? 0.0 : (calc.Close(bars, i) - before) / before * 100;
+    }
+}
+
+void SeriesAverage(const IndicatorCalc&, Bars bars, int period, int type, const std::vector<double>& input,
+                   std::vector<double>& output) {
+    std::size_t start = BeginRows(output, bars.size());
+    const std::size_t end = std::min(bars.size(), input.size());
+    if (start >= end) {
+        return;
+    }
+    const std::size_t a = static_cast<std::size_t>(AtLeastOne(period));
+    if (type == 2) {
+        const double m = 2.0 / static_cast<double>(a + 1);
+        if (start == 0) {
+            output[0] = input[0];
+            start = 1;
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            output[i] = ToSingle(input[i] * m + output[i - 1] * (1 - m));
+        }
+        return;
+    }
+    for (std::size_t i = start; i < end; ++i) {
+        const std::size_t first = i + 1 >= a ? i + 1 - a : 0;
+        if (type == 1) {
+            double sum = 0.0, divisor = 0.0, weight = static_cast<double>(a);
+            for (std::size_t k = first; k <= i; ++k, weight -= 1.0) {
+                sum += weight * input[k];
+                divisor += weight;
+            }
+            output[i] = sum / std::max(divisor, 1.0);
+        } else if (i <= a) {
+            output[i] = input[0];
+        } else {
+            double sum = 0.0;
+            for (std::size_t k = first; k <= i; ++k) {
+                sum += input[k];
+            }
+            output[i] = sum / static_cast<double>(a);
+        }
+    }
+}
+
+void KST(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int averageType,
+         const std::array<int, 4>& averagePeriods, const std::array<int, 4>& rocPeriods, int triggerPeriod,
+         SignalCell cell, Signals signals, std::array<std::vector<double>, 4>& rocs,
+         std::array<std::vector<double>, 4>& averages) {
+    std::size_t start = BeginRows(rows, bars.size());
+    for (std::size_t k = 0; k < 4; ++k) {
+        RateOfChange(calc, bars, rocs[k], rocPeriods[k]);
+        SeriesAverage(calc, bars, averagePeriods[k], averageType, rocs[k], averages[k]);
+    }
+    if (start >= bars.size()) {
+        return;
+    }
+    const double t = 2.0 / (AtLeastOne(triggerPeriod) + 1);
+    auto kst = [&averages](std::size_t i) {
+        return (averages[0][i] + 2 * averages[1][i] + 3 * averages[2][i] + 4 * averages[3][i]) / 10;
+    };
+    if (start == 0) {
+        rows[0] = {kst(0), kst(0)};
+        MarkSignal(signals, 0, SignalBit::kKst, cell, Signal::kNone);
+        start = 1;
+    }
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double value = kst(i);
+        const double trigger = ToSingle(value * t + (1 - t) * rows[i - 1][1]);
+        rows[i] = {value, trigger};
+        const IndicatorRows2& prev = rows[i - 1];
+        Signal signal = Signal::kNone;
+        if (trigger < value && value < 0 && prev[1] > prev[0]) {
+            signal = Signal::kBuy;
+        } else if (trigger > value && value > 0 && prev[1] < prev[0]) {
+            signal = Signal::kSell;
+        }
+        MarkSignal(signals, i, SignalBit::kKst, cell, signal);
+    }
+}
+
+void Momentum(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period,
+              int averagePeriod, bool averageShown, SignalCell cell, Signals signals) {
+    const std::size_t start = BeginRows(rows, bars.size());
+    const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
+    const std::size_t a = static_cast<std::size_t>(std::max(averagePeriod, 2));
+    const double span = static_cast<double>(a - 1);
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double momentum = calc.Close(bars, i) - calc.Close(bars, i + 1 >= n ? i + 1 - n : 0);
+        double average = 0.0;
+        if (i == 0) {
+            average = 0.0;
+        } else if (i <= a) {
+            const std::size_t first = i + 1 >= a ? i + 1 - a : 0;
+            double sum = 0.0;
+            for (std::size_t k = first; k < i; ++k) {
+                sum += rows[k][0];
+            }
+            average = sum / static_cast<double>(i - first);
+        } else {
+            average = (rows[i - 1][1] * span - rows[i - a][0] + rows[i - 1][0]) / span;
+        }
+        rows[i] = {momentum, average};
+        Signal signal = Signal::kNone;
+        if (i > 0) {
+            const IndicatorRows2& prev = rows[i - 1];
+            if (averageShown) {
+                if (prev[1] >= prev[0] && average < 0 && average < momentum) {
+                    signal = Signal::kBuy;
+                } else if (prev[1] <= prev[0] && average > 0 && average > momentum) {
+                    signal = Signal::kSell;
+                }
+            } else if (momentum > 0 && prev[0] <= 0) {
+                signal = Signal::kBuy;
+            } else if (momentum < 0 && prev[0] >= 0) {
+                signal = Signal::kSell;
+            }
+        }
+        MarkSignal(signals, i, SignalBit::kMom, cell, signal);
+    }
+}
+
+}  // namespace indicators

@@ -1,0 +1,189 @@
+#include "indicators/kernels/RelativeStrength.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace indicators {
+
+namespace {
+
+// Buy when the value rises through the lower threshold (from at or below it),
+// sell when it falls through the upper one.
+Signal ThresholdCross(double previous, double current, double upper, double lower) {
+    if (previous <= lower && lower < current) {
+        return Signal::kBuy;
+    }
+    if (previous >= upper && upper > current) {
+        return Signal::kSell;
+    }
+    return Signal::kNone;
+}
+
+// Simple running average of column `column` over the last `length` rows,
+// kept through the stored values once the window is full; before that the
+// missing rows count as the current value.
+double SimpleSmooth(const std::vector<IndicatorRows3>& rows, std::size_t i, std::size_t column,
+                    double current, int length, std::size_t previousColumn) {
+    const auto n = static_cast<std::size_t>(length);
+    if (n < i) {
+        return (rows[i - 1][previousColumn] * length - rows[i - n][column] + current) / length;
+    }
+    double sum = 0.0;
+    for (std::size_t back = 0; back < n; ++back) {
+        sum += back == 0 || back > i ? current : rows[i - back][column];
+    }
+    return sum / length;
+}
+
+}  // namespace
+
+void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, int period,
+         RsiAveraging averaging, double threshold1, double threshold2, SignalCell cell, Signals signals) {
+    const int n = AtLeastOne(period);
+    const std::size_t start = BeginRows(rows, bars.size());
+    if (start >= bars.size()) {
+        return;
+    }
+    const double a = 2.0 / (n + 1);
+    double avgGain = ToSingle(start == 0 ? rows[0][1] : rows[start - 1][3]);
+    double avgLoss = ToSingle(start == 0 ? rows[0][2] : rows[start - 1][4]);
+
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        IndicatorRows5& row = rows[i];
+        const double change = i == 0 ? 0.0 : calc.Close(bars, i) - calc.Close(bars, i - 1);
+        row[1] = change > 0 ? change : 0.0;
+        row[2] = change < 0 ? -change : 0.0;
+        if (i == 0) {
+            avgGain = ToSingle(row[1]);
+            avgLoss = ToSingle(row[2]);
+        }
+        bool averaged = true;
+        switch (averaging) {
+            case RsiAveraging::kExponential:
+                avgGain = (1 - a) * avgGain + a * row[1];
+                avgLoss = (1 - a) * avgLoss + a * row[2];
+                break;
+            case RsiAveraging::kSimple: {
+                const std::size_t w = std::min(static_cast<std::size_t>(n), i);
+                double gains = 0.0;
+                double losses = 0.0;
+                for (std::size_t j = i + 1 - w; j <= i && w > 0; ++j) {
+                    gains += rows[j][1];
+                    losses += rows[j][2];
+                }
+                avgGain = gains / n;
+                avgLoss = losses / n;
+                break;
+            }
+            case RsiAveraging::kWilder:
+                avgGain += (row[1] - avgGain) / n;
+                avgLoss += (row[2] - avgLoss) / n;
+                break;
+            default:
+                averaged = false;
+                break;
+        }
+        if (averaged) {
+            row[3] = avgGain;
+            row[4] = avgLoss;
+        }
+        // A bar without movement reads 1, as the chart always showed it; the
+        // averages are not touched, so later and resumed rows stay true.
+        const double total = row[3] + row[4];
+        row[0] = total == 0 ? 1.0 : row[3] / total;
+
+        const Signal signal =
+            i == 0 ? Signal::kNone
+                   : ThresholdCross(100 * rows[i - 1][0], 100 * row[0], threshold1, threshold2);
+        MarkSignal(signals, i, SignalBit::kRsi, cell, signal);
+    }
+}
+
+void StochasticRSI(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int stochasticPeriod,
+                   int rsiPeriod, RsiAveraging rsiAveraging, double threshold1, double threshold2,
+                   SignalCell cell, Signals signals, std::vector<IndicatorRows5>& rsiRows) {
+    RSI(calc, bars, rsiRows, rsiPeriod, rsiAveraging, 0.0, 0.0, SignalCell{}, Signals{});
+    const auto m = static_cast<std::size_t>(AtLeastOne(stochasticPeriod));
+    const std::size_t start = BeginRows(values, bars.size());
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double rsi = rsiRows[i][0];
+        double value = rsi;
+        if (i >= m) {
+            // The range of the bars before this one; with m 1 it is empty
+            // (lo 1000, hi 0), which the chart has always shown as is.
+            double lo = 1000.0;
+            double hi = 0.0;
+            for (std::size_t j = i + 1 - m; j < i; ++j) {
+                lo = std::min(lo, rsiRows[j][0]);
+                hi = std::max(hi, rsiRows[j][0]);
+            }
+            if (hi == lo) {
+                value = rsi > hi ? 1.0 : (rsi < lo ? 0.0 : 0.5);
+            } else {
+                value = (rsi - lo) / (hi - lo);
+                if (value > 1) {
+                    value = 1.0;
+                } else if (value < 0) {
+                    value = 0.0;
+                }
+            }
+        }
+        values[i] = value;
+        const Signal signal =
+            i == 0 ? Signal::kNone : ThresholdCross(100 * values[i - 1], 100 * value, threshold1, threshold2);
+        MarkSignal(signals, i, SignalBit::kSrsi, cell, signal);
+    }
+}
+
+void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows3>& rows, int period,
+                    int kSmoothing, int dLength, bool simpleAveraging, double threshold1, double threshold2,
+                    SignalCell cell, Signals signals) {
+    const auto a = static_cast<std::size_t>(AtLeastOne(period));
+    const int k = AtLeastOne(kSmoothing);
+    const int d = AtLeastOne(dLength);
+    const std::size_t start = BeginRows(rows, bars.size());
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        double hh = calc.High(bars, i);
+        double ll = calc.Low(bars, i);
+        for (std::size_t j = i + 1 > a ? i + 1 - a : 0; j < i; ++j) {
+            hh = std::max(hh, calc.High(bars, j));
+            ll = std::min(ll, calc.Low(bars, j));
+        }
+        const double raw = ll == hh ? 0.0 : (calc.Close(bars, i) - ll) / (hh - ll) * 100;
+        rows[i][2] = raw;
+
+        double slowK = 0.0;
+        double slowD = 0.0;
+        if (simpleAveraging) {
+            slowK = SimpleSmooth(rows, i, 2, raw, k, 0);
+            rows[i][0] = slowK;
+            slowD = SimpleSmooth(rows, i, 0, slowK, d, 1);
+        } else {
+            const double previousK = i == 0 ? raw : rows[i - 1][0];
+            slowK = k > 1 ? ((k - 1) * previousK + raw) / k : raw;
+            const double previousD = i == 0 ? slowK : rows[i - 1][1];
+            slowD = d > 1 ? ((d - 1) * previousD + slowK) / d : slowK;
+        }
+        rows[i][0] = slowK;
+        rows[i][1] = slowD;
+
+        Signal signal = Signal::kNone;
+        if (i > 0) {
+            const double kp = rows[i - 1][0];
+            const double dp = rows[i - 1][1];
+            // The level at which the lines cross between the two bars; the
+            // crossing conditions keep its divisor away from 0.
+            auto crossLevel = [&] {
+                return slowD + (slowK - slowD) * (dp - slowD) / ((slowK - slowD) - (kp - dp));
+            };
+            if (dp >= kp && slowD < slowK && crossLevel() < threshold2) {
+                signal = Signal::kBuy;
+            } else if (dp <= kp && slowD > slowK && crossLevel() > threshold1) {
+                signal = Signal::kSell;
+            }
+        }
+        MarkSignal(signals, i, SignalBit::kSsto, cell, signal);
+    }
+}
+
+}  // namespace indicators

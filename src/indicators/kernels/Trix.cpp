@@ -1,0 +1,115 @@
+#include "indicators/kernels/Trix.h"
+
+#include "indicators/kernels/MoneyFlow.h"
+
+namespace indicators {
+
+namespace {
+
+// Buy where the line rises through its signal line, sell where it falls
+// through it.
+Signal SignalCross(double line, double previousLine, double signal, double previousSignal) {
+    if (previousSignal >= previousLine && signal < line) {
+        return Signal::kBuy;
+    }
+    if (previousSignal <= previousLine && signal > line) {
+        return Signal::kSell;
+    }
+    return Signal::kNone;
+}
+
+}  // namespace
+
+void TRIX(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, int period,
+          int triggerPeriod, int arrowMode, SignalCell cell, Signals signals) {
+    const double a = ToSingle(2.0 / (AtLeastOne(period) + 1));
+    const double at = ToSingle(2.0 / (AtLeastOne(triggerPeriod) + 1));
+    std::size_t start = BeginRows(rows, bars.size());
+    if (start >= bars.size()) {
+        return;
+    }
+    const double first = calc.Close(bars, 0);
+    rows[0][2] = first;
+    rows[0][3] = first;
+    rows[0][4] = first;
+    for (std::size_t i = start > 0 ? start : 1; i < bars.size(); ++i) {
+        rows[i][2] = ToSingle(a * calc.Close(bars, i) + (1 - a) * rows[i - 1][2]);
+        rows[i][3] = ToSingle(a * rows[i][2] + (1 - a) * rows[i - 1][3]);
+        rows[i][4] = ToSingle(a * rows[i][3] + (1 - a) * rows[i - 1][4]);
+    }
+    if (start == 0) {
+        rows[0][0] = 0.0;
+        rows[0][1] = 0.0;
+        MarkSignal(signals, 0, SignalBit::kTrix, cell, Signal::kNone);
+        start = 1;
+    }
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double third = rows[i][4];
+        const double trix = third == 0 ? 0.0 : (third - rows[i - 1][4]) / third * 100;
+        const double trigger = ToSingle(at * trix + (1 - at) * rows[i - 1][1]);
+        rows[i][0] = trix;
+        rows[i][1] = trigger;
+
+        const double previous = rows[i - 1][0];
+        Signal signal = SignalCross(trix, previous, trigger, rows[i - 1][1]);
+        if (arrowMode == 0 && ((signal == Signal::kBuy && !(trix < 0 && previous < 0)) ||
+                               (signal == Signal::kSell && !(trix > 0 && previous > 0)))) {
+            signal = Signal::kNone;
+        }
+        MarkSignal(signals, i, SignalBit::kTrix, cell, signal);
+    }
+}
+
+void PercentageVolumeOscillator(const IndicatorCalc&, Bars bars, std::vector<IndicatorRows2>& rows,
+                                int fastPeriod, int slowPeriod, int signalPeriod, SignalCell cell, bool daily,
+                                Signals signals, std::vector<double>& fast, std::vector<double>& slow) {
+    const double kf = ToSingle(2.0 / (AtLeastOne(fastPeriod) + 1));
+    const double ks = ToSingle(2.0 / (AtLeastOne(slowPeriod) + 1));
+    const double kg = ToSingle(2.0 / (AtLeastOne(signalPeriod) + 1));
+    std::size_t start = BeginRows(rows, bars.size());
+    fast.resize(bars.size());
+    slow.resize(bars.size());
+    if (start >= bars.size()) {
+        return;
+    }
+    if (start == 0) {
+        rows[0][1] = rows[0][0];
+        MarkSignal(signals, 0, SignalBit::kPvo, cell, Signal::kNone);
+        start = 1;
+    }
+    for (std::size_t i = start; i < bars.size(); ++i) {
+        const double volume = BarVolume(bars[i], daily);
+        fast[i] = ToSingle(kf * volume + (1 - kf) * fast[i - 1]);
+        slow[i] = ToSingle(ks * volume + (1 - ks) * slow[i - 1]);
+        const double oscillator = fast[i] == 0 ? 0.0 : (fast[i] - slow[i]) / fast[i] * 100;
+        rows[i][0] = oscillator;
+        rows[i][1] = ToSingle(kg * oscillator + (1 - kg) * rows[i - 1][1]);
+        MarkSignal(signals, i, SignalBit::kPvo, cell,
+                   SignalCross(oscillator, rows[i - 1][0], rows[i][1], rows[i - 1][1]));
+    }
+}
+
+void Rainbow(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows8>& rows, int basePeriod,
+             int step, bool additive) {
+    // Periods in double: a geometric progression outgrows an int quickly.
+    IndicatorRows8 smoothing{};
+    double periodLength = AtLeastOne(basePeriod);
+    for (std::size_t k = 0; k < smoothing.size(); ++k) {
+        smoothing[k] = 2.0 / ((periodLength < 1 ? 1.0 : periodLength) + 1);
+        periodLength = additive ? periodLength + step : periodLength * step;
+    }
+    const std::size_t filled = rows.size();
+    rows.resize(bars.size());
+    if (bars.empty()) {
+        return;
+    }
+    rows[0].fill(calc.Close(bars, 0));
+    for (std::size_t i = filled > 1 ? filled - 1 : 1; i < bars.size(); ++i) {
+        const double close = calc.Close(bars, i);
+        for (std::size_t k = 0; k < smoothing.size(); ++k) {
+            rows[i][k] = rows[i - 1][k] + (close - rows[i - 1][k]) * smoothing[k];
+        }
+    }
+}
+
+}  // namespace indicators
