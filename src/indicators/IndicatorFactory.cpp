@@ -1,0 +1,104 @@
+#include "indicators/IndicatorFactory.h"
+
+#include <array>
+
+#include "indicators/Indicator_SSTO.h"
+#include "indicators/Indicator_VOL.h"
+
+namespace indicators {
+
+namespace {
+
+using Maker = std::shared_ptr<Indicator_Data> (*)();
+
+template <class T>
+std::shared_ptr<Indicator_Data> Make() {
+    return std::make_shared<T>();
+}
+
+struct ClassEntry {
+    int code;
+    std::string_view className;
+    Maker make;  // null while the class is not built
+};
+
+constexpr std::array kClasses{
+    ClassEntry{0, "Indicator_ATR", nullptr},
+    ClassEntry{1, "Indicator_WAD", nullptr},
+    ClassEntry{2, "Indicator_CCI", nullptr},
+    ClassEntry{3, "Indicator_CMF", nullptr},
+    ClassEntry{4, "Indicator_DMI", nullptr},
+    ClassEntry{5, "Indicator_GTR", nullptr},
+    ClassEntry{6, "Indicator_HVOL", nullptr},
+    ClassEntry{7, "Indicator_KST", nullptr},
+    ClassEntry{8, "Indicator_MACD", nullptr},
+    ClassEntry{9, "Indicator_MFI", nullptr},
+    ClassEntry{10, "Indicator_MOM", nullptr},
+    ClassEntry{11, "Indicator_PPO", nullptr},
+    ClassEntry{12, "Indicator_PVO", nullptr},
+    ClassEntry{13, "Indicator_OBV", nullptr},
+    ClassEntry{14, "Indicator_PRCR", nullptr},
+    ClassEntry{15, "Indicator_ROC", nullptr},
+    ClassEntry{16, "Indicator_RSI", nullptr},
+    ClassEntry{17, "Indicator_SRSI", nullptr},
+    ClassEntry{18, "Indicator_FSTO", nullptr},
+    ClassEntry{19, "Indicator_SSTO", &Make<Indicator_SSTO>},
+    ClassEntry{20, "Indicator_TRIX", nullptr},
+    ClassEntry{21, "Indicator_ULT", nullptr},
+    ClassEntry{22, "Indicator_VOL", &Make<Indicator_VOL>},
+    ClassEntry{23, "Indicator_PRCB", nullptr},
+    ClassEntry{24, "Indicator_BW", nullptr},
+    ClassEntry{25, "Indicator_RBN", nullptr},
+    ClassEntry{26, "Indicator_SEAS", nullptr},
+    ClassEntry{28, "Indicator_COT", nullptr},
+    ClassEntry{29, "Indicator_BB", nullptr},
+    ClassEntry{30, "Indicator_DON", nullptr},
+    ClassEntry{31, "Indicator_MA", nullptr},
+    ClassEntry{32, "Indicator_PSAR", nullptr},
+    ClassEntry{33, "Indicator_PVT", nullptr},
+    ClassEntry{34, "Indicator_MAC", nullptr},
+    ClassEntry{35, "Indicator_ZZ", nullptr},
+    ClassEntry{36, "Indicator_ALLI", nullptr},
+    ClassEntry{37, "Indicator_KLT", nullptr},
+    ClassEntry{38, "Indicator_RLGL", nullptr},
+    ClassEntry{39, "Indicator_ADV", nullptr},
+    ClassEntry{41, "Indicator_RBN", nullptr},
+    ClassEntry{42, "Indicator_ATRO", nullptr},
+    ClassEntry{101, "Indicator_MA_MAX", nullptr},
+};
+
+const ClassEntry* FindClass(int code) {
+    for (const ClassEntry& entry : kClasses) {
+        if (entry.code == code) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string_view IndicatorClassOf(int code) {
+    const ClassEntry* entry = FindClass(code);
+    return entry != nullptr ? entry->className : std::string_view{};
+}
+
+std::shared_ptr<Indicator_Data> CreateIndicator(int code, int pane, int slot, int timeFrameCode) {
+    const ClassEntry* entry = FindClass(code);
+    if (entry == nullptr || entry->make == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<Indicator_Data> indicator = entry->make();
+    indicator->SetPlace(pane, slot);
+    indicator->SetTimeFrameCode(timeFrameCode);
+    return indicator;
+}
+
+marketdata::IndicatorFactory BindIndicatorFactory() {
+    return marketdata::SetIndicatorFactory(
+        [](int code, int pane, int slot, int timeFrameCode) -> std::shared_ptr<marketdata::CachedIndicator> {
+            return CreateIndicator(code, pane, slot, timeFrameCode);
+        });
+}
+
+}  // namespace indicators

@@ -1,0 +1,240 @@
+#include "indicators/Indicator_Data.h"
+
+#include <cmath>
+#include <string>
+
+#include "foundation/SettingsStore.h"
+#include "platform/Archive.h"
+
+namespace indicators {
+
+namespace {
+
+constexpr int kMaxPenWidth = 100;
+
+std::string Key(std::string_view prefix, std::string_view word) {
+    std::string key(prefix);
+    key += word;
+    return key;
+}
+
+}  // namespace
+
+void Indicator_Data::Reset(bool freeRows, int /*seriesCode*/) {
+    if (freeRows) {
+        m_freePending.store(true);
+    }
+    m_calculated.store(false);
+}
+
+std::pair<int, int> Indicator_Data::GetPoint(std::uint32_t /*chartId*/, int /*index*/) {
+    return {0, 0};
+}
+
+int Indicator_Data::GetPointCount(std::uint32_t /*chartId*/) {
+    return 0;
+}
+
+int Indicator_Data::GetState(std::uint32_t /*chartId*/, int /*barIndex*/) {
+    return 0;
+}
+
+LOGFONT Indicator_Data::Font(bool /*get*/, const LOGFONT& /*value*/) {
+    return LOGFONT{};
+}
+
+void Indicator_Data::SetPlace(int pane, int slot) {
+    m_pane = pane;
+    m_slot = slot;
+}
+
+int Indicator_Data::MinutesOfTimeFrame(int timeFrameCode) {
+    switch (timeFrameCode) {
+        case -2:
+            return 28800;
+        case -1:
+            return 7200;
+        case 0:
+            return 1440;
+        default:
+            return timeFrameCode;
+    }
+}
+
+Signals Indicator_Data::Prepare(const IndicatorChart& chart, std::size_t barCount) {
+    const bool heikinAshi = chart.series->IsHeikinAshi();
+    const bool otherPrices = m_calc.PriceRow != chart.priceRow || m_calc.UseHeikinAshi != heikinAshi;
+    if (m_freePending.exchange(false) || otherPrices) {
+        FreeRows();
+    }
+    m_calc.PriceRow = chart.priceRow;
+    m_calc.CloseForHighLow = false;
+    m_calc.ExcludeLastBar = true;
+    m_calc.UseHeikinAshi = heikinAshi;
+    std::vector<SignalTable>& signals = chart.series->GetSignals();
+    if (signals.size() < barCount) {
+        signals.resize(barCount);
+    }
+    return Signals(signals);
+}
+
+std::string Indicator_Data::TagText(bool end) const {
+    std::string text(end ? "</" : "<");
+    text += Tag();
+    text += '>';
+    text.append(2, '\0');
+    return text;
+}
+
+bool Indicator_Data::Serialize(plat::ArchiveWriter& out, std::uint8_t /*fileVersion*/) {
+    out.WriteBytes(TagText(false));
+    WriteFields(out);
+    out.WriteBytes(TagText(true));
+    return true;
+}
+
+bool Indicator_Data::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    const bool tagged = fileVersion >= kTaggedFileVersion;
+    const std::string start = TagText(false);
+    if (tagged && in.ReadBytes(start.size()) != start) {
+        throw plat::ArchiveError("indicator block: start tag is not " + start.substr(0, start.size() - 2));
+    }
+    // The fields are checked only once the whole block is known to be there.
+    plat::ArchiveReader fields(in.ReadBytes(FieldBytes(fileVersion)));
+    const std::string end = TagText(true);
+    if (tagged && in.ReadBytes(end.size()) != end) {
+        throw plat::ArchiveError("indicator block: end tag is not " + end.substr(0, end.size() - 2));
+    }
+    ReadFields(fields, fileVersion);
+    return true;
+}
+
+int Indicator_Data::ThresholdIndex(int paramId) {
+    return paramId >= 100 && paramId <= 103 ? paramId - 100 : -1;
+}
+
+LOGPEN Indicator_Data::MakePen(UINT style, int width, COLORREF color) {
+    return LOGPEN{style, POINT{width, width}, color};
+}
+
+void Indicator_Data::LoadInt(std::string_view key, std::int32_t& value) {
+    ReadSetting(key, &value, sizeof value, SettingType::Ints, 1);
+}
+
+void Indicator_Data::SaveInt(std::string_view key, std::int32_t value) {
+    WriteSetting(key, &value, sizeof value, SettingType::Ints, 1);
+}
+
+void Indicator_Data::LoadBool(std::string_view key, bool& value) {
+    ReadBoolSetting(&value, key);
+}
+
+void Indicator_Data::SaveBool(std::string_view key, bool value) {
+    WriteBoolSetting(value, key);
+}
+
+void Indicator_Data::LoadPen(std::string_view key, LOGPEN& pen) {
+    ReadPenSetting(&pen, key);
+}
+
+void Indicator_Data::SavePen(std::string_view key, const LOGPEN& pen) {
+    WritePenSetting(&pen, key);
+}
+
+void Indicator_Data::LoadColor(std::string_view key, COLORREF& color) {
+    ReadColorSetting(&color, key);
+}
+
+void Indicator_Data::SaveColor(std::string_view key, COLORREF color) {
+    WriteColorSetting(&color, key);
+}
+
+void Indicator_Data::LoadInts(std::string_view key, std::array<std::int32_t, 4>& values) {
+    ReadSetting(key, values.data(), sizeof values, SettingType::IntArrays, 4);
+}
+
+void Indicator_Data::SaveInts(std::string_view key, const std::array<std::int32_t, 4>& values) {
+    WriteSetting(key, values.data(), sizeof values, SettingType::IntArrays, 4);
+}
+
+void Indicator_Data::LoadThresholds(std::string_view word, Thresholds& thresholds) {
+    ReadSetting(Key("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown.data(), sizeof thresholds.shown,
+                SettingType::LittleBoolArrays, 4);
+    ReadSetting(Key("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens.data(), sizeof thresholds.pens,
+                SettingType::LogPenArrays, 4);
+    ReadSetting(Key("VAL_INDICATOR_THRESH_", word), thresholds.levels.data(), sizeof thresholds.levels,
+                SettingType::DoubleArrays, 4);
+}
+
+void Indicator_Data::SaveThresholds(std::string_view word, const Thresholds& thresholds) {
+    WriteSetting(Key("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown.data(), sizeof thresholds.shown,
+                 SettingType::LittleBoolArrays, 4);
+    WriteSetting(Key("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens.data(), sizeof thresholds.pens,
+                 SettingType::LogPenArrays, 4);
+    WriteSetting(Key("VAL_INDICATOR_THRESH_", word), thresholds.levels.data(), sizeof thresholds.levels,
+                 SettingType::DoubleArrays, 4);
+}
+
+void Indicator_Data::WriteBool(plat::ArchiveWriter& out, bool value) {
+    out.WriteUInt8(value ? 1 : 0);
+}
+
+void Indicator_Data::WritePen(plat::ArchiveWriter& out, const LOGPEN& pen) {
+    out.WritePod(pen);
+}
+
+void Indicator_Data::WriteThresholds(plat::ArchiveWriter& out, const Thresholds& thresholds) {
+    for (bool shown : thresholds.shown) {
+        WriteBool(out, shown);
+    }
+    for (const LOGPEN& pen : thresholds.pens) {
+        WritePen(out, pen);
+    }
+    for (double level : thresholds.levels) {
+        out.WriteDouble(level);
+    }
+}
+
+bool Indicator_Data::ReadBool(plat::ArchiveReader& in) {
+    const std::uint8_t value = in.ReadUInt8();
+    if (value > 1) {
+        throw plat::ArchiveError("indicator block: a flag byte is neither 0 nor 1");
+    }
+    return value == 1;
+}
+
+LOGPEN Indicator_Data::ReadPen(plat::ArchiveReader& in) {
+    return in.ReadPod<LOGPEN>();
+}
+
+void Indicator_Data::ReadThresholds(plat::ArchiveReader& in, Thresholds& thresholds) {
+    for (bool& shown : thresholds.shown) {
+        shown = ReadBool(in);
+    }
+    for (LOGPEN& pen : thresholds.pens) {
+        pen = ReadPen(in);
+    }
+    for (double& level : thresholds.levels) {
+        level = in.ReadDouble();
+    }
+}
+
+bool Indicator_Data::IsSoundPen(const LOGPEN& pen) {
+    return pen.lopnStyle <= PS_INSIDEFRAME && pen.lopnWidth.x >= 0 && pen.lopnWidth.x <= kMaxPenWidth;
+}
+
+bool Indicator_Data::AreSoundThresholds(const Thresholds& thresholds) {
+    for (const LOGPEN& pen : thresholds.pens) {
+        if (!IsSoundPen(pen)) {
+            return false;
+        }
+    }
+    for (double level : thresholds.levels) {
+        if (!std::isfinite(level)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace indicators
