@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/MillionBars.h"
 #include "indicators/kernels/Donchian.h"
 #include "indicators/kernels/HistoricVolatility.h"
 #include "indicators/kernels/MoneyFlow.h"
@@ -20,37 +21,16 @@ namespace {
 
 using namespace indicators;
 
-constexpr std::size_t kBars = 1000000;
-
-const std::vector<PriceRecord>& Bars1M() {
-    static const std::vector<PriceRecord> bars = [] {
-        std::vector<PriceRecord> out(kBars);
-        double close = 100.0;
-        for (std::size_t i = 0; i < kBars; ++i) {
-            const double step = static_cast<double>((i * 7919) % 201) / 100.0 - 1.0;
-            const double open = close;
-            close = std::max(1.0, open + step);
-            out[i]
-                .SetField(PriceField::kTradeOpen, open)
-                .SetField(PriceField::kTradeHigh, std::max(open, close) + 0.5)
-                .SetField(PriceField::kTradeLow, std::min(open, close) - 0.5)
-                .SetField(PriceField::kTradeClose, close)
-                .SetDate(45292.0 + static_cast<double>(i) / 96);
-            out[i].SetVolume(static_cast<std::int64_t>(1000 + i % 977));
-        }
-        return out;
-    }();
-    return bars;
-}
+using bench_support::MillionBars;
 
 template <class Compute>
 void Run(benchmark::State& state, Compute compute) {
-    const std::vector<PriceRecord>& bars = Bars1M();
+    const std::vector<PriceRecord>& bars = MillionBars();
     std::vector<SignalTable> signals(bars.size());
     for (auto _ : state) {
         compute(Bars(bars), Signals(signals));
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBars));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * bench_support::kMillion));
 }
 
 void BM_MoneyFlow(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "bench/MillionBars.h"
 #include "indicators/kernels/AdvantageLines.h"
 #include "indicators/kernels/AverageTrueRange.h"
 #include "indicators/kernels/Bollinger.h"
@@ -19,26 +20,7 @@ namespace {
 
 using namespace indicators;
 
-constexpr std::size_t kBars = 1000000;
-
-const std::vector<PriceRecord>& MillionBars() {
-    static const std::vector<PriceRecord> bars = [] {
-        std::vector<PriceRecord> out(kBars);
-        double close = 100.0;
-        for (std::size_t i = 0; i < kBars; ++i) {
-            const double step = static_cast<double>((i * 7919) % 201) / 100.0 - 1.0;
-            const double open = close;
-            close = open + step;
-            out[i]
-                .SetField(PriceField::kTradeOpen, open)
-                .SetField(PriceField::kTradeHigh, std::max(open, close) + 0.5)
-                .SetField(PriceField::kTradeLow, std::min(open, close) - 0.5)
-                .SetField(PriceField::kTradeClose, close);
-        }
-        return out;
-    }();
-    return bars;
-}
+using bench_support::MillionBars;
 
 // Runs compute from bar 0 (Arg 0) or resumed at the last bar (Arg 1).
 template <class State, class Compute>
