@@ -211,6 +211,21 @@ void BaseData::SetSeriesState(int interval, int state, const plat::OleDate& date
     }
 }
 
+const char* BaseData::SeriesStateText(int state) {
+    switch (state) {
+        case kStateNone:
+            return "Not requested";
+        case kStateReceiving:
+            return "Receiving";
+        case kStateComplete:
+            return "Complete";
+        case kStateFailed:
+            return "Failed";
+        default:
+            return "Unknown";
+    }
+}
+
 int BaseData::GetSeriesState(int interval) const {
     const SetLock lock(m_setLock);
     const auto found = m_states.find(interval);
@@ -433,7 +448,9 @@ void BaseData::UpdateDrawnSeries(const QuoteTick& tick) {
                 continue;
             }
             drawn.AddQuote(tick, code);
-            if (!code.empty()) {
+            // A tick older than the series' current bar was dropped or came
+            // too late to matter: no redraw for it.
+            if (!code.empty() && drawn.IsTimeCurrent(tick.time)) {
                 changed.push_back(minutes);
             }
         }

@@ -60,8 +60,11 @@ public:
         WEEKLY = 7200,
         MONTHLY = 28800,
     };
-    // Request states of an interval.
-    enum SeriesState : int { kStateNone = 0, kStateReceiving = 3, kStateComplete = 4 };
+    // Request states of an interval. Failed ends receiving when the history
+    // request failed, so the GUI can tell it from a series never asked for.
+    enum SeriesState : int { kStateNone = 0, kStateReceiving = 3, kStateComplete = 4, kStateFailed = 5 };
+    // The text the GUI shows for a request state; "Unknown" for other values.
+    static const char* SeriesStateText(int state);
 
     static constexpr int kMinTicksKept = 150;
     static constexpr int kMaxTicksKept = 300;
@@ -158,7 +161,8 @@ public:
     // RWM_QMDAPI_DRAWN_QUOTE_CHANGED.
     void PostQuoteChanged(const QuoteTick& tick);
     // Feeds the tick to each drawn series whose base series is complete and
-    // posts RWM_QMDAPI_DRAWN_DATA_CHANGED for each of them.
+    // posts RWM_QMDAPI_DRAWN_DATA_CHANGED for each of them that the tick is
+    // current for.
     void UpdateDrawnSeries(const QuoteTick& tick);
     // The tick at the index (0 the oldest); the empty tick outside the queue.
     QuoteTick GetTick(int index) const;

@@ -200,6 +200,31 @@ plat::OleDate DrawnData::GetLastDate() const {
                           : plat::OleDate(m_bars.back().GetDate(), plat::OleStatus::Valid);
 }
 
+bool DrawnData::IsTimeCurrent(const plat::OleDate& time) const {
+    Lock lock(m_mutex);
+    if (m_bars.empty() || !time.IsValid()) {
+        return false;
+    }
+    double barDays = 0.0;  // range bars have no length in time
+    switch (m_timeFrame) {
+        case kMonthly:
+            barDays = 31.0;
+            break;
+        case kWeekly:
+            barDays = 7.0;
+            break;
+        case kDaily:
+            barDays = 1.0;
+            break;
+        default:
+            if (m_timeFrame > 0) {
+                barDays = m_timeFrame / 1440.0;
+            }
+            break;
+    }
+    return time.Raw() > m_bars.back().GetDate() - barDays || time.Raw() >= m_bars.back().GetDate();
+}
+
 LockedBars DrawnData::LockBars() const {
     return LockedBars(m_bars, std::make_shared<LockedBars::Guard>(m_mutex));
 }

@@ -134,6 +134,11 @@ public:
     // The first or last bar's date; invalid for an empty series.
     plat::OleDate GetFirstDate() const;
     plat::OleDate GetLastDate() const;
+    // Whether a tick's time is current for the series: it has bars and the
+    // time is less than one bar of the time frame older than the last bar
+    // (range bars: not older at all). A stale tick changed nothing worth
+    // redrawing.
+    bool IsTimeCurrent(const plat::OleDate& time) const;
     // A view holding the series lock until its last copy is destroyed.
     LockedBars LockBars() const;
     // Removes the bars; the cursor is left for the caller to place again.

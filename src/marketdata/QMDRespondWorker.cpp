@@ -56,7 +56,7 @@ std::int32_t Scaled(std::int32_t count, std::int16_t multiplier) {
 void ReportHistoryFailure(BaseData& set, int interval, std::int32_t status) {
     const std::string symbol = set.GetSymbol();
     DebugTrace("History of %s (%d) failed: status %d\n", symbol.c_str(), interval, status);
-    set.SetSeriesState(interval, kSeriesStateFailed, plat::OleDate(1970, 1, 1));
+    set.SetSeriesState(interval, BaseData::kStateFailed, plat::OleDate(1970, 1, 1));
     marketdata::TradingInterface* owner = set.GetOwner();
     const HWND window = owner ? owner->GetMainWindow() : HWND{};
     if (window) {
@@ -308,6 +308,7 @@ void QMDRespondWorker::ApplyFuturesHistory(const QueuedReply& queued) {
     m_services.OnMarketDataResponse(reply);
     if (!reply.MoreToCome()) {
         m_client.ErasePending(queued.connection, reply.RequestNumber());
+        m_client.StopIfIdle(queued.connection);
     }
 }
 

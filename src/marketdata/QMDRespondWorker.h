@@ -15,12 +15,8 @@ namespace marketdata {
 
 class TradingDataServices;
 
-// Request state of a series whose history request failed: it is no longer
-// receiving, and the GUI can tell it from a series never asked for (0).
-inline constexpr int kSeriesStateFailed = 5;
-
 // Ends a series' receiving state after its history request failed: the
-// state becomes kSeriesStateFailed and the main window gets RWM_SYMBOL_ERROR
+// state becomes BaseData::kStateFailed and the main window gets RWM_SYMBOL_ERROR
 // (the status, chart selector 0xFFFF) with a copy of the symbol.
 void ReportHistoryFailure(TRAPI::BaseData& set, int interval, std::int32_t status);
 

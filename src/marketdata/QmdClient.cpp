@@ -228,6 +228,22 @@ std::optional<QMDRequest> QmdClient::FindPending(std::uint64_t connection, std::
     return current->FindPending(number);
 }
 
+bool QmdClient::HasPending() const {
+    const std::shared_ptr<QmdConnection> current = Current();
+    return current && current->HasPending();
+}
+
+void QmdClient::StopIfIdle(std::uint64_t connection) {
+    std::lock_guard lock(m_postMutex);
+    std::shared_ptr<QmdConnection> current = Current();
+    // EndIfIdle checks and ends in one step, so a post cannot slip in between.
+    if (!current || current->Serial() != connection || !current->EndIfIdle()) {
+        return;
+    }
+    SetCurrent(nullptr);
+    Retire(std::move(current));
+}
+
 QmdClient::Credentials QmdClient::GetCredentials() {
     std::lock_guard lock(m_credentialsMutex);
     if (!m_credentials) {

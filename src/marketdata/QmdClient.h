@@ -83,6 +83,11 @@ public:
     void ErasePending(std::uint64_t connection, std::int32_t number);
     // The pending request of that number on that connection, if it is current.
     std::optional<QMDRequest> FindPending(std::uint64_t connection, std::int32_t number) const;
+    // Whether the current connection has a request waiting for its reply.
+    bool HasPending() const;
+    // Ends that connection, if it is current, when nothing waits to be sent
+    // or for its reply; a request posted meanwhile keeps it open.
+    void StopIfIdle(std::uint64_t connection);
 
     // --- For the connection's threads.
 

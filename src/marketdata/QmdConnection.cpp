@@ -132,6 +132,11 @@ bool QmdConnection::HasOutstanding() const {
     return !m_queue.empty() || !m_pending.empty();
 }
 
+bool QmdConnection::HasPending() const {
+    std::lock_guard lock(m_mutex);
+    return !m_pending.empty();
+}
+
 bool QmdConnection::EndIfIdle() {
     {
         std::lock_guard lock(m_mutex);

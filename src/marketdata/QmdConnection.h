@@ -67,6 +67,8 @@ public:
     void ErasePending(std::int32_t number);
     // Something waits to be sent or for its reply.
     bool HasOutstanding() const;
+    // A request sent waits for its reply.
+    bool HasPending() const;
     // Ends the connection when nothing is outstanding; answers whether it did.
     bool EndIfIdle();
     // Ends the connection and wakes both threads (a lost connection, a

@@ -1,5 +1,7 @@
 #include "marketdata/TcpReader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <span>
 #include <string>
 
@@ -12,6 +14,10 @@
 
 namespace marketdata {
 namespace {
+
+// How long the reader waits for the next reply before looking again whether
+// anything is still outstanding.
+constexpr std::chrono::milliseconds kWakeSlice{20};
 
 void NotifyLogon(HWND window, std::int32_t status) {
     if (window) {
@@ -44,6 +50,16 @@ void TcpReader::Run() {
             if (!waited.Ok()) {
                 Lost("Server Error recv from server.");
                 return;
+            }
+        }
+        if (buffer.empty()) {
+            // Between replies the wait is cut into short slices, so that the
+            // erase of the last pending entry starts the idle wait at once
+            // instead of after the whole receive wait.
+            const plat::TcpResult waited =
+                socket.WaitReadable(std::min(client.Settings().receiveWait, kWakeSlice));
+            if (waited.status == plat::TcpStatus::TimedOut) {
+                continue;
             }
         }
         const plat::TcpResult got =

@@ -277,6 +277,18 @@ TEST_F(DataSetFixture, TicksFeedOnlyDrawnSeriesWhoseBaseIsComplete) {
     const auto changed = Posted(RWM_QMDAPI_DRAWN_DATA_CHANGED);
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0].lParam, 1440);
+
+    // A tick days older than the current bar is dropped and redraws nothing.
+    m_set.UpdateDrawnSeries(QuoteTick(plat::OleDate(2023, 12, 1, 10, 0, 0), 2.0, 2.2, -1.0, 0, 0, 0, 0.0));
+    EXPECT_EQ(Posted(RWM_QMDAPI_DRAWN_DATA_CHANGED).size(), 1u);
+}
+
+TEST(BaseDataStates, EveryStateHasItsOwnText) {
+    EXPECT_STREQ(BaseData::SeriesStateText(BaseData::kStateNone), "Not requested");
+    EXPECT_STREQ(BaseData::SeriesStateText(BaseData::kStateReceiving), "Receiving");
+    EXPECT_STREQ(BaseData::SeriesStateText(BaseData::kStateComplete), "Complete");
+    EXPECT_STREQ(BaseData::SeriesStateText(BaseData::kStateFailed), "Failed");
+    EXPECT_STREQ(BaseData::SeriesStateText(1), "Unknown");
 }
 
 TEST(BaseDataSymbols, ForexPairsAreKeyedWithTheirSlash) {

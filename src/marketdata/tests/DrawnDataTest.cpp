@@ -102,6 +102,34 @@ TEST(DrawnDataTest, SeekDateLandsOnTheBarAtOrBeforeTheDate) {
     EXPECT_FALSE(series.ReplaceCurrentBar(bar));
 }
 
+TEST(DrawnDataTest, TickTimeIsCurrentWithinOneBarOfTheLastBar) {
+    DrawnData series;
+    EXPECT_FALSE(series.IsTimeCurrent(plat::OleDate(2009, 3, 4)));  // no bars: nothing is current
+    FillThreeDays(series);
+    struct Case {
+        int timeFrame;
+        plat::OleDate time;
+        bool current;
+    };
+    const Case cases[] = {
+        {DrawnData::kDaily, plat::OleDate(2009, 3, 4, 15, 0, 0), true},
+        {DrawnData::kDaily, plat::OleDate(2009, 3, 3, 0, 0, 1), true},
+        {DrawnData::kDaily, plat::OleDate(2009, 3, 3), false},
+        {DrawnData::kDaily, plat::OleDate(2009, 4, 1), true},  // a later tick starts a bar
+        {DrawnData::kWeekly, plat::OleDate(2009, 2, 26), true},
+        {DrawnData::kWeekly, plat::OleDate(2009, 2, 25), false},
+        {15, plat::OleDate(2009, 3, 3, 23, 50, 0), true},
+        {15, plat::OleDate(2009, 3, 3, 23, 45, 0), false},
+        {DrawnData::kRangeBars, plat::OleDate(2009, 3, 4), true},
+        {DrawnData::kRangeBars, plat::OleDate(2009, 3, 3, 23, 59, 59), false},
+        {DrawnData::kDaily, plat::OleDate(plat::OleDate(2009, 3, 4).Raw(), plat::OleStatus::Invalid), false},
+    };
+    for (const Case& c : cases) {
+        series.SetTimeFrame(c.timeFrame);
+        EXPECT_EQ(series.IsTimeCurrent(c.time), c.current) << c.timeFrame << " " << c.time.Format("%c");
+    }
+}
+
 TEST(DrawnDataTest, ChangeFlagsPerConsumer) {
     DrawnData series;
     series.SetNewBarFlags(true);

@@ -463,8 +463,7 @@ TEST_F(QMDRespondWorkerTest, FailedHistoryEndsReceivingWithAnErrorAndFreesItsReq
     const std::shared_ptr<BaseData> set = trading->FindSymbolData("NOPE", true);
     requests->ScheduleHistoryRequest(set, BaseData::DAILY, 1440);
 
-    ASSERT_TRUE(
-        Eventually([&] { return set->GetSeriesState(BaseData::DAILY) == marketdata::kSeriesStateFailed; }));
+    ASSERT_TRUE(Eventually([&] { return set->GetSeriesState(BaseData::DAILY) == BaseData::kStateFailed; }));
     ASSERT_TRUE(Eventually([&] { return !Received(RWM_SYMBOL_ERROR).empty(); }));
     const auto error = Received(RWM_SYMBOL_ERROR).front();
     EXPECT_EQ(foundation::SymbolErrorStatus(error.wParam), 404);
@@ -491,7 +490,7 @@ TEST_F(QMDRespondWorkerTest, CorruptHistoryCountFailsTheSeriesAndUndatedRecordsA
 
     ASSERT_TRUE(Eventually([&] {
         const auto set = trading->FindSymbolData("XYZ", false);
-        return set && set->GetSeriesState(BaseData::DAILY) == marketdata::kSeriesStateFailed;
+        return set && set->GetSeriesState(BaseData::DAILY) == BaseData::kStateFailed;
     }));
     const std::shared_ptr<BaseData> abc = trading->FindSymbolData("ABC", false);
     ASSERT_NE(abc, nullptr);
@@ -539,6 +538,18 @@ TEST_F(QMDRespondWorkerTest, ReplyOfAnEndedConnectionNeverTouchesANewRequest) {
     EXPECT_TRUE(client->FindPending(newSerial, 1)) << "the new request stays pending";
     EXPECT_EQ(trading->FindSymbolData("NEW", false), nullptr);
     EXPECT_EQ(sink.Count(), messages) << "nothing reached the new request's window";
+}
+
+TEST_F(QMDRespondWorkerTest, LastFuturesReplyEndsTheConnectionWhenNothingElseIsPending) {
+    MakeClient();  // an idle time far beyond the test: only the futures rule can end it
+    worker->Start();
+    LogOn();
+    ASSERT_TRUE(
+        client->PostQMDRequest(*marketdata::MakeFuturesRequest(QMDRequestKind::FUTDAILYHISTORY, "ES", 0)));
+    EXPECT_TRUE(Eventually([&] { return !client->IsConnected(); }));
+    EXPECT_FALSE(client->HasPending());
+    const std::vector<std::string> calls = trading->Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "futures 19"), calls.end());
 }
 
 TEST_F(QMDRespondWorkerTest, RepliesAreRoutedByKind) {

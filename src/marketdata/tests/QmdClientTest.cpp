@@ -262,8 +262,31 @@ TEST_F(QmdClientTest, DailyHistoryArrivesOverSeveralRepliesForTheWorker) {
     EXPECT_EQ(bars.size(), 45u) << "weekdays only";
     // The request stays pending until the worker is done with it.
     ASSERT_TRUE(client.FindPending(replies.front().connection, 1));
+    EXPECT_TRUE(client.HasPending());
     client.ErasePending(replies.front().connection, 1);
     EXPECT_FALSE(client.FindPending(replies.front().connection, 1));
+    EXPECT_FALSE(client.HasPending());
+}
+
+TEST_F(QmdClientTest, ErasingTheLastPendingEntryStartsTheIdleWaitAtOnce) {
+    // The receive wait is far beyond the test: the reader must notice the
+    // erase by itself and then close after the short idle time.
+    QmdClient& client = Client(50ms);
+    ASSERT_TRUE(client.PostQMDRequest(*marketdata::MakeDailyHistoryRequest("IBM", 2024, 3, 15, 60)));
+    std::uint64_t connection = 0;
+    bool last = false;
+    while (!last) {
+        ASSERT_TRUE(client.WaitForReplies(5s));
+        for (const marketdata::QueuedReply& queued : client.TakeReplies()) {
+            connection = queued.connection;
+            last = !queued.reply.MoreToCome();
+        }
+    }
+    EXPECT_TRUE(client.IsConnected()) << "the request is still pending";
+    const auto start = std::chrono::steady_clock::now();
+    client.ErasePending(connection, 1);
+    ASSERT_TRUE(Eventually([&] { return !client.IsConnected(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
 TEST_F(QmdClientTest, ReaderHandlesNoopLookupAndPulseItself) {
