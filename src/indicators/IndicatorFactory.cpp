@@ -2,8 +2,22 @@
 
 #include <array>
 
+#include "indicators/Indicator_BB.h"
+#include "indicators/Indicator_CCI.h"
+#include "indicators/Indicator_CMF.h"
+#include "indicators/Indicator_DMI.h"
+#include "indicators/Indicator_FSTO.h"
+#include "indicators/Indicator_KST.h"
+#include "indicators/Indicator_MA.h"
+#include "indicators/Indicator_MA_MAX.h"
+#include "indicators/Indicator_ROC.h"
+#include "indicators/Indicator_RSI.h"
+#include "indicators/Indicator_SRSI.h"
 #include "indicators/Indicator_SSTO.h"
+#include "indicators/Indicator_TRIX.h"
+#include "indicators/Indicator_ULT.h"
 #include "indicators/Indicator_VOL.h"
+#include "indicators/Indicator_WAD.h"
 
 namespace indicators {
 
@@ -24,13 +38,13 @@ struct ClassEntry {
 
 constexpr std::array kClasses{
     ClassEntry{0, "Indicator_ATR", nullptr},
-    ClassEntry{1, "Indicator_WAD", nullptr},
-    ClassEntry{2, "Indicator_CCI", nullptr},
-    ClassEntry{3, "Indicator_CMF", nullptr},
-    ClassEntry{4, "Indicator_DMI", nullptr},
+    ClassEntry{1, "Indicator_WAD", &Make<Indicator_WAD>},
+    ClassEntry{2, "Indicator_CCI", &Make<Indicator_CCI>},
+    ClassEntry{3, "Indicator_CMF", &Make<Indicator_CMF>},
+    ClassEntry{4, "Indicator_DMI", &Make<Indicator_DMI>},
     ClassEntry{5, "Indicator_GTR", nullptr},
     ClassEntry{6, "Indicator_HVOL", nullptr},
-    ClassEntry{7, "Indicator_KST", nullptr},
+    ClassEntry{7, "Indicator_KST", &Make<Indicator_KST>},
     ClassEntry{8, "Indicator_MACD", nullptr},
     ClassEntry{9, "Indicator_MFI", nullptr},
     ClassEntry{10, "Indicator_MOM", nullptr},
@@ -38,22 +52,22 @@ constexpr std::array kClasses{
     ClassEntry{12, "Indicator_PVO", nullptr},
     ClassEntry{13, "Indicator_OBV", nullptr},
     ClassEntry{14, "Indicator_PRCR", nullptr},
-    ClassEntry{15, "Indicator_ROC", nullptr},
-    ClassEntry{16, "Indicator_RSI", nullptr},
-    ClassEntry{17, "Indicator_SRSI", nullptr},
-    ClassEntry{18, "Indicator_FSTO", nullptr},
+    ClassEntry{15, "Indicator_ROC", &Make<Indicator_ROC>},
+    ClassEntry{16, "Indicator_RSI", &Make<Indicator_RSI>},
+    ClassEntry{17, "Indicator_SRSI", &Make<Indicator_SRSI>},
+    ClassEntry{18, "Indicator_FSTO", &Make<Indicator_FSTO>},
     ClassEntry{19, "Indicator_SSTO", &Make<Indicator_SSTO>},
-    ClassEntry{20, "Indicator_TRIX", nullptr},
-    ClassEntry{21, "Indicator_ULT", nullptr},
+    ClassEntry{20, "Indicator_TRIX", &Make<Indicator_TRIX>},
+    ClassEntry{21, "Indicator_ULT", &Make<Indicator_ULT>},
     ClassEntry{22, "Indicator_VOL", &Make<Indicator_VOL>},
     ClassEntry{23, "Indicator_PRCB", nullptr},
     ClassEntry{24, "Indicator_BW", nullptr},
     ClassEntry{25, "Indicator_RBN", nullptr},
     ClassEntry{26, "Indicator_SEAS", nullptr},
     ClassEntry{28, "Indicator_COT", nullptr},
-    ClassEntry{29, "Indicator_BB", nullptr},
+    ClassEntry{29, "Indicator_BB", &Make<Indicator_BB>},
     ClassEntry{30, "Indicator_DON", nullptr},
-    ClassEntry{31, "Indicator_MA", nullptr},
+    ClassEntry{31, "Indicator_MA", &Make<Indicator_MA>},
     ClassEntry{32, "Indicator_PSAR", nullptr},
     ClassEntry{33, "Indicator_PVT", nullptr},
     ClassEntry{34, "Indicator_MAC", nullptr},
@@ -64,7 +78,7 @@ constexpr std::array kClasses{
     ClassEntry{39, "Indicator_ADV", nullptr},
     ClassEntry{41, "Indicator_RBN", nullptr},
     ClassEntry{42, "Indicator_ATRO", nullptr},
-    ClassEntry{101, "Indicator_MA_MAX", nullptr},
+    ClassEntry{101, "Indicator_MA_MAX", &Make<Indicator_MA_MAX>},
 };
 
 const ClassEntry* FindClass(int code) {

@@ -45,10 +45,18 @@ TEST_F(IndicatorFactoryTest, CreatesTheBuiltClassesWithTheirPlace) {
     ASSERT_NE(dynamic_cast<Indicator_VOL*>(vol.get()), nullptr);
     EXPECT_EQ(vol->TimeFrameCode(), 60);
 
-    // Codes without a class, and classes not built yet, make nothing.
+    // Whatever a code makes is the class of its code; codes without a class
+    // make nothing.
     for (int code = -2; code <= 102; ++code) {
-        if (code != 19 && code != 22) {
-            EXPECT_EQ(CreateIndicator(code, 0, 0, 0), nullptr) << code;
+        const auto indicator = CreateIndicator(code, 0, 0, 0);
+        const std::string className(IndicatorClassOf(code));
+        if (className.empty()) {
+            EXPECT_EQ(indicator, nullptr) << code;
+        } else if (indicator) {
+            // A block tag is its class's name without "Indicator_" and underscores.
+            std::string tag = className.substr(std::string_view("Indicator_").size());
+            std::erase(tag, '_');
+            EXPECT_EQ(indicator->Tag(), tag) << code;
         }
     }
 }
@@ -67,7 +75,7 @@ TEST_F(IndicatorFactoryTest, TheSeriesCacheCreatesThroughTheBoundFactory) {
 
     // A code without a class answers the neutral value and caches nothing.
     EXPECT_EQ(fixture.series.IndicatorValue(EngineFixture::kChart, 27, 1, 1, 0), 0.0);
-    EXPECT_EQ(fixture.series.IndicatorInt(EngineFixture::kChart, 16, 1, 2, true, 0, 0), 0);
+    EXPECT_EQ(fixture.series.IndicatorInt(EngineFixture::kChart, 40, 1, 2, true, 0, 0), 0);
     EXPECT_EQ(fixture.series.GetIndicatorCount(), 2u);
 }
 

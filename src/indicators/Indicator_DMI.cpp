@@ -1,0 +1,183 @@
+#include "indicators/Indicator_DMI.h"
+
+#include "indicators/kernels/DirectionalMovement.h"
+#include "platform/Archive.h"
+
+namespace indicators {
+
+namespace {
+
+constexpr std::string_view kWord = "DMI";
+
+}  // namespace
+
+bool Indicator_DMI::Settings::IsSound() const {
+    return IsPeriod(period) && IsPeriod(adxPeriod) && IsSoundPen(plusPen) && IsSoundPen(minusPen) &&
+           IsSoundPen(adxPen) && AreSoundThresholds(thresholds) && IsChoice(arrowsShown, 2);
+}
+
+Indicator_DMI::Indicator_DMI() {
+    LoadSettings();
+}
+
+double Indicator_DMI::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
+    std::size_t column = 0;
+    switch (seriesCode) {
+        case kDxSeries:
+            column = DmiColumn::kDx;
+            break;
+        case kAdxSeries:
+            column = DmiColumn::kAdx;
+            break;
+        case kPlusSeries:
+            column = DmiColumn::kPlusDi;
+            break;
+        case kMinusSeries:
+            column = DmiColumn::kMinusDi;
+            break;
+        default:
+            return -1.0;
+    }
+    return StandardValue(chartId, m_rows, barIndex,
+                         [column](const IndicatorRows10& row) { return row[column]; });
+}
+
+void Indicator_DMI::Calculate(std::uint32_t chartId) {
+    RunStandard(chartId, [this](Bars bars, Signals signals) {
+        const Settings& s = m_settings;
+        DMI(m_calc, bars, m_rows, s.period, s.adxPeriod, s.trendStrength, s.turningPoint, s.extremePoint,
+            s.thresholds.levels[0], Cell(), signals);
+    });
+}
+
+void Indicator_DMI::SetDefaults() {
+    m_settings = Settings{};
+}
+
+void Indicator_DMI::LoadSettings() {
+    Settings loaded = m_settings;
+    LoadInt("VAL_INDICATOR_PERIOD_DMI", loaded.period);
+    LoadInt("VAL_INDICATOR_PERIOD_DMIADX", loaded.adxPeriod);
+    LoadInt("VAL_INDICATOR_SHOW_ARROWS_DMI", loaded.arrowsShown);
+    LoadBool("BOOL_INDICATOR_RELATIVE_DMI", loaded.relativeScale);
+    LoadBool("BOOL_INDICATOR_TREND_DMI", loaded.trendStrength);
+    LoadBool("BOOL_INDICATOR_XPT_DMI", loaded.extremePoint);
+    LoadBool("BOOL_INDICATOR_TURNPT_DMI", loaded.turningPoint);
+    LoadThresholds(kWord, loaded.thresholds);
+    LoadPen("LOGPEN_INDICATOR_DMP", loaded.plusPen);
+    LoadPen("LOGPEN_INDICATOR_DMN", loaded.minusPen);
+    LoadPen("LOGPEN_INDICATOR_DMI", loaded.adxPen);
+    LoadColor("COLOR_INDICATOR_ARROW_DMI", loaded.arrowColor);
+    if (loaded.IsSound()) {
+        m_settings = loaded;
+    }
+}
+
+bool Indicator_DMI::SaveSettings() {
+    const Settings& s = m_settings;
+    SaveInt("VAL_INDICATOR_PERIOD_DMI", s.period);
+    SaveInt("VAL_INDICATOR_PERIOD_DMIADX", s.adxPeriod);
+    SaveInt("VAL_INDICATOR_SHOW_ARROWS_DMI", s.arrowsShown);
+    SaveBool("BOOL_INDICATOR_RELATIVE_DMI", s.relativeScale);
+    SaveBool("BOOL_INDICATOR_TREND_DMI", s.trendStrength);
+    SaveBool("BOOL_INDICATOR_XPT_DMI", s.extremePoint);
+    SaveBool("BOOL_INDICATOR_TURNPT_DMI", s.turningPoint);
+    SaveThresholds(kWord, s.thresholds);
+    SavePen("LOGPEN_INDICATOR_DMP", s.plusPen);
+    SavePen("LOGPEN_INDICATOR_DMN", s.minusPen);
+    SavePen("LOGPEN_INDICATOR_DMI", s.adxPen);
+    SaveColor("COLOR_INDICATOR_ARROW_DMI", s.arrowColor);
+    return true;
+}
+
+COLORREF Indicator_DMI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
+    if (!get) {
+        m_settings.arrowColor = value;
+    }
+    return m_settings.arrowColor;
+}
+
+LOGPEN Indicator_DMI::LinePen(bool get, int paramId, const LOGPEN& value) {
+    const int k = ThresholdIndex(paramId);
+    LOGPEN* pen = &m_settings.plusPen;
+    if (k >= 0) {
+        pen = &m_settings.thresholds.pens[static_cast<std::size_t>(k)];
+    } else if (paramId == 1) {
+        pen = &m_settings.minusPen;
+    } else if (paramId == 2) {
+        pen = &m_settings.adxPen;
+    }
+    return Access(get, *pen, value, LOGPEN{});
+}
+
+double Indicator_DMI::DoubleParam(bool get, int paramId, double value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+}
+
+bool Indicator_DMI::BoolParam(bool get, int paramId, bool value) {
+    const int k = ThresholdIndex(paramId);
+    bool* flag = &m_settings.relativeScale;
+    if (k >= 0) {
+        flag = &m_settings.thresholds.shown[static_cast<std::size_t>(k)];
+    } else if (paramId == 1) {
+        flag = &m_settings.trendStrength;
+    } else if (paramId == 2) {
+        flag = &m_settings.extremePoint;
+    } else if (paramId == 3) {
+        flag = &m_settings.turningPoint;
+    }
+    return Access(get, *flag, value, false);
+}
+
+int Indicator_DMI::IntParam(bool get, int paramId, int value) {
+    std::int32_t* field = &m_settings.period;
+    if (paramId == 1) {
+        field = &m_settings.adxPeriod;
+    } else if (paramId == 104) {
+        field = &m_settings.arrowsShown;
+    }
+    return Access(get, *field, value, -1);
+}
+
+std::size_t Indicator_DMI::FieldBytes(std::uint8_t /*fileVersion*/) const {
+    return 4 + 4 + 3 * kPenBytes + 4 * 1 + kThresholdBytes + 4 + 4;
+}
+
+void Indicator_DMI::WriteFields(plat::ArchiveWriter& out) const {
+    const Settings& s = m_settings;
+    out.WriteInt32(s.period);
+    out.WriteInt32(s.adxPeriod);
+    WritePen(out, s.plusPen);
+    WritePen(out, s.minusPen);
+    WritePen(out, s.adxPen);
+    WriteBool(out, s.relativeScale);
+    WriteBool(out, s.trendStrength);
+    WriteBool(out, s.extremePoint);
+    WriteBool(out, s.turningPoint);
+    WriteThresholds(out, s.thresholds);
+    out.WriteInt32(s.arrowsShown);
+    out.WriteUInt32(s.arrowColor);
+}
+
+void Indicator_DMI::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
+    Settings read;
+    read.period = in.ReadInt32();
+    read.adxPeriod = in.ReadInt32();
+    read.plusPen = ReadPen(in);
+    read.minusPen = ReadPen(in);
+    read.adxPen = ReadPen(in);
+    read.relativeScale = ReadBool(in);
+    read.trendStrength = ReadBool(in);
+    read.extremePoint = ReadBool(in);
+    read.turningPoint = ReadBool(in);
+    ReadThresholds(in, read.thresholds);
+    read.arrowsShown = in.ReadInt32();
+    read.arrowColor = in.ReadUInt32();
+    if (!read.IsSound()) {
+        throw plat::ArchiveError("indicator block DMI: a period, choice, pen or level is out of range");
+    }
+    m_settings = read;
+}
+
+}  // namespace indicators

@@ -1,0 +1,126 @@
+#include "indicators/Indicator_RSI.h"
+
+#include "indicators/kernels/RelativeStrength.h"
+#include "platform/Archive.h"
+
+namespace indicators {
+
+namespace {
+
+constexpr std::string_view kWord = "RSI";
+constexpr int kAveragingChoices = 3;
+
+}  // namespace
+
+bool Indicator_RSI::Settings::IsSound() const {
+    // The kernel computes no averages for an unknown averaging kind.
+    return IsPeriod(period) && IsChoice(calcType, kAveragingChoices) && IsSoundPen(linePen) &&
+           AreSoundThresholds(thresholds) && IsChoice(arrowsShown, 2);
+}
+
+Indicator_RSI::Indicator_RSI() {
+    LoadSettings();
+}
+
+double Indicator_RSI::GetValue(std::uint32_t chartId, int /*seriesCode*/, int barIndex) {
+    return StandardValue(chartId, m_rows, barIndex, [](const IndicatorRows5& row) { return row[0]; });
+}
+
+void Indicator_RSI::Calculate(std::uint32_t chartId) {
+    RunStandard(chartId, [this](Bars bars, Signals signals) {
+        const Settings& s = m_settings;
+        RSI(m_calc, bars, m_rows, s.period, static_cast<RsiAveraging>(s.calcType), s.thresholds.levels[0],
+            s.thresholds.levels[1], Cell(), signals);
+    });
+}
+
+void Indicator_RSI::SetDefaults() {
+    m_settings = Settings{};
+}
+
+void Indicator_RSI::LoadSettings() {
+    Settings loaded = m_settings;
+    LoadInt("VAL_INDICATOR_PERIOD_RSI", loaded.period);
+    LoadInt("VAL_INDICATOR_CALC_RSI", loaded.calcType);
+    LoadPen("LOGPEN_INDICATOR_RSI", loaded.linePen);
+    LoadThresholds(kWord, loaded.thresholds);
+    LoadInt("VAL_INDICATOR_SHOW_ARROWS_RSI", loaded.arrowsShown);
+    LoadColor("COLOR_INDICATOR_ARROW_RSI", loaded.arrowColor);
+    if (loaded.IsSound()) {
+        m_settings = loaded;
+    }
+}
+
+bool Indicator_RSI::SaveSettings() {
+    const Settings& s = m_settings;
+    SaveInt("VAL_INDICATOR_PERIOD_RSI", s.period);
+    SaveInt("VAL_INDICATOR_CALC_RSI", s.calcType);
+    SavePen("LOGPEN_INDICATOR_RSI", s.linePen);
+    SaveThresholds(kWord, s.thresholds);
+    SaveInt("VAL_INDICATOR_SHOW_ARROWS_RSI", s.arrowsShown);
+    SaveColor("COLOR_INDICATOR_ARROW_RSI", s.arrowColor);
+    return true;
+}
+
+COLORREF Indicator_RSI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
+    if (!get) {
+        m_settings.arrowColor = value;
+    }
+    return m_settings.arrowColor;
+}
+
+LOGPEN Indicator_RSI::LinePen(bool get, int paramId, const LOGPEN& value) {
+    const int k = ThresholdIndex(paramId);
+    LOGPEN& pen = k >= 0 ? m_settings.thresholds.pens[static_cast<std::size_t>(k)] : m_settings.linePen;
+    return Access(get, pen, value, LOGPEN{});
+}
+
+double Indicator_RSI::DoubleParam(bool get, int paramId, double value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+}
+
+bool Indicator_RSI::BoolParam(bool get, int paramId, bool value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+}
+
+int Indicator_RSI::IntParam(bool get, int paramId, int value) {
+    std::int32_t* field = &m_settings.period;
+    if (paramId == 1) {
+        field = &m_settings.calcType;
+    } else if (paramId == 104) {
+        field = &m_settings.arrowsShown;
+    }
+    return Access(get, *field, value, -1);
+}
+
+std::size_t Indicator_RSI::FieldBytes(std::uint8_t /*fileVersion*/) const {
+    return 4 + 4 + kPenBytes + kThresholdBytes + 4 + 4;
+}
+
+void Indicator_RSI::WriteFields(plat::ArchiveWriter& out) const {
+    const Settings& s = m_settings;
+    out.WriteInt32(s.period);
+    out.WriteInt32(s.calcType);
+    WritePen(out, s.linePen);
+    WriteThresholds(out, s.thresholds);
+    out.WriteInt32(s.arrowsShown);
+    out.WriteUInt32(s.arrowColor);
+}
+
+void Indicator_RSI::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
+    Settings read;
+    read.period = in.ReadInt32();
+    read.calcType = in.ReadInt32();
+    read.linePen = ReadPen(in);
+    ReadThresholds(in, read.thresholds);
+    read.arrowsShown = in.ReadInt32();
+    read.arrowColor = in.ReadUInt32();
+    if (!read.IsSound()) {
+        throw plat::ArchiveError("indicator block RSI: a period, choice, pen or level is out of range");
+    }
+    m_settings = read;
+}
+
+}  // namespace indicators
