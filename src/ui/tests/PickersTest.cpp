@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QColorDialog>
+#include <QImage>
+#include <QTest>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/NamedColours.h"
+#include "foundation/ProgramObjects.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/tests/ModalDriver.h"
+#include "ui/ColorPicker.h"
+#include "ui/FontPicker.h"
+#include "ui/LinePicker.h"
+#include "ui/PickerControls.h"
+
+namespace {
+
+using plat::Control;
+
+constexpr int IDC_COLOR = 700;
+constexpr int IDC_WIDTH = 701;
+constexpr int IDC_STYLE = 702;
+constexpr int IDC_FONT = 703;
+
+constexpr plat::DialogItem kPenItems[] = {
+    {IDC_COLOR, plat::CustomControl(kColorPickerControl), "", {5, 5, 100, 120}},
+    {IDC_WIDTH, plat::CustomControl(kLineThickControl), "", {5, 25, 100, 80}},
+    {IDC_STYLE, plat::CustomControl(kLineStyleControl), "", {5, 45, 100, 80}},
+    {IDC_FONT, plat::CustomControl(kFontPreviewControl), "", {5, 65, 150, 120}},
+};
+constexpr plat::DialogTemplate kPenTemplate{1300,     "Pen", {200, 100}, {}, plat::DialogStyle::Visible,
+                                            kPenItems};
+
+// A page as the preference pages are: it fills nothing, shows its values
+// through the pickers and reads them back in its change handlers.
+class PenPage : public plat::Dialog {
+public:
+    PenPage() : Dialog(kPenTemplate) {
+        AddMessageMap<PenPage>({
+            {IDC_COLOR, CBN_SELCHANGE, &PenPage::OnColorChanged},
+            {IDC_STYLE, CBN_SELCHANGE, &PenPage::OnStyleChanged},
+        });
+        using P = PickerExchange<PenPage>;
+        AddDataExchange<PenPage>(
+            {P::Color(IDC_COLOR, &PenPage::m_color), P::PenWidth(IDC_WIDTH, &PenPage::m_pen),
+             P::PenStyle(IDC_STYLE, &PenPage::m_pen), P::FontFace(IDC_FONT, &PenPage::m_font)});
+    }
+
+    void OnColorChanged() { colorsRead.push_back(Item<ColorPickerCB>(IDC_COLOR).GetSelectedColor()); }
+    void OnStyleChanged() { stylesRead.push_back(Item<LineStyleCombo>(IDC_STYLE).GetSelectedStyle()); }
+
+    COLORREF m_color = RGB(1, 2, 3);
+    LOGPEN m_pen{PS_DASHDOT, {4, 0}, 0};
+    LOGFONT m_font{};
+    std::vector<COLORREF> colorsRead;
+    std::vector<int> stylesRead;
+};
+
+class PickersTest : public ::testing::Test {
+protected:
+    PickersTest() {
+        auto& objects = foundation::ProgramObjects::Instance();
+        if (!objects.Find<NamedColorTable>()) {
+            objects.Emplace<NamedColorTable>(RGB(240, 240, 240), RGB(0, 0, 0));
+        }
+        RegisterPickerControls();
+        m_page.Create(nullptr);
+        m_page.show();
+    }
+
+    ColorPickerCB& Colors() { return m_page.Item<ColorPickerCB>(IDC_COLOR); }
+    LineThickCombo& Widths() { return m_page.Item<LineThickCombo>(IDC_WIDTH); }
+    LineStyleCombo& Styles() { return m_page.Item<LineStyleCombo>(IDC_STYLE); }
+    CFontPreviewCombo& Fonts() { return m_page.Item<CFontPreviewCombo>(IDC_FONT); }
+
+    static std::vector<std::string> Texts(const plat::ComboBoxControl& combo) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            texts.push_back(combo.GetLBText(i) + "=" + std::to_string(combo.GetItemData(i)));
+        }
+        return texts;
+    }
+
+    // The colour of a pixel of the closed control as it paints itself.
+    static COLORREF PixelOf(QWidget& control, QPoint at) {
+        const QColor color = control.grab().toImage().pixelColor(at);
+        return RGB(color.red(), color.green(), color.blue());
+    }
+
+    PenPage m_page;
+};
+
+TEST_F(PickersTest, ThePickersFillThemselvesWhenThePageIsBuilt) {
+    EXPECT_EQ(Texts(Widths()),
+              (std::vector<std::string>{"Fine=1", "Thin=2", "Medium=3", "Thick=4", "Fat=5"}));
+    EXPECT_EQ(Texts(Styles()),
+              (std::vector<std::string>{"Solid=0", "Dashed=1", "Dotted=2", "Dash Dot=3", "Dash Dot Dot=4"}));
+    const auto& table = foundation::ProgramObjects::Instance().Get<NamedColorTable>();
+    ASSERT_EQ(Colors().GetCount(), NamedColorTable::kCount + 1);
+    EXPECT_EQ(Colors().GetLBText(0), "Custom...");
+    for (int i = 0; i < NamedColorTable::kCount; ++i) {
+        EXPECT_EQ(Colors().GetLBText(i + 1), table.At(i).name);
+        EXPECT_EQ(Colors().GetItemData(i + 1), table.At(i).color);
+    }
+    EXPECT_EQ(Fonts().GetCount(), 0) << "the font list fills only when asked";
+    Fonts().FillFontList();
+    EXPECT_GE(Fonts().FindStringExact(-1, "DejaVu Sans"), 0);
+    EXPECT_EQ(Fonts().GetItemData(Fonts().FindStringExact(-1, "DejaVu Sans")),
+              static_cast<std::uintptr_t>(CFontPreviewCombo::kTrueType));
+}
+
+TEST_F(PickersTest, SelectOperationsAndTheExchangeOfThePagesValues) {
+    struct Case {
+        int value;
+        const char* entry;
+    };
+    for (const Case c : {Case{3, "Dash Dot"}, Case{7, "Solid"}, Case{4, "Dash Dot Dot"}}) {
+        Styles().SelectStyle(c.value);
+        EXPECT_EQ(Styles().GetLBText(Styles().GetCurSel()), c.entry) << c.value;
+    }
+    for (const Case c : {Case{0, "Fine"}, Case{5, "Fat"}, Case{9, "Fine"}}) {
+        Widths().SelectWidth(c.value);
+        EXPECT_EQ(Widths().GetLBText(Widths().GetCurSel()), c.entry) << c.value;
+    }
+    Styles().SetCurSel(-1);
+    Widths().SetCurSel(-1);
+    EXPECT_EQ(Styles().GetSelectedStyle(), 0);
+    EXPECT_EQ(Widths().GetSelectedWidth(), 0);
+    Colors().SetCurSel(-1);
+    EXPECT_EQ(Colors().GetSelectedColor(), static_cast<COLORREF>(CB_ERR));
+
+    // A colour outside the table goes into "Custom..."; white finds the named white.
+    Fonts().FillFontList();
+    std::snprintf(m_page.m_font.lfFaceName, LF_FACESIZE, "%s", "DejaVu Serif");
+    m_page.UpdateData(false);
+    EXPECT_EQ(Colors().GetCurSel(), 0);
+    EXPECT_EQ(Styles().GetLBText(Styles().GetCurSel()), "Dash Dot");
+    EXPECT_EQ(Widths().GetLBText(Widths().GetCurSel()), "Thick");
+    EXPECT_EQ(Fonts().GetSelectedFace(), "DejaVu Serif");
+    EXPECT_EQ(Colors().SelectColor(RGB(255, 255, 255)), RGB(1, 2, 3));
+    EXPECT_GT(Colors().GetCurSel(), 0);
+    EXPECT_EQ(Colors().GetLBText(Colors().GetCurSel()), "White");
+
+    Styles().SelectStyle(PS_DOT);
+    Widths().SelectWidth(2);
+    Fonts().SelectFace("DejaVu Sans Mono");
+    ASSERT_TRUE(m_page.UpdateData(true));
+    EXPECT_EQ(m_page.m_color, RGB(255, 255, 255));
+    EXPECT_EQ(m_page.m_pen.lopnStyle, static_cast<UINT>(PS_DOT));
+    EXPECT_EQ(m_page.m_pen.lopnWidth.x, 2);
+    EXPECT_STREQ(m_page.m_font.lfFaceName, "DejaVu Sans Mono");
+    EXPECT_TRUE(m_page.stylesRead.empty()) << "the program's selections are not reported";
+}
+
+TEST_F(PickersTest, TheUsersPickIsReportedAndCustomAsksForAColour) {
+    Styles().setFocus();
+    QTest::keyClick(&Styles(), Qt::Key_Down);  // from the page's "Dash Dot"
+    EXPECT_EQ(m_page.stylesRead, std::vector<int>{PS_DASHDOTDOT});
+
+    Colors().SelectColor(RGB(255, 0, 0));  // a named colour, so "Custom..." keeps white
+    const int red = Colors().GetCurSel();
+    Colors().SetCurSel(1);
+    {
+        gui_testing::ModalDriver<QColorDialog> driver([](QColorDialog& dialog) {
+            dialog.setCurrentColor(QColor(10, 20, 30));
+            dialog.accept();
+        });
+        QTest::keyClick(&Colors(), Qt::Key_Up);
+    }
+    EXPECT_EQ(m_page.colorsRead, std::vector<COLORREF>{RGB(10, 20, 30)})
+        << "the owner reads the chosen colour";
+    EXPECT_EQ(Colors().GetItemData(0), RGB(10, 20, 30));
+
+    Colors().SetCurSel(red);
+    {
+        gui_testing::ModalDriver<QColorDialog> driver([](QColorDialog& dialog) {
+            dialog.setCurrentColor(QColor(99, 99, 99));
+            dialog.reject();
+        });
+        Colors().showPopup();
+        QAbstractItemView* list = Colors().view();
+        list->scrollTo(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+    }
+    EXPECT_EQ(Colors().GetCurSel(), 0);
+    EXPECT_EQ(m_page.colorsRead.back(), RGB(10, 20, 30)) << "a cancelled dialog keeps the previous colour";
+    EXPECT_EQ(Colors().GetSelectedColor(), RGB(10, 20, 30));
+}
+
+TEST_F(PickersTest, PreviewsDrawLinesSwatchesAndFaces) {
+    m_page.setFocus();  // the closed fields draw unselected
+    Widths().SelectWidth(5);
+    const QRect field = Widths().rect();
+    const QPoint middle(field.width() / 3, field.height() / 2);
+    EXPECT_EQ(PixelOf(Widths(), middle), Widths().WindowTextColor()) << "the line";
+    EXPECT_EQ(PixelOf(Widths(), QPoint(middle.x(), 4)), Widths().WindowColor()) << "above the line";
+
+    Colors().SelectColor(RGB(10, 200, 30));
+    EXPECT_EQ(PixelOf(Colors(), QPoint(8, Colors().height() / 2)), RGB(10, 200, 30)) << "the swatch";
+
+    // A face's preview: some pixels of the name differ from the background.
+    Fonts().SetDisplayMode(CFontPreviewCombo::kNameInFace, false);
+    Fonts().FillFontList();
+    Fonts().SelectFace("DejaVu Sans");
+    const QImage image = Fonts().grab().toImage();
+    int inked = 0;
+    for (int x = 30; x < image.width() - 20; ++x) {
+        inked += image.pixelColor(x, image.height() / 2) != image.pixelColor(30, 3) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 3);
+}
+
+TEST_F(PickersTest, TheFontListDropsWideEnoughForNamesAndSamples) {
+    Fonts().SetDisplayMode(CFontPreviewCombo::kNameInFace, false);
+    Fonts().FillFontList();
+    EXPECT_LT(Fonts().DroppedWidth(), Fonts().width()) << "mode 0: as wide as the control";
+    Fonts().SetDisplayMode(CFontPreviewCombo::kNameThenSample, true);
+    const int wide = Fonts().DroppedWidth();
+    EXPECT_GT(wide, Fonts().width());
+    Fonts().showPopup();
+    EXPECT_GE(Fonts().view()->width(), wide);
+    Fonts().hidePopup();
+}
+
+}  // namespace
