@@ -89,7 +89,7 @@ void BaseData::AssignFrom(const BaseData& other) {
     // Copy out under the other's lock, then store under ours: never both at once.
     marketdata::TradingInterface* owner = nullptr;
     std::map<int, PriceSeries> series;
-    SymbolSpec spec;
+    SymbolSpec symbolSpec;
     bool hasSpec = false;
     MarketDataQuote quote;
     bool hasQuote = false;
@@ -102,7 +102,7 @@ void BaseData::AssignFrom(const BaseData& other) {
                 series.emplace(interval, found->second);
             }
         }
-        spec = other.m_spec;
+        symbolSpec = other.m_spec;
         hasSpec = other.m_hasSpec;
         quote = other.m_lastQuote;
         hasQuote = other.m_hasQuote;
@@ -124,11 +124,11 @@ void BaseData::AssignFrom(const BaseData& other) {
         m_series[interval] = std::move(bars);
     }
     if (hasSpec) {
-        m_spec = spec;
+        m_spec = symbolSpec;
     } else {
-        m_spec.code = spec.code;
-        m_spec.sessionStart = spec.sessionStart;
-        m_spec.sessionEnd = spec.sessionEnd;
+        m_spec.code = symbolSpec.code;
+        m_spec.sessionStart = symbolSpec.sessionStart;
+        m_spec.sessionEnd = symbolSpec.sessionEnd;
     }
     m_hasSpec = hasSpec;
     if (hasQuote) {
@@ -152,16 +152,16 @@ marketdata::TradingInterface* BaseData::GetOwner() const {
     return m_owner;
 }
 
-void BaseData::SetSymbolSpec(const SymbolSpec& spec) {
+void BaseData::SetSymbolSpec(const SymbolSpec& symbolSpec) {
     const SetLock lock(m_setLock);
-    m_spec = spec;
+    m_spec = symbolSpec;
     m_hasSpec = true;
 }
 
-bool BaseData::GetSymbolSpec(SymbolSpec& spec) const {
+bool BaseData::GetSymbolSpec(SymbolSpec& symbolSpec) const {
     const SetLock lock(m_setLock);
     if (m_hasSpec) {
-        spec = m_spec;
+        symbolSpec = m_spec;
     }
     return m_hasSpec;
 }

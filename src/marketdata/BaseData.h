@@ -101,8 +101,8 @@ public:
     marketdata::TradingInterface* GetOwner() const;
 
     // --- Specification and symbol information.
-    void SetSymbolSpec(const SymbolSpec& spec);
-    bool GetSymbolSpec(SymbolSpec& spec) const;
+    void SetSymbolSpec(const SymbolSpec& symbolSpec);
+    bool GetSymbolSpec(SymbolSpec& symbolSpec) const;
     void SetSymbolInfo(const DataSetVectors& info);
     DataSetVectors GetSymbolInfo() const;
 

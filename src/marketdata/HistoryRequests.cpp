@@ -100,11 +100,12 @@ bool HistoryRequests::HistoryRequestJob(const std::shared_ptr<BaseData>& set, in
 plat::OleDate HistoryRequests::StartDate(const BaseData& set, int baseInterval) {
     PriceRecord last;
     plat::OleDate start;
-    SymbolSpec spec;
+    SymbolSpec symbolSpec;
     if (set.GetLastBar(baseInterval, last)) {
         start = plat::OleDate(last.GetDate());
-    } else if (set.GetSymbolSpec(spec)) {
-        start = plat::OleDate(FullYear(spec.startDate[0]), spec.startDate[1], spec.startDate[2]);
+    } else if (set.GetSymbolSpec(symbolSpec)) {
+        start = plat::OleDate(FullYear(symbolSpec.startDate[0]), symbolSpec.startDate[1],
+                              symbolSpec.startDate[2]);
     } else {
         DebugTrace("Symbol [ %s ]: Missing start time - Using 1970-01-01\n", set.GetSymbol().c_str());
         return kEpoch;

@@ -67,18 +67,18 @@ protected:
 
 TEST_F(DataSetFixture, NewSetsTakeTheSymbolAndTheOwnersSession) {
     EXPECT_EQ(m_set.GetSymbol(), "ES");
-    SymbolSpec spec;
-    EXPECT_FALSE(m_set.GetSymbolSpec(spec));
+    SymbolSpec symbolSpec;
+    EXPECT_FALSE(m_set.GetSymbolSpec(symbolSpec));
     const BaseData longName("ABCDEFGHIJKLMNOP", nullptr);
     EXPECT_EQ(longName.GetSymbol(), "ABCDEFGHIJKLM");
 
-    spec.code = "ES";
-    spec.description = "E-mini";
-    spec.sessionStart = 930;
-    m_set.SetSymbolSpec(spec);
+    symbolSpec.code = "ES";
+    symbolSpec.description = "E-mini";
+    symbolSpec.sessionStart = 930;
+    m_set.SetSymbolSpec(symbolSpec);
     SymbolSpec read;
     ASSERT_TRUE(m_set.GetSymbolSpec(read));
-    EXPECT_EQ(read, spec);
+    EXPECT_EQ(read, symbolSpec);
     EXPECT_EQ(SymbolSpec().exchangeCode, -1);
     EXPECT_EQ(SymbolSpec().tickSize, 0.01);
 }

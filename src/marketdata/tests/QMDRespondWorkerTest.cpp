@@ -70,7 +70,7 @@ public:
         }
         return found->second;
     }
-    void ApplySymbolSpecReply(const QMDReply& reply) override { Record("spec " + reply.Symbol()); }
+    void ApplySymbolSpecReply(const QMDReply& reply) override { Record("symbolSpec " + reply.Symbol()); }
     void OnMarketDataResponse(const QMDReply& reply) override {
         Record("futures " + std::to_string(reply.Kind()));
     }
@@ -308,10 +308,10 @@ TEST_F(QMDRespondWorkerTest, ForexPairTravelsWithoutItsSlashAndHistoryAndQuoteMe
     LogOn();
 
     const std::shared_ptr<BaseData> set = trading->FindSymbolData("EUR/USD", true);
-    SymbolSpec spec;
-    spec.code = "EUR/USD";
-    spec.startDate = {24, 3, 4};  // two-digit year: 2024
-    set->SetSymbolSpec(spec);
+    SymbolSpec symbolSpec;
+    symbolSpec.code = "EUR/USD";
+    symbolSpec.startDate = {24, 3, 4};  // two-digit year: 2024
+    set->SetSymbolSpec(symbolSpec);
     set->FindOrAddDrawnSeries(1440);
     ASSERT_TRUE(requests->ScheduleHistoryRequest(set, BaseData::DAILY, 1440));
 
@@ -419,9 +419,9 @@ TEST_F(QMDRespondWorkerTest, DailyRequestAsksFromTheLatestBarForAtLeastTwentyDay
     };
     for (const StartCase& c : starts) {
         BaseData set("SYM", nullptr);
-        SymbolSpec spec;
-        spec.startDate = c.specDate;
-        set.SetSymbolSpec(spec);
+        SymbolSpec symbolSpec;
+        symbolSpec.startDate = c.specDate;
+        set.SetSymbolSpec(symbolSpec);
         EXPECT_EQ(HistoryRequests::StartDate(set, BaseData::DAILY), c.start) << c.specDate[0];
     }
     BaseData bare("SYM", nullptr);
@@ -436,10 +436,10 @@ TEST_F(QMDRespondWorkerTest, DailyRequestAsksFromTheLatestBarForAtLeastTwentyDay
     LogOn();
     server.Service().ScriptStatus(QMDRequestKind::DAILYHISTORY, 404);
     const std::shared_ptr<BaseData> empty = std::make_shared<BaseData>("NEW", trading.get());
-    SymbolSpec spec;
-    spec.code = "NEW";
-    spec.startDate = {2020, 1, 2};
-    empty->SetSymbolSpec(spec);
+    SymbolSpec symbolSpec;
+    symbolSpec.code = "NEW";
+    symbolSpec.startDate = {2020, 1, 2};
+    empty->SetSymbolSpec(symbolSpec);
     requests->ScheduleHistoryRequest(empty, BaseData::DAILY, 1440);
     const std::shared_ptr<BaseData> recent = std::make_shared<BaseData>("OLD", trading.get());
     bar.SetDate(plat::OleDate(2024, 3, 12).Raw());
@@ -557,13 +557,13 @@ TEST_F(QMDRespondWorkerTest, RepliesAreRoutedByKind) {
     worker->Start();
     auto queue = [&](QMDReply reply) { client->QueueReply({reply, std::nullopt, 0}); };
 
-    QMDReply spec;
-    spec.SetKind(static_cast<std::int32_t>(QMDRequestKind::SYMBOLSPEC));
-    spec.SetSymbol("GOOD");
-    queue(spec);
-    spec.SetSymbol("BAD");
-    spec.SetStatus(404);
-    queue(spec);
+    QMDReply symbolSpec;
+    symbolSpec.SetKind(static_cast<std::int32_t>(QMDRequestKind::SYMBOLSPEC));
+    symbolSpec.SetSymbol("GOOD");
+    queue(symbolSpec);
+    symbolSpec.SetSymbol("BAD");
+    symbolSpec.SetStatus(404);
+    queue(symbolSpec);
     QMDReply futures;
     futures.SetKind(static_cast<std::int32_t>(QMDRequestKind::FUTCOTHISTORY));
     futures.SetSymbol("ES");
@@ -592,7 +592,7 @@ TEST_F(QMDRespondWorkerTest, RepliesAreRoutedByKind) {
 
     ASSERT_TRUE(Eventually([&] { return trading->FindSymbolData("BIG", false) != nullptr; }));
     worker->Stop();
-    EXPECT_EQ(trading->Calls(), (std::vector<std::string>{"spec GOOD", "futures 20"}));
+    EXPECT_EQ(trading->Calls(), (std::vector<std::string>{"symbolSpec GOOD", "futures 20"}));
     EXPECT_EQ(trading->FindSymbolData("NOQ", false), nullptr) << "a failed quote changes nothing";
     EXPECT_EQ(trading->FindSymbolData("UNK", false), nullptr);
     const auto minute = trading->FindSymbolData("MIN", false);
