@@ -2,14 +2,23 @@
 
 #include <array>
 
+#include "indicators/Indicator_ADV.h"
+#include "indicators/Indicator_ALLI.h"
 #include "indicators/Indicator_BB.h"
 #include "indicators/Indicator_CCI.h"
 #include "indicators/Indicator_CMF.h"
 #include "indicators/Indicator_DMI.h"
+#include "indicators/Indicator_DON.h"
 #include "indicators/Indicator_FSTO.h"
+#include "indicators/Indicator_KLT.h"
 #include "indicators/Indicator_KST.h"
 #include "indicators/Indicator_MA.h"
+#include "indicators/Indicator_MAC.h"
+#include "indicators/Indicator_MACD.h"
 #include "indicators/Indicator_MA_MAX.h"
+#include "indicators/Indicator_MOM.h"
+#include "indicators/Indicator_PPO.h"
+#include "indicators/Indicator_PVO.h"
 #include "indicators/Indicator_ROC.h"
 #include "indicators/Indicator_RSI.h"
 #include "indicators/Indicator_SRSI.h"
@@ -45,11 +54,11 @@ constexpr std::array kClasses{
     ClassEntry{5, "Indicator_GTR", nullptr},
     ClassEntry{6, "Indicator_HVOL", nullptr},
     ClassEntry{7, "Indicator_KST", &Make<Indicator_KST>},
-    ClassEntry{8, "Indicator_MACD", nullptr},
+    ClassEntry{8, "Indicator_MACD", &Make<Indicator_MACD>},
     ClassEntry{9, "Indicator_MFI", nullptr},
-    ClassEntry{10, "Indicator_MOM", nullptr},
-    ClassEntry{11, "Indicator_PPO", nullptr},
-    ClassEntry{12, "Indicator_PVO", nullptr},
+    ClassEntry{10, "Indicator_MOM", &Make<Indicator_MOM>},
+    ClassEntry{11, "Indicator_PPO", &Make<Indicator_PPO>},
+    ClassEntry{12, "Indicator_PVO", &Make<Indicator_PVO>},
     ClassEntry{13, "Indicator_OBV", nullptr},
     ClassEntry{14, "Indicator_PRCR", nullptr},
     ClassEntry{15, "Indicator_ROC", &Make<Indicator_ROC>},
@@ -66,16 +75,16 @@ constexpr std::array kClasses{
     ClassEntry{26, "Indicator_SEAS", nullptr},
     ClassEntry{28, "Indicator_COT", nullptr},
     ClassEntry{29, "Indicator_BB", &Make<Indicator_BB>},
-    ClassEntry{30, "Indicator_DON", nullptr},
+    ClassEntry{30, "Indicator_DON", &Make<Indicator_DON>},
     ClassEntry{31, "Indicator_MA", &Make<Indicator_MA>},
     ClassEntry{32, "Indicator_PSAR", nullptr},
     ClassEntry{33, "Indicator_PVT", nullptr},
-    ClassEntry{34, "Indicator_MAC", nullptr},
+    ClassEntry{34, "Indicator_MAC", &Make<Indicator_MAC>},
     ClassEntry{35, "Indicator_ZZ", nullptr},
-    ClassEntry{36, "Indicator_ALLI", nullptr},
-    ClassEntry{37, "Indicator_KLT", nullptr},
+    ClassEntry{36, "Indicator_ALLI", &Make<Indicator_ALLI>},
+    ClassEntry{37, "Indicator_KLT", &Make<Indicator_KLT>},
     ClassEntry{38, "Indicator_RLGL", nullptr},
-    ClassEntry{39, "Indicator_ADV", nullptr},
+    ClassEntry{39, "Indicator_ADV", &Make<Indicator_ADV>},
     ClassEntry{41, "Indicator_RBN", nullptr},
     ClassEntry{42, "Indicator_ATRO", nullptr},
     ClassEntry{101, "Indicator_MA_MAX", &Make<Indicator_MA_MAX>},

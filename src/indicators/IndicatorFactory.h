@@ -16,9 +16,8 @@ std::string_view IndicatorClassOf(int code);
 
 // A new indicator of the code's class, constructed with its factory values
 // and then the user's stored defaults, carrying the pane, slot and series
-// time-frame code given. Null for a code without a class, and for now also
-// for a code whose class is not built yet: every class of the register but
-// Indicator_SSTO (19) and Indicator_VOL (22).
+// time-frame code given. Null for a code without a class, and for a code
+// whose class has no maker in the register of IndicatorFactory.cpp.
 std::shared_ptr<Indicator_Data> CreateIndicator(int code, int pane, int slot, int timeFrameCode);
 
 // Binds CreateIndicator as the factory the series' indicator caches call;

@@ -1,0 +1,153 @@
+#include "indicators/Indicator_ALLI.h"
+
+#include "indicators/kernels/AdvantageLines.h"
+#include "platform/Archive.h"
+
+namespace indicators {
+
+namespace {
+
+constexpr int kTypeChoices = 5;
+constexpr int kSourceChoices = 8;
+
+bool IsOffset(std::int32_t offset) {
+    return offset >= -Indicator_Data::kMaxPeriod && offset <= Indicator_Data::kMaxPeriod;
+}
+
+}  // namespace
+
+bool Indicator_ALLI::Settings::IsSound() const {
+    return IsPeriod(jawsPeriod) && IsPeriod(teethPeriod) && IsPeriod(lipsPeriod) && IsOffset(jawsOffset) &&
+           IsOffset(teethOffset) && IsOffset(lipsOffset) && IsChoice(averageType, kTypeChoices) &&
+           IsChoice(priceSource, kSourceChoices) && IsSoundPen(jawsPen) && IsSoundPen(teethPen) &&
+           IsSoundPen(lipsPen);
+}
+
+Indicator_ALLI::Indicator_ALLI() {
+    LoadSettings();
+}
+
+double Indicator_ALLI::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
+    std::size_t column = 0;
+    switch (seriesCode) {
+        case kJawsSeries:
+            column = 0;
+            break;
+        case kTeethSeries:
+            column = 1;
+            break;
+        case kLipsSeries:
+            column = 2;
+            break;
+        default:
+            return -1.0;
+    }
+    return StandardValue(chartId, m_rows, barIndex,
+                         [column](const IndicatorRows3& row) { return row[column]; });
+}
+
+void Indicator_ALLI::Calculate(std::uint32_t chartId) {
+    RunStandard(chartId, [this](Bars bars, Signals /*signals*/) {
+        const Settings& s = m_settings;
+        Alligator(m_calc, bars, m_rows, static_cast<MovingAverageType>(s.averageType),
+                  static_cast<PriceSource>(s.priceSource), s.jawsPeriod, s.teethPeriod, s.lipsPeriod, m_jaws,
+                  m_teeth, m_lips);
+    });
+}
+
+void Indicator_ALLI::SetDefaults() {
+    m_settings = Settings{};
+}
+
+void Indicator_ALLI::LoadSettings() {
+    Settings loaded = m_settings;
+    LoadBool("BOOL_OVERLAY_SHOW_ALLIGATOR", loaded.shown);
+    LoadInt("VAL_OVERLAY_ALL_PERIOD_JAWS", loaded.jawsPeriod);
+    LoadInt("VAL_OVERLAY_ALL_PERIOD_TEETH", loaded.teethPeriod);
+    LoadInt("VAL_OVERLAY_ALL_PERIOD_LIPS", loaded.lipsPeriod);
+    LoadInt("VAL_OVERLAY_ALL_OFFSET_JAWS", loaded.jawsOffset);
+    LoadInt("VAL_OVERLAY_ALL_OFFSET_TEETH", loaded.teethOffset);
+    LoadInt("VAL_OVERLAY_ALL_OFFSET_LIPS", loaded.lipsOffset);
+    LoadInt("VAL_OVERLAY_ALL_TYPE", loaded.averageType);
+    LoadInt("VAL_OVERLAY_ALL_DATA", loaded.priceSource);
+    LoadPen("LOGPEN_OVERLAY_ALL_JAWS", loaded.jawsPen);
+    LoadPen("LOGPEN_OVERLAY_ALL_TEETH", loaded.teethPen);
+    LoadPen("LOGPEN_OVERLAY_ALL_LIPS", loaded.lipsPen);
+    if (loaded.IsSound()) {
+        m_settings = loaded;
+    }
+}
+
+bool Indicator_ALLI::SaveSettings() {
+    const Settings& s = m_settings;
+    SaveBool("BOOL_OVERLAY_SHOW_ALLIGATOR", s.shown);
+    SaveInt("VAL_OVERLAY_ALL_PERIOD_JAWS", s.jawsPeriod);
+    SaveInt("VAL_OVERLAY_ALL_PERIOD_TEETH", s.teethPeriod);
+    SaveInt("VAL_OVERLAY_ALL_PERIOD_LIPS", s.lipsPeriod);
+    SaveInt("VAL_OVERLAY_ALL_OFFSET_JAWS", s.jawsOffset);
+    SaveInt("VAL_OVERLAY_ALL_OFFSET_TEETH", s.teethOffset);
+    SaveInt("VAL_OVERLAY_ALL_OFFSET_LIPS", s.lipsOffset);
+    SaveInt("VAL_OVERLAY_ALL_TYPE", s.averageType);
+    SaveInt("VAL_OVERLAY_ALL_DATA", s.priceSource);
+    SavePen("LOGPEN_OVERLAY_ALL_JAWS", s.jawsPen);
+    SavePen("LOGPEN_OVERLAY_ALL_TEETH", s.teethPen);
+    SavePen("LOGPEN_OVERLAY_ALL_LIPS", s.lipsPen);
+    return true;
+}
+
+COLORREF Indicator_ALLI::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
+    return 0;
+}
+
+LOGPEN Indicator_ALLI::LinePen(bool get, int paramId, const LOGPEN& value) {
+    LOGPEN& pen = paramId == 1 ? m_settings.teethPen : paramId == 2 ? m_settings.lipsPen : m_settings.jawsPen;
+    return Access(get, pen, value, LOGPEN{});
+}
+
+double Indicator_ALLI::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
+    return -1.0;
+}
+
+bool Indicator_ALLI::BoolParam(bool get, int /*paramId*/, bool value) {
+    return Access(get, m_settings.shown, value, false);
+}
+
+int Indicator_ALLI::IntParam(bool get, int paramId, int value) {
+    Settings& s = m_settings;
+    std::int32_t* const fields[] = {&s.jawsPeriod,  &s.teethPeriod, &s.lipsPeriod,  &s.jawsOffset,
+                                    &s.teethOffset, &s.lipsOffset,  &s.averageType, &s.priceSource};
+    const int k = paramId >= 1 && paramId <= 7 ? paramId : 0;
+    return Access(get, *fields[k], value, -1);
+}
+
+std::size_t Indicator_ALLI::FieldBytes(std::uint8_t /*fileVersion*/) const {
+    return 8 * 4 + 3 * kPenBytes;
+}
+
+void Indicator_ALLI::WriteFields(plat::ArchiveWriter& out) const {
+    const Settings& s = m_settings;
+    for (std::int32_t v : {s.jawsPeriod, s.teethPeriod, s.lipsPeriod, s.jawsOffset, s.teethOffset,
+                           s.lipsOffset, s.averageType, s.priceSource}) {
+        out.WriteInt32(v);
+    }
+    WritePen(out, s.jawsPen);
+    WritePen(out, s.teethPen);
+    WritePen(out, s.lipsPen);
+}
+
+void Indicator_ALLI::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
+    Settings read = m_settings;
+    for (std::int32_t* field : {&read.jawsPeriod, &read.teethPeriod, &read.lipsPeriod, &read.jawsOffset,
+                                &read.teethOffset, &read.lipsOffset, &read.averageType, &read.priceSource}) {
+        *field = in.ReadInt32();
+    }
+    read.jawsPen = ReadPen(in);
+    read.teethPen = ReadPen(in);
+    read.lipsPen = ReadPen(in);
+    if (!read.IsSound()) {
+        throw plat::ArchiveError("indicator block ALLI: a period, offset, choice or pen is out of range");
+    }
+    m_settings = read;
+}
+
+}  // namespace indicators

@@ -1,0 +1,255 @@
+#include "indicators/Indicator_MACD.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/SettingsStore.h"
+#include "indicators/kernels/Macd.h"
+#include "platform/Archive.h"
+
+namespace indicators {
+
+namespace {
+
+constexpr std::string_view kWord = "MACD";
+
+struct SeriesColumn {
+    int seriesCode;
+    std::size_t column;
+};
+
+constexpr std::array kSeriesColumns{
+    SeriesColumn{48, MacdColumn::kLine},
+    SeriesColumn{47, MacdColumn::kTrigger},
+    SeriesColumn{49, MacdColumn::kHistogram},
+    SeriesColumn{50, MacdColumn::kSmoothedHistogram},
+    SeriesColumn{128, MacdColumn::kLineUpper},
+    SeriesColumn{129, MacdColumn::kLineLower},
+    SeriesColumn{130, MacdColumn::kHistogramUpper},
+    SeriesColumn{131, MacdColumn::kHistogramLower},
+};
+
+// A deviation beyond this is no band a chart could show.
+constexpr double kMaxBandDeviation = 100.0;
+
+}  // namespace
+
+bool Indicator_MACD::Settings::IsSound() const {
+    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
+                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
+    const bool deviationSound =
+        std::isfinite(bandDeviation) && bandDeviation >= 0.0 && bandDeviation <= kMaxBandDeviation;
+    return kindsSound && deviationSound && IsPeriod(fastPeriod) && IsPeriod(slowPeriod) &&
+           IsPeriod(triggerPeriod) && IsPeriod(bandPeriod) && IsChoice(style, 2) && IsChoice(calcType, 2) &&
+           IsSoundPen(bullPen) && IsSoundPen(bearPen) && IsSoundPen(triggerPen) && IsSoundPen(bandPen) &&
+           AreSoundThresholds(thresholds) && IsChoice(arrowsShown, 2);
+}
+
+Indicator_MACD::Indicator_MACD() {
+    LoadSettings();
+}
+
+double Indicator_MACD::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
+    const auto found =
+        std::find_if(kSeriesColumns.begin(), kSeriesColumns.end(),
+                     [seriesCode](const SeriesColumn& c) { return c.seriesCode == seriesCode; });
+    if (found == kSeriesColumns.end()) {
+        return -1.0;
+    }
+    const std::size_t column = found->column;
+    return StandardValue(chartId, m_rows, barIndex,
+                         [column](const IndicatorRows12& row) { return row[column]; });
+}
+
+void Indicator_MACD::Calculate(std::uint32_t chartId) {
+    RunStandard(chartId, [this](Bars bars, Signals signals) {
+        const Settings& s = m_settings;
+        MACD(m_calc, bars, m_rows, s.fastPeriod, s.slowPeriod, s.triggerPeriod, s.calcType != 1,
+             s.triggerShown, s.bandsShown, s.bandPeriod, s.bandDeviation, Cell(), signals);
+    });
+}
+
+void Indicator_MACD::SetDefaults() {
+    m_settings = Settings{};
+}
+
+void Indicator_MACD::LoadSettings() {
+    Settings loaded = m_settings;
+    LoadInt("VAL_INDICATOR_PERIOD_MACD1", loaded.fastPeriod);
+    LoadInt("VAL_INDICATOR_PERIOD_MACD2", loaded.slowPeriod);
+    LoadInt("VAL_INDICATOR_PERIOD_MACDT", loaded.triggerPeriod);
+    LoadInt("VAL_INDICATOR_STYLE_MACD", loaded.style);
+    LoadInt("VAL_INDICATOR_CALC_MACD", loaded.calcType);
+    LoadInt("VAL_INDICATOR_PERIOD_BB_MACD", loaded.bandPeriod);
+    LoadInts("VAL_INDICATOR_PorV_THRESH_MACD", loaded.thresholdKind);
+    LoadInt("VAL_INDICATOR_SHOW_ARROWS_MACD", loaded.arrowsShown);
+    LoadBool("BOOL_INDICATOR_SHOW_TRIG_MACD", loaded.triggerShown);
+    LoadBool("BOOL_INDICATOR_COLOR_MOVEMENT", loaded.colorMovement);
+    LoadBool("BOOL_INDICATOR_SHOW_BB_MACD", loaded.bandsShown);
+    LoadThresholds(kWord, loaded.thresholds);
+    ReadSetting("VAL_INDICATOR_STD_DEV_MACD", &loaded.bandDeviation, sizeof loaded.bandDeviation,
+                SettingType::Doubles, 1);
+    LoadPen("LOGPEN_INDICATOR_MACD_BULL", loaded.bullPen);
+    LoadPen("LOGPEN_INDICATOR_MACD_BEAR", loaded.bearPen);
+    LoadPen("LOGPEN_INDICATOR_MACD_TRIG", loaded.triggerPen);
+    LoadPen("LOGPEN_INDICATOR_MACD_BB", loaded.bandPen);
+    LoadColor("COLOR_INDICATOR_BB_MACD", loaded.bandColor);
+    LoadColor("COLOR_INDICATOR_ARROW_MACD", loaded.arrowColor);
+    if (loaded.IsSound()) {
+        m_settings = loaded;
+    }
+}
+
+bool Indicator_MACD::SaveSettings() {
+    const Settings& s = m_settings;
+    SaveInt("VAL_INDICATOR_PERIOD_MACD1", s.fastPeriod);
+    SaveInt("VAL_INDICATOR_PERIOD_MACD2", s.slowPeriod);
+    SaveInt("VAL_INDICATOR_PERIOD_MACDT", s.triggerPeriod);
+    SaveInt("VAL_INDICATOR_STYLE_MACD", s.style);
+    SaveInt("VAL_INDICATOR_CALC_MACD", s.calcType);
+    SaveInt("VAL_INDICATOR_PERIOD_BB_MACD", s.bandPeriod);
+    SaveInts("VAL_INDICATOR_PorV_THRESH_MACD", s.thresholdKind);
+    SaveInt("VAL_INDICATOR_SHOW_ARROWS_MACD", s.arrowsShown);
+    SaveBool("BOOL_INDICATOR_SHOW_TRIG_MACD", s.triggerShown);
+    SaveBool("BOOL_INDICATOR_COLOR_MOVEMENT", s.colorMovement);
+    SaveBool("BOOL_INDICATOR_SHOW_BB_MACD", s.bandsShown);
+    SaveThresholds(kWord, s.thresholds);
+    WriteSetting("VAL_INDICATOR_STD_DEV_MACD", &s.bandDeviation, sizeof s.bandDeviation, SettingType::Doubles,
+                 1);
+    SavePen("LOGPEN_INDICATOR_MACD_BULL", s.bullPen);
+    SavePen("LOGPEN_INDICATOR_MACD_BEAR", s.bearPen);
+    SavePen("LOGPEN_INDICATOR_MACD_TRIG", s.triggerPen);
+    SavePen("LOGPEN_INDICATOR_MACD_BB", s.bandPen);
+    SaveColor("COLOR_INDICATOR_BB_MACD", s.bandColor);
+    SaveColor("COLOR_INDICATOR_ARROW_MACD", s.arrowColor);
+    return true;
+}
+
+COLORREF Indicator_MACD::ArrowColor(bool get, int paramId, COLORREF value) {
+    COLORREF* color = nullptr;
+    if (paramId == 0) {
+        color = &m_settings.bandColor;
+    } else if (paramId == 100) {
+        color = &m_settings.arrowColor;
+    }
+    return color != nullptr ? Access(get, *color, value, COLORREF{0}) : 0;
+}
+
+LOGPEN Indicator_MACD::LinePen(bool get, int paramId, const LOGPEN& value) {
+    const int k = ThresholdIndex(paramId);
+    LOGPEN* pen = &m_settings.bullPen;
+    if (k >= 0) {
+        pen = &m_settings.thresholds.pens[static_cast<std::size_t>(k)];
+    } else if (paramId == 1) {
+        pen = &m_settings.bearPen;
+    } else if (paramId == 2) {
+        pen = &m_settings.triggerPen;
+    } else if (paramId == 3) {
+        pen = &m_settings.bandPen;
+    }
+    return Access(get, *pen, value, LOGPEN{});
+}
+
+double Indicator_MACD::DoubleParam(bool get, int paramId, double value) {
+    const int k = ThresholdIndex(paramId);
+    double& field =
+        k >= 0 ? m_settings.thresholds.levels[static_cast<std::size_t>(k)] : m_settings.bandDeviation;
+    return Access(get, field, value, -1.0);
+}
+
+bool Indicator_MACD::BoolParam(bool get, int paramId, bool value) {
+    const int k = ThresholdIndex(paramId);
+    bool* flag = &m_settings.triggerShown;
+    if (k >= 0) {
+        flag = &m_settings.thresholds.shown[static_cast<std::size_t>(k)];
+    } else if (paramId == 1) {
+        flag = &m_settings.colorMovement;
+    } else if (paramId == 2) {
+        flag = &m_settings.bandsShown;
+    }
+    return Access(get, *flag, value, false);
+}
+
+int Indicator_MACD::IntParam(bool get, int paramId, int value) {
+    const int k = ThresholdIndex(paramId);
+    std::int32_t* field = &m_settings.fastPeriod;
+    if (k >= 0) {
+        field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
+    } else if (paramId == 1) {
+        field = &m_settings.slowPeriod;
+    } else if (paramId == 2) {
+        field = &m_settings.triggerPeriod;
+    } else if (paramId == 3) {
+        field = &m_settings.style;
+    } else if (paramId == 4) {
+        field = &m_settings.calcType;
+    } else if (paramId == 5) {
+        field = &m_settings.bandPeriod;
+    } else if (paramId == 104) {
+        field = &m_settings.arrowsShown;
+    }
+    return Access(get, *field, value, -1);
+}
+
+std::size_t Indicator_MACD::FieldBytes(std::uint8_t fileVersion) const {
+    const std::size_t bandBytes = fileVersion > kBandlessFileVersion ? 1 + 4 + 8 + kPenBytes + 4 : 0;
+    return 5 * 4 + 3 * kPenBytes + 1 + kThresholdBytes + 4 * 4 + 4 + 4 + 1 + bandBytes;
+}
+
+void Indicator_MACD::WriteFields(plat::ArchiveWriter& out) const {
+    const Settings& s = m_settings;
+    out.WriteInt32(s.fastPeriod);
+    out.WriteInt32(s.slowPeriod);
+    out.WriteInt32(s.triggerPeriod);
+    out.WriteInt32(s.style);
+    out.WriteInt32(s.calcType);
+    WritePen(out, s.bullPen);
+    WritePen(out, s.bearPen);
+    WritePen(out, s.triggerPen);
+    WriteBool(out, s.triggerShown);
+    WriteThresholds(out, s.thresholds);
+    for (std::int32_t kind : s.thresholdKind) {
+        out.WriteInt32(kind);
+    }
+    out.WriteInt32(s.arrowsShown);
+    out.WriteUInt32(s.arrowColor);
+    WriteBool(out, s.colorMovement);
+    WriteBool(out, s.bandsShown);
+    out.WriteInt32(s.bandPeriod);
+    out.WriteDouble(s.bandDeviation);
+    WritePen(out, s.bandPen);
+    out.WriteUInt32(s.bandColor);
+}
+
+void Indicator_MACD::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    Settings read = m_settings;
+    read.fastPeriod = in.ReadInt32();
+    read.slowPeriod = in.ReadInt32();
+    read.triggerPeriod = in.ReadInt32();
+    read.style = in.ReadInt32();
+    read.calcType = in.ReadInt32();
+    read.bullPen = ReadPen(in);
+    read.bearPen = ReadPen(in);
+    read.triggerPen = ReadPen(in);
+    read.triggerShown = ReadBool(in);
+    ReadThresholds(in, read.thresholds);
+    for (std::int32_t& kind : read.thresholdKind) {
+        kind = in.ReadInt32();
+    }
+    read.arrowsShown = in.ReadInt32();
+    read.arrowColor = in.ReadUInt32();
+    read.colorMovement = ReadBool(in);
+    if (fileVersion > kBandlessFileVersion) {
+        read.bandsShown = ReadBool(in);
+        read.bandPeriod = in.ReadInt32();
+        read.bandDeviation = in.ReadDouble();
+        read.bandPen = ReadPen(in);
+        read.bandColor = in.ReadUInt32();
+    }
+    if (!read.IsSound()) {
+        throw plat::ArchiveError("indicator block MACD: a period, choice, pen or level is out of range");
+    }
+    m_settings = read;
+}
+
+}  // namespace indicators
