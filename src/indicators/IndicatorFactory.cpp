@@ -16,8 +16,12 @@
 #include "indicators/Indicator_MAC.h"
 #include "indicators/Indicator_MACD.h"
 #include "indicators/Indicator_MA_MAX.h"
+#include "indicators/Indicator_MFI.h"
 #include "indicators/Indicator_MOM.h"
+#include "indicators/Indicator_OBV.h"
 #include "indicators/Indicator_PPO.h"
+#include "indicators/Indicator_PRCB.h"
+#include "indicators/Indicator_PRCR.h"
 #include "indicators/Indicator_PVO.h"
 #include "indicators/Indicator_ROC.h"
 #include "indicators/Indicator_RSI.h"
@@ -55,12 +59,12 @@ constexpr std::array kClasses{
     ClassEntry{6, "Indicator_HVOL", nullptr},
     ClassEntry{7, "Indicator_KST", &Make<Indicator_KST>},
     ClassEntry{8, "Indicator_MACD", &Make<Indicator_MACD>},
-    ClassEntry{9, "Indicator_MFI", nullptr},
+    ClassEntry{9, "Indicator_MFI", &Make<Indicator_MFI>},
     ClassEntry{10, "Indicator_MOM", &Make<Indicator_MOM>},
     ClassEntry{11, "Indicator_PPO", &Make<Indicator_PPO>},
     ClassEntry{12, "Indicator_PVO", &Make<Indicator_PVO>},
-    ClassEntry{13, "Indicator_OBV", nullptr},
-    ClassEntry{14, "Indicator_PRCR", nullptr},
+    ClassEntry{13, "Indicator_OBV", &Make<Indicator_OBV>},
+    ClassEntry{14, "Indicator_PRCR", &Make<Indicator_PRCR>},
     ClassEntry{15, "Indicator_ROC", &Make<Indicator_ROC>},
     ClassEntry{16, "Indicator_RSI", &Make<Indicator_RSI>},
     ClassEntry{17, "Indicator_SRSI", &Make<Indicator_SRSI>},
@@ -69,7 +73,7 @@ constexpr std::array kClasses{
     ClassEntry{20, "Indicator_TRIX", &Make<Indicator_TRIX>},
     ClassEntry{21, "Indicator_ULT", &Make<Indicator_ULT>},
     ClassEntry{22, "Indicator_VOL", &Make<Indicator_VOL>},
-    ClassEntry{23, "Indicator_PRCB", nullptr},
+    ClassEntry{23, "Indicator_PRCB", &Make<Indicator_PRCB>},
     ClassEntry{24, "Indicator_BW", nullptr},
     ClassEntry{25, "Indicator_RBN", nullptr},
     ClassEntry{26, "Indicator_SEAS", nullptr},

@@ -1,0 +1,163 @@
+#include "indicators/Indicator_PRCB.h"
+
+#include <algorithm>
+
+#include "indicators/kernels/Donchian.h"
+#include "platform/Archive.h"
+
+namespace indicators {
+
+namespace {
+
+constexpr std::string_view kWord = "PRCB";
+constexpr int kTypeChoices = 3;
+constexpr int kComponentChoices = 4;
+// Deviations in hundredths of a standard deviation: up to 100 of them.
+constexpr std::int32_t kMaxDeviation = 10000;
+
+}  // namespace
+
+bool Indicator_PRCB::Settings::IsSound() const {
+    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
+                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
+    return kindsSound && IsPeriod(period) && IsChoice(bandType, kTypeChoices) &&
+           IsChoice(component, kComponentChoices) && deviation >= 0 && deviation <= kMaxDeviation &&
+           IsChoice(arrowsShown, 2) && AreSoundThresholds(thresholds) && IsSoundPen(upPen) &&
+           IsSoundPen(downPen);
+}
+
+Indicator_PRCB::Indicator_PRCB() {
+    LoadSettings();
+}
+
+double Indicator_PRCB::GetValue(std::uint32_t chartId, int /*seriesCode*/, int barIndex) {
+    return StandardValue(chartId, m_values, barIndex, [](double value) { return value; });
+}
+
+void Indicator_PRCB::Calculate(std::uint32_t chartId) {
+    RunStandard(chartId, [this](Bars bars, Signals signals) {
+        const Settings& s = m_settings;
+        PercentB(m_calc, bars, m_values, s.period, s.bandType, s.component, s.deviation, Cell(), signals,
+                 m_bands);
+    });
+}
+
+void Indicator_PRCB::SetDefaults() {
+    m_settings = Settings{};
+}
+
+void Indicator_PRCB::LoadSettings() {
+    Settings loaded = m_settings;
+    LoadInt("VAL_INDICATOR_PRCB_PERIOD", loaded.period);
+    LoadInt("VAL_INDICATOR_PRCB_TYPE", loaded.bandType);
+    LoadInt("VAL_INDICATOR_PRCB_DATA", loaded.component);
+    LoadInt("VAL_INDICATOR_PRCB_DEVIATION", loaded.deviation);
+    LoadInt("VAL_INDICATOR_PRCB_STYLE", loaded.style);
+    LoadInts("VAL_INDICATOR_PorV_THRESH_PRCB", loaded.thresholdKind);
+    LoadInt("VAL_INDICATOR_SHOW_ARROWS_PRCB", loaded.arrowsShown);
+    LoadThresholds(kWord, loaded.thresholds);
+    LoadPen("LOGPEN_INDICATOR_PRCB_UP", loaded.upPen);
+    LoadPen("LOGPEN_INDICATOR_PRCB_DOWN", loaded.downPen);
+    LoadColor("COLOR_INDICATOR_ARROW_PRCB", loaded.arrowColor);
+    if (loaded.IsSound()) {
+        m_settings = loaded;
+    }
+}
+
+bool Indicator_PRCB::SaveSettings() {
+    const Settings& s = m_settings;
+    SaveInt("VAL_INDICATOR_PRCB_PERIOD", s.period);
+    SaveInt("VAL_INDICATOR_PRCB_TYPE", s.bandType);
+    SaveInt("VAL_INDICATOR_PRCB_DATA", s.component);
+    SaveInt("VAL_INDICATOR_PRCB_DEVIATION", s.deviation);
+    SaveInt("VAL_INDICATOR_PRCB_STYLE", s.style);
+    SaveInts("VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind);
+    SaveInt("VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown);
+    SaveThresholds(kWord, s.thresholds);
+    SavePen("LOGPEN_INDICATOR_PRCB_UP", s.upPen);
+    SavePen("LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
+    SaveColor("COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
+    return true;
+}
+
+COLORREF Indicator_PRCB::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
+    if (!get) {
+        m_settings.arrowColor = value;
+    }
+    return m_settings.arrowColor;
+}
+
+LOGPEN Indicator_PRCB::LinePen(bool get, int paramId, const LOGPEN& value) {
+    const int k = ThresholdIndex(paramId);
+    LOGPEN& pen = k >= 0         ? m_settings.thresholds.pens[static_cast<std::size_t>(k)]
+                  : paramId == 1 ? m_settings.downPen
+                                 : m_settings.upPen;
+    return Access(get, pen, value, LOGPEN{});
+}
+
+double Indicator_PRCB::DoubleParam(bool get, int paramId, double value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+}
+
+bool Indicator_PRCB::BoolParam(bool get, int paramId, bool value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+}
+
+int Indicator_PRCB::IntParam(bool get, int paramId, int value) {
+    const int k = ThresholdIndex(paramId);
+    Settings& s = m_settings;
+    std::int32_t* field = &s.period;
+    if (k >= 0) {
+        field = &s.thresholdKind[static_cast<std::size_t>(k)];
+    } else if (paramId == 1) {
+        field = &s.bandType;
+    } else if (paramId == 2) {
+        field = &s.component;
+    } else if (paramId == 3) {
+        field = &s.deviation;
+    } else if (paramId == 4) {
+        field = &s.style;
+    } else if (paramId == 104) {
+        field = &s.arrowsShown;
+    }
+    return Access(get, *field, value, -1);
+}
+
+std::size_t Indicator_PRCB::FieldBytes(std::uint8_t /*fileVersion*/) const {
+    return 5 * 4 + 4 + 4 + 2 * kPenBytes;
+}
+
+void Indicator_PRCB::WriteFields(plat::ArchiveWriter& out) const {
+    const Settings& s = m_settings;
+    out.WriteInt32(s.period);
+    out.WriteInt32(s.bandType);
+    out.WriteInt32(s.component);
+    out.WriteInt32(s.deviation);
+    out.WriteInt32(s.style);
+    out.WriteInt32(s.arrowsShown);
+    out.WriteUInt32(s.arrowColor);
+    WritePen(out, s.upPen);
+    WritePen(out, s.downPen);
+}
+
+void Indicator_PRCB::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
+    // The block has no thresholds; the present ones stay.
+    Settings read = m_settings;
+    read.period = in.ReadInt32();
+    read.bandType = in.ReadInt32();
+    read.component = in.ReadInt32();
+    read.deviation = in.ReadInt32();
+    read.style = in.ReadInt32();
+    read.arrowsShown = in.ReadInt32();
+    read.arrowColor = in.ReadUInt32();
+    read.upPen = ReadPen(in);
+    read.downPen = ReadPen(in);
+    if (!read.IsSound()) {
+        throw plat::ArchiveError("indicator block PRCB: a period, choice, deviation or pen is out of range");
+    }
+    m_settings = read;
+}
+
+}  // namespace indicators
