@@ -27,7 +27,7 @@ namespace TRAPI {
 
 // Everything the program knows about one symbol: its raw price series by
 // interval with their request states, the drawn series that charts share, its
-// specification, last quote, recent ticks, Commitment of Traders reports and
+// symbol specification, last quote, recent ticks, Commitment of Traders reports and
 // the symbol information of its back-end. The trading interface keeps one per
 // symbol.
 //
@@ -90,17 +90,17 @@ public:
     ~BaseData();
 
     // Takes the other set's owner, its series of the standard intervals, the
-    // code and session hours of its specification (the whole specification
+    // code and session hours of its symbol specification (the whole symbol specification
     // when it has one), its last quote when it has one, its tick limits and
     // added-bar counter. Drawn series, request states, ticks, symbol
     // information and reports stay this set's.
     void AssignFrom(const BaseData& other);
 
-    // The specification's code: the set's symbol.
+    // The symbol specification's code: the set's symbol.
     std::string GetSymbol() const;
     marketdata::TradingInterface* GetOwner() const;
 
-    // --- Specification and symbol information.
+    // --- Symbol specification and information.
     void SetSymbolSpec(const SymbolSpec& symbolSpec);
     bool GetSymbolSpec(SymbolSpec& symbolSpec) const;
     void SetSymbolInfo(const DataSetVectors& info);

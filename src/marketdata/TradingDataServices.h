@@ -25,7 +25,7 @@ public:
     // set; null otherwise. Shared, so a set the GUI releases stays alive while
     // a worker or a history job still uses it.
     virtual std::shared_ptr<TRAPI::BaseData> FindSymbolData(const std::string& symbol, bool create) = 0;
-    // Stores the specification of a successful SYMBOLSPEC reply in its set.
+    // Stores the symbol specification of a successful SYMBOLSPEC reply in its set.
     virtual void ApplySymbolSpecReply(const QMDReply& reply) = 0;
     // The futures back-end's handler of FUTDAILYHISTORY and FUTCOTHISTORY replies.
     virtual void OnMarketDataResponse(const QMDReply& reply) = 0;

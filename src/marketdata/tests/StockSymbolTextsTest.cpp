@@ -23,7 +23,7 @@ TEST(StockSymbolTexts, Exchanges) {
         {62, "WINNIPEG"},
         {63, "UNKNOWN EXCHANGE: 63"},
         {127, "UNKNOWN EXCHANGE: 127"},
-        {-1, "UNKNOWN EXCHANGE: -1"},  // the byte 255 a specification starts with
+        {-1, "UNKNOWN EXCHANGE: -1"},  // the byte 255 a symbol specification starts with
         {-128, "UNKNOWN EXCHANGE: -128"},
     };
     for (const auto& c : cases) {
