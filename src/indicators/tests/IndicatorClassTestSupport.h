@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "indicators/IndicatorFactory.h"
+#include "indicators/kernels/IndicatorCalc.h"
 #include "indicators/Indicator_Data.h"
 #include "indicators/tests/IndicatorEngineTestSupport.h"
 #include "platform/Archive.h"
@@ -303,6 +304,56 @@ inline void ExpectResumeEqualsFresh(EngineFixture& fixture, std::initializer_lis
             }
         }
     }
+}
+
+// A series whose indicator cache the class tests drive at one pane and slot,
+// as a chart does.
+template <int Pane, int Slot>
+class CachedIndicatorTest : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t kTestChart = EngineFixture::kChart;
+
+    int SetInt(int type, int id, int value) {
+        return fixture.series.IndicatorInt(kTestChart, type, Pane, Slot, false, id, value);
+    }
+    void SetBool(int type, int id, bool value) {
+        fixture.series.IndicatorBool(kTestChart, type, Pane, Slot, false, id, value);
+    }
+    void SetDouble(int type, int id, double value) {
+        fixture.series.IndicatorDouble(kTestChart, type, Pane, Slot, false, id, value);
+    }
+    void Recompute(int type) { fixture.series.ResetIndicator(kTestChart, type, Pane, Slot, true); }
+    std::vector<double> Values(int seriesCode) {
+        return CachedValues(fixture, kTestChart, seriesCode, Pane, Slot);
+    }
+    std::vector<int> Marks(std::uint32_t bit) { return CachedMarks(fixture, bit, Pane, Slot); }
+    std::vector<PriceRecord> Bars() { return fixture.series.LockBars().Bars(); }
+
+    EngineFixture fixture;
+};
+
+// The context the indicator objects give their kernels.
+inline IndicatorCalc KernelContext() {
+    IndicatorCalc calc;
+    calc.ExcludeLastBar = true;
+    return calc;
+}
+
+template <class Row>
+std::vector<double> Column(const std::vector<Row>& rows, std::size_t column) {
+    std::vector<double> values;
+    for (const Row& row : rows) {
+        values.push_back(row[column]);
+    }
+    return values;
+}
+
+inline int CountMarks(const std::vector<int>& marks) {
+    int count = 0;
+    for (int mark : marks) {
+        count += mark != 0;
+    }
+    return count;
 }
 
 }  // namespace indicators::test

@@ -21,49 +21,7 @@ constexpr int kSlot = 2;
 constexpr int kBars = 150;
 constexpr std::uint32_t kChart = EngineFixture::kChart;
 
-class MovingAverageOscillatorsTest : public ::testing::Test {
-protected:
-    void SetInt(int type, int id, int value) {
-        fixture.series.IndicatorInt(kChart, type, kPane, kSlot, false, id, value);
-    }
-    void SetBool(int type, int id, bool value) {
-        fixture.series.IndicatorBool(kChart, type, kPane, kSlot, false, id, value);
-    }
-    void SetDouble(int type, int id, double value) {
-        fixture.series.IndicatorDouble(kChart, type, kPane, kSlot, false, id, value);
-    }
-    void Recompute(int type) { fixture.series.ResetIndicator(kChart, type, kPane, kSlot, true); }
-    std::vector<double> Values(int seriesCode) {
-        return CachedValues(fixture, kChart, seriesCode, kPane, kSlot);
-    }
-    std::vector<int> Marks(std::uint32_t bit) { return CachedMarks(fixture, bit, kPane, kSlot); }
-    std::vector<PriceRecord> Bars() { return fixture.series.LockBars().Bars(); }
-
-    EngineFixture fixture;
-};
-
-IndicatorCalc KernelContext() {
-    IndicatorCalc calc;
-    calc.ExcludeLastBar = true;
-    return calc;
-}
-
-template <class Row>
-std::vector<double> Column(const std::vector<Row>& rows, std::size_t column) {
-    std::vector<double> values;
-    for (const Row& row : rows) {
-        values.push_back(row[column]);
-    }
-    return values;
-}
-
-int CountMarks(const std::vector<int>& marks) {
-    int count = 0;
-    for (int mark : marks) {
-        count += mark != 0;
-    }
-    return count;
-}
+class MovingAverageOscillatorsTest : public CachedIndicatorTest<kPane, kSlot> {};
 
 // ---- Indicator_MACD ----
 

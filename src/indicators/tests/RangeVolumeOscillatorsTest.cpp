@@ -20,46 +20,7 @@ constexpr int kBars = 150;
 constexpr std::uint32_t kChart = EngineFixture::kChart;
 constexpr SignalCell kCell{kPane, kSlot};
 
-class RangeVolumeOscillatorsTest : public ::testing::Test {
-protected:
-    int SetInt(int type, int id, int value) {
-        return fixture.series.IndicatorInt(kChart, type, kPane, kSlot, false, id, value);
-    }
-    void SetDouble(int type, int id, double value) {
-        fixture.series.IndicatorDouble(kChart, type, kPane, kSlot, false, id, value);
-    }
-    void Recompute(int type) { fixture.series.ResetIndicator(kChart, type, kPane, kSlot, true); }
-    std::vector<double> Values(int seriesCode) {
-        return CachedValues(fixture, kChart, seriesCode, kPane, kSlot);
-    }
-    std::vector<int> Marks(std::uint32_t bit) { return CachedMarks(fixture, bit, kPane, kSlot); }
-    std::vector<PriceRecord> Bars() { return fixture.series.LockBars().Bars(); }
-
-    EngineFixture fixture;
-};
-
-IndicatorCalc KernelContext() {
-    IndicatorCalc calc;
-    calc.ExcludeLastBar = true;
-    return calc;
-}
-
-template <class Row>
-std::vector<double> Column(const std::vector<Row>& rows, std::size_t column) {
-    std::vector<double> values;
-    for (const Row& row : rows) {
-        values.push_back(row[column]);
-    }
-    return values;
-}
-
-int CountMarks(const std::vector<int>& marks) {
-    int count = 0;
-    for (int mark : marks) {
-        count += mark != 0;
-    }
-    return count;
-}
+class RangeVolumeOscillatorsTest : public CachedIndicatorTest<kPane, kSlot> {};
 
 // Daily and intraday volumes that differ, so reading the wrong one shows.
 std::vector<PriceRecord> WalkWithVolume() {
