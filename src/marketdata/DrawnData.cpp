@@ -273,7 +273,7 @@ DrawnData::RunningPrices DrawnData::GetRunningPrices() const {
 namespace {
 
 constexpr std::uint32_t kAllCharts = 0xFFFFFFFFu;
-constexpr int kRibbonType = 38;
+constexpr int kLightsType = 38;
 constexpr int kZigZagType = 35;
 constexpr int kMovingAverageType = 31;
 
@@ -350,7 +350,7 @@ double DrawnData::IndicatorValue(std::uint32_t chartId, int seriesCode, int pane
 }
 
 int DrawnData::IndicatorState(std::uint32_t chartId, int pane, int slot, int barIndex) {
-    const auto indicator = FindOrCreateIndicator(KeyOf(chartId, kRibbonType, pane, slot));
+    const auto indicator = FindOrCreateIndicator(KeyOf(chartId, kLightsType, pane, slot));
     return indicator ? indicator->GetState(chartId, barIndex) : 0;
 }
 

@@ -9,6 +9,8 @@
 #include "foundation/ProgramObjects.h"
 #include "platform/gui/CustomControls.h"
 #include "ui/ColorPicker.h"
+#include "ui/ColorStatic.h"
+#include "ui/CustCombo.h"
 #include "ui/FontPicker.h"
 #include "ui/LinePicker.h"
 
@@ -23,6 +25,10 @@ void RegisterPickerControls() {
                              [](const plat::DialogItem&) { return std::make_unique<LineStyleCombo>(); });
     CustomControls::Register(std::string(kFontPreviewControl),
                              [](const plat::DialogItem&) { return std::make_unique<CFontPreviewCombo>(); });
+    CustomControls::Register(std::string(kCustComboControl),
+                             [](const plat::DialogItem&) { return std::make_unique<CustCombo>(); });
+    CustomControls::Register(std::string(kColorStaticControl),
+                             [](const plat::DialogItem&) { return std::make_unique<CColorStatic>(); });
 }
 
 bool PickerValues::Color(plat::Dialog& dialog, int id, COLORREF& color, bool save) {

@@ -19,8 +19,11 @@ inline constexpr std::string_view kColorPickerControl = "ColorPickerCB";
 inline constexpr std::string_view kLineThickControl = "LineThickCombo";
 inline constexpr std::string_view kLineStyleControl = "LineStyleCombo";
 inline constexpr std::string_view kFontPreviewControl = "CFontPreviewCombo";
+inline constexpr std::string_view kCustComboControl = "CustCombo";
+inline constexpr std::string_view kColorStaticControl = "CColorStatic";
 
-// Registers the four pickers with the dialog layer. The colour picker lists
+// Registers the four pickers, the list of kept texts and the coloured static
+// with the dialog layer. The colour picker lists
 // the program's NamedColorTable (ProgramObjects), which must exist by the
 // time a template places one. GUI thread, at start-up.
 void RegisterPickerControls();

@@ -1,6 +1,8 @@
 #include "platform/gui/ComboBoxControl.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <utility>
 
 namespace plat {
@@ -21,8 +23,27 @@ ComboBoxControl::ComboBoxControl(bool sorted, bool editable, QWidget* parent)
         // Windows does not complete typed texts.
         setCompleter(nullptr);
         connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Report(Notify::ComboEditChange); });
+        lineEdit()->installEventFilter(this);
     }
-    connect(this, &QComboBox::activated, this, [this] { Report(Notify::SelChange); });
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!m_enterTyped) {
+            Report(Notify::SelChange);
+            OnUserPick();
+        }
+    });
+}
+
+bool ComboBoxControl::eventFilter(QObject* watched, QEvent* event) {
+    // Qt activates the entry matching a typed text on Enter; Windows reports
+    // no selection change for it.
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_enterTyped = true;
+            QTimer::singleShot(0, this, [this] { m_enterTyped = false; });
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 int ComboBoxControl::AddString(std::string_view text) {

@@ -56,12 +56,18 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+protected:
+    // A user's pick of an entry, after the owner heard of it.
+    virtual void OnUserPick() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Insert(int index, const QString& entry);
     void Report(Notify code);
 
     bool m_sorted;
     bool m_dropped = false;
+    bool m_enterTyped = false;  // the key being handled is Enter in the edit field
     std::function<void(Notification&)> m_hook;
 };
 

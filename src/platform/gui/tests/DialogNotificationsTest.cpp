@@ -127,6 +127,12 @@ TEST_F(DialogNotificationsTest, ComboBoxesReportTheUsersActsOnly) {
     EXPECT_EQ(Count(203, Notify::ComboEditChange) + Count(203, Notify::SelChange), 0);
     QTest::keyClicks(editable.lineEdit(), "zz");
     EXPECT_EQ(Count(203, Notify::ComboEditChange), 2);
+
+    // Enter on a typed text that names an entry is no pick of it.
+    editable.lineEdit()->clear();
+    QTest::keyClicks(editable.lineEdit(), "y");
+    QTest::keyClick(editable.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Count(203, Notify::SelChange), 0);
 }
 
 TEST_F(DialogNotificationsTest, ButtonsTakeTheStateOfTheirStyleThenReportTheClick) {

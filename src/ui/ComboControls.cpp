@@ -1,0 +1,24 @@
+#include "ui/ComboControls.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/gui/CustomControls.h"
+#include "ui/ExtendedListCtrl.h"
+#include "ui/QuickButtons.h"
+#include "ui/StrategyCombo.h"
+#include "ui/SymbolDropBox.h"
+
+void RegisterComboControls() {
+    using plat::CustomControls;
+    CustomControls::Register(std::string(kSymbolDropBoxControl),
+                             [](const plat::DialogItem&) { return std::make_unique<SymbolDropBox>(); });
+    CustomControls::Register(std::string(kStrategyComboControl),
+                             [](const plat::DialogItem&) { return std::make_unique<StrategyCombo>(); });
+    CustomControls::Register(std::string(kQuickButtonsControl),
+                             [](const plat::DialogItem&) { return std::make_unique<QuickButtons>(); });
+    CustomControls::Register(std::string(kQCalcBtnControl),
+                             [](const plat::DialogItem&) { return std::make_unique<QCalcBtn>(); });
+    CustomControls::Register(std::string(kExtendedListControl),
+                             [](const plat::DialogItem&) { return std::make_unique<CExtendedListCtrl>(); });
+}

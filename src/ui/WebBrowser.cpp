@@ -1,0 +1,79 @@
+#include "ui/WebBrowser.h"
+
+#include <QUrl>
+
+namespace {
+
+WebPageView::Factory& CurrentFactory() {
+    static WebPageView::Factory factory;
+    return factory;
+}
+
+}  // namespace
+
+void WebPageView::SetFactory(Factory factory) {
+    CurrentFactory() = std::move(factory);
+}
+
+std::unique_ptr<WebPageView> WebPageView::Make(QWidget& parent) {
+    const Factory& factory = CurrentFactory();
+    return factory ? factory(parent) : nullptr;
+}
+
+WebBrowser::WebBrowser(std::unique_ptr<WebPageView> view) : m_view(std::move(view)) {
+    WebPageView::Events events;
+    events.acceptNavigation = [](const std::string& url) { return IsWebAddress(url); };
+    events.titleChanged = [this](const std::string& title) {
+        if (m_owner.titleChange) {
+            m_owner.titleChange(title);
+        }
+    };
+    events.loadFinished = [this](const std::string& url, WebLoadFailure failure, int httpStatus) {
+        OnLoadFinished(url, failure, httpStatus);
+    };
+    m_view->SetEvents(std::move(events));
+}
+
+bool WebBrowser::IsWebAddress(std::string_view url) {
+    const QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode);
+    const QString scheme = parsed.scheme();
+    return parsed.isValid() && (scheme == "http" || scheme == "https") && !parsed.host().isEmpty();
+}
+
+bool WebBrowser::Navigate(std::string_view url, std::string_view postData) {
+    if (!IsWebAddress(url)) {
+        return false;
+    }
+    m_view->Load(std::string(url), std::string(postData));
+    return true;
+}
+
+void WebBrowser::OnLoadFinished(const std::string& url, WebLoadFailure failure, int httpStatus) {
+    if (failure == WebLoadFailure::None) {
+        if (m_owner.navigateComplete) {
+            m_owner.navigateComplete(url);
+        }
+        return;
+    }
+    std::int64_t status = kDownloadFailure;
+    switch (failure) {
+        case WebLoadFailure::HttpStatus:
+            status = httpStatus;
+            break;
+        case WebLoadFailure::CannotConnect:
+            status = kCannotConnect;
+            break;
+        case WebLoadFailure::HostNotFound:
+            status = kResourceNotFound;
+            break;
+        case WebLoadFailure::TimedOut:
+            status = kTimedOut;
+            break;
+        case WebLoadFailure::None:
+        case WebLoadFailure::Other:
+            break;
+    }
+    if (m_owner.navigateError) {
+        m_owner.navigateError(url, status);
+    }
+}
