@@ -1,5 +1,6 @@
 #include "indicators/IndicatorChart.h"
 
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -11,6 +12,23 @@ std::mutex gLookupMutex;
 IndicatorChartLookup gLookup;
 
 }  // namespace
+
+double IndicatorChart::PriceStep() const {
+    if (!std::isfinite(pipSize) || pipSize == 0.0) {
+        return 0.0;
+    }
+    const double step = pipSize < 0.0 ? 1.0 / -pipSize : pipSize;
+    return market == kForexMarket ? step / 10 : step;
+}
+
+double IndicatorChart::RoundToPriceStep(double value) const {
+    const double step = PriceStep();
+    if (step == 0.0 || !std::isfinite(value)) {
+        return value;
+    }
+    // Truncated in double: an int32 would overflow for fine steps of large prices.
+    return step * std::trunc(value / step + 0.5);
+}
 
 IndicatorChartLookup BindIndicatorChartLookup(IndicatorChartLookup lookup) {
     std::lock_guard lock(gLookupMutex);

@@ -4,23 +4,43 @@
 #include <functional>
 
 namespace TRAPI {
+class BaseData;
 class DrawnData;
-}
+}  // namespace TRAPI
 
 namespace indicators {
 
 // What an indicator's computation needs of the chart it is asked for: the
 // chart's series of the indicator's minutes, the chart's price row and its
-// current time-frame mode. The chart model sits above this module, so the
+// current time-frame mode, and of the chart's symbol its price step, day
+// change and data set. The chart model sits above this module, so the
 // program binds the lookup (document, chart, symbol, series) at start-up and
 // tests bind their own.
 struct IndicatorChart {
+    static constexpr int kWeeklyMode = 6;
+    static constexpr int kForexMarket = 1;
+
     // Null when there is no active document or no chart of that id. Valid
     // for the call that asked, on the GUI thread: the series lives in its
     // data set as long as the chart shows it.
     TRAPI::DrawnData* series = nullptr;
     int priceRow = 0;       // 0 trade, 1 bid, 2 ask
-    int timeFrameMode = 0;  // the chart's current mode; 0 to 4 are intraday
+    int timeFrameMode = 0;  // the chart's current mode; 0 to 4 are intraday, 6 weekly
+    // The symbol's price step as the trading interface gives it: -n stands
+    // for 1/n; 0 while unknown.
+    double pipSize = 0.0;
+    int market = 0;     // the connection's market; kForexMarket quotes a tenth of the step
+    int dayChange = 0;  // hhmm at which the symbol's trading day ends
+    // The symbol's data set (its report records); null when unknown. Valid
+    // like the series.
+    const TRAPI::BaseData* dataSet = nullptr;
+
+    // The step prices are rounded to: 1/n for a pip size of -n, a tenth of
+    // it on a forex connection; 0 when there is none.
+    double PriceStep() const;
+    // The value rounded half up to a multiple of PriceStep(); unchanged
+    // without a step or when not finite.
+    double RoundToPriceStep(double value) const;
 };
 
 using IndicatorChartLookup = std::function<IndicatorChart(std::uint32_t chartId, int minutes)>;

@@ -4,12 +4,18 @@
 
 #include "indicators/Indicator_ADV.h"
 #include "indicators/Indicator_ALLI.h"
+#include "indicators/Indicator_ATR.h"
+#include "indicators/Indicator_ATRO.h"
 #include "indicators/Indicator_BB.h"
+#include "indicators/Indicator_BW.h"
 #include "indicators/Indicator_CCI.h"
 #include "indicators/Indicator_CMF.h"
+#include "indicators/Indicator_COT.h"
 #include "indicators/Indicator_DMI.h"
 #include "indicators/Indicator_DON.h"
 #include "indicators/Indicator_FSTO.h"
+#include "indicators/Indicator_GTR.h"
+#include "indicators/Indicator_HVOL.h"
 #include "indicators/Indicator_KLT.h"
 #include "indicators/Indicator_KST.h"
 #include "indicators/Indicator_MA.h"
@@ -22,15 +28,21 @@
 #include "indicators/Indicator_PPO.h"
 #include "indicators/Indicator_PRCB.h"
 #include "indicators/Indicator_PRCR.h"
+#include "indicators/Indicator_PSAR.h"
 #include "indicators/Indicator_PVO.h"
+#include "indicators/Indicator_PVT.h"
+#include "indicators/Indicator_RBN.h"
+#include "indicators/Indicator_RLGL.h"
 #include "indicators/Indicator_ROC.h"
 #include "indicators/Indicator_RSI.h"
+#include "indicators/Indicator_SEAS.h"
 #include "indicators/Indicator_SRSI.h"
 #include "indicators/Indicator_SSTO.h"
 #include "indicators/Indicator_TRIX.h"
 #include "indicators/Indicator_ULT.h"
 #include "indicators/Indicator_VOL.h"
 #include "indicators/Indicator_WAD.h"
+#include "indicators/Indicator_ZZ.h"
 
 namespace indicators {
 
@@ -50,13 +62,13 @@ struct ClassEntry {
 };
 
 constexpr std::array kClasses{
-    ClassEntry{0, "Indicator_ATR", nullptr},
+    ClassEntry{0, "Indicator_ATR", &Make<Indicator_ATR>},
     ClassEntry{1, "Indicator_WAD", &Make<Indicator_WAD>},
     ClassEntry{2, "Indicator_CCI", &Make<Indicator_CCI>},
     ClassEntry{3, "Indicator_CMF", &Make<Indicator_CMF>},
     ClassEntry{4, "Indicator_DMI", &Make<Indicator_DMI>},
-    ClassEntry{5, "Indicator_GTR", nullptr},
-    ClassEntry{6, "Indicator_HVOL", nullptr},
+    ClassEntry{5, "Indicator_GTR", &Make<Indicator_GTR>},
+    ClassEntry{6, "Indicator_HVOL", &Make<Indicator_HVOL>},
     ClassEntry{7, "Indicator_KST", &Make<Indicator_KST>},
     ClassEntry{8, "Indicator_MACD", &Make<Indicator_MACD>},
     ClassEntry{9, "Indicator_MFI", &Make<Indicator_MFI>},
@@ -74,23 +86,23 @@ constexpr std::array kClasses{
     ClassEntry{21, "Indicator_ULT", &Make<Indicator_ULT>},
     ClassEntry{22, "Indicator_VOL", &Make<Indicator_VOL>},
     ClassEntry{23, "Indicator_PRCB", &Make<Indicator_PRCB>},
-    ClassEntry{24, "Indicator_BW", nullptr},
-    ClassEntry{25, "Indicator_RBN", nullptr},
-    ClassEntry{26, "Indicator_SEAS", nullptr},
-    ClassEntry{28, "Indicator_COT", nullptr},
+    ClassEntry{24, "Indicator_BW", &Make<Indicator_BW>},
+    ClassEntry{25, "Indicator_RBN", &Make<Indicator_RBN>},
+    ClassEntry{26, "Indicator_SEAS", &Make<Indicator_SEAS>},
+    ClassEntry{28, "Indicator_COT", &Make<Indicator_COT>},
     ClassEntry{29, "Indicator_BB", &Make<Indicator_BB>},
     ClassEntry{30, "Indicator_DON", &Make<Indicator_DON>},
     ClassEntry{31, "Indicator_MA", &Make<Indicator_MA>},
-    ClassEntry{32, "Indicator_PSAR", nullptr},
-    ClassEntry{33, "Indicator_PVT", nullptr},
+    ClassEntry{32, "Indicator_PSAR", &Make<Indicator_PSAR>},
+    ClassEntry{33, "Indicator_PVT", &Make<Indicator_PVT>},
     ClassEntry{34, "Indicator_MAC", &Make<Indicator_MAC>},
-    ClassEntry{35, "Indicator_ZZ", nullptr},
+    ClassEntry{35, "Indicator_ZZ", &Make<Indicator_ZZ>},
     ClassEntry{36, "Indicator_ALLI", &Make<Indicator_ALLI>},
     ClassEntry{37, "Indicator_KLT", &Make<Indicator_KLT>},
-    ClassEntry{38, "Indicator_RLGL", nullptr},
+    ClassEntry{38, "Indicator_RLGL", &Make<Indicator_RLGL>},
     ClassEntry{39, "Indicator_ADV", &Make<Indicator_ADV>},
-    ClassEntry{41, "Indicator_RBN", nullptr},
-    ClassEntry{42, "Indicator_ATRO", nullptr},
+    ClassEntry{41, "Indicator_RBN", &Make<Indicator_RBN>},
+    ClassEntry{42, "Indicator_ATRO", &Make<Indicator_ATRO>},
     ClassEntry{101, "Indicator_MA_MAX", &Make<Indicator_MA_MAX>},
 };
 

@@ -104,6 +104,10 @@ protected:
     virtual void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) = 0;
     // Empties every result and scratch vector of the class.
     virtual void FreeRows() = 0;
+    // Minutes of the series the indicator computes on.
+    virtual int SeriesMinutes() const { return MinutesOfTimeFrame(m_timeFrameCode); }
+    // The chart's facts for that series.
+    IndicatorChart ChartOf(std::uint32_t chartId) const { return FindIndicatorChart(chartId, SeriesMinutes()); }
 
     // The standard calculation: the chart's series, its bars read through a
     // locked view (no copy), the context set from the chart and the series,
@@ -114,7 +118,7 @@ protected:
     // rows never mix two kinds of prices.
     template <class Kernel>
     void RunStandard(std::uint32_t chartId, Kernel&& kernel) {
-        const IndicatorChart chart = FindIndicatorChart(chartId, MinutesOfTimeFrame(m_timeFrameCode));
+        const IndicatorChart chart = ChartOf(chartId);
         if (chart.series == nullptr) {
             if (m_freePending.exchange(false)) {
                 FreeRows();

@@ -29,7 +29,7 @@ Indicator_VOL::Indicator_VOL() {
 }
 
 double Indicator_VOL::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const IndicatorChart chart = FindIndicatorChart(chartId, MinutesOfTimeFrame(TimeFrameCode()));
+    const IndicatorChart chart = ChartOf(chartId);
     if (chart.series == nullptr || barIndex < 0) {
         return 0.0;
     }

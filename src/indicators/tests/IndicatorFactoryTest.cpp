@@ -74,7 +74,7 @@ TEST_F(IndicatorFactoryTest, TheSeriesCacheCreatesThroughTheBoundFactory) {
     EXPECT_EQ(fixture.lookedUpMinutes.back(), 7200);  // the series' weekly code
 
     // A code without a class answers the neutral value and caches nothing.
-    EXPECT_EQ(fixture.series.IndicatorValue(EngineFixture::kChart, 27, 1, 1, 0), 0.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(EngineFixture::kChart, 43, 1, 1, 0), 0.0);
     EXPECT_EQ(fixture.series.IndicatorInt(EngineFixture::kChart, 40, 1, 2, true, 0, 0), 0);
     EXPECT_EQ(fixture.series.GetIndicatorCount(), 2u);
 }

@@ -258,7 +258,7 @@ TEST_F(PriceChannelsTest, KltValuesAreTheKernelsWithDistinctParameters) {
         EXPECT_EQ(Values(111), Column(rows, 1)) << c.period;
         EXPECT_EQ(Values(112), Column(rows, 2)) << c.period;
     }
-    EXPECT_EQ(Value(113, 30), 0.0) << "113 belongs to another overlay and finds none";
+    EXPECT_EQ(Value(43, 30), 0.0) << "43 has no indicator class";
     Indicator_KLT klt;
     EXPECT_EQ(klt.GetValue(kChart, 30, 30), -1.0);
 }
