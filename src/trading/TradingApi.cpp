@@ -1,0 +1,402 @@
+#include "trading/TradingApi.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "foundation/RegisteredMessages.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/TimeZones.h"
+#include "marketdata/BackEndCallbacks.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/HistoryRequests.h"
+#include "marketdata/QMDRespondWorker.h"
+#include "marketdata/QmdClient.h"
+#include "marketdata/QmdRecords.h"
+#include "platform/MessageBus.h"
+
+namespace TRAPI {
+
+namespace {
+
+// The tables the base titles and fills; a back-end asks for more.
+constexpr int kBaseTableCount = 4;
+
+std::vector<AcctTableColumn> FieldLabelColumns() {
+    return {{"Field", 100, 0}, {"Label", 100, 1}};
+}
+
+std::vector<AcctTableColumn> LocalOrderColumns() {
+    return {{"Ticket", 140, 0},    {"Instrument", 70, 1}, {"Trade Time", 140, 2}, {"Status", 65, 3},
+            {"B/S", 65, 4},        {"Lots", 65, 5},       {"Type", 65, 6},        {"Rate", 65, 7},
+            {"Limit Rate", 65, 8}, {"Stop Type", 65, 9},  {"Stop Rate", 65, 10}};
+}
+
+std::size_t CheckedTableCount(int tableCount) {
+    if (tableCount < kBaseTableCount) {
+        throw std::invalid_argument("TradingApi needs at least 4 account tables, got " +
+                                    std::to_string(tableCount));
+    }
+    return static_cast<std::size_t>(tableCount);
+}
+
+std::shared_ptr<Conn> CheckedConn(std::shared_ptr<Conn> conn) {
+    if (!conn) {
+        throw std::invalid_argument("TradingApi needs a connection profile");
+    }
+    return conn;
+}
+
+}  // namespace
+
+std::string MakeOrderTag() {
+    return marketdata::NextIdText();
+}
+
+TradingApi::TradingApi(std::shared_ptr<Conn> conn, int tableCount, marketdata::DataServiceSettings settings)
+    : m_acctTables(CheckedTableCount(tableCount)),
+      m_acctTableTitles(m_acctTables.size()),
+      m_conn(CheckedConn(std::move(conn))),
+      m_qmdClient(std::make_unique<marketdata::QmdClient>(*this, std::move(settings))) {
+    m_acctTableTitles[0] = "Account Overview";
+    m_acctTableTitles[1] = "Key Information";
+    m_acctTableTitles[2] = "Quick Key Information";
+    m_acctTableTitles[3] = "Local Orders";
+    m_acctTables[0] = FieldLabelColumns();
+    m_acctTables[1] = FieldLabelColumns();
+    m_acctTables[3] = LocalOrderColumns();
+
+    m_displayTimeZone = foundation::SystemTimeZoneName();
+    int dynamic = 0;
+    ReadSetting("VAL_DYNAMIC_INDICATOR_UPDATES", &dynamic, sizeof dynamic, SettingType::Ints, 1);
+    m_dynamicIndicatorUpdates = dynamic != 0;
+
+    // Until the data service gives its clock, the machine's stands in.
+    m_qmdClient->SetServerTime(plat::OleDate::NowUtc());
+
+    m_historyRequests = std::make_unique<marketdata::HistoryRequests>(
+        *m_qmdClient, *this, [this](std::function<void()> job) { m_dailyPool.Schedule(std::move(job)); },
+        [this](std::function<void()> job) { m_intradayPool.Schedule(std::move(job)); });
+    m_respondWorker = std::make_unique<marketdata::QMDRespondWorker>(*m_qmdClient, *this);
+    m_respondWorker->Start();
+}
+
+TradingApi::~TradingApi() {
+    StopBackgroundWork();
+}
+
+void TradingApi::StopBackgroundWork() {
+    // What posts requests first: a request posted after the client's shutdown
+    // (a history job, or the worker's quote request after a completed
+    // history) would connect again and restart the client's clock. Replies
+    // still queued for the stopped worker go with the client.
+    m_respondWorker->Stop();
+    m_dailyPool.Stop();
+    m_intradayPool.Stop();
+    m_qmdClient->Shutdown();
+}
+
+// --- Session and identity; symbols, quotes and sessions.
+
+void TradingApi::SubscribeQuotes(const std::string& /*symbol*/) {}
+
+void TradingApi::GetSessionTimes(plat::OleDate& /*start*/, plat::OleDate& /*end*/,
+                                 const std::string& /*symbol*/) {}
+
+SymbolSpec TradingApi::GetSymbolInfo(const std::string& symbol) {
+    SymbolSpec symbolSpec;
+    if (const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true)) {
+        set->GetSymbolSpec(symbolSpec);
+    }
+    return symbolSpec;
+}
+
+void TradingApi::SubscribeDepthAndHistory(const std::string& /*symbol*/) {}
+
+void TradingApi::UnsubscribeDepth() {}
+
+std::string TradingApi::GetContractName(int /*contractId*/) {
+    return std::string();
+}
+
+int TradingApi::GetContractId(const std::string& /*contractName*/) {
+    return -1;
+}
+
+std::string TradingApi::ToBrokerSymbol(const std::string& symbol) {
+    return symbol;
+}
+
+int TradingApi::GetSubscriptionLimit() {
+    return 20;
+}
+
+void TradingApi::GetLoadedSymbols(std::vector<std::string>& symbols, int /*value*/) {
+    symbols.clear();
+}
+
+// --- Positions and orders: the constant defaults.
+
+int TradingApi::GetLotSize() {
+    return 1;
+}
+
+void TradingApi::ExecuteOrder(Order_Local& order) {
+    order.CountExecution();
+}
+
+std::string TradingApi::GetOrderSymbol(const std::string& /*id*/) {
+    return std::string();
+}
+
+bool TradingApi::IsOrderKindAllowed(OrderKind /*kind*/) {
+    return true;
+}
+
+double TradingApi::GetUsableMargin(const std::string& /*accountId*/) {
+    return 0.0;
+}
+
+double TradingApi::GetPipCost(const std::string& /*symbol*/) {
+    return 0.0;
+}
+
+bool TradingApi::HasOrderOptions(const std::string& /*symbol*/) {
+    return false;
+}
+
+void TradingApi::SerializeAccount(plat::ArchiveWriter& /*archive*/, std::uint8_t /*version*/) {}
+
+// --- Texts, time zone and display.
+
+std::string TradingApi::GetErrorText(int code) {
+    return "Unknown error code (" + std::to_string(code) + ")";
+}
+
+std::string TradingApi::GetContractInfoText(const std::string& /*symbol*/) {
+    return std::string();
+}
+
+plat::OleDate TradingApi::GetExpirationDate(const std::string& /*symbol*/) {
+    return plat::OleDate(0.0);
+}
+
+std::string TradingApi::GetDisplayTimeZone() {
+    std::lock_guard lock(m_displayTimeZoneLock);
+    return m_displayTimeZone;
+}
+
+bool TradingApi::IsProductionServer() {
+    return false;
+}
+
+void TradingApi::GetReportURL() {}
+
+void TradingApi::OpenAccountManagement() {}
+
+std::string TradingApi::GetUserInfoText() {
+    return std::string();
+}
+
+std::string TradingApi::GetAccountInfoText() {
+    return std::string();
+}
+
+std::string TradingApi::FirstGroupSymbol(const std::string& /*group*/) {
+    return std::string();
+}
+
+std::string TradingApi::NextGroupSymbol(const std::string& /*group*/) {
+    return std::string();
+}
+
+std::vector<std::string> TradingApi::GetSymbolGroups() {
+    return {};
+}
+
+std::string TradingApi::GetSessionInfoText(const std::string& /*symbol*/) {
+    return std::string();
+}
+
+std::string TradingApi::GetGroupSymbolValue(const std::string& /*group*/, const std::string& /*symbol*/) {
+    return std::string();
+}
+
+std::string TradingApi::GetSymbolNameAndExchange(const std::string& /*symbol*/) {
+    return std::string();
+}
+
+std::map<std::string, std::string> TradingApi::GetAvailableSymbols() {
+    return {};
+}
+
+double TradingApi::GetInitialMargin(const std::string& /*symbol*/, int /*value*/) {
+    return 0.0;
+}
+
+double TradingApi::GetTickSize(const std::string& /*symbol*/) {
+    return 0.0;
+}
+
+double TradingApi::GetReturnBase(const std::string& /*symbol*/) {
+    return 0.0;
+}
+
+double TradingApi::GetPointValue(const std::string& /*symbol*/) {
+    return 0.0;
+}
+
+double TradingApi::GetPipSize(const std::string& /*symbol*/) {
+    return 0.0;
+}
+
+void TradingApi::AddLoadableSymbol(const std::vector<std::string>& /*symbols*/) {}
+
+void TradingApi::RemoveLoadableSymbol(const std::vector<std::string>& /*symbols*/) {}
+
+int TradingApi::GetSymbolLimit() {
+    return -1;
+}
+
+double TradingApi::OffsetStopPrice(const std::string& /*symbol*/, double /*price*/, int /*steps*/,
+                                   bool /*buy*/) {
+    return 0.0;
+}
+
+double TradingApi::OffsetLimitPrice(const std::string& /*symbol*/, double /*price*/, int /*steps*/,
+                                    bool /*buy*/) {
+    return 0.0;
+}
+
+double TradingApi::MoneyToPoints(const std::string& /*symbol*/, double money) {
+    return money;
+}
+
+double TradingApi::PriceToMoney(const std::string& /*symbol*/, double priceDifference) {
+    return priceDifference;
+}
+
+bool TradingApi::IsSymbolSubscribed(const std::string& /*symbol*/) {
+    return false;
+}
+
+void TradingApi::SetPLDisplayMode(int /*table*/, int /*which*/, int /*mode*/) {}
+
+std::vector<std::string> TradingApi::GetExpirations(const std::string& /*root*/) {
+    return {};
+}
+
+std::vector<std::string> TradingApi::GetStrikes(const std::string& /*root*/) {
+    return {};
+}
+
+void TradingApi::RequestBrokerDaily(const std::string& /*symbol*/) {}
+
+bool TradingApi::IsStopLimitMarketOnly() {
+    return true;
+}
+
+bool TradingApi::RequestHistory(const std::shared_ptr<BaseData>& /*set*/, int /*baseInterval*/,
+                                const plat::OleDate& /*start*/) {
+    return false;
+}
+
+void TradingApi::OnMarketDataResponse(const QMDReply& /*reply*/) {}
+
+// --- The interface's own members.
+
+plat::OleDate TradingApi::GetServerTime() const {
+    return m_qmdClient->GetServerTime();
+}
+
+void TradingApi::PostPulseReply(const QMDReply& reply) {
+    const HWND window = GetMainWindow();
+    if (!window) {
+        return;
+    }
+    plat::MessageBus::Instance().Post(window,
+                                      plat::Message{RWM_QMD_RESPOND_PULSE, 0, 0, plat::Payload::Of(reply)});
+}
+
+void TradingApi::StopDataServiceThreads() {
+    m_qmdClient->StopQMDThreads();
+}
+
+bool TradingApi::PostQMDRequest(const QMDRequest& request) {
+    return m_qmdClient->PostQMDRequest(request);
+}
+
+void TradingApi::SetMainWindow(HWND window) {
+    std::lock_guard lock(m_windowsLock);
+    m_mainWindow = window;
+}
+
+HWND TradingApi::GetMainWindow() const {
+    std::lock_guard lock(m_windowsLock);
+    return m_mainWindow;
+}
+
+void TradingApi::SetAccountWindow(HWND window) {
+    std::lock_guard lock(m_windowsLock);
+    m_accountWindow = window;
+}
+
+HWND TradingApi::GetAccountWindow() const {
+    std::lock_guard lock(m_windowsLock);
+    return m_accountWindow;
+}
+
+int TradingApi::GetBrokerConnectionStatus() const {
+    return m_brokerConnectionStatus;
+}
+
+void TradingApi::SetBrokerConnectionStatus(int status) {
+    m_brokerConnectionStatus = status;
+}
+
+void TradingApi::SetDynamicIndicatorUpdates(bool dynamic) {
+    m_dynamicIndicatorUpdates = dynamic;
+}
+
+int TradingApi::GetHistoryRequestSize() const {
+    return m_historyRequestSize;
+}
+
+void TradingApi::SetHistoryRequestSize(int bars) {
+    m_historyRequestSize = bars;
+}
+
+void TradingApi::NotifyAccountWindow() {
+    if (const HWND window = GetAccountWindow()) {
+        plat::MessageBus::Instance().Post(window, plat::Message{RWM_QMDAPI_ACCOUNTING_TABLE_MSG, 0, 0, {}});
+    }
+}
+
+void TradingApi::NotifyOrdersChanged(const std::string& text) {
+    if (const HWND window = GetMainWindow()) {
+        plat::MessageBus::Instance().Post(
+            window,
+            plat::Message{RWM_API_ORDERS_CHANGED, 0, 1, plat::Payload::Of(foundation::MessageText{text})});
+    }
+}
+
+// --- marketdata interfaces: the parts that are this file's members.
+
+int TradingApi::GetMarket() const {
+    return m_conn->GetMarket();
+}
+
+void TradingApi::OnSymbolLookupResponse(const QMDReply& /*reply*/) {}
+
+void TradingApi::ForwardPulseReply(const QMDReply& reply) {
+    PostPulseReply(reply);
+}
+
+bool TradingApi::DynamicIndicatorUpdates() {
+    return m_dynamicIndicatorUpdates;
+}
+
+unsigned TradingApi::GetBrokerCode() {
+    return static_cast<unsigned>(m_conn->GetBroker());
+}
+
+}  // namespace TRAPI

@@ -1,0 +1,131 @@
+#include <memory>
+#include <string>
+
+#include "marketdata/BaseData.h"
+#include "marketdata/DrawnData.h"
+#include "trading/DrawnOrder.h"
+#include "trading/OrderCharts.h"
+#include "trading/TradingApi.h"
+#include "trading/TrailingRules.h"
+
+namespace TRAPI {
+
+namespace {
+
+constexpr int kTrailingConsumer = 1;
+constexpr int kFuturesMarket = 3;
+
+// The break-even price of the order; 0 or less when there is none. A stop
+// order or an OCO pair protects a position, whose average price it must not
+// pass; any other order its own entry.
+double BreakEvenPrice(TradingApi& api, const Order& order) {
+    if (!order.IsOco() && order.GetOrderKind() != static_cast<int>(OrderKind::Stop)) {
+        return order.GetEntryPoint().price;
+    }
+    PositionTotals totals;
+    api.AccumulatePositionTotals(order.GetSymbol(), totals);
+    double price = -1.0;
+    if (totals.longQuantity > 0) {
+        price = totals.longAveragePrice;
+    }
+    if (totals.shortQuantity > 0) {
+        price = totals.shortAveragePrice;
+    }
+    return price;
+}
+
+}  // namespace
+
+void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
+    if (!order || !trailing::CanTrail(*order)) {
+        return;
+    }
+    const std::string symbol = order->GetSymbol();
+    const std::shared_ptr<OrderCharts> charts = CurrentOrderCharts();
+    if (!charts || !charts->HasChart(symbol)) {
+        return;
+    }
+    const int leg = trailing::TrailingLeg(*order);
+    const int trailKind = order->GetLegKind(leg);
+    if (trailKind == 0) {
+        return;
+    }
+    const int minutes = order->GetLegTimeFrame(leg);
+    if (!force && trailing::IsBarDriven(trailKind) &&
+        (minutes <= 0 || !GetBarSeries(symbol, minutes)->HasNewBar(kTrailingConsumer))) {
+        return;
+    }
+
+    const int orderKind = order->GetOrderKind();
+    const bool stopOrder = orderKind == static_cast<int>(OrderKind::Stop);
+    const bool ocoLimit = order->IsOco() && orderKind == static_cast<int>(OrderKind::Limit);
+    // A protective stop trails on the exit side (the stop of a long sells);
+    // a stop order's own price, and the limit side of an OCO pair, on the
+    // order's side.
+    const bool movesStop = !stopOrder && order->GetStopPrice() > 0;
+    bool side = order->IsBuy();
+    double reference = order->GetEntryPoint().price;
+    if (ocoLimit) {
+        reference = order->GetStopPrice();
+    } else if (movesStop) {
+        side = !order->IsBuy();
+        reference = order->GetStopPrice();
+    }
+
+    double price =
+        charts->CalcStopPrice(symbol, trailKind, order->GetLegAmount(leg), side, reference, minutes);
+    if (!(price > 0)) {
+        return;
+    }
+    bool clamped = false;
+    if (order->GetLegBreakEven(leg)) {
+        const double breakEven = BreakEvenPrice(*this, *order);
+        if (breakEven > 0 && (side ? breakEven >= price : breakEven <= price)) {
+            price = breakEven;
+            clamped = true;
+        }
+    }
+
+    // The edit goes through a drawn order so that the back-end owning the
+    // order applies it; one that cannot be edited is not moved.
+    DrawnOrder drawn;
+    drawn.SetOrder(order);
+    if (!drawn.Activate()) {
+        return;
+    }
+    if (movesStop) {
+        drawn.SetStopPrice(price);
+    } else {
+        const OrderPoint oldEntry = order->GetEntryPoint();
+        OrderPoint entry = oldEntry;
+        entry.price = price;
+        entry.dateTime = GetServerTime();
+        drawn.SetEntryPoint(entry);
+        // Attached prices keep their distance to the entry.
+        const double shift = price - oldEntry.price;
+        if (order->GetStopPrice() != 0.0) {
+            drawn.SetStopPrice(order->GetStopPrice() + shift);
+        }
+        if (order->GetLimitPrice() != 0.0 && GetConn()->GetMarket() != kFuturesMarket) {
+            drawn.SetLimitPrice(order->GetLimitPrice() + shift);
+        }
+    }
+    if (clamped) {
+        drawn.SetLegKind(leg, 0);
+    }
+    drawn.Deactivate();
+
+    // A step that lands where the order already is moved nothing to report.
+    if (drawn.GetChangeFlags() == 0 || !ChangeOrder(drawn, 0)) {
+        return;
+    }
+    const std::shared_ptr<BaseData> set = FindSymbolData(symbol, false);
+    if (set && set->IsAutoTraded()) {
+        const std::string priceText = FormatPrice(symbol, price, GetPriceDecimals(symbol));
+        AddAutopilotOrderText(symbol, minutes,
+                              "Trailing Order Moved " + order->GetId() + ": New Price @ " + priceText);
+    }
+    NotifyOrdersChanged(symbol);
+}
+
+}  // namespace TRAPI

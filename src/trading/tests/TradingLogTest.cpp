@@ -1,0 +1,217 @@
+#include "trading/TradingLog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/RegisteredMessages.h"
+#include "marketdata/AutoPilotEngine.h"
+#include "marketdata/AutopilotNotes.h"
+#include "marketdata/QmdClient.h"
+#include "marketdata/SignalLog.h"
+#include "platform/EventLoop.h"
+#include "testing/RecordingSink.h"
+#include "testing/TestEnvironment.h"
+#include "trading/tests/FakeBackEnd.h"
+
+namespace {
+
+using trading_testing::FakeBackEnd;
+
+const plat::OleDate kServerTime(2024, 3, 15, 14, 30, 45);
+
+std::string SignalLogText(const std::string& symbol) {
+    const auto path = marketdata::SignalLog::PathOf("SIM_", symbol);
+    std::ifstream file(path.value(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class TradingLogFixture : public ::testing::Test {
+protected:
+    TradingLogFixture() {
+        m_api.GetQmdClient().SetServerTime(kServerTime);
+        m_api.m_displayTimeZone = "America/New_York";
+        m_api.SetMainWindow(m_sink.Handle());
+    }
+
+    std::vector<UINT> ReceivedMessages() {
+        m_loop.PumpPending();
+        std::vector<UINT> messages;
+        for (const auto& received : m_sink.Messages()) {
+            messages.push_back(received.message);
+        }
+        return messages;
+    }
+    static std::string TimeText() { return marketdata::AutopilotNoteTime(kServerTime, "America/New_York"); }
+
+    testing_support::TestEnvironment m_environment;
+    plat::EventLoop m_loop;
+    testing_support::RecordingSink m_sink{m_loop};
+    FakeBackEnd m_api;
+};
+
+TEST_F(TradingLogFixture, EntriesKeepTheirOrderPerSymbolAndReachTheSignalLogAndTheView) {
+    m_api.AddAutopilotSignal("ESZ9", 15, "Buy at 1050.25");
+    m_api.AddAutopilotText("ESZ9", 15, "~ibi~plain %s %d text");
+    m_api.AddAutopilotOrderText("ESZ9", 60, "Filled");
+    m_api.AddAutopilotSignal("NQZ9", 1440, "Sell");
+
+    const std::string orderLine = TimeText() + " ESZ9: 60 min - Filled";
+    EXPECT_EQ(m_api.GetTradingLogLines("ESZ9"),
+              (std::vector<std::string>{"Signal ESZ9: 15 min - Buy at 1050.25", "~ibi~plain %s %d text",
+                                        orderLine}));
+    EXPECT_EQ(m_api.GetTradingLogLines("NQZ9"), std::vector<std::string>{"Signal NQZ9: 1440 min - Sell"});
+    EXPECT_TRUE(m_api.GetTradingLogLines("YMZ9").empty());
+
+    EXPECT_EQ(SignalLogText("ESZ9"),
+              "Signal ESZ9: 15 min - Buy at 1050.25\n~ibi~plain %s %d text\n" + orderLine + "\n");
+    EXPECT_EQ(ReceivedMessages(), std::vector<UINT>(4, RWM_REFRESH_AP));
+}
+
+TEST_F(TradingLogFixture, EndOfARunIsSetOffByABlankLine) {
+    m_api.AddAutopilotSignal("ESZ9", 5, "Buy");
+    m_api.AddAutopilotEndText("ESZ9", 5);
+
+    const std::string endLine = "~iri~End Autopilot - ESZ9 - 5 min End Time: " + TimeText();
+    const std::vector<std::string> lines = m_api.GetTradingLogLines("ESZ9");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], endLine);
+    EXPECT_EQ(SignalLogText("ESZ9"), "Signal ESZ9: 5 min - Buy\n" + endLine + "\n\n");
+}
+
+TEST_F(TradingLogFixture, StartOfARunWithoutAStrategyWritesNothing) {
+    m_api.AddAutopilotStartText("ESZ9", 5);
+    EXPECT_TRUE(m_api.GetTradingLogLines("ESZ9").empty());
+    EXPECT_TRUE(ReceivedMessages().empty());
+}
+
+// The strategy description the start of a run names.
+class DescribedEngine : public marketdata::AutoPilotEngine {
+public:
+    void InvalidateResults(bool /*force*/) override {}
+    std::string GetDescription() const override { return "Moving averages cross"; }
+};
+
+TEST_F(TradingLogFixture, StartOfARunNamesItsStrategy) {
+    const marketdata::AutoPilotEngineFactory previous =
+        marketdata::SetAutoPilotEngineFactory([] { return std::make_unique<DescribedEngine>(); });
+    m_api.AddAutopilotStartText("ESZ9", 15);
+    marketdata::SetAutoPilotEngineFactory(previous);
+
+    const std::string startLine = "~igiXbF0F0F0~Start " + TimeText() + ": Moving averages cross";
+    EXPECT_EQ(m_api.GetTradingLogLines("ESZ9"), std::vector<std::string>{startLine});
+    EXPECT_EQ(SignalLogText("ESZ9"), startLine + "\n\n");
+    EXPECT_EQ(ReceivedMessages(), std::vector<UINT>{RWM_REFRESH_AP});
+}
+
+TEST(TradingLogTest, EntriesFromSeveralThreadsAreAllKeptInEachThreadsOrder) {
+    TRAPI::TradingLog log;
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&log, t] {
+            for (int i = 0; i < kLines; ++i) {
+                log.AddLine("ESZ9", std::to_string(t) + ":" + std::to_string(i));
+                log.AddRunTime("ESZ9", plat::OleDate(2024, 1, 1));
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    const std::vector<std::string> lines = log.GetLines("ESZ9");
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
+    std::vector<int> next(kThreads, 0);
+    for (const std::string& line : lines) {
+        const int thread = line[0] - '0';
+        EXPECT_EQ(line, std::to_string(thread) + ":" + std::to_string(next[thread]++));
+    }
+    EXPECT_EQ(log.GetRunTimes("ESZ9").size(), lines.size());
+    log.Clear();
+    EXPECT_TRUE(log.GetLines("ESZ9").empty());
+    EXPECT_TRUE(log.GetRunTimes("ESZ9").empty());
+}
+
+TEST(OnlineStatusTest, NamesAndWhatEachStatusEnds) {
+    const struct {
+        int code;
+        const char* name;
+        bool endsConnection;
+        bool endsSession;
+    } cases[] = {
+        {95, "DUPLICATE", true, true},
+        {96, "UNKNOWN", false, false},
+        {97, "DISABLED", true, true},
+        {98, "BAD LOGIN INFO", true, true},
+        {99, "LATER", true, false},
+        {100, "NOT CONNECTED", true, false},
+        {101, "CONNECTING", false, false},
+        {102, "LOGGED ON", false, false},
+        {103, "UPDATE AVAILABLE", false, false},
+        {0, "UNKNOWN", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(TRAPI::OnlineStatusName(c.code), c.name);
+        EXPECT_EQ(TRAPI::EndsDataConnection(c.code), c.endsConnection);
+        EXPECT_EQ(TRAPI::EndsBrokerSession(c.code), c.endsSession);
+    }
+}
+
+TEST_F(TradingLogFixture, StatusIsStoredSignalledOnceAndPostedWithoutLoggingOutOnTheReader) {
+    EXPECT_EQ(m_api.GetOnlineStatus(), 0);
+    EXPECT_FALSE(m_api.WaitForOnlineStatusChange(std::chrono::milliseconds(1)));
+
+    m_api.SetOnlineStatus(98);
+    EXPECT_EQ(m_api.GetOnlineStatus(), 98);
+    EXPECT_TRUE(m_api.WaitForOnlineStatusChange(std::chrono::milliseconds(0)));
+    // The event resets itself: one change wakes one wait.
+    EXPECT_FALSE(m_api.WaitForOnlineStatusChange(std::chrono::milliseconds(1)));
+
+    m_api.SetOnlineStatus(101);
+    m_api.RecordOnlineStatus(100);  // a failed connect: recorded, nothing posted
+    EXPECT_EQ(m_api.GetOnlineStatus(), 100);
+    EXPECT_TRUE(m_api.WaitForOnlineStatusChange(std::chrono::milliseconds(0)));
+
+    m_loop.PumpPending();
+    const auto received = m_sink.Messages();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0].message, RWM_KILL_NOOP_TIMER);
+    EXPECT_EQ(received[1].message, RWM_QMD_RESPOND_LOGON);
+    EXPECT_EQ(foundation::OnlineStatusOf(received[1].wParam), 98);
+    EXPECT_EQ(received[1].lParam, 0);
+    EXPECT_EQ(received[2].message, RWM_QMD_RESPOND_LOGON);
+    EXPECT_EQ(foundation::OnlineStatusOf(received[2].wParam), 101);
+    // The reader never logs the broker out itself.
+    EXPECT_TRUE(m_api.Calls().empty());
+}
+
+TEST_F(TradingLogFixture, StatusWakesAWaiterOnAnotherThread) {
+    std::thread reader([this] { m_api.SetOnlineStatus(102); });
+    EXPECT_TRUE(m_api.WaitForOnlineStatusChange(std::chrono::seconds(5)));
+    reader.join();
+    EXPECT_EQ(m_api.GetOnlineStatus(), 102);
+}
+
+TEST_F(TradingLogFixture, GuiStepLogsTheBrokerOutOnlyForAccountLevelStatuses) {
+    const struct {
+        int code;
+        bool logout;
+    } cases[] = {{95, true}, {97, true}, {98, true}, {99, false}, {100, false}, {101, false}, {102, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        m_api.ClearCalls();
+        TRAPI::ApplyOnlineStatus(m_api, c.code);
+        EXPECT_EQ(m_api.Calls(), c.logout ? std::vector<std::string>{"Logout"} : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
