@@ -1,15 +1,15 @@
 #include "indicators/IndicatorChart.h"
 
 #include <cmath>
-#include <mutex>
 #include <utility>
+
+#include "platform/ProcessBinding.h"
 
 namespace indicators {
 
 namespace {
 
-std::mutex gLookupMutex;
-IndicatorChartLookup gLookup;
+plat::ProcessBinding<IndicatorChartLookup> gLookup;
 
 }  // namespace
 
@@ -31,18 +31,11 @@ double IndicatorChart::RoundToPriceStep(double value) const {
 }
 
 IndicatorChartLookup BindIndicatorChartLookup(IndicatorChartLookup lookup) {
-    std::lock_guard lock(gLookupMutex);
-    std::swap(gLookup, lookup);
-    return lookup;
+    return gLookup.Bind(std::move(lookup));
 }
 
 IndicatorChart FindIndicatorChart(std::uint32_t chartId, int minutes) {
-    IndicatorChartLookup lookup;
-    {
-        std::lock_guard lock(gLookupMutex);
-        lookup = gLookup;
-    }
-    // Called without the mutex: the lookup takes the document's locks.
+    const IndicatorChartLookup lookup = gLookup.Current();
     return lookup ? lookup(chartId, minutes) : IndicatorChart{};
 }
 

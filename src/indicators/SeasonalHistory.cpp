@@ -1,26 +1,23 @@
 #include "indicators/SeasonalHistory.h"
 
-#include <mutex>
 #include <utility>
+
+#include "platform/ProcessBinding.h"
 
 namespace indicators {
 
 namespace {
 
-std::mutex gHistoryMutex;
-std::shared_ptr<SeasonalHistory> gHistory;
+plat::ProcessBinding<std::shared_ptr<SeasonalHistory>> gHistory;
 
 }  // namespace
 
 std::shared_ptr<SeasonalHistory> BindSeasonalHistory(std::shared_ptr<SeasonalHistory> history) {
-    std::lock_guard lock(gHistoryMutex);
-    std::swap(gHistory, history);
-    return history;
+    return gHistory.Bind(std::move(history));
 }
 
 std::shared_ptr<SeasonalHistory> GetSeasonalHistory() {
-    std::lock_guard lock(gHistoryMutex);
-    return gHistory;
+    return gHistory.Current();
 }
 
 }  // namespace indicators

@@ -1,28 +1,23 @@
 #include "marketdata/AutoPilotEngine.h"
 
-#include <mutex>
+#include <utility>
+
+#include "platform/ProcessBinding.h"
 
 namespace marketdata {
 
 namespace {
 
-std::mutex gFactoryMutex;
-AutoPilotEngineFactory gFactory;
+plat::ProcessBinding<AutoPilotEngineFactory> gFactory;
 
 }  // namespace
 
 AutoPilotEngineFactory SetAutoPilotEngineFactory(AutoPilotEngineFactory factory) {
-    std::lock_guard lock(gFactoryMutex);
-    std::swap(gFactory, factory);
-    return factory;
+    return gFactory.Bind(std::move(factory));
 }
 
 std::unique_ptr<AutoPilotEngine> CreateAutoPilotEngine() {
-    AutoPilotEngineFactory factory;
-    {
-        std::lock_guard lock(gFactoryMutex);
-        factory = gFactory;
-    }
+    const AutoPilotEngineFactory factory = gFactory.Current();
     return factory ? factory() : nullptr;
 }
 

@@ -1,29 +1,23 @@
 #include "marketdata/IndicatorServices.h"
 
-#include <mutex>
+#include <utility>
+
+#include "platform/ProcessBinding.h"
 
 namespace marketdata {
 
 namespace {
 
-std::mutex gFactoryMutex;
-IndicatorFactory gFactory;
+plat::ProcessBinding<IndicatorFactory> gFactory;
 
 }  // namespace
 
 IndicatorFactory SetIndicatorFactory(IndicatorFactory factory) {
-    std::lock_guard lock(gFactoryMutex);
-    std::swap(gFactory, factory);
-    return factory;
+    return gFactory.Bind(std::move(factory));
 }
 
 std::shared_ptr<CachedIndicator> CreateIndicator(int typeCode, int pane, int slot, int timeFrameCode) {
-    IndicatorFactory factory;
-    {
-        std::lock_guard lock(gFactoryMutex);
-        factory = gFactory;
-    }
-    // Called without the mutex: an indicator's constructor may read settings.
+    const IndicatorFactory factory = gFactory.Current();
     return factory ? factory(typeCode, pane, slot, timeFrameCode) : nullptr;
 }
 

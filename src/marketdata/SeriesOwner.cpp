@@ -1,25 +1,23 @@
 #include "marketdata/SeriesOwner.h"
 
-#include <mutex>
+#include <utility>
+
+#include "platform/ProcessBinding.h"
 
 namespace marketdata {
 
 namespace {
 
-std::mutex gOwnerMutex;
-std::shared_ptr<SeriesOwner> gOwner;
+plat::ProcessBinding<std::shared_ptr<SeriesOwner>> gOwner;
 
 }  // namespace
 
 std::shared_ptr<SeriesOwner> BindSeriesOwner(std::shared_ptr<SeriesOwner> owner) {
-    std::lock_guard lock(gOwnerMutex);
-    std::swap(gOwner, owner);
-    return owner;
+    return gOwner.Bind(std::move(owner));
 }
 
 std::shared_ptr<SeriesOwner> CurrentSeriesOwner() {
-    std::lock_guard lock(gOwnerMutex);
-    return gOwner;
+    return gOwner.Current();
 }
 
 }  // namespace marketdata

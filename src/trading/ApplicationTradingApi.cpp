@@ -1,27 +1,23 @@
 #include "trading/ApplicationTradingApi.h"
 
-#include <mutex>
+#include "platform/ProcessBinding.h"
 
 namespace TRAPI {
 
 namespace {
 
-// The GUI thread binds while other threads may ask.
-std::mutex gApiMutex;
-std::weak_ptr<TradingApi> gApi;
+// The GUI thread binds while other threads may ask; held weakly, so the
+// binding never keeps a back-end alive.
+plat::ProcessBinding<std::weak_ptr<TradingApi>> gApi;
 
 }  // namespace
 
 std::shared_ptr<TradingApi> BindApplicationTradingApi(const std::shared_ptr<TradingApi>& api) {
-    std::lock_guard lock(gApiMutex);
-    std::shared_ptr<TradingApi> previous = gApi.lock();
-    gApi = api;
-    return previous;
+    return gApi.Bind(api).lock();
 }
 
 std::shared_ptr<TradingApi> ApplicationTradingApi() {
-    std::lock_guard lock(gApiMutex);
-    return gApi.lock();
+    return gApi.Current().lock();
 }
 
 }  // namespace TRAPI

@@ -19,6 +19,7 @@
 #include "platform/EventLoop.h"
 #include "platform/MemorySecretStore.h"
 #include "platform/Services.h"
+#include "testing/Eventually.h"
 #include "testing/MarketDataStandIn.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
@@ -37,17 +38,7 @@ using TRAPI::SIM::Simulator;
 
 constexpr const char* kPassword = "trader's password";
 
-template <typename Predicate>
-bool Eventually(Predicate predicate, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 // --- What the simulator answers of its own.
 

@@ -13,6 +13,7 @@
 #include "marketdata/QmdClient.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
 #include "trading/TradingApi.h"
@@ -24,17 +25,7 @@ using namespace std::chrono_literals;
 using trading_testing::FakeBackEnd;
 using TRAPI::BaseData;
 
-template <typename Predicate>
-bool Eventually(Predicate predicate, std::chrono::milliseconds timeout = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 PriceRecord DailyBar(int year, int month, int day, double close) {
     PriceRecord bar;
