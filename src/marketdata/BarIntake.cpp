@@ -14,6 +14,8 @@ namespace {
 
 constexpr double kHalfSecond = 1.0 / 172800.0;
 constexpr double kMinutesPerDay = 1440.0;
+constexpr int kWeekMinutes = 7200;
+constexpr int kMonthMinutes = 28800;
 
 // A span rounded to the nearest half second, then truncated toward zero.
 long long WholeMinutes(double spanDays) {
@@ -35,6 +37,36 @@ double RangeStep(double pip) {
 // Whether a range of (high - low) fits a bar of rangeSize pips.
 bool FitsRange(double high, double low, double step, int rangeSize) {
     return step > 0 && rangeSize >= (high - low) / step;
+}
+
+// Weeks and months are calendar periods, never a grid of their 7200 or 28800
+// minutes (that would date bars on Saturdays and split every week in two).
+// From their own raw series each record is one period already; from a finer
+// source the records of one calendar week or month fold into one bar.
+bool FoldsCalendarPeriods(int targetMinutes, int sourceMinutes) {
+    return (targetMinutes == kWeekMinutes || targetMinutes == kMonthMinutes) && sourceMinutes > 0 &&
+           sourceMinutes != targetMinutes;
+}
+
+// The first day of the calendar week (Sunday to Saturday) or month that holds
+// the date: records of one period share it.
+double PeriodStart(double date, int targetMinutes) {
+    const plat::OleDate day(date);
+    if (targetMinutes == kMonthMinutes) {
+        return plat::OleDate(day.GetYear(), day.GetMonth(), 1).Raw();
+    }
+    return plat::OleDate(day.GetYear(), day.GetMonth(), day.GetDay()).Raw() - (day.GetDayOfWeek() - 1);
+}
+
+// A weekly bar is dated by its first record, to the hour, so a week that
+// starts after a holiday starts on its first trading day; a monthly bar by the
+// first of its month, as a quote's new monthly bar is.
+double PeriodDate(double date, int targetMinutes) {
+    const plat::OleDate moment(date);
+    if (targetMinutes == kMonthMinutes) {
+        return plat::OleDate(moment.GetYear(), moment.GetMonth(), 1).Raw();
+    }
+    return plat::OleDate(moment.GetYear(), moment.GetMonth(), moment.GetDay(), moment.GetHour()).Raw();
 }
 
 std::string Text(double date) {
@@ -277,7 +309,11 @@ void DrawnData::StartBar(const plat::OleDate& converted, const QuoteTick& quote)
 bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSeries& source, std::string symbol,
                           const plat::OleDate& startDate) {
     Lock lock(m_mutex);
-    const double start = startDate.Raw();
+    // A period bar holding the start date is rebuilt whole: kept, it would
+    // fold its records a second time.
+    const double start = FoldsCalendarPeriods(targetMinutes, sourceMinutes)
+                             ? PeriodStart(startDate.Raw(), targetMinutes)
+                             : startDate.Raw();
     const auto firstDropped = std::lower_bound(
         m_bars.begin(), m_bars.end(), start, [](const PriceRecord& b, double d) { return b.GetDate() < d; });
     m_bars.erase(firstDropped, m_bars.end());
@@ -337,7 +373,8 @@ void DrawnData::RebuildRangeBars(PriceSeries::const_iterator from, PriceSeries::
 
 bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries::const_iterator from,
                               const PriceSeries& source, unsigned broker) {
-    if (m_bars.empty() && from != source.end()) {
+    const bool seeding = m_bars.empty() && from != source.end();
+    if (seeding) {
         // Intraday series start on a whole hour when the source has one.
         if (targetMinutes != 1440) {
             while (from != source.end() && plat::OleDate(from->first).GetMinute() != 0) {
@@ -353,14 +390,16 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
     if (m_bars.empty()) {
         return false;
     }
+    const bool ownPeriods =
+        (targetMinutes == kWeekMinutes || targetMinutes == kMonthMinutes) && sourceMinutes == targetMinutes;
+    const bool calendarPeriods = FoldsCalendarPeriods(targetMinutes, sourceMinutes);
+    if (calendarPeriods && seeding) {
+        m_bars.back().SetDate(PeriodDate(m_bars.back().GetDate(), targetMinutes));
+    }
 
     const bool forexDaily = broker == marketdata::SeriesOwner::kForexBroker && targetMinutes == 1440;
     const double forexCutoff = plat::OleDate(2001, 12, 1).Raw();
     const double step = targetMinutes / kMinutesPerDay;
-    // Weeks and months from their own raw series are calendar periods already:
-    // a grid of 7200 or 28800 minutes would date them on Saturdays and every
-    // twentieth day.
-    const bool ownPeriods = targetMinutes >= 7200 && sourceMinutes == targetMinutes;
     double last = m_bars.back().GetDate();
     int lastWeekday = plat::OleDate(last).GetDayOfWeek();
     for (; from != source.end(); ++from) {
@@ -377,7 +416,7 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
             lastWeekday = weekday;
             continue;
         }
-        if (WholeMinutes(when - last) < targetMinutes && weekday >= lastWeekday) {
+        const auto combine = [&] {
             PriceRecord& bar = m_bars.back();
             bar.Combine(record);
             if (m_timeFrame == kDaily && record.GetVolume() > 0) {
@@ -386,6 +425,20 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
                 bar.SetVolume(bar.GetVolume() + record.GetVolume());
             }
             bar.SetOpenInterest(bar.GetOpenInterest() + record.GetOpenInterest());
+        };
+        if (calendarPeriods) {
+            if (PeriodStart(when, targetMinutes) <= PeriodStart(last, targetMinutes)) {
+                combine();
+                continue;
+            }
+            PriceRecord bar = record;
+            bar.SetDate(PeriodDate(when, targetMinutes));
+            m_bars.push_back(bar);
+            last = bar.GetDate();
+            continue;
+        }
+        if (WholeMinutes(when - last) < targetMinutes && weekday >= lastWeekday) {
+            combine();
             continue;
         }
         double date;

@@ -14,6 +14,17 @@ namespace {
 
 const plat::OleDate kEpoch(1970, 1, 1);
 
+// The first day of the calendar week (Saturday to Friday) or month that holds
+// the date. Comparing these rather than weekdays or days of the month alone
+// keeps two weeks or months apart when no trading day lies between them.
+GDate PeriodStart(GDate date, int kind) {
+    if (kind != FuturesSeries::kWeekly) {
+        return date.FirstOfMonth();
+    }
+    date.AddDays(-date.DayOfWeek());
+    return date;
+}
+
 PriceRecord PeriodBar(const FuturesDailyRecord& first, const FuturesDailyRecord& last, float open, float high,
                       float low, float volume, int kind) {
     GDate date = kind == FuturesSeries::kWeekly ? first.GetDate() : last.GetDate().FirstOfMonth();
@@ -82,11 +93,7 @@ std::vector<PriceRecord> FuturesSeries::GroupPeriods(std::span<const FuturesDail
     float volume = 0.0f;
     for (std::size_t i = 0; i < days.size(); ++i) {
         if (i > 0) {
-            const GDate date = days[i].GetDate();
-            const GDate before = days[i - 1].GetDate();
-            const bool newPeriod =
-                kind == kWeekly ? date.DayOfWeek() < before.DayOfWeek() : date.GetDay() < before.GetDay();
-            if (newPeriod) {
+            if (PeriodStart(days[i].GetDate(), kind) != PeriodStart(days[i - 1].GetDate(), kind)) {
                 bars.push_back(PeriodBar(days[first], days[i - 1], open, high, low, volume, kind));
                 first = i;
                 open = days[i].open;

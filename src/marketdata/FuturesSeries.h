@@ -42,10 +42,9 @@ public:
     // contract's volume and open interest, each counted once.
     static std::vector<FuturesDailyRecord> OverlayContracts(
         std::span<const std::vector<FuturesDailyRecord>> contracts, GDate startDate, std::size_t maxSlots);
-    // The bars of the days grouped by week (a weekday smaller than the day
-    // before starts a week) or month (a day of the month smaller than the
-    // day before starts a month), dated at 00:00 of the week's first day or
-    // the month's first day.
+    // The bars of the days grouped by calendar week (Saturday to Friday) or
+    // month, dated at 00:00 of the week's first trading day or the month's
+    // first day.
     static std::vector<PriceRecord> GroupPeriods(std::span<const FuturesDailyRecord> days, int kind);
 
 private:

@@ -99,6 +99,10 @@ void QmdClient::Retire(std::shared_ptr<QmdConnection> connection) {
 
 bool QmdClient::PostQMDRequest(const QMDRequest& request) {
     std::lock_guard lock(m_postMutex);
+    if (m_shutDown) {
+        DebugTrace("Data service client shut down: request refused");
+        return false;
+    }
     if (m_hostMode < 0) {
         m_hostMode = 1;
     }
@@ -153,6 +157,9 @@ void QmdClient::StopQMDThreads() {
 void QmdClient::Shutdown() {
     {
         std::lock_guard lock(m_postMutex);
+        // Set under the post lock: a post either finished before (its clock
+        // start is undone below) or sees the flag.
+        m_shutDown = true;
         if (std::shared_ptr<QmdConnection> connection = Current(); connection && !connection->IsOwnThread()) {
             if (connection->Post(MakeLogoffRequest())) {
                 connection->WaitWriterFinished(m_settings.logoffGrace);

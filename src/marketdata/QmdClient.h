@@ -57,13 +57,15 @@ public:
 
     // Hands the request to the writer, connecting first when no connection is
     // open. False when the host is unknown, the connect is refused or not
-    // answered in time (online status 100), or the connection has ended.
+    // answered in time (online status 100), the connection has ended, or the
+    // client has been shut down (then nothing connects).
     bool PostQMDRequest(const QMDRequest& request);
     // Ends the connection: reader and writer stop and are joined. Called on
     // one of the connection's own threads it only asks them to end.
     void StopQMDThreads();
     // Logs off (a LOGOF request, sent within the grace time), ends the
-    // connection and stops the clock thread.
+    // connection and stops the clock thread. Final: later posts are refused,
+    // so nothing connects again or restarts the clock.
     void Shutdown();
     bool IsConnected() const;
 
@@ -115,6 +117,7 @@ private:
 
     mutable std::recursive_mutex m_postMutex;
     int m_hostMode = 0;
+    bool m_shutDown = false;
     std::uint64_t m_serial = 0;
     std::vector<std::shared_ptr<QmdConnection>> m_retired;
 

@@ -14,6 +14,7 @@ ServerSync::~ServerSync() {
 }
 
 void ServerSync::Start() {
+    std::lock_guard control(m_controlMutex);
     std::lock_guard lock(m_mutex);
     if (m_thread.joinable()) {
         return;
@@ -27,6 +28,7 @@ void ServerSync::Start() {
 }
 
 void ServerSync::Stop() {
+    std::lock_guard control(m_controlMutex);
     std::thread thread;
     {
         std::lock_guard lock(m_mutex);

@@ -85,10 +85,9 @@ TradingApi::~TradingApi() {
 }
 
 void TradingApi::StopBackgroundWork() {
-    // What posts requests first: a request posted after the client's shutdown
-    // (a history job, or the worker's quote request after a completed
-    // history) would connect again and restart the client's clock. Replies
-    // still queued for the stopped worker go with the client.
+    // What posts requests first (the history jobs, the worker's quote request
+    // after a completed history), so none is refused half-way by the client's
+    // shutdown. Replies still queued for the stopped worker go with the client.
     m_respondWorker->Stop();
     m_dailyPool.Stop();
     m_intradayPool.Stop();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "marketdata/DrawnData.h"
 #include "marketdata/QuoteTick.h"
 #include "marketdata/tests/SeriesFakes.h"
@@ -266,6 +268,113 @@ TEST_F(BarIntakeTest, ForexDailyRebuildDiscardsWeekendRecordsAfterDecember2001) 
         ASSERT_TRUE(series.InsertBar(1440, 1440, source, "X", At(1999, 1, 1)));
         EXPECT_EQ(series.GetBarCount(), c.bars) << c.thursday.Format("%Y");
     }
+}
+
+// Daily records folded into weekly (Sunday to Saturday) and monthly bars.
+// Record i has open 100 + i, high 200 + i, low i, close 150 + i and volume 1,
+// so a bar over records a..b has open 100 + a, high 200 + b, low a, close
+// 150 + b and volume b - a + 1.
+TEST_F(BarIntakeTest, WeeksAndMonthsFromDailyRecordsFollowTheCalendar) {
+    struct Bar {
+        plat::OleDate date;
+        int days;
+    };
+    struct Case {
+        const char* name;
+        int minutes;
+        std::vector<plat::OleDate> days;
+        std::vector<Bar> bars;
+    };
+    const Case cases[] = {
+        {"two weeks, the first from a Wednesday",
+         7200,
+         {At(2009, 2, 25), At(2009, 2, 26), At(2009, 2, 27), At(2009, 3, 2), At(2009, 3, 3), At(2009, 3, 4),
+          At(2009, 3, 5), At(2009, 3, 6), At(2009, 3, 9)},
+         {{At(2009, 2, 25), 3}, {At(2009, 3, 2), 5}, {At(2009, 3, 9), 1}}},
+        {"a holiday Monday: the week starts on Tuesday",
+         7200,
+         {At(2009, 5, 21), At(2009, 5, 22), At(2009, 5, 26), At(2009, 5, 27), At(2009, 5, 28),
+          At(2009, 5, 29), At(2009, 6, 1)},
+         {{At(2009, 5, 21), 2}, {At(2009, 5, 26), 4}, {At(2009, 6, 1), 1}}},
+        {"the week across the year end is one week",
+         7200,
+         {At(2025, 12, 26), At(2025, 12, 29), At(2025, 12, 30), At(2025, 12, 31), At(2026, 1, 2),
+          At(2026, 1, 5)},
+         {{At(2025, 12, 26), 1}, {At(2025, 12, 29), 4}, {At(2026, 1, 5), 1}}},
+        {"a later weekday of the next week is a new week",
+         7200,
+         {At(2009, 3, 4), At(2009, 3, 12)},
+         {{At(2009, 3, 4), 1}, {At(2009, 3, 12), 1}}},
+        {"a week without records makes no bar",
+         7200,
+         {At(2009, 3, 6), At(2009, 3, 16)},
+         {{At(2009, 3, 6), 1}, {At(2009, 3, 16), 1}}},
+        {"a Sunday session opens its week",
+         7200,
+         {At(2009, 3, 6), At(2009, 3, 8), At(2009, 3, 9), At(2009, 3, 14)},
+         {{At(2009, 3, 6), 1}, {At(2009, 3, 8), 3}}},
+        {"months across the year end, dated on their first",
+         28800,
+         {At(2008, 12, 30), At(2008, 12, 31), At(2009, 1, 2), At(2009, 1, 30), At(2009, 2, 2)},
+         {{At(2008, 12, 1), 2}, {At(2009, 1, 1), 2}, {At(2009, 2, 1), 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRAPI::PriceSeries source;
+        for (std::size_t i = 0; i < c.days.size(); ++i) {
+            const double n = static_cast<double>(i);
+            source[c.days[i].Raw()] = Record(c.days[i], 100 + n, 200 + n, n, 150 + n);
+        }
+        DrawnData series;
+        series.SetTimeFrame(c.minutes == 7200 ? DrawnData::kWeekly : DrawnData::kMonthly);
+        ASSERT_TRUE(series.InsertBar(c.minutes, 1440, source, "X", At(2000, 1, 1)));
+        ASSERT_EQ(series.GetBarCount(), static_cast<int>(c.bars.size()));
+        int first = 0;
+        for (std::size_t k = 0; k < c.bars.size(); ++k) {
+            SCOPED_TRACE(k);
+            const int last = first + c.bars[k].days - 1;
+            PriceRecord bar;
+            series.GetBar(static_cast<int>(k), bar);
+            EXPECT_EQ(bar.GetDate(), c.bars[k].date.Raw()) << plat::OleDate(bar.GetDate()).Format("%Y-%m-%d");
+            EXPECT_EQ(bar.GetVolume(), c.bars[k].days);
+            EXPECT_EQ(bar.GetField(PriceField::kTradeOpen), 100 + first);
+            EXPECT_EQ(bar.GetField(PriceField::kTradeHigh), 200 + last);
+            EXPECT_EQ(bar.GetField(PriceField::kTradeLow), first);
+            EXPECT_EQ(bar.GetField(PriceField::kTradeClose), 150 + last);
+            first = last + 1;
+        }
+    }
+}
+
+TEST_F(BarIntakeTest, WeeklyRebuildFromDailyRecordsGivesOneBarAWeekAndRebuildsAWeekWhole) {
+    TRAPI::PriceSeries source;
+    const plat::OleDate firstMonday = At(2009, 1, 5);
+    constexpr int kWeeks = 15;
+    for (int week = 0; week < kWeeks; ++week) {
+        for (int day = 0; day < 5; ++day) {
+            const plat::OleDate date(firstMonday.Raw() + 7 * week + day);
+            source[date.Raw()] = Record(date, 1, 1, 1, 1);
+        }
+    }
+    DrawnData series;
+    series.SetTimeFrame(DrawnData::kWeekly);
+    ASSERT_TRUE(series.InsertBar(7200, 1440, source, "X", At(2000, 1, 1)));
+    ASSERT_EQ(series.GetBarCount(), kWeeks);
+    for (int week = 0; week < kWeeks; ++week) {
+        PriceRecord bar;
+        series.GetBar(week, bar);
+        EXPECT_EQ(bar.GetDate(), firstMonday.Raw() + 7 * week) << week;
+        EXPECT_EQ(bar.GetVolume(), 5) << week;
+    }
+
+    // A rebuild from the Wednesday of the last week takes that week whole
+    // rather than folding its Wednesday to Friday into it once more.
+    ASSERT_TRUE(series.InsertBar(7200, 1440, source, "X", plat::OleDate(firstMonday.Raw() + 7 * 14 + 2)));
+    ASSERT_EQ(series.GetBarCount(), kWeeks);
+    PriceRecord bar;
+    series.GetBar(kWeeks - 1, bar);
+    EXPECT_EQ(bar.GetDate(), firstMonday.Raw() + 7 * 14);
+    EXPECT_EQ(bar.GetVolume(), 5);
 }
 
 TEST_F(BarIntakeTest, RangeRebuildFromTicksAndFromAMinuteSource) {

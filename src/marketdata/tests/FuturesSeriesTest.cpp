@@ -41,7 +41,7 @@ TEST(FuturesSeries, ContractsOverlayDayByDayCountingEachRecordOnce) {
     EXPECT_EQ(FuturesSeries::OverlayContracts(contracts, Date(2009, 1, 1), 2).size(), 2u);
 }
 
-TEST(FuturesSeries, DaysGroupByWeekdayAndDayOfMonth) {
+TEST(FuturesSeries, DaysGroupByCalendarWeekAndMonth) {
     struct Case {
         const char* name;
         int kind;
@@ -55,9 +55,14 @@ TEST(FuturesSeries, DaysGroupByWeekdayAndDayOfMonth) {
          {5, 1}},
         {"Wednesday, then next Tuesday", 1, {20090107, 20090113}, {1, 1}},
         {"Sunday after Friday starts a week", 1, {20090109, 20090111, 20090112}, {1, 2}},
-        {"Wednesday, then next Thursday", 1, {20090107, 20090115}, {2}},
+        {"Wednesday, then next Thursday", 1, {20090107, 20090115}, {1, 1}},
+        {"Friday, Saturday, then Thursday across the year end",
+         1,
+         {20081226, 20081227, 20081229, 20081230, 20090101},
+         {1, 4}},
         {"30 and 31 January, 1 February", 2, {20090130, 20090131, 20090201}, {2, 1}},
-        {"5 January, then 10 February", 2, {20090105, 20090210}, {2}},
+        {"5 January, then 10 February", 2, {20090105, 20090210}, {1, 1}},
+        {"31 December, then 2 January", 2, {20081231, 20090102}, {1, 1}},
     };
     for (const Case& c : cases) {
         std::vector<FuturesDailyRecord> days;
@@ -105,7 +110,7 @@ TEST(FuturesSeries, BuildsFromTheRootsContractFiles) {
     marketdata::WriteContractFile(root / "2009H.tfd",
                                   std::vector{Day(20090106, 3), Day(20090112, 4), Day(20100201, 5)});
     FuturesSeries(history).BuildPeriodSeries(weekly, FuturesSeries::kWeekly, 10, GDate());
-    EXPECT_EQ(weekly.GetBarCount(7200), 2);
+    EXPECT_EQ(weekly.GetBarCount(7200), 3);  // the weeks of 5 and 12 January 2009 and of 1 February 2010
     EXPECT_TRUE(weekly.IsSeriesComplete(7200));
 
     TRAPI::BaseData monthly("6BZ9", nullptr);

@@ -22,6 +22,7 @@
 #include "platform/Md5.h"
 #include "platform/MemorySecretStore.h"
 #include "platform/Services.h"
+#include "testing/Eventually.h"
 #include "testing/MarketDataStandIn.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
@@ -105,17 +106,7 @@ private:
     std::atomic<bool> m_gatePassed = false;
 };
 
-template <typename Predicate>
-bool Eventually(Predicate predicate, std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 PriceRecord DailyBar(const QMDHistoryRecord& record) {
     PriceRecord bar;

@@ -16,6 +16,7 @@
 #include "platform/EventLoop.h"
 #include "platform/MemorySecretStore.h"
 #include "platform/Services.h"
+#include "testing/Eventually.h"
 #include "testing/MarketDataStandIn.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
@@ -78,17 +79,7 @@ private:
     std::vector<int> m_events;
 };
 
-template <typename Predicate>
-bool Eventually(Predicate predicate, std::chrono::milliseconds timeout = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing_support::Eventually;
 
 MarketDataService::Options StandInOptions() {
     MarketDataService::Options options;
@@ -373,6 +364,24 @@ TEST_F(QmdClientTest, StoppingWakesABlockedReaderAtOnce) {
     const auto shutdown = std::chrono::steady_clock::now();
     m_client.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - shutdown, 3s);
+}
+
+TEST_F(QmdClientTest, PostsAfterShutdownAreRefusedWithoutConnecting) {
+    QmdClient& client = Client();
+    ASSERT_TRUE(client.PostQMDRequest(*Logon()));
+    ASSERT_TRUE(trading.WaitFor(102));
+    client.Shutdown();
+    ASSERT_TRUE(server.WaitForRequests(2));  // the LOGON and the LOGOF
+    EXPECT_EQ(server.Service().Requests()[1].Kind(), static_cast<std::int32_t>(QMDRequestKind::LOGOF));
+    trading.Clear();
+
+    // What a late history job or worker would post: refused, no reconnect.
+    EXPECT_FALSE(client.PostQMDRequest(marketdata::MakeNoopRequest({})));
+    EXPECT_FALSE(client.PostQMDRequest(*marketdata::MakeDailyHistoryRequest("IBM", 2024, 3, 15, 60)));
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_EQ(server.ConnectionCount(), 1u);
+    EXPECT_TRUE(trading.Events().empty()) << "a refused post is no lost connection";
+    EXPECT_EQ(server.Service().Requests().size(), 2u);
 }
 
 // A scripted server: the first connection takes a NOOP (1) and a LOGON with a
