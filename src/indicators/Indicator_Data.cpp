@@ -73,7 +73,7 @@ Signals Indicator_Data::Prepare(const IndicatorChart& chart, std::size_t barCoun
     m_calc.UseHeikinAshi = heikinAshi;
     std::vector<SignalTable>& signals = chart.series->GetSignals();
     if (signals.size() < barCount) {
-        signals.resize(barCount);
+        ResizeRows(signals, barCount);
     }
     return Signals(signals);
 }

@@ -64,10 +64,11 @@ void ServerSync::Run() {
     std::unique_lock lock(m_mutex);
     // The first wait lasts until a logon reply sets the time; the stop flag
     // ends every wait, so none is unbounded in effect.
-    std::optional<std::chrono::milliseconds> wait;
+    bool timed = false;
+    std::chrono::milliseconds wait{0};
     for (;;) {
-        const bool signalled = wait ? m_event.wait_for(lock, *wait, [this] { return m_signalled; })
-                                    : (m_event.wait(lock, [this] { return m_signalled; }), true);
+        const bool signalled = timed ? m_event.wait_for(lock, wait, [this] { return m_signalled; })
+                                     : (m_event.wait(lock, [this] { return m_signalled; }), true);
         if (signalled) {
             m_signalled = false;
             if (m_stop) {
@@ -75,9 +76,10 @@ void ServerSync::Run() {
                 return;
             }
             if (!m_serverTime.IsValid()) {
-                wait.reset();
+                timed = false;
                 continue;
             }
+            timed = true;
             wait = m_minute * (60 - m_serverTime.GetSecond()) / 60;
             m_serverTime = WholeMinute(m_serverTime);
             DebugTrace(

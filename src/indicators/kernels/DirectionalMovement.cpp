@@ -92,7 +92,7 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
          int adxPeriod, bool trendFilter, bool turningPoint, bool extremePoint, double threshold,
          SignalCell cell, Signals signals) {
     const std::size_t first = std::max<std::size_t>(1, ResumeRow(rows.size()));
-    rows.resize(bars.size());
+    ResizeRows(rows, bars.size());
     if (bars.empty()) {
         return;
     }

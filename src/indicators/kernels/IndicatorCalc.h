@@ -132,12 +132,23 @@ inline std::size_t ResumeRow(std::size_t filled) {
     return filled == 0 ? 0 : filled - 1;
 }
 
+// Resizes rows to count (new rows value-initialised), keeping a quarter more
+// room when it must grow: a chart then takes its next new bars without
+// moving every row vector at once.
+template <class T>
+void ResizeRows(std::vector<T>& rows, std::size_t count) {
+    if (count > rows.capacity()) {
+        rows.reserve(count + count / 4);
+    }
+    rows.resize(count);
+}
+
 // Takes the start row from a result vector's size on entry and resizes it to
 // the bar count (new rows zero; fewer bars shorten it, leaving no row to do).
 template <class T>
 std::size_t BeginRows(std::vector<T>& results, std::size_t barCount) {
     const std::size_t start = ResumeRow(results.size());
-    results.resize(barCount);
+    ResizeRows(results, barCount);
     return start;
 }
 

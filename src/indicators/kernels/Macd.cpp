@@ -130,8 +130,8 @@ void PPO(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows
          int slowPeriod, int triggerPeriod, int price, SignalCell cell, Signals signals,
          std::vector<double>& fast, std::vector<double>& slow) {
     std::size_t start = BeginRows(rows, bars.size());
-    fast.resize(bars.size());
-    slow.resize(bars.size());
+    ResizeRows(fast, bars.size());
+    ResizeRows(slow, bars.size());
     if (start >= bars.size()) {
         return;
     }

@@ -67,8 +67,8 @@ void PercentageVolumeOscillator(const IndicatorCalc&, Bars bars, std::vector<Ind
     const double ks = ToSingle(2.0 / (AtLeastOne(slowPeriod) + 1));
     const double kg = ToSingle(2.0 / (AtLeastOne(signalPeriod) + 1));
     std::size_t start = BeginRows(rows, bars.size());
-    fast.resize(bars.size());
-    slow.resize(bars.size());
+    ResizeRows(fast, bars.size());
+    ResizeRows(slow, bars.size());
     if (start >= bars.size()) {
         return;
     }
@@ -99,7 +99,7 @@ void Rainbow(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows8>& 
         periodLength = additive ? periodLength + step : periodLength * step;
     }
     const std::size_t filled = rows.size();
-    rows.resize(bars.size());
+    ResizeRows(rows, bars.size());
     if (bars.empty()) {
         return;
     }
