@@ -112,7 +112,7 @@ public:
     // hhmm numbers.
     void GetSessionHours(const std::string& symbol, int& start, int& end) override = 0;
     void ToExchangeTime(const std::string& symbol, plat::OleDate& date) override = 0;
-    // A copy of the specification kept in the symbol's data set (made when
+    // A copy of the symbol specification kept in the symbol's data set (made when
     // missing).
     virtual SymbolSpec GetSymbolInfo(const std::string& symbol);
     virtual void SubscribeDepthAndHistory(const std::string& symbol);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kForexMarket = 1;
 
-// The symbol-specification record's fields.
+// Where the fields of a symbol record lie.
 constexpr std::size_t kSymbolRecordDescriptionOffset = 28;
 constexpr std::size_t kSymbolRecordDescriptionWidth = 80;
 constexpr std::size_t kSymbolRecordDescriptionKept = 50;
