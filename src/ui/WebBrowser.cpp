@@ -1,6 +1,6 @@
 #include "ui/WebBrowser.h"
 
-#include <QUrl>
+#include "platform/UrlOpener.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::unique_ptr<WebPageView> WebPageView::Make(QWidget& parent) {
 
 WebBrowser::WebBrowser(std::unique_ptr<WebPageView> view) : m_view(std::move(view)) {
     WebPageView::Events events;
-    events.acceptNavigation = [](const std::string& url) { return IsWebAddress(url); };
+    events.acceptNavigation = [](const std::string& url) { return plat::IsOpenableUrl(url); };
     events.titleChanged = [this](const std::string& title) {
         if (m_owner.titleChange) {
             m_owner.titleChange(title);
@@ -34,14 +34,8 @@ WebBrowser::WebBrowser(std::unique_ptr<WebPageView> view) : m_view(std::move(vie
     m_view->SetEvents(std::move(events));
 }
 
-bool WebBrowser::IsWebAddress(std::string_view url) {
-    const QUrl parsed(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size())), QUrl::StrictMode);
-    const QString scheme = parsed.scheme();
-    return parsed.isValid() && (scheme == "http" || scheme == "https") && !parsed.host().isEmpty();
-}
-
 bool WebBrowser::Navigate(std::string_view url, std::string_view postData) {
-    if (!IsWebAddress(url)) {
+    if (!plat::IsOpenableUrl(url)) {
         return false;
     }
     m_view->Load(std::string(url), std::string(postData));

@@ -83,9 +83,6 @@ public:
 
     void SetOwner(Owner owner) { m_owner = std::move(owner); }
 
-    // An absolute http or https address with a host.
-    static bool IsWebAddress(std::string_view url);
-
     // Opens the address (posting the form data when there is some); false,
     // with nothing opened, for an address that is not a web address.
     bool Navigate(std::string_view url, std::string_view postData = {});
