@@ -8,6 +8,7 @@
 
 #include "foundation/SettingsStore.h"
 #include "platform/AtomicFile.h"
+#include "platform/GdiObjects.h"
 
 namespace TRAPI {
 
@@ -62,12 +63,7 @@ bool Same(const LOGPEN& a, const LOGPEN& b) {
            a.lopnColor == b.lopnColor;
 }
 bool Same(const LOGFONT& a, const LOGFONT& b) {
-    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
-           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
-           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
-           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
-           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
-           std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+    return plat::SameFont(a, b);
 }
 
 // A value that differs from the given one however the store round-trips it
