@@ -68,10 +68,7 @@ bool Indicator_ADV::SaveSettings() {
 }
 
 COLORREF Indicator_ADV::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_ADV::LinePen(bool get, int paramId, const LOGPEN& value) {

@@ -28,22 +28,8 @@ Indicator_ALLI::Indicator_ALLI() {
 }
 
 double Indicator_ALLI::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    std::size_t column = 0;
-    switch (seriesCode) {
-        case kJawsSeries:
-            column = 0;
-            break;
-        case kTeethSeries:
-            column = 1;
-            break;
-        case kLipsSeries:
-            column = 2;
-            break;
-        default:
-            return -1.0;
-    }
-    return StandardValue(chartId, m_rows, barIndex,
-                         [column](const IndicatorRows3& row) { return row[column]; });
+    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
+                       {{kJawsSeries, 0}, {kTeethSeries, 1}, {kLipsSeries, 2}});
 }
 
 void Indicator_ALLI::Calculate(std::uint32_t chartId) {

@@ -25,22 +25,8 @@ Indicator_BB::Indicator_BB() {
 }
 
 double Indicator_BB::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    std::size_t column = 0;
-    switch (seriesCode) {
-        case kUpperSeries:
-            column = 0;
-            break;
-        case kMiddleSeries:
-            column = 1;
-            break;
-        case kLowerSeries:
-            column = 2;
-            break;
-        default:
-            return -1.0;
-    }
-    return StandardValue(chartId, m_rows, barIndex,
-                         [column](const IndicatorRows3& row) { return row[column]; });
+    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
+                       {{kUpperSeries, 0}, {kMiddleSeries, 1}, {kLowerSeries, 2}});
 }
 
 void Indicator_BB::Calculate(std::uint32_t chartId) {

@@ -69,10 +69,7 @@ bool Indicator_CMF::SaveSettings() {
 }
 
 COLORREF Indicator_CMF::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_CMF::LinePen(bool get, int paramId, const LOGPEN& value) {

@@ -112,10 +112,7 @@ bool Indicator_COT::SaveSettings() {
 }
 
 COLORREF Indicator_COT::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_COT::LinePen(bool get, int paramId, const LOGPEN& value) {

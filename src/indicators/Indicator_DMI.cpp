@@ -21,25 +21,11 @@ Indicator_DMI::Indicator_DMI() {
 }
 
 double Indicator_DMI::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    std::size_t column = 0;
-    switch (seriesCode) {
-        case kDxSeries:
-            column = DmiColumn::kDx;
-            break;
-        case kAdxSeries:
-            column = DmiColumn::kAdx;
-            break;
-        case kPlusSeries:
-            column = DmiColumn::kPlusDi;
-            break;
-        case kMinusSeries:
-            column = DmiColumn::kMinusDi;
-            break;
-        default:
-            return -1.0;
-    }
-    return StandardValue(chartId, m_rows, barIndex,
-                         [column](const IndicatorRows10& row) { return row[column]; });
+    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
+                       {{kDxSeries, DmiColumn::kDx},
+                        {kAdxSeries, DmiColumn::kAdx},
+                        {kPlusSeries, DmiColumn::kPlusDi},
+                        {kMinusSeries, DmiColumn::kMinusDi}});
 }
 
 void Indicator_DMI::Calculate(std::uint32_t chartId) {
@@ -91,10 +77,7 @@ bool Indicator_DMI::SaveSettings() {
 }
 
 COLORREF Indicator_DMI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_DMI::LinePen(bool get, int paramId, const LOGPEN& value) {

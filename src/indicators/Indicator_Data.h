@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -107,7 +108,9 @@ protected:
     // Minutes of the series the indicator computes on.
     virtual int SeriesMinutes() const { return MinutesOfTimeFrame(m_timeFrameCode); }
     // The chart's facts for that series.
-    IndicatorChart ChartOf(std::uint32_t chartId) const { return FindIndicatorChart(chartId, SeriesMinutes()); }
+    IndicatorChart ChartOf(std::uint32_t chartId) const {
+        return FindIndicatorChart(chartId, SeriesMinutes());
+    }
 
     // The standard calculation: the chart's series, its bars read through a
     // locked view (no copy), the context set from the chart and the series,
@@ -141,6 +144,26 @@ protected:
             return -1.0;
         }
         return pick(rows[static_cast<std::size_t>(bar)]);
+    }
+
+    // Which column of a row a series code reads.
+    struct SeriesColumn {
+        int seriesCode;
+        std::size_t column;
+    };
+    // The standard value of the series code's column; -1 for a code the class
+    // has no line for.
+    template <class Row>
+    double ColumnValue(std::uint32_t chartId, const std::vector<Row>& rows, int barIndex, int seriesCode,
+                       std::initializer_list<SeriesColumn> columns) {
+        for (const SeriesColumn& entry : columns) {
+            if (entry.seriesCode == seriesCode) {
+                const std::size_t column = entry.column;
+                return StandardValue(chartId, rows, barIndex,
+                                     [column](const Row& row) { return row[column]; });
+            }
+        }
+        return -1.0;
     }
 
     SignalCell Cell() const { return SignalCell{m_pane, m_slot}; }

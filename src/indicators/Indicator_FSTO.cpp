@@ -67,10 +67,7 @@ bool Indicator_FSTO::SaveSettings() {
 }
 
 COLORREF Indicator_FSTO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_FSTO::LinePen(bool get, int paramId, const LOGPEN& value) {

@@ -30,22 +30,8 @@ Indicator_KLT::Indicator_KLT() {
 }
 
 double Indicator_KLT::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    std::size_t column = 0;
-    switch (seriesCode) {
-        case kMiddleSeries:
-            column = 0;
-            break;
-        case kUpperSeries:
-            column = 1;
-            break;
-        case kLowerSeries:
-            column = 2;
-            break;
-        default:
-            return -1.0;
-    }
-    return StandardValue(chartId, m_rows, barIndex,
-                         [column](const IndicatorRows5& row) { return row[column]; });
+    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
+                       {{kMiddleSeries, 0}, {kUpperSeries, 1}, {kLowerSeries, 2}});
 }
 
 void Indicator_KLT::Calculate(std::uint32_t chartId) {

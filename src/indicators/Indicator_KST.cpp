@@ -103,10 +103,7 @@ bool Indicator_KST::SaveSettings() {
 }
 
 COLORREF Indicator_KST::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_KST::LinePen(bool get, int paramId, const LOGPEN& value) {

@@ -13,22 +13,6 @@ namespace {
 
 constexpr std::string_view kWord = "MACD";
 
-struct SeriesColumn {
-    int seriesCode;
-    std::size_t column;
-};
-
-constexpr std::array kSeriesColumns{
-    SeriesColumn{48, MacdColumn::kLine},
-    SeriesColumn{47, MacdColumn::kTrigger},
-    SeriesColumn{49, MacdColumn::kHistogram},
-    SeriesColumn{50, MacdColumn::kSmoothedHistogram},
-    SeriesColumn{128, MacdColumn::kLineUpper},
-    SeriesColumn{129, MacdColumn::kLineLower},
-    SeriesColumn{130, MacdColumn::kHistogramUpper},
-    SeriesColumn{131, MacdColumn::kHistogramLower},
-};
-
 // A deviation beyond this is no band a chart could show.
 constexpr double kMaxBandDeviation = 100.0;
 
@@ -50,15 +34,15 @@ Indicator_MACD::Indicator_MACD() {
 }
 
 double Indicator_MACD::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const auto found =
-        std::find_if(kSeriesColumns.begin(), kSeriesColumns.end(),
-                     [seriesCode](const SeriesColumn& c) { return c.seriesCode == seriesCode; });
-    if (found == kSeriesColumns.end()) {
-        return -1.0;
-    }
-    const std::size_t column = found->column;
-    return StandardValue(chartId, m_rows, barIndex,
-                         [column](const IndicatorRows12& row) { return row[column]; });
+    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
+                       {{48, MacdColumn::kLine},
+                        {47, MacdColumn::kTrigger},
+                        {49, MacdColumn::kHistogram},
+                        {50, MacdColumn::kSmoothedHistogram},
+                        {128, MacdColumn::kLineUpper},
+                        {129, MacdColumn::kLineLower},
+                        {130, MacdColumn::kHistogramUpper},
+                        {131, MacdColumn::kHistogramLower}});
 }
 
 void Indicator_MACD::Calculate(std::uint32_t chartId) {

@@ -59,10 +59,7 @@ bool Indicator_MFI::SaveSettings() {
 }
 
 COLORREF Indicator_MFI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_MFI::LinePen(bool get, int paramId, const LOGPEN& value) {

@@ -80,10 +80,7 @@ bool Indicator_MOM::SaveSettings() {
 }
 
 COLORREF Indicator_MOM::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_MOM::LinePen(bool get, int paramId, const LOGPEN& value) {

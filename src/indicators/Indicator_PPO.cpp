@@ -77,10 +77,7 @@ bool Indicator_PPO::SaveSettings() {
 }
 
 COLORREF Indicator_PPO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_PPO::LinePen(bool get, int paramId, const LOGPEN& value) {

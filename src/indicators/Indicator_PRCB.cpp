@@ -81,10 +81,7 @@ bool Indicator_PRCB::SaveSettings() {
 }
 
 COLORREF Indicator_PRCB::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_PRCB::LinePen(bool get, int paramId, const LOGPEN& value) {

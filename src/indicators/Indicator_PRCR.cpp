@@ -63,10 +63,7 @@ bool Indicator_PRCR::SaveSettings() {
 }
 
 COLORREF Indicator_PRCR::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_PRCR::LinePen(bool get, int paramId, const LOGPEN& value) {

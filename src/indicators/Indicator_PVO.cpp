@@ -76,10 +76,7 @@ bool Indicator_PVO::SaveSettings() {
 }
 
 COLORREF Indicator_PVO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_PVO::LinePen(bool get, int paramId, const LOGPEN& value) {

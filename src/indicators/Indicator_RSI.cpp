@@ -63,10 +63,7 @@ bool Indicator_RSI::SaveSettings() {
 }
 
 COLORREF Indicator_RSI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_RSI::LinePen(bool get, int paramId, const LOGPEN& value) {

@@ -56,28 +56,12 @@ Indicator_SEAS::Indicator_SEAS() {
 }
 
 double Indicator_SEAS::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    std::size_t column = 0;
-    switch (seriesCode) {
-        case kTrend1Series:
-            column = 0;
-            break;
-        case kTrend2Series:
-            column = 1;
-            break;
-        case kProbabilitySeries:
-            column = 2;
-            break;
-        case kAverage1Series:
-            column = 3;
-            break;
-        case kAverage2Series:
-            column = 4;
-            break;
-        default:
-            return -1.0;
-    }
-    return StandardValue(chartId, m_rows, barIndex,
-                         [column](const IndicatorRows5& row) { return row[column]; });
+    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
+                       {{kTrend1Series, 0},
+                        {kTrend2Series, 1},
+                        {kProbabilitySeries, 2},
+                        {kAverage1Series, 3},
+                        {kAverage2Series, 4}});
 }
 
 void Indicator_SEAS::Calculate(std::uint32_t chartId) {

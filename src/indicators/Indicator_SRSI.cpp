@@ -64,10 +64,7 @@ bool Indicator_SRSI::SaveSettings() {
 }
 
 COLORREF Indicator_SRSI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_SRSI::LinePen(bool get, int paramId, const LOGPEN& value) {

@@ -72,10 +72,7 @@ bool Indicator_SSTO::SaveSettings() {
 }
 
 COLORREF Indicator_SSTO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_SSTO::LinePen(bool get, int paramId, const LOGPEN& value) {

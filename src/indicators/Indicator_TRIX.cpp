@@ -73,10 +73,7 @@ bool Indicator_TRIX::SaveSettings() {
 }
 
 COLORREF Indicator_TRIX::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    if (!get) {
-        m_settings.arrowColor = value;
-    }
-    return m_settings.arrowColor;
+    return Access(get, m_settings.arrowColor, value, value);
 }
 
 LOGPEN Indicator_TRIX::LinePen(bool get, int paramId, const LOGPEN& value) {
