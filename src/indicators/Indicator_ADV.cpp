@@ -39,31 +39,23 @@ void Indicator_ADV::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_ADV::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_ADV", s.shown);
+    walk.Int("BOOL_OVERLAY_ADV_PERIOD", s.period);
+    walk.Int("BOOL_OVERLAY_ADV_PERIOD2", s.period2);
+    walk.Int("BOOL_OVERLAY_ADV_SHOW_ARROW", s.arrowsShown);
+    walk.Pen("LOGPEN_OVERLAY_ADV_1", s.line1Pen);
+    walk.Pen("LOGPEN_OVERLAY_ADV_2", s.line2Pen);
+    walk.Pen("LOGPEN_OVERLAY_ADV_PREDICT", s.predictPen);
+    walk.Color("COLOR_OVERLAY_ADV_ARROW", s.arrowColor);
+}
+
 void Indicator_ADV::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_ADV", loaded.shown);
-    LoadInt("BOOL_OVERLAY_ADV_PERIOD", loaded.period);
-    LoadInt("BOOL_OVERLAY_ADV_PERIOD2", loaded.period2);
-    LoadInt("BOOL_OVERLAY_ADV_SHOW_ARROW", loaded.arrowsShown);
-    LoadPen("LOGPEN_OVERLAY_ADV_1", loaded.line1Pen);
-    LoadPen("LOGPEN_OVERLAY_ADV_2", loaded.line2Pen);
-    LoadPen("LOGPEN_OVERLAY_ADV_PREDICT", loaded.predictPen);
-    LoadColor("COLOR_OVERLAY_ADV_ARROW", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_ADV::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_ADV", s.shown);
-    SaveInt("BOOL_OVERLAY_ADV_PERIOD", s.period);
-    SaveInt("BOOL_OVERLAY_ADV_PERIOD2", s.period2);
-    SaveInt("BOOL_OVERLAY_ADV_SHOW_ARROW", s.arrowsShown);
-    SavePen("LOGPEN_OVERLAY_ADV_1", s.line1Pen);
-    SavePen("LOGPEN_OVERLAY_ADV_2", s.line2Pen);
-    SavePen("LOGPEN_OVERLAY_ADV_PREDICT", s.predictPen);
-    SaveColor("COLOR_OVERLAY_ADV_ARROW", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -45,39 +45,27 @@ void Indicator_ALLI::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_ALLI::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_ALLIGATOR", s.shown);
+    walk.Int("VAL_OVERLAY_ALL_PERIOD_JAWS", s.jawsPeriod);
+    walk.Int("VAL_OVERLAY_ALL_PERIOD_TEETH", s.teethPeriod);
+    walk.Int("VAL_OVERLAY_ALL_PERIOD_LIPS", s.lipsPeriod);
+    walk.Int("VAL_OVERLAY_ALL_OFFSET_JAWS", s.jawsOffset);
+    walk.Int("VAL_OVERLAY_ALL_OFFSET_TEETH", s.teethOffset);
+    walk.Int("VAL_OVERLAY_ALL_OFFSET_LIPS", s.lipsOffset);
+    walk.Int("VAL_OVERLAY_ALL_TYPE", s.averageType);
+    walk.Int("VAL_OVERLAY_ALL_DATA", s.priceSource);
+    walk.Pen("LOGPEN_OVERLAY_ALL_JAWS", s.jawsPen);
+    walk.Pen("LOGPEN_OVERLAY_ALL_TEETH", s.teethPen);
+    walk.Pen("LOGPEN_OVERLAY_ALL_LIPS", s.lipsPen);
+}
+
 void Indicator_ALLI::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_ALLIGATOR", loaded.shown);
-    LoadInt("VAL_OVERLAY_ALL_PERIOD_JAWS", loaded.jawsPeriod);
-    LoadInt("VAL_OVERLAY_ALL_PERIOD_TEETH", loaded.teethPeriod);
-    LoadInt("VAL_OVERLAY_ALL_PERIOD_LIPS", loaded.lipsPeriod);
-    LoadInt("VAL_OVERLAY_ALL_OFFSET_JAWS", loaded.jawsOffset);
-    LoadInt("VAL_OVERLAY_ALL_OFFSET_TEETH", loaded.teethOffset);
-    LoadInt("VAL_OVERLAY_ALL_OFFSET_LIPS", loaded.lipsOffset);
-    LoadInt("VAL_OVERLAY_ALL_TYPE", loaded.averageType);
-    LoadInt("VAL_OVERLAY_ALL_DATA", loaded.priceSource);
-    LoadPen("LOGPEN_OVERLAY_ALL_JAWS", loaded.jawsPen);
-    LoadPen("LOGPEN_OVERLAY_ALL_TEETH", loaded.teethPen);
-    LoadPen("LOGPEN_OVERLAY_ALL_LIPS", loaded.lipsPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_ALLI::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_ALLIGATOR", s.shown);
-    SaveInt("VAL_OVERLAY_ALL_PERIOD_JAWS", s.jawsPeriod);
-    SaveInt("VAL_OVERLAY_ALL_PERIOD_TEETH", s.teethPeriod);
-    SaveInt("VAL_OVERLAY_ALL_PERIOD_LIPS", s.lipsPeriod);
-    SaveInt("VAL_OVERLAY_ALL_OFFSET_JAWS", s.jawsOffset);
-    SaveInt("VAL_OVERLAY_ALL_OFFSET_TEETH", s.teethOffset);
-    SaveInt("VAL_OVERLAY_ALL_OFFSET_LIPS", s.lipsOffset);
-    SaveInt("VAL_OVERLAY_ALL_TYPE", s.averageType);
-    SaveInt("VAL_OVERLAY_ALL_DATA", s.priceSource);
-    SavePen("LOGPEN_OVERLAY_ALL_JAWS", s.jawsPen);
-    SavePen("LOGPEN_OVERLAY_ALL_TEETH", s.teethPen);
-    SavePen("LOGPEN_OVERLAY_ALL_LIPS", s.lipsPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

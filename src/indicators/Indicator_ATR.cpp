@@ -39,25 +39,20 @@ void Indicator_ATR::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_ATR::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_ATR", s.period);
+    walk.Int("VAL_INDICATOR_CALC_ATR", s.calcType);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_ATR", s.mainPen);
+}
+
 void Indicator_ATR::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_ATR", loaded.period);
-    LoadInt("VAL_INDICATOR_CALC_ATR", loaded.calcType);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_ATR", loaded.thresholdKind);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_ATR", loaded.mainPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_ATR::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_ATR", s.period);
-    SaveInt("VAL_INDICATOR_CALC_ATR", s.calcType);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_ATR", s.mainPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -40,31 +40,23 @@ void Indicator_BB::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_BB::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_BB", s.shown);
+    walk.Int("VAL_OVERLAY_BB_PERIOD", s.period);
+    walk.Int("VAL_OVERLAY_BB_TYPE", s.bandType);
+    walk.Int("VAL_OVERLAY_BB_DATA", s.component);
+    walk.Int("VAL_OVERLAY_BB_DEVIATION", s.deviation);
+    walk.Pen("LOGPEN_OVERLAY_BB_UPPER", s.upperPen);
+    walk.Pen("LOGPEN_OVERLAY_BB_MIDDLE", s.middlePen);
+    walk.Pen("LOGPEN_OVERLAY_BB_LOWER", s.lowerPen);
+}
+
 void Indicator_BB::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_BB", loaded.shown);
-    LoadInt("VAL_OVERLAY_BB_PERIOD", loaded.period);
-    LoadInt("VAL_OVERLAY_BB_TYPE", loaded.bandType);
-    LoadInt("VAL_OVERLAY_BB_DATA", loaded.component);
-    LoadInt("VAL_OVERLAY_BB_DEVIATION", loaded.deviation);
-    LoadPen("LOGPEN_OVERLAY_BB_UPPER", loaded.upperPen);
-    LoadPen("LOGPEN_OVERLAY_BB_MIDDLE", loaded.middlePen);
-    LoadPen("LOGPEN_OVERLAY_BB_LOWER", loaded.lowerPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_BB::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_BB", s.shown);
-    SaveInt("VAL_OVERLAY_BB_PERIOD", s.period);
-    SaveInt("VAL_OVERLAY_BB_TYPE", s.bandType);
-    SaveInt("VAL_OVERLAY_BB_DATA", s.component);
-    SaveInt("VAL_OVERLAY_BB_DEVIATION", s.deviation);
-    SavePen("LOGPEN_OVERLAY_BB_UPPER", s.upperPen);
-    SavePen("LOGPEN_OVERLAY_BB_MIDDLE", s.middlePen);
-    SavePen("LOGPEN_OVERLAY_BB_LOWER", s.lowerPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

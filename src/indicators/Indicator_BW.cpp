@@ -44,29 +44,22 @@ void Indicator_BW::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_BW::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_BW_PERIOD", s.period);
+    walk.Int("VAL_INDICATOR_BW_TYPE", s.bandType);
+    walk.Int("VAL_INDICATOR_BW_DATA", s.component);
+    walk.Int("VAL_INDICATOR_BW_DEVIATION", s.deviation);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_BW", s.thresholdKind);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_BW", s.mainPen);
+}
+
 void Indicator_BW::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_BW_PERIOD", loaded.period);
-    LoadInt("VAL_INDICATOR_BW_TYPE", loaded.bandType);
-    LoadInt("VAL_INDICATOR_BW_DATA", loaded.component);
-    LoadInt("VAL_INDICATOR_BW_DEVIATION", loaded.deviation);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_BW", loaded.thresholdKind);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_BW", loaded.mainPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_BW::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_BW_PERIOD", s.period);
-    SaveInt("VAL_INDICATOR_BW_TYPE", s.bandType);
-    SaveInt("VAL_INDICATOR_BW_DATA", s.component);
-    SaveInt("VAL_INDICATOR_BW_DEVIATION", s.deviation);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_BW", s.thresholdKind);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_BW", s.mainPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

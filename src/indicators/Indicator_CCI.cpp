@@ -40,35 +40,25 @@ void Indicator_CCI::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_CCI::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_CCI", s.period);
+    walk.Int("VAL_INDICATOR_TYPE_CCI", s.cciType);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_CCI", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_CCI", s.arrowsShown);
+    walk.Bool("BOOL_INDICATOR_DISPAS_CCI", s.displayAs);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_CCI", s.mainPen);
+    walk.Color("COLOR_INDICATOR_WCCI_UP", s.wcciUpColor);
+    walk.Color("COLOR_INDICATOR_WCCI_Down", s.wcciDownColor);
+    walk.Color("COLOR_INDICATOR_ARROW_CCI", s.arrowColor);
+}
+
 void Indicator_CCI::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_CCI", loaded.period);
-    LoadInt("VAL_INDICATOR_TYPE_CCI", loaded.cciType);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_CCI", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_CCI", loaded.arrowsShown);
-    LoadBool("BOOL_INDICATOR_DISPAS_CCI", loaded.displayAs);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_CCI", loaded.mainPen);
-    LoadColor("COLOR_INDICATOR_WCCI_UP", loaded.wcciUpColor);
-    LoadColor("COLOR_INDICATOR_WCCI_Down", loaded.wcciDownColor);
-    LoadColor("COLOR_INDICATOR_ARROW_CCI", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_CCI::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_CCI", s.period);
-    SaveInt("VAL_INDICATOR_TYPE_CCI", s.cciType);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_CCI", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_CCI", s.arrowsShown);
-    SaveBool("BOOL_INDICATOR_DISPAS_CCI", s.displayAs);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_CCI", s.mainPen);
-    SaveColor("COLOR_INDICATOR_WCCI_UP", s.wcciUpColor);
-    SaveColor("COLOR_INDICATOR_WCCI_Down", s.wcciDownColor);
-    SaveColor("COLOR_INDICATOR_ARROW_CCI", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

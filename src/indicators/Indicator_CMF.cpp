@@ -40,31 +40,23 @@ void Indicator_CMF::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_CMF::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_CMF", s.period);
+    walk.Int("VAL_INDICATOR_STYLE_CMF", s.style);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_CMF", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_CMF", s.arrowsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_CMF", s.positivePen);
+    walk.Pen("LOGPEN_INDICATOR_CMF2", s.negativePen);
+    walk.Color("COLOR_INDICATOR_ARROW_CMF", s.arrowColor);
+}
+
 void Indicator_CMF::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_CMF", loaded.period);
-    LoadInt("VAL_INDICATOR_STYLE_CMF", loaded.style);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_CMF", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_CMF", loaded.arrowsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_CMF", loaded.positivePen);
-    LoadPen("LOGPEN_INDICATOR_CMF2", loaded.negativePen);
-    LoadColor("COLOR_INDICATOR_ARROW_CMF", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_CMF::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_CMF", s.period);
-    SaveInt("VAL_INDICATOR_STYLE_CMF", s.style);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_CMF", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_CMF", s.arrowsShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_CMF", s.positivePen);
-    SavePen("LOGPEN_INDICATOR_CMF2", s.negativePen);
-    SaveColor("COLOR_INDICATOR_ARROW_CMF", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

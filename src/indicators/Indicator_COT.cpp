@@ -65,49 +65,32 @@ void Indicator_COT::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_COT::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_INDICATOR_USESHADE_COT", s.useShade);
+    walk.Pen("LOGPEN_INDICATOR_COT_COMM", s.commercialPen);
+    walk.Pen("LOGPEN_INDICATOR_COT_LARGE", s.largePen);
+    walk.Pen("LOGPEN_INDICATOR_COT_SMALL", s.smallPen);
+    walk.Pen("LOGPEN_INDICATOR_COT_OI", s.openInterestPen);
+    walk.Bool("BOOL_INDICATOR_SHOW_QVCOT", s.showIndex);
+    walk.Pen("LOGPEN_INDICATOR_COT_MA1", s.indexPen1);
+    walk.Pen("LOGPEN_INDICATOR_COT_MA2", s.indexPen2);
+    walk.Color("COLOR_INDICATOR_COT_ARROW", s.arrowColor);
+    walk.Int("VAL_INDICATOR_QVCOT_PERIOD1", s.indexPeriod1);
+    walk.Int("VAL_INDICATOR_QVCOT_PERIOD2", s.indexPeriod2);
+    walk.Int("VAL_INDICATOR_QVCOT_ARROWS", s.arrowsShown);
+    walk.Int("VAL_INDICATOR_COT_TYPE", s.displayType);
+    walk.Int("VAL_INDICATOR_COT_DATA", s.reportSet);
+    walk.Int("VAL_INDICATOR_COT_SHADE", s.shadePercent);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_COT", s.thresholdKinds);
+}
+
 void Indicator_COT::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_INDICATOR_USESHADE_COT", loaded.useShade);
-    LoadPen("LOGPEN_INDICATOR_COT_COMM", loaded.commercialPen);
-    LoadPen("LOGPEN_INDICATOR_COT_LARGE", loaded.largePen);
-    LoadPen("LOGPEN_INDICATOR_COT_SMALL", loaded.smallPen);
-    LoadPen("LOGPEN_INDICATOR_COT_OI", loaded.openInterestPen);
-    LoadBool("BOOL_INDICATOR_SHOW_QVCOT", loaded.showIndex);
-    LoadPen("LOGPEN_INDICATOR_COT_MA1", loaded.indexPen1);
-    LoadPen("LOGPEN_INDICATOR_COT_MA2", loaded.indexPen2);
-    LoadColor("COLOR_INDICATOR_COT_ARROW", loaded.arrowColor);
-    LoadInt("VAL_INDICATOR_QVCOT_PERIOD1", loaded.indexPeriod1);
-    LoadInt("VAL_INDICATOR_QVCOT_PERIOD2", loaded.indexPeriod2);
-    LoadInt("VAL_INDICATOR_QVCOT_ARROWS", loaded.arrowsShown);
-    LoadInt("VAL_INDICATOR_COT_TYPE", loaded.displayType);
-    LoadInt("VAL_INDICATOR_COT_DATA", loaded.reportSet);
-    LoadInt("VAL_INDICATOR_COT_SHADE", loaded.shadePercent);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_COT", loaded.thresholdKinds);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_COT::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_INDICATOR_USESHADE_COT", s.useShade);
-    SavePen("LOGPEN_INDICATOR_COT_COMM", s.commercialPen);
-    SavePen("LOGPEN_INDICATOR_COT_LARGE", s.largePen);
-    SavePen("LOGPEN_INDICATOR_COT_SMALL", s.smallPen);
-    SavePen("LOGPEN_INDICATOR_COT_OI", s.openInterestPen);
-    SaveBool("BOOL_INDICATOR_SHOW_QVCOT", s.showIndex);
-    SavePen("LOGPEN_INDICATOR_COT_MA1", s.indexPen1);
-    SavePen("LOGPEN_INDICATOR_COT_MA2", s.indexPen2);
-    SaveColor("COLOR_INDICATOR_COT_ARROW", s.arrowColor);
-    SaveInt("VAL_INDICATOR_QVCOT_PERIOD1", s.indexPeriod1);
-    SaveInt("VAL_INDICATOR_QVCOT_PERIOD2", s.indexPeriod2);
-    SaveInt("VAL_INDICATOR_QVCOT_ARROWS", s.arrowsShown);
-    SaveInt("VAL_INDICATOR_COT_TYPE", s.displayType);
-    SaveInt("VAL_INDICATOR_COT_DATA", s.reportSet);
-    SaveInt("VAL_INDICATOR_COT_SHADE", s.shadePercent);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_COT", s.thresholdKinds);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -40,39 +40,27 @@ void Indicator_DMI::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_DMI::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_DMI", s.period);
+    walk.Int("VAL_INDICATOR_PERIOD_DMIADX", s.adxPeriod);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_DMI", s.arrowsShown);
+    walk.Bool("BOOL_INDICATOR_RELATIVE_DMI", s.relativeScale);
+    walk.Bool("BOOL_INDICATOR_TREND_DMI", s.trendStrength);
+    walk.Bool("BOOL_INDICATOR_XPT_DMI", s.extremePoint);
+    walk.Bool("BOOL_INDICATOR_TURNPT_DMI", s.turningPoint);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_DMP", s.plusPen);
+    walk.Pen("LOGPEN_INDICATOR_DMN", s.minusPen);
+    walk.Pen("LOGPEN_INDICATOR_DMI", s.adxPen);
+    walk.Color("COLOR_INDICATOR_ARROW_DMI", s.arrowColor);
+}
+
 void Indicator_DMI::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_DMI", loaded.period);
-    LoadInt("VAL_INDICATOR_PERIOD_DMIADX", loaded.adxPeriod);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_DMI", loaded.arrowsShown);
-    LoadBool("BOOL_INDICATOR_RELATIVE_DMI", loaded.relativeScale);
-    LoadBool("BOOL_INDICATOR_TREND_DMI", loaded.trendStrength);
-    LoadBool("BOOL_INDICATOR_XPT_DMI", loaded.extremePoint);
-    LoadBool("BOOL_INDICATOR_TURNPT_DMI", loaded.turningPoint);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_DMP", loaded.plusPen);
-    LoadPen("LOGPEN_INDICATOR_DMN", loaded.minusPen);
-    LoadPen("LOGPEN_INDICATOR_DMI", loaded.adxPen);
-    LoadColor("COLOR_INDICATOR_ARROW_DMI", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_DMI::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_DMI", s.period);
-    SaveInt("VAL_INDICATOR_PERIOD_DMIADX", s.adxPeriod);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_DMI", s.arrowsShown);
-    SaveBool("BOOL_INDICATOR_RELATIVE_DMI", s.relativeScale);
-    SaveBool("BOOL_INDICATOR_TREND_DMI", s.trendStrength);
-    SaveBool("BOOL_INDICATOR_XPT_DMI", s.extremePoint);
-    SaveBool("BOOL_INDICATOR_TURNPT_DMI", s.turningPoint);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_DMP", s.plusPen);
-    SavePen("LOGPEN_INDICATOR_DMN", s.minusPen);
-    SavePen("LOGPEN_INDICATOR_DMI", s.adxPen);
-    SaveColor("COLOR_INDICATOR_ARROW_DMI", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -29,23 +29,19 @@ void Indicator_DON::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_DON::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_DON", s.shown);
+    walk.Int("VAL_OVERLAY_DON_PERIOD", s.period);
+    walk.Pen("LOGPEN_OVERLAY_DON_UPPER", s.upperPen);
+    walk.Pen("LOGPEN_OVERLAY_DON_LOWER", s.lowerPen);
+}
+
 void Indicator_DON::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_DON", loaded.shown);
-    LoadInt("VAL_OVERLAY_DON_PERIOD", loaded.period);
-    LoadPen("LOGPEN_OVERLAY_DON_UPPER", loaded.upperPen);
-    LoadPen("LOGPEN_OVERLAY_DON_LOWER", loaded.lowerPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_DON::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_DON", s.shown);
-    SaveInt("VAL_OVERLAY_DON_PERIOD", s.period);
-    SavePen("LOGPEN_OVERLAY_DON_UPPER", s.upperPen);
-    SavePen("LOGPEN_OVERLAY_DON_LOWER", s.lowerPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

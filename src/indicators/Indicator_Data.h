@@ -197,6 +197,46 @@ protected:
     static void LoadThresholds(std::string_view word, Thresholds& thresholds);
     static void SaveThresholds(std::string_view word, const Thresholds& thresholds);
 
+    // A class's stored settings listed once and walked to load or to save
+    // them, so the two never name different keys.
+    class SettingsWalk {
+    public:
+        explicit SettingsWalk(bool load) : m_load(load) {}
+        void Int(std::string_view key, std::int32_t& value) {
+            m_load ? LoadInt(key, value) : SaveInt(key, value);
+        }
+        void Bool(std::string_view key, bool& value) { m_load ? LoadBool(key, value) : SaveBool(key, value); }
+        void Pen(std::string_view key, LOGPEN& pen) { m_load ? LoadPen(key, pen) : SavePen(key, pen); }
+        void Color(std::string_view key, COLORREF& color) {
+            m_load ? LoadColor(key, color) : SaveColor(key, color);
+        }
+        void Ints(std::string_view key, std::array<std::int32_t, 4>& values) {
+            m_load ? LoadInts(key, values) : SaveInts(key, values);
+        }
+        void Thresholds(std::string_view word, indicators::Thresholds& thresholds) {
+            m_load ? LoadThresholds(word, thresholds) : SaveThresholds(word, thresholds);
+        }
+
+    private:
+        bool m_load;
+    };
+    // Loads the walked settings over the current ones and keeps them only
+    // when they are sound as a whole.
+    template <class Settings>
+    static void LoadSoundSettings(Settings& current, void (*walkSettings)(SettingsWalk&, Settings&)) {
+        Settings loaded = current;
+        SettingsWalk walk(true);
+        walkSettings(walk, loaded);
+        if (loaded.IsSound()) {
+            current = loaded;
+        }
+    }
+    template <class Settings>
+    static void SaveSettingsOf(Settings settings, void (*walkSettings)(SettingsWalk&, Settings&)) {
+        SettingsWalk walk(false);
+        walkSettings(walk, settings);
+    }
+
     // Block fields, little-endian without padding.
     static void WriteBool(plat::ArchiveWriter& out, bool value);
     static void WritePen(plat::ArchiveWriter& out, const LOGPEN& pen);

@@ -38,31 +38,23 @@ void Indicator_FSTO::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_FSTO::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_FSTO", s.period);
+    walk.Int("VAL_INDICATOR_SMOOTHING_FSTO", s.smoothing);
+    walk.Int("VAL_INDICATOR_CALC_FSTO", s.calcType);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_FSTO", s.arrowsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_FSTOPK", s.kPen);
+    walk.Pen("LOGPEN_INDICATOR_FSTOPD", s.dPen);
+    walk.Color("COLOR_INDICATOR_ARROW_FSTO", s.arrowColor);
+}
+
 void Indicator_FSTO::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_FSTO", loaded.period);
-    LoadInt("VAL_INDICATOR_SMOOTHING_FSTO", loaded.smoothing);
-    LoadInt("VAL_INDICATOR_CALC_FSTO", loaded.calcType);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_FSTO", loaded.arrowsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_FSTOPK", loaded.kPen);
-    LoadPen("LOGPEN_INDICATOR_FSTOPD", loaded.dPen);
-    LoadColor("COLOR_INDICATOR_ARROW_FSTO", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_FSTO::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_FSTO", s.period);
-    SaveInt("VAL_INDICATOR_SMOOTHING_FSTO", s.smoothing);
-    SaveInt("VAL_INDICATOR_CALC_FSTO", s.calcType);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_FSTO", s.arrowsShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_FSTOPK", s.kPen);
-    SavePen("LOGPEN_INDICATOR_FSTOPD", s.dPen);
-    SaveColor("COLOR_INDICATOR_ARROW_FSTO", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

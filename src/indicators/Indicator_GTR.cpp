@@ -51,39 +51,27 @@ void Indicator_GTR::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_GTR::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_GTR_PERIOD_JAWS", s.jawsPeriod);
+    walk.Int("VAL_INDICATOR_GTR_PERIOD_TEETH", s.teethPeriod);
+    walk.Int("VAL_INDICATOR_GTR_PERIOD_LIPS", s.lipsPeriod);
+    walk.Int("VAL_INDICATOR_GTR_OFFSET_JAWS", s.jawsOffset);
+    walk.Int("VAL_INDICATOR_GTR_OFFSET_TEETH", s.teethOffset);
+    walk.Int("VAL_INDICATOR_GTR_OFFSET_LIPS", s.lipsOffset);
+    walk.Int("VAL_INDICATOR_GTR_TYPE", s.averageType);
+    walk.Int("VAL_INDICATOR_GTR_DATA", s.priceSource);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_GTR", s.thresholdKind);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_GTRUP", s.upPen);
+    walk.Pen("LOGPEN_INDICATOR_GTRDOWN", s.downPen);
+}
+
 void Indicator_GTR::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_GTR_PERIOD_JAWS", loaded.jawsPeriod);
-    LoadInt("VAL_INDICATOR_GTR_PERIOD_TEETH", loaded.teethPeriod);
-    LoadInt("VAL_INDICATOR_GTR_PERIOD_LIPS", loaded.lipsPeriod);
-    LoadInt("VAL_INDICATOR_GTR_OFFSET_JAWS", loaded.jawsOffset);
-    LoadInt("VAL_INDICATOR_GTR_OFFSET_TEETH", loaded.teethOffset);
-    LoadInt("VAL_INDICATOR_GTR_OFFSET_LIPS", loaded.lipsOffset);
-    LoadInt("VAL_INDICATOR_GTR_TYPE", loaded.averageType);
-    LoadInt("VAL_INDICATOR_GTR_DATA", loaded.priceSource);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_GTR", loaded.thresholdKind);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_GTRUP", loaded.upPen);
-    LoadPen("LOGPEN_INDICATOR_GTRDOWN", loaded.downPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_GTR::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_GTR_PERIOD_JAWS", s.jawsPeriod);
-    SaveInt("VAL_INDICATOR_GTR_PERIOD_TEETH", s.teethPeriod);
-    SaveInt("VAL_INDICATOR_GTR_PERIOD_LIPS", s.lipsPeriod);
-    SaveInt("VAL_INDICATOR_GTR_OFFSET_JAWS", s.jawsOffset);
-    SaveInt("VAL_INDICATOR_GTR_OFFSET_TEETH", s.teethOffset);
-    SaveInt("VAL_INDICATOR_GTR_OFFSET_LIPS", s.lipsOffset);
-    SaveInt("VAL_INDICATOR_GTR_TYPE", s.averageType);
-    SaveInt("VAL_INDICATOR_GTR_DATA", s.priceSource);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_GTR", s.thresholdKind);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_GTRUP", s.upPen);
-    SavePen("LOGPEN_INDICATOR_GTRDOWN", s.downPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

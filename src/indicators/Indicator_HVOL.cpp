@@ -36,23 +36,19 @@ void Indicator_HVOL::SetDefaults() {
     m_settings.relativeScale = relativeScale;
 }
 
+void Indicator_HVOL::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_HVOL", s.period);
+    walk.Bool("BOOL_INDICATOR_RELATIVE_HVOL", s.relativeScale);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_HVOL", s.mainPen);
+}
+
 void Indicator_HVOL::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_HVOL", loaded.period);
-    LoadBool("BOOL_INDICATOR_RELATIVE_HVOL", loaded.relativeScale);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_HVOL", loaded.mainPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_HVOL::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_HVOL", s.period);
-    SaveBool("BOOL_INDICATOR_RELATIVE_HVOL", s.relativeScale);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_HVOL", s.mainPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -36,25 +36,20 @@ void Indicator_MFI::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_MFI::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_MFI", s.period);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_MFI", s.mainPen);
+    walk.Color("COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
+}
+
 void Indicator_MFI::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_MFI", loaded.period);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_MFI", loaded.arrowsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_MFI", loaded.mainPen);
-    LoadColor("COLOR_INDICATOR_ARROW_MFI", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_MFI::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_MFI", s.period);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_MFI", s.mainPen);
-    SaveColor("COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

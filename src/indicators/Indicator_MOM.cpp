@@ -47,35 +47,25 @@ void Indicator_MOM::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_MOM::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_MOM", s.period);
+    walk.Int("VAL_INDICATOR_PERIOD_MOMMA", s.averagePeriod);
+    walk.Int("VAL_INDICATOR_STYLE_MOM", s.style);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown);
+    walk.Bool("BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_MOM", s.mainPen);
+    walk.Pen("LOGPEN_INDICATOR_MOMMA", s.averagePen);
+    walk.Color("COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
+}
+
 void Indicator_MOM::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_MOM", loaded.period);
-    LoadInt("VAL_INDICATOR_PERIOD_MOMMA", loaded.averagePeriod);
-    LoadInt("VAL_INDICATOR_STYLE_MOM", loaded.style);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_MOM", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_MOM", loaded.arrowsShown);
-    LoadBool("BOOL_INDICATOR_SHOW_MOMMA", loaded.averageShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_MOM", loaded.mainPen);
-    LoadPen("LOGPEN_INDICATOR_MOMMA", loaded.averagePen);
-    LoadColor("COLOR_INDICATOR_ARROW_MOM", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_MOM::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_MOM", s.period);
-    SaveInt("VAL_INDICATOR_PERIOD_MOMMA", s.averagePeriod);
-    SaveInt("VAL_INDICATOR_STYLE_MOM", s.style);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown);
-    SaveBool("BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_MOM", s.mainPen);
-    SavePen("LOGPEN_INDICATOR_MOMMA", s.averagePen);
-    SaveColor("COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -39,21 +39,18 @@ void Indicator_OBV::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_OBV::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_OBV", s.mainPen);
+}
+
 void Indicator_OBV::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInts("VAL_INDICATOR_PorV_THRESH_OBV", loaded.thresholdKind);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_OBV", loaded.mainPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_OBV::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInts("VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_OBV", s.mainPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

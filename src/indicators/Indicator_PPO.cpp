@@ -44,35 +44,25 @@ void Indicator_PPO::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_PPO::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_PPO1", s.fastPeriod);
+    walk.Int("VAL_INDICATOR_PERIOD_PPO2", s.slowPeriod);
+    walk.Int("VAL_INDICATOR_PERIOD_PPOT", s.triggerPeriod);
+    walk.Int("VAL_INDICATOR_COMP_PPO", s.component);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_PPO", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PPO", s.arrowsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_PPO", s.mainPen);
+    walk.Pen("LOGPEN_INDICATOR_PPOT", s.triggerPen);
+    walk.Color("COLOR_INDICATOR_ARROW_PPO", s.arrowColor);
+}
+
 void Indicator_PPO::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_PPO1", loaded.fastPeriod);
-    LoadInt("VAL_INDICATOR_PERIOD_PPO2", loaded.slowPeriod);
-    LoadInt("VAL_INDICATOR_PERIOD_PPOT", loaded.triggerPeriod);
-    LoadInt("VAL_INDICATOR_COMP_PPO", loaded.component);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_PPO", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_PPO", loaded.arrowsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_PPO", loaded.mainPen);
-    LoadPen("LOGPEN_INDICATOR_PPOT", loaded.triggerPen);
-    LoadColor("COLOR_INDICATOR_ARROW_PPO", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_PPO::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_PPO1", s.fastPeriod);
-    SaveInt("VAL_INDICATOR_PERIOD_PPO2", s.slowPeriod);
-    SaveInt("VAL_INDICATOR_PERIOD_PPOT", s.triggerPeriod);
-    SaveInt("VAL_INDICATOR_COMP_PPO", s.component);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_PPO", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_PPO", s.arrowsShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_PPO", s.mainPen);
-    SavePen("LOGPEN_INDICATOR_PPOT", s.triggerPen);
-    SaveColor("COLOR_INDICATOR_ARROW_PPO", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -46,37 +46,26 @@ void Indicator_PRCB::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_PRCB::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PRCB_PERIOD", s.period);
+    walk.Int("VAL_INDICATOR_PRCB_TYPE", s.bandType);
+    walk.Int("VAL_INDICATOR_PRCB_DATA", s.component);
+    walk.Int("VAL_INDICATOR_PRCB_DEVIATION", s.deviation);
+    walk.Int("VAL_INDICATOR_PRCB_STYLE", s.style);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_PRCB_UP", s.upPen);
+    walk.Pen("LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
+    walk.Color("COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
+}
+
 void Indicator_PRCB::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PRCB_PERIOD", loaded.period);
-    LoadInt("VAL_INDICATOR_PRCB_TYPE", loaded.bandType);
-    LoadInt("VAL_INDICATOR_PRCB_DATA", loaded.component);
-    LoadInt("VAL_INDICATOR_PRCB_DEVIATION", loaded.deviation);
-    LoadInt("VAL_INDICATOR_PRCB_STYLE", loaded.style);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_PRCB", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_PRCB", loaded.arrowsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_PRCB_UP", loaded.upPen);
-    LoadPen("LOGPEN_INDICATOR_PRCB_DOWN", loaded.downPen);
-    LoadColor("COLOR_INDICATOR_ARROW_PRCB", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_PRCB::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PRCB_PERIOD", s.period);
-    SaveInt("VAL_INDICATOR_PRCB_TYPE", s.bandType);
-    SaveInt("VAL_INDICATOR_PRCB_DATA", s.component);
-    SaveInt("VAL_INDICATOR_PRCB_DEVIATION", s.deviation);
-    SaveInt("VAL_INDICATOR_PRCB_STYLE", s.style);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_PRCB_UP", s.upPen);
-    SavePen("LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
-    SaveColor("COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

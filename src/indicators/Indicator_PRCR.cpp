@@ -38,27 +38,21 @@ void Indicator_PRCR::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_PRCR::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_PRCR", s.period);
+    walk.Int("VAL_INDICATOR_CALC_PRCR", s.calcType);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PRCR", s.arrowsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_PRCR", s.mainPen);
+    walk.Color("COLOR_INDICATOR_ARROW_PRCR", s.arrowColor);
+}
+
 void Indicator_PRCR::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_PRCR", loaded.period);
-    LoadInt("VAL_INDICATOR_CALC_PRCR", loaded.calcType);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_PRCR", loaded.arrowsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_PRCR", loaded.mainPen);
-    LoadColor("COLOR_INDICATOR_ARROW_PRCR", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_PRCR::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_PRCR", s.period);
-    SaveInt("VAL_INDICATOR_CALC_PRCR", s.calcType);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_PRCR", s.arrowsShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_PRCR", s.mainPen);
-    SaveColor("COLOR_INDICATOR_ARROW_PRCR", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

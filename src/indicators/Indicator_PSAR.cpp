@@ -47,31 +47,23 @@ void Indicator_PSAR::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_PSAR::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_PSAR", s.shown);
+    walk.Int("VAL_OVERLAY_PSAR_STYLE", s.style);
+    walk.Int("VAL_OVERLAY_PSAR_INIT_ACC", s.initialAcceleration);
+    walk.Int("VAL_OVERLAY_PSAR_ADD_ACC", s.accelerationStep);
+    walk.Int("VAL_OVERLAY_PSAR_LIMIT_ACC", s.accelerationLimit);
+    walk.Int("BOOL_OVERLAY_PSAR_SHOW_ARROW", s.arrowsShown);
+    walk.Color("COLOR_OVERLAY_PSAR", s.dotColor);
+    walk.Color("COLOR_OVERLAY_PSAR_ARROW", s.arrowColor);
+}
+
 void Indicator_PSAR::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_PSAR", loaded.shown);
-    LoadInt("VAL_OVERLAY_PSAR_STYLE", loaded.style);
-    LoadInt("VAL_OVERLAY_PSAR_INIT_ACC", loaded.initialAcceleration);
-    LoadInt("VAL_OVERLAY_PSAR_ADD_ACC", loaded.accelerationStep);
-    LoadInt("VAL_OVERLAY_PSAR_LIMIT_ACC", loaded.accelerationLimit);
-    LoadInt("BOOL_OVERLAY_PSAR_SHOW_ARROW", loaded.arrowsShown);
-    LoadColor("COLOR_OVERLAY_PSAR", loaded.dotColor);
-    LoadColor("COLOR_OVERLAY_PSAR_ARROW", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_PSAR::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_PSAR", s.shown);
-    SaveInt("VAL_OVERLAY_PSAR_STYLE", s.style);
-    SaveInt("VAL_OVERLAY_PSAR_INIT_ACC", s.initialAcceleration);
-    SaveInt("VAL_OVERLAY_PSAR_ADD_ACC", s.accelerationStep);
-    SaveInt("VAL_OVERLAY_PSAR_LIMIT_ACC", s.accelerationLimit);
-    SaveInt("BOOL_OVERLAY_PSAR_SHOW_ARROW", s.arrowsShown);
-    SaveColor("COLOR_OVERLAY_PSAR", s.dotColor);
-    SaveColor("COLOR_OVERLAY_PSAR_ARROW", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

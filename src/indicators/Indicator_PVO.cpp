@@ -45,33 +45,24 @@ void Indicator_PVO::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_PVO::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_PVO1", s.fastPeriod);
+    walk.Int("VAL_INDICATOR_PERIOD_PVO2", s.slowPeriod);
+    walk.Int("VAL_INDICATOR_PERIOD_PVO3", s.triggerPeriod);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_PVO", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PVO", s.arrowsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_PVO", s.mainPen);
+    walk.Pen("LOGPEN_INDICATOR_PVO2", s.triggerPen);
+    walk.Color("COLOR_INDICATOR_ARROW_PVO", s.arrowColor);
+}
+
 void Indicator_PVO::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_PVO1", loaded.fastPeriod);
-    LoadInt("VAL_INDICATOR_PERIOD_PVO2", loaded.slowPeriod);
-    LoadInt("VAL_INDICATOR_PERIOD_PVO3", loaded.triggerPeriod);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_PVO", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_PVO", loaded.arrowsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_PVO", loaded.mainPen);
-    LoadPen("LOGPEN_INDICATOR_PVO2", loaded.triggerPen);
-    LoadColor("COLOR_INDICATOR_ARROW_PVO", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_PVO::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_PVO1", s.fastPeriod);
-    SaveInt("VAL_INDICATOR_PERIOD_PVO2", s.slowPeriod);
-    SaveInt("VAL_INDICATOR_PERIOD_PVO3", s.triggerPeriod);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_PVO", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_PVO", s.arrowsShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_PVO", s.mainPen);
-    SavePen("LOGPEN_INDICATOR_PVO2", s.triggerPen);
-    SaveColor("COLOR_INDICATOR_ARROW_PVO", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

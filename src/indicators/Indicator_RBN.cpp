@@ -36,27 +36,21 @@ void Indicator_RBN::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_RBN::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_RBN", s.shown);
+    walk.Int("VAL_OVERLAY_RBN_BASE", s.basePeriod);
+    walk.Bool("BOOL_OVERLAY_RBN_ARITH_OR_GEO", s.arithmetic);
+    walk.Int("VAL_OVERLAY_RBN_INCR_MULT", s.periodStep);
+    walk.Pen("LOGPEN_OVERLAY_RBN_FAST", s.fastPen);
+    walk.Pen("LOGPEN_OVERLAY_RBN_SLOW", s.slowPen);
+}
+
 void Indicator_RBN::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_RBN", loaded.shown);
-    LoadInt("VAL_OVERLAY_RBN_BASE", loaded.basePeriod);
-    LoadBool("BOOL_OVERLAY_RBN_ARITH_OR_GEO", loaded.arithmetic);
-    LoadInt("VAL_OVERLAY_RBN_INCR_MULT", loaded.periodStep);
-    LoadPen("LOGPEN_OVERLAY_RBN_FAST", loaded.fastPen);
-    LoadPen("LOGPEN_OVERLAY_RBN_SLOW", loaded.slowPen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_RBN::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_RBN", s.shown);
-    SaveInt("VAL_OVERLAY_RBN_BASE", s.basePeriod);
-    SaveBool("BOOL_OVERLAY_RBN_ARITH_OR_GEO", s.arithmetic);
-    SaveInt("VAL_OVERLAY_RBN_INCR_MULT", s.periodStep);
-    SavePen("LOGPEN_OVERLAY_RBN_FAST", s.fastPen);
-    SavePen("LOGPEN_OVERLAY_RBN_SLOW", s.slowPen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -61,49 +61,32 @@ void Indicator_RLGL::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_RLGL::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_RLGL", s.shown);
+    walk.Int("VAL_OVERLAY_RLGL_PERIOD", s.period);
+    walk.Bool("BOOL_OVERLAY_RLGL_HIST", s.historyShown);
+    walk.Int("BOOL_OVERLAY_RLGL_SHOWBLUE", s.blueShown);
+    walk.Int("VAL_OVERLAY_RLGL_NUMBARS", s.historyBars);
+    walk.Int("VAL_OVERLAY_RLGL_FORMULA", s.formula);
+    walk.Int("VAL_OVERLAY_RLGL_STYLE", s.style);
+    walk.Bool("BOOL_OVERLAY_RLGL_FILTER1", s.filterInsideDays);
+    walk.Bool("BOOL_OVERLAY_RLGL_FILTER2", s.filterHigherLower);
+    walk.Bool("BOOL_OVERLAY_RLGL_FILTER3", s.filterHigherHigh);
+    walk.Bool("BOOL_OVERLAY_RLGL_FILTER4", s.allColorChanges);
+    walk.Color("COLOR_OVERLAY_RLGL_BLUE", s.blueColor);
+    walk.Color("COLOR_OVERLAY_RLGL_RED", s.redColor);
+    walk.Color("COLOR_OVERLAY_RLGL_YELLOW", s.yellowColor);
+    walk.Color("COLOR_OVERLAY_RLGL_GREEN", s.greenColor);
+    walk.Color("COLOR_OVERLAY_RLGL_ARROW", s.arrowColor);
+    walk.Int("VAL_OVERLAY_RLGL_SHOW_ARROW", s.arrowsShown);
+}
+
 void Indicator_RLGL::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_RLGL", loaded.shown);
-    LoadInt("VAL_OVERLAY_RLGL_PERIOD", loaded.period);
-    LoadBool("BOOL_OVERLAY_RLGL_HIST", loaded.historyShown);
-    LoadInt("BOOL_OVERLAY_RLGL_SHOWBLUE", loaded.blueShown);
-    LoadInt("VAL_OVERLAY_RLGL_NUMBARS", loaded.historyBars);
-    LoadInt("VAL_OVERLAY_RLGL_FORMULA", loaded.formula);
-    LoadInt("VAL_OVERLAY_RLGL_STYLE", loaded.style);
-    LoadBool("BOOL_OVERLAY_RLGL_FILTER1", loaded.filterInsideDays);
-    LoadBool("BOOL_OVERLAY_RLGL_FILTER2", loaded.filterHigherLower);
-    LoadBool("BOOL_OVERLAY_RLGL_FILTER3", loaded.filterHigherHigh);
-    LoadBool("BOOL_OVERLAY_RLGL_FILTER4", loaded.allColorChanges);
-    LoadColor("COLOR_OVERLAY_RLGL_BLUE", loaded.blueColor);
-    LoadColor("COLOR_OVERLAY_RLGL_RED", loaded.redColor);
-    LoadColor("COLOR_OVERLAY_RLGL_YELLOW", loaded.yellowColor);
-    LoadColor("COLOR_OVERLAY_RLGL_GREEN", loaded.greenColor);
-    LoadColor("COLOR_OVERLAY_RLGL_ARROW", loaded.arrowColor);
-    LoadInt("VAL_OVERLAY_RLGL_SHOW_ARROW", loaded.arrowsShown);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_RLGL::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_RLGL", s.shown);
-    SaveInt("VAL_OVERLAY_RLGL_PERIOD", s.period);
-    SaveBool("BOOL_OVERLAY_RLGL_HIST", s.historyShown);
-    SaveInt("BOOL_OVERLAY_RLGL_SHOWBLUE", s.blueShown);
-    SaveInt("VAL_OVERLAY_RLGL_NUMBARS", s.historyBars);
-    SaveInt("VAL_OVERLAY_RLGL_FORMULA", s.formula);
-    SaveInt("VAL_OVERLAY_RLGL_STYLE", s.style);
-    SaveBool("BOOL_OVERLAY_RLGL_FILTER1", s.filterInsideDays);
-    SaveBool("BOOL_OVERLAY_RLGL_FILTER2", s.filterHigherLower);
-    SaveBool("BOOL_OVERLAY_RLGL_FILTER3", s.filterHigherHigh);
-    SaveBool("BOOL_OVERLAY_RLGL_FILTER4", s.allColorChanges);
-    SaveColor("COLOR_OVERLAY_RLGL_BLUE", s.blueColor);
-    SaveColor("COLOR_OVERLAY_RLGL_RED", s.redColor);
-    SaveColor("COLOR_OVERLAY_RLGL_YELLOW", s.yellowColor);
-    SaveColor("COLOR_OVERLAY_RLGL_GREEN", s.greenColor);
-    SaveColor("COLOR_OVERLAY_RLGL_ARROW", s.arrowColor);
-    SaveInt("VAL_OVERLAY_RLGL_SHOW_ARROW", s.arrowsShown);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

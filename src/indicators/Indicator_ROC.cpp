@@ -37,23 +37,19 @@ void Indicator_ROC::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_ROC::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_ROC", s.period);
+    walk.Pen("LOGPEN_INDICATOR_ROC", s.linePen);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_ROC", s.thresholdKind);
+}
+
 void Indicator_ROC::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_ROC", loaded.period);
-    LoadPen("LOGPEN_INDICATOR_ROC", loaded.linePen);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_ROC", loaded.thresholdKind);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_ROC::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_ROC", s.period);
-    SavePen("LOGPEN_INDICATOR_ROC", s.linePen);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_ROC", s.thresholdKind);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -38,27 +38,21 @@ void Indicator_RSI::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_RSI::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_RSI", s.period);
+    walk.Int("VAL_INDICATOR_CALC_RSI", s.calcType);
+    walk.Pen("LOGPEN_INDICATOR_RSI", s.linePen);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_RSI", s.arrowsShown);
+    walk.Color("COLOR_INDICATOR_ARROW_RSI", s.arrowColor);
+}
+
 void Indicator_RSI::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_RSI", loaded.period);
-    LoadInt("VAL_INDICATOR_CALC_RSI", loaded.calcType);
-    LoadPen("LOGPEN_INDICATOR_RSI", loaded.linePen);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_RSI", loaded.arrowsShown);
-    LoadColor("COLOR_INDICATOR_ARROW_RSI", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_RSI::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_RSI", s.period);
-    SaveInt("VAL_INDICATOR_CALC_RSI", s.calcType);
-    SavePen("LOGPEN_INDICATOR_RSI", s.linePen);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_RSI", s.arrowsShown);
-    SaveColor("COLOR_INDICATOR_ARROW_RSI", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

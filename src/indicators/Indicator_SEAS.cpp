@@ -190,63 +190,39 @@ void Indicator_SEAS::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_SEAS::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_INDICATOR_SHOW_SEAS1", s.trend1Shown);
+    walk.Bool("BOOL_INDICATOR_SHOW_SEAS2", s.trend2Shown);
+    walk.Bool("BOOL_INDICATOR_SHOW_SEAS_FILLED", s.fillShown);
+    walk.Bool("BOOL_INDICATOR_SHOW_SEAS_SCALE", s.lastYearScale);
+    walk.Int("VAL_INDICATOR_SEAS_YEARS1", s.trend1Years);
+    walk.Int("VAL_INDICATOR_SEAS_YEARS2", s.trend2Years);
+    walk.Int("VAL_INDICATOR_SEAS_FILL", s.fillTrend);
+    walk.Thresholds("SEAS", s.thresholds);
+    walk.Int("VAL_INDICATOR_MPROB_YEARS", s.probabilityYears);
+    walk.Thresholds("MPROB", s.probThresholds);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_MPROB", s.probThresholdKinds);
+    walk.Bool("BOOL_OVERLAY_SHOW_HISTAVG", s.averagesShown);
+    walk.Bool("BOOL_OVERLAY_SHOW_HISTAVG1", s.average1Shown);
+    walk.Bool("BOOL_OVERLAY_SHOW_HISTAVG2", s.average2Shown);
+    walk.Bool("BOOL_OVERLAY_HIST1_WEIGHT", s.average1Weighted);
+    walk.Bool("BOOL_OVERLAY_HIST2_WEIGHT", s.average2Weighted);
+    walk.Int("INT_OVERLAY_HISTAVG1_YEARS", s.average1Years);
+    walk.Int("INT_OVERLAY_HISTAVG2_YEARS", s.average2Years);
+    walk.Pen("LOGPEN_INDICATOR_SEAS1", s.trend1Pen);
+    walk.Pen("LOGPEN_INDICATOR_SEAS2", s.trend2Pen);
+    walk.Pen("LOGPEN_INDICATOR_SEASFILL", s.fillPen);
+    walk.Pen("LOGPEN_INDICATOR_MPROB", s.probabilityPen);
+    walk.Pen("LOGPEN_OVERLAY_HISTAVG1", s.average1Pen);
+    walk.Pen("LOGPEN_OVERLAY_HISTAVG2", s.average2Pen);
+}
+
 void Indicator_SEAS::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_INDICATOR_SHOW_SEAS1", loaded.trend1Shown);
-    LoadBool("BOOL_INDICATOR_SHOW_SEAS2", loaded.trend2Shown);
-    LoadBool("BOOL_INDICATOR_SHOW_SEAS_FILLED", loaded.fillShown);
-    LoadBool("BOOL_INDICATOR_SHOW_SEAS_SCALE", loaded.lastYearScale);
-    LoadInt("VAL_INDICATOR_SEAS_YEARS1", loaded.trend1Years);
-    LoadInt("VAL_INDICATOR_SEAS_YEARS2", loaded.trend2Years);
-    LoadInt("VAL_INDICATOR_SEAS_FILL", loaded.fillTrend);
-    LoadThresholds("SEAS", loaded.thresholds);
-    LoadInt("VAL_INDICATOR_MPROB_YEARS", loaded.probabilityYears);
-    LoadThresholds("MPROB", loaded.probThresholds);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_MPROB", loaded.probThresholdKinds);
-    LoadBool("BOOL_OVERLAY_SHOW_HISTAVG", loaded.averagesShown);
-    LoadBool("BOOL_OVERLAY_SHOW_HISTAVG1", loaded.average1Shown);
-    LoadBool("BOOL_OVERLAY_SHOW_HISTAVG2", loaded.average2Shown);
-    LoadBool("BOOL_OVERLAY_HIST1_WEIGHT", loaded.average1Weighted);
-    LoadBool("BOOL_OVERLAY_HIST2_WEIGHT", loaded.average2Weighted);
-    LoadInt("INT_OVERLAY_HISTAVG1_YEARS", loaded.average1Years);
-    LoadInt("INT_OVERLAY_HISTAVG2_YEARS", loaded.average2Years);
-    LoadPen("LOGPEN_INDICATOR_SEAS1", loaded.trend1Pen);
-    LoadPen("LOGPEN_INDICATOR_SEAS2", loaded.trend2Pen);
-    LoadPen("LOGPEN_INDICATOR_SEASFILL", loaded.fillPen);
-    LoadPen("LOGPEN_INDICATOR_MPROB", loaded.probabilityPen);
-    LoadPen("LOGPEN_OVERLAY_HISTAVG1", loaded.average1Pen);
-    LoadPen("LOGPEN_OVERLAY_HISTAVG2", loaded.average2Pen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_SEAS::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_INDICATOR_SHOW_SEAS1", s.trend1Shown);
-    SaveBool("BOOL_INDICATOR_SHOW_SEAS2", s.trend2Shown);
-    SaveBool("BOOL_INDICATOR_SHOW_SEAS_FILLED", s.fillShown);
-    SaveBool("BOOL_INDICATOR_SHOW_SEAS_SCALE", s.lastYearScale);
-    SaveInt("VAL_INDICATOR_SEAS_YEARS1", s.trend1Years);
-    SaveInt("VAL_INDICATOR_SEAS_YEARS2", s.trend2Years);
-    SaveInt("VAL_INDICATOR_SEAS_FILL", s.fillTrend);
-    SaveThresholds("SEAS", s.thresholds);
-    SaveInt("VAL_INDICATOR_MPROB_YEARS", s.probabilityYears);
-    SaveThresholds("MPROB", s.probThresholds);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_MPROB", s.probThresholdKinds);
-    SaveBool("BOOL_OVERLAY_SHOW_HISTAVG", s.averagesShown);
-    SaveBool("BOOL_OVERLAY_SHOW_HISTAVG1", s.average1Shown);
-    SaveBool("BOOL_OVERLAY_SHOW_HISTAVG2", s.average2Shown);
-    SaveBool("BOOL_OVERLAY_HIST1_WEIGHT", s.average1Weighted);
-    SaveBool("BOOL_OVERLAY_HIST2_WEIGHT", s.average2Weighted);
-    SaveInt("INT_OVERLAY_HISTAVG1_YEARS", s.average1Years);
-    SaveInt("INT_OVERLAY_HISTAVG2_YEARS", s.average2Years);
-    SavePen("LOGPEN_INDICATOR_SEAS1", s.trend1Pen);
-    SavePen("LOGPEN_INDICATOR_SEAS2", s.trend2Pen);
-    SavePen("LOGPEN_INDICATOR_SEASFILL", s.fillPen);
-    SavePen("LOGPEN_INDICATOR_MPROB", s.probabilityPen);
-    SavePen("LOGPEN_OVERLAY_HISTAVG1", s.average1Pen);
-    SavePen("LOGPEN_OVERLAY_HISTAVG2", s.average2Pen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -37,29 +37,22 @@ void Indicator_SRSI::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_SRSI::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_SRSI", s.period);
+    walk.Int("VAL_INDICATOR_PERIOD_SRSI_RSI", s.rsiPeriod);
+    walk.Int("VAL_INDICATOR_CALC_SRSI", s.calcType);
+    walk.Pen("LOGPEN_INDICATOR_SRSI", s.linePen);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_SRSI", s.arrowsShown);
+    walk.Color("COLOR_INDICATOR_ARROW_SRSI", s.arrowColor);
+}
+
 void Indicator_SRSI::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_SRSI", loaded.period);
-    LoadInt("VAL_INDICATOR_PERIOD_SRSI_RSI", loaded.rsiPeriod);
-    LoadInt("VAL_INDICATOR_CALC_SRSI", loaded.calcType);
-    LoadPen("LOGPEN_INDICATOR_SRSI", loaded.linePen);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_SRSI", loaded.arrowsShown);
-    LoadColor("COLOR_INDICATOR_ARROW_SRSI", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_SRSI::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_SRSI", s.period);
-    SaveInt("VAL_INDICATOR_PERIOD_SRSI_RSI", s.rsiPeriod);
-    SaveInt("VAL_INDICATOR_CALC_SRSI", s.calcType);
-    SavePen("LOGPEN_INDICATOR_SRSI", s.linePen);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_SRSI", s.arrowsShown);
-    SaveColor("COLOR_INDICATOR_ARROW_SRSI", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

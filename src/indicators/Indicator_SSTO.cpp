@@ -41,33 +41,24 @@ void Indicator_SSTO::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_SSTO::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_SSTO", s.period);
+    walk.Int("VAL_INDICATOR_DSMOOTHING_SSTO", s.dSmoothing);
+    walk.Int("VAL_INDICATOR_KSMOOTHING_SSTO", s.kSmoothing);
+    walk.Pen("LOGPEN_INDICATOR_SSTOPK", s.kPen);
+    walk.Pen("LOGPEN_INDICATOR_SSTOPD", s.dPen);
+    walk.Int("VAL_INDICATOR_CALC_SSTO", s.calcType);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_SSTO", s.arrowsShown);
+    walk.Color("COLOR_INDICATOR_ARROW_SSTO", s.arrowColor);
+}
+
 void Indicator_SSTO::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_SSTO", loaded.period);
-    LoadInt("VAL_INDICATOR_DSMOOTHING_SSTO", loaded.dSmoothing);
-    LoadInt("VAL_INDICATOR_KSMOOTHING_SSTO", loaded.kSmoothing);
-    LoadPen("LOGPEN_INDICATOR_SSTOPK", loaded.kPen);
-    LoadPen("LOGPEN_INDICATOR_SSTOPD", loaded.dPen);
-    LoadInt("VAL_INDICATOR_CALC_SSTO", loaded.calcType);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_SSTO", loaded.arrowsShown);
-    LoadColor("COLOR_INDICATOR_ARROW_SSTO", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_SSTO::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_SSTO", s.period);
-    SaveInt("VAL_INDICATOR_DSMOOTHING_SSTO", s.dSmoothing);
-    SaveInt("VAL_INDICATOR_KSMOOTHING_SSTO", s.kSmoothing);
-    SavePen("LOGPEN_INDICATOR_SSTOPK", s.kPen);
-    SavePen("LOGPEN_INDICATOR_SSTOPD", s.dPen);
-    SaveInt("VAL_INDICATOR_CALC_SSTO", s.calcType);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_SSTO", s.arrowsShown);
-    SaveColor("COLOR_INDICATOR_ARROW_SSTO", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

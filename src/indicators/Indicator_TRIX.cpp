@@ -42,33 +42,24 @@ void Indicator_TRIX::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_TRIX::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_TRIX", s.period);
+    walk.Int("VAL_INDICATOR_SIGNAL_TRIX", s.signalPeriod);
+    walk.Int("VAL_INDICATOR_STYLE_TRIX", s.style);
+    walk.Pen("LOGPEN_INDICATOR_TRIX", s.linePen);
+    walk.Pen("LOGPEN_INDICATOR_TRIX2", s.signalPen);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown);
+    walk.Color("COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind);
+}
+
 void Indicator_TRIX::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_TRIX", loaded.period);
-    LoadInt("VAL_INDICATOR_SIGNAL_TRIX", loaded.signalPeriod);
-    LoadInt("VAL_INDICATOR_STYLE_TRIX", loaded.style);
-    LoadPen("LOGPEN_INDICATOR_TRIX", loaded.linePen);
-    LoadPen("LOGPEN_INDICATOR_TRIX2", loaded.signalPen);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_TRIX", loaded.arrowsShown);
-    LoadColor("COLOR_INDICATOR_ARROW_TRIX", loaded.arrowColor);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_TRIX", loaded.thresholdKind);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_TRIX::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_TRIX", s.period);
-    SaveInt("VAL_INDICATOR_SIGNAL_TRIX", s.signalPeriod);
-    SaveInt("VAL_INDICATOR_STYLE_TRIX", s.style);
-    SavePen("LOGPEN_INDICATOR_TRIX", s.linePen);
-    SavePen("LOGPEN_INDICATOR_TRIX2", s.signalPen);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown);
-    SaveColor("COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

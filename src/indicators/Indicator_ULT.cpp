@@ -36,29 +36,22 @@ void Indicator_ULT::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_ULT::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD1_ULT", s.period1);
+    walk.Int("VAL_INDICATOR_PERIOD2_ULT", s.period2);
+    walk.Int("VAL_INDICATOR_PERIOD3_ULT", s.period3);
+    walk.Pen("LOGPEN_INDICATOR_ULT", s.linePen);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_ULT", s.arrowsShown);
+    walk.Color("COLOR_INDICATOR_ARROW_ULT", s.arrowColor);
+}
+
 void Indicator_ULT::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD1_ULT", loaded.period1);
-    LoadInt("VAL_INDICATOR_PERIOD2_ULT", loaded.period2);
-    LoadInt("VAL_INDICATOR_PERIOD3_ULT", loaded.period3);
-    LoadPen("LOGPEN_INDICATOR_ULT", loaded.linePen);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_ULT", loaded.arrowsShown);
-    LoadColor("COLOR_INDICATOR_ARROW_ULT", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_ULT::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD1_ULT", s.period1);
-    SaveInt("VAL_INDICATOR_PERIOD2_ULT", s.period2);
-    SaveInt("VAL_INDICATOR_PERIOD3_ULT", s.period3);
-    SavePen("LOGPEN_INDICATOR_ULT", s.linePen);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_ULT", s.arrowsShown);
-    SaveColor("COLOR_INDICATOR_ARROW_ULT", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

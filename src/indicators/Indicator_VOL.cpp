@@ -52,33 +52,24 @@ void Indicator_VOL::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_VOL::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Pen("LOGPEN_INDICATOR_VOLOI", s.interestPen);
+    walk.Pen("LOGPEN_INDICATOR_VOLUP", s.upPen);
+    walk.Pen("LOGPEN_INDICATOR_VOLDOWN", s.downPen);
+    walk.Bool("BOOL_INDICATOR_SHOW_TWOCOLOR", s.twoColor);
+    walk.Bool("BOOL_INDICATOR_VOL_SHOW_OI", s.interestShown);
+    walk.Int("VAL_INDICATOR_DISPAS_VOL", s.displayAs);
+    walk.Int("VAL_INDICATOR_COMPARE_VOL", s.compareWith);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_VOL", s.thresholdKind);
+}
+
 void Indicator_VOL::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadPen("LOGPEN_INDICATOR_VOLOI", loaded.interestPen);
-    LoadPen("LOGPEN_INDICATOR_VOLUP", loaded.upPen);
-    LoadPen("LOGPEN_INDICATOR_VOLDOWN", loaded.downPen);
-    LoadBool("BOOL_INDICATOR_SHOW_TWOCOLOR", loaded.twoColor);
-    LoadBool("BOOL_INDICATOR_VOL_SHOW_OI", loaded.interestShown);
-    LoadInt("VAL_INDICATOR_DISPAS_VOL", loaded.displayAs);
-    LoadInt("VAL_INDICATOR_COMPARE_VOL", loaded.compareWith);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_VOL", loaded.thresholdKind);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_VOL::SaveSettings() {
-    const Settings& s = m_settings;
-    SavePen("LOGPEN_INDICATOR_VOLOI", s.interestPen);
-    SavePen("LOGPEN_INDICATOR_VOLUP", s.upPen);
-    SavePen("LOGPEN_INDICATOR_VOLDOWN", s.downPen);
-    SaveBool("BOOL_INDICATOR_SHOW_TWOCOLOR", s.twoColor);
-    SaveBool("BOOL_INDICATOR_VOL_SHOW_OI", s.interestShown);
-    SaveInt("VAL_INDICATOR_DISPAS_VOL", s.displayAs);
-    SaveInt("VAL_INDICATOR_COMPARE_VOL", s.compareWith);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_VOL", s.thresholdKind);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

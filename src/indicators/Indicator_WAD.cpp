@@ -40,31 +40,23 @@ void Indicator_WAD::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_WAD::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_ADMA", s.period);
+    walk.Pen("LOGPEN_INDICATOR_AD", s.linePen);
+    walk.Pen("LOGPEN_INDICATOR_ADMA", s.averagePen);
+    walk.Bool("BOOL_INDICATOR_SHOW_ADMA", s.averageShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_AD", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_AD", s.arrowsShown);
+    walk.Color("COLOR_INDICATOR_ARROW_AD", s.arrowColor);
+}
+
 void Indicator_WAD::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_ADMA", loaded.period);
-    LoadPen("LOGPEN_INDICATOR_AD", loaded.linePen);
-    LoadPen("LOGPEN_INDICATOR_ADMA", loaded.averagePen);
-    LoadBool("BOOL_INDICATOR_SHOW_ADMA", loaded.averageShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_AD", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_AD", loaded.arrowsShown);
-    LoadColor("COLOR_INDICATOR_ARROW_AD", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_WAD::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_ADMA", s.period);
-    SavePen("LOGPEN_INDICATOR_AD", s.linePen);
-    SavePen("LOGPEN_INDICATOR_ADMA", s.averagePen);
-    SaveBool("BOOL_INDICATOR_SHOW_ADMA", s.averageShown);
-    SaveThresholds(kWord, s.thresholds);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_AD", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_AD", s.arrowsShown);
-    SaveColor("COLOR_INDICATOR_ARROW_AD", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 
