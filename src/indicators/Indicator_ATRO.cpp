@@ -47,31 +47,23 @@ void Indicator_ATRO::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_ATRO::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_ATRO", s.shown);
+    walk.Int("VAL_OVERLAY_ATRO_PERIOD", s.period);
+    walk.Int("VAL_OVERLAY_ATRO_TYPE", s.lineType);
+    walk.Int("VAL_OVERLAY_ATRO_STYLE", s.lineStyle);
+    walk.Int("BOOL_OVERLAY_ATRO_SHOW_ARROW", s.arrowsShown);
+    walk.Double(kFactorKey, s.factor);
+    walk.Color("COLOR_OVERLAY_ATRO_ARROW", s.arrowColor);
+    walk.Color("COLOR_OVERLAY_ATRO", s.lineColor);
+}
+
 void Indicator_ATRO::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_ATRO", loaded.shown);
-    LoadInt("VAL_OVERLAY_ATRO_PERIOD", loaded.period);
-    LoadInt("VAL_OVERLAY_ATRO_TYPE", loaded.lineType);
-    LoadInt("VAL_OVERLAY_ATRO_STYLE", loaded.lineStyle);
-    LoadInt("BOOL_OVERLAY_ATRO_SHOW_ARROW", loaded.arrowsShown);
-    ReadSetting(kFactorKey, &loaded.factor, sizeof loaded.factor, SettingType::Doubles, 1);
-    LoadColor("COLOR_OVERLAY_ATRO_ARROW", loaded.arrowColor);
-    LoadColor("COLOR_OVERLAY_ATRO", loaded.lineColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_ATRO::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_ATRO", s.shown);
-    SaveInt("VAL_OVERLAY_ATRO_PERIOD", s.period);
-    SaveInt("VAL_OVERLAY_ATRO_TYPE", s.lineType);
-    SaveInt("VAL_OVERLAY_ATRO_STYLE", s.lineStyle);
-    SaveInt("BOOL_OVERLAY_ATRO_SHOW_ARROW", s.arrowsShown);
-    WriteSetting(kFactorKey, &s.factor, sizeof s.factor, SettingType::Doubles, 1);
-    SaveColor("COLOR_OVERLAY_ATRO_ARROW", s.arrowColor);
-    SaveColor("COLOR_OVERLAY_ATRO", s.lineColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -65,6 +65,7 @@ public:
     const std::vector<double>& Values() const { return m_values; }
 
 private:
+    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -149,6 +149,14 @@ void Indicator_Data::SaveColor(std::string_view key, COLORREF color) {
     WriteColorSetting(&color, key);
 }
 
+void Indicator_Data::LoadDouble(std::string_view key, double& value) {
+    ReadSetting(key, &value, sizeof value, SettingType::Doubles, 1);
+}
+
+void Indicator_Data::SaveDouble(std::string_view key, double value) {
+    WriteSetting(key, &value, sizeof value, SettingType::Doubles, 1);
+}
+
 void Indicator_Data::LoadInts(std::string_view key, std::array<std::int32_t, 4>& values) {
     ReadSetting(key, values.data(), sizeof values, SettingType::IntArrays, 4);
 }

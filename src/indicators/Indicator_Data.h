@@ -191,6 +191,8 @@ protected:
     static void SavePen(std::string_view key, const LOGPEN& pen);
     static void LoadColor(std::string_view key, COLORREF& color);
     static void SaveColor(std::string_view key, COLORREF color);
+    static void LoadDouble(std::string_view key, double& value);
+    static void SaveDouble(std::string_view key, double value);
     static void LoadInts(std::string_view key, std::array<std::int32_t, 4>& values);
     static void SaveInts(std::string_view key, const std::array<std::int32_t, 4>& values);
     // The threshold group under its three keys (word: "SSTO", "VOL", ...).
@@ -207,6 +209,9 @@ protected:
         }
         void Bool(std::string_view key, bool& value) { m_load ? LoadBool(key, value) : SaveBool(key, value); }
         void Pen(std::string_view key, LOGPEN& pen) { m_load ? LoadPen(key, pen) : SavePen(key, pen); }
+        void Double(std::string_view key, double& value) {
+            m_load ? LoadDouble(key, value) : SaveDouble(key, value);
+        }
         void Color(std::string_view key, COLORREF& color) {
             m_load ? LoadColor(key, color) : SaveColor(key, color);
         }

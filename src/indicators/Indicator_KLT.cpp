@@ -53,7 +53,7 @@ void Indicator_KLT::LoadSettings() {
     LoadInt("VAL_OVERLAY_KLT_PERIODATR", loaded.atrPeriod);
     LoadInt("VAL_OVERLAY_KLT_WHICH", loaded.bandSource);
     LoadInt("VAL_OVERLAY_KLT_TYPE", loaded.averageType);
-    ReadSetting(kMultiplierKey, &loaded.multiplier, sizeof loaded.multiplier, SettingType::Doubles, 1);
+    LoadDouble(kMultiplierKey, loaded.multiplier);
     LoadPen("LOGPEN_OVERLAY_KLT_UPPER", loaded.upperPen);
     LoadPen("LOGPEN_OVERLAY_KLT_MIDDLE", loaded.middlePen);
     LoadPen("LOGPEN_OVERLAY_KLT_LOWER", loaded.lowerPen);
@@ -72,7 +72,7 @@ bool Indicator_KLT::SaveSettings() {
     SaveInt("VAL_OVERLAY_KLT_PERIODATR", s.atrPeriod);
     SaveInt("VAL_OVERLAY_KLT_WHICH", s.bandSource);
     SaveInt("VAL_OVERLAY_KLT_TYPE", s.averageType);
-    WriteSetting(kMultiplierKey, &s.multiplier, sizeof s.multiplier, SettingType::Doubles, 1);
+    SaveDouble(kMultiplierKey, s.multiplier);
     SavePen("LOGPEN_OVERLAY_KLT_UPPER", s.upperPen);
     SavePen("LOGPEN_OVERLAY_KLT_MIDDLE", s.middlePen);
     SavePen("LOGPEN_OVERLAY_KLT_LOWER", s.lowerPen);

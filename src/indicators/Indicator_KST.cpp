@@ -64,41 +64,28 @@ void Indicator_KST::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_KST::LoadSettings() {
-    Settings loaded = m_settings;
+void Indicator_KST::WalkSettings(SettingsWalk& walk, Settings& s) {
     for (std::size_t k = 0; k < 4; ++k) {
-        LoadInt(RocKey(k), loaded.rocPeriods[k]);
-        LoadInt(kAverageKeys[k], loaded.averagePeriods[k]);
+        walk.Int(RocKey(k), s.rocPeriods[k]);
+        walk.Int(kAverageKeys[k], s.averagePeriods[k]);
     }
-    LoadInt("VAL_INDICATOR_KST_TYPE", loaded.averageType);
-    LoadInt("VAL_INDICATOR_KST_DRAWN_TYPE", loaded.drawnType);
-    LoadInt("VAL_INDICATOR_KST_PERIOD_TRIG", loaded.triggerPeriod);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_KST", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_KST", loaded.arrowsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    LoadPen("LOGPEN_INDICATOR_KST", loaded.mainPen);
-    LoadPen("LOGPEN_INDICATOR_KST_TRIG", loaded.triggerPen);
-    LoadColor("COLOR_INDICATOR_ARROW_KST", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    walk.Int("VAL_INDICATOR_KST_TYPE", s.averageType);
+    walk.Int("VAL_INDICATOR_KST_DRAWN_TYPE", s.drawnType);
+    walk.Int("VAL_INDICATOR_KST_PERIOD_TRIG", s.triggerPeriod);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_KST", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_KST", s.arrowsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Pen("LOGPEN_INDICATOR_KST", s.mainPen);
+    walk.Pen("LOGPEN_INDICATOR_KST_TRIG", s.triggerPen);
+    walk.Color("COLOR_INDICATOR_ARROW_KST", s.arrowColor);
+}
+
+void Indicator_KST::LoadSettings() {
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_KST::SaveSettings() {
-    const Settings& s = m_settings;
-    for (std::size_t k = 0; k < 4; ++k) {
-        SaveInt(RocKey(k), s.rocPeriods[k]);
-        SaveInt(kAverageKeys[k], s.averagePeriods[k]);
-    }
-    SaveInt("VAL_INDICATOR_KST_TYPE", s.averageType);
-    SaveInt("VAL_INDICATOR_KST_DRAWN_TYPE", s.drawnType);
-    SaveInt("VAL_INDICATOR_KST_PERIOD_TRIG", s.triggerPeriod);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_KST", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_KST", s.arrowsShown);
-    SaveThresholds(kWord, s.thresholds);
-    SavePen("LOGPEN_INDICATOR_KST", s.mainPen);
-    SavePen("LOGPEN_INDICATOR_KST_TRIG", s.triggerPen);
-    SaveColor("COLOR_INDICATOR_ARROW_KST", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -123,37 +123,26 @@ void Indicator_MA::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_MA::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_MA", loaded.shown);
+void Indicator_MA::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_MA", s.shown);
     for (std::size_t k = 0; k < kLines; ++k) {
-        LoadBool(LineKey("BOOL_OVERLAY_SHOW_MA_", k), loaded.lineShown[k]);
-        LoadInt(LineKey("VAL_OVERLAY_MA_TYPE_", k), loaded.type[k]);
-        LoadInt(LineKey("VAL_OVERLAY_MA_DATA_", k), loaded.source[k]);
-        LoadInt(LineKey("VAL_OVERLAY_MA_PERIOD_", k), loaded.period[k]);
-        LoadInt(LineKey("VAL_OVERLAY_MA_OFFSET_", k), loaded.offset[k]);
-        LoadPen(LineKey("LOGPEN_OVERLAY_MA_", k), loaded.pens[k]);
+        walk.Bool(LineKey("BOOL_OVERLAY_SHOW_MA_", k), s.lineShown[k]);
+        walk.Int(LineKey("VAL_OVERLAY_MA_TYPE_", k), s.type[k]);
+        walk.Int(LineKey("VAL_OVERLAY_MA_DATA_", k), s.source[k]);
+        walk.Int(LineKey("VAL_OVERLAY_MA_PERIOD_", k), s.period[k]);
+        walk.Int(LineKey("VAL_OVERLAY_MA_OFFSET_", k), s.offset[k]);
+        walk.Pen(LineKey("LOGPEN_OVERLAY_MA_", k), s.pens[k]);
     }
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_MA", loaded.arrowsShown);
-    LoadColor("COLOR_INDICATOR_ARROW_MA", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MA", s.arrowsShown);
+    walk.Color("COLOR_INDICATOR_ARROW_MA", s.arrowColor);
+}
+
+void Indicator_MA::LoadSettings() {
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_MA::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_MA", s.shown);
-    for (std::size_t k = 0; k < kLines; ++k) {
-        SaveBool(LineKey("BOOL_OVERLAY_SHOW_MA_", k), s.lineShown[k]);
-        SaveInt(LineKey("VAL_OVERLAY_MA_TYPE_", k), s.type[k]);
-        SaveInt(LineKey("VAL_OVERLAY_MA_DATA_", k), s.source[k]);
-        SaveInt(LineKey("VAL_OVERLAY_MA_PERIOD_", k), s.period[k]);
-        SaveInt(LineKey("VAL_OVERLAY_MA_OFFSET_", k), s.offset[k]);
-        SavePen(LineKey("LOGPEN_OVERLAY_MA_", k), s.pens[k]);
-    }
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_MA", s.arrowsShown);
-    SaveColor("COLOR_INDICATOR_ARROW_MA", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -70,6 +70,7 @@ public:
     bool IsLineCalculated(int line) const { return m_lineCalculated[static_cast<std::size_t>(line)].load(); }
 
 private:
+    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

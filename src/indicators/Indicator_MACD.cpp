@@ -57,55 +57,34 @@ void Indicator_MACD::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_MACD::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Int("VAL_INDICATOR_PERIOD_MACD1", s.fastPeriod);
+    walk.Int("VAL_INDICATOR_PERIOD_MACD2", s.slowPeriod);
+    walk.Int("VAL_INDICATOR_PERIOD_MACDT", s.triggerPeriod);
+    walk.Int("VAL_INDICATOR_STYLE_MACD", s.style);
+    walk.Int("VAL_INDICATOR_CALC_MACD", s.calcType);
+    walk.Int("VAL_INDICATOR_PERIOD_BB_MACD", s.bandPeriod);
+    walk.Ints("VAL_INDICATOR_PorV_THRESH_MACD", s.thresholdKind);
+    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MACD", s.arrowsShown);
+    walk.Bool("BOOL_INDICATOR_SHOW_TRIG_MACD", s.triggerShown);
+    walk.Bool("BOOL_INDICATOR_COLOR_MOVEMENT", s.colorMovement);
+    walk.Bool("BOOL_INDICATOR_SHOW_BB_MACD", s.bandsShown);
+    walk.Thresholds(kWord, s.thresholds);
+    walk.Double("VAL_INDICATOR_STD_DEV_MACD", s.bandDeviation);
+    walk.Pen("LOGPEN_INDICATOR_MACD_BULL", s.bullPen);
+    walk.Pen("LOGPEN_INDICATOR_MACD_BEAR", s.bearPen);
+    walk.Pen("LOGPEN_INDICATOR_MACD_TRIG", s.triggerPen);
+    walk.Pen("LOGPEN_INDICATOR_MACD_BB", s.bandPen);
+    walk.Color("COLOR_INDICATOR_BB_MACD", s.bandColor);
+    walk.Color("COLOR_INDICATOR_ARROW_MACD", s.arrowColor);
+}
+
 void Indicator_MACD::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadInt("VAL_INDICATOR_PERIOD_MACD1", loaded.fastPeriod);
-    LoadInt("VAL_INDICATOR_PERIOD_MACD2", loaded.slowPeriod);
-    LoadInt("VAL_INDICATOR_PERIOD_MACDT", loaded.triggerPeriod);
-    LoadInt("VAL_INDICATOR_STYLE_MACD", loaded.style);
-    LoadInt("VAL_INDICATOR_CALC_MACD", loaded.calcType);
-    LoadInt("VAL_INDICATOR_PERIOD_BB_MACD", loaded.bandPeriod);
-    LoadInts("VAL_INDICATOR_PorV_THRESH_MACD", loaded.thresholdKind);
-    LoadInt("VAL_INDICATOR_SHOW_ARROWS_MACD", loaded.arrowsShown);
-    LoadBool("BOOL_INDICATOR_SHOW_TRIG_MACD", loaded.triggerShown);
-    LoadBool("BOOL_INDICATOR_COLOR_MOVEMENT", loaded.colorMovement);
-    LoadBool("BOOL_INDICATOR_SHOW_BB_MACD", loaded.bandsShown);
-    LoadThresholds(kWord, loaded.thresholds);
-    ReadSetting("VAL_INDICATOR_STD_DEV_MACD", &loaded.bandDeviation, sizeof loaded.bandDeviation,
-                SettingType::Doubles, 1);
-    LoadPen("LOGPEN_INDICATOR_MACD_BULL", loaded.bullPen);
-    LoadPen("LOGPEN_INDICATOR_MACD_BEAR", loaded.bearPen);
-    LoadPen("LOGPEN_INDICATOR_MACD_TRIG", loaded.triggerPen);
-    LoadPen("LOGPEN_INDICATOR_MACD_BB", loaded.bandPen);
-    LoadColor("COLOR_INDICATOR_BB_MACD", loaded.bandColor);
-    LoadColor("COLOR_INDICATOR_ARROW_MACD", loaded.arrowColor);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_MACD::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveInt("VAL_INDICATOR_PERIOD_MACD1", s.fastPeriod);
-    SaveInt("VAL_INDICATOR_PERIOD_MACD2", s.slowPeriod);
-    SaveInt("VAL_INDICATOR_PERIOD_MACDT", s.triggerPeriod);
-    SaveInt("VAL_INDICATOR_STYLE_MACD", s.style);
-    SaveInt("VAL_INDICATOR_CALC_MACD", s.calcType);
-    SaveInt("VAL_INDICATOR_PERIOD_BB_MACD", s.bandPeriod);
-    SaveInts("VAL_INDICATOR_PorV_THRESH_MACD", s.thresholdKind);
-    SaveInt("VAL_INDICATOR_SHOW_ARROWS_MACD", s.arrowsShown);
-    SaveBool("BOOL_INDICATOR_SHOW_TRIG_MACD", s.triggerShown);
-    SaveBool("BOOL_INDICATOR_COLOR_MOVEMENT", s.colorMovement);
-    SaveBool("BOOL_INDICATOR_SHOW_BB_MACD", s.bandsShown);
-    SaveThresholds(kWord, s.thresholds);
-    WriteSetting("VAL_INDICATOR_STD_DEV_MACD", &s.bandDeviation, sizeof s.bandDeviation, SettingType::Doubles,
-                 1);
-    SavePen("LOGPEN_INDICATOR_MACD_BULL", s.bullPen);
-    SavePen("LOGPEN_INDICATOR_MACD_BEAR", s.bearPen);
-    SavePen("LOGPEN_INDICATOR_MACD_TRIG", s.triggerPen);
-    SavePen("LOGPEN_INDICATOR_MACD_BB", s.bandPen);
-    SaveColor("COLOR_INDICATOR_BB_MACD", s.bandColor);
-    SaveColor("COLOR_INDICATOR_ARROW_MACD", s.arrowColor);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -79,6 +79,7 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
+    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     // A block up to kBandlessFileVersion leaves the band fields as they were.

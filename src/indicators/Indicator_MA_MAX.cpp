@@ -36,23 +36,19 @@ void Indicator_MA_MAX::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_MA_MAX::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_OVERLAY_SHOW_MAX", s.shown);
+    walk.Int("VAL_OVERLAY_MAX_PERIOD", s.period);
+    walk.Double(kPowerKey, s.power);
+    walk.Pen("LOGPEN_OVERLAY_MAX", s.pen);
+}
+
 void Indicator_MA_MAX::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_MAX", loaded.shown);
-    LoadInt("VAL_OVERLAY_MAX_PERIOD", loaded.period);
-    ReadSetting(kPowerKey, &loaded.power, sizeof loaded.power, SettingType::Doubles, 1);
-    LoadPen("LOGPEN_OVERLAY_MAX", loaded.pen);
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_MA_MAX::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_MAX", s.shown);
-    SaveInt("VAL_OVERLAY_MAX_PERIOD", s.period);
-    WriteSetting(kPowerKey, &s.power, sizeof s.power, SettingType::Doubles, 1);
-    SavePen("LOGPEN_OVERLAY_MAX", s.pen);
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

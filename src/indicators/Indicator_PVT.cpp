@@ -122,10 +122,7 @@ void Indicator_PVT::CalculateGroup(std::uint32_t chartId, Group group) {
         return;
     }
     // Looked up before the series lock is taken, as the lookup takes the document's locks.
-    const double dayChange =
-        group == kDailyGroup
-            ? DayChangeTime(ChartOf(chartId).dayChange)
-            : 0.0;
+    const double dayChange = group == kDailyGroup ? DayChangeTime(ChartOf(chartId).dayChange) : 0.0;
     RunStandard(chartId, [this, group, dayChange](Bars bars, Signals /*signals*/) {
         const auto formula = static_cast<PivotFormula>(m_settings.pivotType);
         InForceLevels(bars, m_kernelRows[group], m_rows[group],
@@ -161,37 +158,26 @@ void Indicator_PVT::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_PVT::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_INDICATOR_SHOW_PVT_DAILY", loaded.dailyShown);
-    LoadBool("BOOL_INDICATOR_SHOW_PVT_WEEKLY", loaded.weeklyShown);
-    LoadBool("BOOL_INDICATOR_SHOW_PVT_MONTHLY", loaded.monthlyShown);
-    LoadBool("BOOL_INDICATOR_SHOW_PVT_HIST", loaded.historyShown);
+void Indicator_PVT::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Bool("BOOL_INDICATOR_SHOW_PVT_DAILY", s.dailyShown);
+    walk.Bool("BOOL_INDICATOR_SHOW_PVT_WEEKLY", s.weeklyShown);
+    walk.Bool("BOOL_INDICATOR_SHOW_PVT_MONTHLY", s.monthlyShown);
+    walk.Bool("BOOL_INDICATOR_SHOW_PVT_HIST", s.historyShown);
     for (std::size_t level = 0; level < kLevelCount; ++level) {
-        LoadBool(Key("BOOL_INDICATOR_SHOW_PVT_", kLevelWords[level]), loaded.levelShown[level]);
+        walk.Bool(Key("BOOL_INDICATOR_SHOW_PVT_", kLevelWords[level]), s.levelShown[level]);
     }
-    LoadInt("VAL_INDICATOR_PVT_TYPE", loaded.pivotType);
+    walk.Int("VAL_INDICATOR_PVT_TYPE", s.pivotType);
     for (std::size_t level = 0; level < kLevelCount; ++level) {
-        LoadPen(Key("LOGPEN_INDICATOR_PVT_", kLevelWords[level]), loaded.levelPens[level]);
-    }
-    if (loaded.IsSound()) {
-        m_settings = loaded;
+        walk.Pen(Key("LOGPEN_INDICATOR_PVT_", kLevelWords[level]), s.levelPens[level]);
     }
 }
 
+void Indicator_PVT::LoadSettings() {
+    LoadSoundSettings(m_settings, WalkSettings);
+}
+
 bool Indicator_PVT::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_INDICATOR_SHOW_PVT_DAILY", s.dailyShown);
-    SaveBool("BOOL_INDICATOR_SHOW_PVT_WEEKLY", s.weeklyShown);
-    SaveBool("BOOL_INDICATOR_SHOW_PVT_MONTHLY", s.monthlyShown);
-    SaveBool("BOOL_INDICATOR_SHOW_PVT_HIST", s.historyShown);
-    for (std::size_t level = 0; level < kLevelCount; ++level) {
-        SaveBool(Key("BOOL_INDICATOR_SHOW_PVT_", kLevelWords[level]), s.levelShown[level]);
-    }
-    SaveInt("VAL_INDICATOR_PVT_TYPE", s.pivotType);
-    for (std::size_t level = 0; level < kLevelCount; ++level) {
-        SavePen(Key("LOGPEN_INDICATOR_PVT_", kLevelWords[level]), s.levelPens[level]);
-    }
+    SaveSettingsOf(m_settings, WalkSettings);
     return true;
 }
 

@@ -82,6 +82,7 @@ public:
     bool IsGroupCalculated(Group group) const { return m_groupDone[group].load(); }
 
 private:
+    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -29,14 +29,6 @@ bool IsSoundFont(const LOGFONT& font) {
            font.lfWeight >= 0 && font.lfWeight <= kMaxFontWeight;
 }
 
-void LoadDouble(std::string_view key, double& value) {
-    ReadSetting(key, &value, sizeof value, SettingType::Doubles, 1);
-}
-
-void SaveDouble(std::string_view key, double value) {
-    WriteSetting(key, &value, sizeof value, SettingType::Doubles, 1);
-}
-
 }  // namespace
 
 LOGFONT Indicator_ZZ::Settings::FactoryFont() {
