@@ -40,8 +40,16 @@ function(kov_test name)
         PROPERTIES ENVIRONMENT "${KOV_TEST_ENVIRONMENT}" TIMEOUT 120)
 endfunction()
 
+# intercept_tls_get_addr=0: GCC 12's leak checker takes a dynamic thread-local
+# block that starts 16 bytes into a page for one with glibc 2.19's header and
+# reads its bounds from the bytes before it. The sanitizer allocator puts the
+# first chunk of a size class exactly there, so since glibc 2.36-9+deb12u15
+# the 8-byte SIMD-flags block of libjpeg-turbo (loaded with Qt's JPEG plugin)
+# is read as a block at 0x403 and the checker crashes at exit. Without the
+# interception those blocks are plain heap chunks that the checker still
+# reaches through each thread's vector of blocks, so leak checking stays whole.
 set(KOV_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${KOV_ROOT}/testing/lsan.supp:print_suppressions=0"
     "QT_QPA_PLATFORM=offscreen")
