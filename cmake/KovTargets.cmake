@@ -1,7 +1,13 @@
 # Helpers that give every module the same shape:
 #   kov_core_library(name SOURCES ... LIBS ...)  a library of the core; may not link Qt
 #   kov_gui_library(name SOURCES ... LIBS ...)   a library of the UI, render or program layers
-#   kov_test(name SOURCES ... LIBS ... [GUI])    a GoogleTest program registered with CTest
+#   kov_test(name SOURCES ... LIBS ... [GUI] [THREADS])
+#                                                a GoogleTest program registered with CTest;
+#                                                THREADS: its code runs threads, so the
+#                                                ThreadSanitizer tree builds and runs it too
+#   kov_area_tests(PREFIX p AREAS a... [THREADED a...] LIBS ... [GUI])
+#                                                one test program p_<a>_tests for each area a
+#                                                whose source list <a>_tests is set
 
 set(KOV_ROOT ${CMAKE_SOURCE_DIR})
 set_property(GLOBAL PROPERTY KOV_CORE_TARGETS "")
@@ -23,8 +29,8 @@ function(kov_gui_library name)
 endfunction()
 
 function(kov_test name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
-    if(NOT KOV_TESTS)
+    cmake_parse_arguments(ARG "GUI;THREADS" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT KOV_TESTS OR (KOV_TSAN AND NOT ARG_THREADS))
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})
@@ -38,6 +44,31 @@ function(kov_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${KOV_TEST_ENVIRONMENT}" TIMEOUT 120)
+    set_property(GLOBAL APPEND PROPERTY KOV_TEST_TARGETS ${name})
+endfunction()
+
+function(kov_area_tests)
+    cmake_parse_arguments(ARG "GUI" "PREFIX" "AREAS;THREADED;LIBS" ${ARGN})
+    foreach(area IN LISTS ARG_AREAS)
+        if(NOT ${area}_tests)
+            continue()
+        endif()
+        set(flags "")
+        if(ARG_GUI)
+            list(APPEND flags GUI)
+        endif()
+        if(area IN_LIST ARG_THREADED)
+            list(APPEND flags THREADS)
+        endif()
+        kov_test(${ARG_PREFIX}_${area}_tests SOURCES ${${area}_tests} LIBS ${ARG_LIBS} ${flags})
+    endforeach()
+endfunction()
+
+# The ThreadSanitizer tree builds the threaded tests and what they link, not
+# the whole system: `cmake --build build/tsan --target threaded_tests`.
+function(kov_threaded_tests_target)
+    get_property(targets GLOBAL PROPERTY KOV_TEST_TARGETS)
+    add_custom_target(threaded_tests DEPENDS ${targets})
 endfunction()
 
 # intercept_tls_get_addr=0: GCC 12's leak checker takes a dynamic thread-local
@@ -52,6 +83,7 @@ set(KOV_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${KOV_ROOT}/testing/lsan.supp:print_suppressions=0"
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${KOV_ROOT}/testing/tsan.supp"
     "QT_QPA_PLATFORM=offscreen")
 
 # Fails the configure step when a core library reaches Qt, directly or through

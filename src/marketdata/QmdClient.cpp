@@ -129,10 +129,13 @@ bool QmdClient::PostQMDRequest(const QMDRequest& request) {
         case QmdConnection::ConnectResult::Connected:
             break;
     }
+    // Queued before the threads start: a reader that found the new connection
+    // empty would end it as idle before the request it was made for.
+    const bool posted = fresh->Post(request);
     m_clock.Start();
     fresh->StartThreads();
     SetCurrent(fresh);
-    return fresh->Post(request);
+    return posted;
 }
 
 void QmdClient::StopQMDThreads() {

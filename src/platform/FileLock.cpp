@@ -6,18 +6,30 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 
 namespace plat {
+
+// A flag under a mutex with a condition variable rather than a timed mutex:
+// a timed mutex waits in pthread_mutex_clocklock, which the thread checker
+// does not see, so it would take every release for an unlock of a free mutex.
+struct FileLock::ThreadGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool held = false;
+};
+
 namespace {
 
-// One mutex per lock file, shared by the FileLocks that hold or wait for it.
-std::shared_ptr<std::timed_mutex> ThreadLockFor(const std::filesystem::path& lockFile) {
+// One gate per lock file, shared by the FileLocks that hold or wait for it.
+std::shared_ptr<FileLock::ThreadGate> GateFor(const std::filesystem::path& lockFile) {
     static std::mutex mapMutex;
-    static std::map<std::string, std::weak_ptr<std::timed_mutex>> locks;
+    static std::map<std::string, std::weak_ptr<FileLock::ThreadGate>> locks;
 
     const std::string key = std::filesystem::absolute(lockFile).lexically_normal().string();
     std::lock_guard guard(mapMutex);
@@ -25,7 +37,7 @@ std::shared_ptr<std::timed_mutex> ThreadLockFor(const std::filesystem::path& loc
         return existing;
     }
     std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
-    auto created = std::make_shared<std::timed_mutex>();
+    auto created = std::make_shared<FileLock::ThreadGate>();
     locks[key] = created;
     return created;
 }
@@ -34,14 +46,26 @@ std::shared_ptr<std::timed_mutex> ThreadLockFor(const std::filesystem::path& loc
 
 FileLock::FileLock(const std::filesystem::path& lockFile, std::chrono::milliseconds timeout,
                    mode_t lockFileMode)
-    : m_threadLock(ThreadLockFor(lockFile)) {
+    : m_gate(GateFor(lockFile)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    if (!m_threadLock->try_lock_until(deadline)) {
-        throw FileLockError("timed out after " + std::to_string(timeout.count()) +
-                            " ms waiting for another thread's lock on " + lockFile.string());
+    {
+        std::unique_lock lock(m_gate->mutex);
+        if (!m_gate->opened.wait_until(lock, deadline, [this] { return !m_gate->held; })) {
+            throw FileLockError("timed out after " + std::to_string(timeout.count()) +
+                                " ms waiting for another thread's lock on " + lockFile.string());
+        }
+        m_gate->held = true;
     }
-    std::unique_lock<std::timed_mutex> threadGuard(*m_threadLock, std::adopt_lock);
+    try {
+        LockFile(lockFile, deadline, timeout, lockFileMode);
+    } catch (...) {
+        OpenGate();
+        throw;
+    }
+}
 
+void FileLock::LockFile(const std::filesystem::path& lockFile, std::chrono::steady_clock::time_point deadline,
+                        std::chrono::milliseconds timeout, mode_t lockFileMode) {
     // Read access is enough for flock, so a lock file we may not write still locks.
     m_fd = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, lockFileMode);
     if (m_fd < 0) {
@@ -66,12 +90,19 @@ FileLock::FileLock(const std::filesystem::path& lockFile, std::chrono::milliseco
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(10));
     }
-    threadGuard.release();
+}
+
+void FileLock::OpenGate() {
+    {
+        std::lock_guard lock(m_gate->mutex);
+        m_gate->held = false;
+    }
+    m_gate->opened.notify_one();
 }
 
 FileLock::~FileLock() {
     ::close(m_fd);  // closing the only descriptor of the open file releases the flock
-    m_threadLock->unlock();
+    OpenGate();
 }
 
 }  // namespace plat

@@ -32,8 +32,15 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // The threads' side of one lock file: held by one FileLock at a time.
+    struct ThreadGate;
+
 private:
-    std::shared_ptr<std::timed_mutex> m_threadLock;
+    void LockFile(const std::filesystem::path& lockFile, std::chrono::steady_clock::time_point deadline,
+                  std::chrono::milliseconds timeout, mode_t lockFileMode);
+    void OpenGate();
+
+    std::shared_ptr<ThreadGate> m_gate;
     int m_fd = -1;
 };
 

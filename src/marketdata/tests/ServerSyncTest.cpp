@@ -19,7 +19,14 @@ using namespace std::chrono_literals;
 using marketdata::ServerSync;
 
 // The threads of this process, to see that no clock thread outlives a stop.
+// A thread checker starts a helper thread of its own with the first thread,
+// so one thread is started and joined before the first count.
 std::size_t ThreadCount() {
+    static const bool helpersStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)helpersStarted;
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
         ++count;

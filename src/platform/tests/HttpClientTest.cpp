@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "testing/Eventually.h"
 #include "testing/HttpStandIn.h"
 #include "testing/TcpStandIn.h"
 #include "testing/TempDir.h"
@@ -241,9 +243,17 @@ TEST(HttpClient, CancelFromAnotherThread) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> cancel{false};
+        std::atomic<bool> bodyArrives{false};
         HttpOptions options = Quick();
         options.cancel = &cancel;
+        options.progress = [&](uint64_t done, uint64_t) {
+            bodyArrives = bodyArrives || done > 0;
+            return true;
+        };
         auto request = std::async(std::launch::async, [&] { return HttpClient::Get(c.url, options); });
+        if (c.status != 0) {
+            ASSERT_TRUE(testing_support::Eventually([&] { return bodyArrives.load(); }));
+        }
         EXPECT_EQ(request.wait_for(50ms), std::future_status::timeout);
         cancel = true;
         ASSERT_EQ(request.wait_for(1s), std::future_status::ready);

@@ -229,6 +229,9 @@ class ReachableSimulator : public Simulator {
 public:
     using Simulator::GetQmdClient;
     using Simulator::Simulator;
+    // As every back-end does: the pool jobs make virtual calls, so they stop
+    // before this type's part of the object goes.
+    ~ReachableSimulator() override { StopBackgroundWork(); }
 };
 
 MarketDataService::Options StandInOptions() {
