@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "trading/DrawnOrder.h"
@@ -13,7 +14,6 @@ namespace TRAPI {
 namespace {
 
 constexpr int kTrailingConsumer = 1;
-constexpr int kFuturesMarket = 3;
 
 // The break-even price of the order; 0 or less when there is none. A stop
 // order or an OCO pair protects a position, whose average price it must not
@@ -106,7 +106,7 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
         if (order->GetStopPrice() != 0.0) {
             drawn.SetStopPrice(order->GetStopPrice() + shift);
         }
-        if (order->GetLimitPrice() != 0.0 && GetConn()->GetMarket() != kFuturesMarket) {
+        if (order->GetLimitPrice() != 0.0 && GetConn()->GetMarket() != foundation::kMarketFutures) {
             drawn.SetLimitPrice(order->GetLimitPrice() + shift);
         }
     }
