@@ -50,7 +50,7 @@ std::shared_ptr<TradingApi> CreateSimulator(const std::shared_ptr<Conn>& conn,
 
 Simulator::Simulator(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings settings)
     : TradingApi(std::move(conn), kTableCount, std::move(settings)) {
-    m_selectedAcctTable = kLocalOrdersTable;
+    AcctTables().Select(kLocalOrdersTable);
 }
 
 Simulator::~Simulator() {

@@ -149,14 +149,8 @@ TEST_F(SimulatorFixture, OneAccountAndPlaceholderTables) {
 class InspectableSimulator : public Simulator {
 public:
     using Simulator::Simulator;
-    TRAPI::Order_Local Stored(const std::string& id) {
-        std::lock_guard lock(m_ordersLock);
-        return m_localOrders.at(id);
-    }
-    std::size_t StoredCount() {
-        std::lock_guard lock(m_ordersLock);
-        return m_localOrders.size();
-    }
+    TRAPI::Order_Local Stored(const std::string& id) { return LocalOrders().Copy(id).value(); }
+    std::size_t StoredCount() { return LocalOrders().Size(); }
 };
 
 TEST(SimulatorOrdersTest, LocalOrdersAreEditedSentAndKeptByTheBaseOperations) {
