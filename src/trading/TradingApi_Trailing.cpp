@@ -56,35 +56,14 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
         return;
     }
 
-    const int orderKind = order->GetOrderKind();
-    const bool stopOrder = orderKind == static_cast<int>(OrderKind::Stop);
-    const bool ocoLimit = order->IsOco() && orderKind == static_cast<int>(OrderKind::Limit);
-    // A protective stop trails on the exit side (the stop of a long sells);
-    // a stop order's own price, and the limit side of an OCO pair, on the
-    // order's side.
-    const bool movesStop = !stopOrder && order->GetStopPrice() > 0;
-    bool side = order->IsBuy();
-    double reference = order->GetEntryPoint().price;
-    if (ocoLimit) {
-        reference = order->GetStopPrice();
-    } else if (movesStop) {
-        side = !order->IsBuy();
-        reference = order->GetStopPrice();
-    }
-
-    double price =
-        charts->CalcStopPrice(symbol, trailKind, order->GetLegAmount(leg), side, reference, minutes);
+    const trailing::Target target = trailing::TargetOf(*order);
+    double price = charts->CalcStopPrice(symbol, trailKind, order->GetLegAmount(leg), target.buySide,
+                                         target.reference, minutes);
     if (!(price > 0)) {
         return;
     }
-    bool clamped = false;
-    if (order->GetLegBreakEven(leg)) {
-        const double breakEven = BreakEvenPrice(*this, *order);
-        if (breakEven > 0 && (side ? breakEven >= price : breakEven <= price)) {
-            price = breakEven;
-            clamped = true;
-        }
-    }
+    const bool clamped = order->GetLegBreakEven(leg) &&
+                         trailing::HoldAtBreakEven(target.buySide, BreakEvenPrice(*this, *order), price);
 
     // The edit goes through a drawn order so that the back-end owning the
     // order applies it; one that cannot be edited is not moved.
@@ -93,7 +72,7 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
     if (!drawn.Activate()) {
         return;
     }
-    if (movesStop) {
+    if (target.movesStop) {
         drawn.SetStopPrice(price);
     } else {
         const OrderPoint oldEntry = order->GetEntryPoint();
