@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/QuoteTick.h"
@@ -397,7 +398,8 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
         m_bars.back().SetDate(PeriodDate(m_bars.back().GetDate(), targetMinutes));
     }
 
-    const bool forexDaily = broker == marketdata::SeriesOwner::kForexBroker && targetMinutes == 1440;
+    const bool forexDaily =
+        broker == static_cast<unsigned>(foundation::kBrokerForex) && targetMinutes == 1440;
     const double forexCutoff = plat::OleDate(2001, 12, 1).Raw();
     const double step = targetMinutes / kMinutesPerDay;
     double last = m_bars.back().GetDate();

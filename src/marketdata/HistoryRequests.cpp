@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QMDRespondWorker.h"
@@ -18,7 +19,6 @@ namespace {
 
 using TRAPI::BaseData;
 
-constexpr int kForexMarket = 1;
 // Half a second in days: the day count is rounded to the nearest second first.
 constexpr double kHalfSecond = 5.787037037037037e-06;
 
@@ -65,7 +65,7 @@ HistoryRequests::HistoryRequests(QmdClient& client, TradingDataServices& service
 bool HistoryRequests::ScheduleHistoryRequest(std::shared_ptr<BaseData> set, int baseInterval,
                                              int drawnInterval) {
     JobScheduler* pool = nullptr;
-    if (m_client.Trading().GetMarket() == kForexMarket || baseInterval == BaseData::TICKS ||
+    if (m_client.Trading().GetMarket() == foundation::kMarketForex || baseInterval == BaseData::TICKS ||
         IsDailyOrLonger(baseInterval)) {
         pool = &m_dailyPool;
     } else if (IsIntraday(baseInterval)) {
@@ -126,7 +126,7 @@ std::int32_t HistoryRequests::DaysSince(const plat::OleDate& start, const plat::
 
 void HistoryRequests::RequestDailyHistory(const std::shared_ptr<BaseData>& set, const plat::OleDate& start) {
     set->SetSeriesState(BaseData::DAILY, BaseData::kStateReceiving, start);
-    const bool forex = m_client.Trading().GetMarket() == kForexMarket;
+    const bool forex = m_client.Trading().GetMarket() == foundation::kMarketForex;
     const std::string symbol = forex ? BaseData::WireSymbol(set->GetSymbol()) : set->GetSymbol();
     std::optional<QMDRequest> request;
     // Replies to an empty symbol would name no set, so the series would never complete.

@@ -12,9 +12,6 @@ namespace marketdata {
 // a back-end exists; tests bind a fake.
 class SeriesOwner {
 public:
-    // The broker code of the connection profile's forex broker.
-    static constexpr unsigned kForexBroker = 2;
-
     virtual ~SeriesOwner() = default;
 
     // The symbol's pip size; a negative value stands for the reciprocal of

@@ -4,6 +4,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include "foundation/BrokerAndMarketCodes.h"
+
 namespace {
 
 constexpr int kSunday = 1;
@@ -89,7 +91,7 @@ int SessionCalendar::TradingDaysBetween(const plat::OleDate& first, const plat::
     if (secondWeekday == kSaturday) {
         q -= 1;
     } else if (secondWeekday == kSunday) {
-        q -= m_market == kStocksMarket ? 2 : 1;
+        q -= m_market == foundation::kMarketStocks ? 2 : 1;
     }
     return ClampToInt(q - offset);
 }

@@ -9,10 +9,6 @@
 // platform's, 1 Sunday to 7 Saturday. A plain value, copied with its series.
 class SessionCalendar {
 public:
-    // The connection profile's market that counts a Sunday as the Friday
-    // before it; every other market counts it as the following Monday.
-    static constexpr unsigned kStocksMarket = 2;
-
     // The session 00:00 to 23:59, on no particular market.
     SessionCalendar();
 

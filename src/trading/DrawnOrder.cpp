@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Formatting.h"
 #include "marketdata/QuoteTick.h"
 #include "trading/AcctTableRecords.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int kStopKind = static_cast<int>(OrderKind::Stop);
 constexpr int kLimitKind = static_cast<int>(OrderKind::Limit);
 // GetBrokerCode of the forex broker: its amounts are pips, the others' points.
-constexpr unsigned kForexBroker = 2;
 
 bool IsTrailKind(int kind) {
     return kind >= 1 && kind <= 9;
@@ -44,7 +44,7 @@ std::string Printed(const char* format, double value) {
 }
 
 bool IsForex(TradingApi* api) {
-    return api == nullptr || api->GetBrokerCode() == kForexBroker;
+    return api == nullptr || api->GetBrokerCode() == foundation::kBrokerForex;
 }
 
 // The trailing part of an "AT-" item for a leg's kind and amount.

@@ -5,7 +5,6 @@
 
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SettingsStore.h"
-#include "foundation/TimeZones.h"
 #include "marketdata/BackEndCallbacks.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/HistoryRequests.h"
@@ -17,27 +16,6 @@
 namespace TRAPI {
 
 namespace {
-
-// The tables the base titles and fills; a back-end asks for more.
-constexpr int kBaseTableCount = 4;
-
-std::vector<AcctTableColumn> FieldLabelColumns() {
-    return {{"Field", 100, 0}, {"Label", 100, 1}};
-}
-
-std::vector<AcctTableColumn> LocalOrderColumns() {
-    return {{"Ticket", 140, 0},    {"Instrument", 70, 1}, {"Trade Time", 140, 2}, {"Status", 65, 3},
-            {"B/S", 65, 4},        {"Lots", 65, 5},       {"Type", 65, 6},        {"Rate", 65, 7},
-            {"Limit Rate", 65, 8}, {"Stop Type", 65, 9},  {"Stop Rate", 65, 10}};
-}
-
-std::size_t CheckedTableCount(int tableCount) {
-    if (tableCount < kBaseTableCount) {
-        throw std::invalid_argument("TradingApi needs at least 4 account tables, got " +
-                                    std::to_string(tableCount));
-    }
-    return static_cast<std::size_t>(tableCount);
-}
 
 std::shared_ptr<Conn> CheckedConn(std::shared_ptr<Conn> conn) {
     if (!conn) {
@@ -53,19 +31,9 @@ std::string MakeOrderTag() {
 }
 
 TradingApi::TradingApi(std::shared_ptr<Conn> conn, int tableCount, marketdata::DataServiceSettings settings)
-    : m_acctTables(CheckedTableCount(tableCount)),
-      m_acctTableTitles(m_acctTables.size()),
-      m_conn(CheckedConn(std::move(conn))),
+    : m_conn(CheckedConn(std::move(conn))),
+      m_acctTables(tableCount),
       m_qmdClient(std::make_unique<marketdata::QmdClient>(*this, std::move(settings))) {
-    m_acctTableTitles[0] = "Account Overview";
-    m_acctTableTitles[1] = "Key Information";
-    m_acctTableTitles[2] = "Quick Key Information";
-    m_acctTableTitles[3] = "Local Orders";
-    m_acctTables[0] = FieldLabelColumns();
-    m_acctTables[1] = FieldLabelColumns();
-    m_acctTables[3] = LocalOrderColumns();
-
-    m_displayTimeZone = foundation::SystemTimeZoneName();
     int dynamic = 0;
     ReadSetting("VAL_DYNAMIC_INDICATOR_UPDATES", &dynamic, sizeof dynamic, SettingType::Ints, 1);
     m_dynamicIndicatorUpdates = dynamic != 0;
@@ -177,11 +145,6 @@ std::string TradingApi::GetContractInfoText(const std::string& /*symbol*/) {
 
 plat::OleDate TradingApi::GetExpirationDate(const std::string& /*symbol*/) {
     return plat::OleDate(0.0);
-}
-
-std::string TradingApi::GetDisplayTimeZone() {
-    std::lock_guard lock(m_displayTimeZoneLock);
-    return m_displayTimeZone;
 }
 
 bool TradingApi::IsProductionServer() {

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,8 +21,11 @@
 #include "marketdata/TradingInterface.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
+#include "trading/AccountTables.h"
 #include "trading/AcctTableRecords.h"
 #include "trading/Conn.h"
+#include "trading/LocalOrderBook.h"
+#include "trading/OnlineStatus.h"
 #include "trading/Order.h"
 #include "trading/OrderRequestLeg.h"
 #include "trading/Order_Local.h"
@@ -55,9 +57,17 @@ class DrawnOrder;
 std::string MakeOrderTag();
 
 // The one interface through which the program reaches a broker, and the base
-// of the four back-ends with the bookkeeping they share: account tables, local
-// orders, per-symbol data sets, the history pools, the trading log and the
-// data-service client.
+// of the back-ends (each in its own folder under backends/). The state the
+// back-ends share lives in parts the base owns, each usable and testable on
+// its own:
+//   AccountTables    table titles and columns, selection, filter, watch-list
+//                    columns, display time zone
+//   LocalOrderBook   the program's own orders and the orders lock
+//   OnlineStatus     the data-service status and its change event
+//   TradingLog       the Auto Pilot lines and run times per symbol
+// beside the per-symbol data sets, the history pools and the data-service
+// client. A back-end reaches the first two through AcctTables() and
+// LocalOrders().
 //
 // The virtual operations keep one fixed order (back-ends repeat it and add
 // their own after the last). Pure ones every back-end answers; the others
@@ -70,11 +80,13 @@ std::string MakeOrderTag();
 //                                  service and futures services callbacks
 //   TradingApi_LocalOrders.cpp     local orders and the order operations
 //   TradingApi_Trailing.cpp        one trailing step of an order
-//   TradingLog.cpp                 trading log and online status
+//   TradingApi_TradingLog.cpp      Auto Pilot entries of the trading log
+//   TradingApi_OnlineStatus.cpp    recording, waiting for and posting the
+//                                  online status
 //
 // Threads: the GUI thread calls almost everything; the data-service threads,
-// the history jobs and back-end workers call in too. m_ordersLock guards the
-// local-order map and every back-end's order and position maps;
+// the history jobs and back-end workers call in too. The local-order book's
+// lock guards the book and every back-end's order and position maps;
 // m_symbolDataLock guards the symbol-data map only (a set locks itself and
 // stays alive through its shared pointer while a job uses it).
 //
@@ -201,11 +213,11 @@ public:
     virtual std::string CreateLocalOrder(const std::string& symbol, bool buy, OrderKind kind,
                                          const OrderPoint& entry, int timeFrame, bool goodTillCancel);
     virtual void SendLocalOrder(const std::string& id);
-    // Runs the order's triggers; under m_ordersLock.
+    // Runs the order's triggers; under the orders lock.
     virtual void SubmitLocalOrder(const std::string& id);
     virtual void UpdateTrailingOrders(bool force);
     // Places the order at the broker; the base counts the execution. Called
-    // under m_ordersLock with the order in m_localOrders.
+    // under the orders lock with the order in the local-order book.
     virtual void ExecuteOrder(Order_Local& order);
     virtual bool SetLocalOrderHeld(const std::string& id, bool held);
     virtual bool SetLocalOrderLimit(const std::string& id, double price);
@@ -352,12 +364,13 @@ public:
     void SetWatchColumnOrder(std::span<const std::int32_t> values);
     void SetWatchColumnWidths(std::span<const std::int32_t> values);
 
-    // Trading log (TradingLog.cpp). Each line is appended to the symbol's log,
+    // Trading log (TradingApi_TradingLog.cpp). Each line is appended to the symbol's log,
     // to the signal log of its series, and the main window is told.
     void AddAutopilotText(const std::string& symbol, int minutes, const std::string& text);
     void AddAutopilotSignal(const std::string& symbol, int minutes, const std::string& text);
     void AddAutopilotOrderText(const std::string& symbol, int minutes, const std::string& text);
     std::vector<std::string> GetTradingLogLines(const std::string& symbol) const;
+    // Online status (TradingApi_OnlineStatus.cpp).
     int GetOnlineStatus() const;
     // Waits until the online status changes or the timeout passes; true on a change.
     bool WaitForOnlineStatusChange(std::chrono::milliseconds timeout);
@@ -399,23 +412,15 @@ protected:
     // Posts RWM_API_ORDERS_CHANGED with the text to the main window.
     void NotifyOrdersChanged(const std::string& text);
 
-    // Shared state the back-ends fill and read.
-    std::vector<AcctTableColumn> m_watchColumns;
-    std::vector<std::vector<AcctTableColumn>> m_acctTables;
-    std::vector<std::string> m_acctTableTitles;
-    int m_selectedAcctTable = 0;
-    std::string m_acctTableFilter;
-    // The trading log reads the zone on worker threads while the GUI sets it.
-    mutable std::mutex m_displayTimeZoneLock;
-    std::string m_displayTimeZone;
-
-    // Re-entrant: SubmitLocalOrder runs ExecuteOrder and the trailing step
-    // under it, and those take it again.
-    mutable std::recursive_mutex m_ordersLock;
-    std::map<std::string, Order_Local> m_localOrders;
+    // The parts a back-end fills and reads.
+    AccountTables& AcctTables() { return m_acctTables; }
+    LocalOrderBook& LocalOrders() { return m_localOrders; }
+    const LocalOrderBook& LocalOrders() const { return m_localOrders; }
 
 private:
     const std::shared_ptr<Conn> m_conn;
+    AccountTables m_acctTables;
+    LocalOrderBook m_localOrders;
     mutable std::mutex m_windowsLock;
     HWND m_mainWindow{};
     HWND m_accountWindow{};
@@ -427,11 +432,7 @@ private:
     std::atomic<bool> m_dynamicIndicatorUpdates{false};
     std::atomic<int> m_historyRequestSize{2400};
 
-    mutable std::mutex m_onlineStatusLock;
-    std::condition_variable m_onlineStatusChanged;
-    int m_onlineStatus = 0;
-    bool m_onlineStatusSignalled = false;
-
+    OnlineStatus m_onlineStatus;
     TradingLog m_tradingLog;
 
     // Destroyed in reverse: the worker and the pools stop before the history

@@ -150,22 +150,14 @@ bool IsTriggered(TradingApi& api, Order_Local& order) {
 
 void TradingApi::ExitAll(const std::string& symbol, int mode) {
     if (mode == 0 || mode == 2) {
-        std::lock_guard lock(m_ordersLock);
-        std::erase_if(m_localOrders, [&](const auto& entry) {
-            return symbol.empty() || entry.second.GetSymbol() == symbol;
-        });
+        m_localOrders.EraseIf(
+            [&](const Order_Local& order) { return symbol.empty() || order.GetSymbol() == symbol; });
     }
     NotifyOrdersChanged(std::string());
 }
 
 bool TradingApi::ChangeOrder(const DrawnOrder& drawn, int /*value*/) {
-    {
-        std::lock_guard lock(m_ordersLock);
-        const auto found = m_localOrders.find(drawn.GetOrderId());
-        if (found == m_localOrders.end()) {
-            return false;
-        }
-        Order_Local& order = found->second;
+    const bool found = m_localOrders.Update(drawn.GetOrderId(), [&](Order_Local& order) {
         const std::uint32_t flags = drawn.GetChangeFlags();
         if (flags & kChangedBuy) {
             order.SetBuy(drawn.IsDrawnBuy());
@@ -205,6 +197,9 @@ bool TradingApi::ChangeOrder(const DrawnOrder& drawn, int /*value*/) {
         if (flags & kChangedTimeFrame) {
             order.SetTimeFrame(drawn.GetDrawnTimeFrame());
         }
+    });
+    if (!found) {
+        return false;
     }
     NotifyAccountWindow();
     return true;
@@ -225,18 +220,13 @@ std::string TradingApi::CreateLocalOrder(const std::string& symbol, bool buy, Or
     }
     order.SetHeldLocally(false);
     order.SetGoodTillCancel(goodTillCancel);
-    std::string id = order.GetId();
-    std::lock_guard lock(m_ordersLock);
-    m_localOrders.insert_or_assign(id, std::move(order));
-    return id;
+    return m_localOrders.Add(std::move(order));
 }
 
 void TradingApi::SendLocalOrder(const std::string& id) {
     {
-        std::lock_guard lock(m_ordersLock);
-        const auto found = m_localOrders.find(id);
-        if (found != m_localOrders.end()) {
-            found->second.SetLocal(false);
+        std::lock_guard lock(m_localOrders.Mutex());
+        if (m_localOrders.Update(id, [](Order_Local& order) { order.SetLocal(false); })) {
             SubmitLocalOrder(id);
         }
     }
@@ -244,46 +234,34 @@ void TradingApi::SendLocalOrder(const std::string& id) {
     NotifyAccountWindow();
 }
 
-// Walks from the order of the id to the end of the map; an empty id walks
-// from the first order, an unknown one walks nowhere.
+// Walks from the order of the id to the last; an empty id walks from the
+// first order, an unknown one walks nowhere.
 void TradingApi::SubmitLocalOrder(const std::string& id) {
-    std::lock_guard lock(m_ordersLock);
-    auto it = id.empty() ? m_localOrders.begin() : m_localOrders.find(id);
-    // The walk goes by key: an execution or a trailing step may change the
-    // map under it.
-    while (it != m_localOrders.end()) {
-        const std::string key = it->first;
-        Order_Local& order = it->second;
-        if (IsOpen(order)) {
-            if (!order.IsHeldLocally()) {
-                ExecuteOrder(order);
-            } else if (IsTriggered(*this, order)) {
-                order.SetOrderKind(static_cast<int>(OrderKind::Market));
-                ExecuteOrder(order);
-            } else {
-                MoveTrailingOrders(std::make_shared<Order_Local>(order), false);
-            }
+    m_localOrders.Walk(id, [this](Order_Local& order) {
+        if (!IsOpen(order)) {
+            return;
         }
-        it = m_localOrders.upper_bound(key);
-    }
+        if (!order.IsHeldLocally()) {
+            ExecuteOrder(order);
+        } else if (IsTriggered(*this, order)) {
+            order.SetOrderKind(static_cast<int>(OrderKind::Market));
+            ExecuteOrder(order);
+        } else {
+            MoveTrailingOrders(std::make_shared<Order_Local>(order), false);
+        }
+    });
 }
 
 void TradingApi::UpdateTrailingOrders(bool force) {
     std::set<std::pair<std::string, int>> barDrivenSeries;
-    {
-        std::lock_guard lock(m_ordersLock);
-        for (auto it = m_localOrders.begin(); it != m_localOrders.end();) {
-            const std::string key = it->first;
-            const Order_Local& order = it->second;
-            const int leg = trailing::TrailingLeg(order);
-            if (trailing::CanTrail(order) && trailing::IsBarDriven(order.GetLegKind(leg)) &&
-                order.GetLegTimeFrame(leg) > 0) {
-                barDrivenSeries.emplace(order.GetSymbol(), order.GetLegTimeFrame(leg));
-            }
-            MoveTrailingOrders(std::make_shared<Order_Local>(order), force);
-            it = m_localOrders.upper_bound(key);
+    m_localOrders.Walk(std::string(), [&](const Order_Local& order) {
+        const int leg = trailing::TrailingLeg(order);
+        if (trailing::CanTrail(order) && trailing::IsBarDriven(order.GetLegKind(leg)) &&
+            order.GetLegTimeFrame(leg) > 0) {
+            barDrivenSeries.emplace(order.GetSymbol(), order.GetLegTimeFrame(leg));
         }
-    }
+        MoveTrailingOrders(std::make_shared<Order_Local>(order), force);
+    });
     // The bars seen now are handled; the bar-driven kinds wait for the next.
     for (const auto& [symbol, minutes] : barDrivenSeries) {
         GetBarSeries(symbol, minutes)->ClearChangeFlags(kTrailingConsumer);
@@ -291,67 +269,42 @@ void TradingApi::UpdateTrailingOrders(bool force) {
 }
 
 bool TradingApi::SetLocalOrderHeld(const std::string& id, bool held) {
-    std::lock_guard lock(m_ordersLock);
-    const auto found = m_localOrders.find(id);
-    if (found == m_localOrders.end()) {
-        return false;
-    }
-    found->second.SetHeldLocally(held);
-    return true;
+    return m_localOrders.Update(id, [&](Order_Local& order) { order.SetHeldLocally(held); });
 }
 
 bool TradingApi::SetLocalOrderLimit(const std::string& id, double price) {
-    std::lock_guard lock(m_ordersLock);
-    const auto found = m_localOrders.find(id);
-    if (found == m_localOrders.end()) {
-        return false;
-    }
-    found->second.SetLimitPrice(price);
-    return true;
+    return m_localOrders.Update(id, [&](Order_Local& order) { order.SetLimitPrice(price); });
 }
 
 bool TradingApi::SetLocalOrderBracket(const std::string& id, int trailKind, int timeFrame, double amount,
                                       bool breakEven, int leg) {
-    std::lock_guard lock(m_ordersLock);
-    const auto found = m_localOrders.find(id);
-    if (found == m_localOrders.end()) {
-        return false;
-    }
-    Order_Local& order = found->second;
-    if (leg == -1) {
-        order.SetLegKind(0, trailKind);
-        order.SetStopPrice(amount);
-        return true;
-    }
-    order.SetLegKind(leg, trailKind);
-    order.SetLegTimeFrame(leg, timeFrame);
-    order.SetLegAmount(leg, amount);
-    order.SetLegBreakEven(leg, breakEven);
-    return true;
+    return m_localOrders.Update(id, [&](Order_Local& order) {
+        if (leg == -1) {
+            order.SetLegKind(0, trailKind);
+            order.SetStopPrice(amount);
+            return;
+        }
+        order.SetLegKind(leg, trailKind);
+        order.SetLegTimeFrame(leg, timeFrame);
+        order.SetLegAmount(leg, amount);
+        order.SetLegBreakEven(leg, breakEven);
+    });
 }
 
 bool TradingApi::SetLocalOrderTrailing(const std::string& id, bool trailing) {
-    std::lock_guard lock(m_ordersLock);
-    const auto found = m_localOrders.find(id);
-    if (found == m_localOrders.end()) {
-        return false;
-    }
-    found->second.SetTrailing(trailing);
-    return true;
+    return m_localOrders.Update(id, [&](Order_Local& order) { order.SetTrailing(trailing); });
 }
 
 bool TradingApi::RemoveStopLimit(const std::string& id, int which) {
-    {
-        std::lock_guard lock(m_ordersLock);
-        const auto found = m_localOrders.find(id);
-        if (found == m_localOrders.end()) {
-            return false;
-        }
+    const bool found = m_localOrders.Update(id, [&](Order_Local& order) {
         if (which == 1) {
-            found->second.SetStopPrice(0.0);
+            order.SetStopPrice(0.0);
         } else {
-            found->second.SetLimitPrice(0.0);
+            order.SetLimitPrice(0.0);
         }
+    });
+    if (!found) {
+        return false;
     }
     NotifyOrdersChanged(id);
     NotifyAccountWindow();
@@ -359,11 +312,8 @@ bool TradingApi::RemoveStopLimit(const std::string& id, int which) {
 }
 
 bool TradingApi::DeleteOrder(const std::string& id, int /*flag*/) {
-    {
-        std::lock_guard lock(m_ordersLock);
-        if (m_localOrders.erase(id) == 0) {
-            return false;
-        }
+    if (!m_localOrders.Erase(id)) {
+        return false;
     }
     NotifyOrdersChanged(id);
     NotifyAccountWindow();
@@ -377,14 +327,12 @@ void TradingApi::DeleteOrders(const std::vector<std::string>& ids, int flag) {
 }
 
 bool TradingApi::CancelOrder(const std::string& id) {
-    {
-        std::lock_guard lock(m_ordersLock);
-        const auto found = m_localOrders.find(id);
-        if (found == m_localOrders.end()) {
-            return false;
-        }
-        found->second.SetCanceled(true);
-        found->second.SetOrderTime(GetServerTime());
+    const bool found = m_localOrders.Update(id, [this](Order_Local& order) {
+        order.SetCanceled(true);
+        order.SetOrderTime(GetServerTime());
+    });
+    if (!found) {
+        return false;
     }
     NotifyOrdersChanged(id);
     return true;
@@ -397,18 +345,17 @@ void TradingApi::CancelOrders(const std::vector<std::string>& ids) {
 }
 
 bool TradingApi::CountOrders(int& total, int& count) {
-    std::lock_guard lock(m_ordersLock);
     total = 0;
     int trailing = 0;
-    for (const auto& [id, order] : m_localOrders) {
+    m_localOrders.Walk(std::string(), [&](const Order_Local& order) {
         if (!IsWaiting(order)) {
-            continue;
+            return;
         }
         ++total;
         if (order.GetLegKind(0) != 0 || order.GetLegKind(1) != 0) {
             ++trailing;
         }
-    }
+    });
     if (total < 1) {
         return false;
     }
@@ -417,16 +364,11 @@ bool TradingApi::CountOrders(int& total, int& count) {
 }
 
 void TradingApi::SendLocalOrders(const std::string& symbol) {
-    {
-        std::lock_guard lock(m_ordersLock);
-        for (auto it = m_localOrders.begin(); it != m_localOrders.end();) {
-            const std::string key = it->first;
-            if (IsWaiting(it->second) && OfSymbol(it->second, symbol)) {
-                ExecuteOrder(it->second);
-            }
-            it = m_localOrders.upper_bound(key);
+    m_localOrders.Walk(std::string(), [&](Order_Local& order) {
+        if (IsWaiting(order) && OfSymbol(order, symbol)) {
+            ExecuteOrder(order);
         }
-    }
+    });
     NotifyOrdersChanged(std::string());
     NotifyAccountWindow();
 }
@@ -452,32 +394,23 @@ bool TradingApi::HasLocalOrders(const std::string& symbol) {
 }
 
 void TradingApi::StopTrailingOrders(const std::string& symbol) {
-    std::lock_guard lock(m_ordersLock);
-    for (auto& [id, order] : m_localOrders) {
+    m_localOrders.Walk(std::string(), [&](Order_Local& order) {
         if (OfSymbol(order, symbol) && order.GetOrderKind() == static_cast<int>(OrderKind::Stop) &&
             order.GetLegKind(0) != 0) {
             order.SetLegKind(0, 0);
         }
-    }
+    });
 }
 
 void TradingApi::DeleteLocalOrders(const std::string& symbol) {
-    {
-        std::lock_guard lock(m_ordersLock);
-        std::erase_if(m_localOrders, [&](const auto& entry) { return OfSymbol(entry.second, symbol); });
-    }
+    m_localOrders.EraseIf([&](const Order_Local& order) { return OfSymbol(order, symbol); });
     NotifyOrdersChanged(std::string());
     NotifyAccountWindow();
 }
 
 bool TradingApi::SetLocalOrderEntry(const std::string& id, const OrderPoint& entry, int /*value*/) {
-    {
-        std::lock_guard lock(m_ordersLock);
-        const auto found = m_localOrders.find(id);
-        if (found == m_localOrders.end()) {
-            return false;
-        }
-        found->second.SetEntryPoint(entry);
+    if (!m_localOrders.Update(id, [&](Order_Local& order) { order.SetEntryPoint(entry); })) {
+        return false;
     }
     if (const HWND window = GetMainWindow()) {
         plat::MessageBus::Instance().Post(window, plat::Message{RWM_API_ORDERS_CHANGED, 0, 0, {}});

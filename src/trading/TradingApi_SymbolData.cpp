@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
@@ -14,8 +15,6 @@
 namespace TRAPI {
 
 namespace {
-
-constexpr int kForexMarket = 1;
 
 // Where the fields of a symbol record lie.
 constexpr std::size_t kSymbolRecordDescriptionOffset = 28;
@@ -126,7 +125,7 @@ std::shared_ptr<DrawnData> TradingApi::GetBarSeries(const std::string& symbol, i
 
 void TradingApi::ReleaseSymbolData(const std::string& symbol) {
     UnsubscribeData(symbol);
-    const std::string key = BaseData::CanonicalSymbol(symbol, GetMarket() == kForexMarket);
+    const std::string key = BaseData::CanonicalSymbol(symbol, GetMarket() == foundation::kMarketForex);
     std::shared_ptr<BaseData> set;
     {
         std::lock_guard lock(m_symbolDataLock);
@@ -149,7 +148,7 @@ void TradingApi::ReleaseSymbolData(const std::string& symbol) {
 
 std::shared_ptr<BaseData> TradingApi::FindSymbolData(const std::string& symbol, bool create) {
     // Charts may name a pair without its slash; the replies' sets carry it.
-    const std::string key = BaseData::CanonicalSymbol(symbol, GetMarket() == kForexMarket);
+    const std::string key = BaseData::CanonicalSymbol(symbol, GetMarket() == foundation::kMarketForex);
     {
         std::lock_guard lock(m_symbolDataLock);
         const auto found = m_symbolData.find(key);

@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "trading/DrawnOrder.h"
@@ -13,7 +14,6 @@ namespace TRAPI {
 namespace {
 
 constexpr int kTrailingConsumer = 1;
-constexpr int kFuturesMarket = 3;
 
 // The break-even price of the order; 0 or less when there is none. A stop
 // order or an OCO pair protects a position, whose average price it must not
@@ -56,35 +56,14 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
         return;
     }
 
-    const int orderKind = order->GetOrderKind();
-    const bool stopOrder = orderKind == static_cast<int>(OrderKind::Stop);
-    const bool ocoLimit = order->IsOco() && orderKind == static_cast<int>(OrderKind::Limit);
-    // A protective stop trails on the exit side (the stop of a long sells);
-    // a stop order's own price, and the limit side of an OCO pair, on the
-    // order's side.
-    const bool movesStop = !stopOrder && order->GetStopPrice() > 0;
-    bool side = order->IsBuy();
-    double reference = order->GetEntryPoint().price;
-    if (ocoLimit) {
-        reference = order->GetStopPrice();
-    } else if (movesStop) {
-        side = !order->IsBuy();
-        reference = order->GetStopPrice();
-    }
-
-    double price =
-        charts->CalcStopPrice(symbol, trailKind, order->GetLegAmount(leg), side, reference, minutes);
+    const trailing::Target target = trailing::TargetOf(*order);
+    double price = charts->CalcStopPrice(symbol, trailKind, order->GetLegAmount(leg), target.buySide,
+                                         target.reference, minutes);
     if (!(price > 0)) {
         return;
     }
-    bool clamped = false;
-    if (order->GetLegBreakEven(leg)) {
-        const double breakEven = BreakEvenPrice(*this, *order);
-        if (breakEven > 0 && (side ? breakEven >= price : breakEven <= price)) {
-            price = breakEven;
-            clamped = true;
-        }
-    }
+    const bool clamped = order->GetLegBreakEven(leg) &&
+                         trailing::HoldAtBreakEven(target.buySide, BreakEvenPrice(*this, *order), price);
 
     // The edit goes through a drawn order so that the back-end owning the
     // order applies it; one that cannot be edited is not moved.
@@ -93,7 +72,7 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
     if (!drawn.Activate()) {
         return;
     }
-    if (movesStop) {
+    if (target.movesStop) {
         drawn.SetStopPrice(price);
     } else {
         const OrderPoint oldEntry = order->GetEntryPoint();
@@ -106,7 +85,7 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
         if (order->GetStopPrice() != 0.0) {
             drawn.SetStopPrice(order->GetStopPrice() + shift);
         }
-        if (order->GetLimitPrice() != 0.0 && GetConn()->GetMarket() != kFuturesMarket) {
+        if (order->GetLimitPrice() != 0.0 && GetConn()->GetMarket() != foundation::kMarketFutures) {
             drawn.SetLimitPrice(order->GetLimitPrice() + shift);
         }
     }

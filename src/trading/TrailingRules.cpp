@@ -24,6 +24,26 @@ int TrailingLeg(const Order& order) {
     return order.GetOrderKind() == kStop ? 0 : 1;
 }
 
+Target TargetOf(const Order& order) {
+    const int kind = order.GetOrderKind();
+    Target target{kind != kStop && order.GetStopPrice() > 0, order.IsBuy(), order.GetEntryPoint().price};
+    if (order.IsOco() && kind == kLimit) {
+        target.reference = order.GetStopPrice();
+    } else if (target.movesStop) {
+        target.buySide = !order.IsBuy();
+        target.reference = order.GetStopPrice();
+    }
+    return target;
+}
+
+bool HoldAtBreakEven(bool buySide, double breakEven, double& price) {
+    if (!(breakEven > 0) || (buySide ? breakEven < price : breakEven > price)) {
+        return false;
+    }
+    price = breakEven;
+    return true;
+}
+
 bool IsBarDriven(int trailKind) {
     switch (trailKind) {
         case 3:

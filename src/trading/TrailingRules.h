@@ -20,6 +20,23 @@ int TrailingLeg(const Order& order);
 // follow every quote.
 bool IsBarDriven(int trailKind);
 
+// The price one trailing step moves and what the new price is computed from.
+struct Target {
+    bool movesStop = false;  // the stop price moves; else the entry
+    bool buySide = false;    // the side the new price is computed for
+    double reference = 0.0;  // the price it trails from
+};
+
+// A protective stop trails on the exit side (the stop of a long sells); a
+// stop order's own price, and the limit side of an OCO pair, on the order's
+// side.
+Target TargetOf(const Order& order);
+
+// Holds the new price at the break-even price (when there is one, above 0)
+// once it reaches or passes it on the target's side; true when held, which
+// ends the trail.
+bool HoldAtBreakEven(bool buySide, double breakEven, double& price);
+
 }  // namespace trailing
 
 }  // namespace TRAPI

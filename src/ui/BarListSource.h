@@ -20,8 +20,6 @@ public:
     // Time-frame modes of a chart: 0 to 4 intraday, 5 daily, then weekly,
     // monthly and the ninth mode.
     static constexpr int kLastDailyMode = 5;
-    // Markets of a connection.
-    static constexpr int kFuturesMarket = 3;
 
     struct Chart {
         std::shared_ptr<TRAPI::BaseData> dataSet;  // its set lock guards the series

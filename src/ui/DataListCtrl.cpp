@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -175,7 +176,7 @@ std::string DataListCtrl::GetItemText(int row, int column) const {
 
 bool DataListCtrl::IsEditableColumn(int column) const {
     const int last =
-        m_source && m_source->GetMarket() == BarListSource::kFuturesMarket ? kInterestColumn : kCloseColumn;
+        m_source && m_source->GetMarket() == foundation::kMarketFutures ? kInterestColumn : kCloseColumn;
     return column >= kOpenColumn && column <= last;
 }
 

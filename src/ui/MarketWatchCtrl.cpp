@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/GdiBitmap.h"
@@ -90,7 +91,7 @@ bool MarketWatchCtrl::DrawPanel(plat::GdiCanvas& dc, const RECT& item) {
         return false;
     }
     const int decimals = chart->priceDecimals;
-    const bool forex = m_source->GetBroker() == MarketWatchSource::kForexBroker;
+    const bool forex = m_source->GetBroker() == foundation::kBrokerForex;
     const std::shared_ptr<TRAPI::BaseData> set = m_source->FindSymbolData(chart->symbol);
 
     const int saved = dc.SaveDC();

@@ -13,9 +13,6 @@ class BaseData;
 // the broker's price texts. The trading interface binds it; tests bind a fake.
 class MarketWatchSource {
 public:
-    // The broker code of the forex broker's connection.
-    static constexpr int kForexBroker = 2;
-
     struct Chart {
         std::string symbol;
         int priceDecimals = 0;

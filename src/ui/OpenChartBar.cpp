@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QValidator>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "ui/ComboControls.h"
 #include "ui/SymbolDropBox.h"
 #include "ui/SymbolSource.h"
@@ -58,7 +59,7 @@ void OpenChartBar::ClearSymbol() {
 }
 
 bool OpenChartBar::IsFutures() const {
-    return m_source && m_source->GetMarket() == SymbolSource::kMarketFutures;
+    return m_source && m_source->GetMarket() == foundation::kMarketFutures;
 }
 
 bool OpenChartBar::OnInitDialog() {
@@ -121,7 +122,7 @@ void OpenChartBar::OnGroupDropDown() {
     groups.ResetContent();
     Combo(IDC_BAR_SUBGROUP).ResetContent();
     SymbolBox().ResetContent();
-    if (!m_source || m_source->GetBroker() != SymbolSource::kBrokerFutures) {
+    if (!m_source || m_source->GetBroker() != foundation::kBrokerFutures) {
         return;
     }
     int added = 0;

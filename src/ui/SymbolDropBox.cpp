@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <array>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/SettingsStore.h"
 #include "platform/StrFormat.h"
 #include "ui/SymbolSource.h"
@@ -28,9 +29,9 @@ void SymbolDropBox::showPopup() {
 }
 
 void SymbolDropBox::OnDropDown() {
-    if (m_source && m_source->GetMarket() == SymbolSource::kMarketStocks) {
+    if (m_source && m_source->GetMarket() == foundation::kMarketStocks) {
         FillStocks();
-    } else if (m_source && m_source->GetBroker() == SymbolSource::kBrokerFutures) {
+    } else if (m_source && m_source->GetBroker() == foundation::kBrokerFutures) {
         FillFutures();
     } else {
         FillForex();

@@ -11,11 +11,6 @@
 // the GUI thread.
 class SymbolSource {
 public:
-    // The connection profile's market and broker numbers.
-    static constexpr int kMarketStocks = 2;
-    static constexpr int kMarketFutures = 3;
-    static constexpr int kBrokerFutures = 4;
-
     virtual ~SymbolSource() = default;
 
     virtual int GetMarket() const = 0;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/QuoteTick.h"
 #include "marketdata/tests/SeriesFakes.h"
@@ -250,7 +251,7 @@ TEST_F(BarIntakeTest, RebuildFromAStartDateKeepsEarlierBars) {
 }
 
 TEST_F(BarIntakeTest, ForexDailyRebuildDiscardsWeekendRecordsAfterDecember2001) {
-    binding.owner->broker = marketdata::SeriesOwner::kForexBroker;
+    binding.owner->broker = foundation::kBrokerForex;
     struct Case {
         plat::OleDate thursday, friday, monday;
         int bars;

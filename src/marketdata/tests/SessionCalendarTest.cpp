@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/BrokerAndMarketCodes.h"
+
 namespace {
 
 using plat::OleDate;
@@ -96,7 +98,7 @@ TEST(SessionCalendar, TradingDaysBetween) {
 TEST(SessionCalendar, SundayCountsAsFridayOnlyOnStocks) {
     const OleDate friday = D(2009, 1, 9);
     const OleDate sunday = D(2009, 1, 11);
-    EXPECT_EQ(Market(SessionCalendar::kStocksMarket).TradingDaysBetween(friday, sunday), 0);
+    EXPECT_EQ(Market(foundation::kMarketStocks).TradingDaysBetween(friday, sunday), 0);
     for (const unsigned market : {0u, 1u, 3u}) {
         EXPECT_EQ(Market(market).TradingDaysBetween(friday, sunday), 1) << market;
         EXPECT_EQ(Market(market).TradingDaysBetween(sunday, friday), -1) << market;
@@ -135,7 +137,7 @@ TEST(SessionCalendar, AddTradingDays) {
 
 // Counting back the days that were added gives the count, from every weekday.
 TEST(SessionCalendar, TradingDaysUndoAddTradingDays) {
-    for (const unsigned market : {1u, SessionCalendar::kStocksMarket}) {
+    for (const unsigned market : {1u, static_cast<unsigned>(foundation::kMarketStocks)}) {
         const SessionCalendar calendar = Market(market);
         for (int day = 5; day <= 9; ++day) {
             const OleDate start = D(2009, 1, day, 14, 15);

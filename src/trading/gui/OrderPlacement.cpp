@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Formatting.h"
 #include "foundation/SettingsStore.h"
 #include "marketdata/QuoteTick.h"
@@ -149,11 +150,6 @@ constexpr HelpTopic kHelpTopics[] = {
 
 constexpr char kManualPage[] = "https://www.kovalis.com/manual/futures/types_orders.html";
 
-constexpr int kMarketForex = 1;
-constexpr int kMarketFutures = 3;
-constexpr int kBrokerSimulator = 1;
-constexpr int kBrokerForex = 2;
-
 constexpr int kMarket = static_cast<int>(TRAPI::OrderKind::Market);
 constexpr int kMarketIfTouched = static_cast<int>(TRAPI::OrderKind::MarketIfTouched);
 constexpr int kLimit = static_cast<int>(TRAPI::OrderKind::Limit);
@@ -261,7 +257,7 @@ bool OrderPlacement::OnInitDialog() {
     const int broker = static_cast<int>(api->GetBrokerCode());
     const std::string symbol = m_order.GetSymbol();
 
-    if (market == kMarketFutures) {
+    if (market == foundation::kMarketFutures) {
         if (m_order.GetOrderKind() == kStop && m_order.HasLimit() && !m_order.HasStop()) {
             m_mode = kStopOrder;
         }
@@ -283,7 +279,8 @@ bool OrderPlacement::OnInitDialog() {
           IDC_OP_STOP_TRAIL_AMOUNT, IDC_OP_ENTRY_TRAIL_KIND, IDC_OP_STOP_TRAIL_KIND, IDC_OP_HELD_LOCALLY}) {
         EnableWindow(id, true);
     }
-    if (market == kMarketForex && api->IsStopLimitMarketOnly() && m_order.GetDrawnOrderKind() != kMarket) {
+    if (market == foundation::kMarketForex && api->IsStopLimitMarketOnly() &&
+        m_order.GetDrawnOrderKind() != kMarket) {
         for (const int id : {IDC_OP_LIMIT, IDC_OP_LIMIT_PRICE, IDC_OP_STOP, IDC_OP_STOP_PRICE}) {
             EnableWindow(id, false);
         }
@@ -315,7 +312,7 @@ bool OrderPlacement::OnInitDialog() {
                    !m_order.IsLocal() && m_order.IsDrawnHeldLocally() ? BST_CHECKED : BST_UNCHECKED);
     ApplyOrderType(SelectedKind(IDC_OP_ORDER_TYPE));
 
-    if (broker == kBrokerForex && !m_order.IsLocal() && !m_order.IsHeldLocally()) {
+    if (broker == foundation::kBrokerForex && !m_order.IsLocal() && !m_order.IsHeldLocally()) {
         for (const int id : {IDC_OP_QUANTITY, IDC_OP_QUANTITY_SPIN, IDC_OP_HELD_LOCALLY}) {
             EnableWindow(id, false);
         }
@@ -500,12 +497,13 @@ void OrderPlacement::OnOrderTypeChanged() {
         return;
     }
     const int kind = SelectedKind(IDC_OP_ORDER_TYPE);
-    if (static_cast<int>(api->GetBrokerCode()) == kBrokerSimulator) {
+    if (static_cast<int>(api->GetBrokerCode()) == foundation::kBrokerSimulator) {
         // The simulator keeps every order itself until it fills.
         CheckDlgButton(IDC_OP_HELD_LOCALLY, BST_CHECKED);
         EnableWindow(IDC_OP_HELD_LOCALLY, false);
     } else {
-        const bool stopLimitMarketOnly = api->GetMarket() == kMarketForex && api->IsStopLimitMarketOnly();
+        const bool stopLimitMarketOnly =
+            api->GetMarket() == foundation::kMarketForex && api->IsStopLimitMarketOnly();
         if (kind == kMarket) {
             CheckDlgButton(IDC_OP_HELD_LOCALLY, BST_UNCHECKED);
             EnableWindow(IDC_OP_HELD_LOCALLY, false);

@@ -10,6 +10,7 @@
 #include "platform/EventLoop.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
+#include "trading/AccountTables.h"
 #include "trading/AcctTableMenu.h"
 #include "trading/ParseTrailingNumber.h"
 #include "trading/TradingApi.h"
@@ -18,6 +19,74 @@
 namespace {
 
 using trading_testing::FakeBackEnd;
+
+// --- The tables part on its own.
+
+TEST(AccountTablesPartTest, ConstructionTitlesAndFillsTheFirstFourTables) {
+    testing_support::TestEnvironment environment;
+    const TRAPI::AccountTables tables(7);
+    ASSERT_EQ(tables.Count(), 7);
+    ASSERT_NE(tables.Columns(6), nullptr);
+    EXPECT_EQ(*tables.Title(0), "Account Overview");
+    EXPECT_EQ(*tables.Title(1), "Key Information");
+    EXPECT_EQ(*tables.Title(2), "Quick Key Information");
+    EXPECT_EQ(*tables.Title(3), "Local Orders");
+    EXPECT_EQ(*tables.Title(4), "");
+
+    const std::vector<TRAPI::AcctTableColumn> fieldLabel{{"Field", 100, 0}, {"Label", 100, 1}};
+    EXPECT_EQ(*tables.Columns(0), fieldLabel);
+    EXPECT_EQ(*tables.Columns(1), fieldLabel);
+    EXPECT_TRUE(tables.Columns(2)->empty());
+    const std::vector<TRAPI::AcctTableColumn>& localOrders = *tables.Columns(3);
+    ASSERT_EQ(localOrders.size(), 11u);
+    EXPECT_EQ(localOrders.front(), TRAPI::AcctTableColumn("Ticket", 140, 0));
+    EXPECT_EQ(localOrders.back(), TRAPI::AcctTableColumn("Stop Rate", 65, 10));
+    for (std::size_t i = 0; i < localOrders.size(); ++i) {
+        EXPECT_EQ(localOrders[i].order, static_cast<int>(i));
+    }
+    EXPECT_TRUE(tables.Columns(4)->empty());
+    EXPECT_TRUE(tables.WatchColumns().empty());
+    EXPECT_EQ(tables.Selected(), 0);
+    EXPECT_EQ(tables.Filter(), "");
+}
+
+TEST(AccountTablesPartTest, LookupsAndTheSelectionStayInsideTheTables) {
+    testing_support::TestEnvironment environment;
+    EXPECT_THROW(TRAPI::AccountTables(3), std::invalid_argument);
+
+    TRAPI::AccountTables tables(5);
+    const struct {
+        int table;
+        int column;
+        bool exists;
+    } cases[] = {{0, 1, true},  {3, 10, true},  {3, 11, false}, {2, 0, false},
+                 {5, 0, false}, {-1, 0, false}, {0, -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.table) + "," + std::to_string(c.column));
+        EXPECT_EQ(tables.Column(c.table, c.column) != nullptr, c.exists);
+    }
+    EXPECT_EQ(tables.Title(5), nullptr);
+    EXPECT_EQ(tables.Columns(-1), nullptr);
+
+    EXPECT_TRUE(tables.Select(4));
+    EXPECT_FALSE(tables.Select(5));
+    EXPECT_FALSE(tables.Select(-1));
+    EXPECT_EQ(tables.Selected(), 4);
+}
+
+TEST(AccountTablesPartTest, WatchColumnValuesReachOnlyTheColumnsThereAre) {
+    testing_support::TestEnvironment environment;
+    TRAPI::AccountTables tables(4);
+    tables.SetWatchColumnValues(std::vector<std::int32_t>{7}, &TRAPI::AcctTableColumn::width);
+    EXPECT_TRUE(tables.WatchColumns().empty());
+
+    tables.SetWatchColumns({{"Symbol", 80, 1}, {"Last", 60, 0}});
+    tables.SetWatchColumnValues(std::vector<std::int32_t>{3, 4, 5}, &TRAPI::AcctTableColumn::order);
+    tables.SetWatchColumnValues(std::vector<std::int32_t>{90}, &TRAPI::AcctTableColumn::width);
+    EXPECT_EQ(tables.WatchColumns(),
+              (std::vector<TRAPI::AcctTableColumn>{{"Symbol", 90, 3}, {"Last", 60, 4}}));
+    EXPECT_EQ(tables.WatchColumn(2), nullptr);
+}
 
 // The account window is a recording sink on this thread's loop.
 class AccountTablesFixture : public ::testing::Test {
@@ -147,7 +216,7 @@ TEST_F(AccountTablesFixture, TheDisplayZoneIsSavedUnderTheBackEndsPrefix) {
 
 TEST_F(AccountTablesFixture, WatchColumnTitlesEndWithTheList) {
     EXPECT_EQ(m_api.GetWatchColumnTitle(0), "");  // the base has no watch list
-    m_api.m_watchColumns = {{"Symbol", 80, 1}, {"Last", 60, 0}};
+    m_api.AcctTables().SetWatchColumns({{"Symbol", 80, 1}, {"Last", 60, 0}});
     EXPECT_EQ(m_api.GetWatchColumnTitle(0), "Symbol");
     EXPECT_EQ(m_api.GetWatchColumnTitle(1), "Last");
     EXPECT_EQ(m_api.GetWatchColumnTitle(2), "");
@@ -156,7 +225,7 @@ TEST_F(AccountTablesFixture, WatchColumnTitlesEndWithTheList) {
 
 TEST_F(AccountTablesFixture, WatchColumnLayoutReachesTheColumnsAndKeepsEveryValue) {
     m_api.GetAnswers().settingsPrefix = "PLYX_";
-    m_api.m_watchColumns = {{"Symbol", 80, 1}, {"Last", 60, 0}};
+    m_api.AcctTables().SetWatchColumns({{"Symbol", 80, 1}, {"Last", 60, 0}});
 
     const std::vector<std::int32_t> orders{5, 6, 7};  // one more than there are columns
     m_api.SetWatchColumnOrder(orders);
@@ -172,10 +241,12 @@ TEST_F(AccountTablesFixture, WatchColumnLayoutReachesTheColumnsAndKeepsEveryValu
     EXPECT_EQ(m_api.GetWatchColumnWidth(-1), 0);
 
     std::int32_t storedOrders[3]{};
-    ASSERT_TRUE(ReadSetting("PLYX_WATCH_COL_ORD", storedOrders, sizeof storedOrders, SettingType::IntArrays, 3));
+    ASSERT_TRUE(
+        ReadSetting("PLYX_WATCH_COL_ORD", storedOrders, sizeof storedOrders, SettingType::IntArrays, 3));
     EXPECT_EQ(std::vector<std::int32_t>(storedOrders, storedOrders + 3), orders);
     std::int32_t storedWidth = 0;
-    ASSERT_TRUE(ReadSetting("PLYX_WATCH_COL_WID", &storedWidth, sizeof storedWidth, SettingType::IntArrays, 1));
+    ASSERT_TRUE(
+        ReadSetting("PLYX_WATCH_COL_WID", &storedWidth, sizeof storedWidth, SettingType::IntArrays, 1));
     EXPECT_EQ(storedWidth, 90);
 }
 

@@ -76,15 +76,9 @@ public:
     }
 
     // The base's protected members, for tests.
+    using TradingApi::AcctTables;
     using TradingApi::GetQmdClient;
-    using TradingApi::m_acctTableFilter;
-    using TradingApi::m_acctTables;
-    using TradingApi::m_acctTableTitles;
-    using TradingApi::m_displayTimeZone;
-    using TradingApi::m_localOrders;
-    using TradingApi::m_ordersLock;
-    using TradingApi::m_selectedAcctTable;
-    using TradingApi::m_watchColumns;
+    using TradingApi::LocalOrders;
     using TradingApi::NotifyAccountWindow;
     using TradingApi::NotifyOrdersChanged;
     using TradingApi::SetBrokerConnectionStatus;

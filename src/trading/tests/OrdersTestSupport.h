@@ -52,23 +52,14 @@ public:
     }
 
     std::vector<Execution> Executions() const {
-        std::lock_guard lock(m_ordersLock);
+        std::lock_guard lock(LocalOrders().Mutex());
         return m_executions;
     }
 
     // Copies of the stored orders, for checks outside the lock.
-    TRAPI::Order_Local Stored(const std::string& id) {
-        std::lock_guard lock(m_ordersLock);
-        return m_localOrders.at(id);
-    }
-    bool IsStored(const std::string& id) {
-        std::lock_guard lock(m_ordersLock);
-        return m_localOrders.contains(id);
-    }
-    std::size_t StoredCount() {
-        std::lock_guard lock(m_ordersLock);
-        return m_localOrders.size();
-    }
+    TRAPI::Order_Local Stored(const std::string& id) { return LocalOrders().Copy(id).value(); }
+    bool IsStored(const std::string& id) { return LocalOrders().Copy(id).has_value(); }
+    std::size_t StoredCount() { return LocalOrders().Size(); }
 
     bool GetLastPrice(const std::string& symbol, QuoteTick& tick) override {
         const auto found = m_ticks.find(symbol);
@@ -101,12 +92,12 @@ public:
 
     // The ids of the orders handed to the trailing step, in turn.
     std::vector<std::string> Trailed() const {
-        std::lock_guard lock(m_ordersLock);
+        std::lock_guard lock(LocalOrders().Mutex());
         return m_trailed;
     }
     void MoveTrailingOrders(std::shared_ptr<TRAPI::Order> order, bool force) override {
         {
-            std::lock_guard lock(m_ordersLock);
+            std::lock_guard lock(LocalOrders().Mutex());
             m_trailed.push_back(order->GetId());
         }
         TradingApi::MoveTrailingOrders(std::move(order), force);
@@ -115,8 +106,7 @@ public:
     // Changes a stored order the way a back-end's own bookkeeping would.
     template <typename Change>
     void Edit(const std::string& id, Change change) {
-        std::lock_guard lock(m_ordersLock);
-        change(m_localOrders.at(id));
+        ASSERT_TRUE(LocalOrders().Update(id, change));
     }
 
 private:

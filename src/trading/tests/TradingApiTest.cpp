@@ -94,31 +94,6 @@ TEST_F(TradingApiFixture, SessionTimesAndLoadedSymbolsKeepTheirContract) {
     EXPECT_TRUE(symbols.empty());
 }
 
-TEST_F(TradingApiFixture, ConstructionTitlesAndFillsTheFirstFourTables) {
-    ASSERT_EQ(m_api.m_acctTables.size(), 7u);
-    ASSERT_EQ(m_api.m_acctTableTitles.size(), 7u);
-    EXPECT_EQ(m_api.m_acctTableTitles[0], "Account Overview");
-    EXPECT_EQ(m_api.m_acctTableTitles[1], "Key Information");
-    EXPECT_EQ(m_api.m_acctTableTitles[2], "Quick Key Information");
-    EXPECT_EQ(m_api.m_acctTableTitles[3], "Local Orders");
-    EXPECT_EQ(m_api.m_acctTableTitles[4], "");
-
-    const std::vector<TRAPI::AcctTableColumn> fieldLabel{{"Field", 100, 0}, {"Label", 100, 1}};
-    EXPECT_EQ(m_api.m_acctTables[0], fieldLabel);
-    EXPECT_EQ(m_api.m_acctTables[1], fieldLabel);
-    EXPECT_TRUE(m_api.m_acctTables[2].empty());
-    ASSERT_EQ(m_api.m_acctTables[3].size(), 11u);
-    EXPECT_EQ(m_api.m_acctTables[3].front(), TRAPI::AcctTableColumn("Ticket", 140, 0));
-    EXPECT_EQ(m_api.m_acctTables[3].back(), TRAPI::AcctTableColumn("Stop Rate", 65, 10));
-    for (std::size_t i = 0; i < m_api.m_acctTables[3].size(); ++i) {
-        EXPECT_EQ(m_api.m_acctTables[3][i].order, static_cast<int>(i));
-    }
-    EXPECT_TRUE(m_api.m_acctTables[4].empty());
-    EXPECT_TRUE(m_api.m_watchColumns.empty());
-    EXPECT_EQ(m_api.m_selectedAcctTable, 0);
-    EXPECT_EQ(m_api.m_acctTableFilter, "");
-}
-
 TEST(TradingApiConstruction, RefusesMissingProfileAndTooFewTables) {
     testing_support::TestEnvironment environment;
     EXPECT_THROW(FakeBackEnd(nullptr), std::invalid_argument);

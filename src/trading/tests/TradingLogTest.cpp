@@ -37,7 +37,7 @@ class TradingLogFixture : public ::testing::Test {
 protected:
     TradingLogFixture() {
         m_api.GetQmdClient().SetServerTime(kServerTime);
-        m_api.m_displayTimeZone = "America/New_York";
+        m_api.AcctTables().SetDisplayTimeZone("America/New_York");
         m_api.SetMainWindow(m_sink.Handle());
     }
 
@@ -138,80 +138,6 @@ TEST(TradingLogTest, EntriesFromSeveralThreadsAreAllKeptInEachThreadsOrder) {
     log.Clear();
     EXPECT_TRUE(log.GetLines("ESZ9").empty());
     EXPECT_TRUE(log.GetRunTimes("ESZ9").empty());
-}
-
-TEST(OnlineStatusTest, NamesAndWhatEachStatusEnds) {
-    const struct {
-        int code;
-        const char* name;
-        bool endsConnection;
-        bool endsSession;
-    } cases[] = {
-        {95, "DUPLICATE", true, true},
-        {96, "UNKNOWN", false, false},
-        {97, "DISABLED", true, true},
-        {98, "BAD LOGIN INFO", true, true},
-        {99, "LATER", true, false},
-        {100, "NOT CONNECTED", true, false},
-        {101, "CONNECTING", false, false},
-        {102, "LOGGED ON", false, false},
-        {103, "UPDATE AVAILABLE", false, false},
-        {0, "UNKNOWN", false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(TRAPI::OnlineStatusName(c.code), c.name);
-        EXPECT_EQ(TRAPI::EndsDataConnection(c.code), c.endsConnection);
-        EXPECT_EQ(TRAPI::EndsBrokerSession(c.code), c.endsSession);
-    }
-}
-
-TEST_F(TradingLogFixture, StatusIsStoredSignalledOnceAndPostedWithoutLoggingOutOnTheReader) {
-    EXPECT_EQ(m_api.GetOnlineStatus(), 0);
-    EXPECT_FALSE(m_api.WaitForOnlineStatusChange(std::chrono::milliseconds(1)));
-
-    m_api.SetOnlineStatus(98);
-    EXPECT_EQ(m_api.GetOnlineStatus(), 98);
-    EXPECT_TRUE(m_api.WaitForOnlineStatusChange(std::chrono::milliseconds(0)));
-    // The event resets itself: one change wakes one wait.
-    EXPECT_FALSE(m_api.WaitForOnlineStatusChange(std::chrono::milliseconds(1)));
-
-    m_api.SetOnlineStatus(101);
-    m_api.RecordOnlineStatus(100);  // a failed connect: recorded, nothing posted
-    EXPECT_EQ(m_api.GetOnlineStatus(), 100);
-    EXPECT_TRUE(m_api.WaitForOnlineStatusChange(std::chrono::milliseconds(0)));
-
-    m_loop.PumpPending();
-    const auto received = m_sink.Messages();
-    ASSERT_EQ(received.size(), 3u);
-    EXPECT_EQ(received[0].message, RWM_KILL_NOOP_TIMER);
-    EXPECT_EQ(received[1].message, RWM_QMD_RESPOND_LOGON);
-    EXPECT_EQ(foundation::OnlineStatusOf(received[1].wParam), 98);
-    EXPECT_EQ(received[1].lParam, 0);
-    EXPECT_EQ(received[2].message, RWM_QMD_RESPOND_LOGON);
-    EXPECT_EQ(foundation::OnlineStatusOf(received[2].wParam), 101);
-    // The reader never logs the broker out itself.
-    EXPECT_TRUE(m_api.Calls().empty());
-}
-
-TEST_F(TradingLogFixture, StatusWakesAWaiterOnAnotherThread) {
-    std::thread reader([this] { m_api.SetOnlineStatus(102); });
-    EXPECT_TRUE(m_api.WaitForOnlineStatusChange(std::chrono::seconds(5)));
-    reader.join();
-    EXPECT_EQ(m_api.GetOnlineStatus(), 102);
-}
-
-TEST_F(TradingLogFixture, GuiStepLogsTheBrokerOutOnlyForAccountLevelStatuses) {
-    const struct {
-        int code;
-        bool logout;
-    } cases[] = {{95, true}, {97, true}, {98, true}, {99, false}, {100, false}, {101, false}, {102, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        m_api.ClearCalls();
-        TRAPI::ApplyOnlineStatus(m_api, c.code);
-        EXPECT_EQ(m_api.Calls(), c.logout ? std::vector<std::string>{"Logout"} : std::vector<std::string>{});
-    }
 }
 
 }  // namespace

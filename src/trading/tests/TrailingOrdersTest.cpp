@@ -13,6 +13,7 @@
 #include "trading/Conn.h"
 #include "trading/Order_Local.h"
 #include "trading/TradingApi.h"
+#include "trading/TrailingRules.h"
 #include "trading/tests/OrdersTestSupport.h"
 
 namespace {
@@ -29,6 +30,67 @@ OrderPoint Entry(double price) {
     OrderPoint entry;
     entry.Set(plat::OleDate(2024, 3, 4, 9, 0, 0), price, 1, 0);
     return entry;
+}
+
+// --- The rules on their own.
+
+// A side of an OCO pair, which a local order never is.
+class OcoSide : public Order_Local {
+public:
+    bool IsOco() const override { return true; }
+};
+
+TEST(TrailingRulesTest, TheStepMovesTheStopOnTheExitSideOrTheEntryOnTheOrdersSide) {
+    const struct {
+        const char* name;
+        OrderKind kind;
+        bool buy;
+        bool oco;
+        double stop;
+        bool movesStop;
+        bool buySide;
+        double reference;
+    } cases[] = {
+        {"buy stop order", OrderKind::Stop, true, false, 1.10, false, true, 1.25},
+        {"sell stop order", OrderKind::Stop, false, false, 0.0, false, false, 1.25},
+        {"long with a stop", OrderKind::Limit, true, false, 1.20, true, false, 1.20},
+        {"short with a stop", OrderKind::Market, false, false, 1.30, true, true, 1.30},
+        {"long without a stop", OrderKind::Limit, true, false, 0.0, false, true, 1.25},
+        {"limit side of an OCO pair", OrderKind::Limit, false, true, 1.30, true, false, 1.30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<Order_Local> order =
+            c.oco ? std::make_unique<OcoSide>() : std::make_unique<Order_Local>();
+        order->SetOrderKind(static_cast<int>(c.kind));
+        order->SetBuy(c.buy);
+        order->SetEntryPoint(Entry(1.25));
+        order->SetStopPrice(c.stop);
+        const TRAPI::trailing::Target target = TRAPI::trailing::TargetOf(*order);
+        EXPECT_EQ(target.movesStop, c.movesStop);
+        EXPECT_EQ(target.buySide, c.buySide);
+        EXPECT_EQ(target.reference, c.reference);
+    }
+}
+
+TEST(TrailingRulesTest, BreakEvenHoldsThePriceOnceReachedOnTheTargetsSide) {
+    const struct {
+        bool buySide;
+        double breakEven;
+        double price;
+        bool held;
+        double result;
+    } cases[] = {
+        {false, 1.20, 1.21, true, 1.20}, {false, 1.20, 1.20, true, 1.20}, {false, 1.20, 1.19, false, 1.19},
+        {true, 1.20, 1.19, true, 1.20},  {true, 1.20, 1.21, false, 1.21}, {false, 0.0, 1.21, false, 1.21},
+        {true, -1.0, 1.19, false, 1.19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.buySide) + " " + std::to_string(c.price));
+        double price = c.price;
+        EXPECT_EQ(TRAPI::trailing::HoldAtBreakEven(c.buySide, c.breakEven, price), c.held);
+        EXPECT_EQ(price, c.result);
+    }
 }
 
 // Orders on an hourly chart of the symbol that an open document shows; the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/RecordingCanvas.h"
@@ -53,7 +54,7 @@ public:
     std::shared_ptr<TRAPI::BaseData> set = std::make_shared<TRAPI::BaseData>("EUR/USD", nullptr);
     bool hasChart = true;
     int decimals = 3;
-    int broker = kForexBroker;
+    int broker = foundation::kBrokerForex;
 };
 
 // The recording canvas measures 6 pixels a character and 11 a line at 8
@@ -104,8 +105,7 @@ TEST_F(MarketWatchPanelTest, WithoutTicksOnlyTheBackgroundGridAndAxisAreDrawn) {
         int broker;
         int plotBottom;
     };
-    for (const Case& c :
-         {Case{MarketWatchSource::kForexBroker, kForexPlotBottom}, Case{1, kOtherPlotBottom}}) {
+    for (const Case& c : {Case{foundation::kBrokerForex, kForexPlotBottom}, Case{1, kOtherPlotBottom}}) {
         m_quotes.broker = c.broker;
         ASSERT_TRUE(Draw());
         const std::vector<RecordedCall> fills = m_canvas.CallsOf(RecordedCall::Kind::FillSolidRect);

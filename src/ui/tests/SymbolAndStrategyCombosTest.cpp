@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Edition.h"
 #include "foundation/SettingsStore.h"
 #include "platform/gui/Dialog.h"
@@ -130,7 +131,7 @@ protected:
 };
 
 TEST_F(SymbolAndStrategyCombosTest, StocksListTheLookupTheSeparatorAndTheRememberedSymbols) {
-    m_symbols.market = SymbolSource::kMarketStocks;
+    m_symbols.market = foundation::kMarketStocks;
     PickEntry(Symbols(), 1);  // the separator
     EXPECT_EQ(EntriesOf(Symbols()), (Strings{"Lookup Keyword", "--------------------"}));
     EXPECT_EQ(m_owner.countsAtDropDown, std::vector<int>{2}) << "filled before the owner hears of it";
@@ -157,7 +158,7 @@ TEST_F(SymbolAndStrategyCombosTest, StocksListTheLookupTheSeparatorAndTheRemembe
 
 TEST_F(SymbolAndStrategyCombosTest, TheFuturesBrokerListsTheChosenSubGroupBySymbolId) {
     m_symbols.market = 3;
-    m_symbols.broker = SymbolSource::kBrokerFutures;
+    m_symbols.broker = foundation::kBrokerFutures;
     m_symbols.symbols = {{7, "ES Dec"}, {5, "ES Mar"}, {9, "ES Jun"}};
     m_symbols.byId = {{7, "ESZ6"}, {5, "ESH7"}};
     Symbols().OnDropDown();

@@ -1,4 +1,4 @@
-#include "trading/Simulator.h"
+#include "trading/backends/simulator/Simulator.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,6 @@
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
 #include "trading/ApplicationTradingApi.h"
-#include "trading/CreateTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/TradingLog.h"
 
@@ -150,14 +149,8 @@ TEST_F(SimulatorFixture, OneAccountAndPlaceholderTables) {
 class InspectableSimulator : public Simulator {
 public:
     using Simulator::Simulator;
-    TRAPI::Order_Local Stored(const std::string& id) {
-        std::lock_guard lock(m_ordersLock);
-        return m_localOrders.at(id);
-    }
-    std::size_t StoredCount() {
-        std::lock_guard lock(m_ordersLock);
-        return m_localOrders.size();
-    }
+    TRAPI::Order_Local Stored(const std::string& id) { return LocalOrders().Copy(id).value(); }
+    std::size_t StoredCount() { return LocalOrders().Size(); }
 };
 
 TEST(SimulatorOrdersTest, LocalOrdersAreEditedSentAndKeptByTheBaseOperations) {
@@ -184,42 +177,6 @@ TEST(SimulatorOrdersTest, LocalOrdersAreEditedSentAndKeptByTheBaseOperations) {
     EXPECT_EQ(simulator->Stored(id).GetExecutionCount(), 1);
     EXPECT_EQ(simulator->StoredCount(), 1u);
     TRAPI::BindApplicationTradingApi(previous);
-}
-
-TEST(CreateTradingApiTest, OnlySimulatorProfilesOfAKnownMarketGetABackEnd) {
-    testing_support::TestEnvironment environment;
-    const struct {
-        std::int32_t typeCode;
-        bool made;
-        const char* errorPart;
-    } cases[] = {
-        {0x10001, true, ""},
-        {0x20001, true, ""},
-        {0x30001, true, ""},
-        {0x00001, false, "names no market"},
-        {0x40001, false, "names no market"},
-        {0x10002, false, "not available"},
-        {0x20003, false, "not available"},
-        {0x30004, false, "not available"},
-        {0x10009, false, "no known broker"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typeCode);
-        std::string error = "stale";
-        const std::shared_ptr<TRAPI::TradingApi> api =
-            TRAPI::CreateTradingApi(std::make_shared<TRAPI::Conn>(c.typeCode), {}, error);
-        EXPECT_EQ(api != nullptr, c.made);
-        if (c.made) {
-            EXPECT_EQ(error, "");
-            EXPECT_EQ(api->GetSettingsPrefix(), "SIM_");
-            EXPECT_EQ(api->GetConn()->GetTypeCode(), c.typeCode);
-        } else {
-            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
-        }
-    }
-    std::string error;
-    EXPECT_EQ(TRAPI::CreateTradingApi(nullptr, {}, error), nullptr);
-    EXPECT_FALSE(error.empty());
 }
 
 // --- Against the market-data service stand-in.

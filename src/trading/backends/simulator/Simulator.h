@@ -91,4 +91,9 @@ public:
     bool IsRealAccount() override;
 };
 
+// The simulator for a profile of the forex, stocks or futures market; null,
+// with the reason, for any other market.
+std::shared_ptr<TradingApi> CreateSimulator(const std::shared_ptr<Conn>& conn,
+                                            marketdata::DataServiceSettings settings, std::string& error);
+
 }  // namespace TRAPI::SIM

@@ -1,19 +1,19 @@
-#include "trading/Simulator.h"
+#include "trading/backends/simulator/Simulator.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
 #include "platform/MessageBus.h"
 #include "platform/StrFormat.h"
+#include "trading/backends/BackEndFactory.h"
 
 namespace TRAPI::SIM {
 
 namespace {
 
-constexpr int kForexMarket = 1;
-constexpr int kStocksMarket = 2;
 constexpr int kLocalOrdersTable = 3;
 constexpr int kOverviewRows = 12;
 constexpr int kOverviewColumnWidth = 100;
@@ -38,9 +38,19 @@ const std::vector<std::string>& Simulator::Symbols() {
     return symbols;
 }
 
+std::shared_ptr<TradingApi> CreateSimulator(const std::shared_ptr<Conn>& conn,
+                                            marketdata::DataServiceSettings settings, std::string& error) {
+    const int market = conn->GetMarket();
+    if (market < foundation::kMarketForex || market > foundation::kMarketFutures) {
+        error = "The simulator profile " + ProfileCodeText(*conn) + " names no market.";
+        return nullptr;
+    }
+    return std::make_shared<Simulator>(conn, std::move(settings));
+}
+
 Simulator::Simulator(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings settings)
     : TradingApi(std::move(conn), kTableCount, std::move(settings)) {
-    m_selectedAcctTable = kLocalOrdersTable;
+    AcctTables().Select(kLocalOrdersTable);
 }
 
 Simulator::~Simulator() {
@@ -81,11 +91,11 @@ int Simulator::GetPriceDecimals(const std::string& symbol) {
 
 void Simulator::GetSessionHours(const std::string& /*symbol*/, int& start, int& end) {
     switch (GetMarket()) {
-        case kForexMarket:
+        case foundation::kMarketForex:
             start = 0;
             end = 1615;
             break;
-        case kStocksMarket:
+        case foundation::kMarketStocks:
             start = 930;
             end = 1615;
             break;
