@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,6 +179,25 @@ TEST_F(QuickButtonsTest, AddingPresetsFillsFreeSlotsFirstAndGrowsTheCount) {
     EXPECT_EQ(ReadInt("OCO_PRESET_COUNT"), 2);
     EXPECT_EQ(m_host.shown.back().family, 5);
     EXPECT_EQ(ReadInt("OCO_PRESET_DEFAULT"), 0);
+}
+
+// A count the program cannot have written (a damaged or edited settings file)
+// is read as the number of slots a command can reach, so the menu opens at
+// once and a new preset still finds the free slot.
+TEST_F(QuickButtonsTest, AHugeOrNegativeStoredCountIsCappedAtTheSlotsTheMenuCanReach) {
+    for (const int stored : {std::numeric_limits<int>::max(), QuickButtons::kMaxSlots + 1, -5}) {
+        WriteInt("OCO_PRESET_COUNT", stored);
+        WriteStringSetting("OCO_PRESET_0", "");
+        WriteStringSetting("OCO_PRESET_1", "Tight;2;10;5;1;");
+        m_host.answers.push_back(Answer("Wide", 0, 40, 20, false, -1));
+        const Strings menu = RightClickAndChoose(Button(), QuickButtons::ID_ADD_OCO_SETTINGS);
+        const Strings expected =
+            stored < 0 ? Strings{"Add OCO Settings"} : Strings{"Edit:  Tight", "Add OCO Settings"};
+        EXPECT_EQ(menu, expected) << stored;
+        EXPECT_EQ(ReadString("OCO_PRESET_0"), "Wide;0;40;20;0;") << stored;
+        EXPECT_EQ(ReadInt("OCO_PRESET_COUNT"), stored < 0 ? 1 : stored) << stored;
+    }
+    EXPECT_FALSE(Button().OnCmdMsg(QuickButtons::ID_ADD_OCO_SETTINGS + 1)) << "beyond the slots";
 }
 
 TEST_F(QuickButtonsTest, TheMenuListsPresetsHighestFirstAndEditsOne) {

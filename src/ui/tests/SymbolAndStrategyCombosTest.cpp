@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <deque>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,6 +229,26 @@ TEST_F(SymbolAndStrategyCombosTest, SavingANewStrategyReusesTheFirstFreeSlotOrGr
     EXPECT_EQ(ReadInt("AP_STRATEGY_COUNT"), 1) << "a cancelled dialog saves nothing";
     EXPECT_TRUE(m_strategies.saved.empty());
     EXPECT_TRUE(m_strategies.updates.empty());
+}
+
+// A count the program cannot have written (a damaged or edited settings file)
+// is read as the number of slots a command can reach, so the menu opens at
+// once and a new strategy still finds the free slot.
+TEST_F(SymbolAndStrategyCombosTest, AHugeOrNegativeStoredCountIsCappedAtTheSlotsTheMenuCanReach) {
+    for (const int stored : {std::numeric_limits<int>::max(), StrategyCombo::kMaxSlots + 1, -5}) {
+        WriteInt("AP_STRATEGY_COUNT", stored);
+        WriteStringSetting("AP_STRATEGY_0", "");
+        WriteStringSetting("AP_STRATEGY_1", "Trend");
+        m_strategies = FakeStrategies{};
+        m_strategies.answers.push_back(StrategyHost::Choice{"Breakout", -1, false});
+        const Strings menu = RightClickAndChoose(StrategyCombo::ID_SAVE_NEW_STRATEGY);
+        const Strings expected =
+            stored < 0 ? Strings{"Save New Strategy"} : Strings{"Save Strategy:  Trend", "Save New Strategy"};
+        EXPECT_EQ(menu, expected) << stored;
+        EXPECT_EQ(ReadString("AP_STRATEGY_0"), "Breakout") << stored;
+        EXPECT_EQ(ReadInt("AP_STRATEGY_COUNT"), stored < 0 ? 1 : stored) << stored;
+    }
+    EXPECT_FALSE(Strategies().OnCmdMsg(StrategyCombo::ID_SAVE_NEW_STRATEGY + 1)) << "beyond the slots";
 }
 
 TEST_F(SymbolAndStrategyCombosTest, TheMenuListsSavedStrategiesHighestSlotFirstAndSavesOverOne) {
