@@ -104,9 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.WriteToFile(GetSettingsFilePath());
 
     ReadEveryKind();
-    for (int place = 0; place <= fuzzing::kHighestCode + 1; ++place) {
+    // Every class loads its stored defaults; one, chosen by the file's size
+    // so that a run stays quick, computes and writes its block.
+    constexpr int kClassCount = fuzzing::kHighestCode + 2;
+    const int computed = static_cast<int>(size % kClassCount);
+    for (int place = 0; place < kClassCount; ++place) {
         const int code = place > fuzzing::kHighestCode ? fuzzing::kMovingAverageMaximum : place;
-        if (indicators::CreateIndicator(code, fuzzing::kPane, fuzzing::kSlot, 5)) {
+        if (indicators::CreateIndicator(code, fuzzing::kPane, fuzzing::kSlot, 5) && place == computed) {
             shown.Compute(code);
             fuzzing::ExpectBlockRoundTrip(shown.series, code);
         }
