@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <deque>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -198,6 +199,26 @@ TEST_F(QuickButtonsTest, AHugeOrNegativeStoredCountIsCappedAtTheSlotsTheMenuCanR
         EXPECT_EQ(ReadInt("OCO_PRESET_COUNT"), stored < 0 ? 1 : stored) << stored;
     }
     EXPECT_FALSE(Button().OnCmdMsg(QuickButtons::ID_ADD_OCO_SETTINGS + 1)) << "beyond the slots";
+}
+
+// With every slot a command can reach taken, adding asks for nothing and
+// writes nothing.
+TEST_F(QuickButtonsTest, WithEverySlotTakenAddingAsksNothingAndWritesNothing) {
+    // The whole settings file at once: a write per slot would rewrite it each time.
+    std::ofstream file(GetSettingsFilePath());
+    file << "[INTS]\n"
+         << MapSettingKey("OCO_PRESET_COUNT") << "=" << QuickButtons::kMaxSlots << "\n[STRINGS]\n";
+    for (int slot = 0; slot < QuickButtons::kMaxSlots; ++slot) {
+        file << MapSettingKey("OCO_PRESET_" + std::to_string(slot)) << "=P" << slot << ";0;1;1;0;\n";
+    }
+    file.close();
+    m_host.answers.push_back(Answer("More", 0, 1, 1, false, -1));
+    Button().OnAddOcoSettings();
+    EXPECT_TRUE(m_host.shown.empty());
+    EXPECT_EQ(ReadInt("OCO_PRESET_COUNT"), QuickButtons::kMaxSlots);
+    EXPECT_EQ(ReadString("OCO_PRESET_" + std::to_string(QuickButtons::kMaxSlots)), "");
+    EXPECT_EQ(ReadString("OCO_PRESET_" + std::to_string(QuickButtons::kMaxSlots - 1)),
+              "P" + std::to_string(QuickButtons::kMaxSlots - 1) + ";0;1;1;0;");
 }
 
 TEST_F(QuickButtonsTest, TheMenuListsPresetsHighestFirstAndEditsOne) {

@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <deque>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <utility>
@@ -249,6 +250,25 @@ TEST_F(SymbolAndStrategyCombosTest, AHugeOrNegativeStoredCountIsCappedAtTheSlots
         EXPECT_EQ(ReadInt("AP_STRATEGY_COUNT"), stored < 0 ? 1 : stored) << stored;
     }
     EXPECT_FALSE(Strategies().OnCmdMsg(StrategyCombo::ID_SAVE_NEW_STRATEGY + 1)) << "beyond the slots";
+}
+
+// With every slot a command can reach taken, saving a new strategy asks for
+// nothing and writes nothing.
+TEST_F(SymbolAndStrategyCombosTest, WithEverySlotTakenSavingNewAsksNothingAndWritesNothing) {
+    // The whole settings file at once: a write per slot would rewrite it each time.
+    std::ofstream file(GetSettingsFilePath());
+    file << "[INTS]\n"
+         << MapSettingKey("AP_STRATEGY_COUNT") << "=" << StrategyCombo::kMaxSlots << "\n[STRINGS]\n";
+    for (int slot = 0; slot < StrategyCombo::kMaxSlots; ++slot) {
+        file << MapSettingKey("AP_STRATEGY_" + std::to_string(slot)) << "=S" << slot << "\n";
+    }
+    file.close();
+    m_strategies.answers.push_back(StrategyHost::Choice{"More", -1, false});
+    Strategies().OnSaveNewStrategy();
+    EXPECT_TRUE(m_strategies.shown.empty());
+    EXPECT_TRUE(m_strategies.saved.empty());
+    EXPECT_EQ(ReadInt("AP_STRATEGY_COUNT"), StrategyCombo::kMaxSlots);
+    EXPECT_EQ(ReadString("AP_STRATEGY_" + std::to_string(StrategyCombo::kMaxSlots)), "");
 }
 
 TEST_F(SymbolAndStrategyCombosTest, TheMenuListsSavedStrategiesHighestSlotFirstAndSavesOverOne) {
