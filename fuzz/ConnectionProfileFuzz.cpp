@@ -1,6 +1,8 @@
 // Parses any bytes as a saved connection file: a run of profile records, each
 // read within its bytes or refused, and every profile read is written back to
-// a record that reads and writes again unchanged.
+// a record that reads and writes again unchanged. Read as a whole file, no
+// damage throws, and the file written back from what was read gives the same
+// profiles again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const plat::ArchiveError&) {
         // A record cut short is refused.
+    }
+
+    const TRAPI::ConnRecords records =
+        TRAPI::ReadConnRecords(std::string_view(reinterpret_cast<const char*>(data), size));
+    plat::ArchiveWriter out;
+    TRAPI::WriteConnRecords(out, records.profiles, records.damaged);
+    const std::string file = out.Take();
+    const TRAPI::ConnRecords again = TRAPI::ReadConnRecords(file);
+    if (again.profiles.size() < records.profiles.size()) {
+        std::abort();
+    }
+    for (std::size_t i = 0; i < records.profiles.size(); ++i) {
+        if (Written(*again.profiles[i]) != Written(*records.profiles[i])) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -22,18 +22,19 @@ constexpr char kCurrentKey[] = ".current";
 constexpr size_t kMaxStoredWaveFile = 260;
 
 struct DefaultSound {
-    const char* firstChoice;
-    const char* secondChoice;
+    const char* firstChoice;   // in the sound folder
+    const char* secondChoice;  // in the sound folder
+    const char* ownFile;       // in the program's own sound folder
 };
 
 // Event 0 has no default sound; an empty value is stored for it.
 constexpr std::array<DefaultSound, SoundEvents::kCount> kDefaultSounds{{
-    {"", ""},
-    {"chimes.wav", "windows startup.wav"},
-    {"Windows XP Ringin.wav", "ringout.wav"},
-    {"Windows XP Ringin.wav", "ringout.wav"},
-    {"ding.wav", "ding.wav"},
-    {"tada.wav", "tada.wav"},
+    {"", "", ""},
+    {"chimes.wav", "windows startup.wav", "new-price-bar.wav"},
+    {"Windows XP Ringin.wav", "ringout.wav", "buy-signal.wav"},
+    {"Windows XP Ringin.wav", "ringout.wav", "sell-signal.wav"},
+    {"ding.wav", "ding.wav", "order-filled.wav"},
+    {"tada.wav", "tada.wav", "search-done.wav"},
 }};
 
 // The order in which the defaults are applied.
@@ -54,7 +55,11 @@ std::string CurrentKey(const SoundEvent& event) {
 
 }  // namespace
 
-SoundEvents::SoundEvents(std::filesystem::path soundFolder)
+std::filesystem::path ProgramSoundFolder() {
+    return KOV_SOUND_FOLDER;
+}
+
+SoundEvents::SoundEvents(std::filesystem::path soundFolder, std::filesystem::path ownSoundFolder)
     : m_events{{
           {0, "KOVQX_MarketUpdated", "Market Updated", "", kNoStopFlags},
           {1, "KOVQX_MarketNewPriceBar", "New Price Bar", "", kNoStopFlags},
@@ -63,7 +68,8 @@ SoundEvents::SoundEvents(std::filesystem::path soundFolder)
           {4, "KOVQX_OrderFilled", "Order Filled", "", kCutOffFlags},
           {5, "KOV_QCalcDone", "Q Calc Done", "", kCutOffFlags},
       }},
-      m_soundFolder(std::move(soundFolder)) {}
+      m_soundFolder(std::move(soundFolder)),
+      m_ownSoundFolder(std::move(ownSoundFolder)) {}
 
 void SoundEvents::WriteLabelsAndScheme() const {
     for (const SoundEvent& event : m_events) {
@@ -75,11 +81,14 @@ void SoundEvents::WriteLabelsAndScheme() const {
 
 std::string SoundEvents::DefaultWaveFile(int id) const {
     const DefaultSound& sound = kDefaultSounds[static_cast<size_t>(id)];
-    std::filesystem::path file = m_soundFolder / sound.firstChoice;
-    if (!Exists(file)) {
-        file = m_soundFolder / sound.secondChoice;
+    for (const std::filesystem::path& file :
+         {m_soundFolder / sound.firstChoice, m_soundFolder / sound.secondChoice,
+          m_ownSoundFolder / sound.ownFile}) {
+        if (Exists(file)) {
+            return file.string();
+        }
     }
-    return Exists(file) ? file.string() : std::string();
+    return std::string();
 }
 
 void SoundEvents::SetDefaultSounds() {

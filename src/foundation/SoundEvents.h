@@ -15,6 +15,10 @@ inline constexpr char kNoSoundChoice[] = "(None)";
 // Where default sounds are looked for: the system's sound folder.
 inline constexpr char kSystemSoundFolder[] = "/usr/share/sounds";
 
+// The program's own default sounds, for the events whose usual files the
+// system's sound folder lacks (as a Linux desktop does).
+std::filesystem::path ProgramSoundFolder();
+
 // One sound event: its number (its position), registry key, label, wave file
 // (a file name or a full path; empty is silent) and play flags.
 struct SoundEvent {
@@ -41,13 +45,15 @@ public:
     static constexpr int kCount = 6;
 
     // Wave files start empty. The registry is the one the environment names now.
-    explicit SoundEvents(std::filesystem::path soundFolder = kSystemSoundFolder);
+    explicit SoundEvents(std::filesystem::path soundFolder = kSystemSoundFolder,
+                         std::filesystem::path ownSoundFolder = ProgramSoundFolder());
 
     // Writes the labels and the scheme name, stores the default sound of every
-    // event that has no ".current" value yet (event 0 an empty one; the others
-    // only when the default file exists in the sound folder), and loads every
+    // event that has no ".current" value yet (event 0 an empty one, as market
+    // updates come too often to sound; the others the usual file of the sound
+    // folder, else the program's own one, when it exists), and loads every
     // event's wave file from the registry. A default stored now is loaded only
-    // by the next call.
+    // by the next call. A stored value, the user's choice, is never replaced.
     void SetDefaultSounds();
 
     // Plays the event's wave file with its flags through the program's sound
@@ -74,5 +80,6 @@ private:
 
     std::array<SoundEvent, kCount> m_events;
     std::filesystem::path m_soundFolder;
+    std::filesystem::path m_ownSoundFolder;
     plat::Registry m_registry;
 };

@@ -1,5 +1,7 @@
 #include "trading/Conn.h"
 
+#include <algorithm>
+
 #include "platform/Archive.h"
 #include "platform/CodePage.h"
 #include "platform/Md5.h"
@@ -36,6 +38,30 @@ std::string ReadConnText(plat::ArchiveReader& in) {
 
 std::string SecretAccount(std::int32_t typeCode, const char* role, const std::string& user) {
     return plat::StrFormat("0x%x:%s:", static_cast<unsigned>(typeCode), role) + user;
+}
+
+// The record without the passwords of the secret store.
+std::shared_ptr<Conn> ReadRecord(plat::ArchiveReader& in) {
+    if (in.AtEnd()) {
+        return nullptr;
+    }
+    if (in.Remaining() < sizeof(std::int32_t)) {
+        throw plat::ArchiveError("connection record: the type code is cut short");
+    }
+    std::shared_ptr<Conn> conn = CreateConn(in.ReadInt32());
+    if (!conn || !conn->Read(in)) {
+        return nullptr;
+    }
+    return conn;
+}
+
+// The whole record at the reader's place, or empty when none starts there.
+std::shared_ptr<Conn> TryReadRecord(plat::ArchiveReader& in) {
+    try {
+        return ReadRecord(in);
+    } catch (const plat::ArchiveError&) {
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -124,18 +150,47 @@ std::shared_ptr<Conn> CreateConn(std::int32_t typeCode) {
 }
 
 std::shared_ptr<Conn> ReadConn(plat::ArchiveReader& in) {
-    if (in.AtEnd()) {
-        return nullptr;
+    std::shared_ptr<Conn> conn = ReadRecord(in);
+    if (conn) {
+        conn->RecallPasswords();
     }
-    if (in.Remaining() < sizeof(std::int32_t)) {
-        throw plat::ArchiveError("connection record: the type code is cut short");
-    }
-    std::shared_ptr<Conn> conn = CreateConn(in.ReadInt32());
-    if (!conn || !conn->Read(in)) {
-        return nullptr;
-    }
-    conn->RecallPasswords();
     return conn;
+}
+
+ConnRecords ReadConnRecords(std::string_view bytes) {
+    ConnRecords records;
+    std::size_t damagedFrom = bytes.size();
+    const auto endDamage = [&](std::size_t end) {
+        if (damagedFrom < end) {
+            records.damaged.emplace_back(bytes.substr(damagedFrom, end - damagedFrom));
+        }
+        damagedFrom = bytes.size();
+    };
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        plat::ArchiveReader in(bytes.substr(position));
+        if (const std::shared_ptr<Conn> conn = TryReadRecord(in)) {
+            endDamage(position);
+            conn->RecallPasswords();
+            records.profiles.push_back(conn);
+            position += in.Position();
+        } else {
+            damagedFrom = std::min(damagedFrom, position);
+            ++position;
+        }
+    }
+    endDamage(bytes.size());
+    return records;
+}
+
+void WriteConnRecords(plat::ArchiveWriter& out, const std::vector<std::shared_ptr<Conn>>& profiles,
+                      const std::vector<std::string>& damaged) {
+    for (const std::shared_ptr<Conn>& conn : profiles) {
+        conn->Write(out);
+    }
+    for (const std::string& bytes : damaged) {
+        out.WriteBytes(bytes);
+    }
 }
 
 std::string GetConnTypeName(std::int32_t value) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace plat {
 class ArchiveReader;
@@ -117,8 +119,21 @@ std::shared_ptr<Conn> CreateConn(std::int32_t typeCode);
 // (the rest of that record stays unread, so what follows cannot be trusted)
 // or when the check value differs. Throws plat::ArchiveError when the bytes
 // end inside a record. Fills the passwords the record lacks from the secret
-// store.
+// store. A saved connection file is read with ReadConnRecords.
 std::shared_ptr<Conn> ReadConn(plat::ArchiveReader& in);
+
+// The records of a saved connection file (the bytes after its header). A
+// damaged record costs only itself: records have no length, so reading goes on
+// at the next byte where a whole record reads, and the bytes passed over are
+// kept, so that writing the file back loses none of them.
+struct ConnRecords {
+    std::vector<std::shared_ptr<Conn>> profiles;  // in file order
+    std::vector<std::string> damaged;             // each run of unreadable bytes, in file order
+};
+ConnRecords ReadConnRecords(std::string_view bytes);
+// The profiles' records, then the damaged bytes as they were read.
+void WriteConnRecords(plat::ArchiveWriter& out, const std::vector<std::shared_ptr<Conn>>& profiles,
+                      const std::vector<std::string>& damaged);
 
 // The type code's or bare broker code's name, shown by the login and the
 // About box.

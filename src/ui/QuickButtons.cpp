@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@ int ReadInt(const std::string& key, int fallback) {
 
 void WriteInt(const std::string& key, int value) {
     WriteSetting(key, &value, sizeof value, SettingType::Ints, 1);
+}
+
+int ReadSlotCount(const OcoPresetKeys& keys) {
+    return std::clamp(ReadInt(keys.count, 0), 0, QuickButtons::kMaxSlots);
 }
 
 std::string ReadPreset(const OcoPresetKeys& keys, int slot) {
@@ -72,7 +77,7 @@ void QuickButtons::OnRButtonDown(QPoint point) {
         return;
     }
     const OcoPresetKeys keys = OcoPresetKeysOf(m_family);
-    const int count = ReadInt(keys.count, 0);
+    const int count = ReadSlotCount(keys);
     for (int slot = 0; slot < count; ++slot) {
         const std::string text = ReadPreset(keys, slot);
         if (!text.empty()) {
@@ -92,15 +97,18 @@ void QuickButtons::OnAddOcoSettings() {
     if (!m_host) {
         return;
     }
-    const std::optional<OcoPresetHost::Result> result = RunSetup(*m_host, m_family, -1, {});
-    if (!result) {
-        return;
-    }
     const OcoPresetKeys keys = OcoPresetKeysOf(m_family);
-    const int count = ReadInt(keys.count, 0);
+    const int count = ReadSlotCount(keys);
     int slot = 0;
     while (slot < count && !ReadPreset(keys, slot).empty()) {
         ++slot;
+    }
+    if (slot == kMaxSlots) {
+        return;
+    }
+    const std::optional<OcoPresetHost::Result> result = RunSetup(*m_host, m_family, -1, {});
+    if (!result) {
+        return;
     }
     if (result->isDefault) {
         WriteInt(keys.defaultSlot, slot);
@@ -114,7 +122,7 @@ void QuickButtons::OnAddOcoSettings() {
 
 bool QuickButtons::OnCmdMsg(int id) {
     const int slot = id - ID_EDIT_OCO_FIRST;
-    if (!m_host || id == ID_ADD_OCO_SETTINGS || slot < 0) {
+    if (!m_host || slot < 0 || slot >= kMaxSlots) {
         return false;
     }
     const OcoPresetKeys keys = OcoPresetKeysOf(m_family);

@@ -17,6 +17,9 @@ public:
     static constexpr int kOcoMenu = 6;          // ... the OCO one among them
     static constexpr int ID_ADD_OCO_SETTINGS = 34195;
     static constexpr int ID_EDIT_OCO_FIRST = 32897;  // + slot
+    // A slot's command stays below the Add command. A stored count above this
+    // is not one the program wrote, and is read as this.
+    static constexpr int kMaxSlots = ID_ADD_OCO_SETTINGS - ID_EDIT_OCO_FIRST;
 
     explicit QuickButtons(QWidget* parent = nullptr);
 
@@ -26,6 +29,8 @@ public:
     int Family() const { return m_family; }
 
     void OnRButtonDown(QPoint point);
+    // Asks for a new preset and stores it in the first free slot; nothing when
+    // every slot is taken.
     void OnAddOcoSettings();
     // Editing slot (id - ID_EDIT_OCO_FIRST); false, doing nothing, for another
     // command or a free slot.

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/SettingsStore.h"
@@ -24,6 +25,10 @@ int ReadInt(const char* key, int fallback) {
 
 void WriteInt(const char* key, int value) {
     WriteSetting(key, &value, sizeof value, SettingType::Ints, 1);
+}
+
+int ReadSlotCount() {
+    return std::clamp(ReadInt(kCountKey, 0), 0, StrategyCombo::kMaxSlots);
 }
 
 std::string SlotKey(int slot) {
@@ -54,7 +59,7 @@ void StrategyCombo::OnRButtonDown(QPoint point) {
     if (!menu) {
         return;
     }
-    const int count = ReadInt(kCountKey, 0);
+    const int count = ReadSlotCount();
     for (int slot = 0; slot < count; ++slot) {
         const std::string name = SlotName(slot);
         if (!name.empty()) {
@@ -83,14 +88,17 @@ void StrategyCombo::OnSaveNewStrategy() {
     if (!m_host) {
         return;
     }
-    StrategyHost::Choice choice{kNewStrategyName, -1, false};
-    if (!RunDialog(choice)) {
-        return;
-    }
-    const int count = ReadInt(kCountKey, 0);
+    const int count = ReadSlotCount();
     int slot = 0;
     while (slot < count && !SlotName(slot).empty()) {
         ++slot;
+    }
+    if (slot == kMaxSlots) {
+        return;
+    }
+    StrategyHost::Choice choice{kNewStrategyName, -1, false};
+    if (!RunDialog(choice)) {
+        return;
     }
     if (choice.isDefault) {
         WriteInt(kDefaultKey, slot);
@@ -105,7 +113,7 @@ void StrategyCombo::OnSaveNewStrategy() {
 
 bool StrategyCombo::OnCmdMsg(int id) {
     const int slot = id - ID_SAVE_STRATEGY_FIRST;
-    if (!m_host || id == ID_SAVE_NEW_STRATEGY || slot < 0) {
+    if (!m_host || slot < 0 || slot >= kMaxSlots) {
         return false;
     }
     const std::string name = SlotName(slot);

@@ -18,6 +18,9 @@ public:
     static constexpr int kStrategyMenu = 8;     // ... the Auto Pilot one among them
     static constexpr int ID_SAVE_NEW_STRATEGY = 34227;
     static constexpr int ID_SAVE_STRATEGY_FIRST = 33000;  // + slot
+    // A slot's command stays below the Save New command. A stored count above
+    // this is not one the program wrote, and is read as this.
+    static constexpr int kMaxSlots = ID_SAVE_NEW_STRATEGY - ID_SAVE_STRATEGY_FIRST;
 
     explicit StrategyCombo(QWidget* parent = nullptr);
 
@@ -26,6 +29,8 @@ public:
 
     // Shows the menu at a point of the box and carries out the command chosen.
     void OnRButtonDown(QPoint point);
+    // Asks for a name and saves the active chart's strategy in the first free
+    // slot; nothing when every slot is taken.
     void OnSaveNewStrategy();
     // Saving into slot (id - ID_SAVE_STRATEGY_FIRST); false, doing nothing,
     // for another command or a free slot.

@@ -90,8 +90,11 @@ bool BmpComplete(std::string_view bytes) {
     if (compression != kBiRgb && compression != kBiBitFields && compression != kBiAlphaBitFields) {
         return true;  // the reader takes no other compression
     }
-    const std::int64_t stride = (std::abs(width) * bitCount + 31) / 32 * 4;
-    return stride * std::abs(height) <= static_cast<std::int64_t>(bytes.size() - dataAt);
+    // The stride fits in 64 bits, its product with the height need not, so
+    // the rows are compared with how many strides the data holds.
+    const auto stride = (static_cast<std::uint64_t>(std::abs(width)) * bitCount + 31) / 32 * 4;
+    const auto rows = static_cast<std::uint64_t>(std::abs(height));
+    return stride == 0 || rows <= (bytes.size() - dataAt) / stride;
 }
 
 // Segments up to the end-of-image marker, skipping each scan's coded data

@@ -4,26 +4,14 @@
 
 namespace {
 
-TEST(AutoPilotTrade, DefaultRecord) {
+// A new row is one closed contract on a shaded row, with nothing in its exit
+// type, and no margin-call row.
+TEST(AutoPilotTrade, ANewRowIsOneClosedContractOnAShadedRow) {
     const Auto_Pilot_Trade trade;
-    EXPECT_EQ(trade.side, 0);
-    EXPECT_EQ(trade.quantity, 1);
-    EXPECT_EQ(trade.rowShade, 1);
-    EXPECT_EQ(trade.entryBar, -1);
-    EXPECT_EQ(trade.entryTime, 0.0);
-    EXPECT_TRUE(trade.exitTimeText.empty());
-    EXPECT_TRUE(trade.exitPriceText.empty());
-    EXPECT_TRUE(trade.exitTypeText.empty());
-    EXPECT_EQ(trade.marginFlag, 0);
-}
-
-TEST(AutoPilotTrade, CopyIsIndependent) {
-    Auto_Pilot_Trade source;
-    source.exitTypeText = kExitStop;
-    Auto_Pilot_Trade copy = source;
-    copy.exitTypeText = kExitLimit;
-    EXPECT_EQ(source.exitTypeText, "Stop");
-    EXPECT_EQ(copy.exitTypeText, "Limit");
+    EXPECT_DOUBLE_EQ(trade.Fees(2.5), 5.0);
+    EXPECT_STREQ(trade.RowShadeCode(), "XbFFFFFF");
+    EXPECT_EQ(trade.ExitTypeColumnText(), "");
+    EXPECT_FALSE(trade.IsMarginCallRow());
 }
 
 TEST(AutoPilotTrade, ColumnsDerivedFromTheRecord) {

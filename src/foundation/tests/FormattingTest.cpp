@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/DebugTrace.h"
-
 namespace {
 
 TEST(Formatting, ByteSizeKeepsThreeSignificantDigits) {
@@ -178,14 +176,6 @@ TEST(Formatting, ExtractTaggedTextErrorsLeaveThePosition) {
         EXPECT_EQ(ExtractTaggedText(c.text, c.tag, position), "<ERROR>") << c.text << " " << c.position;
         EXPECT_EQ(position, c.position);
     }
-}
-
-TEST(Formatting, DebugTraceWritesNothing) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    DebugTrace("KOVDoc::Serialize %d %s\n", 5, "text");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "platform/Registry.h"
 #include "platform/SoundPlayer.h"
@@ -74,7 +76,7 @@ TEST_F(SoundEventsTest, FirstRunStoresDefaultsThatTheNextRunApplies) {
     AddSound("ringout.wav");  // second choice of the signals: the first is missing
     AddSound("ding.wav");     // no "tada.wav": event 5 gets no default
 
-    SoundEvents events(m_folder.Path());
+    SoundEvents events(m_folder.Path(), m_folder.Path() / "no own sounds");
     events.SetDefaultSounds();
 
     EXPECT_EQ(
@@ -98,6 +100,30 @@ TEST_F(SoundEventsTest, FirstRunStoresDefaultsThatTheNextRunApplies) {
     for (const SoundEvent& event : events.Events()) {
         EXPECT_EQ(event.waveFile, expected[event.id].value_or("")) << event.key;
     }
+}
+
+// A desktop whose sound folder has none of the usual files still sounds
+// every event but market updates: each gets the program's own file.
+TEST_F(SoundEventsTest, WithoutTheUsualFilesEachEventGetsTheProgramsOwnSound) {
+    AddSound("ding.wav");  // the sound folder's file still comes first
+    SoundEvents events(m_folder.Path());
+    events.SetDefaultSounds();
+    events.SetDefaultSounds();
+    EXPECT_EQ(events.Events()[0].waveFile, "");
+    EXPECT_EQ(events.Events()[4].waveFile, InFolder("ding.wav"));
+    for (const int id : {1, 2, 3, 5}) {
+        const std::filesystem::path file = events.Events()[static_cast<std::size_t>(id)].waveFile;
+        EXPECT_EQ(file.parent_path(), ProgramSoundFolder()) << id;
+        std::ifstream in(file, std::ios::binary);
+        std::string header(12, '\0');
+        in.read(header.data(), 12);
+        EXPECT_TRUE(header.starts_with("RIFF") && header.ends_with("WAVE")) << file;
+    }
+
+    auto& player = m_services.SoundPlayer();
+    EXPECT_TRUE(events.Play(5));
+    ASSERT_EQ(player.Plays().size(), 1u);
+    EXPECT_EQ(player.Plays()[0].file, ProgramSoundFolder() / "search-done.wav");
 }
 
 TEST_F(SoundEventsTest, StoredValueIsNeverReplacedByADefault) {

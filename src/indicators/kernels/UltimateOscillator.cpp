@@ -1,6 +1,7 @@
 #include "indicators/kernels/UltimateOscillator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "indicators/kernels/AverageTrueRange.h"
 
@@ -76,16 +77,18 @@ void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2
             }
         }
         rows[i][0] = line;
-        if (i == 0) {
-            rows[i][1] = line;
-        } else {
+        // The average is of the bars before this one: the first bar has none,
+        // so no value, and no mark can follow from it on the next bar.
+        double average = std::numeric_limits<double>::quiet_NaN();
+        if (i > 0) {
             const std::size_t first = i > n ? i - n : 0;
             double sum = 0.0;
             for (std::size_t j = first; j < i; ++j) {
                 sum += rows[j][0];
             }
-            rows[i][1] = sum / static_cast<double>(i - first);
+            average = sum / static_cast<double>(i - first);
         }
+        rows[i][1] = average;
 
         Signal signal = Signal::kNone;
         if (i > 0) {

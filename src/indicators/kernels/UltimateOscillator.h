@@ -20,8 +20,9 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
 
 // Rows (A/D line, its average): the line adds close - low on a higher close
 // and takes off high - close on a lower one; the average at bar i is the mean
-// of the line over the `period` bars before it (bar 0: its own value). Marks
-// (bit kWad) where the line crosses its average.
+// of the line over the `period` bars before it (bar 0 has none: not a
+// number). Marks (bit kWad) where the line crosses its average; bar 1 gets
+// none, as the average before it is no value.
 void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period,
                 SignalCell cell, Signals signals);
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "indicators/IndicatorFactory.h"
-#include "indicators/kernels/IndicatorCalc.h"
 #include "indicators/Indicator_Data.h"
+#include "indicators/kernels/IndicatorCalc.h"
 #include "indicators/tests/IndicatorEngineTestSupport.h"
+#include "indicators/tests/SameValue.h"
 #include "platform/Archive.h"
 
 // Checks the indicator classes share: their parameter ids, settings, blocks
@@ -298,7 +299,8 @@ inline void ExpectResumeEqualsFresh(EngineFixture& fixture, std::initializer_lis
         ASSERT_EQ(resumed.size(), fresh.size());
         for (std::size_t bar = 0; bar < fresh.size(); ++bar) {
             if (tolerance == 0.0) {
-                EXPECT_EQ(resumed[bar], fresh[bar]) << code << " bar " << bar;
+                EXPECT_TRUE(SameValue(resumed[bar], fresh[bar]))
+                    << code << " bar " << bar << ": " << resumed[bar] << " against " << fresh[bar];
             } else {
                 EXPECT_NEAR(resumed[bar], fresh[bar], tolerance) << code << " bar " << bar;
             }

@@ -381,7 +381,7 @@ TEST_F(PaneOscillatorsTest, WadValuesAndMarksAreTheKernels) {
     std::vector<SignalTable> signals(kBars);
     WilliamsAD(KernelContext(), Bars(), rows, 9, SignalCell{kPane, kSlot}, signals);
     EXPECT_EQ(Values(1), Column(rows, 0));
-    EXPECT_EQ(Values(55), Column(rows, 1));
+    EXPECT_TRUE(SameValues(Values(55), Column(rows, 1)));
     EXPECT_NE(Column(rows, 0), Column(rows, 1));
     EXPECT_EQ(Marks(SignalBit::kWad), KernelMarks(signals, SignalBit::kWad, kPane, kSlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kWad)), 0);

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "indicators/tests/KernelTestBars.h"
+#include "indicators/tests/SameValue.h"
 
 namespace indicators {
 namespace {
 
 using test::Bar;
+using test::SameValue;
 using test::Walk;
 
 constexpr SignalCell kCell{3, 2};
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 TEST(UltimateOscillatorTest, PeriodOrderDoesNotMatter) {
     const auto bars = Walk(60);
@@ -62,12 +68,14 @@ TEST(WilliamsAdTest, LineAverageAndMarks) {
     std::vector<IndicatorRows2> rows;
     std::vector<SignalTable> signals(bars.size());
     WilliamsAD(IndicatorCalc{}, bars, rows, 2, kCell, signals);
+    // Bar 0 has no bars before it to average, so the line's rise at bar 1
+    // crosses no value and gets no arrow.
     const double line[] = {0, 3, 4, 0, 0};
-    const double average[] = {0, 0, 1.5, 3.5, 2};
-    const int marks[] = {0, 1, 0, -1, 0};
+    const double average[] = {kNoValue, 0, 1.5, 3.5, 2};
+    const int marks[] = {0, 0, 0, -1, 0};
     for (std::size_t i = 0; i < bars.size(); ++i) {
         EXPECT_DOUBLE_EQ(rows[i][0], line[i]) << i;
-        EXPECT_DOUBLE_EQ(rows[i][1], average[i]) << i;
+        EXPECT_TRUE(SameValue(rows[i][1], average[i])) << i << ": " << rows[i][1];
         EXPECT_EQ(signals[i].GetSignal(SignalBit::kWad, kCell.pane, kCell.slot), marks[i]) << i;
     }
 }
@@ -90,7 +98,13 @@ TEST(WilliamsAdTest, AverageOfTheBarsBefore) {
 struct UltState {
     std::vector<double> ult, ranges;
     std::vector<IndicatorRows2> wad;
-    bool operator==(const UltState&) const = default;
+    bool operator==(const UltState& other) const {
+        const auto sameRow = [](const IndicatorRows2& a, const IndicatorRows2& b) {
+            return SameValue(a[0], b[0]) && SameValue(a[1], b[1]);
+        };
+        return ult == other.ult && ranges == other.ranges &&
+               std::equal(wad.begin(), wad.end(), other.wad.begin(), other.wad.end(), sameRow);
+    }
 };
 
 TEST(UltimateOscillatorTest, ResumeMatchesFullComputation) {

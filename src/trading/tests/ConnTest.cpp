@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/Archive.h"
 #include "platform/MemorySecretStore.h"
@@ -331,6 +332,70 @@ TEST_F(ConnTest, OnlineFlagIsNotStored) {
     EXPECT_TRUE(conn->IsOnline());
     EXPECT_EQ(Write(*conn), offline);
     EXPECT_FALSE(Read(offline)->IsOnline());
+}
+
+// One damaged record of a saved connection file costs only itself: the
+// profiles on both sides are read, and writing the list back keeps the
+// damaged bytes, so nothing that could not be read is lost.
+TEST_F(ConnTest, ConnectionFileKeepsEveryProfileAroundADamagedRecord) {
+    const std::string first =
+        BaseRecord(0x30004, "first", "", 0x30004) + Text("a") + Text("") + Text("1") + Text("h");
+    const std::string last = BaseRecord(0x20003, "last", "", 0x20003) + Text("b") + Text("");
+    const std::string gvx =
+        BaseRecord(0x30004, "mid", "", 0x30004) + Text("c") + Text("") + Text("0") + Text("");
+    struct Case {
+        const char* what;
+        std::string damaged;
+        bool lastReadable;  // false: the damage runs to the end of the file
+    };
+    const Case cases[] = {
+        {"a broker code with no class", Int32(0x10009) + Text("x") + Text("y"), true},
+        {"a check value that differs", BaseRecord(0x10001, "mid", "", 0x10002), true},
+        {"stray bytes", std::string("\xff\x01zz", 4), true},
+        {"a record cut short", gvx.substr(0, 15), true},
+        {"a record cut short at the end of the file", gvx.substr(0, 17), false},
+    };
+    for (const Case& c : cases) {
+        const std::string file = first + c.damaged + (c.lastReadable ? last : "");
+        const TRAPI::ConnRecords records = TRAPI::ReadConnRecords(file);
+        ASSERT_EQ(records.profiles.size(), c.lastReadable ? 2u : 1u) << c.what;
+        EXPECT_EQ(records.profiles[0]->GetUserNameRef(), "first") << c.what;
+        if (c.lastReadable) {
+            EXPECT_EQ(records.profiles[1]->GetUserNameRef(), "last") << c.what;
+        }
+        ASSERT_EQ(records.damaged.size(), 1u) << c.what;
+        EXPECT_EQ(records.damaged[0], c.damaged) << c.what;
+
+        plat::ArchiveWriter out;
+        TRAPI::WriteConnRecords(out, records.profiles, records.damaged);
+        const std::string written = out.Take();
+        EXPECT_EQ(written.size(), file.size()) << c.what;
+        const TRAPI::ConnRecords again = TRAPI::ReadConnRecords(written);
+        EXPECT_EQ(again.profiles.size(), records.profiles.size()) << c.what;
+        EXPECT_EQ(again.damaged, records.damaged) << c.what;
+    }
+}
+
+TEST_F(ConnTest, ConnectionFileWithoutDamage) {
+    const std::string sim = BaseRecord(0x10001, "a", "", 0x10001);
+    const TRAPI::ConnRecords empty = TRAPI::ReadConnRecords("");
+    EXPECT_TRUE(empty.profiles.empty());
+    EXPECT_TRUE(empty.damaged.empty());
+    const TRAPI::ConnRecords two = TRAPI::ReadConnRecords(sim + sim);
+    EXPECT_EQ(two.profiles.size(), 2u);
+    EXPECT_TRUE(two.damaged.empty());
+    const TRAPI::ConnRecords garbage = TRAPI::ReadConnRecords("garbage");
+    EXPECT_TRUE(garbage.profiles.empty());
+    EXPECT_EQ(garbage.damaged, std::vector<std::string>{"garbage"});
+}
+
+// A profile read from the file gets its passwords from the secret store, as
+// one read alone does.
+TEST_F(ConnTest, ConnectionFileProfilesRecallTheirPasswords) {
+    m_secrets.Store("connections", "0x10001:service:a", "secret");
+    const TRAPI::ConnRecords records = TRAPI::ReadConnRecords("xx" + BaseRecord(0x10001, "a", "", 0x10001));
+    ASSERT_EQ(records.profiles.size(), 1u);
+    EXPECT_EQ(records.profiles[0]->GetPasswordRef(), "secret");
 }
 
 }  // namespace

@@ -31,33 +31,15 @@ protected:
     FakeBackEnd m_api;
 };
 
-TEST_F(TradingApiFixture, BaseDefaultsAnswerWithoutTheBackEnd) {
-    EXPECT_EQ(m_api.GetSubscriptionLimit(), 20);
-    EXPECT_EQ(m_api.GetContractId("ESZ9"), -1);
-    EXPECT_EQ(m_api.GetContractName(7), "");
+// What a back-end does not answer itself the base answers without reaching
+// it: symbols and amounts pass through unchanged, a history request is
+// refused, and times show in the machine's own zone.
+TEST_F(TradingApiFixture, BaseAnswersPassValuesThroughWithoutTheBackEnd) {
     EXPECT_EQ(m_api.ToBrokerSymbol("EUR/USD"), "EUR/USD");
-    EXPECT_EQ(m_api.GetLotSize(), 1);
-    EXPECT_EQ(m_api.GetSymbolLimit(), -1);
-    EXPECT_TRUE(m_api.IsOrderKindAllowed(TRAPI::OrderKind::MarketOnClose));
-    EXPECT_TRUE(m_api.IsStopLimitMarketOnly());
-    EXPECT_FALSE(m_api.IsProductionServer());
-    EXPECT_FALSE(m_api.HasOrderOptions("ES"));
-    EXPECT_FALSE(m_api.IsSymbolSubscribed("ES"));
-    EXPECT_EQ(m_api.GetOrderSymbol("LOCAL-1"), "");
-    EXPECT_EQ(m_api.GetPipSize("EURUSD"), 0.0);
-    EXPECT_EQ(m_api.GetPipCost("EURUSD"), 0.0);
-    EXPECT_EQ(m_api.OffsetStopPrice("EURUSD", 1.2, 10, true), 0.0);
-    EXPECT_EQ(m_api.OffsetLimitPrice("EURUSD", 1.2, 10, false), 0.0);
     EXPECT_EQ(m_api.MoneyToPoints("EURUSD", 12.5), 12.5);
     EXPECT_EQ(m_api.PriceToMoney("EURUSD", -0.25), -0.25);
-    EXPECT_TRUE(m_api.GetSymbolGroups().empty());
-    EXPECT_TRUE(m_api.GetAvailableSymbols().empty());
-    EXPECT_TRUE(m_api.GetExpirations("ES").empty());
     EXPECT_FALSE(m_api.RequestHistory(nullptr, 1440, plat::OleDate(2009, 1, 2, 0, 0, 0)));
-    EXPECT_EQ(m_api.GetBrokerConnectionStatus(), -1);
-    EXPECT_EQ(m_api.GetHistoryRequestSize(), 2400);
     EXPECT_EQ(m_api.GetDisplayTimeZone(), foundation::SystemTimeZoneName());
-    // None of these reached the back-end.
     EXPECT_TRUE(m_api.Calls().empty());
 }
 

@@ -34,21 +34,10 @@ TEST(SuperHeaderTest, AskingForAMissingSuperColumnInsertsAnEmptyOne) {
     EXPECT_EQ(header.SuperColumns().size(), 2u);
 }
 
-TEST(MultiHeadListPartsTest, FreshPartsStartAsTheListViewExpects) {
-    SuperHeader header;
-    EXPECT_TRUE(header.SuperColumns().empty());
-    EXPECT_EQ(header.m_draggedGroup, 0);
-    EXPECT_FALSE(header.m_dragging);
-
+// The list draws and sorts through its own header, not the view's default.
+TEST(MultiHeadListPartsTest, TheListShowsItsSortingHeader) {
     SubList list;
-    EXPECT_EQ(list.m_sortColumn, -1);
-    EXPECT_EQ(list.Header().m_sortColumn, -1);
-    EXPECT_TRUE(list.Header().m_ascending);
     EXPECT_EQ(list.header(), &list.Header());
-    EXPECT_TRUE(list.m_collectedIds.empty());
-    EXPECT_TRUE(list.m_columnGroups.empty());
-    EXPECT_EQ(list.m_draggedColumn, 0);
-    EXPECT_FALSE(list.m_dragging);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <deque>
+#include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,6 +180,45 @@ TEST_F(QuickButtonsTest, AddingPresetsFillsFreeSlotsFirstAndGrowsTheCount) {
     EXPECT_EQ(ReadInt("OCO_PRESET_COUNT"), 2);
     EXPECT_EQ(m_host.shown.back().family, 5);
     EXPECT_EQ(ReadInt("OCO_PRESET_DEFAULT"), 0);
+}
+
+// A count the program cannot have written (a damaged or edited settings file)
+// is read as the number of slots a command can reach, so the menu opens at
+// once and a new preset still finds the free slot.
+TEST_F(QuickButtonsTest, AHugeOrNegativeStoredCountIsCappedAtTheSlotsTheMenuCanReach) {
+    for (const int stored : {std::numeric_limits<int>::max(), QuickButtons::kMaxSlots + 1, -5}) {
+        WriteInt("OCO_PRESET_COUNT", stored);
+        WriteStringSetting("OCO_PRESET_0", "");
+        WriteStringSetting("OCO_PRESET_1", "Tight;2;10;5;1;");
+        m_host.answers.push_back(Answer("Wide", 0, 40, 20, false, -1));
+        const Strings menu = RightClickAndChoose(Button(), QuickButtons::ID_ADD_OCO_SETTINGS);
+        const Strings expected =
+            stored < 0 ? Strings{"Add OCO Settings"} : Strings{"Edit:  Tight", "Add OCO Settings"};
+        EXPECT_EQ(menu, expected) << stored;
+        EXPECT_EQ(ReadString("OCO_PRESET_0"), "Wide;0;40;20;0;") << stored;
+        EXPECT_EQ(ReadInt("OCO_PRESET_COUNT"), stored < 0 ? 1 : stored) << stored;
+    }
+    EXPECT_FALSE(Button().OnCmdMsg(QuickButtons::ID_ADD_OCO_SETTINGS + 1)) << "beyond the slots";
+}
+
+// With every slot a command can reach taken, adding asks for nothing and
+// writes nothing.
+TEST_F(QuickButtonsTest, WithEverySlotTakenAddingAsksNothingAndWritesNothing) {
+    // The whole settings file at once: a write per slot would rewrite it each time.
+    std::ofstream file(GetSettingsFilePath());
+    file << "[INTS]\n"
+         << MapSettingKey("OCO_PRESET_COUNT") << "=" << QuickButtons::kMaxSlots << "\n[STRINGS]\n";
+    for (int slot = 0; slot < QuickButtons::kMaxSlots; ++slot) {
+        file << MapSettingKey("OCO_PRESET_" + std::to_string(slot)) << "=P" << slot << ";0;1;1;0;\n";
+    }
+    file.close();
+    m_host.answers.push_back(Answer("More", 0, 1, 1, false, -1));
+    Button().OnAddOcoSettings();
+    EXPECT_TRUE(m_host.shown.empty());
+    EXPECT_EQ(ReadInt("OCO_PRESET_COUNT"), QuickButtons::kMaxSlots);
+    EXPECT_EQ(ReadString("OCO_PRESET_" + std::to_string(QuickButtons::kMaxSlots)), "");
+    EXPECT_EQ(ReadString("OCO_PRESET_" + std::to_string(QuickButtons::kMaxSlots - 1)),
+              "P" + std::to_string(QuickButtons::kMaxSlots - 1) + ";0;1;1;0;");
 }
 
 TEST_F(QuickButtonsTest, TheMenuListsPresetsHighestFirstAndEditsOne) {

@@ -2,6 +2,8 @@
 
 #include <QTest>
 #include <deque>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -229,6 +231,45 @@ TEST_F(SymbolAndStrategyCombosTest, SavingANewStrategyReusesTheFirstFreeSlotOrGr
     EXPECT_EQ(ReadInt("AP_STRATEGY_COUNT"), 1) << "a cancelled dialog saves nothing";
     EXPECT_TRUE(m_strategies.saved.empty());
     EXPECT_TRUE(m_strategies.updates.empty());
+}
+
+// A count the program cannot have written (a damaged or edited settings file)
+// is read as the number of slots a command can reach, so the menu opens at
+// once and a new strategy still finds the free slot.
+TEST_F(SymbolAndStrategyCombosTest, AHugeOrNegativeStoredCountIsCappedAtTheSlotsTheMenuCanReach) {
+    for (const int stored : {std::numeric_limits<int>::max(), StrategyCombo::kMaxSlots + 1, -5}) {
+        WriteInt("AP_STRATEGY_COUNT", stored);
+        WriteStringSetting("AP_STRATEGY_0", "");
+        WriteStringSetting("AP_STRATEGY_1", "Trend");
+        m_strategies = FakeStrategies{};
+        m_strategies.answers.push_back(StrategyHost::Choice{"Breakout", -1, false});
+        const Strings menu = RightClickAndChoose(StrategyCombo::ID_SAVE_NEW_STRATEGY);
+        const Strings expected =
+            stored < 0 ? Strings{"Save New Strategy"} : Strings{"Save Strategy:  Trend", "Save New Strategy"};
+        EXPECT_EQ(menu, expected) << stored;
+        EXPECT_EQ(ReadString("AP_STRATEGY_0"), "Breakout") << stored;
+        EXPECT_EQ(ReadInt("AP_STRATEGY_COUNT"), stored < 0 ? 1 : stored) << stored;
+    }
+    EXPECT_FALSE(Strategies().OnCmdMsg(StrategyCombo::ID_SAVE_NEW_STRATEGY + 1)) << "beyond the slots";
+}
+
+// With every slot a command can reach taken, saving a new strategy asks for
+// nothing and writes nothing.
+TEST_F(SymbolAndStrategyCombosTest, WithEverySlotTakenSavingNewAsksNothingAndWritesNothing) {
+    // The whole settings file at once: a write per slot would rewrite it each time.
+    std::ofstream file(GetSettingsFilePath());
+    file << "[INTS]\n"
+         << MapSettingKey("AP_STRATEGY_COUNT") << "=" << StrategyCombo::kMaxSlots << "\n[STRINGS]\n";
+    for (int slot = 0; slot < StrategyCombo::kMaxSlots; ++slot) {
+        file << MapSettingKey("AP_STRATEGY_" + std::to_string(slot)) << "=S" << slot << "\n";
+    }
+    file.close();
+    m_strategies.answers.push_back(StrategyHost::Choice{"More", -1, false});
+    Strategies().OnSaveNewStrategy();
+    EXPECT_TRUE(m_strategies.shown.empty());
+    EXPECT_TRUE(m_strategies.saved.empty());
+    EXPECT_EQ(ReadInt("AP_STRATEGY_COUNT"), StrategyCombo::kMaxSlots);
+    EXPECT_EQ(ReadString("AP_STRATEGY_" + std::to_string(StrategyCombo::kMaxSlots)), "");
 }
 
 TEST_F(SymbolAndStrategyCombosTest, TheMenuListsSavedStrategiesHighestSlotFirstAndSavesOverOne) {

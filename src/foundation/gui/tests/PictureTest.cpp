@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/gui/PictureCompleteness.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -192,6 +193,33 @@ TEST(Picture, BadDataFailsAndKeepsTheHeldPicture) {
         std::istringstream stream(bytes);
         EXPECT_FALSE(picture.LoadFromStream(stream, 0)) << name;
         EXPECT_EQ(picture.Image().cacheKey(), held) << name;
+    }
+}
+
+// Row sizes whose product with the height leaves 64 bits: the check must not
+// overflow into "complete" for a header with no pixel data at all.
+TEST(Picture, CompletenessOfHugeBmpRowsDoesNotOverflow) {
+    struct Case {
+        std::uint32_t width;
+        std::uint32_t height;
+        std::uint16_t bitCount;
+        std::size_t dataBytes;
+        bool complete;
+    };
+    const Case cases[] = {
+        {0x7fffffff, 0x7fffffff, 65535, 0, false},
+        {0x7fffffff, 0x80000000, 65535, 64, false},  // the height taken as -2^31
+        {0x7fffffff, 1, 32, 64, false},
+        {2, 2, 24, 16, true},  // two rows of 8 bytes, padded to words
+        {2, 2, 24, 15, false},
+        {0, 0x7fffffff, 24, 0, true},  // no pixels: nothing to miss
+    };
+    for (const Case& c : cases) {
+        const std::string bmp = "BM" + Le(34 + c.dataBytes, 4) + Le(0, 4) + Le(34, 4) + Le(20, 4) +
+                                Le(c.width, 4) + Le(c.height, 4) + Le(1, 2) + Le(c.bitCount, 2) + Le(0, 4) +
+                                std::string(c.dataBytes, '\0');
+        EXPECT_EQ(foundation::IsCompletePicture(bmp), c.complete)
+            << c.width << " x " << c.height << " x " << c.bitCount << " with " << c.dataBytes;
     }
 }
 
