@@ -24,13 +24,17 @@ constexpr int kMergeEvery = 5;  // every fifth live day a history reply re-deliv
 constexpr int kIndicatorRounds = 30;
 constexpr int kReaderRounds = 200;
 
-// Moving average line 1 on the price pane and RSI in pane 1, as a chart shows them.
+// Moving average line 1 on the price pane and RSI in pane 1, as a chart
+// shows them. The RSI resumes its running averages from single precision,
+// so resumed rows agree with fresh ones to that precision only.
 struct Line {
     int seriesCode;
     int pane;
     int slot;
+    double resumeTolerance;
 };
-constexpr Line kLines[] = {{95, Indicator_Data::kPricePane, Indicator_Data::kOverlaySlot}, {16, 1, 0}};
+constexpr Line kLines[] = {{95, Indicator_Data::kPricePane, Indicator_Data::kOverlaySlot, 0.0},
+                           {16, 1, 0, 1e-6}};
 
 // Live quote k of a day: its prices rise through the day, so a bar of n
 // quotes opens and has its low at the first, and closes at its high, the
@@ -164,7 +168,11 @@ TEST(ConcurrentIntakeTest, IndicatorsAndReadersMeetOnlyWholeBarsAndEndOnTheFinal
     for (const Line& line : kLines) {
         const std::vector<double> resumed = LineValues(fixture.series, EngineFixture::kChart, line);
         const std::vector<double> fresh = LineValues(fixture.series, EngineFixture::kOtherChart, line);
-        EXPECT_EQ(resumed, fresh) << "series code " << line.seriesCode;
+        ASSERT_EQ(resumed.size(), fresh.size());
+        for (std::size_t bar = 0; bar < fresh.size(); ++bar) {
+            EXPECT_NEAR(resumed[bar], fresh[bar], line.resumeTolerance)
+                << "series code " << line.seriesCode << " bar " << bar;
+        }
         EXPECT_NE(fresh[kSeedDays], -1.0) << "series code " << line.seriesCode;
     }
 }
