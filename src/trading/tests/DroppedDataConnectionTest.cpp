@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "marketdata/BaseData.h"
+#include "marketdata/DrawnData.h"
 #include "marketdata/QmdClient.h"
 #include "marketdata/QmdRecords.h"
 #include "marketdata/SeriesOwner.h"
@@ -33,6 +34,7 @@ using TRAPI::BaseData;
 const std::vector<std::string> kSymbols{"MSFT", "IBM", "ORCL", "INTC", "AAPL", "CSCO", "AMD", "HPQ"};
 // Charts opened after the connection ended, while the first jobs still run.
 const std::vector<std::string> kLateSymbols{"TXN", "QCOM"};
+constexpr int kDrawRounds = 20;
 
 class EndableSimulator : public TRAPI::SIM::Simulator {
 public:
@@ -83,6 +85,16 @@ protected:
         }
     }
 
+    // What the charts draw meanwhile: every opened series' bars, in order.
+    void DrawCharts() {
+        for (const auto& set : m_sets) {
+            const TRAPI::LockedBars bars = m_api->GetBarSeries(set->GetSymbol(), 1440)->LockBars();
+            for (std::size_t i = 1; i < bars.size(); ++i) {
+                ASSERT_LT(bars[i - 1].GetDate(), bars[i].GetDate()) << set->GetSymbol();
+            }
+        }
+    }
+
     bool HistoryAsked() {
         for (const QMDRequest& request : m_server.Service().Requests()) {
             if (request.Kind() == static_cast<std::int32_t>(QMDRequestKind::DAILYHISTORY)) {
@@ -118,6 +130,9 @@ TEST_P(DroppedDataConnectionTest, ShutdownJoinsEveryJobAndLeavesNoSetInUse) {
     }
     for (const auto& set : m_sets) {
         ASSERT_NE(set, nullptr);
+    }
+    for (int round = 0; round < kDrawRounds; ++round) {
+        DrawCharts();
     }
 
     // Shutting down stops the worker, the pools and the client; afterwards
