@@ -33,16 +33,18 @@ constexpr double kAsk = 1.2001;
 constexpr double kTrailedPrice = 1.2500;
 constexpr double kStopPrice = 1.3000;
 constexpr double kLimitDistance = 0.0100;
+constexpr double kCrossedStop = 1.1990;
 
 // What each order is made as; the kinds take turns.
 enum class Role {
-    kPlain,     // not held: sent at once
-    kTouched,   // held, its price already touched: triggered when sent
-    kWaiting,   // held, untouched: waits for a sending of the waiting orders
-    kTrailing,  // held buy stop trailing once per bar, with an attached limit
-    kUnsent,    // never sent: stays local
+    kPlain,      // not held: sent at once
+    kTouched,    // held, its price already touched: triggered when sent
+    kWaiting,    // held, untouched: waits for a sending of the waiting orders
+    kTrailing,   // held buy stop trailing once per bar, with an attached limit
+    kConfirmed,  // held buy stop already crossed, waiting for a bar closing beyond it
+    kUnsent,     // never sent: stays local
 };
-constexpr int kRoles = 5;
+constexpr int kRoles = 6;
 
 Role RoleOf(int index) {
     return static_cast<Role>(index % kRoles);
@@ -93,6 +95,17 @@ protected:
                 m_api->SetLocalOrderLimit(id, kStopPrice + kLimitDistance);
                 m_api->SetLocalOrderHeld(id, true);
                 m_api->SetLocalOrderBracket(id, kBarDrivenTrail, 60, 2.0, false, 0);
+                m_api->SendLocalOrder(id);
+                return id;
+            }
+            case Role::kConfirmed: {
+                const std::string id =
+                    m_api->CreateLocalOrder(kSymbol, true, OrderKind::Stop, Entry(kCrossedStop), 60, true);
+                m_api->SetLocalOrderHeld(id, true);
+                m_api->Edit(id, [](Order_Local& order) {
+                    order.SetCloseConfirm(true);
+                    order.SetTimeFrame(60);
+                });
                 m_api->SendLocalOrder(id);
                 return id;
             }
@@ -161,6 +174,13 @@ TEST_F(ConcurrentLocalOrdersTest, EveryOrderIsKeptOnceAndEndsExecutedOnceOrStill
         switch (role) {
             case Role::kTouched:
                 EXPECT_EQ(order.GetOrderKind(), static_cast<int>(OrderKind::Market));
+                break;
+            case Role::kConfirmed:
+                // Triggered by a closing bar, or sent with the waiting orders first.
+                EXPECT_TRUE(order.GetOrderKind() == static_cast<int>(OrderKind::Market) ||
+                            order.GetOrderKind() == static_cast<int>(OrderKind::Stop))
+                    << order.GetOrderKind();
+                EXPECT_EQ(order.GetEntryPoint().price, kCrossedStop);
                 break;
             case Role::kTrailing: {
                 EXPECT_EQ(order.GetOrderKind(), static_cast<int>(OrderKind::Stop));
