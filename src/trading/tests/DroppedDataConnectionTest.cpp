@@ -22,7 +22,7 @@
 #include "testing/MarketDataStandIn.h"
 #include "testing/TestEnvironment.h"
 #include "trading/Conn.h"
-#include "trading/Simulator.h"
+#include "trading/backends/simulator/Simulator.h"
 
 namespace {
 
