@@ -40,11 +40,11 @@ void Indicator_ATR::SetDefaults() {
 }
 
 void Indicator_ATR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_ATR", s.period);
-    walk.Int("VAL_INDICATOR_CALC_ATR", s.calcType);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_PERIOD_ATR", s.period);
+    walk.Field("VAL_INDICATOR_CALC_ATR", s.calcType);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_ATR", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_ATR", s.mainPen);
 }
 
 void Indicator_ATR::LoadSettings() {
@@ -52,8 +52,7 @@ void Indicator_ATR::LoadSettings() {
 }
 
 bool Indicator_ATR::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ATR::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -41,16 +41,16 @@ void Indicator_CCI::SetDefaults() {
 }
 
 void Indicator_CCI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_CCI", s.period);
-    walk.Int("VAL_INDICATOR_TYPE_CCI", s.cciType);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_CCI", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_CCI", s.arrowsShown);
-    walk.Bool("BOOL_INDICATOR_DISPAS_CCI", s.displayAs);
+    walk.Field("VAL_INDICATOR_PERIOD_CCI", s.period);
+    walk.Field("VAL_INDICATOR_TYPE_CCI", s.cciType);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_CCI", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_CCI", s.arrowsShown);
+    walk.Field("BOOL_INDICATOR_DISPAS_CCI", s.displayAs);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_CCI", s.mainPen);
-    walk.Color("COLOR_INDICATOR_WCCI_UP", s.wcciUpColor);
-    walk.Color("COLOR_INDICATOR_WCCI_Down", s.wcciDownColor);
-    walk.Color("COLOR_INDICATOR_ARROW_CCI", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_CCI", s.mainPen);
+    walk.Field("COLOR_INDICATOR_WCCI_UP", s.wcciUpColor);
+    walk.Field("COLOR_INDICATOR_WCCI_Down", s.wcciDownColor);
+    walk.Field("COLOR_INDICATOR_ARROW_CCI", s.arrowColor);
 }
 
 void Indicator_CCI::LoadSettings() {
@@ -58,8 +58,7 @@ void Indicator_CCI::LoadSettings() {
 }
 
 bool Indicator_CCI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_CCI::ArrowColor(bool get, int paramId, COLORREF value) {

@@ -41,14 +41,14 @@ void Indicator_CMF::SetDefaults() {
 }
 
 void Indicator_CMF::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_CMF", s.period);
-    walk.Int("VAL_INDICATOR_STYLE_CMF", s.style);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_CMF", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_CMF", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_CMF", s.period);
+    walk.Field("VAL_INDICATOR_STYLE_CMF", s.style);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_CMF", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_CMF", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_CMF", s.positivePen);
-    walk.Pen("LOGPEN_INDICATOR_CMF2", s.negativePen);
-    walk.Color("COLOR_INDICATOR_ARROW_CMF", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_CMF", s.positivePen);
+    walk.Field("LOGPEN_INDICATOR_CMF2", s.negativePen);
+    walk.Field("COLOR_INDICATOR_ARROW_CMF", s.arrowColor);
 }
 
 void Indicator_CMF::LoadSettings() {
@@ -56,8 +56,7 @@ void Indicator_CMF::LoadSettings() {
 }
 
 bool Indicator_CMF::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_CMF::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

@@ -39,14 +39,14 @@ void Indicator_FSTO::SetDefaults() {
 }
 
 void Indicator_FSTO::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_FSTO", s.period);
-    walk.Int("VAL_INDICATOR_SMOOTHING_FSTO", s.smoothing);
-    walk.Int("VAL_INDICATOR_CALC_FSTO", s.calcType);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_FSTO", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_FSTO", s.period);
+    walk.Field("VAL_INDICATOR_SMOOTHING_FSTO", s.smoothing);
+    walk.Field("VAL_INDICATOR_CALC_FSTO", s.calcType);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_FSTO", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_FSTOPK", s.kPen);
-    walk.Pen("LOGPEN_INDICATOR_FSTOPD", s.dPen);
-    walk.Color("COLOR_INDICATOR_ARROW_FSTO", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_FSTOPK", s.kPen);
+    walk.Field("LOGPEN_INDICATOR_FSTOPD", s.dPen);
+    walk.Field("COLOR_INDICATOR_ARROW_FSTO", s.arrowColor);
 }
 
 void Indicator_FSTO::LoadSettings() {
@@ -54,8 +54,7 @@ void Indicator_FSTO::LoadSettings() {
 }
 
 bool Indicator_FSTO::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_FSTO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

@@ -37,11 +37,11 @@ void Indicator_MFI::SetDefaults() {
 }
 
 void Indicator_MFI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_MFI", s.period);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_MFI", s.period);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_MFI", s.mainPen);
-    walk.Color("COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_MFI", s.mainPen);
+    walk.Field("COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
 }
 
 void Indicator_MFI::LoadSettings() {
@@ -49,8 +49,7 @@ void Indicator_MFI::LoadSettings() {
 }
 
 bool Indicator_MFI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_MFI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

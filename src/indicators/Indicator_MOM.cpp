@@ -48,16 +48,16 @@ void Indicator_MOM::SetDefaults() {
 }
 
 void Indicator_MOM::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_MOM", s.period);
-    walk.Int("VAL_INDICATOR_PERIOD_MOMMA", s.averagePeriod);
-    walk.Int("VAL_INDICATOR_STYLE_MOM", s.style);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown);
-    walk.Bool("BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
+    walk.Field("VAL_INDICATOR_PERIOD_MOM", s.period);
+    walk.Field("VAL_INDICATOR_PERIOD_MOMMA", s.averagePeriod);
+    walk.Field("VAL_INDICATOR_STYLE_MOM", s.style);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown);
+    walk.Field("BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_MOM", s.mainPen);
-    walk.Pen("LOGPEN_INDICATOR_MOMMA", s.averagePen);
-    walk.Color("COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_MOM", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_MOMMA", s.averagePen);
+    walk.Field("COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
 }
 
 void Indicator_MOM::LoadSettings() {
@@ -65,8 +65,7 @@ void Indicator_MOM::LoadSettings() {
 }
 
 bool Indicator_MOM::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_MOM::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

@@ -40,9 +40,9 @@ void Indicator_OBV::SetDefaults() {
 }
 
 void Indicator_OBV::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_OBV", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_OBV", s.mainPen);
 }
 
 void Indicator_OBV::LoadSettings() {
@@ -50,8 +50,7 @@ void Indicator_OBV::LoadSettings() {
 }
 
 bool Indicator_OBV::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_OBV::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -45,16 +45,16 @@ void Indicator_PPO::SetDefaults() {
 }
 
 void Indicator_PPO::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_PPO1", s.fastPeriod);
-    walk.Int("VAL_INDICATOR_PERIOD_PPO2", s.slowPeriod);
-    walk.Int("VAL_INDICATOR_PERIOD_PPOT", s.triggerPeriod);
-    walk.Int("VAL_INDICATOR_COMP_PPO", s.component);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_PPO", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PPO", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_PPO1", s.fastPeriod);
+    walk.Field("VAL_INDICATOR_PERIOD_PPO2", s.slowPeriod);
+    walk.Field("VAL_INDICATOR_PERIOD_PPOT", s.triggerPeriod);
+    walk.Field("VAL_INDICATOR_COMP_PPO", s.component);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_PPO", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_PPO", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_PPO", s.mainPen);
-    walk.Pen("LOGPEN_INDICATOR_PPOT", s.triggerPen);
-    walk.Color("COLOR_INDICATOR_ARROW_PPO", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_PPO", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_PPOT", s.triggerPen);
+    walk.Field("COLOR_INDICATOR_ARROW_PPO", s.arrowColor);
 }
 
 void Indicator_PPO::LoadSettings() {
@@ -62,8 +62,7 @@ void Indicator_PPO::LoadSettings() {
 }
 
 bool Indicator_PPO::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_PPO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

@@ -47,17 +47,17 @@ void Indicator_PRCB::SetDefaults() {
 }
 
 void Indicator_PRCB::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PRCB_PERIOD", s.period);
-    walk.Int("VAL_INDICATOR_PRCB_TYPE", s.bandType);
-    walk.Int("VAL_INDICATOR_PRCB_DATA", s.component);
-    walk.Int("VAL_INDICATOR_PRCB_DEVIATION", s.deviation);
-    walk.Int("VAL_INDICATOR_PRCB_STYLE", s.style);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PRCB_PERIOD", s.period);
+    walk.Field("VAL_INDICATOR_PRCB_TYPE", s.bandType);
+    walk.Field("VAL_INDICATOR_PRCB_DATA", s.component);
+    walk.Field("VAL_INDICATOR_PRCB_DEVIATION", s.deviation);
+    walk.Field("VAL_INDICATOR_PRCB_STYLE", s.style);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_PRCB_UP", s.upPen);
-    walk.Pen("LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
-    walk.Color("COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_PRCB_UP", s.upPen);
+    walk.Field("LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
+    walk.Field("COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
 }
 
 void Indicator_PRCB::LoadSettings() {
@@ -65,8 +65,7 @@ void Indicator_PRCB::LoadSettings() {
 }
 
 bool Indicator_PRCB::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_PRCB::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

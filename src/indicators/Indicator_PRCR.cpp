@@ -39,12 +39,12 @@ void Indicator_PRCR::SetDefaults() {
 }
 
 void Indicator_PRCR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_PRCR", s.period);
-    walk.Int("VAL_INDICATOR_CALC_PRCR", s.calcType);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PRCR", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_PRCR", s.period);
+    walk.Field("VAL_INDICATOR_CALC_PRCR", s.calcType);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_PRCR", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_PRCR", s.mainPen);
-    walk.Color("COLOR_INDICATOR_ARROW_PRCR", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_PRCR", s.mainPen);
+    walk.Field("COLOR_INDICATOR_ARROW_PRCR", s.arrowColor);
 }
 
 void Indicator_PRCR::LoadSettings() {
@@ -52,8 +52,7 @@ void Indicator_PRCR::LoadSettings() {
 }
 
 bool Indicator_PRCR::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_PRCR::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

@@ -46,15 +46,15 @@ void Indicator_PVO::SetDefaults() {
 }
 
 void Indicator_PVO::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_PVO1", s.fastPeriod);
-    walk.Int("VAL_INDICATOR_PERIOD_PVO2", s.slowPeriod);
-    walk.Int("VAL_INDICATOR_PERIOD_PVO3", s.triggerPeriod);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_PVO", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PVO", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_PVO1", s.fastPeriod);
+    walk.Field("VAL_INDICATOR_PERIOD_PVO2", s.slowPeriod);
+    walk.Field("VAL_INDICATOR_PERIOD_PVO3", s.triggerPeriod);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_PVO", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_PVO", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_PVO", s.mainPen);
-    walk.Pen("LOGPEN_INDICATOR_PVO2", s.triggerPen);
-    walk.Color("COLOR_INDICATOR_ARROW_PVO", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_PVO", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_PVO2", s.triggerPen);
+    walk.Field("COLOR_INDICATOR_ARROW_PVO", s.arrowColor);
 }
 
 void Indicator_PVO::LoadSettings() {
@@ -62,8 +62,7 @@ void Indicator_PVO::LoadSettings() {
 }
 
 bool Indicator_PVO::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_PVO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

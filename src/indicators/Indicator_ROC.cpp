@@ -38,10 +38,10 @@ void Indicator_ROC::SetDefaults() {
 }
 
 void Indicator_ROC::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_ROC", s.period);
-    walk.Pen("LOGPEN_INDICATOR_ROC", s.linePen);
+    walk.Field("VAL_INDICATOR_PERIOD_ROC", s.period);
+    walk.Field("LOGPEN_INDICATOR_ROC", s.linePen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_ROC", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_ROC", s.thresholdKind);
 }
 
 void Indicator_ROC::LoadSettings() {
@@ -49,8 +49,7 @@ void Indicator_ROC::LoadSettings() {
 }
 
 bool Indicator_ROC::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ROC::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -39,12 +39,12 @@ void Indicator_RSI::SetDefaults() {
 }
 
 void Indicator_RSI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_RSI", s.period);
-    walk.Int("VAL_INDICATOR_CALC_RSI", s.calcType);
-    walk.Pen("LOGPEN_INDICATOR_RSI", s.linePen);
+    walk.Field("VAL_INDICATOR_PERIOD_RSI", s.period);
+    walk.Field("VAL_INDICATOR_CALC_RSI", s.calcType);
+    walk.Field("LOGPEN_INDICATOR_RSI", s.linePen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_RSI", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_RSI", s.arrowColor);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_RSI", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_RSI", s.arrowColor);
 }
 
 void Indicator_RSI::LoadSettings() {
@@ -52,8 +52,7 @@ void Indicator_RSI::LoadSettings() {
 }
 
 bool Indicator_RSI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_RSI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

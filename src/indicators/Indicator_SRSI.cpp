@@ -38,13 +38,13 @@ void Indicator_SRSI::SetDefaults() {
 }
 
 void Indicator_SRSI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_SRSI", s.period);
-    walk.Int("VAL_INDICATOR_PERIOD_SRSI_RSI", s.rsiPeriod);
-    walk.Int("VAL_INDICATOR_CALC_SRSI", s.calcType);
-    walk.Pen("LOGPEN_INDICATOR_SRSI", s.linePen);
+    walk.Field("VAL_INDICATOR_PERIOD_SRSI", s.period);
+    walk.Field("VAL_INDICATOR_PERIOD_SRSI_RSI", s.rsiPeriod);
+    walk.Field("VAL_INDICATOR_CALC_SRSI", s.calcType);
+    walk.Field("LOGPEN_INDICATOR_SRSI", s.linePen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_SRSI", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_SRSI", s.arrowColor);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_SRSI", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_SRSI", s.arrowColor);
 }
 
 void Indicator_SRSI::LoadSettings() {
@@ -52,8 +52,7 @@ void Indicator_SRSI::LoadSettings() {
 }
 
 bool Indicator_SRSI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_SRSI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

@@ -43,15 +43,15 @@ void Indicator_TRIX::SetDefaults() {
 }
 
 void Indicator_TRIX::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_TRIX", s.period);
-    walk.Int("VAL_INDICATOR_SIGNAL_TRIX", s.signalPeriod);
-    walk.Int("VAL_INDICATOR_STYLE_TRIX", s.style);
-    walk.Pen("LOGPEN_INDICATOR_TRIX", s.linePen);
-    walk.Pen("LOGPEN_INDICATOR_TRIX2", s.signalPen);
+    walk.Field("VAL_INDICATOR_PERIOD_TRIX", s.period);
+    walk.Field("VAL_INDICATOR_SIGNAL_TRIX", s.signalPeriod);
+    walk.Field("VAL_INDICATOR_STYLE_TRIX", s.style);
+    walk.Field("LOGPEN_INDICATOR_TRIX", s.linePen);
+    walk.Field("LOGPEN_INDICATOR_TRIX2", s.signalPen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind);
 }
 
 void Indicator_TRIX::LoadSettings() {
@@ -59,8 +59,7 @@ void Indicator_TRIX::LoadSettings() {
 }
 
 bool Indicator_TRIX::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_TRIX::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

@@ -37,13 +37,13 @@ void Indicator_ULT::SetDefaults() {
 }
 
 void Indicator_ULT::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD1_ULT", s.period1);
-    walk.Int("VAL_INDICATOR_PERIOD2_ULT", s.period2);
-    walk.Int("VAL_INDICATOR_PERIOD3_ULT", s.period3);
-    walk.Pen("LOGPEN_INDICATOR_ULT", s.linePen);
+    walk.Field("VAL_INDICATOR_PERIOD1_ULT", s.period1);
+    walk.Field("VAL_INDICATOR_PERIOD2_ULT", s.period2);
+    walk.Field("VAL_INDICATOR_PERIOD3_ULT", s.period3);
+    walk.Field("LOGPEN_INDICATOR_ULT", s.linePen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_ULT", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_ULT", s.arrowColor);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_ULT", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_ULT", s.arrowColor);
 }
 
 void Indicator_ULT::LoadSettings() {
@@ -51,8 +51,7 @@ void Indicator_ULT::LoadSettings() {
 }
 
 bool Indicator_ULT::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ULT::ArrowColor(bool get, int /*paramId*/, COLORREF value) {

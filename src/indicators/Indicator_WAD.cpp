@@ -41,14 +41,14 @@ void Indicator_WAD::SetDefaults() {
 }
 
 void Indicator_WAD::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_ADMA", s.period);
-    walk.Pen("LOGPEN_INDICATOR_AD", s.linePen);
-    walk.Pen("LOGPEN_INDICATOR_ADMA", s.averagePen);
-    walk.Bool("BOOL_INDICATOR_SHOW_ADMA", s.averageShown);
+    walk.Field("VAL_INDICATOR_PERIOD_ADMA", s.period);
+    walk.Field("LOGPEN_INDICATOR_AD", s.linePen);
+    walk.Field("LOGPEN_INDICATOR_ADMA", s.averagePen);
+    walk.Field("BOOL_INDICATOR_SHOW_ADMA", s.averageShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_AD", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_AD", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_AD", s.arrowColor);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_AD", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_AD", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_AD", s.arrowColor);
 }
 
 void Indicator_WAD::LoadSettings() {
@@ -56,8 +56,7 @@ void Indicator_WAD::LoadSettings() {
 }
 
 bool Indicator_WAD::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_WAD::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
