@@ -8,7 +8,6 @@ namespace indicators {
 namespace {
 
 constexpr int kModeId = 2;
-constexpr int kArrowsId = 104;
 
 }  // namespace
 
@@ -86,7 +85,7 @@ int Indicator_ADV::IntParam(bool get, int paramId, int value) {
         case kModeId:
             field = &m_mode;
             break;
-        case kArrowsId:
+        case kArrowsShownParam:
             field = &m_settings.arrowsShown;
             break;
         default:

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kLineTypeId = 1;
 constexpr int kLineStyleId = 2;
-constexpr int kArrowsId = 104;
 constexpr int kArrowColorId = 100;
 constexpr std::string_view kFactorKey = "VAL_OVERLAY_ATRO_FACTOR";
 
@@ -92,7 +91,7 @@ int Indicator_ATRO::IntParam(bool get, int paramId, int value) {
         case kLineStyleId:
             field = &m_settings.lineStyle;
             break;
-        case kArrowsId:
+        case kArrowsShownParam:
             field = &m_settings.arrowsShown;
             break;
         default:

@@ -67,7 +67,7 @@ COLORREF Indicator_CCI::ArrowColor(bool get, int paramId, COLORREF value) {
         color = &m_settings.wcciUpColor;
     } else if (paramId == 1) {
         color = &m_settings.wcciDownColor;
-    } else if (paramId == 100) {
+    } else if (paramId == kThresholdParam) {
         color = &m_settings.arrowColor;
     }
     return color != nullptr ? Access(get, *color, value, COLORREF{0}) : 0;
@@ -80,8 +80,7 @@ LOGPEN Indicator_CCI::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_CCI::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_CCI::BoolParam(bool get, int paramId, bool value) {
@@ -97,7 +96,7 @@ int Indicator_CCI::IntParam(bool get, int paramId, int value) {
         field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
     } else if (paramId == 1) {
         field = &m_settings.cciType;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -72,13 +72,11 @@ LOGPEN Indicator_CMF::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_CMF::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_CMF::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_CMF::IntParam(bool get, int paramId, int value) {
@@ -88,7 +86,7 @@ int Indicator_CMF::IntParam(bool get, int paramId, int value) {
         field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
     } else if (paramId == 1) {
         field = &m_settings.style;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

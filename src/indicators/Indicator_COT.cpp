@@ -9,7 +9,6 @@ namespace indicators {
 namespace {
 
 constexpr std::string_view kWord = "COT";
-constexpr int kArrowsId = 104;
 constexpr std::size_t kPaneFieldBytes = 4 * 16 + 1 + 3 * 4;
 constexpr std::size_t kDroppedWordBytes = 4;
 constexpr std::size_t kIndexFieldBytes = 2 * 16 + 4 * 4 + 1;
@@ -161,7 +160,7 @@ int Indicator_COT::IntParam(bool get, int paramId, int value) {
             case 4:
                 field = &s.indexPeriod2;
                 break;
-            case kArrowsId:
+            case kArrowsShownParam:
                 field = &s.arrowsShown;
                 break;
             default:

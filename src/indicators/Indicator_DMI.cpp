@@ -81,8 +81,7 @@ LOGPEN Indicator_DMI::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_DMI::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_DMI::BoolParam(bool get, int paramId, bool value) {
@@ -104,7 +103,7 @@ int Indicator_DMI::IntParam(bool get, int paramId, int value) {
     std::int32_t* field = &m_settings.period;
     if (paramId == 1) {
         field = &m_settings.adxPeriod;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -109,7 +109,18 @@ bool Indicator_Data::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion
 }
 
 int Indicator_Data::ThresholdIndex(int paramId) {
-    return paramId >= 100 && paramId <= 103 ? paramId - 100 : -1;
+    const int index = paramId - kThresholdParam;
+    return index >= 0 && index < kThresholdCount ? index : -1;
+}
+
+double Indicator_Data::ThresholdLevel(bool get, Thresholds& thresholds, int paramId, double value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+}
+
+bool Indicator_Data::ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
 }
 
 LOGPEN Indicator_Data::MakePen(UINT style, int width, COLORREF color) {

@@ -179,8 +179,18 @@ protected:
         field = value;
         return writeAnswer;
     }
-    // 0 to 3 for the threshold ids 100 to 103, -1 for any other id.
+    // Parameter ids every class with thresholds and arrows shares: the four
+    // threshold lines from kThresholdParam, and the arrows' display.
+    static constexpr int kThresholdParam = 100;
+    static constexpr int kThresholdCount = 4;
+    static constexpr int kArrowsShownParam = 104;
+    // 0 to 3 for the threshold ids, -1 for any other id.
     static int ThresholdIndex(int paramId);
+    // DoubleParam and BoolParam of the threshold lines: the threshold ids 101
+    // to 103 reach lines 2 to 4, any other id line 1; a write answers -1.0
+    // and false.
+    static double ThresholdLevel(bool get, Thresholds& thresholds, int paramId, double value);
+    static bool ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value);
     static LOGPEN MakePen(UINT style, int width, COLORREF color);
 
     // A class's stored settings listed once and walked to load or to save

@@ -62,8 +62,7 @@ LOGPEN Indicator_HVOL::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_HVOL::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_HVOL::BoolParam(bool get, int paramId, bool value) {

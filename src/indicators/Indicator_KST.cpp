@@ -101,13 +101,11 @@ LOGPEN Indicator_KST::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_KST::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_KST::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_KST::IntParam(bool get, int paramId, int value) {
@@ -126,7 +124,7 @@ int Indicator_KST::IntParam(bool get, int paramId, int value) {
         field = &s.drawnType;
     } else if (paramId == 10) {
         field = &s.triggerPeriod;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &s.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -15,7 +15,6 @@ constexpr int kSourceChoices = 8;
 constexpr int kFirstSourceId = 6;
 constexpr int kFirstPeriodId = 12;
 constexpr int kFirstOffsetId = 18;
-constexpr int kArrowsId = 104;
 
 std::string LineKey(const char* prefix, std::size_t line) {
     return prefix + std::to_string(line + 1);
@@ -176,7 +175,7 @@ int Indicator_MA::IntParam(bool get, int paramId, int value) {
         field = &s.period[static_cast<std::size_t>(paramId - kFirstPeriodId)];
     } else if (paramId >= kFirstOffsetId && paramId < kFirstOffsetId + kLines) {
         field = &s.offset[static_cast<std::size_t>(paramId - kFirstOffsetId)];
-    } else if (paramId == kArrowsId) {
+    } else if (paramId == kArrowsShownParam) {
         field = &s.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -91,7 +91,7 @@ COLORREF Indicator_MACD::ArrowColor(bool get, int paramId, COLORREF value) {
     COLORREF* color = nullptr;
     if (paramId == 0) {
         color = &m_settings.bandColor;
-    } else if (paramId == 100) {
+    } else if (paramId == kThresholdParam) {
         color = &m_settings.arrowColor;
     }
     return color != nullptr ? Access(get, *color, value, COLORREF{0}) : 0;
@@ -147,7 +147,7 @@ int Indicator_MACD::IntParam(bool get, int paramId, int value) {
         field = &m_settings.calcType;
     } else if (paramId == 5) {
         field = &m_settings.bandPeriod;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

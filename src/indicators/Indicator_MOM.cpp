@@ -84,8 +84,7 @@ LOGPEN Indicator_MOM::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_MOM::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_MOM::BoolParam(bool get, int paramId, bool value) {
@@ -105,7 +104,7 @@ int Indicator_MOM::IntParam(bool get, int paramId, int value) {
         field = &m_settings.averagePeriod;
     } else if (paramId == 2) {
         field = &m_settings.style;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return field != nullptr ? Access(get, *field, value, -1) : -1;

@@ -81,13 +81,11 @@ LOGPEN Indicator_PRCB::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_PRCB::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_PRCB::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_PRCB::IntParam(bool get, int paramId, int value) {
@@ -104,7 +102,7 @@ int Indicator_PRCB::IntParam(bool get, int paramId, int value) {
         field = &s.deviation;
     } else if (paramId == 4) {
         field = &s.style;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &s.arrowsShown;
     }
     return Access(get, *field, value, -1);

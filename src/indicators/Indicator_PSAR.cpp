@@ -9,7 +9,6 @@ namespace {
 constexpr int kInitialId = 1;
 constexpr int kStepId = 2;
 constexpr int kLimitId = 3;
-constexpr int kArrowsId = 104;
 constexpr int kArrowColorId = 100;
 
 bool IsAcceleration(std::int32_t value) {
@@ -95,7 +94,7 @@ int Indicator_PSAR::IntParam(bool get, int paramId, int value) {
         case kLimitId:
             field = &m_settings.accelerationLimit;
             break;
-        case kArrowsId:
+        case kArrowsShownParam:
             field = &m_settings.arrowsShown;
             break;
         default:

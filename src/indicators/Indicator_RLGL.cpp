@@ -133,7 +133,7 @@ bool Indicator_RLGL::BoolParam(bool get, int paramId, bool value) {
 
 int Indicator_RLGL::IntParam(bool get, int paramId, int value) {
     Settings& s = m_settings;
-    if (paramId == 104) {
+    if (paramId == kArrowsShownParam) {
         return Access(get, s.arrowsShown, value, -1);
     }
     std::int32_t* const fields[] = {&s.period, &s.blueShown, &s.historyBars, &s.formula, &s.style};

@@ -66,20 +66,18 @@ LOGPEN Indicator_RSI::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_RSI::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_RSI::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_RSI::IntParam(bool get, int paramId, int value) {
     std::int32_t* field = &m_settings.period;
     if (paramId == 1) {
         field = &m_settings.calcType;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

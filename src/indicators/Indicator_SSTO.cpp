@@ -74,13 +74,11 @@ LOGPEN Indicator_SSTO::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_SSTO::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_SSTO::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_SSTO::IntParam(bool get, int paramId, int value) {
@@ -95,7 +93,7 @@ int Indicator_SSTO::IntParam(bool get, int paramId, int value) {
         case 3:
             field = &m_settings.calcType;
             break;
-        case 104:
+        case kArrowsShownParam:
             field = &m_settings.arrowsShown;
             break;
         default:

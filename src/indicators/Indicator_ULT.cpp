@@ -65,13 +65,11 @@ LOGPEN Indicator_ULT::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_ULT::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_ULT::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_ULT::IntParam(bool get, int paramId, int value) {
@@ -80,7 +78,7 @@ int Indicator_ULT::IntParam(bool get, int paramId, int value) {
         field = &m_settings.period2;
     } else if (paramId == 2) {
         field = &m_settings.period3;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -72,8 +72,7 @@ LOGPEN Indicator_WAD::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_WAD::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_WAD::BoolParam(bool get, int paramId, bool value) {
@@ -87,7 +86,7 @@ int Indicator_WAD::IntParam(bool get, int paramId, int value) {
     std::int32_t* field = &m_settings.period;
     if (k >= 0) {
         field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

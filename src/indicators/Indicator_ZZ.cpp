@@ -120,7 +120,7 @@ bool Indicator_ZZ::SaveSettings() {
 }
 
 COLORREF Indicator_ZZ::ArrowColor(bool get, int paramId, COLORREF value) {
-    if (paramId == 100) {
+    if (paramId == kThresholdParam) {
         return Access(get, m_settings.arrowColor, value, COLORREF{0});
     }
     if (paramId == 0) {
@@ -156,7 +156,7 @@ bool Indicator_ZZ::BoolParam(bool get, int paramId, bool value) {
 }
 
 int Indicator_ZZ::IntParam(bool get, int paramId, int value) {
-    std::int32_t& field = paramId == 104 ? m_settings.arrowsShown : m_settings.altLineCount;
+    std::int32_t& field = paramId == kArrowsShownParam ? m_settings.arrowsShown : m_settings.altLineCount;
     return Access(get, field, value, -1);
 }
 
