@@ -13,63 +13,43 @@
 
 namespace foundation {
 
-// The settings-store type of a value type; arrays of N elements are stored
-// as N keys of the element's array type.
+// The settings-store type of a value type; an array of N elements is N
+// keys of the element's array type. Texts are kept in "STRINGS", which has no
+// type code: Setting does not use the code given for them.
 template <class T>
-struct SettingTypeOf;
-template <>
-struct SettingTypeOf<std::int32_t> {
-    static constexpr SettingType kType = SettingType::Ints;
-};
-template <>
-struct SettingTypeOf<double> {
-    static constexpr SettingType kType = SettingType::Doubles;
-};
-template <>
-struct SettingTypeOf<bool> {
-    static constexpr SettingType kType = SettingType::LittleBools;
-};
-template <>
-struct SettingTypeOf<COLORREF> {
-    static constexpr SettingType kType = SettingType::ColorRefs;
-};
-template <>
-struct SettingTypeOf<LOGPEN> {
-    static constexpr SettingType kType = SettingType::LogPens;
-};
-template <>
-struct SettingTypeOf<LOGFONT> {
-    static constexpr SettingType kType = SettingType::LogFonts;
-};
-// Texts are kept in "STRINGS", which has no type code; Setting does not use
-// this one for them.
-template <>
-struct SettingTypeOf<std::string> {
-    static constexpr SettingType kType = SettingType::ByteArrays;
-};
-template <std::size_t N>
-struct SettingTypeOf<std::array<std::int32_t, N>> {
-    static constexpr SettingType kType = SettingType::IntArrays;
-};
-template <std::size_t N>
-struct SettingTypeOf<std::array<double, N>> {
-    static constexpr SettingType kType = SettingType::DoubleArrays;
-};
-template <std::size_t N>
-struct SettingTypeOf<std::array<bool, N>> {
-    static constexpr SettingType kType = SettingType::LittleBoolArrays;
-};
-template <std::size_t N>
-struct SettingTypeOf<std::array<LOGPEN, N>> {
-    static constexpr SettingType kType = SettingType::LogPenArrays;
-};
+constexpr SettingType SettingTypeOf() {
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+        return SettingType::Ints;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return SettingType::Doubles;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return SettingType::LittleBools;
+    } else if constexpr (std::is_same_v<T, COLORREF>) {
+        return SettingType::ColorRefs;
+    } else if constexpr (std::is_same_v<T, LOGPEN>) {
+        return SettingType::LogPens;
+    } else if constexpr (std::is_same_v<T, LOGFONT>) {
+        return SettingType::LogFonts;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return SettingType::ByteArrays;
+    } else {
+        using Element = typename T::value_type;
+        static_assert(std::is_same_v<T, std::array<Element, std::tuple_size_v<T>>>, "no settings type");
+        constexpr SettingType element = SettingTypeOf<Element>();
+        static_assert(element == SettingType::Ints || element == SettingType::Doubles ||
+                          element == SettingType::LittleBools || element == SettingType::LogPens,
+                      "no settings array type");
+        // Each of these array codes follows its single value's code.
+        return static_cast<SettingType>(static_cast<int>(element) + 1);
+    }
+}
 
 // One entry of the settings store: its key, its value type and its default,
 // so a caller reads or writes it in one line and every use of the key agrees
 // on its type. Texts go to "STRINGS"; Type overrides the store type of the
 // value type where a key keeps another form (a bool kept as a whole BOOL in
 // "BOOLS", of which only the low byte counts).
-template <class T, SettingType Type = SettingTypeOf<T>::kType>
+template <class T, SettingType Type = SettingTypeOf<T>()>
 class Setting {
 public:
     Setting(std::string key, T defaultValue) : m_key(std::move(key)), m_default(std::move(defaultValue)) {}

@@ -199,7 +199,7 @@ protected:
     class SettingsWalk {
     public:
         explicit SettingsWalk(bool load) : m_load(load) {}
-        template <class T, SettingType Type = foundation::SettingTypeOf<T>::kType>
+        template <class T, SettingType Type = foundation::SettingTypeOf<T>()>
         void Field(std::string_view key, T& value) {
             const foundation::Setting<T, Type> setting(std::string(key), value);
             if (m_load) {
