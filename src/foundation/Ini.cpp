@@ -54,7 +54,9 @@ void CIni::UseSection(const char* section) {
 
 void CIni::Write(std::string_view key, std::string_view text, const char* section) {
     UseSection(section);
-    WriteIniString(m_file, m_section, key, text);
+    if (!WriteIniString(m_file, m_section, key, text)) {
+        m_writeFailed = true;
+    }
 }
 
 const std::string& CIni::ReadText(std::string_view key, const char* section, std::string_view defaultText) {

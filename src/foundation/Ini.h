@@ -23,8 +23,8 @@ std::string ReadIniString(const std::filesystem::path& file, std::string_view se
 // those of the settings files. Every operation is one profile call (arrays
 // one per element) and nothing is cached here. A section argument, when
 // given, becomes the object's section for this and every later operation.
-// Nothing is reported: a write that fails is lost, and a read of a missing
-// key gives the default. An object is used by one thread.
+// A read of a missing key gives the default; a write that fails is lost but
+// remembered (WriteFailed). An object is used by one thread.
 //
 // Element i of an array under key K is the key K + "_" + i (from 0), except
 // byte arrays, which are one value under K: each byte in decimal followed by
@@ -35,6 +35,8 @@ public:
 
     void SetSection(std::string section);
     const std::string& GetSection() const { return m_section; }
+    // Whether any write of this object could not be stored.
+    bool WriteFailed() const { return m_writeFailed; }
 
     // The key's text, or defaultText when it is missing, into the object's
     // text buffer.
@@ -120,4 +122,5 @@ private:
     std::filesystem::path m_file;
     std::string m_section;
     std::string m_text;  // the text of the last read
+    bool m_writeFailed = false;
 };

@@ -136,7 +136,8 @@ void ExchangeToolStyle(bool load, CIni& ini, const std::string& key, ToolStyle& 
     ini.ExchangeInt(load, style.flags, key + "_Flags", kInts, style.flags);
 }
 
-void Exchange(bool load, std::string_view key, const Place& place, SettingType type, const char* section) {
+// Answers whether every write reached the file.
+bool Exchange(bool load, std::string_view key, const Place& place, SettingType type, const char* section) {
     const std::string mapped = MapSettingKey(key);
     CIni ini(GetSettingsFilePath(), section);
     switch (type) {
@@ -218,6 +219,7 @@ void Exchange(bool load, std::string_view key, const Place& place, SettingType t
             ExchangeSingle<ToolStyle>(place, [&](ToolStyle& v) { ExchangeToolStyle(load, ini, mapped, v); });
             break;
     }
+    return !ini.WriteFailed();
 }
 
 bool ExchangeSetting(bool load, std::string_view key, const void* source, void* destination, std::size_t size,
@@ -228,8 +230,7 @@ bool ExchangeSetting(bool load, std::string_view key, const void* source, void* 
     }
     const std::size_t elements = info->array ? static_cast<std::size_t>(count) : 0;
     const std::size_t width = type == SettingType::Tools ? sizeof(ToolStyle) : size;
-    Exchange(load, key, Place{source, destination, width, elements}, type, info->section);
-    return true;
+    return Exchange(load, key, Place{source, destination, width, elements}, type, info->section);
 }
 
 std::string SecretAccount(const std::filesystem::path& file, std::string_view key) {
@@ -279,8 +280,14 @@ bool ReadSetting(std::string_view key, void* data, std::size_t size, SettingType
 }
 
 bool WriteStringSetting(std::string_view key, std::string_view text) {
-    CIni(GetSettingsFilePath(), kStrings).WriteString(MapSettingKey(key), text);
+    StoreStringSetting(key, text);
     return !text.empty();
+}
+
+bool StoreStringSetting(std::string_view key, std::string_view text) {
+    CIni ini(GetSettingsFilePath(), kStrings);
+    ini.WriteString(MapSettingKey(key), text);
+    return !ini.WriteFailed();
 }
 
 bool ReadStringSetting(std::string_view key, std::string& text) {

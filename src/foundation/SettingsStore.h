@@ -54,17 +54,20 @@ enum class SettingType : int {
 // width; a shorter size gives the low-order bytes) are the value and count is
 // ignored; for an array type, count elements of the type's width and size is
 // ignored; for Tools, data is a ToolStyle. False, touching nothing, for a
-// code that is no type, an array count below 1 or null data. The result does
-// not tell whether the file was written.
+// code that is no type, an array count below 1 or null data; false also when
+// the file could not be written.
 bool WriteSetting(std::string_view key, const void* data, std::size_t size, SettingType type, int count);
 // The value at data is both the default and the destination; only size bytes
-// of a single value are copied back. Same result rule as WriteSetting.
+// of a single value are copied back. False, touching nothing, for a code
+// that is no type, an array count below 1 or null data.
 bool ReadSetting(std::string_view key, void* data, std::size_t size, SettingType type, int count);
 
 // Texts in "STRINGS"; read back at most 767 bytes. Line breaks and zero
 // bytes cannot be stored: such a write is lost. Write answers whether the
 // text is not empty; the value is written in either case.
 bool WriteStringSetting(std::string_view key, std::string_view text);
+// The same write, answering whether the file took it.
+bool StoreStringSetting(std::string_view key, std::string_view text);
 // The caller's text is the default; answers whether the result is not empty.
 bool ReadStringSetting(std::string_view key, std::string& text);
 

@@ -8,7 +8,6 @@ namespace indicators {
 namespace {
 
 constexpr int kModeId = 2;
-constexpr int kArrowsId = 104;
 
 }  // namespace
 
@@ -40,14 +39,14 @@ void Indicator_ADV::SetDefaults() {
 }
 
 void Indicator_ADV::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_ADV", s.shown);
-    walk.Int("BOOL_OVERLAY_ADV_PERIOD", s.period);
-    walk.Int("BOOL_OVERLAY_ADV_PERIOD2", s.period2);
-    walk.Int("BOOL_OVERLAY_ADV_SHOW_ARROW", s.arrowsShown);
-    walk.Pen("LOGPEN_OVERLAY_ADV_1", s.line1Pen);
-    walk.Pen("LOGPEN_OVERLAY_ADV_2", s.line2Pen);
-    walk.Pen("LOGPEN_OVERLAY_ADV_PREDICT", s.predictPen);
-    walk.Color("COLOR_OVERLAY_ADV_ARROW", s.arrowColor);
+    walk.Field("BOOL_OVERLAY_SHOW_ADV", s.shown);
+    walk.Field("BOOL_OVERLAY_ADV_PERIOD", s.period);
+    walk.Field("BOOL_OVERLAY_ADV_PERIOD2", s.period2);
+    walk.Field("BOOL_OVERLAY_ADV_SHOW_ARROW", s.arrowsShown);
+    walk.Field("LOGPEN_OVERLAY_ADV_1", s.line1Pen);
+    walk.Field("LOGPEN_OVERLAY_ADV_2", s.line2Pen);
+    walk.Field("LOGPEN_OVERLAY_ADV_PREDICT", s.predictPen);
+    walk.Field("COLOR_OVERLAY_ADV_ARROW", s.arrowColor);
 }
 
 void Indicator_ADV::LoadSettings() {
@@ -55,8 +54,7 @@ void Indicator_ADV::LoadSettings() {
 }
 
 bool Indicator_ADV::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ADV::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -87,7 +85,7 @@ int Indicator_ADV::IntParam(bool get, int paramId, int value) {
         case kModeId:
             field = &m_mode;
             break;
-        case kArrowsId:
+        case kArrowsShownParam:
             field = &m_settings.arrowsShown;
             break;
         default:

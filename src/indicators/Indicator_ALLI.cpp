@@ -46,18 +46,18 @@ void Indicator_ALLI::SetDefaults() {
 }
 
 void Indicator_ALLI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_ALLIGATOR", s.shown);
-    walk.Int("VAL_OVERLAY_ALL_PERIOD_JAWS", s.jawsPeriod);
-    walk.Int("VAL_OVERLAY_ALL_PERIOD_TEETH", s.teethPeriod);
-    walk.Int("VAL_OVERLAY_ALL_PERIOD_LIPS", s.lipsPeriod);
-    walk.Int("VAL_OVERLAY_ALL_OFFSET_JAWS", s.jawsOffset);
-    walk.Int("VAL_OVERLAY_ALL_OFFSET_TEETH", s.teethOffset);
-    walk.Int("VAL_OVERLAY_ALL_OFFSET_LIPS", s.lipsOffset);
-    walk.Int("VAL_OVERLAY_ALL_TYPE", s.averageType);
-    walk.Int("VAL_OVERLAY_ALL_DATA", s.priceSource);
-    walk.Pen("LOGPEN_OVERLAY_ALL_JAWS", s.jawsPen);
-    walk.Pen("LOGPEN_OVERLAY_ALL_TEETH", s.teethPen);
-    walk.Pen("LOGPEN_OVERLAY_ALL_LIPS", s.lipsPen);
+    walk.Field("BOOL_OVERLAY_SHOW_ALLIGATOR", s.shown);
+    walk.Field("VAL_OVERLAY_ALL_PERIOD_JAWS", s.jawsPeriod);
+    walk.Field("VAL_OVERLAY_ALL_PERIOD_TEETH", s.teethPeriod);
+    walk.Field("VAL_OVERLAY_ALL_PERIOD_LIPS", s.lipsPeriod);
+    walk.Field("VAL_OVERLAY_ALL_OFFSET_JAWS", s.jawsOffset);
+    walk.Field("VAL_OVERLAY_ALL_OFFSET_TEETH", s.teethOffset);
+    walk.Field("VAL_OVERLAY_ALL_OFFSET_LIPS", s.lipsOffset);
+    walk.Field("VAL_OVERLAY_ALL_TYPE", s.averageType);
+    walk.Field("VAL_OVERLAY_ALL_DATA", s.priceSource);
+    walk.Field("LOGPEN_OVERLAY_ALL_JAWS", s.jawsPen);
+    walk.Field("LOGPEN_OVERLAY_ALL_TEETH", s.teethPen);
+    walk.Field("LOGPEN_OVERLAY_ALL_LIPS", s.lipsPen);
 }
 
 void Indicator_ALLI::LoadSettings() {
@@ -65,8 +65,7 @@ void Indicator_ALLI::LoadSettings() {
 }
 
 bool Indicator_ALLI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ALLI::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -40,11 +40,11 @@ void Indicator_ATR::SetDefaults() {
 }
 
 void Indicator_ATR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_ATR", s.period);
-    walk.Int("VAL_INDICATOR_CALC_ATR", s.calcType);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_PERIOD_ATR", s.period);
+    walk.Field("VAL_INDICATOR_CALC_ATR", s.calcType);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_ATR", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_ATR", s.mainPen);
 }
 
 void Indicator_ATR::LoadSettings() {
@@ -52,8 +52,7 @@ void Indicator_ATR::LoadSettings() {
 }
 
 bool Indicator_ATR::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ATR::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -67,13 +66,11 @@ LOGPEN Indicator_ATR::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_ATR::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_ATR::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_ATR::IntParam(bool get, int paramId, int value) {

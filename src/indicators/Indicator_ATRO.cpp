@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kLineTypeId = 1;
 constexpr int kLineStyleId = 2;
-constexpr int kArrowsId = 104;
 constexpr int kArrowColorId = 100;
 constexpr std::string_view kFactorKey = "VAL_OVERLAY_ATRO_FACTOR";
 
@@ -48,14 +47,14 @@ void Indicator_ATRO::SetDefaults() {
 }
 
 void Indicator_ATRO::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_ATRO", s.shown);
-    walk.Int("VAL_OVERLAY_ATRO_PERIOD", s.period);
-    walk.Int("VAL_OVERLAY_ATRO_TYPE", s.lineType);
-    walk.Int("VAL_OVERLAY_ATRO_STYLE", s.lineStyle);
-    walk.Int("BOOL_OVERLAY_ATRO_SHOW_ARROW", s.arrowsShown);
-    walk.Double(kFactorKey, s.factor);
-    walk.Color("COLOR_OVERLAY_ATRO_ARROW", s.arrowColor);
-    walk.Color("COLOR_OVERLAY_ATRO", s.lineColor);
+    walk.Field("BOOL_OVERLAY_SHOW_ATRO", s.shown);
+    walk.Field("VAL_OVERLAY_ATRO_PERIOD", s.period);
+    walk.Field("VAL_OVERLAY_ATRO_TYPE", s.lineType);
+    walk.Field("VAL_OVERLAY_ATRO_STYLE", s.lineStyle);
+    walk.Field("BOOL_OVERLAY_ATRO_SHOW_ARROW", s.arrowsShown);
+    walk.Field(kFactorKey, s.factor);
+    walk.Field("COLOR_OVERLAY_ATRO_ARROW", s.arrowColor);
+    walk.Field("COLOR_OVERLAY_ATRO", s.lineColor);
 }
 
 void Indicator_ATRO::LoadSettings() {
@@ -63,8 +62,7 @@ void Indicator_ATRO::LoadSettings() {
 }
 
 bool Indicator_ATRO::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ATRO::ArrowColor(bool get, int paramId, COLORREF value) {
@@ -93,7 +91,7 @@ int Indicator_ATRO::IntParam(bool get, int paramId, int value) {
         case kLineStyleId:
             field = &m_settings.lineStyle;
             break;
-        case kArrowsId:
+        case kArrowsShownParam:
             field = &m_settings.arrowsShown;
             break;
         default:

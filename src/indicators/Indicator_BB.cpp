@@ -41,14 +41,14 @@ void Indicator_BB::SetDefaults() {
 }
 
 void Indicator_BB::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_BB", s.shown);
-    walk.Int("VAL_OVERLAY_BB_PERIOD", s.period);
-    walk.Int("VAL_OVERLAY_BB_TYPE", s.bandType);
-    walk.Int("VAL_OVERLAY_BB_DATA", s.component);
-    walk.Int("VAL_OVERLAY_BB_DEVIATION", s.deviation);
-    walk.Pen("LOGPEN_OVERLAY_BB_UPPER", s.upperPen);
-    walk.Pen("LOGPEN_OVERLAY_BB_MIDDLE", s.middlePen);
-    walk.Pen("LOGPEN_OVERLAY_BB_LOWER", s.lowerPen);
+    walk.Field("BOOL_OVERLAY_SHOW_BB", s.shown);
+    walk.Field("VAL_OVERLAY_BB_PERIOD", s.period);
+    walk.Field("VAL_OVERLAY_BB_TYPE", s.bandType);
+    walk.Field("VAL_OVERLAY_BB_DATA", s.component);
+    walk.Field("VAL_OVERLAY_BB_DEVIATION", s.deviation);
+    walk.Field("LOGPEN_OVERLAY_BB_UPPER", s.upperPen);
+    walk.Field("LOGPEN_OVERLAY_BB_MIDDLE", s.middlePen);
+    walk.Field("LOGPEN_OVERLAY_BB_LOWER", s.lowerPen);
 }
 
 void Indicator_BB::LoadSettings() {
@@ -56,8 +56,7 @@ void Indicator_BB::LoadSettings() {
 }
 
 bool Indicator_BB::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_BB::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -45,13 +45,13 @@ void Indicator_BW::SetDefaults() {
 }
 
 void Indicator_BW::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_BW_PERIOD", s.period);
-    walk.Int("VAL_INDICATOR_BW_TYPE", s.bandType);
-    walk.Int("VAL_INDICATOR_BW_DATA", s.component);
-    walk.Int("VAL_INDICATOR_BW_DEVIATION", s.deviation);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_BW", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_BW_PERIOD", s.period);
+    walk.Field("VAL_INDICATOR_BW_TYPE", s.bandType);
+    walk.Field("VAL_INDICATOR_BW_DATA", s.component);
+    walk.Field("VAL_INDICATOR_BW_DEVIATION", s.deviation);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_BW", s.thresholdKind);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_BW", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_BW", s.mainPen);
 }
 
 void Indicator_BW::LoadSettings() {
@@ -59,8 +59,7 @@ void Indicator_BW::LoadSettings() {
 }
 
 bool Indicator_BW::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_BW::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -74,13 +73,11 @@ LOGPEN Indicator_BW::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_BW::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_BW::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_BW::IntParam(bool get, int paramId, int value) {

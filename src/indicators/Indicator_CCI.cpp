@@ -41,16 +41,16 @@ void Indicator_CCI::SetDefaults() {
 }
 
 void Indicator_CCI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_CCI", s.period);
-    walk.Int("VAL_INDICATOR_TYPE_CCI", s.cciType);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_CCI", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_CCI", s.arrowsShown);
-    walk.Bool("BOOL_INDICATOR_DISPAS_CCI", s.displayAs);
+    walk.Field("VAL_INDICATOR_PERIOD_CCI", s.period);
+    walk.Field("VAL_INDICATOR_TYPE_CCI", s.cciType);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_CCI", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_CCI", s.arrowsShown);
+    walk.Field("BOOL_INDICATOR_DISPAS_CCI", s.displayAs);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_CCI", s.mainPen);
-    walk.Color("COLOR_INDICATOR_WCCI_UP", s.wcciUpColor);
-    walk.Color("COLOR_INDICATOR_WCCI_Down", s.wcciDownColor);
-    walk.Color("COLOR_INDICATOR_ARROW_CCI", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_CCI", s.mainPen);
+    walk.Field("COLOR_INDICATOR_WCCI_UP", s.wcciUpColor);
+    walk.Field("COLOR_INDICATOR_WCCI_Down", s.wcciDownColor);
+    walk.Field("COLOR_INDICATOR_ARROW_CCI", s.arrowColor);
 }
 
 void Indicator_CCI::LoadSettings() {
@@ -58,8 +58,7 @@ void Indicator_CCI::LoadSettings() {
 }
 
 bool Indicator_CCI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_CCI::ArrowColor(bool get, int paramId, COLORREF value) {
@@ -68,7 +67,7 @@ COLORREF Indicator_CCI::ArrowColor(bool get, int paramId, COLORREF value) {
         color = &m_settings.wcciUpColor;
     } else if (paramId == 1) {
         color = &m_settings.wcciDownColor;
-    } else if (paramId == 100) {
+    } else if (paramId == kThresholdParam) {
         color = &m_settings.arrowColor;
     }
     return color != nullptr ? Access(get, *color, value, COLORREF{0}) : 0;
@@ -81,8 +80,7 @@ LOGPEN Indicator_CCI::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_CCI::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_CCI::BoolParam(bool get, int paramId, bool value) {
@@ -98,7 +96,7 @@ int Indicator_CCI::IntParam(bool get, int paramId, int value) {
         field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
     } else if (paramId == 1) {
         field = &m_settings.cciType;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

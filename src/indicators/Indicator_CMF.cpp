@@ -41,14 +41,14 @@ void Indicator_CMF::SetDefaults() {
 }
 
 void Indicator_CMF::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_CMF", s.period);
-    walk.Int("VAL_INDICATOR_STYLE_CMF", s.style);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_CMF", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_CMF", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_CMF", s.period);
+    walk.Field("VAL_INDICATOR_STYLE_CMF", s.style);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_CMF", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_CMF", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_CMF", s.positivePen);
-    walk.Pen("LOGPEN_INDICATOR_CMF2", s.negativePen);
-    walk.Color("COLOR_INDICATOR_ARROW_CMF", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_CMF", s.positivePen);
+    walk.Field("LOGPEN_INDICATOR_CMF2", s.negativePen);
+    walk.Field("COLOR_INDICATOR_ARROW_CMF", s.arrowColor);
 }
 
 void Indicator_CMF::LoadSettings() {
@@ -56,8 +56,7 @@ void Indicator_CMF::LoadSettings() {
 }
 
 bool Indicator_CMF::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_CMF::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -73,13 +72,11 @@ LOGPEN Indicator_CMF::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_CMF::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_CMF::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_CMF::IntParam(bool get, int paramId, int value) {
@@ -89,7 +86,7 @@ int Indicator_CMF::IntParam(bool get, int paramId, int value) {
         field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
     } else if (paramId == 1) {
         field = &m_settings.style;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

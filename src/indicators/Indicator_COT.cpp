@@ -9,7 +9,6 @@ namespace indicators {
 namespace {
 
 constexpr std::string_view kWord = "COT";
-constexpr int kArrowsId = 104;
 constexpr std::size_t kPaneFieldBytes = 4 * 16 + 1 + 3 * 4;
 constexpr std::size_t kDroppedWordBytes = 4;
 constexpr std::size_t kIndexFieldBytes = 2 * 16 + 4 * 4 + 1;
@@ -66,23 +65,23 @@ void Indicator_COT::SetDefaults() {
 }
 
 void Indicator_COT::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_INDICATOR_USESHADE_COT", s.useShade);
-    walk.Pen("LOGPEN_INDICATOR_COT_COMM", s.commercialPen);
-    walk.Pen("LOGPEN_INDICATOR_COT_LARGE", s.largePen);
-    walk.Pen("LOGPEN_INDICATOR_COT_SMALL", s.smallPen);
-    walk.Pen("LOGPEN_INDICATOR_COT_OI", s.openInterestPen);
-    walk.Bool("BOOL_INDICATOR_SHOW_QVCOT", s.showIndex);
-    walk.Pen("LOGPEN_INDICATOR_COT_MA1", s.indexPen1);
-    walk.Pen("LOGPEN_INDICATOR_COT_MA2", s.indexPen2);
-    walk.Color("COLOR_INDICATOR_COT_ARROW", s.arrowColor);
-    walk.Int("VAL_INDICATOR_QVCOT_PERIOD1", s.indexPeriod1);
-    walk.Int("VAL_INDICATOR_QVCOT_PERIOD2", s.indexPeriod2);
-    walk.Int("VAL_INDICATOR_QVCOT_ARROWS", s.arrowsShown);
-    walk.Int("VAL_INDICATOR_COT_TYPE", s.displayType);
-    walk.Int("VAL_INDICATOR_COT_DATA", s.reportSet);
-    walk.Int("VAL_INDICATOR_COT_SHADE", s.shadePercent);
+    walk.Field("BOOL_INDICATOR_USESHADE_COT", s.useShade);
+    walk.Field("LOGPEN_INDICATOR_COT_COMM", s.commercialPen);
+    walk.Field("LOGPEN_INDICATOR_COT_LARGE", s.largePen);
+    walk.Field("LOGPEN_INDICATOR_COT_SMALL", s.smallPen);
+    walk.Field("LOGPEN_INDICATOR_COT_OI", s.openInterestPen);
+    walk.Field("BOOL_INDICATOR_SHOW_QVCOT", s.showIndex);
+    walk.Field("LOGPEN_INDICATOR_COT_MA1", s.indexPen1);
+    walk.Field("LOGPEN_INDICATOR_COT_MA2", s.indexPen2);
+    walk.Field("COLOR_INDICATOR_COT_ARROW", s.arrowColor);
+    walk.Field("VAL_INDICATOR_QVCOT_PERIOD1", s.indexPeriod1);
+    walk.Field("VAL_INDICATOR_QVCOT_PERIOD2", s.indexPeriod2);
+    walk.Field("VAL_INDICATOR_QVCOT_ARROWS", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_COT_TYPE", s.displayType);
+    walk.Field("VAL_INDICATOR_COT_DATA", s.reportSet);
+    walk.Field("VAL_INDICATOR_COT_SHADE", s.shadePercent);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_COT", s.thresholdKinds);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_COT", s.thresholdKinds);
 }
 
 void Indicator_COT::LoadSettings() {
@@ -90,8 +89,7 @@ void Indicator_COT::LoadSettings() {
 }
 
 bool Indicator_COT::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_COT::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -162,7 +160,7 @@ int Indicator_COT::IntParam(bool get, int paramId, int value) {
             case 4:
                 field = &s.indexPeriod2;
                 break;
-            case kArrowsId:
+            case kArrowsShownParam:
                 field = &s.arrowsShown;
                 break;
             default:

@@ -41,18 +41,18 @@ void Indicator_DMI::SetDefaults() {
 }
 
 void Indicator_DMI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_DMI", s.period);
-    walk.Int("VAL_INDICATOR_PERIOD_DMIADX", s.adxPeriod);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_DMI", s.arrowsShown);
-    walk.Bool("BOOL_INDICATOR_RELATIVE_DMI", s.relativeScale);
-    walk.Bool("BOOL_INDICATOR_TREND_DMI", s.trendStrength);
-    walk.Bool("BOOL_INDICATOR_XPT_DMI", s.extremePoint);
-    walk.Bool("BOOL_INDICATOR_TURNPT_DMI", s.turningPoint);
+    walk.Field("VAL_INDICATOR_PERIOD_DMI", s.period);
+    walk.Field("VAL_INDICATOR_PERIOD_DMIADX", s.adxPeriod);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_DMI", s.arrowsShown);
+    walk.Field("BOOL_INDICATOR_RELATIVE_DMI", s.relativeScale);
+    walk.Field("BOOL_INDICATOR_TREND_DMI", s.trendStrength);
+    walk.Field("BOOL_INDICATOR_XPT_DMI", s.extremePoint);
+    walk.Field("BOOL_INDICATOR_TURNPT_DMI", s.turningPoint);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_DMP", s.plusPen);
-    walk.Pen("LOGPEN_INDICATOR_DMN", s.minusPen);
-    walk.Pen("LOGPEN_INDICATOR_DMI", s.adxPen);
-    walk.Color("COLOR_INDICATOR_ARROW_DMI", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_DMP", s.plusPen);
+    walk.Field("LOGPEN_INDICATOR_DMN", s.minusPen);
+    walk.Field("LOGPEN_INDICATOR_DMI", s.adxPen);
+    walk.Field("COLOR_INDICATOR_ARROW_DMI", s.arrowColor);
 }
 
 void Indicator_DMI::LoadSettings() {
@@ -60,8 +60,7 @@ void Indicator_DMI::LoadSettings() {
 }
 
 bool Indicator_DMI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_DMI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -82,8 +81,7 @@ LOGPEN Indicator_DMI::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_DMI::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_DMI::BoolParam(bool get, int paramId, bool value) {
@@ -105,7 +103,7 @@ int Indicator_DMI::IntParam(bool get, int paramId, int value) {
     std::int32_t* field = &m_settings.period;
     if (paramId == 1) {
         field = &m_settings.adxPeriod;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

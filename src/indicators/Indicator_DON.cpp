@@ -30,10 +30,10 @@ void Indicator_DON::SetDefaults() {
 }
 
 void Indicator_DON::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_DON", s.shown);
-    walk.Int("VAL_OVERLAY_DON_PERIOD", s.period);
-    walk.Pen("LOGPEN_OVERLAY_DON_UPPER", s.upperPen);
-    walk.Pen("LOGPEN_OVERLAY_DON_LOWER", s.lowerPen);
+    walk.Field("BOOL_OVERLAY_SHOW_DON", s.shown);
+    walk.Field("VAL_OVERLAY_DON_PERIOD", s.period);
+    walk.Field("LOGPEN_OVERLAY_DON_UPPER", s.upperPen);
+    walk.Field("LOGPEN_OVERLAY_DON_LOWER", s.lowerPen);
 }
 
 void Indicator_DON::LoadSettings() {
@@ -41,8 +41,7 @@ void Indicator_DON::LoadSettings() {
 }
 
 bool Indicator_DON::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_DON::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

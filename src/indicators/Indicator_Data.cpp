@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/SettingsStore.h"
 #include "platform/Archive.h"
 
 namespace indicators {
@@ -110,77 +109,28 @@ bool Indicator_Data::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion
 }
 
 int Indicator_Data::ThresholdIndex(int paramId) {
-    return paramId >= 100 && paramId <= 103 ? paramId - 100 : -1;
+    const int index = paramId - kThresholdParam;
+    return index >= 0 && index < kThresholdCount ? index : -1;
+}
+
+double Indicator_Data::ThresholdLevel(bool get, Thresholds& thresholds, int paramId, double value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+}
+
+bool Indicator_Data::ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value) {
+    const int k = ThresholdIndex(paramId);
+    return Access(get, thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
 }
 
 LOGPEN Indicator_Data::MakePen(UINT style, int width, COLORREF color) {
     return LOGPEN{style, POINT{width, width}, color};
 }
 
-void Indicator_Data::LoadInt(std::string_view key, std::int32_t& value) {
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, 1);
-}
-
-void Indicator_Data::SaveInt(std::string_view key, std::int32_t value) {
-    WriteSetting(key, &value, sizeof value, SettingType::Ints, 1);
-}
-
-void Indicator_Data::LoadBool(std::string_view key, bool& value) {
-    ReadBoolSetting(&value, key);
-}
-
-void Indicator_Data::SaveBool(std::string_view key, bool value) {
-    WriteBoolSetting(value, key);
-}
-
-void Indicator_Data::LoadPen(std::string_view key, LOGPEN& pen) {
-    ReadPenSetting(&pen, key);
-}
-
-void Indicator_Data::SavePen(std::string_view key, const LOGPEN& pen) {
-    WritePenSetting(&pen, key);
-}
-
-void Indicator_Data::LoadColor(std::string_view key, COLORREF& color) {
-    ReadColorSetting(&color, key);
-}
-
-void Indicator_Data::SaveColor(std::string_view key, COLORREF color) {
-    WriteColorSetting(&color, key);
-}
-
-void Indicator_Data::LoadDouble(std::string_view key, double& value) {
-    ReadSetting(key, &value, sizeof value, SettingType::Doubles, 1);
-}
-
-void Indicator_Data::SaveDouble(std::string_view key, double value) {
-    WriteSetting(key, &value, sizeof value, SettingType::Doubles, 1);
-}
-
-void Indicator_Data::LoadInts(std::string_view key, std::array<std::int32_t, 4>& values) {
-    ReadSetting(key, values.data(), sizeof values, SettingType::IntArrays, 4);
-}
-
-void Indicator_Data::SaveInts(std::string_view key, const std::array<std::int32_t, 4>& values) {
-    WriteSetting(key, values.data(), sizeof values, SettingType::IntArrays, 4);
-}
-
-void Indicator_Data::LoadThresholds(std::string_view word, Thresholds& thresholds) {
-    ReadSetting(Key("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown.data(), sizeof thresholds.shown,
-                SettingType::LittleBoolArrays, 4);
-    ReadSetting(Key("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens.data(), sizeof thresholds.pens,
-                SettingType::LogPenArrays, 4);
-    ReadSetting(Key("VAL_INDICATOR_THRESH_", word), thresholds.levels.data(), sizeof thresholds.levels,
-                SettingType::DoubleArrays, 4);
-}
-
-void Indicator_Data::SaveThresholds(std::string_view word, const Thresholds& thresholds) {
-    WriteSetting(Key("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown.data(), sizeof thresholds.shown,
-                 SettingType::LittleBoolArrays, 4);
-    WriteSetting(Key("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens.data(), sizeof thresholds.pens,
-                 SettingType::LogPenArrays, 4);
-    WriteSetting(Key("VAL_INDICATOR_THRESH_", word), thresholds.levels.data(), sizeof thresholds.levels,
-                 SettingType::DoubleArrays, 4);
+void Indicator_Data::SettingsWalk::Thresholds(std::string_view word, indicators::Thresholds& thresholds) {
+    Field(Key("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown);
+    Field(Key("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens);
+    Field(Key("VAL_INDICATOR_THRESH_", word), thresholds.levels);
 }
 
 void Indicator_Data::WriteBool(plat::ArchiveWriter& out, bool value) {

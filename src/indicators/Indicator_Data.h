@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Setting.h"
 #include "indicators/IndicatorChart.h"
 #include "indicators/kernels/IndicatorCalc.h"
 #include "marketdata/DrawnData.h"
@@ -178,52 +179,43 @@ protected:
         field = value;
         return writeAnswer;
     }
-    // 0 to 3 for the threshold ids 100 to 103, -1 for any other id.
+    // Parameter ids every class with thresholds and arrows shares: the four
+    // threshold lines from kThresholdParam, and the arrows' display.
+    static constexpr int kThresholdParam = 100;
+    static constexpr int kThresholdCount = 4;
+    static constexpr int kArrowsShownParam = 104;
+    // 0 to 3 for the threshold ids, -1 for any other id.
     static int ThresholdIndex(int paramId);
+    // DoubleParam and BoolParam of the threshold lines: the threshold ids 101
+    // to 103 reach lines 2 to 4, any other id line 1; a write answers -1.0
+    // and false.
+    static double ThresholdLevel(bool get, Thresholds& thresholds, int paramId, double value);
+    static bool ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value);
     static LOGPEN MakePen(UINT style, int width, COLORREF color);
 
-    // Settings store entries; a missing key leaves the value unchanged.
-    static void LoadInt(std::string_view key, std::int32_t& value);
-    static void SaveInt(std::string_view key, std::int32_t value);
-    static void LoadBool(std::string_view key, bool& value);
-    static void SaveBool(std::string_view key, bool value);
-    static void LoadPen(std::string_view key, LOGPEN& pen);
-    static void SavePen(std::string_view key, const LOGPEN& pen);
-    static void LoadColor(std::string_view key, COLORREF& color);
-    static void SaveColor(std::string_view key, COLORREF color);
-    static void LoadDouble(std::string_view key, double& value);
-    static void SaveDouble(std::string_view key, double value);
-    static void LoadInts(std::string_view key, std::array<std::int32_t, 4>& values);
-    static void SaveInts(std::string_view key, const std::array<std::int32_t, 4>& values);
-    // The threshold group under its three keys (word: "SSTO", "VOL", ...).
-    static void LoadThresholds(std::string_view word, Thresholds& thresholds);
-    static void SaveThresholds(std::string_view word, const Thresholds& thresholds);
-
     // A class's stored settings listed once and walked to load or to save
-    // them, so the two never name different keys.
+    // them, so the two never name different keys. Loading leaves a value
+    // whose key is missing as it is.
     class SettingsWalk {
     public:
         explicit SettingsWalk(bool load) : m_load(load) {}
-        void Int(std::string_view key, std::int32_t& value) {
-            m_load ? LoadInt(key, value) : SaveInt(key, value);
+        template <class T, SettingType Type = foundation::SettingTypeOf<T>()>
+        void Field(std::string_view key, T& value) {
+            const foundation::Setting<T, Type> setting(std::string(key), value);
+            if (m_load) {
+                setting.ReadOver(value);
+            } else if (!setting.Write(value)) {
+                m_saved = false;
+            }
         }
-        void Bool(std::string_view key, bool& value) { m_load ? LoadBool(key, value) : SaveBool(key, value); }
-        void Pen(std::string_view key, LOGPEN& pen) { m_load ? LoadPen(key, pen) : SavePen(key, pen); }
-        void Double(std::string_view key, double& value) {
-            m_load ? LoadDouble(key, value) : SaveDouble(key, value);
-        }
-        void Color(std::string_view key, COLORREF& color) {
-            m_load ? LoadColor(key, color) : SaveColor(key, color);
-        }
-        void Ints(std::string_view key, std::array<std::int32_t, 4>& values) {
-            m_load ? LoadInts(key, values) : SaveInts(key, values);
-        }
-        void Thresholds(std::string_view word, indicators::Thresholds& thresholds) {
-            m_load ? LoadThresholds(word, thresholds) : SaveThresholds(word, thresholds);
-        }
+        // The threshold group under its three keys (word: "SSTO", "VOL", ...).
+        void Thresholds(std::string_view word, indicators::Thresholds& thresholds);
+        // Whether every value walked for saving reached the settings file.
+        bool Saved() const { return m_saved; }
 
     private:
         bool m_load;
+        bool m_saved = true;
     };
     // Loads the walked settings over the current ones and keeps them only
     // when they are sound as a whole.
@@ -236,10 +228,12 @@ protected:
             current = loaded;
         }
     }
+    // Whether the settings file took every value.
     template <class Settings>
-    static void SaveSettingsOf(Settings settings, void (*walkSettings)(SettingsWalk&, Settings&)) {
+    static bool SaveSettingsOf(Settings settings, void (*walkSettings)(SettingsWalk&, Settings&)) {
         SettingsWalk walk(false);
         walkSettings(walk, settings);
+        return walk.Saved();
     }
 
     // Block fields, little-endian without padding.

@@ -39,14 +39,14 @@ void Indicator_FSTO::SetDefaults() {
 }
 
 void Indicator_FSTO::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_FSTO", s.period);
-    walk.Int("VAL_INDICATOR_SMOOTHING_FSTO", s.smoothing);
-    walk.Int("VAL_INDICATOR_CALC_FSTO", s.calcType);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_FSTO", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_FSTO", s.period);
+    walk.Field("VAL_INDICATOR_SMOOTHING_FSTO", s.smoothing);
+    walk.Field("VAL_INDICATOR_CALC_FSTO", s.calcType);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_FSTO", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_FSTOPK", s.kPen);
-    walk.Pen("LOGPEN_INDICATOR_FSTOPD", s.dPen);
-    walk.Color("COLOR_INDICATOR_ARROW_FSTO", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_FSTOPK", s.kPen);
+    walk.Field("LOGPEN_INDICATOR_FSTOPD", s.dPen);
+    walk.Field("COLOR_INDICATOR_ARROW_FSTO", s.arrowColor);
 }
 
 void Indicator_FSTO::LoadSettings() {
@@ -54,8 +54,7 @@ void Indicator_FSTO::LoadSettings() {
 }
 
 bool Indicator_FSTO::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_FSTO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -71,13 +70,11 @@ LOGPEN Indicator_FSTO::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_FSTO::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_FSTO::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_FSTO::IntParam(bool get, int paramId, int value) {
@@ -86,7 +83,7 @@ int Indicator_FSTO::IntParam(bool get, int paramId, int value) {
         field = &m_settings.smoothing;
     } else if (paramId == 2) {
         field = &m_settings.calcType;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

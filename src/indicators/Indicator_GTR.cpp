@@ -52,18 +52,18 @@ void Indicator_GTR::SetDefaults() {
 }
 
 void Indicator_GTR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_GTR_PERIOD_JAWS", s.jawsPeriod);
-    walk.Int("VAL_INDICATOR_GTR_PERIOD_TEETH", s.teethPeriod);
-    walk.Int("VAL_INDICATOR_GTR_PERIOD_LIPS", s.lipsPeriod);
-    walk.Int("VAL_INDICATOR_GTR_OFFSET_JAWS", s.jawsOffset);
-    walk.Int("VAL_INDICATOR_GTR_OFFSET_TEETH", s.teethOffset);
-    walk.Int("VAL_INDICATOR_GTR_OFFSET_LIPS", s.lipsOffset);
-    walk.Int("VAL_INDICATOR_GTR_TYPE", s.averageType);
-    walk.Int("VAL_INDICATOR_GTR_DATA", s.priceSource);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_GTR", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_GTR_PERIOD_JAWS", s.jawsPeriod);
+    walk.Field("VAL_INDICATOR_GTR_PERIOD_TEETH", s.teethPeriod);
+    walk.Field("VAL_INDICATOR_GTR_PERIOD_LIPS", s.lipsPeriod);
+    walk.Field("VAL_INDICATOR_GTR_OFFSET_JAWS", s.jawsOffset);
+    walk.Field("VAL_INDICATOR_GTR_OFFSET_TEETH", s.teethOffset);
+    walk.Field("VAL_INDICATOR_GTR_OFFSET_LIPS", s.lipsOffset);
+    walk.Field("VAL_INDICATOR_GTR_TYPE", s.averageType);
+    walk.Field("VAL_INDICATOR_GTR_DATA", s.priceSource);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_GTR", s.thresholdKind);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_GTRUP", s.upPen);
-    walk.Pen("LOGPEN_INDICATOR_GTRDOWN", s.downPen);
+    walk.Field("LOGPEN_INDICATOR_GTRUP", s.upPen);
+    walk.Field("LOGPEN_INDICATOR_GTRDOWN", s.downPen);
 }
 
 void Indicator_GTR::LoadSettings() {
@@ -71,8 +71,7 @@ void Indicator_GTR::LoadSettings() {
 }
 
 bool Indicator_GTR::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_GTR::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -89,13 +88,11 @@ LOGPEN Indicator_GTR::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_GTR::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_GTR::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_GTR::IntParam(bool get, int paramId, int value) {

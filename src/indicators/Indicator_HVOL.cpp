@@ -37,10 +37,10 @@ void Indicator_HVOL::SetDefaults() {
 }
 
 void Indicator_HVOL::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_HVOL", s.period);
-    walk.Bool("BOOL_INDICATOR_RELATIVE_HVOL", s.relativeScale);
+    walk.Field("VAL_INDICATOR_PERIOD_HVOL", s.period);
+    walk.Field("BOOL_INDICATOR_RELATIVE_HVOL", s.relativeScale);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_HVOL", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_HVOL", s.mainPen);
 }
 
 void Indicator_HVOL::LoadSettings() {
@@ -48,8 +48,7 @@ void Indicator_HVOL::LoadSettings() {
 }
 
 bool Indicator_HVOL::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_HVOL::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -63,8 +62,7 @@ LOGPEN Indicator_HVOL::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_HVOL::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_HVOL::BoolParam(bool get, int paramId, bool value) {

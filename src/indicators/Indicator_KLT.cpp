@@ -46,17 +46,22 @@ void Indicator_KLT::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_KLT::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Field("BOOL_OVERLAY_SHOW_KLT", s.shown);
+    walk.Field("VAL_OVERLAY_KLT_PERIOD", s.period);
+    walk.Field("VAL_OVERLAY_KLT_PERIODATR", s.atrPeriod);
+    walk.Field("VAL_OVERLAY_KLT_WHICH", s.bandSource);
+    walk.Field("VAL_OVERLAY_KLT_TYPE", s.averageType);
+    walk.Field(kMultiplierKey, s.multiplier);
+    walk.Field("LOGPEN_OVERLAY_KLT_UPPER", s.upperPen);
+    walk.Field("LOGPEN_OVERLAY_KLT_MIDDLE", s.middlePen);
+    walk.Field("LOGPEN_OVERLAY_KLT_LOWER", s.lowerPen);
+}
+
 void Indicator_KLT::LoadSettings() {
     Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_KLT", loaded.shown);
-    LoadInt("VAL_OVERLAY_KLT_PERIOD", loaded.period);
-    LoadInt("VAL_OVERLAY_KLT_PERIODATR", loaded.atrPeriod);
-    LoadInt("VAL_OVERLAY_KLT_WHICH", loaded.bandSource);
-    LoadInt("VAL_OVERLAY_KLT_TYPE", loaded.averageType);
-    LoadDouble(kMultiplierKey, loaded.multiplier);
-    LoadPen("LOGPEN_OVERLAY_KLT_UPPER", loaded.upperPen);
-    LoadPen("LOGPEN_OVERLAY_KLT_MIDDLE", loaded.middlePen);
-    LoadPen("LOGPEN_OVERLAY_KLT_LOWER", loaded.lowerPen);
+    SettingsWalk walk(true);
+    WalkSettings(walk, loaded);
     if (!(loaded.multiplier > 0.0)) {
         loaded.multiplier = kDefaultMultiplier;
     }
@@ -66,17 +71,7 @@ void Indicator_KLT::LoadSettings() {
 }
 
 bool Indicator_KLT::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_KLT", s.shown);
-    SaveInt("VAL_OVERLAY_KLT_PERIOD", s.period);
-    SaveInt("VAL_OVERLAY_KLT_PERIODATR", s.atrPeriod);
-    SaveInt("VAL_OVERLAY_KLT_WHICH", s.bandSource);
-    SaveInt("VAL_OVERLAY_KLT_TYPE", s.averageType);
-    SaveDouble(kMultiplierKey, s.multiplier);
-    SavePen("LOGPEN_OVERLAY_KLT_UPPER", s.upperPen);
-    SavePen("LOGPEN_OVERLAY_KLT_MIDDLE", s.middlePen);
-    SavePen("LOGPEN_OVERLAY_KLT_LOWER", s.lowerPen);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_KLT::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -66,18 +66,18 @@ void Indicator_KST::SetDefaults() {
 
 void Indicator_KST::WalkSettings(SettingsWalk& walk, Settings& s) {
     for (std::size_t k = 0; k < 4; ++k) {
-        walk.Int(RocKey(k), s.rocPeriods[k]);
-        walk.Int(kAverageKeys[k], s.averagePeriods[k]);
+        walk.Field(RocKey(k), s.rocPeriods[k]);
+        walk.Field(kAverageKeys[k], s.averagePeriods[k]);
     }
-    walk.Int("VAL_INDICATOR_KST_TYPE", s.averageType);
-    walk.Int("VAL_INDICATOR_KST_DRAWN_TYPE", s.drawnType);
-    walk.Int("VAL_INDICATOR_KST_PERIOD_TRIG", s.triggerPeriod);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_KST", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_KST", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_KST_TYPE", s.averageType);
+    walk.Field("VAL_INDICATOR_KST_DRAWN_TYPE", s.drawnType);
+    walk.Field("VAL_INDICATOR_KST_PERIOD_TRIG", s.triggerPeriod);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_KST", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_KST", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_KST", s.mainPen);
-    walk.Pen("LOGPEN_INDICATOR_KST_TRIG", s.triggerPen);
-    walk.Color("COLOR_INDICATOR_ARROW_KST", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_KST", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_KST_TRIG", s.triggerPen);
+    walk.Field("COLOR_INDICATOR_ARROW_KST", s.arrowColor);
 }
 
 void Indicator_KST::LoadSettings() {
@@ -85,8 +85,7 @@ void Indicator_KST::LoadSettings() {
 }
 
 bool Indicator_KST::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_KST::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -102,13 +101,11 @@ LOGPEN Indicator_KST::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_KST::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_KST::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_KST::IntParam(bool get, int paramId, int value) {
@@ -127,7 +124,7 @@ int Indicator_KST::IntParam(bool get, int paramId, int value) {
         field = &s.drawnType;
     } else if (paramId == 10) {
         field = &s.triggerPeriod;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &s.arrowsShown;
     }
     return Access(get, *field, value, -1);

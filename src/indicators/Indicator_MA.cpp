@@ -15,7 +15,6 @@ constexpr int kSourceChoices = 8;
 constexpr int kFirstSourceId = 6;
 constexpr int kFirstPeriodId = 12;
 constexpr int kFirstOffsetId = 18;
-constexpr int kArrowsId = 104;
 
 std::string LineKey(const char* prefix, std::size_t line) {
     return prefix + std::to_string(line + 1);
@@ -124,17 +123,17 @@ void Indicator_MA::SetDefaults() {
 }
 
 void Indicator_MA::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_MA", s.shown);
+    walk.Field("BOOL_OVERLAY_SHOW_MA", s.shown);
     for (std::size_t k = 0; k < kLines; ++k) {
-        walk.Bool(LineKey("BOOL_OVERLAY_SHOW_MA_", k), s.lineShown[k]);
-        walk.Int(LineKey("VAL_OVERLAY_MA_TYPE_", k), s.type[k]);
-        walk.Int(LineKey("VAL_OVERLAY_MA_DATA_", k), s.source[k]);
-        walk.Int(LineKey("VAL_OVERLAY_MA_PERIOD_", k), s.period[k]);
-        walk.Int(LineKey("VAL_OVERLAY_MA_OFFSET_", k), s.offset[k]);
-        walk.Pen(LineKey("LOGPEN_OVERLAY_MA_", k), s.pens[k]);
+        walk.Field(LineKey("BOOL_OVERLAY_SHOW_MA_", k), s.lineShown[k]);
+        walk.Field(LineKey("VAL_OVERLAY_MA_TYPE_", k), s.type[k]);
+        walk.Field(LineKey("VAL_OVERLAY_MA_DATA_", k), s.source[k]);
+        walk.Field(LineKey("VAL_OVERLAY_MA_PERIOD_", k), s.period[k]);
+        walk.Field(LineKey("VAL_OVERLAY_MA_OFFSET_", k), s.offset[k]);
+        walk.Field(LineKey("LOGPEN_OVERLAY_MA_", k), s.pens[k]);
     }
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MA", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_MA", s.arrowColor);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MA", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_MA", s.arrowColor);
 }
 
 void Indicator_MA::LoadSettings() {
@@ -142,8 +141,7 @@ void Indicator_MA::LoadSettings() {
 }
 
 bool Indicator_MA::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_MA::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -177,7 +175,7 @@ int Indicator_MA::IntParam(bool get, int paramId, int value) {
         field = &s.period[static_cast<std::size_t>(paramId - kFirstPeriodId)];
     } else if (paramId >= kFirstOffsetId && paramId < kFirstOffsetId + kLines) {
         field = &s.offset[static_cast<std::size_t>(paramId - kFirstOffsetId)];
-    } else if (paramId == kArrowsId) {
+    } else if (paramId == kArrowsShownParam) {
         field = &s.arrowsShown;
     }
     return Access(get, *field, value, -1);

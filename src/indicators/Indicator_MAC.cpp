@@ -59,32 +59,29 @@ void Indicator_MAC::SetDefaults() {
     m_settings = Settings{};
 }
 
+void Indicator_MAC::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Field("BOOL_OVERLAY_SHOW_MAC_10X8", s.shown10x8);
+    walk.Field("BOOL_OVERLAY_SHOW_MAC_3X3", s.shown3x3);
+    for (std::size_t k = 0; k < kLines; ++k) {
+        walk.Field(kTypeKeys[k], s.type[k]);
+        walk.Field(kSourceKeys[k], s.source[k]);
+        walk.Field(kPenKeys[k], s.pens[k]);
+    }
+}
+
+// "BOOL_OVERLAY_SHOW_MAC" is the chart preferences' to write.
 void Indicator_MAC::LoadSettings() {
     Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_MAC", loaded.shown);
-    LoadBool("BOOL_OVERLAY_SHOW_MAC_10X8", loaded.shown10x8);
-    LoadBool("BOOL_OVERLAY_SHOW_MAC_3X3", loaded.shown3x3);
-    for (std::size_t k = 0; k < kLines; ++k) {
-        LoadInt(kTypeKeys[k], loaded.type[k]);
-        LoadInt(kSourceKeys[k], loaded.source[k]);
-        LoadPen(kPenKeys[k], loaded.pens[k]);
-    }
+    SettingsWalk walk(true);
+    walk.Field("BOOL_OVERLAY_SHOW_MAC", loaded.shown);
+    WalkSettings(walk, loaded);
     if (loaded.IsSound()) {
         m_settings = loaded;
     }
 }
 
-// "BOOL_OVERLAY_SHOW_MAC" is the chart preferences' to write.
 bool Indicator_MAC::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_MAC_10X8", s.shown10x8);
-    SaveBool("BOOL_OVERLAY_SHOW_MAC_3X3", s.shown3x3);
-    for (std::size_t k = 0; k < kLines; ++k) {
-        SaveInt(kTypeKeys[k], s.type[k]);
-        SaveInt(kSourceKeys[k], s.source[k]);
-        SavePen(kPenKeys[k], s.pens[k]);
-    }
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_MAC::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -58,25 +58,25 @@ void Indicator_MACD::SetDefaults() {
 }
 
 void Indicator_MACD::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_MACD1", s.fastPeriod);
-    walk.Int("VAL_INDICATOR_PERIOD_MACD2", s.slowPeriod);
-    walk.Int("VAL_INDICATOR_PERIOD_MACDT", s.triggerPeriod);
-    walk.Int("VAL_INDICATOR_STYLE_MACD", s.style);
-    walk.Int("VAL_INDICATOR_CALC_MACD", s.calcType);
-    walk.Int("VAL_INDICATOR_PERIOD_BB_MACD", s.bandPeriod);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_MACD", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MACD", s.arrowsShown);
-    walk.Bool("BOOL_INDICATOR_SHOW_TRIG_MACD", s.triggerShown);
-    walk.Bool("BOOL_INDICATOR_COLOR_MOVEMENT", s.colorMovement);
-    walk.Bool("BOOL_INDICATOR_SHOW_BB_MACD", s.bandsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_MACD1", s.fastPeriod);
+    walk.Field("VAL_INDICATOR_PERIOD_MACD2", s.slowPeriod);
+    walk.Field("VAL_INDICATOR_PERIOD_MACDT", s.triggerPeriod);
+    walk.Field("VAL_INDICATOR_STYLE_MACD", s.style);
+    walk.Field("VAL_INDICATOR_CALC_MACD", s.calcType);
+    walk.Field("VAL_INDICATOR_PERIOD_BB_MACD", s.bandPeriod);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_MACD", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MACD", s.arrowsShown);
+    walk.Field("BOOL_INDICATOR_SHOW_TRIG_MACD", s.triggerShown);
+    walk.Field("BOOL_INDICATOR_COLOR_MOVEMENT", s.colorMovement);
+    walk.Field("BOOL_INDICATOR_SHOW_BB_MACD", s.bandsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Double("VAL_INDICATOR_STD_DEV_MACD", s.bandDeviation);
-    walk.Pen("LOGPEN_INDICATOR_MACD_BULL", s.bullPen);
-    walk.Pen("LOGPEN_INDICATOR_MACD_BEAR", s.bearPen);
-    walk.Pen("LOGPEN_INDICATOR_MACD_TRIG", s.triggerPen);
-    walk.Pen("LOGPEN_INDICATOR_MACD_BB", s.bandPen);
-    walk.Color("COLOR_INDICATOR_BB_MACD", s.bandColor);
-    walk.Color("COLOR_INDICATOR_ARROW_MACD", s.arrowColor);
+    walk.Field("VAL_INDICATOR_STD_DEV_MACD", s.bandDeviation);
+    walk.Field("LOGPEN_INDICATOR_MACD_BULL", s.bullPen);
+    walk.Field("LOGPEN_INDICATOR_MACD_BEAR", s.bearPen);
+    walk.Field("LOGPEN_INDICATOR_MACD_TRIG", s.triggerPen);
+    walk.Field("LOGPEN_INDICATOR_MACD_BB", s.bandPen);
+    walk.Field("COLOR_INDICATOR_BB_MACD", s.bandColor);
+    walk.Field("COLOR_INDICATOR_ARROW_MACD", s.arrowColor);
 }
 
 void Indicator_MACD::LoadSettings() {
@@ -84,15 +84,14 @@ void Indicator_MACD::LoadSettings() {
 }
 
 bool Indicator_MACD::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_MACD::ArrowColor(bool get, int paramId, COLORREF value) {
     COLORREF* color = nullptr;
     if (paramId == 0) {
         color = &m_settings.bandColor;
-    } else if (paramId == 100) {
+    } else if (paramId == kThresholdParam) {
         color = &m_settings.arrowColor;
     }
     return color != nullptr ? Access(get, *color, value, COLORREF{0}) : 0;
@@ -148,7 +147,7 @@ int Indicator_MACD::IntParam(bool get, int paramId, int value) {
         field = &m_settings.calcType;
     } else if (paramId == 5) {
         field = &m_settings.bandPeriod;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

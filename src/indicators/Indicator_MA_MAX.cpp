@@ -37,10 +37,10 @@ void Indicator_MA_MAX::SetDefaults() {
 }
 
 void Indicator_MA_MAX::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_MAX", s.shown);
-    walk.Int("VAL_OVERLAY_MAX_PERIOD", s.period);
-    walk.Double(kPowerKey, s.power);
-    walk.Pen("LOGPEN_OVERLAY_MAX", s.pen);
+    walk.Field("BOOL_OVERLAY_SHOW_MAX", s.shown);
+    walk.Field("VAL_OVERLAY_MAX_PERIOD", s.period);
+    walk.Field(kPowerKey, s.power);
+    walk.Field("LOGPEN_OVERLAY_MAX", s.pen);
 }
 
 void Indicator_MA_MAX::LoadSettings() {
@@ -48,8 +48,7 @@ void Indicator_MA_MAX::LoadSettings() {
 }
 
 bool Indicator_MA_MAX::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_MA_MAX::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -37,11 +37,11 @@ void Indicator_MFI::SetDefaults() {
 }
 
 void Indicator_MFI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_MFI", s.period);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PERIOD_MFI", s.period);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_MFI", s.mainPen);
-    walk.Color("COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_MFI", s.mainPen);
+    walk.Field("COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
 }
 
 void Indicator_MFI::LoadSettings() {
@@ -49,8 +49,7 @@ void Indicator_MFI::LoadSettings() {
 }
 
 bool Indicator_MFI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_MFI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -64,17 +63,15 @@ LOGPEN Indicator_MFI::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_MFI::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_MFI::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_MFI::IntParam(bool get, int paramId, int value) {
-    std::int32_t* field = paramId == 104 ? &m_settings.arrowsShown : &m_settings.period;
+    std::int32_t* field = paramId == kArrowsShownParam ? &m_settings.arrowsShown : &m_settings.period;
     return Access(get, *field, value, -1);
 }
 

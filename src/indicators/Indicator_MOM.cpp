@@ -48,16 +48,16 @@ void Indicator_MOM::SetDefaults() {
 }
 
 void Indicator_MOM::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_MOM", s.period);
-    walk.Int("VAL_INDICATOR_PERIOD_MOMMA", s.averagePeriod);
-    walk.Int("VAL_INDICATOR_STYLE_MOM", s.style);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown);
-    walk.Bool("BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
+    walk.Field("VAL_INDICATOR_PERIOD_MOM", s.period);
+    walk.Field("VAL_INDICATOR_PERIOD_MOMMA", s.averagePeriod);
+    walk.Field("VAL_INDICATOR_STYLE_MOM", s.style);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown);
+    walk.Field("BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_MOM", s.mainPen);
-    walk.Pen("LOGPEN_INDICATOR_MOMMA", s.averagePen);
-    walk.Color("COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_MOM", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_MOMMA", s.averagePen);
+    walk.Field("COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
 }
 
 void Indicator_MOM::LoadSettings() {
@@ -65,8 +65,7 @@ void Indicator_MOM::LoadSettings() {
 }
 
 bool Indicator_MOM::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_MOM::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -85,8 +84,7 @@ LOGPEN Indicator_MOM::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_MOM::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_MOM::BoolParam(bool get, int paramId, bool value) {
@@ -106,7 +104,7 @@ int Indicator_MOM::IntParam(bool get, int paramId, int value) {
         field = &m_settings.averagePeriod;
     } else if (paramId == 2) {
         field = &m_settings.style;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return field != nullptr ? Access(get, *field, value, -1) : -1;

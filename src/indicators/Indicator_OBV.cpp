@@ -40,9 +40,9 @@ void Indicator_OBV::SetDefaults() {
 }
 
 void Indicator_OBV::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_OBV", s.mainPen);
+    walk.Field("LOGPEN_INDICATOR_OBV", s.mainPen);
 }
 
 void Indicator_OBV::LoadSettings() {
@@ -50,8 +50,7 @@ void Indicator_OBV::LoadSettings() {
 }
 
 bool Indicator_OBV::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_OBV::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -65,13 +64,11 @@ LOGPEN Indicator_OBV::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_OBV::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_OBV::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_OBV::IntParam(bool get, int paramId, int value) {

@@ -47,17 +47,17 @@ void Indicator_PRCB::SetDefaults() {
 }
 
 void Indicator_PRCB::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PRCB_PERIOD", s.period);
-    walk.Int("VAL_INDICATOR_PRCB_TYPE", s.bandType);
-    walk.Int("VAL_INDICATOR_PRCB_DATA", s.component);
-    walk.Int("VAL_INDICATOR_PRCB_DEVIATION", s.deviation);
-    walk.Int("VAL_INDICATOR_PRCB_STYLE", s.style);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown);
+    walk.Field("VAL_INDICATOR_PRCB_PERIOD", s.period);
+    walk.Field("VAL_INDICATOR_PRCB_TYPE", s.bandType);
+    walk.Field("VAL_INDICATOR_PRCB_DATA", s.component);
+    walk.Field("VAL_INDICATOR_PRCB_DEVIATION", s.deviation);
+    walk.Field("VAL_INDICATOR_PRCB_STYLE", s.style);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_PRCB_UP", s.upPen);
-    walk.Pen("LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
-    walk.Color("COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
+    walk.Field("LOGPEN_INDICATOR_PRCB_UP", s.upPen);
+    walk.Field("LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
+    walk.Field("COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
 }
 
 void Indicator_PRCB::LoadSettings() {
@@ -65,8 +65,7 @@ void Indicator_PRCB::LoadSettings() {
 }
 
 bool Indicator_PRCB::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_PRCB::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -82,13 +81,11 @@ LOGPEN Indicator_PRCB::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_PRCB::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_PRCB::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_PRCB::IntParam(bool get, int paramId, int value) {
@@ -105,7 +102,7 @@ int Indicator_PRCB::IntParam(bool get, int paramId, int value) {
         field = &s.deviation;
     } else if (paramId == 4) {
         field = &s.style;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &s.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -9,7 +9,6 @@ namespace {
 constexpr int kInitialId = 1;
 constexpr int kStepId = 2;
 constexpr int kLimitId = 3;
-constexpr int kArrowsId = 104;
 constexpr int kArrowColorId = 100;
 
 bool IsAcceleration(std::int32_t value) {
@@ -48,14 +47,14 @@ void Indicator_PSAR::SetDefaults() {
 }
 
 void Indicator_PSAR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_PSAR", s.shown);
-    walk.Int("VAL_OVERLAY_PSAR_STYLE", s.style);
-    walk.Int("VAL_OVERLAY_PSAR_INIT_ACC", s.initialAcceleration);
-    walk.Int("VAL_OVERLAY_PSAR_ADD_ACC", s.accelerationStep);
-    walk.Int("VAL_OVERLAY_PSAR_LIMIT_ACC", s.accelerationLimit);
-    walk.Int("BOOL_OVERLAY_PSAR_SHOW_ARROW", s.arrowsShown);
-    walk.Color("COLOR_OVERLAY_PSAR", s.dotColor);
-    walk.Color("COLOR_OVERLAY_PSAR_ARROW", s.arrowColor);
+    walk.Field("BOOL_OVERLAY_SHOW_PSAR", s.shown);
+    walk.Field("VAL_OVERLAY_PSAR_STYLE", s.style);
+    walk.Field("VAL_OVERLAY_PSAR_INIT_ACC", s.initialAcceleration);
+    walk.Field("VAL_OVERLAY_PSAR_ADD_ACC", s.accelerationStep);
+    walk.Field("VAL_OVERLAY_PSAR_LIMIT_ACC", s.accelerationLimit);
+    walk.Field("BOOL_OVERLAY_PSAR_SHOW_ARROW", s.arrowsShown);
+    walk.Field("COLOR_OVERLAY_PSAR", s.dotColor);
+    walk.Field("COLOR_OVERLAY_PSAR_ARROW", s.arrowColor);
 }
 
 void Indicator_PSAR::LoadSettings() {
@@ -63,8 +62,7 @@ void Indicator_PSAR::LoadSettings() {
 }
 
 bool Indicator_PSAR::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_PSAR::ArrowColor(bool get, int paramId, COLORREF value) {
@@ -96,7 +94,7 @@ int Indicator_PSAR::IntParam(bool get, int paramId, int value) {
         case kLimitId:
             field = &m_settings.accelerationLimit;
             break;
-        case kArrowsId:
+        case kArrowsShownParam:
             field = &m_settings.arrowsShown;
             break;
         default:

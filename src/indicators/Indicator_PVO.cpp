@@ -1,36 +1,14 @@
 #include "indicators/Indicator_PVO.h"
 
-#include <algorithm>
-
 #include "indicators/kernels/Trix.h"
-#include "platform/Archive.h"
 
 namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "PVO";
 constexpr int kDailyMinutes = 1440;
 
 }  // namespace
-
-bool Indicator_PVO::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && IsPeriod(fastPeriod) && IsPeriod(slowPeriod) && IsPeriod(triggerPeriod) &&
-           IsSoundPen(mainPen) && IsSoundPen(triggerPen) && AreSoundThresholds(thresholds) &&
-           IsChoice(arrowsShown, 2);
-}
-
-Indicator_PVO::Indicator_PVO() {
-    LoadSettings();
-}
-
-double Indicator_PVO::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kOscillatorSeries ? 0 : 1;
-    return StandardValue(chartId, m_rows, barIndex,
-                         [column](const IndicatorRows2& row) { return row[column]; });
-}
 
 void Indicator_PVO::Calculate(std::uint32_t chartId) {
     const bool daily = MinutesOfTimeFrame(TimeFrameCode()) >= kDailyMinutes;
@@ -39,115 +17,6 @@ void Indicator_PVO::Calculate(std::uint32_t chartId) {
         PercentageVolumeOscillator(m_calc, bars, m_rows, s.fastPeriod, s.slowPeriod, s.triggerPeriod, Cell(),
                                    daily, signals, m_fast, m_slow);
     });
-}
-
-void Indicator_PVO::SetDefaults() {
-    m_settings = Settings{};
-}
-
-void Indicator_PVO::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_PVO1", s.fastPeriod);
-    walk.Int("VAL_INDICATOR_PERIOD_PVO2", s.slowPeriod);
-    walk.Int("VAL_INDICATOR_PERIOD_PVO3", s.triggerPeriod);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_PVO", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_PVO", s.arrowsShown);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Pen("LOGPEN_INDICATOR_PVO", s.mainPen);
-    walk.Pen("LOGPEN_INDICATOR_PVO2", s.triggerPen);
-    walk.Color("COLOR_INDICATOR_ARROW_PVO", s.arrowColor);
-}
-
-void Indicator_PVO::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
-}
-
-bool Indicator_PVO::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
-}
-
-COLORREF Indicator_PVO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
-}
-
-LOGPEN Indicator_PVO::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN* pen = &m_settings.mainPen;
-    if (k >= 0) {
-        pen = &m_settings.thresholds.pens[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        pen = &m_settings.triggerPen;
-    }
-    return Access(get, *pen, value, LOGPEN{});
-}
-
-double Indicator_PVO::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
-}
-
-bool Indicator_PVO::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
-}
-
-int Indicator_PVO::IntParam(bool get, int paramId, int value) {
-    const int k = ThresholdIndex(paramId);
-    std::int32_t* field = &m_settings.fastPeriod;
-    if (k >= 0) {
-        field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        field = &m_settings.slowPeriod;
-    } else if (paramId == 2) {
-        field = &m_settings.triggerPeriod;
-    } else if (paramId == 104) {
-        field = &m_settings.arrowsShown;
-    }
-    return Access(get, *field, value, -1);
-}
-
-void Indicator_PVO::FreeRows() {
-    m_rows.clear();
-    m_fast.clear();
-    m_slow.clear();
-}
-
-std::size_t Indicator_PVO::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 3 * 4 + 2 * kPenBytes + kThresholdBytes + 4 + 4 + 4 * 4;
-}
-
-void Indicator_PVO::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.fastPeriod);
-    out.WriteInt32(s.slowPeriod);
-    out.WriteInt32(s.triggerPeriod);
-    WritePen(out, s.mainPen);
-    WritePen(out, s.triggerPen);
-    WriteThresholds(out, s.thresholds);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
-}
-
-void Indicator_PVO::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.fastPeriod = in.ReadInt32();
-    read.slowPeriod = in.ReadInt32();
-    read.triggerPeriod = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    read.triggerPen = ReadPen(in);
-    ReadThresholds(in, read.thresholds);
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block PVO: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
 }
 
 }  // namespace indicators

@@ -1,81 +1,25 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
-#include "indicators/Indicator_Data.h"
+#include "indicators/PercentOscillator.h"
 
 namespace indicators {
 
 // The percentage volume oscillator (type 12, tag "PVO"): fast minus slow
 // exponential average of the bars' volume in percent of the fast one (the
 // daily volume on daily and longer series, the intraday count otherwise),
-// with a trigger line and arrows (bit kPvo) where the two cross.
-//
-// Parameters: IntParam 1 slowPeriod, 2 triggerPeriod, 100 to 103
-// thresholdKind (0 percent of the pane, 1 value), 104 arrowsShown, any other
-// id fastPeriod. BoolParam and DoubleParam
-// 101 to 103 thresholds 2 to 4, any other id threshold 1. LinePen 1 the
-// trigger pen, 100 to 103 the threshold pens, any other id the main pen.
-// ArrowColor: the one arrow colour, whatever the id; a write answers the
-// stored colour.
-// Values: series code 12 the oscillator, any other code the trigger.
-class Indicator_PVO : public Indicator_Data {
+// with a trigger line and arrows (bit kPvo) where the two cross. Parameters
+// and values as PercentOscillator, without a component; series code 12 is
+// the oscillator.
+class Indicator_PVO : public PercentOscillator<VolumeOscillatorKind> {
 public:
     static constexpr int kTypeCode = 12;
-    static constexpr int kOscillatorSeries = 12;
+    static constexpr int kOscillatorSeries = VolumeOscillatorKind::kOscillatorSeries;
 
-    struct Settings {
-        std::int32_t fastPeriod = 12;
-        std::int32_t slowPeriod = 26;
-        std::int32_t triggerPeriod = 9;
-        LOGPEN mainPen = MakePen(PS_SOLID, 1, RGB(220, 20, 60));
-        LOGPEN triggerPen = MakePen(PS_SOLID, 1, RGB(32, 178, 170));
-        Thresholds thresholds{
-            {false, false, false, false},
-            {MakePen(PS_SOLID, 1, RGB(255, 255, 0)), MakePen(PS_SOLID, 1, RGB(255, 255, 0)),
-             MakePen(PS_SOLID, 1, RGB(255, 255, 0)), MakePen(PS_SOLID, 1, RGB(255, 255, 0))},
-            {0.0, 0.0, 0.0, 0.0}};
-        std::int32_t arrowsShown = 0;
-        COLORREF arrowColor = RGB(220, 20, 60);
-        std::array<std::int32_t, 4> thresholdKind{1, 1, 1, 1};
+    Indicator_PVO() = default;
 
-        bool IsSound() const;
-    };
-
-    // Factory settings, then the user's stored defaults.
-    Indicator_PVO();
-
-    double GetValue(std::uint32_t chartId, int seriesCode, int barIndex) override;
     void Calculate(std::uint32_t chartId) override;
-    void SetDefaults() override;
-    // Stored defaults that fail the range checks are ignored as a whole.
-    void LoadSettings() override;
-    bool SaveSettings() override;
-
-    COLORREF ArrowColor(bool get, int paramId, COLORREF value) override;
-    LOGPEN LinePen(bool get, int paramId, const LOGPEN& value) override;
-    double DoubleParam(bool get, int paramId, double value) override;
-    bool BoolParam(bool get, int paramId, bool value) override;
-    int IntParam(bool get, int paramId, int value) override;
-
-    std::string_view Tag() const override { return "PVO"; }
-    const Settings& GetSettings() const { return m_settings; }
-
-private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
-    std::size_t FieldBytes(std::uint8_t fileVersion) const override;
-    void WriteFields(plat::ArchiveWriter& out) const override;
-    void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;
-    void FreeRows() override;
-
-    Settings m_settings;
-    // Rows of (oscillator, trigger).
-    std::vector<IndicatorRows2> m_rows;
-    // The fast and slow averages the kernel resumes from.
-    std::vector<double> m_fast;
-    std::vector<double> m_slow;
 };
 
 }  // namespace indicators

@@ -159,16 +159,16 @@ void Indicator_PVT::SetDefaults() {
 }
 
 void Indicator_PVT::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_INDICATOR_SHOW_PVT_DAILY", s.dailyShown);
-    walk.Bool("BOOL_INDICATOR_SHOW_PVT_WEEKLY", s.weeklyShown);
-    walk.Bool("BOOL_INDICATOR_SHOW_PVT_MONTHLY", s.monthlyShown);
-    walk.Bool("BOOL_INDICATOR_SHOW_PVT_HIST", s.historyShown);
+    walk.Field("BOOL_INDICATOR_SHOW_PVT_DAILY", s.dailyShown);
+    walk.Field("BOOL_INDICATOR_SHOW_PVT_WEEKLY", s.weeklyShown);
+    walk.Field("BOOL_INDICATOR_SHOW_PVT_MONTHLY", s.monthlyShown);
+    walk.Field("BOOL_INDICATOR_SHOW_PVT_HIST", s.historyShown);
     for (std::size_t level = 0; level < kLevelCount; ++level) {
-        walk.Bool(Key("BOOL_INDICATOR_SHOW_PVT_", kLevelWords[level]), s.levelShown[level]);
+        walk.Field(Key("BOOL_INDICATOR_SHOW_PVT_", kLevelWords[level]), s.levelShown[level]);
     }
-    walk.Int("VAL_INDICATOR_PVT_TYPE", s.pivotType);
+    walk.Field("VAL_INDICATOR_PVT_TYPE", s.pivotType);
     for (std::size_t level = 0; level < kLevelCount; ++level) {
-        walk.Pen(Key("LOGPEN_INDICATOR_PVT_", kLevelWords[level]), s.levelPens[level]);
+        walk.Field(Key("LOGPEN_INDICATOR_PVT_", kLevelWords[level]), s.levelPens[level]);
     }
 }
 
@@ -177,8 +177,7 @@ void Indicator_PVT::LoadSettings() {
 }
 
 bool Indicator_PVT::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_PVT::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -37,12 +37,12 @@ void Indicator_RBN::SetDefaults() {
 }
 
 void Indicator_RBN::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_RBN", s.shown);
-    walk.Int("VAL_OVERLAY_RBN_BASE", s.basePeriod);
-    walk.Bool("BOOL_OVERLAY_RBN_ARITH_OR_GEO", s.arithmetic);
-    walk.Int("VAL_OVERLAY_RBN_INCR_MULT", s.periodStep);
-    walk.Pen("LOGPEN_OVERLAY_RBN_FAST", s.fastPen);
-    walk.Pen("LOGPEN_OVERLAY_RBN_SLOW", s.slowPen);
+    walk.Field("BOOL_OVERLAY_SHOW_RBN", s.shown);
+    walk.Field("VAL_OVERLAY_RBN_BASE", s.basePeriod);
+    walk.Field("BOOL_OVERLAY_RBN_ARITH_OR_GEO", s.arithmetic);
+    walk.Field("VAL_OVERLAY_RBN_INCR_MULT", s.periodStep);
+    walk.Field("LOGPEN_OVERLAY_RBN_FAST", s.fastPen);
+    walk.Field("LOGPEN_OVERLAY_RBN_SLOW", s.slowPen);
 }
 
 void Indicator_RBN::LoadSettings() {
@@ -50,8 +50,7 @@ void Indicator_RBN::LoadSettings() {
 }
 
 bool Indicator_RBN::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_RBN::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -62,23 +62,23 @@ void Indicator_RLGL::SetDefaults() {
 }
 
 void Indicator_RLGL::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_OVERLAY_SHOW_RLGL", s.shown);
-    walk.Int("VAL_OVERLAY_RLGL_PERIOD", s.period);
-    walk.Bool("BOOL_OVERLAY_RLGL_HIST", s.historyShown);
-    walk.Int("BOOL_OVERLAY_RLGL_SHOWBLUE", s.blueShown);
-    walk.Int("VAL_OVERLAY_RLGL_NUMBARS", s.historyBars);
-    walk.Int("VAL_OVERLAY_RLGL_FORMULA", s.formula);
-    walk.Int("VAL_OVERLAY_RLGL_STYLE", s.style);
-    walk.Bool("BOOL_OVERLAY_RLGL_FILTER1", s.filterInsideDays);
-    walk.Bool("BOOL_OVERLAY_RLGL_FILTER2", s.filterHigherLower);
-    walk.Bool("BOOL_OVERLAY_RLGL_FILTER3", s.filterHigherHigh);
-    walk.Bool("BOOL_OVERLAY_RLGL_FILTER4", s.allColorChanges);
-    walk.Color("COLOR_OVERLAY_RLGL_BLUE", s.blueColor);
-    walk.Color("COLOR_OVERLAY_RLGL_RED", s.redColor);
-    walk.Color("COLOR_OVERLAY_RLGL_YELLOW", s.yellowColor);
-    walk.Color("COLOR_OVERLAY_RLGL_GREEN", s.greenColor);
-    walk.Color("COLOR_OVERLAY_RLGL_ARROW", s.arrowColor);
-    walk.Int("VAL_OVERLAY_RLGL_SHOW_ARROW", s.arrowsShown);
+    walk.Field("BOOL_OVERLAY_SHOW_RLGL", s.shown);
+    walk.Field("VAL_OVERLAY_RLGL_PERIOD", s.period);
+    walk.Field("BOOL_OVERLAY_RLGL_HIST", s.historyShown);
+    walk.Field("BOOL_OVERLAY_RLGL_SHOWBLUE", s.blueShown);
+    walk.Field("VAL_OVERLAY_RLGL_NUMBARS", s.historyBars);
+    walk.Field("VAL_OVERLAY_RLGL_FORMULA", s.formula);
+    walk.Field("VAL_OVERLAY_RLGL_STYLE", s.style);
+    walk.Field("BOOL_OVERLAY_RLGL_FILTER1", s.filterInsideDays);
+    walk.Field("BOOL_OVERLAY_RLGL_FILTER2", s.filterHigherLower);
+    walk.Field("BOOL_OVERLAY_RLGL_FILTER3", s.filterHigherHigh);
+    walk.Field("BOOL_OVERLAY_RLGL_FILTER4", s.allColorChanges);
+    walk.Field("COLOR_OVERLAY_RLGL_BLUE", s.blueColor);
+    walk.Field("COLOR_OVERLAY_RLGL_RED", s.redColor);
+    walk.Field("COLOR_OVERLAY_RLGL_YELLOW", s.yellowColor);
+    walk.Field("COLOR_OVERLAY_RLGL_GREEN", s.greenColor);
+    walk.Field("COLOR_OVERLAY_RLGL_ARROW", s.arrowColor);
+    walk.Field("VAL_OVERLAY_RLGL_SHOW_ARROW", s.arrowsShown);
 }
 
 void Indicator_RLGL::LoadSettings() {
@@ -86,8 +86,7 @@ void Indicator_RLGL::LoadSettings() {
 }
 
 bool Indicator_RLGL::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_RLGL::ArrowColor(bool get, int paramId, COLORREF value) {
@@ -134,7 +133,7 @@ bool Indicator_RLGL::BoolParam(bool get, int paramId, bool value) {
 
 int Indicator_RLGL::IntParam(bool get, int paramId, int value) {
     Settings& s = m_settings;
-    if (paramId == 104) {
+    if (paramId == kArrowsShownParam) {
         return Access(get, s.arrowsShown, value, -1);
     }
     std::int32_t* const fields[] = {&s.period, &s.blueShown, &s.historyBars, &s.formula, &s.style};

@@ -38,10 +38,10 @@ void Indicator_ROC::SetDefaults() {
 }
 
 void Indicator_ROC::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_ROC", s.period);
-    walk.Pen("LOGPEN_INDICATOR_ROC", s.linePen);
+    walk.Field("VAL_INDICATOR_PERIOD_ROC", s.period);
+    walk.Field("LOGPEN_INDICATOR_ROC", s.linePen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_ROC", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_ROC", s.thresholdKind);
 }
 
 void Indicator_ROC::LoadSettings() {
@@ -49,8 +49,7 @@ void Indicator_ROC::LoadSettings() {
 }
 
 bool Indicator_ROC::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ROC::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -64,13 +63,11 @@ LOGPEN Indicator_ROC::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_ROC::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_ROC::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_ROC::IntParam(bool get, int paramId, int value) {

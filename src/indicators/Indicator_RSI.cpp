@@ -39,12 +39,12 @@ void Indicator_RSI::SetDefaults() {
 }
 
 void Indicator_RSI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_RSI", s.period);
-    walk.Int("VAL_INDICATOR_CALC_RSI", s.calcType);
-    walk.Pen("LOGPEN_INDICATOR_RSI", s.linePen);
+    walk.Field("VAL_INDICATOR_PERIOD_RSI", s.period);
+    walk.Field("VAL_INDICATOR_CALC_RSI", s.calcType);
+    walk.Field("LOGPEN_INDICATOR_RSI", s.linePen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_RSI", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_RSI", s.arrowColor);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_RSI", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_RSI", s.arrowColor);
 }
 
 void Indicator_RSI::LoadSettings() {
@@ -52,8 +52,7 @@ void Indicator_RSI::LoadSettings() {
 }
 
 bool Indicator_RSI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_RSI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -67,20 +66,18 @@ LOGPEN Indicator_RSI::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_RSI::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_RSI::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_RSI::IntParam(bool get, int paramId, int value) {
     std::int32_t* field = &m_settings.period;
     if (paramId == 1) {
         field = &m_settings.calcType;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -191,30 +191,30 @@ void Indicator_SEAS::SetDefaults() {
 }
 
 void Indicator_SEAS::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Bool("BOOL_INDICATOR_SHOW_SEAS1", s.trend1Shown);
-    walk.Bool("BOOL_INDICATOR_SHOW_SEAS2", s.trend2Shown);
-    walk.Bool("BOOL_INDICATOR_SHOW_SEAS_FILLED", s.fillShown);
-    walk.Bool("BOOL_INDICATOR_SHOW_SEAS_SCALE", s.lastYearScale);
-    walk.Int("VAL_INDICATOR_SEAS_YEARS1", s.trend1Years);
-    walk.Int("VAL_INDICATOR_SEAS_YEARS2", s.trend2Years);
-    walk.Int("VAL_INDICATOR_SEAS_FILL", s.fillTrend);
+    walk.Field("BOOL_INDICATOR_SHOW_SEAS1", s.trend1Shown);
+    walk.Field("BOOL_INDICATOR_SHOW_SEAS2", s.trend2Shown);
+    walk.Field("BOOL_INDICATOR_SHOW_SEAS_FILLED", s.fillShown);
+    walk.Field("BOOL_INDICATOR_SHOW_SEAS_SCALE", s.lastYearScale);
+    walk.Field("VAL_INDICATOR_SEAS_YEARS1", s.trend1Years);
+    walk.Field("VAL_INDICATOR_SEAS_YEARS2", s.trend2Years);
+    walk.Field("VAL_INDICATOR_SEAS_FILL", s.fillTrend);
     walk.Thresholds("SEAS", s.thresholds);
-    walk.Int("VAL_INDICATOR_MPROB_YEARS", s.probabilityYears);
+    walk.Field("VAL_INDICATOR_MPROB_YEARS", s.probabilityYears);
     walk.Thresholds("MPROB", s.probThresholds);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_MPROB", s.probThresholdKinds);
-    walk.Bool("BOOL_OVERLAY_SHOW_HISTAVG", s.averagesShown);
-    walk.Bool("BOOL_OVERLAY_SHOW_HISTAVG1", s.average1Shown);
-    walk.Bool("BOOL_OVERLAY_SHOW_HISTAVG2", s.average2Shown);
-    walk.Bool("BOOL_OVERLAY_HIST1_WEIGHT", s.average1Weighted);
-    walk.Bool("BOOL_OVERLAY_HIST2_WEIGHT", s.average2Weighted);
-    walk.Int("INT_OVERLAY_HISTAVG1_YEARS", s.average1Years);
-    walk.Int("INT_OVERLAY_HISTAVG2_YEARS", s.average2Years);
-    walk.Pen("LOGPEN_INDICATOR_SEAS1", s.trend1Pen);
-    walk.Pen("LOGPEN_INDICATOR_SEAS2", s.trend2Pen);
-    walk.Pen("LOGPEN_INDICATOR_SEASFILL", s.fillPen);
-    walk.Pen("LOGPEN_INDICATOR_MPROB", s.probabilityPen);
-    walk.Pen("LOGPEN_OVERLAY_HISTAVG1", s.average1Pen);
-    walk.Pen("LOGPEN_OVERLAY_HISTAVG2", s.average2Pen);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_MPROB", s.probThresholdKinds);
+    walk.Field("BOOL_OVERLAY_SHOW_HISTAVG", s.averagesShown);
+    walk.Field("BOOL_OVERLAY_SHOW_HISTAVG1", s.average1Shown);
+    walk.Field("BOOL_OVERLAY_SHOW_HISTAVG2", s.average2Shown);
+    walk.Field("BOOL_OVERLAY_HIST1_WEIGHT", s.average1Weighted);
+    walk.Field("BOOL_OVERLAY_HIST2_WEIGHT", s.average2Weighted);
+    walk.Field("INT_OVERLAY_HISTAVG1_YEARS", s.average1Years);
+    walk.Field("INT_OVERLAY_HISTAVG2_YEARS", s.average2Years);
+    walk.Field("LOGPEN_INDICATOR_SEAS1", s.trend1Pen);
+    walk.Field("LOGPEN_INDICATOR_SEAS2", s.trend2Pen);
+    walk.Field("LOGPEN_INDICATOR_SEASFILL", s.fillPen);
+    walk.Field("LOGPEN_INDICATOR_MPROB", s.probabilityPen);
+    walk.Field("LOGPEN_OVERLAY_HISTAVG1", s.average1Pen);
+    walk.Field("LOGPEN_OVERLAY_HISTAVG2", s.average2Pen);
 }
 
 void Indicator_SEAS::LoadSettings() {
@@ -222,8 +222,7 @@ void Indicator_SEAS::LoadSettings() {
 }
 
 bool Indicator_SEAS::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_SEAS::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -38,13 +38,13 @@ void Indicator_SRSI::SetDefaults() {
 }
 
 void Indicator_SRSI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_SRSI", s.period);
-    walk.Int("VAL_INDICATOR_PERIOD_SRSI_RSI", s.rsiPeriod);
-    walk.Int("VAL_INDICATOR_CALC_SRSI", s.calcType);
-    walk.Pen("LOGPEN_INDICATOR_SRSI", s.linePen);
+    walk.Field("VAL_INDICATOR_PERIOD_SRSI", s.period);
+    walk.Field("VAL_INDICATOR_PERIOD_SRSI_RSI", s.rsiPeriod);
+    walk.Field("VAL_INDICATOR_CALC_SRSI", s.calcType);
+    walk.Field("LOGPEN_INDICATOR_SRSI", s.linePen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_SRSI", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_SRSI", s.arrowColor);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_SRSI", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_SRSI", s.arrowColor);
 }
 
 void Indicator_SRSI::LoadSettings() {
@@ -52,8 +52,7 @@ void Indicator_SRSI::LoadSettings() {
 }
 
 bool Indicator_SRSI::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_SRSI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -67,13 +66,11 @@ LOGPEN Indicator_SRSI::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_SRSI::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_SRSI::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_SRSI::IntParam(bool get, int paramId, int value) {
@@ -82,7 +79,7 @@ int Indicator_SRSI::IntParam(bool get, int paramId, int value) {
         field = &m_settings.rsiPeriod;
     } else if (paramId == 2) {
         field = &m_settings.calcType;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -42,15 +42,15 @@ void Indicator_SSTO::SetDefaults() {
 }
 
 void Indicator_SSTO::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_SSTO", s.period);
-    walk.Int("VAL_INDICATOR_DSMOOTHING_SSTO", s.dSmoothing);
-    walk.Int("VAL_INDICATOR_KSMOOTHING_SSTO", s.kSmoothing);
-    walk.Pen("LOGPEN_INDICATOR_SSTOPK", s.kPen);
-    walk.Pen("LOGPEN_INDICATOR_SSTOPD", s.dPen);
-    walk.Int("VAL_INDICATOR_CALC_SSTO", s.calcType);
+    walk.Field("VAL_INDICATOR_PERIOD_SSTO", s.period);
+    walk.Field("VAL_INDICATOR_DSMOOTHING_SSTO", s.dSmoothing);
+    walk.Field("VAL_INDICATOR_KSMOOTHING_SSTO", s.kSmoothing);
+    walk.Field("LOGPEN_INDICATOR_SSTOPK", s.kPen);
+    walk.Field("LOGPEN_INDICATOR_SSTOPD", s.dPen);
+    walk.Field("VAL_INDICATOR_CALC_SSTO", s.calcType);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_SSTO", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_SSTO", s.arrowColor);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_SSTO", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_SSTO", s.arrowColor);
 }
 
 void Indicator_SSTO::LoadSettings() {
@@ -58,8 +58,7 @@ void Indicator_SSTO::LoadSettings() {
 }
 
 bool Indicator_SSTO::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_SSTO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -75,13 +74,11 @@ LOGPEN Indicator_SSTO::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_SSTO::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_SSTO::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_SSTO::IntParam(bool get, int paramId, int value) {
@@ -96,7 +93,7 @@ int Indicator_SSTO::IntParam(bool get, int paramId, int value) {
         case 3:
             field = &m_settings.calcType;
             break;
-        case 104:
+        case kArrowsShownParam:
             field = &m_settings.arrowsShown;
             break;
         default:

@@ -43,15 +43,15 @@ void Indicator_TRIX::SetDefaults() {
 }
 
 void Indicator_TRIX::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_TRIX", s.period);
-    walk.Int("VAL_INDICATOR_SIGNAL_TRIX", s.signalPeriod);
-    walk.Int("VAL_INDICATOR_STYLE_TRIX", s.style);
-    walk.Pen("LOGPEN_INDICATOR_TRIX", s.linePen);
-    walk.Pen("LOGPEN_INDICATOR_TRIX2", s.signalPen);
+    walk.Field("VAL_INDICATOR_PERIOD_TRIX", s.period);
+    walk.Field("VAL_INDICATOR_SIGNAL_TRIX", s.signalPeriod);
+    walk.Field("VAL_INDICATOR_STYLE_TRIX", s.style);
+    walk.Field("LOGPEN_INDICATOR_TRIX", s.linePen);
+    walk.Field("LOGPEN_INDICATOR_TRIX2", s.signalPen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind);
 }
 
 void Indicator_TRIX::LoadSettings() {
@@ -59,8 +59,7 @@ void Indicator_TRIX::LoadSettings() {
 }
 
 bool Indicator_TRIX::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_TRIX::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -76,13 +75,11 @@ LOGPEN Indicator_TRIX::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_TRIX::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_TRIX::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_TRIX::IntParam(bool get, int paramId, int value) {
@@ -94,7 +91,7 @@ int Indicator_TRIX::IntParam(bool get, int paramId, int value) {
         field = &m_settings.signalPeriod;
     } else if (paramId == 2) {
         field = &m_settings.style;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -37,13 +37,13 @@ void Indicator_ULT::SetDefaults() {
 }
 
 void Indicator_ULT::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD1_ULT", s.period1);
-    walk.Int("VAL_INDICATOR_PERIOD2_ULT", s.period2);
-    walk.Int("VAL_INDICATOR_PERIOD3_ULT", s.period3);
-    walk.Pen("LOGPEN_INDICATOR_ULT", s.linePen);
+    walk.Field("VAL_INDICATOR_PERIOD1_ULT", s.period1);
+    walk.Field("VAL_INDICATOR_PERIOD2_ULT", s.period2);
+    walk.Field("VAL_INDICATOR_PERIOD3_ULT", s.period3);
+    walk.Field("LOGPEN_INDICATOR_ULT", s.linePen);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_ULT", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_ULT", s.arrowColor);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_ULT", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_ULT", s.arrowColor);
 }
 
 void Indicator_ULT::LoadSettings() {
@@ -51,8 +51,7 @@ void Indicator_ULT::LoadSettings() {
 }
 
 bool Indicator_ULT::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ULT::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -66,13 +65,11 @@ LOGPEN Indicator_ULT::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_ULT::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_ULT::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
+    return ThresholdShown(get, m_settings.thresholds, paramId, value);
 }
 
 int Indicator_ULT::IntParam(bool get, int paramId, int value) {
@@ -81,7 +78,7 @@ int Indicator_ULT::IntParam(bool get, int paramId, int value) {
         field = &m_settings.period2;
     } else if (paramId == 2) {
         field = &m_settings.period3;
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

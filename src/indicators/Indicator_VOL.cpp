@@ -53,15 +53,15 @@ void Indicator_VOL::SetDefaults() {
 }
 
 void Indicator_VOL::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Pen("LOGPEN_INDICATOR_VOLOI", s.interestPen);
-    walk.Pen("LOGPEN_INDICATOR_VOLUP", s.upPen);
-    walk.Pen("LOGPEN_INDICATOR_VOLDOWN", s.downPen);
-    walk.Bool("BOOL_INDICATOR_SHOW_TWOCOLOR", s.twoColor);
-    walk.Bool("BOOL_INDICATOR_VOL_SHOW_OI", s.interestShown);
-    walk.Int("VAL_INDICATOR_DISPAS_VOL", s.displayAs);
-    walk.Int("VAL_INDICATOR_COMPARE_VOL", s.compareWith);
+    walk.Field("LOGPEN_INDICATOR_VOLOI", s.interestPen);
+    walk.Field("LOGPEN_INDICATOR_VOLUP", s.upPen);
+    walk.Field("LOGPEN_INDICATOR_VOLDOWN", s.downPen);
+    walk.Field("BOOL_INDICATOR_SHOW_TWOCOLOR", s.twoColor);
+    walk.Field("BOOL_INDICATOR_VOL_SHOW_OI", s.interestShown);
+    walk.Field("VAL_INDICATOR_DISPAS_VOL", s.displayAs);
+    walk.Field("VAL_INDICATOR_COMPARE_VOL", s.compareWith);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_VOL", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_VOL", s.thresholdKind);
 }
 
 void Indicator_VOL::LoadSettings() {
@@ -69,8 +69,7 @@ void Indicator_VOL::LoadSettings() {
 }
 
 bool Indicator_VOL::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_VOL::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -93,8 +92,7 @@ LOGPEN Indicator_VOL::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_VOL::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_VOL::BoolParam(bool get, int paramId, bool value) {

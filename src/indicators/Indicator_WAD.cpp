@@ -41,14 +41,14 @@ void Indicator_WAD::SetDefaults() {
 }
 
 void Indicator_WAD::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Int("VAL_INDICATOR_PERIOD_ADMA", s.period);
-    walk.Pen("LOGPEN_INDICATOR_AD", s.linePen);
-    walk.Pen("LOGPEN_INDICATOR_ADMA", s.averagePen);
-    walk.Bool("BOOL_INDICATOR_SHOW_ADMA", s.averageShown);
+    walk.Field("VAL_INDICATOR_PERIOD_ADMA", s.period);
+    walk.Field("LOGPEN_INDICATOR_AD", s.linePen);
+    walk.Field("LOGPEN_INDICATOR_ADMA", s.averagePen);
+    walk.Field("BOOL_INDICATOR_SHOW_ADMA", s.averageShown);
     walk.Thresholds(kWord, s.thresholds);
-    walk.Ints("VAL_INDICATOR_PorV_THRESH_AD", s.thresholdKind);
-    walk.Int("VAL_INDICATOR_SHOW_ARROWS_AD", s.arrowsShown);
-    walk.Color("COLOR_INDICATOR_ARROW_AD", s.arrowColor);
+    walk.Field("VAL_INDICATOR_PorV_THRESH_AD", s.thresholdKind);
+    walk.Field("VAL_INDICATOR_SHOW_ARROWS_AD", s.arrowsShown);
+    walk.Field("COLOR_INDICATOR_ARROW_AD", s.arrowColor);
 }
 
 void Indicator_WAD::LoadSettings() {
@@ -56,8 +56,7 @@ void Indicator_WAD::LoadSettings() {
 }
 
 bool Indicator_WAD::SaveSettings() {
-    SaveSettingsOf(m_settings, WalkSettings);
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_WAD::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
@@ -73,8 +72,7 @@ LOGPEN Indicator_WAD::LinePen(bool get, int paramId, const LOGPEN& value) {
 }
 
 double Indicator_WAD::DoubleParam(bool get, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
+    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
 }
 
 bool Indicator_WAD::BoolParam(bool get, int paramId, bool value) {
@@ -88,7 +86,7 @@ int Indicator_WAD::IntParam(bool get, int paramId, int value) {
     std::int32_t* field = &m_settings.period;
     if (k >= 0) {
         field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 104) {
+    } else if (paramId == kArrowsShownParam) {
         field = &m_settings.arrowsShown;
     }
     return Access(get, *field, value, -1);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/SettingsStore.h"
 #include "platform/Archive.h"
 
 namespace indicators {
@@ -92,56 +91,36 @@ void Indicator_ZZ::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_ZZ::LoadSettings() {
-    Settings loaded = m_settings;
-    LoadBool("BOOL_OVERLAY_SHOW_ZZ", loaded.shown);
-    LoadInt("VAL_OVERLAY_ZZ_SHOW_ARROW", loaded.arrowsShown);
-    LoadBool("BOOL_OVERLAY_SHOW_ZZ_RETRACE", loaded.retraceShown);
-    LoadBool("BOOL_OVERLAY_SHOW_ZZ_ALTRETRACE", loaded.altRetraceShown);
-    LoadBool("BOOL_OVERLAY_SHOW_ZZ_PERC", loaded.percentShown);
-    LoadDouble("VAL_OVERLAY_ZZ_CHANGE", loaded.change);
-    LoadInt("VAL_OVERLAY_ZZ_NUM_ALT_LINES", loaded.altLineCount);
-    LoadDouble("VAL_OVERLAY_ZZ_UPPER", loaded.upperBound);
-    LoadDouble("VAL_OVERLAY_ZZ_LOWER", loaded.lowerBound);
+void Indicator_ZZ::WalkSettings(SettingsWalk& walk, Settings& s) {
+    walk.Field("BOOL_OVERLAY_SHOW_ZZ", s.shown);
+    walk.Field("VAL_OVERLAY_ZZ_SHOW_ARROW", s.arrowsShown);
+    walk.Field("BOOL_OVERLAY_SHOW_ZZ_RETRACE", s.retraceShown);
+    walk.Field("BOOL_OVERLAY_SHOW_ZZ_ALTRETRACE", s.altRetraceShown);
+    walk.Field("BOOL_OVERLAY_SHOW_ZZ_PERC", s.percentShown);
+    walk.Field("VAL_OVERLAY_ZZ_CHANGE", s.change);
+    walk.Field("VAL_OVERLAY_ZZ_NUM_ALT_LINES", s.altLineCount);
+    walk.Field("VAL_OVERLAY_ZZ_UPPER", s.upperBound);
+    walk.Field("VAL_OVERLAY_ZZ_LOWER", s.lowerBound);
     // A whole BOOL entry; only its low byte is the flag.
-    std::int32_t textShown = loaded.textShown ? 1 : 0;
-    ReadSetting("VAL_OVERLAY_ZZ_SHOW_TEXT", &textShown, 1, SettingType::Bools, 1);
-    loaded.textShown = (textShown & 0xFF) != 0;
-    LoadPen("LOGPEN_OVERLAY_ZZ", loaded.linePen);
-    LoadPen("LOGPEN_OVERLAY_ZZ2", loaded.retracePen);
-    LoadPen("LOGPEN_OVERLAY_ZZ3", loaded.altRetracePen);
-    LoadColor("COLOR_OVERLAY_ZZ_ARROW", loaded.arrowColor);
-    LoadColor("COLOR_OVERLAY_ZZ_FONT", loaded.fontColor);
-    ReadFontSetting(&loaded.labelFont, "FONT_OVERLAY_ZZ");
-    if (loaded.IsSound()) {
-        m_settings = loaded;
-    }
+    walk.Field<bool, SettingType::Bools>("VAL_OVERLAY_ZZ_SHOW_TEXT", s.textShown);
+    walk.Field("LOGPEN_OVERLAY_ZZ", s.linePen);
+    walk.Field("LOGPEN_OVERLAY_ZZ2", s.retracePen);
+    walk.Field("LOGPEN_OVERLAY_ZZ3", s.altRetracePen);
+    walk.Field("COLOR_OVERLAY_ZZ_ARROW", s.arrowColor);
+    walk.Field("COLOR_OVERLAY_ZZ_FONT", s.fontColor);
+    walk.Field("FONT_OVERLAY_ZZ", s.labelFont);
+}
+
+void Indicator_ZZ::LoadSettings() {
+    LoadSoundSettings(m_settings, WalkSettings);
 }
 
 bool Indicator_ZZ::SaveSettings() {
-    const Settings& s = m_settings;
-    SaveBool("BOOL_OVERLAY_SHOW_ZZ", s.shown);
-    SaveInt("VAL_OVERLAY_ZZ_SHOW_ARROW", s.arrowsShown);
-    SaveBool("BOOL_OVERLAY_SHOW_ZZ_RETRACE", s.retraceShown);
-    SaveBool("BOOL_OVERLAY_SHOW_ZZ_ALTRETRACE", s.altRetraceShown);
-    SaveBool("BOOL_OVERLAY_SHOW_ZZ_PERC", s.percentShown);
-    SaveDouble("VAL_OVERLAY_ZZ_CHANGE", s.change);
-    SaveInt("VAL_OVERLAY_ZZ_NUM_ALT_LINES", s.altLineCount);
-    SaveDouble("VAL_OVERLAY_ZZ_UPPER", s.upperBound);
-    SaveDouble("VAL_OVERLAY_ZZ_LOWER", s.lowerBound);
-    const std::int32_t textShown = s.textShown ? 1 : 0;
-    WriteSetting("VAL_OVERLAY_ZZ_SHOW_TEXT", &textShown, 1, SettingType::Bools, 1);
-    SavePen("LOGPEN_OVERLAY_ZZ", s.linePen);
-    SavePen("LOGPEN_OVERLAY_ZZ2", s.retracePen);
-    SavePen("LOGPEN_OVERLAY_ZZ3", s.altRetracePen);
-    SaveColor("COLOR_OVERLAY_ZZ_ARROW", s.arrowColor);
-    SaveColor("COLOR_OVERLAY_ZZ_FONT", s.fontColor);
-    WriteFontSetting(&s.labelFont, "FONT_OVERLAY_ZZ");
-    return true;
+    return SaveSettingsOf(m_settings, WalkSettings);
 }
 
 COLORREF Indicator_ZZ::ArrowColor(bool get, int paramId, COLORREF value) {
-    if (paramId == 100) {
+    if (paramId == kThresholdParam) {
         return Access(get, m_settings.arrowColor, value, COLORREF{0});
     }
     if (paramId == 0) {
@@ -177,7 +156,7 @@ bool Indicator_ZZ::BoolParam(bool get, int paramId, bool value) {
 }
 
 int Indicator_ZZ::IntParam(bool get, int paramId, int value) {
-    std::int32_t& field = paramId == 104 ? m_settings.arrowsShown : m_settings.altLineCount;
+    std::int32_t& field = paramId == kArrowsShownParam ? m_settings.arrowsShown : m_settings.altLineCount;
     return Access(get, field, value, -1);
 }
 

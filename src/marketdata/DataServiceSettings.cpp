@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
-#include "foundation/SettingsStore.h"
+#include "foundation/Setting.h"
 
 namespace marketdata {
 namespace {
 
-constexpr const char* kHostKeys[2] = {"QMD_HOST_0", "QMD_HOST_1"};
-constexpr const char* kForexPortKey = "QMD_PORT_FX";
-constexpr const char* kPortKey = "QMD_PORT";
+using foundation::Setting;
+
+Setting<std::string> HostSetting(std::size_t mode) {
+    return {mode == 0 ? "QMD_HOST_0" : "QMD_HOST_1", DataServiceSettings::kDefaultHost};
+}
+const Setting<std::int32_t> kForexPortSetting{"QMD_PORT_FX", DataServiceSettings::kForexPort};
+const Setting<std::int32_t> kPortSetting{"QMD_PORT", DataServiceSettings::kDefaultPort};
 
 // A host name or address goes to the resolver only; still, refuse what no
 // host name holds.
@@ -18,9 +22,9 @@ bool UsableHost(const std::string& host) {
            std::all_of(host.begin(), host.end(), [](char c) { return c > ' ' && c != 0x7F; });
 }
 
-std::uint16_t ReadPort(const char* key, std::uint16_t fallback) {
-    int value = fallback;
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, 1);
+std::uint16_t ReadPort(const Setting<std::int32_t>& port, std::uint16_t fallback) {
+    std::int32_t value = fallback;
+    port.ReadOver(value);
     return value > 0 && value <= 65535 ? static_cast<std::uint16_t>(value) : fallback;
 }
 
@@ -30,23 +34,23 @@ DataServiceSettings DataServiceSettings::Load() {
     DataServiceSettings settings;
     for (std::size_t mode = 0; mode < settings.hosts.size(); ++mode) {
         std::string host = settings.hosts[mode];
-        ReadStringSetting(kHostKeys[mode], host);
+        HostSetting(mode).ReadOver(host);
         if (UsableHost(host)) {
             settings.hosts[mode] = host;
         }
     }
-    settings.forexPort = ReadPort(kForexPortKey, settings.forexPort);
-    settings.otherPort = ReadPort(kPortKey, settings.otherPort);
+    settings.forexPort = ReadPort(kForexPortSetting, settings.forexPort);
+    settings.otherPort = ReadPort(kPortSetting, settings.otherPort);
     return settings;
 }
 
-void DataServiceSettings::Save() const {
+bool DataServiceSettings::Save() const {
+    bool saved = true;
     for (std::size_t mode = 0; mode < hosts.size(); ++mode) {
-        WriteStringSetting(kHostKeys[mode], hosts[mode]);
+        saved = HostSetting(mode).Write(hosts[mode]) && saved;
     }
-    const int ports[2] = {forexPort, otherPort};
-    WriteSetting(kForexPortKey, &ports[0], sizeof(int), SettingType::Ints, 1);
-    WriteSetting(kPortKey, &ports[1], sizeof(int), SettingType::Ints, 1);
+    saved = kForexPortSetting.Write(forexPort) && saved;
+    return kPortSetting.Write(otherPort) && saved;
 }
 
 std::optional<std::string> DataServiceSettings::HostOf(int mode) const {

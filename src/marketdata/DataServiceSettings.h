@@ -37,7 +37,8 @@ struct DataServiceSettings {
     // From the settings store, with the defaults above for what is missing or
     // unusable (an empty host, a host with blanks or control characters, port 0).
     static DataServiceSettings Load();
-    void Save() const;
+    // Whether the settings file took every value.
+    bool Save() const;
 
     // The host of mode 0 or 1; nullopt for any other mode.
     std::optional<std::string> HostOf(int mode) const;

@@ -5,8 +5,9 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
-#include "foundation/SettingsStore.h"
+#include "foundation/Setting.h"
 #include "platform/AtomicFile.h"
 #include "platform/GdiObjects.h"
 
@@ -83,38 +84,26 @@ LOGFONT Altered(LOGFONT font, FieldKind /*kind*/) {
     return font;
 }
 
-void ReadField(const char* key, std::uint32_t& value, FieldKind kind) {
-    if (kind == FieldKind::Color) {
-        ReadColorSetting(&value, key);
-    } else {
-        ReadSetting(key, &value, sizeof value, SettingType::Ints, -1);
+// The text-item words are INTS entries; every other type keeps its own.
+template <typename T>
+void ReadField(const char* key, T& value, FieldKind kind) {
+    if constexpr (std::is_same_v<T, std::uint32_t>) {
+        if (kind == FieldKind::Items) {
+            foundation::Setting<T, SettingType::Ints>(key, value).ReadOver(value);
+            return;
+        }
     }
-}
-void ReadField(const char* key, bool& value, FieldKind /*kind*/) {
-    ReadBoolSetting(&value, key);
-}
-void ReadField(const char* key, LOGPEN& value, FieldKind /*kind*/) {
-    ReadPenSetting(&value, key);
-}
-void ReadField(const char* key, LOGFONT& value, FieldKind /*kind*/) {
-    ReadFontSetting(&value, key);
+    foundation::Setting<T>(key, value).ReadOver(value);
 }
 
-void WriteField(const char* key, const std::uint32_t& value, FieldKind kind) {
-    if (kind == FieldKind::Color) {
-        WriteColorSetting(&value, key);
-    } else {
-        WriteSetting(key, &value, sizeof value, SettingType::Ints, -1);
+template <typename T>
+bool WriteField(const char* key, const T& value, FieldKind kind) {
+    if constexpr (std::is_same_v<T, std::uint32_t>) {
+        if (kind == FieldKind::Items) {
+            return foundation::Setting<T, SettingType::Ints>(key, value).Write(value);
+        }
     }
-}
-void WriteField(const char* key, const bool& value, FieldKind /*kind*/) {
-    WriteBoolSetting(value, key);
-}
-void WriteField(const char* key, const LOGPEN& value, FieldKind /*kind*/) {
-    WritePenSetting(&value, key);
-}
-void WriteField(const char* key, const LOGFONT& value, FieldKind /*kind*/) {
-    WriteFontSetting(&value, key);
+    return foundation::Setting<T>(key, value).Write(value);
 }
 
 LOGPEN Pen(UINT style, COLORREF color) {
@@ -228,9 +217,12 @@ void DrawnOrderDisplay::LoadStored() {
     cache.reads->ApplyTo(*this);
 }
 
-void DrawnOrderDisplay::Save() const {
-    VisitFields(
-        [this](const char* key, auto member, FieldKind kind) { WriteField(key, this->*member, kind); });
+bool DrawnOrderDisplay::Save() const {
+    bool saved = true;
+    VisitFields([&](const char* key, auto member, FieldKind kind) {
+        saved = WriteField(key, this->*member, kind) && saved;
+    });
+    return saved;
 }
 
 bool DrawnOrderDisplay::operator==(const DrawnOrderDisplay& other) const {

@@ -35,8 +35,8 @@ struct DrawnOrderDisplay {
     // field. The stored values are read once per change of the settings file,
     // not once per drawn order.
     void LoadStored();
-    // Stores every field.
-    void Save() const;
+    // Stores every field; answers whether the settings file took them all.
+    bool Save() const;
 
     bool operator==(const DrawnOrderDisplay& other) const;
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "foundation/Setting.h"
 
 // The named OCO presets of the account tab's quick buttons. A family (1 to
 // 4; any other number counts as 1) keeps its presets in the settings store: an
@@ -16,6 +19,11 @@ struct OcoPresetKeys {
     std::string defaultSlot;  // "OCO_PRESET_DEFAULT" ...
     std::string slotPrefix;   // "OCO_PRESET_" ... before the slot number
     std::string Slot(int slot) const { return slotPrefix + std::to_string(slot); }
+
+    // The stored entries: no presets, no default slot, a free slot.
+    foundation::Setting<std::int32_t> CountSetting() const { return {count, 0}; }
+    foundation::Setting<std::int32_t> DefaultSetting() const { return {defaultSlot, -1}; }
+    foundation::Setting<std::string> SlotSetting(int slot) const { return {Slot(slot), std::string()}; }
 };
 OcoPresetKeys OcoPresetKeysOf(int family);
 

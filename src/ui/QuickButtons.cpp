@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "foundation/SettingsStore.h"
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
 #include "ui/OcoPresets.h"
@@ -17,24 +16,8 @@ namespace {
 
 constexpr char kCaption[] = "OCO Settings";
 
-int ReadInt(const std::string& key, int fallback) {
-    int value = fallback;
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, 1);
-    return value;
-}
-
-void WriteInt(const std::string& key, int value) {
-    WriteSetting(key, &value, sizeof value, SettingType::Ints, 1);
-}
-
 int ReadSlotCount(const OcoPresetKeys& keys) {
-    return std::clamp(ReadInt(keys.count, 0), 0, QuickButtons::kMaxSlots);
-}
-
-std::string ReadPreset(const OcoPresetKeys& keys, int slot) {
-    std::string text;
-    ReadStringSetting(keys.Slot(slot), text);
-    return text;
+    return std::clamp(keys.CountSetting().Read(), 0, QuickButtons::kMaxSlots);
 }
 
 // The context menu's popup, or nullptr when the program has none.
@@ -79,7 +62,7 @@ void QuickButtons::OnRButtonDown(QPoint point) {
     const OcoPresetKeys keys = OcoPresetKeysOf(m_family);
     const int count = ReadSlotCount(keys);
     for (int slot = 0; slot < count; ++slot) {
-        const std::string text = ReadPreset(keys, slot);
+        const std::string text = keys.SlotSetting(slot).Read();
         if (!text.empty()) {
             // Each goes on top, so the highest slot ends up first.
             plat::InsertMenuItem(*menu, 0, ID_EDIT_OCO_FIRST + slot, "Edit:  " + ParseOcoPreset(text).name);
@@ -100,7 +83,7 @@ void QuickButtons::OnAddOcoSettings() {
     const OcoPresetKeys keys = OcoPresetKeysOf(m_family);
     const int count = ReadSlotCount(keys);
     int slot = 0;
-    while (slot < count && !ReadPreset(keys, slot).empty()) {
+    while (slot < count && !keys.SlotSetting(slot).Read().empty()) {
         ++slot;
     }
     if (slot == kMaxSlots) {
@@ -111,11 +94,11 @@ void QuickButtons::OnAddOcoSettings() {
         return;
     }
     if (result->isDefault) {
-        WriteInt(keys.defaultSlot, slot);
+        keys.DefaultSetting().Write(slot);
     }
-    WriteStringSetting(keys.Slot(slot), FormatOcoPreset(result->preset));
+    keys.SlotSetting(slot).Write(FormatOcoPreset(result->preset));
     if (slot == count) {
-        WriteInt(keys.count, count + 1);
+        keys.CountSetting().Write(count + 1);
     }
     m_host->UpdateAllViews(OcoPresetHost::kPresetsChanged);
 }
@@ -126,18 +109,18 @@ bool QuickButtons::OnCmdMsg(int id) {
         return false;
     }
     const OcoPresetKeys keys = OcoPresetKeysOf(m_family);
-    const std::string text = ReadPreset(keys, slot);
+    const std::string text = keys.SlotSetting(slot).Read();
     if (text.empty()) {
         return false;
     }
-    const bool wasDefault = ReadInt(keys.defaultSlot, -1) == slot;
+    const bool wasDefault = keys.DefaultSetting().Read() == slot;
     const std::optional<OcoPresetHost::Result> result =
         RunSetup(*m_host, m_family, slot, ParseOcoPreset(text));
     if (result) {
         if (wasDefault) {
-            WriteInt(keys.defaultSlot, result->index);
+            keys.DefaultSetting().Write(result->index);
         }
-        WriteStringSetting(keys.Slot(result->index), FormatOcoPreset(result->preset));
+        keys.SlotSetting(result->index).Write(FormatOcoPreset(result->preset));
     }
     m_host->UpdateAllViews(OcoPresetHost::kPresetsChanged);
     return true;

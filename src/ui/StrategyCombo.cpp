@@ -5,40 +5,26 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/SettingsStore.h"
+#include "foundation/Setting.h"
 #include "platform/StrFormat.h"
 #include "platform/gui/Resources.h"
 #include "ui/PresetNames.h"
 
 namespace {
 
-constexpr char kCountKey[] = "AP_STRATEGY_COUNT";
-constexpr char kDefaultKey[] = "AP_STRATEGY_DEFAULT";
 constexpr char kNewStrategyName[] = "New Strategy Name";
 constexpr char kCaption[] = "Save New Strategy";
 
-int ReadInt(const char* key, int fallback) {
-    int value = fallback;
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, 1);
-    return value;
-}
-
-void WriteInt(const char* key, int value) {
-    WriteSetting(key, &value, sizeof value, SettingType::Ints, 1);
-}
+// No strategies, no default slot, a free slot.
+const foundation::Setting<std::int32_t> kCount{"AP_STRATEGY_COUNT", 0};
+const foundation::Setting<std::int32_t> kDefaultSlot{"AP_STRATEGY_DEFAULT", -1};
 
 int ReadSlotCount() {
-    return std::clamp(ReadInt(kCountKey, 0), 0, StrategyCombo::kMaxSlots);
+    return std::clamp(kCount.Read(), 0, StrategyCombo::kMaxSlots);
 }
 
-std::string SlotKey(int slot) {
-    return plat::StrFormat("AP_STRATEGY_%d", slot);
-}
-
-std::string SlotName(int slot) {
-    std::string name;
-    ReadStringSetting(SlotKey(slot), name);
-    return name;
+foundation::Setting<std::string> StrategySlot(int slot) {
+    return {plat::StrFormat("AP_STRATEGY_%d", slot), std::string()};
 }
 
 }  // namespace
@@ -61,7 +47,7 @@ void StrategyCombo::OnRButtonDown(QPoint point) {
     }
     const int count = ReadSlotCount();
     for (int slot = 0; slot < count; ++slot) {
-        const std::string name = SlotName(slot);
+        const std::string name = StrategySlot(slot).Read();
         if (!name.empty()) {
             // Each goes on top, so the highest slot ends up first.
             plat::InsertMenuItem(*menu, 0, ID_SAVE_STRATEGY_FIRST + slot, "Save Strategy:  " + name);
@@ -90,7 +76,7 @@ void StrategyCombo::OnSaveNewStrategy() {
     }
     const int count = ReadSlotCount();
     int slot = 0;
-    while (slot < count && !SlotName(slot).empty()) {
+    while (slot < count && !StrategySlot(slot).Read().empty()) {
         ++slot;
     }
     if (slot == kMaxSlots) {
@@ -101,12 +87,12 @@ void StrategyCombo::OnSaveNewStrategy() {
         return;
     }
     if (choice.isDefault) {
-        WriteInt(kDefaultKey, slot);
+        kDefaultSlot.Write(slot);
     }
-    WriteStringSetting(SlotKey(slot), choice.name);
+    StrategySlot(slot).Write(choice.name);
     m_host->SaveActiveChartStrategy(choice.name);
     if (slot == count) {
-        WriteInt(kCountKey, count + 1);
+        kCount.Write(count + 1);
     }
     m_host->UpdateAllViews(StrategyHost::kStrategiesChanged, -1);
 }
@@ -116,17 +102,17 @@ bool StrategyCombo::OnCmdMsg(int id) {
     if (!m_host || slot < 0 || slot >= kMaxSlots) {
         return false;
     }
-    const std::string name = SlotName(slot);
+    const std::string name = StrategySlot(slot).Read();
     if (name.empty()) {
         return false;
     }
-    const bool wasDefault = ReadInt(kDefaultKey, -1) == slot;
+    const bool wasDefault = kDefaultSlot.Read() == slot;
     StrategyHost::Choice choice{name, slot, wasDefault};
     if (RunDialog(choice)) {
         if (wasDefault) {
-            WriteInt(kDefaultKey, choice.index);
+            kDefaultSlot.Write(choice.index);
         }
-        WriteStringSetting(SlotKey(choice.index), choice.name);
+        StrategySlot(choice.index).Write(choice.name);
         m_host->SaveActiveChartStrategy(choice.name);
     }
     m_host->UpdateAllViews(StrategyHost::kStrategiesChanged, -1);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "foundation/SettingsStore.h"
+
 #include "indicators/Indicator_SSTO.h"
 #include "indicators/Indicator_VOL.h"
 #include "indicators/tests/IndicatorEngineTestSupport.h"
@@ -58,6 +64,25 @@ TEST_F(IndicatorFactoryTest, CreatesTheBuiltClassesWithTheirPlace) {
             std::erase(tag, '_');
             EXPECT_EQ(indicator->Tag(), tag) << code;
         }
+    }
+}
+
+TEST_F(IndicatorFactoryTest, EverySaveOfSettingsTellsWhetherTheFileTookThem) {
+    std::vector<std::shared_ptr<Indicator_Data>> indicators;
+    for (int code = 0; code <= 101; ++code) {
+        if (std::shared_ptr<Indicator_Data> indicator = CreateIndicator(code, 1, 0, 0)) {
+            indicators.push_back(std::move(indicator));
+        }
+    }
+    ASSERT_EQ(indicators.size(), 42u);  // 41 classes, the ribbon under two codes
+    for (const auto& indicator : indicators) {
+        EXPECT_TRUE(indicator->SaveSettings()) << indicator->Tag();
+    }
+    // A folder where the settings file belongs: no write can land.
+    std::filesystem::remove(GetSettingsFilePath());
+    std::filesystem::create_directories(GetSettingsFilePath());
+    for (const auto& indicator : indicators) {
+        EXPECT_FALSE(indicator->SaveSettings()) << indicator->Tag();
     }
 }
 

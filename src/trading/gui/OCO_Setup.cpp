@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 
-#include "foundation/SettingsStore.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
 #include "platform/gui/ComboBoxControl.h"
@@ -129,7 +128,13 @@ void OCO_Setup::OnOK() {
 }
 
 void OCO_Setup::OnRemove() {
-    WriteStringSetting(OcoPresetKeysOf(m_family).Slot(m_presetIndex), "");
+    // A preset the file still holds would come back: say so and stay open.
+    if (!OcoPresetKeysOf(m_family).SlotSetting(m_presetIndex).Write("")) {
+        plat::Services::GetPrompter().MessageBox(
+            "This OCO setup could not be removed: the settings file cannot be written.", ApplicationTitle(),
+            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     EndDialog(IDCANCEL);
 }
 
@@ -147,10 +152,7 @@ std::optional<OcoPresetHost::Result> RunOcoSetupDialog(int family, int index, co
     dialog.SetPreset(preset);
     dialog.SetPresetIndex(index);
     if (index >= 0) {
-        int defaultSlot = -1;
-        ReadSetting(OcoPresetKeysOf(family).defaultSlot, &defaultSlot, sizeof defaultSlot, SettingType::Ints,
-                    1);
-        dialog.SetDefault(defaultSlot == index);
+        dialog.SetDefault(OcoPresetKeysOf(family).DefaultSetting().Read() == index);
     }
     if (dialog.DoModal() != IDOK) {
         return std::nullopt;

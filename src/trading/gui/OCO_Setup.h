@@ -20,7 +20,8 @@ inline constexpr int IDC_OCO_REMOVE = 1799;
 // the family's default and whether its orders are good till cancelled. The
 // caller fills it, runs it and on IDOK stores the preset itself; the dialog
 // only removes a preset, and then answers IDCANCEL so the caller stores
-// nothing. A name that cannot be stored in a preset text is refused.
+// nothing; when the settings file cannot be written it tells the user and
+// stays open. A name that cannot be stored in a preset text is refused.
 class OCO_Setup : public plat::Dialog {
 public:
     explicit OCO_Setup(int family, QWidget* parent = nullptr);

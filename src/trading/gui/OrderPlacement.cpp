@@ -8,7 +8,7 @@
 
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Formatting.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/Setting.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
@@ -166,16 +166,6 @@ bool TrailsWithoutAmount(int kind) {
     return kind >= 4 && kind <= 7;
 }
 
-int ReadIntSetting(const char* key, int fallback) {
-    int value = fallback;
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, 1);
-    return value;
-}
-
-void WriteIntSetting(const char* key, int value) {
-    WriteSetting(key, &value, sizeof value, SettingType::Ints, 1);
-}
-
 // A price the user typed: a number above 0, nothing else.
 std::optional<double> ReadPrice(const std::string& text) {
     const std::optional<double> price = plat::ParseDouble(text);
@@ -191,15 +181,15 @@ struct OrderPlacement::TrailControls {
     int amount;
     int breakEven;
     int filter;
-    const char* lastKindKey;
+    foundation::Setting<std::int32_t> lastKind;
 };
 
 const OrderPlacement::TrailControls OrderPlacement::kEntryTrail{
     IDC_OP_ENTRY_TRAIL,      IDC_OP_ENTRY_TRAIL_KIND, IDC_OP_ENTRY_TRAIL_AMOUNT,
-    IDC_OP_ENTRY_BREAK_EVEN, IDC_OP_ENTRY_FILTER,     "TRAIL_WHAT_LAST"};
+    IDC_OP_ENTRY_BREAK_EVEN, IDC_OP_ENTRY_FILTER,     {"TRAIL_WHAT_LAST", kDefaultTrail}};
 const OrderPlacement::TrailControls OrderPlacement::kStopTrail{
     IDC_OP_STOP_TRAIL,      IDC_OP_STOP_TRAIL_KIND, IDC_OP_STOP_TRAIL_AMOUNT,
-    IDC_OP_STOP_BREAK_EVEN, IDC_OP_STOP_FILTER,     "TRAIL_WHAT_LAST_2"};
+    IDC_OP_STOP_BREAK_EVEN, IDC_OP_STOP_FILTER,     {"TRAIL_WHAT_LAST_2", kDefaultTrail}};
 
 // What OK reads from the form once every field is known to be usable.
 struct OrderPlacement::Input {
@@ -436,7 +426,7 @@ void OrderPlacement::ShowLimit(double pointPrice, int decimals) {
 }
 
 void OrderPlacement::ShowTrailKind(const TrailControls& trail, bool inUse, int leg) {
-    int kind = ReadIntSetting(trail.lastKindKey, kDefaultTrail);
+    int kind = trail.lastKind.Read();
     if (inUse) {
         kind = m_order.GetDrawnLegKind(leg);
         const double amount = m_order.GetDrawnLegPrice(leg);
@@ -563,7 +553,7 @@ void OrderPlacement::TrailKindChanged(const TrailControls& trail) {
     const int kind = SelectedKind(trail.list);
     EnableWindow(trail.amount, !TrailsWithoutAmount(kind));
     EnableWindow(trail.filter, kind == kPriceBarsTrail);
-    WriteIntSetting(trail.lastKindKey, kind);
+    trail.lastKind.Write(kind);
 }
 
 void OrderPlacement::OnEntryTrailClicked() {

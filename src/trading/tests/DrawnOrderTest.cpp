@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -219,6 +220,14 @@ TEST_F(DrawnOrderFixture, MissingKeysKeepTheCurrentSettings) {
     EXPECT_FALSE(drawn.GetDisplay().showOrderArrow);                // stored
     EXPECT_EQ(drawn.GetDisplay().showText2, 0x1u);                  // missing: kept
     EXPECT_EQ(drawn.GetDisplay().shortPositionPen.lopnWidth.x, 3);  // missing: kept
+}
+
+TEST_F(DrawnOrderFixture, ASaveTheFileDoesNotTakeIsReported) {
+    EXPECT_TRUE(DrawnOrderDisplay::Factory().Save());
+    // A folder where the settings file belongs: no write can land.
+    std::filesystem::remove(GetSettingsFilePath());
+    std::filesystem::create_directories(GetSettingsFilePath());
+    EXPECT_FALSE(DrawnOrderDisplay::Factory().Save());
 }
 
 TEST_F(DrawnOrderFixture, AttachingCopiesTheOrdersFields) {

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -133,6 +134,25 @@ TEST_F(OcoSetupTest, RemoveClearsTheRecordOfItsFamilyAndAnswersCancel) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(ReadString("OCO2_PRESET_3"), "");
     EXPECT_EQ(ReadString("OCO_PRESET_3"), "Other;1;20;20;1;");
+}
+
+TEST_F(OcoSetupTest, ARemoveTheFileDoesNotTakeIsToldAndTheDialogStaysOpen) {
+    // A folder where the settings file belongs: no write can land.
+    std::filesystem::create_directories(GetSettingsFilePath());
+    m_services.Prompter().Answer(IDOK);
+    OCO_Setup dialog(2);
+    dialog.SetPresetIndex(3);
+    bool stayedOpen = false;
+    auto driver = Drive([&](OCO_Setup& shown) {
+        Press(shown, IDC_OCO_REMOVE);
+        stayedOpen = shown.isVisible();
+        Press(shown, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(m_services.Prompter().Prompts().back().text,
+              "This OCO setup could not be removed: the settings file cannot be written.");
 }
 
 TEST_F(OcoSetupTest, NamesThatCannotBeStoredAreRefusedAndTheDialogStaysOpen) {
