@@ -10,8 +10,7 @@ class QMDReply;
 namespace marketdata {
 
 // What the market data module needs of the trading interface of a back-end
-// (the trading core implements it). Sections are added by the module's parts
-// as they need them; each names its users.
+// (the trading core implements it), in sections that each name their users.
 class TradingInterface {
 public:
     virtual ~TradingInterface() = default;

@@ -359,7 +359,9 @@ TEST(HttpClient, Https) {
         SCOPED_TRACE(c.name);
         HttpOptions options = Quick();
         // Handshakes are slow under the sanitizers when many tests run at once.
-        options.connectTimeout = 10s;
+        options.connectTimeout = 30s;
+        options.idleTimeout = 30s;
+        options.totalTimeout = 30s;
         options.extraTrustedCaPem = c.trusted;
         const HttpResult result = HttpClient::Get(server.Url("/login"), options);
         EXPECT_EQ(result.Ok(), c.ok) << result.error;

@@ -12,7 +12,7 @@ namespace {
 
 struct BackEnd {
     int broker;
-    // Null for a broker whose back-end this build does not have.
+    // Null for a broker without a back-end: its profiles are refused.
     BackEndFactory create;
 };
 

@@ -10,8 +10,9 @@
 namespace gui_testing {
 
 // Acts on the next modal dialog of type Dialog from inside its modal loop, as
-// a user would. A dialog still open after five seconds is closed and fails
-// the test, so a fault cannot hang the run.
+// a user would. A dialog still open after thirty seconds is closed and fails
+// the test, so a fault cannot hang the run; the bound is wide because a
+// loaded machine running sanitizer builds opens a file dialog slowly.
 template <typename Dialog>
 class ModalDriver {
 public:
@@ -31,7 +32,7 @@ public:
         });
         m_poll.start(1);
         m_watchdog.setSingleShot(true);
-        m_watchdog.start(5000);
+        m_watchdog.start(30000);
     }
 
 private:
