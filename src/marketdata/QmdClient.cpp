@@ -98,6 +98,14 @@ void QmdClient::Retire(std::shared_ptr<QmdConnection> connection) {
 }
 
 bool QmdClient::PostQMDRequest(const QMDRequest& request) {
+    return Post({request, 1});
+}
+
+bool QmdClient::ResendQMDRequest(const PostedRequest& unanswered) {
+    return Post({unanswered.request, unanswered.attempts + 1});
+}
+
+bool QmdClient::Post(const PostedRequest& posted) {
     std::lock_guard lock(m_postMutex);
     if (m_shutDown) {
         DebugTrace("Data service client shut down: request refused");
@@ -107,7 +115,7 @@ bool QmdClient::PostQMDRequest(const QMDRequest& request) {
         m_hostMode = 1;
     }
     std::shared_ptr<QmdConnection> connection = Current();
-    if (connection && connection->Post(request)) {
+    if (connection && connection->Post(posted)) {
         return true;
     }
     if (connection) {
@@ -132,7 +140,7 @@ bool QmdClient::PostQMDRequest(const QMDRequest& request) {
     m_clock.Start();
     fresh->StartThreads();
     SetCurrent(fresh);
-    return fresh->Post(request);
+    return fresh->Post(posted);
 }
 
 void QmdClient::StopQMDThreads() {
@@ -161,7 +169,7 @@ void QmdClient::Shutdown() {
         // start is undone below) or sees the flag.
         m_shutDown = true;
         if (std::shared_ptr<QmdConnection> connection = Current(); connection && !connection->IsOwnThread()) {
-            if (connection->Post(MakeLogoffRequest())) {
+            if (connection->Post({MakeLogoffRequest()})) {
                 connection->WaitWriterFinished(m_settings.logoffGrace);
             }
             SetCurrent(nullptr);
@@ -249,6 +257,23 @@ void QmdClient::StopIfIdle(std::uint64_t connection) {
     }
     SetCurrent(nullptr);
     Retire(std::move(current));
+}
+
+std::vector<PostedRequest> QmdClient::TakeUnanswered() {
+    std::lock_guard lock(m_unansweredMutex);
+    return std::exchange(m_unanswered, {});
+}
+
+void QmdClient::KeepUnanswered(std::vector<PostedRequest> requests) {
+    if (m_shutDown) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_unansweredMutex);
+        m_unanswered.insert(m_unanswered.end(), std::make_move_iterator(requests.begin()),
+                            std::make_move_iterator(requests.end()));
+    }
+    WakeReplyWaiter();
 }
 
 QmdClient::Credentials QmdClient::GetCredentials() {
