@@ -514,9 +514,14 @@ bool BaseData::ReadCache(int interval) {
     try {
         read = marketdata::ReadCacheFile(*path);
     } catch (const marketdata::CacheFileError& error) {
-        DebugTrace("Cache file %s rejected and deleted: %s\n", path->c_str(), error.what());
-        std::error_code ignored;
-        std::filesystem::remove(*path, ignored);
+        try {
+            const std::filesystem::path aside = marketdata::SetAsideDamagedCacheFile(*path);
+            DebugTrace("Cache file %s not read (%s): kept as %s\n", path->c_str(), error.what(),
+                       aside.c_str());
+        } catch (const std::exception& moveError) {
+            DebugTrace("Cache file %s not read (%s) and not set aside: %s\n", path->c_str(), error.what(),
+                       moveError.what());
+        }
         return false;
     } catch (const std::exception& error) {
         DebugTrace("Cache file %s not read: %s\n", path->c_str(), error.what());

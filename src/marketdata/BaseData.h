@@ -174,8 +174,10 @@ public:
     bool WriteCache(int interval) const;
     // Merges the file's bars into the interval's series, replacing bars of
     // the same date; the request state is not changed. The file is read and
-    // checked outside the set lock. False when there is no file or no owner;
-    // a damaged file is traced, deleted and leaves the set unchanged.
+    // checked outside the set lock. A damaged tail ends the reading, the bars
+    // before it are merged. False when there is no file or no owner; a file
+    // that cannot be read at all is set aside (SetAsideDamagedCacheFile),
+    // never deleted, and leaves the set unchanged.
     bool ReadCache(int interval);
 
 private:

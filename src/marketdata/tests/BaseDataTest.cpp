@@ -341,18 +341,40 @@ TEST_F(DataSetFixture, CacheFilesRoundTripAndMerge) {
     EXPECT_EQ(std::filesystem::file_size(*marketdata::CacheFilePath("SIM_", "ES", 30)), 24u);
 }
 
-TEST_F(DataSetFixture, ADamagedCacheFileIsDeletedAndLeavesTheSetAlone) {
+TEST_F(DataSetFixture, AnUnreadableCacheFileIsSetAsideAndLeavesTheSetAlone) {
     m_set.AddDailyBar(Bar(plat::OleDate(2024, 1, 2), 1.0));
     ASSERT_TRUE(m_set.WriteCache(1440));
     const auto path = *marketdata::CacheFilePath("SIM_", "ES", 1440);
     std::string bytes = plat::ReadFileBytes(path);
-    plat::WriteFileAtomically(path, bytes.substr(0, bytes.size() - 3));
+    const std::string cut = bytes.substr(0, bytes.size() - 3);
+    plat::WriteFileAtomically(path, cut);
 
     BaseData fresh("ES", m_api.get());
     fresh.AddDailyBar(Bar(plat::OleDate(2023, 1, 2), 7.0));
     EXPECT_FALSE(fresh.ReadCache(1440));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(fresh.GetBarCount(1440), 1);
+    auto aside = path;
+    aside += ".damaged";
+    EXPECT_EQ(plat::ReadFileBytes(aside), cut) << "kept whole beside the cache files";
+}
+
+TEST_F(DataSetFixture, ACacheFileWithADamagedTailGivesItsCompleteBars) {
+    for (int minute = 0; minute < 3; ++minute) {
+        m_set.AddMinuteBar(Bar(plat::OleDate(2024, 1, 2, 9, 30 + minute, 0), 1.0 + minute));
+    }
+    ASSERT_TRUE(m_set.WriteCache(1));
+    const auto path = *marketdata::CacheFilePath("SIM_", "ES", 1);
+    const std::string bytes = plat::ReadFileBytes(path);
+    plat::WriteFileAtomically(path, bytes.substr(0, bytes.size() - 3));
+
+    BaseData fresh("ES", m_api.get());
+    ASSERT_TRUE(fresh.ReadCache(1));
+    EXPECT_EQ(fresh.GetBarCount(1), 2);
+    PriceRecord last;
+    ASSERT_TRUE(fresh.GetLastBar(1, last));
+    EXPECT_EQ(last.GetField(PriceField::kTradeClose), 2.0);
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(DataSetFixture, AFailedCacheWriteLeavesTheOldFile) {
