@@ -293,10 +293,17 @@ void BaseData::ReportProgress(int count, int interval) {
 std::pair<DrawnData*, bool> BaseData::FindOrAddDrawnSeries(int minutes) {
     const SetLock lock(m_setLock);
     auto [position, made] = m_drawn.try_emplace(minutes);
+    DrawnData& drawn = position->second;
     if (made) {
-        position->second.SetTimeFrame(DrawnData::TimeFrameCodeOfMinutes(minutes));
+        drawn.SetTimeFrame(DrawnData::TimeFrameCodeOfMinutes(minutes));
+        // The market decides where a Sunday counts in the series' dates.
+        if (m_owner) {
+            SessionCalendar calendar = drawn.GetSessionCalendar();
+            calendar.SetMarket(static_cast<unsigned>(m_owner->GetMarket()));
+            drawn.SetSessionCalendar(calendar);
+        }
     }
-    return {&position->second, made};
+    return {&drawn, made};
 }
 
 DrawnData* BaseData::FindDrawnSeries(int minutes) {

@@ -138,7 +138,8 @@ public:
 
     // --- Drawn series. References stay valid while the set exists.
     // The drawn series of the minutes, made (with the minutes' time-frame
-    // code) when missing; second is true when it was made.
+    // code and the owner's market in its session calendar) when missing;
+    // second is true when it was made.
     std::pair<DrawnData*, bool> FindOrAddDrawnSeries(int minutes);
     DrawnData* FindDrawnSeries(int minutes);
     std::vector<int> GetDrawnIntervals() const;

@@ -83,6 +83,31 @@ TEST_F(DataSetFixture, NewSetsTakeTheSymbolAndTheOwnersSession) {
     EXPECT_EQ(SymbolSpec().tickSize, 0.01);
 }
 
+TEST_F(DataSetFixture, DrawnSeriesCountASundayByTheOwnersMarket) {
+    struct Case {
+        int market;
+        int sundayIndex;  // of 2024-03-10, after the bars of Monday 03-04 to Friday 03-08
+    };
+    const Case cases[] = {
+        {2, 4},  // stocks: the Friday before
+        {3, 5},  // futures: the Monday after
+        {1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.market);
+        m_api->m_market = c.market;
+        BaseData set("IBM", m_api.get());
+        TRAPI::DrawnData* daily = set.FindOrAddDrawnSeries(1440).first;
+        for (int day = 4; day <= 8; ++day) {
+            set.AddDailyBar(Bar(plat::OleDate(2024, 3, day), 1.0 + day));
+        }
+        set.SetSeriesState(1440, BaseData::kStateComplete, plat::OleDate(2024, 3, 4));
+        ASSERT_EQ(daily->GetBarCount(), 5);
+        EXPECT_EQ(daily->GetBarIndex(plat::OleDate(2024, 3, 10)), c.sundayIndex);
+        EXPECT_EQ(daily->GetBarIndex(plat::OleDate(2024, 3, 11)), 5) << "the Monday after";
+    }
+}
+
 TEST_F(DataSetFixture, BarsReplaceTheirDateAndMarkTheSeriesReceiving) {
     PriceRecord last;
     EXPECT_FALSE(m_set.GetLastBar(1440, last));
