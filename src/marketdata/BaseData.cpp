@@ -201,8 +201,8 @@ void BaseData::SetSeriesState(int interval, int state, const plat::OleDate& date
         if (m_owner->GetRequestInterval(drawnInterval) != interval) {
             continue;
         }
-        drawn.InsertBar(drawnInterval, interval, completed->second, m_spec.code, date);
-        if (!m_spec.code.empty()) {
+        const bool rebuilt = drawn.InsertBar(drawnInterval, interval, completed->second, m_spec.code, date);
+        if (rebuilt && !m_spec.code.empty()) {
             PostToMainWindow(RWM_REBUILT_CHART, drawnInterval, m_spec.code);
         }
         if (marketdata::AutoPilotEngine* engine = drawn.GetAutoPilot()) {

@@ -115,8 +115,8 @@ public:
     void AddDailyBar(const PriceRecord& bar) { AddBar(DAILY, bar); }
     // Stores the state. Completing (4) resets the added-bar counter and, when
     // the interval has a series, rebuilds each drawn series built from it
-    // from the date on, posts RWM_REBUILT_CHART for it and invalidates its
-    // Auto Pilot results.
+    // from the date on, posts RWM_REBUILT_CHART for each that changed and
+    // invalidates its Auto Pilot results.
     void SetSeriesState(int interval, int state, const plat::OleDate& date);
     // 0 for an interval without a state.
     int GetSeriesState(int interval) const;

@@ -178,8 +178,9 @@ public:
     // quote (a rebuild seeds it).
     void AddQuote(QuoteTick quote, std::string symbol);
     // Drops the bars from the start date on and rebuilds them from the
-    // source (sourceMinutes 0: ticks built into range bars). True when
-    // rebuilt; false without a trading interface or when nothing is left.
+    // source (sourceMinutes 0: ticks built into range bars). True when the
+    // series changed; false when it did not: without a series owner (the
+    // bars stay as they are), or with no bars before or after.
     bool InsertBar(int targetMinutes, int sourceMinutes, const PriceSeries& source, std::string symbol,
                    const plat::OleDate& startDate);
 

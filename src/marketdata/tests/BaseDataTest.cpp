@@ -173,6 +173,28 @@ TEST_F(DataSetFixture, CompletingRebuildsTheDrawnSeriesBuiltFromTheInterval) {
     EXPECT_TRUE(Posted(RWM_REBUILT_CHART).size() == 3u);
 }
 
+TEST_F(DataSetFixture, CompletingWithoutASeriesOwnerLeavesTheDrawnSeriesAndPostsNoRebuild) {
+    TRAPI::DrawnData* daily = m_set.FindOrAddDrawnSeries(1440).first;
+    for (int day = 0; day < 5; ++day) {
+        m_set.AddDailyBar(Bar(plat::OleDate(2024, 1, 1) + plat::OleDateSpan(day), 100.0 + day));
+    }
+    m_set.SetSeriesState(1440, BaseData::kStateComplete, plat::OleDate(1970, 1, 1));
+    ASSERT_EQ(daily->GetBarCount(), 5);
+    ASSERT_EQ(Posted(RWM_REBUILT_CHART).size(), 1u);
+
+    marketdata::BindSeriesOwner(nullptr);
+    m_set.AddDailyBar(Bar(plat::OleDate(2024, 1, 6), 200.0));
+    m_set.SetSeriesState(1440, BaseData::kStateComplete, plat::OleDate(2024, 1, 3));
+    EXPECT_TRUE(m_set.IsSeriesComplete(1440));
+    EXPECT_EQ(daily->GetBarCount(), 5) << "the drawn bars stay as they were";
+    EXPECT_EQ(Posted(RWM_REBUILT_CHART).size(), 1u) << "nothing was rebuilt";
+
+    marketdata::BindSeriesOwner(m_api);
+    m_set.SetSeriesState(1440, BaseData::kStateComplete, plat::OleDate(2024, 1, 3));
+    EXPECT_EQ(daily->GetBarCount(), 6);
+    EXPECT_EQ(Posted(RWM_REBUILT_CHART).size(), 2u);
+}
+
 TEST_F(DataSetFixture, CopiesTakeSeriesSpecAndQuoteButNotStatesOrDrawnSeries) {
     m_set.AddDailyBar(Bar(plat::OleDate(2024, 1, 2), 1.0));
     m_set.AddBar(3, Bar(plat::OleDate(2024, 1, 2), 1.0));  // not a standard interval
