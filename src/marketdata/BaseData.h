@@ -16,6 +16,7 @@
 #include "marketdata/DataSetRecords.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/IndicatorCache.h"
+#include "marketdata/MarketDataLocks.h"
 #include "marketdata/MarketDataQuote.h"
 #include "marketdata/PriceRecord.h"
 #include "marketdata/QuoteTick.h"
@@ -38,13 +39,12 @@ namespace TRAPI {
 // CanonicalSymbol on the way in and WireSymbol on the way out, so a chart,
 // the simulator and the history replies all meet in one set.
 //
-// Locks: every operation takes the set lock itself (recursive, so a renderer
-// holding it over a whole chart may call them); callers never need to hold it
-// except around FindSeries. The tick lock guards the tick queue alone and is
-// never held while taking the set lock. Lock order: set lock, then a drawn
-// series' lock. Messages to the main window are posted, never sent, and
-// carry a copy of the symbol: a handler may take the set lock or outlive the
-// set.
+// Locks (their order: MarketDataLocks.h): every operation takes the set lock
+// itself (recursive, so a renderer holding it over a whole chart may call
+// them); callers never need to hold it except around FindSeries. The tick
+// lock guards the tick queue alone. Messages to the main window are posted,
+// never sent, and carry a copy of the symbol: a handler may take the set lock
+// or outlive the set.
 class BaseData {
 public:
     // The intervals of the raw series, in minutes.
@@ -126,7 +126,7 @@ public:
     // The series itself, or null: hold LockSet() while using it.
     PriceSeries* FindSeries(int interval);
     const PriceSeries* FindSeries(int interval) const;
-    std::unique_lock<std::recursive_mutex> LockSet() const { return std::unique_lock(m_setLock); }
+    std::unique_lock<marketdata::DataSetMutex> LockSet() const { return std::unique_lock(m_setLock); }
     // False when the interval has no bar.
     bool GetLastBar(int interval, PriceRecord& bar) const;
     int GetBarCount(int interval) const;
@@ -182,14 +182,14 @@ public:
     bool ReadCache(int interval);
 
 private:
-    using SetLock = std::lock_guard<std::recursive_mutex>;
+    using SetLock = std::lock_guard<marketdata::DataSetMutex>;
 
     // Posts the message with a copy of the code to the main window, when
     // both exist.
     void PostToMainWindow(UINT message, LPARAM lParam, const std::string& code) const;
 
-    mutable std::recursive_mutex m_setLock;
-    mutable std::mutex m_tickLock;
+    mutable marketdata::DataSetMutex m_setLock;
+    mutable marketdata::TickMutex m_tickLock;
     std::map<int, DrawnData> m_drawn;
     DataSetVectors m_symbolInfo;
     std::map<GDate, DataRecCOT> m_cot;
