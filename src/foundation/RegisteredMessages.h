@@ -28,6 +28,11 @@ struct MessageText {
     std::string text;
 };
 
+// RWM_SYMBOL_ERROR's selector for an error about a symbol rather than one
+// chart (chart ids start at 1): the payload's MessageText names the symbol,
+// which the receiver shows instead of "(Unknown)".
+constexpr std::uint16_t kSymbolErrorOfSymbol = 0;
+
 // RWM_SYMBOL_ERROR's wParam: the reply status in the low 16 bits and the chart
 // selector in the high 16 bits (the trading interface posts 404 with 0xFFFF).
 constexpr WPARAM SymbolErrorWParam(std::uint16_t status, std::uint16_t selector) {
@@ -151,7 +156,8 @@ inline const UINT RWM_QMD_RESPOND_SOFTWARE_UPDATE =
 inline const UINT RWM_QMD_RESPOND_PULSE =
     plat::RegisterWindowMessage(foundation::registration::RWM_QMD_RESPOND_PULSE);
 
-// Posted. wParam SymbolErrorWParam(status, chart selector); lParam 0.
+// Posted. wParam SymbolErrorWParam(status, chart selector); lParam 0; with
+// selector kSymbolErrorOfSymbol a MessageText payload names the symbol.
 inline const UINT RWM_SYMBOL_ERROR = plat::RegisterWindowMessage(foundation::registration::RWM_SYMBOL_ERROR);
 
 // Posted. wParam and lParam are ignored.

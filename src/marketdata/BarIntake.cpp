@@ -309,6 +309,11 @@ void DrawnData::StartBar(const plat::OleDate& converted, const QuoteTick& quote)
 
 bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSeries& source, std::string symbol,
                           const plat::OleDate& startDate) {
+    // Without an owner the rules of the rebuild are unknown: the bars stay.
+    const auto owner = marketdata::CurrentSeriesOwner();
+    if (!owner) {
+        return false;
+    }
     Lock lock(m_mutex);
     // A period bar holding the start date is rebuilt whole: kept, it would
     // fold its records a second time.
@@ -317,6 +322,7 @@ bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSerie
                              : startDate.Raw();
     const auto firstDropped = std::lower_bound(
         m_bars.begin(), m_bars.end(), start, [](const PriceRecord& b, double d) { return b.GetDate() < d; });
+    const bool dropped = firstDropped != m_bars.end();
     m_bars.erase(firstDropped, m_bars.end());
     // Signal tables of dropped bars would describe bars that are gone.
     if (m_signals.size() > m_bars.size()) {
@@ -324,10 +330,6 @@ bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSerie
     }
     const auto from = source.lower_bound(start);
 
-    const auto owner = marketdata::CurrentSeriesOwner();
-    if (!owner) {
-        return false;
-    }
     // A range-bar series is built by the range rule whatever source it is
     // handed: time aggregation with a step of no minutes would never end.
     if (sourceMinutes == 0 || targetMinutes <= 0 || m_timeFrame == kRangeBars) {
@@ -336,7 +338,11 @@ bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSerie
         return true;
     }
     if (!RebuildByTime(targetMinutes, sourceMinutes, from, source, owner->GetBrokerCode())) {
-        return false;
+        // Nothing to build from: the series changed only if bars were dropped.
+        if (dropped) {
+            ResetIndicator(0xFFFFFFFFu, -1, -1, 0, true);
+        }
+        return dropped;
     }
     const PriceRecord& last = m_bars.back();
     m_running = {last.GetField(PriceField::kTradeOpen), last.GetField(PriceField::kTradeHigh),

@@ -201,8 +201,8 @@ void BaseData::SetSeriesState(int interval, int state, const plat::OleDate& date
         if (m_owner->GetRequestInterval(drawnInterval) != interval) {
             continue;
         }
-        drawn.InsertBar(drawnInterval, interval, completed->second, m_spec.code, date);
-        if (!m_spec.code.empty()) {
+        const bool rebuilt = drawn.InsertBar(drawnInterval, interval, completed->second, m_spec.code, date);
+        if (rebuilt && !m_spec.code.empty()) {
             PostToMainWindow(RWM_REBUILT_CHART, drawnInterval, m_spec.code);
         }
         if (marketdata::AutoPilotEngine* engine = drawn.GetAutoPilot()) {
@@ -293,10 +293,17 @@ void BaseData::ReportProgress(int count, int interval) {
 std::pair<DrawnData*, bool> BaseData::FindOrAddDrawnSeries(int minutes) {
     const SetLock lock(m_setLock);
     auto [position, made] = m_drawn.try_emplace(minutes);
+    DrawnData& drawn = position->second;
     if (made) {
-        position->second.SetTimeFrame(DrawnData::TimeFrameCodeOfMinutes(minutes));
+        drawn.SetTimeFrame(DrawnData::TimeFrameCodeOfMinutes(minutes));
+        // The market decides where a Sunday counts in the series' dates.
+        if (m_owner) {
+            SessionCalendar calendar = drawn.GetSessionCalendar();
+            calendar.SetMarket(static_cast<unsigned>(m_owner->GetMarket()));
+            drawn.SetSessionCalendar(calendar);
+        }
     }
-    return {&position->second, made};
+    return {&drawn, made};
 }
 
 DrawnData* BaseData::FindDrawnSeries(int minutes) {
@@ -514,9 +521,14 @@ bool BaseData::ReadCache(int interval) {
     try {
         read = marketdata::ReadCacheFile(*path);
     } catch (const marketdata::CacheFileError& error) {
-        DebugTrace("Cache file %s rejected and deleted: %s\n", path->c_str(), error.what());
-        std::error_code ignored;
-        std::filesystem::remove(*path, ignored);
+        try {
+            const std::filesystem::path aside = marketdata::SetAsideDamagedCacheFile(*path);
+            DebugTrace("Cache file %s not read (%s): kept as %s\n", path->c_str(), error.what(),
+                       aside.c_str());
+        } catch (const std::exception& moveError) {
+            DebugTrace("Cache file %s not read (%s) and not set aside: %s\n", path->c_str(), error.what(),
+                       moveError.what());
+        }
         return false;
     } catch (const std::exception& error) {
         DebugTrace("Cache file %s not read: %s\n", path->c_str(), error.what());

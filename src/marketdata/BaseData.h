@@ -16,6 +16,7 @@
 #include "marketdata/DataSetRecords.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/IndicatorCache.h"
+#include "marketdata/MarketDataLocks.h"
 #include "marketdata/MarketDataQuote.h"
 #include "marketdata/PriceRecord.h"
 #include "marketdata/QuoteTick.h"
@@ -38,13 +39,12 @@ namespace TRAPI {
 // CanonicalSymbol on the way in and WireSymbol on the way out, so a chart,
 // the simulator and the history replies all meet in one set.
 //
-// Locks: every operation takes the set lock itself (recursive, so a renderer
-// holding it over a whole chart may call them); callers never need to hold it
-// except around FindSeries. The tick lock guards the tick queue alone and is
-// never held while taking the set lock. Lock order: set lock, then a drawn
-// series' lock. Messages to the main window are posted, never sent, and
-// carry a copy of the symbol: a handler may take the set lock or outlive the
-// set.
+// Locks (their order: MarketDataLocks.h): every operation takes the set lock
+// itself (recursive, so a renderer holding it over a whole chart may call
+// them); callers never need to hold it except around FindSeries. The tick
+// lock guards the tick queue alone. Messages to the main window are posted,
+// never sent, and carry a copy of the symbol: a handler may take the set lock
+// or outlive the set.
 class BaseData {
 public:
     // The intervals of the raw series, in minutes.
@@ -115,8 +115,8 @@ public:
     void AddDailyBar(const PriceRecord& bar) { AddBar(DAILY, bar); }
     // Stores the state. Completing (4) resets the added-bar counter and, when
     // the interval has a series, rebuilds each drawn series built from it
-    // from the date on, posts RWM_REBUILT_CHART for it and invalidates its
-    // Auto Pilot results.
+    // from the date on, posts RWM_REBUILT_CHART for each that changed and
+    // invalidates its Auto Pilot results.
     void SetSeriesState(int interval, int state, const plat::OleDate& date);
     // 0 for an interval without a state.
     int GetSeriesState(int interval) const;
@@ -126,7 +126,7 @@ public:
     // The series itself, or null: hold LockSet() while using it.
     PriceSeries* FindSeries(int interval);
     const PriceSeries* FindSeries(int interval) const;
-    std::unique_lock<std::recursive_mutex> LockSet() const { return std::unique_lock(m_setLock); }
+    std::unique_lock<marketdata::DataSetMutex> LockSet() const { return std::unique_lock(m_setLock); }
     // False when the interval has no bar.
     bool GetLastBar(int interval, PriceRecord& bar) const;
     int GetBarCount(int interval) const;
@@ -138,7 +138,8 @@ public:
 
     // --- Drawn series. References stay valid while the set exists.
     // The drawn series of the minutes, made (with the minutes' time-frame
-    // code) when missing; second is true when it was made.
+    // code and the owner's market in its session calendar) when missing;
+    // second is true when it was made.
     std::pair<DrawnData*, bool> FindOrAddDrawnSeries(int minutes);
     DrawnData* FindDrawnSeries(int minutes);
     std::vector<int> GetDrawnIntervals() const;
@@ -174,19 +175,21 @@ public:
     bool WriteCache(int interval) const;
     // Merges the file's bars into the interval's series, replacing bars of
     // the same date; the request state is not changed. The file is read and
-    // checked outside the set lock. False when there is no file or no owner;
-    // a damaged file is traced, deleted and leaves the set unchanged.
+    // checked outside the set lock. A damaged tail ends the reading, the bars
+    // before it are merged. False when there is no file or no owner; a file
+    // that cannot be read at all is set aside (SetAsideDamagedCacheFile),
+    // never deleted, and leaves the set unchanged.
     bool ReadCache(int interval);
 
 private:
-    using SetLock = std::lock_guard<std::recursive_mutex>;
+    using SetLock = std::lock_guard<marketdata::DataSetMutex>;
 
     // Posts the message with a copy of the code to the main window, when
     // both exist.
     void PostToMainWindow(UINT message, LPARAM lParam, const std::string& code) const;
 
-    mutable std::recursive_mutex m_setLock;
-    mutable std::mutex m_tickLock;
+    mutable marketdata::DataSetMutex m_setLock;
+    mutable marketdata::TickMutex m_tickLock;
     std::map<int, DrawnData> m_drawn;
     DataSetVectors m_symbolInfo;
     std::map<GDate, DataRecCOT> m_cot;

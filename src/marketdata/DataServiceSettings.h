@@ -29,6 +29,11 @@ struct DataServiceSettings {
     std::chrono::milliseconds receiveWait{60000};
     // A request not sent within this time ends the connection.
     std::chrono::milliseconds sendTimeout{30000};
+    // A history request with no reply for this long ends its connection, as
+    // a lost one does, and is sent again on a new connection.
+    std::chrono::milliseconds historyReplyTimeout{60000};
+    // How often a history request is sent in all before its series fails.
+    int historyAttempts = 3;
     // How long stopping lets the writer send its LOGOF request.
     std::chrono::milliseconds logoffGrace{2000};
     // The clock thread's minute; shortened only by tests.

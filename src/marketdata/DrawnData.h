@@ -13,6 +13,7 @@
 #include "foundation/SignalTable.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "marketdata/IndicatorCache.h"
+#include "marketdata/MarketDataLocks.h"
 #include "marketdata/PriceRecord.h"
 #include "marketdata/SessionCalendar.h"
 #include "platform/OleDate.h"
@@ -46,7 +47,7 @@ public:
 
 private:
     friend class DrawnData;
-    using Guard = std::unique_lock<std::recursive_mutex>;
+    using Guard = std::unique_lock<marketdata::SeriesMutex>;
     LockedBars(const std::vector<PriceRecord>& bars, std::shared_ptr<Guard> guard)
         : m_bars(&bars), m_guard(std::move(guard)) {}
 
@@ -59,9 +60,9 @@ private:
 // the cached indicators and the series' Auto Pilot engine. Held by value in
 // its data set's map.
 //
-// Locks: the series lock (recursive) guards the bars, the cursor, the running
-// prices and the indicator cache's map. Lock order: the data set's lock
-// before the series lock. The change flags are atomic bytes with no lock;
+// Locks (their order: MarketDataLocks.h): the series lock (recursive) guards
+// the bars, the cursor, the running prices and the indicator cache's map.
+// The change flags are atomic bytes with no lock;
 // the Heikin-Ashi and auto-trading flags likewise. The signal tables have no
 // lock: the indicator computations fill them while holding a LockedBars view.
 // Cached indicators are called outside the series lock, except their resets,
@@ -178,8 +179,9 @@ public:
     // quote (a rebuild seeds it).
     void AddQuote(QuoteTick quote, std::string symbol);
     // Drops the bars from the start date on and rebuilds them from the
-    // source (sourceMinutes 0: ticks built into range bars). True when
-    // rebuilt; false without a trading interface or when nothing is left.
+    // source (sourceMinutes 0: ticks built into range bars). True when the
+    // series changed; false when it did not: without a series owner (the
+    // bars stay as they are), or with no bars before or after.
     bool InsertBar(int targetMinutes, int sourceMinutes, const PriceSeries& source, std::string symbol,
                    const plat::OleDate& startDate);
 
@@ -233,7 +235,7 @@ public:
                             int timeFrameMinutes, std::uint8_t fileVersion);
 
 private:
-    using Lock = std::lock_guard<std::recursive_mutex>;
+    using Lock = std::lock_guard<marketdata::SeriesMutex>;
     using Bars = std::vector<PriceRecord>;
 
     // Intake steps, called under the series lock.
@@ -247,7 +249,7 @@ private:
     marketdata::IndicatorCache::Entry FindIndicator(const IndicatorKey& key) const;
     marketdata::IndicatorCache::Entry FindOrCreateIndicator(const IndicatorKey& key);
 
-    mutable std::recursive_mutex m_mutex;
+    mutable marketdata::SeriesMutex m_mutex;
     SessionCalendar m_calendar;
     std::unique_ptr<marketdata::AutoPilotEngine> m_autoPilot;
     int m_rangeSize = kDefaultRangeSize;

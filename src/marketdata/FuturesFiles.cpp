@@ -340,16 +340,16 @@ void WriteUpdateStamp(const std::filesystem::path& path, std::int32_t stamp) {
     plat::WriteFileAtomically(path, SerializeUpdateStamp(stamp));
 }
 
-std::unique_lock<std::recursive_mutex> LockFuturesRoot(int rootCode) {
+std::unique_lock<FuturesRootMutex> LockFuturesRoot(int rootCode) {
     // A handful of roots per session: the locks live as long as the process.
     static std::mutex registryMutex;
-    static std::map<int, std::unique_ptr<std::recursive_mutex>> locks;
-    std::recursive_mutex* rootLock = nullptr;
+    static std::map<int, std::unique_ptr<FuturesRootMutex>> locks;
+    FuturesRootMutex* rootLock = nullptr;
     {
         const std::lock_guard guard(registryMutex);
-        std::unique_ptr<std::recursive_mutex>& slot = locks[rootCode];
+        std::unique_ptr<FuturesRootMutex>& slot = locks[rootCode];
         if (!slot) {
-            slot = std::make_unique<std::recursive_mutex>();
+            slot = std::make_unique<FuturesRootMutex>();
         }
         rootLock = slot.get();
     }

@@ -13,6 +13,7 @@
 
 #include "foundation/GDate.h"
 #include "marketdata/CotRecord.h"
+#include "marketdata/MarketDataLocks.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/OleDate.h"
 
@@ -170,7 +171,7 @@ void WriteUpdateStamp(const std::filesystem::path& path, std::int32_t stamp);
 // The lock of one root's files. Downloads, splits and loads on the adapter's
 // thread and merges on the response worker both take it, so neither sees the
 // other's half-done work. Recursive: a load reads its root's files again while
-// holding it. Lock order: a root's lock before a data set's lock.
-std::unique_lock<std::recursive_mutex> LockFuturesRoot(int rootCode);
+// holding it. Its place in the lock order: MarketDataLocks.h.
+std::unique_lock<FuturesRootMutex> LockFuturesRoot(int rootCode);
 
 }  // namespace marketdata

@@ -142,10 +142,10 @@ void HistoryRequests::RequestDailyHistory(const std::shared_ptr<BaseData>& set, 
     // Unsent, the request brings no reply that could end the receiving state.
     if (!request) {
         DebugTrace("Symbol [%s]: empty or too long for a history request\n", symbol.c_str());
-        set->SetSeriesState(BaseData::DAILY, BaseData::kStateFailed, start);
+        ReportHistoryFailure(*set, BaseData::DAILY, static_cast<std::int32_t>(QMDStatus::NotFound));
     } else if (!m_client.PostQMDRequest(*request)) {
         DebugTrace("Symbol [%s]: history request not sent\n", symbol.c_str());
-        set->SetSeriesState(BaseData::DAILY, BaseData::kStateFailed, start);
+        ReportHistoryFailure(*set, BaseData::DAILY, kHistoryUnanswered);
     }
 }
 

@@ -26,11 +26,10 @@ constexpr std::chrono::milliseconds kWaitSlice{1000};
 // A start before every OLE date: a completed series rebuilds its drawn
 // series whole, since the history may have filled in bars anywhere.
 const plat::OleDate kWholeSeries(100, 1, 1);
-// Chart selector of RWM_SYMBOL_ERROR for an error that names no chart.
-constexpr std::uint16_t kNoChart = 0xFFFF;
 
-bool IsKind(const QMDReply& reply, QMDRequestKind kind) {
-    return reply.Kind() == static_cast<std::int32_t>(kind);
+template <typename Record>
+bool IsKind(const Record& record, QMDRequestKind kind) {
+    return record.Kind() == static_cast<std::int32_t>(kind);
 }
 
 PriceRecord TradeBar(const QMDHistoryRecord& record, const plat::OleDate& date) {
@@ -62,7 +61,8 @@ void ReportHistoryFailure(BaseData& set, int interval, std::int32_t status) {
     if (window) {
         plat::MessageBus::Instance().Post(
             window, plat::Message{RWM_SYMBOL_ERROR,
-                                  foundation::SymbolErrorWParam(static_cast<std::uint16_t>(status), kNoChart),
+                                  foundation::SymbolErrorWParam(static_cast<std::uint16_t>(status),
+                                                                foundation::kSymbolErrorOfSymbol),
                                   0, plat::Payload::Of(foundation::MessageText{symbol})});
     }
 }
@@ -109,6 +109,9 @@ void QMDRespondWorker::Run() {
             return;
         }
         m_busy = true;
+        // Taken first: the replies an ended connection queued before it gave
+        // its requests back are then applied before those are sent again.
+        const std::vector<PostedRequest> unanswered = m_client.TakeUnanswered();
         const std::deque<QueuedReply> replies = m_client.TakeReplies();
         for (const QueuedReply& queued : replies) {
             if (m_stop) {
@@ -122,6 +125,29 @@ void QMDRespondWorker::Run() {
                 DebugTrace("QMDRespondWorker: reply dropped: %s\n", error.what());
             }
         }
+        for (const PostedRequest& request : unanswered) {
+            if (m_stop) {
+                m_busy = false;
+                return;
+            }
+            ResendOrFail(request);
+        }
+    }
+}
+
+void QMDRespondWorker::ResendOrFail(const PostedRequest& unanswered) {
+    const QMDRequest& request = unanswered.request;
+    if (unanswered.attempts < m_client.Settings().historyAttempts && m_client.ResendQMDRequest(unanswered)) {
+        DebugTrace("History request for %s sent again (attempt %d)\n", request.Symbol().c_str(),
+                   unanswered.attempts + 1);
+        return;
+    }
+    const bool daily =
+        IsKind(request, QMDRequestKind::DAILYHISTORY) || IsKind(request, QMDRequestKind::PLYXDAILYHISTORY);
+    const std::shared_ptr<BaseData> set =
+        m_services.FindSymbolData(BaseData::CanonicalSymbol(request.Symbol(), ForexMarket()), true);
+    if (set) {
+        ReportHistoryFailure(*set, daily ? BaseData::DAILY : BaseData::MINUTE_1, kHistoryUnanswered);
     }
 }
 

@@ -15,16 +15,23 @@ namespace marketdata {
 
 class TradingDataServices;
 
+// The status a failed series reports when its history request got no answer:
+// it was never sent, or every attempt's connection ended before the last reply.
+constexpr std::int32_t kHistoryUnanswered = 408;
+
 // Ends a series' receiving state after its history request failed: the
-// state becomes BaseData::kStateFailed and the main window gets RWM_SYMBOL_ERROR
-// (the status, chart selector 0xFFFF) with a copy of the symbol.
+// state becomes BaseData::kStateFailed and the main window gets
+// RWM_SYMBOL_ERROR (the status, selector foundation::kSymbolErrorOfSymbol)
+// with a copy of the symbol, so the user learns which symbol failed.
 void ReportHistoryFailure(TRAPI::BaseData& set, int interval, std::int32_t status);
 
 // The thread that applies the data service's queued replies (those the
 // connection's reader does not handle itself) to the data sets: history
 // records become bars, a completed daily history is cached and brings a
 // quote request, quote replies update the last quote, symbol specifications
-// and futures updates go to their handlers.
+// and futures updates go to their handlers. It also sends the history
+// requests of ended connections again (QmdClient::TakeUnanswered), up to the
+// settings' number of attempts, and then fails their series.
 //
 // Every change to a set is made by the set's own operations, which take its
 // lock; the worker holds no lock of its own while it applies a reply or
@@ -61,6 +68,7 @@ private:
     void ApplyIntradayHistory(const QueuedReply& queued);
     void ApplyFuturesHistory(const QueuedReply& queued);
     void RequestQuote(const QueuedReply& queued);
+    void ResendOrFail(const PostedRequest& unanswered);
     bool ForexMarket() const;
 
     QmdClient& m_client;

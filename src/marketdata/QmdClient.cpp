@@ -98,6 +98,14 @@ void QmdClient::Retire(std::shared_ptr<QmdConnection> connection) {
 }
 
 bool QmdClient::PostQMDRequest(const QMDRequest& request) {
+    return Post({request, 1});
+}
+
+bool QmdClient::ResendQMDRequest(const PostedRequest& unanswered) {
+    return Post({unanswered.request, unanswered.attempts + 1});
+}
+
+bool QmdClient::Post(const PostedRequest& posted) {
     std::lock_guard lock(m_postMutex);
     if (m_shutDown) {
         DebugTrace("Data service client shut down: request refused");
@@ -107,7 +115,7 @@ bool QmdClient::PostQMDRequest(const QMDRequest& request) {
         m_hostMode = 1;
     }
     std::shared_ptr<QmdConnection> connection = Current();
-    if (connection && connection->Post(request)) {
+    if (connection && connection->Post(posted)) {
         return true;
     }
     if (connection) {
@@ -131,11 +139,11 @@ bool QmdClient::PostQMDRequest(const QMDRequest& request) {
     }
     // Queued before the threads start: a reader that found the new connection
     // empty would end it as idle before the request it was made for.
-    const bool posted = fresh->Post(request);
+    const bool queued = fresh->Post(posted);
     m_clock.Start();
     fresh->StartThreads();
     SetCurrent(fresh);
-    return posted;
+    return queued;
 }
 
 void QmdClient::StopQMDThreads() {
@@ -164,7 +172,7 @@ void QmdClient::Shutdown() {
         // start is undone below) or sees the flag.
         m_shutDown = true;
         if (std::shared_ptr<QmdConnection> connection = Current(); connection && !connection->IsOwnThread()) {
-            if (connection->Post(MakeLogoffRequest())) {
+            if (connection->Post({MakeLogoffRequest()})) {
                 connection->WaitWriterFinished(m_settings.logoffGrace);
             }
             SetCurrent(nullptr);
@@ -252,6 +260,23 @@ void QmdClient::StopIfIdle(std::uint64_t connection) {
     }
     SetCurrent(nullptr);
     Retire(std::move(current));
+}
+
+std::vector<PostedRequest> QmdClient::TakeUnanswered() {
+    std::lock_guard lock(m_unansweredMutex);
+    return std::exchange(m_unanswered, {});
+}
+
+void QmdClient::KeepUnanswered(std::vector<PostedRequest> requests) {
+    if (m_shutDown) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_unansweredMutex);
+        m_unanswered.insert(m_unanswered.end(), std::make_move_iterator(requests.begin()),
+                            std::make_move_iterator(requests.end()));
+    }
+    WakeReplyWaiter();
 }
 
 QmdClient::Credentials QmdClient::GetCredentials() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -10,13 +11,13 @@
 #include <vector>
 
 #include "marketdata/DataServiceSettings.h"
+#include "marketdata/QmdConnection.h"
 #include "marketdata/QmdRecords.h"
 #include "marketdata/ServerSync.h"
 #include "platform/OleDate.h"
 
 namespace marketdata {
 
-class QmdConnection;
 class TradingInterface;
 
 // A reply for the response worker, with a copy of the request it answers as
@@ -34,10 +35,16 @@ struct QueuedReply {
 // clock thread); the connection ends on a logoff reply, when it fails, when
 // the client logs off, or after the idle time with nothing outstanding.
 //
+// A series history request is never dropped without a word: when its
+// connection ends before the last reply (lost, dropped mid-reply, logged off,
+// or no reply within the reply time) it is kept for TakeUnanswered, and the
+// response worker sends it again or fails its series.
+//
 // Locks, in this order: m_postMutex (posting, connecting, stopping; held while
 // an old connection's threads are joined, which never take it), then
 // m_currentMutex (the current connection's pointer), the credentials', the
-// queue's and the connection's own locks, each held for one access only.
+// unanswered list's, the queue's and the connection's own locks, each held
+// for one access only.
 class QmdClient {
 public:
     struct Credentials {
@@ -60,6 +67,8 @@ public:
     // answered in time (online status 100), the connection has ended, or the
     // client has been shut down (then nothing connects).
     bool PostQMDRequest(const QMDRequest& request);
+    // Posts an unanswered request again, counting the attempt.
+    bool ResendQMDRequest(const PostedRequest& unanswered);
     // Ends the connection: reader and writer stop and are joined. Called on
     // one of the connection's own threads it only asks them to end.
     void StopQMDThreads();
@@ -90,6 +99,9 @@ public:
     // Ends that connection, if it is current, when nothing waits to be sent
     // or for its reply; a request posted meanwhile keeps it open.
     void StopIfIdle(std::uint64_t connection);
+    // The series history requests whose connections ended before their last
+    // reply, oldest first, in one step. Wakes the reply waiter when some come.
+    std::vector<PostedRequest> TakeUnanswered();
 
     // --- For the connection's threads.
 
@@ -103,8 +115,12 @@ public:
     void SetSessionBlock(const QMDReply::SessionBlock& block);
     void SetServerTime(const plat::OleDate& time);
     void QueueReply(QueuedReply reply);
+    // Keeps an ended connection's unanswered requests; after shut-down they
+    // are dropped, as nothing may be sent any more.
+    void KeepUnanswered(std::vector<PostedRequest> requests);
 
 private:
+    bool Post(const PostedRequest& posted);
     std::shared_ptr<QmdConnection> Current() const;
     void SetCurrent(std::shared_ptr<QmdConnection> connection);
     // Ends a connection; joins it unless called on one of its threads, in
@@ -117,12 +133,15 @@ private:
 
     mutable std::recursive_mutex m_postMutex;
     int m_hostMode = 0;
-    bool m_shutDown = false;
+    std::atomic<bool> m_shutDown = false;  // set under m_postMutex, read also without it
     std::uint64_t m_serial = 0;
     std::vector<std::shared_ptr<QmdConnection>> m_retired;
 
     mutable std::mutex m_currentMutex;
     std::shared_ptr<QmdConnection> m_current;
+
+    std::mutex m_unansweredMutex;
+    std::vector<PostedRequest> m_unanswered;
 
     mutable std::mutex m_credentialsMutex;
     std::optional<Credentials> m_credentials;  // loaded from the secret store on first use

@@ -2,6 +2,10 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include <algorithm>
+#include <vector>
+
+#include "marketdata/QmdClient.h"
 #include "marketdata/TcpReader.h"
 #include "marketdata/TcpWriter.h"
 
@@ -34,13 +38,13 @@ void QmdConnection::StartThreads() {
     m_writer = std::thread([this] { TcpWriter(*this).Run(); });
 }
 
-bool QmdConnection::Post(const QMDRequest& request) {
+bool QmdConnection::Post(const PostedRequest& posted) {
     {
         std::lock_guard lock(m_mutex);
         if (m_ended) {
             return false;
         }
-        m_queue.push_back(request);
+        m_queue.push_back(posted);
     }
     m_changed.notify_all();
     return true;
@@ -65,14 +69,32 @@ bool QmdConnection::StopRequested() const {
 }
 
 void QmdConnection::End() {
+    std::vector<PostedRequest> unanswered;
     {
         std::lock_guard lock(m_mutex);
         m_ended = true;
+        // Pending requests were sent before the queued ones: they go first.
+        std::erase_if(m_pending, [&unanswered](const auto& entry) {
+            const Pending& pending = entry.second;
+            if (!pending.replyDue || pending.answered) {
+                return false;
+            }
+            unanswered.push_back(pending.posted);
+            return true;
+        });
+        for (PostedRequest& queued : m_queue) {
+            if (IsSeriesHistoryKind(queued.request.Kind())) {
+                unanswered.push_back(std::move(queued));
+            }
+        }
         m_queue.clear();
     }
     m_changed.notify_all();
     // Wakes a reader blocked in a receive and a writer blocked in a send.
     m_socket.Shutdown();
+    if (!unanswered.empty()) {
+        m_client.KeepUnanswered(std::move(unanswered));
+    }
 }
 
 bool QmdConnection::WaitWriterFinished(std::chrono::milliseconds timeout) {
@@ -101,11 +123,16 @@ std::optional<QMDRequest> QmdConnection::NextToSend() {
     if (m_ended) {
         return std::nullopt;
     }
-    QMDRequest request = std::move(m_queue.front());
+    Pending pending{std::move(m_queue.front()), std::nullopt, false};
     m_queue.pop_front();
+    QMDRequest& request = pending.posted.request;
     request.SetRequestNumber(++m_counter);
-    m_pending.insert_or_assign(request.RequestNumber(), request);
-    return request;
+    if (IsSeriesHistoryKind(request.Kind())) {
+        pending.replyDue = std::chrono::steady_clock::now() + m_client.Settings().historyReplyTimeout;
+    }
+    const QMDRequest sent = request;
+    m_pending.insert_or_assign(sent.RequestNumber(), std::move(pending));
+    return sent;
 }
 
 void QmdConnection::WriterFinished() {
@@ -119,7 +146,30 @@ void QmdConnection::WriterFinished() {
 std::optional<QMDRequest> QmdConnection::FindPending(std::int32_t number) const {
     std::lock_guard lock(m_mutex);
     const auto found = m_pending.find(number);
-    return found == m_pending.end() ? std::nullopt : std::optional<QMDRequest>(found->second);
+    return found == m_pending.end() ? std::nullopt : std::optional<QMDRequest>(found->second.posted.request);
+}
+
+std::optional<QMDRequest> QmdConnection::MatchReply(const QMDReply& reply) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_pending.find(reply.RequestNumber());
+    if (found == m_pending.end()) {
+        return std::nullopt;
+    }
+    Pending& pending = found->second;
+    if (pending.replyDue) {
+        pending.replyDue = std::chrono::steady_clock::now() + m_client.Settings().historyReplyTimeout;
+        pending.answered = pending.answered || !reply.MoreToCome();
+    }
+    return pending.posted.request;
+}
+
+bool QmdConnection::ReplyOverdue() const {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_pending.begin(), m_pending.end(), [now](const auto& entry) {
+        const Pending& pending = entry.second;
+        return pending.replyDue && !pending.answered && *pending.replyDue < now;
+    });
 }
 
 void QmdConnection::ErasePending(std::int32_t number) {

@@ -17,11 +17,19 @@ namespace marketdata {
 
 class QmdClient;
 
+// A request with the number of times it has been handed to a connection.
+struct PostedRequest {
+    QMDRequest request;
+    int attempts = 1;
+};
+
 // One connection to the market-data service with its reader and writer
 // threads (TcpReader, TcpWriter). Its pending map, from request number to
 // the request sent, belongs to this connection alone: numbers restart at 1
 // on every connection, so a reply of an old connection can never reach a
-// request of a new one.
+// request of a new one. When the connection ends, its series history
+// requests that have not had their last reply (queued or pending) go back to
+// the client to be sent again (QmdClient::TakeUnanswered).
 //
 // Lock: m_mutex guards the send queue, the pending map and the flags. It is
 // held only for those accesses, never while waiting for the network or for a
@@ -42,7 +50,7 @@ public:
     void StartThreads();
 
     // Queues the request for the writer; false once the connection has ended.
-    bool Post(const QMDRequest& request);
+    bool Post(const PostedRequest& posted);
     bool Ended() const;
     // Asks both threads to end quietly and wakes them; never waits, so it is
     // safe from any thread, the connection's own included.
@@ -64,6 +72,11 @@ public:
     std::optional<QMDRequest> NextToSend();
     void WriterFinished();
     std::optional<QMDRequest> FindPending(std::int32_t number) const;
+    // The pending request the reply answers, as FindPending. A series history
+    // request's reply time starts again, and its last reply marks it answered.
+    std::optional<QMDRequest> MatchReply(const QMDReply& reply);
+    // A series history request has waited longer than the reply time.
+    bool ReplyOverdue() const;
     void ErasePending(std::int32_t number);
     // Something waits to be sent or for its reply.
     bool HasOutstanding() const;
@@ -72,18 +85,26 @@ public:
     // Ends the connection when nothing is outstanding; answers whether it did.
     bool EndIfIdle();
     // Ends the connection and wakes both threads (a lost connection, a
-    // logoff reply, a failed send).
+    // logoff reply, a failed send, an overdue reply). Its unanswered series
+    // history requests go back to the client.
     void End();
 
 private:
+    struct Pending {
+        PostedRequest posted;
+        // Series history only: the reply is overdue after this.
+        std::optional<std::chrono::steady_clock::time_point> replyDue;
+        bool answered = false;
+    };
+
     QmdClient& m_client;
     const std::uint64_t m_serial;
     plat::TcpClient m_socket;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QMDRequest> m_queue;
-    std::map<std::int32_t, QMDRequest> m_pending;
+    std::deque<PostedRequest> m_queue;
+    std::map<std::int32_t, Pending> m_pending;
     std::int32_t m_counter = 0;
     bool m_ended = false;
     bool m_stopRequested = false;

@@ -111,6 +111,18 @@ const char* QMDRequestKindName(std::int32_t kind) {
     }
 }
 
+bool IsSeriesHistoryKind(std::int32_t kind) {
+    switch (static_cast<QMDRequestKind>(kind)) {
+        case QMDRequestKind::DAILYHISTORY:
+        case QMDRequestKind::PLYXDAILYHISTORY:
+        case QMDRequestKind::INTRAHISTORY:
+        case QMDRequestKind::PLYXINTRAHISTORY:
+            return true;
+        default:
+            return false;
+    }
+}
+
 const char* QMDStatusText(std::int32_t status) {
     switch (status) {
         case 0:

@@ -42,6 +42,10 @@ enum class QMDRequestKind : std::int32_t {
 // The name the request trace gives a kind code; "UNKNOWN" for codes with none.
 const char* QMDRequestKindName(std::int32_t kind);
 
+// Whether replies of the kind fill a symbol's price series (daily or intraday
+// history), so that a lost request would leave the series waiting.
+bool IsSeriesHistoryKind(std::int32_t kind);
+
 enum class QMDStatus : std::int32_t {
     OK = 0,
     TryLater = 1,

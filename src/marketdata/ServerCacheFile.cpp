@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "foundation/DebugTrace.h"
 #include "foundation/Folders.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
@@ -70,15 +71,23 @@ TRAPI::PriceSeries DecodeCacheFile(std::string_view bytes) {
     TRAPI::PriceSeries series;
     while (!in.AtEnd()) {
         const std::size_t offset = in.Position();
+        std::string damage;
         PriceRecord bar;
         try {
             bar.Read(in);
+            if (!bar.Has(PriceField::kDateTime) || !plat::OleDate(bar.GetDate()).IsValid()) {
+                damage = "no valid date";
+            }
         } catch (const plat::ArchiveError& error) {
-            throw CacheFileError(plat::StrFormat("cache file bar at byte %zu: %s", offset, error.what()));
+            damage = error.what();
         }
-        const plat::OleDate date(bar.GetDate());
-        if (!bar.Has(PriceField::kDateTime) || !date.IsValid()) {
-            throw CacheFileError(plat::StrFormat("cache file bar at byte %zu has no valid date", offset));
+        if (!damage.empty()) {
+            const std::string why = plat::StrFormat("cache file bar at byte %zu: %s", offset, damage.c_str());
+            if (offset == kCacheHeaderSize) {
+                throw CacheFileError(why);
+            }
+            DebugTrace("%s; the %zu bars before it are kept\n", why.c_str(), series.size());
+            break;
         }
         // Files are written in date order, so the hint makes loading linear.
         series.insert_or_assign(series.end(), bar.GetDate(), bar);
@@ -107,6 +116,17 @@ std::optional<TRAPI::PriceSeries> ReadCacheFile(const std::filesystem::path& pat
         throw CacheFileError(plat::StrFormat("cache file of %ju bytes is larger than any series", size));
     }
     return DecodeCacheFile(plat::ReadFileBytes(path));
+}
+
+std::filesystem::path SetAsideDamagedCacheFile(const std::filesystem::path& path) {
+    std::filesystem::path aside = path;
+    aside += ".damaged";
+    for (int number = 2; std::filesystem::exists(aside); ++number) {
+        aside = path;
+        aside += plat::StrFormat(".damaged.%d", number);
+    }
+    std::filesystem::rename(path, aside);
+    return aside;
 }
 
 }  // namespace marketdata

@@ -18,8 +18,8 @@ namespace marketdata {
 // 2), then the bars in their stored PriceRecord form in ascending date order
 // up to the end of the file.
 
-// A cache file that cannot be trusted: cut short, foreign, too old, or
-// holding a bar that is damaged.
+// A cache file that cannot be read at all: foreign, too old, oversized, or
+// damaged before its first complete bar.
 class CacheFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -47,10 +47,11 @@ std::optional<std::filesystem::path> CacheFilePath(std::string_view settingsPref
 // The bytes of a cache file holding the series.
 std::string EncodeCacheFile(const TRAPI::PriceSeries& series);
 
-// The series of a cache file's bytes. Versions above 2 are read as 2. Throws
-// CacheFileError for a wrong signature, a version below 2, and any bar that
-// is cut short, names unknown fields or has no valid date: a damaged file is
-// rejected whole, never half trusted.
+// The series of a cache file's bytes. Versions above 2 are read as 2.
+// Reading stops at the first bar that is cut short, names unknown fields or
+// has no valid date: the complete bars before it are kept, as nothing after
+// it can be trusted. Throws CacheFileError for a wrong signature, a version
+// below 2, or a damaged first bar.
 TRAPI::PriceSeries DecodeCacheFile(std::string_view bytes);
 
 // Replaces the file with encoded bytes by temporary file and rename,
@@ -59,8 +60,14 @@ TRAPI::PriceSeries DecodeCacheFile(std::string_view bytes);
 void WriteCacheFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The series of the file; nullopt when there is no file. Throws
-// CacheFileError for a damaged or oversized file and std::system_error when
-// it cannot be read.
+// CacheFileError for a file that cannot be read at all and std::system_error
+// when it cannot be opened.
 std::optional<TRAPI::PriceSeries> ReadCacheFile(const std::filesystem::path& path);
+
+// Moves a cache file that cannot be read out of the way, keeping it beside
+// the cache files as "<file name>.damaged" (".damaged.2", ".damaged.3" ...
+// when that name is taken): for intraday series it may be the only copy of
+// their history. Answers the new path. Throws std::system_error.
+std::filesystem::path SetAsideDamagedCacheFile(const std::filesystem::path& path);
 
 }  // namespace marketdata

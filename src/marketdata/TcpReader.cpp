@@ -15,8 +15,8 @@
 namespace marketdata {
 namespace {
 
-// How long the reader waits for the next reply before looking again whether
-// anything is still outstanding.
+// How long one wait of the reader for the next reply lasts before it looks
+// again at what is outstanding.
 constexpr std::chrono::milliseconds kWakeSlice{20};
 
 void NotifyLogon(HWND window, std::int32_t status) {
@@ -33,37 +33,50 @@ void TcpReader::Run() {
     plat::TcpClient& socket = m_connection.Socket();
     std::string buffer;
     buffer.reserve(QMDReply::kSize);
+    // When the connection was first seen with nothing outstanding.
+    std::optional<std::chrono::steady_clock::time_point> idleSince;
     for (;;) {
         if (m_connection.StopRequested()) {
             return;
         }
-        if (buffer.empty() && !m_connection.HasOutstanding()) {
-            const plat::TcpResult waited = socket.WaitReadable(client.Settings().idleTime);
-            if (waited.status == plat::TcpStatus::TimedOut) {
+        if (m_connection.ReplyOverdue()) {
+            // A stalled service: the connection is given up like a lost one,
+            // so its history requests go out again on a new one.
+            DebugTrace("TCPReader: no history reply in time, closing the connection");
+            m_connection.End();
+            return;
+        }
+        if (buffer.empty()) {
+            // Between replies the wait is cut into short slices: a request
+            // sent meanwhile starts its reply time, and the erase of the last
+            // pending entry the idle time, at once rather than after a whole
+            // wait.
+            const auto now = std::chrono::steady_clock::now();
+            if (m_connection.HasOutstanding()) {
+                idleSince.reset();
+            } else if (!idleSince) {
+                idleSince = now;
+            } else if (now - *idleSince >= client.Settings().idleTime) {
                 if (m_connection.EndIfIdle()) {
                     DebugTrace("TCPReader: idle, closing the connection");
                     socket.Shutdown();
                     return;
                 }
+                idleSince.reset();
                 continue;
             }
-            if (!waited.Ok()) {
-                Lost("Server Error recv from server.");
-                return;
-            }
-        }
-        if (buffer.empty()) {
-            // Between replies the wait is cut into short slices, so that the
-            // erase of the last pending entry starts the idle wait at once
-            // instead of after the whole receive wait.
             const plat::TcpResult waited =
                 socket.WaitReadable(std::min(client.Settings().receiveWait, kWakeSlice));
             if (waited.status == plat::TcpStatus::TimedOut) {
                 continue;
             }
+            // Data, the end of the connection or an error: the receive tells.
+            idleSince.reset();
         }
-        const plat::TcpResult got =
-            socket.ReceiveSome(QMDReply::kSize - buffer.size(), client.Settings().receiveWait);
+        // A reply stalled half-way is noticed within the reply time too.
+        const plat::TcpResult got = socket.ReceiveSome(
+            QMDReply::kSize - buffer.size(),
+            std::min(client.Settings().receiveWait, client.Settings().historyReplyTimeout));
         buffer += got.bytes;
         if (got.status == plat::TcpStatus::TimedOut) {
             continue;
@@ -121,7 +134,7 @@ void TcpReader::ApplyStatus(std::int32_t status) {
 
 bool TcpReader::Handle(const QMDReply& reply) {
     const std::int32_t number = reply.RequestNumber();
-    const std::optional<QMDRequest> request = m_connection.FindPending(number);
+    const std::optional<QMDRequest> request = m_connection.MatchReply(reply);
     const HWND window = request ? request->ReplyWindow() : HWND{};
     DebugTrace("TCPReader received %s #%d %s", QMDRequestKindName(reply.Kind()), number,
                QMDStatusText(reply.Status()));

@@ -13,8 +13,9 @@ class QmdConnection;
 // matches each to its pending request by number, applies the status effects,
 // handles logon, logoff, keep-alive, lookup and market-pulse replies itself
 // and queues the rest for the response worker. Ends the connection after the
-// idle time with nothing outstanding, on a logoff reply, or when the
-// connection fails (online status 100).
+// idle time with nothing outstanding, on a logoff reply, when a history
+// request has no reply within the reply time, or when the connection fails
+// (online status 100).
 class TcpReader {
 public:
     explicit TcpReader(QmdConnection& connection) : m_connection(connection) {}

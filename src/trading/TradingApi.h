@@ -145,7 +145,8 @@ public:
     // the symbol has no daily series.
     virtual bool GetYearDailyBars(std::vector<DailyBarRecord>& days, const std::string& key);
     // The symbol's series of the time frame, created and its history
-    // scheduled when missing; never null. It keeps its data set alive.
+    // scheduled when missing, or scheduled again when it failed; never null.
+    // It keeps its data set alive.
     virtual std::shared_ptr<DrawnData> GetBarSeries(const std::string& symbol, int minutes);
     // Ends the symbol's subscriptions, empties its series and drops its set.
     virtual void ReleaseSymbolData(const std::string& symbol);

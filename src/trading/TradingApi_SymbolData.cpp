@@ -117,8 +117,10 @@ std::shared_ptr<DrawnData> TradingApi::GetBarSeries(const std::string& symbol, i
     const auto [series, made] = set->FindOrAddDrawnSeries(minutes);
     // The series lives inside its set: the pointer shares the set's ownership.
     std::shared_ptr<DrawnData> shared(set, series);
-    if (made) {
-        m_historyRequests->ScheduleHistoryRequest(set, GetRequestInterval(minutes), minutes);
+    // A series whose history failed asks again when a chart opens it again.
+    const int base = GetRequestInterval(minutes);
+    if (made || set->GetSeriesState(base) == BaseData::kStateFailed) {
+        m_historyRequests->ScheduleHistoryRequest(set, base, minutes);
     }
     return shared;
 }

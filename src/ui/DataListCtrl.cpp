@@ -77,8 +77,8 @@ bool SetEditedField(PriceRecord& bar, int column, std::string_view text) {
 }  // namespace
 
 // The rows of the active chart's series. The row count is taken at a reload;
-// each cell reads its bar through the series' locked view, so no copy of the
-// series is kept and a bar dropped meanwhile shows blank.
+// each cell copies its one bar through the series' locked view, so no copy of
+// the series is kept and a bar dropped meanwhile shows blank.
 class DataListCtrl::Model final : public QAbstractTableModel {
 public:
     explicit Model(QObject* parent) : QAbstractTableModel(parent) {}
@@ -108,11 +108,18 @@ public:
         if (!m_chart || !m_source || row < 0 || row >= m_rows) {
             return {};
         }
-        const TRAPI::LockedBars bars = m_chart->series->LockBars();
-        if (static_cast<std::size_t>(row) >= bars.size()) {
-            return {};
+        // The source is asked with the series released: an indicator column
+        // takes its data set's lock, which comes before the series' lock
+        // (MarketDataLocks.h).
+        PriceRecord bar;
+        {
+            const TRAPI::LockedBars bars = m_chart->series->LockBars();
+            if (static_cast<std::size_t>(row) >= bars.size()) {
+                return {};
+            }
+            bar = bars[row];
         }
-        return m_source->CellText(bars[row], row, column);
+        return m_source->CellText(bar, row, column);
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -235,7 +242,7 @@ void DataListCtrl::OnEndLabelEdit(const LabelEditEnd& end) {
         return;
     }
     {
-        const std::unique_lock<std::recursive_mutex> setLock = chart->dataSet->LockSet();
+        const std::unique_lock<marketdata::DataSetMutex> setLock = chart->dataSet->LockSet();
         PriceRecord bar;
         if (!chart->series->GetBar(end.item, bar) || !SetEditedField(bar, end.subItem, *end.text) ||
             !chart->series->ReplaceCurrentBar(bar)) {

@@ -7,7 +7,8 @@
 //
 // Columns by index: 0 a row label, 1 "Date", 2 "Open", 3 "High", 4 "Low",
 // 5 "Close", 6 "Volume", 7 "OI", then indicator columns; the row texts come
-// from the source, read through the series' locked view as rows are drawn.
+// from the source, asked for with a copy of the bar as rows are drawn, and no
+// lock held.
 //
 // Editing: a click on a cell of a selected row opens the edit box on an
 // editable column of an intraday or daily chart. The bar is written only

@@ -72,7 +72,7 @@ MarketDataService::MarketDataService(Options options) : m_options(std::move(opti
 
 void MarketDataService::ScriptStatus(QMDRequestKind kind, std::int32_t status) {
     std::lock_guard lock(m_mutex);
-    m_scripts[static_cast<std::int32_t>(kind)] = {Action::Status, status, false};
+    m_scripts[static_cast<std::int32_t>(kind)] = {Action::Status, status, 0};
 }
 
 void MarketDataService::ScriptLogonLogoff(std::int32_t status) {
@@ -80,14 +80,14 @@ void MarketDataService::ScriptLogonLogoff(std::int32_t status) {
     m_logonLogoff = status;
 }
 
-void MarketDataService::ScriptDropMidReply(QMDRequestKind kind) {
+void MarketDataService::ScriptDropMidReply(QMDRequestKind kind, int times) {
     std::lock_guard lock(m_mutex);
-    m_scripts[static_cast<std::int32_t>(kind)] = {Action::DropMidReply, 0, true};
+    m_scripts[static_cast<std::int32_t>(kind)] = {Action::DropMidReply, 0, std::max(times, 1)};
 }
 
-void MarketDataService::ScriptStall(QMDRequestKind kind) {
+void MarketDataService::ScriptStall(QMDRequestKind kind, int times) {
     std::lock_guard lock(m_mutex);
-    m_scripts[static_cast<std::int32_t>(kind)] = {Action::Stall, 0, true};
+    m_scripts[static_cast<std::int32_t>(kind)] = {Action::Stall, 0, std::max(times, 1)};
 }
 
 void MarketDataService::ScriptUpdateOffer(bool offer) {
@@ -114,8 +114,10 @@ std::optional<MarketDataService::Script> MarketDataService::TakeScript(std::int3
         return std::nullopt;
     }
     const Script script = found->second;
-    if (script.once) {
+    if (script.remaining == 1) {
         m_scripts.erase(found);
+    } else if (script.remaining > 1) {
+        --found->second.remaining;
     }
     return script;
 }

@@ -62,11 +62,12 @@ public:
     void ScriptStatus(QMDRequestKind kind, std::int32_t status);
     // Answers LOGON requests with a logoff reply of this status.
     void ScriptLogonLogoff(std::int32_t status);
-    // The next request of the kind gets its replies but the last, and half of
-    // that one; then the connection closes.
-    void ScriptDropMidReply(QMDRequestKind kind);
-    // The next request of the kind is never answered.
-    void ScriptStall(QMDRequestKind kind);
+    // The next `times` requests of the kind get their replies but the last,
+    // and half of that one; then the connection closes.
+    void ScriptDropMidReply(QMDRequestKind kind, int times = 1);
+    // The next `times` requests of the kind are never answered: the
+    // connection stalls.
+    void ScriptStall(QMDRequestKind kind, int times = 1);
     // Logon replies offer a program update.
     void ScriptUpdateOffer(bool offer);
     void ClearScripts();
@@ -85,7 +86,7 @@ private:
     struct Script {
         Action action = Action::Status;
         std::int32_t status = 0;
-        bool once = false;
+        int remaining = 0;  // requests it still applies to; 0 for every one
     };
 
     std::optional<Script> TakeScript(std::int32_t kind);

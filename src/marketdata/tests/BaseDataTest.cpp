@@ -83,6 +83,31 @@ TEST_F(DataSetFixture, NewSetsTakeTheSymbolAndTheOwnersSession) {
     EXPECT_EQ(SymbolSpec().tickSize, 0.01);
 }
 
+TEST_F(DataSetFixture, DrawnSeriesCountASundayByTheOwnersMarket) {
+    struct Case {
+        int market;
+        int sundayIndex;  // of 2024-03-10, after the bars of Monday 03-04 to Friday 03-08
+    };
+    const Case cases[] = {
+        {2, 4},  // stocks: the Friday before
+        {3, 5},  // futures: the Monday after
+        {1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.market);
+        m_api->m_market = c.market;
+        BaseData set("IBM", m_api.get());
+        TRAPI::DrawnData* daily = set.FindOrAddDrawnSeries(1440).first;
+        for (int day = 4; day <= 8; ++day) {
+            set.AddDailyBar(Bar(plat::OleDate(2024, 3, day), 1.0 + day));
+        }
+        set.SetSeriesState(1440, BaseData::kStateComplete, plat::OleDate(2024, 3, 4));
+        ASSERT_EQ(daily->GetBarCount(), 5);
+        EXPECT_EQ(daily->GetBarIndex(plat::OleDate(2024, 3, 10)), c.sundayIndex);
+        EXPECT_EQ(daily->GetBarIndex(plat::OleDate(2024, 3, 11)), 5) << "the Monday after";
+    }
+}
+
 TEST_F(DataSetFixture, BarsReplaceTheirDateAndMarkTheSeriesReceiving) {
     PriceRecord last;
     EXPECT_FALSE(m_set.GetLastBar(1440, last));
@@ -146,6 +171,28 @@ TEST_F(DataSetFixture, CompletingRebuildsTheDrawnSeriesBuiltFromTheInterval) {
     m_set.SetSeriesState(5, BaseData::kStateComplete, plat::OleDate());
     EXPECT_TRUE(m_set.IsSeriesComplete(5));
     EXPECT_TRUE(Posted(RWM_REBUILT_CHART).size() == 3u);
+}
+
+TEST_F(DataSetFixture, CompletingWithoutASeriesOwnerLeavesTheDrawnSeriesAndPostsNoRebuild) {
+    TRAPI::DrawnData* daily = m_set.FindOrAddDrawnSeries(1440).first;
+    for (int day = 0; day < 5; ++day) {
+        m_set.AddDailyBar(Bar(plat::OleDate(2024, 1, 1) + plat::OleDateSpan(day), 100.0 + day));
+    }
+    m_set.SetSeriesState(1440, BaseData::kStateComplete, plat::OleDate(1970, 1, 1));
+    ASSERT_EQ(daily->GetBarCount(), 5);
+    ASSERT_EQ(Posted(RWM_REBUILT_CHART).size(), 1u);
+
+    marketdata::BindSeriesOwner(nullptr);
+    m_set.AddDailyBar(Bar(plat::OleDate(2024, 1, 6), 200.0));
+    m_set.SetSeriesState(1440, BaseData::kStateComplete, plat::OleDate(2024, 1, 3));
+    EXPECT_TRUE(m_set.IsSeriesComplete(1440));
+    EXPECT_EQ(daily->GetBarCount(), 5) << "the drawn bars stay as they were";
+    EXPECT_EQ(Posted(RWM_REBUILT_CHART).size(), 1u) << "nothing was rebuilt";
+
+    marketdata::BindSeriesOwner(m_api);
+    m_set.SetSeriesState(1440, BaseData::kStateComplete, plat::OleDate(2024, 1, 3));
+    EXPECT_EQ(daily->GetBarCount(), 6);
+    EXPECT_EQ(Posted(RWM_REBUILT_CHART).size(), 2u);
 }
 
 TEST_F(DataSetFixture, CopiesTakeSeriesSpecAndQuoteButNotStatesOrDrawnSeries) {
@@ -341,18 +388,40 @@ TEST_F(DataSetFixture, CacheFilesRoundTripAndMerge) {
     EXPECT_EQ(std::filesystem::file_size(*marketdata::CacheFilePath("SIM_", "ES", 30)), 24u);
 }
 
-TEST_F(DataSetFixture, ADamagedCacheFileIsDeletedAndLeavesTheSetAlone) {
+TEST_F(DataSetFixture, AnUnreadableCacheFileIsSetAsideAndLeavesTheSetAlone) {
     m_set.AddDailyBar(Bar(plat::OleDate(2024, 1, 2), 1.0));
     ASSERT_TRUE(m_set.WriteCache(1440));
     const auto path = *marketdata::CacheFilePath("SIM_", "ES", 1440);
     std::string bytes = plat::ReadFileBytes(path);
-    plat::WriteFileAtomically(path, bytes.substr(0, bytes.size() - 3));
+    const std::string cut = bytes.substr(0, bytes.size() - 3);
+    plat::WriteFileAtomically(path, cut);
 
     BaseData fresh("ES", m_api.get());
     fresh.AddDailyBar(Bar(plat::OleDate(2023, 1, 2), 7.0));
     EXPECT_FALSE(fresh.ReadCache(1440));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(fresh.GetBarCount(1440), 1);
+    auto aside = path;
+    aside += ".damaged";
+    EXPECT_EQ(plat::ReadFileBytes(aside), cut) << "kept whole beside the cache files";
+}
+
+TEST_F(DataSetFixture, ACacheFileWithADamagedTailGivesItsCompleteBars) {
+    for (int minute = 0; minute < 3; ++minute) {
+        m_set.AddMinuteBar(Bar(plat::OleDate(2024, 1, 2, 9, 30 + minute, 0), 1.0 + minute));
+    }
+    ASSERT_TRUE(m_set.WriteCache(1));
+    const auto path = *marketdata::CacheFilePath("SIM_", "ES", 1);
+    const std::string bytes = plat::ReadFileBytes(path);
+    plat::WriteFileAtomically(path, bytes.substr(0, bytes.size() - 3));
+
+    BaseData fresh("ES", m_api.get());
+    ASSERT_TRUE(fresh.ReadCache(1));
+    EXPECT_EQ(fresh.GetBarCount(1), 2);
+    PriceRecord last;
+    ASSERT_TRUE(fresh.GetLastBar(1, last));
+    EXPECT_EQ(last.GetField(PriceField::kTradeClose), 2.0);
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(DataSetFixture, AFailedCacheWriteLeavesTheOldFile) {

@@ -43,8 +43,8 @@ public:
         m_notes.emplace_back("end " + symbol, minutes);
     }
 
-    // The data-service client's section: not used by data-set tests.
-    int GetMarket() const override { return 3; }
+    // The data-service client's section: data-set tests use only the market.
+    int GetMarket() const override { return m_market; }
     void SetOnlineStatus(int) override {}
     void RecordOnlineStatus(int) override {}
     void OnSymbolLookupResponse(const QMDReply&) override {}
@@ -56,6 +56,7 @@ public:
     unsigned GetBrokerCode() override { return 1; }
 
     std::string m_prefix = "SIM_";
+    int m_market = 3;
     HWND m_window{};
     std::vector<std::pair<std::string, int>> m_notes;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <limits>
 #include <map>
@@ -160,11 +161,14 @@ protected:
         plat::Services::BindSecretStore(m_previousStore);
     }
 
-    void MakeClient(std::chrono::milliseconds idleTime = 60s) {
+    void MakeClient(std::chrono::milliseconds idleTime = 60s, std::chrono::milliseconds replyTimeout = 60s) {
+        worker.reset();
+        client.reset();
         marketdata::DataServiceSettings settings;
         settings.otherPort = server.Port();
         settings.forexPort = server.Port();
         settings.idleTime = idleTime;
+        settings.historyReplyTimeout = replyTimeout;
         // The reader waits this long for a reply before it looks for idleness again.
         settings.receiveWait = 100ms;
         client = std::make_unique<marketdata::QmdClient>(*trading, settings);
@@ -188,6 +192,16 @@ protected:
         ASSERT_TRUE(sink.WaitForCount(before + 1));
         ASSERT_TRUE(
             Eventually([&] { return client->GetServerTime() == plat::OleDate(2024, 3, 15, 14, 30, 0); }));
+    }
+
+    // The symbol's set with a bar of 2024-03-01, so its request asks for the
+    // last 20 days only.
+    std::shared_ptr<BaseData> RecentSet(const std::string& symbol) {
+        const std::shared_ptr<BaseData> set = trading->FindSymbolData(symbol, true);
+        PriceRecord known;
+        known.SetDate(plat::OleDate(2024, 3, 1).Raw());
+        set->AddDailyBar(known);
+        return set;
     }
 
     std::vector<testing_support::RecordingSink::Received> Received(UINT message) const {
@@ -458,11 +472,111 @@ TEST_F(QMDRespondWorkerTest, FailedHistoryEndsReceivingWithAnErrorAndFreesItsReq
     ASSERT_TRUE(Eventually([&] { return !Received(RWM_SYMBOL_ERROR).empty(); }));
     const auto error = Received(RWM_SYMBOL_ERROR).front();
     EXPECT_EQ(foundation::SymbolErrorStatus(error.wParam), 404);
-    EXPECT_EQ(foundation::SymbolErrorSelector(error.wParam), 0xFFFF);
+    EXPECT_EQ(foundation::SymbolErrorSelector(error.wParam), foundation::kSymbolErrorOfSymbol);
     ASSERT_NE(error.payload->Get<foundation::MessageText>(), nullptr);
     EXPECT_EQ(error.payload->Get<foundation::MessageText>()->text, "NOPE");
     EXPECT_TRUE(Eventually([&] { return !client->IsConnected(); })) << "the failed request stayed pending";
     EXPECT_TRUE(RequestsOfKind(server, QMDRequestKind::QUOTE).empty());
+}
+
+TEST_F(QMDRespondWorkerTest, HistoryOfAnEndedConnectionIsSentAgainOnANewOneAndCompletes) {
+    struct Case {
+        const char* how;
+        const char* symbol;
+        std::function<void(MarketDataStandIn&)> script;
+        // Done once the service has the request; true when the client ends the connection itself.
+        bool loggedOff;
+    };
+    const Case cases[] = {
+        {"dropped mid-reply", "IBM",
+         [](MarketDataStandIn& s) { s.Service().ScriptDropMidReply(QMDRequestKind::DAILYHISTORY); }, false},
+        {"stalled", "ORCL",
+         [](MarketDataStandIn& s) { s.Service().ScriptStall(QMDRequestKind::DAILYHISTORY); }, false},
+        {"logged off", "INTC",
+         [](MarketDataStandIn& s) { s.Service().ScriptStall(QMDRequestKind::DAILYHISTORY); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        // The reply time is short only where a stall is to be noticed.
+        MakeClient(60s, c.loggedOff ? 60s : 300ms);
+        worker->Start();
+        LogOn();
+        c.script(server);
+        const std::size_t asked = RequestsOfKind(server, QMDRequestKind::DAILYHISTORY).size();
+        const std::shared_ptr<BaseData> set = RecentSet(c.symbol);
+        set->FindOrAddDrawnSeries(1440);
+        ASSERT_TRUE(requests->ScheduleHistoryRequest(set, BaseData::DAILY, 1440));
+        if (c.loggedOff) {
+            ASSERT_TRUE(Eventually(
+                [&] { return RequestsOfKind(server, QMDRequestKind::DAILYHISTORY).size() == asked + 1; }));
+            client->StopQMDThreads();
+        }
+
+        ASSERT_TRUE(Eventually([&] {
+            MarketDataQuote quote;
+            return set->GetLastQuote(quote);
+        }));
+        const std::vector<QMDRequest> history = RequestsOfKind(server, QMDRequestKind::DAILYHISTORY);
+        ASSERT_EQ(history.size(), asked + 2) << "sent once more";
+        EXPECT_EQ(history.back().Symbol(), c.symbol);
+        EXPECT_EQ(history.back().RequestNumber(), 1) << "on a new connection";
+        EXPECT_TRUE(set->IsSeriesComplete(BaseData::DAILY));
+        EXPECT_EQ(set->GetBarCount(BaseData::DAILY),
+                  static_cast<int>(server.Service().DailyBars(c.symbol, 20240224, 20240315).size()));
+        EXPECT_TRUE(Received(RWM_SYMBOL_ERROR).empty());
+    }
+}
+
+TEST_F(QMDRespondWorkerTest, HistoryUnansweredOnEveryAttemptFailsItsSeriesNamingTheSymbol) {
+    struct Case {
+        const char* how;
+        const char* symbol;
+        void (MarketDataService::*script)(QMDRequestKind, int);
+    };
+    const Case cases[] = {
+        {"dropped mid-reply", "IBM", &MarketDataService::ScriptDropMidReply},
+        {"stalled", "ORCL", &MarketDataService::ScriptStall},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        MakeClient(60s, 300ms);
+        worker->Start();
+        LogOn();
+        const std::size_t asked = RequestsOfKind(server, QMDRequestKind::DAILYHISTORY).size();
+        const std::size_t errors = Received(RWM_SYMBOL_ERROR).size();
+        (server.Service().*c.script)(QMDRequestKind::DAILYHISTORY, 3);
+        const std::shared_ptr<BaseData> set = RecentSet(c.symbol);
+        ASSERT_TRUE(requests->ScheduleHistoryRequest(set, BaseData::DAILY, 1440));
+
+        ASSERT_TRUE(
+            Eventually([&] { return set->GetSeriesState(BaseData::DAILY) == BaseData::kStateFailed; }));
+        ASSERT_TRUE(Eventually([&] { return Received(RWM_SYMBOL_ERROR).size() == errors + 1; }));
+        const auto error = Received(RWM_SYMBOL_ERROR).back();
+        EXPECT_EQ(foundation::SymbolErrorStatus(error.wParam), marketdata::kHistoryUnanswered);
+        EXPECT_EQ(foundation::SymbolErrorSelector(error.wParam), foundation::kSymbolErrorOfSymbol);
+        ASSERT_NE(error.payload, nullptr);
+        ASSERT_NE(error.payload->Get<foundation::MessageText>(), nullptr);
+        EXPECT_EQ(error.payload->Get<foundation::MessageText>()->text, c.symbol);
+        EXPECT_EQ(RequestsOfKind(server, QMDRequestKind::DAILYHISTORY).size(), asked + 3)
+            << "sent three times in all";
+
+        // Asked again, the series fills.
+        ASSERT_TRUE(requests->ScheduleHistoryRequest(set, BaseData::DAILY, 1440));
+        EXPECT_TRUE(Eventually([&] { return set->IsSeriesComplete(BaseData::DAILY); }));
+    }
+}
+
+TEST_F(QMDRespondWorkerTest, HistoryThatCannotBeSentFailsItsSeriesVisibly) {
+    MakeClient();
+    worker->Start();
+    server.Server().RefuseConnections();
+    const std::shared_ptr<BaseData> set = trading->FindSymbolData("IBM", true);
+    ASSERT_TRUE(requests->ScheduleHistoryRequest(set, BaseData::DAILY, 1440));
+    EXPECT_EQ(set->GetSeriesState(BaseData::DAILY), BaseData::kStateFailed);
+    ASSERT_TRUE(Eventually([&] { return !Received(RWM_SYMBOL_ERROR).empty(); }));
+    const auto error = Received(RWM_SYMBOL_ERROR).front();
+    EXPECT_EQ(foundation::SymbolErrorStatus(error.wParam), marketdata::kHistoryUnanswered);
+    EXPECT_EQ(error.payload->Get<foundation::MessageText>()->text, "IBM");
 }
 
 TEST_F(QMDRespondWorkerTest, CorruptHistoryCountFailsTheSeriesAndUndatedRecordsAreSkipped) {

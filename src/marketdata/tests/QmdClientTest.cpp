@@ -96,11 +96,13 @@ protected:
         plat::Services::BindSecretStore(m_previousStore);
     }
 
-    QmdClient& Client(std::chrono::milliseconds idleTime = 60s) {
+    QmdClient& Client(std::chrono::milliseconds idleTime = 60s,
+                      std::chrono::milliseconds replyTimeout = 60s) {
         marketdata::DataServiceSettings settings;
         settings.otherPort = server.Port();
         settings.forexPort = server.Port();
         settings.idleTime = idleTime;
+        settings.historyReplyTimeout = replyTimeout;
         settings.clockMinute = 60s;
         m_client = std::make_unique<QmdClient>(trading, settings);
         return *m_client;
@@ -307,6 +309,33 @@ TEST_F(QmdClientTest, ConnectionDroppedMidReplyReportsNotConnectedAndTheNextRequ
     ASSERT_TRUE(server.WaitForRequests(2));
     EXPECT_EQ(server.ConnectionCount(), 2u);
     EXPECT_EQ(server.Service().Requests()[1].RequestNumber(), 1) << "numbers restart on a new connection";
+}
+
+TEST_F(QmdClientTest, StalledHistoryEndsItsConnectionAndComesBackToBeSentAgain) {
+    QmdClient& client = Client(60s, 200ms);
+    server.Service().ScriptStall(QMDRequestKind::DAILYHISTORY);
+    ASSERT_TRUE(client.PostQMDRequest(*marketdata::MakeDailyHistoryRequest("IBM", 2024, 3, 15, 60)));
+    ASSERT_TRUE(client.PostQMDRequest(*marketdata::MakeQuoteRequest(QMDRequestKind::QUOTE, "IBM")));
+    ASSERT_TRUE(client.WaitForReplies(5s)) << "the end of the connection wakes the worker";
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_TRUE(trading.Events().empty()) << "a stalled service is no lost connection";
+    std::vector<marketdata::PostedRequest> unanswered = client.TakeUnanswered();
+    ASSERT_EQ(unanswered.size(), 1u) << "only series history comes back";
+    EXPECT_EQ(unanswered[0].request.Symbol(), "IBM");
+    EXPECT_EQ(unanswered[0].attempts, 1);
+    EXPECT_TRUE(client.TakeUnanswered().empty());
+
+    // Sent again it counts its attempt; once the client has shut down nothing comes back.
+    server.Service().ScriptStall(QMDRequestKind::DAILYHISTORY);
+    ASSERT_TRUE(client.ResendQMDRequest(unanswered[0]));
+    ASSERT_TRUE(server.WaitForRequests(2)) << "the stalled service drops the quote unrecorded";
+    ASSERT_TRUE(client.WaitForReplies(5s));
+    unanswered = client.TakeUnanswered();
+    ASSERT_EQ(unanswered.size(), 1u);
+    EXPECT_EQ(unanswered[0].attempts, 2);
+    ASSERT_TRUE(client.ResendQMDRequest(unanswered[0]));
+    client.Shutdown();
+    EXPECT_TRUE(client.TakeUnanswered().empty());
 }
 
 TEST_F(QmdClientTest, RefusedConnectionRecordsNotConnectedWithoutThreads) {

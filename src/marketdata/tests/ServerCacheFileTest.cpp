@@ -74,7 +74,7 @@ TEST(ServerCacheFile, VersionsFromTwoUpAreRead) {
     EXPECT_THROW(marketdata::DecodeCacheFile(bytes), CacheFileError);
 }
 
-TEST(ServerCacheFile, DamagedOrForeignFilesAreRejectedWhole) {
+TEST(ServerCacheFile, ForeignFilesAndFilesDamagedFromTheirFirstBarAreRejected) {
     const std::string good = TwoBarBytes();
     std::string unknownFlags = good;
     unknownFlags[24 + 3] = '\x80';  // a flags bit above every field
@@ -95,8 +95,7 @@ TEST(ServerCacheFile, DamagedOrForeignFilesAreRejectedWhole) {
         {"short signature", good.substr(0, 10)},
         {"foreign signature", "\x92QSI\r\nKOV5COTData\x1A\n\0\0\0\0\0" + good.substr(22)},
         {"version cut short", good.substr(0, 23)},
-        {"bar cut short", good.substr(0, good.size() - 1)},
-        {"flags cut short", good + std::string("\x49\x72", 2)},
+        {"first bar cut short", good.substr(0, 24 + 20)},
         {"unknown fields", unknownFlags},
         {"bar without a date", noDate},
         {"date out of range", badDate},
@@ -104,6 +103,35 @@ TEST(ServerCacheFile, DamagedOrForeignFilesAreRejectedWhole) {
     };
     for (const Case& c : cases) {
         EXPECT_THROW(marketdata::DecodeCacheFile(c.bytes), CacheFileError) << c.name;
+    }
+}
+
+TEST(ServerCacheFile, ADamagedTailKeepsTheCompleteBarsBeforeIt) {
+    const std::string good = TwoBarBytes();
+    const std::size_t barSize = 4 + 4 * 8 + 8 + 8;
+    const std::size_t secondBar = 24 + barSize;
+    std::string secondUndated = good;
+    secondUndated[secondBar + 1] = 0x42;  // the date bits of the second bar's flags cleared
+    std::string secondUnknown = good;
+    secondUnknown[secondBar + 3] = '\x80';
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"bar cut short", good.substr(0, good.size() - 1), 1},
+        {"flags cut short", good + std::string("\x49\x72", 2), 2},
+        {"bar without a date", secondUndated, 1},
+        {"unknown fields", secondUnknown, 1},
+        {"a bar and then a foreign tail", good + std::string(100, '\xFF'), 2},
+    };
+    for (const Case& c : cases) {
+        TRAPI::PriceSeries read;
+        ASSERT_NO_THROW(read = marketdata::DecodeCacheFile(c.bytes)) << c.name;
+        ASSERT_EQ(read.size(), c.kept) << c.name;
+        EXPECT_EQ(marketdata::EncodeCacheFile(read), good.substr(0, 24 + barSize * c.kept)) << c.name;
     }
 }
 
@@ -117,6 +145,17 @@ TEST(ServerCacheFile, PathsEscapeTheSymbolAndRefuseUnfitOnes) {
     EXPECT_FALSE(marketdata::CacheFilePath("SIM_", "", 1));
     EXPECT_FALSE(marketdata::CacheFilePath("SIM_", std::string("A\0B", 3), 1));
     EXPECT_FALSE(marketdata::CacheFilePath("SIM_", "A\nB", 1));
+}
+
+TEST(ServerCacheFile, AnUnreadableFileIsSetAsideUnderAFreeName) {
+    testing_support::TempDir dir;
+    const auto path = dir / "SIM_Cache" / "ES_1.bin";
+    for (const char* expected : {"ES_1.bin.damaged", "ES_1.bin.damaged.2", "ES_1.bin.damaged.3"}) {
+        marketdata::WriteCacheFile(path, expected);
+        EXPECT_EQ(marketdata::SetAsideDamagedCacheFile(path).filename(), expected);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(plat::ReadFileBytes(dir / "SIM_Cache" / expected), expected) << "kept as it was";
+    }
 }
 
 TEST(ServerCacheFile, FilesRoundTripAndAMissingFileIsNoError) {

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
@@ -72,7 +75,25 @@ public:
             case 7:
                 return Fixed("%.0f", bar.GetOpenInterest());
             default:
+                if (probeLockOrder) {
+                    ProbeLockOrder();
+                }
                 return "ind";
+        }
+    }
+
+    // As the response worker merges bars while an indicator column is drawn:
+    // the data set's lock, then the series' lock, on another thread. Counts
+    // the merges that had to wait, as they would for ever when the column
+    // itself waited for the data set. A merge is kept, not joined here, so a
+    // lock the list holds cannot hang the test.
+    void ProbeLockOrder() {
+        merges.push_back(std::async(std::launch::async, [this] {
+            const auto setLock = set->LockSet();
+            return series->GetBarCount();
+        }));
+        if (merges.back().wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            ++blockedProbes;
         }
     }
 
@@ -82,6 +103,9 @@ public:
     int mode = 5;
     int market = kForex;
     int refreshes = 0;
+    bool probeLockOrder = false;
+    int blockedProbes = 0;
+    std::vector<std::future<int>> merges;
 };
 
 constexpr plat::DialogItem kDataItems[] = {
@@ -175,6 +199,16 @@ TEST_F(BarDataListTest, RowsShowTheSeriesBarsAndFollowAReload) {
     m_source.hasChart = false;
     List().Reload();
     EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+TEST_F(BarDataListTest, IndicatorColumnsAreAskedForWithTheSeriesReleased) {
+    m_source.probeLockOrder = true;
+    EXPECT_EQ(List().GetItemText(1, 8), "ind");
+    EXPECT_EQ(List().SelectedRowsText(), "");
+    List().selectAll();
+    const std::string copied = List().SelectedRowsText();
+    EXPECT_NE(copied.find("\tind\r\n"), std::string::npos);
+    EXPECT_EQ(m_source.blockedProbes, 0) << "the series' lock was held while the source was asked";
 }
 
 TEST_F(BarDataListTest, ASecondClickOnAnEditablePriceOpensTheEditBox) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -338,6 +339,30 @@ TEST_F(SimulatorServiceFixture, ReleasingSetsWhileTheirHistoryJobsRunIsSafe) {
     ASSERT_TRUE(Eventually([&] { return !m_server.Service().Requests().empty(); }));
     // A new chart of a released symbol starts afresh.
     EXPECT_EQ(m_api->GetBarSeries("MSFT", 30)->GetBarCount(), 0);
+}
+
+TEST_F(SimulatorServiceFixture, ChartOpenedAgainAsksAgainForFailedHistory) {
+    const auto historyRequests = [&] {
+        const std::vector<QMDRequest> requests = m_server.Service().Requests();
+        return std::count_if(requests.begin(), requests.end(), [](const QMDRequest& request) {
+            return request.Kind() == static_cast<std::int32_t>(QMDRequestKind::DAILYHISTORY);
+        });
+    };
+    LogOn();
+    m_server.Service().ScriptStatus(QMDRequestKind::DAILYHISTORY, 404);
+    const std::shared_ptr<BaseData> set = m_api->FindSymbolData("MSFT", true);
+    m_api->GetBarSeries("MSFT", 1440);
+    ASSERT_TRUE(Eventually([&] { return set->GetSeriesState(BaseData::DAILY) == BaseData::kStateFailed; }));
+    EXPECT_EQ(historyRequests(), 1);
+
+    m_server.Service().ClearScripts();
+    const std::shared_ptr<TRAPI::DrawnData> daily = m_api->GetBarSeries("MSFT", 1440);
+    ASSERT_TRUE(
+        Eventually([&] { return set->IsSeriesComplete(BaseData::DAILY) && daily->GetBarCount() > 0; }));
+    EXPECT_EQ(historyRequests(), 2);
+    // A complete series is not asked for again.
+    m_api->GetBarSeries("MSFT", 1440);
+    EXPECT_EQ(historyRequests(), 2);
 }
 
 TEST_F(SimulatorServiceFixture, LogonStatusReachesTheStatusAndTheMainWindow) {
