@@ -205,6 +205,8 @@ protected:
     // and its range where one applies.
     static constexpr int kNoParam = -2;
     static constexpr int kOtherParam = -1;
+    // The version of a field stored in the settings file only.
+    static constexpr std::uint8_t kSettingsOnly = UINT8_MAX;
     struct IntRange {
         std::int32_t low;
         std::int32_t high;
@@ -312,8 +314,10 @@ protected:
     public:
         explicit BlockWriter(plat::ArchiveWriter& out) : m_out(out) {}
         template <class T>
-        void Visit(const FieldSpec& /*spec*/, T& value) {
-            WriteValue(m_out, value);
+        void Visit(const FieldSpec& spec, T& value) {
+            if (spec.since != kSettingsOnly) {
+                WriteValue(m_out, value);
+            }
         }
 
     private:
@@ -328,7 +332,7 @@ protected:
             : m_in(in), m_fileVersion(fileVersion) {}
         template <class T>
         void Visit(const FieldSpec& spec, T& value) {
-            if (m_fileVersion >= spec.since) {
+            if (m_fileVersion >= spec.since && spec.since != kSettingsOnly) {
                 ReadValue(m_in, value);
             }
         }
@@ -344,7 +348,7 @@ protected:
         explicit ByteCount(std::uint8_t fileVersion) : m_fileVersion(fileVersion) {}
         template <class T>
         void Visit(const FieldSpec& spec, const T& value) {
-            if (m_fileVersion >= spec.since) {
+            if (m_fileVersion >= spec.since && spec.since != kSettingsOnly) {
                 m_bytes += BytesOf(value);
             }
         }
