@@ -214,6 +214,8 @@ protected:
     static constexpr IntRange kAnyInt{INT32_MIN, INT32_MAX};
     static constexpr IntRange kPeriodRange{1, kMaxPeriod};
     static constexpr IntRange kFlagRange{0, 1};
+    // Offsets of a line: up to a longest period either way.
+    static constexpr IntRange kOffsetRange{-kMaxPeriod, kMaxPeriod};
     static constexpr IntRange Choices(std::int32_t count) { return IntRange{0, count - 1}; }
     using DoubleRule = bool (*)(double);
     struct FieldSpec {
