@@ -11,9 +11,16 @@ constexpr int kModeId = 2;
 
 }  // namespace
 
-bool Indicator_ADV::Settings::IsSound() const {
-    return IsPeriod(period) && IsPeriod(period2) && IsChoice(arrowsShown, 2) && IsSoundPen(line1Pen) &&
-           IsSoundPen(line2Pen) && IsSoundPen(predictPen);
+template <class Visitor>
+void Indicator_ADV::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_ADV", s.shown, kSettingsOnly);
+    v.Pen(kOtherParam, "LOGPEN_OVERLAY_ADV_1", s.line1Pen);
+    v.Pen(kLine2PenParam, "LOGPEN_OVERLAY_ADV_2", s.line2Pen);
+    v.Pen(kPredictPenParam, "LOGPEN_OVERLAY_ADV_PREDICT", s.predictPen);
+    v.Int(kOtherParam, "BOOL_OVERLAY_ADV_PERIOD", s.period, kPeriodRange);
+    v.Color(kOtherParam, "COLOR_OVERLAY_ADV_ARROW", s.arrowColor);
+    v.Int(kArrowsShownParam, "BOOL_OVERLAY_ADV_SHOW_ARROW", s.arrowsShown, kFlagRange);
+    v.Int(kPeriod2Param, "BOOL_OVERLAY_ADV_PERIOD2", s.period2, kPeriodRange);
 }
 
 Indicator_ADV::Indicator_ADV() {
@@ -38,48 +45,34 @@ void Indicator_ADV::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_ADV::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_ADV", s.shown);
-    walk.Field("BOOL_OVERLAY_ADV_PERIOD", s.period);
-    walk.Field("BOOL_OVERLAY_ADV_PERIOD2", s.period2);
-    walk.Field("BOOL_OVERLAY_ADV_SHOW_ARROW", s.arrowsShown);
-    walk.Field("LOGPEN_OVERLAY_ADV_1", s.line1Pen);
-    walk.Field("LOGPEN_OVERLAY_ADV_2", s.line2Pen);
-    walk.Field("LOGPEN_OVERLAY_ADV_PREDICT", s.predictPen);
-    walk.Field("COLOR_OVERLAY_ADV_ARROW", s.arrowColor);
-}
-
 void Indicator_ADV::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_ADV::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_ADV::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_ADV::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_ADV::LinePen(bool get, int paramId, const LOGPEN& value) {
-    LOGPEN& pen = paramId == 1   ? m_settings.line2Pen
-                  : paramId == 2 ? m_settings.predictPen
-                                 : m_settings.line1Pen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_ADV::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
-    return -1.0;
+double Indicator_ADV::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
-bool Indicator_ADV::BoolParam(bool get, int /*paramId*/, bool value) {
-    return Access(get, m_settings.shown, value, false);
+bool Indicator_ADV::BoolParam(bool get, int paramId, bool value) {
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_ADV::IntParam(bool get, int paramId, int value) {
     std::int32_t* field = &m_settings.period;
     switch (paramId) {
-        case 1:
+        case kPeriod2Param:
             field = &m_settings.period2;
             break;
         case kModeId:
@@ -94,34 +87,16 @@ int Indicator_ADV::IntParam(bool get, int paramId, int value) {
     return Access(get, *field, value, -1);
 }
 
-std::size_t Indicator_ADV::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 3 * kPenBytes + 4 * 4;
+std::size_t Indicator_ADV::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_ADV::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    WritePen(out, s.line1Pen);
-    WritePen(out, s.line2Pen);
-    WritePen(out, s.predictPen);
-    out.WriteInt32(s.period);
-    out.WriteUInt32(s.arrowColor);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteInt32(s.period2);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_ADV::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read = m_settings;
-    read.line1Pen = ReadPen(in);
-    read.line2Pen = ReadPen(in);
-    read.predictPen = ReadPen(in);
-    read.period = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    read.arrowsShown = in.ReadInt32();
-    read.period2 = in.ReadInt32();
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block ADV: a period, the arrow flag or a pen is out of range");
-    }
-    m_settings = read;
+void Indicator_ADV::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

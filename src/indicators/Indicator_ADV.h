@@ -23,6 +23,9 @@ namespace indicators {
 class Indicator_ADV : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 39;
+    static constexpr int kPeriod2Param = 1;
+    static constexpr int kLine2PenParam = 1;
+    static constexpr int kPredictPenParam = 2;
     static constexpr int kLine1Series = 39;
     static constexpr int kLine2Series = 114;
 
@@ -36,7 +39,9 @@ public:
         LOGPEN predictPen = MakePen(PS_SOLID, 1, RGB(255, 255, 0));
         COLORREF arrowColor = RGB(0, 0, 255);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults; mode 0.
@@ -59,7 +64,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -10,17 +10,22 @@ namespace {
 constexpr int kTypeChoices = 5;
 constexpr int kSourceChoices = 8;
 
-bool IsOffset(std::int32_t offset) {
-    return offset >= -Indicator_Data::kMaxPeriod && offset <= Indicator_Data::kMaxPeriod;
-}
-
 }  // namespace
 
-bool Indicator_ALLI::Settings::IsSound() const {
-    return IsPeriod(jawsPeriod) && IsPeriod(teethPeriod) && IsPeriod(lipsPeriod) && IsOffset(jawsOffset) &&
-           IsOffset(teethOffset) && IsOffset(lipsOffset) && IsChoice(averageType, kTypeChoices) &&
-           IsChoice(priceSource, kSourceChoices) && IsSoundPen(jawsPen) && IsSoundPen(teethPen) &&
-           IsSoundPen(lipsPen);
+template <class Visitor>
+void Indicator_ALLI::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_ALLIGATOR", s.shown, kSettingsOnly);
+    v.Int(kOtherParam, "VAL_OVERLAY_ALL_PERIOD_JAWS", s.jawsPeriod, kPeriodRange);
+    v.Int(kTeethPeriodParam, "VAL_OVERLAY_ALL_PERIOD_TEETH", s.teethPeriod, kPeriodRange);
+    v.Int(kLipsPeriodParam, "VAL_OVERLAY_ALL_PERIOD_LIPS", s.lipsPeriod, kPeriodRange);
+    v.Int(kJawsOffsetParam, "VAL_OVERLAY_ALL_OFFSET_JAWS", s.jawsOffset, kOffsetRange);
+    v.Int(kTeethOffsetParam, "VAL_OVERLAY_ALL_OFFSET_TEETH", s.teethOffset, kOffsetRange);
+    v.Int(kLipsOffsetParam, "VAL_OVERLAY_ALL_OFFSET_LIPS", s.lipsOffset, kOffsetRange);
+    v.Int(kAverageTypeParam, "VAL_OVERLAY_ALL_TYPE", s.averageType, Choices(kTypeChoices));
+    v.Int(kPriceSourceParam, "VAL_OVERLAY_ALL_DATA", s.priceSource, Choices(kSourceChoices));
+    v.Pen(kOtherParam, "LOGPEN_OVERLAY_ALL_JAWS", s.jawsPen);
+    v.Pen(kTeethPenParam, "LOGPEN_OVERLAY_ALL_TEETH", s.teethPen);
+    v.Pen(kLipsPenParam, "LOGPEN_OVERLAY_ALL_LIPS", s.lipsPen);
 }
 
 Indicator_ALLI::Indicator_ALLI() {
@@ -45,82 +50,44 @@ void Indicator_ALLI::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_ALLI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_ALLIGATOR", s.shown);
-    walk.Field("VAL_OVERLAY_ALL_PERIOD_JAWS", s.jawsPeriod);
-    walk.Field("VAL_OVERLAY_ALL_PERIOD_TEETH", s.teethPeriod);
-    walk.Field("VAL_OVERLAY_ALL_PERIOD_LIPS", s.lipsPeriod);
-    walk.Field("VAL_OVERLAY_ALL_OFFSET_JAWS", s.jawsOffset);
-    walk.Field("VAL_OVERLAY_ALL_OFFSET_TEETH", s.teethOffset);
-    walk.Field("VAL_OVERLAY_ALL_OFFSET_LIPS", s.lipsOffset);
-    walk.Field("VAL_OVERLAY_ALL_TYPE", s.averageType);
-    walk.Field("VAL_OVERLAY_ALL_DATA", s.priceSource);
-    walk.Field("LOGPEN_OVERLAY_ALL_JAWS", s.jawsPen);
-    walk.Field("LOGPEN_OVERLAY_ALL_TEETH", s.teethPen);
-    walk.Field("LOGPEN_OVERLAY_ALL_LIPS", s.lipsPen);
-}
-
 void Indicator_ALLI::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_ALLI::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_ALLI::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_ALLI::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_ALLI::LinePen(bool get, int paramId, const LOGPEN& value) {
-    LOGPEN& pen = paramId == 1 ? m_settings.teethPen : paramId == 2 ? m_settings.lipsPen : m_settings.jawsPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_ALLI::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
-    return -1.0;
+double Indicator_ALLI::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
-bool Indicator_ALLI::BoolParam(bool get, int /*paramId*/, bool value) {
-    return Access(get, m_settings.shown, value, false);
+bool Indicator_ALLI::BoolParam(bool get, int paramId, bool value) {
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_ALLI::IntParam(bool get, int paramId, int value) {
-    Settings& s = m_settings;
-    std::int32_t* const fields[] = {&s.jawsPeriod,  &s.teethPeriod, &s.lipsPeriod,  &s.jawsOffset,
-                                    &s.teethOffset, &s.lipsOffset,  &s.averageType, &s.priceSource};
-    const int k = paramId >= 1 && paramId <= 7 ? paramId : 0;
-    return Access(get, *fields[k], value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_ALLI::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 8 * 4 + 3 * kPenBytes;
+std::size_t Indicator_ALLI::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_ALLI::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    for (std::int32_t v : {s.jawsPeriod, s.teethPeriod, s.lipsPeriod, s.jawsOffset, s.teethOffset,
-                           s.lipsOffset, s.averageType, s.priceSource}) {
-        out.WriteInt32(v);
-    }
-    WritePen(out, s.jawsPen);
-    WritePen(out, s.teethPen);
-    WritePen(out, s.lipsPen);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_ALLI::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read = m_settings;
-    for (std::int32_t* field : {&read.jawsPeriod, &read.teethPeriod, &read.lipsPeriod, &read.jawsOffset,
-                                &read.teethOffset, &read.lipsOffset, &read.averageType, &read.priceSource}) {
-        *field = in.ReadInt32();
-    }
-    read.jawsPen = ReadPen(in);
-    read.teethPen = ReadPen(in);
-    read.lipsPen = ReadPen(in);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block ALLI: a period, offset, choice or pen is out of range");
-    }
-    m_settings = read;
+void Indicator_ALLI::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -20,6 +20,15 @@ namespace indicators {
 class Indicator_ALLI : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 36;
+    static constexpr int kTeethPeriodParam = 1;
+    static constexpr int kLipsPeriodParam = 2;
+    static constexpr int kJawsOffsetParam = 3;
+    static constexpr int kTeethOffsetParam = 4;
+    static constexpr int kLipsOffsetParam = 5;
+    static constexpr int kAverageTypeParam = 6;
+    static constexpr int kPriceSourceParam = 7;
+    static constexpr int kTeethPenParam = 1;
+    static constexpr int kLipsPenParam = 2;
     static constexpr int kLipsSeries = 36;
     static constexpr int kJawsSeries = 109;
     static constexpr int kTeethSeries = 110;
@@ -38,7 +47,9 @@ public:
         LOGPEN teethPen = MakePen(PS_SOLID, 1, RGB(255, 0, 0));
         LOGPEN lipsPen = MakePen(PS_SOLID, 1, RGB(0, 255, 0));
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -61,7 +72,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

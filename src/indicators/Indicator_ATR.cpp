@@ -14,11 +14,13 @@ constexpr int kCalcTypeChoices = 2;
 
 }  // namespace
 
-bool Indicator_ATR::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && IsPeriod(period) && IsChoice(calcType, kCalcTypeChoices) && IsSoundPen(mainPen) &&
-           AreSoundThresholds(thresholds);
+template <class Visitor>
+void Indicator_ATR::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_ATR", s.period, kPeriodRange);
+    v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_ATR", s.calcType, Choices(kCalcTypeChoices));
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_ATR", s.mainPen);
+    v.Thresholds(kWord, s.thresholds);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind, kFlagRange);
 }
 
 Indicator_ATR::Indicator_ATR() {
@@ -39,79 +41,44 @@ void Indicator_ATR::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_ATR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PERIOD_ATR", s.period);
-    walk.Field("VAL_INDICATOR_CALC_ATR", s.calcType);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_ATR", s.mainPen);
-}
-
 void Indicator_ATR::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_ATR::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_ATR::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_ATR::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_ATR::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0 ? m_settings.thresholds.pens[static_cast<std::size_t>(k)] : m_settings.mainPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_ATR::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_ATR::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_ATR::IntParam(bool get, int paramId, int value) {
-    const int k = ThresholdIndex(paramId);
-    std::int32_t* field = &m_settings.period;
-    if (k >= 0) {
-        field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        field = &m_settings.calcType;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_ATR::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 2 * 4 + kPenBytes + kThresholdBytes + 4 * 4;
+std::size_t Indicator_ATR::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_ATR::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.calcType);
-    WritePen(out, s.mainPen);
-    WriteThresholds(out, s.thresholds);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_ATR::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.period = in.ReadInt32();
-    read.calcType = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    ReadThresholds(in, read.thresholds);
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block ATR: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_ATR::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

@@ -36,7 +36,9 @@ public:
         COLORREF arrowColor = RGB(255, 255, 0);
         COLORREF lineColor = RGB(255, 255, 0);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -65,7 +67,6 @@ public:
     const std::vector<double>& Values() const { return m_values; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

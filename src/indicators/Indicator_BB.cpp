@@ -14,10 +14,16 @@ constexpr std::int32_t kMaxDeviation = 10000;
 
 }  // namespace
 
-bool Indicator_BB::Settings::IsSound() const {
-    return IsPeriod(period) && IsChoice(bandType, kTypeChoices) && IsChoice(component, kComponentChoices) &&
-           deviation >= 0 && deviation <= kMaxDeviation && IsSoundPen(upperPen) && IsSoundPen(middlePen) &&
-           IsSoundPen(lowerPen);
+template <class Visitor>
+void Indicator_BB::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_BB", s.shown, kSettingsOnly);
+    v.Int(kOtherParam, "VAL_OVERLAY_BB_PERIOD", s.period, kPeriodRange);
+    v.Int(kBandTypeParam, "VAL_OVERLAY_BB_TYPE", s.bandType, Choices(kTypeChoices));
+    v.Int(kComponentParam, "VAL_OVERLAY_BB_DATA", s.component, Choices(kComponentChoices));
+    v.Int(kDeviationParam, "VAL_OVERLAY_BB_DEVIATION", s.deviation, IntRange{0, kMaxDeviation});
+    v.Pen(kOtherParam, "LOGPEN_OVERLAY_BB_UPPER", s.upperPen);
+    v.Pen(kMiddlePenParam, "LOGPEN_OVERLAY_BB_MIDDLE", s.middlePen);
+    v.Pen(kLowerPenParam, "LOGPEN_OVERLAY_BB_LOWER", s.lowerPen);
 }
 
 Indicator_BB::Indicator_BB() {
@@ -40,90 +46,44 @@ void Indicator_BB::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_BB::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_BB", s.shown);
-    walk.Field("VAL_OVERLAY_BB_PERIOD", s.period);
-    walk.Field("VAL_OVERLAY_BB_TYPE", s.bandType);
-    walk.Field("VAL_OVERLAY_BB_DATA", s.component);
-    walk.Field("VAL_OVERLAY_BB_DEVIATION", s.deviation);
-    walk.Field("LOGPEN_OVERLAY_BB_UPPER", s.upperPen);
-    walk.Field("LOGPEN_OVERLAY_BB_MIDDLE", s.middlePen);
-    walk.Field("LOGPEN_OVERLAY_BB_LOWER", s.lowerPen);
-}
-
 void Indicator_BB::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_BB::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_BB::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_BB::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_BB::LinePen(bool get, int paramId, const LOGPEN& value) {
-    LOGPEN& pen = paramId == 1   ? m_settings.middlePen
-                  : paramId == 2 ? m_settings.lowerPen
-                                 : m_settings.upperPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_BB::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
-    return -1.0;
+double Indicator_BB::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
-bool Indicator_BB::BoolParam(bool get, int /*paramId*/, bool value) {
-    return Access(get, m_settings.shown, value, false);
+bool Indicator_BB::BoolParam(bool get, int paramId, bool value) {
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_BB::IntParam(bool get, int paramId, int value) {
-    std::int32_t* field = &m_settings.period;
-    switch (paramId) {
-        case 1:
-            field = &m_settings.bandType;
-            break;
-        case 2:
-            field = &m_settings.component;
-            break;
-        case 3:
-            field = &m_settings.deviation;
-            break;
-        default:
-            break;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_BB::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 * 4 + 3 * kPenBytes;
+std::size_t Indicator_BB::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_BB::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.bandType);
-    out.WriteInt32(s.component);
-    out.WriteInt32(s.deviation);
-    WritePen(out, s.upperPen);
-    WritePen(out, s.middlePen);
-    WritePen(out, s.lowerPen);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_BB::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read = m_settings;
-    read.period = in.ReadInt32();
-    read.bandType = in.ReadInt32();
-    read.component = in.ReadInt32();
-    read.deviation = in.ReadInt32();
-    read.upperPen = ReadPen(in);
-    read.middlePen = ReadPen(in);
-    read.lowerPen = ReadPen(in);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block BB: a period, choice, deviation or pen is out of range");
-    }
-    m_settings = read;
+void Indicator_BB::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -19,6 +19,11 @@ namespace indicators {
 class Indicator_BB : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 29;
+    static constexpr int kBandTypeParam = 1;
+    static constexpr int kComponentParam = 2;
+    static constexpr int kDeviationParam = 3;
+    static constexpr int kMiddlePenParam = 1;
+    static constexpr int kLowerPenParam = 2;
     static constexpr int kMiddleSeries = 29;
     static constexpr int kUpperSeries = 106;
     static constexpr int kLowerSeries = 107;
@@ -33,7 +38,9 @@ public:
         LOGPEN middlePen = MakePen(PS_SOLID, 1, RGB(255, 0, 0));
         LOGPEN lowerPen = MakePen(PS_SOLID, 1, RGB(0, 0, 205));
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -58,7 +65,6 @@ public:
     const std::vector<IndicatorRows3>& Rows() const { return m_rows; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -17,12 +17,16 @@ constexpr std::int32_t kMaxDeviation = 10000;
 
 }  // namespace
 
-bool Indicator_BW::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && IsPeriod(period) && IsChoice(bandType, kTypeChoices) &&
-           IsChoice(component, kComponentChoices) && deviation >= 0 && deviation <= kMaxDeviation &&
-           IsSoundPen(mainPen) && AreSoundThresholds(thresholds);
+template <class Visitor>
+void Indicator_BW::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_BW_PERIOD", s.period, kPeriodRange);
+    v.Int(kBandTypeParam, "VAL_INDICATOR_BW_TYPE", s.bandType, Choices(kTypeChoices));
+    v.Int(kComponentParam, "VAL_INDICATOR_BW_DATA", s.component, Choices(kComponentChoices));
+    v.Int(kDeviationParam, "VAL_INDICATOR_BW_DEVIATION", s.deviation, IntRange{0, kMaxDeviation});
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_BW", s.mainPen);
+    // Blocks keep the present thresholds.
+    v.Thresholds(kWord, s.thresholds, kSettingsOnly);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_BW", s.thresholdKind, kFlagRange, kSettingsOnly);
 }
 
 Indicator_BW::Indicator_BW() {
@@ -44,83 +48,44 @@ void Indicator_BW::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_BW::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_BW_PERIOD", s.period);
-    walk.Field("VAL_INDICATOR_BW_TYPE", s.bandType);
-    walk.Field("VAL_INDICATOR_BW_DATA", s.component);
-    walk.Field("VAL_INDICATOR_BW_DEVIATION", s.deviation);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_BW", s.thresholdKind);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_BW", s.mainPen);
-}
-
 void Indicator_BW::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_BW::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_BW::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_BW::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_BW::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0 ? m_settings.thresholds.pens[static_cast<std::size_t>(k)] : m_settings.mainPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_BW::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_BW::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_BW::IntParam(bool get, int paramId, int value) {
-    Settings& s = m_settings;
-    const int k = ThresholdIndex(paramId);
-    std::int32_t* field = &s.period;
-    if (k >= 0) {
-        field = &s.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        field = &s.bandType;
-    } else if (paramId == 2) {
-        field = &s.component;
-    } else if (paramId == 3) {
-        field = &s.deviation;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_BW::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 * 4 + kPenBytes;
+std::size_t Indicator_BW::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_BW::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.bandType);
-    out.WriteInt32(s.component);
-    out.WriteInt32(s.deviation);
-    WritePen(out, s.mainPen);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_BW::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    // The thresholds are not in the block and stay as they are.
-    Settings read = m_settings;
-    read.period = in.ReadInt32();
-    read.bandType = in.ReadInt32();
-    read.component = in.ReadInt32();
-    read.deviation = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block BW: a period, choice, deviation or pen is out of range");
-    }
-    m_settings = read;
+void Indicator_BW::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

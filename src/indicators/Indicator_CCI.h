@@ -24,6 +24,10 @@ namespace indicators {
 class Indicator_CCI : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 2;
+    static constexpr int kCciTypeParam = 1;
+    static constexpr int kWcciUpColorParam = 0;
+    static constexpr int kWcciDownColorParam = 1;
+    static constexpr int kArrowColorParam = kThresholdParam;
 
     struct Settings {
         std::int32_t period = 20;
@@ -41,7 +45,9 @@ public:
         COLORREF wcciUpColor = RGB(144, 238, 144);
         COLORREF wcciDownColor = RGB(178, 34, 34);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -64,7 +70,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -11,9 +11,20 @@ constexpr std::string_view kWord = "DMI";
 
 }  // namespace
 
-bool Indicator_DMI::Settings::IsSound() const {
-    return IsPeriod(period) && IsPeriod(adxPeriod) && IsSoundPen(plusPen) && IsSoundPen(minusPen) &&
-           IsSoundPen(adxPen) && AreSoundThresholds(thresholds) && IsChoice(arrowsShown, 2);
+template <class Visitor>
+void Indicator_DMI::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_DMI", s.period, kPeriodRange);
+    v.Int(kAdxPeriodParam, "VAL_INDICATOR_PERIOD_DMIADX", s.adxPeriod, kPeriodRange);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_DMP", s.plusPen);
+    v.Pen(kMinusPenParam, "LOGPEN_INDICATOR_DMN", s.minusPen);
+    v.Pen(kAdxPenParam, "LOGPEN_INDICATOR_DMI", s.adxPen);
+    v.Bool(kOtherParam, "BOOL_INDICATOR_RELATIVE_DMI", s.relativeScale);
+    v.Bool(kTrendStrengthParam, "BOOL_INDICATOR_TREND_DMI", s.trendStrength);
+    v.Bool(kExtremePointParam, "BOOL_INDICATOR_XPT_DMI", s.extremePoint);
+    v.Bool(kTurningPointParam, "BOOL_INDICATOR_TURNPT_DMI", s.turningPoint);
+    v.Thresholds(kWord, s.thresholds);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_DMI", s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_DMI", s.arrowColor);
 }
 
 Indicator_DMI::Indicator_DMI() {
@@ -40,113 +51,44 @@ void Indicator_DMI::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_DMI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PERIOD_DMI", s.period);
-    walk.Field("VAL_INDICATOR_PERIOD_DMIADX", s.adxPeriod);
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_DMI", s.arrowsShown);
-    walk.Field("BOOL_INDICATOR_RELATIVE_DMI", s.relativeScale);
-    walk.Field("BOOL_INDICATOR_TREND_DMI", s.trendStrength);
-    walk.Field("BOOL_INDICATOR_XPT_DMI", s.extremePoint);
-    walk.Field("BOOL_INDICATOR_TURNPT_DMI", s.turningPoint);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_DMP", s.plusPen);
-    walk.Field("LOGPEN_INDICATOR_DMN", s.minusPen);
-    walk.Field("LOGPEN_INDICATOR_DMI", s.adxPen);
-    walk.Field("COLOR_INDICATOR_ARROW_DMI", s.arrowColor);
-}
-
 void Indicator_DMI::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_DMI::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_DMI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_DMI::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_DMI::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN* pen = &m_settings.plusPen;
-    if (k >= 0) {
-        pen = &m_settings.thresholds.pens[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        pen = &m_settings.minusPen;
-    } else if (paramId == 2) {
-        pen = &m_settings.adxPen;
-    }
-    return Access(get, *pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_DMI::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_DMI::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    bool* flag = &m_settings.relativeScale;
-    if (k >= 0) {
-        flag = &m_settings.thresholds.shown[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        flag = &m_settings.trendStrength;
-    } else if (paramId == 2) {
-        flag = &m_settings.extremePoint;
-    } else if (paramId == 3) {
-        flag = &m_settings.turningPoint;
-    }
-    return Access(get, *flag, value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_DMI::IntParam(bool get, int paramId, int value) {
-    std::int32_t* field = &m_settings.period;
-    if (paramId == 1) {
-        field = &m_settings.adxPeriod;
-    } else if (paramId == kArrowsShownParam) {
-        field = &m_settings.arrowsShown;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_DMI::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + 4 + 3 * kPenBytes + 4 * 1 + kThresholdBytes + 4 + 4;
+std::size_t Indicator_DMI::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_DMI::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.adxPeriod);
-    WritePen(out, s.plusPen);
-    WritePen(out, s.minusPen);
-    WritePen(out, s.adxPen);
-    WriteBool(out, s.relativeScale);
-    WriteBool(out, s.trendStrength);
-    WriteBool(out, s.extremePoint);
-    WriteBool(out, s.turningPoint);
-    WriteThresholds(out, s.thresholds);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_DMI::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.period = in.ReadInt32();
-    read.adxPeriod = in.ReadInt32();
-    read.plusPen = ReadPen(in);
-    read.minusPen = ReadPen(in);
-    read.adxPen = ReadPen(in);
-    read.relativeScale = ReadBool(in);
-    read.trendStrength = ReadBool(in);
-    read.extremePoint = ReadBool(in);
-    read.turningPoint = ReadBool(in);
-    ReadThresholds(in, read.thresholds);
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block DMI: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_DMI::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

@@ -23,6 +23,12 @@ namespace indicators {
 class Indicator_DMI : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 4;
+    static constexpr int kAdxPeriodParam = 1;
+    static constexpr int kMinusPenParam = 1;
+    static constexpr int kAdxPenParam = 2;
+    static constexpr int kTrendStrengthParam = 1;
+    static constexpr int kExtremePointParam = 2;
+    static constexpr int kTurningPointParam = 3;
     static constexpr int kDxSeries = 4;
     static constexpr int kPlusSeries = 51;
     static constexpr int kMinusSeries = 52;
@@ -46,7 +52,9 @@ public:
         std::int32_t arrowsShown = 0;
         COLORREF arrowColor = RGB(173, 216, 230);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -69,7 +77,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

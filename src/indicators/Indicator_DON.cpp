@@ -5,8 +5,12 @@
 
 namespace indicators {
 
-bool Indicator_DON::Settings::IsSound() const {
-    return IsPeriod(period) && IsSoundPen(upperPen) && IsSoundPen(lowerPen);
+template <class Visitor>
+void Indicator_DON::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_DON", s.shown, kSettingsOnly);
+    v.Int(kOtherParam, "VAL_OVERLAY_DON_PERIOD", s.period, kPeriodRange);
+    v.Pen(kOtherParam, "LOGPEN_OVERLAY_DON_UPPER", s.upperPen);
+    v.Pen(kLowerPenParam, "LOGPEN_OVERLAY_DON_LOWER", s.lowerPen);
 }
 
 Indicator_DON::Indicator_DON() {
@@ -29,61 +33,44 @@ void Indicator_DON::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_DON::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_DON", s.shown);
-    walk.Field("VAL_OVERLAY_DON_PERIOD", s.period);
-    walk.Field("LOGPEN_OVERLAY_DON_UPPER", s.upperPen);
-    walk.Field("LOGPEN_OVERLAY_DON_LOWER", s.lowerPen);
-}
-
 void Indicator_DON::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_DON::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_DON::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_DON::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_DON::LinePen(bool get, int paramId, const LOGPEN& value) {
-    LOGPEN& pen = paramId == 1 ? m_settings.lowerPen : m_settings.upperPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_DON::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
-    return -1.0;
+double Indicator_DON::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
-bool Indicator_DON::BoolParam(bool get, int /*paramId*/, bool value) {
-    return Access(get, m_settings.shown, value, false);
+bool Indicator_DON::BoolParam(bool get, int paramId, bool value) {
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
-int Indicator_DON::IntParam(bool get, int /*paramId*/, int value) {
-    return Access(get, m_settings.period, value, -1);
+int Indicator_DON::IntParam(bool get, int paramId, int value) {
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_DON::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + 2 * kPenBytes;
+std::size_t Indicator_DON::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_DON::WriteFields(plat::ArchiveWriter& out) const {
-    out.WriteInt32(m_settings.period);
-    WritePen(out, m_settings.upperPen);
-    WritePen(out, m_settings.lowerPen);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_DON::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read = m_settings;
-    read.period = in.ReadInt32();
-    read.upperPen = ReadPen(in);
-    read.lowerPen = ReadPen(in);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block DON: the period or a pen is out of range");
-    }
-    m_settings = read;
+void Indicator_DON::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -16,6 +16,7 @@ namespace indicators {
 class Indicator_DON : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 30;
+    static constexpr int kLowerPenParam = 1;
     static constexpr int kUpperSeries = 30;
     static constexpr int kLowerSeries = 108;
 
@@ -25,7 +26,9 @@ public:
         LOGPEN upperPen = MakePen(PS_SOLID, 1, RGB(188, 143, 143));
         LOGPEN lowerPen = MakePen(PS_SOLID, 1, RGB(138, 43, 226));
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -48,7 +51,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

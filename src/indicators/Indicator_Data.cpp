@@ -127,7 +127,7 @@ LOGPEN Indicator_Data::MakePen(UINT style, int width, COLORREF color) {
     return LOGPEN{style, POINT{width, width}, color};
 }
 
-void Indicator_Data::SettingsWalk::Thresholds(std::string_view word, indicators::Thresholds& thresholds) {
+void Indicator_Data::SettingsWalk::WalkThresholds(std::string_view word, indicators::Thresholds& thresholds) {
     Field(Key("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown);
     Field(Key("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens);
     Field(Key("VAL_INDICATOR_THRESH_", word), thresholds.levels);
@@ -151,6 +151,35 @@ void Indicator_Data::WriteThresholds(plat::ArchiveWriter& out, const Thresholds&
     for (double level : thresholds.levels) {
         out.WriteDouble(level);
     }
+}
+
+void Indicator_Data::WriteValue(plat::ArchiveWriter& out, std::int32_t value) {
+    out.WriteInt32(value);
+}
+
+void Indicator_Data::WriteValue(plat::ArchiveWriter& out, COLORREF value) {
+    out.WriteUInt32(value);
+}
+
+void Indicator_Data::WriteValue(plat::ArchiveWriter& out, double value) {
+    out.WriteDouble(value);
+}
+
+void Indicator_Data::ReadValue(plat::ArchiveReader& in, std::int32_t& value) {
+    value = in.ReadInt32();
+}
+
+void Indicator_Data::ReadValue(plat::ArchiveReader& in, COLORREF& value) {
+    value = in.ReadUInt32();
+}
+
+void Indicator_Data::ReadValue(plat::ArchiveReader& in, double& value) {
+    value = in.ReadDouble();
+}
+
+void Indicator_Data::ThrowUnsound() const {
+    throw plat::ArchiveError("indicator block " + std::string(Tag()) +
+                             ": a period, choice, pen or level is out of range");
 }
 
 bool Indicator_Data::ReadBool(plat::ArchiveReader& in) {

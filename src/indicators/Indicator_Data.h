@@ -2,11 +2,13 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -193,10 +195,92 @@ protected:
     static bool ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value);
     static LOGPEN MakePen(UINT style, int width, COLORREF color);
 
-    // A class's stored settings listed once and walked to load or to save
-    // them, so the two never name different keys. Loading leaves a value
-    // whose key is missing as it is.
-    class SettingsWalk {
+    // A class lists its fields once, in block order, in a static
+    // Settings::Fields(visitor, settings); the visitors below walk that list
+    // to load and save the settings file, to read, write and measure the
+    // workspace block, to check soundness and to find a parameter's field.
+    // Each entry names its parameter id (kNoParam for none, kOtherParam for
+    // any id no other field of its type answers), its settings key (empty
+    // for a block-only field), the first file version whose blocks hold it
+    // and its range where one applies.
+    static constexpr int kNoParam = -2;
+    static constexpr int kOtherParam = -1;
+    // The version of a field stored in the settings file only.
+    static constexpr std::uint8_t kSettingsOnly = UINT8_MAX;
+    struct IntRange {
+        std::int32_t low;
+        std::int32_t high;
+    };
+    static constexpr IntRange kAnyInt{INT32_MIN, INT32_MAX};
+    static constexpr IntRange kPeriodRange{1, kMaxPeriod};
+    static constexpr IntRange kFlagRange{0, 1};
+    // Offsets of a line: up to a longest period either way.
+    static constexpr IntRange kOffsetRange{-kMaxPeriod, kMaxPeriod};
+    static constexpr IntRange Choices(std::int32_t count) { return IntRange{0, count - 1}; }
+    using DoubleRule = bool (*)(double);
+    struct FieldSpec {
+        int param = kNoParam;
+        std::string_view key;
+        IntRange range = kAnyInt;
+        DoubleRule rule = nullptr;
+        std::uint8_t since = 0;
+    };
+
+    // The entry forms a Fields list calls; Visitor::Visit(spec, member)
+    // does the work.
+    template <class Visitor>
+    class FieldVisitor {
+    public:
+        void Int(int param, std::string_view key, std::int32_t& value, IntRange range = kAnyInt,
+                 std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{param, key, range, nullptr, since}, value);
+        }
+        template <std::size_t N>
+        void Ints(int firstParam, std::string_view key, std::array<std::int32_t, N>& values,
+                  IntRange range = kAnyInt, std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{firstParam, key, range, nullptr, since}, values);
+        }
+        void Double(int param, std::string_view key, double& value, DoubleRule rule = nullptr,
+                    std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{param, key, kAnyInt, rule, since}, value);
+        }
+        template <std::size_t N>
+        void Doubles(int firstParam, std::string_view key, std::array<double, N>& values,
+                     DoubleRule rule = nullptr, std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{firstParam, key, kAnyInt, rule, since}, values);
+        }
+        void Bool(int param, std::string_view key, bool& value, std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+        }
+        template <std::size_t N>
+        void Bools(int firstParam, std::string_view key, std::array<bool, N>& values,
+                   std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{firstParam, key, kAnyInt, nullptr, since}, values);
+        }
+        void Pen(int param, std::string_view key, LOGPEN& value, std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+        }
+        template <std::size_t N>
+        void Pens(int firstParam, std::string_view key, std::array<LOGPEN, N>& values,
+                  std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{firstParam, key, kAnyInt, nullptr, since}, values);
+        }
+        void Color(int param, std::string_view key, COLORREF& value, std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+        }
+        // The threshold group: keys under the word ("RSI", "VOL", ...), the
+        // pens, levels and flags at the threshold ids.
+        void Thresholds(std::string_view word, indicators::Thresholds& thresholds, std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{kThresholdParam, word, kAnyInt, nullptr, since}, thresholds);
+        }
+
+    private:
+        Visitor& Self() { return static_cast<Visitor&>(*this); }
+    };
+
+    // Loads or saves the settings file; loading leaves a value whose key is
+    // missing as it is.
+    class SettingsWalk : public FieldVisitor<SettingsWalk> {
     public:
         explicit SettingsWalk(bool load) : m_load(load) {}
         template <class T, SettingType Type = foundation::SettingTypeOf<T>()>
@@ -208,17 +292,170 @@ protected:
                 m_saved = false;
             }
         }
-        // The threshold group under its three keys (word: "SSTO", "VOL", ...).
-        void Thresholds(std::string_view word, indicators::Thresholds& thresholds);
+        template <class T>
+        void Visit(const FieldSpec& spec, T& value) {
+            if constexpr (std::is_same_v<T, indicators::Thresholds>) {
+                WalkThresholds(spec.key, value);
+            } else if (!spec.key.empty()) {
+                Field(spec.key, value);
+            }
+        }
         // Whether every value walked for saving reached the settings file.
         bool Saved() const { return m_saved; }
 
     private:
+        // The threshold group under its three keys (word: "SSTO", "VOL", ...).
+        void WalkThresholds(std::string_view word, indicators::Thresholds& thresholds);
+
         bool m_load;
         bool m_saved = true;
     };
-    // Loads the walked settings over the current ones and keeps them only
-    // when they are sound as a whole.
+
+    // Writes every field of the block.
+    class BlockWriter : public FieldVisitor<BlockWriter> {
+    public:
+        explicit BlockWriter(plat::ArchiveWriter& out) : m_out(out) {}
+        template <class T>
+        void Visit(const FieldSpec& spec, T& value) {
+            if (spec.since != kSettingsOnly) {
+                WriteValue(m_out, value);
+            }
+        }
+
+    private:
+        plat::ArchiveWriter& m_out;
+    };
+
+    // Reads the fields a block of the file version holds; the others keep
+    // their values.
+    class BlockReader : public FieldVisitor<BlockReader> {
+    public:
+        BlockReader(plat::ArchiveReader& in, std::uint8_t fileVersion)
+            : m_in(in), m_fileVersion(fileVersion) {}
+        template <class T>
+        void Visit(const FieldSpec& spec, T& value) {
+            if (m_fileVersion >= spec.since && spec.since != kSettingsOnly) {
+                ReadValue(m_in, value);
+            }
+        }
+
+    private:
+        plat::ArchiveReader& m_in;
+        std::uint8_t m_fileVersion;
+    };
+
+    // Bytes of the fields a block of the file version holds.
+    class ByteCount : public FieldVisitor<ByteCount> {
+    public:
+        explicit ByteCount(std::uint8_t fileVersion) : m_fileVersion(fileVersion) {}
+        template <class T>
+        void Visit(const FieldSpec& spec, const T& value) {
+            if (m_fileVersion >= spec.since && spec.since != kSettingsOnly) {
+                m_bytes += BytesOf(value);
+            }
+        }
+        std::size_t Bytes() const { return m_bytes; }
+
+    private:
+        std::uint8_t m_fileVersion;
+        std::size_t m_bytes = 0;
+    };
+
+    // Whether every field is within its range: periods and choices, finite
+    // and ruled doubles, sound pens and thresholds.
+    class SoundCheck : public FieldVisitor<SoundCheck> {
+    public:
+        template <class T>
+        void Visit(const FieldSpec& spec, const T& value) {
+            if (!IsSoundValue(spec, value)) {
+                m_sound = false;
+            }
+        }
+        bool Sound() const { return m_sound; }
+
+    private:
+        bool m_sound = true;
+    };
+
+    // The field of type T a parameter id reaches: the field at that id, else
+    // the one marked kOtherParam, else line 1 of the thresholds for their
+    // flags and levels; nullptr when none.
+    template <class T>
+    class ParamFinder : public FieldVisitor<ParamFinder<T>> {
+    public:
+        explicit ParamFinder(int paramId) : m_paramId(paramId) {}
+        template <class U>
+        void Visit(const FieldSpec& spec, U& value) {
+            if constexpr (std::is_same_v<U, T>) {
+                if (spec.param == m_paramId) {
+                    m_exact = &value;
+                } else if (spec.param == kOtherParam && m_other == nullptr) {
+                    m_other = &value;
+                }
+            } else if constexpr (std::is_same_v<U, indicators::Thresholds>) {
+                VisitThresholds(value);
+            } else if constexpr (IsArrayOf<U>::value) {
+                const int k = m_paramId - spec.param;
+                if (spec.param != kNoParam && k >= 0 && static_cast<std::size_t>(k) < value.size()) {
+                    m_exact = &value[static_cast<std::size_t>(k)];
+                }
+            }
+        }
+        T* Found() const {
+            if (m_exact != nullptr) {
+                return m_exact;
+            }
+            return m_other != nullptr ? m_other : m_thresholdLine;
+        }
+
+    private:
+        template <class U>
+        struct IsArrayOf : std::false_type {};
+        template <std::size_t N>
+        struct IsArrayOf<std::array<T, N>> : std::true_type {};
+        void VisitThresholds(indicators::Thresholds& thresholds) {
+            const int k = ThresholdIndex(m_paramId);
+            T* line = nullptr;
+            if constexpr (std::is_same_v<T, LOGPEN>) {
+                if (k >= 0) {
+                    m_exact = &thresholds.pens[static_cast<std::size_t>(k)];
+                }
+            } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double>) {
+                auto& row = [&thresholds]() -> auto& {
+                    if constexpr (std::is_same_v<T, bool>) {
+                        return thresholds.shown;
+                    } else {
+                        return thresholds.levels;
+                    }
+                }
+                ();
+                line = &row[0];
+                if (k >= 0) {
+                    m_exact = &row[static_cast<std::size_t>(k)];
+                }
+            }
+            if (m_thresholdLine == nullptr) {
+                m_thresholdLine = line;
+            }
+        }
+
+        int m_paramId;
+        T* m_exact = nullptr;
+        T* m_other = nullptr;
+        T* m_thresholdLine = nullptr;
+    };
+
+    // Loads the settings file over the current settings and keeps the
+    // result only when it is sound as a whole.
+    template <class Settings>
+    static void LoadSoundSettings(Settings& current) {
+        Settings loaded = current;
+        SettingsWalk walk(true);
+        Settings::Fields(walk, loaded);
+        if (loaded.IsSound()) {
+            current = loaded;
+        }
+    }
     template <class Settings>
     static void LoadSoundSettings(Settings& current, void (*walkSettings)(SettingsWalk&, Settings&)) {
         Settings loaded = current;
@@ -228,12 +465,59 @@ protected:
             current = loaded;
         }
     }
-    // Whether the settings file took every value.
     template <class Settings>
     static bool SaveSettingsOf(Settings settings, void (*walkSettings)(SettingsWalk&, Settings&)) {
         SettingsWalk walk(false);
         walkSettings(walk, settings);
         return walk.Saved();
+    }
+    // Whether the settings file took every value.
+    template <class Settings>
+    static bool SaveSettingsOf(Settings settings) {
+        SettingsWalk walk(false);
+        Settings::Fields(walk, settings);
+        return walk.Saved();
+    }
+    template <class Settings>
+    static bool FieldsSound(const Settings& settings) {
+        Settings copy = settings;
+        SoundCheck check;
+        Settings::Fields(check, copy);
+        return check.Sound();
+    }
+    template <class Settings>
+    static std::size_t BlockBytes(const Settings& settings, std::uint8_t fileVersion) {
+        Settings copy = settings;
+        ByteCount count(fileVersion);
+        Settings::Fields(count, copy);
+        return count.Bytes();
+    }
+    template <class Settings>
+    static void WriteBlock(plat::ArchiveWriter& out, const Settings& settings) {
+        Settings copy = settings;
+        BlockWriter writer(out);
+        Settings::Fields(writer, copy);
+    }
+    // The fields of a block read over start; throws plat::ArchiveError
+    // unless they are sound.
+    template <class Settings>
+    Settings ReadBlock(plat::ArchiveReader& in, std::uint8_t fileVersion, Settings start) const {
+        BlockReader reader(in, fileVersion);
+        Settings::Fields(reader, start);
+        if (!start.IsSound()) {
+            ThrowUnsound();
+        }
+        return start;
+    }
+    // The protocol of a parameter: a read answers the field the id reaches,
+    // a write stores value and answers writeAnswer; an id reaching no field
+    // answers writeAnswer.
+    template <class T, class Settings>
+    static T AccessParam(bool get, Settings& settings, int paramId, const T& value, const T& writeAnswer) {
+        ParamFinder<T> finder(paramId);
+        Settings::Fields(finder, settings);
+        T* field = finder.Found();
+        return field != nullptr ? Access(get, *field, value, writeAnswer) : writeAnswer;
     }
 
     // Block fields, little-endian without padding.
@@ -246,6 +530,64 @@ protected:
     static void ReadThresholds(plat::ArchiveReader& in, Thresholds& thresholds);
     static constexpr std::size_t kPenBytes = 16;
     static constexpr std::size_t kThresholdBytes = 4 + 4 * kPenBytes + 4 * 8;
+    // One field's encoding in a block, its width and its soundness.
+    static void WriteValue(plat::ArchiveWriter& out, std::int32_t value);
+    static void WriteValue(plat::ArchiveWriter& out, COLORREF value);
+    static void WriteValue(plat::ArchiveWriter& out, double value);
+    static void WriteValue(plat::ArchiveWriter& out, bool value) { WriteBool(out, value); }
+    static void WriteValue(plat::ArchiveWriter& out, const LOGPEN& value) { WritePen(out, value); }
+    static void WriteValue(plat::ArchiveWriter& out, const Thresholds& value) { WriteThresholds(out, value); }
+    template <class T, std::size_t N>
+    static void WriteValue(plat::ArchiveWriter& out, const std::array<T, N>& values) {
+        for (const T& value : values) {
+            WriteValue(out, value);
+        }
+    }
+    static void ReadValue(plat::ArchiveReader& in, std::int32_t& value);
+    static void ReadValue(plat::ArchiveReader& in, COLORREF& value);
+    static void ReadValue(plat::ArchiveReader& in, double& value);
+    static void ReadValue(plat::ArchiveReader& in, bool& value) { value = ReadBool(in); }
+    static void ReadValue(plat::ArchiveReader& in, LOGPEN& value) { value = ReadPen(in); }
+    static void ReadValue(plat::ArchiveReader& in, Thresholds& value) { ReadThresholds(in, value); }
+    template <class T, std::size_t N>
+    static void ReadValue(plat::ArchiveReader& in, std::array<T, N>& values) {
+        for (T& value : values) {
+            ReadValue(in, value);
+        }
+    }
+    static constexpr std::size_t BytesOf(std::int32_t /*value*/) { return 4; }
+    static constexpr std::size_t BytesOf(COLORREF /*value*/) { return 4; }
+    static constexpr std::size_t BytesOf(double /*value*/) { return 8; }
+    static constexpr std::size_t BytesOf(bool /*value*/) { return 1; }
+    static constexpr std::size_t BytesOf(const LOGPEN& /*value*/) { return kPenBytes; }
+    static constexpr std::size_t BytesOf(const Thresholds& /*value*/) { return kThresholdBytes; }
+    template <class T, std::size_t N>
+    static constexpr std::size_t BytesOf(const std::array<T, N>& values) {
+        return N * BytesOf(values[0]);
+    }
+    static bool IsSoundValue(const FieldSpec& spec, std::int32_t value) {
+        return value >= spec.range.low && value <= spec.range.high;
+    }
+    static bool IsSoundValue(const FieldSpec& spec, double value) {
+        return spec.rule == nullptr || spec.rule(value);
+    }
+    static bool IsSoundValue(const FieldSpec& /*spec*/, bool /*value*/) { return true; }
+    static bool IsSoundValue(const FieldSpec& /*spec*/, COLORREF /*value*/) { return true; }
+    static bool IsSoundValue(const FieldSpec& /*spec*/, const LOGPEN& value) { return IsSoundPen(value); }
+    static bool IsSoundValue(const FieldSpec& /*spec*/, const Thresholds& value) {
+        return AreSoundThresholds(value);
+    }
+    template <class T, std::size_t N>
+    static bool IsSoundValue(const FieldSpec& spec, const std::array<T, N>& values) {
+        for (const T& value : values) {
+            if (!IsSoundValue(spec, value)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The error of a block whose fields are out of range.
+    [[noreturn]] void ThrowUnsound() const;
 
     // Range checks shared by the classes' settings.
     static bool IsPeriod(std::int32_t value) { return value >= 1 && value <= kMaxPeriod; }

@@ -21,6 +21,9 @@ namespace indicators {
 class Indicator_FSTO : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 18;
+    static constexpr int kSmoothingParam = 1;
+    static constexpr int kCalcTypeParam = 2;
+    static constexpr int kKPenParam = 0;
     static constexpr int kKSeries = 18;
 
     struct Settings {
@@ -37,7 +40,9 @@ public:
         std::int32_t arrowsShown = 0;
         COLORREF arrowColor = RGB(255, 0, 0);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -60,7 +65,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -13,19 +13,22 @@ constexpr std::string_view kWord = "GTR";
 constexpr int kTypeChoices = 5;
 constexpr int kSourceChoices = 8;
 
-bool IsOffset(std::int32_t offset) {
-    return offset >= -Indicator_Data::kMaxPeriod && offset <= Indicator_Data::kMaxPeriod;
-}
-
 }  // namespace
 
-bool Indicator_GTR::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && IsPeriod(jawsPeriod) && IsPeriod(teethPeriod) && IsPeriod(lipsPeriod) &&
-           IsOffset(jawsOffset) && IsOffset(teethOffset) && IsOffset(lipsOffset) &&
-           IsChoice(averageType, kTypeChoices) && IsChoice(priceSource, kSourceChoices) &&
-           IsSoundPen(upPen) && IsSoundPen(downPen) && AreSoundThresholds(thresholds);
+template <class Visitor>
+void Indicator_GTR::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_GTR_PERIOD_JAWS", s.jawsPeriod, kPeriodRange);
+    v.Int(kTeethPeriodParam, "VAL_INDICATOR_GTR_PERIOD_TEETH", s.teethPeriod, kPeriodRange);
+    v.Int(kLipsPeriodParam, "VAL_INDICATOR_GTR_PERIOD_LIPS", s.lipsPeriod, kPeriodRange);
+    v.Int(kJawsOffsetParam, "VAL_INDICATOR_GTR_OFFSET_JAWS", s.jawsOffset, kOffsetRange);
+    v.Int(kTeethOffsetParam, "VAL_INDICATOR_GTR_OFFSET_TEETH", s.teethOffset, kOffsetRange);
+    v.Int(kLipsOffsetParam, "VAL_INDICATOR_GTR_OFFSET_LIPS", s.lipsOffset, kOffsetRange);
+    v.Int(kAverageTypeParam, "VAL_INDICATOR_GTR_TYPE", s.averageType, Choices(kTypeChoices));
+    v.Int(kPriceSourceParam, "VAL_INDICATOR_GTR_DATA", s.priceSource, Choices(kSourceChoices));
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_GTRUP", s.upPen);
+    v.Pen(kDownPenParam, "LOGPEN_INDICATOR_GTRDOWN", s.downPen);
+    v.Thresholds(kWord, s.thresholds);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_GTR", s.thresholdKind, kFlagRange);
 }
 
 Indicator_GTR::Indicator_GTR() {
@@ -51,97 +54,44 @@ void Indicator_GTR::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_GTR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_GTR_PERIOD_JAWS", s.jawsPeriod);
-    walk.Field("VAL_INDICATOR_GTR_PERIOD_TEETH", s.teethPeriod);
-    walk.Field("VAL_INDICATOR_GTR_PERIOD_LIPS", s.lipsPeriod);
-    walk.Field("VAL_INDICATOR_GTR_OFFSET_JAWS", s.jawsOffset);
-    walk.Field("VAL_INDICATOR_GTR_OFFSET_TEETH", s.teethOffset);
-    walk.Field("VAL_INDICATOR_GTR_OFFSET_LIPS", s.lipsOffset);
-    walk.Field("VAL_INDICATOR_GTR_TYPE", s.averageType);
-    walk.Field("VAL_INDICATOR_GTR_DATA", s.priceSource);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_GTR", s.thresholdKind);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_GTRUP", s.upPen);
-    walk.Field("LOGPEN_INDICATOR_GTRDOWN", s.downPen);
-}
-
 void Indicator_GTR::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_GTR::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_GTR::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_GTR::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_GTR::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN* pen = paramId == 1 ? &m_settings.downPen : &m_settings.upPen;
-    if (k >= 0) {
-        pen = &m_settings.thresholds.pens[static_cast<std::size_t>(k)];
-    }
-    return Access(get, *pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_GTR::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_GTR::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_GTR::IntParam(bool get, int paramId, int value) {
-    Settings& s = m_settings;
-    const int k = ThresholdIndex(paramId);
-    if (k >= 0) {
-        return Access(get, s.thresholdKind[static_cast<std::size_t>(k)], value, -1);
-    }
-    std::int32_t* const fields[] = {&s.jawsPeriod,  &s.teethPeriod, &s.lipsPeriod,  &s.jawsOffset,
-                                    &s.teethOffset, &s.lipsOffset,  &s.averageType, &s.priceSource};
-    const int field = paramId >= 1 && paramId <= 7 ? paramId : 0;
-    return Access(get, *fields[field], value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_GTR::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 8 * 4 + 2 * kPenBytes + kThresholdBytes + 4 * 4;
+std::size_t Indicator_GTR::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_GTR::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    for (std::int32_t v : {s.jawsPeriod, s.teethPeriod, s.lipsPeriod, s.jawsOffset, s.teethOffset,
-                           s.lipsOffset, s.averageType, s.priceSource}) {
-        out.WriteInt32(v);
-    }
-    WritePen(out, s.upPen);
-    WritePen(out, s.downPen);
-    WriteThresholds(out, s.thresholds);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_GTR::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    for (std::int32_t* field : {&read.jawsPeriod, &read.teethPeriod, &read.lipsPeriod, &read.jawsOffset,
-                                &read.teethOffset, &read.lipsOffset, &read.averageType, &read.priceSource}) {
-        *field = in.ReadInt32();
-    }
-    read.upPen = ReadPen(in);
-    read.downPen = ReadPen(in);
-    ReadThresholds(in, read.thresholds);
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError(
-            "indicator block GTR: a period, offset, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_GTR::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

@@ -23,6 +23,14 @@ namespace indicators {
 class Indicator_GTR : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 5;
+    static constexpr int kTeethPeriodParam = 1;
+    static constexpr int kLipsPeriodParam = 2;
+    static constexpr int kJawsOffsetParam = 3;
+    static constexpr int kTeethOffsetParam = 4;
+    static constexpr int kLipsOffsetParam = 5;
+    static constexpr int kAverageTypeParam = 6;
+    static constexpr int kPriceSourceParam = 7;
+    static constexpr int kDownPenParam = 1;
     static constexpr int kUpSeries = 5;
     static constexpr int kDownSeries = 60;
 
@@ -44,7 +52,9 @@ public:
             {0.0, 0.0, 0.0, 0.0}};
         std::array<std::int32_t, 4> thresholdKind{1, 1, 1, 1};
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -67,7 +77,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

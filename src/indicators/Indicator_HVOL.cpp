@@ -11,8 +11,12 @@ constexpr std::string_view kWord = "HVOL";
 
 }  // namespace
 
-bool Indicator_HVOL::Settings::IsSound() const {
-    return IsPeriod(period) && IsSoundPen(mainPen) && AreSoundThresholds(thresholds);
+template <class Visitor>
+void Indicator_HVOL::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_HVOL", s.period, kPeriodRange);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_HVOL", s.mainPen);
+    v.Bool(kOtherParam, "BOOL_INDICATOR_RELATIVE_HVOL", s.relativeScale);
+    v.Thresholds(kWord, s.thresholds);
 }
 
 Indicator_HVOL::Indicator_HVOL() {
@@ -36,68 +40,44 @@ void Indicator_HVOL::SetDefaults() {
     m_settings.relativeScale = relativeScale;
 }
 
-void Indicator_HVOL::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PERIOD_HVOL", s.period);
-    walk.Field("BOOL_INDICATOR_RELATIVE_HVOL", s.relativeScale);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_HVOL", s.mainPen);
-}
-
 void Indicator_HVOL::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_HVOL::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_HVOL::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_HVOL::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_HVOL::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0 ? m_settings.thresholds.pens[static_cast<std::size_t>(k)] : m_settings.mainPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_HVOL::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_HVOL::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    bool& field =
-        k >= 0 ? m_settings.thresholds.shown[static_cast<std::size_t>(k)] : m_settings.relativeScale;
-    return Access(get, field, value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
-int Indicator_HVOL::IntParam(bool get, int /*paramId*/, int value) {
-    return Access(get, m_settings.period, value, -1);
+int Indicator_HVOL::IntParam(bool get, int paramId, int value) {
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_HVOL::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + kPenBytes + 1 + kThresholdBytes;
+std::size_t Indicator_HVOL::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_HVOL::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    WritePen(out, s.mainPen);
-    WriteBool(out, s.relativeScale);
-    WriteThresholds(out, s.thresholds);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_HVOL::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.period = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    read.relativeScale = ReadBool(in);
-    ReadThresholds(in, read.thresholds);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block HVOL: the period, a pen or a level is out of range");
-    }
-    m_settings = read;
+void Indicator_HVOL::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

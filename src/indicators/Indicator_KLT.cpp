@@ -18,11 +18,22 @@ constexpr std::string_view kMultiplierKey = "VAL_OVERLAY_KLT_MULT";
 
 }  // namespace
 
-bool Indicator_KLT::Settings::IsSound() const {
-    return IsPeriod(period) && IsPeriod(atrPeriod) && IsChoice(bandSource, kBandSourceChoices) &&
-           IsChoice(averageType, kTypeChoices) && std::isfinite(multiplier) &&
-           std::fabs(multiplier) <= kMaxMultiplier && IsSoundPen(upperPen) && IsSoundPen(middlePen) &&
-           IsSoundPen(lowerPen);
+template <class Visitor>
+void Indicator_KLT::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_KLT", s.shown, kSettingsOnly);
+    v.Int(kOtherParam, "VAL_OVERLAY_KLT_PERIOD", s.period, kPeriodRange);
+    v.Int(kAverageTypeParam, "VAL_OVERLAY_KLT_TYPE", s.averageType, Choices(kTypeChoices));
+    v.Pen(kOtherParam, "LOGPEN_OVERLAY_KLT_UPPER", s.upperPen);
+    v.Pen(kMiddlePenParam, "LOGPEN_OVERLAY_KLT_MIDDLE", s.middlePen);
+    v.Pen(kLowerPenParam, "LOGPEN_OVERLAY_KLT_LOWER", s.lowerPen);
+    v.Int(kAtrPeriodParam, "VAL_OVERLAY_KLT_PERIODATR", s.atrPeriod, kPeriodRange);
+    v.Double(kOtherParam, kMultiplierKey, s.multiplier, [](double multiplier) {
+        return std::isfinite(multiplier) && std::fabs(multiplier) <= kMaxMultiplier;
+    });
+    v.Int(kBandSourceParam, "VAL_OVERLAY_KLT_WHICH", s.bandSource, Choices(kBandSourceChoices));
+    // Blocks repeat the average type and the band source; the repeats count.
+    v.Int(kNoParam, {}, s.averageType, Choices(kTypeChoices));
+    v.Int(kNoParam, {}, s.bandSource, Choices(kBandSourceChoices));
 }
 
 Indicator_KLT::Indicator_KLT() {
@@ -46,22 +57,10 @@ void Indicator_KLT::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_KLT::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_KLT", s.shown);
-    walk.Field("VAL_OVERLAY_KLT_PERIOD", s.period);
-    walk.Field("VAL_OVERLAY_KLT_PERIODATR", s.atrPeriod);
-    walk.Field("VAL_OVERLAY_KLT_WHICH", s.bandSource);
-    walk.Field("VAL_OVERLAY_KLT_TYPE", s.averageType);
-    walk.Field(kMultiplierKey, s.multiplier);
-    walk.Field("LOGPEN_OVERLAY_KLT_UPPER", s.upperPen);
-    walk.Field("LOGPEN_OVERLAY_KLT_MIDDLE", s.middlePen);
-    walk.Field("LOGPEN_OVERLAY_KLT_LOWER", s.lowerPen);
-}
-
 void Indicator_KLT::LoadSettings() {
     Settings loaded = m_settings;
     SettingsWalk walk(true);
-    WalkSettings(walk, loaded);
+    Settings::Fields(walk, loaded);
     if (!(loaded.multiplier > 0.0)) {
         loaded.multiplier = kDefaultMultiplier;
     }
@@ -71,82 +70,41 @@ void Indicator_KLT::LoadSettings() {
 }
 
 bool Indicator_KLT::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_KLT::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_KLT::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_KLT::LinePen(bool get, int paramId, const LOGPEN& value) {
-    LOGPEN& pen = paramId == 1   ? m_settings.middlePen
-                  : paramId == 2 ? m_settings.lowerPen
-                                 : m_settings.upperPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_KLT::DoubleParam(bool get, int /*paramId*/, double value) {
-    return Access(get, m_settings.multiplier, value, -1.0);
+double Indicator_KLT::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
-bool Indicator_KLT::BoolParam(bool get, int /*paramId*/, bool value) {
-    return Access(get, m_settings.shown, value, false);
+bool Indicator_KLT::BoolParam(bool get, int paramId, bool value) {
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_KLT::IntParam(bool get, int paramId, int value) {
-    std::int32_t* field = &m_settings.period;
-    switch (paramId) {
-        case 1:
-            field = &m_settings.atrPeriod;
-            break;
-        case 2:
-            field = &m_settings.bandSource;
-            break;
-        case 3:
-            field = &m_settings.averageType;
-            break;
-        default:
-            break;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_KLT::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + 4 + 3 * kPenBytes + 4 + 8 + 4 + 4 + 4;
+std::size_t Indicator_KLT::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 // The layout holds averageType and bandSource twice; every copy is written.
 void Indicator_KLT::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.averageType);
-    WritePen(out, s.upperPen);
-    WritePen(out, s.middlePen);
-    WritePen(out, s.lowerPen);
-    out.WriteInt32(s.atrPeriod);
-    out.WriteDouble(s.multiplier);
-    out.WriteInt32(s.bandSource);
-    out.WriteInt32(s.averageType);
-    out.WriteInt32(s.bandSource);
+    WriteBlock(out, m_settings);
 }
 
 // Every copy is read in order; the last copy of a field is the one kept.
-void Indicator_KLT::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read = m_settings;
-    read.period = in.ReadInt32();
-    read.averageType = in.ReadInt32();
-    read.upperPen = ReadPen(in);
-    read.middlePen = ReadPen(in);
-    read.lowerPen = ReadPen(in);
-    read.atrPeriod = in.ReadInt32();
-    read.multiplier = in.ReadDouble();
-    read.bandSource = in.ReadInt32();
-    read.averageType = in.ReadInt32();
-    read.bandSource = in.ReadInt32();
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block KLT: a period, choice, multiplier or pen is out of range");
-    }
-    m_settings = read;
+void Indicator_KLT::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -21,6 +21,11 @@ namespace indicators {
 class Indicator_KLT : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 37;
+    static constexpr int kAtrPeriodParam = 1;
+    static constexpr int kBandSourceParam = 2;
+    static constexpr int kAverageTypeParam = 3;
+    static constexpr int kMiddlePenParam = 1;
+    static constexpr int kLowerPenParam = 2;
     static constexpr int kMiddleSeries = 37;
     static constexpr int kUpperSeries = 111;
     static constexpr int kLowerSeries = 112;
@@ -37,7 +42,9 @@ public:
         LOGPEN middlePen = MakePen(PS_SOLID, 1, RGB(255, 0, 0));
         LOGPEN lowerPen = MakePen(PS_SOLID, 1, RGB(0, 0, 255));
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -61,7 +68,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -23,15 +23,24 @@ std::string RocKey(std::size_t k) {
 
 }  // namespace
 
-bool Indicator_KST::Settings::IsSound() const {
-    auto allPeriods = [](const std::array<std::int32_t, 4>& periods) {
-        return std::all_of(periods.begin(), periods.end(), [](std::int32_t p) { return IsPeriod(p); });
-    };
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && allPeriods(rocPeriods) && allPeriods(averagePeriods) &&
-           IsChoice(averageType, kAverageTypes) && IsSoundPen(mainPen) && AreSoundThresholds(thresholds) &&
-           IsChoice(arrowsShown, 2) && IsPeriod(triggerPeriod) && IsSoundPen(triggerPen);
+template <class Visitor>
+void Indicator_KST::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, RocKey(0), s.rocPeriods[0], kPeriodRange);
+    for (std::size_t k = 1; k < s.rocPeriods.size(); ++k) {
+        v.Int(kRocPeriodParam + static_cast<int>(k), RocKey(k), s.rocPeriods[k], kPeriodRange);
+    }
+    for (std::size_t k = 0; k < s.averagePeriods.size(); ++k) {
+        v.Int(kAveragePeriodParam + static_cast<int>(k), kAverageKeys[k], s.averagePeriods[k], kPeriodRange);
+    }
+    v.Int(kAverageTypeParam, "VAL_INDICATOR_KST_TYPE", s.averageType, Choices(kAverageTypes));
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_KST", s.mainPen);
+    v.Thresholds(kWord, s.thresholds);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_KST", s.thresholdKind, kFlagRange);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_KST", s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_KST", s.arrowColor);
+    v.Int(kTriggerPeriodParam, "VAL_INDICATOR_KST_PERIOD_TRIG", s.triggerPeriod, kPeriodRange);
+    v.Int(kDrawnTypeParam, "VAL_INDICATOR_KST_DRAWN_TYPE", s.drawnType);
+    v.Pen(kTriggerPenParam, "LOGPEN_INDICATOR_KST_TRIG", s.triggerPen);
 }
 
 Indicator_KST::Indicator_KST() {
@@ -64,120 +73,44 @@ void Indicator_KST::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_KST::WalkSettings(SettingsWalk& walk, Settings& s) {
-    for (std::size_t k = 0; k < 4; ++k) {
-        walk.Field(RocKey(k), s.rocPeriods[k]);
-        walk.Field(kAverageKeys[k], s.averagePeriods[k]);
-    }
-    walk.Field("VAL_INDICATOR_KST_TYPE", s.averageType);
-    walk.Field("VAL_INDICATOR_KST_DRAWN_TYPE", s.drawnType);
-    walk.Field("VAL_INDICATOR_KST_PERIOD_TRIG", s.triggerPeriod);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_KST", s.thresholdKind);
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_KST", s.arrowsShown);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_KST", s.mainPen);
-    walk.Field("LOGPEN_INDICATOR_KST_TRIG", s.triggerPen);
-    walk.Field("COLOR_INDICATOR_ARROW_KST", s.arrowColor);
-}
-
 void Indicator_KST::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_KST::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_KST::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_KST::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_KST::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0         ? m_settings.thresholds.pens[static_cast<std::size_t>(k)]
-                  : paramId == 1 ? m_settings.triggerPen
-                                 : m_settings.mainPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_KST::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_KST::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_KST::IntParam(bool get, int paramId, int value) {
-    const int k = ThresholdIndex(paramId);
-    Settings& s = m_settings;
-    std::int32_t* field = &s.rocPeriods[0];
-    if (k >= 0) {
-        field = &s.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId >= 1 && paramId <= 3) {
-        field = &s.rocPeriods[static_cast<std::size_t>(paramId)];
-    } else if (paramId >= 4 && paramId <= 7) {
-        field = &s.averagePeriods[static_cast<std::size_t>(paramId - 4)];
-    } else if (paramId == 8) {
-        field = &s.averageType;
-    } else if (paramId == 9) {
-        field = &s.drawnType;
-    } else if (paramId == 10) {
-        field = &s.triggerPeriod;
-    } else if (paramId == kArrowsShownParam) {
-        field = &s.arrowsShown;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_KST::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 * 4 + 4 * 4 + 4 + kPenBytes + kThresholdBytes + 4 * 4 + 4 + 4 + 4 + 4 + kPenBytes;
+std::size_t Indicator_KST::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_KST::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    for (std::int32_t period : s.rocPeriods) {
-        out.WriteInt32(period);
-    }
-    for (std::int32_t period : s.averagePeriods) {
-        out.WriteInt32(period);
-    }
-    out.WriteInt32(s.averageType);
-    WritePen(out, s.mainPen);
-    WriteThresholds(out, s.thresholds);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
-    out.WriteInt32(s.triggerPeriod);
-    out.WriteInt32(s.drawnType);
-    WritePen(out, s.triggerPen);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_KST::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    for (std::int32_t& period : read.rocPeriods) {
-        period = in.ReadInt32();
-    }
-    for (std::int32_t& period : read.averagePeriods) {
-        period = in.ReadInt32();
-    }
-    read.averageType = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    ReadThresholds(in, read.thresholds);
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    read.triggerPeriod = in.ReadInt32();
-    read.drawnType = in.ReadInt32();
-    read.triggerPen = ReadPen(in);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block KST: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_KST::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

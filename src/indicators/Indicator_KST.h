@@ -24,6 +24,12 @@ namespace indicators {
 class Indicator_KST : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 7;
+    static constexpr int kRocPeriodParam = 0;
+    static constexpr int kAveragePeriodParam = 4;
+    static constexpr int kAverageTypeParam = 8;
+    static constexpr int kDrawnTypeParam = 9;
+    static constexpr int kTriggerPeriodParam = 10;
+    static constexpr int kTriggerPenParam = 1;
     static constexpr int kKstSeries = 7;
 
     struct Settings {
@@ -43,7 +49,9 @@ public:
         std::int32_t drawnType = 1;
         LOGPEN triggerPen = MakePen(PS_SOLID, 1, RGB(255, 0, 0));
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -66,7 +74,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

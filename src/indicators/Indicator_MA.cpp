@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kTypeChoices = 5;
 constexpr int kSourceChoices = 8;
+constexpr int kFirstShownId = 1;
 constexpr int kFirstSourceId = 6;
 constexpr int kFirstPeriodId = 12;
 constexpr int kFirstOffsetId = 18;
@@ -22,15 +23,35 @@ std::string LineKey(const char* prefix, std::size_t line) {
 
 }  // namespace
 
-bool Indicator_MA::Settings::IsSound() const {
+template <class Visitor>
+void Indicator_MA::Settings::Fields(Visitor& v, Settings& s) {
+    // Older blocks lack the arrow fields: they keep their present values.
+    constexpr auto kArrowsFrom = static_cast<std::uint8_t>(kArrowFileVersion + 1);
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_MA", s.shown, kSettingsOnly);
     for (std::size_t k = 0; k < kLines; ++k) {
-        if (!IsChoice(type[k], kTypeChoices) || !IsChoice(source[k], kSourceChoices) ||
-            !IsPeriod(period[k]) || offset[k] < -kMaxPeriod || offset[k] > kMaxPeriod ||
-            !IsSoundPen(pens[k])) {
-            return false;
-        }
+        v.Bool(kFirstShownId + static_cast<int>(k), LineKey("BOOL_OVERLAY_SHOW_MA_", k), s.lineShown[k]);
     }
-    return IsChoice(arrowsShown, 2);
+    for (std::size_t k = 0; k < kLines; ++k) {
+        v.Int(k == 0 ? kOtherParam : static_cast<int>(k), LineKey("VAL_OVERLAY_MA_TYPE_", k), s.type[k],
+              Choices(kTypeChoices));
+    }
+    for (std::size_t k = 0; k < kLines; ++k) {
+        v.Int(kFirstSourceId + static_cast<int>(k), LineKey("VAL_OVERLAY_MA_DATA_", k), s.source[k],
+              Choices(kSourceChoices));
+    }
+    for (std::size_t k = 0; k < kLines; ++k) {
+        v.Int(kFirstPeriodId + static_cast<int>(k), LineKey("VAL_OVERLAY_MA_PERIOD_", k), s.period[k],
+              kPeriodRange);
+    }
+    for (std::size_t k = 0; k < kLines; ++k) {
+        v.Pen(k == 0 ? kOtherParam : static_cast<int>(k), LineKey("LOGPEN_OVERLAY_MA_", k), s.pens[k]);
+    }
+    for (std::size_t k = 0; k < kLines; ++k) {
+        v.Int(kFirstOffsetId + static_cast<int>(k), LineKey("VAL_OVERLAY_MA_OFFSET_", k), s.offset[k],
+              kOffsetRange);
+    }
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_MA", s.arrowColor, kArrowsFrom);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_MA", s.arrowsShown, kFlagRange, kArrowsFrom);
 }
 
 Indicator_MA::Indicator_MA() {
@@ -122,115 +143,44 @@ void Indicator_MA::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_MA::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_MA", s.shown);
-    for (std::size_t k = 0; k < kLines; ++k) {
-        walk.Field(LineKey("BOOL_OVERLAY_SHOW_MA_", k), s.lineShown[k]);
-        walk.Field(LineKey("VAL_OVERLAY_MA_TYPE_", k), s.type[k]);
-        walk.Field(LineKey("VAL_OVERLAY_MA_DATA_", k), s.source[k]);
-        walk.Field(LineKey("VAL_OVERLAY_MA_PERIOD_", k), s.period[k]);
-        walk.Field(LineKey("VAL_OVERLAY_MA_OFFSET_", k), s.offset[k]);
-        walk.Field(LineKey("LOGPEN_OVERLAY_MA_", k), s.pens[k]);
-    }
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MA", s.arrowsShown);
-    walk.Field("COLOR_INDICATOR_ARROW_MA", s.arrowColor);
-}
-
 void Indicator_MA::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_MA::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_MA::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, COLORREF{0});
+COLORREF Indicator_MA::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_MA::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const std::size_t k = paramId >= 1 && paramId < kLines ? static_cast<std::size_t>(paramId) : 0;
-    return Access(get, m_settings.pens[k], value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_MA::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
-    return -1.0;
+double Indicator_MA::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_MA::BoolParam(bool get, int paramId, bool value) {
-    bool& flag = paramId >= 1 && paramId <= kLines
-                     ? m_settings.lineShown[static_cast<std::size_t>(paramId - 1)]
-                     : m_settings.shown;
-    return Access(get, flag, value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_MA::IntParam(bool get, int paramId, int value) {
-    Settings& s = m_settings;
-    std::int32_t* field = &s.type[0];
-    if (paramId >= 1 && paramId < kFirstSourceId) {
-        field = &s.type[static_cast<std::size_t>(paramId)];
-    } else if (paramId >= kFirstSourceId && paramId < kFirstPeriodId) {
-        field = &s.source[static_cast<std::size_t>(paramId - kFirstSourceId)];
-    } else if (paramId >= kFirstPeriodId && paramId < kFirstOffsetId) {
-        field = &s.period[static_cast<std::size_t>(paramId - kFirstPeriodId)];
-    } else if (paramId >= kFirstOffsetId && paramId < kFirstOffsetId + kLines) {
-        field = &s.offset[static_cast<std::size_t>(paramId - kFirstOffsetId)];
-    } else if (paramId == kArrowsShownParam) {
-        field = &s.arrowsShown;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
 std::size_t Indicator_MA::FieldBytes(std::uint8_t fileVersion) const {
-    const std::size_t arrows = fileVersion > kArrowFileVersion ? 4 + 4 : 0;
-    return kLines * (1 + 4 + 4 + 4 + kPenBytes + 4) + arrows;
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_MA::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    for (bool shown : s.lineShown) {
-        WriteBool(out, shown);
-    }
-    for (const auto* values : {&s.type, &s.source, &s.period}) {
-        for (std::int32_t v : *values) {
-            out.WriteInt32(v);
-        }
-    }
-    for (const LOGPEN& pen : s.pens) {
-        WritePen(out, pen);
-    }
-    for (std::int32_t v : s.offset) {
-        out.WriteInt32(v);
-    }
-    out.WriteUInt32(s.arrowColor);
-    out.WriteInt32(s.arrowsShown);
+    WriteBlock(out, m_settings);
 }
 
 void Indicator_MA::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
-    // Older blocks lack the arrow fields: they keep their present values.
-    Settings read = m_settings;
-    for (std::size_t k = 0; k < kLines; ++k) {
-        read.lineShown[k] = ReadBool(in);
-    }
-    for (auto* values : {&read.type, &read.source, &read.period}) {
-        for (std::int32_t& v : *values) {
-            v = in.ReadInt32();
-        }
-    }
-    for (LOGPEN& pen : read.pens) {
-        pen = ReadPen(in);
-    }
-    for (std::int32_t& v : read.offset) {
-        v = in.ReadInt32();
-    }
-    if (fileVersion > kArrowFileVersion) {
-        read.arrowColor = in.ReadUInt32();
-        read.arrowsShown = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block MA: a period, choice, offset or pen is out of range");
-    }
-    m_settings = read;
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -42,7 +42,9 @@ public:
         std::int32_t arrowsShown = 1;
         COLORREF arrowColor = RGB(178, 34, 34);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults; no line calculated.
@@ -70,7 +72,6 @@ public:
     bool IsLineCalculated(int line) const { return m_lineCalculated[static_cast<std::size_t>(line)].load(); }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -24,6 +24,8 @@ namespace indicators {
 class Indicator_MAC : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 34;
+    static constexpr int kShown10x8Param = 1;
+    static constexpr int kShown3x3Param = 2;
     static constexpr int kFirstSeries = 102;
     static constexpr std::size_t kLines = 4;
     static constexpr std::array<int, kLines> kPeriods{10, 8, 3, 3};
@@ -40,7 +42,9 @@ public:
             MakePen(PS_SOLID, 1, RGB(221, 160, 221)), MakePen(PS_SOLID, 1, RGB(250, 128, 114)),
             MakePen(PS_SOLID, 1, RGB(46, 139, 87)), MakePen(PS_SOLID, 1, RGB(0, 0, 205))};
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -63,7 +67,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -28,6 +28,18 @@ namespace indicators {
 class Indicator_MACD : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 8;
+    static constexpr int kSlowPeriodParam = 1;
+    static constexpr int kTriggerPeriodParam = 2;
+    static constexpr int kStyleParam = 3;
+    static constexpr int kCalcTypeParam = 4;
+    static constexpr int kBandPeriodParam = 5;
+    static constexpr int kBearPenParam = 1;
+    static constexpr int kTriggerPenParam = 2;
+    static constexpr int kBandPenParam = 3;
+    static constexpr int kColorMovementParam = 1;
+    static constexpr int kBandsShownParam = 2;
+    static constexpr int kBandColorParam = 0;
+    static constexpr int kArrowColorParam = kThresholdParam;
     // Blocks after this file version carry the band fields.
     static constexpr std::uint8_t kBandlessFileVersion = 10;
 
@@ -56,7 +68,9 @@ public:
         LOGPEN bandPen = MakePen(PS_SOLID, 1, RGB(0, 0, 255));
         COLORREF bandColor = RGB(255, 255, 0);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -79,7 +93,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     // A block up to kBandlessFileVersion leaves the band fields as they were.

@@ -14,8 +14,13 @@ constexpr std::string_view kPowerKey = "VAL_OVERLAY_MAX_POWER";
 
 }  // namespace
 
-bool Indicator_MA_MAX::Settings::IsSound() const {
-    return IsPeriod(period) && std::isfinite(power) && std::fabs(power) <= kMaxPower && IsSoundPen(pen);
+template <class Visitor>
+void Indicator_MA_MAX::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_MAX", s.shown, kSettingsOnly);
+    v.Int(kOtherParam, "VAL_OVERLAY_MAX_PERIOD", s.period, kPeriodRange);
+    v.Double(kOtherParam, kPowerKey, s.power,
+             [](double power) { return std::isfinite(power) && std::fabs(power) <= kMaxPower; });
+    v.Pen(kOtherParam, "LOGPEN_OVERLAY_MAX", s.pen);
 }
 
 Indicator_MA_MAX::Indicator_MA_MAX() {
@@ -36,60 +41,44 @@ void Indicator_MA_MAX::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_MA_MAX::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_MAX", s.shown);
-    walk.Field("VAL_OVERLAY_MAX_PERIOD", s.period);
-    walk.Field(kPowerKey, s.power);
-    walk.Field("LOGPEN_OVERLAY_MAX", s.pen);
-}
-
 void Indicator_MA_MAX::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_MA_MAX::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_MA_MAX::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_MA_MAX::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
-LOGPEN Indicator_MA_MAX::LinePen(bool get, int /*paramId*/, const LOGPEN& value) {
-    return Access(get, m_settings.pen, value, LOGPEN{});
+LOGPEN Indicator_MA_MAX::LinePen(bool get, int paramId, const LOGPEN& value) {
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_MA_MAX::DoubleParam(bool get, int /*paramId*/, double value) {
-    return Access(get, m_settings.power, value, -1.0);
+double Indicator_MA_MAX::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
-bool Indicator_MA_MAX::BoolParam(bool get, int /*paramId*/, bool value) {
-    return Access(get, m_settings.shown, value, false);
+bool Indicator_MA_MAX::BoolParam(bool get, int paramId, bool value) {
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
-int Indicator_MA_MAX::IntParam(bool get, int /*paramId*/, int value) {
-    return Access(get, m_settings.period, value, -1);
+int Indicator_MA_MAX::IntParam(bool get, int paramId, int value) {
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_MA_MAX::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + 8 + kPenBytes;
+std::size_t Indicator_MA_MAX::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_MA_MAX::WriteFields(plat::ArchiveWriter& out) const {
-    out.WriteInt32(m_settings.period);
-    out.WriteDouble(m_settings.power);
-    WritePen(out, m_settings.pen);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_MA_MAX::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read = m_settings;
-    read.period = in.ReadInt32();
-    read.power = in.ReadDouble();
-    read.pen = ReadPen(in);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block MAMAX: the period, power or pen is out of range");
-    }
-    m_settings = read;
+void Indicator_MA_MAX::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

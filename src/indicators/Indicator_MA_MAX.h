@@ -26,7 +26,9 @@ public:
         double power = 0.5;
         LOGPEN pen = MakePen(PS_SOLID, 1, RGB(72, 61, 139));
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -49,7 +51,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -11,9 +11,13 @@ constexpr std::string_view kWord = "MFI";
 
 }  // namespace
 
-bool Indicator_MFI::Settings::IsSound() const {
-    return IsPeriod(period) && IsSoundPen(mainPen) && AreSoundThresholds(thresholds) &&
-           IsChoice(arrowsShown, 2);
+template <class Visitor>
+void Indicator_MFI::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_MFI", s.period, kPeriodRange);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_MFI", s.mainPen);
+    v.Thresholds(kWord, s.thresholds);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
 }
 
 Indicator_MFI::Indicator_MFI() {
@@ -36,69 +40,44 @@ void Indicator_MFI::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_MFI::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PERIOD_MFI", s.period);
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_MFI", s.mainPen);
-    walk.Field("COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
-}
-
 void Indicator_MFI::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_MFI::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_MFI::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_MFI::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_MFI::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0 ? m_settings.thresholds.pens[static_cast<std::size_t>(k)] : m_settings.mainPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_MFI::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_MFI::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_MFI::IntParam(bool get, int paramId, int value) {
-    std::int32_t* field = paramId == kArrowsShownParam ? &m_settings.arrowsShown : &m_settings.period;
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_MFI::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + kPenBytes + kThresholdBytes + 4 + 4;
+std::size_t Indicator_MFI::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_MFI::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    WritePen(out, s.mainPen);
-    WriteThresholds(out, s.thresholds);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_MFI::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.period = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    ReadThresholds(in, read.thresholds);
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block MFI: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_MFI::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

@@ -32,7 +32,9 @@ public:
         std::int32_t arrowsShown = 0;
         COLORREF arrowColor = RGB(34, 139, 34);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -57,7 +59,6 @@ public:
     const std::vector<IndicatorRows3>& Rows() const { return m_rows; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

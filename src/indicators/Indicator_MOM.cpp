@@ -15,12 +15,18 @@ constexpr std::string_view kEndTag("</MOM>\0", 7);
 
 }  // namespace
 
-bool Indicator_MOM::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && IsPeriod(period) && IsPeriod(averagePeriod) && IsChoice(style, 2) &&
-           IsSoundPen(mainPen) && IsSoundPen(averagePen) && AreSoundThresholds(thresholds) &&
-           IsChoice(arrowsShown, 2);
+template <class Visitor>
+void Indicator_MOM::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kPeriodParam, "VAL_INDICATOR_PERIOD_MOM", s.period, kPeriodRange);
+    v.Int(kAveragePeriodParam, "VAL_INDICATOR_PERIOD_MOMMA", s.averagePeriod, kPeriodRange);
+    v.Int(kStyleParam, "VAL_INDICATOR_STYLE_MOM", s.style, kFlagRange);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_MOM", s.mainPen);
+    v.Pen(kAveragePenParam, "LOGPEN_INDICATOR_MOMMA", s.averagePen);
+    v.Bool(kOtherParam, "BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
+    v.Thresholds(kWord, s.thresholds);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind, kFlagRange);
 }
 
 Indicator_MOM::Indicator_MOM() {
@@ -47,67 +53,32 @@ void Indicator_MOM::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_MOM::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PERIOD_MOM", s.period);
-    walk.Field("VAL_INDICATOR_PERIOD_MOMMA", s.averagePeriod);
-    walk.Field("VAL_INDICATOR_STYLE_MOM", s.style);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind);
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown);
-    walk.Field("BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_MOM", s.mainPen);
-    walk.Field("LOGPEN_INDICATOR_MOMMA", s.averagePen);
-    walk.Field("COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
-}
-
 void Indicator_MOM::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_MOM::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_MOM::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_MOM::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_MOM::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN* pen = &m_settings.mainPen;
-    if (k >= 0) {
-        pen = &m_settings.thresholds.pens[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        pen = &m_settings.averagePen;
-    }
-    return Access(get, *pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_MOM::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_MOM::BoolParam(bool get, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    bool& flag = k >= 0 ? m_settings.thresholds.shown[static_cast<std::size_t>(k)] : m_settings.averageShown;
-    return Access(get, flag, value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_MOM::IntParam(bool get, int paramId, int value) {
-    const int k = ThresholdIndex(paramId);
-    std::int32_t* field = nullptr;
-    if (k >= 0) {
-        field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 0) {
-        field = &m_settings.period;
-    } else if (paramId == 1) {
-        field = &m_settings.averagePeriod;
-    } else if (paramId == 2) {
-        field = &m_settings.style;
-    } else if (paramId == kArrowsShownParam) {
-        field = &m_settings.arrowsShown;
-    }
-    return field != nullptr ? Access(get, *field, value, -1) : -1;
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
 bool Indicator_MOM::Serialize(plat::ArchiveWriter& out, std::uint8_t /*fileVersion*/) {
@@ -131,44 +102,16 @@ bool Indicator_MOM::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion)
     return true;
 }
 
-std::size_t Indicator_MOM::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 3 * 4 + 2 * kPenBytes + 1 + 4 + 4 + kThresholdBytes + 4 * 4;
+std::size_t Indicator_MOM::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_MOM::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.averagePeriod);
-    out.WriteInt32(s.style);
-    WritePen(out, s.mainPen);
-    WritePen(out, s.averagePen);
-    WriteBool(out, s.averageShown);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
-    WriteThresholds(out, s.thresholds);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_MOM::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.period = in.ReadInt32();
-    read.averagePeriod = in.ReadInt32();
-    read.style = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    read.averagePen = ReadPen(in);
-    read.averageShown = ReadBool(in);
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    ReadThresholds(in, read.thresholds);
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block MOM: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_MOM::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

@@ -27,6 +27,10 @@ namespace indicators {
 class Indicator_MOM : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 10;
+    static constexpr int kPeriodParam = 0;
+    static constexpr int kAveragePeriodParam = 1;
+    static constexpr int kStyleParam = 2;
+    static constexpr int kAveragePenParam = 1;
     static constexpr int kMomentumSeries = 10;
     static constexpr int kAverageSeries = 54;
 
@@ -46,7 +50,9 @@ public:
             {0.0, 0.0, 0.0, 0.0}};
         std::array<std::int32_t, 4> thresholdKind{1, 1, 1, 1};
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -73,7 +79,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -14,10 +14,11 @@ constexpr int kDailyMinutes = 1440;
 
 }  // namespace
 
-bool Indicator_OBV::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && IsSoundPen(mainPen) && AreSoundThresholds(thresholds);
+template <class Visitor>
+void Indicator_OBV::Settings::Fields(Visitor& v, Settings& s) {
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_OBV", s.mainPen);
+    v.Thresholds(kWord, s.thresholds);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind, kFlagRange);
 }
 
 Indicator_OBV::Indicator_OBV() {
@@ -39,36 +40,28 @@ void Indicator_OBV::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_OBV::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_OBV", s.mainPen);
-}
-
 void Indicator_OBV::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_OBV::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_OBV::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_OBV::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_OBV::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0 ? m_settings.thresholds.pens[static_cast<std::size_t>(k)] : m_settings.mainPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_OBV::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_OBV::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_OBV::IntParam(bool get, int paramId, int value) {
@@ -76,30 +69,16 @@ int Indicator_OBV::IntParam(bool get, int paramId, int value) {
     return Access(get, m_settings.thresholdKind[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1);
 }
 
-std::size_t Indicator_OBV::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return kPenBytes + kThresholdBytes + 4 * 4;
+std::size_t Indicator_OBV::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_OBV::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    WritePen(out, s.mainPen);
-    WriteThresholds(out, s.thresholds);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_OBV::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.mainPen = ReadPen(in);
-    ReadThresholds(in, read.thresholds);
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block OBV: a choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_OBV::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

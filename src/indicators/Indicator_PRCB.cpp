@@ -17,13 +17,20 @@ constexpr std::int32_t kMaxDeviation = 10000;
 
 }  // namespace
 
-bool Indicator_PRCB::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && IsPeriod(period) && IsChoice(bandType, kTypeChoices) &&
-           IsChoice(component, kComponentChoices) && deviation >= 0 && deviation <= kMaxDeviation &&
-           IsChoice(arrowsShown, 2) && AreSoundThresholds(thresholds) && IsSoundPen(upPen) &&
-           IsSoundPen(downPen);
+template <class Visitor>
+void Indicator_PRCB::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PRCB_PERIOD", s.period, kPeriodRange);
+    v.Int(kBandTypeParam, "VAL_INDICATOR_PRCB_TYPE", s.bandType, Choices(kTypeChoices));
+    v.Int(kComponentParam, "VAL_INDICATOR_PRCB_DATA", s.component, Choices(kComponentChoices));
+    v.Int(kDeviationParam, "VAL_INDICATOR_PRCB_DEVIATION", s.deviation, IntRange{0, kMaxDeviation});
+    v.Int(kStyleParam, "VAL_INDICATOR_PRCB_STYLE", s.style);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_PRCB_UP", s.upPen);
+    v.Pen(kDownPenParam, "LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
+    // Blocks keep the present thresholds.
+    v.Thresholds(kWord, s.thresholds, kSettingsOnly);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind, kFlagRange, kSettingsOnly);
 }
 
 Indicator_PRCB::Indicator_PRCB() {
@@ -46,101 +53,44 @@ void Indicator_PRCB::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_PRCB::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PRCB_PERIOD", s.period);
-    walk.Field("VAL_INDICATOR_PRCB_TYPE", s.bandType);
-    walk.Field("VAL_INDICATOR_PRCB_DATA", s.component);
-    walk.Field("VAL_INDICATOR_PRCB_DEVIATION", s.deviation);
-    walk.Field("VAL_INDICATOR_PRCB_STYLE", s.style);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind);
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_PRCB_UP", s.upPen);
-    walk.Field("LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
-    walk.Field("COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
-}
-
 void Indicator_PRCB::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_PRCB::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_PRCB::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_PRCB::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_PRCB::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0         ? m_settings.thresholds.pens[static_cast<std::size_t>(k)]
-                  : paramId == 1 ? m_settings.downPen
-                                 : m_settings.upPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_PRCB::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_PRCB::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_PRCB::IntParam(bool get, int paramId, int value) {
-    const int k = ThresholdIndex(paramId);
-    Settings& s = m_settings;
-    std::int32_t* field = &s.period;
-    if (k >= 0) {
-        field = &s.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        field = &s.bandType;
-    } else if (paramId == 2) {
-        field = &s.component;
-    } else if (paramId == 3) {
-        field = &s.deviation;
-    } else if (paramId == 4) {
-        field = &s.style;
-    } else if (paramId == kArrowsShownParam) {
-        field = &s.arrowsShown;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_PRCB::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 5 * 4 + 4 + 4 + 2 * kPenBytes;
+std::size_t Indicator_PRCB::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_PRCB::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.bandType);
-    out.WriteInt32(s.component);
-    out.WriteInt32(s.deviation);
-    out.WriteInt32(s.style);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
-    WritePen(out, s.upPen);
-    WritePen(out, s.downPen);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_PRCB::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    // The block has no thresholds; the present ones stay.
-    Settings read = m_settings;
-    read.period = in.ReadInt32();
-    read.bandType = in.ReadInt32();
-    read.component = in.ReadInt32();
-    read.deviation = in.ReadInt32();
-    read.style = in.ReadInt32();
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    read.upPen = ReadPen(in);
-    read.downPen = ReadPen(in);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block PRCB: a period, choice, deviation or pen is out of range");
-    }
-    m_settings = read;
+void Indicator_PRCB::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -27,6 +27,11 @@ namespace indicators {
 class Indicator_PRCB : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 23;
+    static constexpr int kBandTypeParam = 1;
+    static constexpr int kComponentParam = 2;
+    static constexpr int kDeviationParam = 3;
+    static constexpr int kStyleParam = 4;
+    static constexpr int kDownPenParam = 1;
 
     struct Settings {
         std::int32_t period = 20;
@@ -46,7 +51,9 @@ public:
         // The down pen's colour.
         COLORREF arrowColor = RGB(0, 0, 255);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -69,7 +76,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -12,10 +12,15 @@ constexpr int kCalcChoices = 2;
 
 }  // namespace
 
-bool Indicator_PRCR::Settings::IsSound() const {
+template <class Visitor>
+void Indicator_PRCR::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_PRCR", s.period, kPeriodRange);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_PRCR", s.mainPen);
     // The kernel treats every non-zero kind as 1; only the two offered ones are kept.
-    return IsPeriod(period) && IsChoice(calcType, kCalcChoices) && IsSoundPen(mainPen) &&
-           AreSoundThresholds(thresholds) && IsChoice(arrowsShown, 2);
+    v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_PRCR", s.calcType, Choices(kCalcChoices));
+    v.Thresholds(kWord, s.thresholds);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_PRCR", s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_PRCR", s.arrowColor);
 }
 
 Indicator_PRCR::Indicator_PRCR() {
@@ -38,77 +43,44 @@ void Indicator_PRCR::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_PRCR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PERIOD_PRCR", s.period);
-    walk.Field("VAL_INDICATOR_CALC_PRCR", s.calcType);
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_PRCR", s.arrowsShown);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("LOGPEN_INDICATOR_PRCR", s.mainPen);
-    walk.Field("COLOR_INDICATOR_ARROW_PRCR", s.arrowColor);
-}
-
 void Indicator_PRCR::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_PRCR::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_PRCR::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_PRCR::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_PRCR::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0 ? m_settings.thresholds.pens[static_cast<std::size_t>(k)] : m_settings.mainPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_PRCR::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_PRCR::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_PRCR::IntParam(bool get, int paramId, int value) {
-    std::int32_t* field = &m_settings.period;
-    if (paramId == 1) {
-        field = &m_settings.calcType;
-    } else if (paramId == kArrowsShownParam) {
-        field = &m_settings.arrowsShown;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_PRCR::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + kPenBytes + 4 + kThresholdBytes + 4 + 4;
+std::size_t Indicator_PRCR::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_PRCR::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    WritePen(out, s.mainPen);
-    out.WriteInt32(s.calcType);
-    WriteThresholds(out, s.thresholds);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_PRCR::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.period = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    read.calcType = in.ReadInt32();
-    ReadThresholds(in, read.thresholds);
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block PRCR: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_PRCR::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

@@ -11,15 +11,18 @@ constexpr int kStepId = 2;
 constexpr int kLimitId = 3;
 constexpr int kArrowColorId = 100;
 
-bool IsAcceleration(std::int32_t value) {
-    return value >= 0 && value <= Indicator_PSAR::kMaxAcceleration;
-}
-
 }  // namespace
 
-bool Indicator_PSAR::Settings::IsSound() const {
-    return IsChoice(style, kStyleCount) && IsAcceleration(initialAcceleration) &&
-           IsAcceleration(accelerationStep) && IsAcceleration(accelerationLimit) && IsChoice(arrowsShown, 2);
+template <class Visitor>
+void Indicator_PSAR::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_PSAR", s.shown, kSettingsOnly);
+    v.Int(kOtherParam, "VAL_OVERLAY_PSAR_STYLE", s.style, Choices(kStyleCount));
+    v.Int(kInitialId, "VAL_OVERLAY_PSAR_INIT_ACC", s.initialAcceleration, IntRange{0, kMaxAcceleration});
+    v.Int(kStepId, "VAL_OVERLAY_PSAR_ADD_ACC", s.accelerationStep, IntRange{0, kMaxAcceleration});
+    v.Int(kLimitId, "VAL_OVERLAY_PSAR_LIMIT_ACC", s.accelerationLimit, IntRange{0, kMaxAcceleration});
+    v.Color(kOtherParam, "COLOR_OVERLAY_PSAR", s.dotColor);
+    v.Color(kArrowColorId, "COLOR_OVERLAY_PSAR_ARROW", s.arrowColor, kArrowFileVersion);
+    v.Int(kArrowsShownParam, "BOOL_OVERLAY_PSAR_SHOW_ARROW", s.arrowsShown, kFlagRange, kArrowFileVersion);
 }
 
 Indicator_PSAR::Indicator_PSAR() {
@@ -46,94 +49,44 @@ void Indicator_PSAR::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_PSAR::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_PSAR", s.shown);
-    walk.Field("VAL_OVERLAY_PSAR_STYLE", s.style);
-    walk.Field("VAL_OVERLAY_PSAR_INIT_ACC", s.initialAcceleration);
-    walk.Field("VAL_OVERLAY_PSAR_ADD_ACC", s.accelerationStep);
-    walk.Field("VAL_OVERLAY_PSAR_LIMIT_ACC", s.accelerationLimit);
-    walk.Field("BOOL_OVERLAY_PSAR_SHOW_ARROW", s.arrowsShown);
-    walk.Field("COLOR_OVERLAY_PSAR", s.dotColor);
-    walk.Field("COLOR_OVERLAY_PSAR_ARROW", s.arrowColor);
-}
-
 void Indicator_PSAR::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_PSAR::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
 COLORREF Indicator_PSAR::ArrowColor(bool get, int paramId, COLORREF value) {
-    COLORREF& color = paramId == kArrowColorId ? m_settings.arrowColor : m_settings.dotColor;
-    return Access(get, color, value, COLORREF{0});
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
-LOGPEN Indicator_PSAR::LinePen(bool /*get*/, int /*paramId*/, const LOGPEN& /*value*/) {
-    return LOGPEN{};
+LOGPEN Indicator_PSAR::LinePen(bool get, int paramId, const LOGPEN& value) {
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_PSAR::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
-    return -1.0;
+double Indicator_PSAR::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
-bool Indicator_PSAR::BoolParam(bool get, int /*paramId*/, bool value) {
-    return Access(get, m_settings.shown, value, false);
+bool Indicator_PSAR::BoolParam(bool get, int paramId, bool value) {
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_PSAR::IntParam(bool get, int paramId, int value) {
-    std::int32_t* field = &m_settings.style;
-    switch (paramId) {
-        case kInitialId:
-            field = &m_settings.initialAcceleration;
-            break;
-        case kStepId:
-            field = &m_settings.accelerationStep;
-            break;
-        case kLimitId:
-            field = &m_settings.accelerationLimit;
-            break;
-        case kArrowsShownParam:
-            field = &m_settings.arrowsShown;
-            break;
-        default:
-            break;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
 std::size_t Indicator_PSAR::FieldBytes(std::uint8_t fileVersion) const {
-    return fileVersion >= kArrowFileVersion ? 7 * 4 : 5 * 4;
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_PSAR::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.style);
-    out.WriteInt32(s.initialAcceleration);
-    out.WriteInt32(s.accelerationStep);
-    out.WriteInt32(s.accelerationLimit);
-    out.WriteUInt32(s.dotColor);
-    out.WriteUInt32(s.arrowColor);
-    out.WriteInt32(s.arrowsShown);
+    WriteBlock(out, m_settings);
 }
 
 void Indicator_PSAR::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
-    Settings read = m_settings;
-    read.style = in.ReadInt32();
-    read.initialAcceleration = in.ReadInt32();
-    read.accelerationStep = in.ReadInt32();
-    read.accelerationLimit = in.ReadInt32();
-    read.dotColor = in.ReadUInt32();
-    if (fileVersion >= kArrowFileVersion) {
-        read.arrowColor = in.ReadUInt32();
-        read.arrowsShown = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError(
-            "indicator block PSAR: the style, an acceleration or the arrow flag is out of range");
-    }
-    m_settings = read;
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

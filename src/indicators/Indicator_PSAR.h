@@ -37,7 +37,9 @@ public:
         COLORREF dotColor = RGB(255, 0, 0);
         COLORREF arrowColor = RGB(255, 0, 0);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -63,7 +65,6 @@ public:
     const ParabolicSarState& State() const { return m_state; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -5,9 +5,14 @@
 
 namespace indicators {
 
-bool Indicator_RBN::Settings::IsSound() const {
-    return IsPeriod(basePeriod) && periodStep >= 0 && periodStep <= kMaxPeriod && IsSoundPen(fastPen) &&
-           IsSoundPen(slowPen);
+template <class Visitor>
+void Indicator_RBN::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_RBN", s.shown);
+    v.Int(kOtherParam, "VAL_OVERLAY_RBN_BASE", s.basePeriod, kPeriodRange);
+    v.Int(kPeriodStepParam, "VAL_OVERLAY_RBN_INCR_MULT", s.periodStep, IntRange{0, kMaxPeriod});
+    v.Bool(kArithmeticParam, "BOOL_OVERLAY_RBN_ARITH_OR_GEO", s.arithmetic);
+    v.Pen(kOtherParam, "LOGPEN_OVERLAY_RBN_FAST", s.fastPen);
+    v.Pen(kSlowPenParam, "LOGPEN_OVERLAY_RBN_SLOW", s.slowPen);
 }
 
 Indicator_RBN::Indicator_RBN() {
@@ -36,69 +41,44 @@ void Indicator_RBN::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_RBN::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_RBN", s.shown);
-    walk.Field("VAL_OVERLAY_RBN_BASE", s.basePeriod);
-    walk.Field("BOOL_OVERLAY_RBN_ARITH_OR_GEO", s.arithmetic);
-    walk.Field("VAL_OVERLAY_RBN_INCR_MULT", s.periodStep);
-    walk.Field("LOGPEN_OVERLAY_RBN_FAST", s.fastPen);
-    walk.Field("LOGPEN_OVERLAY_RBN_SLOW", s.slowPen);
-}
-
 void Indicator_RBN::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_RBN::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_RBN::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_RBN::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_RBN::LinePen(bool get, int paramId, const LOGPEN& value) {
-    return Access(get, paramId == 1 ? m_settings.slowPen : m_settings.fastPen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_RBN::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
-    return -1.0;
+double Indicator_RBN::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_RBN::BoolParam(bool get, int paramId, bool value) {
-    return Access(get, paramId == 1 ? m_settings.arithmetic : m_settings.shown, value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_RBN::IntParam(bool get, int paramId, int value) {
-    return Access(get, paramId == 1 ? m_settings.periodStep : m_settings.basePeriod, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_RBN::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 1 + 4 + 4 + 1 + 2 * kPenBytes;
+std::size_t Indicator_RBN::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_RBN::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    WriteBool(out, s.shown);
-    out.WriteInt32(s.basePeriod);
-    out.WriteInt32(s.periodStep);
-    WriteBool(out, s.arithmetic);
-    WritePen(out, s.fastPen);
-    WritePen(out, s.slowPen);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_RBN::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.shown = ReadBool(in);
-    read.basePeriod = in.ReadInt32();
-    read.periodStep = in.ReadInt32();
-    read.arithmetic = ReadBool(in);
-    read.fastPen = ReadPen(in);
-    read.slowPen = ReadPen(in);
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block RBN: a period, the step or a pen is out of range");
-    }
-    m_settings = read;
+void Indicator_RBN::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

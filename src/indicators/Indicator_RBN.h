@@ -20,6 +20,9 @@ namespace indicators {
 // second to the eighth, any other code -1.
 class Indicator_RBN : public Indicator_Data {
 public:
+    static constexpr int kPeriodStepParam = 1;
+    static constexpr int kArithmeticParam = 1;
+    static constexpr int kSlowPenParam = 1;
     static constexpr int kPaneTypeCode = 25;
     static constexpr int kOverlayTypeCode = 41;
     static constexpr int kSecondSeries = 117;
@@ -33,7 +36,9 @@ public:
         LOGPEN fastPen = MakePen(PS_SOLID, 1, RGB(255, 255, 0));
         LOGPEN slowPen = MakePen(PS_SOLID, 1, RGB(255, 0, 0));
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -56,7 +61,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

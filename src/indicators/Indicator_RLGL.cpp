@@ -13,10 +13,25 @@ constexpr int kArrowChoices = 3;
 
 }  // namespace
 
-bool Indicator_RLGL::Settings::IsSound() const {
-    return IsPeriod(period) && IsChoice(blueShown, 2) && historyBars >= 0 && historyBars <= kMaxPeriod &&
-           IsChoice(formula, kFormulaChoices) && IsChoice(style, kStyleChoices) &&
-           IsChoice(arrowsShown, kArrowChoices);
+template <class Visitor>
+void Indicator_RLGL::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_RLGL", s.shown, kSettingsOnly);
+    v.Bool(kHistoryShownParam, "BOOL_OVERLAY_RLGL_HIST", s.historyShown);
+    v.Int(kBlueShownParam, "BOOL_OVERLAY_RLGL_SHOWBLUE", s.blueShown, kFlagRange);
+    v.Color(kBlueColorParam, "COLOR_OVERLAY_RLGL_BLUE", s.blueColor);
+    v.Color(kRedColorParam, "COLOR_OVERLAY_RLGL_RED", s.redColor);
+    v.Color(kYellowColorParam, "COLOR_OVERLAY_RLGL_YELLOW", s.yellowColor);
+    v.Color(kGreenColorParam, "COLOR_OVERLAY_RLGL_GREEN", s.greenColor);
+    v.Color(kArrowColorParam, "COLOR_OVERLAY_RLGL_ARROW", s.arrowColor);
+    v.Int(kOtherParam, "VAL_OVERLAY_RLGL_PERIOD", s.period, kPeriodRange);
+    v.Int(kStyleParam, "VAL_OVERLAY_RLGL_STYLE", s.style, Choices(kStyleChoices));
+    v.Int(kHistoryBarsParam, "VAL_OVERLAY_RLGL_NUMBARS", s.historyBars, IntRange{0, kMaxPeriod});
+    v.Int(kFormulaParam, "VAL_OVERLAY_RLGL_FORMULA", s.formula, Choices(kFormulaChoices));
+    v.Int(kArrowsShownParam, "VAL_OVERLAY_RLGL_SHOW_ARROW", s.arrowsShown, Choices(kArrowChoices));
+    v.Bool(kFilterInsideDaysParam, "BOOL_OVERLAY_RLGL_FILTER1", s.filterInsideDays);
+    v.Bool(kFilterHigherLowerParam, "BOOL_OVERLAY_RLGL_FILTER2", s.filterHigherLower);
+    v.Bool(kFilterHigherHighParam, "BOOL_OVERLAY_RLGL_FILTER3", s.filterHigherHigh);
+    v.Bool(kAllColorChangesParam, "BOOL_OVERLAY_RLGL_FILTER4", s.allColorChanges, kAllChangesFileVersion);
 }
 
 Indicator_RLGL::Indicator_RLGL() {
@@ -61,128 +76,44 @@ void Indicator_RLGL::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_RLGL::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_RLGL", s.shown);
-    walk.Field("VAL_OVERLAY_RLGL_PERIOD", s.period);
-    walk.Field("BOOL_OVERLAY_RLGL_HIST", s.historyShown);
-    walk.Field("BOOL_OVERLAY_RLGL_SHOWBLUE", s.blueShown);
-    walk.Field("VAL_OVERLAY_RLGL_NUMBARS", s.historyBars);
-    walk.Field("VAL_OVERLAY_RLGL_FORMULA", s.formula);
-    walk.Field("VAL_OVERLAY_RLGL_STYLE", s.style);
-    walk.Field("BOOL_OVERLAY_RLGL_FILTER1", s.filterInsideDays);
-    walk.Field("BOOL_OVERLAY_RLGL_FILTER2", s.filterHigherLower);
-    walk.Field("BOOL_OVERLAY_RLGL_FILTER3", s.filterHigherHigh);
-    walk.Field("BOOL_OVERLAY_RLGL_FILTER4", s.allColorChanges);
-    walk.Field("COLOR_OVERLAY_RLGL_BLUE", s.blueColor);
-    walk.Field("COLOR_OVERLAY_RLGL_RED", s.redColor);
-    walk.Field("COLOR_OVERLAY_RLGL_YELLOW", s.yellowColor);
-    walk.Field("COLOR_OVERLAY_RLGL_GREEN", s.greenColor);
-    walk.Field("COLOR_OVERLAY_RLGL_ARROW", s.arrowColor);
-    walk.Field("VAL_OVERLAY_RLGL_SHOW_ARROW", s.arrowsShown);
-}
-
 void Indicator_RLGL::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_RLGL::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
 COLORREF Indicator_RLGL::ArrowColor(bool get, int paramId, COLORREF value) {
-    Settings& s = m_settings;
-    COLORREF* field = nullptr;
-    switch (paramId) {
-        case 0:
-            field = &s.blueColor;
-            break;
-        case 1:
-            field = &s.redColor;
-            break;
-        case 2:
-            field = &s.yellowColor;
-            break;
-        case 3:
-            field = &s.greenColor;
-            break;
-        case 100:
-            field = &s.arrowColor;
-            break;
-        default:
-            return 0;
-    }
-    return Access(get, *field, value, COLORREF{0});
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
-LOGPEN Indicator_RLGL::LinePen(bool /*get*/, int /*paramId*/, const LOGPEN& /*value*/) {
-    return LOGPEN{};
+LOGPEN Indicator_RLGL::LinePen(bool get, int paramId, const LOGPEN& value) {
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
-double Indicator_RLGL::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
-    return -1.0;
+double Indicator_RLGL::DoubleParam(bool get, int paramId, double value) {
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_RLGL::BoolParam(bool get, int paramId, bool value) {
-    Settings& s = m_settings;
-    bool* const fields[] = {
-        &s.shown,          &s.historyShown, &s.filterInsideDays, &s.filterHigherLower, &s.filterHigherHigh,
-        &s.allColorChanges};
-    const int k = paramId >= 1 && paramId <= 5 ? paramId : 0;
-    return Access(get, *fields[k], value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_RLGL::IntParam(bool get, int paramId, int value) {
-    Settings& s = m_settings;
-    if (paramId == kArrowsShownParam) {
-        return Access(get, s.arrowsShown, value, -1);
-    }
-    std::int32_t* const fields[] = {&s.period, &s.blueShown, &s.historyBars, &s.formula, &s.style};
-    const int k = paramId >= 1 && paramId <= 4 ? paramId : 0;
-    return Access(get, *fields[k], value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
 std::size_t Indicator_RLGL::FieldBytes(std::uint8_t fileVersion) const {
-    return 1 + 11 * 4 + 3 + (fileVersion >= kAllChangesFileVersion ? 1 : 0);
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_RLGL::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    WriteBool(out, s.historyShown);
-    out.WriteInt32(s.blueShown);
-    for (COLORREF color : {s.blueColor, s.redColor, s.yellowColor, s.greenColor, s.arrowColor}) {
-        out.WriteUInt32(color);
-    }
-    for (std::int32_t v : {s.period, s.style, s.historyBars, s.formula, s.arrowsShown}) {
-        out.WriteInt32(v);
-    }
-    for (bool flag : {s.filterInsideDays, s.filterHigherLower, s.filterHigherHigh, s.allColorChanges}) {
-        WriteBool(out, flag);
-    }
+    WriteBlock(out, m_settings);
 }
 
 void Indicator_RLGL::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
-    Settings read = m_settings;
-    read.historyShown = ReadBool(in);
-    read.blueShown = in.ReadInt32();
-    for (COLORREF* color :
-         {&read.blueColor, &read.redColor, &read.yellowColor, &read.greenColor, &read.arrowColor}) {
-        *color = in.ReadUInt32();
-    }
-    for (std::int32_t* field :
-         {&read.period, &read.style, &read.historyBars, &read.formula, &read.arrowsShown}) {
-        *field = in.ReadInt32();
-    }
-    read.filterInsideDays = ReadBool(in);
-    read.filterHigherLower = ReadBool(in);
-    read.filterHigherHigh = ReadBool(in);
-    if (fileVersion >= kAllChangesFileVersion) {
-        read.allColorChanges = ReadBool(in);
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError(
-            "indicator block RLGL: the period, a choice or the history bars are out of range");
-    }
-    m_settings = read;
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -27,6 +27,20 @@ namespace indicators {
 class Indicator_RLGL : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 38;
+    static constexpr int kBlueShownParam = 1;
+    static constexpr int kHistoryBarsParam = 2;
+    static constexpr int kFormulaParam = 3;
+    static constexpr int kStyleParam = 4;
+    static constexpr int kHistoryShownParam = 1;
+    static constexpr int kFilterInsideDaysParam = 2;
+    static constexpr int kFilterHigherLowerParam = 3;
+    static constexpr int kFilterHigherHighParam = 4;
+    static constexpr int kAllColorChangesParam = 5;
+    static constexpr int kBlueColorParam = 0;
+    static constexpr int kRedColorParam = 1;
+    static constexpr int kYellowColorParam = 2;
+    static constexpr int kGreenColorParam = 3;
+    static constexpr int kArrowColorParam = kThresholdParam;
     // allColorChanges is in blocks from this file version on.
     static constexpr std::uint8_t kAllChangesFileVersion = 13;
 
@@ -49,7 +63,9 @@ public:
         COLORREF arrowColor = RGB(255, 0, 0);
         std::int32_t arrowsShown = 1;
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -73,7 +89,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

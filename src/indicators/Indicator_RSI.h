@@ -21,6 +21,7 @@ namespace indicators {
 class Indicator_RSI : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 16;
+    static constexpr int kCalcTypeParam = 1;
 
     struct Settings {
         std::int32_t period = 14;
@@ -34,7 +35,9 @@ public:
         std::int32_t arrowsShown = 0;
         COLORREF arrowColor = RGB(255, 182, 193);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -59,7 +62,6 @@ public:
     const std::vector<IndicatorRows5>& Rows() const { return m_rows; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -12,10 +12,17 @@ constexpr int kSimpleAveraging = 1;
 
 }  // namespace
 
-bool Indicator_SSTO::Settings::IsSound() const {
-    return IsPeriod(period) && IsPeriod(dSmoothing) && IsPeriod(kSmoothing) && IsSoundPen(kPen) &&
-           IsSoundPen(dPen) && IsChoice(calcType, 2) && AreSoundThresholds(thresholds) &&
-           IsChoice(arrowsShown, 2);
+template <class Visitor>
+void Indicator_SSTO::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_SSTO", s.period, kPeriodRange);
+    v.Int(kDSmoothingParam, "VAL_INDICATOR_DSMOOTHING_SSTO", s.dSmoothing, kPeriodRange);
+    v.Int(kKSmoothingParam, "VAL_INDICATOR_KSMOOTHING_SSTO", s.kSmoothing, kPeriodRange);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_SSTOPK", s.kPen);
+    v.Pen(kDPenParam, "LOGPEN_INDICATOR_SSTOPD", s.dPen);
+    v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_SSTO", s.calcType, kFlagRange);
+    v.Thresholds(kWord, s.thresholds);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_SSTO", s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_SSTO", s.arrowColor);
 }
 
 Indicator_SSTO::Indicator_SSTO() {
@@ -41,99 +48,44 @@ void Indicator_SSTO::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_SSTO::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PERIOD_SSTO", s.period);
-    walk.Field("VAL_INDICATOR_DSMOOTHING_SSTO", s.dSmoothing);
-    walk.Field("VAL_INDICATOR_KSMOOTHING_SSTO", s.kSmoothing);
-    walk.Field("LOGPEN_INDICATOR_SSTOPK", s.kPen);
-    walk.Field("LOGPEN_INDICATOR_SSTOPD", s.dPen);
-    walk.Field("VAL_INDICATOR_CALC_SSTO", s.calcType);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_SSTO", s.arrowsShown);
-    walk.Field("COLOR_INDICATOR_ARROW_SSTO", s.arrowColor);
-}
-
 void Indicator_SSTO::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_SSTO::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_SSTO::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_SSTO::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_SSTO::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0         ? m_settings.thresholds.pens[static_cast<std::size_t>(k)]
-                  : paramId == 2 ? m_settings.dPen
-                                 : m_settings.kPen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_SSTO::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_SSTO::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_SSTO::IntParam(bool get, int paramId, int value) {
-    std::int32_t* field = &m_settings.period;
-    switch (paramId) {
-        case 1:
-            field = &m_settings.dSmoothing;
-            break;
-        case 2:
-            field = &m_settings.kSmoothing;
-            break;
-        case 3:
-            field = &m_settings.calcType;
-            break;
-        case kArrowsShownParam:
-            field = &m_settings.arrowsShown;
-            break;
-        default:
-            break;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_SSTO::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 3 * 4 + 2 * kPenBytes + 4 + kThresholdBytes + 4 + 4;
+std::size_t Indicator_SSTO::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_SSTO::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.dSmoothing);
-    out.WriteInt32(s.kSmoothing);
-    WritePen(out, s.kPen);
-    WritePen(out, s.dPen);
-    out.WriteInt32(s.calcType);
-    WriteThresholds(out, s.thresholds);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_SSTO::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.period = in.ReadInt32();
-    read.dSmoothing = in.ReadInt32();
-    read.kSmoothing = in.ReadInt32();
-    read.kPen = ReadPen(in);
-    read.dPen = ReadPen(in);
-    read.calcType = in.ReadInt32();
-    ReadThresholds(in, read.thresholds);
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block SSTO: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_SSTO::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

@@ -21,6 +21,10 @@ namespace indicators {
 class Indicator_SSTO : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 19;
+    static constexpr int kDSmoothingParam = 1;
+    static constexpr int kKSmoothingParam = 2;
+    static constexpr int kCalcTypeParam = 3;
+    static constexpr int kDPenParam = 2;
     static constexpr int kSlowKSeries = 19;
 
     struct Settings {
@@ -38,7 +42,9 @@ public:
         std::int32_t arrowsShown = 1;
         COLORREF arrowColor = RGB(240, 255, 240);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -63,7 +69,6 @@ public:
     const std::vector<IndicatorRows3>& Rows() const { return m_rows; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -13,12 +13,17 @@ constexpr std::string_view kWord = "TRIX";
 
 }  // namespace
 
-bool Indicator_TRIX::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    return kindsSound && IsPeriod(period) && IsPeriod(signalPeriod) && IsSoundPen(linePen) &&
-           IsSoundPen(signalPen) && IsChoice(style, 2) && AreSoundThresholds(thresholds) &&
-           IsChoice(arrowsShown, 2);
+template <class Visitor>
+void Indicator_TRIX::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_TRIX", s.period, kPeriodRange);
+    v.Int(kSignalPeriodParam, "VAL_INDICATOR_SIGNAL_TRIX", s.signalPeriod, kPeriodRange);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_TRIX", s.linePen);
+    v.Pen(kSignalPenParam, "LOGPEN_INDICATOR_TRIX2", s.signalPen);
+    v.Int(kStyleParam, "VAL_INDICATOR_STYLE_TRIX", s.style, kFlagRange);
+    v.Thresholds(kWord, s.thresholds);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind, kFlagRange);
 }
 
 Indicator_TRIX::Indicator_TRIX() {
@@ -42,97 +47,44 @@ void Indicator_TRIX::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_TRIX::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("VAL_INDICATOR_PERIOD_TRIX", s.period);
-    walk.Field("VAL_INDICATOR_SIGNAL_TRIX", s.signalPeriod);
-    walk.Field("VAL_INDICATOR_STYLE_TRIX", s.style);
-    walk.Field("LOGPEN_INDICATOR_TRIX", s.linePen);
-    walk.Field("LOGPEN_INDICATOR_TRIX2", s.signalPen);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown);
-    walk.Field("COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind);
-}
-
 void Indicator_TRIX::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_TRIX::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_TRIX::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_TRIX::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_TRIX::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN& pen = k >= 0         ? m_settings.thresholds.pens[static_cast<std::size_t>(k)]
-                  : paramId == 1 ? m_settings.signalPen
-                                 : m_settings.linePen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_TRIX::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_TRIX::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_TRIX::IntParam(bool get, int paramId, int value) {
-    const int k = ThresholdIndex(paramId);
-    std::int32_t* field = &m_settings.period;
-    if (k >= 0) {
-        field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        field = &m_settings.signalPeriod;
-    } else if (paramId == 2) {
-        field = &m_settings.style;
-    } else if (paramId == kArrowsShownParam) {
-        field = &m_settings.arrowsShown;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_TRIX::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + 4 + 2 * kPenBytes + 4 + kThresholdBytes + 4 + 4 + 4 * 4;
+std::size_t Indicator_TRIX::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_TRIX::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.period);
-    out.WriteInt32(s.signalPeriod);
-    WritePen(out, s.linePen);
-    WritePen(out, s.signalPen);
-    out.WriteInt32(s.style);
-    WriteThresholds(out, s.thresholds);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_TRIX::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.period = in.ReadInt32();
-    read.signalPeriod = in.ReadInt32();
-    read.linePen = ReadPen(in);
-    read.signalPen = ReadPen(in);
-    read.style = in.ReadInt32();
-    ReadThresholds(in, read.thresholds);
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block TRIX: a period, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_TRIX::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 }  // namespace indicators

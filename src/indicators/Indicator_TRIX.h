@@ -23,6 +23,9 @@ namespace indicators {
 class Indicator_TRIX : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 20;
+    static constexpr int kSignalPeriodParam = 1;
+    static constexpr int kStyleParam = 2;
+    static constexpr int kSignalPenParam = 1;
     static constexpr int kTrixSeries = 20;
 
     struct Settings {
@@ -40,7 +43,9 @@ public:
         COLORREF arrowColor = RGB(205, 133, 63);
         std::array<std::int32_t, 4> thresholdKind{1, 1, 1, 1};
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -63,7 +68,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

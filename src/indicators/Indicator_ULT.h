@@ -20,6 +20,8 @@ namespace indicators {
 class Indicator_ULT : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 21;
+    static constexpr int kPeriod2Param = 1;
+    static constexpr int kPeriod3Param = 2;
 
     struct Settings {
         std::int32_t period1 = 7;
@@ -34,7 +36,9 @@ public:
         std::int32_t arrowsShown = 0;
         COLORREF arrowColor = RGB(240, 255, 240);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -57,7 +61,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -13,15 +13,17 @@ constexpr int kCompareChoices = 7;
 
 }  // namespace
 
-bool Indicator_VOL::Settings::IsSound() const {
-    for (std::int32_t kind : thresholdKind) {
-        if (!IsChoice(kind, 2)) {
-            return false;
-        }
-    }
-    return IsSoundPen(interestPen) && IsSoundPen(upPen) && IsSoundPen(downPen) &&
-           IsChoice(displayAs, kDisplayChoices) && IsChoice(compareWith, kCompareChoices) &&
-           AreSoundThresholds(thresholds);
+template <class Visitor>
+void Indicator_VOL::Settings::Fields(Visitor& v, Settings& s) {
+    v.Pen(kInterestPenParam, "LOGPEN_INDICATOR_VOLOI", s.interestPen, kInterestFileVersion);
+    v.Bool(kInterestShownParam, "BOOL_INDICATOR_VOL_SHOW_OI", s.interestShown, kInterestFileVersion);
+    v.Pen(kUpPenParam, "LOGPEN_INDICATOR_VOLUP", s.upPen);
+    v.Pen(kDownPenParam, "LOGPEN_INDICATOR_VOLDOWN", s.downPen);
+    v.Bool(kTwoColorParam, "BOOL_INDICATOR_SHOW_TWOCOLOR", s.twoColor);
+    v.Int(kDisplayAsParam, "VAL_INDICATOR_DISPAS_VOL", s.displayAs, Choices(kDisplayChoices));
+    v.Int(kOtherParam, "VAL_INDICATOR_COMPARE_VOL", s.compareWith, Choices(kCompareChoices));
+    v.Thresholds(kWord, s.thresholds);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_VOL", s.thresholdKind, kFlagRange);
 }
 
 Indicator_VOL::Indicator_VOL() {
@@ -52,47 +54,24 @@ void Indicator_VOL::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_VOL::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("LOGPEN_INDICATOR_VOLOI", s.interestPen);
-    walk.Field("LOGPEN_INDICATOR_VOLUP", s.upPen);
-    walk.Field("LOGPEN_INDICATOR_VOLDOWN", s.downPen);
-    walk.Field("BOOL_INDICATOR_SHOW_TWOCOLOR", s.twoColor);
-    walk.Field("BOOL_INDICATOR_VOL_SHOW_OI", s.interestShown);
-    walk.Field("VAL_INDICATOR_DISPAS_VOL", s.displayAs);
-    walk.Field("VAL_INDICATOR_COMPARE_VOL", s.compareWith);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_VOL", s.thresholdKind);
-}
-
 void Indicator_VOL::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_VOL::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_VOL::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
-    return 0;
+COLORREF Indicator_VOL::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGPEN Indicator_VOL::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN* pen = nullptr;
-    if (k >= 0) {
-        pen = &m_settings.thresholds.pens[static_cast<std::size_t>(k)];
-    } else if (paramId == 0) {
-        pen = &m_settings.upPen;
-    } else if (paramId == 1) {
-        pen = &m_settings.downPen;
-    } else if (paramId == 2) {
-        pen = &m_settings.interestPen;
-    }
-    return pen != nullptr ? Access(get, *pen, value, LOGPEN{}) : LOGPEN{};
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_VOL::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_VOL::BoolParam(bool get, int paramId, bool value) {
@@ -100,65 +79,28 @@ bool Indicator_VOL::BoolParam(bool get, int paramId, bool value) {
     bool* flag = nullptr;
     if (k >= 0) {
         flag = &m_settings.thresholds.shown[static_cast<std::size_t>(k)];
-    } else if (paramId == 0) {
+    } else if (paramId == kTwoColorParam) {
         flag = &m_settings.twoColor;
-    } else if (paramId == 1) {
+    } else if (paramId == kInterestShownParam) {
         flag = &m_settings.interestShown;
     }
     return flag != nullptr ? Access(get, *flag, value, false) : false;
 }
 
 int Indicator_VOL::IntParam(bool get, int paramId, int value) {
-    const int k = ThresholdIndex(paramId);
-    std::int32_t* field = &m_settings.compareWith;
-    if (k >= 0) {
-        field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == 1) {
-        field = &m_settings.displayAs;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
 std::size_t Indicator_VOL::FieldBytes(std::uint8_t fileVersion) const {
-    const std::size_t interest = fileVersion >= kInterestFileVersion ? kPenBytes + 1 : 0;
-    return interest + 2 * kPenBytes + 1 + 4 + 4 + kThresholdBytes + 4 * 4;
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_VOL::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    WritePen(out, s.interestPen);
-    WriteBool(out, s.interestShown);
-    WritePen(out, s.upPen);
-    WritePen(out, s.downPen);
-    WriteBool(out, s.twoColor);
-    out.WriteInt32(s.displayAs);
-    out.WriteInt32(s.compareWith);
-    WriteThresholds(out, s.thresholds);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
+    WriteBlock(out, m_settings);
 }
 
 void Indicator_VOL::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
-    // Fields an older block lacks keep their present values.
-    Settings read = m_settings;
-    if (fileVersion >= kInterestFileVersion) {
-        read.interestPen = ReadPen(in);
-        read.interestShown = ReadBool(in);
-    }
-    read.upPen = ReadPen(in);
-    read.downPen = ReadPen(in);
-    read.twoColor = ReadBool(in);
-    read.displayAs = in.ReadInt32();
-    read.compareWith = in.ReadInt32();
-    ReadThresholds(in, read.thresholds);
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block VOL: a choice, pen or level is out of range");
-    }
-    m_settings = read;
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

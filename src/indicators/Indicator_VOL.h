@@ -25,6 +25,12 @@ namespace indicators {
 class Indicator_VOL : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 22;
+    static constexpr int kUpPenParam = 0;
+    static constexpr int kDownPenParam = 1;
+    static constexpr int kInterestPenParam = 2;
+    static constexpr int kTwoColorParam = 0;
+    static constexpr int kInterestShownParam = 1;
+    static constexpr int kDisplayAsParam = 1;
     static constexpr int kVolumeSeries = 22;
     // Blocks carry the open-interest pen and flag from this file version.
     static constexpr std::uint8_t kInterestFileVersion = 2;
@@ -44,7 +50,9 @@ public:
             {0.0, 0.0, 0.0, 0.0}};
         std::array<std::int32_t, 4> thresholdKind{1, 1, 1, 1};
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -67,7 +75,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

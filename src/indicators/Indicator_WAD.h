@@ -22,6 +22,7 @@ namespace indicators {
 class Indicator_WAD : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 1;
+    static constexpr int kAveragePenParam = 1;
     static constexpr int kLineSeries = 1;
 
     struct Settings {
@@ -38,7 +39,9 @@ public:
         std::int32_t arrowsShown = 0;
         COLORREF arrowColor = RGB(0, 255, 255);
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -61,7 +64,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -21,13 +21,21 @@ std::string Key(std::string_view prefix, std::string_view word, std::string_view
 }  // namespace
 
 template <class Kind>
-bool PercentOscillator<Kind>::Settings::IsSound() const {
-    const bool kindsSound = std::all_of(thresholdKind.begin(), thresholdKind.end(),
-                                        [](std::int32_t kind) { return IsChoice(kind, 2); });
-    const bool componentSound = !Kind::kHasComponent || IsChoice(component, kComponents);
-    return kindsSound && componentSound && IsPeriod(fastPeriod) && IsPeriod(slowPeriod) &&
-           IsPeriod(triggerPeriod) && IsSoundPen(mainPen) && IsSoundPen(triggerPen) &&
-           AreSoundThresholds(thresholds) && IsChoice(arrowsShown, 2);
+template <class Visitor>
+void PercentOscillator<Kind>::Settings::Fields(Visitor& v, Settings& s) {
+    constexpr std::string_view word = Kind::kWord;
+    v.Int(kOtherParam, Key("VAL_INDICATOR_PERIOD_", word, "1"), s.fastPeriod, kPeriodRange);
+    v.Int(kSlowPeriodParam, Key("VAL_INDICATOR_PERIOD_", word, "2"), s.slowPeriod, kPeriodRange);
+    v.Int(kTriggerPeriodParam, Kind::kTriggerPeriodKey, s.triggerPeriod, kPeriodRange);
+    v.Pen(kOtherParam, Key("LOGPEN_INDICATOR_", word), s.mainPen);
+    v.Pen(kTriggerPenParam, Kind::kTriggerPenKey, s.triggerPen);
+    if constexpr (Kind::kHasComponent) {
+        v.Int(kComponentParam, Key("VAL_INDICATOR_COMP_", word), s.component, Choices(kComponents));
+    }
+    v.Thresholds(word, s.thresholds);
+    v.Int(kArrowsShownParam, Key("VAL_INDICATOR_SHOW_ARROWS_", word), s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, Key("COLOR_INDICATOR_ARROW_", word), s.arrowColor);
+    v.Ints(kThresholdParam, Key("VAL_INDICATOR_PorV_THRESH_", word), s.thresholdKind, kFlagRange);
 }
 
 template <class Kind>
@@ -48,75 +56,38 @@ void PercentOscillator<Kind>::SetDefaults() {
 }
 
 template <class Kind>
-void PercentOscillator<Kind>::WalkSettings(SettingsWalk& walk, Settings& s) {
-    constexpr std::string_view word = Kind::kWord;
-    walk.Field(Key("VAL_INDICATOR_PERIOD_", word, "1"), s.fastPeriod);
-    walk.Field(Key("VAL_INDICATOR_PERIOD_", word, "2"), s.slowPeriod);
-    walk.Field(Kind::kTriggerPeriodKey, s.triggerPeriod);
-    if constexpr (Kind::kHasComponent) {
-        walk.Field(Key("VAL_INDICATOR_COMP_", word), s.component);
-    }
-    walk.Field(Key("VAL_INDICATOR_PorV_THRESH_", word), s.thresholdKind);
-    walk.Field(Key("VAL_INDICATOR_SHOW_ARROWS_", word), s.arrowsShown);
-    walk.Thresholds(word, s.thresholds);
-    walk.Field(Key("LOGPEN_INDICATOR_", word), s.mainPen);
-    walk.Field(Kind::kTriggerPenKey, s.triggerPen);
-    walk.Field(Key("COLOR_INDICATOR_ARROW_", word), s.arrowColor);
-}
-
-template <class Kind>
 void PercentOscillator<Kind>::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 template <class Kind>
 bool PercentOscillator<Kind>::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
 template <class Kind>
-COLORREF PercentOscillator<Kind>::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF PercentOscillator<Kind>::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 template <class Kind>
 LOGPEN PercentOscillator<Kind>::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const int k = ThresholdIndex(paramId);
-    LOGPEN* pen = &m_settings.mainPen;
-    if (k >= 0) {
-        pen = &m_settings.thresholds.pens[static_cast<std::size_t>(k)];
-    } else if (paramId == kTriggerPenParam) {
-        pen = &m_settings.triggerPen;
-    }
-    return Access(get, *pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 template <class Kind>
 double PercentOscillator<Kind>::DoubleParam(bool get, int paramId, double value) {
-    return ThresholdLevel(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 template <class Kind>
 bool PercentOscillator<Kind>::BoolParam(bool get, int paramId, bool value) {
-    return ThresholdShown(get, m_settings.thresholds, paramId, value);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 template <class Kind>
 int PercentOscillator<Kind>::IntParam(bool get, int paramId, int value) {
-    const int k = ThresholdIndex(paramId);
-    std::int32_t* field = &m_settings.fastPeriod;
-    if (k >= 0) {
-        field = &m_settings.thresholdKind[static_cast<std::size_t>(k)];
-    } else if (paramId == kSlowPeriodParam) {
-        field = &m_settings.slowPeriod;
-    } else if (paramId == kTriggerPeriodParam) {
-        field = &m_settings.triggerPeriod;
-    } else if (Kind::kHasComponent && paramId == kComponentParam) {
-        field = &m_settings.component;
-    } else if (paramId == kArrowsShownParam) {
-        field = &m_settings.arrowsShown;
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
 template <class Kind>
@@ -127,51 +98,18 @@ void PercentOscillator<Kind>::FreeRows() {
 }
 
 template <class Kind>
-std::size_t PercentOscillator<Kind>::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 3 * 4 + 2 * kPenBytes + (Kind::kHasComponent ? 4 : 0) + kThresholdBytes + 4 + 4 + 4 * 4;
+std::size_t PercentOscillator<Kind>::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 template <class Kind>
 void PercentOscillator<Kind>::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.fastPeriod);
-    out.WriteInt32(s.slowPeriod);
-    out.WriteInt32(s.triggerPeriod);
-    WritePen(out, s.mainPen);
-    WritePen(out, s.triggerPen);
-    if constexpr (Kind::kHasComponent) {
-        out.WriteInt32(s.component);
-    }
-    WriteThresholds(out, s.thresholds);
-    out.WriteInt32(s.arrowsShown);
-    out.WriteUInt32(s.arrowColor);
-    for (std::int32_t kind : s.thresholdKind) {
-        out.WriteInt32(kind);
-    }
+    WriteBlock(out, m_settings);
 }
 
 template <class Kind>
-void PercentOscillator<Kind>::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.fastPeriod = in.ReadInt32();
-    read.slowPeriod = in.ReadInt32();
-    read.triggerPeriod = in.ReadInt32();
-    read.mainPen = ReadPen(in);
-    read.triggerPen = ReadPen(in);
-    if constexpr (Kind::kHasComponent) {
-        read.component = in.ReadInt32();
-    }
-    ReadThresholds(in, read.thresholds);
-    read.arrowsShown = in.ReadInt32();
-    read.arrowColor = in.ReadUInt32();
-    for (std::int32_t& kind : read.thresholdKind) {
-        kind = in.ReadInt32();
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError(
-            Key("indicator block ", Kind::kWord, ": a period, choice, pen or level is out of range"));
-    }
-    m_settings = read;
+void PercentOscillator<Kind>::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, Settings{});
 }
 
 template class PercentOscillator<PriceOscillatorKind>;

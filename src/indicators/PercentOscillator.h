@@ -49,7 +49,9 @@ public:
         COLORREF arrowColor = Kind::kMainColor;
         std::array<std::int32_t, 4> thresholdKind{1, 1, 1, 1};
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     double GetValue(std::uint32_t chartId, int seriesCode, int barIndex) override;
@@ -79,7 +81,6 @@ protected:
     std::vector<double> m_slow;
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;
