@@ -8,7 +8,7 @@ tools/build.sh release
 
 program=build/release/src/app/KOV_Live
 if [[ ! -x "$program" ]]; then
-    echo "Everything that exists is built, but the program KOV_Live is not built yet."
+    echo "Everything is built; there is no program KOV_Live to run."
     exit 0
 fi
 exec "$program" "$@"
