@@ -116,16 +116,6 @@ int Indicator_Data::ThresholdIndex(int paramId) {
     return index >= 0 && index < kThresholdCount ? index : -1;
 }
 
-double Indicator_Data::ThresholdLevel(bool get, Thresholds& thresholds, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
-}
-
-bool Indicator_Data::ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
-}
-
 LOGPEN Indicator_Data::MakePen(UINT style, int width, COLORREF color) {
     return LOGPEN{style, POINT{width, width}, color};
 }

@@ -188,11 +188,6 @@ protected:
     static constexpr int kArrowsShownParam = 104;
     // 0 to 3 for the threshold ids, -1 for any other id.
     static int ThresholdIndex(int paramId);
-    // DoubleParam and BoolParam of the threshold lines: the threshold ids 101
-    // to 103 reach lines 2 to 4, any other id line 1; a write answers -1.0
-    // and false.
-    static double ThresholdLevel(bool get, Thresholds& thresholds, int paramId, double value);
-    static bool ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value);
     static LOGPEN MakePen(UINT style, int width, COLORREF color);
 
     // A class lists its fields once, in block order, in a static
@@ -609,9 +604,7 @@ protected:
     // The error of a block whose fields are out of range.
     [[noreturn]] void ThrowUnsound() const;
 
-    // Range checks shared by the classes' settings.
-    static bool IsPeriod(std::int32_t value) { return value >= 1 && value <= kMaxPeriod; }
-    static bool IsChoice(std::int32_t value, std::int32_t count) { return value >= 0 && value < count; }
+    // Soundness checks shared by the visitors and the classes' settings.
     static bool IsSoundPen(const LOGPEN& pen);
     // A terminated face name, a height and a weight a label can be drawn with.
     static bool IsSoundFont(const LOGFONT& font);
