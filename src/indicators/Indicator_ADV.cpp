@@ -7,6 +7,10 @@ namespace indicators {
 
 namespace {
 
+// The row columns: line 1, line 2.
+constexpr std::size_t kLine1Column = 0;
+constexpr std::size_t kLine2Column = 1;
+
 constexpr int kModeId = 2;
 
 }  // namespace
@@ -28,7 +32,7 @@ Indicator_ADV::Indicator_ADV() {
 }
 
 double Indicator_ADV::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kLine1Series ? 0 : 1;
+    const std::size_t column = seriesCode == kLine1Series ? kLine1Column : kLine2Column;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

@@ -15,8 +15,8 @@ namespace indicators {
 // first. The other formulas are not offered to anyone, as no setting or
 // licence of this system selects them.
 //
-// Parameters: BoolParam shown, whatever the id. IntParam 1 period2, 2 mode,
-// 104 arrowsShown, any other id the period. DoubleParam has no field.
+// Parameters: BoolParam shown, whatever the id. IntParam kPeriod2Param period2, 2 mode,
+// kArrowsShownParam arrowsShown, any other id the period. DoubleParam has no field.
 // LinePen 1 line 2, 2 the predict pen (kept for the drawer), any other id
 // line 1. ArrowColor: the one arrow colour, whatever the id; a write answers
 // the stored colour. Values: series code 39 line 1, any other code line 2.

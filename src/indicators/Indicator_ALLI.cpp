@@ -7,6 +7,11 @@ namespace indicators {
 
 namespace {
 
+// The row columns: jaws, teeth, lips.
+constexpr std::size_t kJawsColumn = 0;
+constexpr std::size_t kTeethColumn = 1;
+constexpr std::size_t kLipsColumn = 2;
+
 constexpr int kTypeChoices = 5;
 constexpr int kSourceChoices = 8;
 
@@ -33,8 +38,9 @@ Indicator_ALLI::Indicator_ALLI() {
 }
 
 double Indicator_ALLI::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
-                       {{kJawsSeries, 0}, {kTeethSeries, 1}, {kLipsSeries, 2}});
+    return ColumnValue(
+        chartId, m_rows, barIndex, seriesCode,
+        {{kJawsSeries, kJawsColumn}, {kTeethSeries, kTeethColumn}, {kLipsSeries, kLipsColumn}});
 }
 
 void Indicator_ALLI::Calculate(std::uint32_t chartId) {

@@ -11,12 +11,11 @@ namespace indicators {
 // price, the jaws, the teeth and the lips, which the drawer shifts forward by
 // their offsets (the offsets do not enter the calculation).
 //
-// Parameters: BoolParam shown, whatever the id. IntParam 1 teethPeriod, 2
-// lipsPeriod, 3 jawsOffset, 4 teethOffset, 5 lipsOffset, 6 averageType, 7
-// priceSource (the moving-average codes), any other id jawsPeriod.
-// DoubleParam has no field. LinePen 1 teeth, 2 lips, any other id jaws. No
-// arrows. Values: series code 36 the lips, 109 the jaws, 110 the teeth, any
-// other code -1.
+// Parameters: BoolParam shown, whatever the id. IntParam kTeethPeriodParam teethPeriod, kLipsPeriodParam
+// lipsPeriod, kJawsOffsetParam jawsOffset, kTeethOffsetParam teethOffset, kLipsOffsetParam lipsOffset,
+// kAverageTypeParam averageType, kPriceSourceParam priceSource (the moving-average codes), any other id
+// jawsPeriod. DoubleParam has no field. LinePen 1 teeth, 2 lips, any other id jaws. No arrows. Values: series
+// code 36 the lips, 109 the jaws, 110 the teeth, any other code -1.
 class Indicator_ALLI : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 36;

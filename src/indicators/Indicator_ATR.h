@@ -11,7 +11,7 @@ namespace indicators {
 // The average true range (type 0, tag "ATR") of the ATR kernel: calcType 0 a
 // running mean, 1 Wilder's smoothing. No arrows.
 //
-// Parameters: IntParam 1 calcType, 100 to 103 thresholdKind (0 percent of
+// Parameters: IntParam kCalcTypeParam calcType, 100 to 103 thresholdKind (0 percent of
 // the pane, 1 value), any other id (104 too) the period. BoolParam and
 // DoubleParam 101 to 103 thresholds 2 to 4, any other id threshold 1.
 // LinePen 100 to 103 the threshold pens, any other id the main pen.

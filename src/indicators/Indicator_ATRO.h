@@ -14,7 +14,7 @@ namespace indicators {
 // rows keep the raw stops.
 //
 // Parameters: BoolParam shown, whatever the id. IntParam 1 lineType, 2
-// lineStyle (both kept for the drawer), 104 arrowsShown, any other id the
+// lineStyle (both kept for the drawer), kArrowsShownParam arrowsShown, any other id the
 // period. DoubleParam the factor, whatever the id. LinePen has no field.
 // ArrowColor 100 the arrow colour, any other id the line colour; a write
 // answers 0. Values: the same stop for every series code.

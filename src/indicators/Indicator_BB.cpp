@@ -7,6 +7,11 @@ namespace indicators {
 
 namespace {
 
+// The row columns: upper, middle and lower band.
+constexpr std::size_t kUpperColumn = 0;
+constexpr std::size_t kMiddleColumn = 1;
+constexpr std::size_t kLowerColumn = 2;
+
 constexpr int kTypeChoices = 3;
 constexpr int kComponentChoices = 4;
 // Deviations in hundredths of a standard deviation: up to 100 of them.
@@ -31,8 +36,9 @@ Indicator_BB::Indicator_BB() {
 }
 
 double Indicator_BB::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
-                       {{kUpperSeries, 0}, {kMiddleSeries, 1}, {kLowerSeries, 2}});
+    return ColumnValue(
+        chartId, m_rows, barIndex, seriesCode,
+        {{kUpperSeries, kUpperColumn}, {kMiddleSeries, kMiddleColumn}, {kLowerSeries, kLowerColumn}});
 }
 
 void Indicator_BB::Calculate(std::uint32_t chartId) {

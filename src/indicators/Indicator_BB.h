@@ -10,9 +10,9 @@ namespace indicators {
 // The Bollinger bands overlay (code 29, tag "BB"): a middle line averaged
 // over `period` bars and bands deviation / 100 standard deviations around it.
 //
-// Parameters: BoolParam shown, whatever the id. IntParam 1 bandType (1
-// weighted, 2 exponential, 0 simple), 2 component (0 open, 1 high, 2 low, 3
-// close), 3 deviation in hundredths, any other id the period. DoubleParam has
+// Parameters: BoolParam shown, whatever the id. IntParam kBandTypeParam bandType (1
+// weighted, 2 exponential, 0 simple), kComponentParam component (0 open, 1 high, 2 low, 3
+// close), kDeviationParam deviation in hundredths, any other id the period. DoubleParam has
 // no field. LinePen 1 middle, 2 lower, any other id upper. No arrows.
 // Values: series code 29 the middle line, 106 the upper band, 107 the lower
 // band, any other code -1.

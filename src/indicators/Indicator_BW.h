@@ -11,8 +11,8 @@ namespace indicators {
 // Bollinger bandwidth (type 24, tag "BW"): (upper - lower) / middle of the
 // Bollinger bands, from the BandWidth kernel. No arrows.
 //
-// Parameters: IntParam 1 bandType (1 weighted, 2 exponential, 0 simple), 2
-// component (0 open, 1 high, 2 low, 3 close), 3 deviation in hundredths, 100
+// Parameters: IntParam kBandTypeParam bandType (1 weighted, 2 exponential, 0 simple), kComponentParam
+// component (0 open, 1 high, 2 low, 3 close), kDeviationParam deviation in hundredths, 100
 // to 103 thresholdKind (0 percent of the pane, 1 value), any other id (104
 // too) the period. BoolParam and DoubleParam 101 to 103 thresholds 2 to 4,
 // any other id threshold 1. LinePen 100 to 103 the threshold pens, any other

@@ -13,8 +13,8 @@ namespace indicators {
 // (1: arrows where it rises through threshold 2 or falls through threshold
 // 1). A new one shows its arrows and its first two threshold lines.
 //
-// Parameters: IntParam 1 cciType, 100 to 103 thresholdKind (0 percent of
-// the pane, 1 value), 104 arrowsShown, any other id the period. BoolParam 100
+// Parameters: IntParam kCciTypeParam cciType, 100 to 103 thresholdKind (0 percent of
+// the pane, 1 value), kArrowsShownParam arrowsShown, any other id the period. BoolParam 100
 // to 103 the thresholds shown, any other id displayAs (kept for the drawer).
 // DoubleParam 101 to 103 thresholds 2 to 4, any other id threshold 1. LinePen
 // 100 to 103 the threshold pens, any other id the main pen. ArrowColor 0 the

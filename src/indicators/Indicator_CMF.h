@@ -13,8 +13,8 @@ namespace indicators {
 // kCmf) where it crosses zero. Daily and longer series read the daily volume,
 // shorter ones the intraday count.
 //
-// Parameters: IntParam 1 style (kept for the drawer), 100 to 103
-// thresholdKind (0 percent of the pane, 1 value), 104 arrowsShown, any other
+// Parameters: IntParam kStyleParam style (kept for the drawer), 100 to 103
+// thresholdKind (0 percent of the pane, 1 value), kArrowsShownParam arrowsShown, any other
 // id the period. BoolParam and DoubleParam 101 to 103 thresholds 2 to 4, any
 // other id threshold 1. LinePen 1 the pen below zero, 100 to 103 the
 // threshold pens, any other id the pen above zero. ArrowColor: the one arrow

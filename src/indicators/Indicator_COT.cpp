@@ -8,10 +8,13 @@ namespace indicators {
 
 namespace {
 
+// The row columns: the average net commercial position, its average.
+constexpr std::size_t kNetCommercialColumn = 0;
+constexpr std::size_t kAverageColumn = 1;
+
 constexpr std::string_view kWord = "COT";
-constexpr std::size_t kPaneFieldBytes = 4 * 16 + 1 + 3 * 4;
 constexpr std::size_t kDroppedWordBytes = 4;
-constexpr std::size_t kIndexFieldBytes = 2 * 16 + 4 * 4 + 1;
+constexpr int kThresholdKindChoices = 2;
 
 // A weekly bar holds five daily ones.
 int WeeklyPeriod(int period) {
@@ -20,20 +23,27 @@ int WeeklyPeriod(int period) {
 
 }  // namespace
 
-bool Indicator_COT::Settings::IsSound() const {
-    for (const LOGPEN& pen : {commercialPen, largePen, smallPen, openInterestPen, indexPen1, indexPen2}) {
-        if (!IsSoundPen(pen)) {
-            return false;
-        }
-    }
-    for (std::int32_t kind : thresholdKinds) {
-        if (!IsChoice(kind, 2)) {
-            return false;
-        }
-    }
-    return IsChoice(displayType, kDisplayTypeCount) && shadePercent >= 1 &&
-           shadePercent <= kMaxShadePercent && IsPeriod(indexPeriod1) && IsPeriod(indexPeriod2) &&
-           IsChoice(arrowsShown, 2) && AreSoundThresholds(thresholds);
+template <class Visitor>
+void Indicator_COT::Settings::Fields(Visitor& v, Settings& s) {
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_COT_COMM", s.commercialPen);
+    v.Pen(kLargePenParam, "LOGPEN_INDICATOR_COT_LARGE", s.largePen);
+    v.Pen(kSmallPenParam, "LOGPEN_INDICATOR_COT_SMALL", s.smallPen);
+    v.Pen(kOpenInterestPenParam, "LOGPEN_INDICATOR_COT_OI", s.openInterestPen);
+    v.Bool(kUseShadeParam, "BOOL_INDICATOR_USESHADE_COT", s.useShade);
+    v.Skip(kDroppedWordBytes, kIndexFileVersion);
+    v.Int(kDisplayTypeParam, "VAL_INDICATOR_COT_TYPE", s.displayType, Choices(kDisplayTypeCount));
+    v.Int(kReportSetParam, "VAL_INDICATOR_COT_DATA", s.reportSet);
+    v.Int(kShadePercentParam, "VAL_INDICATOR_COT_SHADE", s.shadePercent, IntRange{1, kMaxShadePercent});
+    v.Thresholds(kWord, s.thresholds);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_COT", s.thresholdKinds,
+           Choices(kThresholdKindChoices));
+    v.Pen(kIndexPen1Param, "LOGPEN_INDICATOR_COT_MA1", s.indexPen1, kIndexFileVersion);
+    v.Pen(kIndexPen2Param, "LOGPEN_INDICATOR_COT_MA2", s.indexPen2, kIndexFileVersion);
+    v.Int(kIndexPeriod1Param, "VAL_INDICATOR_QVCOT_PERIOD1", s.indexPeriod1, kPeriodRange, kIndexFileVersion);
+    v.Int(kIndexPeriod2Param, "VAL_INDICATOR_QVCOT_PERIOD2", s.indexPeriod2, kPeriodRange, kIndexFileVersion);
+    v.Color(kOtherParam, "COLOR_INDICATOR_COT_ARROW", s.arrowColor, kIndexFileVersion);
+    v.Int(kArrowsShownParam, "VAL_INDICATOR_QVCOT_ARROWS", s.arrowsShown, kFlagRange, kIndexFileVersion);
+    v.Bool(kShowIndexParam, "BOOL_INDICATOR_SHOW_QVCOT", s.showIndex, kIndexFileVersion);
 }
 
 Indicator_COT::Indicator_COT() {
@@ -41,7 +51,7 @@ Indicator_COT::Indicator_COT() {
 }
 
 double Indicator_COT::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kLine1Series ? 0 : 1;
+    const std::size_t column = seriesCode == kLine1Series ? kNetCommercialColumn : kAverageColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }
@@ -64,172 +74,47 @@ void Indicator_COT::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_COT::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_INDICATOR_USESHADE_COT", s.useShade);
-    walk.Field("LOGPEN_INDICATOR_COT_COMM", s.commercialPen);
-    walk.Field("LOGPEN_INDICATOR_COT_LARGE", s.largePen);
-    walk.Field("LOGPEN_INDICATOR_COT_SMALL", s.smallPen);
-    walk.Field("LOGPEN_INDICATOR_COT_OI", s.openInterestPen);
-    walk.Field("BOOL_INDICATOR_SHOW_QVCOT", s.showIndex);
-    walk.Field("LOGPEN_INDICATOR_COT_MA1", s.indexPen1);
-    walk.Field("LOGPEN_INDICATOR_COT_MA2", s.indexPen2);
-    walk.Field("COLOR_INDICATOR_COT_ARROW", s.arrowColor);
-    walk.Field("VAL_INDICATOR_QVCOT_PERIOD1", s.indexPeriod1);
-    walk.Field("VAL_INDICATOR_QVCOT_PERIOD2", s.indexPeriod2);
-    walk.Field("VAL_INDICATOR_QVCOT_ARROWS", s.arrowsShown);
-    walk.Field("VAL_INDICATOR_COT_TYPE", s.displayType);
-    walk.Field("VAL_INDICATOR_COT_DATA", s.reportSet);
-    walk.Field("VAL_INDICATOR_COT_SHADE", s.shadePercent);
-    walk.Thresholds(kWord, s.thresholds);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_COT", s.thresholdKinds);
-}
-
 void Indicator_COT::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_COT::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
-COLORREF Indicator_COT::ArrowColor(bool get, int /*paramId*/, COLORREF value) {
-    return Access(get, m_settings.arrowColor, value, value);
+COLORREF Indicator_COT::ArrowColor(bool get, int paramId, COLORREF value) {
+    return AccessParam(get, m_settings, paramId, value, value);
 }
 
 LOGPEN Indicator_COT::LinePen(bool get, int paramId, const LOGPEN& value) {
-    Settings& s = m_settings;
-    LOGPEN* pen = &s.commercialPen;
-    const int threshold = ThresholdIndex(paramId);
-    if (threshold >= 0) {
-        pen = &s.thresholds.pens[static_cast<std::size_t>(threshold)];
-    } else if (paramId == 1) {
-        pen = &s.largePen;
-    } else if (paramId == 2) {
-        pen = &s.smallPen;
-    } else if (paramId == 3) {
-        pen = &s.openInterestPen;
-    } else if (paramId == 4) {
-        pen = &s.indexPen1;
-    } else if (paramId == 5) {
-        pen = &s.indexPen2;
-    }
-    return Access(get, *pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_COT::DoubleParam(bool get, int paramId, double value) {
-    const int threshold = ThresholdIndex(paramId);
-    return Access(get, m_settings.thresholds.levels[static_cast<std::size_t>(threshold < 0 ? 0 : threshold)],
-                  value, -1.0);
+    return AccessParam(get, m_settings, paramId, value, -1.0);
 }
 
 bool Indicator_COT::BoolParam(bool get, int paramId, bool value) {
-    Settings& s = m_settings;
-    const int threshold = ThresholdIndex(paramId);
-    if (threshold >= 0) {
-        return Access(get, s.thresholds.shown[static_cast<std::size_t>(threshold)], value, false);
-    }
-    if (paramId == 0) {
-        return Access(get, s.useShade, value, false);
-    }
-    if (paramId == 1) {
-        return Access(get, s.showIndex, value, false);
-    }
-    return false;
+    // Unlike the levels, the flags have no line an unknown id falls back to.
+    const bool known =
+        paramId == kUseShadeParam || paramId == kShowIndexParam || ThresholdIndex(paramId) >= 0;
+    return known ? AccessParam(get, m_settings, paramId, value, false) : false;
 }
 
 int Indicator_COT::IntParam(bool get, int paramId, int value) {
-    Settings& s = m_settings;
-    const int threshold = ThresholdIndex(paramId);
-    std::int32_t* field = nullptr;
-    if (threshold >= 0) {
-        field = &s.thresholdKinds[static_cast<std::size_t>(threshold)];
-    } else {
-        switch (paramId) {
-            case 0:
-                field = &s.displayType;
-                break;
-            case 1:
-                field = &s.reportSet;
-                break;
-            case 2:
-                field = &s.shadePercent;
-                break;
-            case 3:
-                field = &s.indexPeriod1;
-                break;
-            case 4:
-                field = &s.indexPeriod2;
-                break;
-            case kArrowsShownParam:
-                field = &s.arrowsShown;
-                break;
-            default:
-                return -1;
-        }
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
 std::size_t Indicator_COT::FieldBytes(std::uint8_t fileVersion) const {
-    const std::size_t common = kPaneFieldBytes + kThresholdBytes + 4 * 4;
-    return fileVersion >= kIndexFileVersion ? common + kIndexFieldBytes : common + kDroppedWordBytes;
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_COT::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    WritePen(out, s.commercialPen);
-    WritePen(out, s.largePen);
-    WritePen(out, s.smallPen);
-    WritePen(out, s.openInterestPen);
-    WriteBool(out, s.useShade);
-    out.WriteInt32(s.displayType);
-    out.WriteInt32(s.reportSet);
-    out.WriteInt32(s.shadePercent);
-    WriteThresholds(out, s.thresholds);
-    for (std::int32_t kind : s.thresholdKinds) {
-        out.WriteInt32(kind);
-    }
-    WritePen(out, s.indexPen1);
-    WritePen(out, s.indexPen2);
-    out.WriteInt32(s.indexPeriod1);
-    out.WriteInt32(s.indexPeriod2);
-    out.WriteUInt32(s.arrowColor);
-    out.WriteInt32(s.arrowsShown);
-    WriteBool(out, s.showIndex);
+    WriteBlock(out, m_settings);
 }
 
 void Indicator_COT::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
-    Settings read = m_settings;
-    read.commercialPen = ReadPen(in);
-    read.largePen = ReadPen(in);
-    read.smallPen = ReadPen(in);
-    read.openInterestPen = ReadPen(in);
-    read.useShade = ReadBool(in);
-    if (fileVersion < kIndexFileVersion) {
-        in.Skip(kDroppedWordBytes);
-    }
-    read.displayType = in.ReadInt32();
-    read.reportSet = in.ReadInt32();
-    read.shadePercent = in.ReadInt32();
-    ReadThresholds(in, read.thresholds);
-    for (std::int32_t& kind : read.thresholdKinds) {
-        kind = in.ReadInt32();
-    }
-    if (fileVersion >= kIndexFileVersion) {
-        read.indexPen1 = ReadPen(in);
-        read.indexPen2 = ReadPen(in);
-        read.indexPeriod1 = in.ReadInt32();
-        read.indexPeriod2 = in.ReadInt32();
-        read.arrowColor = in.ReadUInt32();
-        read.arrowsShown = in.ReadInt32();
-        read.showIndex = ReadBool(in);
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError(
-            "indicator block COT: a pen, a threshold, the display type, shading, a period or a flag is out "
-            "of range");
-    }
-    m_settings = read;
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

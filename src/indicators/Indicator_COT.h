@@ -16,19 +16,35 @@ namespace indicators {
 // display settings of the whole pane. On a weekly chart the index periods
 // count in fifths, rounded up.
 //
-// Parameters: IntParam 0 displayType, 1 reportSet (0 futures only, any other
-// value with options), 2 shadePercent, 3 and 4 the index periods, 100 to 103
-// the threshold kinds, 104 arrowsShown. BoolParam 0 useShade, 1 showIndex,
-// 100 to 103 the threshold flags. Other ids of these two answer -1 or false
-// and store nothing. DoubleParam 101 to 103 thresholds 2 to 4, any other id
-// threshold 1. LinePen 1 non-commercial, 2 non-reportable, 3 open interest,
-// 4 and 5 the index lines, 100 to 103 the threshold pens, any other id the
+// Parameters: IntParam kDisplayTypeParam, kReportSetParam (0 futures only,
+// any other value with options), kShadePercentParam, kIndexPeriod1Param and
+// kIndexPeriod2Param, the threshold ids (kThresholdParam on) the threshold
+// kinds, kArrowsShownParam arrowsShown. BoolParam kUseShadeParam,
+// kShowIndexParam, the threshold ids the threshold flags. Other ids of these
+// two answer -1 or false and store nothing. DoubleParam the threshold ids
+// after the first thresholds 2 to 4, any other id threshold 1. LinePen
+// kLargePenParam non-commercial, kSmallPenParam non-reportable,
+// kOpenInterestPenParam open interest, kIndexPen1Param and kIndexPen2Param
+// the index lines, the threshold ids the threshold pens, any other id the
 // commercial pen. ArrowColor: the one arrow colour, whatever the id; a write
-// answers the stored colour. Values: series code 126 line 1, any other line 2.
+// answers the stored colour. Values: series code kLine1Series line 1, any
+// other line 2.
 class Indicator_COT : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 28;
     static constexpr int kLine1Series = 126;
+    static constexpr int kDisplayTypeParam = 0;
+    static constexpr int kReportSetParam = 1;
+    static constexpr int kShadePercentParam = 2;
+    static constexpr int kIndexPeriod1Param = 3;
+    static constexpr int kIndexPeriod2Param = 4;
+    static constexpr int kUseShadeParam = 0;
+    static constexpr int kShowIndexParam = 1;
+    static constexpr int kLargePenParam = 1;
+    static constexpr int kSmallPenParam = 2;
+    static constexpr int kOpenInterestPenParam = 3;
+    static constexpr int kIndexPen1Param = 4;
+    static constexpr int kIndexPen2Param = 5;
     static constexpr int kDisplayTypeCount = 4;
     static constexpr std::int32_t kMaxShadePercent = 100;
     // Blocks of earlier file versions have a dropped word and no index settings.
@@ -57,7 +73,9 @@ public:
         std::int32_t arrowsShown = 0;
         bool showIndex = false;
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -82,7 +100,6 @@ public:
     const std::vector<IndicatorRows2>& Rows() const { return m_rows; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

@@ -12,12 +12,11 @@ namespace indicators {
 // cross, filtered by the trend-strength, turning-point and extreme-point
 // rules. Threshold 1 is the trend strength in percent (25 means ADX 0.25).
 //
-// Parameters: IntParam 1 adxPeriod, 104 arrowsShown, any other id (100 to
-// 103 too) the period. BoolParam 1 trendStrength, 2 extremePoint, 3
-// turningPoint, 100 to 103 the thresholds shown, any other id relativeScale
-// (kept for the drawer). DoubleParam 101 to 103 thresholds 2 to 4, any other
-// id threshold 1. LinePen 1 the DI- pen, 2 the ADX pen, 100 to 103 the
-// threshold pens, any other id the DI+ pen. ArrowColor: the one arrow colour,
+// Parameters: IntParam kAdxPeriodParam adxPeriod, kArrowsShownParam arrowsShown, any other id (100 to
+// 103 too) the period. BoolParam kTrendStrengthParam trendStrength, kExtremePointParam extremePoint,
+// kTurningPointParam turningPoint, 100 to 103 the thresholds shown, any other id relativeScale (kept for the
+// drawer). DoubleParam 101 to 103 thresholds 2 to 4, any other id threshold 1. LinePen 1 the DI- pen, 2 the
+// ADX pen, 100 to 103 the threshold pens, any other id the DI+ pen. ArrowColor: the one arrow colour,
 // whatever the id; a write answers the stored colour.
 // Values: series code 4 DX, 53 ADX, 51 DI+, 52 DI-; -1 for any other code.
 class Indicator_DMI : public Indicator_Data {

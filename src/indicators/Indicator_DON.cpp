@@ -5,6 +5,14 @@
 
 namespace indicators {
 
+namespace {
+
+// The row columns: the upper line, the lower line.
+constexpr std::size_t kUpperColumn = 0;
+constexpr std::size_t kLowerColumn = 1;
+
+}  // namespace
+
 template <class Visitor>
 void Indicator_DON::Settings::Fields(Visitor& v, Settings& s) {
     v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_DON", s.shown, kSettingsOnly);
@@ -18,7 +26,7 @@ Indicator_DON::Indicator_DON() {
 }
 
 double Indicator_DON::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kUpperSeries ? 0 : 1;
+    const std::size_t column = seriesCode == kUpperSeries ? kUpperColumn : kLowerColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

@@ -1,6 +1,7 @@
 #include "indicators/Indicator_Data.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/Archive.h"
@@ -10,6 +11,8 @@ namespace indicators {
 namespace {
 
 constexpr int kMaxPenWidth = 100;
+constexpr LONG kMaxFontHeight = 1000;
+constexpr LONG kMaxFontWeight = 1000;
 
 std::string Key(std::string_view prefix, std::string_view word) {
     std::string key(prefix);
@@ -113,16 +116,6 @@ int Indicator_Data::ThresholdIndex(int paramId) {
     return index >= 0 && index < kThresholdCount ? index : -1;
 }
 
-double Indicator_Data::ThresholdLevel(bool get, Thresholds& thresholds, int paramId, double value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, thresholds.levels[static_cast<std::size_t>(k < 0 ? 0 : k)], value, -1.0);
-}
-
-bool Indicator_Data::ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value) {
-    const int k = ThresholdIndex(paramId);
-    return Access(get, thresholds.shown[static_cast<std::size_t>(k < 0 ? 0 : k)], value, false);
-}
-
 LOGPEN Indicator_Data::MakePen(UINT style, int width, COLORREF color) {
     return LOGPEN{style, POINT{width, width}, color};
 }
@@ -131,6 +124,12 @@ void Indicator_Data::SettingsWalk::WalkThresholds(std::string_view word, indicat
     Field(Key("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown);
     Field(Key("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens);
     Field(Key("VAL_INDICATOR_THRESH_", word), thresholds.levels);
+}
+
+void Indicator_Data::BlockReader::SkipBytes(std::size_t bytes, std::uint8_t before) {
+    if (m_fileVersion < before) {
+        m_in.Skip(bytes);
+    }
 }
 
 void Indicator_Data::WriteBool(plat::ArchiveWriter& out, bool value) {
@@ -165,6 +164,10 @@ void Indicator_Data::WriteValue(plat::ArchiveWriter& out, double value) {
     out.WriteDouble(value);
 }
 
+void Indicator_Data::WriteValue(plat::ArchiveWriter& out, const LOGFONT& value) {
+    out.WritePod(value);
+}
+
 void Indicator_Data::ReadValue(plat::ArchiveReader& in, std::int32_t& value) {
     value = in.ReadInt32();
 }
@@ -175,6 +178,10 @@ void Indicator_Data::ReadValue(plat::ArchiveReader& in, COLORREF& value) {
 
 void Indicator_Data::ReadValue(plat::ArchiveReader& in, double& value) {
     value = in.ReadDouble();
+}
+
+void Indicator_Data::ReadValue(plat::ArchiveReader& in, LOGFONT& value) {
+    value = in.ReadPod<LOGFONT>();
 }
 
 void Indicator_Data::ThrowUnsound() const {
@@ -208,6 +215,12 @@ void Indicator_Data::ReadThresholds(plat::ArchiveReader& in, Thresholds& thresho
 
 bool Indicator_Data::IsSoundPen(const LOGPEN& pen) {
     return pen.lopnStyle <= PS_INSIDEFRAME && pen.lopnWidth.x >= 0 && pen.lopnWidth.x <= kMaxPenWidth;
+}
+
+bool Indicator_Data::IsSoundFont(const LOGFONT& font) {
+    const bool terminated = std::memchr(font.lfFaceName, '\0', sizeof font.lfFaceName) != nullptr;
+    return terminated && font.lfHeight >= -kMaxFontHeight && font.lfHeight <= kMaxFontHeight &&
+           font.lfWeight >= 0 && font.lfWeight <= kMaxFontWeight;
 }
 
 bool Indicator_Data::AreSoundThresholds(const Thresholds& thresholds) {

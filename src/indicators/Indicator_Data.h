@@ -188,11 +188,6 @@ protected:
     static constexpr int kArrowsShownParam = 104;
     // 0 to 3 for the threshold ids, -1 for any other id.
     static int ThresholdIndex(int paramId);
-    // DoubleParam and BoolParam of the threshold lines: the threshold ids 101
-    // to 103 reach lines 2 to 4, any other id line 1; a write answers -1.0
-    // and false.
-    static double ThresholdLevel(bool get, Thresholds& thresholds, int paramId, double value);
-    static bool ThresholdShown(bool get, Thresholds& thresholds, int paramId, bool value);
     static LOGPEN MakePen(UINT style, int width, COLORREF color);
 
     // A class lists its fields once, in block order, in a static
@@ -268,11 +263,30 @@ protected:
         void Color(int param, std::string_view key, COLORREF& value, std::uint8_t since = 0) {
             Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
         }
+        void Font(int param, std::string_view key, LOGFONT& value, std::uint8_t since = 0) {
+            Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+        }
+        // A field the settings file holds under another setting type than
+        // its own (a flag kept in a whole BOOL entry, ...).
+        template <SettingType Stored, class T>
+        void StoredAs(int param, std::string_view key, T& value, std::uint8_t since = 0) {
+            Self().template VisitStoredAs<Stored>(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+        }
         // The threshold group: keys under the word ("RSI", "VOL", ...), the
         // pens, levels and flags at the threshold ids.
         void Thresholds(std::string_view word, indicators::Thresholds& thresholds, std::uint8_t since = 0) {
             Self().Visit(FieldSpec{kThresholdParam, word, kAnyInt, nullptr, since}, thresholds);
         }
+        // Bytes that blocks of file versions below the given one hold at this
+        // place and no field takes.
+        void Skip(std::size_t bytes, std::uint8_t before) { Self().SkipBytes(bytes, before); }
+
+        // What the visitors without their own do for these entries.
+        template <SettingType Stored, class T>
+        void VisitStoredAs(const FieldSpec& spec, T& value) {
+            Self().Visit(spec, value);
+        }
+        void SkipBytes(std::size_t /*bytes*/, std::uint8_t /*before*/) {}
 
     private:
         Visitor& Self() { return static_cast<Visitor&>(*this); }
@@ -296,8 +310,14 @@ protected:
         void Visit(const FieldSpec& spec, T& value) {
             if constexpr (std::is_same_v<T, indicators::Thresholds>) {
                 WalkThresholds(spec.key, value);
-            } else if (!spec.key.empty()) {
-                Field(spec.key, value);
+            } else {
+                VisitStoredAs<foundation::SettingTypeOf<T>()>(spec, value);
+            }
+        }
+        template <SettingType Stored, class T>
+        void VisitStoredAs(const FieldSpec& spec, T& value) {
+            if (!spec.key.empty()) {
+                Field<T, Stored>(spec.key, value);
             }
         }
         // Whether every value walked for saving reached the settings file.
@@ -338,6 +358,7 @@ protected:
                 ReadValue(m_in, value);
             }
         }
+        void SkipBytes(std::size_t bytes, std::uint8_t before);
 
     private:
         plat::ArchiveReader& m_in;
@@ -352,6 +373,11 @@ protected:
         void Visit(const FieldSpec& spec, const T& value) {
             if (m_fileVersion >= spec.since && spec.since != kSettingsOnly) {
                 m_bytes += BytesOf(value);
+            }
+        }
+        void SkipBytes(std::size_t bytes, std::uint8_t before) {
+            if (m_fileVersion < before) {
+                m_bytes += bytes;
             }
         }
         std::size_t Bytes() const { return m_bytes; }
@@ -456,21 +482,6 @@ protected:
             current = loaded;
         }
     }
-    template <class Settings>
-    static void LoadSoundSettings(Settings& current, void (*walkSettings)(SettingsWalk&, Settings&)) {
-        Settings loaded = current;
-        SettingsWalk walk(true);
-        walkSettings(walk, loaded);
-        if (loaded.IsSound()) {
-            current = loaded;
-        }
-    }
-    template <class Settings>
-    static bool SaveSettingsOf(Settings settings, void (*walkSettings)(SettingsWalk&, Settings&)) {
-        SettingsWalk walk(false);
-        walkSettings(walk, settings);
-        return walk.Saved();
-    }
     // Whether the settings file took every value.
     template <class Settings>
     static bool SaveSettingsOf(Settings settings) {
@@ -537,6 +548,7 @@ protected:
     static void WriteValue(plat::ArchiveWriter& out, bool value) { WriteBool(out, value); }
     static void WriteValue(plat::ArchiveWriter& out, const LOGPEN& value) { WritePen(out, value); }
     static void WriteValue(plat::ArchiveWriter& out, const Thresholds& value) { WriteThresholds(out, value); }
+    static void WriteValue(plat::ArchiveWriter& out, const LOGFONT& value);
     template <class T, std::size_t N>
     static void WriteValue(plat::ArchiveWriter& out, const std::array<T, N>& values) {
         for (const T& value : values) {
@@ -549,6 +561,7 @@ protected:
     static void ReadValue(plat::ArchiveReader& in, bool& value) { value = ReadBool(in); }
     static void ReadValue(plat::ArchiveReader& in, LOGPEN& value) { value = ReadPen(in); }
     static void ReadValue(plat::ArchiveReader& in, Thresholds& value) { ReadThresholds(in, value); }
+    static void ReadValue(plat::ArchiveReader& in, LOGFONT& value);
     template <class T, std::size_t N>
     static void ReadValue(plat::ArchiveReader& in, std::array<T, N>& values) {
         for (T& value : values) {
@@ -561,6 +574,7 @@ protected:
     static constexpr std::size_t BytesOf(bool /*value*/) { return 1; }
     static constexpr std::size_t BytesOf(const LOGPEN& /*value*/) { return kPenBytes; }
     static constexpr std::size_t BytesOf(const Thresholds& /*value*/) { return kThresholdBytes; }
+    static constexpr std::size_t BytesOf(const LOGFONT& /*value*/) { return sizeof(LOGFONT); }
     template <class T, std::size_t N>
     static constexpr std::size_t BytesOf(const std::array<T, N>& values) {
         return N * BytesOf(values[0]);
@@ -577,6 +591,7 @@ protected:
     static bool IsSoundValue(const FieldSpec& /*spec*/, const Thresholds& value) {
         return AreSoundThresholds(value);
     }
+    static bool IsSoundValue(const FieldSpec& /*spec*/, const LOGFONT& value) { return IsSoundFont(value); }
     template <class T, std::size_t N>
     static bool IsSoundValue(const FieldSpec& spec, const std::array<T, N>& values) {
         for (const T& value : values) {
@@ -589,10 +604,10 @@ protected:
     // The error of a block whose fields are out of range.
     [[noreturn]] void ThrowUnsound() const;
 
-    // Range checks shared by the classes' settings.
-    static bool IsPeriod(std::int32_t value) { return value >= 1 && value <= kMaxPeriod; }
-    static bool IsChoice(std::int32_t value, std::int32_t count) { return value >= 0 && value < count; }
+    // Soundness checks shared by the visitors and the classes' settings.
     static bool IsSoundPen(const LOGPEN& pen);
+    // A terminated face name, a height and a weight a label can be drawn with.
+    static bool IsSoundFont(const LOGFONT& font);
     static bool AreSoundThresholds(const Thresholds& thresholds);
 
     IndicatorCalc m_calc;

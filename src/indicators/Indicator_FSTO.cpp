@@ -7,6 +7,10 @@ namespace indicators {
 
 namespace {
 
+// The row columns: %K, %D.
+constexpr std::size_t kKColumn = 0;
+constexpr std::size_t kDColumn = 1;
+
 constexpr std::string_view kWord = "FSTO";
 
 }  // namespace
@@ -28,7 +32,7 @@ Indicator_FSTO::Indicator_FSTO() {
 }
 
 double Indicator_FSTO::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kKSeries ? 0 : 1;
+    const std::size_t column = seriesCode == kKSeries ? kKColumn : kDColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

@@ -11,8 +11,8 @@ namespace indicators {
 // FastStochastic kernel, with arrows (bit kFsto) where %K crosses above %D
 // below threshold 2 (buy) or below it above threshold 1 (sell).
 //
-// Parameters: IntParam 1 smoothing, 2 calcType (0 smoothed, 1 simple mean),
-// 104 arrowsShown, any other id (100 to 103 too) the period. BoolParam and
+// Parameters: IntParam kSmoothingParam smoothing, kCalcTypeParam calcType (0 smoothed, 1 simple mean),
+// kArrowsShownParam arrowsShown, any other id (100 to 103 too) the period. BoolParam and
 // DoubleParam 101 to 103 thresholds 2 to 4, any other id threshold 1. LinePen
 // 0 the %K pen, 100 to 103 the threshold pens, any other id the %D pen.
 // ArrowColor: the one arrow colour, whatever the id; a write answers the

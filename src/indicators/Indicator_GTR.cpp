@@ -9,6 +9,10 @@ namespace indicators {
 
 namespace {
 
+// The row columns: the upward distance, the downward distance.
+constexpr std::size_t kUpColumn = 0;
+constexpr std::size_t kDownColumn = 1;
+
 constexpr std::string_view kWord = "GTR";
 constexpr int kTypeChoices = 5;
 constexpr int kSourceChoices = 8;
@@ -36,7 +40,7 @@ Indicator_GTR::Indicator_GTR() {
 }
 
 double Indicator_GTR::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kUpSeries ? 0 : 1;
+    const std::size_t column = seriesCode == kUpSeries ? kUpColumn : kDownColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

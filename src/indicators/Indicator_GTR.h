@@ -12,14 +12,13 @@ namespace indicators {
 // alligator lines, each shifted back by its offset, from the Gator kernel:
 // |jaws - teeth| upwards and -|teeth - lips| downwards. No arrows.
 //
-// Parameters: IntParam 1 teethPeriod, 2 lipsPeriod, 3 jawsOffset, 4
-// teethOffset, 5 lipsOffset, 6 averageType, 7 priceSource (the
-// moving-average codes), 100 to 103 thresholdKind (0 percent of the pane, 1
-// value), any other id (104 too) jawsPeriod. BoolParam and DoubleParam 101
-// to 103 thresholds 2 to 4, any other id threshold 1. LinePen 1 the down
-// pen, 100 to 103 the threshold pens, any other id the up pen. ArrowColor
-// stores nothing and answers 0.
-// Values: series code 5 the upward distance, any other code the downward one.
+// Parameters: IntParam kTeethPeriodParam teethPeriod, kLipsPeriodParam lipsPeriod, kJawsOffsetParam
+// jawsOffset, kTeethOffsetParam teethOffset, kLipsOffsetParam lipsOffset, kAverageTypeParam averageType,
+// kPriceSourceParam priceSource (the moving-average codes), 100 to 103 thresholdKind (0 percent of the pane,
+// 1 value), any other id (104 too) jawsPeriod. BoolParam and DoubleParam 101 to 103 thresholds 2 to 4, any
+// other id threshold 1. LinePen 1 the down pen, 100 to 103 the threshold pens, any other id the up pen.
+// ArrowColor stores nothing and answers 0. Values: series code 5 the upward distance, any other code the
+// downward one.
 class Indicator_GTR : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 5;

@@ -10,6 +10,11 @@ namespace indicators {
 
 namespace {
 
+// The row columns: middle, upper and lower line.
+constexpr std::size_t kMiddleColumn = 0;
+constexpr std::size_t kUpperColumn = 1;
+constexpr std::size_t kLowerColumn = 2;
+
 constexpr int kTypeChoices = 3;
 constexpr int kBandSourceChoices = 2;
 // Wider bands than this many ranges say nothing on a chart.
@@ -41,8 +46,9 @@ Indicator_KLT::Indicator_KLT() {
 }
 
 double Indicator_KLT::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
-                       {{kMiddleSeries, 0}, {kUpperSeries, 1}, {kLowerSeries, 2}});
+    return ColumnValue(
+        chartId, m_rows, barIndex, seriesCode,
+        {{kMiddleSeries, kMiddleColumn}, {kUpperSeries, kUpperColumn}, {kLowerSeries, kLowerColumn}});
 }
 
 void Indicator_KLT::Calculate(std::uint32_t chartId) {

@@ -12,8 +12,8 @@ namespace indicators {
 // true range over atrPeriod (bandSource 1) or at the average high - low range
 // of the middle line's window (any other band source).
 //
-// Parameters: BoolParam shown, whatever the id. IntParam 1 atrPeriod, 2
-// bandSource, 3 averageType (1 weighted, 2 exponential, 0 simple), any other
+// Parameters: BoolParam shown, whatever the id. IntParam kAtrPeriodParam atrPeriod, kBandSourceParam
+// bandSource, kAverageTypeParam averageType (1 weighted, 2 exponential, 0 simple), any other
 // id the period. DoubleParam the multiplier, whatever the id. LinePen 1
 // middle, 2 lower, any other id upper. No arrows.
 // Values: series code 37 the middle line, 111 the upper band, 112 the lower

@@ -10,6 +10,10 @@ namespace indicators {
 
 namespace {
 
+// The row columns: the KST, the trigger.
+constexpr std::size_t kKstColumn = 0;
+constexpr std::size_t kTriggerColumn = 1;
+
 constexpr std::string_view kWord = "KST";
 constexpr int kAverageTypes = 3;
 // The fourth average period has its own key.
@@ -48,7 +52,7 @@ Indicator_KST::Indicator_KST() {
 }
 
 double Indicator_KST::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kKstSeries ? 0 : 1;
+    const std::size_t column = seriesCode == kKstSeries ? kKstColumn : kTriggerColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

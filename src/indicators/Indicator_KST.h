@@ -13,9 +13,9 @@ namespace indicators {
 // the KST kernel; arrows (bit kKst) where the two cross.
 //
 // Parameters: IntParam 1 to 3 rocPeriods[1..3], 4 to 7 averagePeriods[0..3],
-// 8 averageType (0 simple, 1 weighted, 2 exponential), 9 drawnType (kept for
-// the drawer), 10 triggerPeriod, 100 to 103 thresholdKind (0 percent of the
-// pane, 1 value), 104 arrowsShown, any other id rocPeriods[0]. BoolParam and
+// kAverageTypeParam averageType (0 simple, 1 weighted, 2 exponential), kDrawnTypeParam drawnType (kept for
+// the drawer), kTriggerPeriodParam triggerPeriod, 100 to 103 thresholdKind (0 percent of the
+// pane, 1 value), kArrowsShownParam arrowsShown, any other id rocPeriods[0]. BoolParam and
 // DoubleParam 101 to 103 thresholds 2 to 4, any other id threshold 1. LinePen
 // 1 the trigger pen, 100 to 103 the threshold pens, any other id the main
 // pen. ArrowColor: the one arrow colour, whatever the id; a write answers the

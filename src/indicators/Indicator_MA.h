@@ -16,7 +16,7 @@ namespace indicators {
 //
 // Parameters: BoolParam 1 to 6 lineShown of lines 1 to 6, any other id
 // shown. IntParam 1 to 5 the type of lines 2 to 6, 6 to 11 the sources, 12
-// to 17 the periods, 18 to 23 the offsets, 104 arrowsShown, any other id the
+// to 17 the periods, 18 to 23 the offsets, kArrowsShownParam arrowsShown, any other id the
 // type of line 1. DoubleParam has no field. LinePen 1 to 5 lines 2 to 6, any
 // other id line 1. ArrowColor: the one arrow colour; a write answers 0.
 // Values: series codes 95 to 100 lines 1 to 6, any other code -1.

@@ -13,7 +13,7 @@ namespace indicators {
 // averages), each line with a type and a price source of its own. All four
 // lines are computed whether the channels are shown or not.
 //
-// Parameters: BoolParam 1 shown10x8, 2 shown3x3, any other id shown (loaded
+// Parameters: BoolParam kShown10x8Param shown10x8, kShown3x3Param shown3x3, any other id shown (loaded
 // but never saved: the chart preferences own that key). IntParam 1
 // type10x8[2], 2 source10x8[1], 3 source10x8[2], 4 type3x3[1], 5 type3x3[2],
 // 6 source3x3[1], 7 source3x3[2], any other id type10x8[1]. DoubleParam has

@@ -13,10 +13,10 @@ namespace indicators {
 // histogram. Arrows (bit kMacd) follow the line and trigger with calcType 1,
 // the histogram and its smoothing otherwise.
 //
-// Parameters: IntParam 1 slowPeriod, 2 triggerPeriod, 3 style (0 histogram,
-// 1 line; kept for the drawer), 4 calcType, 5 bandPeriod, 100 to 103
-// thresholdKind (0 percent of the pane, 1 value), 104 arrowsShown, any other
-// id fastPeriod. BoolParam 1 colorMovement, 2 bandsShown, 100 to 103 the
+// Parameters: IntParam kSlowPeriodParam slowPeriod, kTriggerPeriodParam triggerPeriod, kStyleParam style (0
+// histogram, 1 line; kept for the drawer), kCalcTypeParam calcType, kBandPeriodParam bandPeriod, 100 to 103
+// thresholdKind (0 percent of the pane, 1 value), kArrowsShownParam arrowsShown, any other
+// id fastPeriod. BoolParam kColorMovementParam colorMovement, kBandsShownParam bandsShown, 100 to 103 the
 // thresholds shown, any other id triggerShown. DoubleParam 100 to 103 the
 // threshold levels, any other id bandDeviation. LinePen 1 bear, 2 trigger, 3
 // band, 100 to 103 the threshold pens, any other id bull. ArrowColor 0 the

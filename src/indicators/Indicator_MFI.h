@@ -11,7 +11,7 @@ namespace indicators {
 // with arrows (bit kMfi) where it rises through threshold 2 or falls through
 // threshold 1.
 //
-// Parameters: IntParam 104 arrowsShown, any other id (100 to 103 too: the
+// Parameters: IntParam kArrowsShownParam arrowsShown, any other id (100 to 103 too: the
 // class has no threshold kinds) the period. BoolParam and DoubleParam 101 to
 // 103 thresholds 2 to 4, any other id threshold 1. LinePen 100 to 103 the
 // threshold pens, any other id the line pen. ArrowColor: the one arrow

@@ -9,6 +9,10 @@ namespace indicators {
 
 namespace {
 
+// The row columns: momentum, its average.
+constexpr std::size_t kMomentumColumn = 0;
+constexpr std::size_t kAverageColumn = 1;
+
 constexpr std::string_view kWord = "MOM";
 constexpr std::string_view kStartTag("<MOM>\0\0", 7);
 constexpr std::string_view kEndTag("</MOM>\0", 7);
@@ -37,7 +41,7 @@ double Indicator_MOM::GetValue(std::uint32_t chartId, int seriesCode, int barInd
     if (seriesCode != kMomentumSeries && seriesCode != kAverageSeries) {
         return -1.0;
     }
-    const std::size_t column = seriesCode == kMomentumSeries ? 0 : 1;
+    const std::size_t column = seriesCode == kMomentumSeries ? kMomentumColumn : kAverageColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

@@ -12,15 +12,13 @@ namespace indicators {
 // close over the period and its average ("MOMMA"), with arrows (bit kMom) at
 // the average's crossings when it is shown, else at zero crossings.
 //
-// Parameters: IntParam 0 period, 1 averagePeriod, 2 style (0 histogram, 1
-// line; kept for the drawer), 100 to 103 thresholdKind (0 percent of the
-// pane, 1 value), 104 arrowsShown; any other id reads -1 and stores nothing.
-// BoolParam 100 to 103 the thresholds shown, any other id averageShown.
-// DoubleParam 101 to 103 thresholds 2 to 4, any other id threshold 1. LinePen
-// 1 the average pen, 100 to 103 the threshold pens, any other id the main
-// pen. ArrowColor: the one arrow colour, whatever the id; a write answers the
-// stored colour.
-// Values: series code 10 momentum, 54 MOMMA, any other code -1.
+// Parameters: IntParam kPeriodParam period, kAveragePeriodParam averagePeriod, kStyleParam style (0
+// histogram, 1 line; kept for the drawer), 100 to 103 thresholdKind (0 percent of the pane, 1 value),
+// kArrowsShownParam arrowsShown; any other id reads -1 and stores nothing. BoolParam 100 to 103 the
+// thresholds shown, any other id averageShown. DoubleParam 101 to 103 thresholds 2 to 4, any other id
+// threshold 1. LinePen 1 the average pen, 100 to 103 the threshold pens, any other id the main pen.
+// ArrowColor: the one arrow colour, whatever the id; a write answers the stored colour. Values: series code
+// 10 momentum, 54 MOMMA, any other code -1.
 //
 // Its block ends in "</MOM>" and a single zero byte, which the files in use
 // hold; the other classes' end tags have two.

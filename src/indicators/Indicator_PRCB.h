@@ -12,10 +12,10 @@ namespace indicators {
 // its Bollinger bands, 0 at the lower band and 1 at the upper one, with
 // arrows (bit kPrcb) where it crosses 0.
 //
-// Parameters: IntParam 1 bandType (the moving average kinds), 2 component (0
-// open, 1 high, 2 low, 3 close), 3 deviation (hundredths of a standard
-// deviation), 4 style (kept for the drawer), 100 to 103 thresholdKind (0
-// percent of the pane, 1 value), 104 arrowsShown, any other id the period.
+// Parameters: IntParam kBandTypeParam bandType (the moving average kinds), kComponentParam component (0
+// open, 1 high, 2 low, 3 close), kDeviationParam deviation (hundredths of a standard
+// deviation), kStyleParam style (kept for the drawer), 100 to 103 thresholdKind (0
+// percent of the pane, 1 value), kArrowsShownParam arrowsShown, any other id the period.
 // BoolParam and DoubleParam 101 to 103 thresholds 2 to 4, any other id
 // threshold 1. LinePen 1 the down pen, 100 to 103 the threshold pens, any
 // other id the up pen. ArrowColor: the one arrow colour, whatever the id; a

@@ -11,8 +11,8 @@ namespace indicators {
 // 0, with arrows (bit kPrcr) where the close's place in the range, 0 to 100,
 // rises through threshold 2 or falls through threshold 1.
 //
-// Parameters: IntParam 1 calcType (0 measured from the highest high, 1 from
-// the lowest low), 104 arrowsShown, any other id (100 to 103 too: the class
+// Parameters: IntParam kCalcTypeParam calcType (0 measured from the highest high, 1 from
+// the lowest low), kArrowsShownParam arrowsShown, any other id (100 to 103 too: the class
 // has no threshold kinds) the period. BoolParam and DoubleParam 101 to 103
 // thresholds 2 to 4, any other id threshold 1. LinePen 100 to 103 the
 // threshold pens, any other id the line pen. ArrowColor: the one arrow

@@ -14,7 +14,7 @@ namespace indicators {
 // rounded to the chart symbol's price step; the rows keep the raw stops.
 //
 // Parameters: BoolParam shown, whatever the id. IntParam 1 the initial
-// acceleration, 2 its step, 3 its limit (all thousandths), 104 arrowsShown,
+// acceleration, 2 its step, 3 its limit (all thousandths), kArrowsShownParam arrowsShown,
 // any other id the dot style (kept for the drawer). DoubleParam and LinePen
 // have no field. ArrowColor 100 the arrow colour, any other id the dot
 // colour; a write answers 0. Values: the same stop for every series code.

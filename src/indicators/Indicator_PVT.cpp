@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <string>
 
 #include "platform/Archive.h"
 #include "platform/OleDate.h"
@@ -12,7 +11,6 @@ namespace indicators {
 namespace {
 
 constexpr int kCodesPerGroup = 7;
-constexpr int kFirstLevelFlagId = 5;
 constexpr std::size_t kBlockLevels = 5;  // R2 to S2; S3 and R3 came later
 
 // The row column of each code offset in a group: PP, S1, R1, S2, R2, S3, R3.
@@ -21,9 +19,15 @@ constexpr std::array<std::size_t, kCodesPerGroup> kColumns{
     PivotColumn::kSecondSupport,  PivotColumn::kSecondResistance, PivotColumn::kThirdSupport,
     PivotColumn::kThirdResistance};
 
-// Key words of the levels in settings order.
-constexpr std::array<std::string_view, Indicator_PVT::kLevelCount> kLevelWords{"SR", "FR", "PP", "FS",
-                                                                               "SS", "TS", "TR"};
+// Keys of the levels in settings order.
+constexpr std::array<std::string_view, Indicator_PVT::kLevelCount> kLevelShownKeys{
+    "BOOL_INDICATOR_SHOW_PVT_SR", "BOOL_INDICATOR_SHOW_PVT_FR", "BOOL_INDICATOR_SHOW_PVT_PP",
+    "BOOL_INDICATOR_SHOW_PVT_FS", "BOOL_INDICATOR_SHOW_PVT_SS", "BOOL_INDICATOR_SHOW_PVT_TS",
+    "BOOL_INDICATOR_SHOW_PVT_TR"};
+constexpr std::array<std::string_view, Indicator_PVT::kLevelCount> kLevelPenKeys{
+    "LOGPEN_INDICATOR_PVT_SR", "LOGPEN_INDICATOR_PVT_FR", "LOGPEN_INDICATOR_PVT_PP",
+    "LOGPEN_INDICATOR_PVT_FS", "LOGPEN_INDICATOR_PVT_SS", "LOGPEN_INDICATOR_PVT_TS",
+    "LOGPEN_INDICATOR_PVT_TR"};
 
 // The eighth double of a row, which no kernel fills: marks a kernel row as
 // not written yet.
@@ -33,12 +37,6 @@ IndicatorRows8 UnwrittenRow() {
     IndicatorRows8 row{};
     row[kMarkColumn] = std::numeric_limits<double>::quiet_NaN();
     return row;
-}
-
-std::string Key(std::string_view prefix, std::string_view word) {
-    std::string key(prefix);
-    key += word;
-    return key;
 }
 
 // The day-change time as the session kernel takes it: that time of day on
@@ -79,13 +77,28 @@ void InForceLevels(Bars bars, std::vector<IndicatorRows8>& kernelRows, std::vect
 
 }  // namespace
 
-bool Indicator_PVT::Settings::IsSound() const {
-    for (const LOGPEN& pen : levelPens) {
-        if (!IsSoundPen(pen)) {
-            return false;
+// The block holds the flags and pens of R2 to S2, then those of S3 and R3
+// from the file version that added them.
+template <class Visitor>
+void Indicator_PVT::Settings::Fields(Visitor& v, Settings& s) {
+    v.Int(kOtherParam, "VAL_INDICATOR_PVT_TYPE", s.pivotType);
+    v.Bool(kHistoryShownParam, "BOOL_INDICATOR_SHOW_PVT_HIST", s.historyShown);
+    const auto levels = [&v, &s](std::size_t first, std::size_t end, std::uint8_t since) {
+        for (std::size_t level = first; level < end; ++level) {
+            v.Bool(kFirstLevelShownParam + static_cast<int>(level), kLevelShownKeys[level],
+                   s.levelShown[level], since);
         }
-    }
-    return true;
+        for (std::size_t level = first; level < end; ++level) {
+            const int param = level == kR2 ? kOtherParam : static_cast<int>(level);
+            v.Pen(param, kLevelPenKeys[level], s.levelPens[level], since);
+        }
+    };
+    levels(0, kBlockLevels, 0);
+    levels(kBlockLevels, kLevelCount, kThirdLevelFileVersion);
+    v.Bool(kOtherParam, {}, s.shown, kSettingsOnly);
+    v.Bool(kDailyShownParam, "BOOL_INDICATOR_SHOW_PVT_DAILY", s.dailyShown, kSettingsOnly);
+    v.Bool(kWeeklyShownParam, "BOOL_INDICATOR_SHOW_PVT_WEEKLY", s.weeklyShown, kSettingsOnly);
+    v.Bool(kMonthlyShownParam, "BOOL_INDICATOR_SHOW_PVT_MONTHLY", s.monthlyShown, kSettingsOnly);
 }
 
 Indicator_PVT::Indicator_PVT() {
@@ -158,26 +171,12 @@ void Indicator_PVT::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_PVT::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_INDICATOR_SHOW_PVT_DAILY", s.dailyShown);
-    walk.Field("BOOL_INDICATOR_SHOW_PVT_WEEKLY", s.weeklyShown);
-    walk.Field("BOOL_INDICATOR_SHOW_PVT_MONTHLY", s.monthlyShown);
-    walk.Field("BOOL_INDICATOR_SHOW_PVT_HIST", s.historyShown);
-    for (std::size_t level = 0; level < kLevelCount; ++level) {
-        walk.Field(Key("BOOL_INDICATOR_SHOW_PVT_", kLevelWords[level]), s.levelShown[level]);
-    }
-    walk.Field("VAL_INDICATOR_PVT_TYPE", s.pivotType);
-    for (std::size_t level = 0; level < kLevelCount; ++level) {
-        walk.Field(Key("LOGPEN_INDICATOR_PVT_", kLevelWords[level]), s.levelPens[level]);
-    }
-}
-
 void Indicator_PVT::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_PVT::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
 COLORREF Indicator_PVT::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -185,10 +184,7 @@ COLORREF Indicator_PVT::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*val
 }
 
 LOGPEN Indicator_PVT::LinePen(bool get, int paramId, const LOGPEN& value) {
-    const std::size_t level = paramId >= 1 && paramId < static_cast<int>(kLevelCount)
-                                  ? static_cast<std::size_t>(paramId)
-                                  : std::size_t{kR2};
-    return Access(get, m_settings.levelPens[level], value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_PVT::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*/) {
@@ -196,78 +192,23 @@ double Indicator_PVT::DoubleParam(bool /*get*/, int /*paramId*/, double /*value*
 }
 
 bool Indicator_PVT::BoolParam(bool get, int paramId, bool value) {
-    Settings& s = m_settings;
-    bool* field = &s.shown;
-    switch (paramId) {
-        case 1:
-            field = &s.dailyShown;
-            break;
-        case 2:
-            field = &s.weeklyShown;
-            break;
-        case 3:
-            field = &s.monthlyShown;
-            break;
-        case 4:
-            field = &s.historyShown;
-            break;
-        default:
-            if (paramId >= kFirstLevelFlagId && paramId < kFirstLevelFlagId + static_cast<int>(kLevelCount)) {
-                field = &s.levelShown[static_cast<std::size_t>(paramId - kFirstLevelFlagId)];
-            }
-            break;
-    }
-    return Access(get, *field, value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
-int Indicator_PVT::IntParam(bool get, int /*paramId*/, int value) {
-    return Access(get, m_settings.pivotType, value, -1);
+int Indicator_PVT::IntParam(bool get, int paramId, int value) {
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
 std::size_t Indicator_PVT::FieldBytes(std::uint8_t fileVersion) const {
-    const std::size_t levels = fileVersion >= kThirdLevelFileVersion ? kLevelCount : kBlockLevels;
-    return 4 + 1 + levels * (1 + kPenBytes);
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_PVT::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    out.WriteInt32(s.pivotType);
-    WriteBool(out, s.historyShown);
-    for (std::size_t level = 0; level < kBlockLevels; ++level) {
-        WriteBool(out, s.levelShown[level]);
-    }
-    for (std::size_t level = 0; level < kBlockLevels; ++level) {
-        WritePen(out, s.levelPens[level]);
-    }
-    for (std::size_t level = kBlockLevels; level < kLevelCount; ++level) {
-        WriteBool(out, s.levelShown[level]);
-    }
-    for (std::size_t level = kBlockLevels; level < kLevelCount; ++level) {
-        WritePen(out, s.levelPens[level]);
-    }
+    WriteBlock(out, m_settings);
 }
 
 void Indicator_PVT::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
-    Settings read = m_settings;
-    read.pivotType = in.ReadInt32();
-    read.historyShown = ReadBool(in);
-    const std::size_t levels = fileVersion >= kThirdLevelFileVersion ? kLevelCount : kBlockLevels;
-    for (std::size_t level = 0; level < kBlockLevels; ++level) {
-        read.levelShown[level] = ReadBool(in);
-    }
-    for (std::size_t level = 0; level < kBlockLevels; ++level) {
-        read.levelPens[level] = ReadPen(in);
-    }
-    for (std::size_t level = kBlockLevels; level < levels; ++level) {
-        read.levelShown[level] = ReadBool(in);
-    }
-    for (std::size_t level = kBlockLevels; level < levels; ++level) {
-        read.levelPens[level] = ReadPen(in);
-    }
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block PVT: a level pen is out of range");
-    }
-    m_settings = read;
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

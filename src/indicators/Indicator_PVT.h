@@ -22,11 +22,12 @@ namespace indicators {
 // would and carries each written row over the period that follows it; the
 // bars of the series' first two periods have zero rows.
 //
-// Parameters: BoolParam 1 to 3 the daily, weekly and monthly show flags, 4
-// historyShown, 5 to 11 the level show flags (R2, R1, PP, S1, S2, S3, R3),
-// any other id shown. IntParam the pivot formula, whatever the id. LinePen 1
-// to 6 the pens of R1, PP, S1, S2, S3, R3, any other id R2. DoubleParam and
-// ArrowColor have no field.
+// Parameters: BoolParam kDailyShownParam, kWeeklyShownParam and
+// kMonthlyShownParam the show flags of the groups, kHistoryShownParam
+// historyShown, kFirstLevelShownParam on the level show flags in settings
+// order (R2, R1, PP, S1, S2, S3, R3), any other id shown. IntParam the pivot
+// formula, whatever the id. LinePen the level in settings order of the id
+// (R1 to R3), any other id R2. DoubleParam and ArrowColor have no field.
 class Indicator_PVT : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 33;
@@ -34,6 +35,11 @@ public:
     static constexpr int kLastSeries = 94;
     // Blocks of later file versions carry the S3 and R3 settings.
     static constexpr std::uint8_t kThirdLevelFileVersion = 11;
+    static constexpr int kDailyShownParam = 1;
+    static constexpr int kWeeklyShownParam = 2;
+    static constexpr int kMonthlyShownParam = 3;
+    static constexpr int kHistoryShownParam = 4;
+    static constexpr int kFirstLevelShownParam = 5;
 
     // The levels in settings order; their series code offsets differ.
     enum Level : std::size_t { kR2, kR1, kPivot, kS1, kS2, kS3, kR3, kLevelCount };
@@ -54,7 +60,9 @@ public:
             MakePen(PS_SOLID, 1, RGB(218, 165, 32)), MakePen(PS_SOLID, 1, RGB(210, 105, 30)),
             MakePen(PS_SOLID, 1, RGB(210, 105, 30))};
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
     };
 
     // Factory settings, then the user's stored defaults.
@@ -82,7 +90,6 @@ public:
     bool IsGroupCalculated(Group group) const { return m_groupDone[group].load(); }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

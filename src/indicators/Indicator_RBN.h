@@ -12,7 +12,7 @@ namespace indicators {
 // kernel, their periods growing from basePeriod by periodStep (added when
 // arithmetic, multiplied when not). No arrows.
 //
-// Parameters: BoolParam 1 arithmetic, any other id shown. IntParam 1
+// Parameters: BoolParam kArithmeticParam arithmetic, any other id shown. IntParam kPeriodStepParam
 // periodStep, any other id basePeriod. LinePen 1 the slowest average's pen,
 // any other id the fastest's. No doubles: DoubleParam answers -1.
 // ArrowColor stores nothing and answers 0.

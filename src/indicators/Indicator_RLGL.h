@@ -13,11 +13,11 @@ namespace indicators {
 // completed bar (bearish, bullish, neutral) from the RLGL kernel, the blue
 // light (its stop line) and marks where the light changes colour.
 //
-// Parameters: BoolParam 1 historyShown, 2 filterInsideDays, 3
-// filterHigherLower, 4 filterHigherHigh, 5 allColorChanges, any other id
-// shown. IntParam 1 blueShown (0 or 1; 0 also drops blue lights on the wrong
-// side of the close), 2 historyBars, 3 formula (0 traditional, 1
-// progressive, 2 aggressive), 4 style, 104 arrowsShown, any other id the
+// Parameters: BoolParam kHistoryShownParam historyShown, kFilterInsideDaysParam filterInsideDays,
+// kFilterHigherLowerParam filterHigherLower, kFilterHigherHighParam filterHigherHigh, kAllColorChangesParam
+// allColorChanges, any other id shown. IntParam kBlueShownParam blueShown (0 or 1; 0 also drops blue lights
+// on the wrong side of the close), kHistoryBarsParam historyBars, kFormulaParam formula (0 traditional, 1
+// progressive, 2 aggressive), kStyleParam style, kArrowsShownParam arrowsShown, any other id the
 // period. No doubles and no pens: DoubleParam answers -1, LinePen an
 // all-zero pen. ArrowColor 0 blue, 1 red, 2 yellow, 3 green, 100 the
 // arrows; other ids store nothing; every write answers 0.

@@ -11,8 +11,8 @@ namespace indicators {
 // arrows (bit kRsi) where 100 x RSI rises through threshold 2 or falls
 // through threshold 1.
 //
-// Parameters: IntParam 1 calcType (0 exponential, 1 simple, 2 Wilder's
-// smoothing), 104 arrowsShown, any other id the period. BoolParam and
+// Parameters: IntParam kCalcTypeParam calcType (0 exponential, 1 simple, 2 Wilder's
+// smoothing), kArrowsShownParam arrowsShown, any other id the period. BoolParam and
 // DoubleParam 101 to 103 thresholds 2 to 4, any other id threshold 1.
 // LinePen 100 to 103 the threshold pens, any other id the line pen.
 // ArrowColor: the one arrow colour, whatever the id; a write answers the

@@ -1,6 +1,7 @@
 #include "indicators/Indicator_SEAS.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -12,11 +13,18 @@ namespace indicators {
 
 namespace {
 
+// The row columns: the two trends, the probability, the two averages.
+constexpr std::size_t kTrend1Column = 0;
+constexpr std::size_t kTrend2Column = 1;
+constexpr std::size_t kProbabilityColumn = 2;
+constexpr std::size_t kAverage1Column = 3;
+constexpr std::size_t kAverage2Column = 4;
+
 // A bar without a seasonal day.
 constexpr IndicatorRows5 kNoValues{-1.0, -1.0, 0.0, -1.0, -1.0};
 
-bool AreYears(std::int32_t years) {
-    return years >= 1 && years <= Indicator_SEAS::kMaxYears;
+bool IsFinite(double level) {
+    return std::isfinite(level);
 }
 
 // The study's five values of one day of its axis; a day beyond a line's
@@ -34,16 +42,37 @@ IndicatorRows5 ValuesOfDay(const SeasonalStudy& study, int day) {
 
 }  // namespace
 
-bool Indicator_SEAS::Settings::IsSound() const {
-    bool kinds = true;
-    for (std::int32_t kind : probThresholdKinds) {
-        kinds = kinds && IsChoice(kind, 2);
-    }
-    return AreYears(trend1Years) && AreYears(trend2Years) && IsChoice(fillTrend, 2) &&
-           AreYears(probabilityYears) && AreYears(average1Years) && AreYears(average2Years) && kinds &&
-           IsSoundPen(trend1Pen) && IsSoundPen(trend2Pen) && IsSoundPen(fillPen) &&
-           IsSoundPen(probabilityPen) && IsSoundPen(average1Pen) && IsSoundPen(average2Pen) &&
-           AreSoundThresholds(thresholds) && AreSoundThresholds(probThresholds);
+// The trend thresholds are stored as the threshold group's three arrays
+// under their own ids; the probability thresholds have the threshold ids.
+template <class Visitor>
+void Indicator_SEAS::Settings::Fields(Visitor& v, Settings& s) {
+    const IntRange years{1, kMaxYears};
+    v.Bool(kOtherParam, "BOOL_INDICATOR_SHOW_SEAS1", s.trend1Shown);
+    v.Bool(kTrend2ShownParam, "BOOL_INDICATOR_SHOW_SEAS2", s.trend2Shown);
+    v.Bool(kFillShownParam, "BOOL_INDICATOR_SHOW_SEAS_FILLED", s.fillShown);
+    v.Bool(kLastYearScaleParam, "BOOL_INDICATOR_SHOW_SEAS_SCALE", s.lastYearScale);
+    v.Pen(kOtherParam, "LOGPEN_INDICATOR_SEAS1", s.trend1Pen);
+    v.Pen(kTrend2PenParam, "LOGPEN_INDICATOR_SEAS2", s.trend2Pen);
+    v.Pen(kFillPenParam, "LOGPEN_INDICATOR_SEASFILL", s.fillPen);
+    v.Int(kOtherParam, "VAL_INDICATOR_SEAS_YEARS1", s.trend1Years, years);
+    v.Int(kTrend2YearsParam, "VAL_INDICATOR_SEAS_YEARS2", s.trend2Years, years);
+    v.Int(kFillTrendParam, "VAL_INDICATOR_SEAS_FILL", s.fillTrend, kFlagRange);
+    v.Bools(kFirstThresholdShownParam, "VAL_INDICATOR_SHOW_THRESH_SEAS", s.thresholds.shown);
+    v.Pens(kFirstThresholdPenParam, "VAL_INDICATOR_LOGPEN_THRESH_SEAS", s.thresholds.pens);
+    v.Doubles(kFirstLevelParam, "VAL_INDICATOR_THRESH_SEAS", s.thresholds.levels, IsFinite);
+    v.Pen(kProbabilityPenParam, "LOGPEN_INDICATOR_MPROB", s.probabilityPen);
+    v.Int(kProbabilityYearsParam, "VAL_INDICATOR_MPROB_YEARS", s.probabilityYears, years);
+    v.Thresholds("MPROB", s.probThresholds);
+    v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_MPROB", s.probThresholdKinds, kFlagRange);
+    v.Bool(kAveragesShownParam, "BOOL_OVERLAY_SHOW_HISTAVG", s.averagesShown);
+    v.Bool(kAverage1ShownParam, "BOOL_OVERLAY_SHOW_HISTAVG1", s.average1Shown);
+    v.Bool(kAverage2ShownParam, "BOOL_OVERLAY_SHOW_HISTAVG2", s.average2Shown);
+    v.Bool(kAverage1WeightedParam, "BOOL_OVERLAY_HIST1_WEIGHT", s.average1Weighted);
+    v.Bool(kAverage2WeightedParam, "BOOL_OVERLAY_HIST2_WEIGHT", s.average2Weighted);
+    v.Pen(kAverage1PenParam, "LOGPEN_OVERLAY_HISTAVG1", s.average1Pen);
+    v.Pen(kAverage2PenParam, "LOGPEN_OVERLAY_HISTAVG2", s.average2Pen);
+    v.Int(kAverage1YearsParam, "INT_OVERLAY_HISTAVG1_YEARS", s.average1Years, years);
+    v.Int(kAverage2YearsParam, "INT_OVERLAY_HISTAVG2_YEARS", s.average2Years, years);
 }
 
 SeasonalSettings Indicator_SEAS::Settings::ForStudy() const {
@@ -57,11 +86,11 @@ Indicator_SEAS::Indicator_SEAS() {
 
 double Indicator_SEAS::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
     return ColumnValue(chartId, m_rows, barIndex, seriesCode,
-                       {{kTrend1Series, 0},
-                        {kTrend2Series, 1},
-                        {kProbabilitySeries, 2},
-                        {kAverage1Series, 3},
-                        {kAverage2Series, 4}});
+                       {{kTrend1Series, kTrend1Column},
+                        {kTrend2Series, kTrend2Column},
+                        {kProbabilitySeries, kProbabilityColumn},
+                        {kAverage1Series, kAverage1Column},
+                        {kAverage2Series, kAverage2Column}});
 }
 
 void Indicator_SEAS::Calculate(std::uint32_t chartId) {
@@ -190,39 +219,12 @@ void Indicator_SEAS::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_SEAS::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_INDICATOR_SHOW_SEAS1", s.trend1Shown);
-    walk.Field("BOOL_INDICATOR_SHOW_SEAS2", s.trend2Shown);
-    walk.Field("BOOL_INDICATOR_SHOW_SEAS_FILLED", s.fillShown);
-    walk.Field("BOOL_INDICATOR_SHOW_SEAS_SCALE", s.lastYearScale);
-    walk.Field("VAL_INDICATOR_SEAS_YEARS1", s.trend1Years);
-    walk.Field("VAL_INDICATOR_SEAS_YEARS2", s.trend2Years);
-    walk.Field("VAL_INDICATOR_SEAS_FILL", s.fillTrend);
-    walk.Thresholds("SEAS", s.thresholds);
-    walk.Field("VAL_INDICATOR_MPROB_YEARS", s.probabilityYears);
-    walk.Thresholds("MPROB", s.probThresholds);
-    walk.Field("VAL_INDICATOR_PorV_THRESH_MPROB", s.probThresholdKinds);
-    walk.Field("BOOL_OVERLAY_SHOW_HISTAVG", s.averagesShown);
-    walk.Field("BOOL_OVERLAY_SHOW_HISTAVG1", s.average1Shown);
-    walk.Field("BOOL_OVERLAY_SHOW_HISTAVG2", s.average2Shown);
-    walk.Field("BOOL_OVERLAY_HIST1_WEIGHT", s.average1Weighted);
-    walk.Field("BOOL_OVERLAY_HIST2_WEIGHT", s.average2Weighted);
-    walk.Field("INT_OVERLAY_HISTAVG1_YEARS", s.average1Years);
-    walk.Field("INT_OVERLAY_HISTAVG2_YEARS", s.average2Years);
-    walk.Field("LOGPEN_INDICATOR_SEAS1", s.trend1Pen);
-    walk.Field("LOGPEN_INDICATOR_SEAS2", s.trend2Pen);
-    walk.Field("LOGPEN_INDICATOR_SEASFILL", s.fillPen);
-    walk.Field("LOGPEN_INDICATOR_MPROB", s.probabilityPen);
-    walk.Field("LOGPEN_OVERLAY_HISTAVG1", s.average1Pen);
-    walk.Field("LOGPEN_OVERLAY_HISTAVG2", s.average2Pen);
-}
-
 void Indicator_SEAS::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_SEAS::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
 COLORREF Indicator_SEAS::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {
@@ -230,173 +232,35 @@ COLORREF Indicator_SEAS::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*va
 }
 
 LOGPEN Indicator_SEAS::LinePen(bool get, int paramId, const LOGPEN& value) {
-    Settings& s = m_settings;
-    LOGPEN* pen = &s.trend1Pen;
-    if (const int k = ThresholdIndex(paramId); k >= 0) {
-        pen = &s.probThresholds.pens[static_cast<std::size_t>(k)];
-    } else if (paramId >= 6 && paramId <= 9) {
-        pen = &s.thresholds.pens[static_cast<std::size_t>(paramId - 6)];
-    } else if (paramId == 1) {
-        pen = &s.trend2Pen;
-    } else if (paramId == 2) {
-        pen = &s.fillPen;
-    } else if (paramId == 3) {
-        pen = &s.probabilityPen;
-    } else if (paramId == 4) {
-        pen = &s.average1Pen;
-    } else if (paramId == 5) {
-        pen = &s.average2Pen;
-    }
-    return Access(get, *pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_SEAS::DoubleParam(bool get, int paramId, double value) {
-    Settings& s = m_settings;
-    double* level = &s.thresholds.levels[0];
-    if (const int k = ThresholdIndex(paramId); k >= 0) {
-        level = &s.probThresholds.levels[static_cast<std::size_t>(k)];
-    } else if (paramId >= 1 && paramId <= 3) {
-        level = &s.thresholds.levels[static_cast<std::size_t>(paramId)];
-    }
-    return Access(get, *level, value, -1.0);
+    // An id that reaches no level reaches the first trend threshold, not
+    // the first probability threshold.
+    const bool trendLevel = paramId >= kFirstLevelParam && paramId < kFirstLevelParam + kThresholdCount;
+    const int id = trendLevel || ThresholdIndex(paramId) >= 0 ? paramId : kFirstLevelParam;
+    return AccessParam(get, m_settings, id, value, -1.0);
 }
 
 bool Indicator_SEAS::BoolParam(bool get, int paramId, bool value) {
-    Settings& s = m_settings;
-    bool* flag = &s.trend1Shown;
-    if (const int k = ThresholdIndex(paramId); k >= 0) {
-        flag = &s.probThresholds.shown[static_cast<std::size_t>(k)];
-    } else if (paramId >= 9 && paramId <= 12) {
-        flag = &s.thresholds.shown[static_cast<std::size_t>(paramId - 9)];
-    } else {
-        switch (paramId) {
-            case 1:
-                flag = &s.trend2Shown;
-                break;
-            case 2:
-                flag = &s.fillShown;
-                break;
-            case 3:
-                flag = &s.lastYearScale;
-                break;
-            case 4:
-                flag = &s.averagesShown;
-                break;
-            case 5:
-                flag = &s.average1Shown;
-                break;
-            case 6:
-                flag = &s.average2Shown;
-                break;
-            case 7:
-                flag = &s.average1Weighted;
-                break;
-            case 8:
-                flag = &s.average2Weighted;
-                break;
-            default:
-                break;
-        }
-    }
-    return Access(get, *flag, value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_SEAS::IntParam(bool get, int paramId, int value) {
-    Settings& s = m_settings;
-    std::int32_t* field = &s.trend1Years;
-    if (const int k = ThresholdIndex(paramId); k >= 0) {
-        field = &s.probThresholdKinds[static_cast<std::size_t>(k)];
-    } else {
-        switch (paramId) {
-            case 1:
-                field = &s.trend2Years;
-                break;
-            case 2:
-                field = &s.fillTrend;
-                break;
-            case 3:
-                field = &s.probabilityYears;
-                break;
-            case 4:
-                field = &s.average1Years;
-                break;
-            case 5:
-                field = &s.average2Years;
-                break;
-            default:
-                break;
-        }
-    }
-    return Access(get, *field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_SEAS::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 4 + 3 * kPenBytes + 3 * 4 + kThresholdBytes + kPenBytes + 4 + kThresholdBytes + 4 * 4 + 5 +
-           2 * kPenBytes + 2 * 4;
+std::size_t Indicator_SEAS::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_SEAS::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    WriteBool(out, s.trend1Shown);
-    WriteBool(out, s.trend2Shown);
-    WriteBool(out, s.fillShown);
-    WriteBool(out, s.lastYearScale);
-    WritePen(out, s.trend1Pen);
-    WritePen(out, s.trend2Pen);
-    WritePen(out, s.fillPen);
-    out.WriteInt32(s.trend1Years);
-    out.WriteInt32(s.trend2Years);
-    out.WriteInt32(s.fillTrend);
-    WriteThresholds(out, s.thresholds);
-    WritePen(out, s.probabilityPen);
-    out.WriteInt32(s.probabilityYears);
-    WriteThresholds(out, s.probThresholds);
-    for (std::int32_t kind : s.probThresholdKinds) {
-        out.WriteInt32(kind);
-    }
-    WriteBool(out, s.averagesShown);
-    WriteBool(out, s.average1Shown);
-    WriteBool(out, s.average2Shown);
-    WriteBool(out, s.average1Weighted);
-    WriteBool(out, s.average2Weighted);
-    WritePen(out, s.average1Pen);
-    WritePen(out, s.average2Pen);
-    out.WriteInt32(s.average1Years);
-    out.WriteInt32(s.average2Years);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_SEAS::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read;
-    read.trend1Shown = ReadBool(in);
-    read.trend2Shown = ReadBool(in);
-    read.fillShown = ReadBool(in);
-    read.lastYearScale = ReadBool(in);
-    read.trend1Pen = ReadPen(in);
-    read.trend2Pen = ReadPen(in);
-    read.fillPen = ReadPen(in);
-    read.trend1Years = in.ReadInt32();
-    read.trend2Years = in.ReadInt32();
-    read.fillTrend = in.ReadInt32();
-    ReadThresholds(in, read.thresholds);
-    read.probabilityPen = ReadPen(in);
-    read.probabilityYears = in.ReadInt32();
-    ReadThresholds(in, read.probThresholds);
-    for (std::int32_t& kind : read.probThresholdKinds) {
-        kind = in.ReadInt32();
-    }
-    read.averagesShown = ReadBool(in);
-    read.average1Shown = ReadBool(in);
-    read.average2Shown = ReadBool(in);
-    read.average1Weighted = ReadBool(in);
-    read.average2Weighted = ReadBool(in);
-    read.average1Pen = ReadPen(in);
-    read.average2Pen = ReadPen(in);
-    read.average1Years = in.ReadInt32();
-    read.average2Years = in.ReadInt32();
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block SEAS: a year count, choice, pen or level is out of range");
-    }
-    m_settings = read;
+void Indicator_SEAS::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -21,16 +21,21 @@ class SeasonalHistory;
 // pane of type 27) and two historical averages of the close (the price-pane
 // overlay 40). Types 27 and 40 have no class: their settings live here.
 //
-// Parameters: BoolParam 1 trend2Shown, 2 fillShown, 3 lastYearScale, 4
-// averagesShown, 5 / 6 average 1 / 2 shown, 7 / 8 average 1 / 2 weighted,
-// 9 to 12 thresholdShown 1 to 4, 100 to 103 probability threshold shown,
-// any other id trend1Shown. IntParam 1 trend2Years, 2 fillTrend (0 trend 1,
-// 1 trend 2), 3 probabilityYears, 4 / 5 average 1 / 2 years, 100 to 103
-// probability threshold kinds (1 a value, 0 a percentage of the pane), any
-// other id trend1Years. DoubleParam 1 to 3 threshold 2 to 4, 100 to 103 the
-// probability thresholds, any other id threshold 1. LinePen 1 trend 2, 2
-// fill, 3 probability, 4 / 5 average 1 / 2, 6 to 9 threshold pens, 100 to
-// 103 probability threshold pens, any other id trend 1. No arrows.
+// Parameters: BoolParam kTrend2ShownParam, kFillShownParam,
+// kLastYearScaleParam, kAveragesShownParam, kAverage1ShownParam /
+// kAverage2ShownParam, kAverage1WeightedParam / kAverage2WeightedParam,
+// kFirstThresholdShownParam on thresholdShown 1 to 4, the threshold ids
+// (kThresholdParam on) probability threshold shown, any other id
+// trend1Shown. IntParam kTrend2YearsParam, kFillTrendParam (0 trend 1, 1
+// trend 2), kProbabilityYearsParam, kAverage1YearsParam /
+// kAverage2YearsParam, the threshold ids probability threshold kinds (1 a
+// value, 0 a percentage of the pane), any other id trend1Years. DoubleParam
+// kFirstLevelParam on thresholds 1 to 4, the threshold ids the probability
+// thresholds, any other id threshold 1. LinePen kTrend2PenParam,
+// kFillPenParam, kProbabilityPenParam, kAverage1PenParam /
+// kAverage2PenParam, kFirstThresholdPenParam on the threshold pens, the
+// threshold ids the probability threshold pens, any other id trend 1. No
+// arrows.
 // Values: series code 26 trend 1, 62 trend 2, 27 probability, 40 average 1,
 // 124 average 2, both trends 0..1 and -1 where a bar has no seasonal day
 // (probability 0); any other code -1.
@@ -50,6 +55,27 @@ public:
     static constexpr int kAverage2Series = 124;
     static constexpr int kMaxYears = 20;
     static constexpr int kMaxPasses = SeasonalStudy::kMaxYears;
+    static constexpr int kTrend2ShownParam = 1;
+    static constexpr int kFillShownParam = 2;
+    static constexpr int kLastYearScaleParam = 3;
+    static constexpr int kAveragesShownParam = 4;
+    static constexpr int kAverage1ShownParam = 5;
+    static constexpr int kAverage2ShownParam = 6;
+    static constexpr int kAverage1WeightedParam = 7;
+    static constexpr int kAverage2WeightedParam = 8;
+    static constexpr int kFirstThresholdShownParam = 9;
+    static constexpr int kTrend2YearsParam = 1;
+    static constexpr int kFillTrendParam = 2;
+    static constexpr int kProbabilityYearsParam = 3;
+    static constexpr int kAverage1YearsParam = 4;
+    static constexpr int kAverage2YearsParam = 5;
+    static constexpr int kFirstLevelParam = 0;
+    static constexpr int kTrend2PenParam = 1;
+    static constexpr int kFillPenParam = 2;
+    static constexpr int kProbabilityPenParam = 3;
+    static constexpr int kAverage1PenParam = 4;
+    static constexpr int kAverage2PenParam = 5;
+    static constexpr int kFirstThresholdPenParam = 6;
 
     struct Settings {
         bool trend1Shown = true;
@@ -83,7 +109,9 @@ public:
 
         // Year counts 1 to kMaxYears, choices and kinds 0 or 1, sound pens
         // and finite levels.
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
         SeasonalSettings ForStudy() const;
     };
 
@@ -128,7 +156,6 @@ private:
         bool operator==(const RowsKey& other) const = default;
     };
 
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;

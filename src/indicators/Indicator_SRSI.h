@@ -11,8 +11,8 @@ namespace indicators {
 // own range of the last period bars, from the StochasticRSI kernel, with
 // arrows (bit kSrsi) as the RSI's.
 //
-// Parameters: IntParam 1 rsiPeriod, 2 calcType (the RSI's averaging: 0
-// exponential, 1 simple, 2 Wilder's smoothing), 104 arrowsShown, any other id
+// Parameters: IntParam kRsiPeriodParam rsiPeriod, kCalcTypeParam calcType (the RSI's averaging: 0
+// exponential, 1 simple, 2 Wilder's smoothing), kArrowsShownParam arrowsShown, any other id
 // the period. BoolParam and DoubleParam 101 to 103 thresholds 2 to 4, any
 // other id threshold 1. LinePen 100 to 103 the threshold pens, any other id
 // the line pen. ArrowColor: the one arrow colour, whatever the id; a write

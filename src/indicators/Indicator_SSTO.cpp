@@ -7,6 +7,10 @@ namespace indicators {
 
 namespace {
 
+// The row columns: the slow %K, %D.
+constexpr std::size_t kSlowKColumn = 0;
+constexpr std::size_t kDColumn = 1;
+
 constexpr std::string_view kWord = "SSTO";
 constexpr int kSimpleAveraging = 1;
 
@@ -30,7 +34,7 @@ Indicator_SSTO::Indicator_SSTO() {
 }
 
 double Indicator_SSTO::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kSlowKSeries ? 0 : 1;
+    const std::size_t column = seriesCode == kSlowKSeries ? kSlowKColumn : kDColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows3& row) { return row[column]; });
 }

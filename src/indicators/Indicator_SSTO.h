@@ -11,13 +11,12 @@ namespace indicators {
 // SlowStochastic kernel, arrows (bit kSsto) where the lines cross beyond
 // threshold 1 (sell) or 2 (buy). The default indicator of a new chart.
 //
-// Parameters: IntParam 1 dSmoothing (smooths the raw %K into the slow %K),
-// 2 kSmoothing (the %D length), 3 calcType (0 exponential, 1 simple), 104
-// arrowsShown, any other id the period. BoolParam and DoubleParam 101 to 103
-// thresholds 2 to 4, any other id threshold 1. LinePen 2 the %D pen, 100 to
-// 103 the threshold pens, any other id the %K pen. ArrowColor: the one arrow
-// colour, whatever the id; a write answers the stored colour.
-// Values: series code 19 the slow %K, any other code %D, both 0 to 100.
+// Parameters: IntParam kDSmoothingParam dSmoothing (smooths the raw %K into the slow %K),
+// kKSmoothingParam kSmoothing (the %D length), kCalcTypeParam calcType (0 exponential, 1 simple),
+// kArrowsShownParam arrowsShown, any other id the period. BoolParam and DoubleParam 101 to 103 thresholds 2
+// to 4, any other id threshold 1. LinePen 2 the %D pen, 100 to 103 the threshold pens, any other id the %K
+// pen. ArrowColor: the one arrow colour, whatever the id; a write answers the stored colour. Values: series
+// code 19 the slow %K, any other code %D, both 0 to 100.
 class Indicator_SSTO : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 19;

@@ -9,6 +9,10 @@ namespace indicators {
 
 namespace {
 
+// The row columns: TRIX, the signal line.
+constexpr std::size_t kTrixColumn = 0;
+constexpr std::size_t kSignalColumn = 1;
+
 constexpr std::string_view kWord = "TRIX";
 
 }  // namespace
@@ -31,7 +35,7 @@ Indicator_TRIX::Indicator_TRIX() {
 }
 
 double Indicator_TRIX::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kTrixSeries ? 0 : 1;
+    const std::size_t column = seriesCode == kTrixSeries ? kTrixColumn : kSignalColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows5& row) { return row[column]; });
 }

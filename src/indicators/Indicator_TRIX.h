@@ -13,8 +13,8 @@ namespace indicators {
 // where the two cross: with style 0 (histogram) only buys below zero and
 // sells above it, with style 1 (line) every crossing.
 //
-// Parameters: IntParam 1 signalPeriod, 2 style, 100 to 103 thresholdKind (0
-// percent of the pane, 1 value), 104 arrowsShown, any other id the period.
+// Parameters: IntParam kSignalPeriodParam signalPeriod, kStyleParam style, 100 to 103 thresholdKind (0
+// percent of the pane, 1 value), kArrowsShownParam arrowsShown, any other id the period.
 // BoolParam and DoubleParam 101 to 103 thresholds 2 to 4, any other id
 // threshold 1 (thresholds are drawn only). LinePen 1 the signal pen, 100 to
 // 103 the threshold pens, any other id the line pen. ArrowColor: the one

@@ -11,12 +11,10 @@ namespace indicators {
 // any order, from the UltimateOscillator kernel, with arrows (bit kUlt) where
 // it rises through threshold 2 or falls through threshold 1.
 //
-// Parameters: IntParam 1 period2, 2 period3, 104 arrowsShown, any other id
-// period1. BoolParam and DoubleParam 101 to 103 thresholds 2 to 4, any other
-// id threshold 1. LinePen 100 to 103 the threshold pens, any other id the
-// line pen. ArrowColor: the one arrow colour, whatever the id; a write
-// answers the stored colour.
-// Values: every series code gives the oscillator, 0 to 100.
+// Parameters: IntParam kPeriod2Param period2, kPeriod3Param period3, kArrowsShownParam arrowsShown, any other
+// id period1. BoolParam and DoubleParam 101 to 103 thresholds 2 to 4, any other id threshold 1. LinePen 100
+// to 103 the threshold pens, any other id the line pen. ArrowColor: the one arrow colour, whatever the id; a
+// write answers the stored colour. Values: every series code gives the oscillator, 0 to 100.
 class Indicator_ULT : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 21;

@@ -11,8 +11,8 @@ namespace indicators {
 // interest read straight from the chart's series on every call; it keeps no
 // rows, so its computation and resets change nothing.
 //
-// Parameters: BoolParam 0 twoColor, 1 interestShown, 100 to 103 the
-// thresholds shown, other ids store nothing and answer false. IntParam 1
+// Parameters: BoolParam kTwoColorParam twoColor, kInterestShownParam interestShown, 100 to 103 the
+// thresholds shown, other ids store nothing and answer false. IntParam kDisplayAsParam
 // displayAs (0 histogram, 1 line, 2 filled line), 100 to 103 thresholdKind
 // (0 percent of the pane, 1 value), any other id compareWith (0 to 6: the
 // previous or current period's open, high, low or close). DoubleParam 101 to

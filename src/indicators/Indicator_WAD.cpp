@@ -9,6 +9,10 @@ namespace indicators {
 
 namespace {
 
+// The row columns: the A/D line, its average.
+constexpr std::size_t kLineColumn = 0;
+constexpr std::size_t kAverageColumn = 1;
+
 constexpr std::string_view kWord = "AD";
 
 }  // namespace
@@ -30,7 +34,7 @@ Indicator_WAD::Indicator_WAD() {
 }
 
 double Indicator_WAD::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kLineSeries ? 0 : 1;
+    const std::size_t column = seriesCode == kLineSeries ? kLineColumn : kAverageColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

@@ -13,7 +13,7 @@ namespace indicators {
 // (bit kWad) where the two cross.
 //
 // Parameters: IntParam 100 to 103 thresholdKind (0 percent of the pane, 1
-// value), 104 arrowsShown, any other id the ADMA period. BoolParam 100 to 103
+// value), kArrowsShownParam arrowsShown, any other id the ADMA period. BoolParam 100 to 103
 // the thresholds shown, any other id averageShown. DoubleParam 101 to 103
 // thresholds 2 to 4, any other id threshold 1. LinePen 1 the ADMA pen, 100 to
 // 103 the threshold pens, any other id the A/D line pen. ArrowColor: the one

@@ -15,17 +15,9 @@ constexpr double kMaxPercent = 1000.0;
 constexpr std::int32_t kMaxAltLines = 100;
 // The arrow lists of the overlays have at most three entries.
 constexpr int kArrowChoices = 3;
-constexpr LONG kMaxFontHeight = 1000;
-constexpr LONG kMaxFontWeight = 1000;
 
 bool IsPercent(double value) {
     return std::isfinite(value) && value >= 0.0 && value <= kMaxPercent;
-}
-
-bool IsSoundFont(const LOGFONT& font) {
-    const bool terminated = std::memchr(font.lfFaceName, '\0', sizeof font.lfFaceName) != nullptr;
-    return terminated && font.lfHeight >= -kMaxFontHeight && font.lfHeight <= kMaxFontHeight &&
-           font.lfWeight >= 0 && font.lfWeight <= kMaxFontWeight;
 }
 
 }  // namespace
@@ -37,11 +29,30 @@ LOGFONT Indicator_ZZ::Settings::FactoryFont() {
     return font;
 }
 
-bool Indicator_ZZ::Settings::IsSound() const {
-    return IsChoice(arrowsShown, kArrowChoices) && IsPercent(change) && IsPercent(upperBound) &&
-           IsPercent(lowerBound) && altLineCount >= 0 && altLineCount <= kMaxAltLines &&
-           IsSoundPen(linePen) && IsSoundPen(retracePen) && IsSoundPen(altRetracePen) &&
-           IsSoundFont(labelFont);
+// Only the first five fields travel in the workspace block.
+template <class Visitor>
+void Indicator_ZZ::Settings::Fields(Visitor& v, Settings& s) {
+    v.Bool(kRetraceShownParam, "BOOL_OVERLAY_SHOW_ZZ_RETRACE", s.retraceShown);
+    v.Double(kOtherParam, "VAL_OVERLAY_ZZ_CHANGE", s.change, IsPercent);
+    v.Pen(kOtherParam, "LOGPEN_OVERLAY_ZZ", s.linePen);
+    v.Double(kUpperBoundParam, "VAL_OVERLAY_ZZ_UPPER", s.upperBound, IsPercent);
+    v.Double(kLowerBoundParam, "VAL_OVERLAY_ZZ_LOWER", s.lowerBound, IsPercent);
+    v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_ZZ", s.shown, kSettingsOnly);
+    v.Int(kArrowsShownParam, "VAL_OVERLAY_ZZ_SHOW_ARROW", s.arrowsShown, Choices(kArrowChoices),
+          kSettingsOnly);
+    v.Bool(kAltRetraceShownParam, "BOOL_OVERLAY_SHOW_ZZ_ALTRETRACE", s.altRetraceShown, kSettingsOnly);
+    v.Bool(kPercentShownParam, "BOOL_OVERLAY_SHOW_ZZ_PERC", s.percentShown, kSettingsOnly);
+    v.Int(kOtherParam, "VAL_OVERLAY_ZZ_NUM_ALT_LINES", s.altLineCount, IntRange{0, kMaxAltLines},
+          kSettingsOnly);
+    // A whole BOOL entry; only its low byte is the flag.
+    v.template StoredAs<SettingType::Bools>(kTextShownParam, "VAL_OVERLAY_ZZ_SHOW_TEXT", s.textShown,
+                                            kSettingsOnly);
+    v.Pen(kRetracePenParam, "LOGPEN_OVERLAY_ZZ2", s.retracePen, kSettingsOnly);
+    v.Pen(kAltRetracePenParam, "LOGPEN_OVERLAY_ZZ3", s.altRetracePen, kSettingsOnly);
+    v.Color(kArrowColorParam, "COLOR_OVERLAY_ZZ_ARROW", s.arrowColor, kSettingsOnly);
+    v.Color(kFontColorParam, "COLOR_OVERLAY_ZZ_FONT", s.fontColor, kSettingsOnly);
+    v.Font(kOtherParam, "FONT_OVERLAY_ZZ", s.labelFont, kSettingsOnly);
+    v.Bool(kTargetShownParam, {}, s.targetShown, kSettingsOnly);
 }
 
 Indicator_ZZ::Indicator_ZZ() {
@@ -91,99 +102,48 @@ void Indicator_ZZ::SetDefaults() {
     m_settings = Settings{};
 }
 
-void Indicator_ZZ::WalkSettings(SettingsWalk& walk, Settings& s) {
-    walk.Field("BOOL_OVERLAY_SHOW_ZZ", s.shown);
-    walk.Field("VAL_OVERLAY_ZZ_SHOW_ARROW", s.arrowsShown);
-    walk.Field("BOOL_OVERLAY_SHOW_ZZ_RETRACE", s.retraceShown);
-    walk.Field("BOOL_OVERLAY_SHOW_ZZ_ALTRETRACE", s.altRetraceShown);
-    walk.Field("BOOL_OVERLAY_SHOW_ZZ_PERC", s.percentShown);
-    walk.Field("VAL_OVERLAY_ZZ_CHANGE", s.change);
-    walk.Field("VAL_OVERLAY_ZZ_NUM_ALT_LINES", s.altLineCount);
-    walk.Field("VAL_OVERLAY_ZZ_UPPER", s.upperBound);
-    walk.Field("VAL_OVERLAY_ZZ_LOWER", s.lowerBound);
-    // A whole BOOL entry; only its low byte is the flag.
-    walk.Field<bool, SettingType::Bools>("VAL_OVERLAY_ZZ_SHOW_TEXT", s.textShown);
-    walk.Field("LOGPEN_OVERLAY_ZZ", s.linePen);
-    walk.Field("LOGPEN_OVERLAY_ZZ2", s.retracePen);
-    walk.Field("LOGPEN_OVERLAY_ZZ3", s.altRetracePen);
-    walk.Field("COLOR_OVERLAY_ZZ_ARROW", s.arrowColor);
-    walk.Field("COLOR_OVERLAY_ZZ_FONT", s.fontColor);
-    walk.Field("FONT_OVERLAY_ZZ", s.labelFont);
-}
-
 void Indicator_ZZ::LoadSettings() {
-    LoadSoundSettings(m_settings, WalkSettings);
+    LoadSoundSettings(m_settings);
 }
 
 bool Indicator_ZZ::SaveSettings() {
-    return SaveSettingsOf(m_settings, WalkSettings);
+    return SaveSettingsOf(m_settings);
 }
 
 COLORREF Indicator_ZZ::ArrowColor(bool get, int paramId, COLORREF value) {
-    if (paramId == kThresholdParam) {
-        return Access(get, m_settings.arrowColor, value, COLORREF{0});
-    }
-    if (paramId == 0) {
-        return Access(get, m_settings.fontColor, value, COLORREF{0});
-    }
-    return 0;
+    return AccessParam(get, m_settings, paramId, value, COLORREF{0});
 }
 
 LOGFONT Indicator_ZZ::Font(bool get, const LOGFONT& value) {
-    return Access(get, m_settings.labelFont, value, LOGFONT{});
+    return AccessParam(get, m_settings, kOtherParam, value, LOGFONT{});
 }
 
 LOGPEN Indicator_ZZ::LinePen(bool get, int paramId, const LOGPEN& value) {
-    LOGPEN& pen = paramId == 1   ? m_settings.retracePen
-                  : paramId == 2 ? m_settings.altRetracePen
-                                 : m_settings.linePen;
-    return Access(get, pen, value, LOGPEN{});
+    return AccessParam(get, m_settings, paramId, value, LOGPEN{});
 }
 
 double Indicator_ZZ::DoubleParam(bool get, int paramId, double value) {
-    double& field = paramId == 1   ? m_settings.upperBound
-                    : paramId == 2 ? m_settings.lowerBound
-                                   : m_settings.change;
-    return Access(get, field, value, 0.0);
+    return AccessParam(get, m_settings, paramId, value, 0.0);
 }
 
 bool Indicator_ZZ::BoolParam(bool get, int paramId, bool value) {
-    Settings& s = m_settings;
-    bool* const fields[] = {&s.shown,           &s.textShown,    &s.retraceShown,
-                            &s.altRetraceShown, &s.percentShown, &s.targetShown};
-    const int k = paramId >= 1 && paramId <= 5 ? paramId : 0;
-    return Access(get, *fields[k], value, false);
+    return AccessParam(get, m_settings, paramId, value, false);
 }
 
 int Indicator_ZZ::IntParam(bool get, int paramId, int value) {
-    std::int32_t& field = paramId == kArrowsShownParam ? m_settings.arrowsShown : m_settings.altLineCount;
-    return Access(get, field, value, -1);
+    return AccessParam(get, m_settings, paramId, value, -1);
 }
 
-std::size_t Indicator_ZZ::FieldBytes(std::uint8_t /*fileVersion*/) const {
-    return 1 + 8 + kPenBytes + 8 + 8;
+std::size_t Indicator_ZZ::FieldBytes(std::uint8_t fileVersion) const {
+    return BlockBytes(m_settings, fileVersion);
 }
 
 void Indicator_ZZ::WriteFields(plat::ArchiveWriter& out) const {
-    const Settings& s = m_settings;
-    WriteBool(out, s.retraceShown);
-    out.WriteDouble(s.change);
-    WritePen(out, s.linePen);
-    out.WriteDouble(s.upperBound);
-    out.WriteDouble(s.lowerBound);
+    WriteBlock(out, m_settings);
 }
 
-void Indicator_ZZ::ReadFields(plat::ArchiveReader& in, std::uint8_t /*fileVersion*/) {
-    Settings read = m_settings;
-    read.retraceShown = ReadBool(in);
-    read.change = in.ReadDouble();
-    read.linePen = ReadPen(in);
-    read.upperBound = in.ReadDouble();
-    read.lowerBound = in.ReadDouble();
-    if (!read.IsSound()) {
-        throw plat::ArchiveError("indicator block ZZ: the change, a slider bound or the pen is out of range");
-    }
-    m_settings = read;
+void Indicator_ZZ::ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    m_settings = ReadBlock(in, fileVersion, m_settings);
 }
 
 }  // namespace indicators

@@ -13,14 +13,15 @@ namespace indicators {
 // percent from the ZigZag kernel, their confirmed turning points for the
 // drawers, and buy and sell marks where a turn is confirmed.
 //
-// Parameters: BoolParam 1 textShown, 2 retraceShown, 3 altRetraceShown, 4
-// percentShown, 5 targetShown, any other id shown. IntParam 104
-// arrowsShown, any other id altLineCount. DoubleParam 1 upperBound, 2
-// lowerBound (the ends of the page's sensitivity slider), any other id
-// change; a write answers 0. LinePen 1 retracement, 2 alternative
-// retracement, any other id the zig-zag line. ArrowColor 100 the arrows, 0
-// the labels; other ids store nothing; every write answers 0. Font the
-// label font.
+// Parameters: BoolParam kTextShownParam, kRetraceShownParam,
+// kAltRetraceShownParam, kPercentShownParam and kTargetShownParam, any other
+// id shown. IntParam kArrowsShownParam arrowsShown, any other id
+// altLineCount. DoubleParam kUpperBoundParam and kLowerBoundParam (the ends
+// of the page's sensitivity slider), any other id change; a write answers 0.
+// LinePen kRetracePenParam retracement, kAltRetracePenParam alternative
+// retracement, any other id the zig-zag line. ArrowColor kArrowColorParam
+// the arrows, kFontColorParam the labels; other ids store nothing; every
+// write answers 0. Font the label font.
 // Values: every series code gives the bar's own index where the bar is a
 // swing extreme or a turn, else 0. GetPointCount and GetPoint answer the
 // confirmed turning points as (bar, 1 top or 0 bottom); GetPoint -111 is
@@ -33,6 +34,17 @@ class Indicator_ZZ : public Indicator_Data {
 public:
     static constexpr int kTypeCode = 35;
     static constexpr int kNewestPoint = -111;
+    static constexpr int kTextShownParam = 1;
+    static constexpr int kRetraceShownParam = 2;
+    static constexpr int kAltRetraceShownParam = 3;
+    static constexpr int kPercentShownParam = 4;
+    static constexpr int kTargetShownParam = 5;
+    static constexpr int kUpperBoundParam = 1;
+    static constexpr int kLowerBoundParam = 2;
+    static constexpr int kRetracePenParam = 1;
+    static constexpr int kAltRetracePenParam = 2;
+    static constexpr int kArrowColorParam = kThresholdParam;
+    static constexpr int kFontColorParam = 0;
 
     struct Settings {
         bool shown = false;
@@ -53,7 +65,9 @@ public:
         COLORREF fontColor = RGB(240, 255, 255);
         bool textShown = true;
 
-        bool IsSound() const;
+        template <class Visitor>
+        static void Fields(Visitor& v, Settings& s);
+        bool IsSound() const { return FieldsSound(*this); }
         static LOGFONT FactoryFont();
     };
 
@@ -80,7 +94,6 @@ public:
     const Settings& GetSettings() const { return m_settings; }
 
 private:
-    static void WalkSettings(SettingsWalk& walk, Settings& s);
     std::size_t FieldBytes(std::uint8_t fileVersion) const override;
     void WriteFields(plat::ArchiveWriter& out) const override;
     void ReadFields(plat::ArchiveReader& in, std::uint8_t fileVersion) override;
