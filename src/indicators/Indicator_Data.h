@@ -213,7 +213,7 @@ protected:
     static constexpr IntRange kOffsetRange{-kMaxPeriod, kMaxPeriod};
     static constexpr IntRange Choices(std::int32_t count) { return IntRange{0, count - 1}; }
     using DoubleRule = bool (*)(double);
-    struct FieldSpec {
+    struct FieldEntry {
         int param = kNoParam;
         std::string_view key;
         IntRange range = kAnyInt;
@@ -221,61 +221,61 @@ protected:
         std::uint8_t since = 0;
     };
 
-    // The entry forms a Fields list calls; Visitor::Visit(spec, member)
+    // The entry forms a Fields list calls; Visitor::Visit(entry, member)
     // does the work.
     template <class Visitor>
     class FieldVisitor {
     public:
         void Int(int param, std::string_view key, std::int32_t& value, IntRange range = kAnyInt,
                  std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{param, key, range, nullptr, since}, value);
+            Self().Visit(FieldEntry{param, key, range, nullptr, since}, value);
         }
         template <std::size_t N>
         void Ints(int firstParam, std::string_view key, std::array<std::int32_t, N>& values,
                   IntRange range = kAnyInt, std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{firstParam, key, range, nullptr, since}, values);
+            Self().Visit(FieldEntry{firstParam, key, range, nullptr, since}, values);
         }
         void Double(int param, std::string_view key, double& value, DoubleRule rule = nullptr,
                     std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{param, key, kAnyInt, rule, since}, value);
+            Self().Visit(FieldEntry{param, key, kAnyInt, rule, since}, value);
         }
         template <std::size_t N>
         void Doubles(int firstParam, std::string_view key, std::array<double, N>& values,
                      DoubleRule rule = nullptr, std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{firstParam, key, kAnyInt, rule, since}, values);
+            Self().Visit(FieldEntry{firstParam, key, kAnyInt, rule, since}, values);
         }
         void Bool(int param, std::string_view key, bool& value, std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+            Self().Visit(FieldEntry{param, key, kAnyInt, nullptr, since}, value);
         }
         template <std::size_t N>
         void Bools(int firstParam, std::string_view key, std::array<bool, N>& values,
                    std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{firstParam, key, kAnyInt, nullptr, since}, values);
+            Self().Visit(FieldEntry{firstParam, key, kAnyInt, nullptr, since}, values);
         }
         void Pen(int param, std::string_view key, LOGPEN& value, std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+            Self().Visit(FieldEntry{param, key, kAnyInt, nullptr, since}, value);
         }
         template <std::size_t N>
         void Pens(int firstParam, std::string_view key, std::array<LOGPEN, N>& values,
                   std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{firstParam, key, kAnyInt, nullptr, since}, values);
+            Self().Visit(FieldEntry{firstParam, key, kAnyInt, nullptr, since}, values);
         }
         void Color(int param, std::string_view key, COLORREF& value, std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+            Self().Visit(FieldEntry{param, key, kAnyInt, nullptr, since}, value);
         }
         void Font(int param, std::string_view key, LOGFONT& value, std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+            Self().Visit(FieldEntry{param, key, kAnyInt, nullptr, since}, value);
         }
         // A field the settings file holds under another setting type than
         // its own (a flag kept in a whole BOOL entry, ...).
         template <SettingType Stored, class T>
         void StoredAs(int param, std::string_view key, T& value, std::uint8_t since = 0) {
-            Self().template VisitStoredAs<Stored>(FieldSpec{param, key, kAnyInt, nullptr, since}, value);
+            Self().template VisitStoredAs<Stored>(FieldEntry{param, key, kAnyInt, nullptr, since}, value);
         }
         // The threshold group: keys under the word ("RSI", "VOL", ...), the
         // pens, levels and flags at the threshold ids.
         void Thresholds(std::string_view word, indicators::Thresholds& thresholds, std::uint8_t since = 0) {
-            Self().Visit(FieldSpec{kThresholdParam, word, kAnyInt, nullptr, since}, thresholds);
+            Self().Visit(FieldEntry{kThresholdParam, word, kAnyInt, nullptr, since}, thresholds);
         }
         // Bytes that blocks of file versions below the given one hold at this
         // place and no field takes.
@@ -283,8 +283,8 @@ protected:
 
         // What the visitors without their own do for these entries.
         template <SettingType Stored, class T>
-        void VisitStoredAs(const FieldSpec& spec, T& value) {
-            Self().Visit(spec, value);
+        void VisitStoredAs(const FieldEntry& entry, T& value) {
+            Self().Visit(entry, value);
         }
         void SkipBytes(std::size_t /*bytes*/, std::uint8_t /*before*/) {}
 
@@ -307,17 +307,17 @@ protected:
             }
         }
         template <class T>
-        void Visit(const FieldSpec& spec, T& value) {
+        void Visit(const FieldEntry& entry, T& value) {
             if constexpr (std::is_same_v<T, indicators::Thresholds>) {
-                WalkThresholds(spec.key, value);
+                WalkThresholds(entry.key, value);
             } else {
-                VisitStoredAs<foundation::SettingTypeOf<T>()>(spec, value);
+                VisitStoredAs<foundation::SettingTypeOf<T>()>(entry, value);
             }
         }
         template <SettingType Stored, class T>
-        void VisitStoredAs(const FieldSpec& spec, T& value) {
-            if (!spec.key.empty()) {
-                Field<T, Stored>(spec.key, value);
+        void VisitStoredAs(const FieldEntry& entry, T& value) {
+            if (!entry.key.empty()) {
+                Field<T, Stored>(entry.key, value);
             }
         }
         // Whether every value walked for saving reached the settings file.
@@ -336,8 +336,8 @@ protected:
     public:
         explicit BlockWriter(plat::ArchiveWriter& out) : m_out(out) {}
         template <class T>
-        void Visit(const FieldSpec& spec, T& value) {
-            if (spec.since != kSettingsOnly) {
+        void Visit(const FieldEntry& entry, T& value) {
+            if (entry.since != kSettingsOnly) {
                 WriteValue(m_out, value);
             }
         }
@@ -353,8 +353,8 @@ protected:
         BlockReader(plat::ArchiveReader& in, std::uint8_t fileVersion)
             : m_in(in), m_fileVersion(fileVersion) {}
         template <class T>
-        void Visit(const FieldSpec& spec, T& value) {
-            if (m_fileVersion >= spec.since && spec.since != kSettingsOnly) {
+        void Visit(const FieldEntry& entry, T& value) {
+            if (m_fileVersion >= entry.since && entry.since != kSettingsOnly) {
                 ReadValue(m_in, value);
             }
         }
@@ -370,8 +370,8 @@ protected:
     public:
         explicit ByteCount(std::uint8_t fileVersion) : m_fileVersion(fileVersion) {}
         template <class T>
-        void Visit(const FieldSpec& spec, const T& value) {
-            if (m_fileVersion >= spec.since && spec.since != kSettingsOnly) {
+        void Visit(const FieldEntry& entry, const T& value) {
+            if (m_fileVersion >= entry.since && entry.since != kSettingsOnly) {
                 m_bytes += BytesOf(value);
             }
         }
@@ -392,8 +392,8 @@ protected:
     class SoundCheck : public FieldVisitor<SoundCheck> {
     public:
         template <class T>
-        void Visit(const FieldSpec& spec, const T& value) {
-            if (!IsSoundValue(spec, value)) {
+        void Visit(const FieldEntry& entry, const T& value) {
+            if (!IsSoundValue(entry, value)) {
                 m_sound = false;
             }
         }
@@ -411,18 +411,18 @@ protected:
     public:
         explicit ParamFinder(int paramId) : m_paramId(paramId) {}
         template <class U>
-        void Visit(const FieldSpec& spec, U& value) {
+        void Visit(const FieldEntry& entry, U& value) {
             if constexpr (std::is_same_v<U, T>) {
-                if (spec.param == m_paramId) {
+                if (entry.param == m_paramId) {
                     m_exact = &value;
-                } else if (spec.param == kOtherParam && m_other == nullptr) {
+                } else if (entry.param == kOtherParam && m_other == nullptr) {
                     m_other = &value;
                 }
             } else if constexpr (std::is_same_v<U, indicators::Thresholds>) {
                 VisitThresholds(value);
             } else if constexpr (IsArrayOf<U>::value) {
-                const int k = m_paramId - spec.param;
-                if (spec.param != kNoParam && k >= 0 && static_cast<std::size_t>(k) < value.size()) {
+                const int k = m_paramId - entry.param;
+                if (entry.param != kNoParam && k >= 0 && static_cast<std::size_t>(k) < value.size()) {
                     m_exact = &value[static_cast<std::size_t>(k)];
                 }
             }
@@ -579,23 +579,23 @@ protected:
     static constexpr std::size_t BytesOf(const std::array<T, N>& values) {
         return N * BytesOf(values[0]);
     }
-    static bool IsSoundValue(const FieldSpec& spec, std::int32_t value) {
-        return value >= spec.range.low && value <= spec.range.high;
+    static bool IsSoundValue(const FieldEntry& entry, std::int32_t value) {
+        return value >= entry.range.low && value <= entry.range.high;
     }
-    static bool IsSoundValue(const FieldSpec& spec, double value) {
-        return spec.rule == nullptr || spec.rule(value);
+    static bool IsSoundValue(const FieldEntry& entry, double value) {
+        return entry.rule == nullptr || entry.rule(value);
     }
-    static bool IsSoundValue(const FieldSpec& /*spec*/, bool /*value*/) { return true; }
-    static bool IsSoundValue(const FieldSpec& /*spec*/, COLORREF /*value*/) { return true; }
-    static bool IsSoundValue(const FieldSpec& /*spec*/, const LOGPEN& value) { return IsSoundPen(value); }
-    static bool IsSoundValue(const FieldSpec& /*spec*/, const Thresholds& value) {
+    static bool IsSoundValue(const FieldEntry& /*entry*/, bool /*value*/) { return true; }
+    static bool IsSoundValue(const FieldEntry& /*entry*/, COLORREF /*value*/) { return true; }
+    static bool IsSoundValue(const FieldEntry& /*entry*/, const LOGPEN& value) { return IsSoundPen(value); }
+    static bool IsSoundValue(const FieldEntry& /*entry*/, const Thresholds& value) {
         return AreSoundThresholds(value);
     }
-    static bool IsSoundValue(const FieldSpec& /*spec*/, const LOGFONT& value) { return IsSoundFont(value); }
+    static bool IsSoundValue(const FieldEntry& /*entry*/, const LOGFONT& value) { return IsSoundFont(value); }
     template <class T, std::size_t N>
-    static bool IsSoundValue(const FieldSpec& spec, const std::array<T, N>& values) {
+    static bool IsSoundValue(const FieldEntry& entry, const std::array<T, N>& values) {
         for (const T& value : values) {
-            if (!IsSoundValue(spec, value)) {
+            if (!IsSoundValue(entry, value)) {
                 return false;
             }
         }
