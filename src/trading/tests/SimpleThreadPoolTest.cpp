@@ -136,6 +136,12 @@ TEST(SimpleThreadPool, StopWhileBusyFinishesRunningJobsAndDropsQueuedOnes) {
     ASSERT_EQ(busy.get_future().wait_for(kBound), std::future_status::ready);
 
     auto stopped = std::async(std::launch::async, [&] { pool->Stop(); });
+    // Stop has begun once the pool refuses jobs; the harmless jobs queued
+    // before that are dropped with the others.
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (pool->Schedule([] {}) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
     // Stop waits for the running job.
     EXPECT_EQ(stopped.wait_for(20ms), std::future_status::timeout);
     gate.Open();
