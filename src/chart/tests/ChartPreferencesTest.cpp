@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "chart/tests/ChartTestSupport.h"
+#include "chart/tests/ChartSettingsFixture.h"
 #include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
 #include "platform/Archive.h"
