@@ -123,7 +123,8 @@ double CChart::GetBarFieldAtDate(int field, const plat::OleDate& date) {
 bool CChart::ReloadBarAtDate(PriceRecord& bar) {
     const auto series = GetChartData();
     PriceRecord found;
-    if (!series || !series->SeekDate(plat::OleDate(bar.GetDate()), found) || found.GetDate() != bar.GetDate()) {
+    if (!series || !series->SeekDate(plat::OleDate(bar.GetDate()), found) ||
+        found.GetDate() != bar.GetDate()) {
         return false;
     }
     bar = found;
@@ -202,11 +203,11 @@ bool CChart::RemovePane(int index) {
             entry->pane = pane;
             if (dataSet) {
                 const auto type = static_cast<std::int32_t>(PaneIndicator::CacheType(entry->type));
-                dataSet->RekeyIndicatorInSeries(
-                    IndicatorKey{chartId, static_cast<std::int16_t>(position), static_cast<std::int16_t>(pane + 1),
-                                 type},
-                    IndicatorKey{chartId, static_cast<std::int16_t>(position), static_cast<std::int16_t>(pane), type},
-                    true);
+                dataSet->RekeyIndicatorInSeries(IndicatorKey{chartId, static_cast<std::int16_t>(position),
+                                                             static_cast<std::int16_t>(pane + 1), type},
+                                                IndicatorKey{chartId, static_cast<std::int16_t>(position),
+                                                             static_cast<std::int16_t>(pane), type},
+                                                true);
             }
         }
         for (const auto& tool : m_tools) {
@@ -281,7 +282,8 @@ bool CChart::InsertTextToolKey(int key, const TextKeyState& state) {
 }
 
 bool CChart::DeleteSelectedTool(DrawingTool* tool) {
-    const auto found = std::ranges::find_if(m_tools, [tool](const auto& owned) { return owned.get() == tool; });
+    const auto found =
+        std::ranges::find_if(m_tools, [tool](const auto& owned) { return owned.get() == tool; });
     if (found == m_tools.end()) {
         return false;
     }

@@ -65,8 +65,8 @@ bool IsShown(const chart::ChartPreferences& prefs, const OverlayRecord& overlay)
     if (overlay.shown) {
         return prefs.*overlay.shown;
     }
-    return prefs.showIntradayPivots || prefs.BOOL_OVERLAY_SHOW_PVT_DAILY || prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY ||
-           prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY;
+    return prefs.showIntradayPivots || prefs.BOOL_OVERLAY_SHOW_PVT_DAILY ||
+           prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY || prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY;
 }
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -246,8 +246,9 @@ void CChart::Serialize(plat::ArchiveReader& in, std::uint8_t version) {
 
     if (version >= kAutoPilotVersion) {
         in.Skip(kAutoPilotTag.size());
-        const std::size_t fieldBytes =
-            version >= kAutoPilotProfitVersion ? CChart::kAutoPilotFieldBytes : CChart::kAutoPilotFieldBytes - kAutoPilotProfitBytes;
+        const std::size_t fieldBytes = version >= kAutoPilotProfitVersion
+                                           ? CChart::kAutoPilotFieldBytes
+                                           : CChart::kAutoPilotFieldBytes - kAutoPilotProfitBytes;
         // The profit fields of an older block keep what the series had.
         m_autoPilotFields.replace(0, fieldBytes, in.ReadBytes(fieldBytes));
         in.Skip(kAutoPilotEndTag.size());
