@@ -27,7 +27,8 @@ constexpr std::string_view kAutoPilotTag{"<Autopilot>\0\0", 13};
 constexpr std::string_view kAutoPilotEndTag{"</Autopilot>\0\0", 14};
 constexpr std::size_t kAutoPilotProfitBytes = 9;
 
-constexpr std::size_t kMaxKeyBytes = CChart::kMaxSymbolBytes + 3;  // "</", the symbol, ">"
+constexpr std::size_t kMaxKeyBytes = CChart::kMaxSymbolBytes + 2;  // "<", the symbol, ">"
+constexpr std::size_t kMaxClosingKeyBytes = kMaxKeyBytes + 1;
 constexpr std::size_t kMaxNotesBytes = 1 << 20;
 // Custom frames are intraday; a minute count outside this would make no
 // series (0) or a series of another kind.
@@ -253,5 +254,5 @@ void CChart::Serialize(plat::ArchiveReader& in, std::uint8_t version) {
         m_autoPilotFields.replace(0, fieldBytes, in.ReadBytes(fieldBytes));
         in.Skip(kAutoPilotEndTag.size());
     }
-    ReadTextField(in, kMaxKeyBytes, "the closing key");
+    ReadTextField(in, kMaxClosingKeyBytes, "the closing key");
 }
