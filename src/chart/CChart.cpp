@@ -5,7 +5,6 @@
 #include <map>
 
 #include "chart/ChartDocument.h"
-#include "chart/gl/ChartLayerCaches.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Text.h"
 #include "marketdata/BaseData.h"
@@ -24,7 +23,7 @@ std::atomic<int> gLastChartId{0};
 }  // namespace
 
 CChart::CChart(const std::string& symbol, bool keepLayout, int initialMode)
-    : m_layerCaches(std::make_unique<GL::ChartLayerCaches>()), m_chartId(NextChartId()) {
+    : m_chartId(NextChartId()) {
     m_symbolSpec.code = symbol.substr(0, kMaxSymbolBytes);
     if (const auto api = TRAPI::ApplicationTradingApi()) {
         m_symbolSpec.description = api->GetVenueText(m_symbolSpec.code).substr(0, kMaxDescriptionBytes);
@@ -399,19 +398,19 @@ void CChart::SetDataArrived(bool arrived) {
 }
 
 void CChart::InvalidateAllLists() {
-    m_layerCaches->InvalidateAllLists();
+    m_layerCaches.InvalidateAllLists();
 }
 
 void CChart::InvalidateAllPaneLists() {
-    m_layerCaches->InvalidateAllPaneLists();
+    m_layerCaches.InvalidateAllPaneLists();
 }
 
 void CChart::InvalidateGLList_VertRuling() {
-    m_layerCaches->InvalidateGLList_VertRuling();
+    m_layerCaches.InvalidateGLList_VertRuling();
 }
 
 void CChart::InvalidateGLList_PriceBars() {
-    m_layerCaches->InvalidateGLList_PriceBars();
+    m_layerCaches.InvalidateGLList_PriceBars();
 }
 
 bool CChart::OnDisplayRowChanged(const plat::OleDate& /*firstBarDate*/) {
