@@ -9,6 +9,7 @@
 #include "chart/gl/DrawContext.h"
 #include "chart/gl/FontCache.h"
 #include "chart/gl/tests/OsMesaContext.h"
+#include "platform/GdiObjects.h"
 
 namespace GL {
 namespace {
@@ -18,10 +19,8 @@ using testing::OsMesaContext;
 constexpr std::uint32_t kBlack = 0x000000;
 
 LOGFONT Font(const char* face, LONG tenths, LONG weight = FW_NORMAL) {
-    LOGFONT font{};
-    font.lfHeight = tenths;
+    LOGFONT font = plat::PointFont(tenths, face);
     font.lfWeight = weight;
-    std::strncpy(font.lfFaceName, face, LF_FACESIZE);
     return font;
 }
 
@@ -56,12 +55,21 @@ protected:
 
 TEST(FontKeyTest, KeysJoinFaceHeightWeightAndFlags) {
     EXPECT_EQ(FontCache::MakeKey(Font("Arial", 120)), "Arial120400000");
+
+    const LOGFONT arial = Font("Arial", -13);
+    EXPECT_EQ(FontCache::MakeKey(arial), "Arial-13400000");
+    LOGFONT underlined = arial;
+    underlined.lfUnderline = 1;
+    EXPECT_EQ(FontCache::MakeKey(underlined), "Arial-13400010");
+    EXPECT_NE(FontCache::MakeKey(underlined), FontCache::MakeKey(arial));
+
     LOGFONT flags = Font("Tahoma", 90, FW_BOLD);
-    flags.lfItalic = 1;
+    flags.lfItalic = 255;  // any non-zero flag is written as 1
     flags.lfStrikeOut = 1;
     EXPECT_EQ(FontCache::MakeKey(flags), "Tahoma90700101");
+
     LOGFONT full{};
-    std::memset(full.lfFaceName, 'F', LF_FACESIZE);
+    std::memset(full.lfFaceName, 'F', LF_FACESIZE);  // no terminating NUL
     EXPECT_EQ(FontCache::MakeKey(full), std::string(LF_FACESIZE, 'F') + "00000");
 }
 
@@ -89,7 +97,7 @@ TEST_F(TextTest, OneKeyServesDescriptionsThatDifferOutsideIt) {
     const BitmapFont second = FontCache::Select(other, &m_context);
     ASSERT_NE(first.glyphs, nullptr);
     EXPECT_EQ(first.glyphs, second.glyphs);
-    EXPECT_EQ(second.description.lfCharSet, 0) << "the first description made stays";
+    EXPECT_EQ(second.description.lfCharSet, first.description.lfCharSet) << "the first description made stays";
     EXPECT_EQ(first.height, 16);
     EXPECT_EQ(first.lineGap, 3);
     EXPECT_EQ(first.averageWidth, 8);
@@ -114,6 +122,24 @@ TEST_F(TextTest, TextSitsOnItsBaselineFromItsLeftEnd) {
     EXPECT_EQ(InkIn(0, 62, OsMesaContext::kSize, OsMesaContext::kSize), 0) << "no descenders in Hello";
     EXPECT_EQ(InkIn(0, 0, 19, OsMesaContext::kSize), 0);
     EXPECT_EQ(m_context.Pixel(21, 50), 0xFFFFFFu) << "the H's stem";
+}
+
+TEST_F(TextTest, UnderlineAndStrikeOutRunThroughSpacesToo) {
+    LOGFONT underlined = Font("Arial", 120);
+    underlined.lfUnderline = 1;
+    m_dc.SelectFont(underlined);
+    m_dc.TextOut(20, 60, "    ");
+    const int width = m_dc.GetTextExtent("    ").cx;
+    EXPECT_GE(InkIn(20, 60, 20 + width, 64), width);
+    EXPECT_EQ(InkIn(0, 0, 256, 60), 0);
+
+    m_context.ClearToBlack();
+    LOGFONT struck = Font("Arial", 120);
+    struck.lfStrikeOut = 1;
+    m_dc.SelectFont(struck);
+    m_dc.TextOut(20, 60, "    ");
+    EXPECT_GE(InkIn(20, 50, 20 + width, 60), width);
+    EXPECT_EQ(InkIn(0, 60, 256, 256), 0);
 }
 
 TEST_F(TextTest, TextLeftOfTheWindowShowsItsVisiblePart) {
