@@ -97,7 +97,8 @@ TEST_F(TextTest, OneKeyServesDescriptionsThatDifferOutsideIt) {
     const BitmapFont second = FontCache::Select(other, &m_context);
     ASSERT_NE(first.glyphs, nullptr);
     EXPECT_EQ(first.glyphs, second.glyphs);
-    EXPECT_EQ(second.description.lfCharSet, first.description.lfCharSet) << "the first description made stays";
+    EXPECT_EQ(second.description.lfCharSet, first.description.lfCharSet)
+        << "the first description made stays";
     EXPECT_EQ(first.height, 16);
     EXPECT_EQ(first.lineGap, 3);
     EXPECT_EQ(first.averageWidth, 8);
