@@ -10,7 +10,7 @@
 // rounded to the nearest. A resolution below 1 counts as 96.
 LOGFONT TextFontFromCaption(const LOGFONT& captionFont, int pixelsPerInch);
 
-// Fills GL::FontCache::DefaultFont from the desktop's title-bar font and the primary
-// screen's vertical resolution. Once, on the GUI thread, after the
-// application object exists.
+// Fills GL::FontCache::DefaultFont from the desktop's title-bar font and
+// the primary screen's vertical resolution. Once, on the GUI thread, after
+// the application object exists.
 void InitDefaultTextFont();
