@@ -23,6 +23,9 @@ protected:
     DrawContextTest() { m_dc.Attach(&m_context); }
 
     void FillAll(Color c) { m_dc.FillQuad(0, OsMesaContext::kSize, 0, OsMesaContext::kSize, c); }
+    int InkIn(int left, int top, int right, int bottom) const {
+        return m_context.CountOtherThan(kBlack, left, top, right, bottom);
+    }
 
     OsMesaContext m_context;
     DrawContext m_dc;
@@ -169,6 +172,18 @@ TEST_F(DrawContextTest, EllipseIsACircleOfTheBoxWidth) {
     EXPECT_EQ(m_context.Pixel(50, 165), kRed) << "radius 50, not the box's height";
     EXPECT_EQ(m_context.Pixel(50, 175), kBlack);
     EXPECT_EQ(m_context.Pixel(105, 120), kBlack);
+}
+
+TEST_F(DrawContextTest, HalfArcsRunOverTheTopWhenStartingOnTheRight) {
+    m_dc.SelectPen(LOGPEN{PS_SOLID, {2, 2}, 0x0000FF});
+    const RECT box{50, 0, 150, 200};
+    m_dc.DrawHalfEllipse(&box, POINT{150, 100}, POINT{50, 100});
+    EXPECT_GT(InkIn(90, 45, 110, 55), 0) << "the top point";
+    EXPECT_EQ(InkIn(0, 103, 256, 256), 0);
+    m_context.ClearToBlack();
+    m_dc.DrawHalfEllipse(&box, POINT{100, 100}, POINT{100, 100});
+    EXPECT_GT(InkIn(90, 145, 110, 155), 0) << "equal ends give the lower half";
+    EXPECT_EQ(InkIn(0, 0, 256, 97), 0);
 }
 
 TEST_F(DrawContextTest, LinesAndCurvesMoveTheCurrentPoint) {
