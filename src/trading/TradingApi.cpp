@@ -292,8 +292,8 @@ bool TradingApi::PostQMDRequest(const QMDRequest& request) {
 }
 
 bool TradingApi::SendQMDLogon(bool alternateHost, HWND replyWindow) {
-    return marketdata::SendQMDLogon(*m_qmdClient, alternateHost ? 1 : 0, replyWindow, m_conn->GetUserNameRef(),
-                                    m_conn->GetPasswordRef());
+    return marketdata::SendQMDLogon(*m_qmdClient, alternateHost ? 1 : 0, replyWindow,
+                                    m_conn->GetUserNameRef(), m_conn->GetPasswordRef());
 }
 
 void TradingApi::SetMainWindow(HWND window) {
