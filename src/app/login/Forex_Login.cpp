@@ -30,18 +30,19 @@ const foundation::Setting<std::int32_t> kLastChoice{"FX_LAST_LOGIN_TYPE", Forex_
 Forex_Login::Forex_Login(marketdata::DataServiceSettings settings, QWidget* owner)
     : LoginDialog(
           LoginTemplate({IDD_FOREX_LOGIN, "Kovalis Live Forex", 356, "PLYX Login:", kChoiceItems}),
-          Traits{foundation::kEditionForex, "Please enter an PLYX user name and/or password.", "", "",
-                 "Unable to connect to servers. Please check your internet connection and make sure "
-                 "there are no firewalls blocking the connection.\n\nWould you like to open the software "
-                 "in offline mode?",
-                 "Unable to Connect", true, false, true, kSaveOrder, kChoiceButtons, kDemo, false},
-          std::move(settings), owner) {
-    AddMessageMap<Forex_Login>({
-        {IDC_LOGIN_REAL, BN_CLICKED, &Forex_Login::OnRealChoice},
-        {IDC_LOGIN_DEMO, BN_CLICKED, &Forex_Login::OnDemoChoice},
-        {IDC_LOGIN_OPEN_ACCOUNT, BN_CLICKED, &Forex_Login::OnOpenRealAccount},
-    });
-}
+          Traits{.edition = foundation::kEditionForex,
+                 .brokerFieldsMessage = "Please enter an PLYX user name and/or password.",
+                 .offlineQuestion = "Unable to connect to servers. Please check your internet connection "
+                                    "and make sure there are no firewalls blocking the connection.\n\n"
+                                    "Would you like to open the software in offline mode?",
+                 .offlineCaption = "Unable to Connect",
+                 .newApiEveryConnect = true,
+                 .rewriteFileUnremembered = true,
+                 .saveOrder = kSaveOrder,
+                 .choiceButtons = kChoiceButtons,
+                 .defaultChoice = kDemo,
+                 .accountPage = kAccountOpeningPage},
+          std::move(settings), owner) {}
 
 int Forex_Login::ChoiceOf(const TRAPI::Conn& profile) const {
     const auto* forex = dynamic_cast<const TRAPI::PLYX::Conn_PLYX*>(&profile);

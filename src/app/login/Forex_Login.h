@@ -25,9 +25,4 @@ protected:
     // On the first run an older release's remembered demo login fills the fields.
     void OnStarted() override;
     std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
-
-private:
-    void OnRealChoice() { OnChoice(kReal); }
-    void OnDemoChoice() { OnChoice(kDemo); }
-    void OnOpenRealAccount() { OnOpenUrl(kAccountOpeningPage); }
 };

@@ -31,19 +31,20 @@ const foundation::Setting<std::int32_t> kLastChoice{"GVX_LAST_LOGIN_TYPE", Futur
 Futures_Login::Futures_Login(marketdata::DataServiceSettings settings, QWidget* owner)
     : LoginDialog(
           LoginTemplate({IDD_FUTURES_LOGIN, "Kovalis Live Futures", 356, "Gravex Login:", kChoiceItems}),
-          Traits{foundation::kEditionFutures, "Please enter an Gravex user name and/or password.", "", "",
-                 "Unable to connect to Gravex servers. Please check your internet connection and make "
-                 "sure there are no firewalls blocking the connection.\n\nWould you like to open the "
-                 "software in offline mode?",
-                 "Unable to Connect to GVX", false, true, true, kSaveOrder, kChoiceButtons, kDemo, true},
-          std::move(settings), owner) {
-    AddMessageMap<Futures_Login>({
-        {IDC_LOGIN_REAL, BN_CLICKED, &Futures_Login::OnRealChoice},
-        {IDC_LOGIN_DEMO, BN_CLICKED, &Futures_Login::OnDemoChoice},
-        {IDC_LOGIN_API, BN_CLICKED, &Futures_Login::OnApiChoice},
-        {IDC_LOGIN_OPEN_ACCOUNT, BN_CLICKED, &Futures_Login::OnOpenRealAccount},
-    });
-}
+          Traits{.edition = foundation::kEditionFutures,
+                 .brokerFieldsMessage = "Please enter an Gravex user name and/or password.",
+                 .offlineQuestion = "Unable to connect to Gravex servers. Please check your internet "
+                                    "connection and make sure there are no firewalls blocking the "
+                                    "connection.\n\nWould you like to open the software in offline mode?",
+                 .offlineCaption = "Unable to Connect to GVX",
+                 .releaseApiOnBrokerFailure = true,
+                 .rewriteFileUnremembered = true,
+                 .saveOrder = kSaveOrder,
+                 .choiceButtons = kChoiceButtons,
+                 .defaultChoice = kDemo,
+                 .rememberWhenSaved = true,
+                 .accountPage = kAccountApplicationPage},
+          std::move(settings), owner) {}
 
 Futures_Login::Choice Futures_Login::ChoiceOfServer(const std::string& server) {
     if (server == kSimulationHost) {

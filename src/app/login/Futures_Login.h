@@ -30,10 +30,4 @@ protected:
     int ChoiceOf(const TRAPI::Conn& profile) const override;
     int LastChoice() const override;
     std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
-
-private:
-    void OnRealChoice() { OnChoice(kReal); }
-    void OnDemoChoice() { OnChoice(kDemo); }
-    void OnApiChoice() { OnChoice(kApi); }
-    void OnOpenRealAccount() { OnOpenUrl(kAccountApplicationPage); }
 };

@@ -1,6 +1,7 @@
 #include "app/login/LoginDialog.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <map>
 
 #include "app/login/Login.h"
@@ -92,8 +93,10 @@ LoginDialog::LoginDialog(const plat::DialogTemplate& dialogTemplate, const Trait
       m_settings(std::move(settings)),
       m_choiceProfiles(traits.saveOrder.size()) {
     AddMessageMap<LoginDialog>({
+        {IDC_LOGIN_REAL, IDC_LOGIN_API, BN_CLICKED, &LoginDialog::OnChoiceClicked},
         {IDC_LOGIN_SIMULATOR, BN_CLICKED, &LoginDialog::OnSimulatorClicked},
         {IDC_LOGIN_FORGOT, BN_CLICKED, &LoginDialog::OnForgotPassword},
+        {IDC_LOGIN_OPEN_ACCOUNT, BN_CLICKED, &LoginDialog::OnOpenAccount},
         {RWM_QMD_RESPOND_LOGON, &LoginDialog::OnQMDRespondLogon},
         {RWM_API_RESPOND_LOGON, &LoginDialog::OnApiRespondLogon},
         {WM_TIMER, &LoginDialog::OnTimer},
@@ -171,14 +174,16 @@ void LoginDialog::ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Con
     }
 }
 
-void LoginDialog::OnOpenUrl(std::string_view address) {
-    OpenUrlInBrowser(address);
+void LoginDialog::OnChoiceClicked(plat::Notification& notification) {
+    const std::span<const int> buttons = m_traits.choiceButtons;
+    const auto button = std::find(buttons.begin(), buttons.end(), notification.id);
+    if (!m_initialising && button != buttons.end()) {
+        ShowBrokerAccount(ChoiceProfile(static_cast<int>(button - buttons.begin())));
+    }
 }
 
-void LoginDialog::OnChoice(int choice) {
-    if (!m_initialising) {
-        ShowBrokerAccount(ChoiceProfile(choice));
-    }
+void LoginDialog::OnOpenAccount() {
+    OpenUrlInBrowser(m_traits.accountPage);
 }
 
 std::vector<std::shared_ptr<TRAPI::Conn>> LoginDialog::ChoiceProfiles() const {
@@ -205,7 +210,7 @@ void LoginDialog::OnSimulatorClicked() {
 }
 
 void LoginDialog::OnForgotPassword() {
-    OnOpenUrl(kAccountManagerPage);
+    OpenUrlInBrowser(kAccountManagerPage);
 }
 
 std::shared_ptr<TRAPI::Conn> LoginDialog::PrepareSimulatorProfile() {

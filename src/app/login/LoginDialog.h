@@ -55,27 +55,29 @@ public:
 protected:
     // The edition's texts and ways.
     struct Traits {
-        int edition;
-        std::string_view brokerFieldsMessage;
+        int edition = 0;
+        std::string_view brokerFieldsMessage{};
         // Asked first when the data service cannot be reached; empty for none.
-        std::string_view unreachableQuestion;
-        std::string_view unreachableCaption;
+        std::string_view unreachableQuestion{};
+        std::string_view unreachableCaption{};
         // Asked when the broker log-on cannot even start after that.
-        std::string_view offlineQuestion;
-        std::string_view offlineCaption;
-        bool newApiEveryConnect;
-        bool releaseApiOnBrokerFailure;
+        std::string_view offlineQuestion{};
+        std::string_view offlineCaption{};
+        bool newApiEveryConnect = false;
+        bool releaseApiOnBrokerFailure = false;
         // With "Remember my passwords" clear: rewrite the file without
         // profiles, or leave it.
-        bool rewriteFileUnremembered;
+        bool rewriteFileUnremembered = false;
         // The broker choices in the order the file keeps their profiles; one
         // for an edition without a choice.
-        std::span<const int> saveOrder;
+        std::span<const int> saveOrder{};
         // The radio buttons of the choices, by choice; none without a choice.
-        std::span<const int> choiceButtons;
-        int defaultChoice;
+        std::span<const int> choiceButtons{};
+        int defaultChoice = 0;
         // "Remember my passwords" starts checked only when profiles were read.
-        bool rememberWhenSaved;
+        bool rememberWhenSaved = false;
+        // The broker's account-opening page of button 1808; empty without one.
+        std::string_view accountPage{};
     };
     // An edition's template: the shared controls around the edition's own
     // (which start a group), in the broker's group box titled brokerGroup.
@@ -113,10 +115,7 @@ protected:
 
     // The broker profile of a choice; empty while there is none.
     std::shared_ptr<TRAPI::Conn>& ChoiceProfile(int choice) { return m_choiceProfiles.at(choice); }
-    // A click on a choice shows its broker account (nothing while starting).
-    void OnChoice(int choice);
     const marketdata::DataServiceSettings& DataService() const { return m_settings; }
-    void OnOpenUrl(std::string_view address);
 
 private:
     // The saved profiles of the edition's broker, in file order, become the
@@ -137,8 +136,11 @@ private:
     void ShowConnecting();
     void ReturnToIdle();
     void EndLogin(int result);
+    // A click on a choice shows its broker account (nothing while starting).
+    void OnChoiceClicked(plat::Notification& notification);
     void OnSimulatorClicked();
     void OnForgotPassword();
+    void OnOpenAccount();
     LRESULT OnQMDRespondLogon(WPARAM wParam, LPARAM lParam);
     LRESULT OnApiRespondLogon(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);

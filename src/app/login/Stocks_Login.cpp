@@ -11,23 +11,18 @@ constexpr int kSaveOrder[] = {0};
 Stocks_Login::Stocks_Login(marketdata::DataServiceSettings settings, QWidget* owner)
     : LoginDialog(
           LoginTemplate({IDD_STOCKS_LOGIN, "Kovalis Live Stocks", 350, "Dravik Login:", {}}),
-          Traits{foundation::kEditionStocks,
-                 "Please enter a Dravik user name and/or password.",
-                 "Unable to connect to Talvo servers. Please check your internet connection and make sure "
-                 "there are no firewalls blocking the connection.\n\nWould you like to proceed to open the "
-                 "software with the last saved state?",
-                 "Unable to Connect to Talvo Servers",
-                 "Unable to connect to Dravik servers. Please check your internet connection and make sure "
-                 "there are no firewalls blocking the connection.\n\nWould you like to open the software "
-                 "in offline mode?",
-                 "Unable to Connect",
-                 false,
-                 false,
-                 false,
-                 kSaveOrder,
-                 {},
-                 0,
-                 false},
+          Traits{.edition = foundation::kEditionStocks,
+                 .brokerFieldsMessage = "Please enter a Dravik user name and/or password.",
+                 .unreachableQuestion = "Unable to connect to Talvo servers. Please check your internet "
+                                        "connection and make sure there are no firewalls blocking the "
+                                        "connection.\n\nWould you like to proceed to open the software "
+                                        "with the last saved state?",
+                 .unreachableCaption = "Unable to Connect to Talvo Servers",
+                 .offlineQuestion = "Unable to connect to Dravik servers. Please check your internet "
+                                    "connection and make sure there are no firewalls blocking the "
+                                    "connection.\n\nWould you like to open the software in offline mode?",
+                 .offlineCaption = "Unable to Connect",
+                 .saveOrder = kSaveOrder},
           std::move(settings), owner) {}
 
 std::shared_ptr<TRAPI::Conn> Stocks_Login::PrepareChoiceProfile() {
