@@ -1,0 +1,82 @@
+#include "app/login/Forex_Login.h"
+
+#include "foundation/Edition.h"
+#include "foundation/Setting.h"
+#include "foundation/SettingsStore.h"
+
+namespace {
+
+using plat::Control;
+using plat::Style;
+
+constexpr plat::DialogItem kChoiceItems[] = {
+    {IDC_LOGIN_REAL, Control::AutoRadioButton, "Real", {189, 94, 40, 10}, Style::Group},
+    {IDC_LOGIN_DEMO, Control::AutoRadioButton, "Demo", {234, 94, 40, 10}},
+    {IDC_LOGIN_OPEN_ACCOUNT,
+     Control::PushButton,
+     "Open a FX Real Money Account",
+     {181, 128, 168, 16},
+     Style::Group},
+};
+
+constexpr int kSaveOrder[] = {Forex_Login::kDemo, Forex_Login::kReal};
+constexpr int kChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO};
+constexpr const char* kChoiceKinds[] = {"Real", "Demo"};
+
+const foundation::Setting<std::int32_t> kLastChoice{"FX_LAST_LOGIN_TYPE", Forex_Login::kReal};
+
+}  // namespace
+
+Forex_Login::Forex_Login(marketdata::DataServiceSettings settings, QWidget* owner)
+    : LoginDialog(
+          LoginTemplate({IDD_FOREX_LOGIN, "Kovalis Live Forex", 356, "PLYX Login:", kChoiceItems}),
+          Traits{.edition = foundation::kEditionForex,
+                 .brokerFieldsMessage = "Please enter an PLYX user name and/or password.",
+                 .offlineQuestion = "Unable to connect to servers. Please check your internet connection "
+                                    "and make sure there are no firewalls blocking the connection.\n\n"
+                                    "Would you like to open the software in offline mode?",
+                 .offlineCaption = "Unable to Connect",
+                 .newApiEveryConnect = true,
+                 .rewriteFileUnremembered = true,
+                 .saveOrder = kSaveOrder,
+                 .choiceButtons = kChoiceButtons,
+                 .defaultChoice = kDemo,
+                 .accountPage = kAccountOpeningPage},
+          std::move(settings), owner) {}
+
+int Forex_Login::ChoiceOf(const TRAPI::Conn& profile) const {
+    const auto* forex = dynamic_cast<const TRAPI::PLYX::Conn_PLYX*>(&profile);
+    return forex && forex->GetAccountTypeRef() == "Demo" ? kDemo : kReal;
+}
+
+int Forex_Login::LastChoice() const {
+    return kLastChoice.Read();
+}
+
+void Forex_Login::OnStarted() {
+    bool firstRun = true;
+    ReadBoolSetting(&firstRun, "IS_FIRST_RUN");
+    std::string email;
+    std::string brokerUser;
+    std::string brokerPassword;
+    if (!firstRun || !ReadRememberedForexLogin(email, brokerUser, brokerPassword)) {
+        return;
+    }
+    SetDlgItemText(IDC_LOGIN_BROKER_USER, brokerUser);
+    SetDlgItemText(IDC_LOGIN_BROKER_PASSWORD, brokerPassword);
+    SetDlgItemText(IDC_LOGIN_EMAIL, email);
+    SetDlgItemText(IDC_LOGIN_PASSWORD, "");
+}
+
+std::shared_ptr<TRAPI::Conn> Forex_Login::PrepareChoiceProfile() {
+    const Choice choice = IsDlgButtonChecked(IDC_LOGIN_REAL) == BST_CHECKED ? kReal : kDemo;
+    std::shared_ptr<TRAPI::Conn>& profile = ChoiceProfile(choice);
+    if (!profile) {
+        profile = TRAPI::CreateConn(TRAPI::CONN_FOREX_PLYX);
+    }
+    const std::shared_ptr<TRAPI::PLYX::Conn_PLYX> forex = TRAPI::CastToConnPLYX(profile);
+    forex->SetAccountType(kChoiceKinds[choice]);
+    forex->SetServerUrl(kServerUrl);
+    kLastChoice.Write(choice);
+    return profile;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "app/login/LoginDialog.h"
+
+inline constexpr int IDD_FOREX_LOGIN = 1574;
+
+// The forex edition's login: the PLYX account, "Real" or "Demo", one
+// remembered profile each, told apart by their connection kind. Every
+// Connect makes a new trading interface.
+class Forex_Login : public LoginDialog {
+public:
+    enum Choice { kReal = 0, kDemo = 1 };
+
+    static constexpr char kServerUrl[] = "https://trade.plyx.com/api";
+    static constexpr char kAccountOpeningPage[] = "https://secure.plyx.com/fxtr/?ib=eu_talvobrokerid";
+
+    explicit Forex_Login(marketdata::DataServiceSettings settings, QWidget* owner = nullptr);
+
+protected:
+    // A profile whose kind is not "Demo" is the Real one.
+    int ChoiceOf(const TRAPI::Conn& profile) const override;
+    int LastChoice() const override;
+    // On the first run an older release's remembered demo login fills the fields.
+    void OnStarted() override;
+    std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
+};

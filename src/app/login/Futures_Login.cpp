@@ -1,0 +1,81 @@
+#include "app/login/Futures_Login.h"
+
+#include "foundation/Edition.h"
+#include "foundation/Setting.h"
+
+namespace {
+
+using plat::Control;
+using plat::Style;
+
+constexpr plat::DialogItem kChoiceItems[] = {
+    {IDC_LOGIN_REAL, Control::AutoRadioButton, "Real", {189, 94, 40, 10}, Style::Group},
+    {IDC_LOGIN_DEMO, Control::AutoRadioButton, "Demo", {234, 94, 40, 10}},
+    {IDC_LOGIN_API, Control::AutoRadioButton, "API", {279, 94, 40, 10}, Style::Hidden},
+    {IDC_LOGIN_OPEN_ACCOUNT,
+     Control::PushButton,
+     "Setup an Gravex Real Money Account",
+     {181, 128, 168, 16},
+     Style::Group},
+};
+
+constexpr int kSaveOrder[] = {Futures_Login::kDemo, Futures_Login::kReal, Futures_Login::kApi};
+constexpr int kChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO, IDC_LOGIN_API};
+constexpr const char* kChoiceHosts[] = {Futures_Login::kProductionHost, Futures_Login::kSimulationHost,
+                                        Futures_Login::kApiHost};
+
+const foundation::Setting<std::int32_t> kLastChoice{"GVX_LAST_LOGIN_TYPE", Futures_Login::kDemo};
+
+}  // namespace
+
+Futures_Login::Futures_Login(marketdata::DataServiceSettings settings, QWidget* owner)
+    : LoginDialog(
+          LoginTemplate({IDD_FUTURES_LOGIN, "Kovalis Live Futures", 356, "Gravex Login:", kChoiceItems}),
+          Traits{.edition = foundation::kEditionFutures,
+                 .brokerFieldsMessage = "Please enter an Gravex user name and/or password.",
+                 .offlineQuestion = "Unable to connect to Gravex servers. Please check your internet "
+                                    "connection and make sure there are no firewalls blocking the "
+                                    "connection.\n\nWould you like to open the software in offline mode?",
+                 .offlineCaption = "Unable to Connect to GVX",
+                 .releaseApiOnBrokerFailure = true,
+                 .rewriteFileUnremembered = true,
+                 .saveOrder = kSaveOrder,
+                 .choiceButtons = kChoiceButtons,
+                 .defaultChoice = kDemo,
+                 .rememberWhenSaved = true,
+                 .accountPage = kAccountApplicationPage},
+          std::move(settings), owner) {}
+
+Futures_Login::Choice Futures_Login::ChoiceOfServer(const std::string& server) {
+    if (server == kSimulationHost) {
+        return kDemo;
+    }
+    return server == kProductionHost ? kReal : kApi;
+}
+
+int Futures_Login::ChoiceOf(const TRAPI::Conn& profile) const {
+    const auto* futures = dynamic_cast<const TRAPI::GVX::Conn_GVX*>(&profile);
+    return futures ? ChoiceOfServer(futures->GetServerRef()) : kApi;
+}
+
+int Futures_Login::LastChoice() const {
+    return kLastChoice.Read();
+}
+
+std::shared_ptr<TRAPI::Conn> Futures_Login::PrepareChoiceProfile() {
+    Choice choice = kApi;
+    if (IsDlgButtonChecked(IDC_LOGIN_REAL) == BST_CHECKED) {
+        choice = kReal;
+    } else if (IsDlgButtonChecked(IDC_LOGIN_DEMO) == BST_CHECKED) {
+        choice = kDemo;
+    }
+    std::shared_ptr<TRAPI::Conn>& profile = ChoiceProfile(choice);
+    if (!profile) {
+        profile = TRAPI::CreateConn(TRAPI::CONN_FUTURES_GVX);
+    }
+    const std::shared_ptr<TRAPI::GVX::Conn_GVX> futures = TRAPI::CastToConnGVX(profile);
+    futures->SetServer(kChoiceHosts[choice]);
+    futures->SetStoredFlag(true);
+    kLastChoice.Write(choice);
+    return profile;
+}
