@@ -149,8 +149,8 @@ int CChart::PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y) {
     }
     if (HitTestRegion(x, y, kRegionRulerLeft)) {
         const int top = price.top + static_cast<int>(Height(price) * m_prefs.FLT_CHART_MARGINS[0] / 100.0F);
-        const int bottom =
-            price.top + Height(price) - static_cast<int>(Height(price) * m_prefs.FLT_CHART_MARGINS[1] / 100.0F);
+        const int bottom = price.top + Height(price) -
+                           static_cast<int>(Height(price) * m_prefs.FLT_CHART_MARGINS[1] / 100.0F);
         if (std::abs(y - top) <= kMarginGrab) {
             m_marginLineDragged = 0;
         } else if (std::abs(y - bottom) <= kMarginGrab) {
@@ -203,7 +203,7 @@ int CChart::OnMouseMove(int flags, int x, int y) {
         RefreshViews();
         return 0;
     }
-    FollowCreatingTool(x, y);
+    FollowCreatingTool(flags, x, y);
     RefreshViews();
     return 0;
 }
@@ -343,10 +343,7 @@ int CChart::OnRButtonDown(int flags, int x, int y) {
         return 0;
     }
     if (IsQuickOrderMode(doc->GetMouseMode())) {
-        if (!(flags & kMouseAlt)) {
-            doc->SetMouseMode(kModePointer);
-            doc->UpdateAllViews(kHintPointerMode, nullptr);
-        }
+        ReturnToPointer(flags);
         SelectToolAtPoint(x, y);
         RefreshViews();
     } else if (m_buttons.bracketAttach) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Prompter.h"
 #include "platform/WinTypes.h"
 
 namespace TRAPI {

@@ -82,7 +82,8 @@ OrderMarket OrderMarket::Read(CChart& chart, TRAPI::TradingApi& api) {
 std::string CChart::HitTestDrawnOrder(int x, int y) {
     const bool drawClosed = foundation::Setting<std::int32_t>("DRAW_CLOSED_ORDERS", 0).Read() != 0;
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    const bool stockBroker = api && api->GetConn() && api->GetConn()->GetBroker() == OrderMarket::kStockBroker;
+    const bool stockBroker =
+        api && api->GetConn() && api->GetConn()->GetBroker() == OrderMarket::kStockBroker;
     const RECT& price = GetRect(kRegionPriceArea);
     const auto lock = LockOrders();
     for (auto it = DrawnOrdersBegin(); it != DrawnOrdersEnd(); ++it) {

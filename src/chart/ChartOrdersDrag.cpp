@@ -13,6 +13,7 @@
 #include "chart/ChartOrderDialogs.h"
 #include "chart/ChartOrders.h"
 #include "foundation/Setting.h"
+#include "platform/Prompter.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
@@ -68,8 +69,9 @@ int DragLeg(DrawnOrder& order, int part, double p, double reference, bool side, 
 // OCO side, between its own legs.
 bool IsEntryAllowed(const DrawnOrder& order, double q, const OrderMarket& market) {
     const bool sell = !order.IsDrawnBuy();
-    const bool marketSide = order.GetDrawnOrderKind() == kStopKind ? (sell ? q < market.lastBid : q > market.lastAsk)
-                                                                   : (sell ? q > market.lastBid : q < market.lastAsk);
+    const bool marketSide = order.GetDrawnOrderKind() == kStopKind
+                                ? (sell ? q < market.lastBid : q > market.lastAsk)
+                                : (sell ? q > market.lastBid : q < market.lastAsk);
     if (!marketSide) {
         return false;
     }
@@ -104,11 +106,11 @@ bool CChart::ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api)
     const bool remembered = IsTrailingAnswerRemembered();
     // Asked without the order lock: the box runs the event loop, in which
     // the list of drawn orders may be rebuilt.
-    const int answer = GetChartOrderDialogs().AskDontAsk(
-                           "Moving this stop will disable the auto-trailing function.\n\nDo you want to continue?",
-                           "Moving Trailing Stop", kTrailingQuestionStyle, kTrailingQuestionHelp,
-                           kTrailingAnswerKey) &
-                       0xFFFF;
+    const int answer =
+        GetChartOrderDialogs().AskDontAsk(
+            "Moving this stop will disable the auto-trailing function.\n\nDo you want to continue?",
+            "Moving Trailing Stop", kTrailingQuestionStyle, kTrailingQuestionHelp, kTrailingAnswerKey) &
+        0xFFFF;
     const auto lock = LockOrders();
     const auto selected = FindSelectedDrawnOrder();
     if (selected == DrawnOrdersEnd()) {

@@ -12,6 +12,7 @@
 #include "chart/ChartOrderDialogs.h"
 #include "chart/ChartOrders.h"
 #include "foundation/Setting.h"
+#include "platform/Prompter.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
@@ -74,7 +75,8 @@ NewOrder OrderOfMode(int mode, double p, const OrderMarket& market, const QuickO
 }
 
 // The OCO preset's legs, their offsets in pips from the entry price.
-void PlaceOcoLegs(DrawnOrder& order, double price, const OrderMarket& market, const QuickOrderSettings& quick) {
+void PlaceOcoLegs(DrawnOrder& order, double price, const OrderMarket& market,
+                  const QuickOrderSettings& quick) {
     const bool side = order.IsDrawnExitBuy();
     if (quick.ocoLimitOffset > 0) {
         order.SetLimitPrice(market.LimitAtPips(price, quick.ocoLimitOffset, side));
@@ -178,10 +180,7 @@ void CChart::CompleteOrders(ChartDocument& doc, int flags, int mode) {
         if (api) {
             SendQuickOrder(doc, *api, mode);
         }
-        if (!(flags & kMouseAlt)) {
-            doc.SetMouseMode(kModePointer);
-            doc.UpdateAllViews(kHintPointerMode, nullptr);
-        }
+        ReturnToPointer(flags);
         if (api) {
             SyncDrawnOrders(*api, false, kAllOrders);
         }
@@ -218,8 +217,8 @@ void CChart::SendQuickOrder(ChartDocument& doc, TRAPI::TradingApi& api, int mode
     // The dialog runs without the order lock: the list may be rebuilt meanwhile.
     const DrawnOrder& order = *quickOrder;
     const std::string id = order.GetOrderId();
-    const foundation::Setting<bool> skip(mode == kModeOcoPreset ? "SKIP_QUICK_OCO_DLG" : "SKIP_QUICK_STP_LMT_DLG",
-                                         false);
+    const foundation::Setting<bool> skip(
+        mode == kModeOcoPreset ? "SKIP_QUICK_OCO_DLG" : "SKIP_QUICK_STP_LMT_DLG", false);
     if (!skip.Read()) {
         OrderConfirmation confirmation;
         confirmation.symbol = GetSymbol();

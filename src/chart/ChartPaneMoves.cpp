@@ -26,7 +26,8 @@ constexpr int kScratchPane = CChart::kPricePane + 1;
 // The cached indicators of one chart in every series of its symbol.
 class IndicatorCaches {
 public:
-    IndicatorCaches(std::shared_ptr<TRAPI::BaseData> set, int chartId) : m_set(std::move(set)), m_chartId(chartId) {}
+    IndicatorCaches(std::shared_ptr<TRAPI::BaseData> set, int chartId)
+        : m_set(std::move(set)), m_chartId(chartId) {}
 
     // The indicator of the type at from, when cached, takes the place to.
     void Move(int type, Place from, Place to) {
@@ -145,7 +146,8 @@ bool CChart::DropIndicatorLabel(ChartDocument& doc, int dropPane, int dropEntry)
         // The free part of the column names the pane's last slot: the two
         // indicators, their values and their tools exchange places.
         const int to = dropEntry < 0 ? sourceCount - 1 : dropEntry;
-        caches.Swap(TypeAt(*source, sourceEntry), {sourcePane, sourceEntry}, TypeAt(*source, to), {sourcePane, to});
+        caches.Swap(TypeAt(*source, sourceEntry), {sourcePane, sourceEntry}, TypeAt(*source, to),
+                    {sourcePane, to});
         source->MoveIndicator(to, sourceEntry);
         toolMoves[{sourcePane, sourceEntry}] = {sourcePane, to};
         toolMoves[{sourcePane, to}] = {sourcePane, sourceEntry};

@@ -14,7 +14,8 @@ using TRAPI::DrawnOrderDisplay;
 using Pen = LOGPEN DrawnOrderDisplay::*;
 using Font = LOGFONT DrawnOrderDisplay::*;
 
-constexpr std::uint32_t kProfitUnits = TRAPI::kProfitInDollars | TRAPI::kProfitInPercent | TRAPI::kProfitInPips;
+constexpr std::uint32_t kProfitUnits =
+    TRAPI::kProfitInDollars | TRAPI::kProfitInPercent | TRAPI::kProfitInPips;
 
 template <class Change>
 void ChangeSelected(CChart& chart, Change change) {
@@ -34,7 +35,8 @@ void SetPenColor(CChart& chart, Pen pen, COLORREF color) {
 }
 
 void SetPenStyle(CChart& chart, Pen pen, int style) {
-    ChangeSelected(chart, [&](DrawnOrder& order) { (order.Display().*pen).lopnStyle = static_cast<UINT>(style); });
+    ChangeSelected(chart,
+                   [&](DrawnOrder& order) { (order.Display().*pen).lopnStyle = static_cast<UINT>(style); });
 }
 
 // Width x only: the page has one width box, and width y keeps what it was.
@@ -58,7 +60,8 @@ void SetFaceAndSize(CChart& chart, Font font, const std::string& face, int point
 }
 
 void SetBold(CChart& chart, Font font, bool bold) {
-    ChangeSelected(chart, [&](DrawnOrder& order) { (order.Display().*font).lfWeight = bold ? FW_BOLD : FW_NORMAL; });
+    ChangeSelected(chart,
+                   [&](DrawnOrder& order) { (order.Display().*font).lfWeight = bold ? FW_BOLD : FW_NORMAL; });
 }
 
 void SetItalic(CChart& chart, Font font, bool italic) {
