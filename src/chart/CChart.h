@@ -440,7 +440,8 @@ public:
 
     // --- Pane layout defaults (PaneLayoutDefaults.cpp).
 
-    void SaveLayoutAsDefault(bool chartPageOnly);
+    // Answers whether the settings file took every value.
+    bool SaveLayoutAsDefault(bool chartPageOnly);
     void LoadLayout(bool keepPanes);
     void RestoreFactoryDefaults();
     void OnChartPrefsDataChanged();
