@@ -96,7 +96,7 @@ void MoveEntry(DrawnOrder& order, double price) {
 }
 
 void CChart::EndOrderDrag(ChartDocument& doc) {
-    doc.SetMouseMode(kModePointer);
+    SetActiveMouseMode(kModePointer);
     doc.UpdateAllViews(kHintPointerMode, nullptr);
     m_orderDrag = false;
     m_grabbedPart = kOrderEntry;

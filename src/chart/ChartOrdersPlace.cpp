@@ -143,7 +143,7 @@ void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
     if (!api) {
         return;
     }
-    const int mode = doc.GetMouseMode();
+    const int mode = ActiveMouseMode();
     const QuickOrderSettings quick = doc.GetQuickOrderSettings();
     const OrderMarket market = OrderMarket::Read(*this, *api);
     double q = market.Round(YToPrice(x, y));
@@ -174,13 +174,13 @@ void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
     doc.UpdateAllViews(kHintOrderChanged, nullptr);
 }
 
-void CChart::CompleteOrders(ChartDocument& doc, int flags, int mode) {
+void CChart::CompleteOrders(ChartDocument& doc, int mode) {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (IsQuickOrderMode(mode) && !m_orderDrag) {
         if (api) {
             SendQuickOrder(doc, *api, mode);
         }
-        ReturnToPointer(flags);
+        ReturnToPointer();
         if (api) {
             SyncDrawnOrders(*api, false, kAllOrders);
         }

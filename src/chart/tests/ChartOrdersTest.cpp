@@ -133,7 +133,8 @@ TEST_F(ChartOrdersTest, AltOnTheReleaseKeepsTheQuickModeForTheNextOrder) {
     m_document.mouseMode = kModeQuickStop;
     const int y = RowOf(kLastClose - 1.0);
     Press(200, y);
-    Release(200, y, kMouseAlt);
+    m_document.keyState.alt = true;
+    Release(200, y);
     EXPECT_EQ(m_document.mouseMode, kModeQuickStop);
     EXPECT_EQ(m_orders->sent.size(), 1u);
 }
