@@ -523,6 +523,9 @@ private:
     // False when the drag ends: No, or a Yes given in the box.
     bool ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api);
     void DragBrackets(TRAPI::DrawnOrder& order, double price, bool filled, const OrderMarket& market);
+    // The edit of the selected order closes, so a rebuild refreshes it.
+    void DeactivateSelectedOrder();
+    // The drag is over: the pointer mode back, no part grabbed.
     void EndOrderDrag(ChartDocument& doc);
     void CompleteOrders(ChartDocument& doc, int mode);
     void SendQuickOrder(ChartDocument& doc, TRAPI::TradingApi& api, int mode);

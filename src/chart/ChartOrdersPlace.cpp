@@ -211,6 +211,7 @@ void CChart::SendQuickOrder(ChartDocument& doc, TRAPI::TradingApi& api, int mode
             order.Activate();
         }
         order.SetHeldLocally(false);
+        order.Deactivate();
         api.ChangeOrder(order, m_grabbedPart);
         quickOrder = order;
     }
@@ -256,10 +257,10 @@ void CChart::ApplyDraggedOrder(TRAPI::TradingApi& api) {
             return;
         }
         DrawnOrder& order = *selected;
+        order.Deactivate();
         if (order.GetChangeFlags() == 0 && !order.IsLocal()) {
             return;
         }
-        order.Deactivate();
         api.ChangeOrder(order, m_grabbedPart);
         if (order.IsLocal()) {
             local = order;
@@ -271,6 +272,8 @@ void CChart::ApplyDraggedOrder(TRAPI::TradingApi& api) {
 }
 
 void CChart::CancelBracketAttach() {
+    // Inactive, the rebuild takes the order's own legs back.
+    DeactivateSelectedOrder();
     m_buttons.bracketAttach = false;
     m_orderDrag = false;
     m_grabbedPart = kOrderEntry;
