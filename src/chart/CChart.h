@@ -520,6 +520,9 @@ private:
     // False when the drag ends: No, or a Yes given in the box.
     bool ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api);
     void DragBrackets(TRAPI::DrawnOrder& order, double price, bool filled, const OrderMarket& market);
+    // The selected order with its edit open; null when none is selected.
+    // The caller holds the order lock while it uses the order.
+    TRAPI::DrawnOrder* EditSelectedOrder();
     // The edit of the selected order closes, so a rebuild refreshes it.
     void DeactivateSelectedOrder();
     // The drag is over: the pointer mode back, no part grabbed.
