@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ struct CalendarCase {
     int count;
     std::vector<std::string> starts;  // times of the newer bar of each start
 };
+
+void PrintTo(const CalendarCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CalendarBuilders : public ::testing::TestWithParam<CalendarCase> {};
 
