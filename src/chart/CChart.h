@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,8 +98,6 @@ public:
     struct IsSelectedOrder {
         bool operator()(const TRAPI::DrawnOrder& order) const { return order.IsSelected(); }
     };
-    using SelectedDrawnOrderView =
-        std::ranges::filter_view<std::ranges::ref_view<DrawnOrderList>, IsSelectedOrder>;
 
     // --- Construction and identity.
 
@@ -196,7 +193,8 @@ public:
     // Walks need LockOrders held for their whole run.
     DrawnOrderList::iterator DrawnOrdersBegin() { return m_drawnOrders.begin(); }
     DrawnOrderList::iterator DrawnOrdersEnd() { return m_drawnOrders.end(); }
-    SelectedDrawnOrderView SelectedDrawnOrders() { return SelectedDrawnOrderView(m_drawnOrders, {}); }
+    // The selected orders in list order; valid while LockOrders is held.
+    std::vector<TRAPI::DrawnOrder*> SelectedDrawnOrders();
     // The first selected order, or DrawnOrdersEnd.
     DrawnOrderList::iterator FindSelectedDrawnOrder();
     // Clears the selected flag of every order.
