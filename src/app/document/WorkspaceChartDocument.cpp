@@ -2,7 +2,12 @@
 
 #include "app/document/KOVDoc.h"
 
+// None while the document holds drawing back, so a chart's own refresh waits
+// with the document's.
 std::vector<ChartViewSink*> WorkspaceChartDocument::GetChartViews() {
+    if (m_document.IsRedrawSuspended()) {
+        return {};
+    }
     const std::vector<ChartViewPort*> views = m_document.GetChartViews();
     return {views.begin(), views.end()};
 }

@@ -84,7 +84,8 @@ TEST_F(MouseTest, NoEventReachesAChartDuringATileDrag) {
     Mouse(a->GetGridCell(), KOVDoc::kLButtonDown, Middle(*a, kRegionHeader));
     a->SetViewCurrent(false);
     b->SetViewCurrent(false);
-    for (const int event : {KOVDoc::kMouseMove, KOVDoc::kMouseWheel, KOVDoc::kRButtonDown, KOVDoc::kRButtonUp}) {
+    for (const int event :
+         {KOVDoc::kMouseMove, KOVDoc::kMouseWheel, KOVDoc::kRButtonDown, KOVDoc::kRButtonUp}) {
         EXPECT_EQ(Mouse(b->GetGridCell(), event, Middle(*b, kRegionPriceArea)), 0);
     }
     EXPECT_FALSE(a->IsViewCurrent());
@@ -159,12 +160,11 @@ TEST_F(MouseTest, SelectToolMakesTheToolOfTheCommand) {
 }
 
 TEST_F(MouseTest, EveryDrawingToolCommandMakesItsKind) {
-    const std::pair<int, int> table[] = {{32835, 0},  {32836, 1},  {32837, 2},  {32838, 3},  {32839, 4},
-                                         {32840, 5},  {32841, 6},  {32842, 7},  {32843, 8},  {32844, 9},
-                                         {32845, 10}, {32846, 11}, {32847, 12}, {32848, 13}, {32849, 14},
-                                         {32850, 15}, {32851, 16}, {32852, 17}, {32853, 18}, {32854, 24},
-                                         {32855, 25}, {32857, 19}, {32858, 20}, {32859, 21}, {32860, 22},
-                                         {32861, 23}};
+    const std::pair<int, int> table[] = {
+        {32835, 0},  {32836, 1},  {32837, 2},  {32838, 3},  {32839, 4},  {32840, 5},  {32841, 6},
+        {32842, 7},  {32843, 8},  {32844, 9},  {32845, 10}, {32846, 11}, {32847, 12}, {32848, 13},
+        {32849, 14}, {32850, 15}, {32851, 16}, {32852, 17}, {32853, 18}, {32854, 24}, {32855, 25},
+        {32857, 19}, {32858, 20}, {32859, 21}, {32860, 22}, {32861, 23}};
     for (const auto& [command, type] : table) {
         m_document->SetToolCommand(command);
         m_document->SelectTool();
