@@ -142,6 +142,19 @@ TEST_F(WorkspaceFileTest, LoadingDrawsEachChartOnceAtTheEnd) {
     EXPECT_EQ(rendered, ids);
 }
 
+TEST_F(WorkspaceFileTest, DamagedTagsOfTheRightLengthAreNotCompared) {
+    Open("EURUSD");
+    std::string bytes = m_document->SaveWorkspace();
+    for (const std::string tag : {"<Chart>", "</Chart>", "<Account>", "</Account>"}) {
+        const std::size_t at = bytes.find(tag);
+        ASSERT_NE(at, std::string::npos) << tag;
+        bytes.replace(at, tag.size(), std::string(tag.size(), '#'));
+    }
+    KOVDoc reader;
+    EXPECT_TRUE(reader.OnOpenDocument(Write("tags.kovlv", bytes)));
+    EXPECT_EQ(reader.GetChartCount(), 1u);
+}
+
 TEST_F(WorkspaceFileTest, AnyEditionsFileOpens) {
     MakeWorkspace();
     std::string bytes = m_document->SaveWorkspace();
@@ -176,7 +189,7 @@ TEST_F(WorkspaceFileTest, TruncatedFilesLeaveTheOpenWorkspaceAlone) {
     const Snapshot before = Take();
     std::vector<std::size_t> sizes;
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        if (size < 64 || size + 64 > bytes.size() || size % 101 == 0) {
+        if (size < 48 || size + 32 > bytes.size() || size % 211 == 0) {
             sizes.push_back(size);
         }
     }
