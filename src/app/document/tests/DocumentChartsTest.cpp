@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
+#include "indicators/IndicatorChart.h"
+#include "trading/OrderCharts.h"
 
 namespace document_test {
 namespace {
@@ -316,6 +319,25 @@ TEST_F(DocumentChartsTest, NextChartOfTheListBecomesActive) {
     m_frame.nextChartId = -1;
     m_document->ShowNextChart();
     EXPECT_EQ(m_frame.commands.back(), DocumentFrame::kViewWebWindow);
+}
+
+TEST_F(DocumentChartsTest, CoreAsksTheDocumentsChartsWhileBound) {
+    const auto chart = Open("EURUSD");
+    {
+        DocumentChartBindings bindings(*m_document);
+        const auto orderCharts = TRAPI::CurrentOrderCharts();
+        ASSERT_TRUE(orderCharts);
+        EXPECT_TRUE(orderCharts->HasChart("EURUSD"));
+        EXPECT_FALSE(orderCharts->HasChart("GBPUSD"));
+        const indicators::IndicatorChart shown =
+            indicators::FindIndicatorChart(static_cast<std::uint32_t>(chart->GetChartId()), 1440);
+        EXPECT_EQ(shown.series, chart->GetChartData().get());
+        EXPECT_EQ(shown.timeFrameMode, 5);
+        EXPECT_EQ(indicators::FindIndicatorChart(9999, 1440).series, nullptr);
+    }
+    EXPECT_FALSE(TRAPI::CurrentOrderCharts());
+    EXPECT_EQ(indicators::FindIndicatorChart(static_cast<std::uint32_t>(chart->GetChartId()), 1440).series,
+              nullptr);
 }
 
 TEST_F(DocumentChartsTest, WebFormDataEncodesTheUserName) {

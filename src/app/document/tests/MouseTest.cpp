@@ -77,6 +77,16 @@ TEST_F(MouseTest, DroppingOnAnEmptyCellMovesTheChartAndCompactsTheGrid) {
     EXPECT_EQ(m_document->GetGridColumns(), 2);
 }
 
+TEST_F(MouseTest, DropOutsideTheGridsCellsMovesNothing) {
+    OpenCharts(2);
+    const auto a = m_charts[0];
+    const auto cell = a->GetGridCell();
+    Mouse(cell, KOVDoc::kLButtonDown, Middle(*a, kRegionHeader));
+    EXPECT_EQ(Mouse({4, 0}, KOVDoc::kLButtonUp, POINT{10, 10}), 0);
+    EXPECT_EQ(a->GetGridCell(), cell);
+    EXPECT_FALSE(m_document->IsTileDragActive());
+}
+
 TEST_F(MouseTest, NoEventReachesAChartDuringATileDrag) {
     OpenCharts(2);
     const auto a = m_charts[0];

@@ -159,6 +159,15 @@ TEST_F(ReplayTest, PlayToDateTakesThePickedDateOrNothing) {
     EXPECT_FALSE(m_view.rendered.empty());
 }
 
+TEST_F(ReplayTest, NewWorkspaceStopsARunningReplay) {
+    m_document->OnPlayCommand(KOVDoc::kPlayForward);
+    ASSERT_NE(m_frame.timerPeriod, 0);
+    m_document->OnNewDocument();
+    EXPECT_EQ(m_frame.timerPeriod, 0);
+    EXPECT_EQ(m_document->GetPlayCommand(), KOVDoc::kPlayAutofollow);
+    EXPECT_EQ(m_document->GetPlayDirection(), 0);
+}
+
 TEST_F(DocumentFixture, BeginningWithoutBarsPlaysFromTheYear3000) {
     m_document->OnPlayCommand(KOVDoc::kPlayBeginning);
     EXPECT_EQ(m_document->GetStoredPlayDate().Raw(), plat::OleDate(3000, 1, 1).Raw());
