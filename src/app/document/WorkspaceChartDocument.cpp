@@ -1,6 +1,7 @@
 #include "app/document/WorkspaceChartDocument.h"
 
 #include "app/document/KOVDoc.h"
+#include "chart/tools/DrawingTool.h"
 
 // None while the document holds drawing back, so a chart's own refresh waits
 // with the document's.
@@ -93,4 +94,17 @@ void WorkspaceChartDocument::ShowChartWindow() {
 
 void WorkspaceChartDocument::RefreshChartViews(int chartId) {
     m_document.RefreshChartViews(chartId);
+}
+
+std::unique_ptr<DrawingTool> WorkspaceChartDocument::TakePendingTool() {
+    return m_document.TakeToolInProgress();
+}
+
+plat::OleDate WorkspaceChartDocument::GetPlayDate() const {
+    return m_document.GetPlayDate();
+}
+
+TextKeyState WorkspaceChartDocument::GetKeyState() const {
+    DocumentFrame* frame = CurrentDocumentFrame();
+    return frame ? frame->GetKeyState() : TextKeyState{};
 }

@@ -59,7 +59,7 @@ public:
     std::optional<RECT> GetMainViewClientRect() override { return clientRect; }
     int GetNextChartId() override { return nextChartId; }
     std::optional<plat::OleDate> PickPlayDate(const plat::OleDate& preset) override;
-    bool IsCtrlKeyDown() override { return ctrlDown; }
+    TextKeyState GetKeyState() override { return keys; }
     void PlaySoundEvent(int index) override { sounds.push_back(index); }
     void ShowHelpTopic(int topic) override { helpTopics.push_back(topic); }
     void ShowHowTo() override { ++howTos; }
@@ -73,7 +73,7 @@ public:
     int nextChartId = -1;
     std::optional<plat::OleDate> pickedDate;
     std::vector<plat::OleDate> pickerPresets;
-    bool ctrlDown = false;
+    TextKeyState keys;
     std::vector<int> sounds;
     std::vector<int> helpTopics;
     int howTos = 0;

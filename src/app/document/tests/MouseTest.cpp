@@ -4,6 +4,7 @@
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
+#include "chart/ChartToolDocument.h"
 #include "chart/tools/DrawingTool.h"
 
 namespace document_test {
@@ -167,6 +168,19 @@ TEST_F(MouseTest, SelectToolMakesTheToolOfTheCommand) {
     m_document->SelectTool();
     EXPECT_EQ(m_document->GetToolInProgress(), nullptr);
     EXPECT_EQ(m_view.ValuesOf(kHintToolChanged), (std::vector<int>{24, -1}));
+}
+
+TEST_F(MouseTest, ChartTakesTheToolInProgressOnce) {
+    m_document->SetToolCommand(32836);  // "Line"
+    m_document->SelectTool();
+    ChartToolDocument* tools = ActiveChartToolDocument();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetMouseMode(), 32836);
+    const std::unique_ptr<DrawingTool> tool = tools->TakePendingTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetType(), 1);
+    EXPECT_EQ(tools->TakePendingTool(), nullptr);
+    EXPECT_EQ(m_document->GetToolInProgress(), nullptr);
 }
 
 TEST_F(MouseTest, EveryDrawingToolCommandMakesItsKind) {
