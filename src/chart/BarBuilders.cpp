@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "chart/CChart.h"
+
 namespace {
 
 constexpr int kMonthlyMode = 7;
@@ -163,4 +165,13 @@ std::unique_ptr<TimeBarBuilder> CreateBarBuilder(int startCount, const plat::Ole
             return std::make_unique<YearlyTimeBasedBarBuilder>(mode, parameter);
     }
     return nullptr;
+}
+
+std::unique_ptr<TimeBarBuilder> CreateBarBuilder(int startCount, const plat::OleDate& newest,
+                                                 const CChart& chart) {
+    const int mode = chart.GetTimeFrameMode();
+    const int index = mode >= 0 && mode < CChart::kModes ? mode : 0;
+    const chart::ChartPreferences& prefs = chart.GetPreferences();
+    return CreateBarBuilder(startCount, newest, mode, prefs.VAL_CHART_HORZ_RULING_MODE[index],
+                            prefs.VAL_CHART_HORZ_RULING[index]);
 }

@@ -100,3 +100,8 @@ enum class BarRulingKind { Periodic = 0, Hourly = 1, Daily = 2, Weekly = 3, Mont
 // index startCount and time newest; null for a kind outside 0 to 5.
 std::unique_ptr<TimeBarBuilder> CreateBarBuilder(int startCount, const plat::OleDate& newest, int mode,
                                                  int kind, int parameter);
+
+// The builder the chart's ruling setting asks for at its current time-frame
+// mode; null for an unknown kind.
+std::unique_ptr<TimeBarBuilder> CreateBarBuilder(int startCount, const plat::OleDate& newest,
+                                                 const CChart& chart);

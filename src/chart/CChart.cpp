@@ -22,8 +22,7 @@ std::atomic<int> gLastChartId{0};
 
 }  // namespace
 
-CChart::CChart(const std::string& symbol, bool keepLayout, int initialMode)
-    : m_chartId(NextChartId()) {
+CChart::CChart(const std::string& symbol, bool keepLayout, int initialMode) : m_chartId(NextChartId()) {
     m_symbolSpec.code = symbol.substr(0, kMaxSymbolBytes);
     if (const auto api = TRAPI::ApplicationTradingApi()) {
         m_symbolSpec.description = api->GetVenueText(m_symbolSpec.code).substr(0, kMaxDescriptionBytes);
@@ -295,6 +294,17 @@ bool CChart::DeleteSelectedTool(DrawingTool* tool) {
 
 // --- Drawn orders.
 
+std::vector<TRAPI::DrawnOrder*> CChart::SelectedDrawnOrders() {
+    std::lock_guard lock(m_orderLock);
+    std::vector<TRAPI::DrawnOrder*> selected;
+    for (TRAPI::DrawnOrder& order : m_drawnOrders) {
+        if (order.IsSelected()) {
+            selected.push_back(&order);
+        }
+    }
+    return selected;
+}
+
 CChart::DrawnOrderList::iterator CChart::FindSelectedDrawnOrder() {
     std::lock_guard lock(m_orderLock);
     return std::ranges::find_if(m_drawnOrders, IsSelectedOrder{});
@@ -328,8 +338,8 @@ void CChart::SelectDrawnOrderById(const std::string& id, bool select, bool ctrl)
 void CChart::CopyDrawnOrders(DrawnOrderList& out) {
     std::lock_guard lock(m_orderLock);
     out.clear();
-    for (const TRAPI::DrawnOrder& order : SelectedDrawnOrders()) {
-        out.push_back(order);
+    for (const TRAPI::DrawnOrder* order : SelectedDrawnOrders()) {
+        out.push_back(*order);
     }
 }
 
@@ -362,8 +372,8 @@ void CChart::SyncDrawnOrders(TRAPI::TradingApi& api, bool redraw, int selection)
 void CChart::SendSelectedOrdersToBack() {
     std::lock_guard lock(m_orderLock);
     std::vector<TRAPI::DrawnOrder> selected;
-    for (const TRAPI::DrawnOrder& order : SelectedDrawnOrders()) {
-        selected.push_back(order);
+    for (const TRAPI::DrawnOrder* order : SelectedDrawnOrders()) {
+        selected.push_back(*order);
     }
     for (TRAPI::DrawnOrder& order : selected) {
         const std::string id = order.GetOrderId();

@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,8 +98,6 @@ public:
     struct IsSelectedOrder {
         bool operator()(const TRAPI::DrawnOrder& order) const { return order.IsSelected(); }
     };
-    using SelectedDrawnOrderView =
-        std::ranges::filter_view<std::ranges::ref_view<DrawnOrderList>, IsSelectedOrder>;
 
     // --- Construction and identity.
 
@@ -196,7 +193,8 @@ public:
     // Walks need LockOrders held for their whole run.
     DrawnOrderList::iterator DrawnOrdersBegin() { return m_drawnOrders.begin(); }
     DrawnOrderList::iterator DrawnOrdersEnd() { return m_drawnOrders.end(); }
-    SelectedDrawnOrderView SelectedDrawnOrders() { return SelectedDrawnOrderView(m_drawnOrders, {}); }
+    // The selected orders in list order; valid while LockOrders is held.
+    std::vector<TRAPI::DrawnOrder*> SelectedDrawnOrders();
     // The first selected order, or DrawnOrdersEnd.
     DrawnOrderList::iterator FindSelectedDrawnOrder();
     // Clears the selected flag of every order.
@@ -520,6 +518,9 @@ private:
     // False when the drag ends: No, or a Yes given in the box.
     bool ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api);
     void DragBrackets(TRAPI::DrawnOrder& order, double price, bool filled, const OrderMarket& market);
+    // The selected order with its edit open; null when none is selected.
+    // The caller holds the order lock while it uses the order.
+    TRAPI::DrawnOrder* EditSelectedOrder();
     // The edit of the selected order closes, so a rebuild refreshes it.
     void DeactivateSelectedOrder();
     // The drag is over: the pointer mode back, no part grabbed.

@@ -95,6 +95,17 @@ void MoveEntry(DrawnOrder& order, double price) {
     order.SetEntryPoint(point);
 }
 
+DrawnOrder* CChart::EditSelectedOrder() {
+    const auto selected = FindSelectedDrawnOrder();
+    if (selected == DrawnOrdersEnd()) {
+        return nullptr;
+    }
+    if (!selected->IsActive()) {
+        selected->Activate();
+    }
+    return &*selected;
+}
+
 void CChart::DeactivateSelectedOrder() {
     const auto lock = LockOrders();
     const auto selected = FindSelectedDrawnOrder();
@@ -121,12 +132,12 @@ bool CChart::ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api)
             "Moving Trailing Stop", kTrailingQuestionStyle, kTrailingQuestionHelp, kTrailingAnswerKey) &
         0xFFFF;
     const auto lock = LockOrders();
-    const auto selected = FindSelectedDrawnOrder();
-    if (selected == DrawnOrdersEnd()) {
+    DrawnOrder* edited = EditSelectedOrder();
+    if (edited == nullptr) {
         EndOrderDrag(doc);
         return false;
     }
-    DrawnOrder& order = *selected;
+    DrawnOrder& order = *edited;
     if (answer == IDYES) {
         const int leg = m_grabbedPart == kOrderStopLeg ? 1 : 0;
         order.SetLegKind(leg, 0);
@@ -157,14 +168,11 @@ void CChart::DragSelectedOrder(ChartDocument& doc, int flags, int x, int y) {
     bool ask = false;
     {
         const auto lock = LockOrders();
-        const auto selected = FindSelectedDrawnOrder();
-        if (selected == DrawnOrdersEnd()) {
+        DrawnOrder* edited = EditSelectedOrder();
+        if (edited == nullptr) {
             return;
         }
-        DrawnOrder& order = *selected;
-        if (!order.IsActive()) {
-            order.Activate();
-        }
+        const DrawnOrder& order = *edited;
         const bool trailingLeg = m_grabbedPart == kOrderStopLeg && order.GetDrawnLegKind(1) != 0;
         const bool trailingEntry = m_grabbedPart == kOrderEntry && order.GetDrawnOrderKind() == kStopKind &&
                                    order.GetDrawnLegKind(0) != 0 && !ctrl;
@@ -176,14 +184,11 @@ void CChart::DragSelectedOrder(ChartDocument& doc, int flags, int x, int y) {
     const OrderMarket market = OrderMarket::Read(*this, *api);
     const double p = market.Round(YToPrice(x, y));
     const auto lock = LockOrders();
-    const auto selected = FindSelectedDrawnOrder();
-    if (selected == DrawnOrdersEnd()) {
+    DrawnOrder* edited = EditSelectedOrder();
+    if (edited == nullptr) {
         return;
     }
-    DrawnOrder& order = *selected;
-    if (!order.IsActive()) {
-        order.Activate();
-    }
+    DrawnOrder& order = *edited;
     const bool filled = order.IsFilledAt(plat::OleDate(0.0));
     const bool side = order.IsDrawnExitBuy();
     const double entry = order.GetDrawnEntryPoint().price;

@@ -124,16 +124,14 @@ void CChart::PlaceOrderAtPress(ChartDocument& doc, int mode, int x, int y) {
         return;
     }
     const auto lock = LockOrders();
-    const auto selected = FindSelectedDrawnOrder();
-    if (selected == DrawnOrdersEnd()) {
+    DrawnOrder* order = EditSelectedOrder();
+    if (order == nullptr) {
         return;
     }
-    DrawnOrder& order = *selected;
-    order.Activate();
     if (mode == kModeOcoPreset) {
-        PlaceOcoLegs(order, placed.price, market, quick);
+        PlaceOcoLegs(*order, placed.price, market, quick);
     } else {
-        order.SetEntryPoint(entry);
+        order->SetEntryPoint(entry);
         m_orderDrag = true;
     }
 }
@@ -148,14 +146,11 @@ void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
     const OrderMarket market = OrderMarket::Read(*this, *api);
     double q = market.Round(YToPrice(x, y));
     const auto lock = LockOrders();
-    const auto selected = FindSelectedDrawnOrder();
-    if (selected == DrawnOrdersEnd() || !selected->IsLocal() || selected->IsFilledAt(plat::OleDate(0.0))) {
+    DrawnOrder* edited = EditSelectedOrder();
+    if (edited == nullptr || !edited->IsLocal() || edited->IsFilledAt(plat::OleDate(0.0))) {
         return;
     }
-    DrawnOrder& order = *selected;
-    if (!order.IsActive()) {
-        order.Activate();
-    }
+    DrawnOrder& order = *edited;
     const int kind = order.GetDrawnOrderKind();
     if (mode == kModeOcoPreset && kind == kMarketKind) {
         q = quick.ocoMarketBuy ? market.lastAsk : market.lastBid;
@@ -202,14 +197,11 @@ void CChart::SendQuickOrder(ChartDocument& doc, TRAPI::TradingApi& api, int mode
     std::optional<DrawnOrder> quickOrder;
     {
         const auto lock = LockOrders();
-        const auto selected = FindSelectedDrawnOrder();
-        if (selected == DrawnOrdersEnd() || !selected->IsLocal()) {
+        DrawnOrder* edited = EditSelectedOrder();
+        if (edited == nullptr || !edited->IsLocal()) {
             return;
         }
-        DrawnOrder& order = *selected;
-        if (!order.IsActive()) {
-            order.Activate();
-        }
+        DrawnOrder& order = *edited;
         order.SetHeldLocally(false);
         order.Deactivate();
         api.ChangeOrder(order, m_grabbedPart);

@@ -122,13 +122,13 @@ void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
         const int paneByte = placeCode >> 2;
         tool->SetPlace(paneByte, placeCode - 4 * paneByte);
     }
-    if (tool->GetType() == kToolFlag) {
-        auto& flag = static_cast<DrawingTool_Rectangle&>(*tool);
-        flag.InitPicturePath();
-        flag.LoadPicture();
+    auto* flag = tool->GetType() == kToolFlag ? dynamic_cast<DrawingTool_Rectangle*>(tool.get()) : nullptr;
+    if (flag) {
+        flag->InitPicturePath();
+        flag->LoadPicture();
         // The second corner follows at once, so a click alone makes a flag.
-        flag.OnDrag(-1, x, y, time, true);
-        flag.OnDrag(-1, x, y, time, false);
+        flag->OnDrag(-1, x, y, time, true);
+        flag->OnDrag(-1, x, y, time, false);
     } else {
         tool->OnDrag(-1, x, y, time, FirstPlacementAdds(tool->GetType()));
     }
@@ -202,26 +202,25 @@ void CChart::OnTextToolKey(int key, int repeat, int /*flags*/) {
     if (!ActiveChartDocument() || !target) {
         return;
     }
-    if (target->GetType() == kToolText) {
-        auto& text = static_cast<DrawingTool_Text&>(*target);
+    if (auto* text = dynamic_cast<DrawingTool_Text*>(target)) {
         switch (key) {
             case kBackspaceKey:
-                text.DeleteBeforeCaret();
+                text->DeleteBeforeCaret();
                 break;
             case kDeleteKey:
-                text.DeleteAtCaret();
+                text->DeleteAtCaret();
                 break;
             case kHomeKey:
-                text.CaretHome();
+                text->CaretHome();
                 break;
             case kEndKey:
-                text.CaretEnd();
+                text->CaretEnd();
                 break;
             case kLeftKey:
-                text.CaretLeft();
+                text->CaretLeft();
                 break;
             case kRightKey:
-                text.CaretRight();
+                text->CaretRight();
                 break;
             default:
                 if (!IsIgnoredTextKey(key)) {

@@ -20,8 +20,8 @@ constexpr std::uint32_t kProfitUnits =
 template <class Change>
 void ChangeSelected(CChart& chart, Change change) {
     const auto lock = chart.LockOrders();
-    for (DrawnOrder& order : chart.SelectedDrawnOrders()) {
-        change(order);
+    for (DrawnOrder* order : chart.SelectedDrawnOrders()) {
+        change(*order);
     }
 }
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-LOGFONT DefaultTextFont{};
+#include "chart/gl/FontCache.h"
 
 namespace {
 
@@ -16,23 +16,12 @@ constexpr int kStandardPixelsPerInch = 96;
 
 }  // namespace
 
-std::string FontKeyText(const LOGFONT& font) {
-    // The face may fill its field without a terminating NUL.
-    std::string key(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
-    key += std::to_string(font.lfHeight);
-    key += std::to_string(font.lfWeight);
-    key += font.lfItalic ? '1' : '0';
-    key += font.lfUnderline ? '1' : '0';
-    key += font.lfStrikeOut ? '1' : '0';
-    return key;
-}
-
 LOGFONT TextFontFromCaption(const LOGFONT& captionFont, int pixelsPerInch) {
     if (pixelsPerInch <= 0) {
         pixelsPerInch = kStandardPixelsPerInch;
     }
     LOGFONT font = captionFont;
-    font.lfHeight = static_cast<LONG>(-std::lround(captionFont.lfHeight * 72.0 / pixelsPerInch * 10.0));
+    font.lfHeight = -GL::PixelsToPoints(captionFont.lfHeight, pixelsPerInch);
     return font;
 }
 
@@ -57,5 +46,5 @@ void InitDefaultTextFont() {
         --length;
     }
     std::memcpy(captionFont.lfFaceName, face.constData(), static_cast<std::size_t>(length));
-    DefaultTextFont = TextFontFromCaption(captionFont, pixelsPerInch);
+    GL::FontCache::DefaultFont = TextFontFromCaption(captionFont, pixelsPerInch);
 }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "chart/gl/DisplayList.h"
+#include "chart/gl/FontCache.h"
 
 namespace GL {
 namespace {
@@ -47,6 +48,7 @@ void RenderContext::Resize(const RECT& r) {
 
 void RenderContext::ContextLost() {
     DisplayList::ForgetContext(*this);
+    FontCache::ForgetContext(*this);
 }
 
 RenderContext* CurrentContext() {

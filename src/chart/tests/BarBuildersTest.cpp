@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "chart/tests/ChartTestSupport.h"
 
 namespace {
 
@@ -77,6 +80,10 @@ struct CalendarCase {
     int count;
     std::vector<std::string> starts;  // times of the newer bar of each start
 };
+
+void PrintTo(const CalendarCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CalendarBuilders : public ::testing::TestWithParam<CalendarCase> {};
 
@@ -199,6 +206,28 @@ TEST(BarBuilders, NaturalPeriodsAreDaysMonthsOrYears) {
     PeriodicBarBuilder monthly(kMonthlyMode, 0, 1);
     EXPECT_TRUE(monthly.IsNaturalPeriodStart(OleDate(2009, 1, 1), OleDate(2008, 12, 1)));
     EXPECT_FALSE(monthly.IsNaturalPeriodStart(OleDate(2008, 12, 1), OleDate(2008, 11, 1)));
+}
+
+class BarBuildersOfChart : public chart_test::ChartFixture {};
+
+TEST_F(BarBuildersOfChart, TheRulingSettingOfTheChartsModeChoosesTheBuilder) {
+    const auto shown = MakeChart();
+    chart::ChartPreferences& prefs = shown->GetPreferences();
+    prefs.VAL_CHART_HORZ_RULING_MODE[kDailyMode] = 0;
+    prefs.VAL_CHART_HORZ_RULING[kDailyMode] = 5;
+    const auto builder = CreateBarBuilder(12, OleDate(2009, 1, 5), *shown);
+    ASSERT_NE(builder, nullptr);
+    EXPECT_EQ(builder->GetMode(), kDailyMode);
+    std::vector<int> starts;
+    for (int i = 12; i >= 1; --i) {
+        if (builder->IsPeriodStart(OleDate(2009, 1, 5), OleDate(2009, 1, 4))) {
+            starts.push_back(i);
+            builder->Advance();
+        }
+    }
+    EXPECT_EQ(starts, (std::vector<int>{11, 6, 1}));
+    prefs.VAL_CHART_HORZ_RULING_MODE[kDailyMode] = 6;
+    EXPECT_EQ(CreateBarBuilder(12, OleDate(2009, 1, 5), *shown), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,10 @@ struct LegCase {
     double stopAfter;  // the stop leg afterwards
     int partAfter;     // the grabbed part afterwards
 };
+
+void PrintTo(const LegCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LegDragTest : public ChartOrdersTest, public ::testing::WithParamInterface<LegCase> {
 protected:

@@ -97,7 +97,8 @@ public:
     std::vector<std::pair<int, int>> hints;
     std::vector<int> rendered;
     int mouseMode = 32833;
-    plat::OleDate playDate;
+    // A replay standing after every bar.
+    plat::OleDate playDate{9999, 12, 31};
     TextKeyState keyState;
     int highlightedBar = 0;
     bool modified = false;

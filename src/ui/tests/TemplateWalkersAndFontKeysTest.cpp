@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/gl/FontCache.h"
 #include "ui/DialogTemplateWalker.h"
 #include "ui/TextFontKeys.h"
 
@@ -223,25 +224,6 @@ LOGFONT Font(const char* face, LONG height, LONG weight) {
     return font;
 }
 
-TEST(FontKeyTextTest, KeysJoinFaceHeightWeightAndFlags) {
-    const LOGFONT arial = Font("Arial", -13, 400);
-    EXPECT_EQ(FontKeyText(arial), "Arial-13400000");
-
-    LOGFONT underlined = arial;
-    underlined.lfUnderline = 1;
-    EXPECT_EQ(FontKeyText(underlined), "Arial-13400010");
-    EXPECT_NE(FontKeyText(underlined), FontKeyText(arial));
-
-    LOGFONT flags = Font("Tahoma", 90, 700);
-    flags.lfItalic = 255;  // any non-zero flag is written as 1
-    flags.lfStrikeOut = 1;
-    EXPECT_EQ(FontKeyText(flags), "Tahoma90700101");
-
-    LOGFONT full{};
-    std::memset(full.lfFaceName, 'F', LF_FACESIZE);  // no terminating NUL
-    EXPECT_EQ(FontKeyText(full), std::string(LF_FACESIZE, 'F') + "00000");
-}
-
 TEST(FontKeyTextTest, TheDefaultFontKeepsTheCaptionFontInTenthsOfAPoint) {
     struct Case {
         LONG pixels;
@@ -259,9 +241,9 @@ TEST(FontKeyTextTest, TheDefaultFontKeepsTheCaptionFontInTenthsOfAPoint) {
 
     InitDefaultTextFont();
     const QFont caption = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    EXPECT_EQ(std::string(DefaultTextFont.lfFaceName),
+    EXPECT_EQ(std::string(GL::FontCache::DefaultFont.lfFaceName),
               caption.family().toStdString().substr(0, LF_FACESIZE - 1));
-    EXPECT_GT(DefaultTextFont.lfHeight, 0);
+    EXPECT_GT(GL::FontCache::DefaultFont.lfHeight, 0);
 }
 
 }  // namespace

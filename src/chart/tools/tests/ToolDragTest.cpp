@@ -374,5 +374,21 @@ TEST_F(ToolTest, ShapesWithoutADirectionLeaveTheirDerivedPointsAlone) {
     EXPECT_EQ(fork->GetPointCount(), 0);
 }
 
+TEST_F(ToolTest, BoxesAndForksAreHitAsDrawnBeforeAnyDrag) {
+    // A box drawn from its lower right corner to its upper left.
+    std::unique_ptr<DrawingTool> box = Make(kToolRectangle);
+    box->ScreenPoints() = {{300, 300}, {200, 300}, {100, 300}, {300, 200},
+                           {100, 200}, {300, 100}, {200, 100}, {100, 100}};
+    EXPECT_EQ(box->HitTest(150, 150), 1);
+    EXPECT_EQ(box->HitTest(300, 150), 0);
+
+    // A fork read from a workspace knows its tines only as drawn.
+    std::unique_ptr<DrawingTool> fork = Make(kToolPitchFork);
+    fork->ScreenPoints() = {{100, 300}, {200, 200}, {200, 400}, {300, 300}, {300, 200}, {300, 400},
+                            {150, 250}, {150, 350}, {225, 250}, {325, 250}, {225, 350}, {325, 350}};
+    EXPECT_EQ(fork->HitTest(250, 201), DrawingTool_PitchFork::kHitFork);
+    EXPECT_EQ(fork->HitTest(100, 100), 0);  // on the line from anchor one to the origin
+}
+
 }  // namespace
 }  // namespace tools_test
