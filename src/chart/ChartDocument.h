@@ -3,7 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "chart/TextToolKeys.h"
+#include "platform/OleDate.h"
+
 class CChart;
+class DrawingTool;
 
 // A view that shows charts (the plain and the OpenGL chart view): it renders
 // the chart of an id and repaints at once.
@@ -65,6 +69,20 @@ public:
     virtual void ShowChartWindow() = 0;
     // Redraws the chart (-1 every chart) in every chart view.
     virtual void RefreshChartViews(int chartId) = 0;
+
+    // The tool bar's command for the mouse: 32833 the pointer, 32835 to
+    // 32862 the tools.
+    virtual int GetMouseMode() const = 0;
+    virtual void SetMouseMode(int mode) = 0;
+    virtual void SetModified() = 0;
+    // A tool prepared elsewhere for the next creation, handed over once;
+    // null when there is none.
+    virtual std::unique_ptr<DrawingTool> TakePendingTool() = 0;
+    // The date the replay stands at while it does not follow the last bar.
+    virtual plat::OleDate GetPlayDate() const = 0;
+    // The modifier and toggle keys as the views last saw them (the core has
+    // no keyboard of its own).
+    virtual TextKeyState GetKeyState() const = 0;
 };
 
 // Replaces the active document (null: none) and answers the previous one.

@@ -1,25 +1,25 @@
 #include "chart/ChartMouseInput.h"
 
-#include "chart/ChartToolDocument.h"
+#include "chart/ChartDocument.h"
 
 int ActiveMouseMode() {
-    const ChartToolDocument* doc = ActiveChartToolDocument();
+    const ChartDocument* doc = ActiveChartDocument();
     return doc != nullptr ? doc->GetMouseMode() : kModePointer;
 }
 
 void SetActiveMouseMode(int mode) {
-    if (ChartToolDocument* doc = ActiveChartToolDocument()) {
+    if (ChartDocument* doc = ActiveChartDocument()) {
         doc->SetMouseMode(mode);
     }
 }
 
 void MarkActiveDocumentModified() {
-    if (ChartToolDocument* doc = ActiveChartToolDocument()) {
+    if (ChartDocument* doc = ActiveChartDocument()) {
         doc->SetModified();
     }
 }
 
 bool IsAltHeld() {
-    const ChartToolDocument* doc = ActiveChartToolDocument();
+    const ChartDocument* doc = ActiveChartDocument();
     return doc != nullptr && doc->GetKeyState().alt;
 }

@@ -8,7 +8,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
-#include "chart/ChartToolDocument.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/DrawingTool_Text.h"
@@ -76,7 +75,7 @@ void SendSelection(ChartDocument& document, int code) {
 
 void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
     ChartDocument* document = ActiveChartDocument();
-    ChartToolDocument* tools = ActiveChartToolDocument();
+    ChartDocument* tools = ActiveChartDocument();
     if (!document || !tools) {
         return;
     }
@@ -224,7 +223,7 @@ void CChart::OnTextToolKey(int key, int repeat, int /*flags*/) {
                 break;
             default:
                 if (!IsIgnoredTextKey(key)) {
-                    const ChartToolDocument* tools = ActiveChartToolDocument();
+                    const ChartDocument* tools = ActiveChartDocument();
                     const TextKeyState state = tools ? tools->GetKeyState() : TextKeyState{};
                     for (int i = 0; i < std::max(repeat, 1); ++i) {
                         InsertTextToolKey(key, state);

@@ -7,7 +7,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
-#include "chart/ChartToolDocument.h"
 #include "chart/IndicatorPane.h"
 #include "chart/tools/DrawingTool.h"
 #include "marketdata/DrawnData.h"
@@ -67,7 +66,7 @@ public:
         }
         // During a replay the bars after the play date are not there yet.
         double current = last.GetDate();
-        const ChartToolDocument* tools = ActiveChartToolDocument();
+        const ChartDocument* tools = ActiveChartDocument();
         if (!document->IsAutofollowPlay() && tools) {
             current = tools->GetPlayDate().Raw();
         }

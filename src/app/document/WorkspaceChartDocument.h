@@ -1,13 +1,12 @@
 #pragma once
 
 #include "chart/ChartDocument.h"
-#include "chart/ChartToolDocument.h"
 
 class KOVDoc;
 
 // The workspace document as its charts see it: the chart model sits below
 // the document and reaches it through this interface.
-class WorkspaceChartDocument : public ChartDocument, public ChartToolDocument {
+class WorkspaceChartDocument : public ChartDocument {
 public:
     explicit WorkspaceChartDocument(KOVDoc& document) : m_document(document) {}
 

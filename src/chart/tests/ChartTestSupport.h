@@ -10,7 +10,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
-#include "chart/ChartToolDocument.h"
 #include "chart/tools/DrawingTool.h"
 #include "indicators/IndicatorChart.h"
 #include "marketdata/DrawnData.h"
@@ -44,7 +43,7 @@ public:
 };
 
 // An open document with one chart view: it records the hints and renders.
-class RecordingDocument : public ChartDocument, public ChartToolDocument, public ChartViewSink {
+class RecordingDocument : public ChartDocument, public ChartViewSink {
 public:
     static constexpr int kNoValue = INT_MIN;
 

@@ -3,8 +3,8 @@
 #include "app/document/KOVDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
+#include "chart/ChartDocument.h"
 #include "chart/ChartRegion.h"
-#include "chart/ChartToolDocument.h"
 #include "chart/tools/DrawingTool.h"
 
 namespace document_test {
@@ -173,7 +173,7 @@ TEST_F(MouseTest, SelectToolMakesTheToolOfTheCommand) {
 TEST_F(MouseTest, ChartTakesTheToolInProgressOnce) {
     m_document->SetToolCommand(32836);  // "Line"
     m_document->SelectTool();
-    ChartToolDocument* tools = ActiveChartToolDocument();
+    ChartDocument* tools = ActiveChartDocument();
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->GetMouseMode(), 32836);
     const std::unique_ptr<DrawingTool> tool = tools->TakePendingTool();

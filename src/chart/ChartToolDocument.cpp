@@ -1,7 +1,0 @@
-#include "chart/ChartToolDocument.h"
-
-#include "chart/ChartDocument.h"
-
-ChartToolDocument* ActiveChartToolDocument() {
-    return dynamic_cast<ChartToolDocument*>(ActiveChartDocument());
-}
