@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/ChartHints.h"
+
 // The words the chart's mouse handlers read and send.
 
 #include "chart/tools/ToolCommands.h"
@@ -26,22 +28,6 @@ inline bool IsQuickOrderMode(int mode) {
 inline bool IsToolMode(int mode) {
     return mode >= kModeFirstTool && mode <= kModeLastTool;
 }
-
-// Document update hints the handlers send, and their values.
-inline constexpr int kHintSelection = 16;       // value: a selection code
-inline constexpr int kHintRescale = 32;         // no value
-inline constexpr int kHintPanePage = 64;        // value: kSelectPane - pane
-inline constexpr int kHintChartHidden = 128;    // value: the chart id
-inline constexpr int kHintPointerMode = 256;    // no value
-inline constexpr int kHintOrderChanged = 1024;  // no value
-inline constexpr int kHintTimeZonePage = 8192;  // value: kTimeZonePage
-inline constexpr int kTimeZonePage = -2;
-
-// Selection codes of kHintSelection: 0 to 26 a drawing tool's kind.
-inline constexpr int kSelectOrder = 30;
-inline constexpr int kSelectNothing = -1;
-inline constexpr int kSelectPane = -27;  // minus the pane index
-inline constexpr int kSelectSettingsChanged = -999;
 
 // The active document's mouse mode (the pointer without a document), and
 // what the handlers change of it.

@@ -1,6 +1,7 @@
 // The chart's nine time-frame modes and the change between them.
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
+#include "chart/ChartHints.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
@@ -10,12 +11,6 @@
 #include "trading/TradingApi.h"
 
 namespace {
-
-constexpr int kHintChartPage = 2048;
-constexpr int kHintAccountPage = 1024;
-constexpr int kHintSelection = 16;
-constexpr int kNothingSelected = -1;
-constexpr int kChartSettingsChanged = -999;
 
 // Symbols of this form keep the frame they have: no intraday series for them.
 bool KeepsItsFrame(const std::string& symbol) {
@@ -88,8 +83,8 @@ void CChart::SetTimeFrame(const int& mode) {
     }
     document->SetActiveChart(m_chartId);
     document->UpdateAllViews(kHintChartPage, &m_chartId);
-    document->UpdateAllViews(kHintAccountPage, nullptr);
-    const int nothing = kNothingSelected;
+    document->UpdateAllViews(kHintOrderChanged, nullptr);
+    const int nothing = kSelectNothing;
     document->UpdateAllViews(kHintSelection, &nothing);
     if (series && series->GetBarCount() > 0 && !document->IsAutofollowPlay()) {
         document->ApplyPlayDateAgain();
@@ -110,6 +105,6 @@ void CChart::SetTimeFrameFromButton(int mode) {
     }
     SetTimeFrame(mode);
     m_selectedOverlay = -1;
-    const int changed = kChartSettingsChanged;
+    const int changed = kSelectSettingsChanged;
     document->UpdateAllViews(kHintSelection, &changed);
 }

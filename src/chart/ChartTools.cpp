@@ -8,6 +8,7 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
+#include "chart/ChartHints.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/DrawingTool_Text.h"
@@ -18,13 +19,6 @@
 #include "trading/TradingApi.h"
 
 namespace {
-
-// The update hint that tells the control panel the selection code.
-constexpr int kHintSelection = 16;
-// The selection code of an order.
-constexpr int kOrderSelection = 30;
-// Selection codes of indicator panes count down from this one.
-constexpr int kPaneSelectionBase = -27;
 
 constexpr int kBackspaceKey = 0x08;
 constexpr int kDeleteKey = 0x2E;
@@ -165,7 +159,7 @@ void CChart::SelectToolAtPoint(int x, int y) {
             SelectDrawnOrderById(order, true, false);
             m_orderDrag = true;
             DeselectAllTools();
-            SendSelection(*document, kOrderSelection);
+            SendSelection(*document, kSelectOrder);
             return;
         }
         if (!m_buttons.bracketAttach) {
@@ -187,7 +181,7 @@ void CChart::SelectToolAtPoint(int x, int y) {
         int entry = -1;
         int pane = -1;
         if (HitTestIndicatorLabel(x, y, entry, pane) || (pane = PaneFromPoint(x, y)) >= 0) {
-            code = kPaneSelectionBase - pane;
+            code = kSelectPane - pane;
         }
     }
     if (code == -1) {
