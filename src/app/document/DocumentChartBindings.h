@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "indicators/IndicatorChart.h"
+
+class KOVDoc;
+
+namespace TRAPI {
+class OrderCharts;
+}  // namespace TRAPI
+
+// Binds what the core libraries ask of the open workspace's charts for the
+// binding's lifetime: the order logic's charts (TRAPI::OrderCharts) and the
+// indicators' chart lookup. The document must outlive the binding; the
+// previous bindings are put back when it goes.
+class DocumentChartBindings {
+public:
+    explicit DocumentChartBindings(KOVDoc& document);
+    ~DocumentChartBindings();
+    DocumentChartBindings(const DocumentChartBindings&) = delete;
+    DocumentChartBindings& operator=(const DocumentChartBindings&) = delete;
+
+private:
+    std::shared_ptr<TRAPI::OrderCharts> m_previousOrderCharts;
+    indicators::IndicatorChartLookup m_previousLookup;
+};
+
+// The indicators' view of one chart of the document: the chart's series of
+// those minutes, its price row and mode, and its symbol's price step, market,
+// day change and data set. No series when the document has no such chart or
+// there is no trading interface.
+indicators::IndicatorChart FindDocumentIndicatorChart(const KOVDoc& document, int chartId, int minutes);

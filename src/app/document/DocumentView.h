@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/WinTypes.h"
+
+// A view of the workspace document: the control panel and the chart views.
+// The document tells every registered view of its changes by hint
+// (DocumentHints.h); value points to the hint's int, or is null.
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+    virtual void OnUpdate(int hint, const int* value) = 0;
+};
+
+// A view that draws charts. Each keeps the last mouse position, (-1, -1) for
+// none, which the renderers use for the crosshair.
+class ChartViewPort : public DocumentView {
+public:
+    // Draws that chart in the view and repaints the view before returning.
+    virtual void RenderChart(int chartId) = 0;
+    virtual POINT GetLastMousePosition() const = 0;
+    virtual void SetLastMousePosition(POINT position) = 0;
+};

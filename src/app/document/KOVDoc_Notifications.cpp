@@ -1,0 +1,120 @@
+// Changes of market data and orders routed to the charts concerned.
+#include <algorithm>
+
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "foundation/DebugTrace.h"
+#include "foundation/Setting.h"
+#include "foundation/SignalTable.h"
+#include "marketdata/DrawnData.h"
+#include "marketdata/PriceRecord.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+const foundation::Setting<std::int32_t> kDrawClosedOrders{"DRAW_CLOSED_ORDERS", 0};
+
+// The document's consumer of a series' change flags.
+constexpr int kDocumentConsumer = 0;
+
+enum SoundEvent : int {
+    kMarketUpdated = 0,
+    kNewPriceBar = 1,
+    kNewBuySignal = 2,
+    kNewSellSignal = 3,
+};
+
+bool AnyCell(const SignalTable::Grid& grid) {
+    return std::any_of(grid.begin(), grid.end(), [](const auto& slots) {
+        return std::any_of(slots.begin(), slots.end(), [](std::uint32_t cell) { return cell != 0; });
+    });
+}
+
+// A new bar completed the bar before it: its signals sound, else the new
+// bar does. A quote that only updated the last bar is a market update.
+void PlayChangeSounds(DocumentFrame& frame, TRAPI::DrawnData& series) {
+    if (series.HasNewBar(kDocumentConsumer)) {
+        PriceRecord bar;
+        const int completed = series.MoveLast(bar) - 1;
+        bool sounded = false;
+        const std::vector<SignalTable>& signals = series.GetSignals();
+        if (completed >= 0 && static_cast<std::size_t>(completed) < signals.size()) {
+            const SignalTable table = signals[static_cast<std::size_t>(completed)];
+            if (AnyCell(table.buy)) {
+                frame.PlaySoundEvent(kNewBuySignal);
+                DebugTrace("Buy Signal!\n");
+                sounded = true;
+            }
+            if (AnyCell(table.sell)) {
+                frame.PlaySoundEvent(kNewSellSignal);
+                DebugTrace("Sell Signal!\n");
+                sounded = true;
+            }
+        }
+        if (!sounded) {
+            frame.PlaySoundEvent(kNewPriceBar);
+        }
+    }
+    if (series.IsUpdated(kDocumentConsumer)) {
+        frame.PlaySoundEvent(kMarketUpdated);
+    }
+}
+
+}  // namespace
+
+int KOVDoc::OnSeriesChanged(const std::string& symbol, int minutes) {
+    for (const auto& chart : GetCharts()) {
+        if (chart->GetSymbol() != symbol || chart->GetTimeFrameMinutes() != minutes) {
+            continue;
+        }
+        const int id = chart->GetChartId();
+        const auto series = chart->GetChartData();
+        chart->RefreshViews();
+        if (series) {
+            DocumentFrame* frame = CurrentDocumentFrame();
+            if (id == m_activeChartId && frame) {
+                PlayChangeSounds(*frame, *series);
+            }
+            series->ClearChangeFlags(kDocumentConsumer);
+        }
+        UpdateAllViews(kHintChartDataChanged, id);
+    }
+    return 0;
+}
+
+int KOVDoc::OnQuoteChanged(const std::string& symbol) {
+    const auto chart = GetActiveChart();
+    if (chart && chart->GetSymbol() == symbol) {
+        UpdateAllViews(kHintQuoteChanged, chart->GetChartId());
+    }
+    return 0;
+}
+
+void KOVDoc::SyncOrdersOnCharts(const std::string& symbol, bool flag) {
+    const auto api = TRAPI::ApplicationTradingApi();
+    if (!api) {
+        return;
+    }
+    const int selector = kDrawClosedOrders.Read() != 0 ? 1 : 94;
+    for (const auto& chart : GetCharts()) {
+        if (symbol.empty() || symbol.find(chart->GetSymbol()) != std::string::npos) {
+            chart->SyncDrawnOrders(*api, flag, selector);
+        }
+    }
+}
+
+void KOVDoc::ShowBar(int barIndex, int indicatorCode, int chartId) {
+    m_highlightedBar = barIndex;
+    m_highlightedIndicator = indicatorCode;
+    const auto chart = GetChart(chartId);
+    if (!chart) {
+        return;
+    }
+    const auto series = chart->GetChartData();
+    PriceRecord bar;
+    if (series && series->GetBar(barIndex, bar)) {
+        chart->ScrollToTime(plat::OleDate(bar.GetDate()));
+    }
+    chart->RefreshViews();
+}

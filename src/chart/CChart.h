@@ -1,0 +1,446 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <ranges>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/ChartPreferences.h"
+#include "chart/ChartRegion.h"
+#include "chart/IndicatorPane.h"
+#include "chart/TextToolKeys.h"
+#include "marketdata/DataSetRecords.h"
+#include "platform/OleDate.h"
+#include "platform/TextMetrics.h"
+#include "platform/WinTypes.h"
+#include "trading/DrawnOrder.h"
+
+class PriceRecord;
+class DrawingTool;
+
+namespace GL {
+class ChartLayerCaches;
+}  // namespace GL
+
+namespace plat {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace plat
+
+namespace TRAPI {
+class DrawnData;
+class TradingApi;
+}  // namespace TRAPI
+
+// One chart of the workspace: a symbol shown at one time-frame mode with its
+// own preferences, up to ten indicator panes of up to four indicators each,
+// its drawing tools, the orders drawn on it, its notes, and the screen and
+// scroll state the renderers and mouse handlers work with. The document owns
+// it through a shared pointer. It owns no price data: GetChartData hands out
+// the shared series of its symbol and time frame, whose cache holds the
+// computed indicators keyed by the chart id.
+//
+// GUI thread only. The order lock guards the drawn-order list; every walk or
+// change of the list holds it for its whole run.
+class CChart {
+public:
+    static constexpr int kMaxPanes = 10;
+    static constexpr int kCustomFrames = 5;
+    static constexpr int kModes = 9;
+    static constexpr int kDailyMode = 5;
+    static constexpr int kWeeklyMode = 6;
+    static constexpr int kMonthlyMode = 7;
+    static constexpr int kNinthMode = 8;
+    static constexpr std::size_t kMaxSymbolBytes = 13;
+    static constexpr std::size_t kMaxDescriptionBytes = 50;
+    // The workspace file version every chart block is written at.
+    static constexpr std::uint8_t kFileVersion = 17;
+    // The price pane and the overlay slot of the series' indicator keys.
+    static constexpr int kPricePane = 10;
+    static constexpr int kOverlaySlot = 4;
+    // The Auto Pilot strategy fields of the workspace block.
+    static constexpr std::size_t kAutoPilotFieldBytes = 126;
+
+    // What a drag of the mouse is doing.
+    struct DragFlags {
+        bool splitter = false;
+        bool timeScroll = false;
+        bool priceScroll = false;
+        bool timeZoom = false;
+        bool priceZoom = false;
+        bool handZoom = false;
+        bool hand = false;
+        bool buttonHeld = false;
+    };
+
+    // Buttons pressed and armed, and the bracket attach of an order.
+    struct ButtonFlags {
+        bool zoomInHeld = false;
+        bool zoomOutHeld = false;
+        bool closeArmed = false;
+        bool hideArmed = false;
+        bool maximizeArmed = false;
+        bool bracketAttach = false;
+    };
+
+    // The header button picture the OpenGL renderer keeps.
+    struct HeaderBitmap {
+        std::vector<std::uint8_t> pixels;
+        double height = 0.0;
+        double width = 0.0;
+    };
+
+    using DrawnOrderList = std::list<TRAPI::DrawnOrder>;
+    struct IsSelectedOrder {
+        bool operator()(const TRAPI::DrawnOrder& order) const { return order.IsSelected(); }
+    };
+    using SelectedDrawnOrderView =
+        std::ranges::filter_view<std::ranges::ref_view<DrawnOrderList>, IsSelectedOrder>;
+
+    // --- Construction and identity.
+
+    // initialMode -1 keeps the preferences' mode. keepLayout skips the
+    // layout defaults (the workspace reader brings the chart's own).
+    CChart(const std::string& symbol, bool keepLayout, int initialMode);
+    ~CChart();
+    CChart(const CChart&) = delete;
+    CChart& operator=(const CChart&) = delete;
+
+    // The next chart id of the run: 1 for the first chart, never reused.
+    static int NextChartId();
+    int GetChartId() const { return m_chartId; }
+
+    // --- Symbol, notes and data.
+
+    std::string GetSymbol() const { return m_symbolSpec.code; }
+    std::string GetSymbolDescription() const { return m_symbolSpec.description; }
+    int GetPriceDecimals() const { return m_priceDecimals; }
+    void SetPriceDecimals(int decimals) { m_priceDecimals = decimals; }
+    // The symbol's trading hours (hhmm), written by the document.
+    void SetTradingHours(int start, int end);
+    std::pair<int, int> GetTradingHours() const;
+    std::string GetNotes() const { return m_notes; }
+    void SetNotes(const std::string& notes) { m_notes = notes; }
+    // The series of the symbol at the current time frame, made on demand by
+    // the application's trading interface; its Heikin-Ashi flag follows this
+    // chart's setting for the mode. Null without a trading interface.
+    std::shared_ptr<TRAPI::DrawnData> GetChartData();
+    bool HasBars();
+    // The symbol's specification as the trading interface keeps it; the
+    // chart's own copy without an interface.
+    SymbolSpec RequestSymbolData() const;
+    // A field of the bar at the date: 0 open, 1 high, 2 low, 3 close (the
+    // smoothed row on a Heikin-Ashi series), 4 volume, 5 the single-precision
+    // interest, 7 the date, 8 the open interest / 10,000; -1 when there is no
+    // bar or for another field.
+    double GetBarFieldAtDate(int field, const plat::OleDate& date);
+    // Replaces the bar by the series' bar of its date; false when none.
+    bool ReloadBarAtDate(PriceRecord& bar);
+
+    // --- Panes and their entries. Pane 0 is the lowest, directly above the
+    // time axis; the used panes are always packed from 0.
+
+    int GetPaneCount() const;
+    IndicatorPane* GetPane(int index) const;
+    PaneIndicator* GetPaneIndicator(int pane, int position) const;
+    // Makes pane p when missing and stores the entry at position j.
+    bool SetPaneIndicator(int pane, int position, std::unique_ptr<PaneIndicator> entry);
+    // A new pane in the first free slot with the entry (a new one when
+    // none); it becomes the active pane. False when all ten are used.
+    bool AddPane(std::unique_ptr<PaneIndicator> entry = nullptr);
+    // Removes the pane with its tools and closes up the following panes,
+    // re-keying their cached indicators and moving their tools.
+    bool RemovePane(int index);
+    // Deletes the tools placed on pane p at entry j (every entry for j < 0).
+    void DeleteIndicatorTools(int pane, int position);
+    int GetActivePane() const { return m_activePane; }
+    void SetActivePane(int pane) { m_activePane = pane; }
+    int GetActiveEntry() const { return m_activeEntry; }
+    void SetActiveEntry(int entry) { m_activeEntry = entry; }
+    bool IsLabelPressed() const { return m_labelPressed; }
+    bool IsPanesMoving() const { return m_panesMoving; }
+    void SetPanesMoving(bool moving) { m_panesMoving = moving; }
+
+    // --- Drawing tools and keys (the tools' bodies: tools/).
+
+    const std::vector<std::unique_ptr<DrawingTool>>& GetTools() const { return m_tools; }
+    DrawingTool* GetCreatingTool() const { return m_creatingTool.get(); }
+    DrawingTool* GetSelectedTool() const { return m_selectedTool; }
+    int GetSelectedHandle() const { return m_selectedHandle; }
+    void DeselectAllTools();
+    // The release of Ctrl ends the constrained drag of a tool.
+    void OnToolKeyUp(int key);
+    // Types the key's text into the selected (or creating) text tool at its
+    // caret; false when there is no text tool, Ctrl or Alt is held, or the
+    // key types nothing.
+    bool InsertTextToolKey(int key, const TextKeyState& state);
+    // Creates a tool of the document's mouse mode at the point, or adds a
+    // point to the tool being created; placeCode 0 for the price pane, else
+    // ('A' + pane) * 4 + entry.
+    void CreateToolAtPoint(int x, int y, int placeCode);
+    void SelectToolAtPoint(int x, int y);
+    // Removes the tool from the array and destroys it; false when absent.
+    bool DeleteSelectedTool(DrawingTool* tool);
+    void OnTextToolKey(int key, int repeat, int flags);
+    // Whether margin line i (0 top, 1 bottom, 2 right) is being dragged.
+    bool IsDragIndex(int index) const { return index == m_marginLineDragged; }
+
+    // --- Drawn orders; every call takes the order lock.
+
+    std::unique_lock<std::recursive_mutex> LockOrders() { return std::unique_lock(m_orderLock); }
+    // Walks need LockOrders held for their whole run.
+    DrawnOrderList::iterator DrawnOrdersBegin() { return m_drawnOrders.begin(); }
+    DrawnOrderList::iterator DrawnOrdersEnd() { return m_drawnOrders.end(); }
+    SelectedDrawnOrderView SelectedDrawnOrders() { return SelectedDrawnOrderView(m_drawnOrders, {}); }
+    // The first selected order, or DrawnOrdersEnd.
+    DrawnOrderList::iterator FindSelectedDrawnOrder();
+    // Clears the selected flag of every order.
+    void SelectAllDrawnOrders();
+    // Selects (or deselects) the order of the id; a "-S" or "-L" leg suffix
+    // names its order. Unless ctrl, every order is deselected first.
+    void SelectDrawnOrderById(const std::string& id, bool select, bool ctrl);
+    // Copies of the selected orders, in list order.
+    void CopyDrawnOrders(DrawnOrderList& out);
+    // Rebuilds the list from the interface's orders of the symbol: orders
+    // still there keep their display settings and selection.
+    void SyncDrawnOrders(TRAPI::TradingApi& api, bool redraw, int selection);
+    void SendSelectedOrdersToBack();
+
+    // --- Refresh and the layer caches.
+
+    // Renders the chart in every chart view of the active document when it
+    // is shown (it is the current chart or the document shows the grid).
+    void RefreshViews();
+    void SetDataArrived(bool arrived);
+    bool HasDataArrived() const { return m_dataArrived; }
+    GL::ChartLayerCaches& GetLayerCaches() { return *m_layerCaches; }
+    void InvalidateAllLists();
+    void InvalidateAllPaneLists();
+    void InvalidateGLList_VertRuling();
+    void InvalidateGLList_PriceBars();
+    // The chart preference page's hook when the displayed price row changes.
+    bool OnDisplayRowChanged(const plat::OleDate& firstBarDate);
+
+    // --- Mouse (bodies: ChartMouse*.cpp). Non-zero: the chart took it.
+
+    int OnLButtonDown(int flags, int x, int y);
+    // -24 when the release closed the chart.
+    int OnLButtonUp(int flags, int x, int y);
+    int OnMouseMove(int flags, int x, int y);
+    int OnRButtonDown(int flags, int x, int y);
+    int OnMButtonDown(int flags, int x, int y);
+    int OnMouseWheel(int flags, int delta, int x, int y);
+    int OnRButtonUp(int flags, int x, int y);
+    int OnMButtonUp(int flags, int x, int y);
+    void ZoomToRange();
+    void ZoomToToolRect(bool useTool, int x, int y);
+    void ZoomOutAt(int x, int y);
+    void DragMarginLine(int x, int y);
+
+    // --- Orders on the chart (bodies: ChartOrders*.cpp).
+
+    // The id of the order under the point (empty when none); sets the
+    // grabbed part.
+    std::string HitTestDrawnOrder(int x, int y);
+
+    // --- Geometry (ChartGeometry.cpp, ChartScales.cpp).
+
+    // The twenty rectangles and the panes' from the client rectangle, the
+    // ruler font's metrics (its height) and the width of a price text.
+    void Layout(bool showButtons, const RECT& client, const plat::FontMetrics& metrics, int priceTextWidth);
+    const RECT& GetRect(int region) const { return m_rects[region]; }
+    // The first region 1..19 holding the point; -1 when none.
+    int RegionFromPoint(int x, int y) const;
+    bool HitTestRegion(int x, int y, int region) const;
+    int PaneFromPoint(int x, int y) const;
+    // The mode of the time-frame button under the point; -1 when none.
+    int HitTestTimeFrameButtons(int x, int y) const;
+    bool HitTestIndicatorLabel(int x, int y, int& entry, int& pane) const;
+    // The overlay code of the legend row under the point, -2 for the time-
+    // zone legend.
+    bool HitTestOverlayLegend(int x, int y, int& code) const;
+    bool SetPaneSplitFromY(int x, int y);
+    double GetIndicatorFraction() const { return m_indicatorFraction; }
+
+    int PriceToY(double price) const;
+    double YToPrice(int x, int y);
+    plat::OleDate XToBar(int x);
+    int TimeToX(const plat::OleDate& date);
+    plat::OleDate GetBarDate(int index);
+
+    void GetVisiblePriceRange(double& top, double& bottom, double& scale, bool force);
+    void InvalidatePriceRange() { m_priceRangeCached = false; }
+    bool IsPriceRangeCached() const { return m_priceRangeCached; }
+    void GetPriceTop(double& top) const { top = m_priceTop; }
+    void GetPriceBottom(double& bottom) const { bottom = m_priceBottom; }
+    void GetPriceScale(double& scale) const { scale = m_priceScale; }
+
+    // -1 stands for one bar spacing (bars) or one price unit (prices).
+    void ScrollBarsRight(int pixels);
+    void ScrollBarsLeft(int pixels);
+    void ScrollPriceUp(int pixels);
+    void ScrollPriceDown(int pixels);
+    // Scrolls the bar of the time to the right margin and turns auto-scale on.
+    void ScrollToTime(const plat::OleDate& date);
+    int GetScrollX() const { return m_scrollX; }
+    void SetScrollX(int pixels) { m_scrollX = pixels; }
+    int GetScrollY() const { return m_scrollY; }
+    void SetScrollY(int pixels) { m_scrollY = pixels; }
+    bool IsScrollToEnd() const { return m_scrollToEnd; }
+    void SetScrollToEnd(bool scroll) { m_scrollToEnd = scroll; }
+
+    void GetBarSpacing(int& out) const { out = GetBarSpacingValue(); }
+    int GetBarSpacingValue() const;
+    void SetBarSpacing(int spacing);
+    void ChangeBarSpacing(int delta);
+    void ResetBarSpacing();
+    void DragZoomIn(int x, int y, bool force);
+    void DragZoomOut(int x, int y, bool force);
+    // -1 stands for 1.
+    void NarrowPriceRange(int pixels);
+    void WidenPriceRange(int pixels);
+
+    double GetLastPercentChange();
+    double GetLastNetChange();
+    double GetPercentChangeAtX(int x);
+    double GetNetChangeAtX(int x);
+
+    // Tokyo, Sydney, New York and London hours of the date.
+    static bool InSessionHours1(const plat::OleDate& date);
+    static bool InSessionHours2(const plat::OleDate& date);
+    static bool InSessionHours3(const plat::OleDate& date);
+    static bool InSessionHours4(const plat::OleDate& date);
+
+    // --- Time frames (ChartTimeFrames.cpp).
+
+    int GetTimeFrameMode() const;
+    void GetTimeFrameModeOut(int& out) const { out = GetTimeFrameMode(); }
+    // Minutes per bar: the custom minutes for 0 to 4, 1440, 7200, 28800,
+    // -1 for the ninth mode, 0 otherwise.
+    int GetTimeFrameMinutes() const;
+    // The custom minutes of modes 0 to 4; -1 otherwise.
+    int GetCustomTimeFrameMinutes() const;
+    bool IsIntraday() const { return GetTimeFrameMode() < kDailyMode; }
+    void SetTimeFrame(const int& mode);
+    void SetTimeFrameFromButton(int mode);
+    int GetCustomFrameMinutes(int frame) const { return m_customMinutes[frame]; }
+    void SetCustomFrameMinutes(int frame, int minutes) { m_customMinutes[frame] = minutes; }
+    bool IsCustomFrameShown(int frame) const { return m_customShown[frame]; }
+    void SetCustomFrameShown(int frame, bool shown) { m_customShown[frame] = shown; }
+
+    // --- Workspace block (ChartBlock.cpp). Reading throws plat::ArchiveError
+    // with a text the document shows when the block is damaged.
+
+    // The whole block, key and mode first.
+    void Serialize(plat::ArchiveWriter& out);
+    // The rest of the block after the key and mode (ReadBlockHead).
+    void Serialize(plat::ArchiveReader& in, std::uint8_t version);
+    // The key's symbol and the time-frame mode the document reads before it
+    // makes the chart.
+    static std::pair<std::string, int> ReadBlockHead(plat::ArchiveReader& in);
+
+    // --- Pane layout defaults (PaneLayoutDefaults.cpp).
+
+    void SaveLayoutAsDefault(bool chartPageOnly);
+    void LoadLayout(bool keepPanes);
+    void RestoreFactoryDefaults();
+    void OnChartPrefsDataChanged();
+
+    // --- Stop prices (StopPrice.cpp).
+
+    // The stop price the trailing style gives now from the bars and
+    // overlays of the series at minutes; 0 when none, when it would trigger
+    // at once or when it would not improve currentStop.
+    double CalcStopPrice(int style, double amount, bool buyStop, double currentStop, int minutes);
+
+    // --- State read and written by the document, views and handlers.
+
+    chart::ChartPreferences& GetPreferences() { return m_prefs; }
+    const chart::ChartPreferences& GetPreferences() const { return m_prefs; }
+    std::pair<int, int> GetGridCell() const { return {m_gridColumn, m_gridRow}; }
+    void SetGridCell(int column, int row);
+    bool IsViewCurrent() const { return m_viewCurrent; }
+    void SetViewCurrent(bool current) { m_viewCurrent = current; }
+    int GetSelectedOverlay() const { return m_selectedOverlay; }
+    void SetSelectedOverlay(int code) { m_selectedOverlay = code; }
+    bool GetQuickOrderSide() const { return m_quickOrderSide; }
+    void SetQuickOrderSide(bool side) { m_quickOrderSide = side; }
+    int GetGrabbedPart() const { return m_grabbedPart; }
+    bool IsOrderDrag() const { return m_orderDrag; }
+    void SetOrderDrag(bool drag) { m_orderDrag = drag; }
+    const ButtonFlags& GetButtonFlags() const { return m_buttons; }
+    void SetBracketAttach(bool attach) { m_buttons.bracketAttach = attach; }
+    const DragFlags& GetDragFlags() const { return m_drag; }
+    const RECT& GetZoomRect() const { return m_zoomRect; }
+    HeaderBitmap& GetHeaderBitmap() { return m_headerBitmap; }
+
+private:
+    // The current mode's index into the preferences' per-mode arrays; 0
+    // for a mode outside them.
+    int ModeIndex() const;
+    // The price-area geometry that the price conversions share.
+    double MarginPixels(double percent) const;
+    // The net change of the bar at the index against the bar before it.
+    bool ChangeAt(int index, double& last, double& previous);
+    // The bar index of the slot under column x, beyond the bars too.
+    int BarIndexAtX(int x);
+    int Spacing() const;
+    // Moves the price range by pixels of the scale (-1: one price unit's
+    // pixels) up (+1) or down (-1).
+    void ShiftPriceRange(int pixels, int direction);
+    // Widens (+1) or narrows (-1) the range by pixels at each end.
+    void ResizePriceRange(int pixels, int direction);
+
+    // Fields in the order of the chart's record.
+    std::array<RECT, kRegionCount> m_rects{};
+    std::array<int, kCustomFrames> m_customMinutes{1, 5, 15, 30, 60};
+    std::array<bool, kCustomFrames> m_customShown{true, true, true, true, true};
+    chart::ChartPreferences m_prefs;
+    std::array<std::unique_ptr<IndicatorPane>, kMaxPanes> m_panes{};
+    bool m_labelPressed = false;
+    int m_activePane = -1;
+    int m_activeEntry = -1;
+    bool m_orderDrag = false;
+    double m_indicatorFraction = 0.3;
+    int m_scrollX = 0;
+    int m_scrollY = 0;
+    bool m_scrollToEnd = true;
+    int m_gridColumn = -1;
+    int m_gridRow = -1;
+    int m_marginLineDragged = -1;
+    DragFlags m_drag{};
+    bool m_priceRangeCached = false;
+    ButtonFlags m_buttons{};
+    POINT m_pressPoint{};
+    double m_priceScale = 0.0;
+    double m_priceTop = 0.0;
+    double m_priceBottom = 0.0;
+    int m_selectedHandle = -1;
+    std::array<int, 2> m_handZoomSteps{};
+    int m_priceDecimals = 2;
+    std::string m_notes;
+    SymbolSpec m_symbolSpec;
+    bool m_viewCurrent = false;
+    std::vector<std::unique_ptr<DrawingTool>> m_tools;
+    std::unique_ptr<DrawingTool> m_creatingTool;
+    DrawingTool* m_selectedTool = nullptr;
+    RECT m_zoomRect{};
+    HeaderBitmap m_headerBitmap;
+    bool m_dataArrived = false;
+    std::unique_ptr<GL::ChartLayerCaches> m_layerCaches;
+    bool m_panesMoving = false;
+    int m_chartId;
+    int m_selectedOverlay = -1;
+    bool m_quickOrderSide = true;
+    int m_grabbedPart = 0;
+    std::recursive_mutex m_orderLock;
+    DrawnOrderList m_drawnOrders;
+    // The Auto Pilot settings of the chart's series as the workspace block
+    // carries them, kept as read so a workspace keeps them.
+    std::string m_autoPilotFields = std::string(kAutoPilotFieldBytes, '\0');
+};
