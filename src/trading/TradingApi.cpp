@@ -139,6 +139,10 @@ std::string TradingApi::GetErrorText(int code) {
     return "Unknown error code (" + std::to_string(code) + ")";
 }
 
+bool TradingApi::IsCredentialError(int /*code*/) {
+    return false;
+}
+
 std::string TradingApi::GetContractInfoText(const std::string& /*symbol*/) {
     return std::string();
 }
@@ -285,6 +289,11 @@ void TradingApi::StopDataServiceThreads() {
 
 bool TradingApi::PostQMDRequest(const QMDRequest& request) {
     return m_qmdClient->PostQMDRequest(request);
+}
+
+bool TradingApi::SendQMDLogon(bool alternateHost, HWND replyWindow) {
+    return marketdata::SendQMDLogon(*m_qmdClient, alternateHost ? 1 : 0, replyWindow,
+                                    m_conn->GetUserNameRef(), m_conn->GetPasswordRef());
 }
 
 void TradingApi::SetMainWindow(HWND window) {

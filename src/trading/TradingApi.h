@@ -268,6 +268,10 @@ public:
     virtual std::string GetVersionText() = 0;
     // "Unknown error code (<code>)"; back-ends map their own codes first.
     virtual std::string GetErrorText(int code);
+    // Whether a failed log-on's code means the broker refused the user or
+    // password, so that logging on again cannot help; the base knows no such
+    // code.
+    virtual bool IsCredentialError(int code);
     virtual std::string GetContractInfoText(const std::string& symbol);
     // The base answers the zero date-time (valid).
     virtual plat::OleDate GetExpirationDate(const std::string& symbol);
@@ -339,6 +343,11 @@ public:
     void StopDataServiceThreads();
     // Hands the request to the data-service client; false when not taken.
     bool PostQMDRequest(const QMDRequest& request) override;
+    // Logs the profile's data-service user on, to the alternate host (mode
+    // 1) when asked; the reply comes to replyWindow as RWM_QMD_RESPOND_LOGON
+    // with the status in lParam. False when the request was not posted (the
+    // user name does not fit, or the service cannot be reached).
+    bool SendQMDLogon(bool alternateHost, HWND replyWindow);
 
     // The window the program's notices go to; set by the shell.
     void SetMainWindow(HWND window);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "app/login/LoginDialog.h"
+#include "trading/Conn.h"
+
+inline constexpr int IDD_FUTURES_LOGIN = 1542;
+
+// The futures edition's login: the Gravex account on one of three servers,
+// "Real" (production), "Demo" (simulation) or the hidden "API" choice, one
+// remembered profile each, told apart by their server host.
+class Futures_Login : public LoginDialog {
+public:
+    enum Choice { kReal = 0, kDemo = 1, kApi = 2 };
+
+    static constexpr char kProductionHost[] = "gvx-live.gravex.com";
+    static constexpr char kSimulationHost[] = "gvx-sim.gravex.com";
+    static constexpr char kApiHost[] = "gvx-api.gravex.com";
+    static constexpr char kAccountApplicationPage[] =
+        "https://www.gravex.com/ibportal/Pages/ApplyOnline.cfm?WLID=7212";
+
+    explicit Futures_Login(marketdata::DataServiceSettings settings, QWidget* owner = nullptr);
+
+    // The choice a server host means: the simulation host Demo, the
+    // production host Real, any other API.
+    static Choice ChoiceOfServer(const std::string& server);
+
+protected:
+    void ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles) override;
+    std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
+    std::vector<std::shared_ptr<TRAPI::Conn>> ChoiceProfiles() const override;
+
+private:
+    Choice CheckedChoice() const;
+    void OnChoice(Choice choice);
+    void OnRealChoice() { OnChoice(kReal); }
+    void OnDemoChoice() { OnChoice(kDemo); }
+    void OnApiChoice() { OnChoice(kApi); }
+    void OnOpenRealAccount() { OnOpenUrl(kAccountApplicationPage); }
+
+    std::array<std::shared_ptr<TRAPI::GVX::Conn_GVX>, 3> m_profiles;  // by Choice
+};

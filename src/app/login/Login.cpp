@@ -1,0 +1,129 @@
+#include "app/login/Login.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "app/login/Forex_Login.h"
+#include "app/login/Futures_Login.h"
+#include "app/login/LoginTexts.h"
+#include "app/login/Stocks_Login.h"
+#include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/Edition.h"
+#include "foundation/RegisteredMessages.h"
+#include "platform/MessageBus.h"
+#include "platform/gui/QtDispatcher.h"
+#include "trading/backends/CreateTradingApi.h"
+
+namespace {
+
+std::unique_ptr<LoginDialog> MakeLoginDialog(int edition, marketdata::DataServiceSettings settings,
+                                             QWidget* owner) {
+    switch (edition) {
+        case foundation::kEditionForex:
+            return std::make_unique<Forex_Login>(std::move(settings), owner);
+        case foundation::kEditionStocks:
+            return std::make_unique<Stocks_Login>(std::move(settings), owner);
+        default:
+            return std::make_unique<Futures_Login>(std::move(settings), owner);
+    }
+}
+
+// Takes the two logon replies on the GUI thread and ends the local loop when
+// the login is decided.
+class SimulatorLogon : public plat::MessageReceiver {
+public:
+    SimulatorLogon(std::shared_ptr<TRAPI::TradingApi> api, QEventLoop& loop)
+        : m_api(std::move(api)),
+          m_loop(loop),
+          m_handle(plat::MessageBus::Instance().Register(*this, m_dispatcher)) {}
+    ~SimulatorLogon() override { plat::MessageBus::Instance().Unregister(m_handle); }
+    SimulatorLogon(const SimulatorLogon&) = delete;
+    SimulatorLogon& operator=(const SimulatorLogon&) = delete;
+
+    HWND Handle() const { return m_handle; }
+    bool Succeeded() const { return m_succeeded; }
+    const std::string& Error() const { return m_error; }
+
+    void Fail(std::string error) {
+        m_error = std::move(error);
+        m_loop.quit();
+    }
+
+    LRESULT OnMessage(plat::Message& message) override {
+        if (message.message == RWM_QMD_RESPOND_LOGON) {
+            const auto status = static_cast<std::int32_t>(message.lParam);
+            if (status != 0) {
+                Fail("Could not connect to Talvo Software servers.\n\n" +
+                     DataServiceReason(status, m_api->GetConn()->GetUserNameRef()) + "\n");
+            } else if (!m_api->Login(m_handle)) {
+                Fail(BrokerFailureText(m_api->GetConn()->GetBroker(), "The log-on could not start."));
+            }
+        } else if (message.message == RWM_API_RESPOND_LOGON) {
+            const auto code = static_cast<int>(message.lParam);
+            if (code != 0) {
+                Fail(BrokerFailureText(m_api->GetConn()->GetBroker(), m_api->GetErrorText(code)));
+            } else {
+                m_succeeded = true;
+                m_loop.quit();
+            }
+        }
+        return 0;
+    }
+
+private:
+    std::shared_ptr<TRAPI::TradingApi> m_api;
+    QEventLoop& m_loop;
+    plat::QtDispatcher m_dispatcher;
+    HWND m_handle;
+    bool m_succeeded = false;
+    std::string m_error;
+};
+
+}  // namespace
+
+std::shared_ptr<TRAPI::TradingApi> RunLoginDialog(int edition, marketdata::DataServiceSettings settings,
+                                                  QWidget* owner) {
+    const std::unique_ptr<LoginDialog> dialog = MakeLoginDialog(edition, std::move(settings), owner);
+    if (dialog->DoModal() != IDOK) {
+        return nullptr;
+    }
+    return dialog->GetTradingApi();
+}
+
+std::int32_t SimulatorTypeCode(int edition) {
+    return EditionLoginOf(edition).market << 16 | foundation::kBrokerSimulator;
+}
+
+SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& account,
+                                      marketdata::DataServiceSettings settings,
+                                      std::chrono::milliseconds timeout) {
+    const std::shared_ptr<TRAPI::Conn> profile = TRAPI::CreateConn(SimulatorTypeCode(edition));
+    profile->AssignUserName(account.user);
+    profile->AssignPassword(account.password);
+    SimulatorLoginResult result;
+    const int market = profile->GetMarket();
+    const std::string where = settings.HostOf(0).value_or("") + ":" + std::to_string(settings.PortOf(market));
+    std::shared_ptr<TRAPI::TradingApi> api =
+        TRAPI::CreateTradingApi(profile, std::move(settings), result.error);
+    if (!api) {
+        return result;
+    }
+    {
+        QEventLoop loop;
+        SimulatorLogon logon(api, loop);
+        if (!api->SendQMDLogon(false, logon.Handle())) {
+            result.error = "Could not reach the market-data service at " + where + ".";
+            return result;
+        }
+        QTimer::singleShot(timeout, &loop,
+                           [&] { logon.Fail("No answer to the log-on within the time allowed."); });
+        loop.exec();
+        if (!logon.Succeeded()) {
+            result.error = logon.Error();
+            return result;
+        }
+    }
+    profile->SetOnline(true);
+    result.api = std::move(api);
+    return result;
+}

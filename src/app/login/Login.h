@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "marketdata/DataServiceSettings.h"
+#include "trading/TradingApi.h"
+
+class QWidget;
+
+// The program's login: the edition's dialog, or the simulator without one.
+// Both run on the GUI thread, before the main window exists, and hand back
+// the trading interface the program keeps for the run (the caller binds it
+// with TRAPI::BindApplicationTradingApi and gives it its main window).
+
+// Runs the login dialog of the edition (foundation::kEditionFutures,
+// kEditionForex or kEditionStocks) modally, with the data service where the
+// settings say (marketdata::DataServiceSettings::Load() in the program). The
+// trading interface when the dialog ends with OK: logged on, or offline when
+// the user accepted that; empty when it ends with Cancel, and start-up ends.
+std::shared_ptr<TRAPI::TradingApi> RunLoginDialog(int edition, marketdata::DataServiceSettings settings,
+                                                  QWidget* owner = nullptr);
+
+// The data-service account of a login without the dialog. The defaults are
+// the account the market-data stand-in takes when it is started without
+// users ("kov-market-data PORT", or "kov-market-data PORT demo:demo").
+struct SimulatorAccount {
+    std::string user = "demo";
+    std::string password = "demo";
+};
+
+struct SimulatorLoginResult {
+    // Logged on to the data service and to the simulator; empty on failure.
+    std::shared_ptr<TRAPI::TradingApi> api;
+    // Why there is no trading interface: the same reason texts the dialogs
+    // show. Empty on success.
+    std::string error;
+};
+
+// Logs in to the simulator of the edition's market without a dialog, for
+// tests and demos (the program's simulator switch): makes the simulator
+// profile for the account, creates its trading interface, logs on to the
+// data service, then to the simulator. Runs a local event loop until both
+// have answered or the time is up (a failure then); shows no message box and
+// saves nothing.
+SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& account,
+                                      marketdata::DataServiceSettings settings,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+// The simulator profile's type code for the edition: its market with the
+// simulator broker (0x30001 futures, 0x10001 forex, 0x20001 stocks).
+std::int32_t SimulatorTypeCode(int edition);

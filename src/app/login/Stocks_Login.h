@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "app/login/LoginDialog.h"
+#include "trading/Conn.h"
+
+inline constexpr int IDD_STOCKS_LOGIN = 1595;
+
+// The stocks edition's login: the Dravik account, with one remembered
+// profile; the file is rewritten only when the passwords are remembered.
+class Stocks_Login : public LoginDialog {
+public:
+    explicit Stocks_Login(marketdata::DataServiceSettings settings, QWidget* owner = nullptr);
+
+protected:
+    void ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles) override;
+    std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
+    std::vector<std::shared_ptr<TRAPI::Conn>> ChoiceProfiles() const override;
+
+private:
+    std::shared_ptr<TRAPI::DRV::Conn_DRV> m_profile;
+};

@@ -1,0 +1,386 @@
+#include "app/login/LoginDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/login/ConnectionFile.h"
+#include "app/login/Forex_Login.h"
+#include "app/login/Futures_Login.h"
+#include "app/login/Login.h"
+#include "app/login/Stocks_Login.h"
+#include "app/login/tests/LoginTestFixture.h"
+#include "app/login/tests/ScriptedBroker.h"
+#include "foundation/Edition.h"
+#include "platform/Archive.h"
+#include "platform/gui/tests/BuiltDialog.h"
+#include "platform/gui/tests/ModalDriver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using login_testing::kEmail;
+using login_testing::kPassword;
+using login_testing::ScriptedBroker;
+using Prompt = testing_support::ScriptedPrompter::Prompt;
+
+// As the program does, the edition chooses the settings file first.
+std::unique_ptr<LoginDialog> MakeDialog(int edition, const marketdata::DataServiceSettings& settings) {
+    SetEdition(edition);
+    switch (edition) {
+        case foundation::kEditionForex:
+            return std::make_unique<Forex_Login>(settings);
+        case foundation::kEditionStocks:
+            return std::make_unique<Stocks_Login>(settings);
+        default:
+            return std::make_unique<Futures_Login>(settings);
+    }
+}
+
+// An edition's dialog whose broker is scripted.
+template <typename Edition>
+class ScriptedLogin : public Edition {
+public:
+    ScriptedLogin(const marketdata::DataServiceSettings& settings, std::deque<int> codes)
+        : Edition(settings), m_codes(std::move(codes)) {}
+
+    std::shared_ptr<ScriptedBroker> broker;
+
+protected:
+    std::shared_ptr<TRAPI::TradingApi> CreateApi(const std::shared_ptr<TRAPI::Conn>& profile,
+                                                 std::string& /*error*/) override {
+        broker = std::make_shared<ScriptedBroker>(profile, this->DataService(), m_codes);
+        return broker;
+    }
+
+private:
+    std::deque<int> m_codes;
+};
+
+class LoginDialogTest : public login_testing::LoginFixture {
+protected:
+    using LoginFixture::LoginFixture;
+    ~LoginDialogTest() override { SetEdition(foundation::kEditionFutures); }
+
+    // Acts on the login dialog from inside its modal loop.
+    static gui_testing::ModalDriver<QDialog> Drive(std::function<void(LoginDialog&)> act) {
+        return gui_testing::ModalDriver<QDialog>(
+            [act = std::move(act)](QDialog& shown) { act(dynamic_cast<LoginDialog&>(shown)); });
+    }
+    static void Type(LoginDialog& dialog, int id, const std::string& text) {
+        auto& edit = dialog.Item<QLineEdit>(id);
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, QString::fromStdString(text));
+    }
+    static void Press(LoginDialog& dialog, int id) { gui_testing::Click(dialog.Item<QAbstractButton>(id)); }
+    // The box keeps the last login's choice.
+    static void ChooseSimulator(LoginDialog& dialog) {
+        if (dialog.IsDlgButtonChecked(IDC_LOGIN_SIMULATOR) != BST_CHECKED) {
+            Press(dialog, IDC_LOGIN_SIMULATOR);
+        }
+    }
+    static void TypeServiceAccount(LoginDialog& dialog, const std::string& password = kPassword) {
+        Type(dialog, IDC_LOGIN_EMAIL, kEmail);
+        Type(dialog, IDC_LOGIN_PASSWORD, password);
+    }
+    static void TypeBrokerAccount(LoginDialog& dialog) {
+        Type(dialog, IDC_LOGIN_BROKER_USER, "broker user");
+        Type(dialog, IDC_LOGIN_BROKER_PASSWORD, "broker password");
+    }
+    // Waits inside the modal loop for the replies to bring n message boxes.
+    void WaitForPrompts(std::size_t n) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_services.Prompter().Prompts().size() >= n; }, 10000))
+            << "no message box " << n;
+    }
+    static bool IsIdle(const LoginDialog& dialog) {
+        return !dialog.GetDlgItem(IDOK)->isHidden() && dialog.GetDlgItem(IDC_LOGIN_ANIMATION)->isHidden();
+    }
+    static void PressEscape(LoginDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }
+    const Prompt& LastPrompt() { return m_services.Prompter().Prompts().back(); }
+    std::string FileBytes(int edition) const {
+        return plat::ReadFileBytes(ConnectionFilePath(EditionLoginOf(edition)));
+    }
+};
+
+TEST_F(LoginDialogTest, EachEditionLogsInToTheSimulatorItOffers) {
+    const struct {
+        int edition;
+        const char* caption;
+        std::int32_t typeCode;
+    } cases[] = {
+        {foundation::kEditionFutures, "Kovalis Live Futures", 0x30001},
+        {foundation::kEditionForex, "Kovalis Live Forex", 0x10001},
+        {foundation::kEditionStocks, "Kovalis Live Stocks", 0x20001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::unique_ptr<LoginDialog> dialog = MakeDialog(c.edition, m_settings);
+        auto driver = Drive([&](LoginDialog& shown) {
+            EXPECT_EQ(shown.windowTitle().toStdString(), c.caption);
+            EXPECT_TRUE(IsIdle(shown));
+            TypeServiceAccount(shown);
+            EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_SIMULATOR), BST_UNCHECKED);
+            ChooseSimulator(shown);
+            EXPECT_FALSE(shown.GetDlgItem(IDC_LOGIN_BROKER_USER)->isEnabled()) << "no broker account";
+            Press(shown, IDC_LOGIN_REMEMBER);
+            Press(shown, IDOK);
+        });
+        ASSERT_EQ(dialog->DoModal(), IDOK);
+        std::shared_ptr<TRAPI::TradingApi> api = dialog->GetTradingApi();
+        dialog.reset();
+        ASSERT_TRUE(api);
+        EXPECT_EQ(api->GetConn()->GetTypeCode(), c.typeCode);
+        EXPECT_TRUE(api->GetConn()->IsOnline());
+        EXPECT_EQ(api->GetConn()->GetUserNameRef(), kEmail);
+
+        // The choice and the account are remembered (futures starts with the
+        // box clear, the others checked: the click turned it the other way).
+        const bool remembered = c.edition == foundation::kEditionFutures;
+        const SavedConnections saved = LoadConnections(EditionLoginOf(c.edition));
+        EXPECT_EQ(saved.profiles.size(), remembered ? 1u : 0u);
+        if (std::filesystem::exists(ConnectionFilePath(EditionLoginOf(c.edition)))) {
+            EXPECT_EQ(FileBytes(c.edition).find(kPassword), std::string::npos);
+        }
+        const std::unique_ptr<LoginDialog> again = MakeDialog(c.edition, m_settings);
+        auto next = Drive([&](LoginDialog& shown) {
+            EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_SIMULATOR), BST_CHECKED);
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_EMAIL), remembered ? kEmail : "");
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_PASSWORD), remembered ? kPassword : "");
+            PressEscape(shown);
+        });
+        EXPECT_EQ(again->DoModal(), IDCANCEL);
+
+        ExpectCleanExit(api);
+    }
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+}
+
+TEST_F(LoginDialogTest, MissingAccountFieldsAreAskedForAndTheDialogStaysIdle) {
+    const struct {
+        int edition;
+        bool serviceAccount;
+        const char* text;
+    } cases[] = {
+        {foundation::kEditionFutures, false, "Please enter a Talvo Software user name and/or password."},
+        {foundation::kEditionFutures, true, "Please enter an Gravex user name and/or password."},
+        {foundation::kEditionForex, true, "Please enter an PLYX user name and/or password."},
+        {foundation::kEditionStocks, true, "Please enter a Dravik user name and/or password."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_services.Prompter().Answer(IDOK);
+        const std::unique_ptr<LoginDialog> dialog = MakeDialog(c.edition, m_settings);
+        auto driver = Drive([&](LoginDialog& shown) {
+            if (c.serviceAccount) {
+                TypeServiceAccount(shown);
+            }
+            Press(shown, IDOK);
+            EXPECT_TRUE(IsIdle(shown));
+            PressEscape(shown);
+        });
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+        EXPECT_FALSE(dialog->GetTradingApi());
+        EXPECT_EQ(LastPrompt().text, c.text);
+        EXPECT_EQ(LastPrompt().caption, "Need User Name and/or Password");
+        EXPECT_EQ(LastPrompt().buttons, plat::PromptButtons::Ok);
+    }
+    EXPECT_EQ(m_server.Service().Requests().size(), 0u) << "nothing was sent";
+}
+
+TEST_F(LoginDialogTest, ABrokerWithoutABackEndIsToldNotAvailable) {
+    m_services.Prompter().Answer(IDOK);
+    const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionFutures, m_settings);
+    auto driver = Drive([&](LoginDialog& shown) {
+        EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_DEMO), BST_CHECKED);
+        TypeServiceAccount(shown);
+        TypeBrokerAccount(shown);
+        Press(shown, IDOK);
+        EXPECT_TRUE(IsIdle(shown));
+        PressEscape(shown);
+    });
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    EXPECT_EQ(
+        LastPrompt().text,
+        "Could not connect to Gravex Futures servers.\n\nThe broker of the connection profile 0x30004 is "
+        "not available in this build; use a simulator profile.\n");
+    EXPECT_EQ(LastPrompt().caption, "Connection Failed");
+    EXPECT_EQ(m_server.Service().Requests().size(), 0u);
+}
+
+TEST_F(LoginDialogTest, DataServiceFailuresAreToldAndRefusalsLetTheUserTryAgain) {
+    const struct {
+        std::int32_t status;  // 404 from a wrong password, else scripted
+        const char* reason;
+        int result;  // refusals stay; other failures go on offline to the broker
+    } cases[] = {
+        {404, "Server Response: Bad Credentials\n", IDCANCEL},
+        {2, "Server Response: Account Disabled ( trader@example.com )\n", IDCANCEL},
+        {1, "Server Response: Try Again Later\n", IDOK},
+        {500, "Server Response: Server Error\n", IDOK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        m_server.Service().ClearScripts();
+        if (c.status != 404) {
+            m_server.Service().ScriptStatus(QMDRequestKind::LOGON, c.status);
+        }
+        m_services.Prompter().Answer(IDOK);
+        const std::size_t before = m_services.Prompter().Prompts().size();
+        const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionStocks, m_settings);
+        auto driver = Drive([&](LoginDialog& shown) {
+            TypeServiceAccount(shown, c.status == 404 ? "wrong" : kPassword);
+            ChooseSimulator(shown);
+            Press(shown, IDOK);
+            WaitForPrompts(before + 1);
+            if (c.result == IDCANCEL) {
+                EXPECT_TRUE(IsIdle(shown));
+                PressEscape(shown);
+            }
+        });
+        EXPECT_EQ(dialog->DoModal(), c.result);
+        EXPECT_EQ(LastPrompt().caption, "Connection Failed");
+        EXPECT_EQ(LastPrompt().icon, plat::PromptIcon::Information);
+        EXPECT_NE(LastPrompt().text.find(c.reason), std::string::npos) << LastPrompt().text;
+        if (c.result == IDOK) {
+            EXPECT_NE(LastPrompt().text.find("Will be opening software in offline mode."), std::string::npos);
+            EXPECT_FALSE(dialog->GetTradingApi()->GetConn()->IsOnline()) << "logged on to the broker only";
+        }
+    }
+}
+
+TEST_F(LoginDialogTest, AnUnreachableDataServiceLeavesTheChoiceToTheUser) {
+    m_server.Server().RefuseConnections();
+    // Stocks asks first whether to go on; No returns to idle without a broker log-on.
+    m_services.Prompter().Answer(IDNO);
+    m_services.Prompter().Answer(IDYES);
+    const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionStocks, m_settings);
+    auto driver = Drive([&](LoginDialog& shown) {
+        TypeServiceAccount(shown);
+        ChooseSimulator(shown);
+        Press(shown, IDOK);
+        EXPECT_TRUE(IsIdle(shown));
+        Press(shown, IDOK);
+    });
+    EXPECT_EQ(dialog->DoModal(), IDOK);
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 2u);
+    EXPECT_EQ(LastPrompt().caption, "Unable to Connect to Talvo Servers");
+    EXPECT_EQ(LastPrompt().buttons, plat::PromptButtons::YesNo);
+    EXPECT_FALSE(dialog->GetTradingApi()->GetConn()->IsOnline());
+}
+
+TEST_F(LoginDialogTest, ABrokerRefusalIsToldAndTheTypedPasswordsAreNotKept) {
+    m_services.Prompter().Answer(IDOK);
+    ScriptedLogin<Futures_Login> dialog(m_settings, {ScriptedBroker::kBadPassword});
+    auto driver = Drive([&](LoginDialog& shown) {
+        TypeServiceAccount(shown);
+        TypeBrokerAccount(shown);
+        Press(shown, IDOK);
+        WaitForPrompts(1);
+        EXPECT_TRUE(IsIdle(shown));
+        PressEscape(shown);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(LastPrompt().text,
+              "Could not connect to Gravex Futures servers.\n\nBad user name or password\n");
+    ASSERT_TRUE(dialog.broker);
+    EXPECT_EQ(dialog.broker->logouts, 1);
+    EXPECT_FALSE(dialog.GetTradingApi()) << "futures lets the failed interface go";
+    EXPECT_EQ(dialog.broker->GetConn()->GetPasswordRef(), "");
+    EXPECT_EQ(dialog.broker->GetConn()->GetPassword(), "");
+}
+
+TEST_F(LoginDialogTest, ABrokerThatNeverAnswersIsGivenUpAfterTheTimeout) {
+    m_services.Prompter().Answer(IDOK);
+    ScriptedLogin<Stocks_Login> dialog(m_settings, {});
+    dialog.SetBrokerReplyTimeout(300ms);
+    auto driver = Drive([&](LoginDialog& shown) {
+        TypeServiceAccount(shown);
+        TypeBrokerAccount(shown);
+        Press(shown, IDOK);
+        EXPECT_FALSE(IsIdle(shown));
+        WaitForPrompts(1);
+        EXPECT_TRUE(IsIdle(shown));
+        PressEscape(shown);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(
+        LastPrompt().text,
+        "Could not connect to Dravik Stocks servers.\n\nThe broker did not answer the log-on in time.\n");
+    EXPECT_EQ(dialog.broker->logins, 1);
+    EXPECT_EQ(dialog.broker->logouts, 1);
+    EXPECT_TRUE(dialog.GetTradingApi()) << "stocks keeps its interface";
+}
+
+TEST_F(LoginDialogTest, RememberedForexAccountsFillTheFieldsAndUncheckingForgetsThem) {
+    m_services.Prompter().Answer(IDOK);
+    {
+        const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionForex, m_settings);
+        auto driver = Drive([&](LoginDialog& shown) {
+            EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_DEMO), BST_CHECKED);
+            EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_REMEMBER), BST_CHECKED);
+            TypeServiceAccount(shown);
+            TypeBrokerAccount(shown);
+            Press(shown, IDOK);  // saved, then refused: no forex back-end
+            PressEscape(shown);
+        });
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    }
+    const std::string bytes = FileBytes(foundation::kEditionForex);
+    EXPECT_EQ(bytes.find("password"), std::string::npos);
+    const SavedConnections saved = LoadConnections(EditionLoginOf(foundation::kEditionForex));
+    ASSERT_EQ(saved.profiles.size(), 1u);
+    EXPECT_EQ(TRAPI::CastToConnPLYX(saved.profiles[0])->GetAccountTypeRef(), "Demo");
+    EXPECT_EQ(TRAPI::CastToConnPLYX(saved.profiles[0])->GetServerUrlRef(), Forex_Login::kServerUrl);
+
+    m_services.Prompter().Answer(IDOK);
+    {
+        const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionForex, m_settings);
+        auto driver = Drive([&](LoginDialog& shown) {
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_EMAIL), kEmail);
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_PASSWORD), kPassword);
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_USER), "broker user");
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_PASSWORD), "broker password");
+            Press(shown, IDC_LOGIN_REAL);
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_USER), "") << "no Real profile";
+            Press(shown, IDC_LOGIN_DEMO);
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_USER), "broker user");
+            Press(shown, IDC_LOGIN_REMEMBER);
+            Press(shown, IDOK);
+            PressEscape(shown);
+        });
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    }
+    EXPECT_EQ(FileBytes(foundation::kEditionForex),
+              ConnectionFileHeader(EditionLoginOf(foundation::kEditionForex)));
+    EXPECT_FALSE(m_secrets.Lookup("connections", "0x10002:broker:broker user")) << "forgotten";
+}
+
+class WeekendLoginTest : public LoginDialogTest {
+protected:
+    WeekendLoginTest() : LoginDialogTest(login_testing::kSaturday) {}
+};
+
+TEST_F(WeekendLoginTest, DecliningTheWeekendNoticeEndsTheLogin) {
+    m_services.Prompter().Answer(IDCANCEL);
+    const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionForex, m_settings);
+    auto driver = Drive([&](LoginDialog& shown) {
+        TypeServiceAccount(shown);
+        ChooseSimulator(shown);
+        Press(shown, IDOK);
+    });
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(LastPrompt().caption, "Markets Closed");
+    EXPECT_EQ(LastPrompt().buttons, plat::PromptButtons::OkCancel);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/login/Login.h"
+#include "app/login/tests/LoginTestFixture.h"
+#include "foundation/Edition.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using login_testing::kEmail;
+using login_testing::kPassword;
+
+class SimulatorLoginTest : public login_testing::LoginFixture {};
+
+TEST_F(SimulatorLoginTest, EachEditionLogsInToTheSimulatorOfItsMarketWithoutADialog) {
+    const struct {
+        int edition;
+        std::int32_t typeCode;
+    } cases[] = {
+        {foundation::kEditionFutures, 0x30001},
+        {foundation::kEditionForex, 0x10001},
+        {foundation::kEditionStocks, 0x20001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition);
+        EXPECT_EQ(SimulatorTypeCode(c.edition), c.typeCode);
+        SimulatorLoginResult login = LoginToSimulator(c.edition, {kEmail, kPassword}, m_settings, 10s);
+        ASSERT_TRUE(login.api) << login.error;
+        EXPECT_EQ(login.error, "");
+        EXPECT_EQ(login.api->GetConn()->GetTypeCode(), c.typeCode);
+        EXPECT_TRUE(login.api->GetConn()->IsOnline());
+        EXPECT_EQ(login.api->GetServerTime(), plat::OleDate(2024, 1, 10, 15, 0, 0));
+        ExpectCleanExit(login.api);
+    }
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+}
+
+TEST_F(SimulatorLoginTest, AFailedLoginSaysWhyAndKeepsNoTradingInterface) {
+    SimulatorLoginResult refused =
+        LoginToSimulator(foundation::kEditionStocks, {kEmail, "wrong"}, m_settings, 10s);
+    EXPECT_FALSE(refused.api);
+    EXPECT_EQ(refused.error.rfind(
+                  "Could not connect to Talvo Software servers.\n\nServer Response: Bad Credentials\n", 0),
+              0u)
+        << refused.error;
+
+    m_server.Service().ScriptStall(QMDRequestKind::LOGON);
+    SimulatorLoginResult silent =
+        LoginToSimulator(foundation::kEditionForex, {kEmail, kPassword}, m_settings, 300ms);
+    EXPECT_FALSE(silent.api);
+    EXPECT_EQ(silent.error, "No answer to the log-on within the time allowed.");
+
+    m_server.Server().RefuseConnections();
+    SimulatorLoginResult unreachable =
+        LoginToSimulator(foundation::kEditionForex, {kEmail, kPassword}, m_settings, 10s);
+    EXPECT_FALSE(unreachable.api);
+    EXPECT_EQ(unreachable.error, "Could not reach the market-data service at 127.0.0.1:" +
+                                     std::to_string(m_server.Port()) + ".");
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+}
+
+}  // namespace
