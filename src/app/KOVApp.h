@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -78,6 +79,7 @@ private:
 
     CommandLine m_commandLine;
     plat::Dispatcher& m_gui;
+    const std::chrono::steady_clock::time_point m_started;
     std::filesystem::path m_profile;  // the futures settings file, in every edition
     std::unique_ptr<plat::Registry> m_registry;
     std::unique_ptr<foundation::SoundEvents> m_sounds;

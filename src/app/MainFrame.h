@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/BrokerLogonRetry.h"
+#include "app/login/BrokerLogonRetry.h"
 #include "app/CStatusBarACT.h"
 #include "app/MainMenuButtons.h"
 #include "app/document/DocumentFrame.h"
@@ -191,5 +191,5 @@ private:
     bool m_placementApplied = false;
     int m_duplicateLoginNotices = 0;
     int m_disabledAccountNotices = 0;
-    BrokerLogonRetry m_logonRetry;
+    std::unique_ptr<BrokerLogonRetry> m_logonRetry;  // the frame's own broker log-ons
 };

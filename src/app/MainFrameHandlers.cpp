@@ -291,25 +291,19 @@ LRESULT MainFrame::OnQMDLogonStatus(WPARAM wParam) {
 }
 
 void MainFrame::StartBrokerLogon() {
-    if (const auto& api = m_app.GetTradingApi()) {
-        api->Login(m_handle);
+    const std::shared_ptr<TRAPI::TradingApi>& api = m_app.GetTradingApi();
+    if (!api) {
+        return;
     }
+    // Retried with waits that grow, never by sleeping on the GUI thread; the
+    // outcome comes back here as one RWM_API_RESPOND_LOGON.
+    m_logonRetry = std::make_unique<BrokerLogonRetry>(m_gui, api, m_handle, BrokerLogonRetry::Policy{});
+    m_logonRetry->Start();
 }
 
 LRESULT MainFrame::OnApiRespondLogon(LPARAM lParam) {
-    const std::shared_ptr<TRAPI::TradingApi> api = m_app.GetTradingApi();
-    if (!api) {
-        return 0;
-    }
-    if (lParam == 0) {
-        m_logonRetry.OnSuccess();
-        return 0;
-    }
-    // Retried off the GUI thread, a little later each time; a wrong user or a
-    // broker runtime that must be updated first ends the retries.
-    const HWND window = m_handle;
-    if (!m_logonRetry.OnFailure(static_cast<int>(lParam), [api, window] { api->Login(window); })) {
-        DebugTrace("Broker log-on failed with %d; not retried\n", static_cast<int>(lParam));
+    if (lParam != 0) {
+        DebugTrace("The broker log-on failed with %d and is not retried further\n", static_cast<int>(lParam));
     }
     return 0;
 }

@@ -1,18 +1,15 @@
 // The pieces of start-up that stand apart from the windows: the broker proxy
 // defaults of the register switch, the desktop entry and MIME type, the
-// licence's acceptance and the broker log-on retries.
+// licence's acceptance.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QRadioButton>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include "app/BrokerLogonRetry.h"
 #include "app/DLG_EULA.h"
 #include "app/DesktopIntegration.h"
 #include "app/ProxyDefaults.h"
@@ -120,57 +117,6 @@ TEST_F(StartupPiecesTest, TheLicenceCountsAsAcceptedOnlyAfterTheUserChoseIAccept
         AnswerLicence(0);
         EXPECT_EQ(dialog.DoModal(), IDOK) << "the view-only form just closes";
     }
-}
-
-TEST(BrokerLogonRetry, WaitsTwiceAsLongEachTimeUpToTheCapAndStopsAfterTheLastAttempt) {
-    app::BrokerLogonRetry retry({100ms, 500ms, 5});
-    EXPECT_EQ(retry.DelayBefore(1), 100ms);
-    EXPECT_EQ(retry.DelayBefore(2), 200ms);
-    EXPECT_EQ(retry.DelayBefore(3), 400ms);
-    EXPECT_EQ(retry.DelayBefore(4), 500ms);
-    EXPECT_EQ(retry.DelayBefore(30), 500ms);
-
-    app::BrokerLogonRetry quick({1ms, 2ms, 3});
-    std::atomic<int> attempts{0};
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(quick.OnFailure(500, [&] { ++attempts; }));
-        ASSERT_TRUE(Eventually([&] { return attempts == i + 1; }));
-    }
-    EXPECT_FALSE(quick.OnFailure(500, [&] { ++attempts; })) << "bounded";
-    quick.OnSuccess();
-    EXPECT_TRUE(quick.OnFailure(503, [&] { ++attempts; })) << "a success starts the count afresh";
-}
-
-TEST(BrokerLogonRetry, ACredentialErrorEndsTheRetries) {
-    app::BrokerLogonRetry retry({1ms, 1ms, 8});
-    bool ran = false;
-    EXPECT_FALSE(retry.OnFailure(501, [&] { ran = true; }));
-    EXPECT_FALSE(retry.OnFailure(600, [&] { ran = true; }));
-    EXPECT_EQ(retry.AttemptsMade(), 0);
-    EXPECT_FALSE(ran);
-}
-
-TEST(BrokerLogonRetry, TheAttemptRunsOffTheCallingThreadAndAWaitingOneIsCancelledOnDestruction) {
-    std::atomic<bool> ran{false};
-    std::thread::id where;
-    {
-        app::BrokerLogonRetry retry({1ms, 1ms, 8});
-        ASSERT_TRUE(retry.OnFailure(500, [&] {
-            where = std::this_thread::get_id();
-            ran = true;
-        }));
-        ASSERT_TRUE(Eventually([&] { return ran.load(); }));
-    }
-    EXPECT_NE(where, std::this_thread::get_id());
-
-    std::atomic<bool> late{false};
-    const auto start = std::chrono::steady_clock::now();
-    {
-        app::BrokerLogonRetry retry({60s, 60s, 8});
-        ASSERT_TRUE(retry.OnFailure(500, [&] { late = true; }));
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the wait is cancelled, not sat out";
-    EXPECT_FALSE(late);
 }
 
 }  // namespace
