@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ranges>
 #include <string>
 #include <utility>
@@ -22,6 +23,8 @@
 
 class PriceRecord;
 class DrawingTool;
+class ChartDocument;
+struct OrderMarket;
 
 namespace GL {
 class ChartLayerCaches;
@@ -248,6 +251,97 @@ public:
     // grabbed part.
     std::string HitTestDrawnOrder(int x, int y);
 
+    // --- Display settings of the selected drawn orders, from the order
+    // preference page (bodies: DrawnOrderSettings.cpp). Each applies one
+    // value to every selected order under the order lock; none redraws.
+
+    void SetSelectedOrdersWorkLOutlineColor(COLORREF color);
+    void SetSelectedOrdersWorkLOutlineStyle(int style);
+    // Width setters write the pen's width x; width y keeps its value.
+    void SetSelectedOrdersWorkLOutlineWidth(int width);
+    void SetSelectedOrdersWorkSOutlineColor(COLORREF color);
+    void SetSelectedOrdersWorkSOutlineStyle(int style);
+    void SetSelectedOrdersWorkSOutlineWidth(int width);
+    void SetSelectedOrdersFillLOutlineColor(COLORREF color);
+    void SetSelectedOrdersFillLOutlineStyle(int style);
+    void SetSelectedOrdersFillLOutlineWidth(int width);
+    void SetSelectedOrdersFillSOutlineColor(COLORREF color);
+    void SetSelectedOrdersFillSOutlineStyle(int style);
+    void SetSelectedOrdersFillSOutlineWidth(int width);
+    void SetSelectedOrdersOcoConnectionsPenStyle(int style);
+    void SetSelectedOrdersOcoConnectionsPenWidth(int width);
+    void SetSelectedOrdersOcoStpOutlineColor(COLORREF color);
+    void SetSelectedOrdersOcoStpOutlineStyle(int style);
+    void SetSelectedOrdersOcoStpOutlineWidth(int width);
+    void SetSelectedOrdersOcoLmtOutlineColor(COLORREF color);
+    void SetSelectedOrdersOcoLmtOutlineStyle(int style);
+    void SetSelectedOrdersOcoLmtOutlineWidth(int width);
+    void SetSelectedOrdersLongPositionPenColor(COLORREF color);
+    void SetSelectedOrdersLongPositionPenStyle(int style);
+    void SetSelectedOrdersLongPositionPenWidth(int width);
+    void SetSelectedOrdersShortPositionPenColor(COLORREF color);
+    void SetSelectedOrdersShortPositionPenStyle(int style);
+    void SetSelectedOrdersShortPositionPenWidth(int width);
+    void SetSelectedOrdersOcoStpLineColor(COLORREF color);
+    void SetSelectedOrdersOcoStpLineStyle(int style);
+    void SetSelectedOrdersOcoStpLineWidth(int width);
+    void SetSelectedOrdersOcoLmtLineColor(COLORREF color);
+    void SetSelectedOrdersOcoLmtLineStyle(int style);
+    void SetSelectedOrdersOcoLmtLineWidth(int width);
+    void SetSelectedOrdersFilledLColor(COLORREF color);
+    void SetSelectedOrdersFilledSColor(COLORREF color);
+    void SetSelectedOrdersFontColor(COLORREF color);
+    void SetSelectedOrdersFont2Color(COLORREF color);
+    void SetSelectedOrdersShowPlacement(bool show);
+    void SetSelectedOrdersShowPosition(bool show);
+    void SetSelectedOrdersShowOrderArrow(bool show);
+    void SetSelectedOrdersShowOcoConnections(bool show);
+    void SetSelectedOrdersShowOcoPositionlines(bool show);
+    void SetSelectedOrdersShowOcoOrderArrows(bool show);
+    void SetSelectedOrdersShowTextLeft(bool left);
+    void SetSelectedOrdersShowLineTextLeft(bool left);
+    // An empty face keeps the face, a size of 0 points keeps the height.
+    void SetSelectedOrdersFont(const std::string& face, int points);
+    void SetSelectedOrdersFontBold(bool bold);
+    void SetSelectedOrdersFontItalic(bool italic);
+    void SetSelectedOrdersFont2(const std::string& face, int points);
+    void SetSelectedOrdersFont2Bold(bool bold);
+    void SetSelectedOrdersFont2Italic(bool italic);
+    // Text items of the order box; the profit units ($, %, pips) exclude
+    // each other.
+    void SetSelectedOrdersTextItem_ShowText(bool show);
+    void SetSelectedOrdersTextItem_Buy(bool show);
+    void SetSelectedOrdersTextItem_Quantity(bool show);
+    void SetSelectedOrdersTextItem_Type(bool show);
+    void SetSelectedOrdersTextItem_Price(bool show);
+    void SetSelectedOrdersTextItem_Status(bool show);
+    void SetSelectedOrdersTextItem_GtcDay(bool show);
+    void SetSelectedOrdersTextItem_AutoTrailing(bool show);
+    void SetSelectedOrdersTextItem_ProfitLoss(bool show);
+    void SetSelectedOrdersTextItem_Dollars(bool show);
+    void SetSelectedOrdersTextItem_Percent(bool show);
+    void SetSelectedOrdersTextItem_Pips(bool show);
+    // The same items of the position line's text.
+    void SetSelectedOrdersLineTextItem_ShowText(bool show);
+    void SetSelectedOrdersLineTextItem_Buy(bool show);
+    void SetSelectedOrdersLineTextItem_Quantity(bool show);
+    void SetSelectedOrdersLineTextItem_Type(bool show);
+    void SetSelectedOrdersLineTextItem_Price(bool show);
+    void SetSelectedOrdersLineTextItem_Status(bool show);
+    void SetSelectedOrdersLineTextItem_GtcDay(bool show);
+    void SetSelectedOrdersLineTextItem_AutoTrailing(bool show);
+    void SetSelectedOrdersLineTextItem_ProfitLoss(bool show);
+    void SetSelectedOrdersLineTextItem_Dollars(bool show);
+    void SetSelectedOrdersLineTextItem_Percent(bool show);
+    void SetSelectedOrdersLineTextItem_Pips(bool show);
+    // The selected orders' settings as the user's defaults (with several
+    // selected, the last in list order is what stays stored).
+    void SaveSelectedOrderDisplayAsDefault();
+    // useStored: the user's stored values over the present ones; else the
+    // factory values.
+    void ResetAllDrawnOrdersDisplay(bool useStored);
+    void ResetSelectedDrawnOrdersDisplay(bool useStored);
+
     // --- Geometry (ChartGeometry.cpp, ChartScales.cpp).
 
     // The twenty rectangles and the panes' from the client rectangle, the
@@ -346,7 +440,8 @@ public:
 
     // --- Pane layout defaults (PaneLayoutDefaults.cpp).
 
-    void SaveLayoutAsDefault(bool chartPageOnly);
+    // Answers whether the settings file took every value.
+    bool SaveLayoutAsDefault(bool chartPageOnly);
     void LoadLayout(bool keepPanes);
     void RestoreFactoryDefaults();
     void OnChartPrefsDataChanged();
@@ -395,6 +490,50 @@ private:
     void ShiftPriceRange(int pixels, int direction);
     // Widens (+1) or narrows (-1) the range by pixels at each end.
     void ResizePriceRange(int pixels, int direction);
+
+    // Mouse steps (ChartMouse*.cpp).
+    // Autoscale off, no overlay selected, hint 16 with -1.
+    void SelectNothing(ChartDocument& doc);
+    int PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y);
+    // The step of the drag under way; false when none took the move.
+    bool RunDragStep(ChartDocument& doc, int flags, int x, int y);
+    void ScrollOrZoomStep(ChartDocument& doc, int x, int y);
+    void DisarmHeaderButtons();
+    int CloseFromButton(ChartDocument& doc);
+    void HideFromButton(ChartDocument& doc, int flags);
+    void MaximizeOrRestore(ChartDocument& doc);
+    // The mouse mode back to the pointer unless Alt is held.
+    void ReturnToPointer(int flags);
+
+    // Tools driven by the mouse (ChartMouseTools.cpp).
+    void FollowCreatingTool(int flags, int x, int y);
+    // Moves the selected tool or its handle; false when no tool is selected.
+    bool DragSelectedTool(int x, int y);
+    void FinishCreatingTool(int flags, int x, int y);
+    int EndCreatingToolByRightPress(int flags, int x, int y);
+    // The finished tool being created joins the tools, selected.
+    void KeepCreatingTool(int flags, int x, int y);
+    // The magnify rectangle being drawn: its two points in pixels.
+    std::optional<std::pair<POINT, POINT>> MagnifyCorners();
+
+    // Orders driven by the mouse (ChartOrders*.cpp).
+    void PlaceOrderAtPress(ChartDocument& doc, int mode, int x, int y);
+    void DragQuickOrder(ChartDocument& doc, int x, int y);
+    void DragSelectedOrder(ChartDocument& doc, int flags, int x, int y);
+    // False when the drag ends: No, or a Yes given in the box.
+    bool ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api);
+    void DragBrackets(TRAPI::DrawnOrder& order, double price, bool filled, const OrderMarket& market);
+    void EndOrderDrag(ChartDocument& doc);
+    void CompleteOrders(ChartDocument& doc, int flags, int mode);
+    void SendQuickOrder(ChartDocument& doc, TRAPI::TradingApi& api, int mode);
+    void ApplyDraggedOrder(TRAPI::TradingApi& api);
+    void CancelBracketAttach();
+
+    // Indicator labels dragged between panes (ChartPaneMoves.cpp).
+    void PressIndicatorLabel(ChartDocument& doc, int pane, int entry);
+    void ReleaseIndicatorLabel(ChartDocument& doc, int pane, int entry);
+    // False when the drop changes nothing or does not fit.
+    bool DropIndicatorLabel(ChartDocument& doc, int pane, int entry);
 
     // Fields in the order of the chart's record.
     std::array<RECT, kRegionCount> m_rects{};

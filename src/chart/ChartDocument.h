@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <vector>
+
+class CChart;
 
 // A view that shows charts (the plain and the OpenGL chart view): it renders
 // the chart of an id and repaints at once.
@@ -8,6 +11,17 @@ class ChartViewSink {
 public:
     virtual ~ChartViewSink() = default;
     virtual void RenderChart(int chartId) = 0;
+};
+
+// The document's settings of orders placed from a chart: the quick-trade
+// buttons' quantity and the OCO preset of the control panel.
+struct QuickOrderSettings {
+    int quantity = 1;
+    int ocoLimitOffset = 0;  // pips from the entry; 0 no limit leg
+    int ocoStopOffset = 0;   // pips from the entry; 0 no stop leg
+    bool ocoMarketBuy = true;
+    bool orderOption = false;
+    int ocoEntryType = 0;  // 0 market, 5 stop, any other value a limit
 };
 
 // What a chart asks of the workspace document that shows it. The document
@@ -33,6 +47,29 @@ public:
     // chart that changed its series applies the play date again.
     virtual bool IsAutofollowPlay() const = 0;
     virtual void ApplyPlayDateAgain() = 0;
+
+    // What the mouse does in a chart's price area (the tool bar's command,
+    // or a quick-order mode).
+    virtual int GetMouseMode() const = 0;
+    virtual void SetMouseMode(int mode) = 0;
+    // The bar the views highlight; -1 none.
+    virtual void SetHighlightedBar(int index) = 0;
+    virtual void SetModified() = 0;
+    // Drawing of every chart held back while a chart's panes move.
+    virtual void SetRedrawSuspended(bool suspended) = 0;
+    virtual QuickOrderSettings GetQuickOrderSettings() const = 0;
+    // The document's charts, and its grid of them.
+    virtual std::vector<std::shared_ptr<CChart>> GetCharts() const = 0;
+    virtual int GetGridRows() const = 0;
+    virtual int GetGridColumns() const = 0;
+    // Closes the chart after the document's own questions; it may keep it.
+    virtual void DeleteChart(int chartId) = 0;
+    // Takes the chart out of the grid; false for an unknown id.
+    virtual bool RemoveChartFromGrid(int chartId) = 0;
+    // Brings the chart window forward (the chart list's selected chart).
+    virtual void ShowChartWindow() = 0;
+    // Redraws the chart (-1 every chart) in every chart view.
+    virtual void RefreshChartViews(int chartId) = 0;
 };
 
 // Replaces the active document (null: none) and answers the previous one.

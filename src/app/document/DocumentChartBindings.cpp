@@ -4,35 +4,11 @@
 
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "chart/ChartOrderCharts.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/OrderCharts.h"
 #include "trading/TradingApi.h"
 
-namespace {
-
-// The order logic asks from its own threads: each question holds the
-// document's lock while it looks a chart up.
-class DocumentOrderCharts : public TRAPI::OrderCharts {
-public:
-    explicit DocumentOrderCharts(KOVDoc& document) : m_document(document) {}
-
-    bool HasChart(const std::string& symbol) override {
-        std::lock_guard lock(m_document.GetLock());
-        return m_document.FindChartByName(symbol) != nullptr;
-    }
-
-    double CalcStopPrice(const std::string& symbol, int trailKind, double amount, bool buy, double reference,
-                         int minutes) override {
-        std::lock_guard lock(m_document.GetLock());
-        const auto chart = m_document.FindChartByName(symbol);
-        return chart ? chart->CalcStopPrice(trailKind, amount, buy, reference, minutes) : 0.0;
-    }
-
-private:
-    KOVDoc& m_document;
-};
-
-}  // namespace
 
 indicators::IndicatorChart FindDocumentIndicatorChart(const KOVDoc& document, int chartId, int minutes) {
     const auto chart = document.GetChart(chartId);
@@ -54,7 +30,13 @@ indicators::IndicatorChart FindDocumentIndicatorChart(const KOVDoc& document, in
 }
 
 DocumentChartBindings::DocumentChartBindings(KOVDoc& document)
-    : m_previousOrderCharts(TRAPI::BindOrderCharts(std::make_shared<DocumentOrderCharts>(document))),
+    // The order logic asks from its own threads: each question holds the
+    // document's lock while it looks the chart up.
+    : m_previousOrderCharts(TRAPI::BindOrderCharts(std::make_shared<ChartOrderCharts>(
+          [&document](const std::string& symbol) {
+              std::lock_guard lock(document.GetLock());
+              return document.FindChartByName(symbol);
+          }))),
       m_previousLookup(indicators::BindIndicatorChartLookup([&document](std::uint32_t chartId, int minutes) {
           return FindDocumentIndicatorChart(document, static_cast<int>(chartId), minutes);
       })) {}

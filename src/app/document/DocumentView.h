@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/ChartDocument.h"
 #include "platform/WinTypes.h"
 
 // A view of the workspace document: the control panel and the chart views.
@@ -13,10 +14,10 @@ public:
 
 // A view that draws charts. Each keeps the last mouse position, (-1, -1) for
 // none, which the renderers use for the crosshair.
-class ChartViewPort : public DocumentView {
+// RenderChart draws the chart in the view and repaints the view before
+// returning.
+class ChartViewPort : public DocumentView, public ChartViewSink {
 public:
-    // Draws that chart in the view and repaints the view before returning.
-    virtual void RenderChart(int chartId) = 0;
     virtual POINT GetLastMousePosition() const = 0;
     virtual void SetLastMousePosition(POINT position) = 0;
 };

@@ -35,9 +35,14 @@ KOVDoc::KOVDoc() : m_showExpirationLines(kShowExpirationDates.Read()) {
     if (const auto api = TRAPI::ApplicationTradingApi()) {
         m_playDate = api->GetServerTime();
     }
+    BindActiveChartDocument(this);
 }
 
-KOVDoc::~KOVDoc() = default;
+KOVDoc::~KOVDoc() {
+    if (ActiveChartDocument() == this) {
+        BindActiveChartDocument(nullptr);
+    }
+}
 
 void KOVDoc::AddView(DocumentView* view) {
     if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end()) {
@@ -125,22 +130,32 @@ void KOVDoc::RefreshChartViews(int id) {
             }
         }
     }
-    const std::vector<DocumentView*> views = m_views;
-    for (DocumentView* view : views) {
-        if (auto* chartView = dynamic_cast<ChartViewPort*>(view)) {
-            for (const int chartId : ids) {
-                chartView->RenderChart(chartId);
-            }
+    std::erase_if(ids, [this](int chartId) { return IsChartRedrawSuspended(chartId); });
+    for (ChartViewSink* view : GetChartViews()) {
+        for (const int chartId : ids) {
+            view->RenderChart(chartId);
         }
     }
 }
 
-void KOVDoc::SetRedrawFlag(CChart* chart, bool flag) {
-    if (chart) {
-        chart->SetDoNotDraw(flag);
-    } else {
+void KOVDoc::SetRedrawFlag(const CChart* chart, bool flag) {
+    if (!chart) {
         m_redrawSuspended = flag;
+    } else if (flag) {
+        m_chartsNotDrawn.insert(chart->GetChartId());
+    } else {
+        m_chartsNotDrawn.erase(chart->GetChartId());
     }
+}
+
+std::vector<ChartViewSink*> KOVDoc::GetChartViews() {
+    std::vector<ChartViewSink*> views;
+    for (DocumentView* view : m_views) {
+        if (auto* chartView = dynamic_cast<ChartViewPort*>(view)) {
+            views.push_back(chartView);
+        }
+    }
+    return views;
 }
 
 void KOVDoc::ToggleDisplayFlag(int value) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/DocumentHints.h"
 #include "app/document/DocumentView.h"
+#include "chart/ChartDocument.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
@@ -44,7 +46,7 @@ class TradingApi;
 // Threads: the GUI thread only. The document lock (recursive) guards the
 // chart map against clearing, entering and erasing; readers on the GUI thread
 // do not take it, other threads (the order logic's chart questions) do.
-class KOVDoc {
+class KOVDoc : public ChartDocument {
 public:
     // Tool commands.
     static constexpr int kToolPointer = 32833;
@@ -87,8 +89,9 @@ public:
     // The most symbols the futures broker streams at once.
     static constexpr int kStreamedSymbolLimit = 19;
 
+    // Binds itself as the charts' active document until it is destroyed.
     KOVDoc();
-    ~KOVDoc();
+    ~KOVDoc() override;
     KOVDoc(const KOVDoc&) = delete;
     KOVDoc& operator=(const KOVDoc&) = delete;
 
@@ -96,7 +99,8 @@ public:
     void AddView(DocumentView* view);
     void RemoveView(DocumentView* view);
     // Tells every view, in registration order.
-    void UpdateAllViews(int hint, const int* value = nullptr);
+    void UpdateAllViews(int hint, const int* value) override;
+    void UpdateAllViews(int hint) { UpdateAllViews(hint, nullptr); }
     void UpdateAllViews(int hint, int value) { UpdateAllViews(hint, &value); }
 
     // --- Modified flag, path and title of the workspace.
@@ -124,9 +128,9 @@ public:
     // Draws at once, in every chart view: the chart of the id, every chart
     // for -1, nothing for any other id or while redraw is suspended.
     void RefreshChartViews(int id);
-    // With a chart, its own do-not-draw flag; with null, the document's
-    // redraw suspension.
-    void SetRedrawFlag(CChart* chart, bool flag);
+    // With a chart, that chart is not drawn while the flag is set; with
+    // null, no chart is.
+    void SetRedrawFlag(const CChart* chart, bool flag);
     // A value of 0 or more sets the display phase; then it flips.
     void ToggleDisplayFlag(int value);
     int GetDisplayPhase() const { return m_displayPhase; }
@@ -179,7 +183,7 @@ public:
     void OnReplayTimer();
     void OnPlayCommand(int command);
     void CenterCharts(bool activeOnly);
-    void SetActiveChart(int id, bool quiet = false);
+    void SetActiveChart(int id, bool quiet);
     int GetActiveChartId() const { return m_activeChartId; }
     int GetPlayCommand() const { return m_playCommand; }
     int GetPlayDirection() const { return m_playDirection; }
@@ -221,6 +225,16 @@ public:
     // Flips the switch and stores it as "SHOW_EXPERATION_DATES".
     void ToggleShowExpirationLines();
     bool IsRedrawSuspended() const { return m_redrawSuspended; }
+    bool IsChartRedrawSuspended(int id) const { return m_chartsNotDrawn.contains(id); }
+
+    // --- What the charts ask of the document that shows them.
+    std::vector<ChartViewSink*> GetChartViews() override;
+    int GetCurrentChartId() const override { return m_singleChartId; }
+    int GetMaximizedChartId() const override { return m_singleChartId; }
+    void SetMaximizedChartId(int chartId) override { m_singleChartId = chartId; }
+    void SetActiveChart(int chartId) override { SetActiveChart(chartId, false); }
+    bool IsAutofollowPlay() const override { return m_playCommand == kPlayAutofollow; }
+    void ApplyPlayDateAgain() override { SetPlayDate(m_playDate); }
 
     // The lock of the chart map, for callers off the GUI thread.
     std::recursive_mutex& GetLock() const { return m_lock; }
@@ -299,6 +313,7 @@ private:
     int m_playDirection = 0;
     plat::OleDate m_playDate;
     bool m_redrawSuspended = false;
+    std::set<int> m_chartsNotDrawn;
     bool m_showHowTo = true;
     int m_highlightedBar = -1;
     int m_highlightedIndicator = -1;

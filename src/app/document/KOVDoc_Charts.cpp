@@ -84,6 +84,7 @@ void KOVDoc::ReleaseCharts() {
         }
     }
     m_charts.clear();
+    m_chartsNotDrawn.clear();
     m_symbolGroups.clear();
     m_chartSymbols.clear();
     m_closedChartSymbols.clear();
@@ -160,7 +161,7 @@ void KOVDoc::EnterChart(const std::shared_ptr<CChart>& chart, bool loading, bool
     }
     if (inGrid) {
         if (!loading) {
-            SetActiveChart(id);
+            SetActiveChart(id, false);
         }
         const bool singleMode = !IsGridMode();
         PlaceChartInGrid(id, loading);
@@ -233,11 +234,11 @@ bool KOVDoc::DeleteChart(int id) {
     }
     if (remaining.size() == 1) {
         m_singleChartId = remaining.front();
-        SetActiveChart(remaining.front());
+        SetActiveChart(remaining.front(), false);
     } else if (remaining.size() > 1) {
         const int highest = remaining.back();
         if (m_activeChartId == id) {
-            SetActiveChart(highest);
+            SetActiveChart(highest, false);
         }
         if (m_singleChartId == id) {
             m_singleChartId = highest;
@@ -304,7 +305,7 @@ void KOVDoc::ShowNextChart() {
             frame->PostCommand(DocumentFrame::kViewWebWindow);
         } else {
             frame->PostCommand(DocumentFrame::kViewChartsWindow);
-            SetActiveChart(next);
+            SetActiveChart(next, false);
         }
     }
     UpdateAllViews(kHintSelectChartInList, next);
@@ -316,7 +317,7 @@ void KOVDoc::SetActiveTimeFrame(int command) {
         return;
     }
     chart->SetTimeFrame(command - kFirstTimeFrameCommand);
-    SetActiveChart(m_activeChartId);
+    SetActiveChart(m_activeChartId, false);
     UpdateAllViews(kHintChartsRecentred);
 }
 

@@ -64,7 +64,7 @@ bool KOVDoc::PlaceChartInGrid(int id, bool loading) {
         chart->SetGridCell(placement.cell.column, placement.cell.row);
         m_singleChartId = id;
         if (!loading) {
-            SetActiveChart(id);
+            SetActiveChart(id, false);
         }
     } else {
         if (placement.addedColumn) {
@@ -102,7 +102,7 @@ bool KOVDoc::RemoveChartFromGrid(int id) {
     if (m_grid.Rows() == 1 && m_grid.Columns() == 1) {
         if (const auto remaining = ChartAtCell(0, 0)) {
             m_singleChartId = remaining->GetChartId();
-            SetActiveChart(remaining->GetChartId());
+            SetActiveChart(remaining->GetChartId(), false);
             remaining->RefreshViews();
         }
     }

@@ -55,7 +55,7 @@ void KOVDoc::OnMinuteTimer() {
 
 void KOVDoc::MarkChartsForRebuild() {
     for (const auto& chart : GetCharts()) {
-        chart->SetRebuild(true);
+        chart->InvalidateAllLists();
     }
     RefreshShownCharts();
 }
@@ -184,7 +184,7 @@ void KOVDoc::OnPlayCommand(int command) {
             const auto series = chart ? chart->GetChartData() : nullptr;
             PriceRecord bar;
             if (series && series->MoveLast(bar) >= 0) {
-                chart->SetRebuild(true);
+                chart->InvalidateAllLists();
                 SetPlayDateToLatestBar(plat::OleDate(bar.GetDate()));
                 MarkChartsForRebuild();
             }
@@ -205,15 +205,15 @@ void KOVDoc::CenterCharts(bool activeOnly) {
     const bool ctrl = frame && frame->IsCtrlKeyDown();
     if (!IsGridMode() || ctrl || activeOnly) {
         if (const auto chart = GetActiveChart()) {
-            chart->SetRebuild(true);
-            chart->SetAutoscale(true);
+            chart->InvalidateAllLists();
+            chart->InvalidatePriceRange();
             RefreshChartViews(m_activeChartId);
         }
         return;
     }
     for (const auto& chart : GetCharts()) {
-        chart->SetRebuild(true);
-        chart->SetAutoscale(true);
+        chart->InvalidateAllLists();
+        chart->InvalidatePriceRange();
     }
     UpdateAllViews(kHintChartsRecentred);
     RefreshChartViews(-1);

@@ -1,0 +1,164 @@
+// What the mouse does to drawing tools between their creation and their
+// selection: the tool being created follows the pointer and is finished by
+// a release or a right press, and the selected tool is dragged.
+
+#include <memory>
+#include <utility>
+
+#include "chart/CChart.h"
+#include "chart/ChartDocument.h"
+#include "chart/ChartMouseInput.h"
+#include "chart/tools/DrawingTool.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+constexpr int kTextKind = 21;
+constexpr int kMagnifyKind = 26;
+constexpr int kRiskRewardKind = 25;
+constexpr int kCrosshairKind = 0;
+
+// Kinds that take one point per press until their own end.
+bool IsMultiClickKind(int kind) {
+    switch (kind) {
+        case 2:
+        case 3:
+        case 4:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 13:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Multi-line and trend fan: a right press places their last point.
+bool EndsByRightPress(int kind) {
+    return kind == 2 || kind == 9;
+}
+
+// The points a tool dragged out on release has once it is complete.
+int PointsWhenComplete(int kind) {
+    if (kind == kCrosshairKind) {
+        return 1;
+    }
+    return kind == kRiskRewardKind ? 4 : 2;
+}
+
+plat::OleDate EditTime() {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->GetServerTime() : plat::OleDate::NowUtc();
+}
+
+}  // namespace
+
+void CChart::FollowCreatingTool(int /*flags*/, int x, int y) {
+    if (!m_creatingTool) {
+        return;
+    }
+    const int kind = m_creatingTool->GetType();
+    if (kind == kTextKind || (!IsMultiClickKind(kind) && !m_drag.buttonHeld)) {
+        return;
+    }
+    m_creatingTool->OnDrag(-1, x, y, EditTime(), false);
+    m_viewCurrent = false;
+}
+
+bool CChart::DragSelectedTool(int x, int y) {
+    if (m_selectedTool == nullptr) {
+        return false;
+    }
+    if (!m_buttons.zoomInHeld && !m_buttons.zoomOutHeld && !m_selectedTool->HasFlag(ToolFlag::kLocked)) {
+        if (m_selectedHandle < 0) {
+            m_selectedTool->UpdateGeometry(x, y, m_pressPoint.x, m_pressPoint.y, EditTime());
+            m_pressPoint = {x, y};
+        } else {
+            m_selectedTool->OnDrag(m_selectedHandle, x, y, EditTime(), false);
+        }
+        if (ChartDocument* doc = ActiveChartDocument()) {
+            doc->SetModified();
+        }
+    }
+    m_viewCurrent = false;
+    return true;
+}
+
+void CChart::FinishCreatingTool(int flags, int x, int y) {
+    if (!m_creatingTool) {
+        return;
+    }
+    const int kind = m_creatingTool->GetType();
+    if (kind == kTextKind) {
+        return;
+    }
+    if (IsMultiClickKind(kind)) {
+        m_creatingTool->OnDrag(-1, x, y, EditTime(), false);
+        return;
+    }
+    m_creatingTool->OnDrag(-1, x, y, EditTime(), true);
+    if (m_creatingTool->GetPlacedCount() != PointsWhenComplete(kind)) {
+        return;
+    }
+    if (kind == kMagnifyKind) {
+        // The magnify rectangle zooms and is gone; the next draw keeps the
+        // price range it set.
+        ZoomToToolRect(true, x, y);
+        m_creatingTool.reset();
+        m_priceRangeCached = true;
+        RefreshViews();
+        return;
+    }
+    KeepCreatingTool(flags, x, y);
+}
+
+int CChart::EndCreatingToolByRightPress(int flags, int x, int y) {
+    if (!m_creatingTool) {
+        return 0;
+    }
+    const int kind = m_creatingTool->GetType();
+    if (EndsByRightPress(kind)) {
+        m_creatingTool->OnDrag(-1, x, y, EditTime(), true);
+        KeepCreatingTool(flags, x, y);
+        return 1;
+    }
+    if (IsMultiClickKind(kind)) {
+        // An unfinished tool of a fixed number of points is dropped.
+        m_creatingTool.reset();
+        ReturnToPointer(flags);
+        SelectToolAtPoint(x, y);
+        RefreshViews();
+    }
+    return 0;
+}
+
+void CChart::KeepCreatingTool(int flags, int x, int y) {
+    ReturnToPointer(flags);
+    m_creatingTool->SetSelected(true);
+    m_tools.push_back(std::move(m_creatingTool));
+    SelectToolAtPoint(x, y);
+    RefreshViews();
+}
+
+void CChart::ReturnToPointer(int flags) {
+    ChartDocument* doc = ActiveChartDocument();
+    if (doc == nullptr || (flags & kMouseAlt)) {
+        return;
+    }
+    doc->SetMouseMode(kModePointer);
+    doc->UpdateAllViews(kHintPointerMode, nullptr);
+}
+
+std::optional<std::pair<POINT, POINT>> CChart::MagnifyCorners() {
+    if (!m_creatingTool || m_creatingTool->GetType() != kMagnifyKind || m_creatingTool->Points().size() < 2) {
+        return std::nullopt;
+    }
+    const DrawingToolPoint& first = m_creatingTool->Points()[0];
+    const DrawingToolPoint& second = m_creatingTool->Points()[1];
+    return std::pair{POINT{TimeToX(first.barDate), PriceToY(first.price)},
+                     POINT{TimeToX(second.barDate), PriceToY(second.price)}};
+}

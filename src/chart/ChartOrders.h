@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "platform/OleDate.h"
+#include "platform/WinTypes.h"
+
+class CChart;
+
+namespace TRAPI {
+class DrawnOrder;
+class TradingApi;
+}  // namespace TRAPI
+
+// The part of an order the pointer holds (the chart's grabbed part).
+enum OrderPart : int { kOrderEntry = 0, kOrderStopLeg = 1, kOrderLimitLeg = 2 };
+
+// The flag of an order's entry point: placed from the chart, or dragged since.
+inline constexpr int kEntryPlaced = 1;
+inline constexpr int kEntryDragged = 2;
+
+// Moves the drawn entry of an open edit to the price, marking it dragged.
+void MoveEntry(TRAPI::DrawnOrder& order, double price);
+
+// The side length of a drawn order's markers in pixels, from the ascent of
+// its marker font: the hit test and the order renderers both use it, so a
+// marker is grabbed exactly where it is drawn.
+int DrawnOrderMarkerSize(const LOGFONT& font);
+
+// What the orders on a chart read of the market: the symbol's price steps
+// and the reference prices of the chart series' last bar.
+struct OrderMarket {
+    // Broker kinds of the connection profile.
+    static constexpr int kForexBroker = 2;
+    static constexpr int kStockBroker = 3;
+
+    double chartStep = 0.0;  // pointer prices are rounded to it (a tenth of a pip on forex)
+    double pipStep = 0.0;    // one pip, for legs set a number of pips away
+    double lastBid = 0.0;
+    double lastAsk = 0.0;
+    double lastClose = 0.0;
+    plat::OleDate lastDate;
+    int broker = 0;
+    bool canModifyOrders = true;
+
+    // Forex and stock brokers turn a leg dragged through its reference into
+    // the other leg, and may not modify sent orders.
+    bool IsForexOrStockBroker() const { return (broker & 2) != 0; }
+    // The price on the chart's grid; unchanged without a step.
+    double Round(double price) const;
+    // The leg drags and brackets take the close for a missing quote.
+    double BidOrClose() const { return lastBid != 0.0 ? lastBid : lastClose; }
+    double AskOrClose() const { return lastAsk != 0.0 ? lastAsk : lastClose; }
+    // A limit (stop) leg pips away from price: below (above) it for side true.
+    double LimitAtPips(double price, int pips, bool side) const;
+    double StopAtPips(double price, int pips, bool side) const;
+
+    // The chart's symbol at the interface; the reference prices of a
+    // Heikin-Ashi series are its smoothed closes.
+    static OrderMarket Read(CChart& chart, TRAPI::TradingApi& api);
+};

@@ -1,0 +1,66 @@
+#include "chart/tests/ChartTestSupport.h"
+
+#include "chart/ChartIndicatorLookup.h"
+#include "foundation/Edition.h"
+#include "indicators/IndicatorFactory.h"
+#include "trading/ApplicationTradingApi.h"
+
+namespace chart_test {
+
+ChartBackEnd::ChartBackEnd(int connType) : FakeBackEnd(TRAPI::CreateConn(connType)) {}
+
+plat::OleDate TradingDay(int day) {
+    const plat::OleDate monday(2009, 1, 5);
+    return plat::OleDate(monday.Raw() + day / 5 * 7 + day % 5);
+}
+
+PriceRecord DailyBar(int day, double open, double high, double low, double close) {
+    PriceRecord bar;
+    bar.Reset();
+    bar.SetDate(TradingDay(day).Raw());
+    bar.SetField(PriceField::kTradeOpen, open).SetField(PriceField::kTradeHigh, high);
+    bar.SetField(PriceField::kTradeLow, low).SetField(PriceField::kTradeClose, close);
+    return bar;
+}
+
+ChartFixture::ChartFixture(int connType)
+    : m_api(std::make_shared<ChartBackEnd>(connType)),
+      m_previousApi(TRAPI::BindApplicationTradingApi(m_api)),
+      m_previousOwner(marketdata::BindSeriesOwner(m_api)),
+      m_previousFactory(indicators::BindIndicatorFactory()),
+      m_previousDocument(BindActiveChartDocument(&m_document)) {
+    SetEdition(foundation::kEditionFutures);
+    m_previousLookup = indicators::BindIndicatorChartLookup([this](std::uint32_t chartId, int minutes) {
+        if (!m_shown || static_cast<std::uint32_t>(m_shown->GetChartId()) != chartId) {
+            return indicators::IndicatorChart{};
+        }
+        return IndicatorChartOf(*m_shown, minutes);
+    });
+}
+
+ChartFixture::~ChartFixture() {
+    BindActiveChartDocument(m_previousDocument);
+    indicators::BindIndicatorChartLookup(std::move(m_previousLookup));
+    marketdata::SetIndicatorFactory(std::move(m_previousFactory));
+    marketdata::BindSeriesOwner(std::move(m_previousOwner));
+    TRAPI::BindApplicationTradingApi(m_previousApi);
+}
+
+std::shared_ptr<TRAPI::DrawnData> ChartFixture::Fill(CChart& chart, const std::vector<PriceRecord>& bars) {
+    std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
+    TRAPI::PriceSeries source;
+    for (const PriceRecord& bar : bars) {
+        source[bar.GetDate()] = bar;
+    }
+    const int minutes = chart.GetTimeFrameMinutes();
+    series->InsertBar(minutes, minutes, source, chart.GetSymbol(), plat::OleDate(2000, 1, 1));
+    return series;
+}
+
+std::unique_ptr<CChart> ChartFixture::MakeChart(const std::string& symbol, int mode) {
+    auto chart = std::make_unique<CChart>(symbol, true, mode);
+    m_shown = chart.get();
+    return chart;
+}
+
+}  // namespace chart_test
