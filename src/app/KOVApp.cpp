@@ -85,7 +85,7 @@ void RemoveCommand(QMenuBar& bar, int id) {
 
 }  // namespace
 
-KOVApp::KOVApp(CommandLine commandLine, plat::Dispatcher& gui)
+KOVApp::KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui)
     : m_commandLine(std::move(commandLine)),
       m_gui(gui),
       m_started(std::chrono::steady_clock::now()),
@@ -124,16 +124,16 @@ KOVApp::Started KOVApp::InitInstance() {
     // toolbars' docking lies there in every edition.
     m_profile = GetSettingsFilePath();
     m_registry = std::make_unique<plat::Registry>();
-    RegisterAppResources();
+    app::RegisterAppResources();
     try {
-        InstallDesktopFiles(plat::GetSpecialFolder(plat::SpecialFolder::AppData),
+        app::InstallDesktopFiles(plat::GetSpecialFolder(plat::SpecialFolder::AppData),
                             QCoreApplication::applicationFilePath().toStdString());
     } catch (const std::exception& error) {
         DebugTrace("The desktop entry was not installed: %s\n", error.what());
     }
     kAutoSizeStatic.Write(false);
     if (m_commandLine.registerServer) {
-        WriteBrokerProxyDefaults(*m_registry, foundation::IsUserAdmin());
+        app::WriteBrokerProxyDefaults(*m_registry, foundation::IsUserAdmin());
         return {false, 0};
     }
     if (!AskLicence() || !ChooseEditionAndLogIn()) {
@@ -172,7 +172,7 @@ bool KOVApp::ChooseEditionAndLogIn() {
         edition = foundation::kEditionForex;
     } else if (file == "KOV_STK.exe") {
         edition = foundation::kEditionStocks;
-    } else if (m_commandLine.shellCommand == ShellCommand::FileOpen) {
+    } else if (m_commandLine.shellCommand == app::ShellCommand::FileOpen) {
         plat::Services::GetPrompter().MessageBox(
             "NOTICE: Please open your file from within Kovalis after you have successfully logged in.",
             "Cannot open file", MB_OK | MB_ICONWARNING);
@@ -211,7 +211,7 @@ bool KOVApp::ChooseEditionAndLogIn() {
     if (named) {
         // The edition's name is never opened as a workspace.
         m_commandLine.fileArgument.clear();
-        m_commandLine.shellCommand = ShellCommand::FileNew;
+        m_commandLine.shellCommand = app::ShellCommand::FileNew;
     }
     return true;
 }
@@ -225,7 +225,7 @@ void KOVApp::BindLoginServices() {
         return held ? held->GetSettingsPrefix() : std::string();
     });
     indicators::BindIndicatorFactory();
-    m_seasonalHistory = std::make_shared<DailyHistorySource>(m_api, [this](std::uint32_t chartId) {
+    m_seasonalHistory = std::make_shared<app::DailyHistorySource>(m_api, [this](std::uint32_t chartId) {
         const std::shared_ptr<CChart> chart = m_document ? m_document->GetChart(static_cast<int>(chartId)) : nullptr;
         return chart ? chart->GetSymbol() : std::string();
     });
@@ -314,7 +314,7 @@ bool KOVApp::OnFileOpen(const std::filesystem::path& path) {
 }
 
 void KOVApp::OpenStartingWorkspace() {
-    if (m_commandLine.shellCommand == ShellCommand::FileDde && !m_commandLine.fileArgument.empty()) {
+    if (m_commandLine.shellCommand == app::ShellCommand::FileDde && !m_commandLine.fileArgument.empty()) {
         m_document->OnOpenDocument(m_commandLine.fileArgument);
     }
     if (m_commandLine.chartSymbol) {

@@ -38,7 +38,7 @@ public:
         int exitCode = 0;
     };
 
-    KOVApp(CommandLine commandLine, plat::Dispatcher& gui);
+    KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui);
     // The shut-down: unbinds what the login bound, releases the document,
     // the window and the trading interface.
     ~KOVApp();
@@ -53,7 +53,7 @@ public:
 
     bool IsOpenGLView() const { return m_commandLine.openGlView; }
     bool IsApiUpdateRequested() const { return m_commandLine.apiUpdateRequested; }
-    const CommandLine& GetCommandLine() const { return m_commandLine; }
+    const app::CommandLine& GetCommandLine() const { return m_commandLine; }
     const std::shared_ptr<TRAPI::TradingApi>& GetTradingApi() const { return m_api; }
     KOVDoc* GetDocument() const { return m_document.get(); }
     MainFrame* GetMainFrame() const { return m_frame.get(); }
@@ -77,7 +77,7 @@ private:
     void TrimMenu();
     void OpenStartingWorkspace();
 
-    CommandLine m_commandLine;
+    app::CommandLine m_commandLine;
     plat::Dispatcher& m_gui;
     const std::chrono::steady_clock::time_point m_started;
     std::filesystem::path m_profile;  // the futures settings file, in every edition
