@@ -25,9 +25,3 @@ private:
     std::shared_ptr<TRAPI::OrderCharts> m_previousOrderCharts;
     indicators::IndicatorChartLookup m_previousLookup;
 };
-
-// The indicators' view of one chart of the document: the chart's series of
-// those minutes, its price row and mode, and its symbol's price step, market,
-// day change and data set. No series when the document has no such chart or
-// there is no trading interface.
-indicators::IndicatorChart FindDocumentIndicatorChart(const KOVDoc& document, int chartId, int minutes);

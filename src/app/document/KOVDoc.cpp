@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/document/WorkspaceChartDocument.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
 #include "foundation/Setting.h"
@@ -35,11 +36,12 @@ KOVDoc::KOVDoc() : m_showExpirationLines(kShowExpirationDates.Read()) {
     if (const auto api = TRAPI::ApplicationTradingApi()) {
         m_playDate = api->GetServerTime();
     }
-    BindActiveChartDocument(this);
+    m_chartSide = std::make_unique<WorkspaceChartDocument>(*this);
+    BindActiveChartDocument(m_chartSide.get());
 }
 
 KOVDoc::~KOVDoc() {
-    if (ActiveChartDocument() == this) {
+    if (ActiveChartDocument() == m_chartSide.get()) {
         BindActiveChartDocument(nullptr);
     }
 }
@@ -131,7 +133,7 @@ void KOVDoc::RefreshChartViews(int id) {
         }
     }
     std::erase_if(ids, [this](int chartId) { return IsChartRedrawSuspended(chartId); });
-    for (ChartViewSink* view : GetChartViews()) {
+    for (ChartViewPort* view : GetChartViews()) {
         for (const int chartId : ids) {
             view->RenderChart(chartId);
         }
@@ -148,8 +150,8 @@ void KOVDoc::SetRedrawFlag(const CChart* chart, bool flag) {
     }
 }
 
-std::vector<ChartViewSink*> KOVDoc::GetChartViews() {
-    std::vector<ChartViewSink*> views;
+std::vector<ChartViewPort*> KOVDoc::GetChartViews() const {
+    std::vector<ChartViewPort*> views;
     for (DocumentView* view : m_views) {
         if (auto* chartView = dynamic_cast<ChartViewPort*>(view)) {
             views.push_back(chartView);

@@ -14,7 +14,6 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/DocumentHints.h"
 #include "app/document/DocumentView.h"
-#include "chart/ChartDocument.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
@@ -46,7 +45,9 @@ class TradingApi;
 // Threads: the GUI thread only. The document lock (recursive) guards the
 // chart map against clearing, entering and erasing; readers on the GUI thread
 // do not take it, other threads (the order logic's chart questions) do.
-class KOVDoc : public ChartDocument {
+class WorkspaceChartDocument;
+
+class KOVDoc {
 public:
     // Tool commands.
     static constexpr int kToolPointer = 32833;
@@ -91,7 +92,7 @@ public:
 
     // Binds itself as the charts' active document until it is destroyed.
     KOVDoc();
-    ~KOVDoc() override;
+    ~KOVDoc();
     KOVDoc(const KOVDoc&) = delete;
     KOVDoc& operator=(const KOVDoc&) = delete;
 
@@ -99,7 +100,7 @@ public:
     void AddView(DocumentView* view);
     void RemoveView(DocumentView* view);
     // Tells every view, in registration order.
-    void UpdateAllViews(int hint, const int* value) override;
+    void UpdateAllViews(int hint, const int* value);
     void UpdateAllViews(int hint) { UpdateAllViews(hint, nullptr); }
     void UpdateAllViews(int hint, int value) { UpdateAllViews(hint, &value); }
 
@@ -187,6 +188,8 @@ public:
     int GetActiveChartId() const { return m_activeChartId; }
     int GetPlayCommand() const { return m_playCommand; }
     int GetPlayDirection() const { return m_playDirection; }
+    // The play date as stored, whatever the play command.
+    const plat::OleDate& GetStoredPlayDate() const { return m_playDate; }
 
     // --- Mouse and tools.
     // Non-zero when the calling view must repaint itself whole.
@@ -227,14 +230,12 @@ public:
     bool IsRedrawSuspended() const { return m_redrawSuspended; }
     bool IsChartRedrawSuspended(int id) const { return m_chartsNotDrawn.contains(id); }
 
-    // --- What the charts ask of the document that shows them.
-    std::vector<ChartViewSink*> GetChartViews() override;
-    int GetCurrentChartId() const override { return m_singleChartId; }
-    int GetMaximizedChartId() const override { return m_singleChartId; }
-    void SetMaximizedChartId(int chartId) override { m_singleChartId = chartId; }
-    void SetActiveChart(int chartId) override { SetActiveChart(chartId, false); }
-    bool IsAutofollowPlay() const override { return m_playCommand == kPlayAutofollow; }
-    void ApplyPlayDateAgain() override { SetPlayDate(m_playDate); }
+    void SetRedrawSuspended(bool suspended) { m_redrawSuspended = suspended; }
+    // The chart views among the views.
+    std::vector<ChartViewPort*> GetChartViews() const;
+    // -1: the grid; else the chart that fills the window alone.
+    void SetSingleChartId(int id) { m_singleChartId = id; }
+    void SetHighlightedBar(int index) { m_highlightedBar = index; }
 
     // The lock of the chart map, for callers off the GUI thread.
     std::recursive_mutex& GetLock() const { return m_lock; }
@@ -250,11 +251,11 @@ public:
     // handlers: quantity (never below 1), the two price offsets, the two
     // switches and the order kind (0, 4 or 5).
     int m_TradeQuantity = 1;
-    int m_quickLimitOffset = 10;
-    int m_quickStopOffset = 10;
-    bool m_quickBuy = true;
-    bool m_quickOrderOption = false;
-    int m_quickOrderKind = 0;
+    int m_ocoLimitOffset = 10;
+    int m_ocoStopOffset = 10;
+    bool m_ocoMarketBuy = true;
+    bool m_orderOption = false;
+    int m_ocoEntryType = 0;
 
 private:
     enum class SymbolAnswer { Usable, Unsupported, OverLimit };
@@ -317,4 +318,6 @@ private:
     bool m_showHowTo = true;
     int m_highlightedBar = -1;
     int m_highlightedIndicator = -1;
+    // The document as the charts see it, bound while the document lives.
+    std::unique_ptr<WorkspaceChartDocument> m_chartSide;
 };

@@ -241,11 +241,9 @@ void KOVDoc::SetActiveChart(int id, bool quiet) {
         }
     } else {
         std::vector<std::pair<ChartViewPort*, POINT>> positions;
-        for (DocumentView* view : m_views) {
-            if (auto* chartView = dynamic_cast<ChartViewPort*>(view)) {
-                positions.emplace_back(chartView, chartView->GetLastMousePosition());
-                chartView->SetLastMousePosition(POINT{-1, -1});
-            }
+        for (ChartViewPort* chartView : GetChartViews()) {
+            positions.emplace_back(chartView, chartView->GetLastMousePosition());
+            chartView->SetLastMousePosition(POINT{-1, -1});
         }
         RefreshChartViews(previous);
         for (const auto& [chartView, position] : positions) {

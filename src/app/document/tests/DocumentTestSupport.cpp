@@ -41,8 +41,9 @@ void DocumentBackEnd::SubscribeQuotes(const std::string& /*symbol*/) {}
 
 int DocumentBackEnd::CheckSymbol(const std::string& symbol) {
     FakeBackEnd::CheckSymbol(symbol);
-    return std::find(unsupported.begin(), unsupported.end(), symbol) != unsupported.end() ? 0
-                                                                                           : GetAnswers().checkSymbol;
+    return std::find(unsupported.begin(), unsupported.end(), symbol) != unsupported.end()
+               ? 0
+               : GetAnswers().checkSymbol;
 }
 
 std::optional<plat::OleDate> RecordingFrame::PickPlayDate(const plat::OleDate& preset) {

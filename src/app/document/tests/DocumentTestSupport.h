@@ -81,7 +81,9 @@ public:
 // A chart view that records hints and renders.
 class RecordingView : public ChartViewPort {
 public:
-    void OnUpdate(int hint, const int* value) override { hints.emplace_back(hint, value ? *value : kNoValue); }
+    void OnUpdate(int hint, const int* value) override {
+        hints.emplace_back(hint, value ? *value : kNoValue);
+    }
     void RenderChart(int chartId) override;
     POINT GetLastMousePosition() const override { return mouse; }
     void SetLastMousePosition(POINT position) override { mouse = position; }

@@ -210,10 +210,11 @@ TEST_F(WorkspaceFileTest, UnavailableChartsAreReportedAndSkipped) {
     ASSERT_TRUE(m_document->OnOpenDocument(path));
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
     EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "Incomplete file load");
-    EXPECT_EQ(m_services.Prompter().Prompts()[0].text,
-              "1 of the 2 charts contained in the file reference symbols which are\nunavailable.\nsymbols: GBPUSD"
-              "\n\nIf you save the file, the unloaded charts will be lost. Please check\nthat you have all the "
-              "symbols this book requires selected in the\nSymbol Chooser, and try loading the book again.");
+    EXPECT_EQ(
+        m_services.Prompter().Prompts()[0].text,
+        "1 of the 2 charts contained in the file reference symbols which are\nunavailable.\nsymbols: GBPUSD"
+        "\n\nIf you save the file, the unloaded charts will be lost. Please check\nthat you have all the "
+        "symbols this book requires selected in the\nSymbol Chooser, and try loading the book again.");
     ASSERT_EQ(m_document->GetChartCount(), 1u);
     EXPECT_EQ(m_document->GetChartsNotLoaded(), 1);
     EXPECT_EQ(m_document->GetCharts()[0]->GetSymbol(), "EURUSD");
@@ -259,7 +260,8 @@ TEST_F(WorkspaceFileTest, FailedSaveInAFolderThatCannotBeWrittenKeepsTheOldFile)
     std::filesystem::create_directory(folder);
     const std::filesystem::path path = folder / "book.kovlv";
     plat::WriteFileAtomically(path, "the old book");
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     Open("EURUSD");
     m_services.Prompter().Answer(IDOK);
     EXPECT_FALSE(m_document->OnSaveDocument(path));
