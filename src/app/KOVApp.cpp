@@ -89,7 +89,7 @@ KOVApp::KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui)
     : m_commandLine(std::move(commandLine)),
       m_gui(gui),
       m_started(std::chrono::steady_clock::now()),
-      m_sounds(std::make_unique<foundation::SoundEvents>()) {
+      m_sounds(std::make_unique<SoundEvents>()) {
     gApplication = this;
 }
 
@@ -133,7 +133,7 @@ KOVApp::Started KOVApp::InitInstance() {
     }
     kAutoSizeStatic.Write(false);
     if (m_commandLine.registerServer) {
-        app::WriteBrokerProxyDefaults(*m_registry, foundation::IsUserAdmin());
+        app::WriteBrokerProxyDefaults(*m_registry, IsUserAdmin());
         return {false, 0};
     }
     if (!AskLicence() || !ChooseEditionAndLogIn()) {

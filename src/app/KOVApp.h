@@ -15,9 +15,7 @@ class DocumentChartBindings;
 namespace TRAPI {
 class TradingApi;
 }
-namespace foundation {
 class SoundEvents;
-}
 namespace indicators {
 class SeasonalHistory;
 }
@@ -57,7 +55,7 @@ public:
     const std::shared_ptr<TRAPI::TradingApi>& GetTradingApi() const { return m_api; }
     KOVDoc* GetDocument() const { return m_document.get(); }
     MainFrame* GetMainFrame() const { return m_frame.get(); }
-    foundation::SoundEvents& Sounds() const { return *m_sounds; }
+    SoundEvents& Sounds() const { return *m_sounds; }
 
     // New and Open of a workspace, after the questions on the local orders;
     // false when the user kept the workspace.
@@ -82,7 +80,7 @@ private:
     const std::chrono::steady_clock::time_point m_started;
     std::filesystem::path m_profile;  // the futures settings file, in every edition
     std::unique_ptr<plat::Registry> m_registry;
-    std::unique_ptr<foundation::SoundEvents> m_sounds;
+    std::unique_ptr<SoundEvents> m_sounds;
     std::shared_ptr<TRAPI::TradingApi> m_api;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_chartBindings;
