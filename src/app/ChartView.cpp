@@ -79,7 +79,8 @@ void ChartView::paintEvent(QPaintEvent* /*event*/) {
                    .arg(QString::fromStdString(chart->GetSymbol()), ModeText(*chart))
                    .arg(closes.size());
     if (!closes.empty()) {
-        m_header += QStringLiteral("   Close %1").arg(closes.back(), 0, 'f', std::max(0, chart->GetPriceDecimals()));
+        m_header +=
+            QStringLiteral("   Close %1").arg(closes.back(), 0, 'f', std::max(0, chart->GetPriceDecimals()));
     }
     QFont font = painter.font();
     font.setPointSize(11);
@@ -94,7 +95,8 @@ void ChartView::paintEvent(QPaintEvent* /*event*/) {
     const double span = std::max(*high - *low, 1e-9);
     QPainterPath line;
     for (std::size_t i = 0; i < closes.size(); ++i) {
-        const double x = plot.left() + plot.width() * static_cast<double>(i) / static_cast<double>(closes.size() - 1);
+        const double x =
+            plot.left() + plot.width() * static_cast<double>(i) / static_cast<double>(closes.size() - 1);
         const double y = plot.bottom() - plot.height() * (closes[i] - *low) / span;
         if (i == 0) {
             line.moveTo(x, y);

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -127,7 +127,7 @@ KOVApp::Started KOVApp::InitInstance() {
     app::RegisterAppResources();
     try {
         app::InstallDesktopFiles(plat::GetSpecialFolder(plat::SpecialFolder::AppData),
-                            QCoreApplication::applicationFilePath().toStdString());
+                                 QCoreApplication::applicationFilePath().toStdString());
     } catch (const std::exception& error) {
         DebugTrace("The desktop entry was not installed: %s\n", error.what());
     }
@@ -226,7 +226,8 @@ void KOVApp::BindLoginServices() {
     });
     indicators::BindIndicatorFactory();
     m_seasonalHistory = std::make_shared<app::DailyHistorySource>(m_api, [this](std::uint32_t chartId) {
-        const std::shared_ptr<CChart> chart = m_document ? m_document->GetChart(static_cast<int>(chartId)) : nullptr;
+        const std::shared_ptr<CChart> chart =
+            m_document ? m_document->GetChart(static_cast<int>(chartId)) : nullptr;
         return chart ? chart->GetSymbol() : std::string();
     });
     indicators::BindSeasonalHistory(m_seasonalHistory);
@@ -271,7 +272,8 @@ bool KOVApp::CheckLocalOrders() {
             broker.pop_back();
         }
         const int answer = prompter.MessageBox(
-            "There are locally held orders. These orders will\nbe deleted when closing charts.\n\nWould you like "
+            "There are locally held orders. These orders will\nbe deleted when closing charts.\n\nWould you "
+            "like "
             "to send them to " +
                 broker + " as entry orders?\n\nYes - Send local orders to " + broker +
                 " and delete charts.\nNo - Delete local orders and delete charts.\nCancel - Don't make any "
@@ -288,7 +290,8 @@ bool KOVApp::CheckLocalOrders() {
     }
     if (trailing > 0) {
         const int answer = prompter.MessageBox(
-            "There are trailing stop orders on these charts. These orders\nwill no longer continue to trail once "
+            "There are trailing stop orders on these charts. These orders\nwill no longer continue to trail "
+            "once "
             "the charts are closed.\n\nWould you like to continue and stop trailing now?",
             "Trailing Stop Orders?", MB_YESNO | MB_ICONERROR);
         if (answer != IDYES) {
@@ -333,8 +336,8 @@ void KOVApp::OnFirstChartDrawn() {
         std::fflush(stdout);
     }
     if (m_commandLine.exitAfterFirstChart) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                   m_started);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - m_started);
         std::printf("first chart drawn after %lld ms\n", static_cast<long long>(elapsed.count()));
         std::fflush(stdout);
         // Nothing the user made needs saving: the run ends as it was asked to.

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -86,8 +87,8 @@ std::optional<plat::OleDate> AskDateTime(QWidget* owner, const plat::OleDate& pr
         return std::nullopt;
     }
     const QDateTime chosen = edit->dateTime();
-    return plat::OleDate(chosen.date().year(), chosen.date().month(), chosen.date().day(), chosen.time().hour(),
-                         chosen.time().minute(), chosen.time().second());
+    return plat::OleDate(chosen.date().year(), chosen.date().month(), chosen.date().day(),
+                         chosen.time().hour(), chosen.time().minute(), chosen.time().second());
 }
 
 }  // namespace
@@ -107,8 +108,8 @@ MainFrame::MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& r
         const QRect area = screen->geometry();
         const int width = static_cast<int>(0.9 * area.width());
         const int height = static_cast<int>(0.7 * area.height());
-        setGeometry(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width,
-                    height);
+        setGeometry(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2,
+                    width, height);
     }
     BindDocumentFrame(this);
 }
@@ -133,7 +134,8 @@ bool MainFrame::Create() {
     if (const auto& api = m_app.GetTradingApi()) {
         api->SetMainWindow(m_handle);
     } else {
-        plat::Services::GetPrompter().MessageBox("Unable to start response worker thread.", "Thread Fails", MB_OK);
+        plat::Services::GetPrompter().MessageBox("Unable to start response worker thread.", "Thread Fails",
+                                                 MB_OK);
     }
     m_idleTimer = new QTimer(this);
     connect(m_idleTimer, &QTimer::timeout, this, [this] {
@@ -189,6 +191,17 @@ bool MainFrame::BuildToolbars() {
         toolbar->SetupButtons();
         m_toolbars[i] = toolbar;
     }
+    // The symbol box: type a symbol and press Enter or Open for a chart of it.
+    auto* symbolBox = new QLineEdit(m_toolbars[2]);
+    symbolBox->setObjectName(QString::number(IDC_SYMBOL_EDIT));
+    symbolBox->setPlaceholderText(QStringLiteral("Symbol"));
+    symbolBox->setFixedWidth(90);
+    connect(symbolBox, &QLineEdit::returnPressed, this, [this] { OnCommand(ID_ENTER); });
+    QAction* first = m_toolbars[2]->actions().isEmpty() ? nullptr : m_toolbars[2]->actions().front();
+    m_toolbars[2]->insertWidget(first, symbolBox);
+    QAction* open = new QAction(QStringLiteral("Open"), m_toolbars[2]);
+    connect(open, &QAction::triggered, this, [this] { OnCommand(ID_OPEN_SYMBOL); });
+    m_toolbars[2]->insertAction(first, open);
     addToolBar(Qt::TopToolBarArea, m_toolbars[0]);
     addToolBar(Qt::TopToolBarArea, m_toolbars[2]);
     addToolBar(Qt::RightToolBarArea, m_toolbars[1]);
@@ -312,7 +325,8 @@ void MainFrame::ApplyStoredPlacement() {
         GetInt(bytes, 0) != kPlacementBytes) {
         return;
     }
-    const QRect normal(QPoint(GetInt(bytes, 7), GetInt(bytes, 8)), QPoint(GetInt(bytes, 9) - 1, GetInt(bytes, 10) - 1));
+    const QRect normal(QPoint(GetInt(bytes, 7), GetInt(bytes, 8)),
+                       QPoint(GetInt(bytes, 9) - 1, GetInt(bytes, 10) - 1));
     if (normal.width() > 0 && normal.height() > 0) {
         setGeometry(normal);
     }
@@ -367,11 +381,12 @@ bool MainFrame::CloseFrame() {
         if (!broker.empty()) {
             broker.pop_back();
         }
-        const std::string text = "There are locally held orders. These orders will\nbe deleted when closing "
-                                 "charts.\n\nWould you like to send them to " +
-                                 broker + " as entry orders?\n\nYes - Send local orders to " + broker +
-                                 " and delete charts.\nNo - Delete local orders and delete charts.\nCancel - "
-                                 "Don't make any changes.\n";
+        const std::string text =
+            "There are locally held orders. These orders will\nbe deleted when closing "
+            "charts.\n\nWould you like to send them to " +
+            broker + " as entry orders?\n\nYes - Send local orders to " + broker +
+            " and delete charts.\nNo - Delete local orders and delete charts.\nCancel - "
+            "Don't make any changes.\n";
         const int answer = prompter.MessageBox(text, "Send Local Orders?", MB_YESNOCANCEL | MB_ICONERROR);
         if (answer == IDCANCEL) {
             return false;
@@ -384,7 +399,8 @@ bool MainFrame::CloseFrame() {
     }
     if (trailing > 0) {
         const int answer = prompter.MessageBox(
-            "There are trailing stop orders on these charts. These orders\nwill no longer continue to trail once "
+            "There are trailing stop orders on these charts. These orders\nwill no longer continue to trail "
+            "once "
             "the charts are closed.\n\nWould you like to continue and stop trailing now?",
             "Trailing Stop Orders?", MB_YESNO | MB_ICONERROR);
         if (answer != IDYES) {
@@ -426,7 +442,8 @@ KOVDoc* MainFrame::GetActiveDocument() {
 }
 
 void MainFrame::PostCommand(int command) {
-    QMetaObject::invokeMethod(this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
 }
 
 void MainFrame::PostRefreshAutoPilot(int wParam) {

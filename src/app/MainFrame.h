@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "app/login/BrokerLogonRetry.h"
 #include "app/CStatusBarACT.h"
 #include "app/MainMenuButtons.h"
 #include "app/document/DocumentFrame.h"
+#include "app/login/BrokerLogonRetry.h"
 #include "platform/Message.h"
 
 class QSplitter;
@@ -43,7 +43,8 @@ public:
     static constexpr int kReplayTimer = 2300;
 
     // profile: the application profile, where the toolbars' docking lies.
-    MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& registry, std::filesystem::path profile);
+    MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& registry,
+              std::filesystem::path profile);
     ~MainFrame() override;
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
@@ -172,8 +173,8 @@ private:
 
     QSplitter* m_rowSplitter = nullptr;
     QSplitter* m_columnSplitter = nullptr;
-    QStackedWidget* m_mainPane = nullptr;     // the chart view or the web view
-    QStackedWidget* m_bottomPane = nullptr;   // the account or the Auto Pilot window
+    QStackedWidget* m_mainPane = nullptr;    // the chart view or the web view
+    QStackedWidget* m_bottomPane = nullptr;  // the account or the Auto Pilot window
     QWidget* m_controlPanel = nullptr;
     ChartView* m_chartView = nullptr;
     BrowserView* m_webView = nullptr;

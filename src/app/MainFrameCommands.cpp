@@ -42,10 +42,10 @@ constexpr int kFuturesBroker = 4;
 const foundation::Setting<std::int32_t> kDynamicIndicatorUpdates{"VAL_DYNAMIC_INDICATOR_UPDATES", 0};
 const foundation::Setting<std::int32_t> kDrawClosedOrders{"DRAW_CLOSED_ORDERS", 0};
 
-constexpr const char* kQuestionKeys[] = {"DELETE_TOOL",     "DELETE_CHART",        "CLOSE_AUTOSAVE",
-                                         "WORK_OFFLINE",    "CACHE_DELETE_OK",     "REMEMBER_PASS",
-                                         "ASK_CHANGE_FEES", "ASK_CHANGE_FILLED_PRICE", "ASK_CHANGE_FILLED_QTY",
-                                         "MOVE_TRAIL_STOP", "Q_CALC_BUTTONS"};
+constexpr const char* kQuestionKeys[] = {
+    "DELETE_TOOL",           "DELETE_CHART",    "CLOSE_AUTOSAVE",  "WORK_OFFLINE",
+    "CACHE_DELETE_OK",       "REMEMBER_PASS",   "ASK_CHANGE_FEES", "ASK_CHANGE_FILLED_PRICE",
+    "ASK_CHANGE_FILLED_QTY", "MOVE_TRAIL_STOP", "Q_CALC_BUTTONS"};
 
 // Percent-encodes everything but the unreserved characters, for a query value.
 std::string EncodeQueryValue(const std::string& text) {
@@ -396,11 +396,16 @@ void MainFrame::OnDynamicIndicatorUpdates() {
         api->SetDynamicIndicatorUpdates(false);
     } else {
         const int answer = plat::Services::GetPrompter().MessageBox(
-            "Dynamic Indicator Updates allows all visible indicators to be recalculated and redrawn with each "
-            "market price change instead of once per chart interval  (e.g. pricebar).\n\nEnabling this option "
-            "may cause less than optimal performance with too many visible indicators and charts. You can reduce "
-            "its impact by:\n\n* Using the fastest processor and video card available.\n* Switching to single "
-            "chart mode from multi-chart mode.\n* Reducing the number of indicators active\n* Deleting charts you "
+            "Dynamic Indicator Updates allows all visible indicators to be recalculated and redrawn with "
+            "each "
+            "market price change instead of once per chart interval  (e.g. pricebar).\n\nEnabling this "
+            "option "
+            "may cause less than optimal performance with too many visible indicators and charts. You can "
+            "reduce "
+            "its impact by:\n\n* Using the fastest processor and video card available.\n* Switching to "
+            "single "
+            "chart mode from multi-chart mode.\n* Reducing the number of indicators active\n* Deleting "
+            "charts you "
             "are not trading on.\n\nDo you wish to enable Dynamic Indicator Updates?",
             "Performance Warning", MB_YESNO | MB_ICONWARNING);
         if (answer == IDYES) {
@@ -424,8 +429,8 @@ void MainFrame::OnResetQuestions() {
 
 void MainFrame::ResetUserPreferences() {
     const int answer = plat::Services::GetPrompter().MessageBox(
-        "This will reset all of your user preferences.\nAre you sure you want to do this?", "Reset user preferences",
-        MB_YESNO | MB_ICONWARNING);
+        "This will reset all of your user preferences.\nAre you sure you want to do this?",
+        "Reset user preferences", MB_YESNO | MB_ICONWARNING);
     if (answer != IDYES) {
         return;
     }

@@ -213,8 +213,8 @@ LRESULT MainFrame::OnSymbolError(WPARAM wParam, const std::string& symbolOfSymbo
         }
     } else if (const std::shared_ptr<CChart> chart = document ? document->GetChart(selector) : nullptr) {
         symbol = chart->GetSymbol();
-        plat::MessageBus::Instance().Post(m_handle,
-                                          plat::Message{RWM_DELETE_CHART, static_cast<WPARAM>(selector), 1, {}});
+        plat::MessageBus::Instance().Post(
+            m_handle, plat::Message{RWM_DELETE_CHART, static_cast<WPARAM>(selector), 1, {}});
     }
     plat::Prompter& prompter = plat::Services::GetPrompter();
     if (code == kSymbolNotFound) {
@@ -224,20 +224,22 @@ LRESULT MainFrame::OnSymbolError(WPARAM wParam, const std::string& symbolOfSymbo
         return 0;
     }
     if (code == kSymbolNotAuthorized) {
-        prompter.MessageBox("Your account is not authorized to make the specified request.\n\nPossible "
-                            "reasons:\n- You are not logged in to the proper data service for the symbol.\n- "
-                            "Your subscription does not include the symbol's exchange.\n\nSymbol: " +
-                                symbol,
-                            "Request Not Authorized", MB_OK | MB_ICONINFORMATION);
+        prompter.MessageBox(
+            "Your account is not authorized to make the specified request.\n\nPossible "
+            "reasons:\n- You are not logged in to the proper data service for the symbol.\n- "
+            "Your subscription does not include the symbol's exchange.\n\nSymbol: " +
+                symbol,
+            "Request Not Authorized", MB_OK | MB_ICONINFORMATION);
         return 0;
     }
-    prompter.MessageBox("An unknown error has occurred and your request cannot be\ncompleted at this time. Please "
-                        "report SymbolSpec Errorcode\n" +
-                            std::to_string(code) +
-                            " to Talvo Software, Inc. by selecting Report a Problem\nfrom the help menu. Please tell "
-                            "us what symbol you were\ntrying to open when you got this error [ " +
-                            symbol + " ].",
-                        "Request Failed", MB_OK | MB_ICONINFORMATION);
+    prompter.MessageBox(
+        "An unknown error has occurred and your request cannot be\ncompleted at this time. Please "
+        "report SymbolSpec Errorcode\n" +
+            std::to_string(code) +
+            " to Talvo Software, Inc. by selecting Report a Problem\nfrom the help menu. Please tell "
+            "us what symbol you were\ntrying to open when you got this error [ " +
+            symbol + " ].",
+        "Request Failed", MB_OK | MB_ICONINFORMATION);
     return 0;
 }
 
@@ -257,8 +259,10 @@ LRESULT MainFrame::OnQMDLogonStatus(WPARAM wParam) {
             if (m_duplicateLoginNotices++ == 0) {
                 prompter.MessageBox(
                     "You have been logged off because you logged into the\nservice from another location. "
-                    "Duplicate login is not allowed.\nIf you feel you should not have received this message,\nyou "
-                    "may need to change your password\n(from the help menu, choose Account Manager).\n\nYou will "
+                    "Duplicate login is not allowed.\nIf you feel you should not have received this "
+                    "message,\nyou "
+                    "may need to change your password\n(from the help menu, choose Account Manager).\n\nYou "
+                    "will "
                     "need to close the software and reconnect.",
                     "Duplicate Login Prohibited", MB_OK | MB_ICONINFORMATION);
             }
@@ -273,16 +277,18 @@ LRESULT MainFrame::OnQMDLogonStatus(WPARAM wParam) {
             }
             break;
         case TRAPI::kOnlineBadLogin:
-            prompter.MessageBox("You have been logged off the Talvo Server.\n\nYour username or password seems to "
-                                "be invalid.",
-                                "Bad Credentials", MB_OK | MB_ICONINFORMATION);
+            prompter.MessageBox(
+                "You have been logged off the Talvo Server.\n\nYour username or password seems to "
+                "be invalid.",
+                "Bad Credentials", MB_OK | MB_ICONINFORMATION);
             break;
         case TRAPI::kOnlineLater:
         case TRAPI::kOnlineNotConnected:
-            prompter.MessageBox("You are not logged in to the Talvo Server.\n\nThis could mean the server has reset "
-                                "the connection.\nTry re-connecting to the server to correct this problem.\n\nYou "
-                                "will need to close the software and reconnect.",
-                                "Connection Reset By Server", MB_OK | MB_ICONINFORMATION);
+            prompter.MessageBox(
+                "You are not logged in to the Talvo Server.\n\nThis could mean the server has reset "
+                "the connection.\nTry re-connecting to the server to correct this problem.\n\nYou "
+                "will need to close the software and reconnect.",
+                "Connection Reset By Server", MB_OK | MB_ICONINFORMATION);
             break;
         default:
             break;
@@ -323,11 +329,10 @@ LRESULT MainFrame::OnApiReRequest() {
     if (!api || !document) {
         return 0;
     }
-    static constexpr int kIntervals[] = {TRAPI::BaseData::MINUTE_1, TRAPI::BaseData::MINUTE_5,
-                                         TRAPI::BaseData::MINUTE_10, TRAPI::BaseData::MINUTE_15,
-                                         TRAPI::BaseData::MINUTE_30, TRAPI::BaseData::MINUTE_60,
-                                         TRAPI::BaseData::DAILY,     TRAPI::BaseData::WEEKLY,
-                                         TRAPI::BaseData::MONTHLY};
+    static constexpr int kIntervals[] = {
+        TRAPI::BaseData::MINUTE_1,  TRAPI::BaseData::MINUTE_5,  TRAPI::BaseData::MINUTE_10,
+        TRAPI::BaseData::MINUTE_15, TRAPI::BaseData::MINUTE_30, TRAPI::BaseData::MINUTE_60,
+        TRAPI::BaseData::DAILY,     TRAPI::BaseData::WEEKLY,    TRAPI::BaseData::MONTHLY};
     for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
         const std::shared_ptr<TRAPI::BaseData> set = api->FindSymbolData(chart->GetSymbol(), true);
         if (!set) {
@@ -341,7 +346,8 @@ LRESULT MainFrame::OnApiReRequest() {
                 }
             }
             PriceRecord last;
-            const plat::OleDate start = set->GetLastBar(interval, last) ? plat::OleDate(last.GetDate()) : HistoryStart(*set);
+            const plat::OleDate start =
+                set->GetLastBar(interval, last) ? plat::OleDate(last.GetDate()) : HistoryStart(*set);
             api->RequestHistory(set, interval, start);
         }
     }

@@ -8,12 +8,12 @@
 
 #include "app/ChartView.h"
 #include "app/CommandIds.h"
+#include "app/FrameSettings.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
 #include "foundation/DebugTrace.h"
-#include "app/FrameSettings.h"
 #include "trading/OnlineStatus.h"
 #include "trading/TradingApi.h"
 
@@ -23,8 +23,10 @@ bool MainFrame::MainViewIsChartView() const {
 
 void MainFrame::PlaceColumns() {
     // The splitter's column 0 holds the control panel when it is on the left.
-    m_columnSplitter->insertWidget(0, m_controlPanelLeft ? static_cast<QWidget*>(m_controlPanel) : m_mainPane);
-    m_columnSplitter->insertWidget(1, m_controlPanelLeft ? static_cast<QWidget*>(m_mainPane) : m_controlPanel);
+    m_columnSplitter->insertWidget(0,
+                                   m_controlPanelLeft ? static_cast<QWidget*>(m_controlPanel) : m_mainPane);
+    m_columnSplitter->insertWidget(1,
+                                   m_controlPanelLeft ? static_cast<QWidget*>(m_mainPane) : m_controlPanel);
 }
 
 void MainFrame::OnViewChartswindow() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/AppResources.h"
 #include "app/ChartView.h"
 #include "app/CommandIds.h"
 #include "app/KOVApp.h"
@@ -18,7 +19,6 @@
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/gui/Resources.h"
-#include "app/AppResources.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -48,7 +48,8 @@ constexpr PriceTip kPriceTips[] = {
     {ID_PANE_HIGH, "High - Displays the highest price of the quoted price bar.\n"},
     {ID_PANE_LOW, "Low - Displays the lowest price of the quoted price bar.\n"},
     {ID_PANE_CLOSE, "Close - Displays the closing price of the quoted price bar.\n"},
-    {ID_PANE_INDICATOR, "Indicator - Displays the value of the selected indicator for the quoted price bar.\n"},
+    {ID_PANE_INDICATOR,
+     "Indicator - Displays the value of the selected indicator for the quoted price bar.\n"},
 };
 
 struct OnlineState {
@@ -156,8 +157,9 @@ QString TimeText(const plat::OleDate& date) {
 }  // namespace
 
 void MainFrame::UpdatePriceTips() {
-    const std::string sentence = m_lastBarMode ? "Now displaying last quote. Click to switch to current quote."
-                                               : "Now displaying current quote. Click to switch to last quote.";
+    const std::string sentence = m_lastBarMode
+                                     ? "Now displaying last quote. Click to switch to current quote."
+                                     : "Now displaying current quote. Click to switch to last quote.";
     for (const PriceTip& tip : kPriceTips) {
         m_statusBar->SetPaneTip(m_statusBar->CommandToIndex(static_cast<UINT>(tip.id)), tip.text + sentence);
     }
@@ -180,7 +182,8 @@ void MainFrame::UpdatePricePanes() {
         bar.SetPaneText(bar.CommandToIndex(static_cast<UINT>(id)), text);
     };
     const auto clearAll = [&] {
-        for (const int id : {ID_PANE_DATE, ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE, ID_PANE_INDICATOR}) {
+        for (const int id :
+             {ID_PANE_DATE, ID_PANE_OPEN, ID_PANE_HIGH, ID_PANE_LOW, ID_PANE_CLOSE, ID_PANE_INDICATOR}) {
             setPane(id, "");
         }
     };
@@ -225,7 +228,8 @@ void MainFrame::UpdatePricePanes() {
             quoted = found;
         }
     }
-    const int row = series->IsHeikinAshi() ? 3 : std::clamp(chart->GetPreferences().VAL_CHART_FXDISP_AS, 0, 2);
+    const int row =
+        series->IsHeikinAshi() ? 3 : std::clamp(chart->GetPreferences().VAL_CHART_FXDISP_AS, 0, 2);
     const std::string symbol = chart->GetSymbol();
     for (const PricePane& pane : kPricePanes) {
         if (pane.id == ID_PANE_LOW && symbol.empty()) {
@@ -258,7 +262,8 @@ void MainFrame::UpdatePricePanes() {
     // The indicator pane: the selected pane's selected entry, never on the
     // last, still forming bar.
     std::string indicatorText;
-    const IndicatorPane* pane = chart->GetActivePane() >= 0 ? chart->GetPane(chart->GetActivePane()) : nullptr;
+    const IndicatorPane* pane =
+        chart->GetActivePane() >= 0 ? chart->GetPane(chart->GetActivePane()) : nullptr;
     const PaneIndicator* entry = pane ? pane->GetIndicator(pane->GetActiveEntry()) : nullptr;
     if (entry) {
         const int count = series->GetBarCount();
@@ -270,9 +275,11 @@ void MainFrame::UpdatePricePanes() {
             int seriesCode = entry->type;
             const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
             if (entry->type == 8) {
-                seriesCode = series->IndicatorInt(chartId, 8, entry->pane, entry->position, true, 4, 0) != 0 ? 49 : 48;
+                seriesCode =
+                    series->IndicatorInt(chartId, 8, entry->pane, entry->position, true, 4, 0) != 0 ? 49 : 48;
             }
-            const double value = series->IndicatorValue(chartId, seriesCode, entry->pane, entry->position, index);
+            const double value =
+                series->IndicatorValue(chartId, seriesCode, entry->pane, entry->position, index);
             indicatorText = IndicatorText(entry->type, value, chart->GetPriceDecimals(), mode);
         }
     }

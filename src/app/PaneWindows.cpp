@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TitledPanel::TitledPanel(const QString& title, QWidget* parent) : QWidget(parent), m_title(new QLabel(title, this)) {
+TitledPanel::TitledPanel(const QString& title, QWidget* parent)
+    : QWidget(parent), m_title(new QLabel(title, this)) {
     m_title->setObjectName(QStringLiteral("title"));
-    m_title->setStyleSheet(QStringLiteral("QLabel { background: #3a4a64; color: white; padding: 3px; font-weight: bold; }"));
+    m_title->setStyleSheet(
+        QStringLiteral("QLabel { background: #3a4a64; color: white; padding: 3px; font-weight: bold; }"));
     auto* body = new QFrame(this);
     body->setFrameShape(QFrame::StyledPanel);
     body->setObjectName(QStringLiteral("body"));
