@@ -1,11 +1,13 @@
 #include "chart/CChart.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 
 #include "chart/ChartDocument.h"
 #include "chart/gl/ChartLayerCaches.h"
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Text.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -262,6 +264,34 @@ void CChart::OnToolKeyUp(int key) {
     }
 }
 
+bool CChart::InsertTextToolKey(int key, const TextKeyState& state) {
+    DrawingTool* target = m_selectedTool ? m_selectedTool : m_creatingTool.get();
+    if (!target || target->GetType() != kToolText) {
+        return false;
+    }
+    auto& text = static_cast<DrawingTool_Text&>(*target);
+    const std::string typed = state.ctrl || state.alt ? std::string{} : TextOfKey(key, state);
+    if (typed.empty()) {
+        return false;
+    }
+    text.SetOverwrite(state.insert);
+    text.InsertAtCaret(typed);
+    text.SetOverwrite(false);
+    return true;
+}
+
+bool CChart::DeleteSelectedTool(DrawingTool* tool) {
+    const auto found = std::ranges::find_if(m_tools, [tool](const auto& owned) { return owned.get() == tool; });
+    if (found == m_tools.end()) {
+        return false;
+    }
+    if (m_selectedTool == tool) {
+        m_selectedTool = nullptr;
+    }
+    m_tools.erase(found);
+    return true;
+}
+
 // --- Drawn orders.
 
 CChart::DrawnOrderList::iterator CChart::FindSelectedDrawnOrder() {
@@ -364,6 +394,22 @@ void CChart::SetDataArrived(bool arrived) {
         }
     }
     m_dataArrived = arrived;
+}
+
+void CChart::InvalidateAllLists() {
+    m_layerCaches->InvalidateAllLists();
+}
+
+void CChart::InvalidateAllPaneLists() {
+    m_layerCaches->InvalidateAllPaneLists();
+}
+
+void CChart::InvalidateGLList_VertRuling() {
+    m_layerCaches->InvalidateGLList_VertRuling();
+}
+
+void CChart::InvalidateGLList_PriceBars() {
+    m_layerCaches->InvalidateGLList_PriceBars();
 }
 
 bool CChart::OnDisplayRowChanged(const plat::OleDate& /*firstBarDate*/) {

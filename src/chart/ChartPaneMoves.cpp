@@ -50,7 +50,7 @@ private:
         key.chartId = static_cast<std::uint32_t>(m_chartId);
         key.pane = static_cast<std::int16_t>(place.first);
         key.slot = static_cast<std::int16_t>(place.second);
-        key.type = type;
+        key.type = PaneIndicator::CacheType(type);
         return key;
     }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/document/ChartGrid.h"
@@ -163,6 +164,9 @@ public:
     // Replaces the workspace by the file's; a file that cannot be read or is
     // not valid is refused with a message and the workspace stays as it was.
     bool OnOpenDocument(const std::filesystem::path& path);
+    // The same for a file's bytes; the workspace takes the path when it
+    // takes the file.
+    bool LoadWorkspace(std::string_view bytes, const std::filesystem::path& path);
     // Writes by temporary file and rename; a failure is reported and leaves
     // the old file whole.
     bool OnSaveDocument(const std::filesystem::path& path);

@@ -10,6 +10,9 @@
 namespace {
 
 plat::OleDate ToTheMinute(const plat::OleDate& date) {
+    if (!date.IsValid()) {
+        return date;
+    }
     return plat::OleDate(date.GetYear(), date.GetMonth(), date.GetDay(), date.GetHour(), date.GetMinute(), 0);
 }
 

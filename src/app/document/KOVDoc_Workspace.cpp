@@ -80,7 +80,6 @@ std::string KOVDoc::SaveWorkspace() const {
 }
 
 bool KOVDoc::OnOpenDocument(const std::filesystem::path& path) {
-    DebugTrace("KOVDoc::Serialize\n");
     std::string bytes;
     try {
         bytes = plat::ReadFileBytes(path);
@@ -88,7 +87,11 @@ bool KOVDoc::OnOpenDocument(const std::filesystem::path& path) {
         ReportInvalidFile(error.what());
         return false;
     }
+    return LoadWorkspace(bytes, path);
+}
 
+bool KOVDoc::LoadWorkspace(std::string_view bytes, const std::filesystem::path& path) {
+    DebugTrace("KOVDoc::Serialize\n");
     LoadedWorkspace loaded;
     try {
         plat::ArchiveReader in(bytes);

@@ -57,6 +57,32 @@ public:
     bool IsAutofollowPlay() const override { return autofollow; }
     void ApplyPlayDateAgain() override { ++playDatesApplied; }
     void RenderChart(int chartId) override { rendered.push_back(chartId); }
+    int GetMouseMode() const override { return mouseMode; }
+    void SetMouseMode(int mode) override { mouseMode = mode; }
+    void SetHighlightedBar(int index) override { highlightedBar = index; }
+    void SetModified() override { modified = true; }
+    void SetRedrawSuspended(bool suspended) override { redrawSuspended.push_back(suspended); }
+    QuickOrderSettings GetQuickOrderSettings() const override { return quickOrders; }
+    std::vector<std::shared_ptr<CChart>> GetCharts() const override { return charts; }
+    int GetGridRows() const override { return gridRows; }
+    int GetGridColumns() const override { return gridColumns; }
+    void DeleteChart(int chartId) override { deletedCharts.push_back(chartId); }
+    bool RemoveChartFromGrid(int chartId) override {
+        removedFromGrid.push_back(chartId);
+        return true;
+    }
+    void ShowChartWindow() override { ++chartWindowShown; }
+    void RefreshChartViews(int chartId) override { refreshedCharts.push_back(chartId); }
+    // The values of the hints sent with this number, in order.
+    std::vector<int> HintValues(int hint) const {
+        std::vector<int> values;
+        for (const auto& [number, value] : hints) {
+            if (number == hint) {
+                values.push_back(value);
+            }
+        }
+        return values;
+    }
 
     int currentChartId = -1;
     int maximizedChartId = -1;
@@ -65,6 +91,18 @@ public:
     int playDatesApplied = 0;
     std::vector<std::pair<int, int>> hints;
     std::vector<int> rendered;
+    int mouseMode = 32833;
+    int highlightedBar = 0;
+    bool modified = false;
+    std::vector<bool> redrawSuspended;
+    QuickOrderSettings quickOrders;
+    std::vector<std::shared_ptr<CChart>> charts;
+    int gridRows = 1;
+    int gridColumns = 1;
+    std::vector<int> deletedCharts;
+    std::vector<int> removedFromGrid;
+    int chartWindowShown = 0;
+    std::vector<int> refreshedCharts;
 };
 
 // A bar of trading day `day` (0 is Monday 5 January 2009; weekends skipped)

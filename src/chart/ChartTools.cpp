@@ -1,0 +1,249 @@
+// Drawing tools on the chart: creating them from the tool bar's command,
+// selecting the tool under a press and typing into the text tool.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "chart/CChart.h"
+#include "chart/ChartDocument.h"
+#include "chart/ChartToolDocument.h"
+#include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Rectangle.h"
+#include "chart/tools/DrawingTool_Text.h"
+#include "chart/tools/ToolCommands.h"
+#include "chart/tools/ToolSelection.h"
+#include "marketdata/DrawnData.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+// The update hint that tells the control panel the selection code.
+constexpr int kHintSelection = 16;
+// The selection code of an order.
+constexpr int kOrderSelection = 30;
+// Selection codes of indicator panes count down from this one.
+constexpr int kPaneSelectionBase = -27;
+
+constexpr int kBackspaceKey = 0x08;
+constexpr int kDeleteKey = 0x2E;
+constexpr int kHomeKey = 0x24;
+constexpr int kEndKey = 0x23;
+constexpr int kLeftKey = 0x25;
+constexpr int kRightKey = 0x27;
+constexpr int kCtrlKey = 0x11;
+
+// Keys that type nothing into a text tool.
+bool IsIgnoredTextKey(int key) {
+    switch (key) {
+        case 0x0C:  // clear
+        case 0x10:  // Shift
+        case 0x11:  // Ctrl
+        case 0x12:  // Alt
+        case 0x13:  // Pause
+        case 0x14:  // Caps Lock
+        case 0x1B:  // Escape
+        case 0x21:  // Page Up
+        case 0x22:  // Page Down
+        case 0x26:  // Up
+        case 0x28:  // Down
+        case 0x29:  // select
+        case 0x2B:  // execute
+        case 0x2C:  // Print Screen
+        case 0x2D:  // Insert
+        case 0x2F:  // help
+        case 0x90:  // Num Lock
+        case 0xFF:
+            return true;
+        default:
+            return key >= 0x70 && key <= 0x87;  // F1 to F24
+    }
+}
+
+// The time every point edit carries: the trading interface's server time.
+plat::OleDate EditTime() {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->GetServerTime() : plat::OleDate::NowUtc();
+}
+
+void SendSelection(ChartDocument& document, int code) {
+    document.UpdateAllViews(kHintSelection, &code);
+}
+
+}  // namespace
+
+void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
+    ChartDocument* document = ActiveChartDocument();
+    ChartToolDocument* tools = ActiveChartToolDocument();
+    if (!document || !tools) {
+        return;
+    }
+    if (!m_creatingTool) {
+        const std::shared_ptr<TRAPI::DrawnData> series = GetChartData();
+        if (!series || !series->GetFirstDate().IsValid() || !series->GetLastDate().IsValid()) {
+            return;
+        }
+    }
+    const plat::OleDate time = EditTime();
+    const int mode = tools->GetMouseMode();
+    const bool altHeld = tools->GetKeyState().alt;
+
+    if (m_creatingTool && IsMultiClickTool(m_creatingTool->GetType())) {
+        const int pointCount = m_creatingTool->GetPointCount();
+        m_creatingTool->OnDrag(-1, x, y, time, true);
+        if (!IsCompletedByPress(m_creatingTool->GetType(), pointCount, m_creatingTool->GetPlacedCount())) {
+            return;
+        }
+        if (!altHeld) {
+            tools->SetMouseMode(kPointerCommand);
+        }
+        m_creatingTool->SetSelected(true);
+        m_tools.push_back(std::move(m_creatingTool));
+        if (mode != kPitchForkCommand) {
+            SelectToolAtPoint(x, y);
+        }
+        return;
+    }
+
+    const int kind = ToolKindOfCommand(mode);
+    if (kind < 0) {
+        return;
+    }
+    const bool magnify = mode == kMagnifyCommand;
+    std::unique_ptr<DrawingTool> tool = magnify ? nullptr : tools->TakePendingTool();
+    if (tool) {
+        tool->SetChart(MakeToolChart(*this));
+    } else {
+        tool = CreateDrawingTool(kind, *this);
+    }
+    if (placeCode != 0 && !magnify) {
+        const int paneByte = placeCode >> 2;
+        tool->SetPlace(paneByte, placeCode - 4 * paneByte);
+    }
+    if (tool->GetType() == kToolFlag) {
+        auto& flag = static_cast<DrawingTool_Rectangle&>(*tool);
+        flag.InitPicturePath();
+        flag.LoadPicture();
+        // The second corner follows at once, so a click alone makes a flag.
+        flag.OnDrag(-1, x, y, time, true);
+        flag.OnDrag(-1, x, y, time, false);
+    } else {
+        tool->OnDrag(-1, x, y, time, FirstPlacementAdds(tool->GetType()));
+    }
+    tool->SetSelected(true);
+    tool->SetDailyTool(GetTimeFrameMode() > 4);
+    // A tool abandoned unfinished goes here.
+    m_creatingTool = std::move(tool);
+    if (magnify) {
+        return;
+    }
+    SendSelection(*document, kind);
+    tools->SetModified();
+
+    if (m_creatingTool->GetType() == kToolText) {
+        m_tools.push_back(std::move(m_creatingTool));
+        m_selectedTool = m_tools.back().get();
+        if (!altHeld) {
+            tools->SetMouseMode(kPointerCommand);
+        }
+        SendSelection(*document, kToolText);
+    }
+}
+
+void CChart::SelectToolAtPoint(int x, int y) {
+    if (!m_buttons.bracketAttach) {
+        SelectAllDrawnOrders();
+    }
+    ChartDocument* document = ActiveChartDocument();
+    if (!document) {
+        return;
+    }
+    if (TRAPI::ApplicationTradingApi()) {
+        const std::string order = HitTestDrawnOrder(x, y);
+        if (!order.empty()) {
+            SelectDrawnOrderById(order, true, false);
+            m_orderDrag = true;
+            DeselectAllTools();
+            SendSelection(*document, kOrderSelection);
+            return;
+        }
+        if (!m_buttons.bracketAttach) {
+            SelectAllDrawnOrders();
+        }
+    }
+
+    const ToolGrab grab = GrabToolAt(m_tools, x, y, GetTimeFrameMode() > 4);
+    m_selectedTool = grab.tool;
+    int code = -1;
+    if (grab.tool) {
+        m_selectedHandle = grab.handle;
+        m_pressPoint = POINT{x, y};
+        code = grab.tool->GetType();
+        if (code == kToolZoom) {
+            InvalidatePriceRange();
+        }
+    } else if (!HitTestRegion(x, y, kRegionPriceArea)) {
+        int entry = -1;
+        int pane = -1;
+        if (HitTestIndicatorLabel(x, y, entry, pane) || (pane = PaneFromPoint(x, y)) >= 0) {
+            code = kPaneSelectionBase - pane;
+        }
+    }
+    if (code == -1) {
+        SetSelectedOverlay(-1);
+    }
+    SendSelection(*document, code);
+}
+
+void CChart::OnTextToolKey(int key, int repeat, int /*flags*/) {
+    DrawingTool* target = m_selectedTool ? m_selectedTool : m_creatingTool.get();
+    if (!ActiveChartDocument() || !target) {
+        return;
+    }
+    if (target->GetType() == kToolText) {
+        auto& text = static_cast<DrawingTool_Text&>(*target);
+        switch (key) {
+            case kBackspaceKey:
+                text.DeleteBeforeCaret();
+                break;
+            case kDeleteKey:
+                text.DeleteAtCaret();
+                break;
+            case kHomeKey:
+                text.CaretHome();
+                break;
+            case kEndKey:
+                text.CaretEnd();
+                break;
+            case kLeftKey:
+                text.CaretLeft();
+                break;
+            case kRightKey:
+                text.CaretRight();
+                break;
+            default:
+                if (!IsIgnoredTextKey(key)) {
+                    const ChartToolDocument* tools = ActiveChartToolDocument();
+                    const TextKeyState state = tools ? tools->GetKeyState() : TextKeyState{};
+                    for (int i = 0; i < std::max(repeat, 1); ++i) {
+                        InsertTextToolKey(key, state);
+                    }
+                }
+                break;
+        }
+        RefreshViews();
+        return;
+    }
+    if (key == kDeleteKey) {
+        if (m_creatingTool) {
+            m_creatingTool.reset();
+        } else {
+            DeleteSelectedTool(m_selectedTool);
+            m_selectedTool = nullptr;
+        }
+    } else if (key == kCtrlKey) {
+        target->SetFlag(ToolFlag::kControlHeld, true);
+    }
+}
