@@ -5,7 +5,6 @@
 #include <map>
 
 #include "chart/ChartDocument.h"
-#include "chart/gl/ChartLayerCaches.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Text.h"
 #include "marketdata/BaseData.h"
@@ -24,7 +23,7 @@ std::atomic<int> gLastChartId{0};
 }  // namespace
 
 CChart::CChart(const std::string& symbol, bool keepLayout, int initialMode)
-    : m_layerCaches(std::make_unique<GL::ChartLayerCaches>()), m_chartId(NextChartId()) {
+    : m_chartId(NextChartId()) {
     m_symbolSpec.code = symbol.substr(0, kMaxSymbolBytes);
     if (const auto api = TRAPI::ApplicationTradingApi()) {
         m_symbolSpec.description = api->GetVenueText(m_symbolSpec.code).substr(0, kMaxDescriptionBytes);
@@ -123,7 +122,8 @@ double CChart::GetBarFieldAtDate(int field, const plat::OleDate& date) {
 bool CChart::ReloadBarAtDate(PriceRecord& bar) {
     const auto series = GetChartData();
     PriceRecord found;
-    if (!series || !series->SeekDate(plat::OleDate(bar.GetDate()), found) || found.GetDate() != bar.GetDate()) {
+    if (!series || !series->SeekDate(plat::OleDate(bar.GetDate()), found) ||
+        found.GetDate() != bar.GetDate()) {
         return false;
     }
     bar = found;
@@ -202,11 +202,11 @@ bool CChart::RemovePane(int index) {
             entry->pane = pane;
             if (dataSet) {
                 const auto type = static_cast<std::int32_t>(PaneIndicator::CacheType(entry->type));
-                dataSet->RekeyIndicatorInSeries(
-                    IndicatorKey{chartId, static_cast<std::int16_t>(position), static_cast<std::int16_t>(pane + 1),
-                                 type},
-                    IndicatorKey{chartId, static_cast<std::int16_t>(position), static_cast<std::int16_t>(pane), type},
-                    true);
+                dataSet->RekeyIndicatorInSeries(IndicatorKey{chartId, static_cast<std::int16_t>(position),
+                                                             static_cast<std::int16_t>(pane + 1), type},
+                                                IndicatorKey{chartId, static_cast<std::int16_t>(position),
+                                                             static_cast<std::int16_t>(pane), type},
+                                                true);
             }
         }
         for (const auto& tool : m_tools) {
@@ -281,7 +281,8 @@ bool CChart::InsertTextToolKey(int key, const TextKeyState& state) {
 }
 
 bool CChart::DeleteSelectedTool(DrawingTool* tool) {
-    const auto found = std::ranges::find_if(m_tools, [tool](const auto& owned) { return owned.get() == tool; });
+    const auto found =
+        std::ranges::find_if(m_tools, [tool](const auto& owned) { return owned.get() == tool; });
     if (found == m_tools.end()) {
         return false;
     }
@@ -397,19 +398,19 @@ void CChart::SetDataArrived(bool arrived) {
 }
 
 void CChart::InvalidateAllLists() {
-    m_layerCaches->InvalidateAllLists();
+    m_layerCaches.InvalidateAllLists();
 }
 
 void CChart::InvalidateAllPaneLists() {
-    m_layerCaches->InvalidateAllPaneLists();
+    m_layerCaches.InvalidateAllPaneLists();
 }
 
 void CChart::InvalidateGLList_VertRuling() {
-    m_layerCaches->InvalidateGLList_VertRuling();
+    m_layerCaches.InvalidateGLList_VertRuling();
 }
 
 void CChart::InvalidateGLList_PriceBars() {
-    m_layerCaches->InvalidateGLList_PriceBars();
+    m_layerCaches.InvalidateGLList_PriceBars();
 }
 
 bool CChart::OnDisplayRowChanged(const plat::OleDate& /*firstBarDate*/) {

@@ -15,6 +15,7 @@
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
 #include "chart/TextToolKeys.h"
+#include "chart/gl/ChartLayerCaches.h"
 #include "marketdata/DataSetRecords.h"
 #include "platform/OleDate.h"
 #include "platform/TextMetrics.h"
@@ -25,10 +26,6 @@ class PriceRecord;
 class DrawingTool;
 class ChartDocument;
 struct OrderMarket;
-
-namespace GL {
-class ChartLayerCaches;
-}  // namespace GL
 
 namespace plat {
 class ArchiveReader;
@@ -221,7 +218,7 @@ public:
     void RefreshViews();
     void SetDataArrived(bool arrived);
     bool HasDataArrived() const { return m_dataArrived; }
-    GL::ChartLayerCaches& GetLayerCaches() { return *m_layerCaches; }
+    ChartLayerCaches& GetLayerCaches() { return m_layerCaches; }
     void InvalidateAllLists();
     void InvalidateAllPaneLists();
     void InvalidateGLList_VertRuling();
@@ -571,7 +568,7 @@ private:
     RECT m_zoomRect{};
     HeaderBitmap m_headerBitmap;
     bool m_dataArrived = false;
-    std::unique_ptr<GL::ChartLayerCaches> m_layerCaches;
+    ChartLayerCaches m_layerCaches;
     bool m_panesMoving = false;
     int m_chartId;
     int m_selectedOverlay = -1;

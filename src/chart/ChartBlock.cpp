@@ -27,7 +27,8 @@ constexpr std::string_view kAutoPilotTag{"<Autopilot>\0\0", 13};
 constexpr std::string_view kAutoPilotEndTag{"</Autopilot>\0\0", 14};
 constexpr std::size_t kAutoPilotProfitBytes = 9;
 
-constexpr std::size_t kMaxKeyBytes = CChart::kMaxSymbolBytes + 3;  // "</", the symbol, ">"
+constexpr std::size_t kMaxKeyBytes = CChart::kMaxSymbolBytes + 2;  // "<", the symbol, ">"
+constexpr std::size_t kMaxClosingKeyBytes = kMaxKeyBytes + 1;
 constexpr std::size_t kMaxNotesBytes = 1 << 20;
 // Custom frames are intraday; a minute count outside this would make no
 // series (0) or a series of another kind.
@@ -65,8 +66,8 @@ bool IsShown(const chart::ChartPreferences& prefs, const OverlayRecord& overlay)
     if (overlay.shown) {
         return prefs.*overlay.shown;
     }
-    return prefs.showIntradayPivots || prefs.BOOL_OVERLAY_SHOW_PVT_DAILY || prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY ||
-           prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY;
+    return prefs.showIntradayPivots || prefs.BOOL_OVERLAY_SHOW_PVT_DAILY ||
+           prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY || prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY;
 }
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -246,11 +247,12 @@ void CChart::Serialize(plat::ArchiveReader& in, std::uint8_t version) {
 
     if (version >= kAutoPilotVersion) {
         in.Skip(kAutoPilotTag.size());
-        const std::size_t fieldBytes =
-            version >= kAutoPilotProfitVersion ? CChart::kAutoPilotFieldBytes : CChart::kAutoPilotFieldBytes - kAutoPilotProfitBytes;
+        const std::size_t fieldBytes = version >= kAutoPilotProfitVersion
+                                           ? CChart::kAutoPilotFieldBytes
+                                           : CChart::kAutoPilotFieldBytes - kAutoPilotProfitBytes;
         // The profit fields of an older block keep what the series had.
         m_autoPilotFields.replace(0, fieldBytes, in.ReadBytes(fieldBytes));
         in.Skip(kAutoPilotEndTag.size());
     }
-    ReadTextField(in, kMaxKeyBytes, "the closing key");
+    ReadTextField(in, kMaxClosingKeyBytes, "the closing key");
 }

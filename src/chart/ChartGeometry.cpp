@@ -58,7 +58,8 @@ std::vector<int> LegendRows(const chart::ChartPreferences& prefs, int mode) {
 
 }  // namespace
 
-void CChart::Layout(bool showButtons, const RECT& client, const plat::FontMetrics& metrics, int priceTextWidth) {
+void CChart::Layout(bool showButtons, const RECT& client, const plat::FontMetrics& metrics,
+                    int priceTextWidth) {
     const RECT& c = client;
     const int h = metrics.height;
     const int w = priceTextWidth;
@@ -69,9 +70,11 @@ void CChart::Layout(bool showButtons, const RECT& client, const plat::FontMetric
     r[kRegionHeader] = Rect(c.left, c.top, c.right - 3 * kHeaderButton, c.top + kHeaderHeight);
     r[kRegionHideButton] =
         Rect(c.right - 3 * kHeaderButton, c.top, c.right - 2 * kHeaderButton, c.top + kHeaderHeight);
-    r[kRegionMaximizeButton] = Rect(c.right - 2 * kHeaderButton, c.top, c.right - kHeaderButton, c.top + kHeaderHeight);
+    r[kRegionMaximizeButton] =
+        Rect(c.right - 2 * kHeaderButton, c.top, c.right - kHeaderButton, c.top + kHeaderHeight);
     r[kRegionCloseButton] = Rect(c.right - kHeaderButton, c.top, c.right, c.top + kHeaderHeight);
-    r[kRegionButtonStrip] = showButtons ? Rect(c.left, c.bottom - kButtonStripHeight, c.right, c.bottom) : RECT{};
+    r[kRegionButtonStrip] =
+        showButtons ? Rect(c.left, c.bottom - kButtonStripHeight, c.right, c.bottom) : RECT{};
 
     int axisTop = bottom - kRulerGap - static_cast<int>(std::trunc(1.5 * h));
     if (IsIntraday()) {
@@ -88,9 +91,10 @@ void CChart::Layout(bool showButtons, const RECT& client, const plat::FontMetric
     r[kRegionTimeAxisLower] = Rect(c.left + square, middle, axisRight - square, bottom);
     r[kRegionTimeAxisUpper] = Rect(c.left, axisTop, axisRight, middle);
 
-    r[kRegionTimeZoneStrip] = m_prefs.BOOL_OVERLAY_SHOW_T_ZONE && IsIntraday()
-                                  ? Rect(c.left, axisTop - Half(bottom - axisTop) - kRulerGap, axisRight, axisTop)
-                                  : r[kRegionTimeAxis];
+    r[kRegionTimeZoneStrip] =
+        m_prefs.BOOL_OVERLAY_SHOW_T_ZONE && IsIntraday()
+            ? Rect(c.left, axisTop - Half(bottom - axisTop) - kRulerGap, axisRight, axisTop)
+            : r[kRegionTimeAxis];
     const int panesBottom = r[kRegionTimeZoneStrip].top;
 
     r[kRegionPriceArea] = Rect(c.left, c.top + kHeaderHeight, rulerLeft, panesBottom);
@@ -100,7 +104,8 @@ void CChart::Layout(bool showButtons, const RECT& client, const plat::FontMetric
         const int height = r[kRegionPriceArea].bottom - r[kRegionPriceArea].top;
         const int paneHeight = static_cast<int>(std::trunc(m_indicatorFraction / paneCount * height));
         for (int i = 0; i < paneCount; ++i) {
-            m_panes[i]->SetRect({c.left, panesBottom - paneHeight * (i + 1), rulerLeft, panesBottom - paneHeight * i});
+            m_panes[i]->SetRect(
+                {c.left, panesBottom - paneHeight * (i + 1), rulerLeft, panesBottom - paneHeight * i});
         }
         const int panesTop = panesBottom - paneHeight * paneCount;
         r[kRegionSplitter] = Rect(c.left, panesTop - kSplitterHeight, c.right, panesTop);
@@ -113,11 +118,12 @@ void CChart::Layout(bool showButtons, const RECT& client, const plat::FontMetric
     const RECT& price = r[kRegionPriceArea];
     const int rows = static_cast<int>(LegendRows(m_prefs, GetTimeFrameMode()).size());
     const int legendTop = price.bottom - rows * h;
-    r[kRegionOverlayLegend] = Rect(rulerLeft, rows > 0 && legendTop >= price.top ? legendTop : price.bottom,
-                                   c.right, price.bottom);
+    r[kRegionOverlayLegend] =
+        Rect(rulerLeft, rows > 0 && legendTop >= price.top ? legendTop : price.bottom, c.right, price.bottom);
     const int rulerBottom = r[kRegionOverlayLegend].top;
     r[kRegionPriceRuler] = Rect(rulerLeft, c.top + kHeaderHeight, c.right, rulerBottom);
-    r[kRegionRulerRight] = Rect(c.right - Half(c.right - rulerLeft), c.top + kHeaderHeight, c.right, rulerBottom);
+    r[kRegionRulerRight] =
+        Rect(c.right - Half(c.right - rulerLeft), c.top + kHeaderHeight, c.right, rulerBottom);
     r[kRegionRulerLeft] = Rect(rulerLeft, c.top + kHeaderHeight, r[kRegionRulerRight].left, rulerBottom);
 }
 
@@ -173,7 +179,8 @@ bool CChart::HitTestIndicatorLabel(int x, int y, int& entry, int& pane) const {
     for (int i = 0; i < count; ++i) {
         const IndicatorPane::Rect& rect = m_panes[i]->GetRect();
         for (int j = 0; j < m_panes[i]->GetIndicatorCount(); ++j) {
-            if (Contains(Rect(ruler.left, rect.bottom - (j + 2) * h, ruler.right, rect.bottom - (j + 1) * h), x, y)) {
+            if (Contains(Rect(ruler.left, rect.bottom - (j + 2) * h, ruler.right, rect.bottom - (j + 1) * h),
+                         x, y)) {
                 entry = j;
                 pane = i;
                 return true;

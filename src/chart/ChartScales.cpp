@@ -240,7 +240,8 @@ void CChart::ScrollToTime(const plat::OleDate& date) {
     const RECT& area = m_rects[kRegionPriceArea];
     const int x = TimeToX(date);
     const int width = area.right - area.left;
-    const int distance = area.right - x - static_cast<int>(std::trunc(width * m_prefs.FLT_CHART_MARGINS[2] / 100.0));
+    const int distance =
+        area.right - x - static_cast<int>(std::trunc(width * m_prefs.FLT_CHART_MARGINS[2] / 100.0));
     if (distance > 0) {
         ScrollBarsRight(distance);
     } else {
@@ -272,7 +273,8 @@ void CChart::ChangeBarSpacing(int delta) {
 
 void CChart::ResetBarSpacing() {
     using Spacings = std::array<std::int32_t, kModes>;
-    const Spacings saved = foundation::Setting<Spacings>("VAL_CHART_TIC_WIDTHS", {5, 5, 5, 5, 5, 5, 5, 5, 0}).Read();
+    const Spacings saved =
+        foundation::Setting<Spacings>("VAL_CHART_TIC_WIDTHS", {5, 5, 5, 5, 5, 5, 5, 5, 0}).Read();
     m_prefs.VAL_CHART_TIC_WIDTHS[ModeIndex()] = saved[ModeIndex()];
     m_scrollToEnd = true;
     InvalidatePriceRange();

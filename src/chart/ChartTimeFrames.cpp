@@ -64,8 +64,8 @@ void CChart::SetTimeFrame(const int& mode) {
         if (answer != IDYES) {
             return;
         }
-        marketdata::SetAutoPilot(*series, TRAPI::ApplicationTradingApi().get(), GetSymbol(), GetTimeFrameMinutes(),
-                                 false);
+        marketdata::SetAutoPilot(*series, TRAPI::ApplicationTradingApi().get(), GetSymbol(),
+                                 GetTimeFrameMinutes(), false);
     }
     ChartDocument* document = ActiveChartDocument();
     if (!document) {

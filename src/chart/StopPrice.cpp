@@ -49,9 +49,17 @@ double TradeLow(const PriceRecord& bar, bool heikinAshi) {
     return bar.GetField(heikinAshi ? PriceField::kSmoothedLow : PriceField::kTradeLow);
 }
 
+// A quotient of prices in steps, with the binary error of a price that lies
+// on the step grid taken off (1200.30 / 0.025 gives 48011.999...).
+double Steps(double value, double step) {
+    const double steps = value / step;
+    const double nearest = std::round(steps);
+    return std::abs(steps - nearest) <= 1e-9 * std::max(1.0, std::abs(steps)) ? nearest : steps;
+}
+
 // value rounded half up to a multiple of step, in doubles throughout.
 double RoundToStep(double value, double step) {
-    return step * std::trunc(value / step + 0.5);
+    return step * std::trunc(Steps(value, step) + 0.5);
 }
 
 // What the styles work on: the series at the asked time frame and its bars.
@@ -60,11 +68,11 @@ struct StopInputs {
     TRAPI::DrawnData& series;
     std::uint32_t chartId;
     std::string symbol;
-    int last;            // index of the last bar
+    int last;  // index of the last bar
     PriceRecord lastBar;
     bool heikinAshi;
-    double priceStep;    // the symbol's step
-    double chartStep;    // a tenth of it on a forex connection
+    double priceStep;  // the symbol's step
+    double chartStep;  // a tenth of it on a forex connection
     bool forex;
 };
 
@@ -79,7 +87,8 @@ double MoneyStop(const StopInputs& in, double amount, bool buyStop) {
 }
 
 // The extreme of the last n completed bars, moved out by whole ticks.
-double BarsStop(const StopInputs& in, double amount, bool buyStop, bool filtered, const PriceRecord& previous) {
+double BarsStop(const StopInputs& in, double amount, bool buyStop, bool filtered,
+                const PriceRecord& previous) {
     PriceRecord beforePrevious;
     if (!in.series.GetBar(in.last - 2, beforePrevious)) {
         return 0.0;
@@ -114,8 +123,8 @@ double BarsStop(const StopInputs& in, double amount, bool buyStop, bool filtered
             tick /= 10;
             ticks *= 10;
         }
-        low = tick * std::trunc(low / tick - ticks);
-        high = tick * std::trunc(high / tick + ticks);
+        low = tick * std::trunc(Steps(low, tick) - ticks);
+        high = tick * std::trunc(Steps(high, tick) + ticks);
     }
     return buyStop ? high : low;
 }
@@ -123,13 +132,13 @@ double BarsStop(const StopInputs& in, double amount, bool buyStop, bool filtered
 // An overlay's value on the last completed bar, when the bar lies on its
 // side of it.
 double OverlayStop(const StopInputs& in, int code, bool buyStop, const PriceRecord& previous) {
-    const double value = in.series.IndicatorValue(in.chartId, code, CChart::kPricePane, CChart::kOverlaySlot,
-                                                  in.last - 1);
+    const double value =
+        in.series.IndicatorValue(in.chartId, code, CChart::kPricePane, CChart::kOverlaySlot, in.last - 1);
     if (!std::isfinite(value) || value <= indicators::kNoStop || value < 0.0) {
         return 0.0;
     }
-    const bool onItsSide = buyStop ? value >= TradeLow(previous, in.heikinAshi)
-                                   : value <= TradeHigh(previous, in.heikinAshi);
+    const bool onItsSide =
+        buyStop ? value >= TradeLow(previous, in.heikinAshi) : value <= TradeHigh(previous, in.heikinAshi);
     return onItsSide ? value : 0.0;
 }
 
@@ -148,8 +157,8 @@ double ZigZagStop(const StopInputs& in) {
     bool found = false;
     if (turn != in.last) {
         for (int i = turn + 1; i <= in.last; ++i) {
-            const double mark =
-                in.series.IndicatorValue(in.chartId, kZigZagCode, CChart::kPricePane, CChart::kOverlaySlot, i);
+            const double mark = in.series.IndicatorValue(in.chartId, kZigZagCode, CChart::kPricePane,
+                                                         CChart::kOverlaySlot, i);
             PriceRecord bar;
             if (std::trunc(mark) > 0 && in.series.GetBar(i, bar)) {
                 extreme = isHigh ? TradeLow(bar, in.heikinAshi) : TradeHigh(bar, in.heikinAshi);
@@ -167,8 +176,8 @@ double ZigZagStop(const StopInputs& in) {
     if (extreme == 0.0) {
         return 0.0;
     }
-    const double change =
-        in.series.IndicatorDouble(in.chartId, kZigZagCode, CChart::kPricePane, CChart::kOverlaySlot, true, 0, 0.0);
+    const double change = in.series.IndicatorDouble(in.chartId, kZigZagCode, CChart::kPricePane,
+                                                    CChart::kOverlaySlot, true, 0, 0.0);
     const double offset = std::abs(change / 100 * extreme);
     if (found) {
         return isHigh ? extreme + offset : extreme - offset;
@@ -194,8 +203,16 @@ double CChart::CalcStopPrice(int style, double amount, bool buyStop, double curr
     }
     const double priceStep = pipSize < 0.0 ? 1.0 / -pipSize : pipSize;
     const bool forex = api->GetMarket() == foundation::kMarketForex;
-    StopInputs in{*api, *series, static_cast<std::uint32_t>(m_chartId), symbol, -1, {}, series->IsHeikinAshi(),
-                  priceStep, forex ? priceStep / 10 : priceStep, forex};
+    StopInputs in{*api,
+                  *series,
+                  static_cast<std::uint32_t>(m_chartId),
+                  symbol,
+                  -1,
+                  {},
+                  series->IsHeikinAshi(),
+                  priceStep,
+                  forex ? priceStep / 10 : priceStep,
+                  forex};
     in.last = series->MoveLast(in.lastBar);
     if (in.last < 0) {
         return 0.0;
@@ -225,7 +242,9 @@ double CChart::CalcStopPrice(int style, double amount, bool buyStop, double curr
             if (style == kBars || style == kFilteredBars) {
                 stop = BarsStop(in, amount, buyStop, style == kFilteredBars, market);
             } else {
-                const int code = style == kAtrStop ? kAtrStopCode : style == kParabolic ? kParabolicCode : kBlueLightCode;
+                const int code = style == kAtrStop     ? kAtrStopCode
+                                 : style == kParabolic ? kParabolicCode
+                                                       : kBlueLightCode;
                 stop = OverlayStop(in, code, buyStop, market);
             }
             break;
@@ -236,7 +255,8 @@ double CChart::CalcStopPrice(int style, double amount, bool buyStop, double curr
     }
     stop = RoundToStep(stop, in.chartStep);
     const double current = RoundToStep(currentStop, in.chartStep);
-    if (buyStop ? stop <= market.GetField(PriceField::kAskClose) : stop >= market.GetField(PriceField::kBidClose)) {
+    if (buyStop ? stop <= market.GetField(PriceField::kAskClose)
+                : stop >= market.GetField(PriceField::kBidClose)) {
         return 0.0;  // it would trigger at once
     }
     if (stop == current) {

@@ -15,6 +15,7 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/DocumentHints.h"
 #include "app/document/DocumentView.h"
+#include "chart/tools/ToolCommands.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
@@ -50,10 +51,6 @@ class WorkspaceChartDocument;
 
 class KOVDoc {
 public:
-    // Tool commands.
-    static constexpr int kToolPointer = 32833;
-    static constexpr int kToolHand = 32834;
-    static constexpr int kQuickTradeOrder = 1002;
     // Replay commands.
     static constexpr int kPlayToDate = 32875;
     static constexpr int kPlayBeginning = 32876;
@@ -303,7 +300,7 @@ private:
     std::map<std::string, std::vector<int>> m_symbolGroups;
     std::map<int, std::string> m_chartSymbols;
     std::map<int, std::string> m_closedChartSymbols;
-    int m_toolCommand = kToolPointer;
+    int m_toolCommand = kPointerCommand;
     std::unique_ptr<DrawingTool> m_toolInProgress;
     std::map<int, std::shared_ptr<CChart>> m_charts;
     ChartGrid m_grid;

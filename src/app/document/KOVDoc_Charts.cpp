@@ -40,7 +40,7 @@ bool KOVDoc::OnNewDocument() {
     m_grid.Clear();
     m_tileDragActive = false;
     m_activeChartId = -1;
-    m_toolCommand = kToolPointer;
+    m_toolCommand = kPointerCommand;
     // A replay left running would step the new workspace.
     if (frame) {
         frame->KillReplayTimer();

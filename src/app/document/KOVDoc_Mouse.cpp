@@ -2,10 +2,10 @@
 // dragging of chart tiles by their header, and the drawing tool the mouse
 // builds.
 #include "app/document/KOVDoc.h"
-#include "app/document/ToolCommands.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/ToolCommands.h"
 
 namespace {
 
@@ -111,8 +111,10 @@ int KOVDoc::DropTile(const std::shared_ptr<CChart>& chart, GridCell target, UINT
 
 void KOVDoc::SelectTool() {
     DiscardToolInProgress();
-    if (const auto code = DrawingToolOfCommand(m_toolCommand)) {
-        m_toolInProgress = CreateDrawingTool(*code, nullptr);
+    // Magnify drags a zoom box of the chart's own; it makes no tool here.
+    const int kind = ToolKindOfCommand(m_toolCommand);
+    if (kind >= 0 && m_toolCommand != kMagnifyCommand) {
+        m_toolInProgress = CreateDrawingTool(kind, nullptr);
     }
     UpdateAllViews(kHintToolChanged, m_toolInProgress ? m_toolInProgress->GetType() : -1);
 }

@@ -48,19 +48,19 @@ std::string PrefsBlock(const chart::ChartPreferences& prefs, std::uint8_t versio
         bool lacking;
     };
     const Cut cuts[] = {
-        {576, 162, version < 10},               // the time-zone items
-        {575, 1, version < 6},                  // fill candles
-        {551, 1, version < 14},                 // the ATR stop flag
-        {549, 2, version < 3},                  // historical averages, ribbon
-        {542, 1, version < 8},                  // intraday pivots
-        {541, 1, version < 6},                  // Keltner bands
-        {434, 8, version < 11},                 // the ninth entry of each per-mode array
+        {576, 162, version < 10},  // the time-zone items
+        {575, 1, version < 6},     // fill candles
+        {551, 1, version < 14},    // the ATR stop flag
+        {549, 2, version < 3},     // historical averages, ribbon
+        {542, 1, version < 8},     // intraday pivots
+        {541, 1, version < 6},     // Keltner bands
+        {434, 8, version < 11},    // the ninth entry of each per-mode array
         {366, 4, version < 11},
         {330, 4, version < 11},
         {294, 4, version < 11},
         {254, 4, version < 11},
         {213, 1, version >= 9 && version < 11},
-        {205, 9, version < 9},                  // the Heikin-Ashi array
+        {205, 9, version < 9},  // the Heikin-Ashi array
         {204, 1, version < 11},
         {194, 1, version < 11},
         {185, 1, version < 11},
@@ -117,10 +117,11 @@ TEST_F(ChartBlockTest, AnEmptyChartWritesItsFieldsInOrder) {
     const std::string bytes = Written(*chart);
 
     const std::string prefs = PrefsBlock(chart->GetPreferences(), 17);
-    const std::string autoPilot = std::string("<Autopilot>\0\0", 13) + std::string(126, '\0') +
-                                  std::string("</Autopilot>\0\0", 14);
+    const std::string autoPilot =
+        std::string("<Autopilot>\0\0", 13) + std::string(126, '\0') + std::string("</Autopilot>\0\0", 14);
     const std::string expected = Text("<ES>") + Int(5) + Int(1) + Int(5) + Int(15) + Int(30) + Int(60) +
-                                 std::string(5, '\1') + prefs + Int(0) + Int(0) + Text("") + autoPilot + Text("</ES>");
+                                 std::string(5, '\1') + prefs + Int(0) + Int(0) + Text("") + autoPilot +
+                                 Text("</ES>");
     EXPECT_EQ(prefs.size(), chart::ChartPreferences::kBlockBytes);
     EXPECT_EQ(bytes, expected);
 }
@@ -156,8 +157,8 @@ TEST_F(ChartBlockTest, AFullChartRoundTripsByteForByte) {
     EXPECT_FALSE(again->IsCustomFrameShown(1));
     ASSERT_EQ(again->GetPaneCount(), 2);
     EXPECT_EQ(again->GetPaneIndicator(1, 1)->type, 27);
-    EXPECT_EQ(again->GetChartData()->IndicatorInt(static_cast<std::uint32_t>(again->GetChartId()), kStochastic, 0,
-                                                  0, true, 0, 0),
+    EXPECT_EQ(again->GetChartData()->IndicatorInt(static_cast<std::uint32_t>(again->GetChartId()),
+                                                  kStochastic, 0, 0, true, 0, 0),
               21);
 }
 
@@ -165,9 +166,9 @@ TEST_F(ChartBlockTest, AVersion15BlockHasNoAutoPilotAndDropsPanesWhoseEntriesAll
     chart::ChartPreferences prefs;
     prefs.BOOL_OVERLAY_SHOW_MA = true;
     const std::string bytes = Head(6) + PrefsBlock(prefs, 15) + Int(kMovingAverage) + Byte(1) +
-                              IndicatorBlock(kMovingAverage, 15) +
-                              Int(2) +                                         // two panes
-                              Byte(1) + Int(1) + Byte(1) + Int(kVolume) + Byte(0) +  // its indicator was not made
+                              IndicatorBlock(kMovingAverage, 15) + Int(2) +  // two panes
+                              Byte(1) + Int(1) + Byte(1) + Int(kVolume) +
+                              Byte(0) +  // its indicator was not made
                               Byte(1) + Int(1) + Byte(1) + Int(kStochastic) + Byte(1) +
                               IndicatorBlock(kStochastic, 15) + Int(0) + Text("abc") + Text("</ES>");
 
@@ -250,17 +251,21 @@ TEST_F(ChartBlockTest, DamagedBlocksFailWithAnError) {
         {"eleven panes", head + Int(11) + Int(0) + tail},
         {"a negative pane count", head + Int(-1) + Int(0) + tail},
         {"five entries", head + Int(1) + Byte(1) + Int(5) + Int(0) + tail},
-        {"an indicator of no kind", head + Int(1) + Byte(1) + Int(1) + Byte(1) + Int(77) + Byte(1) + Int(0) + tail},
+        {"an indicator of no kind",
+         head + Int(1) + Byte(1) + Int(1) + Byte(1) + Int(77) + Byte(1) + Int(0) + tail},
         {"too many tools", head + Int(0) + Int(10001) + tail},
         {"a tool of no kind", head + Int(0) + Int(1) + Text("<TOOL_Zoom>") + Int(26) + tail},
         {"notes longer than the file", head + Int(0) + Int(0) + Int(0x7fffffff)},
         {"a negative notes length", head + Int(0) + Int(0) + Int(-5)},
-        {"a long closing key", head + Int(0) + Int(0) + Text("") + std::string(153, '\0') + Text(std::string(40, 'x'))},
-        {"an overlay out of place", Head(5) + [] {
-             chart::ChartPreferences shown;
-             shown.BOOL_OVERLAY_SHOW_MA = true;
-             return PrefsBlock(shown, 17);
-         }() + Int(29) + Byte(0) + Int(0) + tail},
+        {"a long closing key",
+         head + Int(0) + Int(0) + Text("") + std::string(153, '\0') + Text(std::string(40, 'x'))},
+        {"an overlay out of place", Head(5) +
+                                        [] {
+                                            chart::ChartPreferences shown;
+                                            shown.BOOL_OVERLAY_SHOW_MA = true;
+                                            return PrefsBlock(shown, 17);
+                                        }() +
+                                        Int(29) + Byte(0) + Int(0) + tail},
     };
     for (const Case& c : cases) {
         plat::ArchiveReader in(c.bytes);
@@ -304,7 +309,8 @@ TEST_F(ChartBlockTest, EveryCutOfABlockFailsWithAnError) {
 TEST_F(ChartBlockTest, CustomMinutesThatWouldMakeNoSeriesAreHeldInRange) {
     chart::ChartPreferences prefs;
     const std::string bytes = Text("<ES>") + Int(0) + Int(0) + Int(-5) + Int(1000000) + Int(30) + Int(60) +
-                              std::string(5, '\1') + PrefsBlock(prefs, 15) + Int(0) + Int(0) + Text("") + Text("</ES>");
+                              std::string(5, '\1') + PrefsBlock(prefs, 15) + Int(0) + Int(0) + Text("") +
+                              Text("</ES>");
     const auto chart = Read(bytes, 15);
     EXPECT_EQ(chart->GetCustomFrameMinutes(0), 1);
     EXPECT_EQ(chart->GetCustomFrameMinutes(1), 1);

@@ -1,9 +1,19 @@
 #include <memory>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "chart/CChart.h"
 #include "chart/tests/ChartTestSupport.h"
+
+// Found by argument-dependent lookup, beside RECT.
+static bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static std::ostream& operator<<(std::ostream& out, const RECT& r) {
+    return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
 
 namespace chart_test {
 namespace {
@@ -11,17 +21,10 @@ namespace {
 constexpr int kTextHeight = 12;
 constexpr int kPriceTextWidth = 60;
 
-bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::ostream& operator<<(std::ostream& out, const RECT& r) {
-    return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
-
 class ChartGeometryTest : public ChartFixture {
 protected:
-    void LayOut(CChart& chart, bool showButtons = true, RECT client = {0, 0, 800, 600}, int textHeight = kTextHeight) {
+    void LayOut(CChart& chart, bool showButtons = true, RECT client = {0, 0, 800, 600},
+                int textHeight = kTextHeight) {
         chart.Layout(showButtons, client, plat::FontMetrics{.height = textHeight}, kPriceTextWidth);
     }
     int RulerTextHeight(const CChart& chart) {
@@ -120,11 +123,14 @@ TEST_F(ChartGeometryTest, EveryRegionIsFoundAtAPointOfItsOwn) {
     intraday->GetPreferences().BOOL_OVERLAY_SHOW_T_ZONE = true;
     LayOut(*intraday);
 
+    // The first region holding the point, and the region the point tests
+    // positive for when that lies under an earlier one.
     struct Case {
         const CChart* chart;
         int x;
         int y;
         int region;
+        int hit = 0;
     };
     const RECT& splitter = daily->GetRect(kRegionSplitter);
     const RECT& legend = daily->GetRect(kRegionOverlayLegend);
@@ -135,15 +141,15 @@ TEST_F(ChartGeometryTest, EveryRegionIsFoundAtAPointOfItsOwn) {
         {daily.get(), 760, 5, kRegionHideButton},
         {daily.get(), 775, 5, kRegionMaximizeButton},
         {daily.get(), 100, 100, kRegionPriceArea},
-        {daily.get(), 740, 100, kRegionRulerLeft},
         {daily.get(), 100, 570, kRegionTimeAxisUpper},
         {daily.get(), 100, splitter.top + 2, kRegionSplitter},
         {daily.get(), 780, 100, kRegionRulerRight},
         {daily.get(), 100, 580, kRegionTimeAxisLower},
         {daily.get(), 100, 595, kRegionButtonStrip},
         {daily.get(), 750, 570, kRegionCorner},
-        {daily.get(), 5, 580, kRegionZoomIn},
-        {daily.get(), 730, 580, kRegionZoomOut},
+        {daily.get(), 5, 580, kRegionTimeAxis, kRegionZoomIn},
+        {daily.get(), 730, 580, kRegionTimeAxis, kRegionZoomOut},
+        {daily.get(), 740, 100, kRegionRulerLeft, kRegionPriceRuler},
         {daily.get(), 790, legend.bottom - 1, kRegionOverlayLegend},
         {daily.get(), 100, 500, kRegionPaneArea},
         {intraday.get(), 100, zones.top + 1, kRegionTimeZoneStrip},
@@ -152,12 +158,12 @@ TEST_F(ChartGeometryTest, EveryRegionIsFoundAtAPointOfItsOwn) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.chart->RegionFromPoint(c.x, c.y), c.region) << c.x << "," << c.y;
-        if (c.region > 0) {
-            EXPECT_TRUE(c.chart->HitTestRegion(c.x, c.y, c.region)) << c.region;
+        for (const int region : {c.region, c.hit}) {
+            if (region > 0) {
+                EXPECT_TRUE(c.chart->HitTestRegion(c.x, c.y, region)) << region;
+            }
         }
     }
-    // The ruler and the axis lie under their halves; the tests still find them.
-    EXPECT_TRUE(daily->HitTestRegion(740, 100, kRegionPriceRuler));
     EXPECT_TRUE(daily->HitTestRegion(100, 570, kRegionTimeAxis));
     EXPECT_FALSE(daily->HitTestRegion(100, 100, 0));
     EXPECT_FALSE(daily->HitTestRegion(100, 100, 20));
@@ -172,8 +178,8 @@ TEST_F(ChartGeometryTest, TimeFrameButtonsStandInModeOrderAndOnlyWhenShown) {
         int x;
         int mode;
     };
-    for (const Case& c : {Case{0, 0}, Case{44, 0}, Case{45, 1}, Case{5 * 45, 5}, Case{7 * 45 + 44, 7},
-                          Case{8 * 45, -1}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{44, 0}, Case{45, 1}, Case{5 * 45, 5}, Case{7 * 45 + 44, 7}, Case{8 * 45, -1}}) {
         EXPECT_EQ(chart->HitTestTimeFrameButtons(c.x, 590), c.mode) << c.x;
     }
     EXPECT_EQ(chart->HitTestTimeFrameButtons(10, 100), -1);
@@ -204,11 +210,9 @@ TEST_F(ChartGeometryTest, IndicatorLabelsStackUpTheRulerBesideTheirPane) {
         int entry;
     };
     const Case cases[] = {
-        {740, pane.bottom - h - 1, true, 0},
-        {790, pane.bottom - 2 * h - 1, true, 1},
+        {740, pane.bottom - h - 1, true, 0}, {790, pane.bottom - 2 * h - 1, true, 1},
         {740, pane.bottom - 1, true, -1},  // the ruler beside the pane, below the rows
-        {740, pane.top, true, -1},
-        {100, pane.bottom - h - 1, false, 0},  // inside the pane itself
+        {740, pane.top, true, -1},           {100, pane.bottom - h - 1, false, 0},  // inside the pane itself
         {740, pane.top - 1, false, 0},
     };
     for (const Case& c : cases) {

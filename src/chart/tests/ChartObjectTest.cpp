@@ -154,8 +154,8 @@ TEST_F(ChartObjectTest, BarFieldsAtADate) {
     Fill(*chart, {DailyBar(0, 9.0, 10.0, 8.0, 9.5), bar});
 
     const plat::OleDate date = TradingDay(1);
-    const std::pair<int, double> fields[] = {{0, 10.0}, {1, 12.0}, {2, 9.0}, {3, 11.0}, {4, 500.0},
-                                             {5, 0.0},  {6, -1.0}, {7, date.Raw()}, {8, 2.5}, {9, -1.0}};
+    const std::pair<int, double> fields[] = {{0, 10.0}, {1, 12.0}, {2, 9.0},        {3, 11.0}, {4, 500.0},
+                                             {5, 0.0},  {6, -1.0}, {7, date.Raw()}, {8, 2.5},  {9, -1.0}};
     for (const auto& [field, value] : fields) {
         EXPECT_EQ(chart->GetBarFieldAtDate(field, date), value) << field;
     }

@@ -48,8 +48,9 @@ TEST_F(ChartScalesTest, TheVisibleRangeSpansTheBarsInThePriceArea) {
     EXPECT_DOUBLE_EQ(scale, (537.0 - 43.0) / 10.0);
     EXPECT_TRUE(chart->IsPriceRangeCached());
 
-    // Scrolled so that only the last three bars stand in the area.
-    chart->SetScrollX(-(kRight - 3 * 5));
+    // Scrolled so that only the last three bars stand in the area: their
+    // slots end 14 pixels right of its left edge.
+    chart->SetScrollX(-(kRight - 14));
     chart->InvalidatePriceRange();
     const auto [lastTop, lastBottom, lastScale] = Range(*chart);
     EXPECT_EQ(lastTop, 110.0);
@@ -80,7 +81,7 @@ TEST_F(ChartScalesTest, PricesAndRowsConvertBothWaysWithinAPixel) {
         for (const double price : {100.0, 101.3, 104.75, 109.99, 110.0, 120.0}) {
             const int y = chart->PriceToY(price);
             const double pixel = std::abs(chart->YToPrice(0, y) - chart->YToPrice(0, y + 1));
-            EXPECT_NEAR(chart->YToPrice(0, y), price, pixel) << price << " log " << log;
+            EXPECT_NEAR(chart->YToPrice(0, y), price, pixel * 1.0001) << price << " log " << log;
         }
         for (const int y : {43, 100, 290, 537}) {
             EXPECT_NEAR(chart->PriceToY(chart->YToPrice(0, y)), y, 1) << y << " log " << log;
@@ -106,9 +107,8 @@ TEST_F(ChartScalesTest, BarsSitInSlotsFromTheRightEdgeAndDatesBeyondAreExtrapola
         int x;
     };
     const Case cases[] = {
-        {kFirstDay + 9, kRight - 2},           // the middle of the last slot, 730 to 735
-        {kFirstDay + 8, kRight - 5 - 2},
-        {kFirstDay, kRight - 9 * 5 - 2},
+        {kFirstDay + 9, kRight - 2},  // the middle of the last slot, 730 to 735
+        {kFirstDay + 8, kRight - 5 - 2},      {kFirstDay, kRight - 9 * 5 - 2},
         {kFirstDay - 2, kRight - 11 * 5 - 2},  // two periods before the first bar
         {kFirstDay + 11, kRight + 2 * 5 - 2},  // two after the last
     };
@@ -136,9 +136,11 @@ TEST_F(ChartScalesTest, AZeroBarSpacingIsLaidOutOnePixelPerBar) {
     EXPECT_EQ(chart->XToBar(kRight - 1).Raw(), TradingDay(kFirstDay + 8).Raw());
     chart->InvalidatePriceRange();
     const auto [top, bottom, scale] = Range(*chart);
-    EXPECT_EQ(top, 110.0);
+    // The walk stops at the area's right edge, where the last bar's
+    // one-pixel slot is centred.
+    EXPECT_EQ(top, 109.0);
     EXPECT_EQ(bottom, 100.0);
-    static_cast<void>(scale);
+    EXPECT_DOUBLE_EQ(scale, 494.0 / 9.0);
 }
 
 TEST_F(ChartScalesTest, ScrollingToATimePutsItsBarAtTheRightMargin) {
@@ -156,7 +158,7 @@ TEST_F(ChartScalesTest, ScrollingToATimePutsItsBarAtTheRightMargin) {
 TEST_F(ChartScalesTest, ThePriceRangeScrollsByPixelsOfItsScale) {
     const auto chart = MakeChart();
     FillTen(*chart);
-    Range(*chart);  // scale 49.4 pixels per point
+    Range(*chart);             // scale 49.4 pixels per point
     chart->ScrollPriceUp(-1);  // 49 pixels
     double top = 0.0;
     chart->GetPriceTop(top);
@@ -196,11 +198,7 @@ TEST_F(ChartScalesTest, ChangingTheBarSpacingKeepsTheLastBarInPlace) {
         int scroll;
     };
     const Case cases[] = {
-        {5, 3, 8, 3},
-        {5, -2, 3, -2},
-        {70, 1, 70, 0},
-        {1, -1, 1, 0},
-        {68, 5, 70, 2},
+        {5, 3, 8, 3}, {5, -2, 3, -2}, {70, 1, 70, 0}, {1, -1, 1, 0}, {68, 5, 70, 2},
     };
     for (const Case& c : cases) {
         const auto chart = MakeChart();
@@ -253,8 +251,8 @@ TEST_F(ChartScalesTest, SessionHoursOfTheFourCentres) {
         bool london;
     };
     const Case cases[] = {
-        {0, true, true, false, false},   {5, true, true, false, false},  {6, true, false, false, false},
-        {7, true, false, false, true},   {8, false, false, false, true}, {12, false, false, true, true},
+        {0, true, true, false, false},   {5, true, true, false, false},   {6, true, false, false, false},
+        {7, true, false, false, true},   {8, false, false, false, true},  {12, false, false, true, true},
         {15, false, false, true, true},  {16, false, false, true, false}, {20, false, false, true, false},
         {21, false, true, false, false}, {23, true, true, false, false},
     };

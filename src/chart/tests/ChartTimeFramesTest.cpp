@@ -24,8 +24,8 @@ TEST_F(ChartTimeFramesTest, EveryModeHasItsMinutes) {
         int custom;
     };
     const Case cases[] = {
-        {0, 1, 1},      {1, 5, 5},         {2, 20, 20},  {3, 30, 30}, {4, 60, 60}, {5, 1440, -1},
-        {6, 7200, -1},  {7, 28800, -1},    {8, -1, -1},  {9, 0, -1},  {-2, 0, -1},
+        {0, 1, 1},     {1, 5, 5},      {2, 20, 20}, {3, 30, 30}, {4, 60, 60}, {5, 1440, -1},
+        {6, 7200, -1}, {7, 28800, -1}, {8, -1, -1}, {9, 0, -1},  {-2, 0, -1},
     };
     for (const Case& c : cases) {
         chart->GetPreferences().timeFrameMode = c.mode;
@@ -76,6 +76,7 @@ TEST_F(ChartTimeFramesTest, AnAutoTradedSeriesAsksBeforeItsChartChangesFrame) {
 
     chart->SetTimeFrame(CChart::kDailyMode);  // the same mode asks nothing
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+    m_document.hints.clear();
 
     m_services.Prompter().Answer(IDNO);
     chart->SetTimeFrame(CChart::kWeeklyMode);

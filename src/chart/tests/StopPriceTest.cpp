@@ -51,30 +51,29 @@ TEST_F(StopPriceTest, EveryStyleGivesItsStopOrNone) {
         double expected;
     };
     const Case cases[] = {
-        {0, 10.0, false, 0.0, 0.0},          // no stop
-        {10, 10.0, false, 0.0, 0.0},         // an unknown style
-        {-1, 10.0, false, 0.0, 0.0},
-        {2, 0.0, false, 0.0, 0.0},           // no money distance
-        {2, 10.0, false, 0.0, 1203.50},      // 10 x step 0.25 below the last bid close
-        {2, 10.0, true, 0.0, 1208.75},       // above the last ask close
-        {2, -10.0, false, 0.0, 0.0},         // at or above the bid: it would trigger at once
-        {1, 50.0, false, 0.0, 1203.50},      // half of a margin of 20
-        {8, 4.0, false, 0.0, 1203.50},       // 4 pips of 2.5
-        {3, 3.2, false, 0.0, 1199.75},       // 0.25 x trunc(1200.30 / 0.25 - 2)
-        {3, 3.2, true, 0.0, 1213.50},        // 0.25 x trunc(1213.10 / 0.25 + 2)
-        {3, 3.0, false, 0.0, 1200.25},       // no ticks: the low itself, rounded
-        {3, 0.2, false, 0.0, 0.0},           // no bars
-        {9, 3.2, false, 0.0, 1199.75},       // bar 2's high 1211 is not above bar 3's 1213.10
-        {9, 3.2, true, 0.0, 0.0},            // bar 2's low 1202 is below bar 3's 1203
-        {2, 10.0, false, 1203.50, 0.0},      // the same as the current stop
-        {2, 10.0, false, 1204.00, 0.0},      // a sell stop only moves up
-        {2, 10.0, false, 1203.00, 1203.50},
-        {2, 10.0, true, 1209.00, 1208.75},   // a buy stop only moves down
+        {0, 10.0, false, 0.0, 0.0},                                     // no stop
+        {10, 10.0, false, 0.0, 0.0},                                    // an unknown style
+        {-1, 10.0, false, 0.0, 0.0},        {2, 0.0, false, 0.0, 0.0},  // no money distance
+        {2, 10.0, false, 0.0, 1203.50},  // 10 x step 0.25 below the last bid close
+        {2, 10.0, true, 0.0, 1208.75},   // above the last ask close
+        {2, -10.0, false, 0.0, 0.0},     // at or above the bid: it would trigger at once
+        {1, 50.0, false, 0.0, 1203.50},  // half of a margin of 20
+        {8, 4.0, false, 0.0, 1203.50},   // 4 pips of 2.5
+        {3, 3.2, false, 0.0, 1199.75},   // 0.25 x trunc(1200.30 / 0.25 - 2)
+        {3, 3.2, true, 0.0, 1213.50},    // 0.25 x trunc(1213.10 / 0.25 + 2)
+        {3, 3.0, false, 0.0, 1200.25},   // no ticks: the low itself, rounded
+        {3, 0.2, false, 0.0, 0.0},       // no bars
+        {9, 3.2, false, 0.0, 1199.75},   // bar 2's high 1211 is not above bar 3's 1213.10
+        {9, 3.2, true, 0.0, 0.0},        // bar 2's low 1202 is below bar 3's 1203
+        {2, 10.0, false, 1203.50, 0.0},  // the same as the current stop
+        {2, 10.0, false, 1204.00, 0.0},  // a sell stop only moves up
+        {2, 10.0, false, 1203.00, 1203.50}, {2, 10.0, true, 1209.00, 1208.75},  // a buy stop only moves down
         {2, 10.0, true, 1208.50, 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(chart->CalcStopPrice(c.style, c.amount, c.buyStop, c.current, kDaily), c.expected)
-            << "style " << c.style << " amount " << c.amount << " buy " << c.buyStop << " current " << c.current;
+            << "style " << c.style << " amount " << c.amount << " buy " << c.buyStop << " current "
+            << c.current;
     }
     m_api->initialMargin = -20.0;  // a negative money amount counts as none
     EXPECT_EQ(chart->CalcStopPrice(1, 50.0, false, 0.0, kDaily), 0.0);
@@ -96,11 +95,13 @@ TEST_F(StopPriceTest, NoStepOrTooFewBarsGiveNoStop) {
 
 TEST_F(StopPriceTest, AnOverlayWithoutAValueGivesNoStop) {
     const auto chart = MakeChart();
-    const auto series = Fill(*chart, {QuoteBar(0, 1201.00, 1210.00, 1205.00), QuoteBar(1, 1200.30, 1212.00, 1204.00),
-                                      QuoteBar(2, 1202.00, 1211.00, 1206.00)});
+    const auto series =
+        Fill(*chart, {QuoteBar(0, 1201.00, 1210.00, 1205.00), QuoteBar(1, 1200.30, 1212.00, 1204.00),
+                      QuoteBar(2, 1202.00, 1211.00, 1206.00)});
     const auto id = static_cast<std::uint32_t>(chart->GetChartId());
     // The parabolic stop has no value on bars 0 and 1.
-    ASSERT_EQ(series->IndicatorValue(id, 32, CChart::kPricePane, CChart::kOverlaySlot, 1), indicators::kNoStop);
+    ASSERT_EQ(series->IndicatorValue(id, 32, CChart::kPricePane, CChart::kOverlaySlot, 1),
+              indicators::kNoStop);
     EXPECT_EQ(chart->CalcStopPrice(5, 0.0, false, 0.0, kDaily), 0.0);
     EXPECT_EQ(chart->CalcStopPrice(5, 0.0, true, 0.0, kDaily), 0.0);
 }
@@ -124,9 +125,8 @@ TEST_F(StopPriceTest, TheParabolicStopIsTakenOnTheLastCompletedBar) {
 TEST_F(StopPriceTest, TheChartsOfTheOrderLogicAskTheChartOfTheSymbol) {
     const std::shared_ptr<CChart> chart = MakeChart();
     Fill(*chart, FiveBars());
-    ChartOrderCharts charts([&chart](const std::string& symbol) {
-        return symbol == kSymbol ? chart : nullptr;
-    });
+    ChartOrderCharts charts(
+        [&chart](const std::string& symbol) { return symbol == kSymbol ? chart : nullptr; });
     EXPECT_TRUE(charts.HasChart(kSymbol));
     EXPECT_FALSE(charts.HasChart("NQ"));
     EXPECT_EQ(charts.CalcStopPrice(kSymbol, 2, 10.0, false, 0.0, kDaily), 1203.50);

@@ -11,6 +11,9 @@
 #include "chart/tools/DrawingTool_Text.h"
 
 std::unique_ptr<DrawingTool> CreateDrawingTool(int kind, std::unique_ptr<ToolChart> chart) {
+    if (DrawingTool_MultiLine::ServesKind(kind)) {
+        return std::make_unique<DrawingTool_MultiLine>(std::move(chart), kind);
+    }
     switch (kind) {
         case kToolCrosshair:
             return std::make_unique<DrawingTool_Crosshair>(std::move(chart));
@@ -21,15 +24,6 @@ std::unique_ptr<DrawingTool> CreateDrawingTool(int kind, std::unique_ptr<ToolCha
         case kToolDollarCalculator:
         case kToolRiskReward:
             return std::make_unique<DrawingTool_Line>(std::move(chart), kind);
-        case kToolMultiLine:
-        case kToolOneTwoThree:
-        case kToolHeadShoulders:
-        case kToolTrendChannel:
-        case kToolWedge:
-        case kToolTrendFan:
-        case kToolElliottWave:
-        case kToolDart:
-            return std::make_unique<DrawingTool_MultiLine>(std::move(chart), kind);
         case kToolHorizontalChannel:
         case kToolPercentRuler:
         case kToolGannFan:

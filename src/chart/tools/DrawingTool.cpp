@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "chart/tools/BoxHandles.h"
 #include "chart/tools/ToolBlockText.h"
+#include "chart/tools/ToolDefaults.h"
 #include "chart/tools/ToolPixels.h"
 #include "platform/Archive.h"
 
@@ -239,6 +241,17 @@ std::optional<POINT> DrawingTool::PointPixel(std::size_t i) const {
     }
     const ToolPaneScale scale = Chart().GetPaneScale(GetPlacePane() - 'A', -1);
     return POINT{Chart().TimeToX(point.barDate), PaneRow(scale, point.price)};
+}
+
+void DrawingTool::ApplyDefaults() {
+    ToolFactoryDefaults(*this);
+    LoadToolDefaults(*this);
+}
+
+int DrawingTool::HitTestBox(int x, int y, std::size_t corner, int grow) const {
+    const std::optional<POINT> first = Screen(0);
+    const std::optional<POINT> second = Screen(corner);
+    return first && second && InBox(x, y, *first, *second, grow) ? 1 : 0;
 }
 
 std::optional<POINT> DrawingTool::Screen(std::size_t i) const {

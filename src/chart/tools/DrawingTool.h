@@ -198,6 +198,9 @@ public:
 protected:
     DrawingTool(std::unique_ptr<ToolChart> chart, int kind);
 
+    // Factory defaults, then the user's "My Default"; every kind's
+    // constructor starts with them.
+    void ApplyDefaults();
     const ToolChart& Chart() const { return *m_chart; }
     // The pixel position of point i, none when the tool has no such point.
     std::optional<POINT> PointPixel(std::size_t i) const;
@@ -207,6 +210,10 @@ protected:
     void PlacePointUnsnapped(int handle, int x, int y, const plat::OleDate& editTime, bool add);
     void WriteClosingTag(plat::ArchiveWriter& out) const;
     static void ReadClosingTag(plat::ArchiveReader& in);
+    // 1 when the pointer lies in the box spanned by screen point 0 and
+    // screen point `corner` (drawn either way round), grown by `grow`
+    // pixels on every side; 0 also when the tool is not drawn yet.
+    int HitTestBox(int x, int y, std::size_t corner, int grow = 0) const;
     // Screen point i, none when the renderer has not produced it.
     std::optional<POINT> Screen(std::size_t i) const;
 

@@ -5,18 +5,14 @@
 #include <utility>
 
 #include "chart/tools/BoxHandles.h"
-#include "chart/tools/ToolDefaults.h"
 
 DrawingTool_Arc::DrawingTool_Arc(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind) {
-    ToolFactoryDefaults(*this);
-    LoadToolDefaults(*this);
+    ApplyDefaults();
 }
 
 int DrawingTool_Arc::HitTest(int x, int y) const {
-    const std::optional<POINT> s0 = Screen(0);
-    const std::optional<POINT> s7 = Screen(7);
-    return s0 && s7 && InBox(x, y, *s0, *s7) ? 1 : 0;
+    return HitTestBox(x, y, 7);
 }
 
 void DrawingTool_Arc::OnDrag(int handle, int x, int y, const plat::OleDate& editTime, bool add) {

@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include "chart/tools/ToolDefaults.h"
 #include "chart/tools/ToolPixels.h"
 
 DrawingTool_Crosshair::DrawingTool_Crosshair(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind) {
-    ToolFactoryDefaults(*this);
-    LoadToolDefaults(*this);
+    ApplyDefaults();
 }
 
 int DrawingTool_Crosshair::HitTest(int x, int y) const {

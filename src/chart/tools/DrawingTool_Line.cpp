@@ -8,7 +8,6 @@
 
 #include "chart/tools/ClipLineToRect.h"
 #include "chart/tools/ToolBlockText.h"
-#include "chart/tools/ToolDefaults.h"
 #include "chart/tools/ToolPixels.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
@@ -51,8 +50,7 @@ DrawingTool_Line::DrawingTool_Line(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind),
       m_riskColor(kDefaultRiskColor),
       m_rewardColor(kDefaultRewardColor) {
-    ToolFactoryDefaults(*this);
-    LoadToolDefaults(*this);
+    ApplyDefaults();
     if (kind == kToolLine) {
         foundation::Setting<std::array<std::int32_t, kMaxParallels>>("TOOL_Line_EXTS", {})
             .ReadOver(m_parallels);

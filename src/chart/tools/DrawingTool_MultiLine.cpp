@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "chart/tools/ToolBlockText.h"
-#include "chart/tools/ToolDefaults.h"
 #include "chart/tools/ToolPixels.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
@@ -38,13 +37,28 @@ POINT Middle(POINT a, POINT b) {
 
 DrawingTool_MultiLine::DrawingTool_MultiLine(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind) {
-    ToolFactoryDefaults(*this);
-    LoadToolDefaults(*this);
+    ApplyDefaults();
     if (kind == kToolOneTwoThree) {
         m_levelsAB = foundation::Setting<std::string>("123_AB_USER_SETTINGS", "").Read();
         m_levelsBC = foundation::Setting<std::string>("123_BC_USER_SETTINGS", "").Read();
         m_levelsCD = foundation::Setting<std::string>("123_CD_USER_SETTINGS", "").Read();
         m_levelsCD2 = foundation::Setting<std::string>("123_CD2_USER_SETTINGS", "").Read();
+    }
+}
+
+bool DrawingTool_MultiLine::ServesKind(int kind) {
+    switch (kind) {
+        case kToolMultiLine:
+        case kToolOneTwoThree:
+        case kToolHeadShoulders:
+        case kToolTrendChannel:
+        case kToolWedge:
+        case kToolTrendFan:
+        case kToolElliottWave:
+        case kToolDart:
+            return true;
+        default:
+            return false;
     }
 }
 

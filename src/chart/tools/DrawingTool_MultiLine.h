@@ -15,6 +15,9 @@ class DrawingTool_MultiLine final : public DrawingTool {
 public:
     DrawingTool_MultiLine(std::unique_ptr<ToolChart> chart, int kind);
 
+    // Whether the kind is one of the patterns this class serves.
+    static bool ServesKind(int kind);
+
     int GetType() const override { return m_kind; }
     int HitTest(int x, int y) const override;
     void Serialize(plat::ArchiveWriter& out, std::uint8_t fileVersion) const override;

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "chart/tools/ToolBlockText.h"
-#include "chart/tools/ToolDefaults.h"
 #include "chart/tools/ToolPixels.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
@@ -28,8 +27,7 @@ POINT Plus(POINT a, POINT d) {
 
 DrawingTool_PitchFork::DrawingTool_PitchFork(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind) {
-    ToolFactoryDefaults(*this);
-    LoadToolDefaults(*this);
+    ApplyDefaults();
     foundation::Setting<std::int32_t>("TOOL_PITCHFORK_EXTS", 0).ReadOver(m_extensionMask);
 }
 
@@ -158,22 +156,20 @@ void DrawingTool_PitchFork::DragMedianEnd(int x, const plat::OleDate& editTime, 
     place(4, Plus(*s1, d));
     place(5, Plus(*s2, d));
     m_tineEnds = std::array<POINT, 2>{Plus(*s1, d), Plus(*s2, d)};
-    if (!m_extOneMoved) {
-        const int column = s1->x + (s2->x - s1->x) / 4;
-        const POINT start{column, baseRow(column)};
-        place(8, start);
-        place(9, Plus(start, d));
-    } else if (const std::optional<POINT> s8 = Screen(8)) {
-        place(9, Plus(*s8, d));
-    }
-    if (!m_extTwoMoved) {
-        const int column = s2->x + (s1->x - s2->x) / 4;
-        const POINT start{column, baseRow(column)};
-        place(10, start);
-        place(11, Plus(start, d));
-    } else if (const std::optional<POINT> s10 = Screen(10)) {
-        place(11, Plus(*s10, d));
-    }
+    // An extension line starts a quarter along the base from its anchor
+    // unless the user slid its start, and runs parallel to the median.
+    const auto extend = [&](bool moved, int start, POINT anchor, POINT other) {
+        if (!moved) {
+            const int column = anchor.x + (other.x - anchor.x) / 4;
+            const POINT at{column, baseRow(column)};
+            place(start, at);
+            place(start + 1, Plus(at, d));
+        } else if (const std::optional<POINT> drawn = Screen(static_cast<std::size_t>(start))) {
+            place(start + 1, Plus(*drawn, d));
+        }
+    };
+    extend(m_extOneMoved, 8, *s1, *s2);
+    extend(m_extTwoMoved, 10, *s2, *s1);
 }
 
 void DrawingTool_PitchFork::SlideExtension(int handle, int x, int y, const plat::OleDate& editTime,

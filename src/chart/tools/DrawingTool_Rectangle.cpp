@@ -8,7 +8,6 @@
 
 #include "chart/tools/BoxHandles.h"
 #include "chart/tools/ToolBlockText.h"
-#include "chart/tools/ToolDefaults.h"
 #include "foundation/Folders.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
@@ -58,14 +57,11 @@ std::shared_ptr<const std::string> ReadPictureFile(const std::filesystem::path& 
 
 DrawingTool_Rectangle::DrawingTool_Rectangle(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind) {
-    ToolFactoryDefaults(*this);
-    LoadToolDefaults(*this);
+    ApplyDefaults();
 }
 
 int DrawingTool_Rectangle::HitTest(int x, int y) const {
-    const std::optional<POINT> s0 = Screen(0);
-    const std::optional<POINT> s7 = Screen(7);
-    return s0 && s7 && InBox(x, y, *s0, *s7) ? 1 : 0;
+    return HitTestBox(x, y, 7);
 }
 
 void DrawingTool_Rectangle::Serialize(plat::ArchiveWriter& out, std::uint8_t fileVersion) const {

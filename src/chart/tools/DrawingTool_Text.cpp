@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "chart/tools/BoxHandles.h"
 #include "chart/tools/ToolBlockText.h"
-#include "chart/tools/ToolDefaults.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -38,14 +36,11 @@ int CharCount(std::string_view text) {
 
 DrawingTool_Text::DrawingTool_Text(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind) {
-    ToolFactoryDefaults(*this);
-    LoadToolDefaults(*this);
+    ApplyDefaults();
 }
 
 int DrawingTool_Text::HitTest(int x, int y) const {
-    const std::optional<POINT> s0 = Screen(0);
-    const std::optional<POINT> s1 = Screen(1);
-    return s0 && s1 && InBox(x, y, *s0, *s1, kTextMargin) ? 1 : 0;
+    return HitTestBox(x, y, 1, kTextMargin);
 }
 
 void DrawingTool_Text::Serialize(plat::ArchiveWriter& out, std::uint8_t fileVersion) const {

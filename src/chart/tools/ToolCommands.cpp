@@ -1,6 +1,7 @@
 #include "chart/tools/ToolCommands.h"
 
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_MultiLine.h"
 
 namespace {
 
@@ -36,20 +37,7 @@ bool FirstPlacementAdds(int kind) {
 }
 
 bool IsMultiClickTool(int kind) {
-    switch (kind) {
-        case kToolMultiLine:
-        case kToolOneTwoThree:
-        case kToolHeadShoulders:
-        case kToolTrendChannel:
-        case kToolWedge:
-        case kToolTrendFan:
-        case kToolElliottWave:
-        case kToolDart:
-        case kToolPitchFork:
-            return true;
-        default:
-            return false;
-    }
+    return kind == kToolPitchFork || DrawingTool_MultiLine::ServesKind(kind);
 }
 
 bool IsCompletedByPress(int kind, int pointCount, int placedCount) {

@@ -152,7 +152,7 @@ TEST_F(MouseTest, SelectToolMakesTheToolOfTheCommand) {
     ASSERT_NE(m_document->GetToolInProgress(), nullptr);
     EXPECT_EQ(m_document->GetToolInProgress()->GetType(), 24);
     EXPECT_EQ(m_view.ValuesOf(kHintToolChanged), std::vector<int>{24});
-    m_document->SetToolCommand(KOVDoc::kToolPointer);
+    m_document->SetToolCommand(kPointerCommand);
     m_document->SelectTool();
     EXPECT_EQ(m_document->GetToolInProgress(), nullptr);
     EXPECT_EQ(m_view.ValuesOf(kHintToolChanged), (std::vector<int>{24, -1}));

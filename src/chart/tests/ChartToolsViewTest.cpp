@@ -1,0 +1,106 @@
+// The chart as its drawing tools see it: points placed and snapped through
+// the chart's own geometry, pane scales and tool blocks read for the chart.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "chart/CChart.h"
+#include "chart/tests/ChartTestSupport.h"
+#include "chart/tools/DrawingTool.h"
+#include "platform/Archive.h"
+
+namespace chart_test {
+namespace {
+
+class ChartToolsViewTest : public ChartFixture {
+protected:
+    ChartToolsViewTest() {
+        m_chart = MakeChart();
+        std::vector<PriceRecord> bars;
+        for (int day = 0; day < 20; ++day) {
+            bars.push_back(DailyBar(day, 100 + day, 104 + day, 98 + day, 102 + day));
+        }
+        Fill(*m_chart, bars);
+        m_chart->Layout(true, RECT{0, 0, 800, 600}, plat::FontMetrics{.height = 12}, 60);
+        double top = 0.0;
+        double bottom = 0.0;
+        double scale = 0.0;
+        m_chart->GetVisiblePriceRange(top, bottom, scale, true);
+    }
+
+    std::unique_ptr<CChart> m_chart;
+    const plat::OleDate m_time = plat::OleDate(2009, 2, 1, 10, 0, 0);
+};
+
+TEST_F(ChartToolsViewTest, APointNearABarsLowSnapsToItThroughTheChart) {
+    std::unique_ptr<DrawingTool> line = CreateDrawingTool(kToolLine, *m_chart);
+    const plat::OleDate day = TradingDay(15);
+    const int x = m_chart->TimeToX(day);
+    const int low = m_chart->PriceToY(113.0);
+    // The high, tried first, lies far above.
+    ASSERT_GT(low - m_chart->PriceToY(119.0), 20);
+
+    line->OnDrag(-1, x + 1, low + 5, m_time, true);
+
+    const DrawingToolPoint& point = line->Points().at(0);
+    EXPECT_EQ(point.barDate, day);
+    EXPECT_DOUBLE_EQ(point.price, m_chart->YToPrice(x, low));
+    EXPECT_EQ(point.offset, 0.0);
+    EXPECT_EQ(line->ScreenPoints().at(0).x, x);
+    EXPECT_EQ(line->ScreenPoints().at(0).y, low);
+}
+
+TEST_F(ChartToolsViewTest, APointBeyondTheLastBarKeepsThePointer) {
+    std::unique_ptr<DrawingTool> line = CreateDrawingTool(kToolLine, *m_chart);
+    const int x = m_chart->TimeToX(TradingDay(19)) + 3 * m_chart->GetBarSpacingValue();
+    const int y = m_chart->PriceToY(121.0) + 2;
+    line->OnDrag(-1, x, y, m_time, true);
+    EXPECT_EQ(line->ScreenPoints().at(0).y, y);
+    EXPECT_DOUBLE_EQ(line->Points().at(0).price, m_chart->YToPrice(x, y));
+}
+
+TEST_F(ChartToolsViewTest, APaneToolConvertsWithItsIndicatorsRange) {
+    auto entry = std::make_unique<PaneIndicator>();
+    entry->type = 12;
+    entry->ranges[12] = {100.0, 0.0};
+    ASSERT_TRUE(m_chart->AddPane(std::move(entry)));
+    m_chart->Layout(true, RECT{0, 0, 800, 600}, plat::FontMetrics{.height = 12}, 60);
+    const IndicatorPane::Rect rect = m_chart->GetPane(0)->GetRect();
+    ASSERT_GT(rect.bottom, rect.top);
+
+    std::unique_ptr<DrawingTool> line = CreateDrawingTool(kToolLine, *m_chart);
+    line->SetPlace('A', 0);
+    line->OnDrag(-1, 100, rect.top, m_time, true);
+    EXPECT_DOUBLE_EQ(line->Points().at(0).price, 100.0);
+    line->OnDrag(-1, 100, rect.bottom, m_time, true);
+    EXPECT_DOUBLE_EQ(line->Points().at(1).price, 0.0);
+
+    // A place code naming a pane the chart does not have converts to 0.
+    std::unique_ptr<DrawingTool> stray = CreateDrawingTool(kToolLine, *m_chart);
+    stray->SetPlace('A' + 9, 3);
+    stray->OnDrag(-1, 100, rect.top, m_time, true);
+    stray->UpdateGeometry(110, rect.top + 5, 100, rect.top, m_time);
+    EXPECT_EQ(stray->Points().at(0).price, 0.0);
+}
+
+TEST_F(ChartToolsViewTest, AToolBlockIsReadForTheChart) {
+    std::unique_ptr<DrawingTool> arrow = CreateDrawingTool(kToolArrow, *m_chart);
+    arrow->OnDrag(-1, 200, 200, m_time, true);
+    arrow->OnDrag(-1, 300, 250, m_time, true);
+    plat::ArchiveWriter out;
+    arrow->Serialize(out, CChart::kFileVersion);
+    const std::string bytes = out.Take();
+
+    plat::ArchiveReader in(bytes);
+    std::unique_ptr<DrawingTool> read = ReadDrawingTool(in, CChart::kFileVersion, *m_chart);
+
+    EXPECT_EQ(read->GetType(), kToolArrow);
+    EXPECT_EQ(read->Points().at(1).barDate, arrow->Points().at(1).barDate);
+    read->UpdateGeometry(210, 200, 200, 200, m_time);
+    EXPECT_EQ(read->Points().at(0).barDate,
+              m_chart->XToBar(m_chart->TimeToX(arrow->Points().at(0).barDate) + 10));
+}
+
+}  // namespace
+}  // namespace chart_test
