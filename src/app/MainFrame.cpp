@@ -294,11 +294,17 @@ void MainFrame::OnSplitterMoved() {
 void MainFrame::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // Once per run, the stored positions (or the defaults around a 350 x 200
-    // control panel and bottom window) are laid out on the real client size.
+    // control panel and bottom window) are laid out on the real client
+    // size, which the splitter has once the layouts of this resize have run.
     if (m_firstSizeDone || !m_rowSplitter || !kAutoSizeStaticSetting.Read()) {
         return;
     }
     m_firstSizeDone = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ApplyFirstSize(); }, Qt::QueuedConnection);
+}
+
+void MainFrame::ApplyFirstSize() {
     const QSize client = m_rowSplitter->size();
     int columnWidth = client.width() - 350;
     if (columnWidth < 0) {

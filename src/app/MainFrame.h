@@ -133,6 +133,7 @@ private:
     bool BuildClient();
     void RestoreDocking();
     void SaveBarState();
+    void ApplyFirstSize();
     void ApplyStoredPlacement();
     void StorePlacement();
     void OnSplitterMoved();

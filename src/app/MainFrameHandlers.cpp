@@ -34,6 +34,17 @@ std::string TextOf(plat::Message& message) {
     return text ? text->text : std::string();
 }
 
+// The chart symbol of a data set's symbol: a forex set is keyed "EUR/USD"
+// while its charts may be named "EURUSD", so a set's news reaches the charts
+// under either form.
+std::string ChartSymbolOf(const KOVDoc& document, const std::string& setSymbol) {
+    if (document.FindChartByName(setSymbol)) {
+        return setSymbol;
+    }
+    const std::string wire = TRAPI::BaseData::WireSymbol(setSymbol);
+    return document.FindChartByName(wire) ? wire : setSymbol;
+}
+
 // The history start of a series without bars: the symbol specification's
 // first date (two-digit years below 70 in this century), else 1970-01-01.
 plat::OleDate HistoryStart(const TRAPI::BaseData& set) {
@@ -67,18 +78,18 @@ LRESULT MainFrame::OnMessage(plat::Message& message) {
         return 0;
     }
     if (id == RWM_QMDAPI_DRAWN_DATA_CHANGED) {
-        const std::string symbol = TextOf(message);
-        return document ? document->OnSeriesChanged(symbol, static_cast<int>(message.lParam)) : -1;
+        return document ? document->OnSeriesChanged(ChartSymbolOf(*document, TextOf(message)),
+                                                    static_cast<int>(message.lParam))
+                        : -1;
     }
     if (id == RWM_QMDAPI_DRAWN_QUOTE_CHANGED) {
-        const std::string symbol = TextOf(message);
-        return document ? document->OnQuoteChanged(symbol) : -1;
+        return document ? document->OnQuoteChanged(ChartSymbolOf(*document, TextOf(message))) : -1;
     }
     if (id == RWM_REBUILT_CHART) {
-        const std::string symbol = TextOf(message);
         if (!document) {
             return -1;
         }
+        const std::string symbol = ChartSymbolOf(*document, TextOf(message));
         if (const std::shared_ptr<CChart> chart = document->FindChartByName(symbol)) {
             chart->InvalidateAllLists();
             chart->SetScrollToEnd(true);
@@ -86,11 +97,12 @@ LRESULT MainFrame::OnMessage(plat::Message& message) {
         return document->OnSeriesChanged(symbol, static_cast<int>(message.lParam));
     }
     if (id == RWM_API_ORDERS_CHANGED) {
-        const std::string symbol = TextOf(message);
         if (!document) {
             return -1;
         }
-        document->SyncOrdersOnCharts(symbol, message.lParam != 0);
+        const std::string symbol = TextOf(message);
+        document->SyncOrdersOnCharts(symbol.empty() ? symbol : ChartSymbolOf(*document, symbol),
+                                     message.lParam != 0);
         return 0;
     }
     if (id == RWM_API_DOM_UPDATE) {

@@ -245,7 +245,7 @@ void MainFrame::UpdatePricePanes() {
     const bool current = !lastBar && cursor.Raw() < limit.Raw();
     plat::OleDate shown = current ? cursor : limit;
     if (mode < CChart::kDailyMode) {
-        shown = foundation::UtcToZoneTime(shown, api->GetDisplayTimeZone());
+        shown = UtcToZoneTime(shown, api->GetDisplayTimeZone());
     } else if (mode == CChart::kDailyMode && api->IsSymbolSubscribed(symbol)) {
         shown = plat::OleDate(shown.Raw() + 1.0);
     }

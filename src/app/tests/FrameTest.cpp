@@ -45,7 +45,7 @@ protected:
         Frame().UpdateStatusPanes();
         return Frame().StatusBar().GetPaneText(Frame().StatusBar().CommandToIndex(static_cast<UINT>(id)));
     }
-    std::vector<std::string> Captions() const {
+    std::vector<std::string> Captions() {
         std::vector<std::string> captions;
         for (const auto& prompt : m_services.Prompter().Prompts()) {
             captions.push_back(prompt.caption);

@@ -75,7 +75,7 @@ protected:
 
     MainFrame& Frame() { return *m_app->GetMainFrame(); }
 
-    bool ServiceSaw(QMDRequestKind kind) const {
+    bool ServiceSaw(QMDRequestKind kind) {
         for (const QMDRequest& request : m_server.Service().Requests()) {
             if (request.Kind() == static_cast<std::int32_t>(kind)) {
                 return true;

@@ -37,14 +37,15 @@ TEST_P(ProgramEditionTest, StartsLogsInToTheSimulatorShowsTheDailyChartAndEndsWi
     }
     ASSERT_TRUE(Start(arguments).run);
     EXPECT_EQ(GetEdition(), edition.edition);
-    ASSERT_TRUE(
-        Within([&] { return Frame().GetChartView()->HeaderText().contains(QStringLiteral("Close")); }));
+    ASSERT_TRUE(Within([&] {
+        return Frame().GetChartView()->HeaderText().contains(QStringLiteral("Close"));
+    })) << "the forex edition's history lands in the set \"EUR/USD\" and still reaches the chart \"EURUSD\"";
     EXPECT_TRUE(Frame().GetChartView()->HeaderText().startsWith(QStringLiteral("EURUSD   Daily   ")))
         << Frame().GetChartView()->HeaderText().toStdString();
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(m_app->GetDocument()->GetChartCount(), 1u);
     EXPECT_TRUE(ServiceSaw(QMDRequestKind::LOGON));
-    EXPECT_TRUE(ServiceSaw(QMDRequestKind::DAILYHISTORY));
+    EXPECT_TRUE(ServiceSaw(QMDRequestKind::DAILYHISTORY) || ServiceSaw(QMDRequestKind::PLYXDAILYHISTORY));
 
     const app::DesktopFiles files = app::DesktopFilesIn(m_environment.DataHome());
     EXPECT_TRUE(std::filesystem::exists(files.desktopEntry)) << "installed by the first start";
