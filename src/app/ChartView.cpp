@@ -108,8 +108,8 @@ void ChartView::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(QPen(QColor(90, 200, 120), 1.2));
     painter.drawPath(line);
     if (m_firstChartDrawn) {
-        FirstChartDrawn callback = std::move(m_firstChartDrawn);
+        // Told after this paint: a listener may grab the window, which paints again.
+        QMetaObject::invokeMethod(this, std::move(m_firstChartDrawn), Qt::QueuedConnection);
         m_firstChartDrawn = nullptr;
-        callback();
     }
 }

@@ -180,6 +180,7 @@ void MainFrame::BuildStatusBar() {
     m_statusBar->SetPanes(kPanes);
     m_statusBar->SetSizeGrip(true);
     m_statusBar->SetCommandSink([this](WPARAM command) { OnCommand(static_cast<int>(command & 0xFFFF)); });
+    layout->addWidget(m_statusBar);
     UpdatePriceTips();
     setCentralWidget(central);
 }

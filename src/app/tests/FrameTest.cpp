@@ -229,6 +229,9 @@ TEST_F(FrameTest, ReplayButtonsFollowTheReplayStateAndTheSimulatorBroker) {
 }
 
 TEST_F(FrameTest, LoggedOffNoticesShowOnceOrEveryTimeAsTheirCodeSays) {
+    for (int box = 0; box < 3; ++box) {
+        m_services.Prompter().Answer(IDOK);
+    }
     Post(RWM_QMD_RESPOND_LOGON, 98);
     Post(RWM_QMD_RESPOND_LOGON, 98);
     Post(RWM_QMD_RESPOND_LOGON, 96);
@@ -239,6 +242,9 @@ TEST_F(FrameTest, LoggedOffNoticesShowOnceOrEveryTimeAsTheirCodeSays) {
 }
 
 TEST_F(FrameTest, SymbolErrorsNameTheChartOrTheSymbolTheyAreAbout) {
+    for (int box = 0; box < 3; ++box) {
+        m_services.Prompter().Answer(IDOK);
+    }
     Post(RWM_SYMBOL_ERROR, foundation::SymbolErrorWParam(404, 77));
     Post(RWM_SYMBOL_ERROR, foundation::SymbolErrorWParam(404, foundation::kSymbolErrorOfSymbol), 0,
          plat::Payload::Of(foundation::MessageText{"QQQX"}));
