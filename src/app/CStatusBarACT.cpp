@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 #include "platform/gui/Resources.h"
 
@@ -116,16 +117,15 @@ void CStatusBarACT::AutoSizePane(int index) {
     if (!ValidIndex(index)) {
         return;
     }
-    int width = kSmallIconWidth;
-    if (!(m_flags[static_cast<std::size_t>(index)] & SBACTF_ICON)) {
-        width = fontMetrics().horizontalAdvance(ToQString(GetPaneText(index)));
-    }
-    SetPaneWidth(index, width);
+    // An icon pane is as wide as its icon; SetPaneWidth fits a text pane to its text.
+    SetPaneWidth(index, (m_flags[static_cast<std::size_t>(index)] & SBACTF_ICON) ? kSmallIconWidth : 0);
 }
 
 void CStatusBarACT::SetPaneWidth(int index, int width) {
     if (ValidIndex(index)) {
-        SetPaneInfo(index, m_ids[static_cast<std::size_t>(index)], GetPaneStyle(index), width);
+        const int textWidth = fontMetrics().horizontalAdvance(ToQString(GetPaneText(index))) + 3 * kEdge;
+        SetPaneInfo(index, m_ids[static_cast<std::size_t>(index)], GetPaneStyle(index),
+                    std::max(width, textWidth));
         update();
     }
 }

@@ -60,7 +60,8 @@ public:
     // empty part removes it); an auto-fitting or icon pane is resized.
     void SetText(int index, std::string_view textAndTip);
     void AutoSizePane(int index);
-    // The pane's width in pixels, keeping its id and style.
+    // The pane's width in pixels, keeping its id and style; never narrower
+    // than its text, so a font wider than the widths were chosen for cuts nothing.
     void SetPaneWidth(int index, int width);
 
     // A click on a pane as the mouse gives it: the button and whether it was

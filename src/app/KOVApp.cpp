@@ -15,6 +15,7 @@
 #include "app/DLG_EULA.h"
 #include "app/DailyHistorySource.h"
 #include "app/DesktopIntegration.h"
+#include "app/LocalOrderQuestions.h"
 #include "app/MainFrame.h"
 #include "app/ProxyDefaults.h"
 #include "app/document/DocumentChartBindings.h"
@@ -259,47 +260,7 @@ void KOVApp::TrimMenu() {
 }
 
 bool KOVApp::CheckLocalOrders() {
-    if (!m_api) {
-        return true;
-    }
-    int held = 0;
-    int trailing = 0;
-    m_api->CountOrders(held, trailing);
-    plat::Prompter& prompter = plat::Services::GetPrompter();
-    if (held > 0) {
-        std::string broker = m_api->GetSettingsPrefix();
-        if (!broker.empty()) {
-            broker.pop_back();
-        }
-        const int answer = prompter.MessageBox(
-            "There are locally held orders. These orders will\nbe deleted when closing charts.\n\nWould you "
-            "like "
-            "to send them to " +
-                broker + " as entry orders?\n\nYes - Send local orders to " + broker +
-                " and delete charts.\nNo - Delete local orders and delete charts.\nCancel - Don't make any "
-                "changes.\n",
-            "Send Local Orders?", MB_YESNOCANCEL | MB_ICONERROR);
-        if (answer == IDCANCEL) {
-            return false;
-        }
-        if (answer == IDYES) {
-            m_api->SendLocalOrders("");
-        } else {
-            m_api->DeleteLocalOrders("");
-        }
-    }
-    if (trailing > 0) {
-        const int answer = prompter.MessageBox(
-            "There are trailing stop orders on these charts. These orders\nwill no longer continue to trail "
-            "once "
-            "the charts are closed.\n\nWould you like to continue and stop trailing now?",
-            "Trailing Stop Orders?", MB_YESNO | MB_ICONERROR);
-        if (answer != IDYES) {
-            return false;
-        }
-        m_api->StopTrailingOrders("");
-    }
-    return true;
+    return !m_api || app::SettleLocalOrders(*m_api);
 }
 
 bool KOVApp::OnFileNew() {
@@ -327,6 +288,9 @@ void KOVApp::OpenStartingWorkspace() {
 
 void KOVApp::OnFirstChartDrawn() {
     if (m_commandLine.screenshotPath) {
+        // The panes and buttons as the next idle refresh would show them.
+        m_frame->UpdateCommandUi();
+        m_frame->UpdateStatusPanes();
         const QPixmap picture = m_frame->grab();
         if (picture.save(QString::fromStdString(*m_commandLine.screenshotPath), "PNG")) {
             std::printf("%s\n", m_commandLine.screenshotPath->c_str());

@@ -20,6 +20,7 @@
 #include "app/CommandIds.h"
 #include "app/FrameSettings.h"
 #include "app/KOVApp.h"
+#include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
 #include "foundation/DebugTrace.h"
@@ -377,44 +378,10 @@ bool MainFrame::CloseFrame() {
         (Qt::ShiftModifier | Qt::ControlModifier)) {
         ResetUserPreferences();
     }
-    int held = 0;
-    int trailing = 0;
-    if (api) {
-        api->CountOrders(held, trailing);
+    if (api && !app::SettleLocalOrders(*api)) {
+        return false;
     }
     plat::Prompter& prompter = plat::Services::GetPrompter();
-    if (held > 0) {
-        std::string broker = api->GetSettingsPrefix();
-        if (!broker.empty()) {
-            broker.pop_back();
-        }
-        const std::string text =
-            "There are locally held orders. These orders will\nbe deleted when closing "
-            "charts.\n\nWould you like to send them to " +
-            broker + " as entry orders?\n\nYes - Send local orders to " + broker +
-            " and delete charts.\nNo - Delete local orders and delete charts.\nCancel - "
-            "Don't make any changes.\n";
-        const int answer = prompter.MessageBox(text, "Send Local Orders?", MB_YESNOCANCEL | MB_ICONERROR);
-        if (answer == IDCANCEL) {
-            return false;
-        }
-        if (answer == IDYES) {
-            api->SendLocalOrders("");
-        } else {
-            api->DeleteLocalOrders("");
-        }
-    }
-    if (trailing > 0) {
-        const int answer = prompter.MessageBox(
-            "There are trailing stop orders on these charts. These orders\nwill no longer continue to trail "
-            "once "
-            "the charts are closed.\n\nWould you like to continue and stop trailing now?",
-            "Trailing Stop Orders?", MB_YESNO | MB_ICONERROR);
-        if (answer != IDYES) {
-            return false;
-        }
-        api->StopTrailingOrders("");
-    }
     KOVDoc* document = m_app.GetDocument();
     if (document && document->IsModified()) {
         const int answer = prompter.MessageBox("Save changes to " + document->GetTitle() + "?", "KOV",

@@ -301,5 +301,7 @@ void MainFrame::UpdateApiPanes() {
     bar.SetText(online, std::string(state.text) + "\nOnline status indicator (" + state.text + ")");
     bar.SetPaneWidth(online, state.width);
     const bool real = api->IsRealAccount();
-    bar.SetText(bar.CommandToIndex(ID_PANE_ACCOUNT_KIND), real ? "R\nReal Money Account" : "D\nDemo Account");
+    const int kind = bar.CommandToIndex(ID_PANE_ACCOUNT_KIND);
+    bar.SetText(kind, real ? "R\nReal Money Account" : "D\nDemo Account");
+    bar.SetPaneWidth(kind, 0);
 }
