@@ -293,7 +293,9 @@ void MainFrame::UpdateApiPanes() {
     }
     CStatusBarACT& bar = *m_statusBar;
     const int status = api->GetBrokerConnectionStatus();
-    const bool connected = status == 2 || status > 4;
+    // Only the states 0, 1, 3 and 4 are "not connected": a back-end that never
+    // reports a state (-1) counts as connected.
+    const bool connected = !(status == 0 || status == 1 || status == 3 || status == 4);
     bar.SetPaneIcon(bar.CommandToIndex(ID_PANE_CONNECTION),
                     plat::Resources::LoadIcon(connected ? IDI_CONNECTED : IDI_NOT_CONNECTED));
     const OnlineState state = OnlineStateOf(status);
