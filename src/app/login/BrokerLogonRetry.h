@@ -11,9 +11,11 @@
 // firstDelay, then twice as long each time up to maxDelay, for at most
 // maxAttempts log-ons in all. A code the back-end calls a credential error
 // (TradingApi::IsCredentialError) stops it at once: the same user and
-// password would only be refused again. The waits are timers of the message
-// bus on the dispatcher's thread, so that thread never sleeps; for the main
-// window's log-ons that is the GUI thread.
+// password would only be refused again. Everything runs on the dispatcher's
+// thread and the waits are timers of the message bus, so no thread sleeps:
+// on the GUI thread's dispatcher the window stays live, and on a worker's
+// (plat::LoopThread) the retries stay off the GUI thread altogether. Start
+// and Stop are called on that thread.
 //
 // Once decided, the outcome is posted to the notify window as
 // RWM_API_RESPOND_LOGON: lParam 0 logged on, else the last failure's code
@@ -33,7 +35,7 @@ public:
     BrokerLogonRetry(const BrokerLogonRetry&) = delete;
     BrokerLogonRetry& operator=(const BrokerLogonRetry&) = delete;
 
-    // Starts anew from the first attempt; on the dispatcher's thread.
+    // Starts anew from the first attempt.
     void Start();
     // Drops a wait or a pending answer; the state goes back to Idle.
     void Stop();

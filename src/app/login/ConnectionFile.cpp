@@ -67,6 +67,18 @@ SavedConnections LoadConnections(const EditionLogin& login) {
         return saved;
     }
     TRAPI::ConnRecords records = TRAPI::ReadConnRecords(std::string_view(bytes).substr(header.size()));
+    // Records of an older release carry their passwords in the clear: written
+    // back, they keep them only in the secret store.
+    plat::ArchiveWriter rewritten;
+    rewritten.WriteBytes(header);
+    TRAPI::WriteConnRecords(rewritten, records.profiles, records.damaged);
+    if (rewritten.Bytes() != bytes) {
+        try {
+            plat::WriteFileAtomically(path, rewritten.Bytes());
+        } catch (const std::system_error& failure) {
+            DebugTrace("Saved connections with clear passwords not rewritten: %s\n", failure.what());
+        }
+    }
     for (std::shared_ptr<TRAPI::Conn>& conn : records.profiles) {
         if (KeptBy(login, *conn)) {
             saved.profiles.push_back(std::move(conn));

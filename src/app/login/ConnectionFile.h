@@ -45,7 +45,9 @@ inline constexpr std::uintmax_t kMaxConnectionFileSize = 64 * 1024;
 
 // Nothing, and the file left as it is, when it is missing, unreadable, too
 // large or its header is not the edition's. Profiles of other brokers are
-// skipped (and gone at the next save).
+// skipped (and gone at the next save). A file whose records hold passwords
+// (as an older release wrote them) is rewritten at once without them, the
+// passwords going to the secret store.
 SavedConnections LoadConnections(const EditionLogin& login);
 
 // Rewrites the file with the header, the profiles in order, then the damaged

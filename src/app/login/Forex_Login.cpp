@@ -19,13 +19,7 @@ constexpr plat::DialogItem kChoiceItems[] = {
      Style::Group},
 };
 
-const plat::DialogTemplate& ForexTemplate() {
-    static const std::vector<plat::DialogItem> items = LoginDialog::LoginItems("PLYX Login:", kChoiceItems);
-    static const plat::DialogTemplate dialogTemplate{
-        IDD_FOREX_LOGIN, "Kovalis Live Forex", {356, 220}, {}, 0, items};
-    return dialogTemplate;
-}
-
+constexpr int kSaveOrder[] = {Forex_Login::kDemo, Forex_Login::kReal};
 constexpr int kChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO};
 constexpr const char* kChoiceKinds[] = {"Real", "Demo"};
 
@@ -35,41 +29,31 @@ const foundation::Setting<std::int32_t> kLastChoice{"FX_LAST_LOGIN_TYPE", Forex_
 
 Forex_Login::Forex_Login(marketdata::DataServiceSettings settings, QWidget* owner)
     : LoginDialog(
-          ForexTemplate(),
-          Traits{foundation::kEditionForex, "Please enter an PLYX user name and/or password.", "", "",
-                 "Unable to connect to servers. Please check your internet connection and make sure "
-                 "there are no firewalls blocking the connection.\n\nWould you like to open the software "
-                 "in offline mode?",
-                 "Unable to Connect", true, false, true},
-          std::move(settings), owner) {
-    AddMessageMap<Forex_Login>({
-        {IDC_LOGIN_REAL, BN_CLICKED, &Forex_Login::OnRealChoice},
-        {IDC_LOGIN_DEMO, BN_CLICKED, &Forex_Login::OnDemoChoice},
-        {IDC_LOGIN_OPEN_ACCOUNT, BN_CLICKED, &Forex_Login::OnOpenRealAccount},
-    });
+          LoginTemplate({IDD_FOREX_LOGIN, "Kovalis Live Forex", 356, "PLYX Login:", kChoiceItems}),
+          Traits{.edition = foundation::kEditionForex,
+                 .brokerFieldsMessage = "Please enter an PLYX user name and/or password.",
+                 .offlineQuestion = "Unable to connect to servers. Please check your internet connection "
+                                    "and make sure there are no firewalls blocking the connection.\n\n"
+                                    "Would you like to open the software in offline mode?",
+                 .offlineCaption = "Unable to Connect",
+                 .newApiEveryConnect = true,
+                 .rewriteFileUnremembered = true,
+                 .saveOrder = kSaveOrder,
+                 .choiceButtons = kChoiceButtons,
+                 .defaultChoice = kDemo,
+                 .accountPage = kAccountOpeningPage},
+          std::move(settings), owner) {}
+
+int Forex_Login::ChoiceOf(const TRAPI::Conn& profile) const {
+    const auto* forex = dynamic_cast<const TRAPI::PLYX::Conn_PLYX*>(&profile);
+    return forex && forex->GetAccountTypeRef() == "Demo" ? kDemo : kReal;
 }
 
-void Forex_Login::ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles) {
-    CheckRadioButton(IDC_LOGIN_REAL, IDC_LOGIN_DEMO, IDC_LOGIN_DEMO);
-    CheckDlgButton(IDC_LOGIN_REMEMBER, BST_CHECKED);
-    const int last = kLastChoice.Read();
-    for (const std::shared_ptr<TRAPI::Conn>& profile : profiles) {
-        std::shared_ptr<TRAPI::PLYX::Conn_PLYX> forex = TRAPI::CastToConnPLYX(profile);
-        if (!forex) {
-            continue;
-        }
-        const Choice choice = forex->GetAccountTypeRef() == "Demo" ? kDemo : kReal;
-        m_profiles[choice] = forex;
-        if (choice == last) {
-            CheckRadioButton(IDC_LOGIN_REAL, IDC_LOGIN_DEMO, kChoiceButtons[choice]);
-            ShowAccounts(*forex);
-        }
-    }
-    ShowFirstRunLogin();
+int Forex_Login::LastChoice() const {
+    return kLastChoice.Read();
 }
 
-// An older release's remembered demo login fills the fields on the first run.
-void Forex_Login::ShowFirstRunLogin() {
+void Forex_Login::OnStarted() {
     bool firstRun = true;
     ReadBoolSetting(&firstRun, "IS_FIRST_RUN");
     std::string email;
@@ -84,30 +68,15 @@ void Forex_Login::ShowFirstRunLogin() {
     SetDlgItemText(IDC_LOGIN_PASSWORD, "");
 }
 
-void Forex_Login::OnChoice(Choice choice) {
-    if (!IsInitialising()) {
-        ShowBrokerAccount(m_profiles[choice]);
-    }
-}
-
 std::shared_ptr<TRAPI::Conn> Forex_Login::PrepareChoiceProfile() {
     const Choice choice = IsDlgButtonChecked(IDC_LOGIN_REAL) == BST_CHECKED ? kReal : kDemo;
-    std::shared_ptr<TRAPI::PLYX::Conn_PLYX>& profile = m_profiles[choice];
+    std::shared_ptr<TRAPI::Conn>& profile = ChoiceProfile(choice);
     if (!profile) {
-        profile = TRAPI::CastToConnPLYX(TRAPI::CreateConn(TRAPI::CONN_FOREX_PLYX));
+        profile = TRAPI::CreateConn(TRAPI::CONN_FOREX_PLYX);
     }
-    profile->SetAccountType(kChoiceKinds[choice]);
-    profile->SetServerUrl(kServerUrl);
+    const std::shared_ptr<TRAPI::PLYX::Conn_PLYX> forex = TRAPI::CastToConnPLYX(profile);
+    forex->SetAccountType(kChoiceKinds[choice]);
+    forex->SetServerUrl(kServerUrl);
     kLastChoice.Write(choice);
     return profile;
-}
-
-std::vector<std::shared_ptr<TRAPI::Conn>> Forex_Login::ChoiceProfiles() const {
-    std::vector<std::shared_ptr<TRAPI::Conn>> profiles;
-    for (const Choice choice : {kDemo, kReal}) {
-        if (m_profiles[choice]) {
-            profiles.push_back(m_profiles[choice]);
-        }
-    }
-    return profiles;
 }

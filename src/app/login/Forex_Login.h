@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
 #include <memory>
 
 #include "app/login/LoginDialog.h"
-#include "trading/Conn.h"
 
 inline constexpr int IDD_FOREX_LOGIN = 1574;
 
@@ -21,16 +19,10 @@ public:
     explicit Forex_Login(marketdata::DataServiceSettings settings, QWidget* owner = nullptr);
 
 protected:
-    void ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles) override;
+    // A profile whose kind is not "Demo" is the Real one.
+    int ChoiceOf(const TRAPI::Conn& profile) const override;
+    int LastChoice() const override;
+    // On the first run an older release's remembered demo login fills the fields.
+    void OnStarted() override;
     std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
-    std::vector<std::shared_ptr<TRAPI::Conn>> ChoiceProfiles() const override;
-
-private:
-    void ShowFirstRunLogin();
-    void OnChoice(Choice choice);
-    void OnRealChoice() { OnChoice(kReal); }
-    void OnDemoChoice() { OnChoice(kDemo); }
-    void OnOpenRealAccount() { OnOpenUrl(kAccountOpeningPage); }
-
-    std::array<std::shared_ptr<TRAPI::PLYX::Conn_PLYX>, 2> m_profiles;  // by Choice
 };

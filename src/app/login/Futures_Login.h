@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
 #include <memory>
+#include <string>
 
 #include "app/login/LoginDialog.h"
-#include "trading/Conn.h"
 
 inline constexpr int IDD_FUTURES_LOGIN = 1542;
 
@@ -28,17 +27,7 @@ public:
     static Choice ChoiceOfServer(const std::string& server);
 
 protected:
-    void ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles) override;
+    int ChoiceOf(const TRAPI::Conn& profile) const override;
+    int LastChoice() const override;
     std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
-    std::vector<std::shared_ptr<TRAPI::Conn>> ChoiceProfiles() const override;
-
-private:
-    Choice CheckedChoice() const;
-    void OnChoice(Choice choice);
-    void OnRealChoice() { OnChoice(kReal); }
-    void OnDemoChoice() { OnChoice(kDemo); }
-    void OnApiChoice() { OnChoice(kApi); }
-    void OnOpenRealAccount() { OnOpenUrl(kAccountApplicationPage); }
-
-    std::array<std::shared_ptr<TRAPI::GVX::Conn_GVX>, 3> m_profiles;  // by Choice
 };

@@ -1,6 +1,8 @@
 #include "app/login/LoginDialog.h"
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <map>
 
 #include "app/login/Login.h"
 #include "app/login/LoginTexts.h"
@@ -30,10 +32,9 @@ plat::Prompter& Prompter() {
     return plat::Services::GetPrompter();
 }
 
-}  // namespace
-
-std::vector<plat::DialogItem> LoginDialog::LoginItems(std::string_view brokerGroup,
-                                                      std::span<const plat::DialogItem> editionItems) {
+// The controls every edition has, around the edition's own.
+std::vector<plat::DialogItem> LoginItems(std::string_view brokerGroup,
+                                         std::span<const plat::DialogItem> editionItems) {
     using plat::Control;
     using plat::Style;
     std::vector<plat::DialogItem> items = {
@@ -66,15 +67,36 @@ std::vector<plat::DialogItem> LoginDialog::LoginItems(std::string_view brokerGro
     return items;
 }
 
+}  // namespace
+
+const plat::DialogTemplate& LoginDialog::LoginTemplate(const TemplateSpec& spec) {
+    struct Built {
+        std::vector<plat::DialogItem> items;
+        plat::DialogTemplate dialogTemplate;
+    };
+    // Made and read on the GUI thread only.
+    static std::map<int, std::unique_ptr<Built>> built;
+    std::unique_ptr<Built>& entry = built[spec.id];
+    if (!entry) {
+        entry = std::make_unique<Built>();
+        entry->items = LoginItems(spec.brokerGroup, spec.editionItems);
+        entry->dialogTemplate = {spec.id, spec.caption, {spec.width, 220}, {}, 0, entry->items};
+    }
+    return entry->dialogTemplate;
+}
+
 LoginDialog::LoginDialog(const plat::DialogTemplate& dialogTemplate, const Traits& traits,
                          marketdata::DataServiceSettings settings, QWidget* owner)
     : Dialog(dialogTemplate, owner),
       m_traits(traits),
       m_login(EditionLoginOf(traits.edition)),
-      m_settings(std::move(settings)) {
+      m_settings(std::move(settings)),
+      m_choiceProfiles(traits.saveOrder.size()) {
     AddMessageMap<LoginDialog>({
+        {IDC_LOGIN_REAL, IDC_LOGIN_API, BN_CLICKED, &LoginDialog::OnChoiceClicked},
         {IDC_LOGIN_SIMULATOR, BN_CLICKED, &LoginDialog::OnSimulatorClicked},
         {IDC_LOGIN_FORGOT, BN_CLICKED, &LoginDialog::OnForgotPassword},
+        {IDC_LOGIN_OPEN_ACCOUNT, BN_CLICKED, &LoginDialog::OnOpenAccount},
         {RWM_QMD_RESPOND_LOGON, &LoginDialog::OnQMDRespondLogon},
         {RWM_API_RESPOND_LOGON, &LoginDialog::OnApiRespondLogon},
         {WM_TIMER, &LoginDialog::OnTimer},
@@ -97,6 +119,10 @@ bool LoginDialog::OnInitDialog() {
         }
     }
     ShowSavedProfiles(brokerProfiles);
+    if (m_simulatorProfile) {
+        CheckDlgButton(IDC_LOGIN_REMEMBER, BST_CHECKED);  // a remembered profile is kept remembered
+    }
+    OnStarted();
 
     const bool simulator = kSimulatorChoice.Read();
     CheckDlgButton(IDC_LOGIN_SIMULATOR, simulator ? BST_CHECKED : BST_UNCHECKED);
@@ -114,15 +140,60 @@ void LoginDialog::ShowBrokerAccount(const std::shared_ptr<TRAPI::Conn>& profile)
     SetDlgItemText(IDC_LOGIN_BROKER_PASSWORD, profile ? profile->GetPassword() : std::string());
 }
 
-void LoginDialog::ShowAccounts(const TRAPI::Conn& profile) {
-    SetDlgItemText(IDC_LOGIN_BROKER_USER, profile.GetUser());
-    SetDlgItemText(IDC_LOGIN_BROKER_PASSWORD, profile.GetPassword());
-    SetDlgItemText(IDC_LOGIN_EMAIL, profile.GetUserNameRef());
-    SetDlgItemText(IDC_LOGIN_PASSWORD, profile.GetPasswordRef());
+int LoginDialog::ChoiceOf(const TRAPI::Conn& /*profile*/) const {
+    return 0;
 }
 
-void LoginDialog::OnOpenUrl(std::string_view address) {
-    OpenUrlInBrowser(address);
+int LoginDialog::LastChoice() const {
+    return 0;
+}
+
+void LoginDialog::ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles) {
+    const std::span<const int> buttons = m_traits.choiceButtons;
+    if (!buttons.empty()) {
+        CheckRadioButton(buttons.front(), buttons.back(), buttons[m_traits.defaultChoice]);
+    }
+    CheckDlgButton(IDC_LOGIN_REMEMBER, m_traits.rememberWhenSaved ? BST_UNCHECKED : BST_CHECKED);
+    const int last = LastChoice();
+    for (const std::shared_ptr<TRAPI::Conn>& profile : profiles) {
+        const int choice = ChoiceOf(*profile);
+        ChoiceProfile(choice) = profile;
+        if (choice != last) {
+            continue;
+        }
+        if (!buttons.empty()) {
+            CheckRadioButton(buttons.front(), buttons.back(), buttons[choice]);
+        }
+        SetDlgItemText(IDC_LOGIN_BROKER_USER, profile->GetUser());
+        SetDlgItemText(IDC_LOGIN_BROKER_PASSWORD, profile->GetPassword());
+        SetDlgItemText(IDC_LOGIN_EMAIL, profile->GetUserNameRef());
+        SetDlgItemText(IDC_LOGIN_PASSWORD, profile->GetPasswordRef());
+    }
+    if (!profiles.empty()) {
+        CheckDlgButton(IDC_LOGIN_REMEMBER, BST_CHECKED);
+    }
+}
+
+void LoginDialog::OnChoiceClicked(plat::Notification& notification) {
+    const std::span<const int> buttons = m_traits.choiceButtons;
+    const auto button = std::find(buttons.begin(), buttons.end(), notification.id);
+    if (!m_initialising && button != buttons.end()) {
+        ShowBrokerAccount(ChoiceProfile(static_cast<int>(button - buttons.begin())));
+    }
+}
+
+void LoginDialog::OnOpenAccount() {
+    OpenUrlInBrowser(m_traits.accountPage);
+}
+
+std::vector<std::shared_ptr<TRAPI::Conn>> LoginDialog::ChoiceProfiles() const {
+    std::vector<std::shared_ptr<TRAPI::Conn>> profiles;
+    for (const int choice : m_traits.saveOrder) {
+        if (m_choiceProfiles.at(choice)) {
+            profiles.push_back(m_choiceProfiles.at(choice));
+        }
+    }
+    return profiles;
 }
 
 bool LoginDialog::SimulatorChosen() const {
@@ -139,7 +210,7 @@ void LoginDialog::OnSimulatorClicked() {
 }
 
 void LoginDialog::OnForgotPassword() {
-    OnOpenUrl(kAccountManagerPage);
+    OpenUrlInBrowser(kAccountManagerPage);
 }
 
 std::shared_ptr<TRAPI::Conn> LoginDialog::PrepareSimulatorProfile() {

@@ -48,11 +48,6 @@ class LoginDialog : public plat::Dialog {
 public:
     static constexpr std::chrono::milliseconds kBrokerReplyTimeout{60000};
 
-    // A template's controls: the shared ones around the edition's (which
-    // start a group), with the broker's group box titled brokerGroup.
-    static std::vector<plat::DialogItem> LoginItems(std::string_view brokerGroup,
-                                                    std::span<const plat::DialogItem> editionItems);
-
     const std::shared_ptr<TRAPI::TradingApi>& GetTradingApi() const { return m_api; }
     // Shortened by tests.
     void SetBrokerReplyTimeout(std::chrono::milliseconds timeout) { m_brokerReplyTimeout = timeout; }
@@ -60,32 +55,54 @@ public:
 protected:
     // The edition's texts and ways.
     struct Traits {
-        int edition;
-        std::string_view brokerFieldsMessage;
+        int edition = 0;
+        std::string_view brokerFieldsMessage{};
         // Asked first when the data service cannot be reached; empty for none.
-        std::string_view unreachableQuestion;
-        std::string_view unreachableCaption;
+        std::string_view unreachableQuestion{};
+        std::string_view unreachableCaption{};
         // Asked when the broker log-on cannot even start after that.
-        std::string_view offlineQuestion;
-        std::string_view offlineCaption;
-        bool newApiEveryConnect;
-        bool releaseApiOnBrokerFailure;
+        std::string_view offlineQuestion{};
+        std::string_view offlineCaption{};
+        bool newApiEveryConnect = false;
+        bool releaseApiOnBrokerFailure = false;
         // With "Remember my passwords" clear: rewrite the file without
         // profiles, or leave it.
-        bool rewriteFileUnremembered;
+        bool rewriteFileUnremembered = false;
+        // The broker choices in the order the file keeps their profiles; one
+        // for an edition without a choice.
+        std::span<const int> saveOrder{};
+        // The radio buttons of the choices, by choice; none without a choice.
+        std::span<const int> choiceButtons{};
+        int defaultChoice = 0;
+        // "Remember my passwords" starts checked only when profiles were read.
+        bool rememberWhenSaved = false;
+        // The broker's account-opening page of button 1808; empty without one.
+        std::string_view accountPage{};
     };
+    // An edition's template: the shared controls around the edition's own
+    // (which start a group), in the broker's group box titled brokerGroup.
+    struct TemplateSpec {
+        int id;
+        std::string_view caption;
+        int width;
+        std::string_view brokerGroup;
+        std::span<const plat::DialogItem> editionItems;
+    };
+    // Built once per template id, for the life of the program.
+    static const plat::DialogTemplate& LoginTemplate(const TemplateSpec& spec);
 
     LoginDialog(const plat::DialogTemplate& dialogTemplate, const Traits& traits,
                 marketdata::DataServiceSettings settings, QWidget* owner);
 
-    // The saved profiles of the edition's broker, in file order: the edition
-    // takes its choices from them and fills the fields.
-    virtual void ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles) = 0;
+    // The choice a saved profile of the edition's broker is for, and the
+    // choice the last login took; both 0 without a choice.
+    virtual int ChoiceOf(const TRAPI::Conn& profile) const;
+    virtual int LastChoice() const;
+    // Runs at the end of the start, before the simulator choice is shown.
+    virtual void OnStarted() {}
     // The profile of the checked choice, made when missing, with the
     // edition's own fields set and the choice remembered in the settings.
     virtual std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() = 0;
-    // The broker profiles the file keeps, in the edition's order.
-    virtual std::vector<std::shared_ptr<TRAPI::Conn>> ChoiceProfiles() const = 0;
 
     // The trading interface for the profile (CreateTradingApi); null with
     // the reason in error.
@@ -96,15 +113,19 @@ protected:
     // Connect.
     void OnOK() override;
 
-    bool IsInitialising() const { return m_initialising; }
+    // The broker profile of a choice; empty while there is none.
+    std::shared_ptr<TRAPI::Conn>& ChoiceProfile(int choice) { return m_choiceProfiles.at(choice); }
     const marketdata::DataServiceSettings& DataService() const { return m_settings; }
-    // The broker fields from a profile, or emptied when there is none.
-    void ShowBrokerAccount(const std::shared_ptr<TRAPI::Conn>& profile);
-    // All four fields from a profile.
-    void ShowAccounts(const TRAPI::Conn& profile);
-    void OnOpenUrl(std::string_view address);
 
 private:
+    // The saved profiles of the edition's broker, in file order, become the
+    // choices' profiles (a later one of a choice replaces an earlier one);
+    // those of the last login's choice check it and fill the fields.
+    void ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles);
+    // The choices' profiles that exist, in the file's order.
+    std::vector<std::shared_ptr<TRAPI::Conn>> ChoiceProfiles() const;
+    // The broker fields from a profile, or emptied when there is none.
+    void ShowBrokerAccount(const std::shared_ptr<TRAPI::Conn>& profile);
     bool SimulatorChosen() const;
     std::shared_ptr<TRAPI::Conn> PrepareSimulatorProfile();
     void SaveProfiles();
@@ -115,8 +136,11 @@ private:
     void ShowConnecting();
     void ReturnToIdle();
     void EndLogin(int result);
+    // A click on a choice shows its broker account (nothing while starting).
+    void OnChoiceClicked(plat::Notification& notification);
     void OnSimulatorClicked();
     void OnForgotPassword();
+    void OnOpenAccount();
     LRESULT OnQMDRespondLogon(WPARAM wParam, LPARAM lParam);
     LRESULT OnApiRespondLogon(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
@@ -126,6 +150,7 @@ private:
     const marketdata::DataServiceSettings m_settings;
     std::chrono::milliseconds m_brokerReplyTimeout = kBrokerReplyTimeout;
     std::shared_ptr<TRAPI::TradingApi> m_api;
+    std::vector<std::shared_ptr<TRAPI::Conn>> m_choiceProfiles;
     std::shared_ptr<TRAPI::Conn> m_simulatorProfile;
     std::vector<std::string> m_damagedRecords;
     int m_serviceState = 0;  // 0 undecided or refused, 1 logged on, -1 failed and going on

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/login/LoginDialog.h"
-#include "trading/Conn.h"
 
 inline constexpr int IDD_STOCKS_LOGIN = 1595;
 
@@ -14,10 +13,5 @@ public:
     explicit Stocks_Login(marketdata::DataServiceSettings settings, QWidget* owner = nullptr);
 
 protected:
-    void ShowSavedProfiles(const std::vector<std::shared_ptr<TRAPI::Conn>>& profiles) override;
     std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
-    std::vector<std::shared_ptr<TRAPI::Conn>> ChoiceProfiles() const override;
-
-private:
-    std::shared_ptr<TRAPI::DRV::Conn_DRV> m_profile;
 };

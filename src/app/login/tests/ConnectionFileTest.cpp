@@ -122,4 +122,27 @@ TEST_F(ConnectionFileTest, DamagedBytesBetweenRecordsCostOnlyThemselvesAndAreKep
     EXPECT_EQ(FileBytes(stocks), ConnectionFileHeader(stocks) + second + garbage);
 }
 
+TEST_F(ConnectionFileTest, PasswordsAnOlderReleaseWroteInTheClearMoveToTheSecretStoreAtOnce) {
+    const EditionLogin& stocks = EditionLoginOf(foundation::kEditionStocks);
+    plat::ArchiveWriter record;
+    record.WriteInt32(0x20003);
+    record.WriteInt32(0);
+    record.WriteInt32(0);
+    record.WriteBytes(std::string("\0trader@example.com\0service secret\0", 35));
+    record.WriteInt32(0x20003);
+    record.WriteBytes(std::string("broker user\0broker secret\0", 26));
+    WriteBytes(stocks, ConnectionFileHeader(stocks) + record.Bytes());
+
+    const SavedConnections saved = LoadConnections(stocks);
+    ASSERT_EQ(saved.profiles.size(), 1u);
+    EXPECT_EQ(saved.profiles[0]->GetPasswordRef(), "service secret");
+    EXPECT_EQ(saved.profiles[0]->GetPassword(), "broker secret");
+    EXPECT_EQ(FileBytes(stocks).find("secret"), std::string::npos);
+    EXPECT_EQ(m_secrets.Lookup("connections", "0x20003:broker:broker user"), "broker secret");
+
+    const SavedConnections again = LoadConnections(stocks);
+    ASSERT_EQ(again.profiles.size(), 1u);
+    EXPECT_EQ(again.profiles[0]->GetPassword(), "broker secret");
+}
+
 }  // namespace

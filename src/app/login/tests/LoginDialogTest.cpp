@@ -20,6 +20,7 @@
 #include "app/login/tests/LoginTestFixture.h"
 #include "app/login/tests/ScriptedBroker.h"
 #include "foundation/Edition.h"
+#include "foundation/Setting.h"
 #include "platform/Archive.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
@@ -362,6 +363,61 @@ TEST_F(LoginDialogTest, RememberedForexAccountsFillTheFieldsAndUncheckingForgets
     EXPECT_EQ(FileBytes(foundation::kEditionForex),
               ConnectionFileHeader(EditionLoginOf(foundation::kEditionForex)));
     EXPECT_FALSE(m_secrets.Lookup("connections", "0x10002:broker:broker user")) << "forgotten";
+}
+
+std::shared_ptr<TRAPI::Conn> FuturesProfile(const std::string& server, const std::string& user) {
+    std::shared_ptr<TRAPI::Conn> profile = TRAPI::CreateConn(TRAPI::CONN_FUTURES_GVX);
+    profile->AssignUserName(kEmail);
+    profile->AssignPassword(kPassword);
+    profile->SetUser(user);
+    profile->SetPassword(user + " password");
+    TRAPI::CastToConnGVX(profile)->SetServer(server);
+    return profile;
+}
+
+TEST_F(LoginDialogTest, SavedFuturesProfilesFillTheirChoicesAndTheNextSaveKeepsOnlyThose) {
+    const EditionLogin& futures = EditionLoginOf(foundation::kEditionFutures);
+    ASSERT_TRUE(SaveConnections(
+        futures,
+        {FuturesProfile(Futures_Login::kSimulationHost, "first demo"),
+         FuturesProfile(Futures_Login::kProductionHost, "real"),
+         FuturesProfile("gvx-other.example.com", "api"), TRAPI::CreateConn(TRAPI::CONN_FOREX_PLYX),
+         FuturesProfile(Futures_Login::kSimulationHost, "second demo")},
+        {}));
+    m_services.Prompter().Answer(IDOK);
+    {
+        const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionFutures, m_settings);
+        auto driver = Drive([&](LoginDialog& shown) {
+            EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_REMEMBER), BST_CHECKED);
+            EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_DEMO), BST_CHECKED);
+            EXPECT_TRUE(shown.GetDlgItem(IDC_LOGIN_API)->isHidden());
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_USER), "second demo") << "the later one wins";
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_PASSWORD), "second demo password");
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_EMAIL), kEmail);
+            Press(shown, IDC_LOGIN_REAL);
+            EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_USER), "real");
+            Press(shown, IDC_LOGIN_DEMO);
+            Press(shown, IDOK);  // saved, then refused: no futures back-end
+            PressEscape(shown);
+        });
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    }
+    SavedConnections saved = LoadConnections(futures);
+    ASSERT_EQ(saved.profiles.size(), 3u) << "Demo, Real and API; the forex profile is gone";
+    EXPECT_EQ(saved.profiles[0]->GetUser(), "second demo");
+    EXPECT_EQ(saved.profiles[1]->GetUser(), "real");
+    EXPECT_EQ(saved.profiles[2]->GetUser(), "api");
+    EXPECT_TRUE(TRAPI::CastToConnGVX(saved.profiles[0])->GetStoredFlag());
+
+    // The last choice API checks the hidden button.
+    ASSERT_TRUE(foundation::Setting<std::int32_t>("GVX_LAST_LOGIN_TYPE", 1).Write(Futures_Login::kApi));
+    const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionFutures, m_settings);
+    auto driver = Drive([&](LoginDialog& shown) {
+        EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_API), BST_CHECKED);
+        EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_USER), "api");
+        PressEscape(shown);
+    });
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
 }
 
 class WeekendLoginTest : public LoginDialogTest {
