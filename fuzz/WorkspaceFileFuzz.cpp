@@ -10,6 +10,7 @@
 
 #include "PrivateFolder.h"
 #include "app/document/KOVDoc.h"
+#include "indicators/IndicatorFactory.h"
 #include "marketdata/SeriesOwner.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
@@ -33,6 +34,7 @@ struct Workspace {
         plat::Services::Bind(services);
         TRAPI::BindApplicationTradingApi(api);
         marketdata::BindSeriesOwner(api);
+        indicators::BindIndicatorFactory();
         document = std::make_unique<KOVDoc>();
     }
 

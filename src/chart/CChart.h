@@ -494,22 +494,22 @@ private:
     int PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y);
     // The step of the drag under way; false when none took the move.
     bool RunDragStep(ChartDocument& doc, int flags, int x, int y);
-    void ScrollOrZoomStep(ChartDocument& doc, int x, int y);
+    void ScrollOrZoomStep(int x, int y);
     void DisarmHeaderButtons();
     int CloseFromButton(ChartDocument& doc);
     void HideFromButton(ChartDocument& doc, int flags);
     void MaximizeOrRestore(ChartDocument& doc);
     // The mouse mode back to the pointer unless Alt is held.
-    void ReturnToPointer(int flags);
+    void ReturnToPointer();
 
     // Tools driven by the mouse (ChartMouseTools.cpp).
-    void FollowCreatingTool(int flags, int x, int y);
+    void FollowCreatingTool(int x, int y);
     // Moves the selected tool or its handle; false when no tool is selected.
     bool DragSelectedTool(int x, int y);
-    void FinishCreatingTool(int flags, int x, int y);
-    int EndCreatingToolByRightPress(int flags, int x, int y);
+    void FinishCreatingTool(int x, int y);
+    int EndCreatingToolByRightPress(int x, int y);
     // The finished tool being created joins the tools, selected.
-    void KeepCreatingTool(int flags, int x, int y);
+    void KeepCreatingTool(int x, int y);
     // The magnify rectangle being drawn: its two points in pixels.
     std::optional<std::pair<POINT, POINT>> MagnifyCorners();
 
@@ -520,8 +520,11 @@ private:
     // False when the drag ends: No, or a Yes given in the box.
     bool ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api);
     void DragBrackets(TRAPI::DrawnOrder& order, double price, bool filled, const OrderMarket& market);
+    // The edit of the selected order closes, so a rebuild refreshes it.
+    void DeactivateSelectedOrder();
+    // The drag is over: the pointer mode back, no part grabbed.
     void EndOrderDrag(ChartDocument& doc);
-    void CompleteOrders(ChartDocument& doc, int flags, int mode);
+    void CompleteOrders(ChartDocument& doc, int mode);
     void SendQuickOrder(ChartDocument& doc, TRAPI::TradingApi& api, int mode);
     void ApplyDraggedOrder(TRAPI::TradingApi& api);
     void CancelBracketAttach();

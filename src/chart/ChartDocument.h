@@ -48,13 +48,8 @@ public:
     virtual bool IsAutofollowPlay() const = 0;
     virtual void ApplyPlayDateAgain() = 0;
 
-    // What the mouse does in a chart's price area (the tool bar's command,
-    // or a quick-order mode).
-    virtual int GetMouseMode() const = 0;
-    virtual void SetMouseMode(int mode) = 0;
     // The bar the views highlight; -1 none.
     virtual void SetHighlightedBar(int index) = 0;
-    virtual void SetModified() = 0;
     // Drawing of every chart held back while a chart's panes move.
     virtual void SetRedrawSuspended(bool suspended) = 0;
     virtual QuickOrderSettings GetQuickOrderSettings() const = 0;

@@ -55,7 +55,7 @@ int CChart::OnLButtonDown(int flags, int x, int y) {
         return PressOutsidePriceArea(*doc, flags, x, y);
     }
     doc->SetHighlightedBar(-1);
-    const int mode = doc->GetMouseMode();
+    const int mode = ActiveMouseMode();
     if (mode == kModeHand || (flags & kMouseCtrl)) {
         // The views show the closed hand while a hand drag runs.
         (flags & kMouseShift ? m_drag.handZoom : m_drag.hand) = true;
@@ -77,7 +77,7 @@ int CChart::OnLButtonDown(int flags, int x, int y) {
     if (mode == kModeMagnify) {
         SelectAllDrawnOrders();
         DeselectAllTools();
-        if (flags & kMouseAlt) {
+        if (IsAltHeld()) {
             ZoomOutAt(x, y);
         } else {
             CreateToolAtPoint(x, y, 0);
@@ -106,8 +106,8 @@ int CChart::PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y) {
         return 0;
     }
     if (HitTestRegion(x, y, kRegionCorner)) {
-        const int all = kMouseShift | kMouseCtrl | kMouseAlt;
-        if ((flags & all) == all) {
+        const int both = kMouseShift | kMouseCtrl;
+        if ((flags & both) == both && IsAltHeld()) {
             PlayCornerSound();
         }
         doc.SetHighlightedBar(-1);
@@ -175,7 +175,7 @@ int CChart::PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y) {
     if (const int pane = PaneFromPoint(x, y); pane >= 0) {
         doc.SetHighlightedBar(-1);
         m_activePane = pane;
-        if (IsToolMode(doc.GetMouseMode())) {
+        if (IsToolMode(ActiveMouseMode())) {
             const IndicatorPane* indicators = GetPane(pane);
             const int entry = indicators != nullptr ? indicators->GetActiveEntry() : 0;
             CreateToolAtPoint(x, y, ('A' + pane) * 4 + entry);
@@ -203,13 +203,13 @@ int CChart::OnMouseMove(int flags, int x, int y) {
         RefreshViews();
         return 0;
     }
-    FollowCreatingTool(flags, x, y);
+    FollowCreatingTool(x, y);
     RefreshViews();
     return 0;
 }
 
 bool CChart::RunDragStep(ChartDocument& doc, int flags, int x, int y) {
-    if (IsQuickOrderMode(doc.GetMouseMode())) {
+    if (IsQuickOrderMode(ActiveMouseMode())) {
         DragQuickOrder(doc, x, y);
         return true;
     }
@@ -223,7 +223,7 @@ bool CChart::RunDragStep(ChartDocument& doc, int flags, int x, int y) {
     if (m_marginLineDragged >= 0) {
         DragMarginLine(x, y);
         m_pressPoint = {x, y};
-        doc.SetModified();
+        MarkActiveDocumentModified();
         return true;
     }
     if (m_drag.splitter) {
@@ -236,13 +236,13 @@ bool CChart::RunDragStep(ChartDocument& doc, int flags, int x, int y) {
     }
     if (m_drag.timeScroll || m_drag.timeZoom || m_drag.priceScroll || m_drag.priceZoom || m_drag.hand ||
         m_drag.handZoom) {
-        ScrollOrZoomStep(doc, x, y);
+        ScrollOrZoomStep(x, y);
         return true;
     }
     return DragSelectedTool(x, y);
 }
 
-void CChart::ScrollOrZoomStep(ChartDocument& doc, int x, int y) {
+void CChart::ScrollOrZoomStep(int x, int y) {
     const int px = m_pressPoint.x;
     const int py = m_pressPoint.y;
     if (x != px) {
@@ -271,7 +271,7 @@ void CChart::ScrollOrZoomStep(ChartDocument& doc, int x, int y) {
         RefreshViews();
     }
     m_pressPoint = {x, y};
-    doc.SetModified();
+    MarkActiveDocumentModified();
 }
 
 int CChart::OnLButtonUp(int flags, int x, int y) {
@@ -285,7 +285,7 @@ int CChart::OnLButtonUp(int flags, int x, int y) {
     if (doc == nullptr) {
         return 0;
     }
-    const int mode = doc->GetMouseMode();
+    const int mode = ActiveMouseMode();
     if (!HitTestRegion(x, y, kRegionPriceArea) && !m_orderDrag && !IsQuickOrderMode(mode)) {
         if (m_buttons.closeArmed && HitTestRegion(x, y, kRegionCloseButton)) {
             return CloseFromButton(*doc);
@@ -307,12 +307,12 @@ int CChart::OnLButtonUp(int flags, int x, int y) {
             return 0;
         }
     } else {
-        CompleteOrders(*doc, flags, mode);
+        CompleteOrders(*doc, mode);
         RefreshViews();
     }
     m_labelPressed = false;
     m_activeEntry = -1;
-    FinishCreatingTool(flags, x, y);
+    FinishCreatingTool(x, y);
     Notify(*doc, kHintSelection, kSelectSettingsChanged);
     DisarmHeaderButtons();
     return 0;
@@ -324,13 +324,13 @@ void CChart::DisarmHeaderButtons() {
     m_buttons.maximizeArmed = false;
 }
 
-int CChart::OnRButtonDown(int flags, int x, int y) {
+int CChart::OnRButtonDown(int /*flags*/, int x, int y) {
     ChartDocument* doc = ActiveChartDocument();
     if (doc == nullptr) {
         return 0;
     }
     if (GetCreatingTool() != nullptr) {
-        return EndCreatingToolByRightPress(flags, x, y);
+        return EndCreatingToolByRightPress(x, y);
     }
     int entry = -1;
     int pane = -1;
@@ -342,8 +342,8 @@ int CChart::OnRButtonDown(int flags, int x, int y) {
         RefreshViews();
         return 0;
     }
-    if (IsQuickOrderMode(doc->GetMouseMode())) {
-        ReturnToPointer(flags);
+    if (IsQuickOrderMode(ActiveMouseMode())) {
+        ReturnToPointer();
         SelectToolAtPoint(x, y);
         RefreshViews();
     } else if (m_buttons.bracketAttach) {
@@ -353,8 +353,7 @@ int CChart::OnRButtonDown(int flags, int x, int y) {
 }
 
 int CChart::OnMButtonDown(int /*flags*/, int /*x*/, int /*y*/) {
-    ChartDocument* doc = ActiveChartDocument();
-    if (doc != nullptr && doc->GetMouseMode() == kModeMagnify) {
+    if (ActiveChartDocument() != nullptr && ActiveMouseMode() == kModeMagnify) {
         ResetBarSpacing();
     }
     return 0;
@@ -366,7 +365,7 @@ int CChart::OnMouseWheel(int /*flags*/, int delta, int /*x*/, int /*y*/) {
         return 0;
     }
     const int steps = static_cast<std::int16_t>(delta & 0xFFFF);
-    if (doc->GetMouseMode() == kModeMagnify) {
+    if (ActiveMouseMode() == kModeMagnify) {
         const RECT& price = GetRect(kRegionPriceArea);
         const int cx = (price.left + price.right) / 2;
         const int cy = (price.top + price.bottom) / 2;

@@ -2,23 +2,23 @@
 
 // The words the chart's mouse handlers read and send.
 
-// Bits of the key-state word: Windows' mouse-message bits, with Alt added
-// by the views (Windows' word has no Alt bit and the core has no keyboard).
+#include "chart/tools/ToolCommands.h"
+
+// Bits of the key-state word of a mouse message.
 inline constexpr int kMouseLeftButton = 0x0001;
 inline constexpr int kMouseShift = 0x0004;
 inline constexpr int kMouseCtrl = 0x0008;
-inline constexpr int kMouseAlt = 0x1000;
 
 // The document's mouse modes.
 inline constexpr int kModeQuickStop = 1000;   // "Q-STP"
 inline constexpr int kModeQuickLimit = 1001;  // "Q-LMT"
 inline constexpr int kModeOcoPreset = 1002;
-inline constexpr int kModePointer = 32833;
+inline constexpr int kModePointer = kPointerCommand;
 inline constexpr int kModeHand = 32834;
 inline constexpr int kModeFirstTool = 32835;
 inline constexpr int kModePlaceOrder = 32856;
 inline constexpr int kModeLastTool = 32861;
-inline constexpr int kModeMagnify = 32862;
+inline constexpr int kModeMagnify = kMagnifyCommand;
 
 inline bool IsQuickOrderMode(int mode) {
     return mode == kModeQuickStop || mode == kModeQuickLimit || mode == kModeOcoPreset;
@@ -42,3 +42,11 @@ inline constexpr int kSelectOrder = 30;
 inline constexpr int kSelectNothing = -1;
 inline constexpr int kSelectPane = -27;  // minus the pane index
 inline constexpr int kSelectSettingsChanged = -999;
+
+// The active document's mouse mode (the pointer without a document), and
+// what the handlers change of it.
+int ActiveMouseMode();
+void SetActiveMouseMode(int mode);
+void MarkActiveDocumentModified();
+// Alt as the views last saw it (the mouse message's word has no Alt bit).
+bool IsAltHeld();

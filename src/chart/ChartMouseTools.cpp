@@ -9,45 +9,23 @@
 #include "chart/ChartDocument.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/ToolCommands.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
 
-constexpr int kTextKind = 21;
-constexpr int kMagnifyKind = 26;
-constexpr int kRiskRewardKind = 25;
-constexpr int kCrosshairKind = 0;
-
-// Kinds that take one point per press until their own end.
-bool IsMultiClickKind(int kind) {
-    switch (kind) {
-        case 2:
-        case 3:
-        case 4:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 13:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Multi-line and trend fan: a right press places their last point.
 bool EndsByRightPress(int kind) {
-    return kind == 2 || kind == 9;
+    return kind == kToolMultiLine || kind == kToolTrendFan;
 }
 
 // The points a tool dragged out on release has once it is complete.
 int PointsWhenComplete(int kind) {
-    if (kind == kCrosshairKind) {
+    if (kind == kToolCrosshair) {
         return 1;
     }
-    return kind == kRiskRewardKind ? 4 : 2;
+    return kind == kToolRiskReward ? 4 : 2;
 }
 
 plat::OleDate EditTime() {
@@ -57,12 +35,12 @@ plat::OleDate EditTime() {
 
 }  // namespace
 
-void CChart::FollowCreatingTool(int /*flags*/, int x, int y) {
+void CChart::FollowCreatingTool(int x, int y) {
     if (!m_creatingTool) {
         return;
     }
     const int kind = m_creatingTool->GetType();
-    if (kind == kTextKind || (!IsMultiClickKind(kind) && !m_drag.buttonHeld)) {
+    if (kind == kToolText || (!IsMultiClickTool(kind) && !m_drag.buttonHeld)) {
         return;
     }
     m_creatingTool->OnDrag(-1, x, y, EditTime(), false);
@@ -80,23 +58,21 @@ bool CChart::DragSelectedTool(int x, int y) {
         } else {
             m_selectedTool->OnDrag(m_selectedHandle, x, y, EditTime(), false);
         }
-        if (ChartDocument* doc = ActiveChartDocument()) {
-            doc->SetModified();
-        }
+        MarkActiveDocumentModified();
     }
     m_viewCurrent = false;
     return true;
 }
 
-void CChart::FinishCreatingTool(int flags, int x, int y) {
+void CChart::FinishCreatingTool(int x, int y) {
     if (!m_creatingTool) {
         return;
     }
     const int kind = m_creatingTool->GetType();
-    if (kind == kTextKind) {
+    if (kind == kToolText) {
         return;
     }
-    if (IsMultiClickKind(kind)) {
+    if (IsMultiClickTool(kind)) {
         m_creatingTool->OnDrag(-1, x, y, EditTime(), false);
         return;
     }
@@ -104,7 +80,7 @@ void CChart::FinishCreatingTool(int flags, int x, int y) {
     if (m_creatingTool->GetPlacedCount() != PointsWhenComplete(kind)) {
         return;
     }
-    if (kind == kMagnifyKind) {
+    if (kind == kToolZoom) {
         // The magnify rectangle zooms and is gone; the next draw keeps the
         // price range it set.
         ZoomToToolRect(true, x, y);
@@ -113,48 +89,48 @@ void CChart::FinishCreatingTool(int flags, int x, int y) {
         RefreshViews();
         return;
     }
-    KeepCreatingTool(flags, x, y);
+    KeepCreatingTool(x, y);
 }
 
-int CChart::EndCreatingToolByRightPress(int flags, int x, int y) {
+int CChart::EndCreatingToolByRightPress(int x, int y) {
     if (!m_creatingTool) {
         return 0;
     }
     const int kind = m_creatingTool->GetType();
     if (EndsByRightPress(kind)) {
         m_creatingTool->OnDrag(-1, x, y, EditTime(), true);
-        KeepCreatingTool(flags, x, y);
+        KeepCreatingTool(x, y);
         return 1;
     }
-    if (IsMultiClickKind(kind)) {
+    if (IsMultiClickTool(kind)) {
         // An unfinished tool of a fixed number of points is dropped.
         m_creatingTool.reset();
-        ReturnToPointer(flags);
+        ReturnToPointer();
         SelectToolAtPoint(x, y);
         RefreshViews();
     }
     return 0;
 }
 
-void CChart::KeepCreatingTool(int flags, int x, int y) {
-    ReturnToPointer(flags);
+void CChart::KeepCreatingTool(int x, int y) {
+    ReturnToPointer();
     m_creatingTool->SetSelected(true);
     m_tools.push_back(std::move(m_creatingTool));
     SelectToolAtPoint(x, y);
     RefreshViews();
 }
 
-void CChart::ReturnToPointer(int flags) {
+void CChart::ReturnToPointer() {
     ChartDocument* doc = ActiveChartDocument();
-    if (doc == nullptr || (flags & kMouseAlt)) {
+    if (doc == nullptr || IsAltHeld()) {
         return;
     }
-    doc->SetMouseMode(kModePointer);
+    SetActiveMouseMode(kModePointer);
     doc->UpdateAllViews(kHintPointerMode, nullptr);
 }
 
 std::optional<std::pair<POINT, POINT>> CChart::MagnifyCorners() {
-    if (!m_creatingTool || m_creatingTool->GetType() != kMagnifyKind || m_creatingTool->Points().size() < 2) {
+    if (!m_creatingTool || m_creatingTool->GetType() != kToolZoom || m_creatingTool->Points().size() < 2) {
         return std::nullopt;
     }
     const DrawingToolPoint& first = m_creatingTool->Points()[0];

@@ -95,8 +95,17 @@ void MoveEntry(DrawnOrder& order, double price) {
     order.SetEntryPoint(point);
 }
 
+void CChart::DeactivateSelectedOrder() {
+    const auto lock = LockOrders();
+    const auto selected = FindSelectedDrawnOrder();
+    if (selected != DrawnOrdersEnd()) {
+        selected->Deactivate();
+    }
+}
+
 void CChart::EndOrderDrag(ChartDocument& doc) {
-    doc.SetMouseMode(kModePointer);
+    DeactivateSelectedOrder();
+    SetActiveMouseMode(kModePointer);
     doc.UpdateAllViews(kHintPointerMode, nullptr);
     m_orderDrag = false;
     m_grabbedPart = kOrderEntry;
@@ -122,6 +131,7 @@ bool CChart::ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api)
         const int leg = m_grabbedPart == kOrderStopLeg ? 1 : 0;
         order.SetLegKind(leg, 0);
         order.SetLegFlag(leg, false);
+        order.Deactivate();
         api.ChangeOrder(order, m_grabbedPart);
         if (remembered) {
             return true;
@@ -171,6 +181,9 @@ void CChart::DragSelectedOrder(ChartDocument& doc, int flags, int x, int y) {
         return;
     }
     DrawnOrder& order = *selected;
+    if (!order.IsActive()) {
+        order.Activate();
+    }
     const bool filled = order.IsFilledAt(plat::OleDate(0.0));
     const bool side = order.IsDrawnExitBuy();
     const double entry = order.GetDrawnEntryPoint().price;

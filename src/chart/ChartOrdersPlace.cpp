@@ -143,7 +143,7 @@ void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
     if (!api) {
         return;
     }
-    const int mode = doc.GetMouseMode();
+    const int mode = ActiveMouseMode();
     const QuickOrderSettings quick = doc.GetQuickOrderSettings();
     const OrderMarket market = OrderMarket::Read(*this, *api);
     double q = market.Round(YToPrice(x, y));
@@ -174,13 +174,13 @@ void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
     doc.UpdateAllViews(kHintOrderChanged, nullptr);
 }
 
-void CChart::CompleteOrders(ChartDocument& doc, int flags, int mode) {
+void CChart::CompleteOrders(ChartDocument& doc, int mode) {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (IsQuickOrderMode(mode) && !m_orderDrag) {
         if (api) {
             SendQuickOrder(doc, *api, mode);
         }
-        ReturnToPointer(flags);
+        ReturnToPointer();
         if (api) {
             SyncDrawnOrders(*api, false, kAllOrders);
         }
@@ -211,6 +211,7 @@ void CChart::SendQuickOrder(ChartDocument& doc, TRAPI::TradingApi& api, int mode
             order.Activate();
         }
         order.SetHeldLocally(false);
+        order.Deactivate();
         api.ChangeOrder(order, m_grabbedPart);
         quickOrder = order;
     }
@@ -256,10 +257,10 @@ void CChart::ApplyDraggedOrder(TRAPI::TradingApi& api) {
             return;
         }
         DrawnOrder& order = *selected;
+        order.Deactivate();
         if (order.GetChangeFlags() == 0 && !order.IsLocal()) {
             return;
         }
-        order.Deactivate();
         api.ChangeOrder(order, m_grabbedPart);
         if (order.IsLocal()) {
             local = order;
@@ -271,6 +272,8 @@ void CChart::ApplyDraggedOrder(TRAPI::TradingApi& api) {
 }
 
 void CChart::CancelBracketAttach() {
+    // Inactive, the rebuild takes the order's own legs back.
+    DeactivateSelectedOrder();
     m_buttons.bracketAttach = false;
     m_orderDrag = false;
     m_grabbedPart = kOrderEntry;

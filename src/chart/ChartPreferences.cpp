@@ -54,12 +54,10 @@ bool LoggedInToForex() {
     return api != nullptr && api->GetConn() != nullptr && api->GetConn()->GetMarket() == kForexMarket;
 }
 
-// Reads (load) or writes each key it is handed; a missing key leaves its
-// field as it is.
+// Reads each key it is handed into its field (a missing key leaves the field
+// as it is), or writes the field when it is handed a constant record.
 class SettingsWalk {
 public:
-    explicit SettingsWalk(bool load) : m_load(load) {}
-
     template <SettingType Type, class T>
     void KeyAs(std::string_view key, T& value) {
         const foundation::Setting<std::remove_const_t<T>, Type> setting(std::string(key), value);
@@ -76,7 +74,6 @@ public:
     bool Saved() const { return m_saved; }
 
 private:
-    bool m_load;
     bool m_saved = true;
 };
 
@@ -427,7 +424,7 @@ void ChartPreferences::SetFactoryDefaults(int group, bool keepTimeZonesShown) {
 }
 
 void ChartPreferences::LoadUserDefaults(int group, bool keepTimeZonesShown) {
-    SettingsWalk walk(true);
+    SettingsWalk walk;
     if (group == kAllGroups) {
         OverlayKeys(walk, *this);
         TimeZonesShownKey(walk, *this);
@@ -445,7 +442,7 @@ void ChartPreferences::LoadUserDefaults(int group, bool keepTimeZonesShown) {
 }
 
 bool ChartPreferences::SaveUserDefaults(bool skipOverlayFlags) const {
-    SettingsWalk walk(false);
+    SettingsWalk walk;
     ChartKeys(walk, *this);
     if (!skipOverlayFlags) {
         OverlayKeys(walk, *this);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "chart/TextToolKeys.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
 
@@ -36,7 +37,8 @@ public:
     virtual int GetNextChartId() = 0;
     // The date-time picker, preset to the date; nullopt when cancelled.
     virtual std::optional<plat::OleDate> PickPlayDate(const plat::OleDate& preset) = 0;
-    virtual bool IsCtrlKeyDown() = 0;
+    // The modifier and toggle keys as the views last saw them.
+    virtual TextKeyState GetKeyState() = 0;
     // Plays one of the application's sound events.
     virtual void PlaySoundEvent(int index) = 0;
     // Help topic of the program's help, with HH_HELP_CONTEXT.

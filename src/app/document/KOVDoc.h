@@ -200,6 +200,8 @@ public:
     int GetToolCommand() const { return m_toolCommand; }
     void SetToolCommand(int command) { m_toolCommand = command; }
     DrawingTool* GetToolInProgress() const { return m_toolInProgress.get(); }
+    // The tool in progress, handed to the chart that creates it.
+    std::unique_ptr<DrawingTool> TakeToolInProgress();
     bool IsTileDragActive() const { return m_tileDragActive; }
 
     // --- Grid.

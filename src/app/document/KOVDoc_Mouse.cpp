@@ -119,6 +119,10 @@ void KOVDoc::SelectTool() {
     UpdateAllViews(kHintToolChanged, m_toolInProgress ? m_toolInProgress->GetType() : -1);
 }
 
+std::unique_ptr<DrawingTool> KOVDoc::TakeToolInProgress() {
+    return std::move(m_toolInProgress);
+}
+
 void KOVDoc::DiscardToolInProgress() {
     m_toolInProgress.reset();
 }

@@ -205,7 +205,7 @@ void KOVDoc::OnPlayCommand(int command) {
 
 void KOVDoc::CenterCharts(bool activeOnly) {
     DocumentFrame* frame = CurrentDocumentFrame();
-    const bool ctrl = frame && frame->IsCtrlKeyDown();
+    const bool ctrl = frame && frame->GetKeyState().ctrl;
     if (!IsGridMode() || ctrl || activeOnly) {
         if (const auto chart = GetActiveChart()) {
             chart->InvalidateAllLists();

@@ -93,11 +93,15 @@ bool KOVDoc::OnOpenDocument(const std::filesystem::path& path) {
 bool KOVDoc::LoadWorkspace(std::string_view bytes, const std::filesystem::path& path) {
     DebugTrace("KOVDoc::Serialize\n");
     LoadedWorkspace loaded;
+    // The charts read draw nothing until the workspace is whole.
+    const bool wasSuspended = m_redrawSuspended;
+    m_redrawSuspended = true;
     try {
         plat::ArchiveReader in(bytes);
         const wf::Header header = wf::ReadHeader(in);
         if (!header.IsValid()) {
             DebugTrace("KOVDoc::Serialize invalid file\n");
+            m_redrawSuspended = wasSuspended;
             ReportInvalidFile({});
             return false;
         }
@@ -137,7 +141,9 @@ bool KOVDoc::LoadWorkspace(std::string_view bytes, const std::filesystem::path& 
             wf::SkipTag(in, wf::kAccountOpenTag);
             wf::SkipTag(in, wf::kAccountCloseTag);
         }
-    } catch (const plat::ArchiveError& error) {
+    } catch (const std::exception& error) {
+        // Damaged content, however a reader noticed it.
+        m_redrawSuspended = wasSuspended;
         ReportInvalidFile(error.what());
         return false;
     }

@@ -1,8 +1,14 @@
 #include "app/document/WorkspaceChartDocument.h"
 
 #include "app/document/KOVDoc.h"
+#include "chart/tools/DrawingTool.h"
 
+// None while the document holds drawing back, so a chart's own refresh waits
+// with the document's.
 std::vector<ChartViewSink*> WorkspaceChartDocument::GetChartViews() {
+    if (m_document.IsRedrawSuspended()) {
+        return {};
+    }
     const std::vector<ChartViewPort*> views = m_document.GetChartViews();
     return {views.begin(), views.end()};
 }
@@ -88,4 +94,17 @@ void WorkspaceChartDocument::ShowChartWindow() {
 
 void WorkspaceChartDocument::RefreshChartViews(int chartId) {
     m_document.RefreshChartViews(chartId);
+}
+
+std::unique_ptr<DrawingTool> WorkspaceChartDocument::TakePendingTool() {
+    return m_document.TakeToolInProgress();
+}
+
+plat::OleDate WorkspaceChartDocument::GetPlayDate() const {
+    return m_document.GetPlayDate();
+}
+
+TextKeyState WorkspaceChartDocument::GetKeyState() const {
+    DocumentFrame* frame = CurrentDocumentFrame();
+    return frame ? frame->GetKeyState() : TextKeyState{};
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "chart/ChartDocument.h"
+#include "chart/ChartToolDocument.h"
 
 class KOVDoc;
 
 // The workspace document as its charts see it: the chart model sits below
 // the document and reaches it through this interface.
-class WorkspaceChartDocument : public ChartDocument {
+class WorkspaceChartDocument : public ChartDocument, public ChartToolDocument {
 public:
     explicit WorkspaceChartDocument(KOVDoc& document) : m_document(document) {}
 
@@ -18,10 +19,7 @@ public:
     void SetActiveChart(int chartId) override;
     bool IsAutofollowPlay() const override;
     void ApplyPlayDateAgain() override;
-    int GetMouseMode() const override;
-    void SetMouseMode(int mode) override;
     void SetHighlightedBar(int index) override;
-    void SetModified() override;
     void SetRedrawSuspended(bool suspended) override;
     QuickOrderSettings GetQuickOrderSettings() const override;
     std::vector<std::shared_ptr<CChart>> GetCharts() const override;
@@ -31,6 +29,13 @@ public:
     bool RemoveChartFromGrid(int chartId) override;
     void ShowChartWindow() override;
     void RefreshChartViews(int chartId) override;
+
+    int GetMouseMode() const override;
+    void SetMouseMode(int mode) override;
+    void SetModified() override;
+    std::unique_ptr<DrawingTool> TakePendingTool() override;
+    plat::OleDate GetPlayDate() const override;
+    TextKeyState GetKeyState() const override;
 
 private:
     KOVDoc& m_document;

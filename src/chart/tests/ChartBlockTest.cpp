@@ -9,6 +9,7 @@
 
 #include "chart/CChart.h"
 #include "chart/tests/ChartTestSupport.h"
+#include "chart/tools/DrawingTool.h"
 #include "marketdata/DrawnData.h"
 #include "platform/Archive.h"
 
@@ -236,6 +237,41 @@ TEST_F(ChartBlockTest, AVersion16AutoPilotBlockKeepsTheProfitFields) {
     const std::string written = Written(*read);
     const std::size_t start = written.find("<Autopilot>") + 13;
     EXPECT_EQ(written.substr(start, 126), std::string(117, '\1') + std::string(9, '\7'));
+}
+
+TEST_F(ChartBlockTest, ToolsAreReadInOrderAndFollowTheirPanesWhenOneIsRemoved) {
+    // Three panes of one stochastic each; tools on each pane and one on the prices.
+    const auto source = MakeChart();
+    chart::ChartPreferences prefs;
+    std::string bytes = Head(5) + PrefsBlock(prefs, 17) + Int(3);
+    for (int pane = 0; pane < 3; ++pane) {
+        bytes += Byte(1) + Int(1) + Byte(1) + Int(kStochastic) + Byte(1) + IndicatorBlock(kStochastic, 17);
+    }
+    const std::pair<int, int> places[] = {{'A', 0}, {'A' + 1, 0}, {'A' + 2, 0}, {0, 0}};
+    bytes += Int(4);
+    for (const auto& [paneByte, position] : places) {
+        std::unique_ptr<DrawingTool> tool = CreateDrawingTool(kToolLine, *source);
+        if (paneByte != 0) {
+            tool->SetPlace(paneByte, position);
+        }
+        plat::ArchiveWriter out;
+        tool->Serialize(out, CChart::kFileVersion);
+        bytes += out.Take();
+    }
+    bytes += Text("") + std::string("<Autopilot>\0\0", 13) + std::string(126, '\0') +
+             std::string("</Autopilot>\0\0", 14) + Text("</ES>");
+
+    const auto chart = Read(bytes, CChart::kFileVersion);
+    ASSERT_EQ(chart->GetTools().size(), 4u);
+    EXPECT_EQ(Written(*chart), bytes);
+
+    ASSERT_TRUE(chart->RemovePane(0));
+    std::vector<int> placeCodes;
+    for (const auto& tool : chart->GetTools()) {
+        placeCodes.push_back(tool->GetPlaceCode());
+    }
+    // The removed pane's tool is gone; the others moved down one pane.
+    EXPECT_EQ(placeCodes, (std::vector<int>{'A' * 4, ('A' + 1) * 4, 0}));
 }
 
 TEST_F(ChartBlockTest, DamagedBlocksFailWithAnError) {

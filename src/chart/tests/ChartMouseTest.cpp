@@ -9,7 +9,7 @@ namespace chart_test {
 namespace {
 
 class ChartMouseTest : public ChartInputFixture {
-protected:
+public:
     const RECT& Rect(int region) const { return m_chart->GetRect(region); }
     int MidY(int region) const { return (Rect(region).top + Rect(region).bottom) / 2; }
     int MidX(int region) const { return (Rect(region).left + Rect(region).right) / 2; }
@@ -158,7 +158,8 @@ TEST_F(ChartMouseTest, TheCornerBoxSoundsOnlyWithShiftCtrlAndAlt) {
     const POINT corner{MidX(kRegionCorner), MidY(kRegionCorner)};
     EXPECT_EQ(m_chart->OnLButtonDown(kMouseShift | kMouseCtrl, corner.x, corner.y), 1);
     EXPECT_TRUE(m_services.SoundPlayer().Plays().empty());
-    EXPECT_EQ(m_chart->OnLButtonDown(kMouseShift | kMouseCtrl | kMouseAlt, corner.x, corner.y), 1);
+    m_document.keyState.alt = true;
+    EXPECT_EQ(m_chart->OnLButtonDown(kMouseShift | kMouseCtrl, corner.x, corner.y), 1);
     ASSERT_EQ(m_services.SoundPlayer().Plays().size(), 1u);
     EXPECT_EQ(m_services.SoundPlayer().Plays()[0].file.filename(), "corner.wav");
     EXPECT_TRUE(std::filesystem::exists(m_services.SoundPlayer().Plays()[0].file));

@@ -133,7 +133,8 @@ TEST_F(ChartOrdersTest, AltOnTheReleaseKeepsTheQuickModeForTheNextOrder) {
     m_document.mouseMode = kModeQuickStop;
     const int y = RowOf(kLastClose - 1.0);
     Press(200, y);
-    Release(200, y, kMouseAlt);
+    m_document.keyState.alt = true;
+    Release(200, y);
     EXPECT_EQ(m_document.mouseMode, kModeQuickStop);
     EXPECT_EQ(m_orders->sent.size(), 1u);
 }
@@ -228,6 +229,8 @@ TEST_F(ChartOrdersTest, TheStopLegIsTestedBeforeTheLimitLegAndBothBeforeTheEntry
     order->stop = 108.0;
     order->limit = 108.1;  // a few rows above the stop: the two zones overlap
     AddSentOrder(order);
+    // The markers at the last bar stand well left of the lines.
+    m_chart->SetScrollX(-100);
     const int stopRow = RowOf(108.0);
     const int limitRow = RowOf(108.1);
     ASSERT_GE(stopRow - limitRow, 2);

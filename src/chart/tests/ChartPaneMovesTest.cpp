@@ -177,6 +177,7 @@ TEST_F(ChartPaneMovesTest, AWholePaneThatFitsMergesIntoTheTargetAndIsRemoved) {
 TEST_F(ChartPaneMovesTest, AReleaseOnALabelWithoutALabelPressOnlySelectsThePane) {
     MakePanes({{kRsi}, {kMacd}});
     const POINT label = Label(1, 0);
+    m_document.hints.clear();
     Release(label.x, label.y);
     EXPECT_EQ(m_document.HintValues(kHintSelection), (std::vector<int>{-28}));
     EXPECT_EQ(Types(1), (std::vector<int>{kMacd}));

@@ -10,6 +10,8 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
+#include "chart/ChartToolDocument.h"
+#include "chart/tools/DrawingTool.h"
 #include "indicators/IndicatorChart.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/IndicatorServices.h"
@@ -42,7 +44,7 @@ public:
 };
 
 // An open document with one chart view: it records the hints and renders.
-class RecordingDocument : public ChartDocument, public ChartViewSink {
+class RecordingDocument : public ChartDocument, public ChartToolDocument, public ChartViewSink {
 public:
     static constexpr int kNoValue = INT_MIN;
 
@@ -61,6 +63,9 @@ public:
     void SetMouseMode(int mode) override { mouseMode = mode; }
     void SetHighlightedBar(int index) override { highlightedBar = index; }
     void SetModified() override { modified = true; }
+    std::unique_ptr<DrawingTool> TakePendingTool() override { return nullptr; }
+    plat::OleDate GetPlayDate() const override { return playDate; }
+    TextKeyState GetKeyState() const override { return keyState; }
     void SetRedrawSuspended(bool suspended) override { redrawSuspended.push_back(suspended); }
     QuickOrderSettings GetQuickOrderSettings() const override { return quickOrders; }
     std::vector<std::shared_ptr<CChart>> GetCharts() const override { return charts; }
@@ -92,6 +97,8 @@ public:
     std::vector<std::pair<int, int>> hints;
     std::vector<int> rendered;
     int mouseMode = 32833;
+    plat::OleDate playDate;
+    TextKeyState keyState;
     int highlightedBar = 0;
     bool modified = false;
     std::vector<bool> redrawSuspended;

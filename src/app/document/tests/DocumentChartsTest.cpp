@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
+#include "indicators/IndicatorChart.h"
+#include "trading/OrderCharts.h"
 
 namespace document_test {
 namespace {
@@ -22,7 +25,7 @@ TEST_F(DocumentChartsTest, SymbolIsOpenedInUpperCaseWithoutBackquotes) {
     const auto chart = Open("eur`usd`");
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->GetSymbol(), "EURUSD");
-    EXPECT_EQ(m_api->Calls()[0], "CheckSymbol(EURUSD)");
+    EXPECT_EQ(CallsOf("CheckSymbol"), std::vector<std::string>{"CheckSymbol(EURUSD)"});
     EXPECT_TRUE(m_document->IsModified());
     EXPECT_EQ(m_view.ValuesOf(kHintChartOpened), std::vector<int>{chart->GetChartId()});
     EXPECT_EQ(m_view.ValuesOf(kHintChartCreated), std::vector<int>{-1});
@@ -110,9 +113,11 @@ TEST_F(DocumentChartsTest, CancelOnLocalOrdersKeepsEverything) {
     m_services.Prompter().Answer(IDCANCEL);
     EXPECT_FALSE(m_document->DeleteChart(chart->GetChartId()));
     EXPECT_EQ(m_document->GetChart(chart->GetChartId()), chart);
-    EXPECT_EQ(m_api->orderCalls, (std::vector<std::string>{"HasTrailingOrders(EURUSD)", "HasLocalOrders(EURUSD)"}));
+    EXPECT_EQ(m_api->orderCalls,
+              (std::vector<std::string>{"HasTrailingOrders(EURUSD)", "HasLocalOrders(EURUSD)"}));
     EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "Send Local Orders?");
-    EXPECT_NE(m_services.Prompter().Prompts()[0].text.find("send them to SIM as entry orders"), std::string::npos);
+    EXPECT_NE(m_services.Prompter().Prompts()[0].text.find("send them to SIM as entry orders"),
+              std::string::npos);
 }
 
 TEST_F(DocumentChartsTest, SentLocalOrdersStaySentWhenTrailingIsKept) {
@@ -265,9 +270,9 @@ TEST_F(DocumentChartsTest, ChartAtPointAnswersTheTileOrTheSingleChart) {
     EXPECT_EQ(m_document->ChartAtPoint(399, 299), b);
     EXPECT_EQ(m_document->ChartAtPoint(400, 0), nullptr);
     m_document->SetSingleChartId(-1);
-    EXPECT_EQ(m_document->ChartAtPoint(10, 10), a);     // row 0 of 2
-    EXPECT_EQ(m_document->ChartAtPoint(10, 200), b);    // row 1
-    m_frame.clientRect = RECT{0, 0, 1, 1};              // smaller than the grid
+    EXPECT_EQ(m_document->ChartAtPoint(10, 10), a);   // row 0 of 2
+    EXPECT_EQ(m_document->ChartAtPoint(10, 200), b);  // row 1
+    m_frame.clientRect = RECT{0, 0, 1, 1};            // smaller than the grid
     EXPECT_EQ(m_document->ChartAtPoint(0, 0), a);
     m_frame.clientRect.reset();
     EXPECT_EQ(m_document->ChartAtPoint(0, 0), nullptr);
@@ -278,6 +283,7 @@ TEST_F(DocumentChartsTest, ActivatingAChartInSingleModeShowsIt) {
     const auto b = Open("GBPUSD");
     m_view.hints.clear();
     m_view.rendered.clear();
+    m_view.mouseAtRender.clear();
     m_view.mouse = POINT{7, 8};
     m_document->SetActiveChart(a->GetChartId(), false);
     EXPECT_EQ(m_document->GetSingleChartId(), a->GetChartId());
@@ -313,6 +319,30 @@ TEST_F(DocumentChartsTest, NextChartOfTheListBecomesActive) {
     m_frame.nextChartId = -1;
     m_document->ShowNextChart();
     EXPECT_EQ(m_frame.commands.back(), DocumentFrame::kViewWebWindow);
+}
+
+TEST_F(DocumentChartsTest, CoreAsksTheDocumentsChartsWhileBound) {
+    const auto chart = Open("EURUSD");
+    {
+        DocumentChartBindings bindings(*m_document);
+        const auto orderCharts = TRAPI::CurrentOrderCharts();
+        ASSERT_TRUE(orderCharts);
+        EXPECT_TRUE(orderCharts->HasChart("EURUSD"));
+        EXPECT_FALSE(orderCharts->HasChart("GBPUSD"));
+        const indicators::IndicatorChart shown =
+            indicators::FindIndicatorChart(static_cast<std::uint32_t>(chart->GetChartId()), 1440);
+        EXPECT_EQ(shown.series, chart->GetChartData().get());
+        EXPECT_EQ(shown.timeFrameMode, 5);
+        EXPECT_EQ(indicators::FindIndicatorChart(9999, 1440).series, nullptr);
+    }
+    EXPECT_FALSE(TRAPI::CurrentOrderCharts());
+    EXPECT_EQ(indicators::FindIndicatorChart(static_cast<std::uint32_t>(chart->GetChartId()), 1440).series,
+              nullptr);
+}
+
+TEST_F(DocumentChartsTest, WebFormDataEncodesTheUserName) {
+    m_api->GetConn()->AssignUserName("a&b c@d.e");
+    EXPECT_EQ(KOVDoc::GetDefaultWebPostData(), "email=a%26b%20c%40d.e&server=FX");
 }
 
 }  // namespace

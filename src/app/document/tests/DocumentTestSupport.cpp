@@ -4,6 +4,7 @@
 
 #include "chart/CChart.h"
 #include "foundation/Edition.h"
+#include "indicators/IndicatorFactory.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SeriesOwner.h"
 #include "trading/ApplicationTradingApi.h"
@@ -84,6 +85,7 @@ DocumentFixture::DocumentFixture(int connType)
     : m_api(std::make_shared<DocumentBackEnd>(connType)),
       m_previousApi(TRAPI::BindApplicationTradingApi(m_api)),
       m_previousOwner(marketdata::BindSeriesOwner(m_api)),
+      m_previousFactory(indicators::BindIndicatorFactory()),
       m_previousFrame(BindDocumentFrame(&m_frame)) {
     SetEdition(foundation::kEditionForex);
     m_document = std::make_unique<KOVDoc>();
@@ -97,6 +99,7 @@ DocumentFixture::DocumentFixture(int connType)
 DocumentFixture::~DocumentFixture() {
     m_document.reset();
     BindDocumentFrame(m_previousFrame);
+    marketdata::SetIndicatorFactory(std::move(m_previousFactory));
     marketdata::BindSeriesOwner(std::move(m_previousOwner));
     TRAPI::BindApplicationTradingApi(m_previousApi);
 }
@@ -117,12 +120,14 @@ std::shared_ptr<TRAPI::DrawnData> DocumentFixture::Fill(CChart& chart, int count
     return series;
 }
 
-std::vector<int> DocumentFixture::ChartIds() const {
-    std::vector<int> ids;
-    for (const auto& chart : m_document->GetCharts()) {
-        ids.push_back(chart->GetChartId());
+std::vector<std::string> DocumentFixture::CallsOf(const std::string& name) const {
+    std::vector<std::string> calls;
+    for (const std::string& call : m_api->Calls()) {
+        if (call.starts_with(name)) {
+            calls.push_back(call);
+        }
     }
-    return ids;
+    return calls;
 }
 
 }  // namespace document_test

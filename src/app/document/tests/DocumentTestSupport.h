@@ -12,6 +12,7 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/DocumentView.h"
 #include "app/document/KOVDoc.h"
+#include "marketdata/IndicatorServices.h"
 #include "marketdata/PriceRecord.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
@@ -58,7 +59,7 @@ public:
     std::optional<RECT> GetMainViewClientRect() override { return clientRect; }
     int GetNextChartId() override { return nextChartId; }
     std::optional<plat::OleDate> PickPlayDate(const plat::OleDate& preset) override;
-    bool IsCtrlKeyDown() override { return ctrlDown; }
+    TextKeyState GetKeyState() override { return keys; }
     void PlaySoundEvent(int index) override { sounds.push_back(index); }
     void ShowHelpTopic(int topic) override { helpTopics.push_back(topic); }
     void ShowHowTo() override { ++howTos; }
@@ -72,7 +73,7 @@ public:
     int nextChartId = -1;
     std::optional<plat::OleDate> pickedDate;
     std::vector<plat::OleDate> pickerPresets;
-    bool ctrlDown = false;
+    TextKeyState keys;
     std::vector<int> sounds;
     std::vector<int> helpTopics;
     int howTos = 0;
@@ -114,8 +115,8 @@ protected:
     std::shared_ptr<CChart> Open(const std::string& symbol, int mode = 5);
     // The chart's series filled with daily bars of days 0 .. count - 1.
     std::shared_ptr<TRAPI::DrawnData> Fill(CChart& chart, int count);
-    // Ids of the document's charts, ascending.
-    std::vector<int> ChartIds() const;
+    // The calls of the back-end whose text starts with the name.
+    std::vector<std::string> CallsOf(const std::string& name) const;
 
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
@@ -127,6 +128,7 @@ protected:
 private:
     std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
+    marketdata::IndicatorFactory m_previousFactory;
     DocumentFrame* m_previousFrame = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
+#include "chart/ChartToolDocument.h"
 #include "chart/tools/DrawingTool.h"
 
 namespace document_test {
@@ -77,6 +78,16 @@ TEST_F(MouseTest, DroppingOnAnEmptyCellMovesTheChartAndCompactsTheGrid) {
     EXPECT_EQ(m_document->GetGridColumns(), 2);
 }
 
+TEST_F(MouseTest, DropOutsideTheGridsCellsMovesNothing) {
+    OpenCharts(2);
+    const auto a = m_charts[0];
+    const auto cell = a->GetGridCell();
+    Mouse(cell, KOVDoc::kLButtonDown, Middle(*a, kRegionHeader));
+    EXPECT_EQ(Mouse({4, 0}, KOVDoc::kLButtonUp, POINT{10, 10}), 0);
+    EXPECT_EQ(a->GetGridCell(), cell);
+    EXPECT_FALSE(m_document->IsTileDragActive());
+}
+
 TEST_F(MouseTest, NoEventReachesAChartDuringATileDrag) {
     OpenCharts(2);
     const auto a = m_charts[0];
@@ -84,7 +95,8 @@ TEST_F(MouseTest, NoEventReachesAChartDuringATileDrag) {
     Mouse(a->GetGridCell(), KOVDoc::kLButtonDown, Middle(*a, kRegionHeader));
     a->SetViewCurrent(false);
     b->SetViewCurrent(false);
-    for (const int event : {KOVDoc::kMouseMove, KOVDoc::kMouseWheel, KOVDoc::kRButtonDown, KOVDoc::kRButtonUp}) {
+    for (const int event :
+         {KOVDoc::kMouseMove, KOVDoc::kMouseWheel, KOVDoc::kRButtonDown, KOVDoc::kRButtonUp}) {
         EXPECT_EQ(Mouse(b->GetGridCell(), event, Middle(*b, kRegionPriceArea)), 0);
     }
     EXPECT_FALSE(a->IsViewCurrent());
@@ -158,13 +170,25 @@ TEST_F(MouseTest, SelectToolMakesTheToolOfTheCommand) {
     EXPECT_EQ(m_view.ValuesOf(kHintToolChanged), (std::vector<int>{24, -1}));
 }
 
+TEST_F(MouseTest, ChartTakesTheToolInProgressOnce) {
+    m_document->SetToolCommand(32836);  // "Line"
+    m_document->SelectTool();
+    ChartToolDocument* tools = ActiveChartToolDocument();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetMouseMode(), 32836);
+    const std::unique_ptr<DrawingTool> tool = tools->TakePendingTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetType(), 1);
+    EXPECT_EQ(tools->TakePendingTool(), nullptr);
+    EXPECT_EQ(m_document->GetToolInProgress(), nullptr);
+}
+
 TEST_F(MouseTest, EveryDrawingToolCommandMakesItsKind) {
-    const std::pair<int, int> table[] = {{32835, 0},  {32836, 1},  {32837, 2},  {32838, 3},  {32839, 4},
-                                         {32840, 5},  {32841, 6},  {32842, 7},  {32843, 8},  {32844, 9},
-                                         {32845, 10}, {32846, 11}, {32847, 12}, {32848, 13}, {32849, 14},
-                                         {32850, 15}, {32851, 16}, {32852, 17}, {32853, 18}, {32854, 24},
-                                         {32855, 25}, {32857, 19}, {32858, 20}, {32859, 21}, {32860, 22},
-                                         {32861, 23}};
+    const std::pair<int, int> table[] = {
+        {32835, 0},  {32836, 1},  {32837, 2},  {32838, 3},  {32839, 4},  {32840, 5},  {32841, 6},
+        {32842, 7},  {32843, 8},  {32844, 9},  {32845, 10}, {32846, 11}, {32847, 12}, {32848, 13},
+        {32849, 14}, {32850, 15}, {32851, 16}, {32852, 17}, {32853, 18}, {32854, 24}, {32855, 25},
+        {32857, 19}, {32858, 20}, {32859, 21}, {32860, 22}, {32861, 23}};
     for (const auto& [command, type] : table) {
         m_document->SetToolCommand(command);
         m_document->SelectTool();

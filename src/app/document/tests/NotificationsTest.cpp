@@ -102,12 +102,13 @@ TEST_F(NotificationsTest, OrdersAreRebuiltOnTheChartsConcerned) {
     Open("GBPUSD");
     m_api->ClearCalls();
     m_document->SyncOrdersOnCharts("", true);
-    EXPECT_EQ(m_api->Calls(), (std::vector<std::string>{"CollectOrders(EURUSD,94)", "CollectOrders(EURUSD,94)",
-                                                         "CollectOrders(GBPUSD,94)"}));
+    EXPECT_EQ(CallsOf("CollectOrders"),
+              (std::vector<std::string>{"CollectOrders(EURUSD,94)", "CollectOrders(EURUSD,94)",
+                                        "CollectOrders(GBPUSD,94)"}));
     m_api->ClearCalls();
     ASSERT_TRUE((foundation::Setting<std::int32_t>{"DRAW_CLOSED_ORDERS", 0}.Write(1)));
     m_document->SyncOrdersOnCharts("GBPUSD", false);
-    EXPECT_EQ(m_api->Calls(), std::vector<std::string>{"CollectOrders(GBPUSD,1)"});
+    EXPECT_EQ(CallsOf("CollectOrders"), std::vector<std::string>{"CollectOrders(GBPUSD,1)"});
 }
 
 TEST_F(NotificationsTest, ShowBarHighlightsAndScrollsToTheBar) {

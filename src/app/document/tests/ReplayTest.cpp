@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StepCase{"StepForward", 3, KOVDoc::kPlayStepForward, 4, KOVDoc::kPlayStop},
                     StepCase{"StepBack", 3, KOVDoc::kPlayStepBack, 2, KOVDoc::kPlayStop},
                     StepCase{"JumpBackBeforeTheFirstBar", 5, KOVDoc::kPlayJumpBack, 0, KOVDoc::kPlayStop},
-                    StepCase{"StepForwardPastTheLastBar", 8, KOVDoc::kPlayStepForward, 9, KOVDoc::kPlayAutofollow},
+                    StepCase{"StepForwardPastTheLastBar", 8, KOVDoc::kPlayStepForward, 9,
+                             KOVDoc::kPlayAutofollow},
                     StepCase{"JumpForwardPastTheLastBar", 5, KOVDoc::kPlayJumpForward, 9, KOVDoc::kPlayStop},
                     StepCase{"PlayToEnd", 2, KOVDoc::kPlayToEnd, 9, KOVDoc::kPlayAutofollow},
                     StepCase{"Beginning", 6, KOVDoc::kPlayBeginning, 0, KOVDoc::kPlayStop}),
@@ -120,8 +121,10 @@ TEST_F(ReplayTest, TimerCommandsSetDirectionAndSpeed) {
         int command;
         int direction;
         int period;
-    } cases[] = {{KOVDoc::kPlayForward, 1, 500}, {KOVDoc::kPlayFastForward, 1, 142},
-                 {KOVDoc::kPlayReverse, -1, 500}, {KOVDoc::kPlayRewind, -1, 142}};
+    } cases[] = {{KOVDoc::kPlayForward, 1, 500},
+                 {KOVDoc::kPlayFastForward, 1, 142},
+                 {KOVDoc::kPlayReverse, -1, 500},
+                 {KOVDoc::kPlayRewind, -1, 142}};
     for (const auto& c : cases) {
         m_document->OnPlayCommand(c.command);
         EXPECT_EQ(m_document->GetPlayDirection(), c.direction) << c.command;
@@ -154,6 +157,15 @@ TEST_F(ReplayTest, PlayToDateTakesThePickedDateOrNothing) {
     m_document->OnPlayCommand(KOVDoc::kPlayToDate);
     EXPECT_EQ(PlayDay(), 6);  // seconds dropped
     EXPECT_FALSE(m_view.rendered.empty());
+}
+
+TEST_F(ReplayTest, NewWorkspaceStopsARunningReplay) {
+    m_document->OnPlayCommand(KOVDoc::kPlayForward);
+    ASSERT_NE(m_frame.timerPeriod, 0);
+    m_document->OnNewDocument();
+    EXPECT_EQ(m_frame.timerPeriod, 0);
+    EXPECT_EQ(m_document->GetPlayCommand(), KOVDoc::kPlayAutofollow);
+    EXPECT_EQ(m_document->GetPlayDirection(), 0);
 }
 
 TEST_F(DocumentFixture, BeginningWithoutBarsPlaysFromTheYear3000) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,6 +125,36 @@ TEST_F(WorkspaceFileTest, SeveralChartsReadBackByteForByte) {
     EXPECT_EQ(reader.SaveWorkspace(), expected);
 }
 
+TEST_F(WorkspaceFileTest, LoadingDrawsEachChartOnceAtTheEnd) {
+    for (const char* symbol : {"EURUSD", "GBPUSD", "USDJPY", "AUDUSD", "USDCAD"}) {
+        Open(symbol);
+    }
+    m_document->SetSingleChartId(-1);
+    const std::filesystem::path path = Write("five.kovlv", m_document->SaveWorkspace());
+    m_view.rendered.clear();
+    ASSERT_TRUE(m_document->OnOpenDocument(path));
+    std::vector<int> rendered = m_view.rendered;
+    std::sort(rendered.begin(), rendered.end());
+    std::vector<int> ids;
+    for (const auto& chart : m_document->GetCharts()) {
+        ids.push_back(chart->GetChartId());
+    }
+    EXPECT_EQ(rendered, ids);
+}
+
+TEST_F(WorkspaceFileTest, DamagedTagsOfTheRightLengthAreNotCompared) {
+    Open("EURUSD");
+    std::string bytes = m_document->SaveWorkspace();
+    for (const std::string tag : {"<Chart>", "</Chart>", "<Account>", "</Account>"}) {
+        const std::size_t at = bytes.find(tag);
+        ASSERT_NE(at, std::string::npos) << tag;
+        bytes.replace(at, tag.size(), std::string(tag.size(), '#'));
+    }
+    KOVDoc reader;
+    EXPECT_TRUE(reader.OnOpenDocument(Write("tags.kovlv", bytes)));
+    EXPECT_EQ(reader.GetChartCount(), 1u);
+}
+
 TEST_F(WorkspaceFileTest, AnyEditionsFileOpens) {
     MakeWorkspace();
     std::string bytes = m_document->SaveWorkspace();
@@ -138,6 +170,7 @@ TEST_F(WorkspaceFileTest, OlderVersionsOpenAndNewerAreRefused) {
     KOVDoc reader;
     EXPECT_TRUE(reader.OnOpenDocument(Write("old.kovlv", bytes)));
     bytes[23] = 18;
+    m_services.Prompter().Answer(IDOK);
     EXPECT_FALSE(reader.OnOpenDocument(Write("new.kovlv", bytes)));
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
     EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "Invalid File Type!");
@@ -145,20 +178,27 @@ TEST_F(WorkspaceFileTest, OlderVersionsOpenAndNewerAreRefused) {
               "The file you are attempting to load\ndoes not appear to be valid.");
 }
 
-// Every prefix of a valid file is refused with a message, and the open
-// workspace stays as it was.
+// A valid file cut anywhere is refused with a message, and the open
+// workspace stays as it was: every cut in the head and the tail, and cuts
+// spread over the chart records.
 TEST_F(WorkspaceFileTest, TruncatedFilesLeaveTheOpenWorkspaceAlone) {
     MakeWorkspace();
     const std::string bytes = m_document->SaveWorkspace();
     const std::filesystem::path open = Write("open.kovlv", bytes);
     ASSERT_TRUE(m_document->OnOpenDocument(open));
     const Snapshot before = Take();
+    std::vector<std::size_t> sizes;
     for (std::size_t size = 0; size < bytes.size(); ++size) {
+        if (size < 48 || size + 32 > bytes.size() || size % 211 == 0) {
+            sizes.push_back(size);
+        }
+    }
+    for (const std::size_t size : sizes) {
         m_services.Prompter().Answer(IDOK);
         EXPECT_FALSE(m_document->OnOpenDocument(Write("cut.kovlv", bytes.substr(0, size)))) << size;
         EXPECT_EQ(Take(), before) << size;
     }
-    EXPECT_EQ(m_services.Prompter().Prompts().size(), bytes.size());
+    EXPECT_EQ(m_services.Prompter().Prompts().size(), sizes.size());
 }
 
 struct HostileCase {

@@ -357,5 +357,22 @@ TEST_F(ToolTest, APitchforksExtensionSlidesAlongItsBase) {
     EXPECT_PIXEL(*fork, 9, 350, 300);
 }
 
+TEST_F(ToolTest, ShapesWithoutADirectionLeaveTheirDerivedPointsAlone) {
+    // Head and shoulders whose troughs share a column: the neckline has no slope.
+    std::unique_ptr<DrawingTool> pattern = MakeUnsnapped(kToolHeadShoulders);
+    for (const POINT& p :
+         {POINT{100, 300}, POINT{150, 350}, POINT{200, 200}, POINT{150, 370}, POINT{300, 300}}) {
+        pattern->OnDrag(-1, p.x, p.y, m_time, true);
+    }
+    EXPECT_EQ(pattern->GetPointCount(), 5);
+
+    // A pitchfork whose median runs parallel to its base: an extension start
+    // slid along the base meets the median nowhere.
+    std::unique_ptr<DrawingTool> fork = MakeUnsnapped(kToolPitchFork);
+    fork->ScreenPoints() = {{105, -275}, {200, 200}, {210, 250}, {305, 725}};
+    fork->OnDrag(5, 150, 150, m_time, false);
+    EXPECT_EQ(fork->GetPointCount(), 0);
+}
+
 }  // namespace
 }  // namespace tools_test
