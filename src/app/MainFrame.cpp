@@ -449,8 +449,14 @@ std::optional<plat::OleDate> MainFrame::PickPlayDate(const plat::OleDate& preset
     return AskDateTime(this, preset);
 }
 
-bool MainFrame::IsCtrlKeyDown() {
-    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+TextKeyState MainFrame::GetKeyState() {
+    // The chart view takes no keys of its own: the modifiers held now, no toggles.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    TextKeyState keys;
+    keys.shift = (held & Qt::ShiftModifier) != 0;
+    keys.ctrl = (held & Qt::ControlModifier) != 0;
+    keys.alt = (held & Qt::AltModifier) != 0;
+    return keys;
 }
 
 void MainFrame::PlaySoundEvent(int index) {

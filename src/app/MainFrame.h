@@ -115,7 +115,7 @@ public:
     std::optional<RECT> GetMainViewClientRect() override;
     int GetNextChartId() override;
     std::optional<plat::OleDate> PickPlayDate(const plat::OleDate& preset) override;
-    bool IsCtrlKeyDown() override;
+    TextKeyState GetKeyState() override;
     void PlaySoundEvent(int index) override;
     void ShowHelpTopic(int topic) override;
     void ShowHowTo() override;

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr const char* kManualUrl = "https://www.talvosoftware.com/live/manual/";
-constexpr const char* kReportUrl = "https://help.talvosoftware.com/report_bug.cgi?key=%s&pid=405&version=%s";
+constexpr const char* kReportUrl = "https://help.talvosoftware.com/report_bug.cgi";
 constexpr const char* kForumUrl = "https://help.talvosoftware.com/support_forum/index.php";
 constexpr const char* kAccountManagerUrl = "https://secure.talvosoftware.com/account_manager/";
 constexpr const char* kTradersBoardUrl = "https://traders.talvosoftware.com/board/";
@@ -61,15 +61,6 @@ std::string EncodeQueryValue(const std::string& text) {
         }
     }
     return encoded;
-}
-
-std::string Format2(const char* pattern, const std::string& first, const std::string& second) {
-    std::string text = pattern;
-    const std::size_t a = text.find("%s");
-    text.replace(a, 2, first);
-    const std::size_t b = text.find("%s", a + first.size());
-    text.replace(b, 2, second);
-    return text;
 }
 
 struct HelpPage {
@@ -448,8 +439,8 @@ void MainFrame::OnReportProblem() {
     const auto& api = m_app.GetTradingApi();
     if (GetActiveDocument()) {
         const std::string user = api && api->GetConn() ? api->GetConn()->GetUserNameRef() : std::string();
-        plat::Services::GetUrlOpener().Open(
-            Format2(kReportUrl, EncodeQueryValue(user), EncodeQueryValue(GetProgramVersionText())));
+        plat::Services::GetUrlOpener().Open(std::string(kReportUrl) + "?key=" + EncodeQueryValue(user) +
+                                            "&pid=405&version=" + EncodeQueryValue(GetProgramVersionText()));
     }
     UpdateWebChartButton();
 }
