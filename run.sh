@@ -1,14 +1,62 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised tree and runs the program on
-# its built-in defaults.
+# its built-in defaults: the market-data service stand-in on a free loopback
+# port, the simulator login and one daily chart. Without a display the
+# program runs on a virtual one, saves a picture of its main window, prints
+# the picture's path and ends.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
+
+edition=futures
+symbol=EURUSD
+screenshot=build/run/kov-live.png
+account=demo:demo
+usage() {
+    cat <<USAGE
+usage: ./run.sh [--edition=futures|forex|stocks] [--symbol=SYMBOL] [--screenshot=PATH] [-- PROGRAM SWITCHES...]
+
+  --edition=E        the edition to start (default: futures)
+  --symbol=SYMBOL    the symbol of the daily chart it opens (default: EURUSD)
+  --screenshot=PATH  where the picture goes when there is no display (default: build/run/kov-live.png)
+  --help             this text
+Switches after "--" go to KOV_Live as they are (see: build/release/src/app/KOV_Live --help).
+USAGE
+}
+extra=()
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --edition=*) edition=${1#*=} ;;
+        --symbol=*) symbol=${1#*=} ;;
+        --screenshot=*) screenshot=${1#*=} ;;
+        --help | -h) usage; exit 0 ;;
+        --) shift; extra=("$@"); break ;;
+        *) echo "run.sh: unknown switch $1" >&2; usage >&2; exit 2 ;;
+    esac
+    shift
+done
+case "$edition" in
+    futures) edition_argument=KOV_FUT.exe ;;
+    forex) edition_argument=KOV_FX.exe ;;
+    stocks) edition_argument=KOV_STK.exe ;;
+    *) echo "run.sh: the edition is futures, forex or stocks" >&2; exit 2 ;;
+esac
+
 tools/install-deps.sh
 tools/build.sh release
 
 program=build/release/src/app/KOV_Live
-if [[ ! -x "$program" ]]; then
-    echo "Everything is built; there is no program KOV_Live to run."
-    exit 0
+source tools/market-data-session.sh
+start_market_data build/release/tools/market-data-stand-in/kov-market-data "$account"
+echo "market-data stand-in on 127.0.0.1:$market_data_port"
+
+arguments=("$edition_argument" "--simulator=$account" "--data-service=127.0.0.1:$market_data_port"
+           "--chart=$symbol" "${extra[@]}")
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    "$program" "${arguments[@]}"
+else
+    mkdir -p "$(dirname "$screenshot")"
+    screenshot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$program" "${arguments[@]}" --accept-licence \
+        "--screenshot=$screenshot" --exit-after-first-chart >/dev/null
+    echo "screenshot of the main window: $screenshot"
 fi
-exec "$program" "$@"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the shell asked the program to do with its file argument.
+enum class ShellCommand {
+    FileNew,   // no file argument
+    FileOpen,  // a plain file argument
+    FileDde,   // "/dde": the desktop opens a workspace with the program
+};
+
+// The program's command line, parsed from the argument vector one argument
+// at a time: a switch is only ever a whole argument, so a path that happens
+// to contain "/GL" switches nothing. The switches of the Windows program
+// start with "/" or "-" and are recognised by name (a "/" followed by
+// anything else is a path); the program's own take "--name" or
+// "--name=value". The first plain argument is the file argument.
+struct CommandLine {
+    bool openGlView = false;          // "/GL"
+    bool apiUpdateRequested = false;  // "/apiupdate"
+    bool noLogo = false;              // "/nologo"
+    bool registerServer = false;      // "/Register" or "/Regserver"
+    ShellCommand shellCommand = ShellCommand::FileNew;
+    std::string fileArgument;
+
+    // "--accept-licence": the licence counts as accepted, for runs without a user.
+    bool acceptLicence = false;
+    // "--simulator=USER:PASSWORD": log on to the simulator with these
+    // data-service credentials instead of showing the login dialog.
+    std::optional<std::string> simulatorLogin;
+    // "--data-service=HOST:PORT": where the market-data service runs.
+    std::optional<std::string> dataService;
+    // "--chart=SYMBOL": opens a daily chart of the symbol after the login.
+    std::optional<std::string> chartSymbol;
+    // "--screenshot=PATH": saves a picture of the main window once the first
+    // chart is drawn, prints its path and goes on running.
+    std::optional<std::string> screenshotPath;
+    // "--exit-after-first-chart": ends the run once the first chart is drawn.
+    bool exitAfterFirstChart = false;
+    bool help = false;  // "--help"
+
+    // Arguments the parser did not know, for the help text.
+    std::vector<std::string> unknownSwitches;
+};
+
+// argv[0] is the program and is skipped.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text "--help" prints.
+std::string CommandLineHelp();
+
+}  // namespace app

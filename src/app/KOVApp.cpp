@@ -1,0 +1,311 @@
+#include "app/KOVApp.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+#include <charconv>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <exception>
+
+#include "app/AppResources.h"
+#include "app/ChartView.h"
+#include "app/DLG_EULA.h"
+#include "app/DailyHistorySource.h"
+#include "app/DesktopIntegration.h"
+#include "app/LocalOrderQuestions.h"
+#include "app/MainFrame.h"
+#include "app/ProxyDefaults.h"
+#include "app/document/DocumentChartBindings.h"
+#include "app/document/KOVDoc.h"
+#include "app/login/Login.h"
+#include "chart/CChart.h"
+#include "foundation/CurrentBackEnd.h"
+#include "foundation/DebugTrace.h"
+#include "foundation/Edition.h"
+#include "foundation/Folders.h"
+#include "foundation/Setting.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/SoundEvents.h"
+#include "indicators/IndicatorFactory.h"
+#include "indicators/SeasonalHistory.h"
+#include "marketdata/DataServiceSettings.h"
+#include "marketdata/IndicatorServices.h"
+#include "marketdata/SeriesOwner.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/SpecialFolders.h"
+#include "platform/gui/MenuTemplate.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+KOVApp* gApplication = nullptr;
+
+constexpr int kForexMarket = 1;
+constexpr int kFuturesMarket = 3;
+constexpr int ID_SHOW_EXPIRATION_LINES_ITEM = 34223;
+constexpr int ID_MANAGE_PIP_SPREADS_ITEM = 34160;
+constexpr int ID_GVX_ACCOUNT_MANAGER_ITEM = 34224;
+constexpr int ID_WORK_OFFLINE_ITEM = 34115;
+constexpr const char* kFuturesTradeDesk = "GVX Trade Desk: 1-800-555-0148";
+constexpr const char* kForexTradeDesk = "PLYX Trade Desk: 1-800-555-0172";
+
+const foundation::Setting<bool> kAutoSizeStatic{"AUTO_SIZE_STATIC", false};
+
+// "HOST:PORT" into the data service's hosts and ports; false when it is not one.
+bool ApplyDataService(const std::string& text, marketdata::DataServiceSettings& settings) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    std::uint16_t port = 0;
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, port);
+    if (error != std::errc() || end != last || port == 0) {
+        return false;
+    }
+    const std::string host = text.substr(0, colon);
+    settings.hosts = {host, host};
+    settings.forexPort = port;
+    settings.otherPort = port;
+    return true;
+}
+
+void RemoveCommand(QMenuBar& bar, int id) {
+    for (QAction* entry : bar.actions()) {
+        if (QMenu* popup = entry->menu()) {
+            plat::RemoveMenuItem(*popup, id);
+        }
+    }
+}
+
+}  // namespace
+
+KOVApp::KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui)
+    : m_commandLine(std::move(commandLine)),
+      m_gui(gui),
+      m_started(std::chrono::steady_clock::now()),
+      m_sounds(std::make_unique<SoundEvents>()) {
+    gApplication = this;
+}
+
+KOVApp::~KOVApp() {
+    // Windows first (the chart view is a view of the document), then the
+    // document and what the login bound, then the trading interface, whose
+    // last owner's release stops and joins its threads.
+    m_frame.reset();
+    m_chartBindings.reset();
+    m_document.reset();
+    if (m_api) {
+        indicators::BindSeasonalHistory(nullptr);
+        m_seasonalHistory.reset();
+        marketdata::SetIndicatorFactory({});
+        foundation::BindSettingsPrefixSource({});
+        marketdata::BindSeriesOwner(nullptr);
+        TRAPI::BindApplicationTradingApi(nullptr);
+        m_api.reset();
+    }
+    if (gApplication == this) {
+        gApplication = nullptr;
+    }
+}
+
+KOVApp* KOVApp::Instance() {
+    return gApplication;
+}
+
+KOVApp::Started KOVApp::InitInstance() {
+    std::setlocale(LC_ALL, "C");
+    // Before the edition is chosen this is the futures settings file: the
+    // toolbars' docking lies there in every edition.
+    m_profile = GetSettingsFilePath();
+    m_registry = std::make_unique<plat::Registry>();
+    app::RegisterAppResources();
+    try {
+        app::InstallDesktopFiles(plat::GetSpecialFolder(plat::SpecialFolder::AppData),
+                                 QCoreApplication::applicationFilePath().toStdString());
+    } catch (const std::exception& error) {
+        DebugTrace("The desktop entry was not installed: %s\n", error.what());
+    }
+    kAutoSizeStatic.Write(false);
+    if (m_commandLine.registerServer) {
+        app::WriteBrokerProxyDefaults(*m_registry, IsUserAdmin());
+        return {false, 0};
+    }
+    if (!AskLicence() || !ChooseEditionAndLogIn()) {
+        return {false, 1};
+    }
+    BindLoginServices();
+    if (!CreateMainWindow()) {
+        return {false, 1};
+    }
+    TrimMenu();
+    m_sounds->SetDefaultSounds();
+    m_frame->show();
+    OpenStartingWorkspace();
+    return {true, 0};
+}
+
+bool KOVApp::AskLicence() {
+    if (m_commandLine.acceptLicence || DLG_EULA::WasAccepted()) {
+        return true;
+    }
+    DLG_EULA licence(false);
+    if (licence.DoModal() != IDOK) {
+        return false;
+    }
+    DLG_EULA::RememberAcceptance();
+    return true;
+}
+
+bool KOVApp::ChooseEditionAndLogIn() {
+    const std::string& file = m_commandLine.fileArgument;
+    int edition = foundation::kEditionFutures;
+    bool named = true;
+    if (file == "KOV_FUT.exe") {
+        edition = foundation::kEditionFutures;
+    } else if (file == "KOV_FX.exe") {
+        edition = foundation::kEditionForex;
+    } else if (file == "KOV_STK.exe") {
+        edition = foundation::kEditionStocks;
+    } else if (m_commandLine.shellCommand == app::ShellCommand::FileOpen) {
+        plat::Services::GetPrompter().MessageBox(
+            "NOTICE: Please open your file from within Kovalis after you have successfully logged in.",
+            "Cannot open file", MB_OK | MB_ICONWARNING);
+        return false;
+    } else {
+        named = false;
+    }
+    SetEdition(edition);
+
+    marketdata::DataServiceSettings settings = marketdata::DataServiceSettings::Load();
+    if (m_commandLine.dataService) {
+        if (!ApplyDataService(*m_commandLine.dataService, settings)) {
+            std::fprintf(stderr, "KOV_Live: --data-service takes HOST:PORT\n");
+            return false;
+        }
+        settings.Save();
+    }
+    if (m_commandLine.simulatorLogin) {
+        const std::string& pair = *m_commandLine.simulatorLogin;
+        const std::size_t colon = pair.find(':');
+        SimulatorAccount account;
+        account.user = pair.substr(0, colon);
+        account.password = colon == std::string::npos ? std::string() : pair.substr(colon + 1);
+        SimulatorLoginResult result = LoginToSimulator(edition, account, settings);
+        if (!result.api) {
+            std::fprintf(stderr, "KOV_Live: the simulator login failed: %s\n", result.error.c_str());
+            return false;
+        }
+        m_api = std::move(result.api);
+    } else {
+        m_api = RunLoginDialog(edition, settings);
+        if (!m_api) {
+            return false;
+        }
+    }
+    if (named) {
+        // The edition's name is never opened as a workspace.
+        m_commandLine.fileArgument.clear();
+        m_commandLine.shellCommand = app::ShellCommand::FileNew;
+    }
+    return true;
+}
+
+void KOVApp::BindLoginServices() {
+    TRAPI::BindApplicationTradingApi(m_api);
+    marketdata::BindSeriesOwner(m_api);
+    const std::weak_ptr<TRAPI::TradingApi> api = m_api;
+    foundation::BindSettingsPrefixSource([api] {
+        const auto held = api.lock();
+        return held ? held->GetSettingsPrefix() : std::string();
+    });
+    indicators::BindIndicatorFactory();
+    m_seasonalHistory = std::make_shared<app::DailyHistorySource>(m_api, [this](std::uint32_t chartId) {
+        const std::shared_ptr<CChart> chart =
+            m_document ? m_document->GetChart(static_cast<int>(chartId)) : nullptr;
+        return chart ? chart->GetSymbol() : std::string();
+    });
+    indicators::BindSeasonalHistory(m_seasonalHistory);
+}
+
+bool KOVApp::CreateMainWindow() {
+    m_document = std::make_unique<KOVDoc>();
+    m_chartBindings = std::make_unique<DocumentChartBindings>(*m_document);
+    m_frame = std::make_unique<MainFrame>(*this, m_gui, *m_registry, m_profile);
+    if (!m_frame->Create()) {
+        return false;
+    }
+    return OnFileNew();
+}
+
+void KOVApp::TrimMenu() {
+    QMenuBar& bar = *m_frame->menuBar();
+    const int market = m_api->GetConn() ? m_api->GetConn()->GetMarket() : 0;
+    RemoveCommand(bar, market == kForexMarket ? ID_SHOW_EXPIRATION_LINES_ITEM : ID_MANAGE_PIP_SPREADS_ITEM);
+    if (market != kFuturesMarket || !m_api->IsProductionServer()) {
+        RemoveCommand(bar, ID_GVX_ACCOUNT_MANAGER_ITEM);
+    }
+    RemoveCommand(bar, ID_WORK_OFFLINE_ITEM);
+    if (m_api->IsRealAccount()) {
+        auto* desk = new QLabel(market == kFuturesMarket ? kFuturesTradeDesk : kForexTradeDesk, &bar);
+        desk->setObjectName(QStringLiteral("tradeDesk"));
+        bar.setCornerWidget(desk, Qt::TopRightCorner);
+    }
+}
+
+bool KOVApp::CheckLocalOrders() {
+    return !m_api || app::SettleLocalOrders(*m_api);
+}
+
+bool KOVApp::OnFileNew() {
+    if (!CheckLocalOrders() || !m_document->SaveModified()) {
+        return false;
+    }
+    return m_document->OnNewDocument();
+}
+
+bool KOVApp::OnFileOpen(const std::filesystem::path& path) {
+    if (!CheckLocalOrders() || !m_document->SaveModified()) {
+        return false;
+    }
+    return m_document->OnOpenDocument(path);
+}
+
+void KOVApp::OpenStartingWorkspace() {
+    if (m_commandLine.shellCommand == app::ShellCommand::FileDde && !m_commandLine.fileArgument.empty()) {
+        m_document->OnOpenDocument(m_commandLine.fileArgument);
+    }
+    if (m_commandLine.chartSymbol) {
+        m_document->AddChart(*m_commandLine.chartSymbol, false, true, CChart::kDailyMode);
+    }
+}
+
+void KOVApp::OnFirstChartDrawn() {
+    if (m_commandLine.screenshotPath) {
+        // The panes and buttons as the next idle refresh would show them.
+        m_frame->UpdateCommandUi();
+        m_frame->UpdateStatusPanes();
+        const QPixmap picture = m_frame->grab();
+        if (picture.save(QString::fromStdString(*m_commandLine.screenshotPath), "PNG")) {
+            std::printf("%s\n", m_commandLine.screenshotPath->c_str());
+        } else {
+            std::fprintf(stderr, "KOV_Live: cannot write %s\n", m_commandLine.screenshotPath->c_str());
+        }
+        std::fflush(stdout);
+    }
+    if (m_commandLine.exitAfterFirstChart) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - m_started);
+        std::printf("first chart drawn after %lld ms\n", static_cast<long long>(elapsed.count()));
+        std::fflush(stdout);
+        // Nothing the user made needs saving: the run ends as it was asked to.
+        m_document->SetModifiedFlag(false);
+        QMetaObject::invokeMethod(m_frame.get(), &QWidget::close, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+
+class KOVDoc;
+class MainFrame;
+class DocumentChartBindings;
+
+namespace TRAPI {
+class TradingApi;
+}
+class SoundEvents;
+namespace indicators {
+class SeasonalHistory;
+}
+namespace plat {
+class Dispatcher;
+class Registry;
+}  // namespace plat
+
+// The application: it takes the process from its command line to a visible,
+// logged-in main window, holds the trading interface from the login to the
+// end of the run, and at the end lets everything go in order, every thread
+// joined. Made and used on the GUI thread; one at a time.
+class KOVApp {
+public:
+    // The outcome of start-up: run the event loop, or end with the code.
+    struct Started {
+        bool run = false;
+        int exitCode = 0;
+    };
+
+    KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui);
+    // The shut-down: unbinds what the login bound, releases the document,
+    // the window and the trading interface.
+    ~KOVApp();
+    KOVApp(const KOVApp&) = delete;
+    KOVApp& operator=(const KOVApp&) = delete;
+
+    // The application of the run; null when none exists.
+    static KOVApp* Instance();
+
+    // The start-up sequence.
+    Started InitInstance();
+
+    bool IsOpenGLView() const { return m_commandLine.openGlView; }
+    bool IsApiUpdateRequested() const { return m_commandLine.apiUpdateRequested; }
+    const app::CommandLine& GetCommandLine() const { return m_commandLine; }
+    const std::shared_ptr<TRAPI::TradingApi>& GetTradingApi() const { return m_api; }
+    KOVDoc* GetDocument() const { return m_document.get(); }
+    MainFrame* GetMainFrame() const { return m_frame.get(); }
+    SoundEvents& Sounds() const { return *m_sounds; }
+
+    // New and Open of a workspace, after the questions on the local orders;
+    // false when the user kept the workspace.
+    bool OnFileNew();
+    bool OnFileOpen(const std::filesystem::path& path);
+
+    // The chart view drew its first chart: the screenshot and the early end
+    // the command line may ask for.
+    void OnFirstChartDrawn();
+
+private:
+    bool AskLicence();
+    bool ChooseEditionAndLogIn();
+    void BindLoginServices();
+    bool CheckLocalOrders();
+    bool CreateMainWindow();
+    void TrimMenu();
+    void OpenStartingWorkspace();
+
+    app::CommandLine m_commandLine;
+    plat::Dispatcher& m_gui;
+    const std::chrono::steady_clock::time_point m_started;
+    std::filesystem::path m_profile;  // the futures settings file, in every edition
+    std::unique_ptr<plat::Registry> m_registry;
+    std::unique_ptr<SoundEvents> m_sounds;
+    std::shared_ptr<TRAPI::TradingApi> m_api;
+    std::unique_ptr<KOVDoc> m_document;
+    std::unique_ptr<DocumentChartBindings> m_chartBindings;
+    std::shared_ptr<indicators::SeasonalHistory> m_seasonalHistory;
+    std::unique_ptr<MainFrame> m_frame;
+};

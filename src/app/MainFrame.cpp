@@ -1,0 +1,477 @@
+#include "app/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdint>
+#include <cstring>
+
+#include "app/AppResources.h"
+#include "app/ChartView.h"
+#include "app/CommandIds.h"
+#include "app/FrameSettings.h"
+#include "app/KOVApp.h"
+#include "app/LocalOrderQuestions.h"
+#include "app/PaneWindows.h"
+#include "app/document/KOVDoc.h"
+#include "foundation/DebugTrace.h"
+#include "foundation/RegisteredMessages.h"
+#include "foundation/Setting.h"
+#include "foundation/SoundEvents.h"
+#include "platform/MessageBus.h"
+#include "platform/Profile.h"
+#include "platform/Services.h"
+#include "platform/gui/MenuTemplate.h"
+#include "platform/gui/Resources.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+constexpr const char* kPlacementKey = "CS_METRICS";
+constexpr int kPlacementBytes = 44;
+constexpr int kShowMaximized = 3;
+constexpr int kShowNormal = 1;
+
+constexpr const char* kToolbarStateNames[] = {"TOOLBARSTATE_1", "TOOLBARSTATE_2", "TOOLBARSTATE_3",
+                                              "TOOLBARSTATE_4"};
+constexpr int kToolbarIds[] = {IDC_TOOLBAR_1, IDC_TOOLBAR_2, IDC_TOOLBAR_3, IDC_TOOLBAR_4};
+
+constexpr SBACTPANEINFO kPanes[] = {
+    {0, 0, 0},
+    {ID_PANE_DATE, ID_PANE_DATE, 0x1202},
+    {ID_PANE_OPEN, ID_PANE_OPEN, 0x1202},
+    {ID_PANE_HIGH, ID_PANE_HIGH, 0x1202},
+    {ID_PANE_LOW, ID_PANE_LOW, 0x1202},
+    {ID_PANE_CLOSE, ID_PANE_CLOSE, 0x1202},
+    {ID_PANE_INDICATOR, ID_PANE_INDICATOR, 0x1202},
+    {ID_PANE_CONNECTION, ID_PANE_CONNECTION, 0x120A},
+    {ID_PANE_ONLINE, ID_PANE_ONLINE, 0},
+    {ID_PANE_ACCOUNT_KIND, ID_PANE_ACCOUNT_KIND, 0},
+};
+
+void PutInt(std::uint8_t* bytes, int index, std::int32_t value) {
+    std::memcpy(bytes + 4 * index, &value, 4);
+}
+
+std::int32_t GetInt(const std::uint8_t* bytes, int index) {
+    std::int32_t value = 0;
+    std::memcpy(&value, bytes + 4 * index, 4);
+    return value;
+}
+
+// The date and time a replay plays to.
+std::optional<plat::OleDate> AskDateTime(QWidget* owner, const plat::OleDate& preset) {
+    QDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("Play to Date"));
+    auto* edit = new QDateTimeEdit(&dialog);
+    edit->setCalendarPopup(true);
+    if (preset.GetStatus() == plat::OleStatus::Valid) {
+        edit->setDateTime(QDateTime(QDate(preset.GetYear(), preset.GetMonth(), preset.GetDay()),
+                                    QTime(preset.GetHour(), preset.GetMinute(), preset.GetSecond())));
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QDateTime chosen = edit->dateTime();
+    return plat::OleDate(chosen.date().year(), chosen.date().month(), chosen.date().day(),
+                         chosen.time().hour(), chosen.time().minute(), chosen.time().second());
+}
+
+}  // namespace
+
+MainFrame::MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& registry,
+                     std::filesystem::path profile)
+    : m_app(app),
+      m_gui(gui),
+      m_registry(registry),
+      m_profile(std::move(profile)),
+      m_handle(plat::MessageBus::Instance().Register(*this, gui)),
+      m_controlPanelLeft(kControlPanelLeftSetting.Read()) {
+    setWindowTitle(QStringLiteral("Kovalis Live"));
+    setWindowIcon(plat::Resources::LoadIcon(IDI_CONNECTED));
+    // Initial size: 0.9 x 0.7 of the screen, centred; a stored placement replaces it on the first show.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const int width = static_cast<int>(0.9 * area.width());
+        const int height = static_cast<int>(0.7 * area.height());
+        setGeometry(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2,
+                    width, height);
+    }
+    BindDocumentFrame(this);
+}
+
+MainFrame::~MainFrame() {
+    if (CurrentDocumentFrame() == this) {
+        BindDocumentFrame(nullptr);
+    }
+    if (const auto& api = m_app.GetTradingApi(); api && api->GetMainWindow() == m_handle) {
+        api->SetMainWindow(nullptr);
+    }
+    plat::MessageBus::Instance().Unregister(m_handle);
+}
+
+bool MainFrame::Create() {
+    BuildMenu();
+    BuildStatusBar();
+    if (!BuildToolbars() || !BuildClient()) {
+        return false;
+    }
+    RestoreDocking();
+    if (const auto& api = m_app.GetTradingApi()) {
+        api->SetMainWindow(m_handle);
+    } else {
+        plat::Services::GetPrompter().MessageBox("Unable to start response worker thread.", "Thread Fails",
+                                                 MB_OK);
+    }
+    m_idleTimer = new QTimer(this);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        UpdateCommandUi();
+        UpdateStatusPanes();
+    });
+    m_idleTimer->start(250);
+    UpdateCommandUi();
+    UpdateStatusPanes();
+    return true;
+}
+
+void MainFrame::BuildMenu() {
+    const std::unique_ptr<QMenu> menu = plat::Resources::LoadMenu(IDR_MAINFRAME);
+    if (!menu) {
+        return;
+    }
+    for (QAction* entry : menu->actions()) {
+        QMenu* popup = entry->menu();
+        if (!popup) {
+            continue;
+        }
+        popup->setParent(menuBar(), popup->windowFlags());
+        menuBar()->addMenu(popup);
+        connect(popup, &QMenu::triggered, this, [this](QAction* action) {
+            if (const int id = plat::MenuItemId(*action)) {
+                OnCommand(id);
+            }
+        });
+        connect(popup, &QMenu::aboutToShow, this, &MainFrame::UpdateCommandUi);
+    }
+}
+
+void MainFrame::BuildStatusBar() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_statusBar = new CStatusBarACT(central);
+    m_statusBar->setObjectName(QString::number(kStatusBarId));
+    m_statusBar->setFixedHeight(22);
+    m_statusBar->SetPanes(kPanes);
+    m_statusBar->SetSizeGrip(true);
+    m_statusBar->SetCommandSink([this](WPARAM command) { OnCommand(static_cast<int>(command & 0xFFFF)); });
+    layout->addWidget(m_statusBar);
+    UpdatePriceTips();
+    setCentralWidget(central);
+}
+
+bool MainFrame::BuildToolbars() {
+    for (std::size_t i = 0; i < m_toolbars.size(); ++i) {
+        auto* toolbar = new MainMenuButtons(kToolbarIds[i], QStringLiteral("Toolbar %1").arg(i + 1), this);
+        toolbar->SetCommandSink([this](int command) { OnCommand(command); });
+        toolbar->SetupButtons();
+        m_toolbars[i] = toolbar;
+    }
+    // The symbol box: type a symbol and press Enter or Open for a chart of it.
+    auto* symbolBox = new QLineEdit(m_toolbars[2]);
+    symbolBox->setObjectName(QString::number(IDC_SYMBOL_EDIT));
+    symbolBox->setPlaceholderText(QStringLiteral("Symbol"));
+    symbolBox->setFixedWidth(90);
+    connect(symbolBox, &QLineEdit::returnPressed, this, [this] { OnCommand(ID_ENTER); });
+    QAction* first = m_toolbars[2]->actions().isEmpty() ? nullptr : m_toolbars[2]->actions().front();
+    m_toolbars[2]->insertWidget(first, symbolBox);
+    QAction* open = new QAction(QStringLiteral("Open"), m_toolbars[2]);
+    connect(open, &QAction::triggered, this, [this] { OnCommand(ID_OPEN_SYMBOL); });
+    m_toolbars[2]->insertAction(first, open);
+    addToolBar(Qt::TopToolBarArea, m_toolbars[0]);
+    addToolBar(Qt::TopToolBarArea, m_toolbars[2]);
+    addToolBar(Qt::RightToolBarArea, m_toolbars[1]);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_toolbars[3]);
+    m_toolbars[3]->hide();
+    for (std::size_t i = 0; i < m_toolbars.size(); ++i) {
+        m_toolbars[i]->RestoreState(m_registry, kToolbarStateNames[i]);
+    }
+    return true;
+}
+
+bool MainFrame::BuildClient() {
+    m_rowSplitter = new QSplitter(Qt::Vertical, centralWidget());
+    m_rowSplitter->setObjectName(QString::number(PaneId(0, 0)));
+    m_rowSplitter->setOpaqueResize(false);
+    m_columnSplitter = new QSplitter(Qt::Horizontal, m_rowSplitter);
+    m_columnSplitter->setOpaqueResize(false);
+    m_rowSplitter->addWidget(m_columnSplitter);
+
+    auto* account = new AccountFrame(m_rowSplitter);
+    if (!account->OnCreateClient()) {
+        DebugTrace("Failed to create Accounting View\n");
+        return false;
+    }
+    m_accountWindow = account;
+    m_bottomPane = new QStackedWidget(m_rowSplitter);
+    m_bottomPane->addWidget(account);
+    m_rowSplitter->addWidget(m_bottomPane);
+
+    m_controlPanel = new ControlFrm(m_columnSplitter);
+    m_mainPane = new QStackedWidget(m_columnSplitter);
+    KOVDoc* document = m_app.GetDocument();
+    if (!document) {
+        return false;
+    }
+    m_chartView = new ChartView(*document, m_mainPane);
+    m_chartView->SetFirstChartDrawn([this] { m_app.OnFirstChartDrawn(); });
+    m_mainPane->addWidget(m_chartView);
+    PlaceColumns();
+
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(0, m_rowSplitter, 1);
+    const int columnWidth = std::max(0, kSplitterPosSetting.Read());
+    const int rowHeight = std::max(0, kSplitterHorzPosSetting.Read());
+    m_rowSplitter->setSizes({rowHeight, 1});
+    m_columnSplitter->setSizes({columnWidth, 1});
+    connect(m_rowSplitter, &QSplitter::splitterMoved, this, [this] {
+        plat::MessageBus::Instance().Post(m_handle, plat::Message{RWM_MSG_SPLITTER_MOVED, 0, 0, {}});
+    });
+    connect(m_columnSplitter, &QSplitter::splitterMoved, this, [this] {
+        plat::MessageBus::Instance().Post(m_handle, plat::Message{RWM_MSG_SPLITTER_MOVED, 0, 0, {}});
+    });
+    kAutoSizeStaticSetting.Write(true);
+    return true;
+}
+
+void MainFrame::RestoreDocking() {
+    const std::string text = plat::GetProfileString(m_profile, "MainToolBars", "State", "");
+    if (text.empty()) {
+        return;
+    }
+    const QByteArray state = QByteArray::fromBase64(QByteArray::fromStdString(text));
+    if (!restoreState(state)) {
+        DebugTrace("TOOLBARSTATE IN REGISTRY CORRUPT -- IGNORING\n");
+    }
+}
+
+void MainFrame::SaveBarState() {
+    for (std::size_t i = 0; i < m_toolbars.size(); ++i) {
+        try {
+            m_toolbars[i]->SaveState(m_registry, kToolbarStateNames[i]);
+        } catch (const std::exception& error) {
+            DebugTrace("Toolbar state not saved: %s\n", error.what());
+        }
+    }
+    plat::WriteProfileString(m_profile, "MainToolBars", "State", saveState().toBase64().toStdString());
+}
+
+void MainFrame::OnSplitterMoved() {
+    const QList<int> columns = m_columnSplitter->sizes();
+    const QList<int> rows = m_rowSplitter->sizes();
+    if (!columns.isEmpty()) {
+        kSplitterPosSetting.Write(columns.front());
+    }
+    if (!rows.isEmpty()) {
+        kSplitterHorzPosSetting.Write(rows.front());
+    }
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Once per run, the stored positions (or the defaults around a 350 x 200
+    // control panel and bottom window) are laid out on the real client
+    // size, which the splitter has once the layouts of this resize have run.
+    if (m_firstSizeDone || !m_rowSplitter || !kAutoSizeStaticSetting.Read()) {
+        return;
+    }
+    m_firstSizeDone = true;
+    QMetaObject::invokeMethod(
+        this, [this] { ApplyFirstSize(); }, Qt::QueuedConnection);
+}
+
+void MainFrame::ApplyFirstSize() {
+    const QSize client = m_rowSplitter->size();
+    int columnWidth = client.width() - 350;
+    if (columnWidth < 0) {
+        columnWidth = 350;
+    }
+    int rowHeight = client.height() - 200;
+    kSplitterPosSetting.ReadOver(columnWidth);
+    kSplitterHorzPosSetting.ReadOver(rowHeight);
+    m_rowSplitter->setSizes({std::max(0, rowHeight), std::max(0, client.height() - rowHeight)});
+    m_columnSplitter->setSizes({std::max(0, columnWidth), std::max(0, client.width() - columnWidth)});
+}
+
+void MainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_placementApplied) {
+        m_placementApplied = true;
+        ApplyStoredPlacement();
+    }
+}
+
+void MainFrame::ApplyStoredPlacement() {
+    std::uint8_t bytes[kPlacementBytes] = {};
+    if (!ReadSetting(kPlacementKey, bytes, sizeof bytes, SettingType::ByteArrays, kPlacementBytes) ||
+        GetInt(bytes, 0) != kPlacementBytes) {
+        return;
+    }
+    const QRect normal(QPoint(GetInt(bytes, 7), GetInt(bytes, 8)),
+                       QPoint(GetInt(bytes, 9) - 1, GetInt(bytes, 10) - 1));
+    if (normal.width() > 0 && normal.height() > 0) {
+        setGeometry(normal);
+    }
+    if (GetInt(bytes, 2) == kShowMaximized) {
+        showMaximized();
+    }
+}
+
+void MainFrame::StorePlacement() {
+    std::uint8_t bytes[kPlacementBytes] = {};
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    PutInt(bytes, 0, kPlacementBytes);
+    PutInt(bytes, 1, 0);
+    PutInt(bytes, 2, isMaximized() ? kShowMaximized : kShowNormal);
+    PutInt(bytes, 3, -1);
+    PutInt(bytes, 4, -1);
+    PutInt(bytes, 5, -1);
+    PutInt(bytes, 6, -1);
+    PutInt(bytes, 7, normal.left());
+    PutInt(bytes, 8, normal.top());
+    PutInt(bytes, 9, normal.right() + 1);
+    PutInt(bytes, 10, normal.bottom() + 1);
+    WriteSetting(kPlacementKey, bytes, sizeof bytes, SettingType::ByteArrays, kPlacementBytes);
+}
+
+QWidget* MainFrame::GetMainView() const {
+    return m_mainPane ? m_mainPane->currentWidget() : nullptr;
+}
+
+QWidget* MainFrame::GetControlPanelView() const {
+    return m_controlPanel;
+}
+
+QWidget* MainFrame::GetBottomWindow() const {
+    return m_bottomPane ? m_bottomPane->currentWidget() : nullptr;
+}
+
+bool MainFrame::CloseFrame() {
+    const auto& api = m_app.GetTradingApi();
+    if ((QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) ==
+        (Qt::ShiftModifier | Qt::ControlModifier)) {
+        ResetUserPreferences();
+    }
+    if (api && !app::SettleLocalOrders(*api)) {
+        return false;
+    }
+    plat::Prompter& prompter = plat::Services::GetPrompter();
+    KOVDoc* document = m_app.GetDocument();
+    if (document && document->IsModified()) {
+        const int answer = prompter.MessageBox("Save changes to " + document->GetTitle() + "?", "KOV",
+                                               MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) {
+            return false;
+        }
+        if (answer == IDYES && !document->DoSave(document->GetPathName(), true)) {
+            return false;
+        }
+        document->SetModifiedFlag(false);
+    }
+    if (api && (!document || document->GetLogoutOnClose())) {
+        api->Logout();
+    }
+    SaveBarState();
+    StorePlacement();
+    m_idleTimer->stop();
+    return true;
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    if (CloseFrame()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+KOVDoc* MainFrame::GetActiveDocument() {
+    return m_app.GetDocument();
+}
+
+void MainFrame::PostCommand(int command) {
+    QMetaObject::invokeMethod(
+        this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+}
+
+void MainFrame::PostRefreshAutoPilot(int wParam) {
+    plat::MessageBus::Instance().Post(m_handle,
+                                      plat::Message{RWM_REFRESH_AP, static_cast<WPARAM>(wParam), 0, {}});
+}
+
+void MainFrame::SetReplayTimer(int periodMs) {
+    plat::MessageBus::Instance().SetTimer(m_handle, kReplayTimer, static_cast<UINT>(periodMs));
+}
+
+void MainFrame::KillReplayTimer() {
+    plat::MessageBus::Instance().KillTimer(m_handle, kReplayTimer);
+}
+
+std::optional<RECT> MainFrame::GetMainViewClientRect() {
+    if (!m_chartView) {
+        return std::nullopt;
+    }
+    return RECT{0, 0, m_chartView->width(), m_chartView->height()};
+}
+
+int MainFrame::GetNextChartId() {
+    // The control panel keeps no charts list of its own.
+    return -1;
+}
+
+std::optional<plat::OleDate> MainFrame::PickPlayDate(const plat::OleDate& preset) {
+    return AskDateTime(this, preset);
+}
+
+TextKeyState MainFrame::GetKeyState() {
+    // The chart view takes no keys of its own: the modifiers held now, no toggles.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    TextKeyState keys;
+    keys.shift = (held & Qt::ShiftModifier) != 0;
+    keys.ctrl = (held & Qt::ControlModifier) != 0;
+    keys.alt = (held & Qt::AltModifier) != 0;
+    return keys;
+}
+
+void MainFrame::PlaySoundEvent(int index) {
+    m_app.Sounds().Play(index);
+}
+
+void MainFrame::ShowHelpTopic(int topic) {
+    OnHelpPage(topic);
+}
+
+void MainFrame::ShowHowTo() {
+    auto* tutorials = new TitledPanel(QStringLiteral("Video Tutorials"), this);
+    tutorials->setWindowFlag(Qt::Window);
+    tutorials->setAttribute(Qt::WA_DeleteOnClose);
+    tutorials->setWindowTitle(QStringLiteral("Video Tutorials"));
+    tutorials->resize(420, 300);
+    tutorials->show();
+}

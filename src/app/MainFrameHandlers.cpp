@@ -1,0 +1,367 @@
+// The main frame's registered-message handlers: what workers, brokers and
+// windows post to the main window, turned into calls on the document, the
+// trading interface, a pane or a message box.
+#include <QStackedWidget>
+#include <memory>
+#include <string>
+
+#include "app/ChartView.h"
+#include "app/KOVApp.h"
+#include "app/MainFrame.h"
+#include "app/PaneWindows.h"
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "foundation/DebugTrace.h"
+#include "foundation/RegisteredMessages.h"
+#include "foundation/Setting.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/PriceRecord.h"
+#include "platform/MessageBus.h"
+#include "platform/Services.h"
+#include "trading/OnlineStatus.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+constexpr int kSymbolNotAuthorized = 4;
+constexpr int kSymbolNotFound = 404;
+constexpr int kBrokerDisconnected = 0;
+constexpr int kForexMarket = 1;
+
+// The text a message carries, whatever the sender put: none is empty.
+std::string TextOf(plat::Message& message) {
+    const auto* text = message.payload.Get<foundation::MessageText>();
+    return text ? text->text : std::string();
+}
+
+// The chart symbol of a data set's symbol: a forex set is keyed "EUR/USD"
+// while its charts may be named "EURUSD", so a set's news reaches the charts
+// under either form.
+std::string ChartSymbolOf(const KOVDoc& document, const std::string& setSymbol) {
+    if (document.FindChartByName(setSymbol)) {
+        return setSymbol;
+    }
+    const std::string wire = TRAPI::BaseData::WireSymbol(setSymbol);
+    return document.FindChartByName(wire) ? wire : setSymbol;
+}
+
+// The history start of a series without bars: the symbol specification's
+// first date (two-digit years below 70 in this century), else 1970-01-01.
+plat::OleDate HistoryStart(const TRAPI::BaseData& set) {
+    SymbolSpec spec;
+    if (set.GetSymbolSpec(spec) && spec.startDate[0] > 0) {
+        int year = spec.startDate[0];
+        if (year < 70) {
+            year += 2000;
+        } else if (year < 100) {
+            year += 1900;
+        }
+        const plat::OleDate start(year, spec.startDate[1], spec.startDate[2]);
+        if (start.GetStatus() == plat::OleStatus::Valid) {
+            return start;
+        }
+    }
+    DebugTrace("Symbol [ %s ]: Missing start time - Using 1970-01-01\n", set.GetSymbol().c_str());
+    return plat::OleDate(1970, 1, 1);
+}
+
+}  // namespace
+
+LRESULT MainFrame::OnMessage(plat::Message& message) {
+    const UINT id = message.message;
+    KOVDoc* document = GetActiveDocument();
+    const std::shared_ptr<TRAPI::TradingApi>& api = m_app.GetTradingApi();
+    if (id == WM_TIMER) {
+        if (message.wParam == kReplayTimer && document) {
+            document->OnReplayTimer();
+        }
+        return 0;
+    }
+    if (id == RWM_QMDAPI_DRAWN_DATA_CHANGED) {
+        return document ? document->OnSeriesChanged(ChartSymbolOf(*document, TextOf(message)),
+                                                    static_cast<int>(message.lParam))
+                        : -1;
+    }
+    if (id == RWM_QMDAPI_DRAWN_QUOTE_CHANGED) {
+        return document ? document->OnQuoteChanged(ChartSymbolOf(*document, TextOf(message))) : -1;
+    }
+    if (id == RWM_REBUILT_CHART) {
+        if (!document) {
+            return -1;
+        }
+        const std::string symbol = ChartSymbolOf(*document, TextOf(message));
+        if (const std::shared_ptr<CChart> chart = document->FindChartByName(symbol)) {
+            chart->InvalidateAllLists();
+            chart->SetScrollToEnd(true);
+        }
+        return document->OnSeriesChanged(symbol, static_cast<int>(message.lParam));
+    }
+    if (id == RWM_API_ORDERS_CHANGED) {
+        if (!document) {
+            return -1;
+        }
+        const std::string symbol = TextOf(message);
+        document->SyncOrdersOnCharts(symbol.empty() ? symbol : ChartSymbolOf(*document, symbol),
+                                     message.lParam != 0);
+        return 0;
+    }
+    if (id == RWM_API_DOM_UPDATE) {
+        if (document) {
+            document->UpdateAllViews(kHintDepthChanged);
+        }
+        return 0;
+    }
+    if (id == RWM_KILL_NOOP_TIMER) {
+        if (!document) {
+            return -1;
+        }
+        document->UpdateAllViews(kHintStopKeepAlive);
+        return 0;
+    }
+    if (id == RWM_QMD_RESPOND_SYMBOLSPEC) {
+        if (!document) {
+            return -1;
+        }
+        document->UpdateAllViews(kHintToolChanged, -999);
+        return 0;
+    }
+    if (id == RWM_UDAV) {
+        if (!document) {
+            return -1;
+        }
+        document->UpdateAllViews(static_cast<int>(message.lParam));
+        return 0;
+    }
+    if (id == RWM_GET_PLAY_DATE) {
+        if (!document) {
+            return -1;
+        }
+        if (auto* date = message.payload.Get<std::shared_ptr<plat::OleDate>>(); date && *date) {
+            **date = document->GetPlayDate();
+        }
+        return 0;
+    }
+    if (id == RWM_SET_PLAY_DATE) {
+        if (!document) {
+            return -1;
+        }
+        document->SetPlayDate(foundation::PlayDateFromParams(message.wParam, message.lParam));
+        return 0;
+    }
+    if (id == RWM_MINUTE_TIMER) {
+        if (document) {
+            document->OnMinuteTimer();
+        }
+        return 0;
+    }
+    if (id == RWM_DELETE_CHART) {
+        if (!document) {
+            return -1;
+        }
+        document->DeleteChart(static_cast<int>(message.wParam));
+        return 0;
+    }
+    if (id == RWM_SYMBOL_ERROR) {
+        return OnSymbolError(message.wParam, TextOf(message));
+    }
+    if (id == RWM_QMD_RESPOND_LOGON) {
+        return OnQMDLogonStatus(message.wParam);
+    }
+    if (id == RWM_API_RESPOND_LOGON) {
+        return OnApiRespondLogon(message.lParam);
+    }
+    if (id == RWM_API_STATUS_CHANGED) {
+        return OnApiStatusChanged();
+    }
+    if (id == RWM_API_RE_REQUEST) {
+        return OnApiReRequest();
+    }
+    if (id == RWM_API_CHECK_LOCAL_ORDERS) {
+        if (api) {
+            std::map<std::string, std::shared_ptr<TRAPI::Order>> orders;
+            api->CollectOrders(orders, "", 4);
+            for (const auto& [orderId, order] : orders) {
+                api->SubmitLocalOrder(orderId);
+            }
+            api->UpdateTrailingOrders(false);
+        }
+        return 0;
+    }
+    if (id == RWM_REQUEST_GVX_DAILY) {
+        const std::string symbol = TextOf(message);
+        if (api) {
+            api->RequestBrokerDaily(symbol);
+        }
+        return 0;
+    }
+    if (id == RWM_REFRESH_AP) {
+        // The account and Auto Pilot windows keep no tables of their own to refresh.
+        return 0;
+    }
+    if (id == RWM_TOGGLE_AP) {
+        if (dynamic_cast<AccountFrame*>(GetBottomWindow())) {
+            ViewAutoPilot();
+        } else {
+            ViewAcct();
+        }
+        return 0;
+    }
+    if (id == RWM_MSG_SPLITTER_MOVED) {
+        OnSplitterMoved();
+        return 0;
+    }
+    return 0;
+}
+
+LRESULT MainFrame::OnSymbolError(WPARAM wParam, const std::string& symbolOfSymbolError) {
+    const int code = foundation::SymbolErrorStatus(wParam);
+    const int selector = foundation::SymbolErrorSelector(wParam);
+    KOVDoc* document = GetActiveDocument();
+    std::string symbol = "(Unknown)";
+    if (selector == foundation::kSymbolErrorOfSymbol) {
+        // An error about a symbol rather than one chart: the payload names it.
+        if (!symbolOfSymbolError.empty()) {
+            symbol = symbolOfSymbolError;
+        }
+    } else if (const std::shared_ptr<CChart> chart = document ? document->GetChart(selector) : nullptr) {
+        symbol = chart->GetSymbol();
+        plat::MessageBus::Instance().Post(
+            m_handle, plat::Message{RWM_DELETE_CHART, static_cast<WPARAM>(selector), 1, {}});
+    }
+    plat::Prompter& prompter = plat::Services::GetPrompter();
+    if (code == kSymbolNotFound) {
+        // The keyword search is the lookup dialog's; the question stays a notice until it exists.
+        prompter.MessageBox("The requested symbol appears to be invalid.\n\nSymbol: " + symbol + "\n\n",
+                            "Invalid Symbol", MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    if (code == kSymbolNotAuthorized) {
+        prompter.MessageBox(
+            "Your account is not authorized to make the specified request.\n\nPossible "
+            "reasons:\n- You are not logged in to the proper data service for the symbol.\n- "
+            "Your subscription does not include the symbol's exchange.\n\nSymbol: " +
+                symbol,
+            "Request Not Authorized", MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    prompter.MessageBox(
+        "An unknown error has occurred and your request cannot be\ncompleted at this time. Please "
+        "report SymbolSpec Errorcode\n" +
+            std::to_string(code) +
+            " to Talvo Software, Inc. by selecting Report a Problem\nfrom the help menu. Please tell "
+            "us what symbol you were\ntrying to open when you got this error [ " +
+            symbol + " ].",
+        "Request Failed", MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+LRESULT MainFrame::OnQMDLogonStatus(WPARAM wParam) {
+    const int code = foundation::OnlineStatusOf(wParam);
+    // The reader only records and posts: stopping the data link and ending
+    // the broker session are done here, on the GUI thread.
+    if (const auto& api = m_app.GetTradingApi()) {
+        TRAPI::ApplyOnlineStatus(*api, code);
+    }
+    if (!GetActiveDocument()) {
+        return -1;
+    }
+    plat::Prompter& prompter = plat::Services::GetPrompter();
+    switch (code) {
+        case TRAPI::kOnlineDuplicate:
+            if (m_duplicateLoginNotices++ == 0) {
+                prompter.MessageBox(
+                    "You have been logged off because you logged into the\nservice from another location. "
+                    "Duplicate login is not allowed.\nIf you feel you should not have received this "
+                    "message,\nyou "
+                    "may need to change your password\n(from the help menu, choose Account Manager).\n\nYou "
+                    "will "
+                    "need to close the software and reconnect.",
+                    "Duplicate Login Prohibited", MB_OK | MB_ICONINFORMATION);
+            }
+            break;
+        case TRAPI::kOnlineDisabled:
+            if (m_disabledAccountNotices++ == 0) {
+                prompter.MessageBox(
+                    "You have been logged off the Talvo Server.\n\nYou're account has been disabled by Talvo "
+                    "Software, Inc.\nPlease contact our technical support department during office hours\n"
+                    "by telephone or by e-mail to support@talvosoftware.com.",
+                    "Account Disabled", MB_OK | MB_ICONINFORMATION);
+            }
+            break;
+        case TRAPI::kOnlineBadLogin:
+            prompter.MessageBox(
+                "You have been logged off the Talvo Server.\n\nYour username or password seems to "
+                "be invalid.",
+                "Bad Credentials", MB_OK | MB_ICONINFORMATION);
+            break;
+        case TRAPI::kOnlineLater:
+        case TRAPI::kOnlineNotConnected:
+            prompter.MessageBox(
+                "You are not logged in to the Talvo Server.\n\nThis could mean the server has reset "
+                "the connection.\nTry re-connecting to the server to correct this problem.\n\nYou "
+                "will need to close the software and reconnect.",
+                "Connection Reset By Server", MB_OK | MB_ICONINFORMATION);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void MainFrame::StartBrokerLogon() {
+    const std::shared_ptr<TRAPI::TradingApi>& api = m_app.GetTradingApi();
+    if (!api) {
+        return;
+    }
+    // Retried with waits that grow, never by sleeping on the GUI thread; the
+    // outcome comes back here as one RWM_API_RESPOND_LOGON.
+    m_logonRetry = std::make_unique<BrokerLogonRetry>(m_gui, api, m_handle, BrokerLogonRetry::Policy{});
+    m_logonRetry->Start();
+}
+
+LRESULT MainFrame::OnApiRespondLogon(LPARAM lParam) {
+    if (lParam != 0) {
+        DebugTrace("The broker log-on failed with %d and is not retried further\n", static_cast<int>(lParam));
+    }
+    return 0;
+}
+
+LRESULT MainFrame::OnApiStatusChanged() {
+    const auto& api = m_app.GetTradingApi();
+    if (api && api->GetBrokerConnectionStatus() == kBrokerDisconnected && api->GetMarket() == kForexMarket) {
+        api->Logout();
+        StartBrokerLogon();
+    }
+    return 0;
+}
+
+LRESULT MainFrame::OnApiReRequest() {
+    const auto& api = m_app.GetTradingApi();
+    KOVDoc* document = GetActiveDocument();
+    if (!api || !document) {
+        return 0;
+    }
+    static constexpr int kIntervals[] = {
+        TRAPI::BaseData::MINUTE_1,  TRAPI::BaseData::MINUTE_5,  TRAPI::BaseData::MINUTE_10,
+        TRAPI::BaseData::MINUTE_15, TRAPI::BaseData::MINUTE_30, TRAPI::BaseData::MINUTE_60,
+        TRAPI::BaseData::DAILY,     TRAPI::BaseData::WEEKLY,    TRAPI::BaseData::MONTHLY};
+    for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
+        const std::shared_ptr<TRAPI::BaseData> set = api->FindSymbolData(chart->GetSymbol(), true);
+        if (!set) {
+            continue;
+        }
+        for (const int interval : kIntervals) {
+            {
+                const auto lock = set->LockSet();
+                if (!set->FindSeries(interval)) {
+                    continue;
+                }
+            }
+            PriceRecord last;
+            const plat::OleDate start =
+                set->GetLastBar(interval, last) ? plat::OleDate(last.GetDate()) : HistoryStart(*set);
+            api->RequestHistory(set, interval, start);
+        }
+    }
+    return 0;
+}

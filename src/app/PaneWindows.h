@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QLabel;
+
+// The windows of the main frame's panes that belong to later parts of the
+// program, each the simplest real window of its kind: a titled panel.
+
+// A panel with a title strip and an empty body.
+class TitledPanel : public QWidget {
+public:
+    TitledPanel(const QString& title, QWidget* parent = nullptr);
+    QString Title() const;
+
+private:
+    QLabel* m_title;
+};
+
+// A frame that holds exactly one view, of the kind its derived class names;
+// the account and Auto Pilot windows are such frames.
+class CSplitFrame : public QWidget {
+public:
+    using ViewFactory = std::function<QWidget*(QWidget& parent)>;
+
+    explicit CSplitFrame(QWidget* parent = nullptr);
+    // Makes the view; false without a view kind or when none was made.
+    bool OnCreateClient();
+    QWidget* GetView() const { return m_view; }
+
+protected:
+    ViewFactory m_viewFactory;
+
+private:
+    QWidget* m_view = nullptr;
+};
+
+// The control panel beside the chart view.
+class ControlFrm : public TitledPanel {
+public:
+    explicit ControlFrm(QWidget* parent = nullptr) : TitledPanel(QStringLiteral("Control Panel"), parent) {}
+};
+
+// The account window below the charts.
+class AccountFrame : public CSplitFrame {
+public:
+    explicit AccountFrame(QWidget* parent = nullptr);
+};
+
+// The Auto Pilot window, shown in the account window's place.
+class Auto_Pilot_Frame : public CSplitFrame {
+public:
+    explicit Auto_Pilot_Frame(QWidget* parent = nullptr);
+};
+
+// The web view in the chart view's place: it shows the address it was sent to.
+class BrowserView : public TitledPanel {
+public:
+    explicit BrowserView(QWidget* parent = nullptr);
+    void Navigate(const std::string& url, const std::string& postData);
+    const std::string& Url() const { return m_url; }
+    int Navigations() const { return m_navigations; }
+
+private:
+    QLabel* m_address;
+    std::string m_url;
+    int m_navigations = 0;
+};

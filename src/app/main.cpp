@@ -1,0 +1,55 @@
+// KOV_Live: the desktop trading program.
+#include <QApplication>
+#include <QPalette>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/KOVApp.h"
+#include "foundation/NamedColours.h"
+#include "foundation/ProgramObjects.h"
+#include "platform/LibSecretStore.h"
+#include "platform/Services.h"
+#include "platform/gui/QtServices.h"
+
+namespace {
+
+COLORREF ToColorRef(const QColor& color) {
+    return RGB(color.red(), color.green(), color.blue());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const app::CommandLine commandLine = app::ParseCommandLine(arguments);
+    if (commandLine.help) {
+        std::fputs(app::CommandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    for (const std::string& unknown : commandLine.unknownSwitches) {
+        std::fprintf(stderr, "KOV_Live: unknown switch %s (see --help)\n", unknown.c_str());
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kovalis Live"));
+    int exitCode = 0;
+    {
+        plat::QtServices services;
+        plat::LibSecretStore secrets;
+        plat::SecretStore* previousStore =
+            plat::Services::BindSecretStore(plat::LibSecretStore::SessionBusKnown() ? &secrets : nullptr);
+        const QPalette palette = QApplication::palette();
+        foundation::ProgramObjects::Instance().Emplace<NamedColorTable>(
+            ToColorRef(palette.color(QPalette::Button)), ToColorRef(palette.color(QPalette::ButtonText)));
+        {
+            KOVApp kovApp(commandLine, services.GuiDispatcher());
+            const KOVApp::Started started = kovApp.InitInstance();
+            exitCode = started.run ? QApplication::exec() : started.exitCode;
+        }
+        foundation::ProgramObjects::Instance().Clear();
+        plat::Services::BindSecretStore(previousStore);
+    }
+    return exitCode;
+}

@@ -1,0 +1,273 @@
+// The main window driven as a user drives it, by command id: menu entries,
+// toolbar buttons, status pane clicks, the F6 keys, and the messages the
+// workers and brokers post to it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSplitter>
+
+#include "app/CommandIds.h"
+#include "app/PaneWindows.h"
+#include "app/document/KOVDoc.h"
+#include "app/tests/ProgramFixture.h"
+#include "foundation/RegisteredMessages.h"
+#include "foundation/Setting.h"
+#include "platform/MessageBus.h"
+
+namespace {
+
+using program_testing::Within;
+
+class FrameTest : public program_testing::ProgramFixture {
+protected:
+    FrameTest() { StartWithChart("KOV_FX.exe"); }
+    ~FrameTest() override {
+        if (m_app && m_app->GetDocument()) {
+            m_app->GetDocument()->SetModifiedFlag(false);
+            Frame().close();
+        }
+    }
+
+    void Command(int id) {
+        QAction* entry = Frame().FindMenuCommand(id);
+        ASSERT_NE(entry, nullptr) << id;
+        Frame().UpdateCommandUi();
+        ASSERT_TRUE(entry->isEnabled()) << id;
+        entry->trigger();
+    }
+    void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, plat::Payload payload = {}) {
+        plat::MessageBus::Instance().Post(Frame().GetSafeHwnd(),
+                                          plat::Message{message, wParam, lParam, std::move(payload)});
+        QTest::qWait(20);
+    }
+    std::string PaneText(int id) {
+        Frame().UpdateStatusPanes();
+        return Frame().StatusBar().GetPaneText(Frame().StatusBar().CommandToIndex(static_cast<UINT>(id)));
+    }
+    std::vector<std::string> Captions() {
+        std::vector<std::string> captions;
+        for (const auto& prompt : m_services.Prompter().Prompts()) {
+            captions.push_back(prompt.caption);
+        }
+        return captions;
+    }
+};
+
+TEST_F(FrameTest, CursorAndLastPriceSwitchThePriceModeAndItsTipsAsAPaneClickDoes) {
+    EXPECT_FALSE(Frame().IsLastBarMode());
+    Command(ID_VIEW_CURSOR_PRICE);
+    EXPECT_TRUE(Frame().IsLastBarMode()) << "either entry switches the mode";
+    CStatusBarACT& bar = Frame().StatusBar();
+    EXPECT_EQ(
+        bar.GetPaneTip(bar.CommandToIndex(ID_PANE_CLOSE)),
+        "Close - Displays the closing price of the quoted price bar.\nNow displaying last quote. Click to "
+        "switch to current quote.");
+    Frame().UpdateCommandUi();
+    EXPECT_TRUE(Frame().FindMenuCommand(ID_VIEW_LAST_PRICE)->isChecked());
+    EXPECT_TRUE(bar.Click(bar.CommandToIndex(ID_PANE_DATE), Qt::LeftButton, false));
+    EXPECT_FALSE(Frame().IsLastBarMode());
+    EXPECT_FALSE(bar.Click(bar.CommandToIndex(ID_PANE_ONLINE), Qt::LeftButton, false))
+        << "not a clickable pane";
+}
+
+TEST_F(FrameTest, ThePanesShowTheActiveChartsLastBarAndTheSimulatorsState) {
+    EXPECT_EQ(PaneText(ID_PANE_DATE).rfind("Last: ", 0), 0u) << PaneText(ID_PANE_DATE);
+    EXPECT_EQ(PaneText(ID_PANE_CLOSE).rfind("C: ", 0), 0u);
+    EXPECT_EQ(PaneText(ID_PANE_OPEN).rfind("O: ", 0), 0u);
+    EXPECT_EQ(PaneText(ID_PANE_INDICATOR), "") << "no indicator selected";
+    EXPECT_EQ(PaneText(ID_PANE_ACCOUNT_KIND), "D");
+    EXPECT_EQ(PaneText(ID_PANE_ONLINE), "Unkown") << "the simulator keeps no broker connection status";
+}
+
+TEST_F(FrameTest, F6StepsThroughTheFourLayoutsAndAltF6TogglesTheNormalOne) {
+    const std::vector<int> afterF6{1, 2, 3, 0};
+    for (const int expected : afterF6) {
+        Frame().OnCommand(ID_NEXT_LAYOUT);
+        EXPECT_EQ(Frame().GetLayoutMode(), expected);
+    }
+    Frame().OnCommand(ID_NEXT_LAYOUT);
+    Frame().OnCommand(ID_TOGGLE_NORMAL_LAYOUT);
+    EXPECT_EQ(Frame().GetLayoutMode(), 0);
+    Frame().OnCommand(ID_TOGGLE_NORMAL_LAYOUT);
+    EXPECT_EQ(Frame().GetLayoutMode(), 1);
+    Frame().OnCommand(ID_TOGGLE_NORMAL_LAYOUT);
+    Frame().OnCommand(ID_PREVIOUS_LAYOUT);
+    EXPECT_EQ(Frame().GetLayoutMode(), 3) << "only the bottom window";
+    EXPECT_EQ(Frame().RowSplitter().sizes().front(), 0);
+    Frame().OnCommand(ID_PREVIOUS_LAYOUT);
+    EXPECT_EQ(Frame().GetLayoutMode(), 2);
+    EXPECT_EQ(Frame().ColumnSplitter().sizes().back(), 0) << "column 0 only";
+    Frame().OnCommand(ID_TOGGLE_VIEW_ONLY_LAYOUT);
+    EXPECT_EQ(Frame().GetLayoutMode(), 1);
+    Frame().OnCommand(ID_TOGGLE_VIEW_ONLY_LAYOUT);
+    EXPECT_EQ(Frame().GetLayoutMode(), 2);
+}
+
+TEST_F(FrameTest, TheControlPanelMovesLeftKeepingItsWidthAndStaysThere) {
+    const int panelWidth = Frame().GetControlPanelView()->width();
+    Command(ID_VIEW_CONTROL_PANEL_LEFT);
+    QTest::qWait(20);
+    EXPECT_TRUE(Frame().IsControlPanelLeft());
+    EXPECT_EQ(Frame().ColumnSplitter().widget(0), Frame().GetControlPanelView());
+    EXPECT_NEAR(Frame().ColumnSplitter().sizes().front(), panelWidth, 2);
+    EXPECT_TRUE(foundation::Setting<bool>("CTL_PANEL_LEFT_SIDE", false).Read());
+    Frame().UpdateCommandUi();
+    EXPECT_TRUE(Frame().FindMenuCommand(ID_VIEW_CONTROL_PANEL_LEFT)->isChecked());
+}
+
+TEST_F(FrameTest, TheWebChartButtonTogglesBackToTheSameChartViewWithItsPicture) {
+    QWidget* chartView = Frame().GetMainView();
+    QAction* button = Frame().Toolbar(3).FindButton(ID_TOGGLE_WEB_CHART);
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    ASSERT_NE(dynamic_cast<BrowserView*>(Frame().GetMainView()), nullptr);
+    EXPECT_EQ(Frame().Toolbar(3).ButtonImage(ID_TOGGLE_WEB_CHART), 65);
+    EXPECT_EQ(Frame().GetWebView()->Url(), KOVDoc::GetDefaultWebUrl())
+        << "no pending address: the default one";
+    button->trigger();
+    EXPECT_EQ(Frame().GetMainView(), chartView);
+    EXPECT_EQ(Frame().Toolbar(3).ButtonImage(ID_TOGGLE_WEB_CHART), 66);
+}
+
+TEST_F(FrameTest, ToggleAutoPilotExchangesTheBottomWindowKeepingOneAutoPilotWindow) {
+    QWidget* account = Frame().GetBottomWindow();
+    ASSERT_NE(dynamic_cast<AccountFrame*>(account), nullptr);
+    QWidget* autoPilot = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        Post(RWM_TOGGLE_AP);
+        ASSERT_NE(dynamic_cast<Auto_Pilot_Frame*>(Frame().GetBottomWindow()), nullptr);
+        if (!autoPilot) {
+            autoPilot = Frame().GetBottomWindow();
+        }
+        EXPECT_EQ(Frame().GetBottomWindow(), autoPilot);
+        Post(RWM_TOGGLE_AP);
+        EXPECT_EQ(Frame().GetBottomWindow(), account);
+    }
+}
+
+TEST_F(FrameTest, TheQuestionsAndSettingsCommandsWriteTheirKeys) {
+    Frame().UpdateCommandUi();
+    EXPECT_TRUE(Frame().FindMenuCommand(ID_HIDE_CLOSED_ORDERS)->isChecked()) << "no stored value: hidden";
+    Command(ID_HIDE_CLOSED_ORDERS);
+    EXPECT_EQ(foundation::Setting<std::int32_t>("DRAW_CLOSED_ORDERS", 0).Read(), 1);
+
+    WriteStringSetting("DELETE_CHART", "1");
+    foundation::Setting<bool>("SHOW_AGAIN_HOWTOS", true).Write(false);
+    Command(ID_RESET_QUESTIONS);
+    std::string deleteChart;
+    ReadStringSetting("DELETE_CHART", deleteChart);
+    EXPECT_EQ(deleteChart, "0");
+    EXPECT_TRUE(foundation::Setting<bool>("SHOW_AGAIN_HOWTOS", false).Read());
+
+    m_services.Prompter().Answer(IDNO);
+    Command(ID_DYNAMIC_INDICATOR_UPDATES);
+    EXPECT_EQ(foundation::Setting<std::int32_t>("VAL_DYNAMIC_INDICATOR_UPDATES", 9).Read(), 0)
+        << "No writes 0";
+    m_services.Prompter().Answer(IDYES);
+    Command(ID_DYNAMIC_INDICATOR_UPDATES);
+    EXPECT_EQ(foundation::Setting<std::int32_t>("VAL_DYNAMIC_INDICATOR_UPDATES", 9).Read(), 1);
+    Command(ID_DYNAMIC_INDICATOR_UPDATES);
+    EXPECT_EQ(foundation::Setting<std::int32_t>("VAL_DYNAMIC_INDICATOR_UPDATES", 9).Read(), 0);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Performance Warning", "Performance Warning"}))
+        << "turning it off asks nothing";
+
+    m_services.Prompter().Answer(IDNO);
+    Command(ID_REVERT_FACTORY_SETTINGS);
+    EXPECT_EQ(foundation::Setting<std::int32_t>("DRAW_CLOSED_ORDERS", 0).Read(), 1)
+        << "No keeps the settings";
+    m_services.Prompter().Answer(IDYES);
+    Command(ID_REVERT_FACTORY_SETTINGS);
+    EXPECT_EQ(foundation::Setting<std::int32_t>("DRAW_CLOSED_ORDERS", 0).Read(), 0);
+}
+
+TEST_F(FrameTest, HelpAndWebCommandsOpenTheirAddressesWithEncodedParameters) {
+    Command(ID_HELP_INDEX);
+    Frame().OnHelpPage(164);
+    Frame().OnHelpPage(170);
+    Command(ID_REPORT_PROBLEM);
+    const std::vector<std::string>& urls = m_services.UrlOpener().Urls();
+    ASSERT_EQ(urls.size(), 4u);
+    EXPECT_EQ(urls[0], "https://www.talvosoftware.com/live/manual/");
+    EXPECT_EQ(urls[1],
+              "https://www.talvosoftware.com/live/manual/advanced_indicators/percentb-bollinger_width.htm");
+    EXPECT_EQ(urls[2], urls[0]);
+    EXPECT_EQ(urls[3].rfind("https://help.talvosoftware.com/report_bug.cgi?key=demo&pid=405&version=", 0), 0u)
+        << urls[3];
+    EXPECT_EQ(MainFrame::HelpPagePath(163), MainFrame::HelpPagePath(164));
+}
+
+TEST_F(FrameTest, TheSymbolBoxOpensATrimmedSymbolAndEmptiesItself) {
+    auto* box = Frame().findChild<QLineEdit*>(QString::number(IDC_SYMBOL_EDIT));
+    ASSERT_NE(box, nullptr);
+    box->setText(QStringLiteral("   "));
+    Frame().OnCommand(ID_OPEN_SYMBOL);
+    EXPECT_EQ(m_app->GetDocument()->GetChartCount(), 1u) << "an empty box does nothing";
+    box->setText(QStringLiteral("  GBPUSD  "));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(m_app->GetDocument()->GetChartCount(), 2u);
+    EXPECT_TRUE(m_app->GetDocument()->FindChartByName("GBPUSD"));
+    EXPECT_TRUE(box->text().isEmpty());
+}
+
+TEST_F(FrameTest, ReplayButtonsFollowTheReplayStateAndTheSimulatorBroker) {
+    Frame().UpdateCommandUi();
+    QAction* autofollow = Frame().Toolbar(0).FindButton(ID_AUTOFOLLOW);
+    QAction* placeOrder = Frame().Toolbar(1).FindButton(ID_TOOL_PLACE_ORDER);
+    QAction* pointer = Frame().Toolbar(0).FindButton(ID_TOOL_FIRST);
+    ASSERT_NE(placeOrder, nullptr);
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(placeOrder->isEnabled()) << "autofollow enables the order tool";
+    EXPECT_TRUE(pointer->isChecked());
+    EXPECT_EQ(autofollow, nullptr) << "no default toolbar carries Autofollow";
+    Frame().Toolbar(0).SetCommands({ID_AUTOFOLLOW, ID_PLAY_TO_DATE, ID_PLAY_STOP});
+    Frame().UpdateCommandUi();
+    EXPECT_TRUE(Frame().Toolbar(0).FindButton(ID_AUTOFOLLOW)->isEnabled());
+    EXPECT_TRUE(Frame().Toolbar(0).FindButton(ID_AUTOFOLLOW)->isChecked());
+    EXPECT_FALSE(Frame().Toolbar(0).FindButton(ID_PLAY_TO_DATE)->isEnabled());
+    EXPECT_FALSE(Frame().Toolbar(0).FindButton(ID_PLAY_STOP)->isEnabled());
+}
+
+TEST_F(FrameTest, LoggedOffNoticesShowOnceOrEveryTimeAsTheirCodeSays) {
+    for (int box = 0; box < 3; ++box) {
+        m_services.Prompter().Answer(IDOK);
+    }
+    Post(RWM_QMD_RESPOND_LOGON, 98);
+    Post(RWM_QMD_RESPOND_LOGON, 98);
+    Post(RWM_QMD_RESPOND_LOGON, 96);
+    Post(RWM_QMD_RESPOND_LOGON, 95);
+    Post(RWM_QMD_RESPOND_LOGON, 95);
+    EXPECT_EQ(Captions(),
+              (std::vector<std::string>{"Bad Credentials", "Bad Credentials", "Duplicate Login Prohibited"}));
+}
+
+TEST_F(FrameTest, SymbolErrorsNameTheChartOrTheSymbolTheyAreAbout) {
+    for (int box = 0; box < 3; ++box) {
+        m_services.Prompter().Answer(IDOK);
+    }
+    Post(RWM_SYMBOL_ERROR, foundation::SymbolErrorWParam(404, 77));
+    Post(RWM_SYMBOL_ERROR, foundation::SymbolErrorWParam(404, foundation::kSymbolErrorOfSymbol), 0,
+         plat::Payload::Of(foundation::MessageText{"QQQX"}));
+    Post(RWM_SYMBOL_ERROR, foundation::SymbolErrorWParam(7, 78));
+    const auto& prompts = m_services.Prompter().Prompts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_NE(prompts[0].text.find("(Unknown)"), std::string::npos);
+    EXPECT_EQ(prompts[0].caption, "Invalid Symbol");
+    EXPECT_NE(prompts[1].text.find("QQQX"), std::string::npos) << "a history failure names its symbol";
+    EXPECT_EQ(prompts[2].caption, "Request Failed");
+    EXPECT_NE(prompts[2].text.find("Errorcode\n7 to"), std::string::npos);
+    EXPECT_EQ(m_app->GetDocument()->GetChartCount(), 1u) << "no chart of those ids to delete";
+}
+
+TEST_F(FrameTest, ClosingAsksToSaveTheModifiedWorkspaceAndCancelKeepsTheWindow) {
+    m_app->GetDocument()->SetModifiedFlag(true);
+    m_services.Prompter().Answer(IDCANCEL);
+    EXPECT_FALSE(Frame().close());
+    EXPECT_TRUE(Frame().isVisible());
+    m_services.Prompter().Answer(IDNO);
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"KOV", "KOV"}));
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].text, "Save changes to Untitled Book?");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The whole program against the market-data stand-in: each edition starts,
+// logs in to the simulator, shows its main window with a daily chart and
+// ends with every thread joined; the ways start-up ends early.
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <fstream>
+#include <sstream>
+
+#include "app/CommandIds.h"
+#include "app/DesktopIntegration.h"
+#include "app/document/KOVDoc.h"
+#include "app/tests/ProgramFixture.h"
+#include "foundation/Edition.h"
+
+namespace {
+
+using program_testing::ProgramFixture;
+using program_testing::Within;
+
+struct EditionCase {
+    const char* argument;  // the file argument naming the edition, or none
+    int edition;
+};
+
+void PrintTo(const EditionCase& c, std::ostream* out) {
+    *out << (*c.argument ? c.argument : "(none)");
+}
+
+class ProgramEditionTest : public ProgramFixture, public ::testing::WithParamInterface<EditionCase> {};
+
+TEST_P(ProgramEditionTest, StartsLogsInToTheSimulatorShowsTheDailyChartAndEndsWithEveryThreadJoined) {
+    const EditionCase edition = GetParam();
+    std::vector<std::string> arguments{"--simulator=demo:demo", "--chart=EURUSD"};
+    if (*edition.argument) {
+        arguments.insert(arguments.begin(), edition.argument);
+    }
+    ASSERT_TRUE(Start(arguments).run);
+    EXPECT_EQ(GetEdition(), edition.edition);
+    ASSERT_TRUE(Within([&] {
+        return Frame().GetChartView()->HeaderText().contains(QStringLiteral("Close"));
+    })) << "the forex edition's history lands in the set \"EUR/USD\" and still reaches the chart \"EURUSD\"";
+    EXPECT_TRUE(Frame().GetChartView()->HeaderText().startsWith(QStringLiteral("EURUSD   Daily   ")))
+        << Frame().GetChartView()->HeaderText().toStdString();
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(m_app->GetDocument()->GetChartCount(), 1u);
+    EXPECT_TRUE(ServiceSaw(QMDRequestKind::LOGON));
+    EXPECT_TRUE(ServiceSaw(QMDRequestKind::DAILYHISTORY) || ServiceSaw(QMDRequestKind::PLYXDAILYHISTORY));
+
+    const app::DesktopFiles files = app::DesktopFilesIn(m_environment.DataHome());
+    EXPECT_TRUE(std::filesystem::exists(files.desktopEntry)) << "installed by the first start";
+    EXPECT_TRUE(std::filesystem::exists(files.mimePackage));
+
+    m_app->GetDocument()->SetModifiedFlag(false);
+    EXPECT_TRUE(Frame().close());
+    m_app.reset();
+    EXPECT_TRUE(program_testing::Within([&] { return ServiceSaw(QMDRequestKind::LOGOF); }))
+        << "the trading interface logged off and stopped its threads";
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ProgramEditionTest,
+                         ::testing::Values(EditionCase{"KOV_FUT.exe", foundation::kEditionFutures},
+                                           EditionCase{"KOV_FX.exe", foundation::kEditionForex},
+                                           EditionCase{"KOV_STK.exe", foundation::kEditionStocks},
+                                           EditionCase{"", foundation::kEditionFutures}));
+
+TEST_F(ProgramFixture, AWorkspacePathAsTheFileArgumentShowsTheNoticeAndEndsWithoutLogin) {
+    m_services.Prompter().Answer(IDOK);
+    const KOVApp::Started started = Start({"/home/trader/GL/book.kovlv", "--simulator=demo:demo"});
+    EXPECT_FALSE(started.run);
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "Cannot open file");
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].text,
+              "NOTICE: Please open your file from within Kovalis after you have successfully logged in.");
+    EXPECT_FALSE(m_app->IsOpenGLView()) << "a path holding /GL switches nothing";
+    EXPECT_FALSE(ServiceSaw(QMDRequestKind::LOGON));
+}
+
+TEST_F(ProgramFixture, ARefusedSimulatorLoginEndsStartUp) {
+    const KOVApp::Started started = Start({"KOV_FX.exe", "--simulator=demo:wrong"});
+    EXPECT_FALSE(started.run);
+    EXPECT_NE(started.exitCode, 0);
+    EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+}
+
+TEST_F(ProgramFixture, TheRegisterSwitchEndsStartUpWithoutLogin) {
+    const KOVApp::Started started = Start({"/Register"});
+    EXPECT_FALSE(started.run);
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_FALSE(ServiceSaw(QMDRequestKind::LOGON));
+}
+
+TEST_F(ProgramFixture, TheMenuKeepsPipSpreadsOnlyInTheForexEditionAndNeverWorkOffline) {
+    for (const char* edition : {"KOV_FX.exe", "KOV_STK.exe"}) {
+        ASSERT_TRUE(Start({edition, "--simulator=demo:demo"}).run) << edition;
+        const bool forex = std::string(edition) == "KOV_FX.exe";
+        EXPECT_EQ(Frame().FindMenuCommand(ID_MANAGE_PIP_SPREADS) != nullptr, forex) << edition;
+        EXPECT_EQ(Frame().FindMenuCommand(ID_SHOW_EXPIRATION_LINES) != nullptr, !forex) << edition;
+        EXPECT_EQ(Frame().FindMenuCommand(ID_WORK_OFFLINE), nullptr);
+        EXPECT_EQ(Frame().FindMenuCommand(ID_GVX_ACCOUNT_MANAGER), nullptr);
+        EXPECT_EQ(Frame().menuBar()->cornerWidget(), nullptr) << "a simulator account has no trade desk";
+        EXPECT_TRUE(Frame().close());
+        m_app.reset();
+    }
+}
+
+}  // namespace
