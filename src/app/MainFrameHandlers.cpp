@@ -48,15 +48,15 @@ std::string ChartSymbolOf(const KOVDoc& document, const std::string& setSymbol) 
 // The history start of a series without bars: the symbol specification's
 // first date (two-digit years below 70 in this century), else 1970-01-01.
 plat::OleDate HistoryStart(const TRAPI::BaseData& set) {
-    SymbolSpec spec;
-    if (set.GetSymbolSpec(spec) && spec.startDate[0] > 0) {
-        int year = spec.startDate[0];
+    SymbolSpec symbolSpec;
+    if (set.GetSymbolSpec(symbolSpec) && symbolSpec.startDate[0] > 0) {
+        int year = symbolSpec.startDate[0];
         if (year < 70) {
             year += 2000;
         } else if (year < 100) {
             year += 1900;
         }
-        const plat::OleDate start(year, spec.startDate[1], spec.startDate[2]);
+        const plat::OleDate start(year, symbolSpec.startDate[1], symbolSpec.startDate[2]);
         if (start.GetStatus() == plat::OleStatus::Valid) {
             return start;
         }

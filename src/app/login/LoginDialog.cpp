@@ -69,18 +69,18 @@ std::vector<plat::DialogItem> LoginItems(std::string_view brokerGroup,
 
 }  // namespace
 
-const plat::DialogTemplate& LoginDialog::LoginTemplate(const TemplateSpec& spec) {
+const plat::DialogTemplate& LoginDialog::LoginTemplate(const TemplateShape& shape) {
     struct Built {
         std::vector<plat::DialogItem> items;
         plat::DialogTemplate dialogTemplate;
     };
     // Made and read on the GUI thread only.
     static std::map<int, std::unique_ptr<Built>> built;
-    std::unique_ptr<Built>& entry = built[spec.id];
+    std::unique_ptr<Built>& entry = built[shape.id];
     if (!entry) {
         entry = std::make_unique<Built>();
-        entry->items = LoginItems(spec.brokerGroup, spec.editionItems);
-        entry->dialogTemplate = {spec.id, spec.caption, {spec.width, 220}, {}, 0, entry->items};
+        entry->items = LoginItems(shape.brokerGroup, shape.editionItems);
+        entry->dialogTemplate = {shape.id, shape.caption, {shape.width, 220}, {}, 0, entry->items};
     }
     return entry->dialogTemplate;
 }

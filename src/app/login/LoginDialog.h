@@ -81,7 +81,7 @@ protected:
     };
     // An edition's template: the shared controls around the edition's own
     // (which start a group), in the broker's group box titled brokerGroup.
-    struct TemplateSpec {
+    struct TemplateShape {
         int id;
         std::string_view caption;
         int width;
@@ -89,7 +89,7 @@ protected:
         std::span<const plat::DialogItem> editionItems;
     };
     // Built once per template id, for the life of the program.
-    static const plat::DialogTemplate& LoginTemplate(const TemplateSpec& spec);
+    static const plat::DialogTemplate& LoginTemplate(const TemplateShape& shape);
 
     LoginDialog(const plat::DialogTemplate& dialogTemplate, const Traits& traits,
                 marketdata::DataServiceSettings settings, QWidget* owner);

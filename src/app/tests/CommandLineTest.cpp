@@ -1,5 +1,5 @@
 // The command line is read one argument at a time: a switch is a whole
-// argument, never a piece of a path.
+// argument, never a part of a path.
 #include <gtest/gtest.h>
 
 #include <optional>

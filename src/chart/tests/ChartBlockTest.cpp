@@ -21,7 +21,7 @@ constexpr int kVolume = 22;
 constexpr int kMovingAverage = 31;
 constexpr int kAtrStop = 42;
 
-// Little-endian pieces of a block, written by hand from its layout.
+// Little-endian fields of a block, written by hand from its layout.
 std::string Int(std::int32_t value) {
     plat::ArchiveWriter out;
     out.WriteInt32(value);

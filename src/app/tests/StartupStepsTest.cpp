@@ -1,4 +1,4 @@
-// The pieces of start-up that stand apart from the windows: the broker proxy
+// The steps of start-up that stand apart from the windows: the broker proxy
 // defaults of the register switch, the desktop entry and MIME type, the
 // licence's acceptance.
 #include <gtest/gtest.h>
@@ -34,14 +34,14 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-class StartupPiecesTest : public ::testing::Test {
+class StartupStepsTest : public ::testing::Test {
 protected:
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
     plat::Registry m_registry;  // in the folders of the test environment
 };
 
-TEST_F(StartupPiecesTest, TheRegisterSwitchWritesTheSevenProxyDefaultsOnceAndOnlyForAnAdministrator) {
+TEST_F(StartupStepsTest, TheRegisterSwitchWritesTheSevenProxyDefaultsOnceAndOnlyForAnAdministrator) {
     EXPECT_FALSE(app::WriteBrokerProxyDefaults(m_registry, true)) << "no broker runtime installed";
     m_registry.CreateKey(RegistryRoot::LocalMachine, kRuntimeKey);
     EXPECT_FALSE(app::WriteBrokerProxyDefaults(m_registry, false));
@@ -64,7 +64,7 @@ TEST_F(StartupPiecesTest, TheRegisterSwitchWritesTheSevenProxyDefaultsOnceAndOnl
     EXPECT_EQ(m_registry.QueryDword(RegistryRoot::LocalMachine, kProxyKey, "TCPTimeOut"), 5u);
 }
 
-TEST_F(StartupPiecesTest, TheDesktopEntryAndMimeTypeAreWrittenOnceAndFollowTheProgram) {
+TEST_F(StartupStepsTest, TheDesktopEntryAndMimeTypeAreWrittenOnceAndFollowTheProgram) {
     const std::filesystem::path dataHome = m_environment.DataHome();
     ASSERT_TRUE(app::InstallDesktopFiles(dataHome, "/opt/kov $dir/KOV_Live"));
     const app::DesktopFiles files = app::DesktopFilesIn(dataHome);
@@ -96,7 +96,7 @@ void AnswerLicence(int choice) {
     });
 }
 
-TEST_F(StartupPiecesTest, TheLicenceCountsAsAcceptedOnlyAfterTheUserChoseIAccept) {
+TEST_F(StartupStepsTest, TheLicenceCountsAsAcceptedOnlyAfterTheUserChoseIAccept) {
     EXPECT_FALSE(DLG_EULA::WasAccepted());
     {
         DLG_EULA dialog(false);
