@@ -1,6 +1,7 @@
 // The program's order dialogs for the charts: the order confirmation shows
 // the order and answers the button and the box as clicked; a remembered
-// answer comes back without a window.
+// answer comes back without a window; the order entry dialog opens on the
+// order with the active chart's time frame.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -16,6 +17,10 @@
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/Order_Local.h"
+#include "trading/gui/OrderPlacement.h"
+#include "trading/tests/OrdersTestSupport.h"
 #include "ui/MessageBoxDontAsk.h"
 
 namespace {
@@ -58,7 +63,8 @@ protected:
 
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
-    app::AppChartOrderDialogs m_dialogs{[] { return std::optional<int>(); }};
+    std::optional<int> m_activeChartMinutes;
+    app::AppChartOrderDialogs m_dialogs{[this] { return m_activeChartMinutes; }};
 };
 
 class ConfirmOrderTest : public ChartOrderDialogsTest, public ::testing::WithParamInterface<ConfirmCase> {};
@@ -135,6 +141,34 @@ TEST_F(ChartOrderDialogsTest, ARememberedAnswerComesBackWithoutAWindowAndANewKey
     EXPECT_EQ(m_dialogs.AskDontAsk("Move it?", "Moving Trailing Stop", style, 101, "OTHER_KEY") & 0xFFFF,
               IDNO);
     EXPECT_TRUE(shown) << "a key with no answer asks";
+}
+
+TEST_F(ChartOrderDialogsTest, EditOrderOpensTheOrderEntryOnTheOrderLockedWithoutAnActiveChart) {
+    const std::shared_ptr<TRAPI::TradingApi> previousApi = TRAPI::ApplicationTradingApi();
+    const auto api = std::make_shared<trading_testing::OrdersBackEnd>(TRAPI::CreateConn(0x30001));
+    TRAPI::BindApplicationTradingApi(api);
+    TRAPI::OrderPoint entry;
+    entry.Set(plat::OleDate(46000.5), 100.25, 3, 0);
+    const std::string id = api->CreateLocalOrder("ESZ9", true, TRAPI::OrderKind::Limit, entry, 60, false);
+    TRAPI::DrawnOrder order;
+    order.SetOrder(std::make_shared<TRAPI::Order_Local>(api->Stored(id)));
+
+    for (const std::optional<int> minutes : {std::optional<int>(60), std::optional<int>()}) {
+        m_activeChartMinutes = minutes;
+        std::string symbol;
+        bool quantityEnabled = false;
+        gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+            auto& dialog = dynamic_cast<OrderPlacement&>(shown);
+            symbol = dialog.GetDlgItemText(IDC_OP_SYMBOL);
+            quantityEnabled = dialog.GetDlgItem(IDC_OP_QUANTITY)->isEnabled();
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDCANCEL));
+        });
+        EXPECT_EQ(m_dialogs.EditOrder(order), IDCANCEL);
+        EXPECT_EQ(symbol, minutes ? "ESZ9" : "") << "the locked form shows no order";
+        EXPECT_EQ(quantityEnabled, minutes.has_value()) << "the form is locked while no chart is active";
+    }
+    EXPECT_TRUE(api->IsStored(id)) << "Cancel leaves the order to the chart";
+    TRAPI::BindApplicationTradingApi(previousApi);
 }
 
 }  // namespace
