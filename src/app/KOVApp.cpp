@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/AppChartOrderDialogs.h"
 #include "app/AppResources.h"
 #include "app/ChartView.h"
 #include "app/DLG_EULA.h"
@@ -22,6 +23,7 @@
 #include "app/document/KOVDoc.h"
 #include "app/login/Login.h"
 #include "chart/CChart.h"
+#include "chart/ChartOrderDialogs.h"
 #include "foundation/CurrentBackEnd.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Edition.h"
@@ -90,8 +92,13 @@ KOVApp::KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui)
     : m_commandLine(std::move(commandLine)),
       m_gui(gui),
       m_started(std::chrono::steady_clock::now()),
-      m_sounds(std::make_unique<SoundEvents>()) {
+      m_sounds(std::make_unique<SoundEvents>()),
+      m_orderDialogs(std::make_unique<app::AppChartOrderDialogs>([this]() -> std::optional<int> {
+          const std::shared_ptr<CChart> chart = m_document ? m_document->GetActiveChart() : nullptr;
+          return chart ? std::optional<int>(chart->GetTimeFrameMinutes()) : std::nullopt;
+      })) {
     gApplication = this;
+    BindChartOrderDialogs(m_orderDialogs.get());
 }
 
 KOVApp::~KOVApp() {
@@ -99,6 +106,7 @@ KOVApp::~KOVApp() {
     // document and what the login bound, then the trading interface, whose
     // last owner's release stops and joins its threads.
     m_frame.reset();
+    BindChartOrderDialogs(nullptr);
     m_chartBindings.reset();
     m_document.reset();
     if (m_api) {

@@ -16,6 +16,9 @@ namespace TRAPI {
 class TradingApi;
 }
 class SoundEvents;
+namespace app {
+class AppChartOrderDialogs;
+}
 namespace indicators {
 class SeasonalHistory;
 }
@@ -37,8 +40,9 @@ public:
     };
 
     KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui);
-    // The shut-down: unbinds what the login bound, releases the document,
-    // the window and the trading interface.
+    // Binds the chart's order dialogs for the whole run. The shut-down:
+    // unbinds them and what the login bound, releases the document, the
+    // window and the trading interface.
     ~KOVApp();
     KOVApp(const KOVApp&) = delete;
     KOVApp& operator=(const KOVApp&) = delete;
@@ -81,6 +85,7 @@ private:
     std::filesystem::path m_profile;  // the futures settings file, in every edition
     std::unique_ptr<plat::Registry> m_registry;
     std::unique_ptr<SoundEvents> m_sounds;
+    std::unique_ptr<app::AppChartOrderDialogs> m_orderDialogs;
     std::shared_ptr<TRAPI::TradingApi> m_api;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_chartBindings;

@@ -6,11 +6,13 @@
 #include <QMenuBar>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/CommandIds.h"
 #include "app/DesktopIntegration.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
+#include "chart/ChartOrderDialogs.h"
 #include "foundation/Edition.h"
 
 namespace {
@@ -44,6 +46,7 @@ TEST_P(ProgramEditionTest, StartsLogsInToTheSimulatorShowsTheDailyChartAndEndsWi
         << Frame().GetChartView()->HeaderText().toStdString();
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(m_app->GetDocument()->GetChartCount(), 1u);
+    EXPECT_NO_THROW(GetChartOrderDialogs()) << "a chart's orders open the program's dialogs";
     EXPECT_TRUE(ServiceSaw(QMDRequestKind::LOGON));
     EXPECT_TRUE(ServiceSaw(QMDRequestKind::DAILYHISTORY) || ServiceSaw(QMDRequestKind::PLYXDAILYHISTORY));
 
@@ -54,6 +57,7 @@ TEST_P(ProgramEditionTest, StartsLogsInToTheSimulatorShowsTheDailyChartAndEndsWi
     m_app->GetDocument()->SetModifiedFlag(false);
     EXPECT_TRUE(Frame().close());
     m_app.reset();
+    EXPECT_THROW(GetChartOrderDialogs(), std::logic_error) << "unbound at the end of the run";
     EXPECT_TRUE(program_testing::Within([&] { return ServiceSaw(QMDRequestKind::LOGOF); }))
         << "the trading interface logged off and stopped its threads";
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());

@@ -1,0 +1,174 @@
+// The program's order dialogs for the charts: the order confirmation shows
+// the order and answers the button and the box as clicked; a remembered
+// answer comes back without a window; the order entry dialog opens on the
+// order with the active chart's time frame.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "app/AppChartOrderDialogs.h"
+#include "app/Dlg_Dom_Order.h"
+#include "foundation/Edition.h"
+#include "foundation/SettingsStore.h"
+#include "platform/gui/tests/BuiltDialog.h"
+#include "platform/gui/tests/ModalDriver.h"
+#include "testing/ScopedServices.h"
+#include "testing/TestEnvironment.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/Order_Local.h"
+#include "trading/gui/OrderPlacement.h"
+#include "trading/tests/OrdersTestSupport.h"
+#include "ui/MessageBoxDontAsk.h"
+
+namespace {
+
+struct ShownText {
+    int id;
+    std::string text;
+};
+
+struct ConfirmCase {
+    const char* name;
+    OrderConfirmation order;
+    bool checkBox;
+    int button;
+    std::vector<ShownText> shown;
+};
+
+void PrintTo(const ConfirmCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+OrderConfirmation Order(std::string symbol, int type, int decimals, int quantity, bool buy, double entry,
+                        std::optional<double> stop, std::optional<double> limit) {
+    OrderConfirmation order;
+    order.symbol = std::move(symbol);
+    order.orderType = type;
+    order.priceDecimals = decimals;
+    order.quantity = quantity;
+    order.buy = buy;
+    order.account = "SIM-1042";
+    order.entryPrice = entry;
+    order.stopPrice = stop;
+    order.limitPrice = limit;
+    return order;
+}
+
+class ChartOrderDialogsTest : public ::testing::Test {
+protected:
+    ChartOrderDialogsTest() { SetEdition(foundation::kEditionFutures); }
+
+    testing_support::TestEnvironment m_environment;
+    testing_support::ScopedServices m_services;
+    std::optional<int> m_activeChartMinutes;
+    app::AppChartOrderDialogs m_dialogs{[this] { return m_activeChartMinutes; }};
+};
+
+class ConfirmOrderTest : public ChartOrderDialogsTest, public ::testing::WithParamInterface<ConfirmCase> {};
+
+TEST_P(ConfirmOrderTest, ShowsTheOrderAndAnswersTheButtonAndTheBoxAsClicked) {
+    const ConfirmCase& c = GetParam();
+    std::vector<std::string> texts;
+    std::string caption;
+    gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+        auto& dialog = dynamic_cast<Dlg_Dom_Order&>(shown);
+        caption = dialog.windowTitle().toStdString();
+        for (const ShownText& expected : c.shown) {
+            texts.push_back(dialog.GetDlgItemText(expected.id));
+        }
+        if (c.checkBox) {
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDC_DOM_ORDER_DONT_SHOW));
+        }
+        gui_testing::Click(dialog.Item<QAbstractButton>(c.button));
+    });
+    bool dontShowAgain = !c.checkBox;
+    EXPECT_EQ(m_dialogs.ConfirmOrder(c.order, dontShowAgain), c.button);
+    EXPECT_EQ(dontShowAgain, c.checkBox);
+    EXPECT_EQ(caption, "Order Confirmation");
+    ASSERT_EQ(texts.size(), c.shown.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i], c.shown[i].text) << "control " << c.shown[i].id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ConfirmOrderTest,
+    ::testing::Values(ConfirmCase{"BuyStopWithBothLegsCheckedOk",
+                                  Order("ESZ6", 1, 2, 3, true, 4512.25, 4500.0, 4530.5),
+                                  true,
+                                  IDOK,
+                                  {{IDC_DOM_ORDER_SYMBOL, "ESZ6"},
+                                   {IDC_DOM_ORDER_SIDE, "Buy"},
+                                   {IDC_DOM_ORDER_QUANTITY, "3"},
+                                   {IDC_DOM_ORDER_TYPE, "Stop"},
+                                   {IDC_DOM_ORDER_PRICE, "4512.25"},
+                                   {IDC_DOM_ORDER_STOP, "4500.00"},
+                                   {IDC_DOM_ORDER_LIMIT, "4530.50"},
+                                   {IDC_DOM_ORDER_ACCOUNT, "SIM-1042"}}},
+                      ConfirmCase{"SellLimitWithoutLegsCancelled",
+                                  Order("EURUSD", 0, 5, 1, false, 1.0842, std::nullopt, std::nullopt),
+                                  false,
+                                  IDCANCEL,
+                                  {{IDC_DOM_ORDER_SIDE, "Sell"},
+                                   {IDC_DOM_ORDER_TYPE, "Limit"},
+                                   {IDC_DOM_ORDER_PRICE, "1.08420"},
+                                   {IDC_DOM_ORDER_STOP, "-"},
+                                   {IDC_DOM_ORDER_LIMIT, "-"}}},
+                      ConfirmCase{"MarketCheckedThenCancelledStillReportsTheBox",
+                                  Order("CLF7", -1, 0, 2, true, 71.0, 69.4, std::nullopt),
+                                  true,
+                                  IDCANCEL,
+                                  {{IDC_DOM_ORDER_TYPE, "Market"},
+                                   {IDC_DOM_ORDER_PRICE, "71"},
+                                   {IDC_DOM_ORDER_STOP, "69"}}}),
+    [](const ::testing::TestParamInfo<ConfirmCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ChartOrderDialogsTest, ARememberedAnswerComesBackWithoutAWindowAndANewKeyAsks) {
+    bool shown = false;
+    gui_testing::ModalDriver<QDialog> driver([&](QDialog& box) {
+        shown = true;
+        gui_testing::Click(dynamic_cast<plat::Dialog&>(box).Item<QAbstractButton>(IDNO));
+    });
+    const UINT style = MB_DONTASKAGAIN | MB_HELP | MB_ICONQUESTION | MB_YESNO;
+    WriteStringSetting("MOVE_TRAIL_STOP", "01000006");
+    EXPECT_EQ(m_dialogs.AskDontAsk("Move it?", "Moving Trailing Stop", style, 101, "MOVE_TRAIL_STOP"),
+              static_cast<int>(MB_DONTASKAGAIN | IDYES));
+    EXPECT_FALSE(shown);
+
+    EXPECT_EQ(m_dialogs.AskDontAsk("Move it?", "Moving Trailing Stop", style, 101, "OTHER_KEY") & 0xFFFF,
+              IDNO);
+    EXPECT_TRUE(shown) << "a key with no answer asks";
+}
+
+TEST_F(ChartOrderDialogsTest, EditOrderOpensTheOrderEntryOnTheOrderLockedWithoutAnActiveChart) {
+    const std::shared_ptr<TRAPI::TradingApi> previousApi = TRAPI::ApplicationTradingApi();
+    const auto api = std::make_shared<trading_testing::OrdersBackEnd>(TRAPI::CreateConn(0x30001));
+    TRAPI::BindApplicationTradingApi(api);
+    TRAPI::OrderPoint entry;
+    entry.Set(plat::OleDate(46000.5), 100.25, 3, 0);
+    const std::string id = api->CreateLocalOrder("ESZ9", true, TRAPI::OrderKind::Limit, entry, 60, false);
+    TRAPI::DrawnOrder order;
+    order.SetOrder(std::make_shared<TRAPI::Order_Local>(api->Stored(id)));
+
+    for (const std::optional<int> minutes : {std::optional<int>(60), std::optional<int>()}) {
+        m_activeChartMinutes = minutes;
+        std::string symbol;
+        bool quantityEnabled = false;
+        gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+            auto& dialog = dynamic_cast<OrderPlacement&>(shown);
+            symbol = dialog.GetDlgItemText(IDC_OP_SYMBOL);
+            quantityEnabled = dialog.GetDlgItem(IDC_OP_QUANTITY)->isEnabled();
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDCANCEL));
+        });
+        EXPECT_EQ(m_dialogs.EditOrder(order), IDCANCEL);
+        EXPECT_EQ(symbol, minutes ? "ESZ9" : "") << "the locked form shows no order";
+        EXPECT_EQ(quantityEnabled, minutes.has_value()) << "the form is locked while no chart is active";
+    }
+    EXPECT_TRUE(api->IsStored(id)) << "Cancel leaves the order to the chart";
+    TRAPI::BindApplicationTradingApi(previousApi);
+}
+
+}  // namespace
