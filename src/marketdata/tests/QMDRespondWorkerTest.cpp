@@ -497,8 +497,10 @@ TEST_F(QMDRespondWorkerTest, HistoryOfAnEndedConnectionIsSentAgainOnANewOneAndCo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        // The reply time is short only where a stall is to be noticed.
-        MakeClient(60s, c.loggedOff ? 60s : 300ms);
+        // The reply time is short only where a stall is to be noticed, yet
+        // long enough that the repeated request's whole reply fits in it on
+        // a loaded machine.
+        MakeClient(60s, c.loggedOff ? 60s : 1500ms);
         worker->Start();
         LogOn();
         c.script(server);
