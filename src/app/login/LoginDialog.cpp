@@ -460,8 +460,8 @@ void LoginDialog::ReturnToIdle() {
 }
 
 void LoginDialog::EndLogin(int result) {
-    // Only after the service's reply: the worker has posted the logon, and the
-    // trading interface goes on with its client.
+    // Reached only after the worker's notice or the service's reply, so the
+    // worker has ended or is ending; the trading interface keeps its client.
     m_serviceLogon.Finish();
     plat::MessageBus::Instance().KillTimer(GetSafeHwnd(), kBrokerReplyTimer);
     m_awaitingBroker = false;
