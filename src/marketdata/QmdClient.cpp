@@ -127,7 +127,20 @@ bool QmdClient::Post(const PostedRequest& posted) {
         return false;
     }
     auto fresh = std::make_shared<QmdConnection>(*this, ++m_serial);
-    switch (fresh->Connect(*host, m_settings.PortOf(m_trading.GetMarket()), m_settings.connectTimeout)) {
+    {
+        std::lock_guard currentLock(m_currentMutex);
+        if (m_shutDown) {
+            return false;
+        }
+        m_connecting = fresh;
+    }
+    const QmdConnection::ConnectResult connected =
+        fresh->Connect(*host, m_settings.PortOf(m_trading.GetMarket()), m_settings.connectTimeout);
+    {
+        std::lock_guard currentLock(m_currentMutex);
+        m_connecting.reset();
+    }
+    switch (connected) {
         case QmdConnection::ConnectResult::HostUnknown:
             DebugTrace("Data service host not found");
             return false;
@@ -166,11 +179,21 @@ void QmdClient::StopQMDThreads() {
 }
 
 void QmdClient::Shutdown() {
+    std::shared_ptr<QmdConnection> connecting;
+    {
+        // Set before the post lock is taken: a post either finished before
+        // (its clock start is undone below), sees the flag, or is connecting
+        // and is given up here, as its connect holds the post lock for up to
+        // the connect time.
+        std::lock_guard lock(m_currentMutex);
+        m_shutDown = true;
+        connecting = m_connecting;
+    }
+    if (connecting) {
+        connecting->RequestStop();
+    }
     {
         std::lock_guard lock(m_postMutex);
-        // Set under the post lock: a post either finished before (its clock
-        // start is undone below) or sees the flag.
-        m_shutDown = true;
         if (std::shared_ptr<QmdConnection> connection = Current(); connection && !connection->IsOwnThread()) {
             if (connection->Post({MakeLogoffRequest()})) {
                 connection->WaitWriterFinished(m_settings.logoffGrace);

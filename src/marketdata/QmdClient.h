@@ -42,7 +42,8 @@ struct QueuedReply {
 //
 // Locks, in this order: m_postMutex (posting, connecting, stopping; held while
 // an old connection's threads are joined, which never take it), then
-// m_currentMutex (the current connection's pointer), the credentials', the
+// m_currentMutex (the current and the connecting connection's pointers and
+// the shut-down flag), the credentials', the
 // unanswered list's, the queue's and the connection's own locks, each held
 // for one access only.
 class QmdClient {
@@ -74,7 +75,8 @@ public:
     void StopQMDThreads();
     // Logs off (a LOGOF request, sent within the grace time), ends the
     // connection and stops the clock thread. Final: later posts are refused,
-    // so nothing connects again or restarts the clock.
+    // so nothing connects again or restarts the clock. A connect in progress
+    // on another thread is given up at once, so this never waits for it.
     void Shutdown();
     bool IsConnected() const;
 
@@ -133,12 +135,13 @@ private:
 
     mutable std::recursive_mutex m_postMutex;
     int m_hostMode = 0;
-    std::atomic<bool> m_shutDown = false;  // set under m_postMutex, read also without it
+    std::atomic<bool> m_shutDown = false;  // set under m_currentMutex, read also without it
     std::uint64_t m_serial = 0;
     std::vector<std::shared_ptr<QmdConnection>> m_retired;
 
     mutable std::mutex m_currentMutex;
     std::shared_ptr<QmdConnection> m_current;
+    std::shared_ptr<QmdConnection> m_connecting;  // while a post connects it
 
     std::mutex m_unansweredMutex;
     std::vector<PostedRequest> m_unanswered;

@@ -89,8 +89,7 @@ std::string TcpClient::ClosedText() const {
 }
 
 TcpResult TcpClient::Connect(const std::string& host, uint16_t port, milliseconds timeout) {
-    Close();
-    m_shutDown = false;
+    CloseSocket();
     const Deadline deadline(timeout);
     const std::string where = host + ":" + std::to_string(port);
 
@@ -102,11 +101,15 @@ TcpResult TcpClient::Connect(const std::string& host, uint16_t port, millisecond
         return Failure(TcpStatus::Error, "cannot resolve " + host + ": " + error.message());
     }
 
+    const TcpResult shutDown = Failure(TcpStatus::Closed, "connect to " + where + " shut down");
     std::string lastError = "no address";
     for (const auto& entry : endpoints) {
         const boost::asio::ip::tcp::endpoint endpoint = entry.endpoint();
         {
             std::lock_guard lock(m_mutex);
+            if (m_shutDown) {
+                return shutDown;
+            }
             m_socket.open(endpoint.protocol(), error);
             if (!error) {
                 // Non-blocking for good: every wait below goes through poll() with a limit.
@@ -119,20 +122,25 @@ TcpResult TcpClient::Connect(const std::string& host, uint16_t port, millisecond
         }
         if (error) {
             lastError = error.message();
-            Close();
+            CloseSocket();
             continue;
         }
         const int handle = Handle();
         if (::connect(handle, endpoint.data(), endpoint.size()) != 0) {
             if (errno != EINPROGRESS && errno != EINTR) {
                 lastError = SystemMessage(errno);
-                Close();
+                CloseSocket();
                 continue;
             }
             std::string waitError;
-            const Wait wait = WaitFor(handle, POLLOUT, deadline, waitError);
+            // A Shutdown() during the wait wakes it, as it hangs up the socket.
+            const Wait wait = m_shutDown ? Wait::Ready : WaitFor(handle, POLLOUT, deadline, waitError);
+            if (m_shutDown) {
+                CloseSocket();
+                return shutDown;
+            }
             if (wait == Wait::TimedOut) {
-                Close();
+                CloseSocket();
                 return Failure(TcpStatus::TimedOut, "connect to " + where + " timed out after " +
                                                         std::to_string(timeout.count()) + " ms");
             }
@@ -147,7 +155,7 @@ TcpResult TcpClient::Connect(const std::string& host, uint16_t port, millisecond
             } else {
                 return {};
             }
-            Close();
+            CloseSocket();
             continue;
         }
         return {};
@@ -283,6 +291,11 @@ void TcpClient::Shutdown() {
 }
 
 void TcpClient::Close() {
+    CloseSocket();
+    m_shutDown = false;
+}
+
+void TcpClient::CloseSocket() {
     std::lock_guard lock(m_mutex);
     boost::system::error_code ignored;
     m_socket.close(ignored);

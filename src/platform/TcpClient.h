@@ -49,7 +49,8 @@ public:
     // Resolves the host and connects to the first address that answers, all
     // addresses within one time limit. An open connection is closed first.
     // Name lookup itself is bounded by the system resolver's own limits; a
-    // numeric address needs no lookup.
+    // numeric address needs no lookup. Closed when Shutdown() came first or
+    // during the connect.
     TcpResult Connect(const std::string& host, uint16_t port, std::chrono::milliseconds timeout);
     bool IsOpen() const;
 
@@ -64,13 +65,16 @@ public:
     TcpResult WaitReadable(std::chrono::milliseconds timeout);
 
     // Ends the connection in both directions and wakes any thread blocked in a
-    // call on it; those calls, and any later ones, return Closed. Safe from any
-    // thread; the socket itself stays open until Close() or the next Connect().
+    // call on it, a Connect() too; those calls, and any later ones, return
+    // Closed until Close(). Safe from any thread; the socket itself stays open
+    // until Close() or the next Connect().
     void Shutdown();
+    // Closes the socket and forgets a Shutdown(), so the client may connect again.
     void Close();
 
 private:
     int Handle();
+    void CloseSocket();
     std::string ClosedText() const;
     TcpResult Receive(size_t count, bool exact, std::chrono::milliseconds timeout);
 

@@ -287,6 +287,10 @@ void TradingApi::StopDataServiceThreads() {
     m_qmdClient->StopQMDThreads();
 }
 
+void TradingApi::ShutDownDataService() {
+    m_qmdClient->Shutdown();
+}
+
 bool TradingApi::PostQMDRequest(const QMDRequest& request) {
     return m_qmdClient->PostQMDRequest(request);
 }

@@ -341,6 +341,9 @@ public:
     // Ends the data-service connection (reader and writer). From one of its
     // own threads it only asks them to end.
     void StopDataServiceThreads();
+    // Shuts the data-service client down for good (QmdClient::Shutdown), for
+    // an interface being given up; a connect in progress ends at once.
+    void ShutDownDataService();
     // Hands the request to the data-service client; false when not taken.
     bool PostQMDRequest(const QMDRequest& request) override;
     // Logs the profile's data-service user on, to the alternate host (mode

@@ -6,6 +6,7 @@
 #include "app/login/Forex_Login.h"
 #include "app/login/Futures_Login.h"
 #include "app/login/LoginTexts.h"
+#include "app/login/ServiceLogon.h"
 #include "app/login/Stocks_Login.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Edition.h"
@@ -28,13 +29,15 @@ std::unique_ptr<LoginDialog> MakeLoginDialog(int edition, marketdata::DataServic
     }
 }
 
-// Takes the two logon replies on the GUI thread and ends the local loop when
-// the login is decided.
+// Takes the two logon replies, and the notice of the logon sent on a worker
+// (ServiceLogon), on the GUI thread and ends the local loop when the login is
+// decided.
 class SimulatorLogon : public plat::MessageReceiver {
 public:
-    SimulatorLogon(std::shared_ptr<TRAPI::TradingApi> api, QEventLoop& loop)
+    SimulatorLogon(std::shared_ptr<TRAPI::TradingApi> api, QEventLoop& loop, std::string where)
         : m_api(std::move(api)),
           m_loop(loop),
+          m_where(std::move(where)),
           m_handle(plat::MessageBus::Instance().Register(*this, m_dispatcher)) {}
     ~SimulatorLogon() override { plat::MessageBus::Instance().Unregister(m_handle); }
     SimulatorLogon(const SimulatorLogon&) = delete;
@@ -50,7 +53,11 @@ public:
     }
 
     LRESULT OnMessage(plat::Message& message) override {
-        if (message.message == RWM_QMD_RESPOND_LOGON) {
+        if (message.message == RWM_SERVICE_LOGON_SENT) {
+            if (message.wParam == 0) {
+                Fail("Could not reach the market-data service at " + m_where + ".");
+            }
+        } else if (message.message == RWM_QMD_RESPOND_LOGON) {
             const auto status = static_cast<std::int32_t>(message.lParam);
             if (status != 0) {
                 Fail("Could not connect to Talvo Software servers.\n\n" +
@@ -73,6 +80,7 @@ public:
 private:
     std::shared_ptr<TRAPI::TradingApi> m_api;
     QEventLoop& m_loop;
+    const std::string m_where;
     plat::QtDispatcher m_dispatcher;
     HWND m_handle;
     bool m_succeeded = false;
@@ -110,18 +118,18 @@ SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& accou
     }
     {
         QEventLoop loop;
-        SimulatorLogon logon(api, loop);
-        if (!api->SendQMDLogon(false, logon.Handle())) {
-            result.error = "Could not reach the market-data service at " + where + ".";
-            return result;
-        }
+        SimulatorLogon logon(api, loop, where);
+        ServiceLogon serviceLogon;
+        serviceLogon.Start(api, false, logon.Handle());
         QTimer::singleShot(timeout, &loop,
                            [&] { logon.Fail("No answer to the log-on within the time allowed."); });
         loop.exec();
         if (!logon.Succeeded()) {
+            serviceLogon.Stop();
             result.error = logon.Error();
             return result;
         }
+        serviceLogon.Finish();
     }
     profile->SetOnline(true);
     result.api = std::move(api);

@@ -43,8 +43,9 @@ struct SimulatorLoginResult {
 // tests and demos (the program's simulator switch): makes the simulator
 // profile for the account, creates its trading interface, logs on to the
 // data service, then to the simulator. Runs a local event loop until both
-// have answered or the time is up (a failure then); shows no message box and
-// saves nothing.
+// have answered or the time is up (a failure then; a connect still under way
+// is given up), the data-service logon being sent on a worker meanwhile;
+// shows no message box and saves nothing.
 SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& account,
                                       marketdata::DataServiceSettings settings,
                                       std::chrono::milliseconds timeout = std::chrono::seconds(15));

@@ -98,6 +98,7 @@ LoginDialog::LoginDialog(const plat::DialogTemplate& dialogTemplate, const Trait
         {IDC_LOGIN_FORGOT, BN_CLICKED, &LoginDialog::OnForgotPassword},
         {IDC_LOGIN_OPEN_ACCOUNT, BN_CLICKED, &LoginDialog::OnOpenAccount},
         {RWM_QMD_RESPOND_LOGON, &LoginDialog::OnQMDRespondLogon},
+        {RWM_SERVICE_LOGON_SENT, &LoginDialog::OnServiceLogonSent},
         {RWM_API_RESPOND_LOGON, &LoginDialog::OnApiRespondLogon},
         {WM_TIMER, &LoginDialog::OnTimer},
     });
@@ -221,6 +222,9 @@ std::shared_ptr<TRAPI::Conn> LoginDialog::PrepareSimulatorProfile() {
 }
 
 void LoginDialog::OnOK() {
+    if (m_serviceLogon.InProgress()) {
+        return;
+    }
     const std::string email = GetDlgItemText(IDC_LOGIN_EMAIL);
     const std::string password = GetDlgItemText(IDC_LOGIN_PASSWORD);
     if (email.empty() || password.empty()) {
@@ -253,10 +257,25 @@ void LoginDialog::OnOK() {
     m_brokerState = 0;
     ShowConnecting();
     const bool alternateHost = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-    m_logonPosted = m_api->SendQMDLogon(alternateHost, GetSafeHwnd());
+    m_logonPosted = false;
+    m_serviceLogon.Start(m_api, alternateHost, GetSafeHwnd());
+}
+
+void LoginDialog::OnCancel() {
+    m_serviceLogon.Stop();
+    Dialog::OnCancel();
+}
+
+LRESULT LoginDialog::OnServiceLogonSent(WPARAM wParam, LPARAM /*lParam*/) {
+    if (!m_serviceLogon.InProgress()) {
+        return 0;  // given up
+    }
+    m_serviceLogon.Finish();
+    m_logonPosted = wParam != 0;
     if (!m_logonPosted) {
         OnServiceUnreachable();
     }
+    return 0;
 }
 
 void LoginDialog::SaveProfiles() {
@@ -330,9 +349,10 @@ bool LoginDialog::StartBrokerLogon() {
 }
 
 LRESULT LoginDialog::OnQMDRespondLogon(WPARAM /*wParam*/, LPARAM lParam) {
-    if (!m_api || !m_logonPosted) {
+    if (!m_api || !(m_logonPosted || m_serviceLogon.InProgress())) {
         return 0;
     }
+    m_logonPosted = true;  // a reply may come before the worker's notice
     const auto status = static_cast<std::int32_t>(lParam);
     if (status == 0) {
         if (m_brokerState == -1) {
@@ -440,6 +460,9 @@ void LoginDialog::ReturnToIdle() {
 }
 
 void LoginDialog::EndLogin(int result) {
+    // Reached only after the worker's notice or the service's reply, so the
+    // worker has ended or is ending; the trading interface keeps its client.
+    m_serviceLogon.Finish();
     plat::MessageBus::Instance().KillTimer(GetSafeHwnd(), kBrokerReplyTimer);
     m_awaitingBroker = false;
     EndDialog(result);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/login/ConnectionFile.h"
+#include "app/login/ServiceLogon.h"
 #include "marketdata/DataServiceSettings.h"
 #include "platform/gui/Dialog.h"
 #include "trading/TradingApi.h"
@@ -40,6 +41,9 @@ inline constexpr char kAccountManagerPage[] = "https://secure.kovalis.com/accoun
 // the edition's market: the data-service account is also the simulator's, so
 // the broker fields are not used. Its profile is kept in the edition's file
 // with the broker's profiles, and the choice in the setting "LOGIN_SIMULATOR".
+//
+// The data-service logon is sent on a worker (ServiceLogon) while the dialog
+// shows that it is connecting; Cancel gives it up at once.
 //
 // A broker that has no back-end is told as the reason CreateTradingApi
 // gives; a broker log-on that sends no reply within BrokerReplyTimeout is
@@ -112,6 +116,7 @@ protected:
     bool OnInitDialog() override;
     // Connect.
     void OnOK() override;
+    void OnCancel() override;
 
     // The broker profile of a choice; empty while there is none.
     std::shared_ptr<TRAPI::Conn>& ChoiceProfile(int choice) { return m_choiceProfiles.at(choice); }
@@ -141,6 +146,7 @@ private:
     void OnSimulatorClicked();
     void OnForgotPassword();
     void OnOpenAccount();
+    LRESULT OnServiceLogonSent(WPARAM wParam, LPARAM lParam);
     LRESULT OnQMDRespondLogon(WPARAM wParam, LPARAM lParam);
     LRESULT OnApiRespondLogon(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
@@ -158,4 +164,6 @@ private:
     bool m_initialising = false;
     bool m_logonPosted = false;
     bool m_awaitingBroker = false;
+    // Last: stopped before anything else of the dialog goes.
+    ServiceLogon m_serviceLogon;
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "testing/Eventually.h"
 #include "testing/MarketDataStandIn.h"
 #include "testing/RecordingSink.h"
+#include "testing/TcpStandIn.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -411,6 +413,26 @@ TEST_F(QmdClientTest, PostsAfterShutdownAreRefusedWithoutConnecting) {
     EXPECT_EQ(server.ConnectionCount(), 1u);
     EXPECT_TRUE(trading.Events().empty()) << "a refused post is no lost connection";
     EXPECT_EQ(server.Service().Requests().size(), 2u);
+}
+
+TEST_F(QmdClientTest, ShutdownGivesUpAConnectThatGetsNoAnswer) {
+    testing_support::UnansweredPort unanswered;
+    marketdata::DataServiceSettings settings;
+    settings.otherPort = unanswered.Port();
+    settings.forexPort = unanswered.Port();
+    settings.connectTimeout = 10s;
+    settings.clockMinute = 60s;
+    m_client = std::make_unique<QmdClient>(trading, settings);
+    auto post = std::async(std::launch::async, [&] { return m_client->PostQMDRequest(*Logon()); });
+    EXPECT_EQ(post.wait_for(100ms), std::future_status::timeout);  // it does wait
+
+    const auto start = std::chrono::steady_clock::now();
+    m_client->Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    ASSERT_EQ(post.wait_for(1s), std::future_status::ready);
+    EXPECT_FALSE(post.get());
+    EXPECT_FALSE(m_client->IsConnected());
+    EXPECT_FALSE(m_client->PostQMDRequest(marketdata::MakeNoopRequest({})));
 }
 
 // A scripted server: the first connection takes a NOOP (1) and a LOGON with a

@@ -143,7 +143,7 @@ TEST(TcpClient, ShutdownFromAnotherThreadWakesBlockedCallsAtOnce) {
         client.Shutdown();
         ASSERT_EQ(reader.wait_for(1s), std::future_status::ready);
         EXPECT_EQ(reader.get().status, c.status);
-        // Every later call reports the end too, until the next Connect.
+        // Every later call reports the end too, until Close().
         EXPECT_EQ(client.ReceiveSome(1, 1s).status, TcpStatus::Closed);
         EXPECT_EQ(client.SendAll("x").status, TcpStatus::Closed);
         client.Close();
@@ -173,6 +173,29 @@ TEST(TcpClient, ConnectFailuresAndReconnect) {
     ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
     EXPECT_EQ(client.ReceiveExactly(5, 1s).bytes, "hello");
     EXPECT_EQ(server.ConnectionCount(), 1u);
+}
+
+TEST(TcpClient, ShutdownEndsAConnectThatGetsNoAnswer) {
+    testing_support::UnansweredPort unanswered;
+    TcpClient client;
+    auto connect =
+        std::async(std::launch::async, [&] { return client.Connect("127.0.0.1", unanswered.Port(), 10s); });
+    EXPECT_EQ(connect.wait_for(50ms), std::future_status::timeout);  // it does wait
+
+    const auto start = Clock::now();
+    client.Shutdown();
+    ASSERT_EQ(connect.wait_for(1s), std::future_status::ready);
+    EXPECT_LT(Clock::now() - start, 1s);
+    const TcpResult result = connect.get();
+    EXPECT_EQ(result.status, TcpStatus::Closed) << result.error;
+    EXPECT_FALSE(client.IsOpen());
+
+    // A shut-down client stays so, also for a Connect that starts later, until Close().
+    TcpStandIn server([](StandInConnection& connection) { connection.Write("hello"); });
+    EXPECT_EQ(client.Connect("127.0.0.1", server.Port(), 1s).status, TcpStatus::Closed);
+    client.Close();
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
+    EXPECT_EQ(client.ReceiveExactly(5, 1s).bytes, "hello");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/Archive.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "testing/TcpStandIn.h"
 
 namespace {
 
@@ -268,6 +270,7 @@ TEST_F(LoginDialogTest, AnUnreachableDataServiceLeavesTheChoiceToTheUser) {
         TypeServiceAccount(shown);
         ChooseSimulator(shown);
         Press(shown, IDOK);
+        WaitForPrompts(1);
         EXPECT_TRUE(IsIdle(shown));
         Press(shown, IDOK);
     });
@@ -276,6 +279,46 @@ TEST_F(LoginDialogTest, AnUnreachableDataServiceLeavesTheChoiceToTheUser) {
     EXPECT_EQ(LastPrompt().caption, "Unable to Connect to Talvo Servers");
     EXPECT_EQ(LastPrompt().buttons, plat::PromptButtons::YesNo);
     EXPECT_FALSE(dialog->GetTradingApi()->GetConn()->IsOnline());
+}
+
+// The connect runs off the GUI thread: the dialog goes on with its events
+// while it waits, and Esc gives it up at once, its worker joined.
+TEST_F(LoginDialogTest, AnUnansweredConnectLeavesTheDialogResponsiveAndEscEndsItAtOnce) {
+    testing_support::UnansweredPort unanswered;
+    m_settings.otherPort = unanswered.Port();
+    m_settings.forexPort = unanswered.Port();
+    m_settings.connectTimeout = 10s;
+    std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionStocks, m_settings);
+    std::chrono::steady_clock::duration pressing{};
+    std::chrono::steady_clock::duration escaping{};
+    auto driver = Drive([&](LoginDialog& shown) {
+        TypeServiceAccount(shown);
+        ChooseSimulator(shown);
+        auto start = std::chrono::steady_clock::now();
+        Press(shown, IDOK);
+        pressing = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(IsIdle(shown)) << "connecting";
+
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(10ms);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 2000));
+        EXPECT_FALSE(IsIdle(shown)) << "still connecting";
+
+        start = std::chrono::steady_clock::now();
+        PressEscape(shown);
+        escaping = std::chrono::steady_clock::now() - start;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_LT(pressing, 1s);
+    EXPECT_LT(escaping, 1s);
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+    const auto closing = std::chrono::steady_clock::now();
+    dialog.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
 }
 
 TEST_F(LoginDialogTest, ABrokerRefusalIsToldAndTheTypedPasswordsAreNotKept) {

@@ -6,6 +6,7 @@
 #include "app/login/Login.h"
 #include "app/login/tests/LoginTestFixture.h"
 #include "foundation/Edition.h"
+#include "testing/TcpStandIn.h"
 
 namespace {
 
@@ -60,6 +61,21 @@ TEST_F(SimulatorLoginTest, AFailedLoginSaysWhyAndKeepsNoTradingInterface) {
     EXPECT_EQ(unreachable.error, "Could not reach the market-data service at 127.0.0.1:" +
                                      std::to_string(m_server.Port()) + ".");
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+}
+
+// The connect runs on a worker: the time allowed ends a connect that gets no
+// answer, and it is given up, its worker joined.
+TEST_F(SimulatorLoginTest, TheTimeAllowedEndsAConnectThatGetsNoAnswer) {
+    testing_support::UnansweredPort unanswered;
+    m_settings.otherPort = unanswered.Port();
+    m_settings.forexPort = unanswered.Port();
+    m_settings.connectTimeout = 10s;
+    const auto start = std::chrono::steady_clock::now();
+    SimulatorLoginResult login =
+        LoginToSimulator(foundation::kEditionForex, {kEmail, kPassword}, m_settings, 300ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(login.api);
+    EXPECT_EQ(login.error, "No answer to the log-on within the time allowed.");
 }
 
 }  // namespace
