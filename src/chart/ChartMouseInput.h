@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChartHints.h"
+#include "platform/OleDate.h"
 
 // The words the chart's mouse handlers read and send.
 
@@ -36,3 +37,6 @@ void SetActiveMouseMode(int mode);
 void MarkActiveDocumentModified();
 // Alt as the views last saw it (the mouse message's word has no Alt bit).
 bool IsAltHeld();
+// The time every point edit of a drawing tool carries: the trading
+// interface's server time, the clock without one.
+plat::OleDate ToolEditTime();

@@ -28,11 +28,6 @@ int PointsWhenComplete(int kind) {
     return kind == kToolRiskReward ? 4 : 2;
 }
 
-plat::OleDate EditTime() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? api->GetServerTime() : plat::OleDate::NowUtc();
-}
-
 }  // namespace
 
 void CChart::FollowCreatingTool(int x, int y) {
@@ -43,7 +38,7 @@ void CChart::FollowCreatingTool(int x, int y) {
     if (kind == kToolText || (!IsMultiClickTool(kind) && !m_drag.buttonHeld)) {
         return;
     }
-    m_creatingTool->OnDrag(-1, x, y, EditTime(), false);
+    m_creatingTool->OnDrag(-1, x, y, ToolEditTime(), false);
     m_viewCurrent = false;
 }
 
@@ -53,10 +48,10 @@ bool CChart::DragSelectedTool(int x, int y) {
     }
     if (!m_buttons.zoomInHeld && !m_buttons.zoomOutHeld && !m_selectedTool->HasFlag(ToolFlag::kLocked)) {
         if (m_selectedHandle < 0) {
-            m_selectedTool->UpdateGeometry(x, y, m_pressPoint.x, m_pressPoint.y, EditTime());
+            m_selectedTool->UpdateGeometry(x, y, m_pressPoint.x, m_pressPoint.y, ToolEditTime());
             m_pressPoint = {x, y};
         } else {
-            m_selectedTool->OnDrag(m_selectedHandle, x, y, EditTime(), false);
+            m_selectedTool->OnDrag(m_selectedHandle, x, y, ToolEditTime(), false);
         }
         MarkActiveDocumentModified();
     }
@@ -73,10 +68,10 @@ void CChart::FinishCreatingTool(int x, int y) {
         return;
     }
     if (IsMultiClickTool(kind)) {
-        m_creatingTool->OnDrag(-1, x, y, EditTime(), false);
+        m_creatingTool->OnDrag(-1, x, y, ToolEditTime(), false);
         return;
     }
-    m_creatingTool->OnDrag(-1, x, y, EditTime(), true);
+    m_creatingTool->OnDrag(-1, x, y, ToolEditTime(), true);
     if (m_creatingTool->GetPlacedCount() != PointsWhenComplete(kind)) {
         return;
     }
@@ -98,7 +93,7 @@ int CChart::EndCreatingToolByRightPress(int x, int y) {
     }
     const int kind = m_creatingTool->GetType();
     if (EndsByRightPress(kind)) {
-        m_creatingTool->OnDrag(-1, x, y, EditTime(), true);
+        m_creatingTool->OnDrag(-1, x, y, ToolEditTime(), true);
         KeepCreatingTool(x, y);
         return 1;
     }

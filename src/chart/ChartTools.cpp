@@ -9,6 +9,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
 #include "chart/ChartHints.h"
+#include "chart/ChartMouseInput.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/DrawingTool_Text.h"
@@ -55,12 +56,6 @@ bool IsIgnoredTextKey(int key) {
     }
 }
 
-// The time every point edit carries: the trading interface's server time.
-plat::OleDate EditTime() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? api->GetServerTime() : plat::OleDate::NowUtc();
-}
-
 void SendSelection(ChartDocument& document, int code) {
     document.UpdateAllViews(kHintSelection, &code);
 }
@@ -79,7 +74,7 @@ void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
             return;
         }
     }
-    const plat::OleDate time = EditTime();
+    const plat::OleDate time = ToolEditTime();
     const int mode = tools->GetMouseMode();
     const bool altHeld = tools->GetKeyState().alt;
 

@@ -107,6 +107,16 @@ std::vector<QMDRequest> MarketDataService::Requests() const {
     return m_requests;
 }
 
+std::vector<QMDRequest> MarketDataService::Requests(QMDRequestKind kind) const {
+    std::vector<QMDRequest> found;
+    for (const QMDRequest& request : Requests()) {
+        if (request.Kind() == static_cast<std::int32_t>(kind)) {
+            found.push_back(request);
+        }
+    }
+    return found;
+}
+
 std::optional<MarketDataService::Script> MarketDataService::TakeScript(std::int32_t kind) {
     std::lock_guard lock(m_mutex);
     const auto found = m_scripts.find(kind);

@@ -75,8 +75,9 @@ public:
     // Runs one connection until the peer closes it or a LOGOF is answered.
     void Serve(ServiceChannel& channel);
 
-    // Every request received, in order.
+    // Every request received, in order; those of one kind.
     std::vector<QMDRequest> Requests() const;
+    std::vector<QMDRequest> Requests(QMDRequestKind kind) const;
 
     std::array<std::int16_t, 6> ServerTime() const;
     // The generated daily bars of a symbol from `first` to `last` (yyyy, mm, dd) inclusive.

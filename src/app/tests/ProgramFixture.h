@@ -75,14 +75,7 @@ protected:
 
     MainFrame& Frame() { return *m_app->GetMainFrame(); }
 
-    bool ServiceSaw(QMDRequestKind kind) {
-        for (const QMDRequest& request : m_server.Service().Requests()) {
-            if (request.Kind() == static_cast<std::int32_t>(kind)) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool ServiceSaw(QMDRequestKind kind) { return !m_server.Service().Requests(kind).empty(); }
 
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;

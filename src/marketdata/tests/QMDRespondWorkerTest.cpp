@@ -122,13 +122,7 @@ PriceRecord DailyBar(const QMDHistoryRecord& record) {
 }
 
 std::vector<QMDRequest> RequestsOfKind(MarketDataStandIn& server, QMDRequestKind kind) {
-    std::vector<QMDRequest> found;
-    for (const QMDRequest& request : server.Service().Requests()) {
-        if (request.Kind() == static_cast<std::int32_t>(kind)) {
-            found.push_back(request);
-        }
-    }
-    return found;
+    return server.Service().Requests(kind);
 }
 
 QMDReply HistoryReply(QMDRequestKind kind, std::string_view symbol, std::int32_t number,

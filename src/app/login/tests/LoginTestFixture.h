@@ -53,14 +53,8 @@ protected:
     void ExpectCleanExit(std::shared_ptr<TRAPI::TradingApi>& api) {
         ASSERT_EQ(api.use_count(), 1);
         api.reset();
-        EXPECT_TRUE(testing_support::Eventually([&] {
-            for (const QMDRequest& request : m_server.Service().Requests()) {
-                if (request.Kind() == static_cast<std::int32_t>(QMDRequestKind::LOGOF)) {
-                    return true;
-                }
-            }
-            return false;
-        }));
+        EXPECT_TRUE(testing_support::Eventually(
+            [&] { return !m_server.Service().Requests(QMDRequestKind::LOGOF).empty(); }));
     }
 
     testing_support::TestEnvironment m_environment;
