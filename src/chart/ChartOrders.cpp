@@ -44,10 +44,7 @@ int DrawnOrderMarkerSize(const LOGFONT& font) {
 }
 
 double OrderMarket::Round(double price) const {
-    if (!(chartStep > 0.0) || !std::isfinite(price)) {
-        return price;
-    }
-    return chartStep * std::trunc(price / chartStep + 0.5);
+    return indicators::RoundToStep(price, chartStep);
 }
 
 double OrderMarket::LimitAtPips(double price, int pips, bool side) const {

@@ -6,6 +6,7 @@
 
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
+#include "indicators/IndicatorChart.h"
 #include "indicators/kernels/ParabolicSar.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -55,11 +56,6 @@ double Steps(double value, double step) {
     const double steps = value / step;
     const double nearest = std::round(steps);
     return std::abs(steps - nearest) <= 1e-9 * std::max(1.0, std::abs(steps)) ? nearest : steps;
-}
-
-// value rounded half up to a multiple of step, in doubles throughout.
-double RoundToStep(double value, double step) {
-    return step * std::trunc(Steps(value, step) + 0.5);
 }
 
 // What the styles work on: the series at the asked time frame and its bars.
@@ -253,8 +249,8 @@ double CChart::CalcStopPrice(int style, double amount, bool buyStop, double curr
     if (!std::isfinite(stop) || stop <= 0.0) {
         return 0.0;
     }
-    stop = RoundToStep(stop, in.chartStep);
-    const double current = RoundToStep(currentStop, in.chartStep);
+    stop = indicators::RoundToStep(stop, in.chartStep);
+    const double current = indicators::RoundToStep(currentStop, in.chartStep);
     if (buyStop ? stop <= market.GetField(PriceField::kAskClose)
                 : stop >= market.GetField(PriceField::kBidClose)) {
         return 0.0;  // it would trigger at once

@@ -22,8 +22,11 @@ double IndicatorChart::PriceStep() const {
 }
 
 double IndicatorChart::RoundToPriceStep(double value) const {
-    const double step = PriceStep();
-    if (step == 0.0 || !std::isfinite(value)) {
+    return RoundToStep(value, PriceStep());
+}
+
+double RoundToStep(double value, double step) {
+    if (!(step > 0.0) || !std::isfinite(value)) {
         return value;
     }
     // Truncated in double: an int32 would overflow for fine steps of large prices.

@@ -43,6 +43,10 @@ struct IndicatorChart {
     double RoundToPriceStep(double value) const;
 };
 
+// The value rounded half up to a multiple of step; unchanged for a step that
+// is not above 0 or a value that is not finite.
+double RoundToStep(double value, double step);
+
 using IndicatorChartLookup = std::function<IndicatorChart(std::uint32_t chartId, int minutes)>;
 
 // Replaces the lookup (an empty one unbinds) and answers the previous one.
