@@ -226,8 +226,8 @@ public:
         if (m_look.logScale) {
             // A price of 0 or below has no logarithm: its elements are not
             // finite and are skipped when drawn.
-            for (double* value : {&values.open, &values.high, &values.low, &values.close, &values.previousOpen,
-                                  &values.previousClose}) {
+            for (double* value : {&values.open, &values.high, &values.low, &values.close,
+                                  &values.previousOpen, &values.previousClose}) {
                 *value = std::log2(*value);
             }
         }
@@ -241,7 +241,8 @@ public:
             if (index == lastBar) {
                 return;
             }
-            const int light = m_series.IndicatorState(m_chartId, CChart::kPricePane, CChart::kOverlaySlot, index);
+            const int light =
+                m_series.IndicatorState(m_chartId, CChart::kPricePane, CChart::kOverlaySlot, index);
             Use(light == kLightRed ? kDown : light == kLightGreen ? kUp : kNeutral);
             return;
         }
@@ -396,9 +397,9 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     };
     look.lights = prefs.BOOL_OVERLAY_SHOW_RLGL && lightsInt(Indicator_RLGL::kStyleParam) == kLightsColourBars;
     if (look.lights) {
-        look.lightsHistory = series->IndicatorBool(m_chartId, Indicator_RLGL::kTypeCode, CChart::kPricePane,
-                                                   CChart::kOverlaySlot, true, Indicator_RLGL::kHistoryShownParam,
-                                                   true);
+        look.lightsHistory =
+            series->IndicatorBool(m_chartId, Indicator_RLGL::kTypeCode, CChart::kPricePane,
+                                  CChart::kOverlaySlot, true, Indicator_RLGL::kHistoryShownParam, true);
         look.lightsBars = lightsInt(Indicator_RLGL::kHistoryBarsParam);
         look.colours[kNeutral] = lightsColour(Indicator_RLGL::kYellowColorParam);
         look.colours[kUp] = lightsColour(Indicator_RLGL::kGreenColorParam);
@@ -475,10 +476,11 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
         if (olderBar >= 0) {
             std::shared_ptr<GL::DisplayList> list = caches.GetGLList_PriceBars();
             const auto built = BuiltLists().find(m_chartId);
-            const bool fits = list && caches.IsGLListValid_PriceBars() && built != BuiltLists().end() &&
-                              built->second.list.lock() == list && built->second.look == look &&
-                              reference >= 0 && reference < count && built->second.firstDate == bars[0].GetDate() &&
-                              built->second.referenceDate == bars[static_cast<std::size_t>(reference)].GetDate();
+            const bool fits =
+                list && caches.IsGLListValid_PriceBars() && built != BuiltLists().end() &&
+                built->second.list.lock() == list && built->second.look == look && reference >= 0 &&
+                reference < count && built->second.firstDate == bars[0].GetDate() &&
+                built->second.referenceDate == bars[static_cast<std::size_t>(reference)].GetDate();
             if (direct < kRebuildAfterBars && fits) {
                 // Scrolled back before the reference bar, the list also holds
                 // bars after the last drawn one; those stay hidden.

@@ -95,7 +95,7 @@ TEST_F(ChartRendererGLTest, RoundToTickCutsToTheTickBelowThePriceAtTheChartsDeci
         {2, 100.20, 0.25, 100.00},
         {2, 100.24, 0.25, 100.00},
         {2, 100.25, 0.25, 100.25},
-        {2, 1.6, 0.29, 1.45},  // a tick whose product lands just below 29
+        {2, 1.6, 0.29, 1.45},            // a tick whose product lands just below 29
         {-1, 100.2375, 0.25, 100.2375},  // fractional quotes stay as they are
         // A tick finer than the last decimal rounds to the decimal rather
         // than dividing by zero.

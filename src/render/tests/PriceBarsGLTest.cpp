@@ -2,10 +2,13 @@
 
 #include <vector>
 
+#include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/gl/ChartLayerCaches.h"
+#include "indicators/Indicator_RLGL.h"
+#include "marketdata/DrawnData.h"
 #include "render/tests/GLRendererFixture.h"
 
 namespace render_test {
@@ -82,6 +85,43 @@ TEST_F(PriceBarsGLTest, AlternatingColoursFollowTheParityOfTheWeek) {
     // March, in week 10.
     EXPECT_GT(RangeInk(*chart, 30, bars[30], kAlternate2), 4);
     EXPECT_GT(RangeInk(*chart, 35, bars[35], kAlternate1), 4);
+}
+
+TEST_F(PriceBarsGLTest, LightsColourTheBarsAndTheLastBarKeepsTheNeutralPen) {
+    using indicators::Indicator_RLGL;
+    std::vector<Ohlc> bars = RisingBars(40);
+    for (int i = 28; i < 40; i += 3) {
+        bars[i] = {bars[i].open + 3, bars[i].open + 4, bars[i].open - 4, bars[i].open - 3};
+    }
+    const DocumentChartBindings bindings(*m_document);  // the overlay finds its chart
+    const auto chart = OpenBars(bars);
+    SetType(*chart, chart::ChartPreferences::kBarsOhlc);
+    chart->GetPreferences().BOOL_OVERLAY_SHOW_RLGL = true;
+    const auto series = chart->GetChartData();
+    const auto id = static_cast<std::uint32_t>(chart->GetChartId());
+    const int type = Indicator_RLGL::kTypeCode;
+    series->IndicatorInt(id, type, CChart::kPricePane, CChart::kOverlaySlot, false,
+                         Indicator_RLGL::kStyleParam, 4);
+    series->IndicatorBool(id, type, CChart::kPricePane, CChart::kOverlaySlot, false,
+                          Indicator_RLGL::kHistoryShownParam, true);
+    const COLORREF red = RGB(200, 0, 0);
+    const COLORREF green = RGB(0, 200, 0);
+    const COLORREF yellow = RGB(200, 200, 0);
+    for (const auto& [param, colour] :
+         {std::pair{Indicator_RLGL::kRedColorParam, red}, std::pair{Indicator_RLGL::kGreenColorParam, green},
+          std::pair{Indicator_RLGL::kYellowColorParam, yellow}}) {
+        series->IndicatorArrowColor(id, type, CChart::kPricePane, CChart::kOverlaySlot, false, param, colour);
+    }
+    DrawTile(*chart);
+    int lit = 0;
+    for (int i = 28; i < 39; ++i) {
+        const int light = series->IndicatorState(id, CChart::kPricePane, CChart::kOverlaySlot, i);
+        const COLORREF expected = light == 0 ? red : light == 1 ? green : yellow;
+        lit += light == 0 || light == 1 ? 1 : 0;
+        EXPECT_GT(RangeInk(*chart, i, bars[i], expected), 4) << "bar " << i << ", light " << light;
+    }
+    EXPECT_GT(lit, 0) << "some bars carry a red or green light";
+    EXPECT_GT(RangeInk(*chart, 39, bars[39], yellow), 4) << "the last bar keeps the neutral pen";
 }
 
 TEST_F(PriceBarsGLTest, HighlightedColumnLiesBehindTheBarsAndShiftSwapsTheModes) {
