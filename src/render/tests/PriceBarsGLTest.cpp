@@ -67,6 +67,56 @@ TEST_F(PriceBarsGLTest, RangeLinesTakeTheColourOfTheCloseAgainstThePreviousClose
     EXPECT_EQ(RangeInk(*chart, 36, bars[36], kUp), 0);
 }
 
+TEST_F(PriceBarsGLTest, OpenTickLeftAndCloseTickRightOfTheRangeLine) {
+    const std::vector<Ohlc> bars = RisingBars(40);
+    const auto chart = OpenBars(bars);
+    struct Case {
+        int type;
+        bool openTick;
+    };
+    for (const Case c :
+         {Case{chart::ChartPreferences::kBarsOhlc, true}, Case{chart::ChartPreferences::kBarsHlc, false}}) {
+        SetType(*chart, c.type);
+        DrawTile(*chart);
+        const int x = chart->TimeToX(chart->GetBarDate(33));
+        const int open = chart->PriceToY(bars[33].open);
+        const int close = chart->PriceToY(bars[33].close);
+        // The range line (2 pixels wide at this spacing) covers x - 1 and x.
+        EXPECT_EQ(CountOf(kUp, RECT{x - 3, open - 2, x - 1, open + 3}) > 0, c.openTick) << c.type;
+        EXPECT_EQ(CountOf(kUp, RECT{x - 3, close - 2, x - 1, close + 3}), 0) << c.type;
+        EXPECT_GT(CountOf(kUp, RECT{x + 2, close - 2, x + 4, close + 3}), 0) << c.type;
+        EXPECT_EQ(CountOf(kUp, RECT{x + 2, open - 2, x + 4, open + 3}), 0) << c.type;
+    }
+}
+
+TEST_F(PriceBarsGLTest, LineTypesJoinThePreviousBarsValueToThisOne) {
+    std::vector<Ohlc> bars = RisingBars(40);
+    for (Ohlc& bar : bars) {
+        bar.open = bar.close - 5;  // opens and closes far apart
+    }
+    const auto chart = OpenBars(bars);
+    struct Case {
+        int type;
+        bool closes;
+    };
+    for (const Case c :
+         {Case{chart::ChartPreferences::kBarsClose, true}, Case{chart::ChartPreferences::kBarsOpen, false}}) {
+        SetType(*chart, c.type);
+        DrawTile(*chart);
+        // Halfway between the centres of bars 34 and 35 lies the middle of
+        // the segment through their closes (or opens).
+        const int x = chart->TimeToX(chart->GetBarDate(35)) - 5;
+        const double through =
+            c.closes ? (bars[34].close + bars[35].close) / 2 : (bars[34].open + bars[35].open) / 2;
+        const double other =
+            c.closes ? (bars[34].open + bars[35].open) / 2 : (bars[34].close + bars[35].close) / 2;
+        const int y = chart->PriceToY(through);
+        const int away = chart->PriceToY(other);
+        EXPECT_GT(CountOf(kUp, RECT{x - 1, y - 3, x + 2, y + 4}), 0) << c.type;
+        EXPECT_EQ(CountOf(kUp, RECT{x - 1, away - 3, x + 2, away + 4}), 0) << c.type;
+    }
+}
+
 TEST_F(PriceBarsGLTest, BarTypeNoneDrawsNoBars) {
     const auto chart = OpenBars(RisingBars(40));
     SetType(*chart, chart::ChartPreferences::kBarsNone);
