@@ -167,6 +167,25 @@ TEST_F(ChartRendererGLTest, DrawFillsThePriceAreaAndLeavesTheMatrixAsItFoundIt) 
     EXPECT_EQ(m_context.Pixel(price.left + 1, price.bottom - 1), kBackground);
 }
 
+TEST_F(ChartRendererGLTest, FirstDrawAnchorsTheLastBarAtTheRightMarginAndAutoScaleUndoesPriceScrolls) {
+    const auto chart = OpenBars(RisingBars(30));
+    ASSERT_TRUE(chart->IsScrollToEnd());
+    DrawTile(*chart);
+    EXPECT_FALSE(chart->IsScrollToEnd());
+    // The last bar's slot begins where the right margin begins.
+    const RECT& price = chart->GetRect(kRegionPriceArea);
+    const int margin =
+        static_cast<int>((price.right - price.left) * chart->GetPreferences().FLT_CHART_MARGINS[2] / 100);
+    EXPECT_EQ(chart->TimeToX(chart->GetBarDate(29)), price.right - margin + 5);
+
+    chart->SetScrollX(chart->GetScrollX() - 40);
+    chart->SetScrollY(25);
+    const int userScroll = chart->GetScrollX();
+    DrawTile(*chart);
+    EXPECT_EQ(chart->GetScrollX(), userScroll);
+    EXPECT_EQ(chart->GetScrollY(), 0);
+}
+
 TEST_F(ChartRendererGLTest, ChartWithoutBarsShowsTheNoticeInTheInverseOfTheBackground) {
     const auto chart = OpenBars({});
     DrawTile(*chart);
