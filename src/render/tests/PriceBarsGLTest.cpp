@@ -198,6 +198,24 @@ TEST_F(PriceBarsGLTest, HighlightedColumnLiesBehindTheBarsAndShiftSwapsTheModes)
     // No highlight without a pointer over the view.
     DrawTile(*chart, -1, -1);
     EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kUp);
+
+    // A stored mode without a highlight gives the highlighted bar under Shift.
+    chart->GetPreferences().VAL_CHART_HIGHLIGHT = 2;
+    DrawTile(*chart, x, y);
+    EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kHighlightColour);
+    m_frame.keys.shift = false;
+    DrawTile(*chart, x, y);
+    EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kUp);
+}
+
+TEST_F(PriceBarsGLTest, SpacingOfZeroCollapsesTheBarsAndLeavesTheColumnEmpty) {
+    const auto chart = OpenBars(RisingBars(40));
+    chart->GetPreferences().VAL_CHART_HIGHLIGHT = 1;
+    DrawTile(*chart);
+    chart->GetPreferences().VAL_CHART_TIC_WIDTHS[chart->GetTimeFrameMode()] = 0;
+    const RECT& price = chart->GetRect(kRegionPriceArea);
+    DrawTile(*chart, (price.left + price.right) / 2, (price.top + price.bottom) / 2);
+    EXPECT_EQ(CountOf(kHighlightColour, price), 0);
 }
 
 TEST_F(PriceBarsGLTest, ReplayDrawsNoBarAfterTheLastDrawnOne) {
