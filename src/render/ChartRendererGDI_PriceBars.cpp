@@ -15,6 +15,7 @@
 #include "marketdata/PriceRecord.h"
 #include "platform/StrFormat.h"
 #include "render/CanvasStateScope.h"
+#include "render/ChartFrameMath.h"
 #include "render/ChartPriceScale.h"
 #include "render/ChartRendererGDI.h"
 #include "render/HeldKeys.h"
@@ -146,7 +147,10 @@ void ChartRendererGDI::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     const long long x0 = static_cast<long long>(area.right) + m_chart->GetScrollX() -
                          static_cast<long long>(count - 1 - a) * s;
     const PriceRecord::Row row = PriceRowOf(series->IsHeikinAshi(), prefs.VAL_CHART_FXDISP_AS);
-    const int plotTop = m_plotRect.top;
+    // The plot's top edge as the top-level draw cuts it, so that a layer
+    // drawn alone places its bars the same way.
+    const int plotTop =
+        render::PlotRect(area, prefs.FLT_CHART_MARGINS[0], prefs.FLT_CHART_MARGINS[1]).top;
     const auto y = [&](double price) { return scale.BarRowOf(price, plotTop); };
     const auto choose = [&](int k, int drawn, bool underMouse, double value, double previous) {
         render::BarColourInput input;
