@@ -148,7 +148,9 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
                 }
             }
             const LOGPEN& linePen = prefs.PEN_CHART_BIDASK_LINE;
-            m_target.SelectPen(render::GeometricPen(linePen.lopnStyle, linePen.lopnWidth.x, linePen.lopnColor));
+            const plat::GdiPen bidAskPen =
+                render::GeometricPen(linePen.lopnStyle, linePen.lopnWidth.x, linePen.lopnColor);
+            m_target.SelectPen(bidAskPen);
             const auto marker = [&](const char* word, double price, bool above) {
                 const auto y = scale.RowOf(price);
                 if (!y) {
@@ -166,7 +168,11 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
                 const RECT box = above ? render::AskBox(ruler.left, ruler.right, *y, h)
                                        : render::BidBox(ruler.left, ruler.right, *y, h);
                 m_target.FillSolidRect(box, linePen.lopnColor);
+                // The tick in the ruler's pen, as on the other boxes: in the
+                // line's own colour it would vanish into the box.
+                m_target.SelectPen(rulerPen);
                 RulerTick(m_target, ruler.left, *y);
+                m_target.SelectPen(bidAskPen);
                 BoxText(m_target, box, render::QuoteBoxText(price, decimals));
             };
             marker("Buy", prices.ask, true);

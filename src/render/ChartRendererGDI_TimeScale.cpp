@@ -73,7 +73,11 @@ std::vector<render::TimeSlot> VisibleSlots(CChart& chart, const WalkInput& in) {
         } else if (in.rules.mode == kDailyMode && in.overnight && time.IsValid()) {
             time += plat::OleDateSpan(1.0);
         }
-        const long long barNumber = in.barCount - (in.priceRight + in.scrollX - x) / s;
+        // Slots counted back from the last bar's right edge, rounded down so
+        // that the margin right of the last bar keeps counting on (61, 62,
+        // ...) instead of giving the last bar's number to its neighbour.
+        const long long back = in.priceRight + in.scrollX - x;
+        const long long barNumber = in.barCount - (back >= 0 ? back / s : -((-back + s - 1) / s));
         slots.push_back({column, time, barNumber});
     }
     return slots;

@@ -25,6 +25,9 @@ protected:
         renderer->DrawPriceBars(lastBar, mouseX, mouseY);
     }
 
+    // Lays the chart out for the tile, as every renderer's construction does.
+    void LayOut(const CChart& chart) { MakeRenderer(m_canvas, chart); }
+
     // The row of a price as the bars place it: the plot's top, the scroll
     // and the whole pixels of the price's distance from the scale's top.
     static int Row(CChart& chart, double price) {
@@ -151,6 +154,7 @@ TEST_F(PriceBarsLayerTest, LineTypesFollowClosesAndOpens) {
     FillBars(*chart, {OhlcBar(0, 10, 14, 8, 12), OhlcBar(1, 13, 15, 9, 11), OhlcBar(2, 12, 13, 10, 14)});
     auto& prefs = chart->GetPreferences();
     prefs.VAL_CHART_TIC_WIDTHS[kDaily] = 10;
+    LayOut(*chart);
     const int x0 = RightEdge(*chart, 2, 3);
     struct Case {
         int type;
@@ -182,6 +186,7 @@ TEST_F(PriceBarsLayerTest, LineTypesFollowClosesAndOpens) {
 TEST_F(PriceBarsLayerTest, TheBarUnderTheMouseIsHighlighted) {
     const auto chart = OpenChart(30);
     auto& prefs = chart->GetPreferences();
+    LayOut(*chart);
     const int x = RightEdge(*chart, 25, 30);
     const int mouseX = x - 2;
     const int mouseY = 100;
@@ -260,6 +265,7 @@ TEST_F(PriceBarsLayerTest, PricesTheScaleCannotPlaceAreLeftOut) {
 
 TEST_F(PriceBarsLayerTest, BarsRightOfTheAreaAreSkippedAndTheWalkEndsAtItsLeft) {
     const auto chart = OpenChart(300);
+    LayOut(*chart);
     const RECT area = chart->GetRect(kRegionPriceArea);
     // Scrolled so that 100 bars lie right of the area.
     chart->SetScrollX(500);

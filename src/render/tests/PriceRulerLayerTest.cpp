@@ -175,9 +175,12 @@ TEST_F(PriceRulerLayerTest, PaneBackgroundsFillEveryPane) {
     auto renderer = MakeRenderer(m_canvas, *chart);
     m_canvas.Clear();
     renderer->DrawPaneBackgrounds();
+    // The chart may start with panes of the default layout; each is filled.
+    const int panes = chart->GetPaneCount();
+    ASSERT_GE(panes, 2);
     const auto fills = m_canvas.CallsOf(RecordedCall::Kind::FillSolidRect);
-    ASSERT_EQ(fills.size(), 2U);
-    for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(fills.size(), static_cast<std::size_t>(panes));
+    for (int i = 0; i < panes; ++i) {
         const IndicatorPane::Rect& r = chart->GetPane(i)->GetRect();
         EXPECT_EQ(fills[static_cast<std::size_t>(i)].rect.top, r.top);
         EXPECT_EQ(fills[static_cast<std::size_t>(i)].rect.bottom, r.bottom);

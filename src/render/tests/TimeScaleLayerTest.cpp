@@ -126,6 +126,8 @@ TEST_F(TimeScaleLayerTest, PeriodicGridCountsBarsIntoTheMargin) {
     const int last = chart->TimeToX(TradingDay(59));
     EXPECT_TRUE(Contains(rulings, last + 50));
     EXPECT_TRUE(Contains(rulings, last + 100));
+    // Only every tenth slot: not the last bar's neighbour, nor bar 10.
+    EXPECT_FALSE(Contains(rulings, last + 5));
     EXPECT_FALSE(Contains(rulings, chart->TimeToX(TradingDay(10))));
 }
 
