@@ -168,6 +168,48 @@ TEST_F(TimeScaleLayerTest, RightMarginMarkerAndDivider) {
                                                  {marginX, strip.top}}));
 }
 
+TEST_F(TimeScaleLayerTest, IntradayMarksAreInTheDisplayZone) {
+    // Hourly bars from Monday 5 January 2009, 00:00 UTC, for three days,
+    // shown in New York time (UTC - 5).
+    constexpr int kHourlyMode = 4;
+    const auto chart = Open("EURUSD", kHourlyMode);
+    ASSERT_TRUE(chart);
+    m_api->SetDisplayTimeZone("Eastern Standard Time");
+    const plat::OleDate start(2009, 1, 5);
+    const auto hour = [&](int h) { return plat::OleDate(start.Raw() + h / 24.0); };
+    std::vector<PriceRecord> bars;
+    for (int h = 0; h < 72; ++h) {
+        PriceRecord bar = OhlcBar(0, 100, 101, 99, 100);
+        bar.SetDate(plat::OleDate(2009, 1, 5 + h / 24, h % 24, 0, 0).Raw());
+        bars.push_back(bar);
+    }
+    FillBars(*chart, bars);
+    const auto modeIndex = static_cast<std::size_t>(kHourlyMode);
+
+    // Daily grid (the factory's for this mode): a mark at local midnight,
+    // 05:00 UTC, with the date in the lower row.
+    chart->GetPreferences().VAL_CHART_HORZ_RULING_MODE[modeIndex] = 2;
+    chart->GetPreferences().VAL_CHART_HORZ_RULING[modeIndex] = 1;
+    DrawScale(*chart);
+    auto rulings = RulingColumns(*chart);
+    EXPECT_TRUE(Contains(rulings, chart->TimeToX(hour(24 + 5))));
+    EXPECT_FALSE(Contains(rulings, chart->TimeToX(hour(24))));
+    EXPECT_TRUE(HasText("06-Jan-09, Tue"));
+
+    // Hourly grid every 6 hours: 6:00 AM local is 11:00 UTC.
+    chart->GetPreferences().VAL_CHART_HORZ_RULING_MODE[modeIndex] = 1;
+    chart->GetPreferences().VAL_CHART_HORZ_RULING[modeIndex] = 6;
+    DrawScale(*chart);
+    rulings = RulingColumns(*chart);
+    EXPECT_TRUE(Contains(rulings, chart->TimeToX(hour(24 + 11))));
+    EXPECT_FALSE(Contains(rulings, chart->TimeToX(hour(24 + 6))));
+    EXPECT_TRUE(HasText("6:00 AM"));
+    EXPECT_TRUE(HasText("12:00 PM"));
+    EXPECT_TRUE(HasText("6:00 PM"));
+    // The dates stay in the lower row.
+    EXPECT_TRUE(HasText("07-Jan-09, Wed"));
+}
+
 TEST_F(TimeScaleLayerTest, ASpacingOfZeroIsWalkedOnePixelPerBar) {
     // The ninth mode stores no spacing; its walk must still move.
     const auto chart = OpenChart(60);
