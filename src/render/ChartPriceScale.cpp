@@ -42,18 +42,19 @@ std::optional<int> ChartPriceScale::RowOf(double price) const {
     if (!IsDrawable(price)) {
         return std::nullopt;
     }
-    return ToPixel((m_top - ScaleValue(price)) * m_scale + m_base + m_scrollY);
+    const auto row = ToPixel((m_top - ScaleValue(price)) * m_scale + m_base + m_scrollY);
+    if (!row || *row < -kFarRow || *row > kFarRow) {
+        return std::nullopt;
+    }
+    return row;
 }
 
 std::optional<int> ChartPriceScale::BarRowOf(double price, int plotTop) const {
     if (!IsDrawable(price)) {
         return std::nullopt;
     }
-    const auto offset = ToPixel((m_top - ScaleValue(price)) * m_scale);
-    if (!offset) {
-        return std::nullopt;
-    }
-    return AddPixels(static_cast<long long>(plotTop) + m_scrollY, *offset);
+    const double row = static_cast<double>(plotTop) + m_scrollY + std::trunc((m_top - ScaleValue(price)) * m_scale);
+    return ToPixelClamped(row, -kFarRow, kFarRow);
 }
 
 double ChartPriceScale::PriceAt(int row) const {

@@ -17,6 +17,10 @@ namespace render {
 // Indicator results hold this value where they have none; it is never drawn.
 inline constexpr double kEmptyValue = -3.4e38;
 
+// Rows this far from the screen are off any tile; keeping rows within it
+// leaves room for the few pixels the layers add to a row.
+inline constexpr int kFarRow = 1 << 20;
+
 // The chart's index into its per-mode settings: its time-frame mode, or 0
 // for a mode outside them.
 int ModeIndexOf(const CChart& chart);
@@ -30,9 +34,11 @@ public:
     // Whether a price can be placed on this scale at all.
     bool IsDrawable(double price) const;
     // The chart's own mapping (CChart::PriceToY), refused instead of held at
-    // a distant row.
+    // a distant row: nothing beyond kFarRow.
     std::optional<int> RowOf(double price) const;
-    // The price bars' mapping: plot top + vertical scroll + trunc((T - v) x k).
+    // The price bars' mapping: plot top + vertical scroll + trunc((T - v) x k),
+    // held within kFarRow so that a bar reaching off the tile still reaches
+    // its edge.
     std::optional<int> BarRowOf(double price, int plotTop) const;
     // The price at a row (CChart::YToPrice).
     double PriceAt(int row) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "marketdata/QuoteTick.h"
 #include "platform/ShellColors.h"
 #include "platform/StrFormat.h"
+#include "render/ChartPriceScale.h"
 #include "render/ChartRendererGDI.h"
 #include "render/tests/RulersTestSupport.h"
 
@@ -312,6 +314,25 @@ TEST_F(PriceMarkersLayerTest, ReadoutOverAPaneShowsTheActiveIndicatorsValue) {
     DrawMarkers(*chart, r.left + 50, mouseY);
     EXPECT_EQ(FillsOf(chart->GetPreferences().PEN_CHART_CURSOR_LINE.lopnColor).size(), 1U);
     EXPECT_EQ(TextCalls("").size(), 1U);
+}
+
+TEST_F(PriceMarkersLayerTest, AScaleScrolledFarAwayDrawsNoRowBeyondTheTile) {
+    // With the automatic scale off, a vertical scroll near int's end puts
+    // every price billions of rows away: rows are refused or held, never
+    // overflowed.
+    const auto chart = OpenChart(40);
+    chart->GetPreferences().BOOL_CHART_SCALE_AUTO = false;
+    chart->SetScrollY(2000000000);
+    auto renderer = MakeRenderer(m_canvas, *chart);
+    m_canvas.Clear();
+    renderer->DrawPriceRuler();
+    renderer->DrawPriceBars(39, -1, -1);
+    renderer->DrawPriceMarkers(-1, -1);
+    for (const RecordedLine& line : m_canvas.LinesDrawn()) {
+        EXPECT_LE(std::abs(line.from.y), render::kFarRow + 1);
+        EXPECT_LE(std::abs(line.to.y), render::kFarRow + 1);
+    }
+    EXPECT_TRUE(TextCalls("$ 139.00").empty());
 }
 
 TEST_F(PriceMarkersLayerTest, BorderAlongTheRuler) {
