@@ -222,6 +222,40 @@ TEST_F(PriceBarsLayerTest, TheBarUnderTheMouseIsHighlighted) {
     EXPECT_TRUE(LinesOfColour(m_canvas, prefs.COLOR_CHART_TICK_HIGHLIGHT).empty());
 }
 
+TEST_F(PriceBarsLayerTest, RedGreenLightColoursTheBars) {
+    // The light's factory settings colour the bars (style 4) on every bar
+    // of its history.
+    const auto chart = OpenChart(60);
+    chart->GetPreferences().BOOL_OVERLAY_SHOW_RLGL = true;
+    DrawBars(*chart, 59);
+    const auto series = chart->GetChartData();
+    const auto id = static_cast<std::uint32_t>(chart->GetChartId());
+    const auto colour = [&](int param) { return series->IndicatorArrowColor(id, 38, 10, 4, true, param, 0); };
+    const auto lines = m_canvas.LinesDrawn();
+    ASSERT_EQ(lines.size(), 180U);
+    // The newest bar is always in the no-change light colour.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(i)].pen.color, colour(2));
+    }
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+        const int bar = 59 - static_cast<int>(i / 3);
+        const int state = series->IndicatorState(id, 10, 4, bar);
+        const COLORREF expected = state == 0 ? colour(1) : state == 1 ? colour(3) : colour(2);
+        EXPECT_EQ(lines[i].pen.color, expected) << bar;
+    }
+
+    // With the light's history off only its newest bars take its colours;
+    // the older ones go by close, in the light's colours.
+    series->IndicatorBool(id, 38, 10, 4, false, 1, false);
+    series->IndicatorInt(id, 38, 10, 4, false, 2, 5);
+    DrawBars(*chart, 59);
+    const auto older = m_canvas.LinesDrawn();
+    ASSERT_EQ(older.size(), 180U);
+    for (std::size_t i = 3 * 5; i < older.size(); ++i) {
+        EXPECT_EQ(older[i].pen.color, colour(3)) << i;  // every close rose
+    }
+}
+
 TEST_F(PriceBarsLayerTest, AlternatingColoursChangeOnSundays) {
     const auto chart = OpenChart(15);  // Monday 5 to Friday 23 January 2009
     auto& prefs = chart->GetPreferences();

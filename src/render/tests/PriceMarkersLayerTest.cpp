@@ -188,6 +188,34 @@ TEST_F(PriceMarkersLayerTest, LastPriceLineBoxAndMarginGuides) {
     EXPECT_TRUE(LinesOfColour(m_canvas, shade).empty());
 }
 
+TEST_F(PriceMarkersLayerTest, MarkerPriceByDisplayedRowAndHeikinAshi) {
+    const auto chart = OpenChart(0);
+    NoLabels(*chart);
+    PriceRecord last = OhlcBar(1, 20, 22, 18, 21);
+    last.SetField(PriceField::kBidClose, 20.5).SetField(PriceField::kAskClose, 21.5);
+    FillBars(*chart, {OhlcBar(0, 10, 12, 8, 11), last});
+    auto& prefs = chart->GetPreferences();
+    struct Case {
+        int displayAs;
+        const char* text;
+    };
+    for (const Case c : {Case{0, "$ 21.00"}, Case{1, "$ 20.50"}, Case{2, "$ 21.50"}}) {
+        prefs.VAL_CHART_FXDISP_AS = c.displayAs;
+        DrawMarkers(*chart);
+        EXPECT_EQ(TextCalls(c.text).size(), 1U) << c.displayAs;
+    }
+    // Heikin-Ashi bars: the smoothed close, whatever row is displayed.
+    prefs.BOOL_CHART_HEIKIN_ASHI[kDaily] = true;
+    const auto series = chart->GetChartData();
+    FillBars(*chart, {OhlcBar(0, 10, 12, 8, 11), last});
+    PriceRecord bar;
+    ASSERT_GE(series->MoveLast(bar), 0);
+    const double smoothed = bar.GetField(PriceField::kSmoothedClose);
+    ASSERT_NE(smoothed, 21.0);
+    DrawMarkers(*chart);
+    EXPECT_EQ(TextCalls(plat::StrFormat("$ %.2f", smoothed)).size(), 1U);
+}
+
 TEST_F(PriceMarkersLayerTest, BidAndAskMarkers) {
     const auto chart = OpenChart(40);
     NoLabels(*chart);
