@@ -53,7 +53,8 @@ std::optional<int> ChartPriceScale::BarRowOf(double price, int plotTop) const {
     if (!IsDrawable(price)) {
         return std::nullopt;
     }
-    const double row = static_cast<double>(plotTop) + m_scrollY + std::trunc((m_top - ScaleValue(price)) * m_scale);
+    const double row =
+        static_cast<double>(plotTop) + m_scrollY + std::trunc((m_top - ScaleValue(price)) * m_scale);
     return ToPixelClamped(row, -kFarRow, kFarRow);
 }
 

@@ -41,7 +41,9 @@ PriceRecord::Row PriceRowOf(bool heikinAshi, int displayAs) {
     if (heikinAshi) {
         return PriceRecord::kSmoothedRow;
     }
-    return displayAs == 1 ? PriceRecord::kBidRow : displayAs == 2 ? PriceRecord::kAskRow : PriceRecord::kTradeRow;
+    return displayAs == 1   ? PriceRecord::kBidRow
+           : displayAs == 2 ? PriceRecord::kAskRow
+                            : PriceRecord::kTradeRow;
 }
 
 struct BarPrices {
@@ -97,9 +99,9 @@ void ChartRendererGDI::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     // The six pens, in the light's colours while the light colours the bars.
     const auto api = TRAPI::ApplicationTradingApi();
     const auto chartId = static_cast<std::uint32_t>(m_chartId);
-    const bool light = prefs.BOOL_OVERLAY_SHOW_RLGL && api != nullptr &&
-                       series->IndicatorInt(chartId, kLightType, kLightPane, kLightSlot, true, 4, 0) ==
-                           kLightColoursBars;
+    const bool light =
+        prefs.BOOL_OVERLAY_SHOW_RLGL && api != nullptr &&
+        series->IndicatorInt(chartId, kLightType, kLightPane, kLightSlot, true, 4, 0) == kLightColoursBars;
     const auto lightColour = [&](int param) {
         return series->IndicatorArrowColor(chartId, kLightType, kLightPane, kLightSlot, true, param, 0);
     };
@@ -120,7 +122,8 @@ void ChartRendererGDI::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     render::BarColourRules rules;
     rules.lightColouring = light;
     if (light) {
-        rules.lightOnAllBars = series->IndicatorBool(chartId, kLightType, kLightPane, kLightSlot, true, 1, false);
+        rules.lightOnAllBars =
+            series->IndicatorBool(chartId, kLightType, kLightPane, kLightSlot, true, 1, false);
         rules.lightNewestBars = series->IndicatorInt(chartId, kLightType, kLightPane, kLightSlot, true, 2, 0);
     }
     rules.byClose = prefs.BOOL_CHART_BY_CLOSE;
@@ -149,8 +152,7 @@ void ChartRendererGDI::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     const PriceRecord::Row row = PriceRowOf(series->IsHeikinAshi(), prefs.VAL_CHART_FXDISP_AS);
     // The plot's top edge as the top-level draw cuts it, so that a layer
     // drawn alone places its bars the same way.
-    const int plotTop =
-        render::PlotRect(area, prefs.FLT_CHART_MARGINS[0], prefs.FLT_CHART_MARGINS[1]).top;
+    const int plotTop = render::PlotRect(area, prefs.FLT_CHART_MARGINS[0], prefs.FLT_CHART_MARGINS[1]).top;
     const auto y = [&](double price) { return scale.BarRowOf(price, plotTop); };
     const auto choose = [&](int k, int drawn, bool underMouse, double value, double previous) {
         render::BarColourInput input;

@@ -1,7 +1,9 @@
 // The moving parts of the price axis: the ruler labels on the price step,
 // the live bid and ask markers, the last-price line and box with the margin
 // guides, the cursor line with its readout and the ruler's border line.
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,16 +44,24 @@ void RulerTick(plat::GdiCanvas& canvas, int rulerLeft, int y) {
 }
 
 // The bar the markers show: the last one while the document follows the
-// market, else the bar at the play date (the last one when there is none).
-std::optional<PriceRecord> ShownBar(TRAPI::DrawnData& series, const KOVDoc& doc) {
-    PriceRecord bar;
-    if (doc.GetPlayCommand() != KOVDoc::kPlayAutofollow && series.SeekDate(doc.GetPlayDate(), bar)) {
-        return bar;
-    }
-    if (series.MoveLast(bar) < 0) {
+// market, else the last bar dated at or before the play date (the last one
+// when the play date lies outside the bars). Read by index from a locked
+// view, so the series' shared cursor stays where it was.
+std::optional<PriceRecord> ShownBar(const TRAPI::DrawnData& series, const KOVDoc& doc) {
+    const TRAPI::LockedBars bars = series.LockBars();
+    if (bars.empty()) {
         return std::nullopt;
     }
-    return bar;
+    if (doc.GetPlayCommand() != KOVDoc::kPlayAutofollow) {
+        const double date = doc.GetPlayDate().Raw();
+        if (date >= bars[0].GetDate() && date <= bars[bars.size() - 1].GetDate()) {
+            const auto after =
+                std::upper_bound(bars.begin(), bars.end(), date,
+                                 [](double d, const PriceRecord& bar) { return d < bar.GetDate(); });
+            return *std::prev(after);
+        }
+    }
+    return bars[bars.size() - 1];
 }
 
 // The close the markers show: the smoothed row on a Heikin-Ashi series,
@@ -129,8 +139,7 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
         doc != nullptr && series ? ShownBar(*series, *doc) : std::optional<PriceRecord>();
     if (bar) {
         const double markerPrice = MarkerPrice(*bar, series->IsHeikinAshi(), prefs.VAL_CHART_FXDISP_AS);
-        const bool lastBar =
-            series->GetBarIndex(plat::OleDate(bar->GetDate())) >= series->GetBarCount() - 1;
+        const bool lastBar = series->GetBarIndex(plat::OleDate(bar->GetDate())) >= series->GetBarCount() - 1;
 
         // Bid and ask. State 2 of the setting shows their boxes without the
         // lines, as it does for the last price and the cursor.
@@ -200,10 +209,11 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
             const COLORREF shade = render::RulerShade(prefs.COLOR_RULER_BG);
             const int height = area.bottom - area.top;
             const int yTop =
-                area.top + render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[0]) / 100.0).value_or(0);
-            const int yBottom = area.top + height -
-                                render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[1]) / 100.0)
-                                    .value_or(0);
+                area.top +
+                render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[0]) / 100.0).value_or(0);
+            const int yBottom =
+                area.top + height -
+                render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[1]) / 100.0).value_or(0);
             m_target.SelectPen(plat::CreatePen(PS_DOT, 1, shade));
             const std::array<int, 2> guides{yTop, yBottom};
             for (int i = 0; i < 2; ++i) {
@@ -213,8 +223,10 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
             m_target.SelectPen(render::SolidPen(shade));
             m_target.SelectBrush(plat::CreateSolidBrush(shade));
             for (const int guide : guides) {
-                const std::array<POINT, 4> triangle{
-                    {{ruler.left, guide}, {ruler.left + 4, guide - 4}, {ruler.left + 4, guide + 4}, {ruler.left, guide}}};
+                const std::array<POINT, 4> triangle{{{ruler.left, guide},
+                                                     {ruler.left + 4, guide - 4},
+                                                     {ruler.left + 4, guide + 4},
+                                                     {ruler.left, guide}}};
                 m_target.Polygon(triangle);
             }
             if (y) {
@@ -232,7 +244,8 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
     if (doc != nullptr && (cursorSetting != 0 || keys.ctrl) && (overPrices || pane != -1)) {
         const LOGPEN& linePen = prefs.PEN_CHART_CURSOR_LINE;
         if (cursorSetting == 1 || keys.ctrl) {
-            m_target.SelectPen(render::GeometricPen(linePen.lopnStyle, linePen.lopnWidth.x, linePen.lopnColor));
+            m_target.SelectPen(
+                render::GeometricPen(linePen.lopnStyle, linePen.lopnWidth.x, linePen.lopnColor));
             m_target.MoveTo(mouseX, mouseY);
             m_target.LineTo(ruler.left, mouseY);
         }
@@ -249,7 +262,8 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
             if (kind >= 0 && kind < PaneIndicator::kTypeCodes) {
                 const PaneIndicator::ValueRange& range = active->ranges[static_cast<std::size_t>(kind)];
                 const IndicatorPane::Rect& r = indicatorPane->GetRect();
-                if (const auto value = render::PaneValueAt(range.top, range.bottom, mouseY, r.top, r.bottom)) {
+                if (const auto value =
+                        render::PaneValueAt(range.top, range.bottom, mouseY, r.top, r.bottom)) {
                     text = render::PaneReadoutText(kind, *value);
                 }
             }

@@ -19,7 +19,8 @@ std::array<int, 2> MarginGuideRows(const CChart& chart, int top) {
     const auto& prefs = chart.GetPreferences();
     const RECT& area = chart.GetRect(kRegionPriceArea);
     const int height = area.bottom - area.top;
-    const int topCut = render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[0]) / 100.0).value_or(0);
+    const int topCut =
+        render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[0]) / 100.0).value_or(0);
     const int bottomCut =
         render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[1]) / 100.0).value_or(0);
     return {top + topCut, top + height - bottomCut};
@@ -85,7 +86,8 @@ void ChartRendererGDI::DrawPriceRuler() {
     const double step = render::ChartPriceStep(*m_chart, scale, ruler.bottom - ruler.top);
     const double pixelPrice = render::OnePixelPrice(ruler.top, scale.PriceAtFunction());
 
-    const plat::GdiRegion clip = plat::CreateRectRgn(priceArea.left, priceArea.top, ruler.left + 4, priceArea.bottom);
+    const plat::GdiRegion clip =
+        plat::CreateRectRgn(priceArea.left, priceArea.top, ruler.left + 4, priceArea.bottom);
     m_target.SelectClipRgn(&clip);
     m_target.SelectPen(render::FlatPen(PS_SOLID, 1, prefs.COLOR_CHART_GRID_LINES));
     for (const render::RulerRow& row :

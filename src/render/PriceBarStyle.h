@@ -44,24 +44,24 @@ int AlternatingPeriod(const plat::OleDate& date, int mode);
 
 // The colouring of one walk.
 struct BarColourRules {
-    bool lightColouring = false;  // the red/green light colours the bars
-    bool lightOnAllBars = false;  // the light's "all bars" switch
-    int lightNewestBars = 0;      // else only this many of the newest drawn bars
-    bool byClose = false;         // else alternating periods
-    int highlightMode = 0;        // 0 colour the bar under the mouse, 1 mark its column
-    int mode = 5;                 // time-frame mode
-    double today = 0.0;           // whole days of the server's date; not finite: none
+    bool lightColouring = false;   // the red/green light colours the bars
+    bool lightOnAllBars = false;   // the light's "all bars" switch
+    int lightNewestBars = 0;       // else only this many of the newest drawn bars
+    bool byClose = false;          // else alternating periods
+    int highlightMode = 0;         // 0 colour the bar under the mouse, 1 mark its column
+    int mode = 5;                  // time-frame mode
+    double today = 0.0;            // whole days of the server's date; not finite: none
     bool columnUnderLight = true;  // bar types that mark the column under the light
 };
 
 // What one bar needs for its colour.
 struct BarColourInput {
-    int drawnBefore = 0;   // bars of this walk drawn before it
-    int lightState = 2;    // the light's state of the bar (0 red, 1 green, other none)
+    int drawnBefore = 0;  // bars of this walk drawn before it
+    int lightState = 2;   // the light's state of the bar (0 red, 1 green, other none)
     bool underMouse = false;
-    double value = 0.0;    // the close (lines: the line's value)
+    double value = 0.0;     // the close (lines: the line's value)
     double previous = 0.0;  // the same of the bar before; 0 when there is none
-    double date = 0.0;     // the bar's date
+    double date = 0.0;      // the bar's date
 };
 
 struct BarColour {

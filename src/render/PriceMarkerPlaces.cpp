@@ -68,7 +68,8 @@ std::optional<double> PaneValueAt(double top, double bottom, int mouseY, int pan
     if (paneBottom == paneTop) {
         return std::nullopt;
     }
-    const double value = top - static_cast<double>(mouseY - paneTop) * (top - bottom) / (paneBottom - paneTop);
+    const double value =
+        top - static_cast<double>(mouseY - paneTop) * (top - bottom) / (paneBottom - paneTop);
     if (!std::isfinite(value)) {
         return std::nullopt;
     }

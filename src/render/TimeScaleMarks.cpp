@@ -136,7 +136,8 @@ TimeScaleMarks CollectTimeMarks(const std::vector<TimeSlot>& slots, const TimeSc
             if (rules.kind == kGridPeriodic && rules.value != 0 && slot.barNumber % rules.value == 0) {
                 marks.barCounts.push_back({slot.x, t.day * 10000 + t.hour * 100 + t.minute});
             }
-            if (IsIntraday(rules.mode) && rules.value != 0 && t.hour != prev.hour && t.hour % rules.value == 0) {
+            if (IsIntraday(rules.mode) && rules.value != 0 && t.hour != prev.hour &&
+                t.hour % rules.value == 0) {
                 marks.hours.push_back({slot.x, t.hour * 100 + t.minute});
             }
             if (rules.kind == kGridYearly) {

@@ -47,12 +47,12 @@ inline constexpr int kGridMonthly = 4;
 inline constexpr int kGridYearly = 5;
 
 struct TimeScaleMarks {
-    std::vector<TimeMark> months;    // year x 100 + month
-    std::vector<TimeMark> weeks;     // day of month
-    std::vector<TimeMark> days;      // year x 10000 + month x 100 + day
+    std::vector<TimeMark> months;     // year x 100 + month
+    std::vector<TimeMark> weeks;      // day of month
+    std::vector<TimeMark> days;       // year x 10000 + month x 100 + day
     std::vector<TimeMark> barCounts;  // day x 10000 + hour x 100 + minute
-    std::vector<TimeMark> hours;     // hour x 100 + minute
-    std::vector<TimeMark> years;     // year x 100 + month (yearly grid only)
+    std::vector<TimeMark> hours;      // hour x 100 + minute
+    std::vector<TimeMark> years;      // year x 100 + month (yearly grid only)
 };
 
 // The time the walk compares the first slot with: 1 January 1900, 00:00.

@@ -46,12 +46,13 @@ TEST(PriceBarStyleTest, AlternatingPeriodByMode) {
         {OleDate(2009, 1, 4), kDailyMode, 1},
         {OleDate(2009, 1, 10), kDailyMode, 1},
         {OleDate(2009, 1, 11), kDailyMode, 2},
-        {OleDate(2009, 3, 5), kWeeklyMode, 3},    // the month
+        {OleDate(2009, 3, 5), kWeeklyMode, 3},      // the month
         {OleDate(2009, 3, 5), kMonthlyMode, 2009},  // the year
-        {OleDate(2009, 3, 5), kNinthMode, 1},     // always odd
+        {OleDate(2009, 3, 5), kNinthMode, 1},       // always odd
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(render::AlternatingPeriod(c.date, c.mode), c.period) << c.date.Format("%Y-%m-%d") << " " << c.mode;
+        EXPECT_EQ(render::AlternatingPeriod(c.date, c.mode), c.period)
+            << c.date.Format("%Y-%m-%d") << " " << c.mode;
     }
 }
 
@@ -74,7 +75,7 @@ TEST(PriceBarStyleTest, ColouringRules) {
     lightColumn.highlightMode = 1;
     lightColumn.columnUnderLight = false;
 
-    const double sunday = OleDate(2009, 3, 1).Raw();    // week 9, odd
+    const double sunday = OleDate(2009, 3, 1).Raw();     // week 9, odd
     const double saturday = OleDate(2009, 2, 28).Raw();  // week 8, even
     const double today = OleDate(2009, 3, 5, 14, 0, 0).Raw();
 

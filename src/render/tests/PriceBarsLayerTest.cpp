@@ -92,9 +92,11 @@ TEST_F(PriceBarsLayerTest, OhlcAndHlcBarGeometry) {
     const auto lines = m_canvas.LinesDrawn();
     ASSERT_EQ(lines.size(), 6U);  // two bars of three lines each
     // The newest bar first: open tick, close tick, high-low line.
-    EXPECT_TRUE(SamePoints({lines[0].from, lines[0].to}, {{left, Row(*chart, 12)}, {middle, Row(*chart, 12)}}));
+    EXPECT_TRUE(
+        SamePoints({lines[0].from, lines[0].to}, {{left, Row(*chart, 12)}, {middle, Row(*chart, 12)}}));
     EXPECT_TRUE(SamePoints({lines[1].from, lines[1].to}, {{x, Row(*chart, 11)}, {middle, Row(*chart, 11)}}));
-    EXPECT_TRUE(SamePoints({lines[2].from, lines[2].to}, {{middle, Row(*chart, 15)}, {middle, Row(*chart, 9) + 1}}));
+    EXPECT_TRUE(
+        SamePoints({lines[2].from, lines[2].to}, {{middle, Row(*chart, 15)}, {middle, Row(*chart, 9) + 1}}));
     // It closed lower than the bar before, which counts as higher than the
     // missing bar before the first.
     EXPECT_EQ(lines[0].pen.color, chart->GetPreferences().COLOR_CHART_TICK_LOWER);

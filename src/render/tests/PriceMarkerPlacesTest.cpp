@@ -58,7 +58,8 @@ TEST(PriceMarkerPlacesTest, PaneReadout) {
     EXPECT_EQ(render::PaneReadoutText(16, *middle), " 50.00%");
     // A pane of no height has no value under the mouse.
     EXPECT_FALSE(render::PaneValueAt(1.0, 0.0, 100, 100, 100).has_value());
-    EXPECT_FALSE(render::PaneValueAt(std::numeric_limits<double>::infinity(), 0.0, 150, 100, 200).has_value());
+    EXPECT_FALSE(
+        render::PaneValueAt(std::numeric_limits<double>::infinity(), 0.0, 150, 100, 200).has_value());
     // Equal scale values read that value everywhere.
     EXPECT_DOUBLE_EQ(*render::PaneValueAt(3.0, 3.0, 180, 100, 200), 3.0);
 
@@ -67,10 +68,10 @@ TEST(PriceMarkerPlacesTest, PaneReadout) {
         double value;
         const char* text;
     };
-    const Case cases[] = {{0, 1.234, " 1.23"},     {2, -123.4, " -123"},  {22, 1500.4, " 1500"},
-                          {15, 0.123, " 12"},      {7, 1.5, " 15.00"},    {4, 0.25, " 25.00%"},
-                          {9, 73.456, " 73.46%"},  {19, 20.0, " 20.00%"}, {25, 1.0, ""},
-                          {26, 1.0, ""},           {28, 1.0, ""},         {-1, 0.0, ""}};
+    const Case cases[] = {{0, 1.234, " 1.23"},    {2, -123.4, " -123"},  {22, 1500.4, " 1500"},
+                          {15, 0.123, " 12"},     {7, 1.5, " 15.00"},    {4, 0.25, " 25.00%"},
+                          {9, 73.456, " 73.46%"}, {19, 20.0, " 20.00%"}, {25, 1.0, ""},
+                          {26, 1.0, ""},          {28, 1.0, ""},         {-1, 0.0, ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(render::PaneReadoutText(c.kind, c.value), c.text) << c.kind;
     }

@@ -298,7 +298,8 @@ TEST_F(PriceMarkersLayerTest, CursorLineAndReadout) {
         std::size_t lines;
         std::size_t boxes;
     };
-    const Case cases[] = {{1, false, 1, 1}, {2, false, 0, 1}, {0, false, 0, 0}, {0, true, 1, 1}, {2, true, 1, 1}};
+    const Case cases[] = {
+        {1, false, 1, 1}, {2, false, 0, 1}, {0, false, 0, 0}, {0, true, 1, 1}, {2, true, 1, 1}};
     for (const Case& c : cases) {
         prefs.VAL_CHART_SHOW_CURSOR_LINE = c.setting;
         m_frame.keys.ctrl = c.ctrl;

@@ -161,10 +161,9 @@ TEST_F(PriceRulerLayerTest, MarginGuidesAndTheMiddleLine) {
 
     const auto triangles = m_canvas.CallsOf(RecordedCall::Kind::Polygon);
     ASSERT_EQ(triangles.size(), 2U);
-    EXPECT_TRUE(SamePoints(triangles[0].points, {{ruler.left, top},
-                                                 {ruler.left + 4, top - 4},
-                                                 {ruler.left + 4, top + 4},
-                                                 {ruler.left, top}}));
+    EXPECT_TRUE(SamePoints(
+        triangles[0].points,
+        {{ruler.left, top}, {ruler.left + 4, top - 4}, {ruler.left + 4, top + 4}, {ruler.left, top}}));
     EXPECT_EQ(triangles[1].state.brush.color, shade);
 }
 

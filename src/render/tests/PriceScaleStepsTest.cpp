@@ -29,8 +29,13 @@ TEST(PriceScaleStepsTest, DivisionsAreTheWholePartAndAtLeastOne) {
         double value;
         int divisions;
     };
-    const Case cases[] = {{5.0, 5},  {5.9, 5},  {1.0, 1}, {0.5, 1},
-                          {0.0, 1},  {-3.0, 1}, {std::numeric_limits<double>::quiet_NaN(), 1},
+    const Case cases[] = {{5.0, 5},
+                          {5.9, 5},
+                          {1.0, 1},
+                          {0.5, 1},
+                          {0.0, 1},
+                          {-3.0, 1},
+                          {std::numeric_limits<double>::quiet_NaN(), 1},
                           {1e300, 1000000}};
     for (const Case& c : cases) {
         EXPECT_EQ(render::RulerDivisions(c.value), c.divisions) << c.value;
@@ -48,8 +53,8 @@ TEST(PriceScaleStepsTest, AutomaticStepIsMeasuredFromRowTenOverOneDivision) {
 
 TEST(PriceScaleStepsTest, UnusableStepsDrawNoRows) {
     const auto price = Linear(100.0, 0.1);
-    for (const double step : {0.0, -1.0, std::numeric_limits<double>::infinity(),
-                              std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double step :
+         {0.0, -1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_FALSE(render::IsUsableStep(step));
         EXPECT_TRUE(render::RulerRows(0, 100, step, 0.1, price).empty()) << step;
     }
@@ -80,8 +85,8 @@ TEST(PriceScaleStepsTest, StepRemainderStaysWithinTheStep) {
         double step;
         double remainder;
     };
-    const Case cases[] = {{7.5, 2.0, 1.5}, {-7.5, 2.0, 0.5}, {-8.0, 2.0, 0.0}, {0.0, 0.25, 0.0},
-                          {-1e-18, 1.0, 0.0}};
+    const Case cases[] = {
+        {7.5, 2.0, 1.5}, {-7.5, 2.0, 0.5}, {-8.0, 2.0, 0.0}, {0.0, 0.25, 0.0}, {-1e-18, 1.0, 0.0}};
     for (const Case& c : cases) {
         const double r = render::StepRemainder(c.price, c.step);
         EXPECT_NEAR(r, c.remainder, 1e-12) << c.price << " over " << c.step;

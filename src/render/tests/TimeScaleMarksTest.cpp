@@ -83,21 +83,29 @@ TEST(TimeScaleMarksTest, MonthMarksByModeAndMonthlyGrid) {
     };
     const std::vector<Case> cases{
         // A first bar in January starts no mark; 1 February does.
-        {"daily", Slots(OleDate(2009, 1, 28), kDay, 7), Rules(kDailyMode, render::kGridMonthly, 0),
+        {"daily",
+         Slots(OleDate(2009, 1, 28), kDay, 7),
+         Rules(kDailyMode, render::kGridMonthly, 0),
          {{XOf(4), 200902}}},
         // Weekly charts mark quarters only.
-        {"weekly", Slots(OleDate(2009, 1, 2), OleDateSpan(7.0), 30), Rules(kWeeklyMode, render::kGridYearly, 0),
+        {"weekly",
+         Slots(OleDate(2009, 1, 2), OleDateSpan(7.0), 30),
+         Rules(kWeeklyMode, render::kGridYearly, 0),
          {{XOf(13), 200904}, {XOf(26), 200907}}},
         // Monthly charts mark January only.
         {"monthly", MonthSlots(2008, 11, 4), Rules(kMonthlyMode, render::kGridYearly, 0), {{XOf(2), 200901}}},
         // End of Month: on the first bar of the new month, with the month
         // before.
         {"end of month",
-         {{XOf(0), OleDate(2009, 1, 30), 1}, {XOf(1), OleDate(2009, 1, 31), 2}, {XOf(2), OleDate(2009, 2, 2), 3}},
+         {{XOf(0), OleDate(2009, 1, 30), 1},
+          {XOf(1), OleDate(2009, 1, 31), 2},
+          {XOf(2), OleDate(2009, 2, 2), 3}},
          Rules(kDailyMode, render::kGridMonthly, 32),
          {{XOf(2), 200901}}},
         // A day of the month: the first bar on or after it.
-        {"day 15", Slots(OleDate(2009, 1, 13), kDay, 5), Rules(kDailyMode, render::kGridMonthly, 15),
+        {"day 15",
+         Slots(OleDate(2009, 1, 13), kDay, 5),
+         Rules(kDailyMode, render::kGridMonthly, 15),
          {{XOf(2), 200901}}},
         // Beyond the end of month nothing.
         {"value 33", Slots(OleDate(2009, 1, 30), kDay, 4), Rules(kDailyMode, render::kGridMonthly, 33), {}},
@@ -172,7 +180,8 @@ TEST(TimeScaleMarksTest, YearlyGridMarksItsMonth) {
                           {13, {{XOf(3), 200812}}},
                           {14, {}}};
     for (const Case& c : cases) {
-        EXPECT_EQ(render::CollectTimeMarks(slots, Rules(kMonthlyMode, render::kGridYearly, c.value)).years, c.years)
+        EXPECT_EQ(render::CollectTimeMarks(slots, Rules(kMonthlyMode, render::kGridYearly, c.value)).years,
+                  c.years)
             << c.value;
     }
     // Other grids collect no year marks.
