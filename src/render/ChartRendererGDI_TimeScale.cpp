@@ -3,6 +3,7 @@
 // vertical ruling through the price area at the grid period's marks.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -51,34 +52,40 @@ struct WalkInput {
 };
 
 // The visible slots from the one holding the price area's left edge to the
-// area's right edge, each with its time as the scale shows it.
-std::vector<render::TimeSlot> VisibleSlots(CChart& chart, const WalkInput& in) {
+// area's right edge, each with its time as the scale shows it. Slot centres
+// lie on the grid of the bars' centres (the chart's TimeToX), so the slot at
+// x shows bar N - 1 - (last centre - x) / s and its time is that bar's date,
+// extrapolated beyond the data, as the chart's XToBar gives it; the series
+// is asked for each date directly rather than through the chart per slot.
+std::vector<render::TimeSlot> VisibleSlots(CChart& chart, TRAPI::DrawnData& series, const WalkInput& in) {
     std::vector<render::TimeSlot> slots;
     const int s = in.rules.spacing;
+    const long long lastCentre = in.priceRight + in.scrollX - s / 2;
     long long x = chart.TimeToX(chart.XToBar(in.priceLeft));
     // The centre of the slot holding the left edge lies within a slot of
     // it; a far answer (an outside date the series cannot place) is brought
     // back to the first slot centre at or left of the edge.
     if (x < in.priceLeft - s || x > in.priceLeft + s) {
-        const long long lastCentre = in.priceRight + in.scrollX - s / 2;
-        const long long slotsBack = (lastCentre - in.priceLeft) / s + 1;
-        x = lastCentre - slotsBack * s;
+        x = lastCentre - ((lastCentre - in.priceLeft) / s + 1) * s;
     }
+    // Onto the grid of centres, rounding down.
+    const long long back = lastCentre - x;
+    const long long slotsBack = back >= 0 ? (back + s - 1) / s : -((-back) / s);
+    x = lastCentre - slotsBack * s;
+    long long index = in.barCount - 1 - slotsBack;
     slots.reserve(static_cast<std::size_t>(std::max<long long>(0, (in.priceRight - x) / s + 1)));
-    for (; x < in.priceRight; x += s) {
-        const int column = static_cast<int>(x);
-        plat::OleDate time = chart.XToBar(column);
+    for (; x < in.priceRight; x += s, ++index) {
+        plat::OleDate time(0.0, plat::OleStatus::Invalid);
+        if (index >= INT_MIN && index <= INT_MAX) {
+            time = series.GetBarDate(static_cast<int>(index));
+        }
         if (in.rules.mode >= 0 && in.rules.mode <= kLastIntradayMode && !in.zone.empty()) {
             time = UtcToZoneTime(time, in.zone);
         } else if (in.rules.mode == kDailyMode && in.overnight && time.IsValid()) {
             time += plat::OleDateSpan(1.0);
         }
-        // Slots counted back from the last bar's right edge, rounded down so
-        // that the margin right of the last bar keeps counting on (61, 62,
-        // ...) instead of giving the last bar's number to its neighbour.
-        const long long back = in.priceRight + in.scrollX - x;
-        const long long barNumber = in.barCount - (back >= 0 ? back / s : -((-back + s - 1) / s));
-        slots.push_back({column, time, barNumber});
+        // The bar's number: its index plus one, counting on into the margin.
+        slots.push_back({static_cast<int>(x), time, index + 1});
     }
     return slots;
 }
@@ -144,7 +151,8 @@ void ChartRendererGDI::DrawTimeScale(int /*mouseX*/, int /*mouseY*/) {
         in.overnight = IsOvernightSession(*api, m_chart->GetSymbol());
         in.zone = api->GetDisplayTimeZone();
     }
-    const render::TimeScaleMarks marks = render::CollectTimeMarks(VisibleSlots(*m_chart, in), in.rules);
+    const render::TimeScaleMarks marks =
+        render::CollectTimeMarks(VisibleSlots(*m_chart, *series, in), in.rules);
 
     m_target.SetBkMode(TRANSPARENT);
     const int m = in.rules.mode;

@@ -4,8 +4,12 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "platform/StrFormat.h"
 
@@ -163,19 +167,28 @@ std::string AbbreviatedMonthName(int month) {
     if (month < 1 || month > 12) {
         return {};
     }
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(icu::Locale::getDefault(), status);
-    if (U_FAILURE(status)) {
-        return {};
+    // The locale's symbols are costly to load and a time scale asks for
+    // them on every draw: kept per locale.
+    struct Names {
+        std::string locale;
+        std::array<std::string, 12> months;
+    };
+    static std::mutex lock;
+    static std::optional<Names> cached;
+    const std::lock_guard guard(lock);
+    const icu::Locale& locale = icu::Locale::getDefault();
+    if (!cached || cached->locale != locale.getName()) {
+        Names names{locale.getName(), {}};
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DateFormatSymbols symbols(locale, status);
+        int count = 0;
+        const icu::UnicodeString* shortMonths = U_SUCCESS(status) ? symbols.getShortMonths(count) : nullptr;
+        for (int i = 0; shortMonths != nullptr && i < count && i < 12; ++i) {
+            shortMonths[i].toUTF8String(names.months[static_cast<std::size_t>(i)]);
+        }
+        cached = std::move(names);
     }
-    int count = 0;
-    const icu::UnicodeString* names = symbols.getShortMonths(count);
-    if (names == nullptr || month > count) {
-        return {};
-    }
-    std::string text;
-    names[month - 1].toUTF8String(text);
-    return text;
+    return cached->months[static_cast<std::size_t>(month - 1)];
 }
 
 std::string MonthMarkLabel(int yearMonth) {
