@@ -107,6 +107,39 @@ TEST_F(PriceBarsLayerTest, OhlcAndHlcBarGeometry) {
     EXPECT_EQ(m_canvas.LinesDrawn().size(), 4U);  // no open ticks
 }
 
+TEST_F(PriceBarsLayerTest, PricesComeFromTheDisplayedRowOrTheSmoothedOne) {
+    const auto chart = OpenChart(0);
+    PriceRecord bar = OhlcBar(1, 20, 24, 16, 21);
+    bar.SetField(PriceField::kBidClose, 20.5).SetField(PriceField::kAskClose, 21.5);
+    FillBars(*chart, {OhlcBar(0, 10, 24, 8, 11), bar});
+    auto& prefs = chart->GetPreferences();
+    struct Case {
+        int displayAs;
+        double close;
+    };
+    // The newest bar's close tick is its second line.
+    for (const Case c : {Case{0, 21.0}, Case{1, 20.5}, Case{2, 21.5}}) {
+        prefs.VAL_CHART_FXDISP_AS = c.displayAs;
+        DrawBars(*chart, 1);
+        const auto lines = m_canvas.LinesDrawn();
+        ASSERT_GE(lines.size(), 2U);
+        EXPECT_EQ(lines[1].from.y, Row(*chart, c.close)) << c.displayAs;
+    }
+    // A Heikin-Ashi series draws its smoothed row whatever row is displayed.
+    prefs.BOOL_CHART_HEIKIN_ASHI[kDaily] = true;
+    const auto series = chart->GetChartData();
+    FillBars(*chart, {OhlcBar(0, 10, 24, 8, 11), bar});
+    PriceRecord last;
+    ASSERT_GE(series->MoveLast(last), 0);
+    ASSERT_NE(last.GetField(PriceField::kSmoothedClose), 21.0);
+    chart->InvalidatePriceRange();
+    DrawBars(*chart, 1);
+    const auto lines = m_canvas.LinesDrawn();
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines[1].from.y, Row(*chart, last.GetField(PriceField::kSmoothedClose)));
+    EXPECT_EQ(lines[0].from.y, Row(*chart, last.GetField(PriceField::kSmoothedOpen)));
+}
+
 TEST_F(PriceBarsLayerTest, Candles) {
     const auto chart = OpenChart(0);
     // Rising, falling and doji.

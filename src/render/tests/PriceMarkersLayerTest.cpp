@@ -261,6 +261,14 @@ TEST_F(PriceMarkersLayerTest, BidAndAskMarkers) {
     EXPECT_EQ(lines[1].to.x, ruler.left);
     EXPECT_EQ(TextCalls("Sell").size(), 1U);
 
+    // The setting's third state shows the boxes without the lines.
+    prefs.VAL_CHART_SHOW_BIDASK_LINE = 2;
+    DrawMarkers(*chart);
+    EXPECT_EQ(FillsOf(colour).size(), 2U);
+    EXPECT_TRUE(LinesOfColour(m_canvas, colour).empty());
+    EXPECT_TRUE(TextCalls("Buy").empty());
+    prefs.VAL_CHART_SHOW_BIDASK_LINE = 1;
+
     // Replayed to an earlier bar: no live markers, the last price there.
     m_document->OnPlayCommand(KOVDoc::kPlayStop);
     m_document->SetPlayDate(TradingDay(20));
