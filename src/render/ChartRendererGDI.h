@@ -136,7 +136,6 @@ private:
     plat::GdiPen PaneSeparatorPen() const;
 
 public:
-
     // --- Price overlays and the price-pane legend.
     // Bodies: ChartRendererGDI_Overlays.cpp (DrawOverlays),
     // ChartRendererGDI_OverlayLegend.cpp (DrawOverlayLegend).

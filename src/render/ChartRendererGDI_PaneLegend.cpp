@@ -108,7 +108,8 @@ void ChartRendererGDI::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, in
     m_target.FillSolidRect(RECT{ruler.left, bounds.top, ruler.right, bounds.bottom}, prefs.COLOR_RULER_BG);
 
     // Entries never reach outside the pane: long ones are cut, not wrapped.
-    const plat::GdiRegion paneClip = plat::CreateRectRgn(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    const plat::GdiRegion paneClip =
+        plat::CreateRectRgn(bounds.left, bounds.top, bounds.right, bounds.bottom);
     m_target.SelectClipRgn(&paneClip);
     m_target.SetTextColor(prefs.COLOR_RULER_FG);
     m_target.SetBkMode(TRANSPARENT);
@@ -135,13 +136,15 @@ void ChartRendererGDI::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, in
             if (!entry) {
                 continue;
             }
-            const int y = render::LegendRowTop(bounds.top, bounds.bottom, row, textHeight, prefs.BOOL_CHART_HUD_POS);
+            const int y =
+                render::LegendRowTop(bounds.top, bounds.bottom, row, textHeight, prefs.BOOL_CHART_HUD_POS);
             if (position == pane->GetActiveEntry()) {
                 const std::pair<std::string, std::string>& pair = ScaleLabels(indicator->type);
                 shownLabels = render::RulerScaleLabels(entry->labels, {pair.first, pair.second});
             }
             const bool marker = render::ShowsAutoTradingMarker(*entry, target, paneIndex, position);
-            for (const render::PlacedLegendPiece& piece : render::PlaceLegendPieces(*entry, marker, measure)) {
+            for (const render::PlacedLegendPiece& piece :
+                 render::PlaceLegendPieces(*entry, marker, measure)) {
                 m_target.SetTextColor(piece.color);
                 m_target.TextOut(bounds.left + piece.x, y, piece.text);
             }
@@ -155,8 +158,8 @@ void ChartRendererGDI::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, in
     const int count = pane->GetIndicatorCount();
     const render::RulerColumnLayout column =
         render::LayoutRulerColumn(ruler.left, ruler.right, bounds.top, bounds.bottom, textHeight, count);
-    const plat::GdiRegion columnClip = plat::CreateRectRgn(column.column.left, column.column.top,
-                                                           column.column.right, column.column.bottom);
+    const plat::GdiRegion columnClip =
+        plat::CreateRectRgn(column.column.left, column.column.top, column.column.right, column.column.bottom);
     m_target.SelectClipRgn(&columnClip);
     m_target.SetTextColor(prefs.COLOR_RULER_FG);
     // The column's lines take the ruler's text colour.

@@ -166,9 +166,9 @@ void ChartRendererGDI::DrawPercentPane(int lastBar, PaneIndicator& indicator, co
     }
     const PaneValueScale scale = render::MakePaneValueScale(high, low, rect.top, rect.bottom);
 
-    const int calculation = look.percentRange
-                                ? series->IndicatorInt(chartId, look.type, pane, slot, true, kPercentRangeCalcParam, 0)
-                                : 0;
+    const int calculation = look.percentRange ? series->IndicatorInt(chartId, look.type, pane, slot, true,
+                                                                     kPercentRangeCalcParam, 0)
+                                              : 0;
     std::pair<std::string, std::string>& labels = ScaleLabels(look.type);
     if (look.percentRange) {
         // The labels follow the calculation; the line does not: 0 lies at

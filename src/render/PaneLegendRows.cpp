@@ -86,7 +86,8 @@ LegendEntry LineAndSignalEntry(EntryBuilder& b, const char* name, int lineSeries
 
 }  // namespace
 
-std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& facts, LegendEntrySource& source) {
+std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& facts,
+                                            LegendEntrySource& source) {
     EntryBuilder b(type, source);
     const int decimals = facts.priceDecimals;
     switch (type) {
@@ -124,8 +125,9 @@ std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& fa
             const COLORREF adx = b.Pen(2);
             const int period = b.Int(0);
             const int adxPeriod = b.Int(1);
-            const std::string label = adxPeriod > 1 ? plat::StrFormat("%s: [ %d , %d ]", "DMI", period, adxPeriod)
-                                                    : plat::StrFormat("%s: [ %d ]", "DMI", period);
+            const std::string label = adxPeriod > 1
+                                          ? plat::StrFormat("%s: [ %d , %d ]", "DMI", period, adxPeriod)
+                                          : plat::StrFormat("%s: [ %d ]", "DMI", period);
             b.Add(label, adx, 5);
             b.Add("DM+", plus, 5);
             b.Add("DM-", minus, 5);
@@ -150,7 +152,8 @@ std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& fa
         case 7: {  // KST
             const COLORREF line = b.Pen(0);
             const COLORREF trigger = b.Pen(1);
-            b.Add(plat::StrFormat("KST: [ %d , %d , %d , %d ,", b.Int(4), b.Int(5), b.Int(6), b.Int(7)), line, 3);
+            b.Add(plat::StrFormat("KST: [ %d , %d , %d , %d ,", b.Int(4), b.Int(5), b.Int(6), b.Int(7)), line,
+                  3);
             b.Add(plat::StrFormat("%d", b.Int(10)), trigger, 3);
             b.Add("]", line, 5);
             b.Add(FixedText(b.Value(7), 2), line, 5);
@@ -173,7 +176,8 @@ std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& fa
             return b.Done(5);
         }
         case 9:  // MFI
-            return SinglePeriodEntry(b, "MFI", 3, FixedText(b.Value(9), 2), 15, LegendScaleLabels::CopyWithPercent);
+            return SinglePeriodEntry(b, "MFI", 3, FixedText(b.Value(9), 2), 15,
+                                     LegendScaleLabels::CopyWithPercent);
         case 10: {  // MOM
             const COLORREF mom = b.Pen(0);
             const COLORREF average = b.Pen(1);
@@ -296,7 +300,8 @@ std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& fa
                 return std::nullopt;
             }
             const COLORREF pen = source.PenColor(kSeasonalType, kProbabilityPenParam);
-            b.Add(plat::StrFormat("PROB: [ %d ]", source.Int(kSeasonalType, kProbabilityYearsParam)), pen, 13);
+            b.Add(plat::StrFormat("PROB: [ %d ]", source.Int(kSeasonalType, kProbabilityYearsParam)), pen,
+                  13);
             b.Add(FixedText(b.Value(27), 2), pen, 0);
             return b.Done(0);
         }
@@ -353,9 +358,9 @@ ScaleLabelPair RulerScaleLabels(LegendScaleLabels rule, const ScaleLabelPair& ty
 
 std::string LabelRowText(int type) {
     static constexpr std::array<const char*, 29> kTexts{
-        "ATR", "AD",   "CCI",  "CMF",  "DMI", "GTR", "HVOL", "KST", "MACD", "MFI",
-        "MOM", "PPO",  "PVO",  "OBV",  "%R",  "ROC", "RSI",  "SRSI", "FSTO", "SSTO",
-        "TRIX", "ULT", "VOL",  "%B",   "BW",  "RBN", "SEAS", "PROB", "COT",
+        "ATR",  "AD",  "CCI", "CMF", "DMI", "GTR", "HVOL", "KST",  "MACD", "MFI",
+        "MOM",  "PPO", "PVO", "OBV", "%R",  "ROC", "RSI",  "SRSI", "FSTO", "SSTO",
+        "TRIX", "ULT", "VOL", "%B",  "BW",  "RBN", "SEAS", "PROB", "COT",
     };
     if (type < 0 || type >= static_cast<int>(kTexts.size())) {
         return {};
@@ -363,8 +368,8 @@ std::string LabelRowText(int type) {
     return kTexts[static_cast<std::size_t>(type)];
 }
 
-RulerColumnLayout LayoutRulerColumn(int rulerLeft, int rulerRight, int paneTop, int paneBottom, int textHeight,
-                                    int indicatorCount) {
+RulerColumnLayout LayoutRulerColumn(int rulerLeft, int rulerRight, int paneTop, int paneBottom,
+                                    int textHeight, int indicatorCount) {
     RulerColumnLayout layout;
     layout.column = RECT{rulerLeft, paneTop, rulerRight, paneBottom};
     layout.topCell = RECT{rulerLeft, paneTop, rulerRight, paneTop + textHeight};

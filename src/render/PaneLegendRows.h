@@ -73,7 +73,8 @@ struct LegendEntryFacts {
 // The entry of a pane indicator's type; none for a type without an entry
 // (28 and above, negative codes) and for the seasonal and probability
 // entries on intraday charts. Such an indicator takes no row.
-std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& facts, LegendEntrySource& source);
+std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& facts,
+                                            LegendEntrySource& source);
 
 // The Auto Pilot strategy a chart's series trades: its system and the pane
 // and slot of the indicator it trades on.
@@ -122,8 +123,8 @@ struct RulerColumnLayout {
     RECT bottomCell{0, 0, 0, 0};
     std::vector<RECT> labelRows;  // row i of indicator i; empty when they do not fit
 };
-RulerColumnLayout LayoutRulerColumn(int rulerLeft, int rulerRight, int paneTop, int paneBottom, int textHeight,
-                                    int indicatorCount);
+RulerColumnLayout LayoutRulerColumn(int rulerLeft, int rulerRight, int paneTop, int paneBottom,
+                                    int textHeight, int indicatorCount);
 
 // The highlight colours of the label rows, derived from the ruler background.
 struct LabelRowColors {
@@ -135,11 +136,11 @@ LabelRowColors MakeLabelRowColors(COLORREF rulerBackground);
 
 // What decides a label row's fill.
 struct LabelRowState {
-    bool highlight = false;      // the view asks for the active row's highlight
-    bool active = false;         // the row is the pane's active indicator
-    bool pressedPane = false;    // the pane is the pane of the chart's last left-button press
-    bool pressedRow = false;     // the row is the chart's pressed label row
-    bool mouseInside = false;    // the mouse lies in the row's cell
+    bool highlight = false;    // the view asks for the active row's highlight
+    bool active = false;       // the row is the pane's active indicator
+    bool pressedPane = false;  // the pane is the pane of the chart's last left-button press
+    bool pressedRow = false;   // the row is the chart's pressed label row
+    bool mouseInside = false;  // the mouse lies in the row's cell
     bool leftButtonDown = false;
 };
 

@@ -79,8 +79,8 @@ protected:
 
     static double Value(CChart& chart, int seriesCode, int pane, int bar) {
         const PaneIndicator& entry = Entry(chart, pane);
-        return Series(chart).IndicatorValue(static_cast<std::uint32_t>(chart.GetChartId()), seriesCode, entry.pane,
-                                            entry.position, bar);
+        return Series(chart).IndicatorValue(static_cast<std::uint32_t>(chart.GetChartId()), seriesCode,
+                                            entry.pane, entry.position, bar);
     }
 
     static void SetThreshold(CChart& chart, int pane, int type, int line, bool shown, double level) {
@@ -195,9 +195,8 @@ TEST_F(IndicatorPanesTest, SlowStochasticCurveFollowsItsValues) {
 
     // %D is drawn after %K at every bar, so it shows where they meet.
     const std::vector<RecordedLine> all = m_canvas.LinesDrawn();
-    const auto firstK = std::find_if(all.begin(), all.end(), [&](const RecordedLine& l) {
-        return l.pen.color == k[0].pen.color;
-    });
+    const auto firstK = std::find_if(all.begin(), all.end(),
+                                     [&](const RecordedLine& l) { return l.pen.color == k[0].pen.color; });
     ASSERT_NE(firstK, all.end());
     ASSERT_NE(firstK + 1, all.end());
     EXPECT_EQ((firstK + 1)->pen.color, d[0].pen.color);
@@ -455,6 +454,47 @@ TEST_F(IndicatorPanesTest, ABrokerAccountShowsTheBarBeforeTheLast) {
     DrawPanes(*chart, 59);
     EXPECT_EQ(TextOuts(text(58)).size(), 1u);
     EXPECT_TRUE(TextOuts(text(59)).empty());
+}
+
+TEST_F(IndicatorPanesTest, PressedAndDraggedLabelRows) {
+    const auto chart = Chart(60);
+    AddIndicatorPane(*chart, kRsiType);
+    AddIndicatorPane(*chart);
+    MakeRenderer(m_canvas, *chart);
+    const IndicatorPane::Rect& bounds = chart->GetPane(0)->GetRect();
+    const RECT& ruler = chart->GetRect(kRegionPriceRuler);
+    const int h = RulerText("0").cy;
+    // The RSI's label row, directly above the lower pane's bottom cell.
+    const RECT cell{ruler.left, bounds.bottom - 2 * h, ruler.right, bounds.bottom - h};
+    const POINT inside{(cell.left + cell.right) / 2, cell.top + h / 2};
+    chart->OnLButtonDown(0, inside.x, inside.y);
+    ASSERT_EQ(chart->GetActivePane(), 0);
+    ASSERT_EQ(chart->GetActiveEntry(), 0);
+
+    const auto cellFills = [&]() {
+        std::vector<COLORREF> fills;
+        for (const RecordedCall& call : m_canvas.CallsOf(RecordedCall::Kind::FillSolidRect)) {
+            if (call.rect.top == cell.top && call.rect.bottom == cell.bottom && call.rect.left == cell.left) {
+                fills.push_back(call.color);
+            }
+        }
+        return fills;
+    };
+    const COLORREF active = plat::ContrastColor(kRulerBackground, 24);
+    const COLORREF pressed = plat::ContrastColor(kRulerBackground, 30);
+    const COLORREF dragSource = plat::ContrastColor(kRulerBackground, 72);
+    DrawPanes(*chart, 59, inside);
+    EXPECT_EQ(cellFills(), (std::vector<COLORREF>{active, pressed, dragSource}));
+    // Dragged elsewhere, the row keeps the drag-source colour.
+    DrawPanes(*chart, 59, POINT{1, 1});
+    EXPECT_EQ(cellFills(), (std::vector<COLORREF>{active, dragSource}));
+    // The upper pane is not the pressed one: nothing fills its rows.
+    const IndicatorPane::Rect& upper = chart->GetPane(1)->GetRect();
+    for (const RecordedCall& call : m_canvas.CallsOf(RecordedCall::Kind::FillSolidRect)) {
+        if (call.rect.top >= upper.top && call.rect.bottom <= upper.bottom) {
+            EXPECT_EQ(call.color, kRulerBackground);
+        }
+    }
 }
 
 }  // namespace

@@ -200,9 +200,9 @@ TEST(LegendEntryTest, SignColouredValues) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Case> cases{
-        {23, 23, 0.0, FakeSource::Pen(23, 0)},   {23, 23, -0.01, FakeSource::Pen(23, 1)},
-        {23, 23, nan, FakeSource::Pen(23, 1)},   {3, 3, 0.0, FakeSource::Pen(3, 1)},
-        {3, 3, -0.5, FakeSource::Pen(3, 0)},     {8, 49, 0.0, FakeSource::Pen(8, 0)},
+        {23, 23, 0.0, FakeSource::Pen(23, 0)},  {23, 23, -0.01, FakeSource::Pen(23, 1)},
+        {23, 23, nan, FakeSource::Pen(23, 1)},  {3, 3, 0.0, FakeSource::Pen(3, 1)},
+        {3, 3, -0.5, FakeSource::Pen(3, 0)},    {8, 49, 0.0, FakeSource::Pen(8, 0)},
         {8, 49, -0.001, FakeSource::Pen(8, 1)},
     };
     for (const Case& c : cases) {
