@@ -108,6 +108,7 @@ public:
     // Bodies: ChartRendererGDI_Panes.cpp (DrawIndicatorPanes),
     // ChartRendererGDI_PercentPanes.cpp, ChartRendererGDI_PaneLegend.cpp.
     void DrawIndicatorPanes(int lastBar, int mouseX, int mouseY, bool active);
+    // Further declarations of the panes' drawers go here.
     // One pane: its indicators' drawers in position order, its legend, and
     // the separator on its top edge unless it is the top-most pane.
     void DrawIndicatorPane(int lastBar, int pane, int mouseX, int mouseY, bool highlight);

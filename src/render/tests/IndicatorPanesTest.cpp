@@ -497,5 +497,28 @@ TEST_F(IndicatorPanesTest, PressedAndDraggedLabelRows) {
     }
 }
 
+TEST_F(IndicatorPanesTest, ASpacingBelowOnePixelStepsOnePixelPerBar) {
+    const auto chart = Chart(60);
+    const int pane = AddIndicatorPane(*chart);
+    chart->SetBarSpacing(0);
+    DrawPanes(*chart, 59);
+    const std::vector<RecordedLine> k = LinesIn(Pen(*chart, pane, kSlowStochasticType, 1).lopnColor);
+    ASSERT_EQ(k.size(), 59u);
+    const int right = chart->GetRect(kRegionPriceArea).right;
+    EXPECT_EQ(k[0].from.x, right - 1);
+    EXPECT_EQ(k[0].to.x, right);
+    EXPECT_EQ(k[1].to.x, right - 1);
+}
+
+TEST_F(IndicatorPanesTest, TheLayerSequenceDrawsThePanes) {
+    const auto chart = Chart(60);
+    AddIndicatorPane(*chart);
+    const auto renderer = MakeRenderer(m_canvas, *chart);
+    m_canvas.Clear();
+    renderer->Draw(true, -1, -1);
+    EXPECT_EQ(TextOuts(" 80%").size(), 1u);
+    EXPECT_EQ(renderer->ScaleLabels(kSlowStochasticType).first, "100");
+}
+
 }  // namespace
 }  // namespace render_test
