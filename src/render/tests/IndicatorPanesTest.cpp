@@ -520,5 +520,34 @@ TEST_F(IndicatorPanesTest, TheLayerSequenceDrawsThePanes) {
     EXPECT_EQ(renderer->ScaleLabels(kSlowStochasticType).first, "100");
 }
 
+TEST_F(IndicatorPanesTest, VolumeEntryShowsTheLastDrawnBarsWholeVolume) {
+    const auto chart = Chart(60);
+    PriceRecord bar;
+    ASSERT_EQ(Series(*chart).MoveLast(bar), 59);
+    bar.SetVolume(7'000'000'000LL);
+    ASSERT_TRUE(Series(*chart).ReplaceCurrentBar(bar));
+    const int pane = AddIndicatorPane(*chart, 22);
+    // Even with a broker account, whose other entries show the bar before.
+    m_api->GetAnswers().brokerAccount = true;
+    DrawPanes(*chart, 59);
+    const std::vector<RecordedCall> figure = TextOuts("7000000000");
+    ASSERT_EQ(figure.size(), 1u);
+    // The factory volume pane colours its bars by a compare: its name in
+    // brackets, then the figure 5 pixels on.
+    const IndicatorPane::Rect& bounds = chart->GetPane(pane)->GetRect();
+    const std::vector<RecordedCall> compare = TextOuts("[ Previous Close ]");
+    ASSERT_EQ(compare.size(), 1u);
+    EXPECT_EQ(compare[0].points[0].x, bounds.left + RulerText("VOL/OI:  ").cx + 13);
+    EXPECT_EQ(figure[0].points[0].x, compare[0].points[0].x + RulerText("[ Previous Close ]").cx + 5);
+    // Its drawer is later work; its label row is there.
+    std::vector<std::string> rows;
+    for (const RecordedCall& call : DrawTexts()) {
+        if (call.flags == DT_CENTER) {
+            rows.push_back(call.text);
+        }
+    }
+    EXPECT_EQ(rows, std::vector<std::string>{"VOL"});
+}
+
 }  // namespace
 }  // namespace render_test
