@@ -549,5 +549,18 @@ TEST_F(IndicatorPanesTest, VolumeEntryShowsTheLastDrawnBarsWholeVolume) {
     EXPECT_EQ(rows, std::vector<std::string>{"VOL"});
 }
 
+TEST_F(IndicatorPanesTest, PanesLeaveTheCanvasAsTheyFoundIt) {
+    const auto chart = Chart(60);
+    AddIndicatorPane(*chart, kRsiType);
+    AddIndicatorPane(*chart);
+    const plat::GdiState before = m_canvas.State();
+    DrawPanes(*chart, 59);
+    EXPECT_EQ(m_canvas.State().pen, before.pen);
+    EXPECT_FALSE(m_canvas.State().clip.has_value());
+    EXPECT_TRUE(plat::SameFont(m_canvas.State().font, before.font));
+    EXPECT_EQ(m_canvas.State().textColor, before.textColor);
+    EXPECT_EQ(m_canvas.State().bkMode, before.bkMode);
+}
+
 }  // namespace
 }  // namespace render_test
