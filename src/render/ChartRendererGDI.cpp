@@ -118,7 +118,16 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
         return;
     }
     // The series' lock for the whole sequence: the intake waits until the
-    // tile is drawn. The layers' own accessor calls take it again.
+    // tile is drawn. The layers' own accessor calls take it again, and they
+    // reach the series through the chart, which takes the data set's lock:
+    // so the set's lock is taken first, in the order the intake takes both,
+    // and a layer never waits for the set while holding the series.
+    const auto api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::BaseData> set = api ? api->FindSymbolData(m_symbol, false) : nullptr;
+    std::unique_lock<marketdata::DataSetMutex> setLock;
+    if (set) {
+        setLock = set->LockSet();
+    }
     const TRAPI::LockedBars bars = series->LockBars();
     const int count = static_cast<int>(bars.size());
     if (count == 0) {
