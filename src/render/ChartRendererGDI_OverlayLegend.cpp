@@ -34,7 +34,9 @@ void ChartRendererGDI::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
     const std::shared_ptr<TRAPI::DrawnData> series = doc != nullptr ? m_chart->GetChartData() : nullptr;
     if (series) {
         const render::OverlayLegendRequest request{lastBar, mouseX, mouseY, false};
-        const auto measure = [this](std::string_view text) { return static_cast<int>(m_target.GetTextExtent(text).cx); };
+        const auto measure = [this](std::string_view text) {
+            return static_cast<int>(m_target.GetTextExtent(text).cx);
+        };
         int line = 0;
         for (const std::vector<render::LegendPiece>& pieces :
              render::OverlayLegendLines(*m_chart, *doc, *series, request)) {

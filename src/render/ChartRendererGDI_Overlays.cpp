@@ -42,7 +42,8 @@ void ChartRendererGDI::DrawOverlays(int lastBar) {
     // 4. Moving-average channels, each by its own show setting.
     if (prefs.BOOL_OVERLAY_SHOW_MAC) {
         if (const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData()) {
-            const render::OverlayIndicator channels(*series, m_chart->GetChartId(), render::kMAChannelsOverlay);
+            const render::OverlayIndicator channels(*series, m_chart->GetChartId(),
+                                                    render::kMAChannelsOverlay);
             if (channels.Bool(render::kMAChannel10x8ShownParam)) {
                 DrawMAChannel10x8(lastBar);
             }

@@ -43,8 +43,9 @@ LOGPEN OverlayPen(const LOGPEN& pen) {
 }
 
 // What a list of the lines was compiled for.
-render::OverlayListKey ListKey(CChart& chart, const TRAPI::DrawnData& series, const render::OverlayScale& scale,
-                               int lastBar, const render::SettingsFingerprint& settings) {
+render::OverlayListKey ListKey(CChart& chart, const TRAPI::DrawnData& series,
+                               const render::OverlayScale& scale, int lastBar,
+                               const render::SettingsFingerprint& settings) {
     render::OverlayListKey key;
     key.barCount = scale.barCount;
     key.lastBar = lastBar;
@@ -62,8 +63,8 @@ render::OverlayListKey ListKey(CChart& chart, const TRAPI::DrawnData& series, co
 
 // The fingerprint of an overlay's pens, int parameters and, for the
 // averages, their show settings.
-render::SettingsFingerprint LineSettings(const render::OverlayIndicator& overlay, const std::vector<int>& lines,
-                                         int intParams) {
+render::SettingsFingerprint LineSettings(const render::OverlayIndicator& overlay,
+                                         const std::vector<int>& lines, int intParams) {
     render::SettingsFingerprint settings;
     for (const int line : lines) {
         settings.Add(line);
@@ -158,7 +159,8 @@ void ChartRendererGL::DrawOverlays(int lastBar) {
     // 4. Moving-average channels, each by its own show setting.
     if (prefs.BOOL_OVERLAY_SHOW_MAC) {
         if (const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData()) {
-            const render::OverlayIndicator channels(*series, m_chart->GetChartId(), render::kMAChannelsOverlay);
+            const render::OverlayIndicator channels(*series, m_chart->GetChartId(),
+                                                    render::kMAChannelsOverlay);
             if (channels.Bool(render::kMAChannel10x8ShownParam)) {
                 DrawMAChannel10x8(lastBar);
             }
@@ -298,7 +300,9 @@ void ChartRendererGL::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
                            m_chart->PaneFromPoint(mouseX, mouseY) >= 0;
     if (series && overChart) {
         const render::OverlayLegendRequest request{lastBar, mouseX, mouseY, true};
-        const auto measure = [&dc](std::string_view text) { return static_cast<int>(dc.GetTextExtent(text).cx); };
+        const auto measure = [&dc](std::string_view text) {
+            return static_cast<int>(dc.GetTextExtent(text).cx);
+        };
         int line = 0;
         for (const std::vector<render::LegendPiece>& pieces :
              render::OverlayLegendLines(*m_chart, *doc, *series, request)) {

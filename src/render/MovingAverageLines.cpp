@@ -71,7 +71,8 @@ std::vector<std::vector<POINT>> MovingAverageLineRuns(const OverlayScale& scale,
     }
     long long slotEnd = *newestEnd;
     int bar = lastBar;
-    const long long skip = std::min<long long>(BarsRightOfArea(slotEnd + shift, s, scale.priceArea.right), bar);
+    const long long skip =
+        std::min<long long>(BarsRightOfArea(slotEnd + shift, s, scale.priceArea.right), bar);
     bar -= static_cast<int>(skip);
     slotEnd -= skip * s;
 
@@ -114,7 +115,8 @@ std::vector<ScreenSegment> MAMaxSegments(const OverlayScale& scale, int lastBar,
     long long slotEnd = *newestEnd;
     int bar = lastBar;
     // The segment ending at bar i starts at x_i - s - s/2.
-    const long long skip = std::min<long long>(BarsRightOfArea(slotEnd - half, s, scale.priceArea.right), bar - 1);
+    const long long skip =
+        std::min<long long>(BarsRightOfArea(slotEnd - half, s, scale.priceArea.right), bar - 1);
     bar -= static_cast<int>(std::max<long long>(skip, 0));
     slotEnd -= std::max<long long>(skip, 0) * s;
 

@@ -28,7 +28,8 @@ int LegendLineY(const RECT& priceArea, int line, int lineHeight, bool atTop, boo
 }
 
 std::vector<PlacedText> PlaceLegendLine(const std::vector<LegendPiece>& pieces,
-                                        const std::function<int(std::string_view)>& measure, int left, int y) {
+                                        const std::function<int(std::string_view)>& measure, int left,
+                                        int y) {
     std::vector<PlacedText> placed;
     long long cursor = 0;
     bool first = true;
@@ -93,18 +94,21 @@ std::vector<LegendPiece> BarLineTexts(const BarLineInput& input, const PriceText
     return pieces;
 }
 
-std::vector<LegendPiece> MovingAverageLegendTexts(const MovingAverageLegendInput& input, const PriceText& price) {
+std::vector<LegendPiece> MovingAverageLegendTexts(const MovingAverageLegendInput& input,
+                                                  const PriceText& price) {
     std::vector<LegendPiece> pieces;
     pieces.push_back(LegendPiece{"Moving Averages: ", input.colors[0]});
     for (std::size_t k = 0; k < input.shown.size(); ++k) {
         if (input.shown[k]) {
-            pieces.push_back(LegendPiece{
-                plat::StrFormat("[%d: %s] ", input.periods[k], price(input.values[k]).c_str()), input.colors[k]});
+            pieces.push_back(
+                LegendPiece{plat::StrFormat("[%d: %s] ", input.periods[k], price(input.values[k]).c_str()),
+                            input.colors[k]});
         }
     }
     if (input.maxShown) {
-        pieces.push_back(LegendPiece{
-            plat::StrFormat("[MAX(%d): %s] ", input.maxPeriod, price(input.maxValue).c_str()), input.maxColor});
+        pieces.push_back(
+            LegendPiece{plat::StrFormat("[MAX(%d): %s] ", input.maxPeriod, price(input.maxValue).c_str()),
+                        input.maxColor});
     }
     return pieces;
 }

@@ -93,7 +93,8 @@ struct MovingAverageLegendInput {
 };
 // "Moving Averages: " in the first average's colour, "[period: value] " per
 // shown average in its colour, "[MAX(period): value] " when MA_MAX is shown.
-std::vector<LegendPiece> MovingAverageLegendTexts(const MovingAverageLegendInput& input, const PriceText& price);
+std::vector<LegendPiece> MovingAverageLegendTexts(const MovingAverageLegendInput& input,
+                                                  const PriceText& price);
 
 // The two lines of a moving-average channel; values and colours of its
 // first and second line.

@@ -63,8 +63,8 @@ std::vector<LegendPiece> BarLine(CChart& chart, const KOVDoc& doc, TRAPI::DrawnD
     return BarLineTexts(input, price);
 }
 
-std::vector<LegendPiece> MovingAveragesLegendLine(TRAPI::DrawnData& series, std::uint32_t chartId, bool maxShown,
-                                           int bar, const PriceText& price) {
+std::vector<LegendPiece> MovingAveragesLegendLine(TRAPI::DrawnData& series, std::uint32_t chartId,
+                                                  bool maxShown, int bar, const PriceText& price) {
     const OverlayIndicator averages(series, chartId, kMovingAveragesOverlay);
     MovingAverageLegendInput input;
     for (int k = 1; k <= kMovingAverageCount; ++k) {
@@ -116,14 +116,18 @@ std::vector<std::vector<LegendPiece>> OverlayLegendLines(CChart& chart, const KO
     // lines are drawn elsewhere later.
     if (prefs.BOOL_OVERLAY_SHOW_MA) {
         lines.push_back(MovingAveragesLegendLine(series, chartId, prefs.BOOL_OVERLAY_SHOW_MAX,
-                                          request.openGl ? completed : newest, price));
+                                                 request.openGl ? completed : newest, price));
     }
     // Parabolic stop-and-reverse and pivot points: drawn elsewhere later.
     if (prefs.BOOL_OVERLAY_SHOW_MAC) {
         const OverlayIndicator channels(series, chartId, kMAChannelsOverlay);
         // The channel's two lines: their value at the newest bar and colour.
-        const auto value = [&](int line) { return channels.Value(FindMovingAverageLine(line)->series, newest); };
-        const auto color = [&](int line) { return channels.Pen(FindMovingAverageLine(line)->penParam).lopnColor; };
+        const auto value = [&](int line) {
+            return channels.Value(FindMovingAverageLine(line)->series, newest);
+        };
+        const auto color = [&](int line) {
+            return channels.Pen(FindMovingAverageLine(line)->penParam).lopnColor;
+        };
         if (channels.Bool(kMAChannel10x8ShownParam)) {
             lines.push_back(MAChannel10x8LegendTexts(value(7), value(8), color(7), color(8), price));
         }

@@ -31,7 +31,8 @@ std::optional<double> PlotValue(double value, bool logScale) {
     // Bars before an average's period read 0, bars outside the indicator's
     // rows -1 and bars without a stop the empty value: drawn, they would
     // pull the line down to those prices.
-    if (!std::isfinite(value) || value <= kEmptyIndicatorValue || value == 0.0 || value == kOutsideRowsValue) {
+    if (!std::isfinite(value) || value <= kEmptyIndicatorValue || value == 0.0 ||
+        value == kOutsideRowsValue) {
         return std::nullopt;
     }
     if (!logScale) {

@@ -92,9 +92,10 @@ TEST_F(GdiOverlayLegendTest, MouseAwayShowsTheNewestBarAndTheAveragesAtTheCharts
     const std::vector<RecordedCall> texts = Legend();
     // Bar 59: open and close 159, high 160, low 158; the change against
     // bar 58 is 1. The 3-bar average is 158, the 5-bar one 157.
-    EXPECT_EQ(Texts(texts), (std::vector<std::string>{"O:159.0000", "  H:160.0000", "  L:158.0000",
-                                                       "  C:159.0000", "  Change:1.0000 (0.63%)",
-                                                       "Moving Averages: ", "[3: 158.0000] ", "[5: 157.0000] "}));
+    EXPECT_EQ(Texts(texts),
+              (std::vector<std::string>{"O:159.0000", "  H:160.0000", "  L:158.0000", "  C:159.0000",
+                                        "  Change:1.0000 (0.63%)", "Moving Averages: ", "[3: 158.0000] ",
+                                        "[5: 157.0000] "}));
     const RECT& area = m_chart->GetRect(kRegionPriceArea);
     const int h = LineHeight();
     // Line 0 at the top of the price area, line 1 one line height lower;

@@ -33,7 +33,8 @@ OverlayScale FiveBars() {
 
 BarValue Values(std::vector<double> values) {
     return [values = std::move(values)](int bar) {
-        return bar >= 0 && bar < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(bar)] : -1.0;
+        return bar >= 0 && bar < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(bar)]
+                                                                 : -1.0;
     };
 }
 

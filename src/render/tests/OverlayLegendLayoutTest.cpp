@@ -31,7 +31,7 @@ TEST(OverlayLegendLayout, LinesStackFromTheTopOrTheBottom) {
         int y;
     };
     const std::vector<Case> cases{
-        {0, true, false, 20}, {2, true, false, 44},  {0, true, true, 32},
+        {0, true, false, 20}, {2, true, false, 44},   {0, true, true, 32},
         {2, true, true, 56},  {0, false, false, 208}, {2, false, true, 184},
     };
     for (const Case& c : cases) {
@@ -90,7 +90,7 @@ TEST(OverlayLegendLayout, BarLineShowsPricesVolumeAndChange) {
     input.color = 0x00FFFF;
     const std::vector<std::string> stocks = Texts(render::BarLineTexts(input, kFourDecimals));
     EXPECT_EQ(stocks, (std::vector<std::string>{"O:1.2301", "  H:1.2399", "  L:1.2288", "  C:1.2345",
-                                                 "  Change:0.0012 (0.10%)"}));
+                                                "  Change:0.0012 (0.10%)"}));
     input.futuresBroker = true;
     input.intraday = true;
     EXPECT_EQ(Texts(render::BarLineTexts(input, kFourDecimals))[4], "  Vol:250  ");
