@@ -9,6 +9,7 @@
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "platform/RecordingCanvas.h"
+#include "render/OverlayLegendLines.h"
 #include "render/tests/RendererTestSupport.h"
 
 namespace {
@@ -185,6 +186,20 @@ TEST_F(GdiOverlayLegendTest, PricesComeFromTheInterfaceAndOnlyFuturesShowVolume)
     const std::vector<std::string> stocks = Texts(Legend());
     EXPECT_EQ(stocks.at(0), "O:P");
     EXPECT_EQ(stocks.size(), 5U);
+}
+
+TEST_F(GdiOverlayLegendTest, OnABrokerAccountTheOpenGlLegendReadsTheAveragesAtTheCompletedBar) {
+    AddMovingAverageOverlay(*m_chart);
+    m_api->GetAnswers().brokerAccount = true;
+    const auto averagesLine = [this](bool openGl) {
+        const render::OverlayLegendRequest request{kBars - 1, -1, -1, openGl};
+        return render::OverlayLegendLines(*m_chart, *m_document, *m_series, request).at(1).at(1).text;
+    };
+    // The 3-bar average at bar 59 is 158, at bar 58 157.
+    EXPECT_EQ(averagesLine(false), "[3: 158.0000] ");
+    EXPECT_EQ(averagesLine(true), "[3: 157.0000] ");
+    m_api->GetAnswers().brokerAccount = false;
+    EXPECT_EQ(averagesLine(true), "[3: 158.0000] ");
 }
 
 }  // namespace

@@ -132,6 +132,30 @@ TEST_F(GLOverlaysTest, ChangedSettingsOrScaleKindRebuildTheList) {
     EXPECT_GT(CountOf(kAverageColor, RECT{x - 1, logY - 1, x + 2, logY + 2}), 0);
 }
 
+TEST_F(GLOverlaysTest, ChannelsKeepTheirOwnListsAndMAMaxNone) {
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_MAC = true;
+    Bool(34, 1, true);
+    Bool(34, 2, false);
+    m_series->IndicatorPen(Id(), 34, kPane, kSlot, false, 0, LOGPEN{PS_SOLID, {1, 1}, kAverageColor});
+    DrawTile(*m_chart);
+    ChartLayerCaches& caches = m_chart->GetLayerCaches();
+    EXPECT_TRUE(caches.GetList(ChartLayer::MAC10x8));
+    EXPECT_TRUE(caches.IsValid(ChartLayer::MAC10x8));
+    EXPECT_FALSE(caches.GetList(ChartLayer::MAC3x3));
+    EXPECT_FALSE(caches.GetList(ChartLayer::MA));
+    const RECT price = m_chart->GetRect(kRegionPriceArea);
+    EXPECT_GT(CountOf(kAverageColor, price), 20);
+
+    // MA_MAX under the averages' flag, in screen pixels.
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_MAC = false;
+    AddMovingAverageOverlay(*m_chart);
+    Bool(31, 1, false);
+    Bool(101, 0, true);
+    m_series->IndicatorPen(Id(), 101, kPane, kSlot, false, 0, LOGPEN{PS_SOLID, {1, 1}, kLegendColor});
+    DrawTile(*m_chart);
+    EXPECT_GT(CountOf(kLegendColor, price), 20);
+}
+
 TEST_F(GLOverlaysTest, LegendShowsOnlyWhileTheMouseIsOverTheChart) {
     AddMovingAverageOverlay(*m_chart);
     chart::ChartPreferences& prefs = m_chart->GetPreferences();
