@@ -304,10 +304,10 @@ void ChartRendererGL::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
             return static_cast<int>(dc.GetTextExtent(text).cx);
         };
         int line = 0;
-        for (const std::vector<render::LegendPiece>& pieces :
+        for (const std::vector<render::LegendItem>& items :
              render::OverlayLegendLines(*m_chart, *doc, *series, request)) {
             const int y = render::LegendLineY(area, line, lineHeight, prefs.BOOL_CHART_HUD_POS, true);
-            for (const render::PlacedText& text : render::PlaceLegendLine(pieces, measure, area.left, y)) {
+            for (const render::PlacedText& text : render::PlaceLegendLine(items, measure, area.left, y)) {
                 dc.SetTextAttrA(text.color);
                 dc.TextOut(text.x, text.y, text.text);
             }

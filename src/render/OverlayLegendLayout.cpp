@@ -27,20 +27,20 @@ int LegendLineY(const RECT& priceArea, int line, int lineHeight, bool atTop, boo
     return AddPixels(y, 0).value_or(y < 0 ? INT_MIN : INT_MAX);
 }
 
-std::vector<PlacedText> PlaceLegendLine(const std::vector<LegendPiece>& pieces,
+std::vector<PlacedText> PlaceLegendLine(const std::vector<LegendItem>& items,
                                         const std::function<int(std::string_view)>& measure, int left,
                                         int y) {
     std::vector<PlacedText> placed;
     long long cursor = 0;
     bool first = true;
-    for (const LegendPiece& piece : pieces) {
-        const long long width = measure(piece.text);
+    for (const LegendItem& item : items) {
+        const long long width = measure(item.text);
         const long long x = first ? left + kFirstTextIndent : left + cursor;
         cursor = first ? width + kFirstTextGap : cursor + width + kTextGap;
         first = false;
         // Texts that would start beyond int are past the clip anyway.
         if (const std::optional<int> px = AddPixels(x, 0)) {
-            placed.push_back(PlacedText{*px, y, piece.text, piece.color});
+            placed.push_back(PlacedText{*px, y, item.text, item.color});
         }
     }
     return placed;
@@ -73,11 +73,11 @@ std::array<std::uint32_t, 4> BarLineFields(bool heikinAshi, int displayAs) {
     }
 }
 
-std::vector<LegendPiece> BarLineTexts(const BarLineInput& input, const PriceText& price) {
+std::vector<LegendItem> BarLineTexts(const BarLineInput& input, const PriceText& price) {
     const std::array<std::uint32_t, 4> fields = BarLineFields(input.heikinAshi, input.displayAs);
     const auto field = [&](int k) { return price(input.bar.GetField(fields[static_cast<std::size_t>(k)])); };
-    std::vector<LegendPiece> pieces;
-    const auto add = [&](std::string text) { pieces.push_back(LegendPiece{std::move(text), input.color}); };
+    std::vector<LegendItem> items;
+    const auto add = [&](std::string text) { items.push_back(LegendItem{std::move(text), input.color}); };
     add("O:" + field(0));
     add("  H:" + field(1));
     add("  L:" + field(2));
@@ -91,38 +91,38 @@ std::vector<LegendPiece> BarLineTexts(const BarLineInput& input, const PriceText
         }
     }
     add(plat::StrFormat("  Change:%s (%.2f%%)", price(input.netChange).c_str(), input.percentChange));
-    return pieces;
+    return items;
 }
 
-std::vector<LegendPiece> MovingAverageLegendTexts(const MovingAverageLegendInput& input,
-                                                  const PriceText& price) {
-    std::vector<LegendPiece> pieces;
-    pieces.push_back(LegendPiece{"Moving Averages: ", input.colors[0]});
+std::vector<LegendItem> MovingAverageLegendTexts(const MovingAverageLegendInput& input,
+                                                 const PriceText& price) {
+    std::vector<LegendItem> items;
+    items.push_back(LegendItem{"Moving Averages: ", input.colors[0]});
     for (std::size_t k = 0; k < input.shown.size(); ++k) {
         if (input.shown[k]) {
-            pieces.push_back(
-                LegendPiece{plat::StrFormat("[%d: %s] ", input.periods[k], price(input.values[k]).c_str()),
-                            input.colors[k]});
+            items.push_back(
+                LegendItem{plat::StrFormat("[%d: %s] ", input.periods[k], price(input.values[k]).c_str()),
+                           input.colors[k]});
         }
     }
     if (input.maxShown) {
-        pieces.push_back(
-            LegendPiece{plat::StrFormat("[MAX(%d): %s] ", input.maxPeriod, price(input.maxValue).c_str()),
-                        input.maxColor});
+        items.push_back(
+            LegendItem{plat::StrFormat("[MAX(%d): %s] ", input.maxPeriod, price(input.maxValue).c_str()),
+                       input.maxColor});
     }
-    return pieces;
+    return items;
 }
 
-std::vector<LegendPiece> MAChannel10x8LegendTexts(double first, double second, COLORREF firstColor,
-                                                  COLORREF secondColor, const PriceText& price) {
-    return {LegendPiece{"10X8 Mac: [10x: " + price(first) + "] ", firstColor},
-            LegendPiece{"[8x: " + price(second) + "] ", secondColor}};
-}
-
-std::vector<LegendPiece> MAChannel3x3LegendTexts(double first, double second, COLORREF firstColor,
+std::vector<LegendItem> MAChannel10x8LegendTexts(double first, double second, COLORREF firstColor,
                                                  COLORREF secondColor, const PriceText& price) {
-    return {LegendPiece{"3X3 Mac: [3x: " + price(first) + "] ", firstColor},
-            LegendPiece{"[3x: " + price(second) + "] ", secondColor}};
+    return {LegendItem{"10X8 Mac: [10x: " + price(first) + "] ", firstColor},
+            LegendItem{"[8x: " + price(second) + "] ", secondColor}};
+}
+
+std::vector<LegendItem> MAChannel3x3LegendTexts(double first, double second, COLORREF firstColor,
+                                                COLORREF secondColor, const PriceText& price) {
+    return {LegendItem{"3X3 Mac: [3x: " + price(first) + "] ", firstColor},
+            LegendItem{"[3x: " + price(second) + "] ", secondColor}};
 }
 
 }  // namespace render

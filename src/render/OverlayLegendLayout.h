@@ -26,7 +26,7 @@ namespace render {
 inline constexpr int kFuturesBroker = 4;
 
 // One text of a legend line in its colour.
-struct LegendPiece {
+struct LegendItem {
     std::string text;
     COLORREF color = 0;
 };
@@ -49,7 +49,7 @@ int LegendLineY(const RECT& priceArea, int line, int lineHeight, bool atTop, boo
 // at left + 10, each further one after the previous with a gap of 3 (the
 // first counts 13 for its gap). measure gives a text's width in the legend
 // font.
-std::vector<PlacedText> PlaceLegendLine(const std::vector<LegendPiece>& pieces,
+std::vector<PlacedText> PlaceLegendLine(const std::vector<LegendItem>& items,
                                         const std::function<int(std::string_view)>& measure, int left, int y);
 
 // The text of a price: the trading interface's, or the value with the
@@ -78,7 +78,7 @@ struct BarLineInput {
 // "O:", "  H:", "  L:", "  C:" with their prices, the futures volume text
 // when it applies, and "  Change:" with the net and percent change, all in
 // the bar line's colour.
-std::vector<LegendPiece> BarLineTexts(const BarLineInput& input, const PriceText& price);
+std::vector<LegendItem> BarLineTexts(const BarLineInput& input, const PriceText& price);
 
 // What the moving-average line shows of the six averages and MA_MAX.
 struct MovingAverageLegendInput {
@@ -93,14 +93,14 @@ struct MovingAverageLegendInput {
 };
 // "Moving Averages: " in the first average's colour, "[period: value] " per
 // shown average in its colour, "[MAX(period): value] " when MA_MAX is shown.
-std::vector<LegendPiece> MovingAverageLegendTexts(const MovingAverageLegendInput& input,
-                                                  const PriceText& price);
+std::vector<LegendItem> MovingAverageLegendTexts(const MovingAverageLegendInput& input,
+                                                 const PriceText& price);
 
 // The two lines of a moving-average channel; values and colours of its
 // first and second line.
-std::vector<LegendPiece> MAChannel10x8LegendTexts(double first, double second, COLORREF firstColor,
-                                                  COLORREF secondColor, const PriceText& price);
-std::vector<LegendPiece> MAChannel3x3LegendTexts(double first, double second, COLORREF firstColor,
+std::vector<LegendItem> MAChannel10x8LegendTexts(double first, double second, COLORREF firstColor,
                                                  COLORREF secondColor, const PriceText& price);
+std::vector<LegendItem> MAChannel3x3LegendTexts(double first, double second, COLORREF firstColor,
+                                                COLORREF secondColor, const PriceText& price);
 
 }  // namespace render

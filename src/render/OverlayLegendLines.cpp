@@ -38,9 +38,9 @@ std::optional<PriceRecord> LegendBar(CChart& chart, const KOVDoc& doc, TRAPI::Dr
     return bar;
 }
 
-std::vector<LegendPiece> BarLine(CChart& chart, const KOVDoc& doc, TRAPI::DrawnData& series,
-                                 TRAPI::TradingApi* api, const OverlayLegendRequest& request,
-                                 const PriceText& price) {
+std::vector<LegendItem> BarLine(CChart& chart, const KOVDoc& doc, TRAPI::DrawnData& series,
+                                TRAPI::TradingApi* api, const OverlayLegendRequest& request,
+                                const PriceText& price) {
     const std::optional<PriceRecord> bar = LegendBar(chart, doc, series, request.mouseX);
     if (!bar) {
         return {};
@@ -63,8 +63,8 @@ std::vector<LegendPiece> BarLine(CChart& chart, const KOVDoc& doc, TRAPI::DrawnD
     return BarLineTexts(input, price);
 }
 
-std::vector<LegendPiece> MovingAveragesLegendLine(TRAPI::DrawnData& series, std::uint32_t chartId,
-                                                  bool maxShown, int bar, const PriceText& price) {
+std::vector<LegendItem> MovingAveragesLegendLine(TRAPI::DrawnData& series, std::uint32_t chartId,
+                                                 bool maxShown, int bar, const PriceText& price) {
     const OverlayIndicator averages(series, chartId, kMovingAveragesOverlay);
     MovingAverageLegendInput input;
     for (int k = 1; k <= kMovingAverageCount; ++k) {
@@ -89,10 +89,10 @@ std::vector<LegendPiece> MovingAveragesLegendLine(TRAPI::DrawnData& series, std:
 
 }  // namespace
 
-std::vector<std::vector<LegendPiece>> OverlayLegendLines(CChart& chart, const KOVDoc& doc,
-                                                         TRAPI::DrawnData& series,
-                                                         const OverlayLegendRequest& request) {
-    std::vector<std::vector<LegendPiece>> lines;
+std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOVDoc& doc,
+                                                        TRAPI::DrawnData& series,
+                                                        const OverlayLegendRequest& request) {
+    std::vector<std::vector<LegendItem>> lines;
     const chart::ChartPreferences& prefs = chart.GetPreferences();
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     const std::string symbol = chart.GetSymbol();
@@ -107,7 +107,7 @@ std::vector<std::vector<LegendPiece>> OverlayLegendLines(CChart& chart, const KO
     const int completed = api && api->IsBrokerAccount() ? request.lastBar - 1 : request.lastBar;
 
     if (request.mouseX >= -1 && request.mouseY >= -1 && prefs.BOOL_CHART_SHOW_BAR_TEXT) {
-        std::vector<LegendPiece> barLine = BarLine(chart, doc, series, api.get(), request, price);
+        std::vector<LegendItem> barLine = BarLine(chart, doc, series, api.get(), request, price);
         if (!barLine.empty()) {
             lines.push_back(std::move(barLine));
         }

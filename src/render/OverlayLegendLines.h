@@ -26,8 +26,8 @@ struct OverlayLegendRequest {
 };
 
 // Each line's texts; a line that is not shown is not there.
-std::vector<std::vector<LegendPiece>> OverlayLegendLines(CChart& chart, const KOVDoc& doc,
-                                                         TRAPI::DrawnData& series,
-                                                         const OverlayLegendRequest& request);
+std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOVDoc& doc,
+                                                        TRAPI::DrawnData& series,
+                                                        const OverlayLegendRequest& request);
 
 }  // namespace render

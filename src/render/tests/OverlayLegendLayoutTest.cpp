@@ -8,12 +8,12 @@
 
 namespace {
 
-using render::LegendPiece;
+using render::LegendItem;
 
-std::vector<std::string> Texts(const std::vector<LegendPiece>& pieces) {
+std::vector<std::string> Texts(const std::vector<LegendItem>& items) {
     std::vector<std::string> texts;
-    for (const LegendPiece& piece : pieces) {
-        texts.push_back(piece.text);
+    for (const LegendItem& item : items) {
+        texts.push_back(item.text);
     }
     return texts;
 }
@@ -41,9 +41,9 @@ TEST(OverlayLegendLayout, LinesStackFromTheTopOrTheBottom) {
 }
 
 TEST(OverlayLegendLayout, TextsFollowOneAnotherWithTheirGaps) {
-    const std::vector<LegendPiece> pieces{{"ab", 1}, {"cde", 2}, {"f", 3}};
+    const std::vector<LegendItem> items{{"ab", 1}, {"cde", 2}, {"f", 3}};
     const auto placed = render::PlaceLegendLine(
-        pieces, [](std::string_view text) { return static_cast<int>(text.size()) * 6; }, 100, 40);
+        items, [](std::string_view text) { return static_cast<int>(text.size()) * 6; }, 100, 40);
     ASSERT_EQ(placed.size(), 3U);
     // First at left + 10; the cursor then stands at its width + 13, and
     // grows by each width + 3.
@@ -97,8 +97,8 @@ TEST(OverlayLegendLayout, BarLineShowsPricesVolumeAndChange) {
     input.intraday = false;
     const auto daily = render::BarLineTexts(input, kFourDecimals);
     EXPECT_EQ(daily[4].text, "  Vol:1500  OI:7000");
-    for (const LegendPiece& piece : daily) {
-        EXPECT_EQ(piece.color, 0x00FFFFU);
+    for (const LegendItem& item : daily) {
+        EXPECT_EQ(item.color, 0x00FFFFU);
     }
 }
 
@@ -109,14 +109,14 @@ TEST(OverlayLegendLayout, MovingAverageLineNamesTheShownAveragesInTheirColours) 
     input.shown[4] = true;
     input.periods = {5, 10, 20, 30, 50, 60};
     input.values = {1.1, 1.2345, 1.3, 1.4, 1.23456, 1.6};
-    const auto pieces = render::MovingAverageLegendTexts(input, kFourDecimals);
-    ASSERT_EQ(pieces.size(), 3U);
-    EXPECT_EQ(pieces[0].text, "Moving Averages: ");
-    EXPECT_EQ(pieces[0].color, 0x10U);
-    EXPECT_EQ(pieces[1].text, "[10: 1.2345] ");
-    EXPECT_EQ(pieces[1].color, 0x20U);
-    EXPECT_EQ(pieces[2].text, "[50: 1.2346] ");
-    EXPECT_EQ(pieces[2].color, 0x50U);
+    const auto items = render::MovingAverageLegendTexts(input, kFourDecimals);
+    ASSERT_EQ(items.size(), 3U);
+    EXPECT_EQ(items[0].text, "Moving Averages: ");
+    EXPECT_EQ(items[0].color, 0x10U);
+    EXPECT_EQ(items[1].text, "[10: 1.2345] ");
+    EXPECT_EQ(items[1].color, 0x20U);
+    EXPECT_EQ(items[2].text, "[50: 1.2346] ");
+    EXPECT_EQ(items[2].color, 0x50U);
     input.maxShown = true;
     input.maxPeriod = 20;
     input.maxValue = 1.2;
