@@ -289,6 +289,20 @@ TEST_F(ChartRendererGDITest, NoticeCountsTheBarsReceivedSoFar) {
     EXPECT_EQ(data->GetAddedBarCount(), 0);
 }
 
+TEST_F(ChartRendererGDITest, TilesTooSmallForAChartStillDrawSafely) {
+    const auto withBars = OpenChart(10);
+    const auto empty = OpenChart(0, "GBPUSD");
+    for (const RECT tile : {RECT{0, 0, 0, 0}, RECT{0, 0, 30, 20}, RECT{100, 100, 90, 95}}) {
+        for (const auto& chart : {withBars, empty}) {
+            chart->SetScrollToEnd(true);
+            const auto renderer = MakeRenderer(m_canvas, *chart, tile, true);
+            renderer->Draw(false, -1, -1);
+            // Nothing is left selected on the canvas either way.
+            EXPECT_EQ(m_canvas.State().textColor, plat::GdiState{}.textColor);
+        }
+    }
+}
+
 TEST_F(ChartRendererGDITest, LayersNeedADocument) {
     const auto chart = OpenChart(10);
     const auto renderer = MakeRenderer(m_canvas, *chart);
