@@ -92,7 +92,8 @@ int ChartRendererGDI::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
     }
 }
 
-bool ChartRendererGDI::ToolPointsToScreen(const DrawingTool& tool, std::vector<POINT>& points, RECT& paneRect) {
+bool ChartRendererGDI::ToolPointsToScreen(const DrawingTool& tool, std::vector<POINT>& points,
+                                          RECT& paneRect) {
     if (!m_chart) {
         return false;
     }
@@ -113,6 +114,8 @@ int ChartRendererGDI::DrawLineTool(DrawingTool& tool) {
     }
     std::optional<PlacedTool> placed = PlaceTool(tool, *m_chart, true);
     if (!placed) {
+        // Nothing on screen, so nothing for the hit tests to find either.
+        tool.ScreenPoints().clear();
         return 0;
     }
     render::CanvasStateScope state(m_target);
@@ -127,8 +130,8 @@ int ChartRendererGDI::DrawLineTool(DrawingTool& tool) {
     if (const auto* line = dynamic_cast<const DrawingTool_Line*>(&tool)) {
         distances = render::DrawnParallelDistances(tool.Settings().option1, line->GetParallels());
     }
-    const render::LineToolShape shape = render::ShapeLineTool(
-        placed->points, tool.HasFlag(ToolFlag::kExtend), distances, m_chart->GetRect(kRegionPriceArea));
+    const render::LineToolShape shape = render::ShapeLineTool(placed->points, tool.HasFlag(ToolFlag::kExtend),
+                                                              distances, m_chart->GetRect(kRegionPriceArea));
     for (const render::ScreenSegment& segment : shape.extensions) {
         DrawSegment(m_target, segment);
     }
@@ -146,6 +149,7 @@ int ChartRendererGDI::DrawTextTool(DrawingTool& tool) {
     // The text stands at its bar's centre whatever its place in the bar.
     std::optional<PlacedTool> placed = PlaceTool(tool, *m_chart, false);
     if (!placed) {
+        tool.ScreenPoints().clear();
         return 0;
     }
     const POINT anchor = placed->points.front();
@@ -173,7 +177,9 @@ int ChartRendererGDI::DrawTextTool(DrawingTool& tool) {
     m_target.DrawText(text, box, alignment | DT_NOPREFIX);
 
     if (tool.IsSelected() || text.empty()) {
-        const auto width = [this](std::string_view part) { return static_cast<int>(m_target.GetTextExtent(part).cx); };
+        const auto width = [this](std::string_view part) {
+            return static_cast<int>(m_target.GetTextExtent(part).cx);
+        };
         if (const std::optional<render::ScreenSegment> caret = render::TextCaretLine(
                 text, textTool->GetCaret(), alignment, anchor.x, box, lineHeight, width)) {
             DrawSegment(m_target, *caret);

@@ -142,8 +142,8 @@ std::optional<std::vector<POINT>> AnchorsToScreen(const DrawingTool& tool, const
             const std::optional<int> shift = ToPixel(half * anchor.offset);
             x = shift ? AddPixels(*x, *shift) : std::nullopt;
         }
-        const std::optional<int> y =
-            place.inPane ? PaneValueRow(place.scale, anchor.price) : std::optional<int>(chart.PriceToY(anchor.price));
+        const std::optional<int> y = place.inPane ? PaneValueRow(place.scale, anchor.price)
+                                                  : std::optional<int>(chart.PriceToY(anchor.price));
         if (!x || !y) {
             return std::nullopt;
         }

@@ -69,16 +69,19 @@ TEST_F(ToolGeometryTest, AnAnchorIsMovedWithinItsBarByWholeHalfSpacingsUnlessThe
     std::unique_ptr<DrawingTool> line = LineAt({{FakeToolChart::Column(3) + 2, 500}});
     ASSERT_DOUBLE_EQ(line->Points()[0].offset, 0.5);
 
-    const auto moved = render::AnchorsToScreen(*line, m_view, render::ToolPlace{false, m_priceArea, {}}, true);
+    const auto moved =
+        render::AnchorsToScreen(*line, m_view, render::ToolPlace{false, m_priceArea, {}}, true);
     ASSERT_TRUE(moved);
     EXPECT_EQ((*moved)[0], (POINT{FakeToolChart::Column(3) + 2, 500}));
 
-    const auto atCentre = render::AnchorsToScreen(*line, m_view, render::ToolPlace{false, m_priceArea, {}}, false);
+    const auto atCentre =
+        render::AnchorsToScreen(*line, m_view, render::ToolPlace{false, m_priceArea, {}}, false);
     ASSERT_TRUE(atCentre);
     EXPECT_EQ((*atCentre)[0], (POINT{FakeToolChart::Column(3), 500}));
 
     line->SetFlag(ToolFlag::kSnap, true);
-    const auto snapped = render::AnchorsToScreen(*line, m_view, render::ToolPlace{false, m_priceArea, {}}, true);
+    const auto snapped =
+        render::AnchorsToScreen(*line, m_view, render::ToolPlace{false, m_priceArea, {}}, true);
     ASSERT_TRUE(snapped);
     EXPECT_EQ((*snapped)[0], (POINT{FakeToolChart::Column(3), 500}));
 }
@@ -102,7 +105,8 @@ TEST_F(ToolGeometryTest, PaneRowsFollowTheIndicatorsRangeWithDefinedRowsForTheEm
 }
 
 TEST_F(ToolGeometryTest, AToolInAPaneIsPlacedByThePanesScale) {
-    std::unique_ptr<DrawingTool> line = LineAt({{FakeToolChart::Column(2), 500}, {FakeToolChart::Column(4), 400}});
+    std::unique_ptr<DrawingTool> line =
+        LineAt({{FakeToolChart::Column(2), 500}, {FakeToolChart::Column(4), 400}});
     render::ToolPlace pane{true, RECT{0, 620, 800, 720}, ToolPaneScale{620, 720, true, 100.0, 0.0}};
     // The line's prices 50 and 60 read as indicator values.
     const auto points = render::AnchorsToScreen(*line, m_view, pane, true);
@@ -118,10 +122,9 @@ TEST_F(ToolGeometryTest, AVerticalLinesParallelsStandBesideItAtTheirDistances) {
     const std::vector<int> distances{5, 10};
     const render::LineToolShape shape = render::ShapeLineTool(points, false, distances, m_priceArea);
     EXPECT_TRUE(shape.extensions.empty());
-    EXPECT_EQ(Coordinates(shape.parallels), (std::vector<std::vector<int>>{{305, 100, 305, 400},
-                                                                           {295, 100, 295, 400},
-                                                                           {310, 100, 310, 400},
-                                                                           {290, 100, 290, 400}}));
+    EXPECT_EQ(Coordinates(shape.parallels),
+              (std::vector<std::vector<int>>{
+                  {305, 100, 305, 400}, {295, 100, 295, 400}, {310, 100, 310, 400}, {290, 100, 290, 400}}));
 }
 
 TEST_F(ToolGeometryTest, AnExtendedHorizontalLineAndItsParallelsSpanThePriceArea) {
@@ -167,9 +170,9 @@ TEST_F(ToolGeometryTest, ADistanceThatPutsAParallelBeyondAnyPixelLeavesThatParal
     const render::LineToolShape shape = render::ShapeLineTool(points, false, distances, m_priceArea);
     // INT_MAX below the line (row 200 + INT_MAX) fits no int; above it
     // (row 200 - INT_MAX) does. The distance 4 gives both lines.
-    EXPECT_EQ(Coordinates(shape.parallels), (std::vector<std::vector<int>>{{300, 200 - INT_MAX, 500, 200 - INT_MAX},
-                                                                           {300, 204, 500, 204},
-                                                                           {300, 196, 500, 196}}));
+    EXPECT_EQ(Coordinates(shape.parallels),
+              (std::vector<std::vector<int>>{
+                  {300, 200 - INT_MAX, 500, 200 - INT_MAX}, {300, 204, 500, 204}, {300, 196, 500, 196}}));
 }
 
 TEST_F(ToolGeometryTest, ACountOfParallelsBeyondTheDistancesHeldDrawsNone) {

@@ -142,9 +142,9 @@ TEST_F(ToolLayerTest, AnExtendedSelectedLineRunsToTheEdgesAndShowsItsHandles) {
 
     m_renderer->DrawAnalysisTool(0, *line);
 
-    EXPECT_EQ(Segments(m_canvas.LinesDrawn()), (std::vector<Segment>{{a.x, a.y, b.x, b.y},
-                                                                     {a.x, a.y, area.left, a.y},
-                                                                     {b.x, b.y, area.right, b.y}}));
+    EXPECT_EQ(Segments(m_canvas.LinesDrawn()),
+              (std::vector<Segment>{
+                  {a.x, a.y, b.x, b.y}, {a.x, a.y, area.left, a.y}, {b.x, b.y, area.right, b.y}}));
     const std::vector<RecordedCall> handles = Calls(RecordedCall::Kind::FillSolidRect);
     ASSERT_EQ(handles.size(), 2U);
     EXPECT_TRUE(SameRect(handles[0].rect, RECT{a.x - 2, a.y - 2, a.x + 2, a.y + 2}));
@@ -154,7 +154,8 @@ TEST_F(ToolLayerTest, AnExtendedSelectedLineRunsToTheEdgesAndShowsItsHandles) {
 
 TEST_F(ToolLayerTest, ParallelsOfAnExtendedHorizontalLineSpanThePriceAreaAboveAndBelow) {
     const RECT area = PriceArea();
-    auto line = Make<DrawingTool_Line>(kToolLine, {{Centre(area.left + 200), 200}, {Centre(area.left + 300), 200}});
+    auto line =
+        Make<DrawingTool_Line>(kToolLine, {{Centre(area.left + 200), 200}, {Centre(area.left + 300), 200}});
     line->SetFlag(ToolFlag::kExtend, true);
     line->AddParallels(2);
     ASSERT_EQ(line->GetParallels()[0], 5);
@@ -174,7 +175,8 @@ TEST_F(ToolLayerTest, ParallelsOfAnExtendedHorizontalLineSpanThePriceAreaAboveAn
 
 TEST_F(ToolLayerTest, ACountOfParallelsBeyondTheEightHeldDrawsTheLineAlone) {
     const RECT area = PriceArea();
-    auto line = Make<DrawingTool_Line>(kToolLine, {{Centre(area.left + 200), 200}, {Centre(area.left + 300), 260}});
+    auto line =
+        Make<DrawingTool_Line>(kToolLine, {{Centre(area.left + 200), 200}, {Centre(area.left + 300), 260}});
     line->AddParallels(3);
     // As a damaged workspace file may carry it.
     line->Settings().option1 = 40;
@@ -222,7 +224,8 @@ TEST_F(ToolLayerTest, AToolInAPaneWhoseIndicatorHasNoTypeLiesOnRowZero) {
     ASSERT_GE(pane, 0);
     m_renderer = MakeRenderer(m_canvas, *m_chart);
     const RECT area = PriceArea();
-    auto line = Make(kToolLine, {{Centre(area.left + 200), 500}, {Centre(area.left + 300), 520}}, ('A' + pane) * 4);
+    auto line =
+        Make(kToolLine, {{Centre(area.left + 200), 500}, {Centre(area.left + 300), 520}}, ('A' + pane) * 4);
 
     m_renderer->DrawAnalysisTool(0, *line);
 
@@ -231,16 +234,41 @@ TEST_F(ToolLayerTest, AToolInAPaneWhoseIndicatorHasNoTypeLiesOnRowZero) {
     EXPECT_EQ(line->ScreenPoints()[1].y, 0);
 }
 
-TEST_F(ToolLayerTest, AToolWhosePlaceNamesNoPaneIsNotDrawn) {
+TEST_F(ToolLayerTest, AToolInAPaneWhoseRangeMakesNoPixelIsNotDrawn) {
+    const int pane = AddIndicatorPane(*m_chart);
+    ASSERT_GE(pane, 0);
+    m_renderer = MakeRenderer(m_canvas, *m_chart);
+    PaneIndicator* indicator = m_chart->GetPaneIndicator(pane, 0);
+    indicator->ranges[static_cast<std::size_t>(indicator->type)] = {100.0, 0.0};
+    const IndicatorPane::Rect rect = m_chart->GetPane(pane)->GetRect();
+    const RECT area = PriceArea();
+    auto line =
+        Make(kToolLine, {{Centre(area.left + 200), rect.top + 5}, {Centre(area.left + 300), rect.top + 9}},
+             ('A' + pane) * 4);
+    // A range so narrow that the values land beyond any row.
+    indicator->ranges[static_cast<std::size_t>(indicator->type)] = {1e-300, 0.0};
+
+    EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *line), 0);
+    EXPECT_TRUE(m_canvas.Calls().empty());
+
+    // A range of one value puts the line on the pane's top row.
+    indicator->ranges[static_cast<std::size_t>(indicator->type)] = {50.0, 50.0};
+    EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *line), 1);
+    ASSERT_EQ(line->ScreenPoints().size(), 2U);
+    EXPECT_EQ(line->ScreenPoints()[0].y, rect.top);
+    EXPECT_EQ(line->ScreenPoints()[1].y, rect.top);
+}
+
+TEST_F(ToolLayerTest, AToolWhosePlaceNamesNoPaneIsNotDrawnNorFoundByTheHitTests) {
     const RECT area = PriceArea();
     auto line = Make(kToolLine, {{Centre(area.left + 200), 200}, {Centre(area.left + 300), 260}});
+    ASSERT_FALSE(line->ScreenPoints().empty());
     line->SetPlace('A' + 7, 0);
-    line->ScreenPoints() = {POINT{1, 2}};
 
     EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *line), 0);
 
     EXPECT_TRUE(m_canvas.Calls().empty());
-    EXPECT_EQ(line->ScreenPoints().size(), 1U);
+    EXPECT_TRUE(line->ScreenPoints().empty());
     std::vector<POINT> points;
     RECT paneRect{1, 2, 3, 4};
     EXPECT_FALSE(m_renderer->ToolPointsToScreen(*line, points, paneRect));
@@ -341,7 +369,8 @@ TEST_F(TextToolTest, AnEmptyTextShowsItsCaretAtTheAnchorWithTheHeightOfM) {
 
     m_renderer->DrawAnalysisTool(0, *text);
 
-    EXPECT_EQ(Segments(m_canvas.LinesDrawn()), (std::vector<Segment>{{anchor.x, anchor.y, anchor.x, anchor.y + h}}));
+    EXPECT_EQ(Segments(m_canvas.LinesDrawn()),
+              (std::vector<Segment>{{anchor.x, anchor.y, anchor.x, anchor.y + h}}));
 }
 
 TEST_F(TextToolTest, AnUnselectedTextShowsNeitherCaretNorFrame) {
@@ -407,7 +436,8 @@ TEST_F(ToolLayerTest, ThePassDrawsTheToolsOfTheTimeFrameInOrderAndTheToolBeingPl
     m_canvas.Clear();
     first.SetDailyTool(false);
     m_renderer->DrawAnalysisTools(0);
-    EXPECT_EQ(firstPointsDrawn(), (std::vector<int>{second.ScreenPoints()[0].x, placing.ScreenPoints()[0].x}));
+    EXPECT_EQ(firstPointsDrawn(),
+              (std::vector<int>{second.ScreenPoints()[0].x, placing.ScreenPoints()[0].x}));
 }
 
 TEST_F(ToolLayerTest, TheChartsDrawShowsItsToolsWhileTheDocumentShowsDrawingTools) {
