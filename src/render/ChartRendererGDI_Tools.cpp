@@ -1,8 +1,10 @@
 // The line pass of the drawing tools: each tool of the chart's kind of time
 // frame through the drawer of its kind, and the drawers of lines and texts.
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/CChart.h"
@@ -167,6 +169,7 @@ int ChartRendererGDI::DrawTextTool(DrawingTool& tool) {
     const std::optional<int> right = render::AddPixels(anchor.x, m_target.GetTextExtent(text).cx);
     const std::optional<int> bottom = render::AddPixels(anchor.y, lineHeight);
     if (!right || !bottom) {
+        tool.ScreenPoints().clear();
         return 0;
     }
     RECT box{anchor.x, anchor.y, *right, *bottom};
