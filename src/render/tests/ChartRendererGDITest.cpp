@@ -69,6 +69,29 @@ TEST_F(ChartRendererGDITest, LayoutUsesTheRulerFontHeightAndTheButtonStrip) {
     EXPECT_EQ(m_canvas.State().font.lfHeight, plat::GdiState{}.font.lfHeight);
 }
 
+TEST_F(ChartRendererGDITest, LayoutMakesRoomForPanesAndTheOverlayBox) {
+    const auto chart = OpenChart(10);
+    // A new chart may bring the user's default panes.
+    const int panes = chart->GetPaneCount();
+    EXPECT_EQ(AddIndicatorPane(*chart), panes);
+    EXPECT_EQ(AddIndicatorPane(*chart), panes + 1);
+    EXPECT_EQ(chart->GetPaneIndicator(panes, 0)->type, kSlowStochasticType);
+    AddMovingAverageOverlay(*chart);
+    MakeRenderer(m_canvas, *chart);
+
+    plat::RecordingCanvas canvas;
+    canvas.SelectFont(chart->GetPreferences().FONT_RULER_FG);
+    const int height = canvas.GetTextMetrics().tmHeight;
+    const RECT price = chart->GetRect(kRegionPriceArea);
+    const RECT splitter = chart->GetRect(kRegionSplitter);
+    EXPECT_EQ(price.bottom, splitter.top);
+    EXPECT_EQ(chart->GetPane(panes + 1)->GetRect().top, splitter.bottom);
+    EXPECT_EQ(chart->GetPane(0)->GetRect().bottom, chart->GetRect(kRegionTimeAxis).top);
+    // One ruler-font row for the moving averages at the foot of the ruler.
+    EXPECT_EQ(chart->GetRect(kRegionOverlayLegend).top, price.bottom - height);
+    EXPECT_EQ(chart->GetRect(kRegionPriceRuler).bottom, price.bottom - height);
+}
+
 TEST_F(ChartRendererGDITest, ConstructionTakesTheSymbolTextsAndChangeValues) {
     const auto chart = OpenChart(10);
     struct Case {
