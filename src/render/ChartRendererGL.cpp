@@ -111,9 +111,9 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
                                    : series->GetBarIndex(document->GetPlayDate());
             // An anchor so far outside the data that the scroll leaves int
             // keeps the scroll as it was.
-            if (const auto scroll = render::ReanchorScrollX(m_plotRect.right - m_plotRect.left,
-                                                            prefs.FLT_CHART_MARGINS[2], series->GetBarCount(),
-                                                            anchor, m_chart->GetBarSpacingValue())) {
+            if (const auto scroll =
+                    render::ReanchorScrollX(m_plotRect.right - m_plotRect.left, prefs.FLT_CHART_MARGINS[2],
+                                            series->GetBarCount(), anchor, m_chart->GetBarSpacingValue())) {
                 m_chart->SetScrollX(*scroll);
             }
         }
@@ -162,6 +162,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
                            ? series->GetBarIndex(plat::OleDate(bars[bars.size() - 1].GetDate()))
                            : series->GetBarIndex(document->GetPlayDate());
     const int lastBar = render::ClampLastDrawnBar(wanted, count);
+    m_lastDrawnBar = lastBar;
     const bool tools = document->GetShowDrawingTools();
     const bool expiration = document->GetShowExpirationLines();
 

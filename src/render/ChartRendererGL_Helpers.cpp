@@ -84,4 +84,5 @@ COLORREF ChartRendererGL::DarkenColor(COLORREF color, int percent) {
 
 void ChartRendererGL::DrawBackground(int /*mouseX*/, int /*mouseY*/) {}
 
-void ChartRendererGL::DrawAxisButton(int /*side*/, const RECT& /*button*/, int /*unused1*/, int /*unused2*/) {}
+void ChartRendererGL::DrawAxisButton(int /*side*/, const RECT& /*button*/, int /*unused1*/, int /*unused2*/) {
+}

@@ -226,8 +226,8 @@ public:
         if (m_look.logScale) {
             // A price of 0 or below has no logarithm: its elements are not
             // finite and are skipped when drawn.
-            for (double* value : {&values.open, &values.high, &values.low, &values.close, &values.previousOpen,
-                                  &values.previousClose}) {
+            for (double* value : {&values.open, &values.high, &values.low, &values.close,
+                                  &values.previousOpen, &values.previousClose}) {
                 *value = std::log2(*value);
             }
         }
@@ -241,7 +241,8 @@ public:
             if (index == lastBar) {
                 return;
             }
-            const int light = m_series.IndicatorState(m_chartId, CChart::kPricePane, CChart::kOverlaySlot, index);
+            const int light =
+                m_series.IndicatorState(m_chartId, CChart::kPricePane, CChart::kOverlaySlot, index);
             Use(light == kLightRed ? kDown : light == kLightGreen ? kUp : kNeutral);
             return;
         }
@@ -358,6 +359,52 @@ std::optional<double> ServerDay() {
     return now.IsValid() ? std::optional<double>(std::trunc(now.Raw())) : std::nullopt;
 }
 
+// The look of the chart's bars in this draw. The red/green lights colour the
+// bars when the overlay is shown in its bar-colouring style; its yellow,
+// green and red then stand for the neutral, up and down colours.
+BarLook LookOf(const CChart& chart, TRAPI::DrawnData& series, int width) {
+    const chart::ChartPreferences& prefs = chart.GetPreferences();
+    const int mode = ModeIndex(chart);
+    const auto id = static_cast<std::uint32_t>(chart.GetChartId());
+    const auto lightsInt = [&](int param) {
+        return series.IndicatorInt(id, Indicator_RLGL::kTypeCode, CChart::kPricePane, CChart::kOverlaySlot,
+                                   true, param, 0);
+    };
+    const auto lightsColour = [&](int param) {
+        return series.IndicatorArrowColor(id, Indicator_RLGL::kTypeCode, CChart::kPricePane,
+                                          CChart::kOverlaySlot, true, param, 0);
+    };
+    BarLook look;
+    look.type = prefs.VAL_CHART_TIC_TYPE[mode];
+    look.row = RowOf(series.IsHeikinAshi(), prefs.VAL_CHART_FXDISP_AS);
+    look.logScale = prefs.BOOL_CHART_SCALE_LOG[mode];
+    look.fillCandles = prefs.BOOL_CHART_FILL_CANDLES;
+    look.byClose = prefs.BOOL_CHART_BY_CLOSE;
+    look.mode = chart.GetTimeFrameMode();
+    look.width = width;
+    look.lights = prefs.BOOL_OVERLAY_SHOW_RLGL && lightsInt(Indicator_RLGL::kStyleParam) == kLightsColourBars;
+    if (look.lights) {
+        look.lightsHistory =
+            series.IndicatorBool(id, Indicator_RLGL::kTypeCode, CChart::kPricePane, CChart::kOverlaySlot,
+                                 true, Indicator_RLGL::kHistoryShownParam, true);
+        look.lightsBars = lightsInt(Indicator_RLGL::kHistoryBarsParam);
+        look.colours[kNeutral] = lightsColour(Indicator_RLGL::kYellowColorParam);
+        look.colours[kUp] = lightsColour(Indicator_RLGL::kGreenColorParam);
+        look.colours[kDown] = lightsColour(Indicator_RLGL::kRedColorParam);
+    } else {
+        look.colours[kNeutral] = prefs.COLOR_CHART_TICK;
+        look.colours[kUp] = prefs.COLOR_CHART_TICK_HIGHER;
+        look.colours[kDown] = prefs.COLOR_CHART_TICK_LOWER;
+    }
+    look.colours[kAlternate1] = prefs.COLOR_CHART_TICK_DAYS;
+    look.colours[kAlternate2] = prefs.COLOR_CHART_TICK_DAYS2;
+    look.colours[kHighlight] = prefs.COLOR_CHART_TICK_HIGHLIGHT;
+    if (!look.byClose) {
+        look.serverDay = ServerDay();
+    }
+    return look;
+}
+
 }  // namespace
 
 void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
@@ -377,44 +424,8 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     dc.Attach(&m_target);
 
     const chart::ChartPreferences& prefs = m_chart->GetPreferences();
-    const int mode = ModeIndex(*m_chart);
-    BarLook look;
-    look.type = prefs.VAL_CHART_TIC_TYPE[mode];
-    look.row = RowOf(series->IsHeikinAshi(), prefs.VAL_CHART_FXDISP_AS);
-    look.logScale = prefs.BOOL_CHART_SCALE_LOG[mode];
-    look.fillCandles = prefs.BOOL_CHART_FILL_CANDLES;
-    look.byClose = prefs.BOOL_CHART_BY_CLOSE;
-    look.mode = m_chart->GetTimeFrameMode();
-    look.width = prefs.BOOL_CHART_PROP_WIDTH[mode] ? GetBarLineWidth() : 1;
-    const auto lightsInt = [&](int param) {
-        return series->IndicatorInt(m_chartId, Indicator_RLGL::kTypeCode, CChart::kPricePane,
-                                    CChart::kOverlaySlot, true, param, 0);
-    };
-    const auto lightsColour = [&](int param) {
-        return series->IndicatorArrowColor(m_chartId, Indicator_RLGL::kTypeCode, CChart::kPricePane,
-                                           CChart::kOverlaySlot, true, param, 0);
-    };
-    look.lights = prefs.BOOL_OVERLAY_SHOW_RLGL && lightsInt(Indicator_RLGL::kStyleParam) == kLightsColourBars;
-    if (look.lights) {
-        look.lightsHistory = series->IndicatorBool(m_chartId, Indicator_RLGL::kTypeCode, CChart::kPricePane,
-                                                   CChart::kOverlaySlot, true, Indicator_RLGL::kHistoryShownParam,
-                                                   true);
-        look.lightsBars = lightsInt(Indicator_RLGL::kHistoryBarsParam);
-        look.colours[kNeutral] = lightsColour(Indicator_RLGL::kYellowColorParam);
-        look.colours[kUp] = lightsColour(Indicator_RLGL::kGreenColorParam);
-        look.colours[kDown] = lightsColour(Indicator_RLGL::kRedColorParam);
-    } else {
-        look.colours[kNeutral] = prefs.COLOR_CHART_TICK;
-        look.colours[kUp] = prefs.COLOR_CHART_TICK_HIGHER;
-        look.colours[kDown] = prefs.COLOR_CHART_TICK_LOWER;
-    }
-    look.colours[kAlternate1] = prefs.COLOR_CHART_TICK_DAYS;
-    look.colours[kAlternate2] = prefs.COLOR_CHART_TICK_DAYS2;
-    look.colours[kHighlight] = prefs.COLOR_CHART_TICK_HIGHLIGHT;
-    if (!look.byClose) {
-        look.serverDay = ServerDay();
-    }
-
+    const int width = prefs.BOOL_CHART_PROP_WIDTH[ModeIndex(*m_chart)] ? GetBarLineWidth() : 1;
+    const BarLook look = LookOf(*m_chart, *series, width);
     BarPainter painter(dc, bars, *series, m_chartId, look);
     int highlightMode = prefs.VAL_CHART_HIGHLIGHT;
     if (ShiftHeld()) {
@@ -475,10 +486,11 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
         if (olderBar >= 0) {
             std::shared_ptr<GL::DisplayList> list = caches.GetGLList_PriceBars();
             const auto built = BuiltLists().find(m_chartId);
-            const bool fits = list && caches.IsGLListValid_PriceBars() && built != BuiltLists().end() &&
-                              built->second.list.lock() == list && built->second.look == look &&
-                              reference >= 0 && reference < count && built->second.firstDate == bars[0].GetDate() &&
-                              built->second.referenceDate == bars[static_cast<std::size_t>(reference)].GetDate();
+            const bool fits =
+                list && caches.IsGLListValid_PriceBars() && built != BuiltLists().end() &&
+                built->second.list.lock() == list && built->second.look == look && reference >= 0 &&
+                reference < count && built->second.firstDate == bars[0].GetDate() &&
+                built->second.referenceDate == bars[static_cast<std::size_t>(reference)].GetDate();
             if (direct < kRebuildAfterBars && fits) {
                 // Scrolled back before the reference bar, the list also holds
                 // bars after the last drawn one; those stay hidden.
@@ -512,6 +524,7 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
                 }
                 caches.SetGLListBar_PriceBars(a);
                 caches.ValidateGLList_PriceBars();
+                std::erase_if(BuiltLists(), [](const auto& entry) { return entry.second.list.expired(); });
                 BuiltLists()[m_chartId] =
                     BuiltFor{list, bars[0].GetDate(), bars[static_cast<std::size_t>(a)].GetDate(), look};
                 list->Call();

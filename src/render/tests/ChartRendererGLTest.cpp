@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/gl/BitmapFont.h"
@@ -95,7 +96,7 @@ TEST_F(ChartRendererGLTest, RoundToTickCutsToTheTickBelowThePriceAtTheChartsDeci
         {2, 100.20, 0.25, 100.00},
         {2, 100.24, 0.25, 100.00},
         {2, 100.25, 0.25, 100.25},
-        {2, 1.6, 0.29, 1.45},  // a tick whose product lands just below 29
+        {2, 1.6, 0.29, 1.45},            // a tick whose product lands just below 29
         {-1, 100.2375, 0.25, 100.2375},  // fractional quotes stay as they are
         // A tick finer than the last decimal rounds to the decimal rather
         // than dividing by zero.
@@ -165,6 +166,40 @@ TEST_F(ChartRendererGLTest, DrawFillsThePriceAreaAndLeavesTheMatrixAsItFoundIt) 
     // Left of the visible bars the price area shows only its background.
     EXPECT_EQ(m_context.Pixel(price.left + 1, price.top + 1), kBackground);
     EXPECT_EQ(m_context.Pixel(price.left + 1, price.bottom - 1), kBackground);
+}
+
+TEST_F(ChartRendererGLTest, FirstDrawAnchorsTheLastBarAtTheRightMarginAndAutoScaleUndoesPriceScrolls) {
+    const auto chart = OpenBars(RisingBars(30));
+    ASSERT_TRUE(chart->IsScrollToEnd());
+    DrawTile(*chart);
+    EXPECT_FALSE(chart->IsScrollToEnd());
+    // The last bar's slot begins where the right margin begins.
+    const RECT& price = chart->GetRect(kRegionPriceArea);
+    const int margin =
+        static_cast<int>((price.right - price.left) * chart->GetPreferences().FLT_CHART_MARGINS[2] / 100);
+    EXPECT_EQ(chart->TimeToX(chart->GetBarDate(29)), price.right - margin + 5);
+
+    chart->SetScrollX(chart->GetScrollX() - 40);
+    chart->SetScrollY(25);
+    const int userScroll = chart->GetScrollX();
+    DrawTile(*chart);
+    EXPECT_EQ(chart->GetScrollX(), userScroll);
+    EXPECT_EQ(chart->GetScrollY(), 0);
+}
+
+TEST_F(ChartRendererGLTest, PlayDateOutsideTheBarsDrawsUpToTheNearestEnd) {
+    const auto chart = OpenBars(RisingBars(30));
+    struct Case {
+        int day;
+        int lastDrawn;
+    };
+    m_document->OnPlayCommand(KOVDoc::kPlayStop);
+    for (const Case c : {Case{kFirstDay + 12, 12}, Case{kFirstDay + 45, 29}, Case{kFirstDay - 8, 0}}) {
+        m_document->SetPlayDate(document_test::TradingDay(c.day));
+        ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+        renderer.Draw(true, -1, -1);
+        EXPECT_EQ(renderer.GetLastDrawnBar(), c.lastDrawn) << c.day;
+    }
 }
 
 TEST_F(ChartRendererGLTest, ChartWithoutBarsShowsTheNoticeInTheInverseOfTheBackground) {

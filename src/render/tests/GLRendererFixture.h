@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,11 @@ protected:
         return pixels;
     }
 
+    // Mesa's shader cache would go to the test's cache folder, which does
+    // not exist; the tests need none. Set before the context is made.
+    static bool WithoutShaderCache() { return setenv("MESA_SHADER_CACHE_DISABLE", "true", 1) == 0; }
+
+    bool m_shaderCacheOff = WithoutShaderCache();
     GL::testing::OsMesaContext m_context;
 
 private:

@@ -2,10 +2,13 @@
 
 #include <vector>
 
+#include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/gl/ChartLayerCaches.h"
+#include "indicators/Indicator_RLGL.h"
+#include "marketdata/DrawnData.h"
 #include "render/tests/GLRendererFixture.h"
 
 namespace render_test {
@@ -64,6 +67,56 @@ TEST_F(PriceBarsGLTest, RangeLinesTakeTheColourOfTheCloseAgainstThePreviousClose
     EXPECT_EQ(RangeInk(*chart, 36, bars[36], kUp), 0);
 }
 
+TEST_F(PriceBarsGLTest, OpenTickLeftAndCloseTickRightOfTheRangeLine) {
+    const std::vector<Ohlc> bars = RisingBars(40);
+    const auto chart = OpenBars(bars);
+    struct Case {
+        int type;
+        bool openTick;
+    };
+    for (const Case c :
+         {Case{chart::ChartPreferences::kBarsOhlc, true}, Case{chart::ChartPreferences::kBarsHlc, false}}) {
+        SetType(*chart, c.type);
+        DrawTile(*chart);
+        const int x = chart->TimeToX(chart->GetBarDate(33));
+        const int open = chart->PriceToY(bars[33].open);
+        const int close = chart->PriceToY(bars[33].close);
+        // The range line (2 pixels wide at this spacing) covers x - 1 and x.
+        EXPECT_EQ(CountOf(kUp, RECT{x - 3, open - 2, x - 1, open + 3}) > 0, c.openTick) << c.type;
+        EXPECT_EQ(CountOf(kUp, RECT{x - 3, close - 2, x - 1, close + 3}), 0) << c.type;
+        EXPECT_GT(CountOf(kUp, RECT{x + 2, close - 2, x + 4, close + 3}), 0) << c.type;
+        EXPECT_EQ(CountOf(kUp, RECT{x + 2, open - 2, x + 4, open + 3}), 0) << c.type;
+    }
+}
+
+TEST_F(PriceBarsGLTest, LineTypesJoinThePreviousBarsValueToThisOne) {
+    std::vector<Ohlc> bars = RisingBars(40);
+    for (Ohlc& bar : bars) {
+        bar.open = bar.close - 5;  // opens and closes far apart
+    }
+    const auto chart = OpenBars(bars);
+    struct Case {
+        int type;
+        bool closes;
+    };
+    for (const Case c :
+         {Case{chart::ChartPreferences::kBarsClose, true}, Case{chart::ChartPreferences::kBarsOpen, false}}) {
+        SetType(*chart, c.type);
+        DrawTile(*chart);
+        // Halfway between the centres of bars 34 and 35 lies the middle of
+        // the segment through their closes (or opens).
+        const int x = chart->TimeToX(chart->GetBarDate(35)) - 5;
+        const double through =
+            c.closes ? (bars[34].close + bars[35].close) / 2 : (bars[34].open + bars[35].open) / 2;
+        const double other =
+            c.closes ? (bars[34].open + bars[35].open) / 2 : (bars[34].close + bars[35].close) / 2;
+        const int y = chart->PriceToY(through);
+        const int away = chart->PriceToY(other);
+        EXPECT_GT(CountOf(kUp, RECT{x - 1, y - 3, x + 2, y + 4}), 0) << c.type;
+        EXPECT_EQ(CountOf(kUp, RECT{x - 1, away - 3, x + 2, away + 4}), 0) << c.type;
+    }
+}
+
 TEST_F(PriceBarsGLTest, BarTypeNoneDrawsNoBars) {
     const auto chart = OpenBars(RisingBars(40));
     SetType(*chart, chart::ChartPreferences::kBarsNone);
@@ -82,6 +135,43 @@ TEST_F(PriceBarsGLTest, AlternatingColoursFollowTheParityOfTheWeek) {
     // March, in week 10.
     EXPECT_GT(RangeInk(*chart, 30, bars[30], kAlternate2), 4);
     EXPECT_GT(RangeInk(*chart, 35, bars[35], kAlternate1), 4);
+}
+
+TEST_F(PriceBarsGLTest, LightsColourTheBarsAndTheLastBarKeepsTheNeutralPen) {
+    using indicators::Indicator_RLGL;
+    std::vector<Ohlc> bars = RisingBars(40);
+    for (int i = 28; i < 40; i += 3) {
+        bars[i] = {bars[i].open + 3, bars[i].open + 4, bars[i].open - 4, bars[i].open - 3};
+    }
+    const DocumentChartBindings bindings(*m_document);  // the overlay finds its chart
+    const auto chart = OpenBars(bars);
+    SetType(*chart, chart::ChartPreferences::kBarsOhlc);
+    chart->GetPreferences().BOOL_OVERLAY_SHOW_RLGL = true;
+    const auto series = chart->GetChartData();
+    const auto id = static_cast<std::uint32_t>(chart->GetChartId());
+    const int type = Indicator_RLGL::kTypeCode;
+    series->IndicatorInt(id, type, CChart::kPricePane, CChart::kOverlaySlot, false,
+                         Indicator_RLGL::kStyleParam, 4);
+    series->IndicatorBool(id, type, CChart::kPricePane, CChart::kOverlaySlot, false,
+                          Indicator_RLGL::kHistoryShownParam, true);
+    const COLORREF red = RGB(200, 0, 0);
+    const COLORREF green = RGB(0, 200, 0);
+    const COLORREF yellow = RGB(200, 200, 0);
+    for (const auto& [param, colour] :
+         {std::pair{Indicator_RLGL::kRedColorParam, red}, std::pair{Indicator_RLGL::kGreenColorParam, green},
+          std::pair{Indicator_RLGL::kYellowColorParam, yellow}}) {
+        series->IndicatorArrowColor(id, type, CChart::kPricePane, CChart::kOverlaySlot, false, param, colour);
+    }
+    DrawTile(*chart);
+    int lit = 0;
+    for (int i = 28; i < 39; ++i) {
+        const int light = series->IndicatorState(id, CChart::kPricePane, CChart::kOverlaySlot, i);
+        const COLORREF expected = light == 0 ? red : light == 1 ? green : yellow;
+        lit += light == 0 || light == 1 ? 1 : 0;
+        EXPECT_GT(RangeInk(*chart, i, bars[i], expected), 4) << "bar " << i << ", light " << light;
+    }
+    EXPECT_GT(lit, 0) << "some bars carry a red or green light";
+    EXPECT_GT(RangeInk(*chart, 39, bars[39], yellow), 4) << "the last bar keeps the neutral pen";
 }
 
 TEST_F(PriceBarsGLTest, HighlightedColumnLiesBehindTheBarsAndShiftSwapsTheModes) {
@@ -108,6 +198,24 @@ TEST_F(PriceBarsGLTest, HighlightedColumnLiesBehindTheBarsAndShiftSwapsTheModes)
     // No highlight without a pointer over the view.
     DrawTile(*chart, -1, -1);
     EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kUp);
+
+    // A stored mode without a highlight gives the highlighted bar under Shift.
+    chart->GetPreferences().VAL_CHART_HIGHLIGHT = 2;
+    DrawTile(*chart, x, y);
+    EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kHighlightColour);
+    m_frame.keys.shift = false;
+    DrawTile(*chart, x, y);
+    EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kUp);
+}
+
+TEST_F(PriceBarsGLTest, SpacingOfZeroCollapsesTheBarsAndLeavesTheColumnEmpty) {
+    const auto chart = OpenBars(RisingBars(40));
+    chart->GetPreferences().VAL_CHART_HIGHLIGHT = 1;
+    DrawTile(*chart);
+    chart->GetPreferences().VAL_CHART_TIC_WIDTHS[chart->GetTimeFrameMode()] = 0;
+    const RECT& price = chart->GetRect(kRegionPriceArea);
+    DrawTile(*chart, (price.left + price.right) / 2, (price.top + price.bottom) / 2);
+    EXPECT_EQ(CountOf(kHighlightColour, price), 0);
 }
 
 TEST_F(PriceBarsGLTest, ReplayDrawsNoBarAfterTheLastDrawnOne) {
