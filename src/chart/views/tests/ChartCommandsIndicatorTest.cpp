@@ -69,6 +69,16 @@ TEST_F(ChartCommandsIndicatorTest, ANewPaneOnAChartWithTenIsRefusedAndGreyed) {
     EXPECT_FALSE(m_document->IsModified());
 }
 
+TEST_F(ChartCommandsIndicatorTest, AddIndicatorWindowAddsAPane) {
+    MakePanes({{kSsto}});
+    ClickPane(-1);
+    Run(ID_ADD_INDICATOR_WINDOW);
+    EXPECT_EQ(m_chart->GetPaneCount(), 2);
+    EXPECT_EQ(HintValues(16), std::vector<int>{-999});
+    EXPECT_EQ(HintValues(32).size(), 1u);
+    EXPECT_EQ(Click().chartId, -1);
+}
+
 TEST_F(ChartCommandsIndicatorTest, ChoosingAnIndicatorThePaneShowsRemovesItAndChoosingItAgainAddsItAtTheEnd) {
     MakePanes({{kRsi, kMacd, kSsto}});
     ClickPane(0);
