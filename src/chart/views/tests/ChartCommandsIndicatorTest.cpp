@@ -112,7 +112,8 @@ TEST_F(ChartCommandsIndicatorTest, RemovingThePanesOnlyIndicatorRemovesThePaneAn
     EXPECT_FALSE(Click().onIndicator);
 }
 
-TEST_F(ChartCommandsIndicatorTest, RemovingTheMiddleOfThreeMovesTheLastWithItsSettingsAndToolsAndDeletesOnlyItsTools) {
+TEST_F(ChartCommandsIndicatorTest,
+       RemovingTheMiddleOfThreeMovesTheLastWithItsSettingsAndToolsAndDeletesOnlyItsTools) {
     MakePanes({{kVolume}, {kRsi, kMacd, kSsto}});
     Series().IndicatorInt(Id(), kSsto, 1, 2, false, 0, 77);
     DrawLine(1, 1);
@@ -184,7 +185,8 @@ TEST_F(ChartCommandsIndicatorTest, ItemsAreGreyedByTimeFrameAndMarket) {
         bool seasonal;
         bool cot;
     };
-    for (const Case c : {Case{5, true, true}, Case{6, false, true}, Case{7, false, false}, Case{0, false, false}}) {
+    for (const Case c :
+         {Case{5, true, true}, Case{6, false, true}, Case{7, false, false}, Case{0, false, false}}) {
         m_chart->GetPreferences().timeFrameMode = c.mode;
         ClickPane(0);
         EXPECT_EQ(State(32821).enabled, c.seasonal) << c.mode;
@@ -239,9 +241,10 @@ TEST_F(ChartCommandsIndicatorTest, AnAutoTradedIndicatorAsksBeforeItIsRemovedOrS
     }
     const auto& prompt = m_services.Prompter().Prompts().back();
     EXPECT_EQ(prompt.caption, "Auto Trade Error");
-    EXPECT_EQ(prompt.text,
-              "You can not remove this indicator.\nYou are auto trading this system.\n\nWould you like to turn "
-              "Autopilot off and remove this indicator?\n");
+    EXPECT_EQ(
+        prompt.text,
+        "You can not remove this indicator.\nYou are auto trading this system.\n\nWould you like to turn "
+        "Autopilot off and remove this indicator?\n");
 }
 
 TEST_F(ChartCommandsIndicatorTest, SwitchingAnAutoTradedIndicatorAsksAndNoKeepsItsType) {
