@@ -272,6 +272,13 @@ TEST_F(ChartCommandsIndicatorTest, RemoveOnALegendRowSwitchesThatOverlayOffAndTh
     Run(ID_REMOVE_ITEM);
     EXPECT_FALSE(m_chart->GetPreferences().BOOL_OVERLAY_SHOW_BB);
 
+    // The ATR Stop's row reaches its switch like every other overlay's.
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ATRO = true;
+    Click().chartId = m_chartId;
+    m_chart->SetSelectedOverlay(42);
+    Run(ID_REMOVE_ITEM);
+    EXPECT_FALSE(m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ATRO);
+
     Click().chartId = m_chartId;
     m_chart->SetSelectedOverlay(33);
     Run(ID_REMOVE_ITEM);
