@@ -16,7 +16,8 @@
 #include <cstring>
 
 #include "app/AppResources.h"
-#include "app/ChartView.h"
+#include "chart/views/ChartView.h"
+#include "chart/views/ChartViewGL.h"
 #include "app/CommandIds.h"
 #include "app/FrameSettings.h"
 #include "app/KOVApp.h"
@@ -240,8 +241,16 @@ bool MainFrame::BuildClient() {
     if (!document) {
         return false;
     }
-    m_chartView = new ChartView(*document, m_mainPane);
-    m_chartView->SetFirstChartDrawn([this] { m_app.OnFirstChartDrawn(); });
+    if (m_app.IsOpenGLView()) {
+        auto* view = new ChartViewGL(*document, m_mainPane);
+        m_chartView = view;
+        m_chartViewCore = &view->Core();
+    } else {
+        auto* view = new ChartView(*document, m_mainPane);
+        m_chartView = view;
+        m_chartViewCore = &view->Core();
+    }
+    m_chartViewCore->SetFirstChartDrawn([this] { m_app.OnFirstChartDrawn(); });
     m_mainPane->addWidget(m_chartView);
     PlaceColumns();
 

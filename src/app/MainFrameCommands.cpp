@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/ChartView.h"
 #include "app/CommandIds.h"
 #include "app/DLG_EULA.h"
 #include "app/KOVApp.h"
