@@ -8,18 +8,10 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/gl/DisplayList.h"
+#include "chart/views/ChartViewGLFrame.h"
 #include "render/ChartRendererGL.h"
 
 using chart_views::ChartViewCore;
-
-namespace {
-
-void ClearTo(COLORREF color) {
-    glClearColor(GetRValue(color) / 255.0f, GetGValue(color) / 255.0f, GetBValue(color) / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-}  // namespace
 
 ChartViewGL::ViewContext::~ViewContext() {
     // The native context goes with the widget; nothing is released here.
@@ -100,7 +92,7 @@ void ChartViewGL::paintGL() {
     m_glContext.inQtCall = true;
     m_glContext.MakeCurrent();
     if (m_core->IsGridEmpty()) {
-        ClearTo(ChartViewCore::EditionBackground());
+        chart_views::ClearFrame(ChartViewCore::EditionBackground());
     }
     // Lists nothing holds any more are deleted here, with the context current.
     GL::DisplayList::ReleaseOrphans();
@@ -115,7 +107,7 @@ void ChartViewGL::BeginRender() {
     }
     m_glContext.MakeCurrent();
     m_glContext.Resize(RECT{0, 0, width(), height()});
-    ClearTo(RGB(0, 0, 0));
+    chart_views::ClearFrame(RGB(0, 0, 0));
 }
 
 void ChartViewGL::EndRender() {
@@ -130,11 +122,7 @@ void ChartViewGL::FillTile(const RECT& tile, bool /*raised*/) {
     if (!m_rendering) {
         return;
     }
-    // The tile's rectangle, y counted from the bottom of the frame.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(tile.left, height() - tile.bottom, tile.right - tile.left, tile.bottom - tile.top);
-    ClearTo(chart_views::kButtonFace);
-    glDisable(GL_SCISSOR_TEST);
+    chart_views::FillFrameTile(tile, height(), chart_views::kButtonFace);
 }
 
 void ChartViewGL::DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) {
