@@ -391,7 +391,10 @@ void GreyDisabledItems(QMenu& menu, const std::function<bool(int command)>& enab
 }
 
 void ChartViewCore::OnRButtonDown(int flags, QPoint point) {
-    Click() = ChartClickState{.date = Click().date};
+    // The date stays: only an offered "Play to" writes it.
+    const plat::OleDate date = Click().date;
+    Click() = ChartClickState{};
+    Click().date = date;
     m_captured = true;
     const std::shared_ptr<CChart> chart = m_document.ChartAtPoint(point.x(), point.y());
     if (!chart) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -193,13 +194,15 @@ void ChartViewCore::StartKeepAlive(int periodMs) {
 }
 
 bool ChartViewCore::OnKeepAliveTick() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    // Only an open connection is kept alive: posting without one would
-    // connect, and wait for the service, on the GUI thread.
-    if (!api || !api->GetQmdClient().IsConnected()) {
+    std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    if (!api) {
         return false;
     }
-    return api->PostQMDRequest(MakeNoopRequest(HWND{}));
+    // Posting connects first when the service's connection has closed, and
+    // a connect waits for the service: never on the GUI thread.
+    QThreadPool::globalInstance()->start(
+        [api = std::move(api)] { api->PostQMDRequest(marketdata::MakeNoopRequest(HWND{})); });
+    return true;
 }
 
 COLORREF ChartViewCore::EditionBackground() {

@@ -126,8 +126,8 @@ public:
     // --- Keep-alive timer.
     void StartKeepAlive(int periodMs);
     bool IsKeepAliveRunning() const { return m_keepAlive.isActive(); }
-    // One tick: a NOOP request to the data service while the trading
-    // interface's connection is open; answers whether one was posted.
+    // One tick: a NOOP request to the data service, posted off the GUI
+    // thread; false without a trading interface.
     bool OnKeepAliveTick();
 
     // --- Presenting without charts: the edition's colour and picture.

@@ -9,7 +9,7 @@
 #include "chart/CChart.h"
 #include "chart/views/ChartViewCore.h"
 #include "chart/views/tests/ViewTestSupport.h"
-#include "marketdata/QmdClient.h"
+#include "trading/ApplicationTradingApi.h"
 #include <QPainter>
 
 namespace {
@@ -135,8 +135,9 @@ TEST_F(ChartViewCoreTest, TheKeepAliveRunsUntilTheOnlineHintAndPostsANoopToTheDa
     EXPECT_TRUE(m_core->IsKeepAliveRunning());
     m_core->OnUpdate(kHintChartDataChanged, nullptr);
     EXPECT_TRUE(m_core->IsKeepAliveRunning());
-    ASSERT_FALSE(m_api->GetQmdClient().IsConnected());
-    EXPECT_FALSE(m_core->OnKeepAliveTick()) << "nothing to keep alive, and no connect on the GUI thread";
+    const auto api = TRAPI::BindApplicationTradingApi(nullptr);
+    EXPECT_FALSE(m_core->OnKeepAliveTick()) << "without a trading interface nothing is posted";
+    TRAPI::BindApplicationTradingApi(api);
     m_core->OnUpdate(kHintStopKeepAlive, nullptr);
     EXPECT_FALSE(m_core->IsKeepAliveRunning());
 }
