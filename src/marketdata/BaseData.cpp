@@ -282,6 +282,11 @@ std::set<std::pair<int, int>> BaseData::GetWaitingSeries() const {
     return m_waiting;
 }
 
+int BaseData::GetAddedBarCount() const {
+    const SetLock lock(m_setLock);
+    return m_addedBars;
+}
+
 void BaseData::ReportProgress(int count, int interval) {
     const SetLock lock(m_setLock);
     m_addedBars = count;

@@ -135,6 +135,9 @@ public:
     // Stores the count as the added-bar counter and posts
     // RWM_QMDAPI_DRAWN_DATA_CHANGED for the interval.
     void ReportProgress(int count, int interval);
+    // The bars added to the running history request so far; a completed
+    // series starts the count again at 0.
+    int GetAddedBarCount() const;
 
     // --- Drawn series. References stay valid while the set exists.
     // The drawn series of the minutes, made (with the minutes' time-frame

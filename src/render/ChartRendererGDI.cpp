@@ -1,0 +1,177 @@
+#include "render/ChartRendererGDI.h"
+
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/DrawnData.h"
+#include "platform/TextMetrics.h"
+#include "render/CanvasStateScope.h"
+#include "render/ChartFrameMath.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+ChartRendererGDI::ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, int chartId, bool buttonStrip)
+    : m_target(target), m_chartId(chartId) {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document) {
+        return;
+    }
+    m_chart = document->GetChart(chartId);
+    if (!m_chart) {
+        return;
+    }
+    if (document->IsChartRedrawSuspended(chartId)) {
+        m_suspended = true;
+        return;
+    }
+    m_symbol = m_chart->GetSymbol();
+    if (const auto api = TRAPI::ApplicationTradingApi()) {
+        const int field = render::ChangePriceField(m_chart->GetPreferences().VAL_CHART_FXDISP_AS);
+        if (!api->GetNetChange(m_netChange, m_percentChange, m_symbol, field)) {
+            m_netChange = 0.0;
+            m_percentChange = 0.0;
+        }
+    }
+    m_description = m_chart->GetSymbolDescription();
+    ApplyLayout(buttonStrip, tile);
+}
+
+ChartRendererGDI::~ChartRendererGDI() = default;
+
+std::pair<std::string, std::string>& ChartRendererGDI::ScaleLabels(int kind) {
+    if (kind < 0 || kind >= kScaleLabelKinds) {
+        m_noScaleLabels = {};
+        return m_noScaleLabels;
+    }
+    return m_scaleLabels[static_cast<std::size_t>(kind)];
+}
+
+void ChartRendererGDI::ApplyLayout(bool buttonStrip, const RECT& tile) {
+    if (!m_chart) {
+        return;
+    }
+    const render::CanvasStateScope state(m_target);
+    m_target.SelectFont(m_chart->GetPreferences().FONT_RULER_FG);
+    const TEXTMETRIC text = m_target.GetTextMetrics();
+    plat::FontMetrics metrics;
+    metrics.height = text.tmHeight;
+    metrics.ascent = text.tmAscent;
+    metrics.descent = text.tmDescent;
+    metrics.averageCharWidth = text.tmAveCharWidth;
+    metrics.externalLeading = text.tmExternalLeading;
+    const int sampleWidth = m_target.GetTextExtent(render::SamplePrice(m_chart->GetPriceDecimals())).cx;
+    m_chart->Layout(buttonStrip, tile, metrics, sampleWidth);
+}
+
+void ChartRendererGDI::Draw(bool active, int mouseX, int mouseY) {
+    if (m_suspended || !m_chart) {
+        return;
+    }
+    const render::CanvasStateScope state(m_target);
+    const chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    const RECT& priceArea = m_chart->GetRect(kRegionPriceArea);
+    m_target.FillSolidRect(priceArea, prefs.COLOR_CHART_BACKGROUND);
+    m_plotRect = render::PlotRect(priceArea, prefs.FLT_CHART_MARGINS[0], prefs.FLT_CHART_MARGINS[1]);
+
+    if (m_chart->IsScrollToEnd()) {
+        m_chart->SetScrollToEnd(false);
+        KOVDoc* document = GetSafeActiveDocument();
+        const auto series = m_chart->GetChartData();
+        if (document && series) {
+            const int anchor = document->GetPlayCommand() == KOVDoc::kPlayAutofollow
+                                   ? series->GetBarIndex(series->GetLastDate())
+                                   : series->GetBarIndex(document->GetPlayDate());
+            // An anchor so far outside the data that the scroll leaves int
+            // keeps the scroll as it was.
+            if (const auto scroll =
+                    render::ReanchorScrollX(m_plotRect.right - m_plotRect.left, prefs.FLT_CHART_MARGINS[2],
+                                            series->GetBarCount(), anchor, m_chart->GetBarSpacingValue())) {
+                m_chart->SetScrollX(*scroll);
+            }
+        }
+    }
+    if (prefs.BOOL_CHART_SCALE_AUTO) {
+        m_chart->SetScrollY(0);
+        m_chart->InvalidatePriceRange();
+    }
+
+    if (m_chart->HasBars()) {
+        m_chart->SetDataArrived(true);
+        DrawLayers(mouseX, mouseY, active);
+    } else {
+        m_chart->SetDataArrived(false);
+        DrawNotice();
+    }
+    // The header, the window buttons and the corner mark are drawn here
+    // once they are built; the tile has no title strip until then.
+}
+
+void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document || !m_chart) {
+        return;
+    }
+    const auto series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    // The series' lock for the whole sequence: the intake waits until the
+    // tile is drawn. The layers' own accessor calls take it again, and they
+    // reach the series through the chart, which takes the data set's lock:
+    // so the set's lock is taken first, in the order the intake takes both,
+    // and a layer never waits for the set while holding the series.
+    const auto api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::BaseData> set = api ? api->FindSymbolData(m_symbol, false) : nullptr;
+    std::unique_lock<marketdata::DataSetMutex> setLock;
+    if (set) {
+        setLock = set->LockSet();
+    }
+    const TRAPI::LockedBars bars = series->LockBars();
+    const int count = static_cast<int>(bars.size());
+    if (count == 0) {
+        return;
+    }
+    const int wanted = document->GetPlayCommand() == KOVDoc::kPlayAutofollow
+                           ? count - 1
+                           : series->GetBarIndex(document->GetPlayDate());
+    const int lastBar = render::ClampLastDrawnBar(wanted, count);
+    m_lastDrawnBar = lastBar;
+
+    DrawPaneBackgrounds();
+    DrawPriceRuler();
+    DrawTimeScale(mouseX, mouseY);
+    DrawPriceBars(lastBar, mouseX, mouseY);
+    DrawOverlays(lastBar);
+    DrawOverlayLegend(lastBar, mouseX, mouseY);
+    DrawIndicatorPanes(lastBar, mouseX, mouseY, active);
+    DrawPriceMarkers(mouseX, mouseY);
+    if (document->GetShowDrawingTools()) {
+        DrawAnalysisTools(lastBar);
+    }
+}
+
+int ChartRendererGDI::ReceivedBarCount() const {
+    const auto api = TRAPI::ApplicationTradingApi();
+    if (!api) {
+        return 0;
+    }
+    // Looked up only: drawing never makes a data set for a symbol.
+    const auto data = api->FindSymbolData(m_symbol, false);
+    return data ? data->GetAddedBarCount() : 0;
+}
+
+void ChartRendererGDI::DrawNotice() {
+    const chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    const RECT& priceArea = m_chart->GetRect(kRegionPriceArea);
+    const RECT area{priceArea.left, priceArea.top, m_chart->GetRect(kRegionPriceRuler).right,
+                    m_chart->GetRect(kRegionTimeAxis).bottom};
+    m_target.FillSolidRect(area, prefs.COLOR_CHART_BACKGROUND);
+    const COLORREF previous = m_target.SetTextColor(render::InverseColor(prefs.COLOR_CHART_BACKGROUND));
+    auto [upper, lower] = render::NoticeHalves(area);
+    m_target.DrawText(render::kRetrievingDataText, upper, DT_SINGLELINE | DT_CENTER | DT_BOTTOM);
+    m_target.DrawText(render::ReceivedRecordsText(ReceivedBarCount()), lower,
+                      DT_SINGLELINE | DT_CENTER | DT_TOP);
+    m_target.SetTextColor(previous);
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/GdiCanvas.h"
+#include "platform/WinTypes.h"
+
+class CChart;
+class DrawingTool;
+class KOVDoc;
+
+namespace TRAPI {
+class DrawnData;
+}  // namespace TRAPI
+
+// Draws one chart tile of the GDI chart view onto a GDI canvas: built for
+// one render call, drawn once, destroyed. Construction lays the chart out
+// for the tile; Draw paints the background, the plot and, under the data
+// series' lock, the layers in painter's order. Every layer is a method; the
+// layers' bodies live in the ChartRendererGDI_<topic>.cpp files named in the
+// sections below. Layers are public so that a test can draw one alone.
+//
+// GUI thread only.
+class ChartRendererGDI {
+public:
+    // Kinds of pane indicators whose scale labels the pane drawers leave
+    // for the pane legend.
+    static constexpr int kScaleLabelKinds = 29;
+
+    // An empty renderer (it draws nothing) when there is no active document,
+    // no chart of the id or the chart's drawing is suspended.
+    ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, int chartId, bool buttonStrip);
+    ~ChartRendererGDI();
+    ChartRendererGDI(const ChartRendererGDI&) = delete;
+    ChartRendererGDI& operator=(const ChartRendererGDI&) = delete;
+
+    // The whole tile; active: the tile shows the document's current chart.
+    void Draw(bool active, int mouseX, int mouseY);
+    // The layers under the series lock; nothing without a document or bars.
+    void DrawLayers(int mouseX, int mouseY, bool active);
+    // Measures the ruler font and the sample price and lays the chart out.
+    void ApplyLayout(bool buttonStrip, const RECT& tile);
+
+    // --- State of the draw.
+    bool HasChart() const { return m_chart != nullptr; }
+    bool IsSuspended() const { return m_suspended; }
+    int GetChartId() const { return m_chartId; }
+    double GetNetChange() const { return m_netChange; }
+    double GetPercentChange() const { return m_percentChange; }
+    const std::string& GetSymbol() const { return m_symbol; }
+    const std::string& GetDescription() const { return m_description; }
+    // The price area less the top and bottom margins; written by Draw.
+    const RECT& GetPlotRect() const { return m_plotRect; }
+    // The last bar the layer sequence drew up to; -1 before it ran.
+    int GetLastDrawnBar() const { return m_lastDrawnBar; }
+    // The (top, bottom) value-scale texts a pane drawer left for its kind
+    // (0 .. kScaleLabelKinds - 1); out-of-range kinds share an empty pair.
+    std::pair<std::string, std::string>& ScaleLabels(int kind);
+
+    // --- Shared drawing primitives (ChartRendererGDI_Primitives.cpp).
+
+    // Each channel times (1 - percent / 100), percent clamped to 1 .. 100.
+    static COLORREF DarkenColor(COLORREF color, int percent);
+    // The pen width of a price bar by the current bar spacing.
+    int GetBarLineWidth() const;
+    // The price rounded half up to the chart's decimals and brought down to
+    // a whole multiple of the tick; unchanged for fractional quotes.
+    double RoundToTick(double price, double tick) const;
+    // A line with the current pen, kept within the price area's width;
+    // nothing when y lies above or below the price area.
+    void DrawPriceAreaLevelLine(int x1, int y1, int x2, int y2);
+    // Half circles of radius 7 about the point: bit 1 upper, 4 lower, 2 left,
+    // 8 right.
+    void DrawArcMarks(int x, int y, int flags);
+    // The text centred above (flag 1) or below (flag 4) the point.
+    void DrawPointLabel(int x, int y, const std::string& text, int flags);
+    // The box beside one end of x1 .. x2 (textBox: top and bottom in, left
+    // and right out) and the closed outline of a tag pointing at an end.
+    void BuildLabelTag(int x1, int y1, int x2, int y2, RECT& textBox, std::vector<POINT>& outline,
+                       const std::string& text, bool atFirstPoint, int kind);
+    void DrawZoomRectangle(const std::vector<POINT>& points, const DrawingTool& tool);
+    void DrawCircleTool(const std::vector<POINT>& points, const DrawingTool& tool);
+    void DrawRectangleSides(const std::vector<POINT>& points, const DrawingTool& tool);
+    // A pane's threshold line, interrupted by its label, which ends 4
+    // pixels before the right end.
+    void DrawThresholdLine(int xLeft, int xRight, int y, const std::string& label, LOGPEN pen);
+
+    // --- Layers in the order DrawLayers calls them. Those of this file's
+    // sections are defined by their owners' files.
+
+    // --- Rulers, time scale, price bars and price markers.
+    // Bodies: ChartRendererGDI_PriceRuler.cpp (DrawPaneBackgrounds,
+    // DrawPriceRuler), ChartRendererGDI_TimeScale.cpp (DrawTimeScale),
+    // ChartRendererGDI_PriceBars.cpp (DrawPriceBars),
+    // ChartRendererGDI_PriceMarkers.cpp (DrawPriceMarkers).
+    void DrawPaneBackgrounds();
+    void DrawPriceRuler();
+    void DrawTimeScale(int mouseX, int mouseY);
+    void DrawPriceBars(int lastBar, int mouseX, int mouseY);
+    void DrawPriceMarkers(int mouseX, int mouseY);
+    // Further declarations of the rulers' layers go here.
+
+    // --- Indicator panes and the pane legend.
+    // Bodies: ChartRendererGDI_Panes.cpp (DrawIndicatorPanes),
+    // ChartRendererGDI_PercentPanes.cpp, ChartRendererGDI_PaneLegend.cpp.
+    void DrawIndicatorPanes(int lastBar, int mouseX, int mouseY, bool active);
+    // Further declarations of the panes' drawers go here.
+
+    // --- Price overlays and the price-pane legend.
+    // Bodies: ChartRendererGDI_Overlays.cpp (DrawOverlays),
+    // ChartRendererGDI_OverlayLegend.cpp (DrawOverlayLegend).
+    void DrawOverlays(int lastBar);
+    void DrawOverlayLegend(int lastBar, int mouseX, int mouseY);
+    // Further declarations of the overlays' drawers go here.
+
+    // --- Drawing tools.
+    // Bodies: ChartRendererGDI_Tools.cpp (DrawAnalysisTools).
+    void DrawAnalysisTools(int lastBar);
+    // Further declarations of the tools' drawers go here.
+
+private:
+    // The notice of a chart whose series has no bars yet.
+    void DrawNotice();
+    // The bars the symbol's data set has received in its running request.
+    int ReceivedBarCount() const;
+
+    plat::GdiCanvas& m_target;
+    std::shared_ptr<CChart> m_chart;
+    int m_chartId;
+    double m_netChange = 0.0;
+    double m_percentChange = 0.0;
+    std::string m_symbol;
+    std::string m_description;
+    RECT m_plotRect{0, 0, 0, 0};
+    int m_lastDrawnBar = -1;
+    std::array<std::pair<std::string, std::string>, kScaleLabelKinds> m_scaleLabels{};
+    std::pair<std::string, std::string> m_noScaleLabels;
+    bool m_suspended = false;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/document/tests/DocumentTestSupport.h"
+#include "platform/RecordingCanvas.h"
+#include "platform/WinTypes.h"
+#include "render/ChartRendererGDI.h"
+
+class CChart;
+
+namespace render_test {
+
+// The indicator and overlay the fixture adds by default.
+inline constexpr int kSlowStochasticType = 19;
+
+// The tile most tests draw: one chart filling an 800 x 600 view.
+inline constexpr RECT kTile{0, 0, 800, 600};
+
+// The document fixture (settings in a temporary folder, a fake back-end as
+// the application's trading interface, a recording frame, the document as
+// the active document) with helpers to build the chart a renderer draws:
+// daily bars, indicator panes, overlays, and renderers over a canvas.
+class RendererFixture : public document_test::DocumentFixture {
+protected:
+    RendererFixture() = default;
+
+    // A daily chart of the symbol holding `bars` generated bars (close 100
+    // + day, high close + 1, low close - 1); bars 0 leaves it empty. The
+    // chart becomes the active chart.
+    std::shared_ptr<CChart> OpenChart(int bars, const std::string& symbol = "EURUSD");
+    // A new pane holding one indicator of the type; answers the pane index
+    // (-1 when the chart has no free pane).
+    static int AddIndicatorPane(CChart& chart, int type = kSlowStochasticType);
+    // Switches the moving-average overlay on; second: the second moving
+    // average (the "MAX" overlay).
+    static void AddMovingAverageOverlay(CChart& chart, bool second = false);
+    // A renderer of the chart over the canvas, laid out for the tile.
+    static std::unique_ptr<ChartRendererGDI> MakeRenderer(plat::GdiCanvas& canvas, const CChart& chart,
+                                                          const RECT& tile = kTile, bool buttonStrip = true);
+
+    plat::RecordingCanvas m_canvas;
+};
+
+}  // namespace render_test
