@@ -1,6 +1,10 @@
 #pragma once
 
-// The command ids of the main menu, the toolbars and the frame's keys.
+// The command ids of the main menu, the toolbars and the frame's keys. The
+// chart window's own ids (the time-frame buttons among them) are in
+// ChartCommandIds.h.
+
+#include "chart/views/ChartCommandIds.h"
 
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
@@ -51,7 +55,7 @@ inline constexpr int ID_REVERT_FACTORY_SETTINGS = 34196;
 inline constexpr int ID_CLOSE_TOOLBAR = 34057;
 inline constexpr int ID_CUSTOMIZE_TOOLBAR = 34058;
 
-// Drawing tools, replay and time frames.
+// Drawing tools and replay.
 inline constexpr int ID_TOOL_FIRST = 32833;  // Pointer
 inline constexpr int ID_TOOL_PLACE_ORDER = 32856;
 inline constexpr int ID_TOOL_LAST_DRAWING = 32862;
@@ -64,9 +68,6 @@ inline constexpr int ID_PLAY_STOP = 32882;
 inline constexpr int ID_PLAY_FIRST_FORWARD = 32883;  // Play
 inline constexpr int ID_PLAY_LAST_FORWARD = 32887;   // Play to End
 inline constexpr int ID_CENTER_CHART = 32888;
-inline constexpr int ID_TIME_FRAME_FIRST = 32889;  // 1st intra chart
-inline constexpr int ID_TIME_FRAME_DAILY = 32894;
-inline constexpr int ID_TIME_FRAME_LAST = 32896;  // Monthly
 
 // The symbol box of a toolbar: its open button, Enter, and the edit itself.
 inline constexpr int ID_OPEN_SYMBOL = 1002;

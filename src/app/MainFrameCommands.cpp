@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/CommandIds.h"
 #include "app/DLG_EULA.h"
@@ -16,6 +17,7 @@
 #include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "chart/views/ChartCommands.h"
 #include "foundation/Folders.h"
 #include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
@@ -157,6 +159,42 @@ struct KeptSettings {
     marketdata::DataServiceSettings dataService = marketdata::DataServiceSettings::Load();
 };
 
+// The chart window's commands go to the command layer of the main view;
+// while the main view serves none of its own, to one over the document
+// whose drawing goes through the document's refresh.
+class DocumentChartTarget : public ChartCommandTarget {
+public:
+    DocumentChartTarget(KOVDoc& document, QWidget* view) : m_document(document), m_view(view) {}
+    void RenderChart(int chartId) override { m_document.RefreshChartViews(chartId); }
+    void RedrawNow() override {
+        if (m_view) {
+            m_view->repaint();
+        }
+    }
+    void InvalidateView() override {
+        if (m_view) {
+            m_view->update();
+        }
+    }
+
+private:
+    KOVDoc& m_document;
+    QWidget* m_view;
+};
+
+template <typename Use>
+auto WithChartCommands(QWidget* mainView, KOVDoc* document, Use use) {
+    if (auto* host = dynamic_cast<ChartCommandHost*>(mainView)) {
+        return use(host->GetChartCommands());
+    }
+    if (!document) {
+        return decltype(use(std::declval<ChartCommands&>())){};
+    }
+    DocumentChartTarget target(*document, mainView);
+    ChartCommands commands(*document, target);
+    return use(commands);
+}
+
 }  // namespace
 
 std::string MainFrame::HelpPagePath(int helpId) {
@@ -209,11 +247,11 @@ std::function<void()> MainFrame::CommandHandler(int id) {
             }
         };
     }
-    if (InRange(id, ID_TIME_FRAME_FIRST, ID_TIME_FRAME_LAST)) {
+    if (ChartCommands::IsChartCommand(id)) {
         return [this, id] {
-            if (KOVDoc* document = GetActiveDocument()) {
-                document->SetActiveTimeFrame(id);
-            }
+            WithChartCommands(GetMainView(), GetActiveDocument(), [id](ChartCommands& commands) {
+                return commands.Execute(id);
+            });
         };
     }
     if (const int toolbar = ToolbarIndexOf(id); toolbar >= 0) {
@@ -536,13 +574,14 @@ void MainFrame::UpdateCommandUi() {
             OnUpdateToolAndPlayCommand(action, id);
             return;
         }
-        if (InRange(id, ID_TIME_FRAME_FIRST, ID_TIME_FRAME_LAST)) {
-            const std::optional<bool> check = document ? document->GetTimeFrameCheck(id) : std::nullopt;
-            if (check) {
+        if (ChartCommands::IsChartCommand(id)) {
+            const ChartCommandState state = WithChartCommands(
+                GetMainView(), document, [id](ChartCommands& commands) { return commands.GetState(id); });
+            if (state.checkable) {
                 action.setCheckable(true);
-                action.setChecked(*check);
+                action.setChecked(state.checked);
             }
-            action.setEnabled(document != nullptr);
+            action.setEnabled(state.enabled);
             return;
         }
         const auto check = [&action](bool on) {

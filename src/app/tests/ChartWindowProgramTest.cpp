@@ -33,8 +33,8 @@ struct Probe {
 
 Probe ProbeRect(const QImage& picture, const RECT& r, QRgb background) {
     Probe probe;
-    for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(picture.height(), static_cast<int>(r.bottom));
-         ++y) {
+    for (int y = std::max(0, static_cast<int>(r.top));
+         y < std::min(picture.height(), static_cast<int>(r.bottom)); ++y) {
         for (int x = std::max(0, static_cast<int>(r.left));
              x < std::min(picture.width(), static_cast<int>(r.right)); ++x) {
             const QRgb pixel = picture.pixel(x, y) & 0xFFFFFF;

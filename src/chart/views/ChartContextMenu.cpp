@@ -174,7 +174,8 @@ MenuConnection ApplicationConnection() {
     return connection;
 }
 
-void AdjustIndicatorMenu(CChart& chart, QMenu& menu, int pane, int indicator, const MenuConnection& connection) {
+void AdjustIndicatorMenu(CChart& chart, QMenu& menu, int pane, int indicator,
+                         const MenuConnection& connection) {
     IndicatorPane* indicators = chart.GetPane(pane);
     if (!indicators) {
         return;
@@ -277,12 +278,12 @@ void AdjustChartMenu(CChart& chart, QMenu& chartMenu, QMenu& loaded, ViewKind ki
         RemoveAt(chartMenu, 8);
     } else {
         const std::pair<int, bool> pages[] = {
-            {34211, prefs.BOOL_OVERLAY_SHOW_BB},     {34216, prefs.BOOL_OVERLAY_SHOW_MA},
-            {34215, prefs.BOOL_OVERLAY_SHOW_MAC},    {34212, prefs.BOOL_OVERLAY_SHOW_DON},
-            {34217, prefs.BOOL_OVERLAY_SHOW_PSAR},   {34210, prefs.BOOL_OVERLAY_SHOW_ALLIGATOR},
-            {34213, prefs.BOOL_OVERLAY_SHOW_KLT},    {34219, prefs.BOOL_OVERLAY_SHOW_ZZ},
-            {34208, prefs.BOOL_OVERLAY_SHOW_RLGL},   {34209, prefs.BOOL_OVERLAY_SHOW_RIBBON},
-            {34207, prefs.BOOL_OVERLAY_SHOW_ADV},    {34220, prefs.BOOL_OVERLAY_SHOW_HISTAVG},
+            {34211, prefs.BOOL_OVERLAY_SHOW_BB},   {34216, prefs.BOOL_OVERLAY_SHOW_MA},
+            {34215, prefs.BOOL_OVERLAY_SHOW_MAC},  {34212, prefs.BOOL_OVERLAY_SHOW_DON},
+            {34217, prefs.BOOL_OVERLAY_SHOW_PSAR}, {34210, prefs.BOOL_OVERLAY_SHOW_ALLIGATOR},
+            {34213, prefs.BOOL_OVERLAY_SHOW_KLT},  {34219, prefs.BOOL_OVERLAY_SHOW_ZZ},
+            {34208, prefs.BOOL_OVERLAY_SHOW_RLGL}, {34209, prefs.BOOL_OVERLAY_SHOW_RIBBON},
+            {34207, prefs.BOOL_OVERLAY_SHOW_ADV},  {34220, prefs.BOOL_OVERLAY_SHOW_HISTAVG},
             {34221, prefs.BOOL_OVERLAY_SHOW_ATRO},
         };
         for (const auto& [id, shown] : pages) {
@@ -290,8 +291,8 @@ void AdjustChartMenu(CChart& chart, QMenu& chartMenu, QMenu& loaded, ViewKind ki
                 Remove(chartMenu, id);
             }
         }
-        if (!prefs.showIntradayPivots && !prefs.BOOL_OVERLAY_SHOW_PVT_DAILY && !prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY &&
-            !prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY) {
+        if (!prefs.showIntradayPivots && !prefs.BOOL_OVERLAY_SHOW_PVT_DAILY &&
+            !prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY && !prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY) {
             Remove(chartMenu, 34218);
         }
     }
@@ -445,7 +446,8 @@ void ChartViewCore::OnRButtonDown(int flags, QPoint point) {
             chart->DeselectAllTools();
             chart->SelectDrawnOrderById(Click().orderId, true, false);
             if ((shown = plat::GetSubMenu(*loaded, kOrderMenuPosition))) {
-                AdjustOrderMenu(*order, *shown, m_document.GetChart(Click().chartId).get(), m_kind, connection);
+                AdjustOrderMenu(*order, *shown, m_document.GetChart(Click().chartId).get(), m_kind,
+                                connection);
             }
         } else {
             chart->SelectAllDrawnOrders();
@@ -459,7 +461,8 @@ void ChartViewCore::OnRButtonDown(int flags, QPoint point) {
                 if (ReplayOffered(connection)) {
                     Click().date = chart->XToBar(point.x());
                     const char* format = chart->GetTimeFrameMode() < 5 ? "%b %d,%Y [ %I:%M ]" : "%b %d,%Y";
-                    plat::InsertMenuItem(*shown, 0, kPlayToCommand, "Play to: " + Click().date.Format(format));
+                    plat::InsertMenuItem(*shown, 0, kPlayToCommand,
+                                         "Play to: " + Click().date.Format(format));
                     shown->insertSeparator(shown->actions().value(1));
                 }
             }

@@ -59,7 +59,8 @@ void AdjustOrderMenu(const TRAPI::DrawnOrder& order, QMenu& orderMenu, const CCh
 // Fits "Rclick Indicators" to a pane (every indicator marked, "Remove" gone)
 // or, with an indicator position of 0 or more, to that indicator (its item
 // radio-marked, "Remove" kept).
-void AdjustIndicatorMenu(CChart& chart, QMenu& menu, int pane, int indicator, const MenuConnection& connection);
+void AdjustIndicatorMenu(CChart& chart, QMenu& menu, int pane, int indicator,
+                         const MenuConnection& connection);
 
 // Greys every command item for which enabled answers false.
 void GreyDisabledItems(QMenu& menu, const std::function<bool(int command)>& enabled);

@@ -21,7 +21,8 @@ ChartView::ChartView(KOVDoc& document, QWidget* parent) : QWidget(parent) {
     const QSize screenSize = screen ? screen->virtualSize() : QSize(1920, 1080);
     m_bitmap = QImage(screenSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     m_bitmap.fill(Qt::black);
-    m_core = std::make_unique<ChartViewCore>(document, *this, chart_views::ViewKind::Gdi);
+    m_core = std::make_unique<ChartViewCore>(document, static_cast<chart_views::ChartViewSurface&>(*this),
+                                             chart_views::ViewKind::Gdi);
     m_core->StartKeepAlive(chart_views::kGdiKeepAliveMs);
 }
 

@@ -12,12 +12,14 @@ class KOVDoc;
 // bitmap as large as the whole screen, and painting only copies the part
 // the window shows. The grid of tiles, the hints, the input, the context
 // menu and printing are the shared ChartViewCore's.
-class ChartView : public QWidget, private chart_views::ChartViewSurface {
+class ChartView : public QWidget, public ChartCommandHost, private chart_views::ChartViewSurface {
 public:
     explicit ChartView(KOVDoc& document, QWidget* parent = nullptr);
     ~ChartView() override;
 
     chart_views::ChartViewCore& Core() { return *m_core; }
+    // The main frame hands the chart commands of its toolbars to the view.
+    ChartCommands& GetChartCommands() override { return m_core->GetChartCommands(); }
     // The memory bitmap the renderers draw into.
     const QImage& Bitmap() const { return m_bitmap; }
 

@@ -85,7 +85,7 @@ public:
 // keep-alive timer, the mouse, cursor and keyboard input, the context menu
 // and printing. The widgets own one each and hand it their events. GUI
 // thread only.
-class ChartViewCore : public ChartViewPort, public ChartCommandTarget, public ChartCommandHost {
+class ChartViewCore : public ChartViewPort, public ChartCommandTarget {
 public:
     // Told once a chart with bars has been drawn for the first time.
     using FirstChartDrawn = std::function<void()>;
@@ -106,8 +106,8 @@ public:
     void RenderChart(int chartId) override;
     void RedrawNow() override;
     void InvalidateView() override;
-    // ChartCommandHost: the commands of the menu, run on the click state.
-    ChartCommands& GetChartCommands() override { return m_commands; }
+    // The commands of the menu, run on the click state.
+    ChartCommands& GetChartCommands() { return m_commands; }
     POINT GetLastMousePosition() const override { return m_mousePos; }
     void SetLastMousePosition(POINT position) override { m_mousePos = position; }
 

@@ -49,7 +49,8 @@ ChartViewGL::ChartViewGL(KOVDoc& document, QWidget* parent) : QOpenGLWidget(pare
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_core = std::make_unique<ChartViewCore>(document, *this, chart_views::ViewKind::OpenGl);
+    m_core = std::make_unique<ChartViewCore>(document, static_cast<chart_views::ChartViewSurface&>(*this),
+                                             chart_views::ViewKind::OpenGl);
     m_core->StartKeepAlive(chart_views::kGlKeepAliveMs);
 }
 
@@ -70,8 +71,9 @@ bool ChartViewGL::event(QEvent* event) {
 void ChartViewGL::initializeGL() {
     // Qt makes a new context when the widget moves to another window: the
     // display lists and fonts of the old one are gone with it.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { m_glContext.ContextLost(); },
-            Qt::DirectConnection);
+    connect(
+        context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { m_glContext.ContextLost(); },
+        Qt::DirectConnection);
 }
 
 void ChartViewGL::resizeGL(int w, int h) {
@@ -85,7 +87,8 @@ void ChartViewGL::resizeGL(int w, int h) {
     m_glContext.inQtCall = false;
     // Qt gives the resized widget a new frame buffer, empty: draw the charts
     // again once the resize is over.
-    QMetaObject::invokeMethod(this, [this] { m_core->RenderChart(-1); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { m_core->RenderChart(-1); }, Qt::QueuedConnection);
 }
 
 void ChartViewGL::paintGL() {

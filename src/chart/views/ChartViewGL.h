@@ -13,12 +13,14 @@ class KOVDoc;
 // rendering clears the frame and redraws every tile; painting only presents
 // the frame. The grid of tiles, the hints, the input, the context menu and
 // printing are the shared ChartViewCore's.
-class ChartViewGL : public QOpenGLWidget, private chart_views::ChartViewSurface {
+class ChartViewGL : public QOpenGLWidget, public ChartCommandHost, private chart_views::ChartViewSurface {
 public:
     explicit ChartViewGL(KOVDoc& document, QWidget* parent = nullptr);
     ~ChartViewGL() override;
 
     chart_views::ChartViewCore& Core() { return *m_core; }
+    // The main frame hands the chart commands of its toolbars to the view.
+    ChartCommands& GetChartCommands() override { return m_core->GetChartCommands(); }
     // The view's rendering context; valid once the widget has been shown.
     GL::RenderContext& RenderTarget() { return m_glContext; }
 

@@ -25,7 +25,8 @@ bool SimulatorAccount() {
 }  // namespace
 
 std::optional<std::pair<int, int>> ChartViewCore::TileAt(QPoint point) const {
-    return TileAtPoint(m_surface.Widget().size(), m_document.GetGridColumns(), m_document.GetGridRows(), point);
+    return TileAtPoint(m_surface.Widget().size(), m_document.GetGridColumns(), m_document.GetGridRows(),
+                       point);
 }
 
 int ChartViewCore::Route(int column, int row, int event, int flags, QPoint point, int extra) {

@@ -78,7 +78,9 @@ QCursor ProgramCursor(int id) {
         case kSplitColumnCursor:
             return QCursor(Qt::SplitHCursor);
         default:
-            DebugTrace("CChart::OnSetCursor(): Could not find splitter cursor - using system provided alternative.\n");
+            DebugTrace(
+                "CChart::OnSetCursor(): Could not find splitter cursor - using system provided "
+                "alternative.\n");
             return QCursor(Qt::ArrowCursor);
     }
 }
@@ -138,7 +140,8 @@ std::optional<QCursor> ChartViewCore::CursorAt(QPoint point, bool ctrl, bool alt
         case kRegionRulerLeft:
         case kRegionRulerRight: {
             const MarginLines lines = MarginLinesOf(*chart);
-            if (std::abs(point.y() - lines.top) <= kMarginGrip || std::abs(point.y() - lines.bottom) <= kMarginGrip) {
+            if (std::abs(point.y() - lines.top) <= kMarginGrip ||
+                std::abs(point.y() - lines.bottom) <= kMarginGrip) {
                 return ProgramCursor(kSplitRowCursor);
             }
             return QCursor(Qt::SizeVerCursor);

@@ -5,12 +5,12 @@
 #include <QImage>
 #include <algorithm>
 
+#include <QPainter>
 #include "app/document/DocumentHints.h"
 #include "chart/CChart.h"
 #include "chart/views/ChartViewCore.h"
 #include "chart/views/tests/ViewTestSupport.h"
 #include "trading/ApplicationTradingApi.h"
-#include <QPainter>
 
 namespace {
 
@@ -26,12 +26,9 @@ TEST(ChartViewTilesTest, TheInputTileRuleGivesTheRemainderToTheLastColumnAndRow)
         std::optional<std::pair<int, int>> tile;
     };
     const Case cases[] = {
-        {{0, 0}, std::pair{0, 0}},
-        {{332, 299}, std::pair{0, 0}},
-        {{333, 300}, std::pair{1, 1}},
-        {{999, 599}, std::pair{2, 1}},  // the drawn tiles end at 999 and 600
-        {{1000, 10}, std::nullopt},
-        {{-1, 10}, std::nullopt},
+        {{0, 0}, std::pair{0, 0}},     {{332, 299}, std::pair{0, 0}},
+        {{333, 300}, std::pair{1, 1}}, {{999, 599}, std::pair{2, 1}},  // the drawn tiles end at 999 and 600
+        {{1000, 10}, std::nullopt},    {{-1, 10}, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TileAtPoint(client, 3, 2, c.point), c.tile) << c.point.x() << "," << c.point.y();
@@ -79,8 +76,8 @@ TEST_F(ChartViewCoreTest, TheGdiGridRedrawsOnlyTheAskedTileAndTheEmptyOnes) {
     EXPECT_EQ(m_surface.drawn[0].chartId, charts[1]->GetChartId());
     const auto [column, row] = charts[1]->GetGridCell();
     const RECT tile = TileRect(QSize(1000, 600), 2, 2, column, row);
-    EXPECT_TRUE(SameRect(m_surface.drawn[0].rect,
-                         RECT{tile.left + 2, tile.top + 2, tile.right - 2, tile.bottom - 2}))
+    EXPECT_TRUE(
+        SameRect(m_surface.drawn[0].rect, RECT{tile.left + 2, tile.top + 2, tile.right - 2, tile.bottom - 2}))
         << "shrunk by the 3-D edge";
     EXPECT_FALSE(m_surface.drawn[0].wholeView);
     EXPECT_FALSE(m_surface.drawn[0].active);
@@ -94,7 +91,8 @@ TEST_F(ChartViewCoreTest, TheGdiGridRedrawsOnlyTheAskedTileAndTheEmptyOnes) {
                                       [&](const auto& d) { return d.chartId == charts[0]->GetChartId(); });
     ASSERT_NE(current, m_surface.drawn.end());
     EXPECT_TRUE(current->active);
-    EXPECT_EQ(std::count_if(m_surface.filled.begin(), m_surface.filled.end(), [](const auto& f) { return f.raised; }),
+    EXPECT_EQ(std::count_if(m_surface.filled.begin(), m_surface.filled.end(),
+                            [](const auto& f) { return f.raised; }),
               1)
         << "only the current chart's tile is raised";
 }
@@ -119,8 +117,9 @@ TEST_F(ChartViewCoreTest, HintsRepaintAndOnlyGridAndRecentreHintsDropThePriceRan
         int hint;
         bool drops;
     };
-    for (const Case c : {Case{kHintGridResized, true}, Case{kHintChartsRecentred, true},
-                         Case{kHintChartClosed, false}, Case{kHintChartDataChanged, false}, Case{0x8000, false}}) {
+    for (const Case c :
+         {Case{kHintGridResized, true}, Case{kHintChartsRecentred, true}, Case{kHintChartClosed, false},
+          Case{kHintChartDataChanged, false}, Case{0x8000, false}}) {
         Fill(*chart, 5);
         chart->GetVisiblePriceRange(top, bottom, scale, true);
         ASSERT_TRUE(chart->IsPriceRangeCached());

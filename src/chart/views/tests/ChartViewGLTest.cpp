@@ -79,8 +79,9 @@ TEST_F(ChartViewGLTest, AGridRenderingDrawsEveryChartInItsFramedTile) {
     for (const auto& chart : {first, second}) {
         const RECT& price = chart->GetRect(kRegionPriceArea);
         ASSERT_GT(price.bottom - price.top, 10);
-        EXPECT_GT(surface.context.CountOtherThan(kFaceColorRef, price.left, price.top, price.right, price.bottom),
-                  100)
+        EXPECT_GT(
+            surface.context.CountOtherThan(kFaceColorRef, price.left, price.top, price.right, price.bottom),
+            100)
             << chart->GetSymbol();
     }
     // The 2-pixel edge of the tiles stays in the button face.

@@ -89,7 +89,8 @@ TEST_F(ChartViewInputTest, ADragKeepsItsMovesAndReleaseOnThePressedTile) {
     EXPECT_FALSE(m_core->HasCapture());
     ClearMarks();
     m_core->OnMouseMove(0, QPoint(700, 500));
-    EXPECT_EQ(Reached(), std::vector<int>{At(2, 2)->GetChartId()}) << "after the release moves follow the mouse";
+    EXPECT_EQ(Reached(), std::vector<int>{At(2, 2)->GetChartId()})
+        << "after the release moves follow the mouse";
 }
 
 TEST_F(ChartViewInputTest, AReleaseWithoutAPressInTheViewIsNotRouted) {

@@ -27,9 +27,10 @@ QColor Colour(COLORREF color) {
 // Pixels of the rectangle of the image that differ from the colour.
 int CountOtherThan(const QImage& image, const RECT& r, QColor colour) {
     int count = 0;
-    for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(image.height(), static_cast<int>(r.bottom)); ++y) {
-        for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(image.width(), static_cast<int>(r.right));
-             ++x) {
+    for (int y = std::max(0, static_cast<int>(r.top));
+         y < std::min(image.height(), static_cast<int>(r.bottom)); ++y) {
+        for (int x = std::max(0, static_cast<int>(r.left));
+             x < std::min(image.width(), static_cast<int>(r.right)); ++x) {
             if (image.pixelColor(x, y) != colour) {
                 ++count;
             }
@@ -52,12 +53,14 @@ TEST_F(ChartViewTest, AChartWithAPaneAndAnOverlayIsDrawnIntoTheBitmapAndShownByT
     EXPECT_GT(CountOtherThan(bitmap, price, background), 200) << "bars and the average in the price area";
     const IndicatorPane* pane = chart->GetPane(0);
     ASSERT_NE(pane, nullptr);
-    const RECT paneRect{pane->GetRect().left, pane->GetRect().top, pane->GetRect().right, pane->GetRect().bottom};
+    const RECT paneRect{pane->GetRect().left, pane->GetRect().top, pane->GetRect().right,
+                        pane->GetRect().bottom};
     EXPECT_GT(CountOtherThan(bitmap, paneRect, background), 100) << "the stochastic lines in the pane";
 
     const QImage shown = m_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(800, 600));
-    EXPECT_EQ(shown.pixelColor(price.left + 40, price.top + 40), bitmap.pixelColor(price.left + 40, price.top + 40));
+    EXPECT_EQ(shown.pixelColor(price.left + 40, price.top + 40),
+              bitmap.pixelColor(price.left + 40, price.top + 40));
     EXPECT_EQ(m_view->Core().ChartsDrawnWithBars(), 1);
 }
 

@@ -1,0 +1,187 @@
+// The commands on the clicked drawing tool and drawn order, and the
+// commands that wait for later windows.
+#include <gmock/gmock.h>
+
+#include "chart/CChart.h"
+#include "chart/tools/DrawingTool.h"
+#include "chart/views/ChartCommandIds.h"
+#include "chart/views/tests/ChartCommandsFixture.h"
+#include "trading/DrawnOrder.h"
+#include "trading/DrawnOrderDisplay.h"
+#include "trading/Order_Local.h"
+
+namespace chart_commands_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ChartCommandsToolOrderTest : public ChartCommandsFixture {
+protected:
+    void ClickTool(DrawingTool* tool) {
+        Click() = ChartClickState{};
+        Click().chartId = m_chartId;
+        Click().tool = tool;
+    }
+    void ClickOrder(const std::string& id) {
+        Click() = ChartClickState{};
+        Click().chartId = m_chartId;
+        Click().orderId = id;
+    }
+    bool TextShown(const std::string& id) {
+        const auto lock = m_chart->LockOrders();
+        for (auto it = m_chart->DrawnOrdersBegin(); it != m_chart->DrawnOrdersEnd(); ++it) {
+            if (it->GetOrderId() == id) {
+                return (it->GetDisplay().showText & TRAPI::kShowText) != 0;
+            }
+        }
+        ADD_FAILURE() << "no order " << id;
+        return false;
+    }
+    std::vector<std::string> OrderIds() {
+        std::vector<std::string> ids;
+        const auto lock = m_chart->LockOrders();
+        for (auto it = m_chart->DrawnOrdersBegin(); it != m_chart->DrawnOrdersEnd(); ++it) {
+            ids.push_back(it->GetOrderId());
+        }
+        return ids;
+    }
+};
+
+TEST_F(ChartCommandsToolOrderTest, LockTwiceGivesTheToolItsLockBack) {
+    DrawingTool* line = DrawLine(-1, 0);
+    ASSERT_NE(line, nullptr);
+    ClickTool(line);
+    EXPECT_FALSE(State(ID_TOOL_LOCK).checked);
+    Run(ID_TOOL_LOCK);
+    EXPECT_TRUE(line->HasFlag(ToolFlag::kLocked));
+    EXPECT_EQ(Click().tool, nullptr);
+    EXPECT_EQ(Click().chartId, -1);
+
+    ClickTool(line);
+    EXPECT_TRUE(State(ID_TOOL_LOCK).checked);
+    Run(ID_TOOL_LOCK);
+    EXPECT_FALSE(line->HasFlag(ToolFlag::kLocked));
+}
+
+TEST_F(ChartCommandsToolOrderTest, DeleteRemovesTheClickedToolOnly) {
+    DrawingTool* first = DrawLine(-1, 0);
+    DrawingTool* second = DrawLine(-1, 0);
+    ClickTool(first);
+    Run(ID_TOOL_DELETE);
+    ASSERT_EQ(m_chart->GetTools().size(), 1u);
+    EXPECT_EQ(m_chart->GetTools()[0].get(), second);
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(m_target.rendered, std::vector<int>{m_chartId});
+}
+
+// A tool gone since the right-click (deleted with its indicator, say) is
+// not touched: the command finds it no longer among the chart's tools.
+TEST_F(ChartCommandsToolOrderTest, AToolGoneSinceTheClickIsLeftAlone) {
+    DrawingTool* line = DrawLine(-1, 0);
+    m_chart->DeleteSelectedTool(line);
+    DrawLine(-1, 0);
+    for (const int id : {ID_TOOL_DELETE, ID_TOOL_LOCK, ID_TOOL_HELP}) {
+        ClickTool(line);
+        EXPECT_FALSE(State(id).enabled) << id;
+        Run(id);
+        EXPECT_EQ(Click().chartId, -1) << id;
+    }
+    EXPECT_EQ(m_chart->GetTools().size(), 1u);
+    EXPECT_FALSE(m_chart->GetTools()[0]->HasFlag(ToolFlag::kLocked));
+    EXPECT_THAT(m_frame.helpTopics, IsEmpty());
+}
+
+TEST_F(ChartCommandsToolOrderTest, HelpOpensTheTopicOfTheToolsKind) {
+    ClickTool(DrawLine(-1, 0));
+    Run(ID_TOOL_HELP);
+    EXPECT_EQ(m_frame.helpTopics, std::vector<int>{102 + kToolLine});
+}
+
+TEST_F(ChartCommandsToolOrderTest, ShowTextTwiceLeavesTheOrdersTextAsItWas) {
+    PutOrders({"A1", "B2"});
+    const bool before = TextShown("B2");
+    ClickOrder("B2");
+    Run(ID_ORDER_SHOW_TEXT);
+    EXPECT_NE(TextShown("B2"), before);
+    EXPECT_EQ(HintValues(16), std::vector<int>{30});
+    EXPECT_TRUE(Click().orderId.empty());
+    ClickOrder("B2");
+    Run(ID_ORDER_SHOW_TEXT);
+    EXPECT_EQ(TextShown("B2"), before);
+}
+
+TEST_F(ChartCommandsToolOrderTest, DeleteOrderOnTheOrderItselfDeletesIt) {
+    TRAPI::Order_Local local;
+    local.SetStopPrice(1.1);
+    const std::string id = m_api->LocalOrders().Add(local);
+    ClickOrder(id);
+    Run(ID_ORDER_DELETE);
+    EXPECT_EQ(m_api->LocalOrders().Size(), 0u);
+    EXPECT_EQ(HintValues(16), std::vector<int>{-1});
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(Click().chartId, -1);
+}
+
+TEST_F(ChartCommandsToolOrderTest, CloseAndReversePositionGoToTheTradingInterface) {
+    ClickOrder("P7");
+    Run(ID_CLOSE_POSITION);
+    ClickOrder("P8");
+    Run(ID_REVERSE_POSITION);
+    EXPECT_THAT(CallsOf("ClosePosition"), ElementsAre("ClosePosition(P7)"));
+    EXPECT_THAT(CallsOf("ReversePosition"), ElementsAre("ReversePosition(P8)"));
+    EXPECT_EQ(HintValues(16), (std::vector<int>{30, 30}));
+}
+
+TEST_F(ChartCommandsToolOrderTest, EditOrderOpensTheEntryDialogOnTheSelectedOrder) {
+    PutOrders({"A1", "B2"});
+    m_chart->SelectDrawnOrderById("B2", true, false);
+    ClickOrder("B2");
+    Run(ID_ORDER_EDIT);
+    EXPECT_EQ(m_dialogs.edited, std::vector<std::string>{"B2"});
+}
+
+TEST_F(ChartCommandsToolOrderTest, SendToBackPutsTheSelectedOrdersFirstAndKeepsTheClick) {
+    PutOrders({"A1", "B2", "C3"});
+    m_chart->SelectDrawnOrderById("C3", true, false);
+    ClickOrder("C3");
+    Run(ID_ORDER_SEND_TO_BACK);
+    EXPECT_EQ(OrderIds(), (std::vector<std::string>{"C3", "A1", "B2"}));
+    EXPECT_EQ(Click().chartId, m_chartId);
+}
+
+TEST_F(ChartCommandsToolOrderTest, AnOrderCommandWithoutAnOrderDoesNothingAtAll) {
+    for (const int id : {ID_ORDER_DELETE, ID_ORDER_EDIT, ID_ORDER_SHOW_TEXT, ID_CLOSE_POSITION,
+                         ID_REVERSE_POSITION, ID_ORDER_SEND_TO_BACK}) {
+        ClickOrder("");
+        EXPECT_FALSE(State(id).enabled) << id;
+        Run(id);
+        EXPECT_EQ(Click().chartId, m_chartId) << id;
+    }
+    EXPECT_THAT(m_view.hints, IsEmpty());
+    EXPECT_THAT(CallsOf("ClosePosition"), IsEmpty());
+    EXPECT_THAT(m_dialogs.edited, IsEmpty());
+}
+
+// Commands that wait for the control panel's preference pages or for chart
+// operations not there yet: greyed, and choosing them changes nothing.
+TEST_F(ChartCommandsToolOrderTest, CommandsThatWaitForLaterWorkAreGreyedAndDoNothing) {
+    DrawingTool* line = DrawLine(-1, 0);
+    PutOrders({"A1"});
+    for (const int id : {ID_TOOL_PROPERTIES, ID_CHART_PREFERENCES, ID_INDICATOR_PROPERTIES, ID_ORDER_PROPERTIES,
+                         ID_CHART_PROPERTIES, ID_TIME_ZONES_PREFERENCES, ID_TOOL_SEND_TO_BACK, ID_ADD_SCHIFF_MEDIAN,
+                         ID_ADD_OCO, ID_OVERLAY_PREFERENCES_FIRST, 34214, ID_OVERLAY_PREFERENCES_LAST}) {
+        ClickTool(line);
+        Click().orderId = "A1";
+        Click().toolHit = 2;
+        EXPECT_TRUE(ChartCommands::IsChartCommand(id)) << id;
+        EXPECT_FALSE(State(id).enabled) << id;
+        EXPECT_FALSE(Run(id)) << id;
+        EXPECT_EQ(Click().chartId, m_chartId) << id;
+    }
+    EXPECT_THAT(m_view.hints, IsEmpty());
+    EXPECT_EQ(m_chart->GetTools().size(), 1u);
+}
+
+}  // namespace
+}  // namespace chart_commands_test
