@@ -123,10 +123,11 @@ TEST_F(ChartViewCoreTest, HintsRepaintAndOnlyGridAndRecentreHintsDropThePriceRan
         Fill(*chart, 5);
         chart->GetVisiblePriceRange(top, bottom, scale, true);
         ASSERT_TRUE(chart->IsPriceRangeCached());
+        m_surface.Clear();
         m_core->OnUpdate(c.hint, nullptr);
         EXPECT_EQ(!chart->IsPriceRangeCached(), c.drops) << c.hint;
+        EXPECT_TRUE(m_surface.drawn.empty()) << "a hint never re-renders";
     }
-    EXPECT_TRUE(m_surface.drawn.empty()) << "a hint never re-renders";
 }
 
 TEST_F(ChartViewCoreTest, TheKeepAliveRunsUntilTheOnlineHintAndPostsANoopToTheDataService) {

@@ -37,9 +37,9 @@ protected:
         return ids;
     }
     std::shared_ptr<CChart> At(int column, int row) const { return m_document->ChartAtCell(column, row); }
-    // Seven charts fill a grid of 3 x 3.
+    // Nine charts fill a grid of 3 x 3.
     void ThreeByThree() {
-        OpenGrid(7);
+        OpenGrid(9);
         ASSERT_EQ(m_document->GetGridColumns(), 3);
         ASSERT_EQ(m_document->GetGridRows(), 3);
     }
