@@ -16,14 +16,14 @@
 #include <cstring>
 
 #include "app/AppResources.h"
-#include "chart/views/ChartView.h"
-#include "chart/views/ChartViewGL.h"
 #include "app/CommandIds.h"
 #include "app/FrameSettings.h"
 #include "app/KOVApp.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
+#include "chart/views/ChartView.h"
+#include "chart/views/ChartViewGL.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -241,7 +241,9 @@ bool MainFrame::BuildClient() {
     if (!document) {
         return false;
     }
-    if (m_app.IsOpenGLView()) {
+    // Where the platform has no OpenGL the GDI view draws the charts: the
+    // OpenGL widget could not show.
+    if (m_app.IsOpenGLView() && ChartViewGL::IsSupported()) {
         auto* view = new ChartViewGL(*document, m_mainPane);
         m_chartView = view;
         m_chartViewCore = &view->Core();

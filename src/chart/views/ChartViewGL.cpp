@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -32,6 +33,17 @@ void ChartViewGL::ViewContext::Unbind() {
     if (!inQtCall) {
         m_view.doneCurrent();
     }
+}
+
+bool ChartViewGL::IsSupported() {
+    // The offscreen and minimal platforms may make contexts but cannot
+    // compose an OpenGL widget into a window.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        return false;
+    }
+    QOpenGLContext probe;
+    return probe.create();
 }
 
 ChartViewGL::ChartViewGL(KOVDoc& document, QWidget* parent) : QOpenGLWidget(parent), m_glContext(*this) {

@@ -18,6 +18,10 @@ public:
     explicit ChartViewGL(KOVDoc& document, QWidget* parent = nullptr);
     ~ChartViewGL() override;
 
+    // Whether the platform gives OpenGL contexts at all (an offscreen or a
+    // remote display may not): without, the widget cannot show.
+    static bool IsSupported();
+
     chart_views::ChartViewCore& Core() { return *m_core; }
     // The main frame hands the chart commands of its toolbars to the view.
     ChartCommands& GetChartCommands() override { return m_core->GetChartCommands(); }

@@ -76,6 +76,8 @@ protected:
 
     std::optional<ShownMenu> PressAt(QPoint point) {
         m_shown.reset();
+        // A user's mouse comes over the chart before it presses.
+        m_view->Core().OnMouseMove(0, point);
         m_view->Core().OnRButtonDown(0x0002, point);
         m_view->Core().OnRButtonUp(0, point);
         return m_shown;

@@ -91,13 +91,14 @@ TEST_F(ChartViewGLTest, AGridRenderingDrawsEveryChartInItsFramedTile) {
 }
 
 TEST_F(ChartViewGLTest, TheWidgetRendersAndPrintsItsFrameWhereThePlatformHasOpenGL) {
+    if (!ChartViewGL::IsSupported()) {
+        GTEST_SKIP() << "no OpenGL context on this platform; the frame is checked on Mesa above";
+    }
     ChartViewGL view(*m_document);
     view.resize(OsMesaContext::kSize, OsMesaContext::kSize);
     view.show();
     QTest::qWait(50);
-    if (!view.context() || !view.context()->isValid()) {
-        GTEST_SKIP() << "no OpenGL context on this platform; the frame is checked on Mesa above";
-    }
+    ASSERT_TRUE(view.context() && view.context()->isValid());
     const auto chart = OpenChart(60);
     view.Core().RenderChart(chart->GetChartId());
     const QImage frame = view.grabFramebuffer();

@@ -2,7 +2,7 @@
 // tiles a rendering changes, what a repaint shows, and printing to a file.
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
+#include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <filesystem>
@@ -13,6 +13,8 @@
 #include "chart/ChartRegion.h"
 #include "chart/views/ChartView.h"
 #include "chart/views/tests/ViewTestSupport.h"
+#include "platform/gui/QtGdiCanvas.h"
+#include "render/ChartRendererGDI.h"
 #include "render/tests/RendererTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -20,47 +22,32 @@ namespace {
 
 using views_test::GdiViewFixture;
 
-QColor Colour(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
-// Pixels of the rectangle of the image that differ from the colour.
-int CountOtherThan(const QImage& image, const RECT& r, QColor colour) {
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(r.top));
-         y < std::min(image.height(), static_cast<int>(r.bottom)); ++y) {
-        for (int x = std::max(0, static_cast<int>(r.left));
-             x < std::min(image.width(), static_cast<int>(r.right)); ++x) {
-            if (image.pixelColor(x, y) != colour) {
-                ++count;
-            }
-        }
-    }
-    return count;
-}
-
 class ChartViewTest : public GdiViewFixture {};
 
-TEST_F(ChartViewTest, AChartWithAPaneAndAnOverlayIsDrawnIntoTheBitmapAndShownByTheRepaint) {
+TEST_F(ChartViewTest, TheBitmapHoldsWhatTheRendererDrawsAndTheRepaintShowsIt) {
     const auto chart = OpenChart(120);
     ASSERT_GE(AddIndicatorPane(*chart), 0);
     AddMovingAverageOverlay(*chart);
+    chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 200);
     m_view->Core().RenderChart(chart->GetChartId());
     const QImage& bitmap = m_view->Bitmap();
-    const QColor background = Colour(chart->GetPreferences().COLOR_CHART_BACKGROUND);
-    const RECT& price = chart->GetRect(kRegionPriceArea);
+    const RECT price = chart->GetRect(kRegionPriceArea);
     ASSERT_GT(price.right - price.left, 100) << "the renderer laid the chart out over the view";
-    EXPECT_GT(CountOtherThan(bitmap, price, background), 200) << "bars and the average in the price area";
-    const IndicatorPane* pane = chart->GetPane(0);
-    ASSERT_NE(pane, nullptr);
-    const RECT paneRect{pane->GetRect().left, pane->GetRect().top, pane->GetRect().right,
-                        pane->GetRect().bottom};
-    EXPECT_GT(CountOtherThan(bitmap, paneRect, background), 100) << "the stochastic lines in the pane";
+    EXPECT_EQ(bitmap.pixelColor(price.left + 1, price.top + 1), QColor(10, 20, 200));
+
+    // The same chart drawn straight onto an image of the view's size.
+    QImage direct(800, 600, QImage::Format_RGB32);
+    direct.fill(Qt::black);
+    {
+        plat::QtGdiCanvas canvas(static_cast<QPaintDevice&>(direct));
+        ChartRendererGDI renderer(canvas, RECT{0, 0, 800, 600}, chart->GetChartId(), true);
+        renderer.Draw(true, -1, -1);
+    }
+    EXPECT_EQ(bitmap.copy(0, 0, 800, 600), direct);
 
     const QImage shown = m_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(800, 600));
-    EXPECT_EQ(shown.pixelColor(price.left + 40, price.top + 40),
-              bitmap.pixelColor(price.left + 40, price.top + 40));
+    EXPECT_EQ(shown, direct) << "the repaint presents the bitmap";
     EXPECT_EQ(m_view->Core().ChartsDrawnWithBars(), 1);
 }
 
@@ -88,7 +75,7 @@ TEST_F(ChartViewTest, RenderingOneChartOfTheGridLeavesTheOtherTilesAsTheyWere) {
 
 TEST_F(ChartViewTest, PrintingWritesTheRenderingToAPdfFile) {
     const auto chart = OpenChart(120);
-    AddMovingAverageOverlay(*chart);
+    chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 200);
     m_view->Core().RenderChart(chart->GetChartId());
     const testing_support::TempDir folder;
     const QString path = QString::fromStdString((folder.Path() / "chart.pdf").string());
@@ -96,9 +83,12 @@ TEST_F(ChartViewTest, PrintingWritesTheRenderingToAPdfFile) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     ASSERT_TRUE(m_view->Core().Print(printer));
-    const QFileInfo file(path);
-    ASSERT_TRUE(file.exists());
-    EXPECT_GT(file.size(), 10000) << "the picture, not an empty page";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Subtype /Image")) << "the picture, not an empty page";
+    EXPECT_TRUE(pdf.contains("/Width 800") && pdf.contains("/Height 600")) << "the view's whole client area";
 }
 
 TEST_F(ChartViewTest, AnEmptyWorkspacePaintsTheEditionBackground) {
