@@ -72,11 +72,12 @@ void ChartView::FillTile(const RECT& tile, bool raised) {
     canvas.DrawEdge(tile, raised ? EDGE_RAISED : EDGE_SUNKEN, BF_RECT);
 }
 
-void ChartView::DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) {
+bool ChartView::DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) {
     CoverWindow();
     plat::QtGdiCanvas canvas(static_cast<QPaintDevice&>(m_bitmap));
     ChartRendererGDI renderer(canvas, rect, chartId, wholeView);
     renderer.Draw(active, mouse.x, mouse.y);
+    return true;
 }
 
 QImage ChartView::Picture() {

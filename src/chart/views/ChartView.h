@@ -33,7 +33,7 @@ private:
     QWidget& Widget() override { return *this; }
     bool RedrawsEveryTile() const override { return false; }
     void FillTile(const RECT& tile, bool raised) override;
-    void DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override;
+    bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override;
     QImage Picture() override;
 
     // The bitmap covers the window, whatever its size.

@@ -113,8 +113,8 @@ void ChartViewCore::RenderChart(int chartId) {
         const int single = m_document.GetSingleChartId();
         const bool other = chartId >= 0 && chartId != single && m_document.GetChart(chartId);
         if (!other || m_surface.RedrawsEveryTile()) {
-            m_surface.DrawChart(clientRect, single, true, true, m_mousePos);
-            if (const auto chart = m_document.GetChart(single); chart && chart->HasBars()) {
+            const bool drawn = m_surface.DrawChart(clientRect, single, true, true, m_mousePos);
+            if (const auto chart = m_document.GetChart(single); drawn && chart && chart->HasBars()) {
                 ++drawnWithBars;
             }
         }
@@ -148,8 +148,8 @@ void ChartViewCore::RenderChart(int chartId) {
                 m_surface.FillTile(tile, id == current);
                 const RECT inner{tile.left + kEdgeWidth, tile.top + kEdgeHeight, tile.right - kEdgeWidth,
                                  tile.bottom - kEdgeHeight};
-                m_surface.DrawChart(inner, id, false, id == current, m_mousePos);
-                if (chart->HasBars()) {
+                const bool drawn = m_surface.DrawChart(inner, id, false, id == current, m_mousePos);
+                if (drawn && chart->HasBars()) {
                     ++drawnWithBars;
                 }
             }
@@ -167,11 +167,28 @@ void ChartViewCore::ReportChartsWithBars(int count) {
         return;
     }
     m_chartsDrawnWithBars += count;
-    if (m_firstChartDrawn) {
-        // Told after the repaint: a listener may grab the window, which paints again.
-        QMetaObject::invokeMethod(&m_surface.Widget(), std::move(m_firstChartDrawn), Qt::QueuedConnection);
-        m_firstChartDrawn = nullptr;
+    TellFirstChartDrawn();
+}
+
+void ChartViewCore::TellFirstChartDrawn() {
+    if (!m_firstChartDrawn || m_chartsDrawnWithBars <= 0 || m_tellPending) {
+        return;
     }
+    m_tellPending = true;
+    // Told after the repaint (a listener may grab the window, which paints
+    // again), and only while the chart can be seen: a view hidden behind the
+    // web page tells when it is shown.
+    QMetaObject::invokeMethod(
+        &m_surface.Widget(),
+        [this] {
+            m_tellPending = false;
+            if (m_firstChartDrawn && m_surface.Widget().isVisible()) {
+                const FirstChartDrawn told = std::move(m_firstChartDrawn);
+                m_firstChartDrawn = nullptr;
+                told();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void ChartViewCore::RenderAfterResize() {

@@ -74,8 +74,9 @@ public:
     // Fills a grid tile with the button face; the GDI view also frames it,
     // raised for the current chart and sunken otherwise.
     virtual void FillTile(const RECT& tile, bool raised) = 0;
-    // One renderer run over the rectangle.
-    virtual void DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) = 0;
+    // One renderer run over the rectangle; false when nothing could be drawn
+    // (an OpenGL view not shown yet has no context).
+    virtual bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) = 0;
     // The last rendering as the screen shows it, for printing.
     virtual QImage Picture() = 0;
 };
@@ -181,6 +182,7 @@ private:
     std::optional<std::pair<int, int>> TileAt(QPoint point) const;
     int Route(int column, int row, int event, int flags, QPoint point, int extra = 0);
     void ReportChartsWithBars(int count);
+    void TellFirstChartDrawn();
     // The cursor for the point as the modifiers are now.
     void UpdateCursor(QPoint point);
 
@@ -196,6 +198,7 @@ private:
     QTimer m_keepAlive;
     FirstChartDrawn m_firstChartDrawn;
     int m_chartsDrawnWithBars = 0;
+    bool m_tellPending = false;
     MenuRunner m_menuRunner;
     ChartCommands m_commands;
 };

@@ -67,6 +67,10 @@ ChartViewGL::ChartViewGL(KOVDoc& document, QWidget* parent) : QOpenGLWidget(pare
 }
 
 ChartViewGL::~ChartViewGL() {
+    // The base class destroys the native context after the members are gone.
+    if (QOpenGLContext* native = context()) {
+        disconnect(native, nullptr, this, nullptr);
+    }
     m_core.reset();
     if (GL::CurrentContext() == &m_glContext) {
         GL::ReleaseCurrentContext();
@@ -140,12 +144,13 @@ void ChartViewGL::FillTile(const RECT& tile, bool /*raised*/) {
     chart_views::FillFrameTile(tile, height(), chart_views::kButtonFace);
 }
 
-void ChartViewGL::DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) {
+bool ChartViewGL::DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) {
     if (!m_rendering) {
-        return;
+        return false;
     }
     ChartRendererGL renderer(m_glContext, rect, chartId, wholeView);
     renderer.Draw(active, mouse.x, mouse.y);
+    return true;
 }
 
 QImage ChartViewGL::Picture() {

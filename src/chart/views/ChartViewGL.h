@@ -59,7 +59,7 @@ private:
     void EndRender() override;
     bool RedrawsEveryTile() const override { return true; }
     void FillTile(const RECT& tile, bool raised) override;
-    void DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override;
+    bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override;
     QImage Picture() override;
 
     // The context is current for a rendering (false before the widget is

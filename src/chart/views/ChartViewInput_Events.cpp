@@ -81,6 +81,9 @@ bool ChartViewCore::HandleEvent(QEvent& event) {
             }
             return true;
         }
+        case QEvent::Show:
+            TellFirstChartDrawn();
+            return false;
         default:
             return false;
     }

@@ -39,9 +39,10 @@ public:
     void FillTile(const RECT& tile, bool) override {
         chart_views::FillFrameTile(tile, OsMesaContext::kSize, chart_views::kButtonFace);
     }
-    void DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override {
+    bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override {
         ChartRendererGL renderer(context, rect, chartId, wholeView);
         renderer.Draw(active, mouse.x, mouse.y);
+        return true;
     }
     QImage Picture() override { return {}; }
 

@@ -33,8 +33,9 @@ public:
     void EndRender() override { ++ended; }
     bool RedrawsEveryTile() const override { return m_everyTile; }
     void FillTile(const RECT& tile, bool raised) override { filled.push_back({tile, raised}); }
-    void DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override {
+    bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override {
         drawn.push_back({rect, chartId, wholeView, active, mouse});
+        return true;
     }
     QImage Picture() override { return picture; }
 
