@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <set>
 
+#include "app/CommandIds.h"
+#include "app/MainMenuButtons.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "chart/CChart.h"
@@ -90,6 +92,11 @@ TEST_F(ProgramFixture, TheChartWindowShowsBarsAStochasticPaneAndAMovingAverage) 
     const std::filesystem::path file = folder / "chart-window.png";
     EXPECT_TRUE(Frame().grab().save(QString::fromStdString(file.string()), "PNG"));
     EXPECT_TRUE(std::filesystem::exists(file));
+
+    Frame().UpdateCommandUi();
+    QAction* print = Frame().Toolbar(0).FindButton(ID_FILE_PRINT);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isEnabled()) << "the chart view prints";
 
     document.SetModifiedFlag(false);
     EXPECT_TRUE(Frame().close());

@@ -97,3 +97,51 @@ TEST_F(ChartViewTest, AnEmptyWorkspacePaintsTheEditionBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChartViewCursorTest : public views_test::GdiViewFixture {};
+
+TEST_F(ChartViewCursorTest, TheCursorFollowsThePlaceTheToolAndTheKeys) {
+    const auto empty = OpenChart(0);
+    m_view->Core().RenderChart(empty->GetChartId());
+    const QPoint inside(200, 200);
+    EXPECT_EQ(m_view->Core().CursorAt(inside, false, false)->shape(), Qt::WaitCursor) << "no bars yet";
+
+    const auto chart = OpenChart(120, "GBPUSD");
+    m_document->SetSingleChartId(chart->GetChartId());
+    m_view->Core().RenderChart(chart->GetChartId());
+    const RECT price = chart->GetRect(kRegionPriceArea);
+    const QPoint inPrice(price.left + 50, price.top + 50);
+    struct Case {
+        int tool;
+        bool ctrl;
+        bool alt;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {32833, false, false, Qt::ArrowCursor},  // the pointer
+        {32833, true, false, Qt::OpenHandCursor},
+        {32836, true, false, Qt::OpenHandCursor},  // Ctrl over any tool
+        {32836, false, false, Qt::CrossCursor},
+        {32859, false, false, Qt::IBeamCursor},
+        {32834, false, false, Qt::OpenHandCursor},
+        {32862, false, false, Qt::BitmapCursor},  // the magnifier
+    };
+    for (const Case& c : cases) {
+        m_document->SetToolCommand(c.tool);
+        EXPECT_EQ(m_view->Core().CursorAt(inPrice, c.ctrl, c.alt)->shape(), c.shape) << c.tool;
+    }
+    const RECT header = chart->GetRect(kRegionHeader);
+    if (header.bottom > header.top) {
+        EXPECT_EQ(m_view->Core().CursorAt(QPoint(header.left + 5, header.top + 2), false, false)->shape(),
+                  Qt::ArrowCursor);
+    }
+    const RECT splitter = chart->GetRect(kRegionSplitter);
+    if (splitter.bottom > splitter.top) {
+        EXPECT_EQ(m_view->Core().CursorAt(QPoint(splitter.left + 5, splitter.top + 1), false, false)->shape(),
+                  Qt::SizeVerCursor);
+    }
+}
+
+}  // namespace
