@@ -32,13 +32,14 @@ TEST_F(ChartRendererGDIImageTest, NoticeTextIsDrawnInTheInverseColour) {
     const RECT area{price.left, price.top, chart->GetRect(kRegionPriceRuler).right,
                     chart->GetRect(kRegionTimeAxis).bottom};
     const int middle = area.top + (area.bottom - area.top) / 2;
-    // White pixels of the first line end just above the middle, those of the
+    // Light pixels of the first line end just above the middle, those of the
     // second start just below it; nothing is drawn far from the middle.
     const auto whiteRows = [&](int from, int to) {
         int count = 0;
         for (int y = from; y < to; ++y) {
             for (int x = area.left; x < area.right; ++x) {
-                count += image.ColorAt(x, y) == RGB(255, 255, 255) ? 1 : 0;
+                // Text is antialiased: count the light pixels.
+                count += GetRValue(image.ColorAt(x, y)) > 128 ? 1 : 0;
             }
         }
         return count;

@@ -69,6 +69,29 @@ TEST_F(ChartRendererGDITest, LayoutUsesTheRulerFontHeightAndTheButtonStrip) {
     EXPECT_EQ(m_canvas.State().font.lfHeight, plat::GdiState{}.font.lfHeight);
 }
 
+TEST_F(ChartRendererGDITest, LayoutMakesRoomForPanesAndTheOverlayBox) {
+    const auto chart = OpenChart(10);
+    // A new chart may bring the user's default panes.
+    const int panes = chart->GetPaneCount();
+    EXPECT_EQ(AddIndicatorPane(*chart), panes);
+    EXPECT_EQ(AddIndicatorPane(*chart), panes + 1);
+    EXPECT_EQ(chart->GetPaneIndicator(panes, 0)->type, kSlowStochasticType);
+    AddMovingAverageOverlay(*chart);
+    MakeRenderer(m_canvas, *chart);
+
+    plat::RecordingCanvas canvas;
+    canvas.SelectFont(chart->GetPreferences().FONT_RULER_FG);
+    const int height = canvas.GetTextMetrics().tmHeight;
+    const RECT price = chart->GetRect(kRegionPriceArea);
+    const RECT splitter = chart->GetRect(kRegionSplitter);
+    EXPECT_EQ(price.bottom, splitter.top);
+    EXPECT_EQ(chart->GetPane(panes + 1)->GetRect().top, splitter.bottom);
+    EXPECT_EQ(chart->GetPane(0)->GetRect().bottom, chart->GetRect(kRegionTimeAxis).top);
+    // One ruler-font row for the moving averages at the foot of the ruler.
+    EXPECT_EQ(chart->GetRect(kRegionOverlayLegend).top, price.bottom - height);
+    EXPECT_EQ(chart->GetRect(kRegionPriceRuler).bottom, price.bottom - height);
+}
+
 TEST_F(ChartRendererGDITest, ConstructionTakesTheSymbolTextsAndChangeValues) {
     const auto chart = OpenChart(10);
     struct Case {
@@ -264,6 +287,20 @@ TEST_F(ChartRendererGDITest, NoticeCountsTheBarsReceivedSoFar) {
     // A completed series starts the count again.
     data->SetSeriesState(TRAPI::BaseData::MINUTE_1, TRAPI::BaseData::kStateComplete, TradingDay(3));
     EXPECT_EQ(data->GetAddedBarCount(), 0);
+}
+
+TEST_F(ChartRendererGDITest, TilesTooSmallForAChartStillDrawSafely) {
+    const auto withBars = OpenChart(10);
+    const auto empty = OpenChart(0, "GBPUSD");
+    for (const RECT tile : {RECT{0, 0, 0, 0}, RECT{0, 0, 30, 20}, RECT{100, 100, 90, 95}}) {
+        for (const auto& chart : {withBars, empty}) {
+            chart->SetScrollToEnd(true);
+            const auto renderer = MakeRenderer(m_canvas, *chart, tile, true);
+            renderer->Draw(false, -1, -1);
+            // Nothing is left selected on the canvas either way.
+            EXPECT_EQ(m_canvas.State().textColor, plat::GdiState{}.textColor);
+        }
+    }
 }
 
 TEST_F(ChartRendererGDITest, LayersNeedADocument) {

@@ -1,0 +1,191 @@
+// One GDI chart tile of 1920 x 1080 drawn onto an image as the chart view
+// draws it: a daily chart of 3,000 bars at the narrowest bar spacing (the
+// price area shows about 1,850 of them), four indicator panes (slow
+// stochastic, RSI, money flow, ultimate oscillator) and two moving-average
+// overlays. Measured: the redraw of the whole tile once the indicators are
+// computed (the first draw computes them and is left out).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "chart/IndicatorPane.h"
+#include "foundation/Edition.h"
+#include "indicators/IndicatorFactory.h"
+#include "marketdata/DrawnData.h"
+#include "marketdata/PriceRecord.h"
+#include "marketdata/SeriesOwner.h"
+#include "platform/Services.h"
+#include "platform/gui/QtGdiCanvas.h"
+#include "platform/gui/QtTextMetrics.h"
+#include "render/ChartRendererGDI.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/tests/FakeBackEnd.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kBars = 3000;
+constexpr int kPaneTypes[] = {19, 16, 9, 21};
+
+// The main frame as the document needs it: it shows the document and
+// nothing else.
+class BenchFrame : public DocumentFrame {
+public:
+    KOVDoc* GetActiveDocument() override { return document; }
+    void PostCommand(int) override {}
+    void PostRefreshAutoPilot(int) override {}
+    void UpdateAutofollowButton(int) override {}
+    void SetReplayTimer(int) override {}
+    void KillReplayTimer() override {}
+    std::optional<RECT> GetMainViewClientRect() override { return RECT{0, 0, kWidth, kHeight}; }
+    int GetNextChartId() override { return -1; }
+    std::optional<plat::OleDate> PickPlayDate(const plat::OleDate&) override { return std::nullopt; }
+    TextKeyState GetKeyState() override { return {}; }
+    void PlaySoundEvent(int) override {}
+    void ShowHelpTopic(int) override {}
+    void ShowHowTo() override {}
+
+    KOVDoc* document = nullptr;
+};
+
+// Settings in a fresh temporary folder, a fake back-end as the trading
+// interface, the document with the chart as its active chart.
+class ChartScene {
+public:
+    ChartScene() : m_metrics(96) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        m_folder = pattern;
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
+            const std::filesystem::path path = m_folder / name;
+            std::filesystem::create_directories(path);
+            ::setenv(name, path.c_str(), 1);
+        }
+        plat::ServiceSet services;
+        services.textMetrics = &m_metrics;
+        m_previousServices = plat::Services::Bind(services);
+        m_api = std::make_shared<trading_testing::FakeBackEnd>(TRAPI::CreateConn(0x10001));
+        m_previousApi = TRAPI::BindApplicationTradingApi(m_api);
+        m_previousOwner = marketdata::BindSeriesOwner(m_api);
+        m_previousFactory = indicators::BindIndicatorFactory();
+        m_previousFrame = BindDocumentFrame(&m_frame);
+        SetEdition(foundation::kEditionForex);
+        m_document = std::make_unique<KOVDoc>();
+        m_frame.document = m_document.get();
+        m_document->OnNewDocument();
+
+        chart = m_document->AddChart("EURUSD", false, true, CChart::kDailyMode);
+        if (!chart) {
+            throw std::runtime_error("the document refused the chart");
+        }
+        Fill();
+        while (chart->GetPaneCount() > 0) {
+            chart->RemovePane(0);
+        }
+        for (const int type : kPaneTypes) {
+            auto entry = std::make_unique<PaneIndicator>();
+            entry->type = type;
+            chart->AddPane(std::move(entry));
+        }
+        chart->GetPreferences().BOOL_OVERLAY_SHOW_MA = true;
+        chart->GetPreferences().BOOL_OVERLAY_SHOW_MAX = true;
+        chart->GetPreferences().VAL_CHART_TIC_WIDTHS[CChart::kDailyMode] = 1;
+        chart->SetScrollToEnd(true);
+        m_document->SetActiveChart(chart->GetChartId(), true);
+    }
+    ~ChartScene() {
+        chart.reset();
+        m_document.reset();
+        BindDocumentFrame(m_previousFrame);
+        marketdata::SetIndicatorFactory(std::move(m_previousFactory));
+        marketdata::BindSeriesOwner(std::move(m_previousOwner));
+        TRAPI::BindApplicationTradingApi(m_previousApi);
+        plat::Services::Bind(m_previousServices);
+        std::filesystem::remove_all(m_folder);
+    }
+    ChartScene(const ChartScene&) = delete;
+    ChartScene& operator=(const ChartScene&) = delete;
+
+    // One render call of the view: a renderer over the image, drawn once.
+    void Render(QImage& image) {
+        plat::QtGdiCanvas canvas(image);
+        ChartRendererGDI renderer(canvas, RECT{0, 0, kWidth, kHeight}, chart->GetChartId(), true);
+        renderer.Draw(true, kWidth / 2, kHeight / 3);
+    }
+
+    std::shared_ptr<CChart> chart;
+
+private:
+    // Daily bars of a deterministic walk that stays above 1.
+    void Fill() {
+        TRAPI::PriceSeries source;
+        const double first = plat::OleDate(2010, 1, 4).Raw();
+        double close = 100.0;
+        for (int i = 0; i < kBars; ++i) {
+            const double open = close;
+            close = std::max(1.0, open + static_cast<double>((i * 7919) % 201) / 100.0 - 1.0);
+            PriceRecord bar;
+            bar.Reset();
+            bar.SetDate(first + i);
+            bar.SetField(PriceField::kTradeOpen, open)
+                .SetField(PriceField::kTradeHigh, std::max(open, close) + 0.5)
+                .SetField(PriceField::kTradeLow, std::min(open, close) - 0.5)
+                .SetField(PriceField::kTradeClose, close);
+            bar.SetVolume(1000 + i % 977);
+            source[bar.GetDate()] = bar;
+        }
+        const int minutes = chart->GetTimeFrameMinutes();
+        chart->GetChartData()->InsertBar(minutes, minutes, source, chart->GetSymbol(),
+                                         plat::OleDate(2000, 1, 1));
+    }
+
+    std::filesystem::path m_folder;
+    plat::QtTextMetrics m_metrics;
+    plat::ServiceSet m_previousServices;
+    std::shared_ptr<trading_testing::FakeBackEnd> m_api;
+    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
+    std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
+    marketdata::IndicatorFactory m_previousFactory;
+    BenchFrame m_frame;
+    DocumentFrame* m_previousFrame = nullptr;
+    std::unique_ptr<KOVDoc> m_document;
+};
+
+void BM_RenderGdiChart(benchmark::State& state) {
+    ChartScene scene;
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    scene.Render(image);
+    for (auto _ : state) {
+        scene.Render(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bars"] = kBars;
+}
+BENCHMARK(BM_RenderGdiChart)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_FONT_DPI", "96", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
