@@ -162,6 +162,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
                            ? series->GetBarIndex(plat::OleDate(bars[bars.size() - 1].GetDate()))
                            : series->GetBarIndex(document->GetPlayDate());
     const int lastBar = render::ClampLastDrawnBar(wanted, count);
+    m_lastDrawnBar = lastBar;
     const bool tools = document->GetShowDrawingTools();
     const bool expiration = document->GetShowExpirationLines();
 

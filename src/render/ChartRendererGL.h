@@ -74,6 +74,8 @@ public:
     const std::string& GetDescription() const { return m_description; }
     // The price area less the top and bottom margins; written by Draw.
     const RECT& GetPlotRect() const { return m_plotRect; }
+    // The last bar the layer sequence drew up to; -1 before it ran.
+    int GetLastDrawnBar() const { return m_lastDrawnBar; }
     // The (top, bottom) value-scale texts a pane drawer left for its kind
     // (0 .. kScaleLabelKinds - 1); out-of-range kinds share an empty pair.
     std::pair<std::string, std::string>& ScaleLabels(int kind);
@@ -139,6 +141,7 @@ private:
     std::string m_symbol;
     std::string m_description;
     RECT m_plotRect{0, 0, 0, 0};
+    int m_lastDrawnBar = -1;
     std::array<std::pair<std::string, std::string>, kScaleLabelKinds> m_scaleLabels{};
     std::pair<std::string, std::string> m_noScaleLabels;
     bool m_suspended = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/gl/BitmapFont.h"
@@ -184,6 +185,21 @@ TEST_F(ChartRendererGLTest, FirstDrawAnchorsTheLastBarAtTheRightMarginAndAutoSca
     DrawTile(*chart);
     EXPECT_EQ(chart->GetScrollX(), userScroll);
     EXPECT_EQ(chart->GetScrollY(), 0);
+}
+
+TEST_F(ChartRendererGLTest, PlayDateOutsideTheBarsDrawsUpToTheNearestEnd) {
+    const auto chart = OpenBars(RisingBars(30));
+    struct Case {
+        int day;
+        int lastDrawn;
+    };
+    m_document->OnPlayCommand(KOVDoc::kPlayStop);
+    for (const Case c : {Case{kFirstDay + 12, 12}, Case{kFirstDay + 45, 29}, Case{kFirstDay - 8, 0}}) {
+        m_document->SetPlayDate(document_test::TradingDay(c.day));
+        ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+        renderer.Draw(true, -1, -1);
+        EXPECT_EQ(renderer.GetLastDrawnBar(), c.lastDrawn) << c.day;
+    }
 }
 
 TEST_F(ChartRendererGLTest, ChartWithoutBarsShowsTheNoticeInTheInverseOfTheBackground) {

@@ -6,6 +6,7 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
+#include "chart/IndicatorPane.h"
 #include "chart/gl/ChartLayerCaches.h"
 #include "indicators/Indicator_RLGL.h"
 #include "marketdata/DrawnData.h"
@@ -198,6 +199,50 @@ TEST_F(PriceBarsGLTest, HighlightedColumnLiesBehindTheBarsAndShiftSwapsTheModes)
     // No highlight without a pointer over the view.
     DrawTile(*chart, -1, -1);
     EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kUp);
+
+    // A stored mode without a highlight gives the highlighted bar under Shift.
+    chart->GetPreferences().VAL_CHART_HIGHLIGHT = 2;
+    DrawTile(*chart, x, y);
+    EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kHighlightColour);
+    m_frame.keys.shift = false;
+    DrawTile(*chart, x, y);
+    EXPECT_EQ(BodyPixel(*chart, 35, bars[35]), kUp);
+}
+
+TEST_F(PriceBarsGLTest, PointerOverAPaneOrTheDateAxisHighlightsItsBarsColumn) {
+    const auto chart = OpenBars(RisingBars(40));
+    ASSERT_EQ(AddIndicatorPane(*chart), 0);
+    chart->GetPreferences().VAL_CHART_HIGHLIGHT = 1;
+    DrawTile(*chart);
+    const int x = chart->TimeToX(chart->GetBarDate(35));
+    const RECT& price = chart->GetRect(kRegionPriceArea);
+    const IndicatorPane::Rect& pane = chart->GetPane(0)->GetRect();
+    const RECT& axis = chart->GetRect(kRegionTimeAxis);
+    struct Case {
+        const char* where;
+        int x;
+        int y;
+        bool highlighted;
+    };
+    const Case cases[] = {
+        {"pane", x, (pane.top + pane.bottom) / 2, true},
+        {"date axis", x, (axis.top + axis.bottom) / 2, true},
+        {"header", x, chart->GetRect(kRegionHeader).top + 8, false},
+    };
+    for (const Case& c : cases) {
+        DrawTile(*chart, c.x, c.y);
+        EXPECT_EQ(m_context.Pixel(x + 1, price.top + 2) == kHighlightColour, c.highlighted) << c.where;
+    }
+}
+
+TEST_F(PriceBarsGLTest, SpacingOfZeroCollapsesTheBarsAndLeavesTheColumnEmpty) {
+    const auto chart = OpenBars(RisingBars(40));
+    chart->GetPreferences().VAL_CHART_HIGHLIGHT = 1;
+    DrawTile(*chart);
+    chart->GetPreferences().VAL_CHART_TIC_WIDTHS[chart->GetTimeFrameMode()] = 0;
+    const RECT& price = chart->GetRect(kRegionPriceArea);
+    DrawTile(*chart, (price.left + price.right) / 2, (price.top + price.bottom) / 2);
+    EXPECT_EQ(CountOf(kHighlightColour, price), 0);
 }
 
 TEST_F(PriceBarsGLTest, ReplayDrawsNoBarAfterTheLastDrawnOne) {
