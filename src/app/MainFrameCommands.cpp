@@ -250,9 +250,8 @@ std::function<void()> MainFrame::CommandHandler(int id) {
     }
     if (ChartCommands::IsChartCommand(id)) {
         return [this, id] {
-            WithChartCommands(GetMainView(), GetActiveDocument(), [id](ChartCommands& commands) {
-                return commands.Execute(id);
-            });
+            WithChartCommands(GetMainView(), GetActiveDocument(),
+                              [id](ChartCommands& commands) { return commands.Execute(id); });
         };
     }
     if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_SETUP) {

@@ -11,6 +11,7 @@
 #include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
+#include "chart/CChart.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
 #include "platform/MessageBus.h"
@@ -226,6 +227,24 @@ TEST_F(FrameTest, ReplayButtonsFollowTheReplayStateAndTheSimulatorBroker) {
     EXPECT_TRUE(Frame().Toolbar(0).FindButton(ID_AUTOFOLLOW)->isChecked());
     EXPECT_FALSE(Frame().Toolbar(0).FindButton(ID_PLAY_TO_DATE)->isEnabled());
     EXPECT_FALSE(Frame().Toolbar(0).FindButton(ID_PLAY_STOP)->isEnabled());
+}
+
+TEST_F(FrameTest, ATimeFrameButtonChangesTheActiveChartThroughTheChartCommands) {
+    const std::shared_ptr<CChart> chart = m_app->GetDocument()->GetActiveChart();
+    ASSERT_TRUE(chart);
+    const int weekly = ID_TIME_FRAME_FIRST + CChart::kWeeklyMode;
+    const int monthly = ID_TIME_FRAME_FIRST + CChart::kMonthlyMode;
+    const int target = chart->GetTimeFrameMode() == CChart::kWeeklyMode ? monthly : weekly;
+    Frame().Toolbar(0).SetCommands({weekly, monthly});
+    Frame().UpdateCommandUi();
+    QAction* button = Frame().Toolbar(0).FindButton(target);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(button->isChecked());
+    button->trigger();
+    EXPECT_EQ(chart->GetTimeFrameMode(), target - ID_TIME_FRAME_FIRST);
+    Frame().UpdateCommandUi();
+    EXPECT_TRUE(button->isChecked());
 }
 
 TEST_F(FrameTest, LoggedOffNoticesShowOnceOrEveryTimeAsTheirCodeSays) {

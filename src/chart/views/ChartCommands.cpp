@@ -19,18 +19,41 @@ bool InRange(int id, int first, int last) {
 
 // The single ids of the chart window besides its ranges.
 constexpr std::array kSingleIds{
-    ID_ADD_INDICATOR_WINDOW,    ID_AUTOSCALE_CHART,          ID_PLAY_TO_CLICKED_DATE,
-    ID_TOOL_PROPERTIES,         ID_CHART_PREFERENCES,        ID_TOOL_DELETE,
-    ID_INDICATOR_PROPERTIES,    ID_ORDER_PROPERTIES,         ID_ORDER_DELETE,
-    ID_REMOVE_ITEM,             ID_TOOL_SEND_TO_BACK,        ID_SAVE_AS_MY_DEFAULT,
-    ID_RESTORE_MY_DEFAULTS,     ID_RESTORE_FACTORY_DEFAULTS, ID_ORDER_EDIT,
-    ID_SHOW_ON_SCREEN_TEXT,     ID_ON_SCREEN_TEXT_LOWER_LEFT, ID_ON_SCREEN_TEXT_UPPER_LEFT,
-    ID_APPLY_SETTINGS_TO_ALL,   ID_PROPORTIONAL_WIDTH,       ID_TOOL_HELP,
-    ID_HIDE_BUY_SELL_ARROWS,    ID_TOOL_LOCK,                ID_SHOW_BAR_TEXT,
-    ID_ORDER_SHOW_TEXT,         ID_CHART_PROPERTIES,         ID_ORDER_SEND_TO_BACK,
-    ID_CLOSE_POSITION,          ID_ADD_SCHIFF_MEDIAN,        ID_DELETE_CHART,
-    ID_CHART_SHOW_DRAWING_TOOLS, ID_REVERSE_POSITION,        ID_ADD_OCO,
-    ID_OVERLAY_TIME_ZONES,      ID_TIME_ZONES_PREFERENCES,
+    ID_ADD_INDICATOR_WINDOW,
+    ID_AUTOSCALE_CHART,
+    ID_PLAY_TO_CLICKED_DATE,
+    ID_TOOL_PROPERTIES,
+    ID_CHART_PREFERENCES,
+    ID_TOOL_DELETE,
+    ID_INDICATOR_PROPERTIES,
+    ID_ORDER_PROPERTIES,
+    ID_ORDER_DELETE,
+    ID_REMOVE_ITEM,
+    ID_TOOL_SEND_TO_BACK,
+    ID_SAVE_AS_MY_DEFAULT,
+    ID_RESTORE_MY_DEFAULTS,
+    ID_RESTORE_FACTORY_DEFAULTS,
+    ID_ORDER_EDIT,
+    ID_SHOW_ON_SCREEN_TEXT,
+    ID_ON_SCREEN_TEXT_LOWER_LEFT,
+    ID_ON_SCREEN_TEXT_UPPER_LEFT,
+    ID_APPLY_SETTINGS_TO_ALL,
+    ID_PROPORTIONAL_WIDTH,
+    ID_TOOL_HELP,
+    ID_HIDE_BUY_SELL_ARROWS,
+    ID_TOOL_LOCK,
+    ID_SHOW_BAR_TEXT,
+    ID_ORDER_SHOW_TEXT,
+    ID_CHART_PROPERTIES,
+    ID_ORDER_SEND_TO_BACK,
+    ID_CLOSE_POSITION,
+    ID_ADD_SCHIFF_MEDIAN,
+    ID_DELETE_CHART,
+    ID_CHART_SHOW_DRAWING_TOOLS,
+    ID_REVERSE_POSITION,
+    ID_ADD_OCO,
+    ID_OVERLAY_TIME_ZONES,
+    ID_TIME_ZONES_PREFERENCES,
 };
 
 // Commands that wait for later work: the preference pages of the control
@@ -66,7 +89,8 @@ bool ChartCommands::IsChartCommand(int id) {
     return InRange(id, ID_TIME_FRAME_FIRST, ID_TIME_FRAME_LAST) ||
            InRange(id, ID_BAR_TYPE_OHLC, ID_BAR_TYPE_NONE) ||
            InRange(id, ID_OVERLAY_PREFERENCES_FIRST, ID_OVERLAY_PREFERENCES_LAST) ||
-           chart_commands::OverlaySwitchOf(id) != nullptr || std::ranges::find(kSingleIds, id) != kSingleIds.end();
+           chart_commands::OverlaySwitchOf(id) != nullptr ||
+           std::ranges::find(kSingleIds, id) != kSingleIds.end();
 }
 
 bool ChartCommands::Execute(int id) {

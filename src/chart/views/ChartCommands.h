@@ -16,8 +16,8 @@ class KOVDoc;
 struct ChartClickState {
     // The chart the command acts on; -1 none.
     int chartId = -1;
-    // The bar under the click ("Play to").
-    plat::OleDate date;
+    // The bar under the click ("Play to"); null while no bar was offered.
+    plat::OleDate date{0.0, plat::OleStatus::Null};
     // The indicator pane under the click: -1 none, -2 the indicator list
     // offered for a new pane ("Add Indicator Window").
     int pane = -1;

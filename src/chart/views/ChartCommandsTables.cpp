@@ -21,10 +21,12 @@ constexpr std::array<IndicatorItem, 29> kIndicatorItems{{
 }};
 
 constexpr const char* kQuestionMa =
-    "You can not turn the Moving Average overlay off when\nyou are auto trading it.\n\nWould you like to turn "
+    "You can not turn the Moving Average overlay off when\nyou are auto trading it.\n\nWould you like to "
+    "turn "
     "Autopilot off?\n";
 constexpr const char* kQuestionPsar =
-    "You can not turn the PSAR indicator off when\nyou are auto trading it.\n\nWould you like to turn Autopilot "
+    "You can not turn the PSAR indicator off when\nyou are auto trading it.\n\nWould you like to turn "
+    "Autopilot "
     "off?\n";
 constexpr const char* kQuestionZz =
     "You can not turn the Zig Zag indicator off when\nyou are auto trading it.\n\nWould you like to turn "

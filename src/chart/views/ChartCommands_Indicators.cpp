@@ -22,10 +22,12 @@ using namespace chart_commands;
 namespace {
 
 constexpr const char* kSwitchQuestion =
-    "You can not remove this indicator.\nYou are auto trading this system.\n\nWould you like to turn Autopilot "
+    "You can not remove this indicator.\nYou are auto trading this system.\n\nWould you like to turn "
+    "Autopilot "
     "off and switch this indicator?\n";
 constexpr const char* kRemoveQuestion =
-    "You can not remove this indicator.\nYou are auto trading this system.\n\nWould you like to turn Autopilot "
+    "You can not remove this indicator.\nYou are auto trading this system.\n\nWould you like to turn "
+    "Autopilot "
     "off and remove this indicator?\n";
 
 constexpr int kSeasonalItem = 32821;
@@ -138,7 +140,8 @@ void ChartCommands::OnIndicatorCommand(int id) {
                 if (entry == nullptr) {
                     changed = false;
                 } else if (entry->type != item->type &&
-                           ConfirmAutoTradedChange(*chart, SystemOfIndicatorType(entry->type), kSwitchQuestion)) {
+                           ConfirmAutoTradedChange(*chart, SystemOfIndicatorType(entry->type),
+                                                   kSwitchQuestion)) {
                     // The tools drawn on the old indicator belong to its scale.
                     chart->DeleteIndicatorTools(n, m_click.indicator);
                     entry->type = item->type;

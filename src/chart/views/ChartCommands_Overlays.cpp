@@ -53,7 +53,8 @@ void ChartCommands::OnOverlaySwitch(int id) {
         bool& shown = chart->GetPreferences().*(overlay->flag);
         // Only switching a guarded overlay off asks; No leaves everything,
         // the click state included, as it was.
-        if (shown && overlay->system >= 0 && !ConfirmAutoTradedChange(*chart, overlay->system, overlay->question)) {
+        if (shown && overlay->system >= 0 &&
+            !ConfirmAutoTradedChange(*chart, overlay->system, overlay->question)) {
             return;
         }
         shown = !shown;

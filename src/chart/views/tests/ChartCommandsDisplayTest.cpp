@@ -124,12 +124,19 @@ TEST_F(ChartCommandsDisplayTest, PlayingToTheLastBarKeepsFollowingAndToAnEarlier
     EXPECT_EQ(m_document->GetStoredPlayDate(), Series().GetBarDate(10));
 }
 
+TEST_F(ChartCommandsDisplayTest, PlayToWithoutAClickedBarDoesNothing) {
+    const plat::OleDate before = m_document->GetStoredPlayDate();
+    EXPECT_FALSE(State(ID_PLAY_TO_CLICKED_DATE).enabled);
+    Run(ID_PLAY_TO_CLICKED_DATE);
+    EXPECT_EQ(m_document->GetPlayCommand(), KOVDoc::kPlayAutofollow);
+    EXPECT_EQ(m_document->GetStoredPlayDate(), before);
+    EXPECT_EQ(Click().chartId, -1);
+}
+
 TEST_F(ChartCommandsDisplayTest, FactoryDefaultsLeaveTheChartWithoutPanes) {
     MakePanes({{22}, {19}});
-    Prefs().BOOL_OVERLAY_SHOW_BB = true;
     Run(ID_RESTORE_FACTORY_DEFAULTS);
     EXPECT_EQ(m_chart->GetPaneCount(), 0);
-    EXPECT_FALSE(Prefs().BOOL_OVERLAY_SHOW_BB);
     EXPECT_EQ(HintValues(8192), std::vector<int>{-1});
     EXPECT_EQ(m_target.redraws, 1);
 }

@@ -94,6 +94,11 @@ DrawingTool* ChartCommandsFixture::DrawLine(int pane, int position) {
     m_chart->OnMouseMove(0, 140, y);
     m_chart->OnLButtonUp(0, 140, y);
     m_document->SetToolCommand(kModePointer);
+    // Drawing is part of the setting up: what it told and changed is not
+    // the command's.
+    m_view.hints.clear();
+    m_view.rendered.clear();
+    m_document->SetModifiedFlag(false);
     EXPECT_EQ(m_chart->GetTools().size(), before + 1);
     return m_chart->GetTools().empty() ? nullptr : m_chart->GetTools().back().get();
 }

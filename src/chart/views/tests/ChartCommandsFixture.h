@@ -35,7 +35,9 @@ public:
 // The order dialogs: records the orders the entry dialog was opened on.
 class RecordingOrderDialogs : public ChartOrderDialogs {
 public:
-    int AskDontAsk(const std::string&, const std::string&, UINT, int, const std::string&) override { return IDYES; }
+    int AskDontAsk(const std::string&, const std::string&, UINT, int, const std::string&) override {
+        return IDYES;
+    }
     int ConfirmOrder(const OrderConfirmation&, bool&) override { return IDOK; }
     int EditOrder(const TRAPI::DrawnOrder& order) override;
 
@@ -63,7 +65,9 @@ protected:
     std::vector<int> Types(int pane) const;
     std::uint32_t Id() const { return static_cast<std::uint32_t>(m_chartId); }
     TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }
-    bool Cached(int type, int pane, int slot) { return Series().SaveIndicatorDefaults(Id(), type, pane, slot); }
+    bool Cached(int type, int pane, int slot) {
+        return Series().SaveIndicatorDefaults(Id(), type, pane, slot);
+    }
     // A line tool drawn in the pane on its indicator at the position, or in
     // the price area for pane -1; the new tool.
     DrawingTool* DrawLine(int pane, int position);

@@ -69,6 +69,16 @@ TEST_F(ChartCommandsIndicatorTest, ANewPaneOnAChartWithTenIsRefusedAndGreyed) {
     EXPECT_FALSE(m_document->IsModified());
 }
 
+TEST_F(ChartCommandsIndicatorTest, AddIndicatorWindowAddsAPane) {
+    MakePanes({{kSsto}});
+    ClickPane(-1);
+    Run(ID_ADD_INDICATOR_WINDOW);
+    EXPECT_EQ(m_chart->GetPaneCount(), 2);
+    EXPECT_EQ(HintValues(16), std::vector<int>{-999});
+    EXPECT_EQ(HintValues(32).size(), 1u);
+    EXPECT_EQ(Click().chartId, -1);
+}
+
 TEST_F(ChartCommandsIndicatorTest, ChoosingAnIndicatorThePaneShowsRemovesItAndChoosingItAgainAddsItAtTheEnd) {
     MakePanes({{kRsi, kMacd, kSsto}});
     ClickPane(0);
@@ -102,7 +112,8 @@ TEST_F(ChartCommandsIndicatorTest, RemovingThePanesOnlyIndicatorRemovesThePaneAn
     EXPECT_FALSE(Click().onIndicator);
 }
 
-TEST_F(ChartCommandsIndicatorTest, RemovingTheMiddleOfThreeMovesTheLastWithItsSettingsAndToolsAndDeletesOnlyItsTools) {
+TEST_F(ChartCommandsIndicatorTest,
+       RemovingTheMiddleOfThreeMovesTheLastWithItsSettingsAndToolsAndDeletesOnlyItsTools) {
     MakePanes({{kVolume}, {kRsi, kMacd, kSsto}});
     Series().IndicatorInt(Id(), kSsto, 1, 2, false, 0, 77);
     DrawLine(1, 1);
@@ -174,7 +185,8 @@ TEST_F(ChartCommandsIndicatorTest, ItemsAreGreyedByTimeFrameAndMarket) {
         bool seasonal;
         bool cot;
     };
-    for (const Case c : {Case{5, true, true}, Case{6, false, true}, Case{7, false, false}, Case{0, false, false}}) {
+    for (const Case c :
+         {Case{5, true, true}, Case{6, false, true}, Case{7, false, false}, Case{0, false, false}}) {
         m_chart->GetPreferences().timeFrameMode = c.mode;
         ClickPane(0);
         EXPECT_EQ(State(32821).enabled, c.seasonal) << c.mode;
@@ -229,9 +241,10 @@ TEST_F(ChartCommandsIndicatorTest, AnAutoTradedIndicatorAsksBeforeItIsRemovedOrS
     }
     const auto& prompt = m_services.Prompter().Prompts().back();
     EXPECT_EQ(prompt.caption, "Auto Trade Error");
-    EXPECT_EQ(prompt.text,
-              "You can not remove this indicator.\nYou are auto trading this system.\n\nWould you like to turn "
-              "Autopilot off and remove this indicator?\n");
+    EXPECT_EQ(
+        prompt.text,
+        "You can not remove this indicator.\nYou are auto trading this system.\n\nWould you like to turn "
+        "Autopilot off and remove this indicator?\n");
 }
 
 TEST_F(ChartCommandsIndicatorTest, SwitchingAnAutoTradedIndicatorAsksAndNoKeepsItsType) {
@@ -258,6 +271,13 @@ TEST_F(ChartCommandsIndicatorTest, RemoveOnALegendRowSwitchesThatOverlayOffAndTh
     m_chart->SetSelectedOverlay(29);
     Run(ID_REMOVE_ITEM);
     EXPECT_FALSE(m_chart->GetPreferences().BOOL_OVERLAY_SHOW_BB);
+
+    // The ATR Stop's row reaches its switch like every other overlay's.
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ATRO = true;
+    Click().chartId = m_chartId;
+    m_chart->SetSelectedOverlay(42);
+    Run(ID_REMOVE_ITEM);
+    EXPECT_FALSE(m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ATRO);
 
     Click().chartId = m_chartId;
     m_chart->SetSelectedOverlay(33);

@@ -123,6 +123,41 @@ TEST_F(ChartCommandsToolOrderTest, DeleteOrderOnTheOrderItselfDeletesIt) {
     EXPECT_EQ(Click().chartId, -1);
 }
 
+TEST_F(ChartCommandsToolOrderTest, DeleteOrderOnTheStopLegTakesOffOnlyTheStop) {
+    TRAPI::Order_Local local;
+    local.SetBuy(true);
+    TRAPI::OrderPoint entry;
+    entry.Set(Series().GetLastDate(), 130.0, 1, 1);
+    local.SetEntryPoint(entry);
+    local.SetStopPrice(120.0);
+    local.SetLimitPrice(135.0);
+    const std::string id = m_api->LocalOrders().Add(local);
+    m_api->GetAnswers().collectedOrders = {
+        {id, std::make_shared<TRAPI::Order_Local>(*m_api->LocalOrders().Copy(id))}};
+    m_chart->SyncDrawnOrders(*m_api, false, 1);
+    double top = 0.0;
+    double bottom = 0.0;
+    double scale = 0.0;
+    m_chart->GetVisiblePriceRange(top, bottom, scale, true);
+    // The right-click on the stop leg's marker, as the context menu makes it.
+    const int x0 = m_chart->TimeToX(entry.dateTime);
+    const int y0 = m_chart->PriceToY(120.0);
+    bool onStop = false;
+    for (int y = y0 - 20; y <= y0 + 20 && !onStop; ++y) {
+        for (int x = x0 - 10; x <= x0 + 10 && !onStop; ++x) {
+            onStop = m_chart->HitTestDrawnOrder(x, y) == id && m_chart->GetGrabbedPart() == 1;
+        }
+    }
+    ASSERT_TRUE(onStop);
+
+    ClickOrder(id);
+    Run(ID_ORDER_DELETE);
+    const std::optional<TRAPI::Order_Local> left = m_api->LocalOrders().Copy(id);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->GetStopPrice(), 0.0);
+    EXPECT_EQ(left->GetLimitPrice(), 135.0);
+}
+
 TEST_F(ChartCommandsToolOrderTest, CloseAndReversePositionGoToTheTradingInterface) {
     ClickOrder("P7");
     Run(ID_CLOSE_POSITION);
@@ -168,9 +203,10 @@ TEST_F(ChartCommandsToolOrderTest, AnOrderCommandWithoutAnOrderDoesNothingAtAll)
 TEST_F(ChartCommandsToolOrderTest, CommandsThatWaitForLaterWorkAreGreyedAndDoNothing) {
     DrawingTool* line = DrawLine(-1, 0);
     PutOrders({"A1"});
-    for (const int id : {ID_TOOL_PROPERTIES, ID_CHART_PREFERENCES, ID_INDICATOR_PROPERTIES, ID_ORDER_PROPERTIES,
-                         ID_CHART_PROPERTIES, ID_TIME_ZONES_PREFERENCES, ID_TOOL_SEND_TO_BACK, ID_ADD_SCHIFF_MEDIAN,
-                         ID_ADD_OCO, ID_OVERLAY_PREFERENCES_FIRST, 34214, ID_OVERLAY_PREFERENCES_LAST}) {
+    for (const int id :
+         {ID_TOOL_PROPERTIES, ID_CHART_PREFERENCES, ID_INDICATOR_PROPERTIES, ID_ORDER_PROPERTIES,
+          ID_CHART_PROPERTIES, ID_TIME_ZONES_PREFERENCES, ID_TOOL_SEND_TO_BACK, ID_ADD_SCHIFF_MEDIAN,
+          ID_ADD_OCO, ID_OVERLAY_PREFERENCES_FIRST, 34214, ID_OVERLAY_PREFERENCES_LAST}) {
         ClickTool(line);
         Click().orderId = "A1";
         Click().toolHit = 2;
