@@ -102,8 +102,14 @@ void ChartViewCore::InvalidatePriceRanges() {
 }
 
 void ChartViewCore::RenderChart(int chartId) {
-    QWidget& widget = m_surface.Widget();
-    const QSize client = widget.size();
+    RenderTiles(chartId);
+    if (!m_resizing) {
+        m_surface.Widget().repaint();
+    }
+}
+
+void ChartViewCore::RenderTiles(int chartId) {
+    const QSize client = m_surface.Widget().size();
     const RECT clientRect{0, 0, client.width(), client.height()};
     int drawnWithBars = 0;
     m_surface.BeginRender();
@@ -156,9 +162,6 @@ void ChartViewCore::RenderChart(int chartId) {
         }
     }
     m_surface.EndRender();
-    if (!m_resizing) {
-        widget.repaint();
-    }
     ReportChartsWithBars(drawnWithBars);
 }
 
@@ -182,7 +185,7 @@ void ChartViewCore::TellFirstChartDrawn() {
         &m_surface.Widget(),
         [this] {
             m_tellPending = false;
-            if (m_firstChartDrawn && m_surface.Widget().isVisible()) {
+            if (m_firstChartDrawn && m_surface.Widget().isVisible() && m_surface.ShowsRendering()) {
                 const FirstChartDrawn told = std::move(m_firstChartDrawn);
                 m_firstChartDrawn = nullptr;
                 told();

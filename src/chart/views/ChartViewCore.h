@@ -79,6 +79,9 @@ public:
     virtual bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) = 0;
     // The last rendering as the screen shows it, for printing.
     virtual QImage Picture() = 0;
+    // Whether the view shows its last rendering (an OpenGL view that was
+    // resized has an empty frame until it draws again).
+    virtual bool ShowsRendering() const { return true; }
 };
 
 // Everything the two chart views share: the document binding, the click and
@@ -105,6 +108,9 @@ public:
     // ChartViewPort and ChartCommandTarget.
     void OnUpdate(int hint, const int* value) override;
     void RenderChart(int chartId) override;
+    // The rendering without the repaint, for a view that draws while it
+    // paints (the OpenGL view after a resize).
+    void RenderTiles(int chartId);
     void RedrawNow() override;
     void InvalidateView() override;
     // The commands of the menu, run on the click state.

@@ -101,14 +101,15 @@ void ChartViewGL::resizeGL(int w, int h) {
     m_glContext.Resize(RECT{0, 0, w, h});
     GL::ReleaseCurrentContext();
     m_glContext.inQtCall = false;
-    // Qt gives the resized widget a new frame buffer, empty: draw the charts
-    // again once the resize is over.
-    QMetaObject::invokeMethod(
-        this, [this] { m_core->RenderChart(-1); }, Qt::QueuedConnection);
+    m_stale = true;
 }
 
 void ChartViewGL::paintGL() {
     m_glContext.inQtCall = true;
+    if (m_stale) {
+        m_stale = false;
+        m_core->RenderTiles(-1);
+    }
     m_glContext.MakeCurrent();
     if (m_core->IsGridEmpty()) {
         chart_views::ClearFrame(ChartViewCore::EditionBackground());

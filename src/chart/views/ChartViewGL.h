@@ -61,10 +61,14 @@ private:
     void FillTile(const RECT& tile, bool raised) override;
     bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override;
     QImage Picture() override;
+    bool ShowsRendering() const override { return !m_stale; }
 
     // The context is current for a rendering (false before the widget is
     // first shown: nothing is drawn then).
     bool m_rendering = false;
+    // Qt gave the resized widget a new, empty frame buffer: the next paint
+    // draws the charts into it first.
+    bool m_stale = false;
     ViewContext m_glContext;
     std::unique_ptr<chart_views::ChartViewCore> m_core;
 };
