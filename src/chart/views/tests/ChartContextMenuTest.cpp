@@ -14,6 +14,9 @@
 #include "chart/views/ChartContextMenu.h"
 #include "chart/views/tests/ViewTestSupport.h"
 #include "platform/gui/MenuTemplate.h"
+#include "platform/gui/Resources.h"
+#include "trading/DrawnOrder.h"
+#include "trading/Order_Local.h"
 
 namespace {
 
@@ -206,5 +209,94 @@ TEST(ChartMenuItemsTest, PaneIndicatorTypesHaveTheirItems) {
     EXPECT_EQ(IndicatorMenuItem(29), 0);
     EXPECT_EQ(IndicatorMenuItem(-1), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// The order menu's items left for an order in each state.
+struct OrderCase {
+    const char* name;
+    bool filled;
+    bool canceled;
+    double stop;
+    bool withChart;
+    chart_views::ViewKind kind;
+    int market;
+    std::vector<int> kept;
+};
+
+class ChartOrderMenuTest : public views_test::CoreFixture, public ::testing::WithParamInterface<OrderCase> {
+protected:
+    ChartOrderMenuTest() { app::RegisterAppResources(); }
+};
+
+TEST_P(ChartOrderMenuTest, TheOrderMenuKeepsWhatFitsTheOrder) {
+    const OrderCase& c = GetParam();
+    const auto chart = Open("EURUSD");
+    auto order = std::make_shared<TRAPI::Order_Local>();
+    if (c.filled) {
+        order->SetFilled(1);
+    }
+    order->SetCanceled(c.canceled);
+    order->SetStopPrice(c.stop);
+    TRAPI::DrawnOrder drawn;
+    drawn.SetOrder(order);
+    const std::unique_ptr<QMenu> loaded = plat::Resources::LoadMenu(1130);
+    QMenu* menu = plat::GetSubMenu(*loaded, kOrderMenuPosition);
+    ASSERT_NE(menu, nullptr);
+    MenuConnection connection;
+    connection.market = c.market;
+    connection.canModifyOrders = true;
+    AdjustOrderMenu(drawn, *menu, c.withChart ? chart.get() : nullptr, c.kind, connection);
+    std::vector<int> kept;
+    for (QAction* action : menu->actions()) {
+        kept.push_back(plat::MenuItemId(*action));
+    }
+    EXPECT_EQ(kept, c.kept) << c.name;
+}
+
+constexpr auto kGdi = chart_views::ViewKind::Gdi;
+constexpr auto kGl = chart_views::ViewKind::OpenGl;
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ChartOrderMenuTest,
+    ::testing::Values(
+        OrderCase{"working order", false, false, 0.0, true, kGdi, 2, {34036, 34023, 34022, 34159, 34171}},
+        OrderCase{"cancelled order", false, true, 0.0, true, kGdi, 2, {34023, 34022, 34159, 34171}},
+        OrderCase{"position without legs",
+                  true,
+                  false,
+                  0.0,
+                  true,
+                  kGdi,
+                  2,
+                  {34173, 34022, 34159, 34171, 34203, 34192}},
+        OrderCase{"forex position, GDI view", true, false, 0.0, true, kGdi, 1, {34022, 34159, 34171, 34203}},
+        OrderCase{"forex position, OpenGL view",
+                  true,
+                  false,
+                  0.0,
+                  true,
+                  kGl,
+                  1,
+                  {34173, 34022, 34159, 34171, 34203, 34192}},
+        OrderCase{"position with a stop, its own marker",
+                  true,
+                  false,
+                  1.25,
+                  true,
+                  kGdi,
+                  2,
+                  {34173, 34036, 34022, 34159, 34171, 34192}},
+        OrderCase{"position with a stop, chart gone",
+                  true,
+                  false,
+                  1.25,
+                  false,
+                  kGdi,
+                  2,
+                  {34173, 34036, 34022, 34159, 34171, 34192}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
