@@ -59,7 +59,7 @@ class ChartContextMenuTest : public views_test::GdiViewFixture {
 protected:
     ChartContextMenuTest() {
         app::RegisterAppResources();
-        m_view->Core().SetMenuRunner([this](QMenu& menu, QPoint) {
+        m_chartView->Core().SetMenuRunner([this](QMenu& menu, QPoint) {
             ShownMenu shown;
             Collect(menu, shown, true);
             m_shown = shown;
@@ -73,16 +73,16 @@ protected:
         Fill(*chart, 120);
         m_document->SetActiveChart(chart->GetChartId(), true);
         AddIndicatorPane(*chart);
-        m_view->Core().RenderChart(chart->GetChartId());
+        m_chartView->Core().RenderChart(chart->GetChartId());
         return chart;
     }
 
     std::optional<ShownMenu> PressAt(QPoint point) {
         m_shown.reset();
         // A user's mouse comes over the chart before it presses.
-        m_view->Core().OnMouseMove(0, point);
-        m_view->Core().OnRButtonDown(0x0002, point);
-        m_view->Core().OnRButtonUp(0, point);
+        m_chartView->Core().OnMouseMove(0, point);
+        m_chartView->Core().OnRButtonDown(0x0002, point);
+        m_chartView->Core().OnRButtonUp(0, point);
         return m_shown;
     }
 
@@ -124,14 +124,14 @@ TEST_F(ChartContextMenuTest, ThePriceAreaOpensTheChartMenuFittedToTheDailyForexC
     ASSERT_GE(addWindow, 0);
     EXPECT_TRUE(menu->popupTexts(addWindow).contains(QStringLiteral("SSTO\tSlow Stochastics")));
     EXPECT_FALSE(menu->popupTexts(addWindow).contains(QStringLiteral("Remove")));
-    EXPECT_EQ(m_view->Core().Click().pane, -2);
-    EXPECT_EQ(m_view->Core().Click().chartId, chart->GetChartId());
+    EXPECT_EQ(m_chartView->Core().Click().pane, -2);
+    EXPECT_EQ(m_chartView->Core().Click().chartId, chart->GetChartId());
 }
 
 TEST_F(ChartContextMenuTest, AShownOverlayKeepsItsOwnPreferenceItemOnly) {
     const auto chart = DrawnChart();
     AddMovingAverageOverlay(*chart);
-    m_view->Core().RenderChart(chart->GetChartId());
+    m_chartView->Core().RenderChart(chart->GetChartId());
     const auto menu = PressAt(Inside(chart->GetRect(kRegionPriceArea)));
     ASSERT_TRUE(menu);
     const int position = static_cast<int>(menu->texts.indexOf(QStringLiteral("Overlay Preferences")));
@@ -149,8 +149,8 @@ TEST_F(ChartContextMenuTest, AnIndicatorPaneOpensTheIndicatorMenuWithItsIndicato
     EXPECT_FALSE(menu->enabled.contains(kRemoveIndicator));
     EXPECT_TRUE(menu->enabled.contains(kIndicatorProperties));
     EXPECT_TRUE(menu->enabled.at(32821) && menu->enabled.at(32823)) << "a daily chart takes SEAS and COT";
-    EXPECT_EQ(m_view->Core().Click().pane, 0);
-    EXPECT_FALSE(m_view->Core().Click().onIndicator);
+    EXPECT_EQ(m_chartView->Core().Click().pane, 0);
+    EXPECT_FALSE(m_chartView->Core().Click().onIndicator);
 }
 
 TEST_F(ChartContextMenuTest, AnIndicatorsLabelOpensItsMenuWithRemove) {
@@ -166,14 +166,14 @@ TEST_F(ChartContextMenuTest, AnIndicatorsLabelOpensItsMenuWithRemove) {
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->checked.at(kSlowStochasticItem));
     EXPECT_TRUE(menu->enabled.contains(kRemoveIndicator));
-    EXPECT_TRUE(m_view->Core().Click().onIndicator);
-    EXPECT_EQ(m_view->Core().Click().indicator, 0);
+    EXPECT_TRUE(m_chartView->Core().Click().onIndicator);
+    EXPECT_EQ(m_chartView->Core().Click().indicator, 0);
 }
 
 TEST_F(ChartContextMenuTest, TheOverlayLegendOffersRemovePreferencesAndProperties) {
     const auto chart = DrawnChart();
     AddMovingAverageOverlay(*chart);
-    m_view->Core().RenderChart(chart->GetChartId());
+    m_chartView->Core().RenderChart(chart->GetChartId());
     const std::optional<QPoint> row = Find(chart->GetRect(kRegionOverlayLegend), [&](int x, int y) {
         int code = -1;
         return chart->HitTestOverlayLegend(x, y, code);
@@ -190,7 +190,7 @@ TEST_F(ChartContextMenuTest, NoMenuOpensForADrawingToolTheHeaderOrAnEmptyTile) {
     EXPECT_FALSE(PressAt(Inside(chart->GetRect(kRegionHeader), 10, 5))) << "the header";
     m_document->SetToolCommand(32836);
     EXPECT_FALSE(PressAt(Inside(chart->GetRect(kRegionPriceArea))));
-    EXPECT_EQ(m_view->Core().Click().chartId, chart->GetChartId()) << "the chart is still clicked";
+    EXPECT_EQ(m_chartView->Core().Click().chartId, chart->GetChartId()) << "the chart is still clicked";
 }
 
 TEST_F(ChartContextMenuTest, TheChosenCommandRunsOnTheClickedChart) {

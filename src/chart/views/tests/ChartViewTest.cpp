@@ -29,8 +29,8 @@ TEST_F(ChartViewTest, TheBitmapHoldsWhatTheRendererDrawsAndTheRepaintShowsIt) {
     ASSERT_GE(AddIndicatorPane(*chart), 0);
     AddMovingAverageOverlay(*chart);
     chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 200);
-    m_view->Core().RenderChart(chart->GetChartId());
-    const QImage& bitmap = m_view->Bitmap();
+    m_chartView->Core().RenderChart(chart->GetChartId());
+    const QImage& bitmap = m_chartView->Bitmap();
     const RECT price = chart->GetRect(kRegionPriceArea);
     ASSERT_GT(price.right - price.left, 100) << "the renderer laid the chart out over the view";
     EXPECT_EQ(bitmap.pixelColor(price.left + 1, price.top + 1), QColor(10, 20, 200));
@@ -45,10 +45,10 @@ TEST_F(ChartViewTest, TheBitmapHoldsWhatTheRendererDrawsAndTheRepaintShowsIt) {
     }
     EXPECT_EQ(bitmap.copy(0, 0, 800, 600), direct);
 
-    const QImage shown = m_view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = m_chartView->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(800, 600));
     EXPECT_EQ(shown, direct) << "the repaint presents the bitmap";
-    EXPECT_EQ(m_view->Core().ChartsDrawnWithBars(), 1);
+    EXPECT_EQ(m_chartView->Core().ChartsDrawnWithBars(), 1);
 }
 
 TEST_F(ChartViewTest, RenderingOneChartOfTheGridLeavesTheOtherTilesAsTheyWere) {
@@ -56,33 +56,46 @@ TEST_F(ChartViewTest, RenderingOneChartOfTheGridLeavesTheOtherTilesAsTheyWere) {
     const auto second = OpenChart(40, "GBPUSD");
     m_document->SetSingleChartId(-1);
     ASSERT_EQ(m_document->GetGridRows(), 2);
-    m_view->Core().RenderChart(-1);
+    m_chartView->Core().RenderChart(-1);
     const RECT secondTile = second->GetRect(kRegionClient);
-    const QImage before = m_view->Bitmap().copy();
+    const QImage before = m_chartView->Bitmap().copy();
 
     second->GetPreferences().COLOR_CHART_BACKGROUND = RGB(200, 0, 200);
-    m_view->Core().RenderChart(first->GetChartId());
-    EXPECT_EQ(m_view->Bitmap().copy(secondTile.left, secondTile.top, 50, 50),
+    m_chartView->Core().RenderChart(first->GetChartId());
+    EXPECT_EQ(m_chartView->Bitmap().copy(secondTile.left, secondTile.top, 50, 50),
               before.copy(secondTile.left, secondTile.top, 50, 50));
-    m_view->Core().RenderChart(second->GetChartId());
-    EXPECT_NE(m_view->Bitmap().copy(secondTile.left, secondTile.top, 50, 50),
+    m_chartView->Core().RenderChart(second->GetChartId());
+    EXPECT_NE(m_chartView->Bitmap().copy(secondTile.left, secondTile.top, 50, 50),
               before.copy(secondTile.left, secondTile.top, 50, 50));
     // The tiles' frames: the current chart's raised, the other sunken, both in the button face.
     const RECT firstTile = first->GetRect(kRegionClient);
-    EXPECT_NE(m_view->Bitmap().pixelColor(firstTile.left - 2, firstTile.top - 2),
-              m_view->Bitmap().pixelColor(secondTile.left - 2, secondTile.top - 2));
+    EXPECT_NE(m_chartView->Bitmap().pixelColor(firstTile.left - 2, firstTile.top - 2),
+              m_chartView->Bitmap().pixelColor(secondTile.left - 2, secondTile.top - 2));
+}
+
+TEST_F(ChartViewTest, AResizeRendersEveryChartOfTheGridForTheNewTiles) {
+    const auto first = OpenChart(40, "EURUSD");
+    const auto second = OpenChart(40, "GBPUSD");
+    m_document->SetSingleChartId(-1);
+    m_frame.clientRect = RECT{0, 0, 600, 400};
+    m_view.rendered.clear();
+    m_chartView->resize(600, 400);
+    EXPECT_EQ(m_view.rendered, (std::vector<int>{first->GetChartId(), second->GetChartId()}));
+    EXPECT_EQ(first->GetRect(kRegionClient).right, 600 - chart_views::kEdgeWidth)
+        << "laid out in the new tile";
+    EXPECT_EQ(second->GetRect(kRegionClient).bottom, 400 - chart_views::kEdgeHeight);
 }
 
 TEST_F(ChartViewTest, PrintingWritesTheRenderingToAPdfFile) {
     const auto chart = OpenChart(120);
     chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 200);
-    m_view->Core().RenderChart(chart->GetChartId());
+    m_chartView->Core().RenderChart(chart->GetChartId());
     const testing_support::TempDir folder;
     const QString path = QString::fromStdString((folder.Path() / "chart.pdf").string());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    ASSERT_TRUE(m_view->Core().Print(printer));
+    ASSERT_TRUE(m_chartView->Core().Print(printer));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
@@ -92,7 +105,7 @@ TEST_F(ChartViewTest, PrintingWritesTheRenderingToAPdfFile) {
 }
 
 TEST_F(ChartViewTest, AnEmptyWorkspacePaintsTheEditionBackground) {
-    const QImage shown = m_view->grab().toImage();
+    const QImage shown = m_chartView->grab().toImage();
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(33, 58, 36)) << "the forex edition";
 }
 
@@ -104,13 +117,13 @@ class ChartViewCursorTest : public views_test::GdiViewFixture {};
 
 TEST_F(ChartViewCursorTest, TheCursorFollowsThePlaceTheToolAndTheKeys) {
     const auto empty = OpenChart(0);
-    m_view->Core().RenderChart(empty->GetChartId());
+    m_chartView->Core().RenderChart(empty->GetChartId());
     const QPoint inside(200, 200);
-    EXPECT_EQ(m_view->Core().CursorAt(inside, false, false)->shape(), Qt::WaitCursor) << "no bars yet";
+    EXPECT_EQ(m_chartView->Core().CursorAt(inside, false, false)->shape(), Qt::WaitCursor) << "no bars yet";
 
     const auto chart = OpenChart(120, "GBPUSD");
     m_document->SetSingleChartId(chart->GetChartId());
-    m_view->Core().RenderChart(chart->GetChartId());
+    m_chartView->Core().RenderChart(chart->GetChartId());
     const RECT price = chart->GetRect(kRegionPriceArea);
     const QPoint inPrice(price.left + 50, price.top + 50);
     struct Case {
@@ -130,17 +143,19 @@ TEST_F(ChartViewCursorTest, TheCursorFollowsThePlaceTheToolAndTheKeys) {
     };
     for (const Case& c : cases) {
         m_document->SetToolCommand(c.tool);
-        EXPECT_EQ(m_view->Core().CursorAt(inPrice, c.ctrl, c.alt)->shape(), c.shape) << c.tool;
+        EXPECT_EQ(m_chartView->Core().CursorAt(inPrice, c.ctrl, c.alt)->shape(), c.shape) << c.tool;
     }
     const RECT header = chart->GetRect(kRegionHeader);
     if (header.bottom > header.top) {
-        EXPECT_EQ(m_view->Core().CursorAt(QPoint(header.left + 5, header.top + 2), false, false)->shape(),
-                  Qt::ArrowCursor);
+        EXPECT_EQ(
+            m_chartView->Core().CursorAt(QPoint(header.left + 5, header.top + 2), false, false)->shape(),
+            Qt::ArrowCursor);
     }
     const RECT splitter = chart->GetRect(kRegionSplitter);
     if (splitter.bottom > splitter.top) {
-        EXPECT_EQ(m_view->Core().CursorAt(QPoint(splitter.left + 5, splitter.top + 1), false, false)->shape(),
-                  Qt::SizeVerCursor);
+        EXPECT_EQ(
+            m_chartView->Core().CursorAt(QPoint(splitter.left + 5, splitter.top + 1), false, false)->shape(),
+            Qt::SizeVerCursor);
     }
 }
 

@@ -29,13 +29,13 @@ std::vector<std::shared_ptr<CChart>> CoreFixture::OpenGrid(int count) {
 
 GdiViewFixture::GdiViewFixture() {
     m_frame.clientRect = RECT{0, 0, 800, 600};
-    m_view = std::make_unique<ChartView>(*m_document);
-    m_view->resize(800, 600);
-    m_view->show();
+    m_chartView = std::make_unique<ChartView>(*m_document);
+    m_chartView->resize(800, 600);
+    m_chartView->show();
 }
 
 GdiViewFixture::~GdiViewFixture() {
-    m_view.reset();
+    m_chartView.reset();
 }
 
 bool SameRect(const RECT& a, const RECT& b) {

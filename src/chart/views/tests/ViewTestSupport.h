@@ -78,7 +78,7 @@ protected:
     GdiViewFixture();
     ~GdiViewFixture() override;
 
-    std::unique_ptr<ChartView> m_view;
+    std::unique_ptr<ChartView> m_chartView;
 };
 
 bool SameRect(const RECT& a, const RECT& b);
