@@ -185,6 +185,24 @@ TEST_F(ChartContextMenuTest, TheOverlayLegendOffersRemovePreferencesAndPropertie
     EXPECT_NE(chart->GetSelectedOverlay(), -1);
 }
 
+TEST_F(ChartContextMenuTest, ALeftPressOnTheOverlayLegendOpensItsPageInsteadOfReachingTheChart) {
+    const auto chart = DrawnChart();
+    AddMovingAverageOverlay(*chart);
+    m_chartView->Core().RenderChart(chart->GetChartId());
+    int code = -1;
+    const std::optional<QPoint> row = Find(chart->GetRect(kRegionOverlayLegend), [&](int x, int y) {
+        return chart->HitTestOverlayLegend(x, y, code);
+    });
+    ASSERT_TRUE(row);
+    m_view.hints.clear();
+    chart->SetViewCurrent(false);
+    m_chartView->Core().OnLButtonDown(0x0001, *row);
+    EXPECT_EQ(m_view.ValuesOf(kHintOverlayPage), std::vector<int>{code});
+    EXPECT_EQ(chart->GetSelectedOverlay(), code);
+    EXPECT_FALSE(chart->IsViewCurrent()) << "the press was not handed to the chart";
+    m_chartView->Core().OnLButtonUp(0, *row);
+}
+
 TEST_F(ChartContextMenuTest, NoMenuOpensForADrawingToolTheHeaderOrAnEmptyTile) {
     const auto chart = DrawnChart();
     EXPECT_FALSE(PressAt(Inside(chart->GetRect(kRegionHeader), 10, 5))) << "the header";
