@@ -25,6 +25,7 @@ using program_testing::Within;
 
 constexpr int kSlowStochasticItem = 32815;
 constexpr int kMovingAveragesItem = 34012;
+constexpr int kShowOnScreenTextItem = 34040;
 
 // Colours in the rectangle of the picture, and how many pixels differ from
 // the background.
@@ -84,8 +85,22 @@ TEST_F(ProgramFixture, TheChartWindowShowsBarsAStochasticPaneAndAMovingAverage) 
     const Probe pane =
         ProbeRect(picture, RECT{paneRect.left, paneRect.top, paneRect.right, paneRect.bottom}, background);
     EXPECT_GT(pane.otherThanBackground, 100) << "the stochastic lines and their thresholds";
-    const Probe legend = ProbeRect(picture, chart->GetRect(kRegionOverlayLegend), background);
-    EXPECT_GT(legend.otherThanBackground, 10) << "the moving average's legend row";
+    // The legend lines of the on-screen text, on by default at the top of the price area: the
+    // picture without them ("Show On Screen Text" off) differs there.
+    ASSERT_TRUE(chart->GetPreferences().BOOL_CHART_SHOW_HUD);
+    const RECT& area = chart->GetRect(kRegionPriceArea);
+    const QRect legendStrip(area.left, area.top, (area.right - area.left) / 2, 40);
+    commands.Click().chartId = chart->GetChartId();
+    ASSERT_TRUE(commands.Execute(kShowOnScreenTextItem));
+    ASSERT_FALSE(chart->GetPreferences().BOOL_CHART_SHOW_HUD);
+    view.RenderChart(chart->GetChartId());
+    const QImage withoutLegend =
+        Frame().GetChartView()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(picture.copy(legendStrip) != withoutLegend.copy(legendStrip))
+        << "the legend with the average's line";
+    commands.Click().chartId = chart->GetChartId();
+    ASSERT_TRUE(commands.Execute(kShowOnScreenTextItem));
+    view.RenderChart(chart->GetChartId());
 
     const std::filesystem::path folder = std::filesystem::path(KOV_TEST_ARTEFACTS);
     std::filesystem::create_directories(folder);
