@@ -86,6 +86,23 @@ TEST_F(ChartViewTest, AResizeRendersEveryChartOfTheGridForTheNewTiles) {
     EXPECT_EQ(second->GetRect(kRegionClient).bottom, 400 - chart_views::kEdgeHeight);
 }
 
+TEST_F(ChartViewTest, ATitleBarDraggedOntoAnotherTileSwapsTheTwoCharts) {
+    const auto first = OpenChart(40, "EURUSD");
+    const auto second = OpenChart(40, "GBPUSD");
+    m_document->SetSingleChartId(-1);
+    m_chartView->Core().RenderChart(-1);
+    const RECT header = first->GetRect(kRegionHeader);
+    ASSERT_GT(header.bottom, header.top);
+    const auto firstCell = first->GetGridCell();
+    const auto secondCell = second->GetGridCell();
+    const RECT target = second->GetRect(kRegionPriceArea);
+    m_chartView->Core().OnLButtonDown(0x0001, QPoint(header.left + 20, header.top + 5));
+    m_chartView->Core().OnMouseMove(0x0001, QPoint(target.left + 30, target.top + 30));
+    m_chartView->Core().OnLButtonUp(0, QPoint(target.left + 30, target.top + 30));
+    EXPECT_EQ(first->GetGridCell(), secondCell);
+    EXPECT_EQ(second->GetGridCell(), firstCell);
+}
+
 TEST_F(ChartViewTest, PrintingWritesTheRenderingToAPdfFile) {
     const auto chart = OpenChart(120);
     chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 200);
