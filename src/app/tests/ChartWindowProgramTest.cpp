@@ -16,6 +16,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/views/ChartCommands.h"
+#include "chart/views/ChartView.h"
 #include "chart/views/ChartViewCore.h"
 
 namespace {
@@ -114,6 +115,19 @@ TEST_F(ProgramFixture, TheChartWindowShowsBarsAStochasticPaneAndAMovingAverage) 
     EXPECT_TRUE(print->isEnabled()) << "the chart view prints";
 
     document.SetModifiedFlag(false);
+    EXPECT_TRUE(Frame().close());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramFixture, TheOpenGLSwitchFallsBackToTheGdiViewWhereThePlatformHasNoOpenGLWidgets) {
+    StartWithChart("/GL");
+    EXPECT_TRUE(m_app->IsOpenGLView());
+    EXPECT_NE(dynamic_cast<ChartView*>(Frame().GetChartView()), nullptr) << "the offscreen platform";
+    EXPECT_GT(Frame().GetChartViewCore()->ChartsDrawnWithBars(), 0);
+    m_app->GetDocument()->SetModifiedFlag(false);
     EXPECT_TRUE(Frame().close());
 }
 
