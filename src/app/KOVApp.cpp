@@ -12,7 +12,6 @@
 
 #include "app/AppChartOrderDialogs.h"
 #include "app/AppResources.h"
-#include "app/ChartView.h"
 #include "app/DLG_EULA.h"
 #include "app/DailyHistorySource.h"
 #include "app/DesktopIntegration.h"

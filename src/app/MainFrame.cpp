@@ -16,13 +16,14 @@
 #include <cstring>
 
 #include "app/AppResources.h"
-#include "app/ChartView.h"
 #include "app/CommandIds.h"
 #include "app/FrameSettings.h"
 #include "app/KOVApp.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
+#include "chart/views/ChartView.h"
+#include "chart/views/ChartViewGL.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -240,8 +241,18 @@ bool MainFrame::BuildClient() {
     if (!document) {
         return false;
     }
-    m_chartView = new ChartView(*document, m_mainPane);
-    m_chartView->SetFirstChartDrawn([this] { m_app.OnFirstChartDrawn(); });
+    // Where the platform has no OpenGL the GDI view draws the charts: the
+    // OpenGL widget could not show.
+    if (m_app.IsOpenGLView() && ChartViewGL::IsSupported()) {
+        auto* view = new ChartViewGL(*document, m_mainPane);
+        m_chartView = view;
+        m_chartViewCore = &view->Core();
+    } else {
+        auto* view = new ChartView(*document, m_mainPane);
+        m_chartView = view;
+        m_chartViewCore = &view->Core();
+    }
+    m_chartViewCore->SetFirstChartDrawn([this] { m_app.OnFirstChartDrawn(); });
     m_mainPane->addWidget(m_chartView);
     PlaceColumns();
 

@@ -19,7 +19,9 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class KOVApp;
-class ChartView;
+namespace chart_views {
+class ChartViewCore;
+}  // namespace chart_views
 class BrowserView;
 
 namespace plat {
@@ -58,7 +60,9 @@ public:
     QWidget* GetMainView() const;
     QWidget* GetControlPanelView() const;
     QWidget* GetBottomWindow() const;
-    ChartView* GetChartView() const { return m_chartView; }
+    // The chart view (GDI, or OpenGL with "/GL") and the state both kinds share.
+    QWidget* GetChartView() const { return m_chartView; }
+    chart_views::ChartViewCore* GetChartViewCore() const { return m_chartViewCore; }
     BrowserView* GetWebView() const { return m_webView; }
     QWidget* GetAccountWindow() const { return m_accountWindow; }
     QWidget* GetAutoPilotWindow() const { return m_autoPilotWindow; }
@@ -177,7 +181,8 @@ private:
     QStackedWidget* m_mainPane = nullptr;    // the chart view or the web view
     QStackedWidget* m_bottomPane = nullptr;  // the account or the Auto Pilot window
     QWidget* m_controlPanel = nullptr;
-    ChartView* m_chartView = nullptr;
+    QWidget* m_chartView = nullptr;
+    chart_views::ChartViewCore* m_chartViewCore = nullptr;
     BrowserView* m_webView = nullptr;
     QWidget* m_accountWindow = nullptr;
     QWidget* m_autoPilotWindow = nullptr;

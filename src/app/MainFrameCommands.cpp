@@ -10,7 +10,6 @@
 #include <optional>
 #include <utility>
 
-#include "app/ChartView.h"
 #include "app/CommandIds.h"
 #include "app/DLG_EULA.h"
 #include "app/KOVApp.h"
@@ -19,6 +18,7 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/views/ChartCommands.h"
+#include "chart/views/ChartViewCore.h"
 #include "foundation/Folders.h"
 #include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
@@ -252,6 +252,14 @@ std::function<void()> MainFrame::CommandHandler(int id) {
         return [this, id] {
             WithChartCommands(GetMainView(), GetActiveDocument(),
                               [id](ChartCommands& commands) { return commands.Execute(id); });
+        };
+    }
+    if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_SETUP) {
+        // The chart view prints its last rendering, after the print dialog.
+        return [this] {
+            if (MainViewIsChartView() && m_chartViewCore) {
+                m_chartViewCore->OnFilePrint();
+            }
         };
     }
     if (const int toolbar = ToolbarIndexOf(id); toolbar >= 0) {
@@ -589,6 +597,10 @@ void MainFrame::UpdateCommandUi() {
             action.setChecked(on);
         };
         switch (id) {
+            case ID_FILE_PRINT:
+            case ID_FILE_PRINT_SETUP:
+                action.setEnabled(MainViewIsChartView() && document && document->GetChartCount() > 0);
+                return;
             case ID_FILE_SAVE:
                 action.setEnabled(document && document->IsModified());
                 return;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ChartView.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"

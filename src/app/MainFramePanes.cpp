@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/ChartView.h"
 #include "app/CommandIds.h"
 #include "app/FrameSettings.h"
 #include "app/KOVApp.h"
@@ -18,7 +17,7 @@
 #include "trading/TradingApi.h"
 
 bool MainFrame::MainViewIsChartView() const {
-    return dynamic_cast<ChartView*>(GetMainView()) != nullptr;
+    return m_chartView != nullptr && GetMainView() == m_chartView;
 }
 
 void MainFrame::PlaceColumns() {

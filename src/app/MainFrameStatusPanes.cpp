@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "app/AppResources.h"
-#include "app/ChartView.h"
 #include "app/CommandIds.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ChartView.h"
+#include "chart/views/ChartViewCore.h"
 #include "app/CommandLine.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
@@ -68,9 +68,8 @@ protected:
     // the symbol, and waits until the chart is drawn with its bars.
     void StartWithChart(const std::string& edition, const std::string& symbol = "EURUSD") {
         ASSERT_TRUE(Start({edition, "--simulator=demo:demo", "--chart=" + symbol}).run);
-        ASSERT_TRUE(Within([&] {
-            return Frame().GetChartView()->HeaderText().contains(QStringLiteral("Close"));
-        })) << Frame().GetChartView()->HeaderText().toStdString();
+        ASSERT_TRUE(Within([&] { return Frame().GetChartViewCore()->ChartsDrawnWithBars() > 0; }))
+            << "no chart with bars was drawn";
     }
 
     MainFrame& Frame() { return *m_app->GetMainFrame(); }

@@ -12,6 +12,7 @@
 #include "app/DesktopIntegration.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
+#include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "foundation/Edition.h"
 
@@ -39,11 +40,13 @@ TEST_P(ProgramEditionTest, StartsLogsInToTheSimulatorShowsTheDailyChartAndEndsWi
     }
     ASSERT_TRUE(Start(arguments).run);
     EXPECT_EQ(GetEdition(), edition.edition);
-    ASSERT_TRUE(Within([&] {
-        return Frame().GetChartView()->HeaderText().contains(QStringLiteral("Close"));
-    })) << "the forex edition's history lands in the set \"EUR/USD\" and still reaches the chart \"EURUSD\"";
-    EXPECT_TRUE(Frame().GetChartView()->HeaderText().startsWith(QStringLiteral("EURUSD   Daily   ")))
-        << Frame().GetChartView()->HeaderText().toStdString();
+    ASSERT_TRUE(Within([&] { return Frame().GetChartViewCore()->ChartsDrawnWithBars() > 0; }))
+        << "the forex edition's history lands in the set \"EUR/USD\" and still reaches the chart \"EURUSD\"";
+    const std::shared_ptr<CChart> chart = m_app->GetDocument()->GetActiveChart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetSymbol(), "EURUSD");
+    EXPECT_EQ(chart->GetTimeFrameMode(), CChart::kDailyMode);
+    EXPECT_TRUE(chart->HasBars());
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(m_app->GetDocument()->GetChartCount(), 1u);
     EXPECT_NO_THROW(GetChartOrderDialogs()) << "a chart's orders open the program's dialogs";

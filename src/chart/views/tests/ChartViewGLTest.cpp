@@ -1,0 +1,125 @@
+// The OpenGL chart view. Its frame and the OpenGL renderer run over the
+// shared core on an off-screen Mesa buffer; the widget itself where the
+// platform gives it an OpenGL context (offscreen test runs usually do not).
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QOpenGLContext>
+#include <QPrinter>
+#include <QTest>
+
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "chart/gl/tests/OsMesaContext.h"
+#include "chart/views/ChartViewCore.h"
+#include "chart/views/ChartViewGL.h"
+#include "chart/views/ChartViewGLFrame.h"
+#include "chart/views/tests/ViewTestSupport.h"
+#include "render/ChartRendererGL.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+using GL::testing::OsMesaContext;
+
+constexpr std::uint32_t kFaceColorRef = 0xF0F0F0;  // the button face as 0x00BBGGRR
+
+// The OpenGL view's surface with the Mesa buffer in place of the widget's
+// frame: the view's own frame drawing and its renderer runs.
+class MesaSurface : public chart_views::ChartViewSurface {
+public:
+    MesaSurface() { widget.resize(OsMesaContext::kSize, OsMesaContext::kSize); }
+    QWidget& Widget() override { return widget; }
+    void BeginRender() override {
+        context.MakeCurrent();
+        chart_views::ClearFrame(RGB(0, 0, 0));
+    }
+    bool RedrawsEveryTile() const override { return true; }
+    void FillTile(const RECT& tile, bool) override {
+        chart_views::FillFrameTile(tile, OsMesaContext::kSize, chart_views::kButtonFace);
+    }
+    bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override {
+        ChartRendererGL renderer(context, rect, chartId, wholeView);
+        renderer.Draw(active, mouse.x, mouse.y);
+        return true;
+    }
+    QImage Picture() override { return {}; }
+
+    QWidget widget;
+    OsMesaContext context;
+};
+
+class ChartViewGLTest : public render_test::RendererFixture {
+protected:
+    ChartViewGLTest() { m_frame.clientRect = RECT{0, 0, OsMesaContext::kSize, OsMesaContext::kSize}; }
+};
+
+TEST_F(ChartViewGLTest, TheFrameFillsOnlyItsTileAndKeepsTheClearedBlackOutside) {
+    OsMesaContext context;
+    chart_views::ClearFrame(RGB(0, 0, 0));
+    chart_views::FillFrameTile(RECT{10, 20, 110, 60}, OsMesaContext::kSize, chart_views::kButtonFace);
+    EXPECT_EQ(context.Pixel(10, 20), kFaceColorRef);
+    EXPECT_EQ(context.Pixel(109, 59), kFaceColorRef);
+    EXPECT_EQ(context.Pixel(110, 59), 0u);
+    EXPECT_EQ(context.Pixel(109, 60), 0u);
+    EXPECT_EQ(context.CountOtherThan(kFaceColorRef, 10, 20, 110, 60), 0);
+    chart_views::FillFrameTile(RECT{50, 50, 50, 80}, OsMesaContext::kSize, RGB(255, 0, 0));
+    EXPECT_EQ(context.Pixel(50, 60), 0u) << "an empty tile fills nothing";
+}
+
+TEST_F(ChartViewGLTest, AGridRenderingDrawsEveryChartInItsFramedTile) {
+    MesaSurface surface;
+    chart_views::ChartViewCore core(*m_document, surface, chart_views::ViewKind::OpenGl);
+    const auto first = OpenChart(60, "EURUSD");
+    const auto second = OpenChart(60, "GBPUSD");
+    m_document->SetSingleChartId(-1);
+    ASSERT_EQ(m_document->GetGridRows(), 2);
+    core.RenderChart(first->GetChartId());
+    // Both tiles drawn although one chart was asked for: the frame was cleared.
+    for (const auto& chart : {first, second}) {
+        const RECT& price = chart->GetRect(kRegionPriceArea);
+        ASSERT_GT(price.bottom - price.top, 10);
+        EXPECT_GT(
+            surface.context.CountOtherThan(kFaceColorRef, price.left, price.top, price.right, price.bottom),
+            100)
+            << chart->GetSymbol();
+    }
+    // The 2-pixel edge of the tiles stays in the button face.
+    EXPECT_EQ(surface.context.Pixel(0, 0), kFaceColorRef);
+    EXPECT_EQ(surface.context.Pixel(1, 200), kFaceColorRef);
+    GL::ReleaseCurrentContext();
+}
+
+TEST_F(ChartViewGLTest, TheWidgetRendersAndPrintsItsFrameWhereThePlatformHasOpenGL) {
+    if (!ChartViewGL::IsSupported()) {
+        GTEST_SKIP() << "no OpenGL context on this platform; the frame is checked on Mesa above";
+    }
+    ChartViewGL view(*m_document);
+    view.resize(OsMesaContext::kSize, OsMesaContext::kSize);
+    view.show();
+    QTest::qWait(50);
+    ASSERT_TRUE(view.context() && view.context()->isValid());
+    const auto chart = OpenChart(60);
+    view.Core().RenderChart(chart->GetChartId());
+    const QImage frame = view.grabFramebuffer();
+    const RECT& price = chart->GetRect(kRegionPriceArea);
+    const QColor corner = frame.pixelColor(price.left + 5, price.top + 5);
+    int differing = 0;
+    for (int y = price.top; y < price.bottom; y += 2) {
+        for (int x = price.left; x < price.right; x += 2) {
+            differing += frame.pixelColor(x, y) != corner ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 50) << "bars in the price area";
+
+    const testing_support::TempDir folder;
+    const QString path = QString::fromStdString((folder.Path() / "chart.pdf").string());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    ASSERT_TRUE(view.Core().Print(printer)) << "the frame, not an empty page";
+    EXPECT_GT(QFileInfo(path).size(), 5000);
+}
+
+}  // namespace
