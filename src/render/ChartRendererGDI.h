@@ -102,7 +102,10 @@ public:
     void DrawTimeScale(int mouseX, int mouseY);
     void DrawPriceBars(int lastBar, int mouseX, int mouseY);
     void DrawPriceMarkers(int mouseX, int mouseY);
-    // Further declarations of the rulers' layers go here.
+    // The split mark under a bar (x its middle) with the split ratio: a
+    // triangle at the price area's bottom and "Split %2.2f:1" beside it.
+    // No source of split data exists, so the price bars never call it.
+    void DrawSplitMarker(int x, double ratio);
 
     // --- Indicator panes and the pane legend.
     // Bodies: ChartRendererGDI_Panes.cpp (DrawIndicatorPanes),
