@@ -112,7 +112,34 @@ public:
     // ChartRendererGDI_PercentPanes.cpp, ChartRendererGDI_PaneLegend.cpp.
     void DrawIndicatorPanes(int lastBar, int mouseX, int mouseY, bool active);
     // Further declarations of the panes' drawers go here.
+    // One pane: its indicators' drawers in position order, its legend, and
+    // the separator on its top edge unless it is the top-most pane.
+    void DrawIndicatorPane(int lastBar, int pane, int mouseX, int mouseY, bool highlight);
+    // The pane's entries, and in the ruler column beside it the active
+    // indicator's scale labels and one label row per indicator.
+    void DrawPaneLegend(int lastBar, int pane, int mouseX, int mouseY, bool highlight);
+    // The percent-level oscillators. rect: the pane with its top moved down
+    // by 2. Each writes its kind's scale labels and the indicator's value
+    // range at the scale's ends.
+    void DrawRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawSRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawSSTO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPRCR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMFI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawULT(int lastBar, struct PaneIndicator& indicator, RECT rect);
 
+private:
+    struct PaneLine;
+    struct PercentPaneLook;
+    void DrawPercentPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect,
+                         const PercentPaneLook& look);
+    // A line pen of an indicator: its style made geometric, its width and a
+    // solid brush of its colour.
+    static plat::GdiPen IndicatorLinePen(const LOGPEN& pen);
+    // The flat-capped line between panes in the ruler's text colour.
+    plat::GdiPen PaneSeparatorPen() const;
+
+public:
     // --- Price overlays and the price-pane legend.
     // Bodies: ChartRendererGDI_Overlays.cpp (DrawOverlays),
     // ChartRendererGDI_OverlayLegend.cpp (DrawOverlayLegend).
