@@ -146,6 +146,15 @@ public:
     void DrawOverlays(int lastBar);
     void DrawOverlayLegend(int lastBar, int mouseX, int mouseY);
     // Further declarations of the overlays' drawers go here.
+    // The six moving averages (overlay 31), each when its show setting is on.
+    void DrawMovingAverages(int lastBar);
+    // The moving-average channels (overlay 34): lines 7 and 8, lines 9 and 10.
+    void DrawMAChannel10x8(int lastBar);
+    void DrawMAChannel3x3(int lastBar);
+    // One whole line: 0 to 5 the averages, 7 to 10 the channels.
+    void DrawMovingAverageLine(int lastBar, int line);
+    // MA_MAX (overlay 101), when its own show setting is on.
+    void DrawMAMax(int lastBar);
 
     // --- Drawing tools.
     // Bodies: ChartRendererGDI_Tools.cpp (DrawAnalysisTools).

@@ -1,0 +1,241 @@
+#include "render/ChartRendererGL.h"
+
+#include <GL/gl.h>
+
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "chart/gl/BitmapFont.h"
+#include "chart/gl/Color.h"
+#include "chart/gl/DrawContext.h"
+#include "chart/gl/FontCache.h"
+#include "chart/gl/RenderContext.h"
+#include "chart/gl/Scopes.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/DrawnData.h"
+#include "platform/TextMetrics.h"
+#include "render/ChartFrameMath.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+constexpr double kLayerStep = 0.02;
+// The overlays lie this many steps in front of the time scale; coming back
+// by one step fewer, the layers after them go on just above the time scale.
+constexpr int kOverlaySteps = 20;
+// The corner mark lies in front of everything else of the tile.
+constexpr int kCornerMarkSteps = 100;
+
+// n layer steps towards the viewer (away from it for negative n).
+void StepLayers(int n) {
+    glTranslated(0, 0, kLayerStep * n);
+}
+
+}  // namespace
+
+ChartRendererGL::ChartRendererGL(GL::RenderContext& target, const RECT& tile, int chartId, bool buttonStrip)
+    : m_target(target), m_chartId(chartId) {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document) {
+        return;
+    }
+    m_chart = document->GetChart(chartId);
+    if (!m_chart) {
+        return;
+    }
+    if (document->IsChartRedrawSuspended(chartId)) {
+        m_suspended = true;
+        return;
+    }
+    m_symbol = m_chart->GetSymbol();
+    if (const auto api = TRAPI::ApplicationTradingApi()) {
+        const int field = render::ChangePriceField(m_chart->GetPreferences().VAL_CHART_FXDISP_AS);
+        if (!api->GetNetChange(m_netChange, m_percentChange, m_symbol, field)) {
+            m_netChange = 0.0;
+            m_percentChange = 0.0;
+        }
+    }
+    m_description = m_chart->GetSymbolDescription();
+    ApplyLayout(buttonStrip, tile);
+}
+
+ChartRendererGL::~ChartRendererGL() = default;
+
+std::pair<std::string, std::string>& ChartRendererGL::ScaleLabels(int kind) {
+    if (kind < 0 || kind >= kScaleLabelKinds) {
+        m_noScaleLabels = {};
+        return m_noScaleLabels;
+    }
+    return m_scaleLabels[static_cast<std::size_t>(kind)];
+}
+
+void ChartRendererGL::ApplyLayout(bool buttonStrip, const RECT& tile) {
+    if (!m_chart) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    dc.SelectFont(m_chart->GetPreferences().FONT_RULER_FG);
+    plat::FontMetrics metrics;
+    dc.GetFontMetric(metrics.height);
+    metrics.ascent = metrics.height;
+    metrics.averageCharWidth = dc.Font().averageWidth;
+    const int sampleWidth = dc.GetTextExtent(render::SamplePrice(m_chart->GetPriceDecimals())).cx;
+    m_chart->Layout(buttonStrip, tile, metrics, sampleWidth);
+}
+
+void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
+    if (m_suspended || !m_chart) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const GL::MatrixScope matrix;
+    const chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    const RECT& priceArea = m_chart->GetRect(kRegionPriceArea);
+
+    StepLayers(1);
+    dc.FillRect(&priceArea, GL::Color::FromColorRef(prefs.COLOR_CHART_BACKGROUND));
+
+    StepLayers(1);
+    m_plotRect = render::PlotRect(priceArea, prefs.FLT_CHART_MARGINS[0], prefs.FLT_CHART_MARGINS[1]);
+    if (m_chart->IsScrollToEnd()) {
+        m_chart->SetScrollToEnd(false);
+        KOVDoc* document = GetSafeActiveDocument();
+        const auto series = m_chart->GetChartData();
+        if (document && series) {
+            const int anchor = document->GetPlayCommand() == KOVDoc::kPlayAutofollow
+                                   ? series->GetBarIndex(series->GetLastDate())
+                                   : series->GetBarIndex(document->GetPlayDate());
+            // An anchor so far outside the data that the scroll leaves int
+            // keeps the scroll as it was.
+            if (const auto scroll =
+                    render::ReanchorScrollX(m_plotRect.right - m_plotRect.left, prefs.FLT_CHART_MARGINS[2],
+                                            series->GetBarCount(), anchor, m_chart->GetBarSpacingValue())) {
+                m_chart->SetScrollX(*scroll);
+            }
+        }
+    }
+    StepLayers(1);
+    if (prefs.BOOL_CHART_SCALE_AUTO) {
+        m_chart->SetScrollY(0);
+        m_chart->InvalidatePriceRange();
+    }
+
+    if (m_chart->HasBars()) {
+        m_chart->SetDataArrived(true);
+        StepLayers(1);
+        DrawLayers(mouseX, mouseY, active);
+    } else {
+        m_chart->SetDataArrived(false);
+        DrawNotice(dc);
+    }
+
+    // The header and the three window buttons take a step each, and the
+    // corner mark lies in front of everything; the tile has no title strip
+    // and no mark until they are built.
+    StepLayers(4);
+    StepLayers(kCornerMarkSteps);
+    StepLayers(-(kCornerMarkSteps - 1));
+}
+
+void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document || !m_chart) {
+        return;
+    }
+    const auto series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    // The series' lock for the whole sequence: the intake waits until the
+    // tile is drawn. The layers' own accessor calls take it again.
+    const auto setLock = LockDataSet();
+    const TRAPI::LockedBars bars = series->LockBars();
+    const int count = static_cast<int>(bars.size());
+    if (count == 0) {
+        return;
+    }
+    const int wanted = document->GetPlayCommand() == KOVDoc::kPlayAutofollow
+                           ? series->GetBarIndex(plat::OleDate(bars[bars.size() - 1].GetDate()))
+                           : series->GetBarIndex(document->GetPlayDate());
+    const int lastBar = render::ClampLastDrawnBar(wanted, count);
+    m_lastDrawnBar = lastBar;
+    const bool tools = document->GetShowDrawingTools();
+    const bool expiration = document->GetShowExpirationLines();
+
+    // Slots not drawn yet keep their steps, so every layer lies at its own
+    // depth: the tool backgrounds, the time scale, the pane backgrounds with
+    // the time zones, the expiration marker, the price ruler, the price
+    // markers, the indicator panes, the cursor date label, the orders, the
+    // signal arrows, the splitter bar, the time-frame tabs and the overlay
+    // label box.
+    const GL::MatrixScope matrix;
+    StepLayers(1);
+    StepLayers(1);  // tool backgrounds
+    StepLayers(1);
+    DrawPriceBars(lastBar, mouseX, mouseY);
+    StepLayers(1);  // time scale and period separators
+    StepLayers(kOverlaySteps);
+    DrawOverlays(lastBar);
+    StepLayers(-(kOverlaySteps - 1));
+    StepLayers(1);
+    DrawOverlayLegend(lastBar, mouseX, mouseY);
+    StepLayers(1);  // pane backgrounds and time zones, at one depth
+    if (expiration) {
+        StepLayers(1);  // expiration marker
+    }
+    StepLayers(1);  // price ruler
+    StepLayers(1);  // price markers
+    StepLayers(1);  // indicator panes
+    StepLayers(1);  // cursor date label
+    StepLayers(1);  // orders
+    StepLayers(1);
+    if (tools) {
+        DrawAnalysisTools(lastBar);
+    }
+    StepLayers(1);  // signal arrows
+    StepLayers(1);
+    StepLayers(1);  // splitter bar
+    StepLayers(1);  // time-frame tabs
+    StepLayers(1);  // overlay label box
+    StepLayers(1);
+}
+
+int ChartRendererGL::ReceivedBarCount() const {
+    const auto api = TRAPI::ApplicationTradingApi();
+    if (!api) {
+        return 0;
+    }
+    // Looked up only: drawing never makes a data set for a symbol.
+    const auto data = api->FindSymbolData(m_symbol, false);
+    return data ? data->GetAddedBarCount() : 0;
+}
+
+ChartRendererGL::DataSetLock ChartRendererGL::LockDataSet() const {
+    DataSetLock held;
+    const auto api = TRAPI::ApplicationTradingApi();
+    held.set = api ? api->FindSymbolData(m_symbol, false) : nullptr;
+    if (held.set) {
+        held.lock = held.set->LockSet();
+    }
+    return held;
+}
+
+void ChartRendererGL::DrawNotice(GL::DrawContext& dc) {
+    const chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    const RECT& priceArea = m_chart->GetRect(kRegionPriceArea);
+    const RECT area{priceArea.left, priceArea.top, m_chart->GetRect(kRegionPriceRuler).right,
+                    m_chart->GetRect(kRegionTimeAxis).bottom};
+    dc.FillRect(&area, GL::Color::FromColorRef(prefs.COLOR_CHART_BACKGROUND));
+    dc.SetTextAttrA(render::InverseColor(prefs.COLOR_CHART_BACKGROUND));
+    const auto [upper, lower] = render::NoticeHalves(area);
+    // The text primitive has no top alignment: the second line, meant for
+    // the top of the lower half, sits at its bottom.
+    StepLayers(1);
+    dc.DrawText(render::kRetrievingDataText, upper, GL::kDtSingleLine | GL::kDtCenter);
+    StepLayers(1);
+    dc.DrawText(render::ReceivedRecordsText(ReceivedBarCount()), lower, GL::kDtSingleLine | GL::kDtCenter);
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "marketdata/MarketDataLocks.h"
+#include "platform/WinTypes.h"
+
+class CChart;
+
+namespace TRAPI {
+class BaseData;
+}  // namespace TRAPI
+
+namespace GL {
+class DrawContext;
+class RenderContext;
+}  // namespace GL
+
+// A pen record with both widths set to width. Every OpenGL drawer builds its
+// pens this way.
+LOGPEN MakeLogPen(UINT style, int width, COLORREF color);
+
+// A font record of the face (at most 31 characters kept) and height (tenths
+// of a point): normal weight, upright, true-type output precision,
+// anti-aliased quality, variable pitch of the Swiss family.
+LOGFONT MakeLogFont(std::string_view face, int height);
+
+// Draws one chart tile of the OpenGL chart view into the view's rendering
+// context: built for one render call, drawn once, destroyed. Construction
+// lays the chart out for the tile; Draw fills the background and, under the
+// data series' lock, runs the layers. The layers keep apart in depth rather
+// than by painter's order: DrawLayers steps the model-view matrix 0.02
+// towards the viewer before each layer slot, and the depth test keeps a
+// nearer layer in front of a farther one whatever the order of drawing.
+// Every layer is a method; the layers' bodies live in the
+// ChartRendererGL_<topic>.cpp files named in the sections below. Layers are
+// public so that a test can draw one alone.
+//
+// GUI thread only, with the target's context current.
+class ChartRendererGL {
+public:
+    // Kinds of pane indicators whose scale labels the pane drawers leave
+    // for the pane legend.
+    static constexpr int kScaleLabelKinds = 29;
+
+    // An empty renderer (it draws nothing) when there is no active document,
+    // no chart of the id or the chart's drawing is suspended.
+    ChartRendererGL(GL::RenderContext& target, const RECT& tile, int chartId, bool buttonStrip);
+    ~ChartRendererGL();
+    ChartRendererGL(const ChartRendererGL&) = delete;
+    ChartRendererGL& operator=(const ChartRendererGL&) = delete;
+
+    // The whole tile; active: the tile shows the document's current chart.
+    // The model-view matrix is as it was when Draw returns.
+    void Draw(bool active, int mouseX, int mouseY);
+    // The layers under the series lock; nothing without a document or bars.
+    void DrawLayers(int mouseX, int mouseY, bool active);
+    // Measures the ruler font and the sample price and lays the chart out.
+    void ApplyLayout(bool buttonStrip, const RECT& tile);
+
+    // --- State of the draw.
+    GL::RenderContext& Target() const { return m_target; }
+    bool HasChart() const { return m_chart != nullptr; }
+    bool IsSuspended() const { return m_suspended; }
+    int GetChartId() const { return m_chartId; }
+    double GetNetChange() const { return m_netChange; }
+    double GetPercentChange() const { return m_percentChange; }
+    const std::string& GetSymbol() const { return m_symbol; }
+    const std::string& GetDescription() const { return m_description; }
+    // The price area less the top and bottom margins; written by Draw.
+    const RECT& GetPlotRect() const { return m_plotRect; }
+    // The last bar the layer sequence drew up to; -1 before it ran.
+    int GetLastDrawnBar() const { return m_lastDrawnBar; }
+    // The (top, bottom) value-scale texts a pane drawer left for its kind
+    // (0 .. kScaleLabelKinds - 1); out-of-range kinds share an empty pair.
+    std::pair<std::string, std::string>& ScaleLabels(int kind);
+
+    // --- Frame helpers (ChartRendererGL_Helpers.cpp).
+
+    // The line width of marks drawn at bar positions, by the current bar
+    // spacing s: 1 below 6, 2 below 12, 3 below 18, 4 up to 70, 15 beyond.
+    int GetBarLineWidth() const;
+    // The price rounded half up at the chart's last decimal, then brought
+    // down to the greatest whole multiple of the tick not above it;
+    // unchanged for fractional quotes (negative decimals) or a price that is
+    // not finite. A tick finer than the last decimal rounds to the decimal.
+    double RoundToTick(double price, double tick) const;
+    // Each non-zero channel times (1 - percent / 100), truncated, percent
+    // clamped to 1 .. 100.
+    static COLORREF DarkenColor(COLORREF color, int percent);
+    // The first layer slot of the view: nothing, since the view clears the
+    // frame and Draw fills the price area itself.
+    void DrawBackground(int mouseX, int mouseY);
+    // The date axis's scroll squares (side 0 left, 1 right): the OpenGL view
+    // leaves them undrawn.
+    void DrawAxisButton(int side, const RECT& button, int unused1, int unused2);
+
+    // --- Price bars (ChartRendererGL_PriceBars.cpp).
+
+    // Every bar from the last drawn bar back to the first in the mode's bar
+    // type, the older ones through the chart's price-bar display list, then
+    // the highlight of the bar under the pointer.
+    void DrawPriceBars(int lastBar, int mouseX, int mouseY);
+
+    // --- Price overlays and the price-pane legend.
+    // Bodies: ChartRendererGL_Overlays.cpp (DrawOverlays, DrawOverlayLegend).
+    void DrawOverlays(int lastBar);
+    void DrawOverlayLegend(int lastBar, int mouseX, int mouseY);
+    // Further declarations of the overlays' drawers go here.
+    // The six moving averages (overlay 31), each when its show setting is
+    // on: newest segments drawn at once, older ones through the MA list.
+    void DrawMovingAverages(int lastBar);
+    // The moving-average channels (overlay 34): lines 7 and 8 through the
+    // MAC10x8 list, lines 9 and 10 through the MAC3x3 list.
+    void DrawMAChannel10x8(int lastBar);
+    void DrawMAChannel3x3(int lastBar);
+    // One line (0 to 5 the averages, 7 to 10 the channels) in list units,
+    // under the caller's transform: its newest segment (newest) or all its
+    // older ones.
+    void DrawMovingAverageLine(int lastBar, int line, bool newest);
+    // MA_MAX (overlay 101) in screen pixels without a list, when its own
+    // show setting is on.
+    void DrawMAMax(int lastBar);
+
+    // --- Drawing tools.
+    // Bodies: ChartRendererGL_Tools.cpp (DrawAnalysisTools).
+    void DrawAnalysisTools(int lastBar);
+    // Further declarations of the tools' drawers go here.
+
+private:
+    // The notice of a chart whose series has no bars yet.
+    void DrawNotice(GL::DrawContext& dc);
+    // The bars the symbol's data set has received in its running request.
+    int ReceivedBarCount() const;
+    // The lock of the symbol's data set (none without one). The layers reach
+    // the series through the chart, which takes the set's lock: taken before
+    // the series' lock, in the order the intake takes both, no layer waits
+    // for the set while holding the series.
+    struct DataSetLock {
+        std::shared_ptr<TRAPI::BaseData> set;
+        std::unique_lock<marketdata::DataSetMutex> lock;
+    };
+    DataSetLock LockDataSet() const;
+
+    GL::RenderContext& m_target;
+    std::shared_ptr<CChart> m_chart;
+    int m_chartId;
+    double m_netChange = 0.0;
+    double m_percentChange = 0.0;
+    std::string m_symbol;
+    std::string m_description;
+    RECT m_plotRect{0, 0, 0, 0};
+    int m_lastDrawnBar = -1;
+    std::array<std::pair<std::string, std::string>, kScaleLabelKinds> m_scaleLabels{};
+    std::pair<std::string, std::string> m_noScaleLabels;
+    bool m_suspended = false;
+};
