@@ -159,7 +159,19 @@ public:
     // --- Drawing tools.
     // Bodies: ChartRendererGDI_Tools.cpp (DrawAnalysisTools).
     void DrawAnalysisTools(int lastBar);
-    // Further declarations of the tools' drawers go here.
+    // One tool through the drawer of its kind; kinds without a drawer yet
+    // draw nothing. The result is not read.
+    int DrawAnalysisTool(int lastBar, DrawingTool& tool);
+    // The tool's anchors as screen points, appended in anchor order;
+    // paneRect receives the pane's rectangle for a tool in an indicator pane
+    // and is left as it is otherwise. False, with nothing appended, when the
+    // tool's place names no pane or an anchor makes no pixel.
+    bool ToolPointsToScreen(const DrawingTool& tool, std::vector<POINT>& points, RECT& paneRect);
+    // A line (kind 1): the polyline through its anchors, its extensions to
+    // the price area's edges and its parallels.
+    int DrawLineTool(DrawingTool& tool);
+    // A text (kind 21) at its anchor, with its caret and frame while edited.
+    int DrawTextTool(DrawingTool& tool);
 
 private:
     // The notice of a chart whose series has no bars yet.

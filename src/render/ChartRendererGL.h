@@ -130,7 +130,9 @@ public:
     // --- Drawing tools.
     // Bodies: ChartRendererGL_Tools.cpp (DrawAnalysisTools).
     void DrawAnalysisTools(int lastBar);
-    // Further declarations of the tools' drawers go here.
+    // One tool through the OpenGL drawer of its kind; no kind has one yet.
+    // The result is not read.
+    int DrawAnalysisTool(int lastBar, class DrawingTool& tool);
 
 private:
     // The notice of a chart whose series has no bars yet.
