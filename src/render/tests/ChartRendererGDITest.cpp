@@ -6,6 +6,7 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
+#include "chart/tools/DrawingTool.h"
 #include "marketdata/BaseData.h"
 #include "render/ChartFrameMath.h"
 #include "render/ChartRendererGDI.h"
@@ -223,13 +224,25 @@ TEST_F(ChartRendererGDITest, AutoScaleUndoesTheVerticalScroll) {
     EXPECT_EQ(chart->GetScrollY(), 40);
 
     chart->GetPreferences().BOOL_CHART_SCALE_AUTO = true;
+    MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
+    EXPECT_EQ(chart->GetScrollY(), 0);
+}
+
+TEST_F(ChartRendererGDITest, AutoScaleDropsTheCachedPriceRange) {
+    // Without bars no layer computes the range again, so what the draw
+    // left of the cache shows.
+    const auto chart = OpenChart(0);
     double top = 0.0;
     double bottom = 0.0;
     double scale = 0.0;
+    chart->GetPreferences().BOOL_CHART_SCALE_AUTO = false;
     chart->GetVisiblePriceRange(top, bottom, scale, false);
     ASSERT_TRUE(chart->IsPriceRangeCached());
     MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
-    EXPECT_EQ(chart->GetScrollY(), 0);
+    EXPECT_TRUE(chart->IsPriceRangeCached());
+
+    chart->GetPreferences().BOOL_CHART_SCALE_AUTO = true;
+    MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
     EXPECT_FALSE(chart->IsPriceRangeCached());
 }
 
@@ -301,6 +314,42 @@ TEST_F(ChartRendererGDITest, TilesTooSmallForAChartStillDrawSafely) {
             EXPECT_EQ(m_canvas.State().textColor, plat::GdiState{}.textColor);
         }
     }
+}
+
+TEST_F(ChartRendererGDITest, ToolPassRunsOnlyWhileTheDocumentShowsDrawingTools) {
+    constexpr int kLineCommand = 32836;
+    const auto chart = OpenChart(60);
+    auto renderer = MakeRenderer(m_canvas, *chart);
+    const RECT area = chart->GetRect(kRegionPriceArea);
+    m_document->SetToolCommand(kLineCommand);
+    chart->OnLButtonDown(0, area.left + 100, 100);
+    chart->OnLButtonUp(0, area.left + 200, 150);
+    ASSERT_EQ(chart->GetTools().size(), 1U);
+    ASSERT_TRUE(m_document->GetShowDrawingTools());
+
+    const auto toolLineDrawn = [&] {
+        const std::vector<POINT>& points = chart->GetTools()[0]->ScreenPoints();
+        if (points.size() < 2) {
+            return false;
+        }
+        for (const plat::RecordedLine& line : m_canvas.LinesDrawn()) {
+            if (line.from.x == points[0].x && line.from.y == points[0].y && line.to.x == points[1].x &&
+                line.to.y == points[1].y) {
+                return true;
+            }
+        }
+        return false;
+    };
+    m_canvas.Clear();
+    renderer->Draw(true, -1, -1);
+    EXPECT_TRUE(toolLineDrawn());
+
+    m_document->ToggleShowDrawingTools();
+    m_canvas.Clear();
+    renderer = MakeRenderer(m_canvas, *chart);
+    renderer->Draw(true, -1, -1);
+    EXPECT_FALSE(toolLineDrawn());
+    EXPECT_FALSE(m_canvas.LinesDrawn().empty());
 }
 
 TEST_F(ChartRendererGDITest, LayersNeedADocument) {
