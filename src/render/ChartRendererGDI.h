@@ -102,25 +102,76 @@ public:
     void DrawTimeScale(int mouseX, int mouseY);
     void DrawPriceBars(int lastBar, int mouseX, int mouseY);
     void DrawPriceMarkers(int mouseX, int mouseY);
-    // Further declarations of the rulers' layers go here.
+    // The split mark under a bar (x its middle) with the split ratio: a
+    // triangle at the price area's bottom and "Split %2.2f:1" beside it.
+    // No source of split data exists, so the price bars never call it.
+    void DrawSplitMarker(int x, double ratio);
 
     // --- Indicator panes and the pane legend.
     // Bodies: ChartRendererGDI_Panes.cpp (DrawIndicatorPanes),
     // ChartRendererGDI_PercentPanes.cpp, ChartRendererGDI_PaneLegend.cpp.
     void DrawIndicatorPanes(int lastBar, int mouseX, int mouseY, bool active);
     // Further declarations of the panes' drawers go here.
+    // One pane: its indicators' drawers in position order, its legend, and
+    // the separator on its top edge unless it is the top-most pane.
+    void DrawIndicatorPane(int lastBar, int pane, int mouseX, int mouseY, bool highlight);
+    // The pane's entries, and in the ruler column beside it the active
+    // indicator's scale labels and one label row per indicator.
+    void DrawPaneLegend(int lastBar, int pane, int mouseX, int mouseY, bool highlight);
+    // The percent-level oscillators. rect: the pane with its top moved down
+    // by 2. Each writes its kind's scale labels and the indicator's value
+    // range at the scale's ends.
+    void DrawRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawSRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawSSTO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPRCR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMFI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawULT(int lastBar, struct PaneIndicator& indicator, RECT rect);
 
+private:
+    struct PaneLine;
+    struct PercentPaneLook;
+    void DrawPercentPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect,
+                         const PercentPaneLook& look);
+    // A line pen of an indicator: its style made geometric, its width and a
+    // solid brush of its colour.
+    static plat::GdiPen IndicatorLinePen(const LOGPEN& pen);
+    // The flat-capped line between panes in the ruler's text colour.
+    plat::GdiPen PaneSeparatorPen() const;
+
+public:
     // --- Price overlays and the price-pane legend.
     // Bodies: ChartRendererGDI_Overlays.cpp (DrawOverlays),
     // ChartRendererGDI_OverlayLegend.cpp (DrawOverlayLegend).
     void DrawOverlays(int lastBar);
     void DrawOverlayLegend(int lastBar, int mouseX, int mouseY);
     // Further declarations of the overlays' drawers go here.
+    // The six moving averages (overlay 31), each when its show setting is on.
+    void DrawMovingAverages(int lastBar);
+    // The moving-average channels (overlay 34): lines 7 and 8, lines 9 and 10.
+    void DrawMAChannel10x8(int lastBar);
+    void DrawMAChannel3x3(int lastBar);
+    // One whole line: 0 to 5 the averages, 7 to 10 the channels.
+    void DrawMovingAverageLine(int lastBar, int line);
+    // MA_MAX (overlay 101), when its own show setting is on.
+    void DrawMAMax(int lastBar);
 
     // --- Drawing tools.
     // Bodies: ChartRendererGDI_Tools.cpp (DrawAnalysisTools).
     void DrawAnalysisTools(int lastBar);
-    // Further declarations of the tools' drawers go here.
+    // One tool through the drawer of its kind; kinds without a drawer yet
+    // draw nothing. The result is not read.
+    int DrawAnalysisTool(int lastBar, DrawingTool& tool);
+    // The tool's anchors as screen points, appended in anchor order;
+    // paneRect receives the pane's rectangle for a tool in an indicator pane
+    // and is left as it is otherwise. False, with nothing appended, when the
+    // tool's place names no pane or an anchor makes no pixel.
+    bool ToolPointsToScreen(const DrawingTool& tool, std::vector<POINT>& points, RECT& paneRect);
+    // A line (kind 1): the polyline through its anchors, its extensions to
+    // the price area's edges and its parallels.
+    int DrawLineTool(DrawingTool& tool);
+    // A text (kind 21) at its anchor, with its caret and frame while edited.
+    int DrawTextTool(DrawingTool& tool);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -1,7 +1,196 @@
-// The lines and labels of the drawing tools.
+// The line pass of the drawing tools: each tool of the chart's kind of time
+// frame through the drawer of its kind, and the drawers of lines and texts.
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "chart/CChart.h"
+#include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Line.h"
+#include "chart/tools/DrawingTool_Text.h"
+#include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
+#include "render/PixelGuard.h"
+#include "render/ToolGeometry.h"
 
-void ChartRendererGDI::DrawAnalysisTools(int /*lastBar*/) {
-    // Filled by the drawing-tool work; draws nothing until then.
+namespace {
+
+// Where a tool lies and its anchors on screen; none when it cannot be placed.
+struct PlacedTool {
+    render::ToolPlace place;
+    std::vector<POINT> points;
+};
+
+std::optional<PlacedTool> PlaceTool(const DrawingTool& tool, CChart& chart, bool moveInBar) {
+    std::optional<render::ToolPlace> place = render::FindToolPlace(tool, chart);
+    if (!place) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<ToolChart> view = MakeToolChart(chart);
+    std::optional<std::vector<POINT>> points = render::AnchorsToScreen(tool, *view, *place, moveInBar);
+    if (!points) {
+        return std::nullopt;
+    }
+    return PlacedTool{*place, std::move(*points)};
+}
+
+void ClipTo(plat::GdiCanvas& canvas, const RECT& rect) {
+    const plat::GdiRegion region(rect);
+    canvas.SelectClipRgn(&region);
+}
+
+// The points from the first on, joined with the current pen.
+void DrawPath(plat::GdiCanvas& canvas, std::span<const POINT> points) {
+    if (points.empty()) {
+        return;
+    }
+    canvas.MoveTo(points.front().x, points.front().y);
+    for (const POINT& point : points.subspan(1)) {
+        canvas.LineTo(point.x, point.y);
+    }
+}
+
+void DrawSegment(plat::GdiCanvas& canvas, const render::ScreenSegment& segment) {
+    canvas.MoveTo(segment.from.x, segment.from.y);
+    canvas.LineTo(segment.to.x, segment.to.y);
+}
+
+// Refills the tool's screen points; a selected tool shows a handle at each.
+void CacheScreenPoints(plat::GdiCanvas& canvas, DrawingTool& tool, std::vector<POINT> points, bool handles) {
+    tool.ScreenPoints() = std::move(points);
+    if (!handles || !tool.IsSelected()) {
+        return;
+    }
+    for (const POINT& point : tool.ScreenPoints()) {
+        if (const std::optional<RECT> square = render::HandleSquare(point)) {
+            canvas.FillSolidRect(*square, tool.Settings().linePen.lopnColor);
+        }
+    }
+}
+
+}  // namespace
+
+void ChartRendererGDI::DrawAnalysisTools(int lastBar) {
+    if (!m_chart) {
+        return;
+    }
+    for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
+        DrawAnalysisTool(lastBar, *tool);
+    }
+}
+
+int ChartRendererGDI::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
+    switch (tool.GetType()) {
+        case kToolLine:
+            return DrawLineTool(tool);
+        case kToolText:
+            return DrawTextTool(tool);
+        default:
+            // The drawers of the other kinds are drawn here once they are built.
+            return 0;
+    }
+}
+
+bool ChartRendererGDI::ToolPointsToScreen(const DrawingTool& tool, std::vector<POINT>& points,
+                                          RECT& paneRect) {
+    if (!m_chart) {
+        return false;
+    }
+    std::optional<PlacedTool> placed = PlaceTool(tool, *m_chart, true);
+    if (!placed) {
+        return false;
+    }
+    points.insert(points.end(), placed->points.begin(), placed->points.end());
+    if (placed->place.inPane) {
+        paneRect = placed->place.clip;
+    }
+    return true;
+}
+
+int ChartRendererGDI::DrawLineTool(DrawingTool& tool) {
+    if (!m_chart || tool.Points().size() < 2) {
+        return 0;
+    }
+    std::optional<PlacedTool> placed = PlaceTool(tool, *m_chart, true);
+    if (!placed) {
+        // Nothing on screen, so nothing for the hit tests to find either.
+        tool.ScreenPoints().clear();
+        return 0;
+    }
+    render::CanvasStateScope state(m_target);
+    ClipTo(m_target, placed->place.clip);
+    const LOGPEN& pen = tool.Settings().linePen;
+    m_target.SelectPen(plat::CreatePen(static_cast<int>(pen.lopnStyle), pen.lopnWidth.x, pen.lopnColor));
+
+    DrawPath(m_target, placed->points);
+    CacheScreenPoints(m_target, tool, placed->points, true);
+
+    std::span<const int> distances;
+    if (const auto* line = dynamic_cast<const DrawingTool_Line*>(&tool)) {
+        distances = render::DrawnParallelDistances(tool.Settings().option1, line->GetParallels());
+    }
+    const render::LineToolShape shape = render::ShapeLineTool(placed->points, tool.HasFlag(ToolFlag::kExtend),
+                                                              distances, m_chart->GetRect(kRegionPriceArea));
+    for (const render::ScreenSegment& segment : shape.extensions) {
+        DrawSegment(m_target, segment);
+    }
+    for (const render::ScreenSegment& segment : shape.parallels) {
+        DrawSegment(m_target, segment);
+    }
+    return 1;
+}
+
+int ChartRendererGDI::DrawTextTool(DrawingTool& tool) {
+    const auto* textTool = dynamic_cast<const DrawingTool_Text*>(&tool);
+    if (!m_chart || !textTool || tool.Points().empty()) {
+        return 0;
+    }
+    // The text stands at its bar's centre whatever its place in the bar.
+    std::optional<PlacedTool> placed = PlaceTool(tool, *m_chart, false);
+    if (!placed) {
+        tool.ScreenPoints().clear();
+        return 0;
+    }
+    const POINT anchor = placed->points.front();
+    const DrawingToolSettings& settings = tool.Settings();
+
+    render::CanvasStateScope state(m_target);
+    m_target.SetBkMode(TRANSPARENT);
+    m_target.SetTextColor(settings.textColor);
+    m_target.SelectFont(settings.font);
+    m_target.SelectPen(plat::CreatePenIndirect(settings.linePen));
+    ClipTo(m_target, placed->place.clip);
+
+    const std::string& text = textTool->GetText();
+    const int lineHeight = m_target.GetTextExtent(text.empty() ? std::string_view("M") : text).cy;
+    const std::optional<int> right = render::AddPixels(anchor.x, m_target.GetTextExtent(text).cx);
+    const std::optional<int> bottom = render::AddPixels(anchor.y, lineHeight);
+    if (!right || !bottom) {
+        tool.ScreenPoints().clear();
+        return 0;
+    }
+    RECT box{anchor.x, anchor.y, *right, *bottom};
+    // The text is drawn as typed: an ampersand is no mnemonic prefix, so the
+    // caret, measured on the typed text, stays where the characters are.
+    const UINT alignment = render::TextToolAlignment(settings.option1);
+    m_target.DrawText(text, box, alignment | DT_NOPREFIX | DT_CALCRECT);
+    m_target.DrawText(text, box, alignment | DT_NOPREFIX);
+
+    if (tool.IsSelected() || text.empty()) {
+        const auto width = [this](std::string_view part) {
+            return static_cast<int>(m_target.GetTextExtent(part).cx);
+        };
+        if (const std::optional<render::ScreenSegment> caret = render::TextCaretLine(
+                text, textTool->GetCaret(), alignment, anchor.x, box, lineHeight, width)) {
+            DrawSegment(m_target, *caret);
+        }
+    }
+    if (tool.IsSelected()) {
+        DrawPath(m_target, render::TextSelectionFrame(box));
+    }
+    CacheScreenPoints(m_target, tool, {anchor, POINT{box.right, box.bottom}}, false);
+    return 1;
 }

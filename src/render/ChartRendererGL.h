@@ -112,11 +112,27 @@ public:
     void DrawOverlays(int lastBar);
     void DrawOverlayLegend(int lastBar, int mouseX, int mouseY);
     // Further declarations of the overlays' drawers go here.
+    // The six moving averages (overlay 31), each when its show setting is
+    // on: newest segments drawn at once, older ones through the MA list.
+    void DrawMovingAverages(int lastBar);
+    // The moving-average channels (overlay 34): lines 7 and 8 through the
+    // MAC10x8 list, lines 9 and 10 through the MAC3x3 list.
+    void DrawMAChannel10x8(int lastBar);
+    void DrawMAChannel3x3(int lastBar);
+    // One line (0 to 5 the averages, 7 to 10 the channels) in list units,
+    // under the caller's transform: its newest segment (newest) or all its
+    // older ones.
+    void DrawMovingAverageLine(int lastBar, int line, bool newest);
+    // MA_MAX (overlay 101) in screen pixels without a list, when its own
+    // show setting is on.
+    void DrawMAMax(int lastBar);
 
     // --- Drawing tools.
     // Bodies: ChartRendererGL_Tools.cpp (DrawAnalysisTools).
     void DrawAnalysisTools(int lastBar);
-    // Further declarations of the tools' drawers go here.
+    // One tool through the OpenGL drawer of its kind; no kind has one yet.
+    // The result is not read.
+    int DrawAnalysisTool(int lastBar, class DrawingTool& tool);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -1,11 +1,319 @@
-// The price overlays and the price-pane legend of the OpenGL view.
+// The price overlays and the price-pane legend of the OpenGL view. The
+// moving averages and their channels keep the older segments of their lines
+// in the chart's display lists, compiled in list units (OverlayScale.h) and
+// replayed under a transform, so that scrolling and zooming only change the
+// matrix; the newest segment, which moves with every tick, is drawn beside
+// the list each frame.
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/document/DocumentFrame.h"
+#include "chart/CChart.h"
+#include "chart/gl/DisplayList.h"
+#include "chart/gl/DrawContext.h"
+#include "chart/gl/Scopes.h"
+#include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
+#include "render/MovingAverageLines.h"
+#include "render/OverlayIndicator.h"
+#include "render/OverlayLegendLayout.h"
+#include "render/OverlayLegendLines.h"
+#include "render/OverlayListKeys.h"
+#include "render/OverlayScale.h"
 
-void ChartRendererGL::DrawOverlays(int /*lastBar*/) {
-    // Filled by the overlay work; draws nothing until then.
+namespace {
+
+constexpr int kMaxOverlayPenWidth = 100;
+// The int parameters of the averages (types, sources, periods, offsets) and
+// of the channels (types and sources) that shape their lines.
+constexpr int kMovingAverageIntParams = 24;
+constexpr int kMAChannelIntParams = 8;
+
+// The overlays' pen: geometric, the indicator's style, a width of at least
+// one pixel (OpenGL refuses 0) and within reason.
+LOGPEN OverlayPen(const LOGPEN& pen) {
+    const int width = std::clamp(static_cast<int>(pen.lopnWidth.x), 1, kMaxOverlayPenWidth);
+    return MakeLogPen(pen.lopnStyle | PS_GEOMETRIC, width, pen.lopnColor);
 }
 
-void ChartRendererGL::DrawOverlayLegend(int /*lastBar*/, int /*mouseX*/, int /*mouseY*/) {
-    // Filled by the overlay work; draws nothing until then.
+// What a list of the lines was compiled for.
+render::OverlayListKey ListKey(CChart& chart, const TRAPI::DrawnData& series,
+                               const render::OverlayScale& scale, int lastBar,
+                               const render::SettingsFingerprint& settings) {
+    render::OverlayListKey key;
+    key.barCount = scale.barCount;
+    key.lastBar = lastBar;
+    render::SettingsFingerprint all = settings;
+    // The shown price row and Heikin-Ashi bars change the values the lines
+    // are computed from.
+    all.Add(chart.GetPreferences().VAL_CHART_FXDISP_AS);
+    all.Add(series.IsHeikinAshi() ? 1 : 0);
+    key.settings = all.Value();
+    key.timeFrameMode = chart.GetTimeFrameMode();
+    key.timeFrameMinutes = chart.GetTimeFrameMinutes();
+    key.logScale = scale.logScale;
+    return key;
+}
+
+// The fingerprint of an overlay's pens, int parameters and, for the
+// averages, their show settings.
+render::SettingsFingerprint LineSettings(const render::OverlayIndicator& overlay,
+                                         const std::vector<int>& lines, int intParams) {
+    render::SettingsFingerprint settings;
+    for (const int line : lines) {
+        settings.Add(line);
+        settings.Add(overlay.Pen(render::FindMovingAverageLine(line)->penParam));
+    }
+    for (int param = 0; param < intParams; ++param) {
+        settings.Add(overlay.Int(param));
+    }
+    return settings;
+}
+
+// The lines of one listed overlay, following the list protocol: the newest
+// segments drawn at once, the older ones from the overlay's list, which is
+// compiled first when there is none or it does not show the chart.
+void DrawListedOverlayLines(ChartRendererGL& renderer, CChart& chart, int lastBar, ChartLayer layer,
+                            const std::vector<int>& lines, const render::SettingsFingerprint& settings) {
+    const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::OverlayScale scale =
+        render::ChartOverlayScale(chart, renderer.GetPlotRect(), series->GetBarCount());
+    const std::optional<render::ListTransform> transform = render::OverlayListTransform(scale);
+    if (!transform) {
+        return;
+    }
+    const render::OverlayListKey key = ListKey(chart, *series, scale, lastBar, settings);
+
+    const GL::MatrixScope matrix;
+    const GL::ScissorScope scissor(scale.priceArea, renderer.Target().GetViewport());
+    glTranslated(transform->translateX, transform->translateY, 0.0);
+    glScaled(transform->scaleX, transform->scaleY, 1.0);
+
+    for (const int line : lines) {
+        renderer.DrawMovingAverageLine(lastBar, line, true);
+    }
+    ChartLayerCaches& caches = chart.GetLayerCaches();
+    std::shared_ptr<GL::DisplayList> list = caches.GetList(layer);
+    // The chart clears the valid flag on the changes it knows of; the key
+    // catches the others (new bars, a replay step, another time frame or
+    // scale kind, a changed setting).
+    const bool stale = !list || !caches.IsValid(layer) || !render::IsOverlayListBuiltFor(list, key);
+    if (!list) {
+        list = GL::DisplayList::Create();
+        caches.SetList(layer, list);
+    }
+    if (stale) {
+        {
+            const GL::ListCompileScope compile(*list);
+            for (const int line : lines) {
+                renderer.DrawMovingAverageLine(lastBar, line, false);
+            }
+        }
+        caches.Validate(layer);
+        render::RecordOverlayListKey(list, key);
+        // A list that could not be made has shown its drawing already.
+        if (!list->Live()) {
+            return;
+        }
+    }
+    if (caches.IsValid(layer)) {
+        list->Call();
+    }
+}
+
+// One moving-average channel: its two lines and its list.
+void DrawMAChannel(ChartRendererGL& renderer, CChart& chart, int lastBar, ChartLayer layer,
+                   const std::vector<int>& lines) {
+    const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::OverlayIndicator channels(*series, static_cast<std::uint32_t>(chart.GetChartId()),
+                                            render::kMAChannelsOverlay);
+    DrawListedOverlayLines(renderer, chart, lastBar, layer, lines,
+                           LineSettings(channels, lines, kMAChannelIntParams));
+}
+
+}  // namespace
+
+void ChartRendererGL::DrawOverlays(int lastBar) {
+    if (!m_chart) {
+        return;
+    }
+    const chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    // 1. Pivot points: drawn elsewhere later.
+    // 2. Moving averages.
+    if (prefs.BOOL_OVERLAY_SHOW_MA) {
+        DrawMovingAverages(lastBar);
+    }
+    // 3. Bollinger bands: drawn elsewhere later.
+    // 4. Moving-average channels, each by its own show setting.
+    if (prefs.BOOL_OVERLAY_SHOW_MAC) {
+        if (const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData()) {
+            const render::OverlayIndicator channels(*series, m_chart->GetChartId(),
+                                                    render::kMAChannelsOverlay);
+            if (channels.Bool(render::kMAChannel10x8ShownParam)) {
+                DrawMAChannel10x8(lastBar);
+            }
+            if (channels.Bool(render::kMAChannel3x3ShownParam)) {
+                DrawMAChannel3x3(lastBar);
+            }
+        }
+    }
+    // 5. Donchian channel: drawn elsewhere later.
+    // 6. Parabolic stop-and-reverse: drawn elsewhere later.
+    // 7. MA_MAX, under the moving averages' flag; it tests its own show setting.
+    if (prefs.BOOL_OVERLAY_SHOW_MA) {
+        DrawMAMax(lastBar);
+    }
+    // 8. Zig zag: drawn elsewhere later.
+    // 9. Alligator: drawn elsewhere later.
+    // 10. Keltner bands: drawn elsewhere later.
+    // 11. Red/green light: drawn elsewhere later.
+    // 12. Advantage lines: drawn elsewhere later.
+    // 13. Historical averages: drawn elsewhere later.
+    // 14. Ribbon in the price pane: drawn elsewhere later.
+    // The OpenGL view never draws the ATR stop.
+}
+
+void ChartRendererGL::DrawMovingAverages(int lastBar) {
+    if (!m_chart) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::OverlayIndicator averages(*series, m_chart->GetChartId(), render::kMovingAveragesOverlay);
+    std::vector<int> lines;
+    for (int k = 1; k <= render::kMovingAverageCount; ++k) {
+        if (averages.Bool(k)) {
+            lines.push_back(k - 1);
+        }
+    }
+    DrawListedOverlayLines(*this, *m_chart, lastBar, ChartLayer::MA, lines,
+                           LineSettings(averages, lines, kMovingAverageIntParams));
+}
+
+void ChartRendererGL::DrawMAChannel10x8(int lastBar) {
+    if (m_chart) {
+        DrawMAChannel(*this, *m_chart, lastBar, ChartLayer::MAC10x8, {7, 8});
+    }
+}
+
+void ChartRendererGL::DrawMAChannel3x3(int lastBar) {
+    if (m_chart) {
+        DrawMAChannel(*this, *m_chart, lastBar, ChartLayer::MAC3x3, {9, 10});
+    }
+}
+
+void ChartRendererGL::DrawMovingAverageLine(int lastBar, int line, bool newest) {
+    const std::optional<render::MovingAverageLine> info = render::FindMovingAverageLine(line);
+    if (!m_chart || !info) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::OverlayIndicator overlay(*series, m_chart->GetChartId(), info->overlay);
+    const LOGPEN pen = overlay.Pen(info->penParam);
+    const int offset = info->offsetParam ? overlay.Int(*info->offsetParam) : 0;
+    const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
+    const std::vector<render::ListSegment> segments = render::MovingAverageListSegments(
+        lastBar, offset, newest, scale.logScale, [&](int bar) { return overlay.Value(info->series, bar); });
+    if (segments.empty()) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const LOGPEN previous = dc.SelectPen(OverlayPen(pen));
+    for (const render::ListSegment& segment : segments) {
+        dc.MoveTo(segment.x0, segment.y0);
+        dc.LineTo(segment.x1, segment.y1);
+    }
+    dc.SelectPen(previous);
+}
+
+void ChartRendererGL::DrawMAMax(int lastBar) {
+    if (!m_chart) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::OverlayIndicator maMax(*series, m_chart->GetChartId(), render::kMAMaxOverlay);
+    if (!maMax.Bool(render::kMAMaxShownParam)) {
+        return;
+    }
+    const LOGPEN pen = maMax.Pen(render::kMAMaxPenParam);
+    const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
+    const std::vector<render::ScreenSegment> segments = render::MAMaxSegments(
+        scale, lastBar, [&](int bar) { return maMax.Value(render::kMAMaxSeries, bar); });
+    if (segments.empty()) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const LOGPEN previous = dc.SelectPen(OverlayPen(pen));
+    const GL::ScissorScope scissor(scale.priceArea, m_target.GetViewport());
+    for (const render::ScreenSegment& segment : segments) {
+        dc.MoveToPoint(segment.from);
+        dc.LineToPoint(segment.to);
+    }
+    dc.SelectPen(previous);
+}
+
+void ChartRendererGL::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
+    if (!m_chart) {
+        return;
+    }
+    const chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    if (!prefs.BOOL_CHART_SHOW_HUD) {
+        return;
+    }
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const GL::ScissorScope scissor(area, m_target.GetViewport());
+    // Selecting the font resets the text colour, so the font goes first.
+    const LOGFONT previousFont = dc.SelectFont(prefs.FONT_OVERLAY_HUD);
+    const COLORREF previousColor = dc.SetTextAttrA(prefs.COLOR_RULER_FG);
+    int lineHeight = 0;
+    dc.GetFontMetric(lineHeight);
+
+    const KOVDoc* doc = GetSafeActiveDocument();
+    const std::shared_ptr<TRAPI::DrawnData> series = doc != nullptr ? m_chart->GetChartData() : nullptr;
+    // The OpenGL legend shows only while the mouse is over the chart.
+    const bool overChart = m_chart->HitTestRegion(mouseX, mouseY, kRegionPriceArea) ||
+                           m_chart->HitTestRegion(mouseX, mouseY, kRegionTimeAxis) ||
+                           m_chart->PaneFromPoint(mouseX, mouseY) >= 0;
+    if (series && overChart) {
+        const render::OverlayLegendRequest request{lastBar, mouseX, mouseY, true};
+        const auto measure = [&dc](std::string_view text) {
+            return static_cast<int>(dc.GetTextExtent(text).cx);
+        };
+        int line = 0;
+        for (const std::vector<render::LegendItem>& items :
+             render::OverlayLegendLines(*m_chart, *doc, *series, request)) {
+            const int y = render::LegendLineY(area, line, lineHeight, prefs.BOOL_CHART_HUD_POS, true);
+            for (const render::PlacedText& text : render::PlaceLegendLine(items, measure, area.left, y)) {
+                dc.SetTextAttrA(text.color);
+                dc.TextOut(text.x, text.y, text.text);
+            }
+            ++line;
+        }
+    }
+    dc.SelectFont(previousFont);
+    dc.SetTextAttrA(previousColor);
 }

@@ -1,7 +1,22 @@
-// The lines and labels of the drawing tools in the OpenGL view.
+// The line pass of the drawing tools in the OpenGL view: the same tools in
+// the same order as the GDI view's pass, each through its kind's drawer.
 
+#include "chart/CChart.h"
+#include "chart/tools/DrawingTool.h"
 #include "render/ChartRendererGL.h"
+#include "render/ToolGeometry.h"
 
-void ChartRendererGL::DrawAnalysisTools(int /*lastBar*/) {
-    // Filled by the drawing-tool work; draws nothing until then.
+void ChartRendererGL::DrawAnalysisTools(int lastBar) {
+    if (!m_chart) {
+        return;
+    }
+    for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
+        DrawAnalysisTool(lastBar, *tool);
+    }
+}
+
+int ChartRendererGL::DrawAnalysisTool(int /*lastBar*/, DrawingTool& /*tool*/) {
+    // The OpenGL drawers of the kinds are drawn here once they are built
+    // (never the flag, whose picture the background pass draws).
+    return 0;
 }

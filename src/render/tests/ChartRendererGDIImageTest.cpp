@@ -16,11 +16,30 @@ TEST_F(ChartRendererGDIImageTest, PriceAreaIsFilledWithTheBackground) {
     chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 30);
     ImageCanvas image(kTile.right, kTile.bottom, RGB(255, 255, 255));
     MakeRenderer(image.Canvas(), *chart)->Draw(true, -1, -1);
+    // The layers draw over it, but most of the price area stays background.
     const RECT price = chart->GetRect(kRegionPriceArea);
+    int background = 0;
+    int all = 0;
+    for (int y = price.top; y < price.bottom; y += 3) {
+        for (int x = price.left; x < price.right; x += 3) {
+            background += image.ColorAt(x, y) == RGB(10, 20, 30) ? 1 : 0;
+            ++all;
+        }
+    }
+    EXPECT_GT(background * 2, all);
+}
+
+TEST_F(ChartRendererGDIImageTest, EmptyChartFillsTheNoticeArea) {
+    const auto chart = OpenChart(0);
+    chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 30);
+    ImageCanvas image(kTile.right, kTile.bottom + 10, RGB(255, 255, 255));
+    MakeRenderer(image.Canvas(), *chart)->Draw(true, -1, -1);
+    const RECT price = chart->GetRect(kRegionPriceArea);
+    const RECT& axis = chart->GetRect(kRegionTimeAxis);
     EXPECT_EQ(image.ColorAt(price.left, price.top), RGB(10, 20, 30));
-    EXPECT_EQ(image.ColorAt(price.right - 1, price.bottom - 1), RGB(10, 20, 30));
-    // Right and bottom edges are outside the fill.
-    EXPECT_EQ(image.ColorAt(price.right, price.bottom), RGB(255, 255, 255));
+    EXPECT_EQ(image.ColorAt(kTile.right - 1, axis.bottom - 1), RGB(10, 20, 30));
+    // The bottom edge is outside the fill.
+    EXPECT_EQ(image.ColorAt(price.left, axis.bottom), RGB(255, 255, 255));
 }
 
 TEST_F(ChartRendererGDIImageTest, NoticeTextIsDrawnInTheInverseColour) {

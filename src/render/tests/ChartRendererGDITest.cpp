@@ -223,13 +223,25 @@ TEST_F(ChartRendererGDITest, AutoScaleUndoesTheVerticalScroll) {
     EXPECT_EQ(chart->GetScrollY(), 40);
 
     chart->GetPreferences().BOOL_CHART_SCALE_AUTO = true;
+    MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
+    EXPECT_EQ(chart->GetScrollY(), 0);
+}
+
+TEST_F(ChartRendererGDITest, AutoScaleDropsTheCachedPriceRange) {
+    // Without bars no layer computes the range again, so what the draw
+    // left of the cache shows.
+    const auto chart = OpenChart(0);
     double top = 0.0;
     double bottom = 0.0;
     double scale = 0.0;
+    chart->GetPreferences().BOOL_CHART_SCALE_AUTO = false;
     chart->GetVisiblePriceRange(top, bottom, scale, false);
     ASSERT_TRUE(chart->IsPriceRangeCached());
     MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
-    EXPECT_EQ(chart->GetScrollY(), 0);
+    EXPECT_TRUE(chart->IsPriceRangeCached());
+
+    chart->GetPreferences().BOOL_CHART_SCALE_AUTO = true;
+    MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
     EXPECT_FALSE(chart->IsPriceRangeCached());
 }
 

@@ -1,0 +1,94 @@
+// Pixel probes of the line and text tools drawn into an image.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Text.h"
+#include "render/ChartRendererGDI.h"
+#include "render/tests/RendererImageCanvas.h"
+#include "render/tests/RendererTestSupport.h"
+
+namespace render_test {
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+class ToolLayerImageTest : public RendererFixture {
+protected:
+    ToolLayerImageTest() : m_chart(OpenChart(60)), m_renderer(MakeRenderer(m_image.Canvas(), *m_chart)) {}
+
+    int Centre(int x) { return m_chart->TimeToX(m_chart->XToBar(x)); }
+
+    std::unique_ptr<DrawingTool> Make(int kind, std::initializer_list<POINT> pixels) {
+        std::unique_ptr<DrawingTool> tool = CreateDrawingTool(kind, *m_chart);
+        tool->SetFlag(ToolFlag::kSnap, false);
+        for (const POINT& p : pixels) {
+            tool->OnDrag(-1, p.x, p.y, plat::OleDate(2026, 2, 1), kind != kToolText);
+        }
+        return tool;
+    }
+
+    ImageCanvas m_image{kTile.right, kTile.bottom, kBlack};
+    std::shared_ptr<CChart> m_chart;
+    std::unique_ptr<ChartRendererGDI> m_renderer;
+};
+
+TEST_F(ToolLayerImageTest, AnExtendedLineFillsItsRowAcrossThePriceAreaAndAHandleMarksEachAnchor) {
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto line = Make(kToolLine, {{Centre(area.left + 200), 200}, {Centre(area.left + 300), 200}});
+    line->SetFlag(ToolFlag::kExtend, true);
+    line->SetSelected(true);
+
+    m_renderer->DrawAnalysisTool(0, *line);
+
+    const POINT a = line->ScreenPoints()[0];
+    // Each extension leaves out its end pixel at the edge, as lines do.
+    EXPECT_EQ(m_image.ColorAt(area.left + 1, a.y), kYellow);
+    EXPECT_EQ(m_image.ColorAt(area.left, a.y), kBlack);
+    EXPECT_EQ(m_image.ColorAt(area.right - 1, a.y), kYellow);
+    EXPECT_EQ(m_image.ColorAt(area.right, a.y), kBlack);
+    EXPECT_EQ(m_image.ColorAt(a.x, a.y - 3), kBlack);
+    // The handle: 4 by 4 pixels from (x - 2, y - 2).
+    EXPECT_EQ(m_image.ColorAt(a.x - 2, a.y - 2), kYellow);
+    EXPECT_EQ(m_image.ColorAt(a.x + 1, a.y + 1), kYellow);
+    EXPECT_EQ(m_image.ColorAt(a.x + 2, a.y + 2), kBlack);
+}
+
+TEST_F(ToolLayerImageTest, ASelectedTextShowsItsCaretInTheLinePenAndItsFrame) {
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto tool = Make(kToolText, {{Centre(area.left + 200), 200}});
+    auto& text = static_cast<DrawingTool_Text&>(*tool);
+    text.InsertAtCaret("Mg");
+    text.CaretHome();
+    text.SetSelected(true);
+
+    m_renderer->DrawAnalysisTool(0, text);
+
+    const POINT anchor = text.ScreenPoints()[0];
+    const POINT corner = text.ScreenPoints()[1];
+    ASSERT_GT(corner.x, anchor.x);
+    ASSERT_GT(corner.y, anchor.y);
+    // The caret at the text's start, one line high.
+    EXPECT_EQ(m_image.ColorAt(anchor.x, anchor.y + 1), kYellow);
+    EXPECT_EQ(m_image.ColorAt(anchor.x, corner.y - 1), kYellow);
+    // The frame's corners 2 pixels outside the text's box.
+    EXPECT_EQ(m_image.ColorAt(anchor.x - 2, anchor.y - 2), kYellow);
+    EXPECT_EQ(m_image.ColorAt(corner.x + 2, corner.y + 2 - 1), kYellow);
+    EXPECT_EQ(m_image.ColorAt(anchor.x - 3, anchor.y - 3), kBlack);
+    // Some of the text is drawn in the text colour.
+    int textPixels = 0;
+    for (int y = anchor.y; y < corner.y; ++y) {
+        for (int x = anchor.x + 1; x < corner.x; ++x) {
+            const COLORREF c = m_image.ColorAt(x, y);
+            textPixels += GetRValue(c) > 128 && GetBValue(c) > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(textPixels, 0);
+}
+
+}  // namespace
+}  // namespace render_test
