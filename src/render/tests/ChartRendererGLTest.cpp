@@ -202,6 +202,21 @@ TEST_F(ChartRendererGLTest, PlayDateOutsideTheBarsDrawsUpToTheNearestEnd) {
     }
 }
 
+TEST_F(ChartRendererGLTest, TilesTooSmallForAChartStillDrawSafely) {
+    const auto withBars = OpenBars(RisingBars(10));
+    const auto empty = OpenChart(0, "GBPUSD");
+    withBars->GetPreferences().VAL_CHART_HIGHLIGHT = 1;
+    const auto before = ModelView();
+    for (const RECT tile : {RECT{0, 0, 0, 0}, RECT{0, 0, 30, 20}, RECT{100, 100, 90, 95}}) {
+        for (const auto& chart : {withBars, empty}) {
+            chart->SetScrollToEnd(true);
+            ChartRendererGL renderer(m_context, tile, chart->GetChartId(), true);
+            renderer.Draw(false, tile.left + 1, tile.top + 1);
+            EXPECT_EQ(ModelView(), before);
+        }
+    }
+}
+
 TEST_F(ChartRendererGLTest, ChartWithoutBarsShowsTheNoticeInTheInverseOfTheBackground) {
     const auto chart = OpenBars({});
     DrawTile(*chart);
