@@ -1,9 +1,10 @@
 // One GDI chart tile of 1920 x 1080 drawn onto an image as the chart view
-// draws it: a daily chart of 3,000 bars at the narrowest bar spacing (the
-// price area shows about 1,850 of them), four indicator panes (slow
-// stochastic, RSI, money flow, ultimate oscillator) and two moving-average
-// overlays. Measured: the redraw of the whole tile once the indicators are
-// computed (the first draw computes them and is left out).
+// draws it: a daily chart of 3,000 bars at the narrowest bar spacing of one
+// pixel and no right margin (the price area, 1,920 pixels less the ruler
+// column, shows about 1,870 of them), four indicator panes (slow stochastic,
+// RSI, money flow, ultimate oscillator) and two moving-average overlays.
+// Measured: the redraw of the whole tile once the indicators are computed
+// (the first draw computes them and is left out).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -15,7 +16,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
+#include "app/document/DocumentChartBindings.h"
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
@@ -87,6 +90,9 @@ public:
         m_document = std::make_unique<KOVDoc>();
         m_frame.document = m_document.get();
         m_document->OnNewDocument();
+        // The indicators find their chart through the document, as in the
+        // program.
+        m_bindings = std::make_unique<DocumentChartBindings>(*m_document);
 
         chart = m_document->AddChart("EURUSD", false, true, CChart::kDailyMode);
         if (!chart) {
@@ -104,18 +110,23 @@ public:
         chart->GetPreferences().BOOL_OVERLAY_SHOW_MA = true;
         chart->GetPreferences().BOOL_OVERLAY_SHOW_MAX = true;
         chart->GetPreferences().VAL_CHART_TIC_WIDTHS[CChart::kDailyMode] = 1;
+        // No right margin: bars across the whole price area.
+        chart->GetPreferences().FLT_CHART_MARGINS[2] = 0.0F;
         chart->SetScrollToEnd(true);
         m_document->SetActiveChart(chart->GetChartId(), true);
     }
     ~ChartScene() {
         chart.reset();
+        m_bindings.reset();
         m_document.reset();
         BindDocumentFrame(m_previousFrame);
         marketdata::SetIndicatorFactory(std::move(m_previousFactory));
         marketdata::BindSeriesOwner(std::move(m_previousOwner));
         TRAPI::BindApplicationTradingApi(m_previousApi);
         plat::Services::Bind(m_previousServices);
-        std::filesystem::remove_all(m_folder);
+        // The settings store may still be writing: what it leaves stays.
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
     }
     ChartScene(const ChartScene&) = delete;
     ChartScene& operator=(const ChartScene&) = delete;
@@ -163,6 +174,7 @@ private:
     BenchFrame m_frame;
     DocumentFrame* m_previousFrame = nullptr;
     std::unique_ptr<KOVDoc> m_document;
+    std::unique_ptr<DocumentChartBindings> m_bindings;
 };
 
 void BM_RenderGdiChart(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
+#include "chart/tools/DrawingTool.h"
 #include "marketdata/BaseData.h"
 #include "render/ChartFrameMath.h"
 #include "render/ChartRendererGDI.h"
@@ -313,6 +314,42 @@ TEST_F(ChartRendererGDITest, TilesTooSmallForAChartStillDrawSafely) {
             EXPECT_EQ(m_canvas.State().textColor, plat::GdiState{}.textColor);
         }
     }
+}
+
+TEST_F(ChartRendererGDITest, ToolPassRunsOnlyWhileTheDocumentShowsDrawingTools) {
+    constexpr int kLineCommand = 32836;
+    const auto chart = OpenChart(60);
+    auto renderer = MakeRenderer(m_canvas, *chart);
+    const RECT area = chart->GetRect(kRegionPriceArea);
+    m_document->SetToolCommand(kLineCommand);
+    chart->OnLButtonDown(0, area.left + 100, 100);
+    chart->OnLButtonUp(0, area.left + 200, 150);
+    ASSERT_EQ(chart->GetTools().size(), 1U);
+    ASSERT_TRUE(m_document->GetShowDrawingTools());
+
+    const auto toolLineDrawn = [&] {
+        const std::vector<POINT>& points = chart->GetTools()[0]->ScreenPoints();
+        if (points.size() < 2) {
+            return false;
+        }
+        for (const plat::RecordedLine& line : m_canvas.LinesDrawn()) {
+            if (line.from.x == points[0].x && line.from.y == points[0].y && line.to.x == points[1].x &&
+                line.to.y == points[1].y) {
+                return true;
+            }
+        }
+        return false;
+    };
+    m_canvas.Clear();
+    renderer->Draw(true, -1, -1);
+    EXPECT_TRUE(toolLineDrawn());
+
+    m_document->ToggleShowDrawingTools();
+    m_canvas.Clear();
+    renderer = MakeRenderer(m_canvas, *chart);
+    renderer->Draw(true, -1, -1);
+    EXPECT_FALSE(toolLineDrawn());
+    EXPECT_FALSE(m_canvas.LinesDrawn().empty());
 }
 
 TEST_F(ChartRendererGDITest, LayersNeedADocument) {
