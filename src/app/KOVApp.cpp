@@ -115,6 +115,7 @@ KOVApp::~KOVApp() {
         foundation::BindSettingsPrefixSource({});
         marketdata::BindSeriesOwner(nullptr);
         TRAPI::BindApplicationTradingApi(nullptr);
+        m_api->StopBackgroundWork();
         m_api.reset();
     }
     if (gApplication == this) {

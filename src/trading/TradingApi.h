@@ -344,6 +344,11 @@ public:
     // Shuts the data-service client down for good (QmdClient::Shutdown), for
     // an interface being given up; a connect in progress ends at once.
     void ShutDownDataService();
+    // Stops what calls back into the back-end: the data-service connection,
+    // the response worker and the history pools. Idempotent. The owner of the
+    // interface calls it before letting go, so that no worker thread holds
+    // the last reference and ends up destroying the interface from within.
+    void StopBackgroundWork();
     // Hands the request to the data-service client; false when not taken.
     bool PostQMDRequest(const QMDRequest& request) override;
     // Logs the profile's data-service user on, to the alternate host (mode
@@ -415,9 +420,6 @@ public:
     std::string BrokerToService(std::string_view brokerSymbol, bool rootOnly) const override;
 
 protected:
-    // Stops what calls back into the back-end: the data-service connection,
-    // the response worker and the history pools. Idempotent.
-    void StopBackgroundWork();
     marketdata::QmdClient& GetQmdClient() { return *m_qmdClient; }
     void SetBrokerConnectionStatus(int status);
     // Posts RWM_QMDAPI_ACCOUNTING_TABLE_MSG to the account window, when there is one.
