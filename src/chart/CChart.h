@@ -170,6 +170,16 @@ public:
     DrawingTool* GetSelectedTool() const { return m_selectedTool; }
     int GetSelectedHandle() const { return m_selectedHandle; }
     void DeselectAllTools();
+    // Makes the tool the selected one: the tool selected before loses its
+    // selected flag. Null only deselects.
+    void SetSelectedTool(DrawingTool* tool);
+    // Moves the tool to the front of the tool list, so it draws first and
+    // the others draw over it; false when it is not one of the chart's tools.
+    bool SendToolToBack(const DrawingTool* tool);
+    // Adds a pitchfork whose pivot is the Schiff marker of the fork's
+    // clicked part (2 the first marker, else the second), selected and
+    // drawn last; null when the fork is no pitchfork or was never drawn.
+    DrawingTool* AddSchiffMedian(const DrawingTool& fork, int hitPart, const plat::OleDate& editTime);
     // The release of Ctrl ends the constrained drag of a tool.
     void OnToolKeyUp(int key);
     // Types the key's text into the selected (or creating) text tool at its
@@ -208,6 +218,11 @@ public:
     // still there keep their display settings and selection.
     void SyncDrawnOrders(TRAPI::TradingApi& api, bool redraw, int selection);
     void SendSelectedOrdersToBack();
+    // Selects the order alone and sets order drag with bracket attach: a
+    // stop and a limit follow the pointer onto it until the next release
+    // or right press. False, with no order selected and neither flag set,
+    // when no order has the id.
+    bool BeginBracketAttach(const std::string& orderId);
 
     // --- Refresh and the layer caches.
 

@@ -263,6 +263,18 @@ void CChart::ApplyDraggedOrder(TRAPI::TradingApi& api) {
     }
 }
 
+bool CChart::BeginBracketAttach(const std::string& orderId) {
+    std::lock_guard lock(m_orderLock);
+    SelectDrawnOrderById(orderId, true, false);
+    // An order gone since the click leaves the chart in its normal state.
+    if (FindSelectedDrawnOrder() == m_drawnOrders.end()) {
+        return false;
+    }
+    m_orderDrag = true;
+    m_buttons.bracketAttach = true;
+    return true;
+}
+
 void CChart::CancelBracketAttach() {
     // Inactive, the rebuild takes the order's own legs back.
     DeactivateSelectedOrder();

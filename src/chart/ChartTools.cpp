@@ -2,6 +2,8 @@
 // selecting the tool under a press and typing into the text tool.
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "chart/ChartHints.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_PitchFork.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/DrawingTool_Text.h"
 #include "chart/tools/ToolCommands.h"
@@ -28,6 +31,8 @@ constexpr int kEndKey = 0x23;
 constexpr int kLeftKey = 0x25;
 constexpr int kRightKey = 0x27;
 constexpr int kCtrlKey = 0x11;
+// A drawn pitchfork has its screen points up to the second Schiff marker.
+constexpr std::size_t kSchiffFirstPoints = 8;
 
 // Keys that type nothing into a text tool.
 bool IsIgnoredTextKey(int key) {
@@ -233,4 +238,56 @@ void CChart::OnTextToolKey(int key, int repeat, int /*flags*/) {
     } else if (key == kCtrlKey) {
         target->SetFlag(ToolFlag::kControlHeld, true);
     }
+}
+
+void CChart::SetSelectedTool(DrawingTool* tool) {
+    if (m_selectedTool != nullptr) {
+        m_selectedTool->SetSelected(false);
+    }
+    m_selectedTool = tool;
+    if (tool != nullptr) {
+        tool->SetSelected(true);
+    }
+}
+
+bool CChart::SendToolToBack(const DrawingTool* tool) {
+    const auto found =
+        std::ranges::find_if(m_tools, [tool](const auto& owned) { return owned.get() == tool; });
+    if (found == m_tools.end()) {
+        return false;
+    }
+    // The tools before it move up one place, keeping their order.
+    std::rotate(m_tools.begin(), found, std::next(found));
+    return true;
+}
+
+DrawingTool* CChart::AddSchiffMedian(const DrawingTool& fork, int hitPart, const plat::OleDate& editTime) {
+    // The fork's pixel points as last drawn: the click that offered the
+    // command hit them, and the new fork is placed on the same geometry.
+    const std::vector<POINT>& drawn = fork.ScreenPoints();
+    if (fork.GetType() != kToolPitchFork || drawn.size() < kSchiffFirstPoints) {
+        return nullptr;
+    }
+    std::unique_ptr<DrawingTool> tool = CreateDrawingTool(kToolPitchFork, *this);
+    if (!tool) {
+        return nullptr;
+    }
+    if (fork.GetPlaceCode() != 0) {
+        tool->SetPlace(fork.GetPlacePane(), fork.GetPlacePosition());
+    }
+    // Snapping would pull the copied points off the fork's own.
+    const bool snap = tool->HasFlag(ToolFlag::kSnap);
+    tool->SetFlag(ToolFlag::kSnap, false);
+    tool->Settings().linePen.lopnColor = static_cast<COLORREF>(fork.Settings().option2);
+    const bool firstMarker = hitPart == DrawingTool_PitchFork::kHitMarkerOne;
+    const std::array<std::size_t, 4> order =
+        firstMarker ? std::array<std::size_t, 4>{6, 1, 2, 3} : std::array<std::size_t, 4>{7, 2, 1, 3};
+    for (const std::size_t index : order) {
+        tool->OnDrag(-1, drawn[index].x, drawn[index].y, editTime, true);
+    }
+    tool->SetFlag(ToolFlag::kSnap, snap);
+    tool->SetDailyTool(GetTimeFrameMode() > 4);
+    m_tools.push_back(std::move(tool));
+    SetSelectedTool(m_tools.back().get());
+    return m_tools.back().get();
 }

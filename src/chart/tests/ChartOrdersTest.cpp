@@ -210,6 +210,30 @@ TEST_F(ChartOrdersTest, BracketsAttachedToAPositionMirrorOnTheGridAroundTheLastB
     EXPECT_TRUE(m_dialogs.edited.empty());
 }
 
+TEST_F(ChartOrdersTest, BeginningBracketAttachSelectsTheOrderAloneAndLetsItsLegsFollow) {
+    AddSentOrder(Position(true, 110.0));
+    ASSERT_FALSE(m_chart->BeginBracketAttach("GONE-9"));
+    EXPECT_FALSE(m_chart->IsOrderDrag());
+    EXPECT_FALSE(m_chart->GetButtonFlags().bracketAttach);
+    EXPECT_EQ(m_chart->FindSelectedDrawnOrder(), m_chart->DrawnOrdersEnd());
+
+    ASSERT_TRUE(m_chart->BeginBracketAttach("SENT-1"));
+    EXPECT_TRUE(m_chart->IsOrderDrag());
+    EXPECT_TRUE(m_chart->GetButtonFlags().bracketAttach);
+    // No button held: the legs follow the pointer at once.
+    const int y = OffGridRowNear(kLastClose + 2.0);
+    m_chart->OnMouseMove(0, 300, y);
+    const auto order = DrawnOrderOf("SENT-1");
+    EXPECT_DOUBLE_EQ(order->GetDrawnLimitPrice(), Rounded(PriceAt(y)));
+    EXPECT_DOUBLE_EQ(order->GetDrawnLimitPrice() - kLastClose, kLastClose - order->GetDrawnStopPrice());
+
+    // A right press ends it and takes the order's own legs back.
+    m_chart->OnRButtonDown(0, 300, y);
+    EXPECT_FALSE(m_chart->IsOrderDrag());
+    EXPECT_FALSE(m_chart->GetButtonFlags().bracketAttach);
+    EXPECT_EQ(DrawnOrderOf("SENT-1")->GetDrawnStopPrice(), 0.0);
+}
+
 TEST_F(ChartOrdersTest, AFilledPositionDraggedWithCtrlGetsBracketsAroundTheLastBid) {
     AddSentOrder(Position(true, 110.0));
     Press(LineX(), RowOf(110.0));

@@ -102,5 +102,101 @@ TEST_F(ChartToolsViewTest, AToolBlockIsReadForTheChart) {
               m_chart->XToBar(m_chart->TimeToX(arrow->Points().at(0).barDate) + 10));
 }
 
+// A pitchfork as the renderer leaves it: its screen points at the pixels
+// given, in the order of its points (0 pivot, 1 and 2 anchors, 3 median
+// end, 6 and 7 the Schiff markers).
+std::unique_ptr<DrawingTool> DrawnFork(CChart& chart, const std::vector<POINT>& screen) {
+    std::unique_ptr<DrawingTool> fork = CreateDrawingTool(kToolPitchFork, chart);
+    fork->ScreenPoints() = screen;
+    fork->Settings().option2 = 0x123456;
+    return fork;
+}
+
+const std::vector<POINT> kForkPixels = {{300, 200}, {400, 150}, {400, 300}, {500, 225},
+                                        {600, 100}, {600, 400}, {350, 175}, {350, 250},
+                                        {0, 0},     {0, 0},     {0, 0},     {0, 0}};
+
+struct SchiffCase {
+    int hit;
+    std::vector<int> fromPoints;
+};
+
+class SchiffMedianTest : public ChartToolsViewTest, public ::testing::WithParamInterface<SchiffCase> {};
+
+TEST_P(SchiffMedianTest, TheNewForkStartsAtTheClickedMarkerAndIsSelectedOnTop) {
+    const SchiffCase& c = GetParam();
+    const std::unique_ptr<DrawingTool> fork = DrawnFork(*m_chart, kForkPixels);
+    DrawingTool* before = m_chart->AddSchiffMedian(*fork, 2, m_time);
+    ASSERT_NE(before, nullptr);
+
+    DrawingTool* added = m_chart->AddSchiffMedian(*fork, c.hit, m_time);
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(m_chart->GetTools().size(), 2u);
+    EXPECT_EQ(m_chart->GetTools().back().get(), added);
+    EXPECT_EQ(m_chart->GetSelectedTool(), added);
+    EXPECT_TRUE(added->IsSelected());
+    EXPECT_FALSE(before->IsSelected());
+    EXPECT_EQ(added->GetType(), kToolPitchFork);
+    EXPECT_EQ(added->Settings().linePen.lopnColor, 0x123456u);
+    // Snapping was off only while the points were copied.
+    EXPECT_TRUE(added->HasFlag(ToolFlag::kSnap));
+    EXPECT_TRUE(added->IsDailyTool());
+    ASSERT_GE(added->Points().size(), 4u);
+    for (std::size_t i = 0; i < c.fromPoints.size(); ++i) {
+        const POINT at = kForkPixels[static_cast<std::size_t>(c.fromPoints[i])];
+        const DrawingToolPoint& point = added->Points()[i];
+        EXPECT_EQ(point.barDate, m_chart->XToBar(at.x)) << i;
+        EXPECT_DOUBLE_EQ(point.price, m_chart->YToPrice(at.x, at.y)) << i;
+        EXPECT_EQ(point.editTime, m_time) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markers, SchiffMedianTest,
+                         ::testing::Values(SchiffCase{2, {6, 1, 2}}, SchiffCase{3, {7, 2, 1}}));
+
+TEST_F(ChartToolsViewTest, OnlyADrawnPitchforkGivesASchiffMedian) {
+    const std::unique_ptr<DrawingTool> undrawn = DrawnFork(*m_chart, {});
+    EXPECT_EQ(m_chart->AddSchiffMedian(*undrawn, 2, m_time), nullptr);
+    std::unique_ptr<DrawingTool> line = CreateDrawingTool(kToolLine, *m_chart);
+    line->ScreenPoints() = kForkPixels;
+    EXPECT_EQ(m_chart->AddSchiffMedian(*line, 2, m_time), nullptr);
+    EXPECT_TRUE(m_chart->GetTools().empty());
+    EXPECT_EQ(m_chart->GetSelectedTool(), nullptr);
+}
+
+TEST_F(ChartToolsViewTest, SendToBackPutsTheToolFirstAndKeepsTheOthersInOrder) {
+    const std::unique_ptr<DrawingTool> fork = DrawnFork(*m_chart, kForkPixels);
+    const std::vector<DrawingTool*> tools = {m_chart->AddSchiffMedian(*fork, 2, m_time),
+                                             m_chart->AddSchiffMedian(*fork, 3, m_time),
+                                             m_chart->AddSchiffMedian(*fork, 2, m_time)};
+    const auto order = [&] {
+        std::vector<DrawingTool*> now;
+        for (const auto& tool : m_chart->GetTools()) {
+            now.push_back(tool.get());
+        }
+        return now;
+    };
+    EXPECT_TRUE(m_chart->SendToolToBack(tools[2]));
+    EXPECT_EQ(order(), (std::vector<DrawingTool*>{tools[2], tools[0], tools[1]}));
+    // Already at the back: nothing moves.
+    EXPECT_TRUE(m_chart->SendToolToBack(tools[2]));
+    EXPECT_EQ(order(), (std::vector<DrawingTool*>{tools[2], tools[0], tools[1]}));
+    EXPECT_FALSE(m_chart->SendToolToBack(fork.get()));
+    EXPECT_EQ(order(), (std::vector<DrawingTool*>{tools[2], tools[0], tools[1]}));
+}
+
+TEST_F(ChartToolsViewTest, SelectingAToolDeselectsTheOneBefore) {
+    const std::unique_ptr<DrawingTool> fork = DrawnFork(*m_chart, kForkPixels);
+    DrawingTool* first = m_chart->AddSchiffMedian(*fork, 2, m_time);
+    DrawingTool* second = m_chart->AddSchiffMedian(*fork, 3, m_time);
+    m_chart->SetSelectedTool(first);
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_FALSE(second->IsSelected());
+    EXPECT_EQ(m_chart->GetSelectedTool(), first);
+    m_chart->SetSelectedTool(nullptr);
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_EQ(m_chart->GetSelectedTool(), nullptr);
+}
+
 }  // namespace
 }  // namespace chart_test

@@ -56,10 +56,7 @@ constexpr std::array kSingleIds{
     ID_TIME_ZONES_PREFERENCES,
 };
 
-// Commands that wait for later work: the preference pages of the control
-// panel, and chart operations the chart model does not offer yet (moving a
-// tool within the tool list, adding a finished tool, linking orders into an
-// OCO group with the mouse).
+// Commands that wait for the preference pages of the control panel.
 bool IsGreyed(int id) {
     switch (id) {
         case ID_TOOL_PROPERTIES:
@@ -68,9 +65,6 @@ bool IsGreyed(int id) {
         case ID_ORDER_PROPERTIES:
         case ID_CHART_PROPERTIES:
         case ID_TIME_ZONES_PREFERENCES:
-        case ID_TOOL_SEND_TO_BACK:
-        case ID_ADD_SCHIFF_MEDIAN:
-        case ID_ADD_OCO:
             return true;
         default:
             return InRange(id, ID_OVERLAY_PREFERENCES_FIRST, ID_OVERLAY_PREFERENCES_LAST);
@@ -124,6 +118,15 @@ bool ChartCommands::Execute(int id) {
                 break;
             case ID_TOOL_HELP:
                 OnToolHelp();
+                break;
+            case ID_TOOL_SEND_TO_BACK:
+                OnToolSendToBack();
+                break;
+            case ID_ADD_SCHIFF_MEDIAN:
+                OnAddSchiffMedian();
+                break;
+            case ID_ADD_OCO:
+                OnAddOco();
                 break;
             case ID_ORDER_DELETE:
                 OnOrderDelete();
@@ -197,6 +200,9 @@ ChartCommandState ChartCommands::GetState(int id) const {
         case ID_TOOL_DELETE:
         case ID_TOOL_LOCK:
         case ID_TOOL_HELP:
+        case ID_TOOL_SEND_TO_BACK:
+        case ID_ADD_SCHIFF_MEDIAN:
+        case ID_ADD_OCO:
         case ID_ORDER_DELETE:
         case ID_ORDER_EDIT:
         case ID_ORDER_SHOW_TEXT:

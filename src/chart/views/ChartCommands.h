@@ -61,8 +61,7 @@ public:
 // auto-traded strategy may trade is changed only after the question).
 //
 // Commands that need windows not built yet (the preference pages of the
-// control panel) and chart operations the chart model does not offer yet
-// answer enabled false and do nothing.
+// control panel) answer enabled false and do nothing.
 //
 // GUI thread only.
 class ChartCommands {
@@ -109,11 +108,14 @@ private:
     // Tools and orders (ChartCommands_ToolsOrders.cpp).
     void OnToolDelete();
     void OnToolLock();
+    void OnToolSendToBack();
+    void OnAddSchiffMedian();
     void OnToolHelp();
     void OnOrderDelete();
     void OnOrderEdit();
     void OnOrderShowText();
     void OnOrderSendToBack();
+    void OnAddOco();
     void OnPosition(bool reverse);
     ChartCommandState ToolOrderState(int id) const;
 

@@ -41,9 +41,47 @@ void ChartCommands::OnToolDelete() {
 void ChartCommands::OnToolLock() {
     if (const std::shared_ptr<CChart> chart = ClickedChart()) {
         if (DrawingTool* tool = ClickedTool(*chart)) {
+            chart->SetSelectedTool(tool);
             tool->SetFlag(ToolFlag::kLocked, !tool->HasFlag(ToolFlag::kLocked));
         } else {
             m_document.UpdateAllViews(kHintShowPage, kChartPage);
+        }
+    }
+    m_click.tool = nullptr;
+    ResetChart();
+}
+
+void ChartCommands::OnToolSendToBack() {
+    if (const std::shared_ptr<CChart> chart = ClickedChart()) {
+        const DrawingTool* tool = ClickedTool(*chart);
+        if (tool != nullptr && chart->GetSelectedTool() != nullptr && chart->SendToolToBack(tool)) {
+            m_document.SetModifiedFlag(true);
+            Render();
+        }
+    }
+    m_click.tool = nullptr;
+    ResetChart();
+}
+
+void ChartCommands::OnAddSchiffMedian() {
+    if (m_click.toolHit < 0) {
+        return;
+    }
+    if (const std::shared_ptr<CChart> chart = ClickedChart()) {
+        if (const DrawingTool* fork = ClickedTool(*chart)) {
+            if (DrawingTool* selected = chart->GetSelectedTool()) {
+                selected->SetSelected(false);
+            }
+            if (fork->GetType() == kToolPitchFork) {
+                const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+                const plat::OleDate now = api ? api->GetServerTime() : plat::OleDate::NowUtc();
+                if (chart->AddSchiffMedian(*fork, m_click.toolHit, now) != nullptr) {
+                    // A new tool is a change to keep, and shows at once.
+                    m_document.SetModifiedFlag(true);
+                    m_document.UpdateAllViews(kHintShowPage, kToolPitchFork);
+                    Render();
+                }
+            }
         }
     }
     m_click.tool = nullptr;
@@ -128,6 +166,17 @@ void ChartCommands::OnOrderSendToBack() {
     }
 }
 
+void ChartCommands::OnAddOco() {
+    if (m_click.orderId.empty()) {
+        return;
+    }
+    if (const std::shared_ptr<CChart> chart = ClickedChart()) {
+        chart->BeginBracketAttach(m_click.orderId);
+    }
+    ResetChart();
+    m_click.orderId.clear();
+}
+
 void ChartCommands::OnPosition(bool reverse) {
     if (m_click.orderId.empty()) {
         return;
@@ -155,6 +204,13 @@ ChartCommandState ChartCommands::ToolOrderState(int id) const {
         case ID_TOOL_LOCK: {
             const DrawingTool* tool = ClickedTool(*chart);
             return {tool != nullptr, true, tool != nullptr && tool->HasFlag(ToolFlag::kLocked)};
+        }
+        case ID_TOOL_SEND_TO_BACK:
+            return {ClickedTool(*chart) != nullptr && chart->GetSelectedTool() != nullptr, false, false};
+        case ID_ADD_SCHIFF_MEDIAN: {
+            const DrawingTool* tool = ClickedTool(*chart);
+            return {tool != nullptr && tool->GetType() == kToolPitchFork && m_click.toolHit >= 0, false,
+                    false};
         }
         case ID_TOOL_HELP: {
             const DrawingTool* tool = ClickedTool(*chart);

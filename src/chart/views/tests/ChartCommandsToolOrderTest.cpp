@@ -2,6 +2,12 @@
 // commands that wait for later windows.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/views/ChartCommandIds.h"
@@ -187,7 +193,7 @@ TEST_F(ChartCommandsToolOrderTest, SendToBackPutsTheSelectedOrdersFirstAndKeepsT
 
 TEST_F(ChartCommandsToolOrderTest, AnOrderCommandWithoutAnOrderDoesNothingAtAll) {
     for (const int id : {ID_ORDER_DELETE, ID_ORDER_EDIT, ID_ORDER_SHOW_TEXT, ID_CLOSE_POSITION,
-                         ID_REVERSE_POSITION, ID_ORDER_SEND_TO_BACK}) {
+                         ID_REVERSE_POSITION, ID_ORDER_SEND_TO_BACK, ID_ADD_OCO}) {
         ClickOrder("");
         EXPECT_FALSE(State(id).enabled) << id;
         Run(id);
@@ -198,15 +204,14 @@ TEST_F(ChartCommandsToolOrderTest, AnOrderCommandWithoutAnOrderDoesNothingAtAll)
     EXPECT_THAT(m_dialogs.edited, IsEmpty());
 }
 
-// Commands that wait for the control panel's preference pages or for chart
-// operations not there yet: greyed, and choosing them changes nothing.
+// Commands that wait for the control panel's preference pages: greyed, and
+// choosing them changes nothing.
 TEST_F(ChartCommandsToolOrderTest, CommandsThatWaitForLaterWorkAreGreyedAndDoNothing) {
     DrawingTool* line = DrawLine(-1, 0);
     PutOrders({"A1"});
-    for (const int id :
-         {ID_TOOL_PROPERTIES, ID_CHART_PREFERENCES, ID_INDICATOR_PROPERTIES, ID_ORDER_PROPERTIES,
-          ID_CHART_PROPERTIES, ID_TIME_ZONES_PREFERENCES, ID_TOOL_SEND_TO_BACK, ID_ADD_SCHIFF_MEDIAN,
-          ID_ADD_OCO, ID_OVERLAY_PREFERENCES_FIRST, 34214, ID_OVERLAY_PREFERENCES_LAST}) {
+    for (const int id : {ID_TOOL_PROPERTIES, ID_CHART_PREFERENCES, ID_INDICATOR_PROPERTIES,
+                         ID_ORDER_PROPERTIES, ID_CHART_PROPERTIES, ID_TIME_ZONES_PREFERENCES,
+                         ID_OVERLAY_PREFERENCES_FIRST, 34214, ID_OVERLAY_PREFERENCES_LAST}) {
         ClickTool(line);
         Click().orderId = "A1";
         Click().toolHit = 2;
@@ -217,6 +222,163 @@ TEST_F(ChartCommandsToolOrderTest, CommandsThatWaitForLaterWorkAreGreyedAndDoNot
     }
     EXPECT_THAT(m_view.hints, IsEmpty());
     EXPECT_EQ(m_chart->GetTools().size(), 1u);
+}
+
+TEST_F(ChartCommandsToolOrderTest, LockMakesTheClickedToolTheSelectedOne) {
+    DrawingTool* first = DrawLine(-1, 0);
+    DrawingTool* second = DrawLine(-1, 0);
+    m_chart->SetSelectedTool(first);
+    ClickTool(second);
+    Run(ID_TOOL_LOCK);
+    EXPECT_EQ(m_chart->GetSelectedTool(), second);
+    EXPECT_TRUE(second->IsSelected());
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_TRUE(second->HasFlag(ToolFlag::kLocked));
+    EXPECT_THAT(m_view.hints, IsEmpty());
+}
+
+struct SendToBackCase {
+    const char* name;
+    int clicked;
+    bool anySelected;
+    std::vector<int> order;
+    bool moved;
+};
+
+class ToolSendToBackTest : public ChartCommandsToolOrderTest,
+                           public ::testing::WithParamInterface<SendToBackCase> {};
+
+TEST_P(ToolSendToBackTest, TheClickedToolGoesToTheBackOfTheList) {
+    const SendToBackCase& c = GetParam();
+    const std::vector<DrawingTool*> tools = {DrawLine(-1, 0), DrawLine(-1, 0), DrawLine(-1, 0)};
+    m_chart->SetSelectedTool(c.anySelected ? tools[1] : nullptr);
+    ClickTool(tools[static_cast<std::size_t>(c.clicked)]);
+    EXPECT_EQ(State(ID_TOOL_SEND_TO_BACK).enabled, c.anySelected);
+    Run(ID_TOOL_SEND_TO_BACK);
+    std::vector<int> order;
+    for (const auto& tool : m_chart->GetTools()) {
+        order.push_back(static_cast<int>(std::find(tools.begin(), tools.end(), tool.get()) - tools.begin()));
+    }
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(m_document->IsModified(), c.moved);
+    EXPECT_EQ(m_target.rendered, c.moved ? std::vector<int>{m_chartId} : std::vector<int>{});
+    EXPECT_EQ(Click().tool, nullptr);
+    EXPECT_EQ(Click().chartId, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolSendToBackTest,
+                         ::testing::Values(SendToBackCase{"TopToBack", 2, true, {2, 0, 1}, true},
+                                           SendToBackCase{"AlreadyAtTheBack", 0, true, {0, 1, 2}, true},
+                                           SendToBackCase{"NoSelectedTool", 2, false, {0, 1, 2}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChartCommandsToolOrderTest, SendToBackLeavesAToolGoneSinceTheClickAlone) {
+    DrawingTool* gone = DrawLine(-1, 0);
+    DrawingTool* kept = DrawLine(-1, 0);
+    m_chart->DeleteSelectedTool(gone);
+    m_chart->SetSelectedTool(kept);
+    ClickTool(gone);
+    EXPECT_FALSE(State(ID_TOOL_SEND_TO_BACK).enabled);
+    Run(ID_TOOL_SEND_TO_BACK);
+    EXPECT_EQ(m_chart->GetTools().size(), 1u);
+    EXPECT_FALSE(m_document->IsModified());
+}
+
+// A pitchfork on the chart, its screen points as the renderer leaves them.
+class SchiffMedianCommandTest : public ChartCommandsToolOrderTest {
+protected:
+    DrawingTool* PutFork() {
+        std::unique_ptr<DrawingTool> drawn = CreateDrawingTool(kToolPitchFork, *m_chart);
+        drawn->ScreenPoints() = kPixels;
+        DrawingTool* fork = m_chart->AddSchiffMedian(*drawn, 2, plat::OleDate(2009, 1, 5));
+        if (fork != nullptr) {
+            fork->ScreenPoints() = kPixels;
+        }
+        m_document->SetModifiedFlag(false);
+        return fork;
+    }
+    const std::vector<POINT> kPixels = {{300, 200}, {400, 150}, {400, 300}, {500, 225},
+                                        {600, 100}, {600, 400}, {350, 175}, {350, 250},
+                                        {0, 0},     {0, 0},     {0, 0},     {0, 0}};
+};
+
+TEST_F(SchiffMedianCommandTest, EachMarkerGivesAForkFromItsOwnPivot) {
+    for (const auto& [hit, pivot] : {std::pair{2, 6}, std::pair{3, 7}}) {
+        DrawingTool* fork = PutFork();
+        ASSERT_NE(fork, nullptr);
+        const std::size_t before = m_chart->GetTools().size();
+        m_view.hints.clear();
+        ClickTool(fork);
+        Click().toolHit = hit;
+        EXPECT_TRUE(State(ID_ADD_SCHIFF_MEDIAN).enabled) << hit;
+        Run(ID_ADD_SCHIFF_MEDIAN);
+        ASSERT_EQ(m_chart->GetTools().size(), before + 1) << hit;
+        DrawingTool* added = m_chart->GetTools().back().get();
+        EXPECT_EQ(m_chart->GetSelectedTool(), added) << hit;
+        EXPECT_FALSE(fork->IsSelected()) << hit;
+        const POINT at = kPixels[static_cast<std::size_t>(pivot)];
+        EXPECT_EQ(added->Points().at(0).barDate, m_chart->XToBar(at.x)) << hit;
+        EXPECT_DOUBLE_EQ(added->Points().at(0).price, m_chart->YToPrice(at.x, at.y)) << hit;
+        // The chart is a daily one: the new fork shows there.
+        EXPECT_TRUE(added->IsDailyTool()) << hit;
+        EXPECT_EQ(HintValues(64), std::vector<int>{kToolPitchFork}) << hit;
+        EXPECT_TRUE(m_document->IsModified()) << hit;
+        EXPECT_EQ(Click().tool, nullptr);
+        EXPECT_EQ(Click().chartId, -1);
+    }
+}
+
+TEST_F(SchiffMedianCommandTest, WithoutAMarkerOrAForkNothingIsAdded) {
+    DrawingTool* fork = PutFork();
+    ASSERT_NE(fork, nullptr);
+    // No marker under the click: the command returns at once.
+    ClickTool(fork);
+    Click().toolHit = -1;
+    EXPECT_FALSE(State(ID_ADD_SCHIFF_MEDIAN).enabled);
+    Run(ID_ADD_SCHIFF_MEDIAN);
+    EXPECT_EQ(Click().chartId, m_chartId);
+    EXPECT_TRUE(fork->IsSelected());
+
+    // Another kind of tool: the selection is dropped, nothing added.
+    DrawingTool* line = DrawLine(-1, 0);
+    m_chart->SetSelectedTool(fork);
+    ClickTool(line);
+    Click().toolHit = 2;
+    EXPECT_FALSE(State(ID_ADD_SCHIFF_MEDIAN).enabled);
+    Run(ID_ADD_SCHIFF_MEDIAN);
+    EXPECT_EQ(m_chart->GetTools().size(), 2u);
+    EXPECT_FALSE(fork->IsSelected());
+    EXPECT_THAT(m_view.hints, IsEmpty());
+    EXPECT_EQ(Click().chartId, -1);
+}
+
+TEST_F(ChartCommandsToolOrderTest, AddOcoSelectsTheClickedOrderAloneAndStartsBracketAttach) {
+    PutOrders({"A1", "B2"});
+    m_chart->SelectDrawnOrderById("A1", true, false);
+    ClickOrder("B2");
+    EXPECT_TRUE(State(ID_ADD_OCO).enabled);
+    Run(ID_ADD_OCO);
+    {
+        const auto lock = m_chart->LockOrders();
+        std::vector<std::string> selected;
+        for (const TRAPI::DrawnOrder* order : m_chart->SelectedDrawnOrders()) {
+            selected.push_back(order->GetOrderId());
+        }
+        EXPECT_EQ(selected, std::vector<std::string>{"B2"});
+    }
+    EXPECT_TRUE(m_chart->IsOrderDrag());
+    EXPECT_TRUE(m_chart->GetButtonFlags().bracketAttach);
+    EXPECT_EQ(Click().chartId, -1);
+    EXPECT_TRUE(Click().orderId.empty());
+}
+
+TEST_F(ChartCommandsToolOrderTest, AddOcoOnAnOrderGoneSinceTheClickLeavesTheChartAsItWas) {
+    PutOrders({"A1"});
+    ClickOrder("Z9");
+    Run(ID_ADD_OCO);
+    EXPECT_FALSE(m_chart->IsOrderDrag());
+    EXPECT_FALSE(m_chart->GetButtonFlags().bracketAttach);
+    EXPECT_EQ(Click().chartId, -1);
 }
 
 }  // namespace
