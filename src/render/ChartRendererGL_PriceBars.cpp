@@ -415,7 +415,7 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     if (!series) {
         return;
     }
-    const auto setLock = LockDataSet();
+    const auto setLock = render::LockSymbolDataSet(m_header.symbol);
     const TRAPI::LockedBars bars = series->LockBars();
     if (bars.empty()) {
         return;
