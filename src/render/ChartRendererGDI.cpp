@@ -1,5 +1,7 @@
 #include "render/ChartRendererGDI.h"
 
+#include <optional>
+
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
@@ -23,11 +25,7 @@ ChartRendererGDI::ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, in
 ChartRendererGDI::~ChartRendererGDI() = default;
 
 std::pair<std::string, std::string>& ChartRendererGDI::ScaleLabels(int kind) {
-    if (kind < 0 || kind >= kScaleLabelKinds) {
-        m_noScaleLabels = {};
-        return m_noScaleLabels;
-    }
-    return m_scaleLabels[static_cast<std::size_t>(kind)];
+    return m_scaleLabels.At(kind);
 }
 
 void ChartRendererGDI::ApplyLayout(bool buttonStrip, const RECT& tile) {
@@ -95,17 +93,17 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     if (!document || !m_chart) {
         return;
     }
-    const auto series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
     // The series' lock for the whole sequence: the intake waits until the
     // tile is drawn. The layers' own accessor calls take it again, and they
     // reach the series through the chart, which takes the data set's lock:
     // so the set's lock is taken first, in the order the intake takes both,
     // and a layer never waits for the set while holding the series.
-    const render::DataSetLock setLock = render::LockSymbolDataSet(m_header.symbol);
-    const TRAPI::LockedBars bars = series->LockBars();
+    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    if (!locked) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData>& series = locked->series;
+    const TRAPI::LockedBars& bars = locked->bars;
     const int count = static_cast<int>(bars.size());
     if (count == 0) {
         return;

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <optional>
+
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
@@ -46,11 +48,7 @@ ChartRendererGL::ChartRendererGL(GL::RenderContext& target, const RECT& tile, in
 ChartRendererGL::~ChartRendererGL() = default;
 
 std::pair<std::string, std::string>& ChartRendererGL::ScaleLabels(int kind) {
-    if (kind < 0 || kind >= kScaleLabelKinds) {
-        m_noScaleLabels = {};
-        return m_noScaleLabels;
-    }
-    return m_scaleLabels[static_cast<std::size_t>(kind)];
+    return m_scaleLabels.At(kind);
 }
 
 void ChartRendererGL::ApplyLayout(bool buttonStrip, const RECT& tile) {
@@ -128,14 +126,14 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     if (!document || !m_chart) {
         return;
     }
-    const auto series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
     // The series' lock for the whole sequence: the intake waits until the
     // tile is drawn. The layers' own accessor calls take it again.
-    const auto setLock = render::LockSymbolDataSet(m_header.symbol);
-    const TRAPI::LockedBars bars = series->LockBars();
+    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    if (!locked) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData>& series = locked->series;
+    const TRAPI::LockedBars& bars = locked->bars;
     const int count = static_cast<int>(bars.size());
     if (count == 0) {
         return;
@@ -199,5 +197,6 @@ void ChartRendererGL::DrawNotice(GL::DrawContext& dc) {
     StepLayers(1);
     dc.DrawText(render::kRetrievingDataText, upper, GL::kDtSingleLine | GL::kDtCenter);
     StepLayers(1);
-    dc.DrawText(render::ReceivedRecordsText(render::ReceivedBarCount(m_header.symbol)), lower, GL::kDtSingleLine | GL::kDtCenter);
+    dc.DrawText(render::ReceivedRecordsText(render::ReceivedBarCount(m_header.symbol)), lower,
+                GL::kDtSingleLine | GL::kDtCenter);
 }

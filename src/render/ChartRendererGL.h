@@ -10,6 +10,7 @@
 #include "marketdata/MarketDataLocks.h"
 #include "platform/WinTypes.h"
 #include "render/RendererChartAccess.h"
+#include "render/ScaleLabelTable.h"
 
 class CChart;
 
@@ -47,7 +48,7 @@ class ChartRendererGL {
 public:
     // Kinds of pane indicators whose scale labels the pane drawers leave
     // for the pane legend.
-    static constexpr int kScaleLabelKinds = 29;
+    static constexpr int kScaleLabelKinds = render::ScaleLabelTable::kKinds;
 
     // An empty renderer (it draws nothing) when there is no active document,
     // no chart of the id or the chart's drawing is suspended.
@@ -145,6 +146,5 @@ private:
     render::ChartHeaderValues m_header;
     RECT m_plotRect{0, 0, 0, 0};
     int m_lastDrawnBar = -1;
-    std::array<std::pair<std::string, std::string>, kScaleLabelKinds> m_scaleLabels{};
-    std::pair<std::string, std::string> m_noScaleLabels;
+    render::ScaleLabelTable m_scaleLabels;
 };

@@ -94,21 +94,15 @@ struct BarLook {
 
 // The look spelt out for the chart's record of its compiled list.
 std::vector<double> LookKey(const BarLook& look) {
-    std::vector<double> key{static_cast<double>(look.type),
-                            static_cast<double>(look.row.open),
-                            static_cast<double>(look.row.high),
-                            static_cast<double>(look.row.low),
-                            static_cast<double>(look.row.close),
-                            static_cast<double>(look.logScale),
-                            static_cast<double>(look.fillCandles),
-                            static_cast<double>(look.byClose),
-                            static_cast<double>(look.mode),
-                            static_cast<double>(look.width),
-                            static_cast<double>(look.lights),
-                            static_cast<double>(look.lightsHistory),
-                            static_cast<double>(look.lightsBars),
-                            static_cast<double>(look.serverDay.has_value()),
-                            look.serverDay.value_or(0.0)};
+    std::vector<double> key{
+        static_cast<double>(look.type),        static_cast<double>(look.row.open),
+        static_cast<double>(look.row.high),    static_cast<double>(look.row.low),
+        static_cast<double>(look.row.close),   static_cast<double>(look.logScale),
+        static_cast<double>(look.fillCandles), static_cast<double>(look.byClose),
+        static_cast<double>(look.mode),        static_cast<double>(look.width),
+        static_cast<double>(look.lights),      static_cast<double>(look.lightsHistory),
+        static_cast<double>(look.lightsBars),  static_cast<double>(look.serverDay.has_value()),
+        look.serverDay.value_or(0.0)};
     for (const COLORREF colour : look.colours) {
         key.push_back(static_cast<double>(colour));
     }
@@ -404,12 +398,12 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     if (!m_chart || !GetSafeActiveDocument()) {
         return;
     }
-    const auto series = m_chart->GetChartData();
-    if (!series) {
+    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    if (!locked) {
         return;
     }
-    const auto setLock = render::LockSymbolDataSet(m_header.symbol);
-    const TRAPI::LockedBars bars = series->LockBars();
+    const std::shared_ptr<TRAPI::DrawnData>& series = locked->series;
+    const TRAPI::LockedBars& bars = locked->bars;
     if (bars.empty()) {
         return;
     }
@@ -479,8 +473,9 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
         if (olderBar >= 0) {
             std::shared_ptr<GL::DisplayList> list = caches.GetGLList_PriceBars();
             const auto& built = caches.GetGLListBasis_PriceBars();
-            const bool fits = list && caches.IsGLListValid_PriceBars() && built && built->look == LookKey(look) &&
-                              reference >= 0 && reference < count && built->firstDate == bars[0].GetDate() &&
+            const bool fits = list && caches.IsGLListValid_PriceBars() && built &&
+                              built->look == LookKey(look) && reference >= 0 && reference < count &&
+                              built->firstDate == bars[0].GetDate() &&
                               built->referenceDate == bars[static_cast<std::size_t>(reference)].GetDate();
             if (direct < kRebuildAfterBars && fits) {
                 // Scrolled back before the reference bar, the list also holds

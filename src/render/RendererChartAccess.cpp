@@ -46,6 +46,15 @@ DataSetLock LockSymbolDataSet(const std::string& symbol) {
     return held;
 }
 
+std::optional<LockedSeries> LockChartSeries(CChart& chart, const std::string& symbol) {
+    std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
+    if (!series) {
+        return std::nullopt;
+    }
+    // Braced, so the set's lock is taken before the series'.
+    return LockedSeries{series, LockSymbolDataSet(symbol), series->LockBars()};
+}
+
 int ReceivedBarCount(const std::string& symbol) {
     const auto api = TRAPI::ApplicationTradingApi();
     if (!api) {

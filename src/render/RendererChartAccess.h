@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "marketdata/DrawnData.h"
 #include "marketdata/MarketDataLocks.h"
 
 class CChart;
@@ -43,6 +45,16 @@ struct DataSetLock {
     std::unique_lock<marketdata::DataSetMutex> lock;
 };
 DataSetLock LockSymbolDataSet(const std::string& symbol);
+
+// The chart's series under both locks for one draw, the symbol's data set's
+// first; nothing when the chart has no series. The members go in reverse
+// order, the series' lock first.
+struct LockedSeries {
+    std::shared_ptr<TRAPI::DrawnData> series;
+    DataSetLock setLock;
+    TRAPI::LockedBars bars;
+};
+std::optional<LockedSeries> LockChartSeries(CChart& chart, const std::string& symbol);
 
 // The bars the symbol's data set has received in its running request; 0
 // without one. Looked up only: drawing never makes a data set.
