@@ -1,5 +1,6 @@
 #include "render/ChartFrameMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/PixelGuard.h"
@@ -80,6 +81,42 @@ int ChangePriceField(int displayAs) {
         default:
             return 8;
     }
+}
+
+int BarLineWidth(int barSpacing) {
+    if (barSpacing < 6) {
+        return 1;
+    }
+    if (barSpacing < 12) {
+        return 2;
+    }
+    if (barSpacing < 18) {
+        return 3;
+    }
+    return barSpacing <= 70 ? 4 : 15;
+}
+
+double RoundToTick(double price, double tick, int decimals) {
+    if (decimals < 0 || !std::isfinite(price) || !std::isfinite(tick)) {
+        return price;
+    }
+    const double unit = std::pow(10.0, decimals);
+    const double scaled = unit * price;
+    if (!std::isfinite(scaled)) {
+        return price;
+    }
+    // The tick in units of the last decimal, a hair added so that a tick
+    // such as 0.29 whose product lands just below its whole count keeps it.
+    const double step = std::max(1.0, std::trunc(std::fabs(tick) * unit + 1e-9));
+    // In double: an int would overflow for fine ticks of large prices.
+    const double ticks = std::floor((scaled + 0.5) / step);
+    return ticks * step / unit;
+}
+
+COLORREF DarkenColor(COLORREF color, int percent) {
+    const double factor = 1.0 - std::clamp(percent, 1, 100) / 100.0;
+    const auto darken = [factor](BYTE channel) { return static_cast<BYTE>(std::trunc(channel * factor)); };
+    return RGB(darken(GetRValue(color)), darken(GetGValue(color)), darken(GetBValue(color)));
 }
 
 }  // namespace render

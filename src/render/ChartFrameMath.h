@@ -2,7 +2,8 @@
 
 // The arithmetic of a chart tile's frame that both renderers share: the plot
 // rectangle, the scroll that puts the anchor bar at the right margin, the
-// last drawn bar, the ruler's sample price and the empty-chart notice. No
+// last drawn bar, the ruler's sample price, the empty-chart notice, the bar
+// line width, tick rounding and darkened colours. No
 // drawing, no toolkit: the GDI and the OpenGL renderer call the same code.
 
 #include <optional>
@@ -49,5 +50,22 @@ std::pair<RECT, RECT> NoticeHalves(const RECT& area);
 // The price field the header's change values are taken for, by the chart's
 // display setting: 1 bid close (16), 2 ask close (32), else trade close (8).
 int ChangePriceField(int displayAs);
+
+// The width of a bar's lines by the bar spacing s (pixels): 1 below 6, 2
+// below 12, 3 below 18, 4 up to 70 and 15 beyond.
+int BarLineWidth(int barSpacing);
+
+// The price cut to a whole number of ticks at the chart's decimals: the
+// greatest multiple of the tick not above the price rounded to the last
+// decimal. Floored, so a negative price (a spread) goes to the multiple below
+// it as well, where the ruler found its row. A tick finer than the last
+// decimal rounds to the decimal. The price unchanged with negative decimals
+// (fractional display), a price or tick that is not finite, or a price that
+// leaves double at the decimals.
+double RoundToTick(double price, double tick, int decimals);
+
+// Each of red, green and blue times (1 - percent / 100), truncated; the
+// percentage clamped to 1..100.
+COLORREF DarkenColor(COLORREF color, int percent);
 
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "render/ChartRendererGDI.h"
 
+#include <optional>
+
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
@@ -14,38 +16,16 @@
 
 ChartRendererGDI::ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, int chartId, bool buttonStrip)
     : m_target(target), m_chartId(chartId) {
-    KOVDoc* document = GetSafeActiveDocument();
-    if (!document) {
-        return;
+    m_chart = render::OpenChartToDraw(chartId, m_header);
+    if (m_chart && !m_header.suspended) {
+        ApplyLayout(buttonStrip, tile);
     }
-    m_chart = document->GetChart(chartId);
-    if (!m_chart) {
-        return;
-    }
-    if (document->IsChartRedrawSuspended(chartId)) {
-        m_suspended = true;
-        return;
-    }
-    m_symbol = m_chart->GetSymbol();
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
-        const int field = render::ChangePriceField(m_chart->GetPreferences().VAL_CHART_FXDISP_AS);
-        if (!api->GetNetChange(m_netChange, m_percentChange, m_symbol, field)) {
-            m_netChange = 0.0;
-            m_percentChange = 0.0;
-        }
-    }
-    m_description = m_chart->GetSymbolDescription();
-    ApplyLayout(buttonStrip, tile);
 }
 
 ChartRendererGDI::~ChartRendererGDI() = default;
 
 std::pair<std::string, std::string>& ChartRendererGDI::ScaleLabels(int kind) {
-    if (kind < 0 || kind >= kScaleLabelKinds) {
-        m_noScaleLabels = {};
-        return m_noScaleLabels;
-    }
-    return m_scaleLabels[static_cast<std::size_t>(kind)];
+    return m_scaleLabels.At(kind);
 }
 
 void ChartRendererGDI::ApplyLayout(bool buttonStrip, const RECT& tile) {
@@ -66,7 +46,7 @@ void ChartRendererGDI::ApplyLayout(bool buttonStrip, const RECT& tile) {
 }
 
 void ChartRendererGDI::Draw(bool active, int mouseX, int mouseY) {
-    if (m_suspended || !m_chart) {
+    if (m_header.suspended || !m_chart) {
         return;
     }
     const render::CanvasStateScope state(m_target);
@@ -113,22 +93,17 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     if (!document || !m_chart) {
         return;
     }
-    const auto series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
     // The series' lock for the whole sequence: the intake waits until the
     // tile is drawn. The layers' own accessor calls take it again, and they
     // reach the series through the chart, which takes the data set's lock:
     // so the set's lock is taken first, in the order the intake takes both,
     // and a layer never waits for the set while holding the series.
-    const auto api = TRAPI::ApplicationTradingApi();
-    const std::shared_ptr<TRAPI::BaseData> set = api ? api->FindSymbolData(m_symbol, false) : nullptr;
-    std::unique_lock<marketdata::DataSetMutex> setLock;
-    if (set) {
-        setLock = set->LockSet();
+    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    if (!locked) {
+        return;
     }
-    const TRAPI::LockedBars bars = series->LockBars();
+    const std::shared_ptr<TRAPI::DrawnData>& series = locked->series;
+    const TRAPI::LockedBars& bars = locked->bars;
     const int count = static_cast<int>(bars.size());
     if (count == 0) {
         return;
@@ -152,16 +127,6 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     }
 }
 
-int ChartRendererGDI::ReceivedBarCount() const {
-    const auto api = TRAPI::ApplicationTradingApi();
-    if (!api) {
-        return 0;
-    }
-    // Looked up only: drawing never makes a data set for a symbol.
-    const auto data = api->FindSymbolData(m_symbol, false);
-    return data ? data->GetAddedBarCount() : 0;
-}
-
 void ChartRendererGDI::DrawNotice() {
     const chart::ChartPreferences& prefs = m_chart->GetPreferences();
     const RECT& priceArea = m_chart->GetRect(kRegionPriceArea);
@@ -171,7 +136,7 @@ void ChartRendererGDI::DrawNotice() {
     const COLORREF previous = m_target.SetTextColor(render::InverseColor(prefs.COLOR_CHART_BACKGROUND));
     auto [upper, lower] = render::NoticeHalves(area);
     m_target.DrawText(render::kRetrievingDataText, upper, DT_SINGLELINE | DT_CENTER | DT_BOTTOM);
-    m_target.DrawText(render::ReceivedRecordsText(ReceivedBarCount()), lower,
+    m_target.DrawText(render::ReceivedRecordsText(render::ReceivedBarCount(m_header.symbol)), lower,
                       DT_SINGLELINE | DT_CENTER | DT_TOP);
     m_target.SetTextColor(previous);
 }

@@ -8,6 +8,8 @@
 
 #include "platform/GdiCanvas.h"
 #include "platform/WinTypes.h"
+#include "render/RendererChartAccess.h"
+#include "render/ScaleLabelTable.h"
 
 class CChart;
 class DrawingTool;
@@ -29,7 +31,7 @@ class ChartRendererGDI {
 public:
     // Kinds of pane indicators whose scale labels the pane drawers leave
     // for the pane legend.
-    static constexpr int kScaleLabelKinds = 29;
+    static constexpr int kScaleLabelKinds = render::ScaleLabelTable::kKinds;
 
     // An empty renderer (it draws nothing) when there is no active document,
     // no chart of the id or the chart's drawing is suspended.
@@ -47,12 +49,12 @@ public:
 
     // --- State of the draw.
     bool HasChart() const { return m_chart != nullptr; }
-    bool IsSuspended() const { return m_suspended; }
+    bool IsSuspended() const { return m_header.suspended; }
     int GetChartId() const { return m_chartId; }
-    double GetNetChange() const { return m_netChange; }
-    double GetPercentChange() const { return m_percentChange; }
-    const std::string& GetSymbol() const { return m_symbol; }
-    const std::string& GetDescription() const { return m_description; }
+    double GetNetChange() const { return m_header.netChange; }
+    double GetPercentChange() const { return m_header.percentChange; }
+    const std::string& GetSymbol() const { return m_header.symbol; }
+    const std::string& GetDescription() const { return m_header.description; }
     // The price area less the top and bottom margins; written by Draw.
     const RECT& GetPlotRect() const { return m_plotRect; }
     // The last bar the layer sequence drew up to; -1 before it ran.
@@ -176,19 +178,12 @@ public:
 private:
     // The notice of a chart whose series has no bars yet.
     void DrawNotice();
-    // The bars the symbol's data set has received in its running request.
-    int ReceivedBarCount() const;
 
     plat::GdiCanvas& m_target;
     std::shared_ptr<CChart> m_chart;
     int m_chartId;
-    double m_netChange = 0.0;
-    double m_percentChange = 0.0;
-    std::string m_symbol;
-    std::string m_description;
+    render::ChartHeaderValues m_header;
     RECT m_plotRect{0, 0, 0, 0};
     int m_lastDrawnBar = -1;
-    std::array<std::pair<std::string, std::string>, kScaleLabelKinds> m_scaleLabels{};
-    std::pair<std::string, std::string> m_noScaleLabels;
-    bool m_suspended = false;
+    render::ScaleLabelTable m_scaleLabels;
 };

@@ -37,15 +37,10 @@ void ChartRendererGDI::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
         const auto measure = [this](std::string_view text) {
             return static_cast<int>(m_target.GetTextExtent(text).cx);
         };
-        int line = 0;
-        for (const std::vector<render::LegendItem>& items :
-             render::OverlayLegendLines(*m_chart, *doc, *series, request)) {
-            const int y = render::LegendLineY(area, line, lineHeight, prefs.BOOL_CHART_HUD_POS, false);
-            for (const render::PlacedText& text : render::PlaceLegendLine(items, measure, area.left, y)) {
-                m_target.SetTextColor(text.color);
-                m_target.TextOut(text.x, text.y, text.text);
-            }
-            ++line;
+        for (const render::PlacedText& text : render::PlacedOverlayLegend(
+                 *m_chart, *doc, *series, request, area, lineHeight, prefs.BOOL_CHART_HUD_POS, measure)) {
+            m_target.SetTextColor(text.color);
+            m_target.TextOut(text.x, text.y, text.text);
         }
     }
 }

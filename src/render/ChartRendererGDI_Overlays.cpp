@@ -11,6 +11,7 @@
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/MovingAverageLines.h"
+#include "render/OverlayDrawing.h"
 #include "render/OverlayIndicator.h"
 #include "render/OverlayScale.h"
 
@@ -29,43 +30,9 @@ plat::GdiPen OverlayPen(const LOGPEN& pen) {
 }  // namespace
 
 void ChartRendererGDI::DrawOverlays(int lastBar) {
-    if (!m_chart) {
-        return;
+    if (m_chart) {
+        render::DrawOverlaysInOrder(*this, *m_chart, lastBar);
     }
-    const chart::ChartPreferences& prefs = m_chart->GetPreferences();
-    // 1. Pivot points: drawn elsewhere later.
-    // 2. Moving averages.
-    if (prefs.BOOL_OVERLAY_SHOW_MA) {
-        DrawMovingAverages(lastBar);
-    }
-    // 3. Bollinger bands: drawn elsewhere later.
-    // 4. Moving-average channels, each by its own show setting.
-    if (prefs.BOOL_OVERLAY_SHOW_MAC) {
-        if (const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData()) {
-            const render::OverlayIndicator channels(*series, m_chart->GetChartId(),
-                                                    render::kMAChannelsOverlay);
-            if (channels.Bool(render::kMAChannel10x8ShownParam)) {
-                DrawMAChannel10x8(lastBar);
-            }
-            if (channels.Bool(render::kMAChannel3x3ShownParam)) {
-                DrawMAChannel3x3(lastBar);
-            }
-        }
-    }
-    // 5. Donchian channel: drawn elsewhere later.
-    // 6. Parabolic stop-and-reverse: drawn elsewhere later.
-    // 7. MA_MAX, under the moving averages' flag; it tests its own show setting.
-    if (prefs.BOOL_OVERLAY_SHOW_MA) {
-        DrawMAMax(lastBar);
-    }
-    // 8. Zig zag: drawn elsewhere later.
-    // 9. Alligator: drawn elsewhere later.
-    // 10. Keltner bands: drawn elsewhere later.
-    // 11. Red/green light: drawn elsewhere later.
-    // 12. Advantage lines: drawn elsewhere later.
-    // 13. Historical averages: drawn elsewhere later.
-    // 14. Ribbon in the price pane: drawn elsewhere later.
-    // 15. ATR stop: drawn elsewhere later.
 }
 
 void ChartRendererGDI::DrawMovingAverages(int lastBar) {
@@ -77,10 +44,8 @@ void ChartRendererGDI::DrawMovingAverages(int lastBar) {
         return;
     }
     const render::OverlayIndicator averages(*series, m_chart->GetChartId(), render::kMovingAveragesOverlay);
-    for (int k = 1; k <= render::kMovingAverageCount; ++k) {
-        if (averages.Bool(k)) {
-            DrawMovingAverageLine(lastBar, k - 1);
-        }
+    for (const int line : render::ShownMovingAverageLines(averages)) {
+        DrawMovingAverageLine(lastBar, line);
     }
 }
 
@@ -122,29 +87,16 @@ void ChartRendererGDI::DrawMovingAverageLine(int lastBar, int line) {
 }
 
 void ChartRendererGDI::DrawMAMax(int lastBar) {
-    if (!m_chart) {
-        return;
-    }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::OverlayIndicator maMax(*series, m_chart->GetChartId(), render::kMAMaxOverlay);
-    if (!maMax.Bool(render::kMAMaxShownParam)) {
-        return;
-    }
-    const LOGPEN pen = maMax.Pen(render::kMAMaxPenParam);
-    const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
-    const std::vector<render::ScreenSegment> segments = render::MAMaxSegments(
-        scale, lastBar, [&](int bar) { return maMax.Value(render::kMAMaxSeries, bar); });
-    if (segments.empty()) {
+    const std::optional<render::MAMaxLines> maMax =
+        m_chart ? render::MAMaxToDraw(*m_chart, m_plotRect, lastBar) : std::nullopt;
+    if (!maMax) {
         return;
     }
     const render::CanvasStateScope state(m_target);
-    m_target.SelectPen(OverlayPen(pen));
-    const plat::GdiRegion clip(scale.priceArea);
+    m_target.SelectPen(OverlayPen(maMax->pen));
+    const plat::GdiRegion clip(maMax->priceArea);
     m_target.SelectClipRgn(&clip);
-    for (const render::ScreenSegment& segment : segments) {
+    for (const render::ScreenSegment& segment : maMax->segments) {
         m_target.MoveTo(segment.from.x, segment.from.y);
         m_target.LineTo(segment.to.x, segment.to.y);
     }

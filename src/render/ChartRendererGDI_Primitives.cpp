@@ -2,7 +2,6 @@
 // share.
 
 #include <algorithm>
-#include <cmath>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -35,40 +34,15 @@ plat::GdiPen GeometricPen(const LOGPEN& pen) {
 }  // namespace
 
 COLORREF ChartRendererGDI::DarkenColor(COLORREF color, int percent) {
-    percent = std::clamp(percent, 1, 100);
-    const double factor = 1.0 - percent / 100.0;
-    const auto darken = [factor](BYTE channel) { return static_cast<BYTE>(std::trunc(channel * factor)); };
-    return RGB(darken(GetRValue(color)), darken(GetGValue(color)), darken(GetBValue(color)));
+    return render::DarkenColor(color, percent);
 }
 
 int ChartRendererGDI::GetBarLineWidth() const {
-    const int spacing = m_chart ? m_chart->GetBarSpacingValue() : 0;
-    if (spacing < 6) {
-        return 1;
-    }
-    if (spacing < 12) {
-        return 2;
-    }
-    if (spacing < 18) {
-        return 3;
-    }
-    return spacing <= 70 ? 4 : 15;
+    return render::BarLineWidth(m_chart ? m_chart->GetBarSpacingValue() : 0);
 }
 
 double ChartRendererGDI::RoundToTick(double price, double tick) const {
-    const int decimals = m_chart ? m_chart->GetPriceDecimals() : 2;
-    if (decimals < 0 || !std::isfinite(price) || !std::isfinite(tick)) {
-        return price;
-    }
-    const double units = std::pow(10.0, decimals);
-    // A step below one unit of the last decimal rounds to whole units; the
-    // small allowance keeps a tick such as 0.29 from losing a unit to its
-    // binary form.
-    const double step = std::max(1.0, std::trunc(std::fabs(tick) * units + 1e-7));
-    // Halves away from zero, so a negative price rounds as its positive.
-    const double magnitude = std::trunc(std::fabs(price) * units + 0.5);
-    const double whole = std::trunc(magnitude / step) * step / units;
-    return price < 0 ? -whole : whole;
+    return render::RoundToTick(price, tick, m_chart ? m_chart->GetPriceDecimals() : 2);
 }
 
 void ChartRendererGDI::DrawPriceAreaLevelLine(int x1, int y1, int x2, int y2) {

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <optional>
+
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
@@ -37,38 +39,16 @@ void StepLayers(int n) {
 
 ChartRendererGL::ChartRendererGL(GL::RenderContext& target, const RECT& tile, int chartId, bool buttonStrip)
     : m_target(target), m_chartId(chartId) {
-    KOVDoc* document = GetSafeActiveDocument();
-    if (!document) {
-        return;
+    m_chart = render::OpenChartToDraw(chartId, m_header);
+    if (m_chart && !m_header.suspended) {
+        ApplyLayout(buttonStrip, tile);
     }
-    m_chart = document->GetChart(chartId);
-    if (!m_chart) {
-        return;
-    }
-    if (document->IsChartRedrawSuspended(chartId)) {
-        m_suspended = true;
-        return;
-    }
-    m_symbol = m_chart->GetSymbol();
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
-        const int field = render::ChangePriceField(m_chart->GetPreferences().VAL_CHART_FXDISP_AS);
-        if (!api->GetNetChange(m_netChange, m_percentChange, m_symbol, field)) {
-            m_netChange = 0.0;
-            m_percentChange = 0.0;
-        }
-    }
-    m_description = m_chart->GetSymbolDescription();
-    ApplyLayout(buttonStrip, tile);
 }
 
 ChartRendererGL::~ChartRendererGL() = default;
 
 std::pair<std::string, std::string>& ChartRendererGL::ScaleLabels(int kind) {
-    if (kind < 0 || kind >= kScaleLabelKinds) {
-        m_noScaleLabels = {};
-        return m_noScaleLabels;
-    }
-    return m_scaleLabels[static_cast<std::size_t>(kind)];
+    return m_scaleLabels.At(kind);
 }
 
 void ChartRendererGL::ApplyLayout(bool buttonStrip, const RECT& tile) {
@@ -87,7 +67,7 @@ void ChartRendererGL::ApplyLayout(bool buttonStrip, const RECT& tile) {
 }
 
 void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
-    if (m_suspended || !m_chart) {
+    if (m_header.suspended || !m_chart) {
         return;
     }
     GL::DrawContext dc;
@@ -146,14 +126,14 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     if (!document || !m_chart) {
         return;
     }
-    const auto series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
     // The series' lock for the whole sequence: the intake waits until the
     // tile is drawn. The layers' own accessor calls take it again.
-    const auto setLock = LockDataSet();
-    const TRAPI::LockedBars bars = series->LockBars();
+    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    if (!locked) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData>& series = locked->series;
+    const TRAPI::LockedBars& bars = locked->bars;
     const int count = static_cast<int>(bars.size());
     if (count == 0) {
         return;
@@ -204,26 +184,6 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     StepLayers(1);
 }
 
-int ChartRendererGL::ReceivedBarCount() const {
-    const auto api = TRAPI::ApplicationTradingApi();
-    if (!api) {
-        return 0;
-    }
-    // Looked up only: drawing never makes a data set for a symbol.
-    const auto data = api->FindSymbolData(m_symbol, false);
-    return data ? data->GetAddedBarCount() : 0;
-}
-
-ChartRendererGL::DataSetLock ChartRendererGL::LockDataSet() const {
-    DataSetLock held;
-    const auto api = TRAPI::ApplicationTradingApi();
-    held.set = api ? api->FindSymbolData(m_symbol, false) : nullptr;
-    if (held.set) {
-        held.lock = held.set->LockSet();
-    }
-    return held;
-}
-
 void ChartRendererGL::DrawNotice(GL::DrawContext& dc) {
     const chart::ChartPreferences& prefs = m_chart->GetPreferences();
     const RECT& priceArea = m_chart->GetRect(kRegionPriceArea);
@@ -237,5 +197,6 @@ void ChartRendererGL::DrawNotice(GL::DrawContext& dc) {
     StepLayers(1);
     dc.DrawText(render::kRetrievingDataText, upper, GL::kDtSingleLine | GL::kDtCenter);
     StepLayers(1);
-    dc.DrawText(render::ReceivedRecordsText(ReceivedBarCount()), lower, GL::kDtSingleLine | GL::kDtCenter);
+    dc.DrawText(render::ReceivedRecordsText(render::ReceivedBarCount(m_header.symbol)), lower,
+                GL::kDtSingleLine | GL::kDtCenter);
 }

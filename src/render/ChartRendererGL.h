@@ -9,6 +9,8 @@
 
 #include "marketdata/MarketDataLocks.h"
 #include "platform/WinTypes.h"
+#include "render/RendererChartAccess.h"
+#include "render/ScaleLabelTable.h"
 
 class CChart;
 
@@ -46,7 +48,7 @@ class ChartRendererGL {
 public:
     // Kinds of pane indicators whose scale labels the pane drawers leave
     // for the pane legend.
-    static constexpr int kScaleLabelKinds = 29;
+    static constexpr int kScaleLabelKinds = render::ScaleLabelTable::kKinds;
 
     // An empty renderer (it draws nothing) when there is no active document,
     // no chart of the id or the chart's drawing is suspended.
@@ -66,12 +68,12 @@ public:
     // --- State of the draw.
     GL::RenderContext& Target() const { return m_target; }
     bool HasChart() const { return m_chart != nullptr; }
-    bool IsSuspended() const { return m_suspended; }
+    bool IsSuspended() const { return m_header.suspended; }
     int GetChartId() const { return m_chartId; }
-    double GetNetChange() const { return m_netChange; }
-    double GetPercentChange() const { return m_percentChange; }
-    const std::string& GetSymbol() const { return m_symbol; }
-    const std::string& GetDescription() const { return m_description; }
+    double GetNetChange() const { return m_header.netChange; }
+    double GetPercentChange() const { return m_header.percentChange; }
+    const std::string& GetSymbol() const { return m_header.symbol; }
+    const std::string& GetDescription() const { return m_header.description; }
     // The price area less the top and bottom margins; written by Draw.
     const RECT& GetPlotRect() const { return m_plotRect; }
     // The last bar the layer sequence drew up to; -1 before it ran.
@@ -137,28 +139,12 @@ public:
 private:
     // The notice of a chart whose series has no bars yet.
     void DrawNotice(GL::DrawContext& dc);
-    // The bars the symbol's data set has received in its running request.
-    int ReceivedBarCount() const;
-    // The lock of the symbol's data set (none without one). The layers reach
-    // the series through the chart, which takes the set's lock: taken before
-    // the series' lock, in the order the intake takes both, no layer waits
-    // for the set while holding the series.
-    struct DataSetLock {
-        std::shared_ptr<TRAPI::BaseData> set;
-        std::unique_lock<marketdata::DataSetMutex> lock;
-    };
-    DataSetLock LockDataSet() const;
 
     GL::RenderContext& m_target;
     std::shared_ptr<CChart> m_chart;
     int m_chartId;
-    double m_netChange = 0.0;
-    double m_percentChange = 0.0;
-    std::string m_symbol;
-    std::string m_description;
+    render::ChartHeaderValues m_header;
     RECT m_plotRect{0, 0, 0, 0};
     int m_lastDrawnBar = -1;
-    std::array<std::pair<std::string, std::string>, kScaleLabelKinds> m_scaleLabels{};
-    std::pair<std::string, std::string> m_noScaleLabels;
-    bool m_suspended = false;
+    render::ScaleLabelTable m_scaleLabels;
 };

@@ -21,6 +21,7 @@
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/MovingAverageLines.h"
+#include "render/OverlayDrawing.h"
 #include "render/OverlayIndicator.h"
 #include "render/OverlayLegendLayout.h"
 #include "render/OverlayLegendLines.h"
@@ -146,43 +147,9 @@ void DrawMAChannel(ChartRendererGL& renderer, CChart& chart, int lastBar, ChartL
 }  // namespace
 
 void ChartRendererGL::DrawOverlays(int lastBar) {
-    if (!m_chart) {
-        return;
+    if (m_chart) {
+        render::DrawOverlaysInOrder(*this, *m_chart, lastBar);
     }
-    const chart::ChartPreferences& prefs = m_chart->GetPreferences();
-    // 1. Pivot points: drawn elsewhere later.
-    // 2. Moving averages.
-    if (prefs.BOOL_OVERLAY_SHOW_MA) {
-        DrawMovingAverages(lastBar);
-    }
-    // 3. Bollinger bands: drawn elsewhere later.
-    // 4. Moving-average channels, each by its own show setting.
-    if (prefs.BOOL_OVERLAY_SHOW_MAC) {
-        if (const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData()) {
-            const render::OverlayIndicator channels(*series, m_chart->GetChartId(),
-                                                    render::kMAChannelsOverlay);
-            if (channels.Bool(render::kMAChannel10x8ShownParam)) {
-                DrawMAChannel10x8(lastBar);
-            }
-            if (channels.Bool(render::kMAChannel3x3ShownParam)) {
-                DrawMAChannel3x3(lastBar);
-            }
-        }
-    }
-    // 5. Donchian channel: drawn elsewhere later.
-    // 6. Parabolic stop-and-reverse: drawn elsewhere later.
-    // 7. MA_MAX, under the moving averages' flag; it tests its own show setting.
-    if (prefs.BOOL_OVERLAY_SHOW_MA) {
-        DrawMAMax(lastBar);
-    }
-    // 8. Zig zag: drawn elsewhere later.
-    // 9. Alligator: drawn elsewhere later.
-    // 10. Keltner bands: drawn elsewhere later.
-    // 11. Red/green light: drawn elsewhere later.
-    // 12. Advantage lines: drawn elsewhere later.
-    // 13. Historical averages: drawn elsewhere later.
-    // 14. Ribbon in the price pane: drawn elsewhere later.
-    // The OpenGL view never draws the ATR stop.
 }
 
 void ChartRendererGL::DrawMovingAverages(int lastBar) {
@@ -194,12 +161,7 @@ void ChartRendererGL::DrawMovingAverages(int lastBar) {
         return;
     }
     const render::OverlayIndicator averages(*series, m_chart->GetChartId(), render::kMovingAveragesOverlay);
-    std::vector<int> lines;
-    for (int k = 1; k <= render::kMovingAverageCount; ++k) {
-        if (averages.Bool(k)) {
-            lines.push_back(k - 1);
-        }
-    }
+    const std::vector<int> lines = render::ShownMovingAverageLines(averages);
     DrawListedOverlayLines(*this, *m_chart, lastBar, ChartLayer::MA, lines,
                            LineSettings(averages, lines, kMovingAverageIntParams));
 }
@@ -245,29 +207,16 @@ void ChartRendererGL::DrawMovingAverageLine(int lastBar, int line, bool newest) 
 }
 
 void ChartRendererGL::DrawMAMax(int lastBar) {
-    if (!m_chart) {
-        return;
-    }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::OverlayIndicator maMax(*series, m_chart->GetChartId(), render::kMAMaxOverlay);
-    if (!maMax.Bool(render::kMAMaxShownParam)) {
-        return;
-    }
-    const LOGPEN pen = maMax.Pen(render::kMAMaxPenParam);
-    const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
-    const std::vector<render::ScreenSegment> segments = render::MAMaxSegments(
-        scale, lastBar, [&](int bar) { return maMax.Value(render::kMAMaxSeries, bar); });
-    if (segments.empty()) {
+    const std::optional<render::MAMaxLines> maMax =
+        m_chart ? render::MAMaxToDraw(*m_chart, m_plotRect, lastBar) : std::nullopt;
+    if (!maMax) {
         return;
     }
     GL::DrawContext dc;
     dc.Attach(&m_target);
-    const LOGPEN previous = dc.SelectPen(OverlayPen(pen));
-    const GL::ScissorScope scissor(scale.priceArea, m_target.GetViewport());
-    for (const render::ScreenSegment& segment : segments) {
+    const LOGPEN previous = dc.SelectPen(OverlayPen(maMax->pen));
+    const GL::ScissorScope scissor(maMax->priceArea, m_target.GetViewport());
+    for (const render::ScreenSegment& segment : maMax->segments) {
         dc.MoveToPoint(segment.from);
         dc.LineToPoint(segment.to);
     }
@@ -303,15 +252,10 @@ void ChartRendererGL::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
         const auto measure = [&dc](std::string_view text) {
             return static_cast<int>(dc.GetTextExtent(text).cx);
         };
-        int line = 0;
-        for (const std::vector<render::LegendItem>& items :
-             render::OverlayLegendLines(*m_chart, *doc, *series, request)) {
-            const int y = render::LegendLineY(area, line, lineHeight, prefs.BOOL_CHART_HUD_POS, true);
-            for (const render::PlacedText& text : render::PlaceLegendLine(items, measure, area.left, y)) {
-                dc.SetTextAttrA(text.color);
-                dc.TextOut(text.x, text.y, text.text);
-            }
-            ++line;
+        for (const render::PlacedText& text : render::PlacedOverlayLegend(
+                 *m_chart, *doc, *series, request, area, lineHeight, prefs.BOOL_CHART_HUD_POS, measure)) {
+            dc.SetTextAttrA(text.color);
+            dc.TextOut(text.x, text.y, text.text);
         }
     }
     dc.SelectFont(previousFont);

@@ -14,9 +14,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
@@ -33,6 +33,7 @@
 #include "marketdata/PriceRecord.h"
 #include "platform/OleDate.h"
 #include "render/ChartRendererGL.h"
+#include "render/OverlayLegendLayout.h"
 #include "render/PixelGuard.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
@@ -64,28 +65,16 @@ struct PriceRow {
     std::uint32_t high;
     std::uint32_t low;
     std::uint32_t close;
-
-    bool operator==(const PriceRow&) const = default;
 };
 
+// The row the bar line of the legend reads as well.
 PriceRow RowOf(bool heikinAshi, int displayAs) {
-    if (heikinAshi) {
-        return {PriceField::kSmoothedOpen, PriceField::kSmoothedHigh, PriceField::kSmoothedLow,
-                PriceField::kSmoothedClose};
-    }
-    switch (displayAs) {
-        case 1:
-            return {PriceField::kBidOpen, PriceField::kBidHigh, PriceField::kBidLow, PriceField::kBidClose};
-        case 2:
-            return {PriceField::kAskOpen, PriceField::kAskHigh, PriceField::kAskLow, PriceField::kAskClose};
-        default:
-            return {PriceField::kTradeOpen, PriceField::kTradeHigh, PriceField::kTradeLow,
-                    PriceField::kTradeClose};
-    }
+    const std::array<std::uint32_t, 4> fields = render::BarLineFields(heikinAshi, displayAs);
+    return {fields[0], fields[1], fields[2], fields[3]};
 }
 
-// Everything that decides how a bar looks. A compiled list records the look
-// it was compiled with and is compiled again when the look has changed.
+// Everything that decides how a bar looks. The chart records the look a list
+// was compiled with; the list is compiled again when the look has changed.
 struct BarLook {
     int type = 0;
     PriceRow row{};
@@ -101,25 +90,23 @@ struct BarLook {
     // The server's day while bars are coloured by period (its bar is
     // coloured by close); none otherwise.
     std::optional<double> serverDay;
-
-    bool operator==(const BarLook&) const = default;
 };
 
-// What a compiled price-bar list holds: the list, the dates of the first bar
-// and of the reference bar, and the look. Kept here by chart id because the
-// chart's cache keeps only the list, its valid flag and the reference bar's
-// index; with the dates a list is never replayed over bars whose indexes
-// moved (history arriving in front of the series, a series built anew).
-struct BuiltFor {
-    std::weak_ptr<GL::DisplayList> list;
-    double firstDate = 0.0;
-    double referenceDate = 0.0;
-    BarLook look;
-};
-
-std::map<int, BuiltFor>& BuiltLists() {
-    static std::map<int, BuiltFor> lists;
-    return lists;
+// The look spelt out for the chart's record of its compiled list.
+std::vector<double> LookKey(const BarLook& look) {
+    std::vector<double> key{
+        static_cast<double>(look.type),        static_cast<double>(look.row.open),
+        static_cast<double>(look.row.high),    static_cast<double>(look.row.low),
+        static_cast<double>(look.row.close),   static_cast<double>(look.logScale),
+        static_cast<double>(look.fillCandles), static_cast<double>(look.byClose),
+        static_cast<double>(look.mode),        static_cast<double>(look.width),
+        static_cast<double>(look.lights),      static_cast<double>(look.lightsHistory),
+        static_cast<double>(look.lightsBars),  static_cast<double>(look.serverDay.has_value()),
+        look.serverDay.value_or(0.0)};
+    for (const COLORREF colour : look.colours) {
+        key.push_back(static_cast<double>(colour));
+    }
+    return key;
 }
 
 // One bar's values in the row, and its predecessor's open and close (0
@@ -411,12 +398,12 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     if (!m_chart || !GetSafeActiveDocument()) {
         return;
     }
-    const auto series = m_chart->GetChartData();
-    if (!series) {
+    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    if (!locked) {
         return;
     }
-    const auto setLock = LockDataSet();
-    const TRAPI::LockedBars bars = series->LockBars();
+    const std::shared_ptr<TRAPI::DrawnData>& series = locked->series;
+    const TRAPI::LockedBars& bars = locked->bars;
     if (bars.empty()) {
         return;
     }
@@ -485,12 +472,11 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
         const int olderBar = direct >= kRebuildAfterBars ? a - 1 : lastDirect - 1;
         if (olderBar >= 0) {
             std::shared_ptr<GL::DisplayList> list = caches.GetGLList_PriceBars();
-            const auto built = BuiltLists().find(m_chartId);
-            const bool fits =
-                list && caches.IsGLListValid_PriceBars() && built != BuiltLists().end() &&
-                built->second.list.lock() == list && built->second.look == look && reference >= 0 &&
-                reference < count && built->second.firstDate == bars[0].GetDate() &&
-                built->second.referenceDate == bars[static_cast<std::size_t>(reference)].GetDate();
+            const auto& built = caches.GetGLListBasis_PriceBars();
+            const bool fits = list && caches.IsGLListValid_PriceBars() && built &&
+                              built->look == LookKey(look) && reference >= 0 && reference < count &&
+                              built->firstDate == bars[0].GetDate() &&
+                              built->referenceDate == bars[static_cast<std::size_t>(reference)].GetDate();
             if (direct < kRebuildAfterBars && fits) {
                 // Scrolled back before the reference bar, the list also holds
                 // bars after the last drawn one; those stay hidden.
@@ -524,9 +510,8 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
                 }
                 caches.SetGLListBar_PriceBars(a);
                 caches.ValidateGLList_PriceBars();
-                std::erase_if(BuiltLists(), [](const auto& entry) { return entry.second.list.expired(); });
-                BuiltLists()[m_chartId] =
-                    BuiltFor{list, bars[0].GetDate(), bars[static_cast<std::size_t>(a)].GetDate(), look};
+                caches.SetGLListBasis_PriceBars(
+                    {bars[0].GetDate(), bars[static_cast<std::size_t>(a)].GetDate(), LookKey(look)});
                 list->Call();
             }
         }

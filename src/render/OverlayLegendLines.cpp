@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
@@ -138,6 +139,22 @@ std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOV
     // Zig zag, Keltner bands, advantage lines, historical averages, ribbon
     // and ATR stop: their lines are drawn elsewhere later.
     return lines;
+}
+
+std::vector<PlacedText> PlacedOverlayLegend(CChart& chart, const KOVDoc& doc, TRAPI::DrawnData& series,
+                                            const OverlayLegendRequest& request, const RECT& area,
+                                            int lineHeight, bool atTop,
+                                            const std::function<int(std::string_view)>& measure) {
+    std::vector<PlacedText> placed;
+    int line = 0;
+    for (const std::vector<LegendItem>& items : OverlayLegendLines(chart, doc, series, request)) {
+        const int y = LegendLineY(area, line, lineHeight, atTop, request.openGl);
+        for (PlacedText& text : PlaceLegendLine(items, measure, area.left, y)) {
+            placed.push_back(std::move(text));
+        }
+        ++line;
+    }
+    return placed;
 }
 
 }  // namespace render

@@ -4,6 +4,8 @@
 // renderers show them: the bar line, then one line per shown overlay that
 // has its legend line built.
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "render/OverlayLegendLayout.h"
@@ -29,5 +31,12 @@ struct OverlayLegendRequest {
 std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOVDoc& doc,
                                                         TRAPI::DrawnData& series,
                                                         const OverlayLegendRequest& request);
+
+// Every text of those lines placed in the price area: line n at
+// LegendLineY, its texts laid out by PlaceLegendLine with the measure.
+std::vector<PlacedText> PlacedOverlayLegend(CChart& chart, const KOVDoc& doc, TRAPI::DrawnData& series,
+                                            const OverlayLegendRequest& request, const RECT& area,
+                                            int lineHeight, bool atTop,
+                                            const std::function<int(std::string_view)>& measure);
 
 }  // namespace render

@@ -16,6 +16,9 @@ std::shared_ptr<GL::DisplayList> ChartLayerCaches::GetList(ChartLayer layer) con
 
 void ChartLayerCaches::SetList(ChartLayer layer, std::shared_ptr<GL::DisplayList> list) {
     At(layer).list = std::move(list);
+    if (layer == ChartLayer::PriceBars) {
+        m_priceBarsBasis.reset();
+    }
 }
 
 void ChartLayerCaches::InvalidateAllPaneLists() {

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "chart/gl/DisplayList.h"
 
@@ -117,6 +119,23 @@ public:
     KOV_CHART_GL_LAYERS_WITH_BAR(KOV_CHART_GL_BAR)
 #undef KOV_CHART_GL_BAR
 
+    // What the price-bar list was compiled for: the dates of its first bar
+    // and of its reference bar, and the look of its bars as the drawer spells
+    // it out. With the dates a list is never replayed over bars whose indexes
+    // moved (history arriving in front of the series, a series built anew).
+    // Setting a list drops the record.
+    struct PriceBarsBasis {
+        double firstDate = 0.0;
+        double referenceDate = 0.0;
+        std::vector<double> look;
+    };
+    const std::optional<PriceBarsBasis>& GetGLListBasis_PriceBars() const {
+        return m_priceBarsBasis;
+    }
+    void SetGLListBasis_PriceBars(PriceBarsBasis basis) {
+        m_priceBarsBasis = std::move(basis);
+    }
+
 private:
     struct Cache {
         std::shared_ptr<GL::DisplayList> list;
@@ -134,4 +153,5 @@ private:
     void ValidateWithScales(ChartLayer layer, double scale, double scale2);
 
     std::array<Cache, kChartLayerCount> m_caches;
+    std::optional<PriceBarsBasis> m_priceBarsBasis;
 };

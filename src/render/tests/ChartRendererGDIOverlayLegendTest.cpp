@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
@@ -82,8 +81,6 @@ protected:
         return canvas.GetTextExtent(text).cx;
     }
 
-    // The indicators find their chart's series through the document.
-    DocumentChartBindings m_bindings{*m_document};
     std::shared_ptr<CChart> m_chart;
     std::shared_ptr<TRAPI::DrawnData> m_series;
 };

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/document/DocumentChartBindings.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"
@@ -37,7 +36,6 @@ protected:
         AddMovingAverageOverlay(*m_chart);
     }
 
-    DocumentChartBindings m_bindings{*m_document};
     std::shared_ptr<CChart> m_chart;
 };
 

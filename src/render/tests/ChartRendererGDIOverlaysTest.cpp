@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
@@ -79,8 +78,6 @@ protected:
         return POINT{m_chart->TimeToX(m_series->GetBarDate(bar)), static_cast<int>(y)};
     }
 
-    // The indicators find their chart's series through the document.
-    DocumentChartBindings m_bindings{*m_document};
     int m_plotTop = 0;
     std::shared_ptr<CChart> m_chart;
     std::shared_ptr<TRAPI::DrawnData> m_series;

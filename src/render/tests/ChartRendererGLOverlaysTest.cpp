@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/document/DocumentChartBindings.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/gl/ChartLayerCaches.h"
@@ -51,8 +50,6 @@ protected:
         return CountOf(kAverageColor, RECT{x - 1, y - 1, x + 2, y + 2});
     }
 
-    // The indicators find their chart's series through the document.
-    DocumentChartBindings m_bindings{*m_document};
     std::vector<Ohlc> m_bars;
     std::shared_ptr<CChart> m_chart;
     std::shared_ptr<TRAPI::DrawnData> m_series;

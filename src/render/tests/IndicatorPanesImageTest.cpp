@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "app/document/DocumentChartBindings.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
@@ -21,11 +20,7 @@ constexpr COLORREF kRulerForeground = RGB(200, 200, 0);
 constexpr COLORREF kSlowD = RGB(65, 105, 225);
 constexpr COLORREF kThreshold = RGB(245, 245, 245);
 
-class IndicatorPanesImageTest : public RendererFixture {
-protected:
-    // The indicators compute on the document's charts.
-    DocumentChartBindings m_bindings{*m_document};
-};
+class IndicatorPanesImageTest : public RendererFixture {};
 
 TEST_F(IndicatorPanesImageTest, SlowStochasticPaneOnTheImage) {
     const auto chart = OpenChart(60);

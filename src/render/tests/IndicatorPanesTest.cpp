@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/document/DocumentChartBindings.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
@@ -35,9 +34,6 @@ constexpr COLORREF kRulerBackground = RGB(40, 40, 40);
 
 class IndicatorPanesTest : public RendererFixture {
 protected:
-    // The indicators compute on the document's charts.
-    DocumentChartBindings m_bindings{*m_document};
-
     // A daily chart of generated bars whose last bar sits at the plot's
     // right edge, with the ruler and legend settings the tests read.
     std::shared_ptr<CChart> Chart(int bars) {

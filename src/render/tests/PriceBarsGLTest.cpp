@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -144,7 +143,6 @@ TEST_F(PriceBarsGLTest, LightsColourTheBarsAndTheLastBarKeepsTheNeutralPen) {
     for (int i = 28; i < 40; i += 3) {
         bars[i] = {bars[i].open + 3, bars[i].open + 4, bars[i].open - 4, bars[i].open - 3};
     }
-    const DocumentChartBindings bindings(*m_document);  // the overlay finds its chart
     const auto chart = OpenBars(bars);
     SetType(*chart, chart::ChartPreferences::kBarsOhlc);
     chart->GetPreferences().BOOL_OVERLAY_SHOW_RLGL = true;

@@ -73,8 +73,10 @@ TEST_F(PrimitivesTest, RoundToTick) {
                          Case{1.26, 0.25, 1.25}, Case{103.0, 5.0, 100.0},
                          // A tick finer than the last decimal rounds to the decimal.
                          Case{1.2351, 0.001, 1.24}, Case{1.2351, 0.0, 1.24},
-                         // Negative prices round as their positive twins.
-                         Case{-1.26, 0.25, -1.25}, Case{-1.2351, 0.01, -1.24}, Case{-0.004, 0.01, 0.0},
+                         // Negative prices go to the tick below, where the ruler's
+                         // walk found them just above a multiple.
+                         Case{-1.24, 0.25, -1.25}, Case{-1.26, 0.25, -1.50}, Case{-1.2351, 0.01, -1.24},
+                         Case{-0.004, 0.01, 0.0},
                          // A tick whose binary form lies just below it.
                          Case{0.58, 0.29, 0.58}}) {
         EXPECT_NEAR(m_renderer->RoundToTick(c.price, c.tick), c.expected, 1e-9)
@@ -83,6 +85,7 @@ TEST_F(PrimitivesTest, RoundToTick) {
     // Far beyond int there is no overflow.
     EXPECT_NEAR(m_renderer->RoundToTick(1e15, 0.01), 1e15, 1.0);
     EXPECT_TRUE(std::isnan(m_renderer->RoundToTick(std::numeric_limits<double>::quiet_NaN(), 0.01)));
+    EXPECT_EQ(m_renderer->RoundToTick(1.23456, std::numeric_limits<double>::infinity()), 1.23456);
 
     m_chart->SetPriceDecimals(-1);
     EXPECT_EQ(m_renderer->RoundToTick(1.23456, 0.25), 1.23456);

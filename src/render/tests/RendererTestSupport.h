@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/document/DocumentChartBindings.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/WinTypes.h"
@@ -20,7 +21,8 @@ inline constexpr RECT kTile{0, 0, 800, 600};
 
 // The document fixture (settings in a temporary folder, a fake back-end as
 // the application's trading interface, a recording frame, the document as
-// the active document) with helpers to build the chart a renderer draws:
+// the active document, its charts bound for the indicators and the order
+// logic as in the program) with helpers to build the chart a renderer draws:
 // daily bars, indicator panes, overlays, and renderers over a canvas.
 class RendererFixture : public document_test::DocumentFixture {
 protected:
@@ -40,6 +42,8 @@ protected:
     static std::unique_ptr<ChartRendererGDI> MakeRenderer(plat::GdiCanvas& canvas, const CChart& chart,
                                                           const RECT& tile = kTile, bool buttonStrip = true);
 
+    // The indicators and overlays find their chart through the document.
+    DocumentChartBindings m_bindings{*m_document};
     plat::RecordingCanvas m_canvas;
 };
 

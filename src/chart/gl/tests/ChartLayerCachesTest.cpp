@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "chart/gl/tests/OsMesaContext.h"
 
@@ -109,6 +110,21 @@ TEST(ChartLayerCachesTest, InvalidatingKeepsTheListAndReplacingDropsTheChartsRef
     caches.SetGLList_VOL(GL::DisplayList::Create());
     EXPECT_EQ(first.use_count(), 2);
     EXPECT_NE(caches.GetGLList_VOL(), first);
+}
+
+TEST(ChartLayerCachesTest, SettingThePriceBarListDropsWhatTheOldOneWasCompiledFor) {
+    ChartLayerCaches caches;
+    EXPECT_FALSE(caches.GetGLListBasis_PriceBars());
+    caches.SetGLListBasis_PriceBars({39814.0, 39850.0, {1.0, 2.0}});
+    ASSERT_TRUE(caches.GetGLListBasis_PriceBars());
+    EXPECT_EQ(caches.GetGLListBasis_PriceBars()->referenceDate, 39850.0);
+    EXPECT_EQ(caches.GetGLListBasis_PriceBars()->look, (std::vector<double>{1.0, 2.0}));
+
+    // Another layer's list leaves the record alone.
+    caches.SetGLList_SSTO(nullptr);
+    EXPECT_TRUE(caches.GetGLListBasis_PriceBars());
+    caches.SetGLList_PriceBars(nullptr);
+    EXPECT_FALSE(caches.GetGLListBasis_PriceBars());
 }
 
 }  // namespace

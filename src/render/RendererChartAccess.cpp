@@ -1,0 +1,67 @@
+#include "render/RendererChartAccess.h"
+
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "marketdata/BaseData.h"
+#include "render/ChartFrameMath.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+namespace render {
+
+std::shared_ptr<CChart> OpenChartToDraw(int chartId, ChartHeaderValues& values) {
+    values = {};
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document) {
+        return nullptr;
+    }
+    std::shared_ptr<CChart> chart = document->GetChart(chartId);
+    if (!chart) {
+        return nullptr;
+    }
+    if (document->IsChartRedrawSuspended(chartId)) {
+        values.suspended = true;
+        return chart;
+    }
+    values.symbol = chart->GetSymbol();
+    if (const auto api = TRAPI::ApplicationTradingApi()) {
+        const int field = ChangePriceField(chart->GetPreferences().VAL_CHART_FXDISP_AS);
+        if (!api->GetNetChange(values.netChange, values.percentChange, values.symbol, field)) {
+            values.netChange = 0.0;
+            values.percentChange = 0.0;
+        }
+    }
+    values.description = chart->GetSymbolDescription();
+    return chart;
+}
+
+DataSetLock LockSymbolDataSet(const std::string& symbol) {
+    DataSetLock held;
+    const auto api = TRAPI::ApplicationTradingApi();
+    held.set = api ? api->FindSymbolData(symbol, false) : nullptr;
+    if (held.set) {
+        held.lock = held.set->LockSet();
+    }
+    return held;
+}
+
+std::optional<LockedSeries> LockChartSeries(CChart& chart, const std::string& symbol) {
+    std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
+    if (!series) {
+        return std::nullopt;
+    }
+    // Braced, so the set's lock is taken before the series'.
+    return LockedSeries{series, LockSymbolDataSet(symbol), series->LockBars()};
+}
+
+int ReceivedBarCount(const std::string& symbol) {
+    const auto api = TRAPI::ApplicationTradingApi();
+    if (!api) {
+        return 0;
+    }
+    const auto data = api->FindSymbolData(symbol, false);
+    return data ? data->GetAddedBarCount() : 0;
+}
+
+}  // namespace render
