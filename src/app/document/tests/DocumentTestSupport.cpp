@@ -98,6 +98,8 @@ DocumentFixture::DocumentFixture(int connType)
 
 DocumentFixture::~DocumentFixture() {
     m_document.reset();
+    // No history job may still reach the bindings undone below.
+    m_api->StopBackgroundWork();
     BindDocumentFrame(m_previousFrame);
     marketdata::SetIndicatorFactory(std::move(m_previousFactory));
     marketdata::BindSeriesOwner(std::move(m_previousOwner));

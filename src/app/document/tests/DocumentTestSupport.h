@@ -29,6 +29,8 @@ inline constexpr int kFuturesConn = 0x30004;
 class DocumentBackEnd : public trading_testing::FakeBackEnd {
 public:
     explicit DocumentBackEnd(int connType) : FakeBackEnd(TRAPI::CreateConn(connType)) {}
+    // Its history jobs call the overrides below: they end before its members go.
+    ~DocumentBackEnd() override { StopBackgroundWork(); }
 
     bool HasTrailingOrders(const std::string& symbol) override;
     bool HasLocalOrders(const std::string& symbol) override;
