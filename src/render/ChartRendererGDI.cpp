@@ -84,8 +84,7 @@ void ChartRendererGDI::Draw(bool active, int mouseX, int mouseY) {
         m_chart->SetDataArrived(false);
         DrawNotice();
     }
-    // The header, the window buttons and the corner mark are drawn here
-    // once they are built; the tile has no title strip until then.
+    // The tile has no title strip, window buttons or corner mark.
 }
 
 void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {

@@ -79,8 +79,7 @@ void ChartRendererGDI::DrawIndicatorPane(int lastBar, int paneIndex, int mouseX,
                 DrawULT(lastBar, *indicator, drawing);
                 break;
             default:
-                // Codes 0-8, 10-13, 15, 18, 20, 22-28 are drawn by their drawers of later work; others by
-                // none.
+                // Other kinds draw no curve; their legend entries still show.
                 break;
         }
     }

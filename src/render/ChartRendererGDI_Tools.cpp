@@ -89,7 +89,7 @@ int ChartRendererGDI::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
         case kToolText:
             return DrawTextTool(tool);
         default:
-            // The drawers of the other kinds are drawn here once they are built.
+            // Other kinds draw nothing in this view.
             return 0;
     }
 }

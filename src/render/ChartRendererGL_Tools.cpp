@@ -16,7 +16,6 @@ void ChartRendererGL::DrawAnalysisTools(int lastBar) {
 }
 
 int ChartRendererGL::DrawAnalysisTool(int /*lastBar*/, DrawingTool& /*tool*/) {
-    // The OpenGL drawers of the kinds are drawn here once they are built
-    // (never the flag, whose picture the background pass draws).
+    // No kind draws a line pass in the OpenGL view.
     return 0;
 }

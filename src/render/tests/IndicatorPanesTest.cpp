@@ -535,7 +535,7 @@ TEST_F(IndicatorPanesTest, VolumeEntryShowsTheLastDrawnBarsWholeVolume) {
     ASSERT_EQ(compare.size(), 1u);
     EXPECT_EQ(compare[0].points[0].x, bounds.left + RulerText("VOL/OI:  ").cx + 13);
     EXPECT_EQ(figure[0].points[0].x, compare[0].points[0].x + RulerText("[ Previous Close ]").cx + 5);
-    // Its drawer is later work; its label row is there.
+    // The kind draws no curve, but its label row is there.
     std::vector<std::string> rows;
     for (const RecordedCall& call : DrawTexts()) {
         if (call.flags == DT_CENTER) {
