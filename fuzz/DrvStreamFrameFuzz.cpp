@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "drvdll/DRVStreamReader.h"
-#include "drvdll/THTTPStream.h"
+#include "DRVStreamReader.h"
+#include "THTTPStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     THTTPStream stream;

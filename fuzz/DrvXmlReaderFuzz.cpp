@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "drvdll/TXMLThing.h"
+#include "TXMLThing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "drvdll/DRVStreamReader.h"
+#include "DRVStreamReader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "drvdll/THTTPStream.h"
+#include "THTTPStream.h"
 #include "testing/stockbroker/StockBrokerStandIn.h"
 
 namespace {

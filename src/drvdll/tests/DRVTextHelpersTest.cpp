@@ -1,4 +1,4 @@
-#include "drvdll/DRVTextHelpers.h"
+#include "DRVTextHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drvdll/THTTPRequest.h"
+#include "THTTPRequest.h"
 
 #include <gtest/gtest.h>
 #include <strings.h>
@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "drvdll/DRVTextHelpers.h"
-#include "drvdll/THTTPStream.h"
+#include "DRVTextHelpers.h"
+#include "THTTPStream.h"
 #include "testing/Eventually.h"
 #include "testing/HttpStandIn.h"
 #include "testing/TempDir.h"

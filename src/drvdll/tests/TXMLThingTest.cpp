@@ -1,4 +1,4 @@
-#include "drvdll/TXMLThing.h"
+#include "TXMLThing.h"
 
 #include <gtest/gtest.h>
 
