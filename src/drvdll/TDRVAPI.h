@@ -15,7 +15,10 @@
 
 #include "DRVDLL.h"
 #include "DRVMailbox.h"
+#include "DRVStreamReader.h"
 #include "DRVSubscribers.h"
+#include "THTTPRequest.h"
+#include "THTTPStream.h"
 
 // Types of the other sections, held through shared_ptr so that this header needs only their names;
 // a section may include its own header here and hold its members by value instead.
@@ -262,6 +265,21 @@ public:
     double ReadDouble();
     std::string ReadString();
     std::string ReadUntil(const std::string& delimiter, int maximum);
+    // The stream buffer the streaming request fills and the worker reads.
+    THTTPStream& StreamBuffer() { return *m_stream; }
+    // The streaming credentials text ("!U=...&appid=..."), not yet URL-encoded: the start of the
+    // streaming request's path and of the streamed history and news requests. Empty when the
+    // log-in gave no account to stream for.
+    std::string StreamingCredentials() const;
+    bool CanStream() const { return m_canStream.load(); }
+    // A request to the trading host (or the web trading host) over HTTPS with the session's CA
+    // file, request proxy and HTTP time-out; starting one clears the stream's read-failure flag.
+    std::shared_ptr<THTTPRequest> NewTradingRequest(const std::string& verb, const std::string& path,
+                                                    bool webHost = false);
+    // Worker steps: when the pending asynchronous log-out or keep-alive request has finished, its
+    // reply is evaluated and the slot emptied.
+    void ProcessLogoutReply();
+    void ProcessKeepAliveReply();
 
     // ---- History, quotes, chains, stream decoders, news (drv-data) ----
 
@@ -380,10 +398,30 @@ private:
         int subscriberId = 0;
     };
     std::vector<SubscriptionEntry> m_subscriptionLists[8];
-    std::shared_ptr<THTTPStream> m_stream;
+    std::shared_ptr<THTTPStream> m_stream = std::make_shared<THTTPStream>();
     std::shared_ptr<THTTPRequest> m_streamingRequest;
     std::string m_associatedAccountId;
     int m_associatedAccountIndex = 0;
+    DRVStreamReader m_reader{*m_stream, m_readFailure, [this] { return ChunkTimeoutSeconds(); },
+                             [this] { return Terminated(); }};
+    // Values of the StreamerInfo reply.
+    struct StreamerValues {
+        std::string url;
+        std::string token;
+        std::string cdDomainId;
+        std::string userGroup;
+        std::string accessLevel;
+        std::string acl;
+        std::string timestamp;
+        std::string appId;
+    };
+    mutable std::mutex m_streamerLock; // the streamer values and the associated account
+    StreamerValues m_streamer;
+    void FLoginSteps();
+    // Empties and sizes the per-account state of a log-in to `count` accounts.
+    void ResetAccountState(int count);
+    int32_t SendLogoutOrKeepAlive(bool logout, bool asynchronous);
+    bool WaitForRequest(THTTPRequest& request, const char* terminatedLine);
 
     // ---- History, quotes, chains, decoders, news state (drv-data) ----
     std::vector<std::string> m_quoteSymbols;              // sorted, index into the quote cache

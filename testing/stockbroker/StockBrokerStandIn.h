@@ -117,8 +117,8 @@ struct StockBrokerState {
 // A scripted change to the next answers of one service.
 struct StockBrokerScript {
     std::chrono::milliseconds delay{0};
-    std::optional<int> status;         // HTTP status instead of 200
-    std::optional<std::string> body;   // body instead of the normal answer
+    std::optional<int> status{};       // HTTP status instead of 200
+    std::optional<std::string> body{}; // body instead of the normal answer
     std::string contentType = "text/xml";
     int times = 0;                     // answers it applies to; 0 for all
 };
