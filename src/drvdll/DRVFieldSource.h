@@ -40,6 +40,8 @@ public:
     explicit DRVSpanFieldSource(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
     explicit DRVSpanFieldSource(std::string_view bytes)
         : m_bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) {}
+    // The bytes must outlive the source.
+    explicit DRVSpanFieldSource(std::string&&) = delete;
 
     uint8_t ReadByte() override;
     uint16_t ReadShort() override;

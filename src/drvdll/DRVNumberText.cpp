@@ -88,7 +88,7 @@ double RealNumberOr(std::string_view text, double fallback) {
 
 void CopyField(char* field, std::size_t width, std::string_view text) {
     std::memset(field, 0, width);
-    if (width == 0) {
+    if (width == 0 || text.empty()) {
         return;
     }
     std::memcpy(field, text.data(), std::min(text.size(), width - 1));
@@ -96,7 +96,9 @@ void CopyField(char* field, std::size_t width, std::string_view text) {
 
 void CopyFieldUnterminated(char* field, std::size_t width, std::string_view text) {
     std::memset(field, 0, width);
-    std::memcpy(field, text.data(), std::min(text.size(), width));
+    if (!text.empty()) {
+        std::memcpy(field, text.data(), std::min(text.size(), width));
+    }
 }
 
 std::string FieldText(const char* field, std::size_t width) {
