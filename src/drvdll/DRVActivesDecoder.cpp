@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "DRVNumberText.h"
+#include "DRVRecordFields.h"
 #include "DRVTextHelpers.h"
 
 namespace drv {
@@ -27,7 +28,8 @@ std::optional<int> BlockOfGroup(std::size_t k, std::size_t groups) {
 // Fills the record from the list data; false (with a log line) when the message is to end
 // without delivery.
 bool ReadListData(std::string_view data, std::string_view listName, ActivesMessage& message) {
-    const std::vector<std::string> items = SplitFields(data, ";", "");
+    std::vector<std::string> items;
+    SplitFields(data, items, ";", "");
     if (items.size() < 4) {
         message.log.push_back("EXCEPTION in TDRVAPI.ProcessActives list data too short");
         return false;
@@ -53,7 +55,8 @@ bool ReadListData(std::string_view data, std::string_view listName, ActivesMessa
     CopyFieldUnterminated(record.headerText3, sizeof record.headerText3, items[2]);
     for (std::size_t k = 1; k <= groups; ++k) {
         const std::string& group = items[3 + k];
-        const std::vector<std::string> parts = SplitFields(group, ":", "");
+        std::vector<std::string> parts;
+        SplitFields(group, parts, ":", "");
         const auto entryCount = parts.empty() ? std::nullopt : ParseWholeNumber(parts[0]);
         if (!entryCount) {
             message.log.push_back("EXCEPTION in TDRVAPI.ProcessActives '" + group + "' has no entry count");

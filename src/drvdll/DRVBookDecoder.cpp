@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DRVNumberText.h"
+#include "DRVRecordFields.h"
 #include "DRVTextHelpers.h"
 
 namespace drv {
@@ -62,7 +63,7 @@ void ReadBookSide(Tokens& tokens, bool withIds, std::vector<TAPIBookEntry>& side
         if (!size) {
             return;
         }
-        side.push_back(Entry(id, RealNumberOr(*price, 0), Int32Or(*size, 0), 0));
+        side.push_back(Entry(id, GetDoubleVal(*price, 0), GetIntVal(*size, 0), 0));
     }
 }
 
@@ -138,7 +139,7 @@ std::vector<TAPIBookEntry> ParseTotalViewSide(std::string_view text, bool second
         return side;
     }
     const auto levelsToken = tokens.Next();
-    const int64_t levels = levelsToken ? WholeNumberOr(*levelsToken, 0) : 0;
+    const int64_t levels = levelsToken ? ParseWholeNumber(*levelsToken).value_or(0) : 0;
     for (int64_t level = 0; level < levels; ++level) {
         const auto price = tokens.Next();
         const auto unused = price ? tokens.Next() : std::nullopt;
@@ -146,8 +147,8 @@ std::vector<TAPIBookEntry> ParseTotalViewSide(std::string_view text, bool second
         if (!entriesToken) {
             return side;
         }
-        const double levelPrice = RealNumberOr(*price, 0);
-        const int64_t entries = WholeNumberOr(*entriesToken, 0);
+        const double levelPrice = GetDoubleVal(*price, 0);
+        const int64_t entries = ParseWholeNumber(*entriesToken).value_or(0);
         for (int64_t i = 0; i < entries; ++i) {
             const auto id = tokens.Next();
             const auto size = id ? tokens.Next() : std::nullopt;
@@ -155,12 +156,12 @@ std::vector<TAPIBookEntry> ParseTotalViewSide(std::string_view text, bool second
             if (!third) {
                 return side;
             }
-            const int32_t sizeValue = Int32Or(*size, 0);
+            const int32_t sizeValue = GetIntVal(*size, 0);
             const std::string shortId(id->substr(0, 4));
             if (secondSide && sizeValue == 0) {
                 log.push_back("Bad SIZE=" + std::string(*size) + " " + shortId);
             }
-            side.push_back(Entry(shortId, levelPrice, sizeValue, Int32Or(*third, 0)));
+            side.push_back(Entry(shortId, levelPrice, sizeValue, GetIntVal(*third, 0)));
         }
     }
     return side;

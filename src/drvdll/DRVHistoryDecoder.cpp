@@ -138,10 +138,10 @@ std::string ReadSecondReply(std::string_view reply, int status, const EasternOff
                             bool intraday, std::vector<TAPIBar>& bars, bool& decoded) {
     decoded = false;
     if (status != 200 || reply.size() < 30) {
-        return std::string(TrimBlanks(reply.size() > 2 ? reply.substr(2) : std::string_view()));
+        return std::string(TrimText(reply.size() > 2 ? reply.substr(2) : std::string_view()));
     }
     if (ToLower(reply).find("service failed") != std::string::npos) {
-        return std::string(TrimBlanks(reply).substr(0, 400));
+        return std::string(TrimText(reply).substr(0, 400));
     }
     int unprintable = 0;
     for (std::size_t i = 1; i < 30; ++i) {
@@ -230,13 +230,13 @@ std::string DecodeStreamedHistory(std::string_view reply, std::string_view reque
             break;
         }
         TAPIBar bar{};
-        bar.minuteIndex = Int32Or(fields[1], 0);
-        bar.open = RealNumberOr(fields[2], 0);
-        bar.high = RealNumberOr(fields[3], 0);
-        bar.low = RealNumberOr(fields[4], 0);
-        bar.close = RealNumberOr(fields[5], 0);
-        bar.volume = Int32Or(fields[6], 0);
-        bar.date = Int32Or(fields[8], 0);
+        bar.minuteIndex = GetIntVal(fields[1], 0);
+        bar.open = GetDoubleVal(fields[2], 0);
+        bar.high = GetDoubleVal(fields[3], 0);
+        bar.low = GetDoubleVal(fields[4], 0);
+        bar.close = GetDoubleVal(fields[5], 0);
+        bar.volume = GetIntVal(fields[6], 0);
+        bar.date = GetIntVal(fields[8], 0);
         bar.time = ClampToInt32(static_cast<int64_t>(bar.minuteIndex) * 60 + kEightOClock);
         bars.push_back(bar);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "DRVNumberText.h"
+#include "DRVRecordFields.h"
 #include "DRVTextHelpers.h"
 
 namespace drv {

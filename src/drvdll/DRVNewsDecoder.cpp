@@ -1,6 +1,7 @@
 #include "DRVNewsDecoder.h"
 
 #include "DRVNumberText.h"
+#include "DRVRecordFields.h"
 #include "DRVTextHelpers.h"
 
 namespace drv {
@@ -58,7 +59,8 @@ NewsFrame DecodeNewsFrame(DRVFieldSource& source) {
                 if (text.find('\x02') == std::string::npos) {
                     break;
                 }
-                const std::vector<std::string> items = SplitFields(text, kItemSeparator, "");
+                std::vector<std::string> items;
+                SplitFields(text, items, kItemSeparator, "");
                 if (items.size() >= 5) {
                     FillTexts(record, items[4], items[2], items[1], items[3]);
                     if (const auto number = NewsNumber(timeText)) {
@@ -112,7 +114,8 @@ NewsHistory DecodeNewsHistory(std::string_view reply) {
     }
     history.symbol = std::string(*symbol);
     const std::string text = InflateText(reply.substr(position));
-    const std::vector<std::string> items = SplitFields(text, kItemSeparator, "");
+    std::vector<std::string> items;
+    SplitFields(text, items, kItemSeparator, "");
     // Groups start at every fourth item, so the last item of one is the first text of the next.
     int32_t number = 0;
     for (std::size_t k = 0; k + 4 < items.size(); k += 4) {

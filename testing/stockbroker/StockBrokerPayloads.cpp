@@ -1,9 +1,8 @@
 #include "testing/stockbroker/StockBrokerPayloads.h"
 
-#include <zlib.h>
+#include "testing/stockbroker/StockBrokerStandIn.h"
 
 #include <bit>
-#include <stdexcept>
 
 namespace testing_support {
 
@@ -52,14 +51,7 @@ BigEndianWriter& BigEndianWriter::Raw(std::string_view bytes) {
 }
 
 std::string ZlibCompress(std::string_view text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    if (compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                 static_cast<uLong>(text.size())) != Z_OK) {
-        throw std::runtime_error("zlib compress failed");
-    }
-    out.resize(size);
-    return out;
+    return StockBrokerStandIn::Deflate(text);
 }
 
 std::string StreamedHistoryText(const std::vector<StreamedBar>& bars) {

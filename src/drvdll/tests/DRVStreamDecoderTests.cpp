@@ -10,7 +10,7 @@
 #include "src/drvdll/DRVActivesDecoder.h"
 #include "src/drvdll/DRVBookDecoder.h"
 #include "src/drvdll/DRVLevel1Decoder.h"
-#include "src/drvdll/DRVNumberText.h"
+#include "src/drvdll/DRVRecordFields.h"
 #include "testing/stockbroker/StockBrokerPayloads.h"
 
 namespace {
