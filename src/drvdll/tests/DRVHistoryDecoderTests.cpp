@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "src/drvdll/DRVHistoryDecoder.h"
-#include "src/drvdll/DRVHistoryPlan.h"
+#include "DRVHistoryDecoder.h"
+#include "DRVHistoryPlan.h"
 #include "testing/stockbroker/StockBrokerPayloads.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "src/drvdll/DRVNewsDecoder.h"
-#include "src/drvdll/DRVRecordFields.h"
+#include "DRVNewsDecoder.h"
+#include "DRVRecordFields.h"
 #include "testing/stockbroker/StockBrokerPayloads.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "src/drvdll/DRVActivesDecoder.h"
-#include "src/drvdll/DRVBookDecoder.h"
-#include "src/drvdll/DRVLevel1Decoder.h"
-#include "src/drvdll/DRVRecordFields.h"
+#include "DRVActivesDecoder.h"
+#include "DRVBookDecoder.h"
+#include "DRVLevel1Decoder.h"
+#include "DRVRecordFields.h"
 #include "testing/stockbroker/StockBrokerPayloads.h"
 
 namespace {
