@@ -4,6 +4,8 @@
    interface: packed, little-endian, texts zero-terminated inside their
    fields. Valid C and C++. */
 
+#include <assert.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #pragma pack(push, 1)
@@ -70,22 +72,16 @@ typedef struct PositionRecord {
 
 #pragma pack(pop)
 
-#ifdef __cplusplus
-#include <cstddef>
-static_assert(sizeof(DRVBalancePair) == 16);
+static_assert(sizeof(DRVBalancePair) == 16, "DRVBalancePair is 16 bytes");
 static_assert(sizeof(BalancesRecord) == 772, "BalancesRecord is 772 bytes");
-static_assert(offsetof(BalancesRecord, cashBalance) == 52);
-static_assert(offsetof(BalancesRecord, marginBalance) == 212);
-static_assert(offsetof(BalancesRecord, cashDebitCallValue) == 372);
-static_assert(offsetof(BalancesRecord, cashForWithdrawal) == 388);
-static_assert(offsetof(BalancesRecord, availableFundsForTrading) == 444);
-static_assert(offsetof(BalancesRecord, reserved) == 452);
+static_assert(offsetof(BalancesRecord, cashBalance) == 52, "BalancesRecord offset");
+static_assert(offsetof(BalancesRecord, marginBalance) == 212, "BalancesRecord offset");
+static_assert(offsetof(BalancesRecord, cashDebitCallValue) == 372, "BalancesRecord offset");
+static_assert(offsetof(BalancesRecord, cashForWithdrawal) == 388, "BalancesRecord offset");
+static_assert(offsetof(BalancesRecord, availableFundsForTrading) == 444, "BalancesRecord offset");
+static_assert(offsetof(BalancesRecord, reserved) == 452, "BalancesRecord offset");
 static_assert(sizeof(PositionRecord) == 256, "PositionRecord is 256 bytes");
-static_assert(offsetof(PositionRecord, assetType) == 160);
-static_assert(offsetof(PositionRecord, closePrice) == 180);
-static_assert(offsetof(PositionRecord, positionType) == 188);
-static_assert(offsetof(PositionRecord, quantity) == 208);
-#else
-_Static_assert(sizeof(BalancesRecord) == 772, "BalancesRecord is 772 bytes");
-_Static_assert(sizeof(PositionRecord) == 256, "PositionRecord is 256 bytes");
-#endif
+static_assert(offsetof(PositionRecord, assetType) == 160, "PositionRecord offset");
+static_assert(offsetof(PositionRecord, closePrice) == 180, "PositionRecord offset");
+static_assert(offsetof(PositionRecord, positionType) == 188, "PositionRecord offset");
+static_assert(offsetof(PositionRecord, quantity) == 208, "PositionRecord offset");

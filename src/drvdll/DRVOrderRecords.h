@@ -4,6 +4,8 @@
    library's interface: packed, little-endian, texts zero-terminated inside
    their fields. Valid C and C++. */
 
+#include <assert.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #pragma pack(push, 1)
@@ -71,27 +73,21 @@ typedef struct FillRecord {
 
 #pragma pack(pop)
 
-#ifdef __cplusplus
-#include <cstddef>
 static_assert(sizeof(OrderStatusRecord) == 768, "OrderStatusRecord is 768 bytes");
-static_assert(offsetof(OrderStatusRecord, cancelable) == 128);
-static_assert(offsetof(OrderStatusRecord, orderType) == 240);
-static_assert(offsetof(OrderStatusRecord, assetType) == 372);
-static_assert(offsetof(OrderStatusRecord, quantity) == 384);
-static_assert(offsetof(OrderStatusRecord, specialConditions) == 416);
-static_assert(offsetof(OrderStatusRecord, displayStatus) == 444);
-static_assert(offsetof(OrderStatusRecord, requestedRoutingMode) == 524);
-static_assert(offsetof(OrderStatusRecord, routingDisplaySize) == 620);
-static_assert(offsetof(OrderStatusRecord, averageFillPrice) == 628);
-static_assert(offsetof(OrderStatusRecord, lastExecutionDateTime) == 644);
-static_assert(offsetof(OrderStatusRecord, putCall) == 660);
-static_assert(offsetof(OrderStatusRecord, trailingStopMethod) == 668);
-static_assert(offsetof(OrderStatusRecord, filledQuantity) == 676);
-static_assert(offsetof(OrderStatusRecord, reserved) == 684);
+static_assert(offsetof(OrderStatusRecord, cancelable) == 128, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, orderType) == 240, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, assetType) == 372, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, quantity) == 384, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, specialConditions) == 416, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, displayStatus) == 444, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, requestedRoutingMode) == 524, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, routingDisplaySize) == 620, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, averageFillPrice) == 628, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, lastExecutionDateTime) == 644, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, putCall) == 660, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, trailingStopMethod) == 668, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, filledQuantity) == 676, "OrderStatusRecord offset");
+static_assert(offsetof(OrderStatusRecord, reserved) == 684, "OrderStatusRecord offset");
 static_assert(sizeof(FillRecord) == 172, "FillRecord is 172 bytes");
-static_assert(offsetof(FillRecord, quantity) == 132);
-static_assert(offsetof(FillRecord, executionDateTime) == 156);
-#else
-_Static_assert(sizeof(OrderStatusRecord) == 768, "OrderStatusRecord is 768 bytes");
-_Static_assert(sizeof(FillRecord) == 172, "FillRecord is 172 bytes");
-#endif
+static_assert(offsetof(FillRecord, quantity) == 132, "FillRecord offset");
+static_assert(offsetof(FillRecord, executionDateTime) == 156, "FillRecord offset");
