@@ -1,0 +1,1 @@
+#include "DRVExportFrame.h"
