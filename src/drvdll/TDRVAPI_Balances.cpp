@@ -49,9 +49,9 @@ int32_t TDRVAPI::RequestBalancesAndPositions(const std::string& accountId, bool 
                                  SessionId() + "?source=" + drv::URLEncode(Settings().sourceApp) +
                                  "&accountid=" + drv::URLEncode(accountId);
         DRVPendingRequest pending;
-        pending.response = std::make_shared<THTTPStream>();
+        pending.buffer = std::make_shared<THTTPStream>();
         pending.tag = tag;
-        pending.request = NewTradingRequest(false, "GET", path, "", tag, pending.response.get());
+        pending.request = NewTradingRequest(false, "GET", path, "", tag, pending.buffer.get());
         if (LogLevel() >= 2)
             Log(2, "ReqBalPos: " + pending.request->Describe());
         if (asynchronous) {
@@ -62,7 +62,7 @@ int32_t TDRVAPI::RequestBalancesAndPositions(const std::string& accountId, bool 
         }
         pending.request->Start();
         pending.request->WaitFinished();
-        const std::string reply = pending.response->TakeAll();
+        const std::string reply = pending.buffer->TakeAll();
         pending.request.reset();
         positionsCount = 0;
         const int32_t resultId = ProcessPosBal(reply, tag, positionsCount, false);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ctime>
 #include <mutex>
 
 #include "DRVOcaModify.h"
@@ -25,6 +26,14 @@ std::vector<std::string> SplitEntry(const std::string& text) {
         start = bar + 1;
     }
     return fields;
+}
+
+// The arm time of a pending entry: seconds after local midnight.
+int SecondOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
 }  // namespace
@@ -82,11 +91,12 @@ void TDRVAPI::ContinueOcaModification(const std::string& modifyText, const std::
         return;
     }
     {
-        std::lock_guard lock(m_tradingLock);
+        std::lock_guard lock(m_requestListLock);
         PendingOcaReplacement entry;
         entry.text = "|" + a + "|" + b + "|" + std::to_string(subscriberId) + "|" + account + "|" + newText;
         entry.replacedId = replacedId;
-        entry.created = entry.armed = std::chrono::steady_clock::now();
+        entry.armSecondOfDay = SecondOfDay();
+        entry.created = std::chrono::steady_clock::now();
         m_pendingOcaReplacements.push_back(entry);
     }
     std::string result;
@@ -96,58 +106,55 @@ void TDRVAPI::ContinueOcaModification(const std::string& modifyText, const std::
         OrderCommand(true, subscriberId, result, "OCAMOD2", a + "," + b, drv::kCancelOrders, drv::kEquity);
 }
 
-void TDRVAPI::ProcessPendingOcaReplacements() {
-    struct Check {
-        std::string entryText;
-        std::string account;
-        std::string filter;
-    };
+void TDRVAPI::LookAfterOcaReplacements() {
     struct GiveUp {
         int subscriberId;
         std::string text;
     };
-    std::vector<Check> checks;
     std::vector<GiveUp> givenUp;
     const auto now = std::chrono::steady_clock::now();
     {
-        std::lock_guard lock(m_tradingLock);
+        std::lock_guard lock(m_requestListLock);
         for (auto entry = m_pendingOcaReplacements.begin(); entry != m_pendingOcaReplacements.end();) {
             const std::vector<std::string> fields = SplitEntry(entry->text);
-            if (fields.size() < 5) {
+            if (fields.size() < 5 || now - entry->created > m_ocaGiveUpAfter) {
+                // The old orders never showed as cancelled: the sender hears so
+                // rather than waiting for an acknowledgement that never comes.
+                if (fields.size() >= 5)
+                    givenUp.push_back({drv::GetIntVal(fields[2], 0),
+                                       "orderid=" + fields[0] + "~accountid=" + fields[3] +
+                                           "~error=Order cannot be replaced: the old orders did not show as "
+                                           "cancelled."});
                 entry = m_pendingOcaReplacements.erase(entry);
                 continue;
             }
-            if (now - entry->created > m_ocaGiveUpAfter) {
-                // The old orders never showed as cancelled: the sender hears so.
-                givenUp.push_back({drv::GetIntVal(fields[2], 0),
-                                   "orderid=" + fields[0] + "~accountid=" + fields[3] +
-                                       "~error=Order cannot be replaced: the old orders did not show as cancelled."});
-                entry = m_pendingOcaReplacements.erase(entry);
-                continue;
-            }
-            if (entry->checkInFlight && now - entry->armed > m_ocaCheckLost)
-                entry->checkInFlight = false;  // the check's reply never came
-            if (!entry->checkInFlight && now - entry->armed > Limits().ocaArmDelay) {
-                entry->checkInFlight = true;
-                entry->armed = now;
-                checks.push_back({entry->text, fields[3], "orderid=" + fields[0] + "&orderid=" + fields[1]});
+            if (entry->armSecondOfDay != -1) {
+                entry->disarmedSeen = false;
+            } else if (!entry->disarmedSeen) {
+                entry->disarmedSeen = true;
+                entry->disarmedSince = now;
+            } else if (now - entry->disarmedSince > m_ocaCheckLost) {
+                // The reply of its check never came: it is checked again.
+                entry->armSecondOfDay = SecondOfDay();
+                entry->disarmedSeen = false;
             }
             ++entry;
         }
     }
     for (const GiveUp& give : givenUp)
         CallOrderAckCallback(give.subscriberId, "error", give.text);
-    for (const Check& check : checks) {
-        int32_t fillsId = 0, fillsCount = 0, ordersId = 0, ordersCount = 0;
-        RequestOrderStatuses(true, check.account, "OCACAN:" + check.entryText, fillsId, fillsCount, ordersId,
-                             ordersCount, check.filter);
-    }
+}
+
+void TDRVAPI::SetOcaReplacementLimits(std::chrono::milliseconds giveUpAfter, std::chrono::milliseconds checkLostAfter) {
+    std::lock_guard lock(m_requestListLock);
+    m_ocaGiveUpAfter = giveUpAfter;
+    m_ocaCheckLost = checkLostAfter;
 }
 
 void TDRVAPI::CheckOcaCancellation(const std::string& entryText, const std::vector<OrderStatusRecord>& orders) {
     std::string replacedId;
     {
-        std::lock_guard lock(m_tradingLock);
+        std::lock_guard lock(m_requestListLock);
         const auto entry =
             std::find_if(m_pendingOcaReplacements.begin(), m_pendingOcaReplacements.end(),
                          [&](const PendingOcaReplacement& pending) { return pending.text == entryText; });
@@ -168,8 +175,7 @@ void TDRVAPI::CheckOcaCancellation(const std::string& entryText, const std::vect
         // may be filled and never show as cancelled.
         const bool ready = replacedId.empty() ? canceled >= 2 : replacedCanceled;
         if (!ready) {
-            entry->checkInFlight = false;
-            entry->armed = std::chrono::steady_clock::now();
+            entry->armSecondOfDay = SecondOfDay();
             return;
         }
         m_pendingOcaReplacements.erase(entry);
@@ -184,11 +190,9 @@ void TDRVAPI::CheckOcaCancellation(const std::string& entryText, const std::vect
 }
 
 void TDRVAPI::RearmOcaReplacement(const std::string& entryText) {
-    std::lock_guard lock(m_tradingLock);
+    std::lock_guard lock(m_requestListLock);
     for (PendingOcaReplacement& entry : m_pendingOcaReplacements) {
-        if (entry.text == entryText) {
-            entry.checkInFlight = false;
-            entry.armed = std::chrono::steady_clock::now();
-        }
+        if (entry.text == entryText)
+            entry.armSecondOfDay = SecondOfDay();
     }
 }

@@ -52,9 +52,9 @@ void TDRVAPI::RequestOrderStatuses(bool asynchronous, const std::string& account
         const std::string requestTag = tag.empty() && !filter.empty() ? "FILTERED" : tag;
 
         DRVPendingRequest pending;
-        pending.response = std::make_shared<THTTPStream>();
+        pending.buffer = std::make_shared<THTTPStream>();
         pending.tag = requestTag;
-        pending.request = NewTradingRequest(false, "GET", path, "", requestTag, pending.response.get());
+        pending.request = NewTradingRequest(false, "GET", path, "", requestTag, pending.buffer.get());
         Log(5, "Ord Status Req: BEFORE LOCK");
         if (asynchronous) {
             std::lock_guard lock(m_requestListLock);
@@ -71,7 +71,7 @@ void TDRVAPI::RequestOrderStatuses(bool asynchronous, const std::string& account
         pending.request->Start();
         pending.request->WaitFinished();
         Log(5, "Got Synch Transaction Response");
-        const std::string reply = pending.response->TakeAll();
+        const std::string reply = pending.buffer->TakeAll();
         pending.request.reset();
         ProcessOrderStatus(reply, false, requestTag, fillsResultId, fillsCount, ordersResultId, ordersCount);
     } catch (const std::exception& failure) {
@@ -146,9 +146,9 @@ void TDRVAPI::RequestLastOrderStatus(bool asynchronous, const std::string& accou
         if (!accountId.empty())
             path += "&account=" + drv::URLEncode(accountId);
         DRVPendingRequest pending;
-        pending.response = std::make_shared<THTTPStream>();
+        pending.buffer = std::make_shared<THTTPStream>();
         pending.tag = tag;
-        pending.request = NewTradingRequest(false, "GET", path, "", tag, pending.response.get());
+        pending.request = NewTradingRequest(false, "GET", path, "", tag, pending.buffer.get());
         if (LogLevel() >= 2)
             Log(2, "ReqLastOrderStatus: " + pending.request->Describe());
         if (asynchronous) {
@@ -159,7 +159,7 @@ void TDRVAPI::RequestLastOrderStatus(bool asynchronous, const std::string& accou
         }
         pending.request->Start();
         pending.request->WaitFinished();
-        const std::string reply = pending.response->TakeAll();
+        const std::string reply = pending.buffer->TakeAll();
         pending.request.reset();
         Log(5, "Sync LastOrderStatus Got: " + reply);
         std::string account;

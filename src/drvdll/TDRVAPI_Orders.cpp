@@ -4,7 +4,8 @@
 
 #include "DRVLog.h"
 #include "DRVOrderReply.h"
-#include "DRVOrderRequest.h"
+#include "THTTPRequest.h"
+#include "THTTPStream.h"
 #include "DRVOrderText.h"
 #include "DRVTextHelpers.h"
 #include "TDRVAPI.h"
@@ -94,10 +95,11 @@ bool TDRVAPI::OrderCommand(bool asynchronous, int subscriberId, std::string& res
         }
 
         auto command = std::make_shared<TAPIOrderRequest>();
+        command->buffer = std::make_shared<THTTPStream>();
         command->subscriberId = subscriberId;
         command->orderText = orderText;
         command->request =
-            NewTradingRequest(false, "POST", ServicePath(service), body, tag, command->response.get());
+            NewTradingRequest(false, "POST", ServicePath(service), body, tag, command->buffer.get());
         if (LogLevel() >= 2)
             Log(2, "ReqOrdComm: " + command->request->Describe());
         if (asynchronous) {
@@ -108,7 +110,7 @@ bool TDRVAPI::OrderCommand(bool asynchronous, int subscriberId, std::string& res
         }
         command->request->Start();
         command->request->WaitFinished();
-        std::string reply = command->response->TakeAll();
+        std::string reply = command->buffer->TakeAll();
         command->request.reset();
         ProcessOrderResponse("", false, false, reply, orderText, subscriberId);
         result = reply;
@@ -150,10 +152,11 @@ bool TDRVAPI::OldOrderCommand(bool asynchronous, int subscriberId, std::string& 
         }
 
         auto command = std::make_shared<TAPIOrderRequest>();
+        command->buffer = std::make_shared<THTTPStream>();
         command->subscriberId = subscriberId;
         command->orderText = orderText;
         command->viaOldInterface = true;
-        command->request = NewTradingRequest(true, "POST", path, body, "", command->response.get());
+        command->request = NewTradingRequest(true, "POST", path, body, "", command->buffer.get());
         if (LogLevel() >= 2)
             Log(2, "OldOrd 1: " + command->request->Describe());
         if (asynchronous) {
@@ -164,7 +167,7 @@ bool TDRVAPI::OldOrderCommand(bool asynchronous, int subscriberId, std::string& 
         }
         command->request->Start();
         command->request->WaitFinished();
-        std::string reply = command->response->TakeAll();
+        std::string reply = command->buffer->TakeAll();
         command->request.reset();
         ProcessOrderResponse("", true, false, reply, orderText, subscriberId);
         result = reply;

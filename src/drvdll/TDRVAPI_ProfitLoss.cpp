@@ -21,6 +21,10 @@ bool Holds(const std::string& text, std::string_view part) {
 
 }  // namespace
 
+struct TDRVAPI::PandLQuoteBook {
+    drv::PandLQuoteTable table;
+};
+
 void TDRVAPI::RequestPandL(const std::string& accountId) {
     const int index = AccountIndexExact(accountId);
     if (index < 0)
@@ -87,7 +91,9 @@ void TDRVAPI::StorePandLQuote(int accountIndex, const std::string& symbol, doubl
                               const std::string& tradeTime) {
     std::lock_guard lock(m_tradingLock);
     EnsureAccountTables();
-    drv::PandLQuote& quote = m_pandLQuotes[symbol];
+    if (!m_pandLQuotes)
+        m_pandLQuotes = std::make_shared<PandLQuoteBook>();
+    drv::PandLQuote& quote = m_pandLQuotes->table[symbol];
     quote.last = last;
     quote.base = base;
     quote.tradeTime = tradeTime;
@@ -103,6 +109,7 @@ void TDRVAPI::StorePandLQuote(int accountIndex, const std::string& symbol, doubl
 }
 
 void TDRVAPI::ProcessPandLStates() {
+    LookAfterOcaReplacements();
     struct QuoteRequest {
         int accountIndex;
         std::string symbols;
@@ -159,7 +166,8 @@ void TDRVAPI::ComputePandL(int accountIndex) {
         positions = account.positions;
         for (size_t i = 0; i < account.pandLFills.size(); ++i)
             fills.push_back({account.pandLFills[i], i < account.pandLFillAssets.size() ? account.pandLFillAssets[i] : '\0'});
-        quotes = m_pandLQuotes;
+        if (m_pandLQuotes)
+            quotes = m_pandLQuotes->table;
     }
     const drv::PandLResult result = drv::ComputeProfitLoss(positions, fills, quotes);
     if (LogLevel() >= 5) {
