@@ -365,8 +365,18 @@ public:
     bool CopyBalances(const std::string& accountId, void* buffer772);
     void RequestPandL(const std::string& accountId);
     void RequestLiquidation(int subscriberId, const std::string& accountId, const std::string& kinds);
+    // Worker, once per pass: profit and loss states (which also look after pending one-cancels-all
+    // replacements whose checks were lost or that waited too long), then liquidations.
     void ProcessPandLStates();
     void ProcessLiquidations();
+    // A snapshot quote asked for the profit and loss of an account (quote replies tagged "PANDL:" and
+    // the account index): kept in the session's profit and loss quote table, and the symbol's marker
+    // taken out of that account's state.
+    void StorePandLQuote(int accountIndex, const std::string& symbol, double last, double base,
+                         const std::string& tradeTime);
+    // Tests shorten these.
+    void SetOcaReplacementLimits(std::chrono::milliseconds giveUpAfter, std::chrono::milliseconds checkLostAfter);
+    void SetLiquidationPause(std::chrono::milliseconds pausePerOrder) { m_liquidationPause = pausePerOrder; }
 
 private:
     void WorkerThread();
@@ -481,8 +491,39 @@ private:
     struct PendingOcaReplacement {
         std::string text;
         int armSecondOfDay = -1; // seconds after local midnight; -1: not armed
+        // The one order a single replacement waits for; empty for a pair.
+        std::string replacedId;
+        std::chrono::steady_clock::time_point created;
+        // Since when the entry has been waiting for the reply of its check.
+        std::chrono::steady_clock::time_point disarmedSince;
+        bool disarmedSeen = false;
     };
     std::vector<PendingOcaReplacement> m_pendingOcaReplacements;
+    std::chrono::milliseconds m_ocaGiveUpAfter{60'000};
+    std::chrono::milliseconds m_ocaCheckLost{30'000};
+    std::chrono::milliseconds m_liquidationPause{100};
+    // Guards the order and fill arrays, the account table, the profit and loss and liquidation
+    // states and the quote table: the worker and synchronous requests on host threads both write
+    // them. No callback is made while it is held.
+    mutable std::recursive_mutex m_tradingLock;
+    struct PandLQuoteBook;
+    std::shared_ptr<PandLQuoteBook> m_pandLQuotes;
+
+    std::shared_ptr<THTTPRequest> NewTradingRequest(bool webHost, const std::string& verb, const std::string& path,
+                                                    const std::string& body, const std::string& tag,
+                                                    THTTPStream* response);
+    void EnsureInterfaceHost();
+    std::string ServicePath(const std::string& service) const;
+    void EnsureAccountTables();
+    int AccountIndexExact(const std::string& accountId) const;
+    static void RemoveMarker(std::string& state, const std::string& marker);
+    void StoreTransactionCopies(bool forPandL, const std::string& accountId,
+                                const std::vector<OrderStatusRecord>& orders, const std::vector<FillRecord>& fills);
+    void ComputePandL(int accountIndex);
+    void ContinueOcaModification(const std::string& modifyText, const std::vector<OrderStatusRecord>& orders);
+    void CheckOcaCancellation(const std::string& entryText, const std::vector<OrderStatusRecord>& orders);
+    void RearmOcaReplacement(const std::string& entryText);
+    void LookAfterOcaReplacements();
     std::string m_lastOrderStatusAccountId;
     int m_lastOrderStatusAccountIndex = -1;
     std::string m_lastOrderStatusText;
