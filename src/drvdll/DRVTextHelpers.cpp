@@ -176,7 +176,7 @@ std::string URLEncode(std::string_view text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == ' ') {
             out += '+';
-        } else if (IsAsciiLetter(c) || IsAsciiDigit(c) || std::strchr("$-.:@^_", c) != nullptr) {
+        } else if (IsAsciiLetter(c) || IsAsciiDigit(c) || std::string_view("$-.:@^_").find(ch) != std::string_view::npos) {
             out += ch;
         } else {
             out += '%';
@@ -430,7 +430,9 @@ std::string RedactSecrets(std::string_view text) {
     const std::string upper = UpperCase(out);
     // Spans to mask, found on the upper-cased copy so that they line up with `out`.
     std::vector<std::pair<std::size_t, std::size_t>> spans;
-    auto valueEnd = [&](std::size_t from) {
+    // A value ends at the next field: raw delimiters always, the encoded ones
+    // only where the key itself was written encoded (a form value may hold "%26").
+    auto valueEnd = [&](std::size_t from, bool encoded) {
         std::size_t end = from;
         while (end < upper.size()) {
             const char c = upper[end];
@@ -438,8 +440,9 @@ std::string RedactSecrets(std::string_view text) {
                 static_cast<unsigned char>(c) <= ' ') {
                 break;
             }
-            if (c == '%' && (upper.compare(end, 3, "%26") == 0 || upper.compare(end, 3, "%7C") == 0 ||
-                             upper.compare(end, 3, "%3B") == 0)) {
+            if (encoded && c == '%' &&
+                (upper.compare(end, 3, "%26") == 0 || upper.compare(end, 3, "%7C") == 0 ||
+                 upper.compare(end, 3, "%3B") == 0)) {
                 break;
             }
             ++end;
@@ -460,7 +463,7 @@ std::string RedactSecrets(std::string_view text) {
                     continue;
                 }
                 const std::size_t from = at + pattern.size();
-                spans.emplace_back(from, valueEnd(from));
+                spans.emplace_back(from, valueEnd(from, assign != "="));
             }
         }
         // <key>value</key>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 
 #include "DRVExportFrame.h"
 #include "DRVLog.h"
@@ -357,6 +358,28 @@ int TDRVAPI::EasternUTCOffset(int32_t dayNumber)
     const int32_t start = SundayOnOrAfter(DaysFromCivil(year, 3, 1)) + 7;
     const int32_t end = SundayOnOrAfter(DaysFromCivil(year, 11, 1));
     return dayNumber >= start && dayNumber < end ? 4 : 5;
+}
+
+// ---- Last data time ----
+
+void TDRVAPI::SetLastDataTime(double time)
+{
+    m_lastDataTick.store(time == 0 ? 0 : std::chrono::steady_clock::now().time_since_epoch().count());
+    m_lastDataTime.store(time);
+}
+
+void TDRVAPI::TouchLastDataTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count() %
+                        1000;
+    // Days since 1899-12-30 in local time.
+    const double seconds = static_cast<double>(now + local.tm_gmtoff) + static_cast<double>(millis) / 1000.0;
+    SetLastDataTime(25569.0 + seconds / 86400.0);
 }
 
 // ---- Log ----
