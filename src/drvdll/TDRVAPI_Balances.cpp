@@ -46,8 +46,8 @@ int32_t TDRVAPI::RequestBalancesAndPositions(const std::string& accountId, bool 
         if (!LoggedIn())
             return 0;
         const std::string path = "/apps/" + Settings().interfaceVersion + "/BalancesAndPositions;jsessionid=" +
-                                 SessionId() + "?source=" + drv::URLEncode(Settings().sourceApp) +
-                                 "&accountid=" + drv::URLEncode(accountId);
+                                 SessionId() + "?source=" + ::URLEncode(Settings().sourceApp) +
+                                 "&accountid=" + ::URLEncode(accountId);
         DRVPendingRequest pending;
         pending.buffer = std::make_shared<THTTPStream>();
         pending.tag = tag;
@@ -110,7 +110,7 @@ int32_t TDRVAPI::ProcessPosBal(const std::string& reply, const std::string& tag,
                 const std::string accountId =
                     index < static_cast<int>(accounts.size()) ? accounts[index].accountId : std::string();
                 for (PositionRecord& position : parsed.positions)
-                    drv::TextToBuffer(accountId, position.accountId, sizeof position.accountId - 1);
+                    ::TextToBuffer(accountId, position.accountId, sizeof position.accountId - 1);
                 account.positions = std::move(parsed.positions);
             }
             m_currentAccountIndex = index;

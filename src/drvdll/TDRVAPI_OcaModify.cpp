@@ -39,12 +39,12 @@ int SecondOfDay() {
 }  // namespace
 
 void TDRVAPI::ContinueOcaModification(const std::string& modifyText, const std::vector<OrderStatusRecord>& orders) {
-    using drv::GetTildeValue;
+    using ::GetTildeValue;
     std::string a = GetTildeValue(modifyText, "orderid");
     if (a.empty())
         a = GetTildeValue(modifyText, "orderid1");
     std::string b = GetTildeValue(modifyText, "orderid2");
-    const int subscriberId = drv::GetIntVal(GetTildeValue(modifyText, "reqid"), 0);
+    const int subscriberId = ::GetIntVal(GetTildeValue(modifyText, "reqid"), 0);
     const std::string account = GetTildeValue(modifyText, "accountid");
     auto refuse = [&](const std::string& why) {
         CallOrderAckCallback(subscriberId, "error", "orderid=" + a + "~accountid=" + account + "~error=" + why);
@@ -121,7 +121,7 @@ void TDRVAPI::LookAfterOcaReplacements() {
                 // The old orders never showed as cancelled: the sender hears so
                 // rather than waiting for an acknowledgement that never comes.
                 if (fields.size() >= 5)
-                    givenUp.push_back({drv::GetIntVal(fields[2], 0),
+                    givenUp.push_back({::GetIntVal(fields[2], 0),
                                        "orderid=" + fields[0] + "~accountid=" + fields[3] +
                                            "~error=Order cannot be replaced: the old orders did not show as "
                                            "cancelled."});
@@ -185,7 +185,7 @@ void TDRVAPI::CheckOcaCancellation(const std::string& entryText, const std::vect
         return;
     const std::string oldIds = replacedId.empty() ? fields[0] + "," + fields[1] : replacedId;
     std::string result;
-    OrderCommand(true, drv::GetIntVal(fields[2], 0), result, "OLDORD:" + oldIds, fields[4], drv::kPlaceOrders,
+    OrderCommand(true, ::GetIntVal(fields[2], 0), result, "OLDORD:" + oldIds, fields[4], drv::kPlaceOrders,
                  drv::kEquity);
 }
 

@@ -44,9 +44,9 @@ void TDRVAPI::RequestOrderStatuses(bool asynchronous, const std::string& account
             return;
         }
         std::string path = "/apps/" + Settings().interfaceVersion + "/OrderStatus;jsessionid=" + SessionId() +
-                           "?source=" + drv::URLEncode(Settings().sourceApp);
+                           "?source=" + ::URLEncode(Settings().sourceApp);
         if (!accountId.empty())
-            path += "&accountid=" + drv::URLEncode(accountId);
+            path += "&accountid=" + ::URLEncode(accountId);
         if (!filter.empty())
             path += "&" + filter;
         const std::string requestTag = tag.empty() && !filter.empty() ? "FILTERED" : tag;
@@ -142,9 +142,9 @@ void TDRVAPI::RequestLastOrderStatus(bool asynchronous, const std::string& accou
         if (!LoggedIn())
             return;
         std::string path = "/apps/" + Settings().interfaceVersion + "/LastOrderStatus;jsessionid=" + SessionId() +
-                           "?source=" + drv::URLEncode(Settings().sourceApp);
+                           "?source=" + ::URLEncode(Settings().sourceApp);
         if (!accountId.empty())
-            path += "&account=" + drv::URLEncode(accountId);
+            path += "&account=" + ::URLEncode(accountId);
         DRVPendingRequest pending;
         pending.buffer = std::make_shared<THTTPStream>();
         pending.tag = tag;
@@ -179,7 +179,7 @@ void TDRVAPI::StoreLastOrderStatus(int accountIndex, const std::string& status) 
         return;
     TAccountParams& account = (*m_accountParams)[accountIndex];
     account.lastOrderStatus = status;
-    account.lastOrderStatusTime = drv::NowUTC();
+    account.lastOrderStatusTime = ::NowUTC();
     m_lastOrderStatusAccountIndex = accountIndex;
     m_lastOrderStatusText = status;
 }

@@ -77,7 +77,7 @@ void TDRVAPI::StoreTransactionCopies(bool forPandL, const std::string& accountId
         account.pandLOrders = orders;
         account.pandLFills = fills;
         account.pandLFillAssets = letters;
-        account.pandLTime = drv::NowUTC();
+        account.pandLTime = ::NowUTC();
         RemoveMarker(m_pandLStates[index], "-TRA-");
     } else {
         account.liquidationOrders = orders;
@@ -212,7 +212,7 @@ void TDRVAPI::ProcessLiquidations() {
             if (i >= accounts.size())
                 continue;
             const TAccountParams& account = (*m_accountParams)[i];
-            work.push_back({accounts[i].accountId, drv::GetIntVal(rest, 0),
+            work.push_back({accounts[i].accountId, ::GetIntVal(rest, 0),
                             drv::PlanLiquidation(accounts[i].accountId, kinds, account.positions,
                                                  account.liquidationOrders)});
         }
