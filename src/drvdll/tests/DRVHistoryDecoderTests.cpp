@@ -196,10 +196,10 @@ TEST(BackfillReplies, MergeKeepsTheLastBarBeforeTheStreamedDayAndDropsOlderBarsO
     const std::string streamed = StreamedHistoryReply(
         "MSFT", StreamedHistoryText({Minute(d2, 100, "2"), Minute(d2, 101, "3"), Minute(d3, 90, "4"),
                                      Minute(d3, 91, "5")}));
-    // The older reply has d2's minute 101 (10:11 Eastern, 14:11 UTC in July) as well: it is there once.
+    // The older reply has d2's minute 101 (09:41 Eastern, 13:41 UTC in July) as well: it is there once.
     const std::string older = PriceHistoryReply("MSFT", {{1, 1, 1, 1, 1, UtcMillis(d1, 14, 30)},
-                                                         {7, 7, 7, 7, 1, UtcMillis(d2, 14, 10)},
-                                                         {8, 8, 8, 8, 1, UtcMillis(d2, 14, 11)},
+                                                         {7, 7, 7, 7, 1, UtcMillis(d2, 13, 40)},
+                                                         {8, 8, 8, 8, 1, UtcMillis(d2, 13, 41)},
                                                          {6, 6, 6, 6, 1, UtcMillis(d3, 13, 30)}});
     const BackfillOutcome outcome = DecodeBackfillReplies(Intraday(5), streamed, older, 200, {}, kEastern);
     ASSERT_EQ(outcome.error, "");

@@ -127,7 +127,7 @@ TEST(DailyQuoteReply, ReadsTheQuoteOfTheFirstReply) {
     EXPECT_DOUBLE_EQ(quote.close, 612345.78);
     EXPECT_DOUBLE_EQ(quote.open, 610000.5);
     EXPECT_EQ(quote.volume, 1234);
-    EXPECT_EQ(quote.date, 20433);  // 2026-12-11
+    EXPECT_EQ(quote.date, 20798);  // 2026-12-11
     TXMLThing error;
     error.ParseText("<drvk><result>OK</result><quote-list><quote><error>Bad</error><last>1</last></quote>"
                     "</quote-list></drvk>");
