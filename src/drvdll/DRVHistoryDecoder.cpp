@@ -106,7 +106,14 @@ std::vector<TAPIBar> MergeReplies(std::vector<TAPIBar> older, const std::vector<
             break;
         }
     }
-    std::erase_if(older, [lastDate](const TAPIBar& bar) { return bar.date == lastDate; });
+    const TAPIBar& firstKept = streamed[keepFrom];
+    const int32_t keptDate = firstKept.date;
+    const int32_t keptTime = firstKept.time;
+    // The kept bar of the day before also stands in for the older reply's bar of that minute, so
+    // that no minute is there twice (and counted twice when bars are merged).
+    std::erase_if(older, [&](const TAPIBar& bar) {
+        return bar.date == lastDate || (keptDate != lastDate && bar.date == keptDate && bar.time == keptTime);
+    });
     older.insert(older.end(), streamed.begin() + static_cast<std::ptrdiff_t>(keepFrom), streamed.end());
     return older;
 }

@@ -39,3 +39,10 @@ typedef struct TAPIHistBar {
 
 DRV_RECORD_SIZE(TAPIBar, 48);
 DRV_RECORD_SIZE(TAPIHistBar, 44);
+
+/* Slots DRV_CB_BACKFILL and DRV_CB_HIST_BACKFILL: the bars of one history request; bars is NULL
+   when count is 0, error NULL when there was none. */
+typedef void (*DRVBackfillProc)(int32_t value1, int32_t value2, const char* symbol, int32_t count,
+                                const TAPIBar* bars, const char* error);
+typedef void (*DRVHistBackfillProc)(int32_t value1, int32_t value2, const char* symbol, int32_t count,
+                                    const TAPIHistBar* bars, const char* error);

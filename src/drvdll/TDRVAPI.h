@@ -340,6 +340,12 @@ public:
     void GetNewsHistory(int subscriberId, const std::string& symbol);
     void ProcessNews();
     void ProcessNewsHistData(const TAPINewsRequest& entry, const std::string& reply);
+    // Worker steps of the history, snapshot quote, option chain and news history lists: each takes
+    // the newest entry whose requests have all finished, processes its replies and removes it.
+    void ProcessBackfillList();
+    void ProcessQuoteList();
+    void ProcessChainList();
+    void ProcessNewsList();
 
     // ---- Orders, order status, balances, profit and loss, OCA (drv-orders) ----
 
@@ -467,18 +473,29 @@ private:
     int m_associatedAccountIndex = 0;
 
     // ---- History, quotes, chains, decoders, news state (drv-data) ----
-    std::vector<std::string> m_quoteSymbols;              // sorted, index into the quote cache
-    std::shared_ptr<std::vector<DRVL1Quote>> m_quoteCache; // 50 entries
-    std::vector<std::string> m_priceSymbols;
-    struct LastPrice {
-        double last = 0;
-        double bid = 0;
-        double ask = 0;
-    };
-    std::vector<LastPrice> m_lastPrices = std::vector<LastPrice>(50);
-    std::shared_ptr<TAPIActives> m_actives;
-    std::shared_ptr<TAPINews> m_news;
+    // The level-1 cache and the most-active record of the stream decoders; made on first use.
+    struct MarketDataState;
+    std::shared_ptr<MarketDataState> m_marketData;
+    std::mutex m_marketDataLock; // guards the making of m_marketData only
+    MarketDataState& MarketData();
+    // The history request whose replies are being decoded (worker, or a synchronous request's thread).
     std::shared_ptr<TAPIBFRequest> m_currentBackfill;
+    // A copy of the service's subscription list (service codes 1 to 8), taken under its lock.
+    std::vector<SubscriptionEntry> SubscriptionsOf(int service);
+    // Callbacks of the stream decoders, run after the receivers were noted from copies of the lists.
+    void DispatchLevel1(const DRVL1Quote& quote);
+    void DispatchBook(int service, const std::string& symbol, bool plusForm, int32_t count1, int32_t count2,
+                      const TAPIBookEntry* entries1, const TAPIBookEntry* entries2, const TAPIBookSummary* summary);
+    // History requests: sending their parts and finishing them.
+    void SendStreamedHistory(TAPIBFRequest& record, const std::string& range, const char* logPrefix);
+    void SendPriceHistory(TAPIBFRequest& record, const std::string& startDate, const std::string& endDate,
+                          const char* logPrefix);
+    void SendDailyQuote(TAPIBFRequest& record, const char* logPrefix);
+    int32_t FinishBackfill(const std::shared_ptr<TAPIBFRequest>& record, bool asynchronous, int32_t& count);
+    // A one-shot GET of the streaming site: the credentials, then the encoded command.
+    std::shared_ptr<THTTPRequest> StreamingGetRequest(const std::string& command);
+    // Waits for a request of a synchronous call; false when the session ended meanwhile.
+    bool WaitForReply(THTTPRequest& request);
 
     // ---- Orders, balances, profit and loss state (drv-orders) ----
     std::shared_ptr<std::vector<OrderStatusRecord>> m_orders;

@@ -196,15 +196,20 @@ TEST(BackfillReplies, MergeKeepsTheLastBarBeforeTheStreamedDayAndDropsOlderBarsO
     const std::string streamed = StreamedHistoryReply(
         "MSFT", StreamedHistoryText({Minute(d2, 100, "2"), Minute(d2, 101, "3"), Minute(d3, 90, "4"),
                                      Minute(d3, 91, "5")}));
-    const std::string older = PriceHistoryReply(
-        "MSFT", {{1, 1, 1, 1, 1, UtcMillis(d1, 14, 30)}, {6, 6, 6, 6, 1, UtcMillis(d3, 13, 30)}});
+    // The older reply has d2's minute 101 (09:41 Eastern, 13:41 UTC in July) as well: it is there once.
+    const std::string older = PriceHistoryReply("MSFT", {{1, 1, 1, 1, 1, UtcMillis(d1, 14, 30)},
+                                                         {7, 7, 7, 7, 1, UtcMillis(d2, 13, 40)},
+                                                         {8, 8, 8, 8, 1, UtcMillis(d2, 13, 41)},
+                                                         {6, 6, 6, 6, 1, UtcMillis(d3, 13, 30)}});
     const BackfillOutcome outcome = DecodeBackfillReplies(Intraday(5), streamed, older, 200, {}, kEastern);
     ASSERT_EQ(outcome.error, "");
-    ASSERT_EQ(outcome.bars.size(), 4u);
+    ASSERT_EQ(outcome.bars.size(), 5u);
     EXPECT_EQ(outcome.bars[0].date, d1);
-    EXPECT_DOUBLE_EQ(outcome.bars[1].close, 3);  // last streamed bar of the day before
-    EXPECT_DOUBLE_EQ(outcome.bars[2].close, 4);
-    EXPECT_DOUBLE_EQ(outcome.bars[3].close, 5);
+    EXPECT_DOUBLE_EQ(outcome.bars[1].close, 7);
+    EXPECT_DOUBLE_EQ(outcome.bars[2].close, 3);  // last streamed bar of the day before
+    EXPECT_EQ(outcome.bars[2].time, 101 * 60 + 28800);
+    EXPECT_DOUBLE_EQ(outcome.bars[3].close, 4);
+    EXPECT_DOUBLE_EQ(outcome.bars[4].close, 5);
 }
 
 TEST(BackfillReplies, SecondReplyErrorsAndPages) {
