@@ -452,7 +452,8 @@ private:
 
     // ---- Streaming, HTTP, XML, log-in state (drv-net) ----
     std::recursive_mutex m_subscriptionLock;
-    // Eight subscription lists: entries of symbol and subscriber.
+    // Eight subscription lists, one per service code: m_subscriptionLists[service - 1].
+    static constexpr int kNewsService = 5;
     struct SubscriptionEntry {
         std::string symbol;
         int subscriberId = 0;
