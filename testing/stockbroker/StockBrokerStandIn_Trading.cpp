@@ -525,8 +525,12 @@ StandInResponse StockBrokerStandIn::OrderStatus(const StockBrokerCall& call) {
         if (!ids.empty() && std::find(ids.begin(), ids.end(), order.orderId) == ids.end()) {
             continue;
         }
+        // Open orders come with the rest of their one-cancels-all pair.
         if (type == "open" && !IsWorking(order)) {
-            continue;
+            const StockBrokerOrder* partner = FindOrder(m_state, Get(order.fields, "partner"));
+            if (!partner || !IsWorking(*partner)) {
+                continue;
+            }
         }
         listed.push_back(&order);
     }
