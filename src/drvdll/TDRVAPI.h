@@ -116,9 +116,11 @@ struct DRVWorkerLimits {
 
 // Entries of the pending-request lists: a running or finished request with its reply buffer.
 // Request starters append them under the request-list lock; the worker takes the finished ones.
+// The buffer comes first in every record so that the request, which writes into it from its own
+// thread, is destroyed (and its thread ended) before the buffer.
 struct DRVPendingRequest {
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
     std::string tag;
 };
 
@@ -127,8 +129,8 @@ struct TAPIOrderRequest {
     int subscriberId = 0;
     std::string orderText;
     bool viaOldInterface = false;
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
 };
 
 // A price history request: up to two requests with their buffers, and what was asked.
@@ -140,25 +142,25 @@ struct TAPIBFRequest {
     std::string periodKind;
     int32_t startDay = 0;
     int32_t endDay = 0;
-    std::shared_ptr<THTTPRequest> request1;
     std::shared_ptr<THTTPStream> buffer1;
-    std::shared_ptr<THTTPRequest> request2;
     std::shared_ptr<THTTPStream> buffer2;
+    std::shared_ptr<THTTPRequest> request1;
+    std::shared_ptr<THTTPRequest> request2;
 };
 
 // A snapshot quote request.
 struct DRVQuoteRequest {
     int subscriberId = 0;
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
 };
 
 // An option chain request with the entries built from its reply.
 struct TAPIChainRequest {
     int subscriberId = 0;
     std::string symbol;
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<std::vector<TAPIChainEntry>> items;
 };
 
@@ -166,8 +168,8 @@ struct TAPIChainRequest {
 struct TAPINewsRequest {
     int subscriberId = 0;
     std::string symbol;
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
 };
 
 // One broker session: its settings, state, lists and worker thread.
