@@ -5,9 +5,9 @@
 #include "DRVAccountParams.h"
 #include "DRVOrderStatusReader.h"
 #include "DRVTextHelpers.h"
+#include "TDRVAPI.h"
 #include "THTTPRequest.h"
 #include "THTTPStream.h"
-#include "TDRVAPI.h"
 
 // Order status and last order status: the account's orders with their fills,
 // and the time of its latest order activity.
@@ -141,7 +141,8 @@ void TDRVAPI::RequestLastOrderStatus(bool asynchronous, const std::string& accou
         EnsureInterfaceHost();
         if (!LoggedIn())
             return;
-        std::string path = "/apps/" + Settings().interfaceVersion + "/LastOrderStatus;jsessionid=" + SessionId() +
+        std::string path = "/apps/" + Settings().interfaceVersion +
+                           "/LastOrderStatus;jsessionid=" + SessionId() +
                            "?source=" + ::URLEncode(Settings().sourceApp);
         if (!accountId.empty())
             path += "&account=" + ::URLEncode(accountId);

@@ -32,7 +32,8 @@ std::string Decode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        } else if (text[i] == '%' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                    std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             decoded += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
             i += 2;
@@ -48,7 +49,8 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     std::size_t start = 0;
     while (true) {
         const std::size_t at = text.find(separator, start);
-        parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        parts.emplace_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) {
             return parts;
         }
@@ -104,7 +106,8 @@ std::string Number(double value) {
 }
 
 std::string Element(std::string_view name, std::string_view value) {
-    return "<" + std::string(name) + ">" + StockBrokerStandIn::XmlEscape(value) + "</" + std::string(name) + ">";
+    return "<" + std::string(name) + ">" + StockBrokerStandIn::XmlEscape(value) + "</" + std::string(name) +
+           ">";
 }
 
 StandInResponse Xml(std::string body) {
@@ -128,7 +131,7 @@ std::string Now() {
 
 std::string ActionCode(const std::string& action) {
     static const std::map<std::string, std::string> codes = {
-        {"buy", "B"}, {"sell", "S"}, {"sellshort", "SS"}, {"buytocover", "BC"},
+        {"buy", "B"},       {"sell", "S"},        {"sellshort", "SS"},  {"buytocover", "BC"},
         {"buytoopen", "B"}, {"buytoclose", "BC"}, {"selltoopen", "SS"}, {"selltoclose", "S"}};
     const auto found = codes.find(action);
     return found == codes.end() ? std::string() : found->second;
@@ -136,8 +139,8 @@ std::string ActionCode(const std::string& action) {
 
 std::string OrderTypeCode(const std::string& type) {
     static const std::map<std::string, std::string> codes = {
-        {"market", "M"}, {"limit", "L"}, {"stop_market", "S"}, {"stop", "S"}, {"stop_limit", "X"},
-        {"tstoppercent", "T"}, {"tstopdollar", "T"}};
+        {"market", "M"},     {"limit", "L"},        {"stop_market", "S"}, {"stop", "S"},
+        {"stop_limit", "X"}, {"tstoppercent", "T"}, {"tstopdollar", "T"}};
     const auto found = codes.find(type);
     return found == codes.end() ? std::string() : found->second;
 }
@@ -150,7 +153,8 @@ std::string SessionCode(const std::string& expire) {
 }
 
 std::string RoutingCode(const std::string& routing) {
-    static const std::map<std::string, std::string> codes = {{"auto", "SMART"}, {"ecn_arca", "ECN"}, {"inet", "INET"}};
+    static const std::map<std::string, std::string> codes = {
+        {"auto", "SMART"}, {"ecn_arca", "ECN"}, {"inet", "INET"}};
     const auto found = codes.find(routing);
     return found == codes.end() ? std::string("SMART") : found->second;
 }
@@ -174,8 +178,9 @@ bool IsWorking(const StockBrokerOrder& order) {
 
 bool OwnsAccount(const StockBrokerState& state, const std::string& user, const std::string& accountId) {
     const auto found = state.users.find(user);
-    return found != state.users.end() && std::find(found->second.accountIds.begin(), found->second.accountIds.end(),
-                                                   accountId) != found->second.accountIds.end();
+    return found != state.users.end() &&
+           std::find(found->second.accountIds.begin(), found->second.accountIds.end(), accountId) !=
+               found->second.accountIds.end();
 }
 
 StockBrokerOrder* FindOrder(StockBrokerState& state, const std::string& orderId) {
@@ -199,9 +204,10 @@ void Fill(StockBrokerState& state, StockBrokerOrder& order) {
     order.filledQuantity = order.quantity;
     order.fillPrice = price;
     order.fields["executed"] = Now();
-    auto position = std::find_if(state.positions.begin(), state.positions.end(), [&](const StockBrokerPosition& p) {
-        return p.accountId == order.accountId && Upper(p.symbol) == Upper(order.symbol);
-    });
+    auto position =
+        std::find_if(state.positions.begin(), state.positions.end(), [&](const StockBrokerPosition& p) {
+            return p.accountId == order.accountId && Upper(p.symbol) == Upper(order.symbol);
+        });
     if (position == state.positions.end()) {
         state.positions.push_back({order.accountId, Upper(order.symbol), signedQuantity, price});
     } else {
@@ -217,13 +223,15 @@ void Fill(StockBrokerState& state, StockBrokerOrder& order) {
         }
     }
     auto& account = state.accounts[order.accountId];
-    const double cash = account.balances.count("cash-balance") ? std::stod(account.balances["cash-balance"]) : 0.0;
+    const double cash =
+        account.balances.count("cash-balance") ? std::stod(account.balances["cash-balance"]) : 0.0;
     account.balances["cash-balance"] = Number(cash - signedQuantity * price);
 }
 
 // One order of an order string, or an error text.
-std::string AddOrder(StockBrokerState& state, const std::string& user, const std::map<std::string, std::string>& f,
-                     const std::string& leg, const std::string& orderString, StockBrokerOrder& added) {
+std::string AddOrder(StockBrokerState& state, const std::string& user,
+                     const std::map<std::string, std::string>& f, const std::string& leg,
+                     const std::string& orderString, StockBrokerOrder& added) {
     auto value = [&](const std::string& key) {
         const std::string numbered = Get(f, key + leg);
         return numbered.empty() ? Get(f, key) : numbered;
@@ -295,42 +303,43 @@ std::string OrderStatusElement(const StockBrokerState& state, const StockBrokerO
                                const std::vector<const StockBrokerOrder*>& listed) {
     const bool working = IsWorking(order);
     const auto symbol = state.symbols.find(order.symbol);
-    const std::string expiration = Get(order.fields, "exyear").empty()
-                                       ? std::string()
-                                       : "20" + Get(order.fields, "exyear") + Get(order.fields, "exmonth") +
-                                             Get(order.fields, "exday");
-    std::string xml = "<orderstatus>" + Element("order-number", order.orderId) +
-                      Element("cancelable", working ? "true" : "false") +
-                      Element("editable", working ? "true" : "false") + Element("complex-option", "false") +
-                      Element("enhanced-order", Get(order.fields, "partner").empty() ? "false" : "true") +
-                      Element("enhanced-type", Get(order.fields, "partner").empty() ? "" : "OCO") +
-                      Element("display-status", order.status) + Element("order-routing-status", order.status) +
-                      Element("order-received-date-time", Get(order.fields, "received")) +
-                      Element("reported-time", Get(order.fields, "received")) +
-                      Element("cancel-date-time", Get(order.fields, "canceled")) +
-                      Element("remaining-quantity", Number(order.quantity - order.filledQuantity)) + "<order>" +
-                      Element("order-id", order.orderId) + Element("account-id", order.accountId) +
-                      Element("symbol", order.symbol) + Element("symbol-with-type-prefix", order.symbol) +
-                      Element("description", symbol == state.symbols.end() ? "" : symbol->second.description) +
-                      Element("asset-type", "E") + Element("action", ActionCode(order.action)) +
-                      Element("order-type", OrderTypeCode(order.orderType)) +
-                      Element("quantity", Number(order.quantity)) + Element("limit-price", Number(order.limitPrice)) +
-                      Element("stop-price", Number(order.stopPrice)) +
-                      Element("special-conditions", SpecialConditionsCode(Get(order.fields, "spinstructions"))) +
-                      "<time-in-force>" + Element("session", SessionCode(Get(order.fields, "expire"))) +
-                      Element("expiration", expiration) + "</time-in-force><requested-destination>" +
-                      Element("routing-mode", RoutingCode(Get(order.fields, "routing"))) +
-                      "</requested-destination>" +
-                      Element("routing-display-size",
-                              Get(order.fields, "displaysize").empty() ? "0" : Get(order.fields, "displaysize")) +
-                      Element("trailing-stop-method", order.orderType == "tstoppercent" ? "PERCENT"
-                                                      : order.orderType == "tstopdollar" ? "DOLLAR"
-                                                                                         : "") +
-                      "</order>";
+    const std::string expiration =
+        Get(order.fields, "exyear").empty()
+            ? std::string()
+            : "20" + Get(order.fields, "exyear") + Get(order.fields, "exmonth") + Get(order.fields, "exday");
+    std::string xml =
+        "<orderstatus>" + Element("order-number", order.orderId) +
+        Element("cancelable", working ? "true" : "false") + Element("editable", working ? "true" : "false") +
+        Element("complex-option", "false") +
+        Element("enhanced-order", Get(order.fields, "partner").empty() ? "false" : "true") +
+        Element("enhanced-type", Get(order.fields, "partner").empty() ? "" : "OCO") +
+        Element("display-status", order.status) + Element("order-routing-status", order.status) +
+        Element("order-received-date-time", Get(order.fields, "received")) +
+        Element("reported-time", Get(order.fields, "received")) +
+        Element("cancel-date-time", Get(order.fields, "canceled")) +
+        Element("remaining-quantity", Number(order.quantity - order.filledQuantity)) + "<order>" +
+        Element("order-id", order.orderId) + Element("account-id", order.accountId) +
+        Element("symbol", order.symbol) + Element("symbol-with-type-prefix", order.symbol) +
+        Element("description", symbol == state.symbols.end() ? "" : symbol->second.description) +
+        Element("asset-type", "E") + Element("action", ActionCode(order.action)) +
+        Element("order-type", OrderTypeCode(order.orderType)) + Element("quantity", Number(order.quantity)) +
+        Element("limit-price", Number(order.limitPrice)) + Element("stop-price", Number(order.stopPrice)) +
+        Element("special-conditions", SpecialConditionsCode(Get(order.fields, "spinstructions"))) +
+        "<time-in-force>" + Element("session", SessionCode(Get(order.fields, "expire"))) +
+        Element("expiration", expiration) + "</time-in-force><requested-destination>" +
+        Element("routing-mode", RoutingCode(Get(order.fields, "routing"))) + "</requested-destination>" +
+        Element("routing-display-size",
+                Get(order.fields, "displaysize").empty() ? "0" : Get(order.fields, "displaysize")) +
+        Element("trailing-stop-method", order.orderType == "tstoppercent"  ? "PERCENT"
+                                        : order.orderType == "tstopdollar" ? "DOLLAR"
+                                                                           : "") +
+        "</order>";
     if (order.filledQuantity > 0) {
         xml += "<fills>" + Element("fill-id", order.orderId + "-1") +
-               Element("fill-quantity", Number(order.filledQuantity)) + Element("fill-price", Number(order.fillPrice)) +
-               Element("commission", Get(order.fields, "commission").empty() ? "0" : Get(order.fields, "commission")) +
+               Element("fill-quantity", Number(order.filledQuantity)) +
+               Element("fill-price", Number(order.fillPrice)) +
+               Element("commission",
+                       Get(order.fields, "commission").empty() ? "0" : Get(order.fields, "commission")) +
                Element("execution-reported-date-time", Get(order.fields, "executed")) + "</fills>";
     }
     std::string related;
@@ -347,31 +356,48 @@ std::string OrderStatusElement(const StockBrokerState& state, const StockBrokerO
 
 std::string PositionElement(const StockBrokerState& state, const StockBrokerPosition& position) {
     const auto symbol = state.symbols.find(Upper(position.symbol));
-    return "<position>" + Element("symbol", position.symbol) + Element("symbol-with-type-prefix", position.symbol) +
+    return "<position>" + Element("symbol", position.symbol) +
+           Element("symbol-with-type-prefix", position.symbol) +
            Element("description", symbol == state.symbols.end() ? "" : symbol->second.description) +
            Element("asset-type", "E") + Element("cusip", "000000000") + Element("account-type", "2") +
-           Element("close-price", Number(symbol == state.symbols.end() ? 0.0 : symbol->second.previousClose)) +
+           Element("close-price",
+                   Number(symbol == state.symbols.end() ? 0.0 : symbol->second.previousClose)) +
            Element("position-type", position.quantity < 0 ? "SHORT" : "LONG") +
-           Element("average-price", Number(position.averagePrice)) + Element("quantity", Number(position.quantity)) +
-           "</position>";
+           Element("average-price", Number(position.averagePrice)) +
+           Element("quantity", Number(position.quantity)) + "</position>";
 }
 
 const std::set<std::string>& BalancePairs() {
-    static const std::set<std::string> pairs = {
-        "cash-balance", "money-market-balance", "long-stock-value", "long-option-value", "short-option-value",
-        "mutual-fund-value", "bond-value", "account-value", "pending-deposits", "short-balance", "margin-balance",
-        "short-stock-value", "long-marginable-value", "short-marginable-value", "margin-equity",
-        "equity-percentage", "maintenance-requirement", "maintenance-call-value", "regulation-t-call-value",
-        "day-trading-call-value", "cash-debit-call-value"};
+    static const std::set<std::string> pairs = {"cash-balance",
+                                                "money-market-balance",
+                                                "long-stock-value",
+                                                "long-option-value",
+                                                "short-option-value",
+                                                "mutual-fund-value",
+                                                "bond-value",
+                                                "account-value",
+                                                "pending-deposits",
+                                                "short-balance",
+                                                "margin-balance",
+                                                "short-stock-value",
+                                                "long-marginable-value",
+                                                "short-marginable-value",
+                                                "margin-equity",
+                                                "equity-percentage",
+                                                "maintenance-requirement",
+                                                "maintenance-call-value",
+                                                "regulation-t-call-value",
+                                                "day-trading-call-value",
+                                                "cash-debit-call-value"};
     return pairs;
 }
 
 }  // namespace
 
 void StockBrokerStandIn::AddTradingRoutes() {
-    for (const char* service : {"EquityTrade", "OptionTrade", "ConditionalEquityTrade", "ConditionalOptionTrade",
-                                "BuyWriteOptionTrade", "StrangleOptionTrade", "StraddleOptionTrade",
-                                "SpreadOptionTrade", "ComboOptionTrade"}) {
+    for (const char* service : {"EquityTrade", "OptionTrade", "ConditionalEquityTrade",
+                                "ConditionalOptionTrade", "BuyWriteOptionTrade", "StrangleOptionTrade",
+                                "StraddleOptionTrade", "SpreadOptionTrade", "ComboOptionTrade"}) {
         const std::string name = service;
         Service("POST", name, [this, name](const StockBrokerCall& call) { return PlaceOrders(call, name); });
     }
@@ -379,7 +405,8 @@ void StockBrokerStandIn::AddTradingRoutes() {
     Service("POST", "EditOrder", [this](const StockBrokerCall& call) { return EditOrder(call); });
     Service("GET", "OrderStatus", [this](const StockBrokerCall& call) { return OrderStatus(call); });
     Service("GET", "LastOrderStatus", [this](const StockBrokerCall& call) { return LastOrderStatus(call); });
-    Service("GET", "BalancesAndPositions", [this](const StockBrokerCall& call) { return BalancesAndPositions(call); });
+    Service("GET", "BalancesAndPositions",
+            [this](const StockBrokerCall& call) { return BalancesAndPositions(call); });
     Page("POST", "/cgi-bin/apps/u/OrderStatusReview",
          [this](const StandInRequest& request) { return OldCancelPage(request); });
 }
@@ -456,8 +483,8 @@ StandInResponse StockBrokerStandIn::CancelOrders(const StockBrokerCall& call) {
         if (replyAccount.empty() && order) {
             replyAccount = order->accountId;
         }
-        messages += "<order>" + Element("order-id", id) + Element("error", error) + Element("message", message) +
-                    "</order>";
+        messages += "<order>" + Element("order-id", id) + Element("error", error) +
+                    Element("message", message) + "</order>";
     }
     return Xml("<result>OK</result><cancel-order-messages>" + Element("account-id", replyAccount) + messages +
                "</cancel-order-messages>");
@@ -481,11 +508,14 @@ StandInResponse StockBrokerStandIn::EditOrder(const StockBrokerCall& call) {
         error = "Order " + old->orderId + " cannot be changed";
     } else {
         // What the edit leaves out stays as the old order had it.
-        std::map<std::string, std::string> merged = {
-            {"accountid", old->accountId},     {"symbol", old->symbol},
-            {"action", old->action},           {"ordtype", old->orderType},
-            {"quantity", Number(old->quantity)}, {"price", Number(old->limitPrice)},
-            {"actprice", Number(old->stopPrice)}, {"expire", Get(old->fields, "expire")}};
+        std::map<std::string, std::string> merged = {{"accountid", old->accountId},
+                                                     {"symbol", old->symbol},
+                                                     {"action", old->action},
+                                                     {"ordtype", old->orderType},
+                                                     {"quantity", Number(old->quantity)},
+                                                     {"price", Number(old->limitPrice)},
+                                                     {"actprice", Number(old->stopPrice)},
+                                                     {"expire", Get(old->fields, "expire")}};
         for (const auto& [key, value] : fields) {
             merged[key] = value;
         }
@@ -499,7 +529,8 @@ StandInResponse StockBrokerStandIn::EditOrder(const StockBrokerCall& call) {
         }
     }
     // The broker echoes the order string it was given.
-    return Xml("<result>OK</result>" + Element("orderstring", orderString) + OrderWrapper(clientId, placed, error));
+    return Xml("<result>OK</result>" + Element("orderstring", orderString) +
+               OrderWrapper(clientId, placed, error));
 }
 
 StandInResponse StockBrokerStandIn::OrderStatus(const StockBrokerCall& call) {
@@ -537,14 +568,15 @@ StandInResponse StockBrokerStandIn::OrderStatus(const StockBrokerCall& call) {
     std::string statuses;
     for (const StockBrokerOrder* order : listed) {
         const std::string root = Get(order->fields, "root");
-        const bool nested = std::any_of(listed.begin(), listed.end(),
-                                        [&](const StockBrokerOrder* other) { return other->orderId == root; });
+        const bool nested = std::any_of(listed.begin(), listed.end(), [&](const StockBrokerOrder* other) {
+            return other->orderId == root;
+        });
         if (!nested) {
             statuses += OrderStatusElement(m_state, *order, listed);
         }
     }
-    return Xml("<result>OK</result><orderstatus-list>" + Element("error", "") + Element("account-id", accountId) +
-               statuses + "</orderstatus-list>");
+    return Xml("<result>OK</result><orderstatus-list>" + Element("error", "") +
+               Element("account-id", accountId) + statuses + "</orderstatus-list>");
 }
 
 StandInResponse StockBrokerStandIn::LastOrderStatus(const StockBrokerCall& call) {
@@ -581,7 +613,8 @@ StandInResponse StockBrokerStandIn::BalancesAndPositions(const StockBrokerCall& 
         if (BalancePairs().count(name)) {
             const auto change = account.balances.find(name + ".change");
             balance += "<" + name + ">" + Element("current", value) +
-                       Element("change", change == account.balances.end() ? "0" : change->second) + "</" + name + ">";
+                       Element("change", change == account.balances.end() ? "0" : change->second) + "</" +
+                       name + ">";
         } else {
             balance += Element(name, value);
         }
@@ -616,7 +649,8 @@ StandInResponse StockBrokerStandIn::OldCancelPage(const StandInRequest& request)
             }
         }
     }
-    return {200, {{"Content-Type", "text/html"}},
+    return {200,
+            {{"Content-Type", "text/html"}},
             "<html><body><div class=\"boxSystemAlertText\">" + XmlEscape(message) + "</div></body></html>"};
 }
 

@@ -229,14 +229,16 @@ TEST_F(EndToEndTest, LogInStreamHistoryOrderStatusBalancesAndLogOut) {
     }
 
     // An order, its acknowledgement, its status and the balances after it.
-    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 1,
-                              "accountid=123456789~symbol=IBM~action=buy~ordtype=market~quantity=100~clientorderid=9"),
+    ASSERT_EQ(DRVOrderCommand(
+                  h, sub, 'S', 1,
+                  "accountid=123456789~symbol=IBM~action=buy~ordtype=market~quantity=100~clientorderid=9"),
               0);
     ASSERT_TRUE(m_seen.WaitFor([&] { return !m_seen.acks.empty(); }));
     {
         std::lock_guard guard(m_seen.lock);
-        EXPECT_EQ(m_seen.acks[0], std::make_pair(std::string("ok"),
-                                                 std::string("clientorderid=9~orderid=1001~accountid=123456789~")));
+        EXPECT_EQ(m_seen.acks[0],
+                  std::make_pair(std::string("ok"),
+                                 std::string("clientorderid=9~orderid=1001~accountid=123456789~")));
     }
     ASSERT_EQ(DRVRequestTransactions(h, "123456789", "orderid=1001"), 0);
     ASSERT_TRUE(m_seen.WaitFor([&] { return !m_seen.orders.empty(); }));

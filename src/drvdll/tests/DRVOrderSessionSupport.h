@@ -76,8 +76,8 @@ inline void OnMessage(int32_t, int32_t, const char* text) {
     std::lock_guard guard(c.lock);
     c.messages.emplace_back(text);
 }
-inline void OnOrderStatus(int32_t, int32_t, int32_t orderCount, const OrderStatusRecord* orders, int32_t fillCount,
-                          const FillRecord* fills) {
+inline void OnOrderStatus(int32_t, int32_t, int32_t orderCount, const OrderStatusRecord* orders,
+                          int32_t fillCount, const FillRecord* fills) {
     auto& c = OrderCallbacks::Instance();
     std::lock_guard guard(c.lock);
     c.orderStatuses.emplace_back(orders, orders + orderCount);
@@ -121,7 +121,8 @@ inline void SetOrderCallbacks(DRVSessionHandle h, DRVSubscriberId subscriber) {
     DRVSetCallback(h, subscriber, DRV_CB_BALANCES, reinterpret_cast<DRVCallbackProc>(&OnBalances));
     DRVSetCallback(h, subscriber, DRV_CB_BALANCES2, reinterpret_cast<DRVCallbackProc>(&OnBalancesPointer));
     DRVSetCallback(h, subscriber, DRV_CB_POSITIONS, reinterpret_cast<DRVCallbackProc>(&OnPositions));
-    DRVSetCallback(h, subscriber, DRV_CB_LAST_ORDER_STATUS, reinterpret_cast<DRVCallbackProc>(&OnLastOrderStatus));
+    DRVSetCallback(h, subscriber, DRV_CB_LAST_ORDER_STATUS,
+                   reinterpret_cast<DRVCallbackProc>(&OnLastOrderStatus));
     DRVSetCallback(h, subscriber, DRV_CB_PANDL, reinterpret_cast<DRVCallbackProc>(&OnPandL));
 }
 

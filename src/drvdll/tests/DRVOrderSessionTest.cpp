@@ -39,17 +39,21 @@ std::string CommandX(DRVSessionHandle h, int securityKind, int kind, const char*
     return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
-const char* kMarketBuy = "accountid=123456789~symbol=IBM~action=buy~ordtype=market~quantity=100~clientorderid=77";
-const char* kLimitBuy = "accountid=123456789~symbol=IBM~action=buy~ordtype=limit~price=120~quantity=10~expire=day";
+const char* kMarketBuy =
+    "accountid=123456789~symbol=IBM~action=buy~ordtype=market~quantity=100~clientorderid=77";
+const char* kLimitBuy =
+    "accountid=123456789~symbol=IBM~action=buy~ordtype=limit~price=120~quantity=10~expire=day";
 const char* kOcaPair =
-    "accountid=123456789~ordticket=oca~totlegs=2~action1=sell~ordtype1=limit~price1=150~quantity1=100~symbol1=IBM~"
+    "accountid=123456789~ordticket=oca~totlegs=2~action1=sell~ordtype1=limit~price1=150~quantity1=100~"
+    "symbol1=IBM~"
     "expire1=day~action2=sell~ordtype2=stop_market~actprice2=130~quantity2=100~symbol2=IBM~expire2=day";
 
 TEST_F(OrderTest, AMarketOrderIsAcknowledgedAndReadBackByteExact) {
     DRVSubscriberId sub = -1;
     const DRVSessionHandle h = LoggedInSession(sub);
     ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 1, kMarketBuy), 0);
-    EXPECT_EQ(Ack(1), std::make_pair(std::string("ok"), std::string("clientorderid=77~orderid=1001~accountid=123456789~")));
+    EXPECT_EQ(Ack(1), std::make_pair(std::string("ok"),
+                                     std::string("clientorderid=77~orderid=1001~accountid=123456789~")));
 
     const StockBrokerOrder placed = OrderOf("1001");
     ASSERT_EQ(placed.status, "Filled");
@@ -84,7 +88,8 @@ TEST_F(OrderTest, AMarketOrderIsAcknowledgedAndReadBackByteExact) {
     Put(fill.executionDateTime, Digits(placed.fields.at("executed")));
 
     int32_t orderCount = 0, orderId = 0, fillCount = 0, fillId = 0;
-    ASSERT_EQ(DRVRequestTransactionsX(h, kAccount, "orderid=1001", &orderCount, &orderId, &fillCount, &fillId), 0);
+    ASSERT_EQ(
+        DRVRequestTransactionsX(h, kAccount, "orderid=1001", &orderCount, &orderId, &fillCount, &fillId), 0);
     ASSERT_EQ(orderCount, 1);
     ASSERT_EQ(fillCount, 1);
     EXPECT_EQ(fillId, orderId + 1);
@@ -193,18 +198,21 @@ TEST_F(OrderTest, CancelsAcknowledgeEachOrderAndConditionalOnesGoThroughTheOlder
     m_broker.WithState([](StockBrokerState& s) { s.orders[2].fields["cancel"] = "refuse"; });
 
     ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 3, "accountid=123456789,1001,1002 1003"), 0);
-    EXPECT_EQ(Ack(1), std::make_pair(std::string("cancel ok"),
-                                     std::string("accountid=123456789~orderid=1001~message=Cancel request for order "
-                                                 "1001 sent")));
-    EXPECT_EQ(Ack(2), std::make_pair(std::string("cancel error"),
-                                     std::string("accountid=123456789~orderid=1002~error=Order 1002 cannot be "
-                                                 "cancelled It is Filled")));
+    EXPECT_EQ(Ack(1),
+              std::make_pair(std::string("cancel ok"),
+                             std::string("accountid=123456789~orderid=1001~message=Cancel request for order "
+                                         "1001 sent")));
+    EXPECT_EQ(Ack(2),
+              std::make_pair(std::string("cancel error"),
+                             std::string("accountid=123456789~orderid=1002~error=Order 1002 cannot be "
+                                         "cancelled It is Filled")));
     EXPECT_EQ(Ack(3), std::make_pair(std::string("cancel ok"), std::string("Order 1003 was cancelled.")));
     EXPECT_EQ(OrderOf("1001").status, "Canceled");
     EXPECT_EQ(OrderOf("1003").status, "Canceled");
     const auto requests = m_broker.TradingRequests();
     EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const auto& r) {
-        return r.path == "/cgi-bin/apps/u/OrderStatusReview" && r.body.find("cancelreplacenow=1003|") != std::string::npos;
+        return r.path == "/cgi-bin/apps/u/OrderStatusReview" &&
+               r.body.find("cancelreplacenow=1003|") != std::string::npos;
     }));
     EXPECT_NE(Log().find("ERROR!!! OLDORDERCOMMAND called"), std::string::npos);
 }
@@ -226,11 +234,14 @@ TEST_F(OrderTest, AnOcaPairIsReplacedByANewPair) {
     const DRVSessionHandle h = LoggedInSession(sub);
     SessionOf(h)->Limits().ocaArmDelay = std::chrono::milliseconds(50);
     ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 1, kOcaPair), 0);
-    ASSERT_EQ(Ack(1), std::make_pair(std::string("ok"), std::string("orderid=1001,1002~accountid=123456789~")));
+    ASSERT_EQ(Ack(1),
+              std::make_pair(std::string("ok"), std::string("orderid=1001,1002~accountid=123456789~")));
 
-    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 5, "accountid=123456789~orderid=1001~price=155~ordticket=oca~"), 0);
-    EXPECT_EQ(Ack(2), std::make_pair(std::string("ok"),
-                                     std::string("orderid=1003,1004~accountid=123456789~oldorderid=1001,1002~")));
+    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 5, "accountid=123456789~orderid=1001~price=155~ordticket=oca~"),
+              0);
+    EXPECT_EQ(Ack(2),
+              std::make_pair(std::string("ok"),
+                             std::string("orderid=1003,1004~accountid=123456789~oldorderid=1001,1002~")));
     EXPECT_EQ(OrderOf("1001").status, "Canceled");
     EXPECT_EQ(OrderOf("1002").status, "Canceled");
     const StockBrokerOrder first = OrderOf("1003");
@@ -252,8 +263,10 @@ TEST_F(OrderTest, AnOcaEditWhosePartnerFilledReplacesOnlyTheNamedOrder) {
     ASSERT_EQ(Ack(1).first, "ok");
     m_broker.WithState([](StockBrokerState& s) { s.orders[1].status = "Filled"; });
 
-    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 5, "accountid=123456789~orderid=1001~price=155~ordticket=oca~"), 0);
-    EXPECT_EQ(Ack(2), std::make_pair(std::string("ok"), std::string("orderid=1003~accountid=123456789~oldorderid=1001~")));
+    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 5, "accountid=123456789~orderid=1001~price=155~ordticket=oca~"),
+              0);
+    EXPECT_EQ(Ack(2), std::make_pair(std::string("ok"),
+                                     std::string("orderid=1003~accountid=123456789~oldorderid=1001~")));
     EXPECT_EQ(OrderOf("1001").status, "Canceled");
     EXPECT_EQ(OrderOf("1002").status, "Filled");
     const StockBrokerOrder single = OrderOf("1003");
@@ -268,16 +281,19 @@ TEST_F(OrderTest, OcaEditsThatCannotBeCarriedOutAreRefused) {
     ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 1, kOcaPair), 0);
     ASSERT_EQ(Ack(1).first, "ok");
     ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 5, "accountid=123456789~orderid=999~price=155~ordticket=oca~"), 0);
-    EXPECT_EQ(Ack(2), std::make_pair(std::string("error"),
-                                     std::string("orderid=999~accountid=123456789~error=Order cannot be replaced.")));
+    EXPECT_EQ(Ack(2),
+              std::make_pair(std::string("error"),
+                             std::string("orderid=999~accountid=123456789~error=Order cannot be replaced.")));
     m_broker.WithState([](StockBrokerState& s) {
         s.orders[0].status = "Pending Cancel";
         s.orders[1].status = "Pending Cancel";
     });
-    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 5, "accountid=123456789~orderid=1001~price=155~ordticket=oca~"), 0);
+    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 5, "accountid=123456789~orderid=1001~price=155~ordticket=oca~"),
+              0);
     // Neither order is open any more, so the pair is not found among the open orders.
-    EXPECT_EQ(Ack(3), std::make_pair(std::string("error"),
-                                     std::string("orderid=1001~accountid=123456789~error=Order cannot be replaced.")));
+    EXPECT_EQ(Ack(3), std::make_pair(
+                          std::string("error"),
+                          std::string("orderid=1001~accountid=123456789~error=Order cannot be replaced.")));
 }
 
 TEST_F(OrderTest, LastOrderStatusArrivesAsDigits) {
@@ -310,9 +326,10 @@ TEST_F(OrderTest, BalancesOfAnAccountThatIsNotTheSessionsAreDropped) {
     ASSERT_EQ(DRVRequestBalancesAndPositionsX(h, kAccount, &positionsId, &before), 0);
 
     StockBrokerScript foreign;
-    foreign.body = "<drvk><result>OK</result><balance><account-id>555</account-id><cash-balance><current>1"
-                   "</current></cash-balance></balance><positions><position><symbol>X</symbol></position>"
-                   "</positions></drvk>";
+    foreign.body =
+        "<drvk><result>OK</result><balance><account-id>555</account-id><cash-balance><current>1"
+        "</current></cash-balance></balance><positions><position><symbol>X</symbol></position>"
+        "</positions></drvk>";
     m_broker.Script("BalancesAndPositions", foreign);
     BalancesRecord buffer;
     std::memset(&buffer, 0x5A, sizeof buffer);
