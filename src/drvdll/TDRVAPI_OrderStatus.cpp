@@ -101,6 +101,7 @@ void TDRVAPI::ProcessOrderStatus(const std::string& reply, bool asynchronous, co
         }
         {
             std::lock_guard lock(m_tradingLock);
+            EnsureAccountTables();
             *m_orders = parsed.orders;
             *m_fills = parsed.fills;
         }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <mutex>
@@ -118,6 +119,8 @@ void TDRVAPI::ProcessPandLStates() {
     std::vector<int> ready;
     {
         std::lock_guard lock(m_tradingLock);
+        if (std::all_of(m_pandLStates.begin(), m_pandLStates.end(), [](const auto& s) { return s.empty(); }))
+            return;  // nothing asked for: the usual pass
         EnsureAccountTables();
         for (size_t i = 0; i < m_pandLStates.size(); ++i) {
             std::string& state = m_pandLStates[i];
@@ -198,8 +201,11 @@ void TDRVAPI::ProcessLiquidations() {
     };
     std::vector<Work> work;
     {
-        const std::vector<TAccountInfo> accounts = Accounts();
         std::lock_guard lock(m_tradingLock);
+        if (std::none_of(m_liquidationStates.begin(), m_liquidationStates.end(),
+                         [](const auto& s) { return s.rfind("-GOT-", 0) == 0; }))
+            return;  // nothing to carry out: the usual pass
+        const std::vector<TAccountInfo> accounts = Accounts();
         EnsureAccountTables();
         for (size_t i = 0; i < m_liquidationStates.size(); ++i) {
             std::string& state = m_liquidationStates[i];
