@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 
 #include "DRVExportFrame.h"
 #include "DRVLog.h"
+#include "THTTPRequest.h"
+#include "THTTPStream.h"
 
 using drvexport::GuardOperation;
 
@@ -235,6 +238,8 @@ void TDRVAPI::SetStatus(int newStatus)
             {
                 std::lock_guard guard(m_streamingLock);
                 m_streamingRequest.reset();
+                if (m_stream)
+                    m_stream->Clear();
             }
             CallPingCallback('R');
         }
@@ -359,6 +364,28 @@ int TDRVAPI::EasternUTCOffset(int32_t dayNumber)
     return dayNumber >= start && dayNumber < end ? 4 : 5;
 }
 
+// ---- Last data time ----
+
+void TDRVAPI::SetLastDataTime(double time)
+{
+    m_lastDataTick.store(time == 0 ? 0 : std::chrono::steady_clock::now().time_since_epoch().count());
+    m_lastDataTime.store(time);
+}
+
+void TDRVAPI::TouchLastDataTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count() %
+                        1000;
+    // Days since 1899-12-30 in local time.
+    const double seconds = static_cast<double>(now + local.tm_gmtoff) + static_cast<double>(millis) / 1000.0;
+    SetLastDataTime(25569.0 + seconds / 86400.0);
+}
+
 // ---- Log ----
 
 void TDRVAPI::Log(int level, std::string_view text) const
@@ -438,8 +465,10 @@ int TDRVAPI::UnRegisterSubscriber(int subscriberId)
     if (InsideCallback())
         Log(1, "WARNING: UnRegSub is called from inside a callback!");
     GuardOperation(*this, "UnRegisterSubscriber", [&] {
-        if (m_subscribers.IsRegistered(subscriberId))
+        if (m_subscribers.IsRegistered(subscriberId)) {
+            Unsubscribe(subscriberId);
             m_subscribers.Unregister(subscriberId);
+        }
     });
     return -1;
 }

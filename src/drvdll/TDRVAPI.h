@@ -25,10 +25,6 @@
 class THTTPRequest;
 class THTTPStream;
 class TXMLThing;
-struct TAPIBFRequest;
-struct TAPIChainRequest;
-struct TAPINewsRequest;
-struct TAPIOrderRequest;
 struct TAccountParams;
 struct DRVL1Quote;
 struct TAPIBar;
@@ -121,10 +117,62 @@ struct DRVWorkerLimits {
     std::chrono::milliseconds terminateWait{4'000};
 };
 
-// A finished or running request of the pending lists with its reply buffer and tag.
+// Entries of the pending-request lists: a running or finished request with its reply buffer.
+// Request starters append them under the request-list lock; the worker takes the finished ones.
+// The buffer comes first in every record so that the request, which writes into it from its own
+// thread, is destroyed (and its thread ended) before the buffer.
 struct DRVPendingRequest {
+    std::shared_ptr<THTTPStream> buffer;
     std::shared_ptr<THTTPRequest> request;
     std::string tag;
+};
+
+// An order command on its way (also a cancel or a review confirmation of the older interface).
+struct TAPIOrderRequest {
+    int subscriberId = 0;
+    std::string orderText;
+    bool viaOldInterface = false;
+    std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
+};
+
+// A price history request: up to two requests with their buffers, and what was asked.
+struct TAPIBFRequest {
+    int subscriberId = 0;
+    std::string symbol;
+    int32_t days = 0;
+    int32_t interval = 0;
+    std::string periodKind;
+    int32_t startDay = 0;
+    int32_t endDay = 0;
+    std::shared_ptr<THTTPStream> buffer1;
+    std::shared_ptr<THTTPStream> buffer2;
+    std::shared_ptr<THTTPRequest> request1;
+    std::shared_ptr<THTTPRequest> request2;
+};
+
+// A snapshot quote request.
+struct DRVQuoteRequest {
+    int subscriberId = 0;
+    std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
+};
+
+// An option chain request with the entries built from its reply.
+struct TAPIChainRequest {
+    int subscriberId = 0;
+    std::string symbol;
+    std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
+    std::shared_ptr<std::vector<TAPIChainEntry>> items;
+};
+
+// A news history request.
+struct TAPINewsRequest {
+    int subscriberId = 0;
+    std::string symbol;
+    std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
 };
 
 // One broker session: its settings, state, lists and worker thread.
@@ -239,8 +287,11 @@ public:
     bool StreamingWanted() const { return m_streamingWanted.load(); }
     bool LoggedIn() const { return m_loggedIn.load(); }
     void SetLoggedIn(bool loggedIn) { m_loggedIn.store(loggedIn); }
+    // Time of the last streamed bytes (days since 1899-12-30, local time), 0 when none.
     double LastDataTime() const { return m_lastDataTime.load(); }
-    void SetLastDataTime(double time) { m_lastDataTime.store(time); }
+    void SetLastDataTime(double time);
+    // Sets the last data time to now.
+    void TouchLastDataTime();
     void LockStreaming() { m_streamingLock.lock(); }
     void UnlockStreaming() { m_streamingLock.unlock(); }
 
@@ -293,10 +344,12 @@ public:
                            int32_t& count);
     int32_t StartChainRequest(int subscriberId, const std::string& symbol, const std::string& extra,
                               bool asynchronous, int32_t& count);
-    int32_t ProcessSnapQuoteData(int listIndex, const std::string& reply, const std::string& tag, int32_t& count,
-                                 bool asynchronous);
-    int32_t ProcessChainData(int listIndex, const std::string& reply, const std::string& tag, int32_t& count,
-                             bool asynchronous, const std::string& symbol);
+    // The reply processors get their request entry itself (a list position would move while
+    // request starters append to the list).
+    int32_t ProcessSnapQuoteData(const DRVQuoteRequest& entry, const std::string& reply, const std::string& tag,
+                                 int32_t& count, bool asynchronous);
+    int32_t ProcessChainData(TAPIChainRequest& entry, const std::string& reply, const std::string& tag,
+                             int32_t& count, bool asynchronous, const std::string& symbol);
     void ProcessL1Quote();
     void ProcessL1OptionQuote();
     void ProcessL2(char bookLetter);
@@ -304,7 +357,13 @@ public:
     void ProcessActives(const std::string& body);
     void GetNewsHistory(int subscriberId, const std::string& symbol);
     void ProcessNews();
-    void ProcessNewsHistData(int listIndex, const std::string& reply);
+    void ProcessNewsHistData(const TAPINewsRequest& entry, const std::string& reply);
+    // Worker steps of the history, snapshot quote, option chain and news history lists: each takes
+    // the newest entry whose requests have all finished, processes its replies and removes it.
+    void ProcessBackfillList();
+    void ProcessQuoteList();
+    void ProcessChainList();
+    void ProcessNewsList();
 
     // ---- Orders, order status, balances, profit and loss, OCA (drv-orders) ----
 
@@ -332,15 +391,41 @@ public:
     bool CopyBalances(const std::string& accountId, void* buffer772);
     void RequestPandL(const std::string& accountId);
     void RequestLiquidation(int subscriberId, const std::string& accountId, const std::string& kinds);
+    // Worker, once per pass: profit and loss states (which also look after pending one-cancels-all
+    // replacements whose checks were lost or that waited too long), then liquidations.
     void ProcessPandLStates();
     void ProcessLiquidations();
-    // Arms and sends the order-status checks of pending one-cancels-all replacements (worker).
-    void ProcessPendingOcaReplacements();
+    // A snapshot quote asked for the profit and loss of an account (quote replies tagged "PANDL:" and
+    // the account index): kept in the session's profit and loss quote table, and the symbol's marker
+    // taken out of that account's state.
+    void StorePandLQuote(int accountIndex, const std::string& symbol, double last, double base,
+                         const std::string& tradeTime);
+    // Tests shorten these.
+    void SetOcaReplacementLimits(std::chrono::milliseconds giveUpAfter, std::chrono::milliseconds checkLostAfter);
+    void SetLiquidationPause(std::chrono::milliseconds pausePerOrder) { m_liquidationPause = pausePerOrder; }
 
 private:
     void WorkerThread();
     void Execute();
     void SuspendSelf();
+    // Steps of a worker pass.
+    bool CarryOutStop();
+    void CheckDeadConnection();
+    void ReadBatch(int& step);
+    bool StreamingRequestDone();
+    bool SilentTooLong() const;
+    void TakeBalanceReply();
+    void TakeLogoutReply();
+    void TakeKeepAliveReply();
+    void TakeOrderReplies();
+    void TakeOrderStatusReply();
+    void TakeLastOrderStatusReply();
+    void TakeBackfillReply();
+    void TakeQuoteReply();
+    void TakeChainReply();
+    void TakeNewsReply();
+    void ArmPendingOcaReplacements();
+    void TraceStop(const char* label) const;
 
     // ---- Session core state (drv-core) ----
     DRVThreadObject m_threadObject;
@@ -355,6 +440,7 @@ private:
     std::atomic<bool> m_loggedIn{false};
     std::atomic<bool> m_canStream{false};
     std::atomic<double> m_lastDataTime{0.0};
+    std::atomic<std::chrono::steady_clock::rep> m_lastDataTick{0}; // the same moment on the steady clock
     std::atomic<double> m_chunkTimeoutSeconds{1000.0};
     std::atomic<char> m_lastPing{0};
     std::atomic<bool> m_stopRequested{false};
@@ -380,7 +466,7 @@ private:
     std::vector<DRVPendingRequest> m_orderStatusRequests;
     std::vector<std::shared_ptr<TAPIOrderRequest>> m_orderRequests;
     std::vector<std::shared_ptr<TAPIBFRequest>> m_backfillRequests;
-    std::vector<DRVPendingRequest> m_quoteRequests;
+    std::vector<std::shared_ptr<DRVQuoteRequest>> m_quoteRequests;
     std::vector<std::shared_ptr<TAPIChainRequest>> m_chainRequests;
     std::vector<std::shared_ptr<TAPINewsRequest>> m_newsRequests;
     // Worker thread and its cooperative suspension.
@@ -392,7 +478,8 @@ private:
 
     // ---- Streaming, HTTP, XML, log-in state (drv-net) ----
     std::recursive_mutex m_subscriptionLock;
-    // Eight subscription lists: entries of symbol and subscriber.
+    // Eight subscription lists, one per service code: m_subscriptionLists[service - 1].
+    static constexpr int kNewsService = 5;
     struct SubscriptionEntry {
         std::string symbol;
         int subscriberId = 0;
@@ -424,18 +511,29 @@ private:
     bool WaitForRequest(THTTPRequest& request, const char* terminatedLine);
 
     // ---- History, quotes, chains, decoders, news state (drv-data) ----
-    std::vector<std::string> m_quoteSymbols;              // sorted, index into the quote cache
-    std::shared_ptr<std::vector<DRVL1Quote>> m_quoteCache; // 50 entries
-    std::vector<std::string> m_priceSymbols;
-    struct LastPrice {
-        double last = 0;
-        double bid = 0;
-        double ask = 0;
-    };
-    std::vector<LastPrice> m_lastPrices = std::vector<LastPrice>(50);
-    std::shared_ptr<TAPIActives> m_actives;
-    std::shared_ptr<TAPINews> m_news;
+    // The level-1 cache and the most-active record of the stream decoders; made on first use.
+    struct MarketDataState;
+    std::shared_ptr<MarketDataState> m_marketData;
+    std::mutex m_marketDataLock; // guards the making of m_marketData only
+    MarketDataState& MarketData();
+    // The history request whose replies are being decoded (worker, or a synchronous request's thread).
     std::shared_ptr<TAPIBFRequest> m_currentBackfill;
+    // A copy of the service's subscription list (service codes 1 to 8), taken under its lock.
+    std::vector<SubscriptionEntry> SubscriptionsOf(int service);
+    // Callbacks of the stream decoders, run after the receivers were noted from copies of the lists.
+    void DispatchLevel1(const DRVL1Quote& quote);
+    void DispatchBook(int service, const std::string& symbol, bool plusForm, int32_t count1, int32_t count2,
+                      const TAPIBookEntry* entries1, const TAPIBookEntry* entries2, const TAPIBookSummary* summary);
+    // History requests: sending their parts and finishing them.
+    void SendStreamedHistory(TAPIBFRequest& record, const std::string& range, const char* logPrefix);
+    void SendPriceHistory(TAPIBFRequest& record, const std::string& startDate, const std::string& endDate,
+                          const char* logPrefix);
+    void SendDailyQuote(TAPIBFRequest& record, const char* logPrefix);
+    int32_t FinishBackfill(const std::shared_ptr<TAPIBFRequest>& record, bool asynchronous, int32_t& count);
+    // A one-shot GET of the streaming site: the credentials, then the encoded command.
+    std::shared_ptr<THTTPRequest> StreamingGetRequest(const std::string& command);
+    // Waits for a request of a synchronous call; false when the session ended meanwhile.
+    bool WaitForReply(THTTPRequest& request);
 
     // ---- Orders, balances, profit and loss state (drv-orders) ----
     std::shared_ptr<std::vector<OrderStatusRecord>> m_orders;
@@ -447,11 +545,43 @@ private:
     double m_pandLTotal = 0;
     double m_pandLRealised = 0;
     double m_pandLUnrealised = 0;
+    // Pending one-cancels-all replacements, under m_requestListLock; the worker sends their checks.
     struct PendingOcaReplacement {
         std::string text;
-        int armSecondOfDay = -1; // -1: not armed
+        int armSecondOfDay = -1; // seconds after local midnight; -1: not armed
+        // The one order a single replacement waits for; empty for a pair.
+        std::string replacedId;
+        std::chrono::steady_clock::time_point created;
+        // Since when the entry has been waiting for the reply of its check.
+        std::chrono::steady_clock::time_point disarmedSince;
+        bool disarmedSeen = false;
     };
     std::vector<PendingOcaReplacement> m_pendingOcaReplacements;
+    std::chrono::milliseconds m_ocaGiveUpAfter{60'000};
+    std::chrono::milliseconds m_ocaCheckLost{30'000};
+    std::chrono::milliseconds m_liquidationPause{100};
+    // Guards the order and fill arrays, the account table, the profit and loss and liquidation
+    // states and the quote table: the worker and synchronous requests on host threads both write
+    // them. No callback is made while it is held.
+    mutable std::recursive_mutex m_tradingLock;
+    struct PandLQuoteBook;
+    std::shared_ptr<PandLQuoteBook> m_pandLQuotes;
+
+    std::shared_ptr<THTTPRequest> NewTradingRequest(bool webHost, const std::string& verb, const std::string& path,
+                                                    const std::string& body, const std::string& tag,
+                                                    THTTPStream* response);
+    void EnsureInterfaceHost();
+    std::string ServicePath(const std::string& service) const;
+    void EnsureAccountTables();
+    int AccountIndexExact(const std::string& accountId) const;
+    static void RemoveMarker(std::string& state, const std::string& marker);
+    void StoreTransactionCopies(bool forPandL, const std::string& accountId,
+                                const std::vector<OrderStatusRecord>& orders, const std::vector<FillRecord>& fills);
+    void ComputePandL(int accountIndex);
+    void ContinueOcaModification(const std::string& modifyText, const std::vector<OrderStatusRecord>& orders);
+    void CheckOcaCancellation(const std::string& entryText, const std::vector<OrderStatusRecord>& orders);
+    void RearmOcaReplacement(const std::string& entryText);
+    void LookAfterOcaReplacements();
     std::string m_lastOrderStatusAccountId;
     int m_lastOrderStatusAccountIndex = -1;
     std::string m_lastOrderStatusText;

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <vector>
 
+#include "DRVAccountParams.h"
+#include "DRVQuoteRecords.h"
 #include "TDRVAPI.h"
 
 namespace {
@@ -251,4 +254,82 @@ void TDRVAPI::CallOrderStatusCallback(int32_t ordersCount, const OrderStatusReco
                           fillsCount,
                           fillCopy.empty() ? nullptr : reinterpret_cast<const FillRecord*>(fillCopy.data()));
                   });
+}
+
+void TDRVAPI::CallL1Callback(int subscriberId, const DRVL1Quote& quote)
+{
+    using Proc = void (*)(int32_t, int32_t, DRVL1Quote);
+    DeliverToEach(*this, "CallL1Callback", false, One(m_subscribers, subscriberId, DRV_CB_L1_QUOTE),
+                  OnFailure::StopDelivery,
+                  [&](const auto& r) { reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, quote); });
+}
+
+void TDRVAPI::CallActCallback(int subscriberId, const std::string& listName, const TAPIActives& actives)
+{
+    using Proc = void (*)(int32_t, int32_t, const char*, TAPIActives);
+    DeliverToEach(*this, "CallActCallback", false, One(m_subscribers, subscriberId, DRV_CB_ACTIVES),
+                  OnFailure::StopDelivery, [&](const auto& r) {
+                      reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, listName.c_str(), actives);
+                  });
+}
+
+void TDRVAPI::CallNewsCallback(const std::string& symbol, const TAPINews& news)
+{
+    // Subscribers of the symbol's news and of "*ALL*", each once, in list order.
+    std::vector<DRVSubscriberTable::Receiver> receivers;
+    {
+        std::lock_guard guard(m_subscriptionLock);
+        for (const SubscriptionEntry& entry : m_subscriptionLists[kNewsService - 1]) {
+            if (entry.symbol != "*ALL*" && entry.symbol != symbol)
+                continue;
+            const bool served = std::any_of(receivers.begin(), receivers.end(),
+                                            [&](const auto& r) { return r.id == entry.subscriberId; });
+            if (served)
+                continue;
+            if (auto receiver = m_subscribers.Find(entry.subscriberId, DRV_CB_NEWS))
+                receivers.push_back(*receiver);
+        }
+    }
+    using Proc = void (*)(int32_t, int32_t, const char*, int32_t, const TAPINews*, int32_t);
+    DeliverToEach(*this, "CallNewsCallback", false, receivers, OnFailure::StopDelivery, [&](const auto& r) {
+        reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, symbol.c_str(), 1, &news, 0);
+    });
+}
+
+void TDRVAPI::CallBalancesCallback(const TAccountParams& account)
+{
+    using ByValue = void (*)(int32_t, int32_t, BalancesRecord);
+    using ByPointer = void (*)(int32_t, int32_t, const TAccountParams*);
+    // For each subscriber in id order: slot 2 with a copy of the balances, then slot 14.
+    struct Call {
+        DRVSubscriberTable::Receiver receiver;
+        bool byValue;
+    };
+    std::vector<Call> calls;
+    for (const auto& r : m_subscribers.WithSlot(DRV_CB_BALANCES))
+        calls.push_back({r, true});
+    for (const auto& r : m_subscribers.WithSlot(DRV_CB_BALANCES2))
+        calls.push_back({r, false});
+    std::stable_sort(calls.begin(), calls.end(),
+                     [](const Call& a, const Call& b) { return a.receiver.id < b.receiver.id; });
+    if (calls.empty())
+        return;
+    Deliver([&] {
+        Log(1, "-> CallBalancesCallback");
+        try {
+            for (const Call& call : calls) {
+                const auto& r = call.receiver;
+                if (call.byValue) {
+                    const BalancesRecord copy = account.balances;
+                    reinterpret_cast<ByValue>(r.procedure)(r.value1, r.value2, copy);
+                } else {
+                    reinterpret_cast<ByPointer>(r.procedure)(r.value1, r.value2, &account);
+                }
+            }
+        } catch (const std::exception& failure) {
+            LogException("CallBalancesCallback", failure.what());
+        } catch (...) {
+            LogException("CallBalancesCallback", "unknown failure");
+        }
+    });
 }
