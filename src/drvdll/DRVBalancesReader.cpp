@@ -24,7 +24,12 @@ struct BalanceField {
 
 const std::map<std::string, BalanceField>& BalanceFields() {
     using K = BalanceField::Kind;
-#define KOV_BALANCE(name, kind, member) {name, {kind, offsetof(BalancesRecord, member)}}
+#define KOV_BALANCE(name, kind, member)            \
+    {                                              \
+        name, {                                    \
+            kind, offsetof(BalancesRecord, member) \
+        }                                          \
+    }
     static const std::map<std::string, BalanceField> fields = {
         KOV_BALANCE("ACCOUNT-ID", K::Text, accountId),
         KOV_BALANCE("DAY-TRADER", K::YesNo, dayTrader),

@@ -61,7 +61,8 @@ DRV_API int32_t DRVRequestTransactions(DRVSessionHandle session, const char* acc
         .Lookup()
         .Run([&](TDRVAPI& s) {
             int32_t fillsId = 0, fillsCount = 0, ordersId = 0, ordersCount = 0;
-            s.RequestOrderStatuses(true, Text(accountId), "", fillsId, fillsCount, ordersId, ordersCount, filter);
+            s.RequestOrderStatuses(true, Text(accountId), "", fillsId, fillsCount, ordersId, ordersCount,
+                                   filter);
             return 0;
         });
 }

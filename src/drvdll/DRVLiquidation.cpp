@@ -58,13 +58,14 @@ LiquidationPlan PlanLiquidation(const std::string& account, const std::string& k
         std::string text = "accountid=" + account + "~symbol=" + symbol + "~action=";
         LiquidationBatch* batch = nullptr;
         if (letter == 'E') {
-            text += std::string(isLong ? "sell" : "buytocover") + "~ordtype=market~price=~actprice=~quantity=" +
-                    std::to_string(quantity) +
-                    "~expire=day~displaysize=~makerid=~tsparam=~exday=~exmonth=~exyear=~spinstructions=none~routing=auto~";
+            text += std::string(isLong ? "sell" : "buytocover") +
+                    "~ordtype=market~price=~actprice=~quantity=" + std::to_string(quantity) +
+                    "~expire=day~displaysize=~makerid=~tsparam=~exday=~exmonth=~exyear=~spinstructions=none~"
+                    "routing=auto~";
             batch = &equities;
         } else {
-            text += std::string(isLong ? "selltoclose" : "buytoclose") + "~ordtype=market~price=~actprice=~quantity=" +
-                    std::to_string(quantity) +
+            text += std::string(isLong ? "selltoclose" : "buytoclose") +
+                    "~ordtype=market~price=~actprice=~quantity=" + std::to_string(quantity) +
                     "~expire=day~tsparam=~exday=~exmonth=~exyear=~spinstructions=none~routing=auto~";
             batch = &options;
         }

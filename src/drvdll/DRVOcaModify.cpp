@@ -88,7 +88,9 @@ public:
             const std::string expiration = ReadFixedText(Order(leg).expiration);
             if (expiration.empty())
                 return;
-            auto part = [&](size_t from) { return from < expiration.size() ? expiration.substr(from, 2) : ""; };
+            auto part = [&](size_t from) {
+                return from < expiration.size() ? expiration.substr(from, 2) : "";
+            };
             day = part(6);
             month = part(4);
             year = part(2);
@@ -210,11 +212,14 @@ std::string BuildOcaModifyText(const std::string& a, const std::string& b, const
         });
     }
     for (int leg = 1; leg <= 2; ++leg) {
-        writer.Leg("ordtype", leg, [&](std::string& v) {
-            const OrderStatusRecord& order = writer.Order(leg);
-            v = MapOrderType(ReadFixedText(order.orderType), ReadFixedText(order.trailingStopMethod));
-            return true;
-        }, &orderType[leg - 1]);
+        writer.Leg(
+            "ordtype", leg,
+            [&](std::string& v) {
+                const OrderStatusRecord& order = writer.Order(leg);
+                v = MapOrderType(ReadFixedText(order.orderType), ReadFixedText(order.trailingStopMethod));
+                return true;
+            },
+            &orderType[leg - 1]);
     }
     for (int leg = 1; leg <= 2; ++leg) {
         writer.Leg("actprice", leg, [&](std::string& v) {

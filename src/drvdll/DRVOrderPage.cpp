@@ -141,8 +141,8 @@ OrderPageOutcome ReadOrderPage(const std::string& page, bool viaOldInterface) {
             return reader.AnyBeforeNextTable(kSent) ? Ack("ok", "Order sent")
                                                     : Ack("error", "Order submission failed");
         }
-        const bool accepted =
-            reader.Holds("WILL BE SUBMITTED") || reader.Holds("WAS RECEIVED") || reader.Holds("WAS CANCELLED");
+        const bool accepted = reader.Holds("WILL BE SUBMITTED") || reader.Holds("WAS RECEIVED") ||
+                              reader.Holds("WAS CANCELLED");
         std::string message;
         if (reader.Holds("CLASS=\"BOXSYSTEMALERTTEXT\"")) {
             reader.SkipPast("CLASS=\"BOXSYSTEMALERTTEXT\"");
@@ -169,7 +169,9 @@ OrderPageOutcome ReadOrderPage(const std::string& page, bool viaOldInterface) {
         } else if (reader.Holds("UNAVAILABLE")) {
             return Ack("error", "Request cannot be fulfilled at this time. This is a temporary condition.");
         } else {
-            return Ack("error", "If you are not sure if the request went through, please check directly on the web site.");
+            return Ack(
+                "error",
+                "If you are not sure if the request went through, please check directly on the web site.");
         }
         return accepted ? Ack("ok", message) : Ack("error", "Request submission FAILED! \"" + message + "\"");
     }();

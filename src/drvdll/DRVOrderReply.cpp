@@ -43,8 +43,8 @@ void ReadCancelReply(TXMLThing& messages, std::vector<OrderReplyStep>& steps) {
             std::string::npos) {
             steps.push_back({OrderReplyStep::Action::OldCancel, "", orderId + "|"});
         } else if (!error.empty() && error != "false") {
-            steps.push_back(Ack("cancel error", "accountid=" + account + "~orderid=" + orderId + "~error=" + error +
-                                                    " " + message));
+            steps.push_back(Ack("cancel error", "accountid=" + account + "~orderid=" + orderId +
+                                                    "~error=" + error + " " + message));
         } else {
             steps.push_back(
                 Ack("cancel ok", "accountid=" + account + "~orderid=" + orderId + "~message=" + message));

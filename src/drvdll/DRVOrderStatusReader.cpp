@@ -104,8 +104,9 @@ public:
             Put(record.actualOptionExchange, TextOf(actual, "OPTION-EXCHANGE"));
             Put(record.actualResponseDescription, TextOf(actual, "RESPONSE-DESCRIPTION"));
             const double displaySize = Number(TextOf(order, "ROUTING-DISPLAY-SIZE"));
-            record.routingDisplaySize =
-                std::isfinite(displaySize) && std::fabs(displaySize) < 2e9 ? static_cast<int32_t>(std::lround(displaySize)) : 0;
+            record.routingDisplaySize = std::isfinite(displaySize) && std::fabs(displaySize) < 2e9
+                                            ? static_cast<int32_t>(std::lround(displaySize))
+                                            : 0;
             record.putCall = FirstCharacter(TextOf(order, "PUT-CALL"));
             record.openClose = FirstCharacter(TextOf(order, "OPEN-CLOSE"));
             Put(record.trailingStopMethod, TextOf(order, "TRAILING-STOP-METHOD"));

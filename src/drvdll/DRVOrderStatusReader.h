@@ -9,9 +9,9 @@
 namespace drv {
 
 struct OrderStatusReply {
-    bool hasResult = false;  // without a result element the reply is ignored
-    std::string error;       // "ERROR: ORDSTAT ..." when the result is not OK
-    bool hasAccount = false; // without an account id the reply is ignored
+    bool hasResult = false;   // without a result element the reply is ignored
+    std::string error;        // "ERROR: ORDSTAT ..." when the result is not OK
+    bool hasAccount = false;  // without an account id the reply is ignored
     std::string account;
     // Top-level orders each followed by the orders related to it, depth first.
     std::vector<OrderStatusRecord> orders;

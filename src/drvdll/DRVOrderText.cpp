@@ -14,8 +14,8 @@ bool Contains(const std::string& text, std::string_view part) {
 }
 
 bool HoldsOptionAction(const std::string& text) {
-    return Contains(text, "buytoopen") || Contains(text, "buytoclose") ||
-           Contains(text, "selltoopen") || Contains(text, "selltoclose");
+    return Contains(text, "buytoopen") || Contains(text, "buytoclose") || Contains(text, "selltoopen") ||
+           Contains(text, "selltoclose");
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {

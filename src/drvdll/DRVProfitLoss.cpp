@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace drv {
@@ -99,8 +99,8 @@ std::vector<std::string> PandLQuoteBatches(const std::vector<std::string>& symbo
     return batches;
 }
 
-PandLResult ComputeProfitLoss(const std::vector<PositionRecord>& positions, const std::vector<PandLFill>& fills,
-                              const PandLQuoteTable& quotes) {
+PandLResult ComputeProfitLoss(const std::vector<PositionRecord>& positions,
+                              const std::vector<PandLFill>& fills, const PandLQuoteTable& quotes) {
     PandLResult result;
     std::vector<std::string>& log = result.log;
 
@@ -136,7 +136,8 @@ PandLResult ComputeProfitLoss(const std::vector<PositionRecord>& positions, cons
     for (const SignedFill& fill : signedFills) {
         if (!IsTradedAsset(fill.assetLetter))
             continue;
-        const auto lot = std::find_if(lots.begin(), lots.end(), [&](const Lot& l) { return l.symbol == fill.symbol; });
+        const auto lot =
+            std::find_if(lots.begin(), lots.end(), [&](const Lot& l) { return l.symbol == fill.symbol; });
         if (lot != lots.end())
             lot->quantity -= fill.quantity;
         else
@@ -215,7 +216,8 @@ PandLResult ComputeProfitLoss(const std::vector<PositionRecord>& positions, cons
             continue;
         const double gain = (quote->second.last - lot.base) * lot.quantity * Multiplier(lot.assetLetter);
         unrealized += gain;
-        log.push_back(Format("UPL: %s Last=%g Base=%g = %g", lot.symbol.c_str(), quote->second.last, lot.base, gain));
+        log.push_back(
+            Format("UPL: %s Last=%g Base=%g = %g", lot.symbol.c_str(), quote->second.last, lot.base, gain));
     }
 
     result.realized = RoundToSevenDecimals(realized);

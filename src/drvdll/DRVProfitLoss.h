@@ -45,7 +45,7 @@ std::vector<std::string> PandLSymbols(const std::vector<PositionRecord>& positio
 // upper-cased, a leading "+" written "%2B", joined by ",".
 std::vector<std::string> PandLQuoteBatches(const std::vector<std::string>& symbols);
 
-PandLResult ComputeProfitLoss(const std::vector<PositionRecord>& positions, const std::vector<PandLFill>& fills,
-                              const PandLQuoteTable& quotes);
+PandLResult ComputeProfitLoss(const std::vector<PositionRecord>& positions,
+                              const std::vector<PandLFill>& fills, const PandLQuoteTable& quotes);
 
 }  // namespace drv

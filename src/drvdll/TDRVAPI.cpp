@@ -7,6 +7,8 @@
 
 #include "DRVExportFrame.h"
 #include "DRVLog.h"
+#include "THTTPRequest.h"
+#include "THTTPStream.h"
 
 using drvexport::GuardOperation;
 
@@ -236,6 +238,8 @@ void TDRVAPI::SetStatus(int newStatus)
             {
                 std::lock_guard guard(m_streamingLock);
                 m_streamingRequest.reset();
+                if (m_stream)
+                    m_stream->Clear();
             }
             CallPingCallback('R');
         }
@@ -461,8 +465,10 @@ int TDRVAPI::UnRegisterSubscriber(int subscriberId)
     if (InsideCallback())
         Log(1, "WARNING: UnRegSub is called from inside a callback!");
     GuardOperation(*this, "UnRegisterSubscriber", [&] {
-        if (m_subscribers.IsRegistered(subscriberId))
+        if (m_subscribers.IsRegistered(subscriberId)) {
+            Unsubscribe(subscriberId);
             m_subscribers.Unregister(subscriberId);
+        }
     });
     return -1;
 }

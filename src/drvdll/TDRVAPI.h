@@ -15,7 +15,10 @@
 
 #include "DRVDLL.h"
 #include "DRVMailbox.h"
+#include "DRVStreamReader.h"
 #include "DRVSubscribers.h"
+#include "THTTPRequest.h"
+#include "THTTPStream.h"
 
 // Types of the other sections, held through shared_ptr so that this header needs only their names;
 // a section may include its own header here and hold its members by value instead.
@@ -116,9 +119,11 @@ struct DRVWorkerLimits {
 
 // Entries of the pending-request lists: a running or finished request with its reply buffer.
 // Request starters append them under the request-list lock; the worker takes the finished ones.
+// The buffer comes first in every record so that the request, which writes into it from its own
+// thread, is destroyed (and its thread ended) before the buffer.
 struct DRVPendingRequest {
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
     std::string tag;
 };
 
@@ -127,8 +132,8 @@ struct TAPIOrderRequest {
     int subscriberId = 0;
     std::string orderText;
     bool viaOldInterface = false;
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
 };
 
 // A price history request: up to two requests with their buffers, and what was asked.
@@ -140,25 +145,25 @@ struct TAPIBFRequest {
     std::string periodKind;
     int32_t startDay = 0;
     int32_t endDay = 0;
-    std::shared_ptr<THTTPRequest> request1;
     std::shared_ptr<THTTPStream> buffer1;
-    std::shared_ptr<THTTPRequest> request2;
     std::shared_ptr<THTTPStream> buffer2;
+    std::shared_ptr<THTTPRequest> request1;
+    std::shared_ptr<THTTPRequest> request2;
 };
 
 // A snapshot quote request.
 struct DRVQuoteRequest {
     int subscriberId = 0;
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
 };
 
 // An option chain request with the entries built from its reply.
 struct TAPIChainRequest {
     int subscriberId = 0;
     std::string symbol;
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<std::vector<TAPIChainEntry>> items;
 };
 
@@ -166,8 +171,8 @@ struct TAPIChainRequest {
 struct TAPINewsRequest {
     int subscriberId = 0;
     std::string symbol;
-    std::shared_ptr<THTTPRequest> request;
     std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPRequest> request;
 };
 
 // One broker session: its settings, state, lists and worker thread.
@@ -311,6 +316,21 @@ public:
     double ReadDouble();
     std::string ReadString();
     std::string ReadUntil(const std::string& delimiter, int maximum);
+    // The stream buffer the streaming request fills and the worker reads.
+    THTTPStream& StreamBuffer() { return *m_stream; }
+    // The streaming credentials text ("!U=...&appid=..."), not yet URL-encoded: the start of the
+    // streaming request's path and of the streamed history and news requests. Empty when the
+    // log-in gave no account to stream for.
+    std::string StreamingCredentials() const;
+    bool CanStream() const { return m_canStream.load(); }
+    // A request to the trading host (or the web trading host) over HTTPS with the session's CA
+    // file, request proxy and HTTP time-out; starting one clears the stream's read-failure flag.
+    std::shared_ptr<THTTPRequest> NewTradingRequest(const std::string& verb, const std::string& path,
+                                                    bool webHost = false);
+    // Worker steps: when the pending asynchronous log-out or keep-alive request has finished, its
+    // reply is evaluated and the slot emptied.
+    void ProcessLogoutReply();
+    void ProcessKeepAliveReply();
 
     // ---- History, quotes, chains, stream decoders, news (drv-data) ----
 
@@ -465,10 +485,30 @@ private:
         int subscriberId = 0;
     };
     std::vector<SubscriptionEntry> m_subscriptionLists[8];
-    std::shared_ptr<THTTPStream> m_stream;
+    std::shared_ptr<THTTPStream> m_stream = std::make_shared<THTTPStream>();
     std::shared_ptr<THTTPRequest> m_streamingRequest;
     std::string m_associatedAccountId;
     int m_associatedAccountIndex = 0;
+    DRVStreamReader m_reader{*m_stream, m_readFailure, [this] { return ChunkTimeoutSeconds(); },
+                             [this] { return Terminated(); }};
+    // Values of the StreamerInfo reply.
+    struct StreamerValues {
+        std::string url;
+        std::string token;
+        std::string cdDomainId;
+        std::string userGroup;
+        std::string accessLevel;
+        std::string acl;
+        std::string timestamp;
+        std::string appId;
+    };
+    mutable std::mutex m_streamerLock; // the streamer values and the associated account
+    StreamerValues m_streamer;
+    void FLoginSteps();
+    // Empties and sizes the per-account state of a log-in to `count` accounts.
+    void ResetAccountState(int count);
+    int32_t SendLogoutOrKeepAlive(bool logout, bool asynchronous);
+    bool WaitForRequest(THTTPRequest& request, const char* terminatedLine);
 
     // ---- History, quotes, chains, decoders, news state (drv-data) ----
     // The level-1 cache and the most-active record of the stream decoders; made on first use.

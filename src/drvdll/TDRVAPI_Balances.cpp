@@ -5,9 +5,9 @@
 #include "DRVAccountParams.h"
 #include "DRVBalancesReader.h"
 #include "DRVTextHelpers.h"
+#include "TDRVAPI.h"
 #include "THTTPRequest.h"
 #include "THTTPStream.h"
-#include "TDRVAPI.h"
 
 // Balances and positions of the session's accounts.
 
@@ -45,9 +45,9 @@ int32_t TDRVAPI::RequestBalancesAndPositions(const std::string& accountId, bool 
         EnsureInterfaceHost();
         if (!LoggedIn())
             return 0;
-        const std::string path = "/apps/" + Settings().interfaceVersion + "/BalancesAndPositions;jsessionid=" +
-                                 SessionId() + "?source=" + ::URLEncode(Settings().sourceApp) +
-                                 "&accountid=" + ::URLEncode(accountId);
+        const std::string path =
+            "/apps/" + Settings().interfaceVersion + "/BalancesAndPositions;jsessionid=" + SessionId() +
+            "?source=" + ::URLEncode(Settings().sourceApp) + "&accountid=" + ::URLEncode(accountId);
         DRVPendingRequest pending;
         pending.buffer = std::make_shared<THTTPStream>();
         pending.tag = tag;

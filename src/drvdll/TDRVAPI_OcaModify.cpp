@@ -18,7 +18,8 @@ std::vector<std::string> SplitEntry(const std::string& text) {
     size_t start = 0;
     while (start <= text.size()) {
         const size_t bar = text.find('|', start);
-        const std::string field = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        const std::string field =
+            text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
         if (!field.empty())
             fields.push_back(field);
         if (bar == std::string::npos)
@@ -38,7 +39,8 @@ int SecondOfDay() {
 
 }  // namespace
 
-void TDRVAPI::ContinueOcaModification(const std::string& modifyText, const std::vector<OrderStatusRecord>& orders) {
+void TDRVAPI::ContinueOcaModification(const std::string& modifyText,
+                                      const std::vector<OrderStatusRecord>& orders) {
     using ::GetTildeValue;
     std::string a = GetTildeValue(modifyText, "orderid");
     if (a.empty())
@@ -47,7 +49,8 @@ void TDRVAPI::ContinueOcaModification(const std::string& modifyText, const std::
     const int subscriberId = ::GetIntVal(GetTildeValue(modifyText, "reqid"), 0);
     const std::string account = GetTildeValue(modifyText, "accountid");
     auto refuse = [&](const std::string& why) {
-        CallOrderAckCallback(subscriberId, "error", "orderid=" + a + "~accountid=" + account + "~error=" + why);
+        CallOrderAckCallback(subscriberId, "error",
+                             "orderid=" + a + "~accountid=" + account + "~error=" + why);
     };
 
     const auto numbered = [&](const std::string& number) {
@@ -80,7 +83,8 @@ void TDRVAPI::ContinueOcaModification(const std::string& modifyText, const std::
     }
     // The pending entry is split at "|" and the cancels at their separators:
     // ids and accounts holding them cannot be carried.
-    if (!drv::IsSafeOrderId(a) || !drv::IsSafeOrderId(b) || account.empty() || !drv::IsSafeOrderValue(account)) {
+    if (!drv::IsSafeOrderId(a) || !drv::IsSafeOrderId(b) || account.empty() ||
+        !drv::IsSafeOrderValue(account)) {
         refuse("Order cannot be replaced.");
         return;
     }
@@ -145,13 +149,15 @@ void TDRVAPI::LookAfterOcaReplacements() {
         CallOrderAckCallback(give.subscriberId, "error", give.text);
 }
 
-void TDRVAPI::SetOcaReplacementLimits(std::chrono::milliseconds giveUpAfter, std::chrono::milliseconds checkLostAfter) {
+void TDRVAPI::SetOcaReplacementLimits(std::chrono::milliseconds giveUpAfter,
+                                      std::chrono::milliseconds checkLostAfter) {
     std::lock_guard lock(m_requestListLock);
     m_ocaGiveUpAfter = giveUpAfter;
     m_ocaCheckLost = checkLostAfter;
 }
 
-void TDRVAPI::CheckOcaCancellation(const std::string& entryText, const std::vector<OrderStatusRecord>& orders) {
+void TDRVAPI::CheckOcaCancellation(const std::string& entryText,
+                                   const std::vector<OrderStatusRecord>& orders) {
     std::string replacedId;
     {
         std::lock_guard lock(m_requestListLock);

@@ -5,9 +5,9 @@
 #include "DRVAccountParams.h"
 #include "DRVOrderStatusReader.h"
 #include "DRVTextHelpers.h"
+#include "TDRVAPI.h"
 #include "THTTPRequest.h"
 #include "THTTPStream.h"
-#include "TDRVAPI.h"
 
 // Order status and last order status: the account's orders with their fills,
 // and the time of its latest order activity.
@@ -101,6 +101,7 @@ void TDRVAPI::ProcessOrderStatus(const std::string& reply, bool asynchronous, co
         }
         {
             std::lock_guard lock(m_tradingLock);
+            EnsureAccountTables();
             *m_orders = parsed.orders;
             *m_fills = parsed.fills;
         }
@@ -141,7 +142,8 @@ void TDRVAPI::RequestLastOrderStatus(bool asynchronous, const std::string& accou
         EnsureInterfaceHost();
         if (!LoggedIn())
             return;
-        std::string path = "/apps/" + Settings().interfaceVersion + "/LastOrderStatus;jsessionid=" + SessionId() +
+        std::string path = "/apps/" + Settings().interfaceVersion +
+                           "/LastOrderStatus;jsessionid=" + SessionId() +
                            "?source=" + ::URLEncode(Settings().sourceApp);
         if (!accountId.empty())
             path += "&account=" + ::URLEncode(accountId);

@@ -4,11 +4,11 @@
 
 #include "DRVLog.h"
 #include "DRVOrderReply.h"
-#include "THTTPRequest.h"
-#include "THTTPStream.h"
 #include "DRVOrderText.h"
 #include "DRVTextHelpers.h"
 #include "TDRVAPI.h"
+#include "THTTPRequest.h"
+#include "THTTPStream.h"
 
 // Order commands: the request of each command kind, and the acknowledgements
 // its reply gives.
@@ -38,7 +38,8 @@ std::shared_ptr<THTTPRequest> TDRVAPI::NewTradingRequest(bool webHost, const std
 
 void TDRVAPI::EnsureInterfaceHost() {
     if (Settings().tradingHost.empty())
-        ChangeSettings([](DRVSessionSettings& s) { s.tradingHost = DRVSessionSettings::kDefaultWebTradingHost; });
+        ChangeSettings(
+            [](DRVSessionSettings& s) { s.tradingHost = DRVSessionSettings::kDefaultWebTradingHost; });
 }
 
 std::string TDRVAPI::ServicePath(const std::string& service) const {
@@ -124,8 +125,8 @@ bool TDRVAPI::OrderCommand(bool asynchronous, int subscriberId, std::string& res
     return false;
 }
 
-bool TDRVAPI::OldOrderCommand(bool asynchronous, int subscriberId, std::string& result, const std::string& orderText,
-                              int32_t commandKind, int32_t securityKind) {
+bool TDRVAPI::OldOrderCommand(bool asynchronous, int subscriberId, std::string& result,
+                              const std::string& orderText, int32_t commandKind, int32_t securityKind) {
     using namespace drv;
     result.clear();
     try {
@@ -142,10 +143,10 @@ bool TDRVAPI::OldOrderCommand(bool asynchronous, int subscriberId, std::string& 
             body = OldCancelBody(orderText);
         } else if (commandKind == kReviewConfirm && (securityKind == kOption || securityKind == kEquity)) {
             const std::string cookie = URLEncode(SessionId());
-            path = securityKind == kOption
-                       ? "/cgi-bin/apps/u/OptionTrade;DRVKTRADING=" + cookie + "?pagehandler=PHOptionOrderReview"
-                       : "/cgi-bin/apps/u/EquityTrade;DRVKTRADING=" + cookie +
-                             "?pagehandler=PHEquityOrderReview&snapid=CC";
+            path = securityKind == kOption ? "/cgi-bin/apps/u/OptionTrade;DRVKTRADING=" + cookie +
+                                                 "?pagehandler=PHOptionOrderReview"
+                                           : "/cgi-bin/apps/u/EquityTrade;DRVKTRADING=" + cookie +
+                                                 "?pagehandler=PHEquityOrderReview&snapid=CC";
             path += "&source=" + source + "&stateid=" + URLEncode(orderText);
         } else {
             return false;  // the older interface is used for cancels and confirmations only
@@ -207,7 +208,8 @@ bool TDRVAPI::ProcessOrderResponse(const std::string& oldOrderIds, bool viaOldIn
             if (step.action == OrderReplyStep::Action::OldCancel)
                 OldOrderCommand(asynchronous, subscriberId, oldResult, step.text, kCancelOrders, kEquity);
             else
-                OldOrderCommand(asynchronous, subscriberId, oldResult, step.text, kReviewConfirm, step.securityKind);
+                OldOrderCommand(asynchronous, subscriberId, oldResult, step.text, kReviewConfirm,
+                                step.securityKind);
             if (!asynchronous && !haveSyncResult) {
                 syncResult = oldResult;
                 haveSyncResult = true;

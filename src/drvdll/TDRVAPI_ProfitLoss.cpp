@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <mutex>
@@ -118,6 +119,8 @@ void TDRVAPI::ProcessPandLStates() {
     std::vector<int> ready;
     {
         std::lock_guard lock(m_tradingLock);
+        if (std::all_of(m_pandLStates.begin(), m_pandLStates.end(), [](const auto& s) { return s.empty(); }))
+            return;  // nothing asked for: the usual pass
         EnsureAccountTables();
         for (size_t i = 0; i < m_pandLStates.size(); ++i) {
             std::string& state = m_pandLStates[i];
@@ -131,11 +134,13 @@ void TDRVAPI::ProcessPandLStates() {
                 continue;
             }
             const TAccountParams& account = (*m_accountParams)[i];
-            const std::vector<std::string> symbols = drv::PandLSymbols(account.positions, account.pandLOrders);
+            const std::vector<std::string> symbols =
+                drv::PandLSymbols(account.positions, account.pandLOrders);
             std::string markers;
             for (const std::string& symbol : symbols)
                 markers += "-@" + symbol + "-";
-            for (auto at = state.find("-QUO-"); at != std::string::npos; at = state.find("-QUO-", at + markers.size()))
+            for (auto at = state.find("-QUO-"); at != std::string::npos;
+                 at = state.find("-QUO-", at + markers.size()))
                 state.replace(at, 5, markers);
             if (symbols.empty()) {
                 state = "CALCIT" + std::to_string(i);
@@ -165,7 +170,8 @@ void TDRVAPI::ComputePandL(int accountIndex) {
         const TAccountParams& account = (*m_accountParams)[accountIndex];
         positions = account.positions;
         for (size_t i = 0; i < account.pandLFills.size(); ++i)
-            fills.push_back({account.pandLFills[i], i < account.pandLFillAssets.size() ? account.pandLFillAssets[i] : '\0'});
+            fills.push_back({account.pandLFills[i],
+                             i < account.pandLFillAssets.size() ? account.pandLFillAssets[i] : '\0'});
         if (m_pandLQuotes)
             quotes = m_pandLQuotes->table;
     }
@@ -195,8 +201,11 @@ void TDRVAPI::ProcessLiquidations() {
     };
     std::vector<Work> work;
     {
-        const std::vector<TAccountInfo> accounts = Accounts();
         std::lock_guard lock(m_tradingLock);
+        if (std::none_of(m_liquidationStates.begin(), m_liquidationStates.end(),
+                         [](const auto& s) { return s.rfind("-GOT-", 0) == 0; }))
+            return;  // nothing to carry out: the usual pass
+        const std::vector<TAccountInfo> accounts = Accounts();
         EnsureAccountTables();
         for (size_t i = 0; i < m_liquidationStates.size(); ++i) {
             std::string& state = m_liquidationStates[i];
@@ -222,13 +231,15 @@ void TDRVAPI::ProcessLiquidations() {
             Log(1, "LIQUIDATE: refused, it would change the order text: " + refused);
         std::string result;
         if (!item.plan.cancelIds.empty())
-            OrderCommand(true, item.subscriberId, result, "", item.plan.cancelIds, drv::kCancelOrders, drv::kEquity);
+            OrderCommand(true, item.subscriberId, result, "", item.plan.cancelIds, drv::kCancelOrders,
+                         drv::kEquity);
         for (const drv::LiquidationBatch& batch : item.plan.batches) {
             // The broker is given a moment per closing order.
             std::this_thread::sleep_for(m_liquidationPause * batch.orderCount);
             Log(1, std::string("LIQUIDATE: sending ") + (batch.securityKind == drv::kEquity ? "E " : "O ") +
                        batch.orders);
-            OrderCommand(true, item.subscriberId, result, "", batch.orders, drv::kPlaceOrders, batch.securityKind);
+            OrderCommand(true, item.subscriberId, result, "", batch.orders, drv::kPlaceOrders,
+                         batch.securityKind);
         }
     }
 }

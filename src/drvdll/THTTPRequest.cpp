@@ -129,6 +129,14 @@ void THTTPRequest::SetSecure(bool secure) {
     m_secure = secure;
 }
 
+THTTPStream& THTTPRequest::ResponseBuffer() {
+    if (m_response == nullptr) {
+        m_ownResponse = std::make_shared<THTTPStream>();
+        m_response = m_ownResponse.get();
+    }
+    return *m_response;
+}
+
 void THTTPRequest::SetProxy(std::string host, int port, std::string user, std::string password) {
     m_proxyHost = std::move(host);
     m_proxyPort = port;
@@ -142,6 +150,7 @@ void THTTPRequest::Start() {
         return;
     }
     m_finished.store(false);
+    ResponseBuffer();  // a reply always has somewhere to go
     m_thread = std::thread([this] { Execute(); });
 }
 

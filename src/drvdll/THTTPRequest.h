@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "DRVMailbox.h"
 
 class THTTPStream;
 
@@ -57,6 +60,8 @@ public:
     void SetUseSystemSettings(bool use) { m_useSystemSettings = use; }
     void SetHeaders(std::string headers) { m_headers = std::move(headers); }
     void SetResponseBuffer(THTTPStream* buffer) { m_response = buffer; }
+    // The buffer the reply goes to: the one set, else one the request owns (made on first use).
+    THTTPStream& ResponseBuffer();
     void SetTimeout(int seconds) { m_timeoutSeconds = seconds; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     // PEM file of the authorities to trust instead of the system's; empty for the system's.
@@ -109,6 +114,7 @@ private:
     std::string m_path;
     int m_port = 80;
     THTTPStream* m_response = nullptr;
+    std::shared_ptr<THTTPStream> m_ownResponse;
     std::string m_verb = "GET";
     std::string m_body;
     std::string m_proxyHost;
@@ -121,6 +127,7 @@ private:
     int m_timeoutSeconds = 60;
     std::string m_tag;
     const int m_requestId;
+    DRVThreadObject m_threadObject;  // a request is one of the library's thread objects
 
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_started{false};

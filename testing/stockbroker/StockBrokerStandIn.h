@@ -117,8 +117,8 @@ struct StockBrokerState {
 // A scripted change to the next answers of one service.
 struct StockBrokerScript {
     std::chrono::milliseconds delay{0};
-    std::optional<int> status;         // HTTP status instead of 200
-    std::optional<std::string> body;   // body instead of the normal answer
+    std::optional<int> status{};       // HTTP status instead of 200
+    std::optional<std::string> body{}; // body instead of the normal answer
     std::string contentType = "text/xml";
     int times = 0;                     // answers it applies to; 0 for all
 };
@@ -260,7 +260,18 @@ private:
     // ---- end market data ----
 
     // ---- trading (drv-orders): trade services, cancels, order status, balances and positions ----
+    // Orders are kept in the state: market orders fill at once at the quote, others stay "Open"
+    // until a test changes them. Orders of a one-cancels-all ticket keep their partner in
+    // fields["root"] (second leg) and fields["partner"]; fields["cancel"] = "refuse" makes the
+    // current interface refuse to cancel an order, as the broker does with conditional orders.
     void AddTradingRoutes();
+    StandInResponse PlaceOrders(const StockBrokerCall& call, const std::string& service);
+    StandInResponse CancelOrders(const StockBrokerCall& call);
+    StandInResponse EditOrder(const StockBrokerCall& call);
+    StandInResponse OrderStatus(const StockBrokerCall& call);
+    StandInResponse LastOrderStatus(const StockBrokerCall& call);
+    StandInResponse BalancesAndPositions(const StockBrokerCall& call);
+    StandInResponse OldCancelPage(const StandInRequest& request);
     // ---- end trading ----
 
     const std::string m_version = "100";

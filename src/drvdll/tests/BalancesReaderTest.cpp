@@ -18,7 +18,8 @@ const char* kReply =
     "<positions><stocks><position><symbol>IBM</symbol><symbol-with-type-prefix>IBM</symbol-with-type-prefix>"
     "<asset-type>E</asset-type><account-type>2</account-type><close-price>10</close-price>"
     "<position-type>LONG</position-type><average-price>9.5</average-price><quantity>100</quantity></position>"
-    "<position><symbol>XYZ</symbol><asset-type></asset-type><quantity>-50</quantity><account-type>x</account-type>"
+    "<position><symbol>XYZ</symbol><asset-type></asset-type><quantity>-50</quantity><account-type>x</"
+    "account-type>"
     "</position></stocks></positions></amtd>";
 
 TEST(BalancesReader, BalanceFieldsLandAtTheirOffsets) {
@@ -60,7 +61,8 @@ TEST(BalancesReader, ErrorsAndRepliesWithoutResult) {
     EXPECT_FALSE(ReadBalancesReply("<amtd><balance/></amtd>").hasResult);
     EXPECT_EQ(ReadBalancesReply("<amtd><result>FAIL</result><error>No such account</error></amtd>").error,
               "ERROR: POSBAL No such account");
-    const BalancesReply onlyPositions = ReadBalancesReply("<amtd><result>OK</result><positions></positions></amtd>");
+    const BalancesReply onlyPositions =
+        ReadBalancesReply("<amtd><result>OK</result><positions></positions></amtd>");
     EXPECT_TRUE(onlyPositions.Usable());
     EXPECT_FALSE(onlyPositions.hasBalance);
     EXPECT_TRUE(onlyPositions.hasPositions);

@@ -26,16 +26,18 @@ OrderStatusRecord Order(const char* number, const char* action, const char* type
 }
 
 TEST(OcaModify, AnEditOfOneLegKeepsThePairWholeFromTheRecords) {
-    std::vector<OrderStatusRecord> orders = {Order("A1", "S", "L", 100, 12.5, 0), Order("B2", "S", "S", 100, 0, 9.75)};
+    std::vector<OrderStatusRecord> orders = {Order("A1", "S", "L", 100, 12.5, 0),
+                                             Order("B2", "S", "S", 100, 0, 9.75)};
     strcpy(orders[0].requestedRoutingMode, "ECN");
     orders[1].routingDisplaySize = 10;
     std::string replaced;
-    const std::string text =
-        BuildOcaModifyText("A1", "B2", "reqid=0~accountid=123~orderid=A1~price=13~ordticket=oca~", orders, replaced);
-    EXPECT_EQ(text,
-              "accountid=123~ordticket=oca~totlegs=2~action1=sell~action2=sell~ordtype1=limit~ordtype2=stop_market~"
-              "actprice2=9.75~price1=13~expire1=day~expire2=day~quantity1=100~quantity2=100~displaysize2=10~"
-              "routing1=ecn_arca~spinstructions1=none~spinstructions2=none~symbol1=IBM~symbol2=IBM~");
+    const std::string text = BuildOcaModifyText(
+        "A1", "B2", "reqid=0~accountid=123~orderid=A1~price=13~ordticket=oca~", orders, replaced);
+    EXPECT_EQ(
+        text,
+        "accountid=123~ordticket=oca~totlegs=2~action1=sell~action2=sell~ordtype1=limit~ordtype2=stop_market~"
+        "actprice2=9.75~price1=13~expire1=day~expire2=day~quantity1=100~quantity2=100~displaysize2=10~"
+        "routing1=ecn_arca~spinstructions1=none~spinstructions2=none~symbol1=IBM~symbol2=IBM~");
     EXPECT_EQ(replaced, "");
 }
 
@@ -52,7 +54,8 @@ TEST(OcaModify, APartnerThatCannotBeCancelledLeavesASingleReplacement) {
 }
 
 TEST(OcaModify, TrailingStopsAndRecordExpiriesAreCarriedOver) {
-    std::vector<OrderStatusRecord> orders = {Order("A1", "B", "L", 5, 1.5, 0), Order("B2", "S", "T", 5, 0, 2.5)};
+    std::vector<OrderStatusRecord> orders = {Order("A1", "B", "L", 5, 1.5, 0),
+                                             Order("B2", "S", "T", 5, 0, 2.5)};
     strcpy(orders[1].trailingStopMethod, "PERCENT");
     strcpy(orders[0].expiration, "20081219");
     std::string replaced;

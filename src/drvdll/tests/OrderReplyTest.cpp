@@ -33,7 +33,8 @@ TEST(OrderReply, MissingRepliesAndBrokerErrorsAreErrorsNamingTheOrder) {
               (Acks{{"error", "accountid=123~clientorderid=77~error=Undefined result returned"}}));
     EXPECT_EQ(Read("<amtd><result>FAIL</result><error>Invalid session</error></amtd>", text),
               (Acks{{"error", "accountid=123~clientorderid=77~error=Invalid session"}}));
-    EXPECT_EQ(Read("<amtd><result>FAIL</result></amtd>", "symbol=IBM"), (Acks{{"error", "error=Unknown error"}}));
+    EXPECT_EQ(Read("<amtd><result>FAIL</result></amtd>", "symbol=IBM"),
+              (Acks{{"error", "error=Unknown error"}}));
 }
 
 TEST(OrderReply, EachOrderWrapperGivesOneAckInDocumentOrder) {
@@ -41,7 +42,8 @@ TEST(OrderReply, EachOrderWrapperGivesOneAckInDocumentOrder) {
         "<?xml version=\"1.0\"?><amtd><result>OK</result>"
         "<order-wrapper><client-order-id>77</client-order-id><order><order-id>5001</order-id>"
         "<account-id>123</account-id></order></order-wrapper>"
-        "<order-wrapper><client-order-id>78</client-order-id><error>Insufficient funds</error></order-wrapper>"
+        "<order-wrapper><client-order-id>78</client-order-id><error>Insufficient "
+        "funds</error></order-wrapper>"
         "<order-wrapper><client-order-id>79</client-order-id></order-wrapper>"
         "</amtd>";
     EXPECT_EQ(Read(reply), (Acks{{"ok", "clientorderid=77~orderid=5001~accountid=123~"},
@@ -56,7 +58,8 @@ TEST(OrderReply, EditAcksNameTheReplacedOrder) {
         "<order-wrapper><order><order-id>4001</order-id></order></order-wrapper></amtd>";
     EXPECT_EQ(Read(edit), (Acks{{"ok", "orderid=4001~accountid=123~oldorderid=4000~"}}));
     // A replacement of a pair names both old orders instead.
-    EXPECT_EQ(Read(edit, "", "4000,4002"), (Acks{{"ok", "orderid=4001~accountid=123~oldorderid=4000,4002~"}}));
+    EXPECT_EQ(Read(edit, "", "4000,4002"),
+              (Acks{{"ok", "orderid=4001~accountid=123~oldorderid=4000,4002~"}}));
     // Without an order id of its own the replaced id stands for it, and is not repeated.
     const std::string noId =
         "<amtd><result>OK</result><orderstring>accountid=123~orderid=4000</orderstring>"
@@ -70,8 +73,9 @@ TEST(OrderReply, CancelRepliesAckEachOrder) {
         "<order><order-id>1001</order-id><error>false</error><message>Cancel request sent</message></order>"
         "<order><order-id>1002</order-id><error>Already filled</error><message>Too late</message></order>"
         "</cancel-order-messages></amtd>";
-    EXPECT_EQ(Read(reply), (Acks{{"cancel ok", "accountid=123~orderid=1001~message=Cancel request sent"},
-                                 {"cancel error", "accountid=123~orderid=1002~error=Already filled Too late"}}));
+    EXPECT_EQ(Read(reply),
+              (Acks{{"cancel ok", "accountid=123~orderid=1001~message=Cancel request sent"},
+                    {"cancel error", "accountid=123~orderid=1002~error=Already filled Too late"}}));
 }
 
 TEST(OrderReply, ConditionalOrdersAreCancelledThroughTheOlderInterface) {
@@ -95,12 +99,13 @@ TEST(OrderReply, PagesFollowThePageRules) {
         {"<html><div id=\"errorText\" class=x>Symbol <b>XYZ</b> not found</div></html>", "error",
          "Symbol XYZ not found"},
         {"<html><body>Response not read</body></html>", "error",
-         "\"Response not Read\" - the request may have gone through - please check transaction history before "
+         "\"Response not Read\" - the request may have gone through - please check transaction history "
+         "before "
          "resubmitting."},
         {"<html>Order Notification<table><tr><td>Your order number is 42</td></tr></table></html>", "ok",
          "Order sent"},
-        {"<html>Order Notification<table><tr><td>Thank you</td></tr></table><table>placed</table></html>", "error",
-         "Order submission failed"},
+        {"<html>Order Notification<table><tr><td>Thank you</td></tr></table><table>placed</table></html>",
+         "error", "Order submission failed"},
         {"<html><div class=\"boxSystemAlertText\">Order 42 was cancelled.</div></html>", "cancel ok",
          "Order 42 was cancelled."},
         {"<html><div class=\"boxSystemAlertText\">Your order was received.</div></html>", "ok",

@@ -18,7 +18,8 @@ const char* kTree =
     "<orderstatus><order-number>100</order-number><cancelable>true</cancelable><editable>TRUE</editable>"
     "<display-status>Open</display-status><remaining-quantity>200</remaining-quantity>"
     "<order-received-date-time>2026-12-14 09:30:05 EST</order-received-date-time>"
-    "<order><symbol>IBM</symbol><symbol-with-type-prefix>IBM</symbol-with-type-prefix><asset-type>E</asset-type>"
+    "<order><symbol>IBM</symbol><symbol-with-type-prefix>IBM</symbol-with-type-prefix><asset-type>E</"
+    "asset-type>"
     "<action>B</action><order-type>L</order-type><quantity>200</quantity><limit-price>10.25</limit-price>"
     "<time-in-force><session>D</session><expiration>20081219</expiration></time-in-force>"
     "<requested-destination><routing-mode>SMART</routing-mode></requested-destination>"
@@ -26,9 +27,11 @@ const char* kTree =
     "<routing-display-size>99.6</routing-display-size><put-call></put-call>"
     "<trailing-stop-method>PERCENT</trailing-stop-method></order>"
     "<fills><fill-id>F1</fill-id><fill-quantity>100</fill-quantity><fill-price>10.00</fill-price>"
-    "<commission>4.95</commission><execution-reported-date-time>2026-12-14 09:31:00</execution-reported-date-time></fills>"
+    "<commission>4.95</commission><execution-reported-date-time>2026-12-14 "
+    "09:31:00</execution-reported-date-time></fills>"
     "<fills><fill-id>F2</fill-id><fill-quantity>100</fill-quantity><fill-price>10.50</fill-price>"
-    "<commission>1,000.05</commission><execution-reported-date-time>2026-12-14 09:32:00</execution-reported-date-time></fills>"
+    "<commission>1,000.05</commission><execution-reported-date-time>2026-12-14 "
+    "09:32:00</execution-reported-date-time></fills>"
     "<related-orders>"
     "<orderstatus><order-number>101</order-number><cancelable>false</cancelable><order><symbol>IBM</symbol>"
     "<action>S</action></order><fills><fill-id>F3</fill-id><fill-quantity>5</fill-quantity></fills>"
@@ -36,7 +39,8 @@ const char* kTree =
     "</orderstatus></related-orders></orderstatus>"
     "<orderstatus><order-number>103</order-number><order><symbol>IBM</symbol></order></orderstatus>"
     "</related-orders></orderstatus>"
-    "<orderstatus><order-number>200</order-number><order><symbol>MSFT</symbol><asset-type></asset-type></order>"
+    "<orderstatus><order-number>200</order-number><order><symbol>MSFT</symbol><asset-type></asset-type></"
+    "order>"
     "</orderstatus>"
     "</orderstatus-list></amtd>";
 
@@ -90,10 +94,11 @@ TEST(OrderStatusReader, FillsAddUpInTheirOrderRecord) {
 }
 
 TEST(OrderStatusReader, LongTextsAreCutInsideTheirFields) {
-    const std::string reply = "<amtd><result>OK</result><account-id>1</account-id><orderstatus-list><orderstatus>"
-                              "<order-number>" + std::string(40, '9') + "</order-number><order><action>" +
-                              "BCXY</action><description>" + std::string(100, 'd') +
-                              "</description></order></orderstatus></orderstatus-list></amtd>";
+    const std::string reply =
+        "<amtd><result>OK</result><account-id>1</account-id><orderstatus-list><orderstatus>"
+        "<order-number>" +
+        std::string(40, '9') + "</order-number><order><action>" + "BCXY</action><description>" +
+        std::string(100, 'd') + "</description></order></orderstatus></orderstatus-list></amtd>";
     const OrderStatusReply read = ReadOrderStatusReply(reply);
     ASSERT_EQ(read.orders.size(), 1u);
     const OrderStatusRecord& order = read.orders[0];
@@ -108,7 +113,8 @@ TEST(OrderStatusReader, RepliesWithoutResultOrAccountAreNotUsable) {
     const OrderStatusReply failed =
         ReadOrderStatusReply("<amtd><result>FAIL</result><error>Session expired</error></amtd>");
     EXPECT_EQ(failed.error, "ERROR: ORDSTAT Session expired");
-    EXPECT_EQ(ReadOrderStatusReply("<amtd><result>FAIL</result></amtd>").error, "ERROR: ORDSTAT undefined error");
+    EXPECT_EQ(ReadOrderStatusReply("<amtd><result>FAIL</result></amtd>").error,
+              "ERROR: ORDSTAT undefined error");
     const OrderStatusReply noAccount = ReadOrderStatusReply("<amtd><result>OK</result></amtd>");
     EXPECT_TRUE(noAccount.hasResult);
     EXPECT_FALSE(noAccount.Usable());
@@ -121,7 +127,8 @@ TEST(OrderStatusReader, LastOrderStatusIsTheTimeInDigits) {
                                   account),
               "20261214093100");
     EXPECT_EQ(account, "123");
-    EXPECT_EQ(ReadLastOrderStatus("<amtd><result>OK</result><last>1234567</last></amtd>", account), "1234567");
+    EXPECT_EQ(ReadLastOrderStatus("<amtd><result>OK</result><last>1234567</last></amtd>", account),
+              "1234567");
     EXPECT_EQ(ReadLastOrderStatus("<amtd><result>OK</result></amtd>", account), "error");
     EXPECT_EQ(ReadLastOrderStatus("<amtd><result>FAIL</result><last>1</last></amtd>", account), "error");
 }

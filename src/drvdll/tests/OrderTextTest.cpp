@@ -49,7 +49,8 @@ TEST(OrderText, CancelBodyTakesTheAccountFirstAndEncodesEveryId) {
 }
 
 TEST(OrderText, EditBodyKeepsTheWholeText) {
-    EXPECT_EQ(EditOrderBody("KOV", "orderid=5~~price=1|x"), "source=KOV&orderstring=orderid%3D5%7E%7Eprice%3D1%7Cx");
+    EXPECT_EQ(EditOrderBody("KOV", "orderid=5~~price=1|x"),
+              "source=KOV&orderstring=orderid%3D5%7E%7Eprice%3D1%7Cx");
 }
 
 TEST(OrderText, OcaTicketCountsOnlyWithinTheFirst255Characters) {
@@ -65,18 +66,12 @@ TEST(OrderText, ValuesThatWouldAddFieldsOrOrdersAreRefused) {
         bool safeId;
     };
     const Case cases[] = {
-        {"IBM", true, true},
-        {"BRK.B", true, true},
-        {"+IBMAB", true, true},
-        {"IBM~action=sell", false, false},
-        {"IBM=", false, false},
-        {"IBM|symbol=MSFT", false, false},
-        {"IBM<x", false, false},
-        {"IBM>x", false, false},
-        {"IB\nM", false, false},
-        {"1001,1002", true, false},  // one id must stay one id in a cancel
-        {"1001 1002", true, false},
-        {"10-01", true, false},
+        {"IBM", true, true},        {"BRK.B", true, true},
+        {"+IBMAB", true, true},     {"IBM~action=sell", false, false},
+        {"IBM=", false, false},     {"IBM|symbol=MSFT", false, false},
+        {"IBM<x", false, false},    {"IBM>x", false, false},
+        {"IB\nM", false, false},    {"1001,1002", true, false},  // one id must stay one id in a cancel
+        {"1001 1002", true, false}, {"10-01", true, false},
         {"", true, false},
     };
     for (const Case& c : cases) {

@@ -55,9 +55,16 @@ TEST(ProfitLoss, HandWorkedPositions) {
     const Case cases[] = {
         {"held all day", {Position("IBM", 100, 10)}, {}, {{"IBM", Quote(12, 10)}}, {0, 200}},
         {"sold out today", {}, {Fill("IBM", "S", 100, 12)}, {{"IBM", Quote(12.5, 10)}}, {200, 0}},
-        {"added to", {Position("IBM", 150, 10)}, {Fill("IBM", "B", 50, 11)}, {{"IBM", Quote(12, 10)}}, {0, 250}},
+        {"added to",
+         {Position("IBM", 150, 10)},
+         {Fill("IBM", "B", 50, 11)},
+         {{"IBM", Quote(12, 10)}},
+         {0, 250}},
         {"option contracts", {Position("IBM_C", 2, 1.5, 'O')}, {}, {{"IBM_C", Quote(2.0, 1.5)}}, {0, 100}},
-        {"neither buy nor sell", {Position("IBM", 100, 10)}, {Fill("IBM", "X", 100, 50)}, {{"IBM", Quote(12, 10)}},
+        {"neither buy nor sell",
+         {Position("IBM", 100, 10)},
+         {Fill("IBM", "X", 100, 50)},
+         {{"IBM", Quote(12, 10)}},
          {0, 200}},
         {"short covered in two fills",
          {Position("XYZ", -20, 20, 'E', "SHORT")},
@@ -65,10 +72,17 @@ TEST(ProfitLoss, HandWorkedPositions) {
          {{"XYZ", Quote(17, 20)}},
          // start -60 at 20: covered 60 at 18 gains 120; short 20 more at 19, now at 17 gains 40
          {120, 40}},
-        {"fill through zero", {Position("IBM", 100, 10)}, {Fill("IBM", "S", 150, 11)}, {{"IBM", Quote(12, 10)}},
+        {"fill through zero",
+         {Position("IBM", 100, 10)},
+         {Fill("IBM", "S", 150, 11)},
+         {{"IBM", Quote(12, 10)}},
          // the start lot of 250 is at base 10: selling 150 at 11 realizes 150, 100 remain
          {150, 200}},
-        {"unquoted symbol counts for nothing", {Position("IBM", 100, 10)}, {Fill("IBM", "S", 100, 12)}, {}, {0, 0}},
+        {"unquoted symbol counts for nothing",
+         {Position("IBM", 100, 10)},
+         {Fill("IBM", "S", 100, 12)},
+         {},
+         {0, 0}},
         {"nothing at all", {}, {}, {}, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -113,20 +127,23 @@ TEST(Liquidation, ThirtyOrdersABatchAndShortsAreCovered) {
     EXPECT_EQ(equities.batches[0].orderCount, 30);
     EXPECT_EQ(equities.batches[0].securityKind, 'S');
     EXPECT_EQ(equities.batches[1].orderCount, 2);
-    EXPECT_EQ(equities.batches[0].orders.rfind(
-                  "accountid=123~symbol=S0~action=sell~ordtype=market~price=~actprice=~quantity=10~expire=day~"
-                  "displaysize=~makerid=~tsparam=~exday=~exmonth=~exyear=~spinstructions=none~routing=auto~"
-                  "|accountid=123~symbol=S1~",
-                  0),
-              0u);
-    EXPECT_NE(equities.batches[1].orders.find("|accountid=123~symbol=SHRT~action=buytocover~"), std::string::npos);
+    EXPECT_EQ(
+        equities.batches[0].orders.rfind(
+            "accountid=123~symbol=S0~action=sell~ordtype=market~price=~actprice=~quantity=10~expire=day~"
+            "displaysize=~makerid=~tsparam=~exday=~exmonth=~exyear=~spinstructions=none~routing=auto~"
+            "|accountid=123~symbol=S1~",
+            0),
+        0u);
+    EXPECT_NE(equities.batches[1].orders.find("|accountid=123~symbol=SHRT~action=buytocover~"),
+              std::string::npos);
 
     const LiquidationPlan both = PlanLiquidation("123", "EO", positions, {});
     ASSERT_EQ(both.batches.size(), 3u);
     EXPECT_EQ(both.batches[2].securityKind, 'O');
-    EXPECT_EQ(both.batches[2].orders,
-              "accountid=123~symbol=OPT~action=selltoclose~ordtype=market~price=~actprice=~quantity=2~expire=day~"
-              "tsparam=~exday=~exmonth=~exyear=~spinstructions=none~routing=auto~");
+    EXPECT_EQ(
+        both.batches[2].orders,
+        "accountid=123~symbol=OPT~action=selltoclose~ordtype=market~price=~actprice=~quantity=2~expire=day~"
+        "tsparam=~exday=~exmonth=~exyear=~spinstructions=none~routing=auto~");
 }
 
 TEST(Liquidation, CancelsCancelableOrdersAndRefusesInjectedTexts) {

@@ -1,0 +1,385 @@
+// Log-in, log-out and keep-alive of a session.
+#include <thread>
+
+#include "DRVExportFrame.h"
+#include "DRVLog.h"
+#include "DRVTextHelpers.h"
+#include "TDRVAPI.h"
+#include "TXMLThing.h"
+
+using drvexport::GuardOperation;
+
+namespace {
+
+constexpr const char* kMask = "*******";
+constexpr std::size_t kMaxStreamerReply = 65535;
+
+bool IsTrue(const std::string& text) {
+    return UpperCase(text) == "TRUE";
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
+    if (what.empty()) {
+        return text;
+    }
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+    }
+    return text;
+}
+
+// The host of a streamer URL: after the first "//", up to the first "/".
+std::string StreamerHost(std::string url) {
+    const std::size_t scheme = url.find("//");
+    if (scheme != std::string::npos) {
+        url.erase(0, scheme + 2);
+    }
+    const std::size_t slash = url.find('/');
+    if (slash != std::string::npos) {
+        url.erase(slash);
+    }
+    return url;
+}
+
+}  // namespace
+
+std::shared_ptr<THTTPRequest> TDRVAPI::NewTradingRequest(const std::string& verb, const std::string& path,
+                                                         bool webHost) {
+    const DRVSessionSettings settings = Settings();
+    auto request = std::make_shared<THTTPRequest>();
+    request->SetSecure(true);
+    request->SetHost(webHost ? settings.webTradingHost : settings.tradingHost);
+    request->SetVerb(verb);
+    request->SetPath(path);
+    request->SetProxy(settings.requestProxyHost, settings.requestProxyPort, settings.proxyUser, settings.proxyPassword);
+    request->SetUseSystemSettings(settings.useSystemSettings);
+    request->SetCaFile(settings.caFile);
+    request->SetTimeout(settings.httpTimeoutSeconds);
+    m_readFailure.store(false);
+    return request;
+}
+
+// Polls the request's finished flag every millisecond; false when the session ended meanwhile.
+bool TDRVAPI::WaitForRequest(THTTPRequest& request, const char* terminatedLine) {
+    request.Start();
+    while (!request.Finished()) {
+        if (Terminated()) {
+            Log(1, terminatedLine);
+            request.Terminate();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void TDRVAPI::FLogin() {
+    try {
+        FLoginSteps();
+    } catch (const std::exception& failure) {
+        LogException("FLogin", failure.what());
+        Log(1, "Exiting Login");
+    } catch (...) {
+        LogException("FLogin", "unknown failure");
+        Log(1, "Exiting Login");
+    }
+    if (!Terminated()) {
+        SetStatus(LoggedIn() ? 4 : 3);
+    }
+}
+
+void TDRVAPI::FLoginSteps() {
+    ChangeSettings([](DRVSessionSettings& s) {
+        if (s.tradingHost.empty()) {
+            s.tradingHost = DRVSessionSettings::kDefaultTradingHost;
+        }
+    });
+    m_lastPing.store('Y');
+    CallPingCallback('Y');
+    const DRVSessionSettings settings = Settings();
+    Log(2, "Attempting Login " + settings.userName);
+    SetStatus(2);
+    SetLoggedIn(false);
+    if (settings.sourceApp.empty()) {
+        // No dialog from a library thread: the host hears of it through the log and its message procedure.
+        const std::string text = "Error: the SourceApp has to be set to something.";
+        Log(1, "No SOURCE: " + text);
+        CallMessageCallback(text);
+        return;
+    }
+    drvlog::RememberSecret(settings.password);
+
+    // First request: the credentials, form-encoded as the form content type says.
+    const std::string version = settings.interfaceVersion;
+    auto login = NewTradingRequest("POST", "/apps/" + version + "/LogIn");
+    login->SetTimeout(60);
+    login->SetBody("userid=" + URLEncode(settings.userName) + "&password=" + URLEncode(settings.password) +
+                   "&source=" + URLEncode(settings.sourceApp) + "&version=1.0");
+    if (LogLevel() > 1) {
+        std::string line = login->Describe();
+        line = ReplaceAll(ReplaceAll(line, settings.password, kMask), URLEncode(settings.password), kMask);
+        Log(1, "Login N 1: " + line);
+    }
+    const bool loginDone = WaitForRequest(*login, "TERMINATED! Breaking Login");
+    const std::string reply = loginDone ? login->ResponseBuffer().TakeAll() : std::string();
+    login.reset();
+    if (Terminated()) {
+        Log(1, "TERMINATED! Exiting login");
+        return;
+    }
+    TXMLThing root;
+    root.ParseText(reply);
+    if (const TXMLThing* sessionNode = root.Find("SESSION-ID")) {
+        drvlog::RememberSecret(sessionNode->Text());
+    }
+    Log(1, "LOGIN RES " + RedactSecrets(reply));
+
+    const TXMLThing* result = root.Find("RESULT");
+    const TXMLThing* sessionNode = root.Find("SESSION-ID");
+    if (result == nullptr || result->Text() != "OK" || sessionNode == nullptr) {
+        return;
+    }
+    const std::string sessionId = sessionNode->Text();
+    SetSessionId(sessionId);
+
+    // The accounts of the reply, in reply order.
+    TXMLThing* accountsNode = root.Find("accounts");
+    const int count = accountsNode != nullptr ? accountsNode->CountNodes("account", false) : 0;
+    ResetAccountState(count);
+    const std::string timeoutText = root.GetText("timeout");
+    const int timeout = GetIntVal(timeoutText, 600);
+    const std::string exchangeStatus = root.GetText("exchange-status");
+    const char exchange = exchangeStatus == "professional" ? 'P' : exchangeStatus == "unknown" ? 'U' : 'N';
+    const bool nyse = root.GetText("nyse-quotes") == "delayed";
+    const bool nasdaq = root.GetText("nasdaq-quotes") == "delayed";
+    const bool opra = root.GetText("opra-quotes") == "delayed";
+    const bool amex = root.GetText("amex-quotes") == "delayed";
+    std::vector<TAccountInfo> accounts;
+    for (int i = 0; i < count; ++i) {
+        int index = i;
+        TXMLThing* node = accountsNode->FindNode("account", index, true);
+        if (node == nullptr) {
+            break;
+        }
+        TAccountInfo info;
+        info.accountId = node->GetText("account-id");
+        info.description = node->GetText("description");
+        info.associatedAccount = IsTrue(node->GetText("associated-account"));
+        info.company = node->GetText("company");
+        info.segment = node->GetText("segment");
+        info.unified = IsTrue(node->GetText("unified"));
+        info.expressTrading = IsTrue(node->GetText("express-trading"));
+        info.optionDirectRouting = IsTrue(node->GetText("option-direct-routing"));
+        info.stockDirectRouting = IsTrue(node->GetText("stock-direct-routing"));
+        info.apex = IsTrue(node->GetText("apex"));
+        info.level2 = IsTrue(node->GetText("level2"));
+        info.stockTrading = IsTrue(node->GetText("stock-trading"));
+        info.marginTrading = IsTrue(node->GetText("margin-trading"));
+        info.optionTrading = IsTrue(node->GetText("option-trading"));
+        info.streamingNews = IsTrue(node->GetText("streaming-news"));
+        info.streamer = IsTrue(node->GetText("streamer"));
+        info.timeout = timeout;
+        info.nyseQuotesDelayed = nyse;
+        info.nasdaqQuotesDelayed = nasdaq;
+        info.opraQuotesDelayed = opra;
+        info.amexQuotesDelayed = amex;
+        info.exchangeStatus = exchange;
+        if (info.associatedAccount) {
+            std::lock_guard lock(m_streamerLock);
+            m_associatedAccountId = info.accountId;
+            m_associatedAccountIndex = i;
+        }
+        accounts.push_back(std::move(info));
+    }
+    SetAccounts(std::move(accounts));
+
+    // Second request: the streamer information.
+    auto streamerInfo = NewTradingRequest(
+        "GET", "/apps/" + version + "/StreamerInfo;jsessionid=" + sessionId + "?source=" + URLEncode(settings.sourceApp));
+    streamerInfo->SetTimeout(60);
+    if (LogLevel() > 1) {
+        Log(1, "Login N 2: " + streamerInfo->Describe());
+    }
+    const bool infoDone = WaitForRequest(*streamerInfo, "TERMINATED 2! Breaking Login");
+    std::string info = infoDone ? streamerInfo->ResponseBuffer().TakeAll() : std::string();
+    streamerInfo.reset();
+    if (Terminated()) {
+        Log(1, "TERMINATED! Exiting login 2");
+        return;
+    }
+    const std::size_t start = UpperCase(info).find("<DRVK");
+    if (start == std::string::npos) {
+        return;
+    }
+    info = info.substr(start, kMaxStreamerReply);
+    TXMLThing streamerRoot;
+    streamerRoot.ParseText(info);
+    const TXMLThing* streamerResult = streamerRoot.Find("RESULT");
+    if (streamerResult == nullptr) {
+        return;
+    }
+    if (streamerResult->Text() != "OK") {
+        m_canStream.store(false);
+    } else {
+        std::string host;
+        {
+            std::lock_guard lock(m_streamerLock);
+            const auto take = [&](const char* name, std::string& value) {
+                if (const TXMLThing* node = streamerRoot.Find(name)) {
+                    value = node->Text();
+                }
+            };
+            take("STREAMER-URL", m_streamer.url);
+            take("TOKEN", m_streamer.token);
+            take("CD-DOMAIN-ID", m_streamer.cdDomainId);
+            take("USERGROUP", m_streamer.userGroup);
+            take("ACCESS-LEVEL", m_streamer.accessLevel);
+            take("ACL", m_streamer.acl);
+            take("TIMESTAMP", m_streamer.timestamp);
+            take("APP-ID", m_streamer.appId);
+            host = StreamerHost(m_streamer.url);
+            drvlog::RememberSecret(m_streamer.token);
+            drvlog::RememberSecret(m_streamer.acl);
+        }
+        ChangeSettings([&](DRVSessionSettings& s) {
+            s.streamingSites = {host};
+            if (!host.empty()) {
+                s.streamingSite = host;
+            }
+        });
+        m_canStream.store(true);
+    }
+    SetSessionId(sessionId);
+    SetLoggedIn(true);
+    Log(1, "Exiting Login");
+}
+
+void TDRVAPI::ResetAccountState(int count) {
+    SetAccounts({});
+    const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
+    m_pandLStates.assign(size, std::string());
+    m_liquidationStates.assign(size, std::string());
+}
+
+// ---- log-out and keep-alive ----
+
+int32_t TDRVAPI::RequestLogout(bool asynchronous) {
+    if (InsideCallback()) {
+        Log(1, "WARNING: ReqLogout is called from inside a callback!");
+    }
+    return GuardOperation(*this, "RequestLogout", int32_t{0}, [&] { return SendLogoutOrKeepAlive(true, asynchronous); });
+}
+
+int32_t TDRVAPI::RequestKeepAlive(bool asynchronous) {
+    if (InsideCallback()) {
+        Log(1, "WARNING: ReqKeepAlive is called from inside a callback!");
+    }
+    return GuardOperation(*this, "RequestKeepAlive", int32_t{0},
+                          [&] { return SendLogoutOrKeepAlive(false, asynchronous); });
+}
+
+int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
+    ChangeSettings([&](DRVSessionSettings& s) {
+        if (s.tradingHost.empty()) {
+            s.tradingHost = DRVSessionSettings::kDefaultTradingHost;
+        }
+        if (logout && s.webTradingHost.empty()) {
+            s.webTradingHost = DRVSessionSettings::kDefaultWebTradingHost;
+        }
+    });
+    if (!LoggedIn()) {
+        return 0;
+    }
+    if (logout) {
+        Log(1, "Requesting logout");
+    }
+    const DRVSessionSettings settings = Settings();
+    const std::string path = logout ? "/apps/" + settings.interfaceVersion + "/LogOut;jsessionid=" + SessionId() +
+                                          "?source=" + URLEncode(settings.sourceApp)
+                                    : "/apps/KeepAlive;jsessionid=" + SessionId() + "?source=" +
+                                          URLEncode(settings.sourceApp);
+    const char* prefix = logout ? "ReqLogOut: " : "ReqKeepAlive: ";
+    if (asynchronous) {
+        std::lock_guard lock(m_requestListLock);
+        auto& slot = logout ? m_logoutRequests : m_keepAliveRequests;
+        if (!slot.empty()) {
+            return 0;
+        }
+        auto request = NewTradingRequest("GET", path);
+        if (LogLevel() > 1) {
+            Log(1, prefix + request->Describe());
+        }
+        request->Start();
+        slot.push_back({request, logout ? "LOGOUT" : "KEEPALIVE"});
+        return 0;
+    }
+    auto request = NewTradingRequest("GET", path);
+    if (LogLevel() > 1) {
+        Log(1, prefix + request->Describe());
+    }
+    request->Start();
+    request->WaitFinished();
+    const std::string reply = request->ResponseBuffer().TakeAll();
+    request.reset();
+    if (logout) {
+        Log(5, "Sync Logged Out Result: " + RedactSecrets(reply));
+        if (reply.find("<result>LoggedOut</result>") == std::string::npos) {
+            return -3;
+        }
+        SetLoggedIn(false);
+        return 0;
+    }
+    Log(5, "Sync KeepAlive Result: " + RedactSecrets(reply));
+    if (LowerCase(reply).find("loggedon") == std::string::npos) {
+        SetLoggedIn(false);
+        return -3;
+    }
+    return 0;
+}
+
+void TDRVAPI::ProcessLogoutReply() {
+    std::shared_ptr<THTTPRequest> finished;
+    {
+        std::lock_guard lock(m_requestListLock);
+        if (m_logoutRequests.empty() || !m_logoutRequests.front().request->Finished()) {
+            return;
+        }
+        finished = m_logoutRequests.front().request;
+        m_logoutRequests.clear();
+    }
+    const std::string reply = finished->ResponseBuffer().TakeAll();
+    Log(1, "LogoutReq done " + std::to_string(reply.size()));
+    if (reply.empty()) {
+        return;
+    }
+    if (reply.find("<result>LoggedOut</result>") != std::string::npos) {
+        SetStatus(11);
+        STOP();
+        SetLoggedIn(false);
+    } else {
+        SetStatus(10);
+    }
+}
+
+void TDRVAPI::ProcessKeepAliveReply() {
+    std::shared_ptr<THTTPRequest> finished;
+    {
+        std::lock_guard lock(m_requestListLock);
+        if (m_keepAliveRequests.empty() || !m_keepAliveRequests.front().request->Finished()) {
+            return;
+        }
+        finished = m_keepAliveRequests.front().request;
+        m_keepAliveRequests.clear();
+    }
+    const std::string reply = finished->ResponseBuffer().TakeAll();
+    Log(1, "KeepAliveReq done " + std::to_string(reply.size()));
+    if (reply.empty()) {
+        return;
+    }
+    if (LowerCase(reply).find("loggedon") != std::string::npos) {
+        SetStatus(12);
+    } else {
+        SetStatus(13);
+        SetLoggedIn(false);
+    }
+}
