@@ -478,8 +478,11 @@ private:
     std::shared_ptr<MarketDataState> m_marketData;
     std::mutex m_marketDataLock; // guards the making of m_marketData only
     MarketDataState& MarketData();
-    // The history request whose replies are being decoded (worker, or a synchronous request's thread).
+    // The history request whose replies were taken last (under m_marketDataLock). Synchronous
+    // requests on host threads and the worker decode their own record, never each other's.
     std::shared_ptr<TAPIBFRequest> m_currentBackfill;
+    int32_t DecodeBackfill(const TAPIBFRequest& record, const std::string& firstReply,
+                           const std::string& secondReply, int32_t& count, bool asynchronous, int secondHttpStatus);
     // A copy of the service's subscription list (service codes 1 to 8), taken under its lock.
     std::vector<SubscriptionEntry> SubscriptionsOf(int service);
     // Callbacks of the stream decoders, run after the receivers were noted from copies of the lists.

@@ -120,8 +120,11 @@ int32_t TDRVAPI::FinishBackfill(const std::shared_ptr<TAPIBFRequest>& record, bo
     const int status = record->request2 ? record->request2->HttpStatus() : 0;
     record->request1.reset();
     record->request2.reset();
-    m_currentBackfill = record;
-    return ProcessBackfillData(first, second, count, false, status);
+    {
+        std::lock_guard lock(m_marketDataLock);
+        m_currentBackfill = record;
+    }
+    return DecodeBackfill(*record, first, second, count, false, status);
 }
 
 int32_t TDRVAPI::StartBF(int subscriberId, const std::string& symbol, int32_t days, int32_t interval,
@@ -195,18 +198,26 @@ int32_t TDRVAPI::StartBFForDates(int subscriberId, const std::string& symbolText
 int32_t TDRVAPI::ProcessBackfillData(const std::string& firstReply, const std::string& secondReply, int32_t& count,
                                      bool asynchronous, int secondHttpStatus) {
     count = 0;
-    const std::shared_ptr<TAPIBFRequest> record = m_currentBackfill;
-    if (!record) {
-        return 0;
+    std::shared_ptr<TAPIBFRequest> record;
+    {
+        std::lock_guard lock(m_marketDataLock);
+        record = m_currentBackfill;
     }
+    return record ? DecodeBackfill(*record, firstReply, secondReply, count, asynchronous, secondHttpStatus) : 0;
+}
+
+int32_t TDRVAPI::DecodeBackfill(const TAPIBFRequest& record, const std::string& firstReply,
+                                const std::string& secondReply, int32_t& count, bool asynchronous,
+                                int secondHttpStatus) {
+    count = 0;
     return GuardOperation(*this, "ProcessBackfillData", int32_t{0}, [&]() -> int32_t {
         drv::BackfillRequest request;
-        request.symbol = record->symbol;
-        request.days = record->days;
-        request.interval = record->interval;
-        request.periodKind = record->periodKind;
-        request.startDay = record->startDay;
-        request.endDay = record->endDay;
+        request.symbol = record.symbol;
+        request.days = record.days;
+        request.interval = record.interval;
+        request.periodKind = record.periodKind;
+        request.startDay = record.startDay;
+        request.endDay = record.endDay;
         request.asynchronous = asynchronous;
         drv::BackfillOutcome outcome;
         try {
@@ -245,9 +256,9 @@ int32_t TDRVAPI::ProcessBackfillData(const std::string& firstReply, const std::s
         const char* error = outcome.error.empty() ? nullptr : errorText.c_str();
         count = static_cast<int32_t>(bars.size());
         if (request.Intraday()) {
-            CallBackfillCallback(record->subscriberId, request.symbol, count, bars.data(), error);
+            CallBackfillCallback(record.subscriberId, request.symbol, count, bars.data(), error);
         } else {
-            CallHistBackfillCallback(record->subscriberId, request.symbol, count, histBars.data(), error);
+            CallHistBackfillCallback(record.subscriberId, request.symbol, count, histBars.data(), error);
         }
         return 0;
     });
@@ -275,8 +286,10 @@ void TDRVAPI::ProcessBackfillList() {
     const std::string first = finished->request1 ? TakeReply(finished->buffer1) : std::string("-");
     const std::string second = finished->request2 ? TakeReply(finished->buffer2) : std::string("-");
     const int status = finished->request2 ? finished->request2->HttpStatus() : 0;
-    m_currentBackfill = finished;
+    {
+        std::lock_guard lock(m_marketDataLock);
+        m_currentBackfill = finished;
+    }
     int32_t count = 0;
-    ProcessBackfillData(first, second, count, true, status);
-    m_currentBackfill.reset();
+    DecodeBackfill(*finished, first, second, count, true, status);
 }
