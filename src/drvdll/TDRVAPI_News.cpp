@@ -1,6 +1,5 @@
 #include <chrono>
 #include <ctime>
-#include <set>
 
 #include "DRVExportFrame.h"
 #include "DRVNewsDecoder.h"
@@ -48,36 +47,6 @@ void TDRVAPI::GetNewsHistory(int subscriberId, const std::string& symbol) {
         std::lock_guard lock(m_requestListLock);
         entry->request->Start();
         m_newsRequests.push_back(std::move(entry));
-    });
-}
-
-void TDRVAPI::CallNewsCallback(const std::string& symbol, const TAPINews& news) {
-    GuardOperation(*this, "CallNewsCallback", [&] {
-        // Each subscriber once per item, however many of its entries match.
-        std::set<int> served;
-        std::vector<DRVSubscriberTable::Receiver> receivers;
-        for (const SubscriptionEntry& entry : SubscriptionsOf(5)) {
-            if (entry.symbol != "*ALL*" && entry.symbol != symbol) {
-                continue;
-            }
-            if (!served.insert(entry.subscriberId).second) {
-                continue;
-            }
-            if (const auto receiver = m_subscribers.Find(entry.subscriberId, DRV_CB_NEWS)) {
-                receivers.push_back(*receiver);
-            }
-        }
-        const TAPINews record = news;
-        for (const auto& receiver : receivers) {
-            Deliver([&] {
-                try {
-                    reinterpret_cast<DRVNewsProc>(receiver.procedure)(receiver.value1, receiver.value2,
-                                                                      symbol.c_str(), 1, &record, 0);
-                } catch (const std::exception& failure) {
-                    LogException("CallNewsCallback", failure.what());
-                }
-            });
-        }
     });
 }
 

@@ -120,6 +120,11 @@ protected:
         }
     }
 
+    void TearDown() override {
+        session.reset();  // the session goes when its handle is ended
+        DrvTest::TearDown();
+    }
+
     void LogIn() {
         session->FLogin();
         ASSERT_TRUE(session->LoggedIn());
@@ -356,10 +361,11 @@ TEST_F(MarketDataSession, StreamedLevelOneReachesTheSubscribersOfItsSymbol) {
     const DRVL1Quote& second = g_received.level1[1];
     const double bid = first.bid, secondBid = second.bid, secondLast = second.last;
     EXPECT_DOUBLE_EQ(bid, 415.25);
-    EXPECT_EQ(first.changedMask, (1u << DRV_L1_BID) | (1u << DRV_L1_ASK) | (1u << DRV_L1_BID_SIZE));
+    const uint64_t firstMask = first.changedMask, secondMask = second.changedMask;
+    EXPECT_EQ(firstMask, (1u << DRV_L1_BID) | (1u << DRV_L1_ASK) | (1u << DRV_L1_BID_SIZE));
     EXPECT_DOUBLE_EQ(secondBid, 415.25);  // kept from the message before
     EXPECT_DOUBLE_EQ(secondLast, 415.3);
-    EXPECT_EQ(second.changedMask, 1u << DRV_L1_LAST);
+    EXPECT_EQ(secondMask, 1u << DRV_L1_LAST);
     // The pointer names the cached record, the same for both messages.
     EXPECT_EQ(g_received.level1Pointers[0], g_received.level1Pointers[1]);
 }
