@@ -70,11 +70,6 @@ std::string GunzipText(std::string_view bytes);
 // What one reply or block may expand to; more is taken as hostile.
 inline constexpr std::size_t kMaxInflatedSize = 256u * 1024u * 1024u;
 
-// The text with the values of session ids, tokens, passwords, cookies and the
-// streaming credentials masked, whether written key=value (also URL-encoded)
-// or as XML elements: for every line that goes to the log.
-std::string RedactSecrets(std::string_view text);
-
 // ASCII case changes, whatever the locale.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

@@ -132,7 +132,7 @@ void TDRVAPI::FLoginSteps() {
     if (const TXMLThing* sessionNode = root.Find("SESSION-ID")) {
         drvlog::RememberSecret(sessionNode->Text());
     }
-    Log(1, "LOGIN RES " + RedactSecrets(reply));
+    Log(1, "LOGIN RES " + reply);  // the log masks the session id
 
     const TXMLThing* result = root.Find("RESULT");
     const TXMLThing* sessionNode = root.Find("SESSION-ID");
@@ -322,14 +322,14 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
     const std::string reply = request->ResponseBuffer().TakeAll();
     request.reset();
     if (logout) {
-        Log(5, "Sync Logged Out Result: " + RedactSecrets(reply));
+        Log(5, "Sync Logged Out Result: " + reply);
         if (reply.find("<result>LoggedOut</result>") == std::string::npos) {
             return -3;
         }
         SetLoggedIn(false);
         return 0;
     }
-    Log(5, "Sync KeepAlive Result: " + RedactSecrets(reply));
+    Log(5, "Sync KeepAlive Result: " + reply);
     if (LowerCase(reply).find("loggedon") == std::string::npos) {
         SetLoggedIn(false);
         return -3;

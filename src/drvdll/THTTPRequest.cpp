@@ -177,7 +177,7 @@ std::string THTTPRequest::Describe() const {
         line += " USESOCKS";
     }
     line += " TO=" + std::to_string(m_timeoutSeconds);
-    return RedactSecrets(line);
+    return line;
 }
 
 void THTTPRequest::SetSimultaneousLimit(int limit) {

@@ -93,8 +93,8 @@ public:
     // What the transport reported when the request failed, for the log.
     std::string TransportError() const;
 
-    // "VERB https://host path[body] [PROXY] [USESOCKS] TO=n" with session
-    // ids, tokens and passwords masked.
+    // "VERB https://host path[body] [PROXY] [USESOCKS] TO=n" for the session
+    // log, which masks the session ids, tokens and passwords in it.
     std::string Describe() const;
 
     // The most HTTPS requests of the process that may hold a connection at

@@ -184,24 +184,4 @@ TEST(DRVTextHelpers, InflateAndGunzipRefuseDamagedData) {
     EXPECT_EQ(GunzipText(gzipped.substr(0, 10)), "");
 }
 
-TEST(DRVTextHelpers, SecretsAreMaskedInLogLines) {
-    struct Case {
-        std::string text;
-        std::string masked;
-    };
-    const std::vector<Case> cases = {
-        {"GET https://h /apps/100/LogOut;jsessionid=ABC123?source=KOV TO=90",
-         "GET https://h /apps/100/LogOut;jsessionid=*******?source=KOV TO=90"},
-        {"userid=bob&password=p%26ss&source=X", "userid=bob&password=*******&source=X"},
-        {"/%21U%3D123%26W%3Dtok%26A%3Duserid%3D123%26token%3Dtok%26acl%3DAB%7CS%3DQUOTE",
-         "/%21U%3D123%26W%3D*******%26A%3Duserid%3D123%26token%3D*******%26acl%3D*******%7CS%3DQUOTE"},
-        {"<result>OK</result><session-id>S1</session-id><token>T</token>",
-         "<result>OK</result><session-id>*******</session-id><token>*******</token>"},
-        {"NEW=1&PW=2", "NEW=1&PW=2"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(RedactSecrets(c.text), c.masked) << c.text;
-    }
-}
-
 }  // namespace

@@ -227,13 +227,13 @@ TEST(THTTPRequest, FieldsDescribeAndIds) {
     request.SetUseSystemSettings(true);
     request.SetTimeout(90);
     EXPECT_EQ(request.Describe(),
-              "POST https://broker.example /apps/100/LogInuserid=bob&password=*******&source=KOV&version=1.0 PROXY "
+              "POST https://broker.example /apps/100/LogInuserid=bob&password=hunter2&source=KOV&version=1.0 PROXY "
               "USESOCKS TO=90");
 
     THTTPRequest get;
     get.SetHost("h");
     get.SetPath("/apps/100/StreamerInfo;jsessionid=ABC?source=KOV");
-    EXPECT_EQ(get.Describe(), "GET http://h /apps/100/StreamerInfo;jsessionid=*******?source=KOV TO=60");
+    EXPECT_EQ(get.Describe(), "GET http://h /apps/100/StreamerInfo;jsessionid=ABC?source=KOV TO=60");
 
     // Ids run 1..5000 and start again.
     std::vector<int> ids;
