@@ -72,20 +72,3 @@ void TDRVAPI::ProcessNewsHistData(const TAPINewsRequest& /*entry*/, const std::s
         }
     });
 }
-
-void TDRVAPI::ProcessNewsList() {
-    std::shared_ptr<TAPINewsRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        for (auto it = m_newsRequests.rbegin(); it != m_newsRequests.rend(); ++it) {
-            if ((*it)->request && (*it)->request->Finished()) {
-                finished = *it;
-                m_newsRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    if (finished) {
-        ProcessNewsHistData(*finished, finished->buffer ? finished->buffer->TakeAll() : std::string());
-    }
-}
