@@ -355,12 +355,6 @@ public:
     void GetNewsHistory(int subscriberId, const std::string& symbol);
     void ProcessNews();
     void ProcessNewsHistData(const TAPINewsRequest& entry, const std::string& reply);
-    // Worker steps of the history, snapshot quote, option chain and news history lists: each takes
-    // the newest entry whose requests have all finished, processes its replies and removes it.
-    void ProcessBackfillList();
-    void ProcessQuoteList();
-    void ProcessChainList();
-    void ProcessNewsList();
 
     // ---- Orders, order status, balances, profit and loss, OCA (drv-orders) ----
 
