@@ -1,6 +1,7 @@
 // Log-in, log-out and keep-alive of a session.
 #include <thread>
 
+#include "DRVAccountParams.h"
 #include "DRVExportFrame.h"
 #include "DRVLog.h"
 #include "DRVTextHelpers.h"
@@ -257,6 +258,8 @@ void TDRVAPI::FLoginSteps() {
 void TDRVAPI::ResetAccountState(int count) {
     SetAccounts({});
     const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
+    std::lock_guard lock(m_tradingLock);
+    m_accountParams = std::make_shared<std::vector<TAccountParams>>(size);
     m_pandLStates.assign(size, std::string());
     m_liquidationStates.assign(size, std::string());
 }
@@ -305,12 +308,15 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
         if (!slot.empty()) {
             return 0;
         }
+        auto buffer = std::make_shared<THTTPStream>();
         auto request = NewTradingRequest("GET", path);
+        request->SetResponseBuffer(buffer.get());
         if (LogLevel() > 1) {
             Log(1, prefix + request->Describe());
         }
         request->Start();
-        slot.push_back({request, logout ? "LOGOUT" : "KEEPALIVE"});
+        // The worker evaluates the reply once the request has finished.
+        slot.push_back({buffer, request, logout ? "LOGOUT" : "KEEPALIVE"});
         return 0;
     }
     auto request = NewTradingRequest("GET", path);
@@ -335,51 +341,4 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
         return -3;
     }
     return 0;
-}
-
-void TDRVAPI::ProcessLogoutReply() {
-    std::shared_ptr<THTTPRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        if (m_logoutRequests.empty() || !m_logoutRequests.front().request->Finished()) {
-            return;
-        }
-        finished = m_logoutRequests.front().request;
-        m_logoutRequests.clear();
-    }
-    const std::string reply = finished->ResponseBuffer().TakeAll();
-    Log(1, "LogoutReq done " + std::to_string(reply.size()));
-    if (reply.empty()) {
-        return;
-    }
-    if (reply.find("<result>LoggedOut</result>") != std::string::npos) {
-        SetStatus(11);
-        STOP();
-        SetLoggedIn(false);
-    } else {
-        SetStatus(10);
-    }
-}
-
-void TDRVAPI::ProcessKeepAliveReply() {
-    std::shared_ptr<THTTPRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        if (m_keepAliveRequests.empty() || !m_keepAliveRequests.front().request->Finished()) {
-            return;
-        }
-        finished = m_keepAliveRequests.front().request;
-        m_keepAliveRequests.clear();
-    }
-    const std::string reply = finished->ResponseBuffer().TakeAll();
-    Log(1, "KeepAliveReq done " + std::to_string(reply.size()));
-    if (reply.empty()) {
-        return;
-    }
-    if (LowerCase(reply).find("loggedon") != std::string::npos) {
-        SetStatus(12);
-    } else {
-        SetStatus(13);
-        SetLoggedIn(false);
-    }
 }
