@@ -26,17 +26,19 @@ int32_t Flag(bool value) {
 }
 
 // Ends a session's worker: terminated, resumed, and waited for at most `limit`, delivering the
-// callbacks it waits for when this is the delivery thread. A callback of the session running on
+// callbacks it waits for when `deliver` and this is the delivery thread (not at unload, when the
+// host's code may be gone; a terminated session's waiting callbacks are withdrawn). A callback of the session running on
 // this thread (one that ends its own session) holds the worker until it returns: no wait then.
 // True when the worker ended.
-bool EndWorker(TDRVAPI& session, std::chrono::milliseconds limit) {
+bool EndWorker(TDRVAPI& session, std::chrono::milliseconds limit, bool deliver) {
     const auto start = std::chrono::steady_clock::now();
     while (!session.WorkerEnded() && std::chrono::steady_clock::now() - start < limit) {
         if (session.InsideCallback() && DRVMailbox::Instance().OnDeliveryThread())
             break;
         session.SetChunkTimeoutSeconds(0);
         session.Resume();
-        DRVMailbox::Instance().Pump();
+        if (deliver)
+            DRVMailbox::Instance().Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return session.WorkerEnded();
@@ -61,7 +63,7 @@ struct LibraryLifetime {
         }
         for (auto& session : sessions) {
             session->Terminate();
-            if (!EndWorker(*session, kUnloadWait))
+            if (!EndWorker(*session, kUnloadWait, false))
                 DRVReaper::Instance().Adopt(std::move(session));
         }
         sessions.clear();
@@ -115,7 +117,7 @@ DRV_API int32_t DRVTerminateSession(DRVSessionHandle handle) {
         }
         // The export lock is free while the worker ends, so callbacks it is delivering can call
         // exports; on the delivery thread they are delivered here.
-        const bool ended = EndWorker(*session, session->Limits().terminateWait);
+        const bool ended = EndWorker(*session, session->Limits().terminateWait, true);
         {
             std::lock_guard guard(ExportLock());
             if (logLevel > 0)

@@ -1,10 +1,13 @@
 /* A host written in C: the library's header compiles as C and its exports link and behave
    as a C program calls them. Argument: a folder for the log file. */
 
+#define _POSIX_C_SOURCE 200809L
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include "DRVDLL.h"
 
@@ -91,6 +94,17 @@ int main(int argc, char** argv) {
         free(log);
     }
     CHECK(statusCalls == 0); /* a session that never ran reports no status change */
+
+    /* A running session left open: the library's unload ends it, also while its worker waits to
+       deliver a status change that this thread will never pump. */
+    DRVSessionHandle open = DRVInitSession(1);
+    CHECK(open > session);
+    CHECK(DRVSetLoginSite(open, "127.0.0.1:1") == 0);
+    DRVSubscriberId watcher = DRVRegisterSubscriber(open, 1, 2);
+    CHECK(DRVSetCallback(open, watcher, DRV_CB_STATUS, (DRVCallbackProc)OnStatus) == 0);
+    CHECK(DRVStart(open) == 0);
+    struct timespec pause = {0, 300 * 1000 * 1000};
+    nanosleep(&pause, NULL); /* the worker fails its log-in and waits to report it */
 
     if (failures != 0)
         fprintf(stderr, "%d check(s) failed\n", failures);
