@@ -263,33 +263,3 @@ int32_t TDRVAPI::DecodeBackfill(const TAPIBFRequest& record, const std::string& 
         return 0;
     });
 }
-
-void TDRVAPI::ProcessBackfillList() {
-    std::shared_ptr<TAPIBFRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        for (auto it = m_backfillRequests.rbegin(); it != m_backfillRequests.rend(); ++it) {
-            const TAPIBFRequest& record = **it;
-            const bool done = (!record.request1 || record.request1->Finished()) &&
-                              (!record.request2 || record.request2->Finished());
-            if (done) {
-                finished = *it;
-                m_backfillRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    if (!finished) {
-        return;
-    }
-    // An absent request answers "-".
-    const std::string first = finished->request1 ? TakeReply(finished->buffer1) : std::string("-");
-    const std::string second = finished->request2 ? TakeReply(finished->buffer2) : std::string("-");
-    const int status = finished->request2 ? finished->request2->HttpStatus() : 0;
-    {
-        std::lock_guard lock(m_marketDataLock);
-        m_currentBackfill = finished;
-    }
-    int32_t count = 0;
-    DecodeBackfill(*finished, first, second, count, true, status);
-}

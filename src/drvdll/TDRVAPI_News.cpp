@@ -1,6 +1,5 @@
 #include <chrono>
 #include <ctime>
-#include <set>
 
 #include "DRVExportFrame.h"
 #include "DRVNewsDecoder.h"
@@ -51,36 +50,6 @@ void TDRVAPI::GetNewsHistory(int subscriberId, const std::string& symbol) {
     });
 }
 
-void TDRVAPI::CallNewsCallback(const std::string& symbol, const TAPINews& news) {
-    GuardOperation(*this, "CallNewsCallback", [&] {
-        // Each subscriber once per item, however many of its entries match.
-        std::set<int> served;
-        std::vector<DRVSubscriberTable::Receiver> receivers;
-        for (const SubscriptionEntry& entry : SubscriptionsOf(5)) {
-            if (entry.symbol != "*ALL*" && entry.symbol != symbol) {
-                continue;
-            }
-            if (!served.insert(entry.subscriberId).second) {
-                continue;
-            }
-            if (const auto receiver = m_subscribers.Find(entry.subscriberId, DRV_CB_NEWS)) {
-                receivers.push_back(*receiver);
-            }
-        }
-        const TAPINews record = news;
-        for (const auto& receiver : receivers) {
-            Deliver([&] {
-                try {
-                    reinterpret_cast<DRVNewsProc>(receiver.procedure)(receiver.value1, receiver.value2,
-                                                                      symbol.c_str(), 1, &record, 0);
-                } catch (const std::exception& failure) {
-                    LogException("CallNewsCallback", failure.what());
-                }
-            });
-        }
-    });
-}
-
 void TDRVAPI::ProcessNews() {
     GuardOperation(*this, "ProcessNews", [&] {
         drv::DRVSessionFieldSource source(m_reader, [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
@@ -102,21 +71,4 @@ void TDRVAPI::ProcessNewsHistData(const TAPINewsRequest& /*entry*/, const std::s
             CallNewsCallback(history.symbol, record);
         }
     });
-}
-
-void TDRVAPI::ProcessNewsList() {
-    std::shared_ptr<TAPINewsRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        for (auto it = m_newsRequests.rbegin(); it != m_newsRequests.rend(); ++it) {
-            if ((*it)->request && (*it)->request->Finished()) {
-                finished = *it;
-                m_newsRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    if (finished) {
-        ProcessNewsHistData(*finished, finished->buffer ? finished->buffer->TakeAll() : std::string());
-    }
 }

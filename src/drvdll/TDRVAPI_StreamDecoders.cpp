@@ -32,36 +32,7 @@ std::vector<TDRVAPI::SubscriptionEntry> TDRVAPI::SubscriptionsOf(int service) {
     return m_subscriptionLists[service - 1];
 }
 
-namespace {
-
-// Runs one host procedure inside a delivery; what the host throws is logged, never passed on.
-template <typename Call>
-void DeliverOne(TDRVAPI& session, const char* name, Call call) {
-    session.Deliver([&] {
-        try {
-            call();
-        } catch (const std::exception& failure) {
-            session.LogException(name, failure.what());
-        } catch (...) {
-            session.LogException(name, "unknown failure");
-        }
-    });
-}
-
-}  // namespace
-
 // ---- level 1 ----
-
-void TDRVAPI::CallL1Callback(int subscriberId, const DRVL1Quote& quote) {
-    const auto receiver = m_subscribers.Find(subscriberId, DRV_CB_L1_QUOTE);
-    if (!receiver) {
-        return;
-    }
-    const DRVL1Quote copy = quote;  // the record as it is at the call
-    DeliverOne(*this, "CallL1Callback", [&] {
-        reinterpret_cast<DRVL1QuoteProc>(receiver->procedure)(receiver->value1, receiver->value2, copy);
-    });
-}
 
 void TDRVAPI::DispatchLevel1(const DRVL1Quote& quote) {
     GuardOperation(*this, "ProcessL1Quote", [&] {
@@ -159,18 +130,6 @@ void TDRVAPI::ProcessL2TV() {
 }
 
 // ---- most-active lists ----
-
-void TDRVAPI::CallActCallback(int subscriberId, const std::string& listName, const TAPIActives& actives) {
-    const auto receiver = m_subscribers.Find(subscriberId, DRV_CB_ACTIVES);
-    if (!receiver) {
-        return;
-    }
-    const TAPIActives copy = actives;
-    DeliverOne(*this, "CallActCallback", [&] {
-        reinterpret_cast<DRVActivesProc>(receiver->procedure)(receiver->value1, receiver->value2, listName.c_str(),
-                                                              copy);
-    });
-}
 
 void TDRVAPI::ProcessActives(const std::string& body) {
     GuardOperation(*this, "ProcessActives", [&] {

@@ -97,6 +97,11 @@ std::vector<Bar> Merged(const std::vector<Bar>& bars, Key key) {
     return out;
 }
 
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), ::toupper);
+    return text;
+}
+
 std::string Price(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
@@ -241,7 +246,7 @@ StandInResponse Quotes(StockBrokerStandIn& standIn, const StockBrokerCall& call)
         const auto symbol = FindSymbol(standIn, symbolText);
         list += symbol ? QuoteElement(*symbol)
                        : "<quote><error>Invalid symbol</error><symbol>" +
-                             StockBrokerStandIn::XmlEscape(symbolText) + "</symbol></quote>";
+                             StockBrokerStandIn::XmlEscape(Upper(symbolText)) + "</symbol></quote>";
     }
     return Xml("<drvk><result>OK</result><quote-list>" + list + "</quote-list></drvk>");
 }

@@ -120,9 +120,43 @@ protected:
         }
     }
 
+    void TearDown() override {
+        session.reset();  // the session goes when its handle is ended
+        DrvTest::TearDown();
+    }
+
     void LogIn() {
         session->FLogin();
         ASSERT_TRUE(session->LoggedIn());
+    }
+
+    // The session's worker logs in and takes the replies and the stream from here on; the
+    // callbacks it makes run on this thread while it pumps.
+    void StartWorker() {
+        ASSERT_EQ(DRVStart(handle), 0);
+        ASSERT_TRUE(PumpUntil([&] { return session->LoggedIn(); }));
+    }
+
+    // Subscribes and waits until the stream asking for it is open at the stand-in and the worker
+    // has stopped replacing it.
+    void SubscribeAndStream(const char* symbols, int service) {
+        const std::size_t before = broker.StreamRequests().size();
+        ASSERT_GT(DRVSubscribe(handle, subscriber, symbols, service), 0);
+        ASSERT_TRUE(PumpUntil([&] { return broker.StreamRequests().size() > before && broker.OpenStreams() > 0; }));
+        std::size_t seen = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::size_t now = broker.StreamRequests().size();
+            if (now != seen) {
+                seen = now;
+                PumpUntil([] { return false; }, 400ms);
+                return false;
+            }
+            return broker.OpenStreams() > 0;
+        }));
+    }
+
+    bool Frame(uint16_t sid, const std::string& payload) {
+        return broker.StreamWrite(testing_support::StreamFrame(sid, payload));
     }
 
     std::vector<StandInRequest> RequestsTo(const std::string& service) const {
@@ -135,17 +169,11 @@ protected:
         return found;
     }
 
-    // Runs the worker's step for a list until the callback count reaches n.
-    template <typename Step, typename Count>
-    bool StepUntil(Step step, Count count, std::size_t n) {
-        return PumpUntil([&] {
-            step();
-            return count() >= n;
-        });
+    // Pumps the callbacks until the count reaches n.
+    template <typename Count>
+    bool PumpUntilCount(Count count, std::size_t n) {
+        return PumpUntil([&] { return count() >= n; });
     }
-
-    // Puts bytes where the stream decoders read them.
-    void Stream(const std::string& bytes) { session->StreamBuffer().Write(bytes); }
 
     template <typename Record>
     std::vector<Record> SyncRecords(int32_t id, int32_t count) {
@@ -233,9 +261,9 @@ TEST_F(MarketDataSession, ASymbolThatWouldInjectQueryKeysTravelsEncoded) {
 }
 
 TEST_F(MarketDataSession, HistoryRequestIsAnsweredThroughItsCallbackSlot) {
-    LogIn();
+    StartWorker();
     EXPECT_EQ(DRVRequestBackfill(handle, subscriber, "IBM", 2, 1), 0);
-    ASSERT_TRUE(StepUntil([&] { session->ProcessBackfillList(); }, [] { return g_received.backfills.size(); }, 1));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.backfills.size(); }, 1));
     ASSERT_EQ(g_received.backfills[0].first, "IBM");
     const std::vector<TAPIBar>& bars = g_received.backfills[0].second;
     EXPECT_EQ(bars.size(), 2u * 390u);  // two trading days of one-minute bars from the streamed reply
@@ -245,7 +273,7 @@ TEST_F(MarketDataSession, HistoryRequestIsAnsweredThroughItsCallbackSlot) {
     // A broker error reaches the message slot and the backfill slot with no bars.
     broker.Script("PriceHistory", StockBrokerScript{0ms, 500, std::string("xxBroker is down"), "text/plain", 1});
     DRVRequestBackfill(handle, subscriber, "IBM", 10, 1);
-    ASSERT_TRUE(StepUntil([&] { session->ProcessBackfillList(); }, [] { return g_received.backfills.size(); }, 2));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.backfills.size(); }, 2));
     EXPECT_TRUE(g_received.backfills[1].second.empty());
     EXPECT_EQ(g_received.backfillErrors[1], "Error - Broker is down");
     ASSERT_FALSE(g_received.messages.empty());
@@ -253,7 +281,7 @@ TEST_F(MarketDataSession, HistoryRequestIsAnsweredThroughItsCallbackSlot) {
 }
 
 TEST_F(MarketDataSession, DailyHistoryTakesTodaysQuoteIntoTheLastBar) {
-    LogIn();
+    StartWorker();
     const int32_t today = LocalToday();
     int32_t id = 0;
     const int32_t count = DRVRequestHistBackfillX(handle, "MSFT", drv::DayText(today - 30).c_str(),
@@ -273,13 +301,13 @@ TEST_F(MarketDataSession, DailyHistoryTakesTodaysQuoteIntoTheLastBar) {
     // Asynchronous and weekly: only the PriceHistory request, delivered to the history slot.
     DRVRequestHistBackfill(handle, subscriber, "MSFT", drv::DayText(today - 60).c_str(), drv::DayText(today).c_str(),
                            "WEEKLY");
-    ASSERT_TRUE(StepUntil([&] { session->ProcessBackfillList(); }, [] { return g_received.histories.size(); }, 1));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.histories.size(); }, 1));
     EXPECT_GE(g_received.histories[0].size(), 8u);
     EXPECT_EQ(RequestsTo("Quote").size(), 1u);
 }
 
 TEST_F(MarketDataSession, SnapshotQuotesSynchronousAndThroughTheirSlot) {
-    LogIn();
+    StartWorker();
     int32_t id = 0;
     const int32_t count = DRVRequestSnapshotQuotesX(handle, "MSFT,ibm,ZZZZ", &id);
     ASSERT_EQ(count, 3);
@@ -297,7 +325,7 @@ TEST_F(MarketDataSession, SnapshotQuotesSynchronousAndThroughTheirSlot) {
     EXPECT_NE(requests[0].target.find("&symbol=msft%2cibm%2czzzz"), std::string::npos) << requests[0].target;
 
     DRVRequestSnapshotQuotes(handle, subscriber, "AAPL,IBM");
-    ASSERT_TRUE(StepUntil([&] { session->ProcessQuoteList(); }, [] { return g_received.snapshots.size(); }, 2));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.snapshots.size(); }, 2));
     EXPECT_EQ(drv::FieldText(g_received.snapshots[0].symbol), "AAPL");
     EXPECT_EQ(drv::FieldText(g_received.snapshots[1].symbol), "IBM");
 
@@ -311,7 +339,7 @@ TEST_F(MarketDataSession, SnapshotQuotesSynchronousAndThroughTheirSlot) {
 }
 
 TEST_F(MarketDataSession, OptionChainSynchronousAndThroughItsSlot) {
-    LogIn();
+    StartWorker();
     int32_t id = 0;
     const int32_t count = DRVRequestOptionChainX(handle, "MSFT", "&range=ALL", &id);
     ASSERT_EQ(count, 18);  // two dates of five strikes, the highest without a put
@@ -328,10 +356,7 @@ TEST_F(MarketDataSession, OptionChainSynchronousAndThroughItsSlot) {
 
     DRVRequestOptionChain(handle, subscriber, "IBM", "");
     DRVRequestOptionChain(handle, subscriber, "ZZZZ", "");
-    ASSERT_TRUE(PumpUntil([&] {
-        session->ProcessChainList();
-        return g_received.chains.size() + g_received.messages.size() >= 2;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return g_received.chains.size() + g_received.messages.size() >= 2; }));
     ASSERT_EQ(g_received.chains.size(), 1u);
     EXPECT_EQ(g_received.chains[0].first, "IBM");
     EXPECT_EQ(g_received.chains[0].second.size(), 18u);
@@ -340,42 +365,41 @@ TEST_F(MarketDataSession, OptionChainSynchronousAndThroughItsSlot) {
 }
 
 TEST_F(MarketDataSession, StreamedLevelOneReachesTheSubscribersOfItsSymbol) {
-    LogIn();
-    DRVSubscribe(handle, subscriber, "MSFT", 1);
+    StartWorker();
     const DRVSubscriberId other = DRVRegisterSubscriber(handle, 1, 2);  // subscribes nothing
     DRVSetCallback(handle, other, DRV_CB_L1_QUOTE, Slot(&OnLevel1));
-    Stream(FieldPayload().Text(0, "MSFT").Real(1, 415.25f).Real(2, 415.5f).Int(4, 300).End());
-    session->ProcessL1Quote();
-    Stream(FieldPayload().Text(0, "MSFT").Real(3, 415.3f).End());
-    Stream(FieldPayload().Text(0, "IBM").Real(3, 141.0f).End());  // nobody subscribed it
-    session->ProcessL1Quote();
-    session->ProcessL1Quote();
+    SubscribeAndStream("MSFT", 1);
+    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "MSFT").Real(1, 415.25f).Real(2, 415.5f).Int(4, 300).End()));
+    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "IBM").Real(3, 141.0f).End()));  // nobody subscribed it
+    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "MSFT").Real(3, 415.3f).End()));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.level1Pointers.size(); }, 2));
     ASSERT_EQ(g_received.level1.size(), 2u);
     ASSERT_EQ(g_received.level1Pointers.size(), 2u);
     const DRVL1Quote& first = g_received.level1[0];
     const DRVL1Quote& second = g_received.level1[1];
     const double bid = first.bid, secondBid = second.bid, secondLast = second.last;
     EXPECT_DOUBLE_EQ(bid, 415.25);
-    EXPECT_EQ(first.changedMask, (1u << DRV_L1_BID) | (1u << DRV_L1_ASK) | (1u << DRV_L1_BID_SIZE));
+    const uint64_t firstMask = first.changedMask, secondMask = second.changedMask;
+    EXPECT_EQ(firstMask, (1u << DRV_L1_BID) | (1u << DRV_L1_ASK) | (1u << DRV_L1_BID_SIZE));
     EXPECT_DOUBLE_EQ(secondBid, 415.25);  // kept from the message before
     EXPECT_DOUBLE_EQ(secondLast, 415.3);
-    EXPECT_EQ(second.changedMask, 1u << DRV_L1_LAST);
+    EXPECT_EQ(secondMask, 1u << DRV_L1_LAST);
     // The pointer names the cached record, the same for both messages.
     EXPECT_EQ(g_received.level1Pointers[0], g_received.level1Pointers[1]);
 }
 
 TEST_F(MarketDataSession, BooksReachTheirServiceAndTheOptionForm) {
-    LogIn();
-    DRVSubscribe(handle, subscriber, "+ABCD", 7);
-    DRVSubscribe(handle, subscriber, "MSFT", 8);
+    StartWorker();
+    SubscribeAndStream("+ABCD", 7);
+    SubscribeAndStream("MSFT", 8);
     const std::string text = testing_support::BookText({{"MLCO", "1.25", "10"}}, {{"NITE", "1.30", "20"}});
-    Stream(FieldPayload().Text(0, "ABC.D").Block(2, ZlibCompress(text)).End());
-    session->ProcessL2('O');
-    Stream(FieldPayload().Text(0, "MSFT>TV").Block(2, testing_support::TotalViewSide({{"415.1", {{"NSDQ", "100", "1"}}}})).End());
-    session->ProcessL2TV();
-    ASSERT_EQ(g_received.books.size(), 2u);
+    ASSERT_TRUE(Frame(84, FieldPayload().Text(0, "ABC.D").Block(2, ZlibCompress(text)).End()));
+    const std::string side = testing_support::TotalViewSide({{"415.1", {{"NSDQ", "100", "1"}}}});
+    ASSERT_TRUE(Frame(87, FieldPayload().Text(0, "MSFT>TV").Block(2, side).End()));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.books.size(); }, 2));
     EXPECT_EQ(g_received.books[0].symbol, "+ABCD");
     EXPECT_EQ(g_received.books[0].count1, 1);
+    ASSERT_EQ(g_received.books[0].second.size(), 1u);
     EXPECT_EQ(std::string(g_received.books[0].second[0].participant, 4), "NITE");
     EXPECT_EQ(g_received.books[1].symbol, "MSFT");
     EXPECT_EQ(g_received.books[1].count1, 1);
@@ -385,33 +409,38 @@ TEST_F(MarketDataSession, BooksReachTheirServiceAndTheOptionForm) {
 }
 
 TEST_F(MarketDataSession, NewsReachesEachSubscriberOnceAndHistoryGoesToTheNewsSubscribers) {
-    LogIn();
-    DRVSubscribe(handle, subscriber, "*ALL*,MSFT", 5);
+    StartWorker();
+    SubscribeAndStream("*ALL*,MSFT", 5);
     const std::string items = testing_support::NewsItems({"0", "Third", "Second", "Fourth", "First"});
-    Stream(FieldPayload().Text(0, "MSFT").Text(1, "1765700000000").Block(2, ZlibCompress(items)).End());
-    session->ProcessNews();
-    ASSERT_EQ(g_received.news.size(), 1u);
+    ASSERT_TRUE(Frame(27, FieldPayload().Text(0, "MSFT").Text(1, "1765700000000").Block(2, ZlibCompress(items)).End()));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.news.size(); }, 1));
     EXPECT_EQ(g_received.news[0].first, "MSFT");
     EXPECT_EQ(drv::FieldText(g_received.news[0].second.text1), "First");
 
     DRVRequestNewsHistory(handle, subscriber, "MSFT");
-    ASSERT_TRUE(StepUntil([&] { session->ProcessNewsList(); }, [] { return g_received.news.size(); }, 3));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.news.size(); }, 3));
+    EXPECT_EQ(g_received.news.size(), 3u);  // once per item, though two entries match
     EXPECT_EQ(drv::FieldText(g_received.news[1].second.text2), "Microsoft Corporation reports results");
     EXPECT_EQ(g_received.news[2].second.number, 1765703600);
-    const auto streamed = broker.StreamRequests();
-    ASSERT_FALSE(streamed.empty());
-    EXPECT_EQ(streamed.back().items[0].service, "NEWS");
-    EXPECT_EQ(streamed.back().items[0].symbols[0].rfind("MSFT;", 0), 0u);
+    bool askedForNews = false;
+    for (const auto& request : broker.StreamRequests()) {
+        askedForNews |= !request.items.empty() && request.items[0].service == "NEWS" &&
+                        request.items[0].command == "GET" && request.items[0].symbols[0].rfind("MSFT;", 0) == 0;
+    }
+    EXPECT_TRUE(askedForNews);
 }
 
 TEST_F(MarketDataSession, MostActiveListsReachTheirSubscribers) {
-    LogIn();
-    DRVSubscribe(handle, subscriber, "NASDAQ-60", 6);
+    StartWorker();
+    SubscribeAndStream("NASDAQ-60", 6);
     const std::string group = testing_support::ActivesGroup({{"MSFT", "1200", "415.5"}});
-    session->ProcessActives(testing_support::ActivesBody("NASDAQ-60", testing_support::ActivesData(1, "a", "b", {group, group})));
-    session->ProcessActives(testing_support::ActivesBody("NYSE-60", testing_support::ActivesData(1, "a", "b", {group, group})));
-    ASSERT_EQ(g_received.actives.size(), 1u);
-    EXPECT_EQ(g_received.actives[0].first, "NASDAQ-60");
+    const std::string data = testing_support::ActivesData(1, "a", "b", {group, group});
+    ASSERT_TRUE(Frame(14, testing_support::ActivesBody("NASDAQ-60", data)));
+    ASSERT_TRUE(Frame(23, testing_support::ActivesBody("NYSE-60", data)));  // not subscribed
+    ASSERT_TRUE(Frame(14, testing_support::ActivesBody("NASDAQ-60", data)));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.actives.size(); }, 2));
+    ASSERT_EQ(g_received.actives.size(), 2u);
+    EXPECT_EQ(g_received.actives[1].first, "NASDAQ-60");
     EXPECT_EQ(std::string(g_received.actives[0].second.entries[50].symbol), "MSFT");
 }
 
