@@ -314,7 +314,10 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
         }
         request->Start();
         // The worker evaluates the reply once the request has finished.
-        slot.push_back({request, logout ? "LOGOUT" : "KEEPALIVE", nullptr});
+        DRVPendingRequest entry;  // no buffer: the request's own holds the reply
+        entry.request = request;
+        entry.tag = logout ? "LOGOUT" : "KEEPALIVE";
+        slot.push_back(std::move(entry));
         return 0;
     }
     auto request = NewTradingRequest("GET", path);
