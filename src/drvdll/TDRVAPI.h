@@ -119,13 +119,12 @@ struct DRVWorkerLimits {
 
 // Entries of the pending-request lists: a running or finished request with its reply buffer.
 // Request starters append them under the request-list lock; the worker takes the finished ones.
-// A request writes into its buffer from its own thread, so it is destroyed (its thread ended)
-// before the buffer: the records below list buffers first, and this one ends its request itself.
+// The buffer comes first in every record so that the request, which writes into it from its own
+// thread, is destroyed (and its thread ended) before the buffer.
 struct DRVPendingRequest {
+    std::shared_ptr<THTTPStream> buffer; // null: the request's own buffer
     std::shared_ptr<THTTPRequest> request;
     std::string tag;
-    std::shared_ptr<THTTPStream> buffer; // null: the request's own buffer
-    ~DRVPendingRequest() { request.reset(); }
 };
 
 // An order command on its way (also a cancel or a review confirmation of the older interface).
@@ -410,6 +409,12 @@ private:
     bool StreamingRequestDone();
     bool SilentTooLong() const;
     void TakeBalanceReply();
+    void TakeLogoutReply();
+    void TakeKeepAliveReply();
+    void TakeBackfillReply();
+    void TakeQuoteReply();
+    void TakeChainReply();
+    void TakeNewsReply();
     void TakeOrderReplies();
     void TakeOrderStatusReply();
     void TakeLastOrderStatusReply();
