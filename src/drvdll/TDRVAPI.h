@@ -119,12 +119,13 @@ struct DRVWorkerLimits {
 
 // Entries of the pending-request lists: a running or finished request with its reply buffer.
 // Request starters append them under the request-list lock; the worker takes the finished ones.
-// The buffer comes first in every record so that the request, which writes into it from its own
-// thread, is destroyed (and its thread ended) before the buffer.
+// A request writes into its buffer from its own thread, so it is destroyed (its thread ended)
+// before the buffer: the records below list buffers first, and this one ends its request itself.
 struct DRVPendingRequest {
-    std::shared_ptr<THTTPStream> buffer;
     std::shared_ptr<THTTPRequest> request;
     std::string tag;
+    std::shared_ptr<THTTPStream> buffer; // null: the request's own buffer
+    ~DRVPendingRequest() { request.reset(); }
 };
 
 // An order command on its way (also a cancel or a review confirmation of the older interface).
@@ -327,6 +328,10 @@ public:
     // file, request proxy and HTTP time-out; starting one clears the stream's read-failure flag.
     std::shared_ptr<THTTPRequest> NewTradingRequest(const std::string& verb, const std::string& path,
                                                     bool webHost = false);
+    // Worker steps: when the pending asynchronous log-out or keep-alive request has finished, its
+    // reply is evaluated and the slot emptied.
+    void ProcessLogoutReply();
+    void ProcessKeepAliveReply();
 
     // ---- History, quotes, chains, stream decoders, news (drv-data) ----
 
@@ -354,12 +359,6 @@ public:
     void GetNewsHistory(int subscriberId, const std::string& symbol);
     void ProcessNews();
     void ProcessNewsHistData(const TAPINewsRequest& entry, const std::string& reply);
-    // Worker steps of the history, snapshot quote, option chain and news history lists: each takes
-    // the newest entry whose requests have all finished, processes its replies and removes it.
-    void ProcessBackfillList();
-    void ProcessQuoteList();
-    void ProcessChainList();
-    void ProcessNewsList();
 
     // ---- Orders, order status, balances, profit and loss, OCA (drv-orders) ----
 
@@ -411,15 +410,9 @@ private:
     bool StreamingRequestDone();
     bool SilentTooLong() const;
     void TakeBalanceReply();
-    void TakeLogoutReply();
-    void TakeKeepAliveReply();
     void TakeOrderReplies();
     void TakeOrderStatusReply();
     void TakeLastOrderStatusReply();
-    void TakeBackfillReply();
-    void TakeQuoteReply();
-    void TakeChainReply();
-    void TakeNewsReply();
     void ArmPendingOcaReplacements();
     void TraceStop(const char* label) const;
 

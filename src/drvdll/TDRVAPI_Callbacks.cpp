@@ -256,46 +256,6 @@ void TDRVAPI::CallOrderStatusCallback(int32_t ordersCount, const OrderStatusReco
                   });
 }
 
-void TDRVAPI::CallL1Callback(int subscriberId, const DRVL1Quote& quote)
-{
-    using Proc = void (*)(int32_t, int32_t, DRVL1Quote);
-    DeliverToEach(*this, "CallL1Callback", false, One(m_subscribers, subscriberId, DRV_CB_L1_QUOTE),
-                  OnFailure::StopDelivery,
-                  [&](const auto& r) { reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, quote); });
-}
-
-void TDRVAPI::CallActCallback(int subscriberId, const std::string& listName, const TAPIActives& actives)
-{
-    using Proc = void (*)(int32_t, int32_t, const char*, TAPIActives);
-    DeliverToEach(*this, "CallActCallback", false, One(m_subscribers, subscriberId, DRV_CB_ACTIVES),
-                  OnFailure::StopDelivery, [&](const auto& r) {
-                      reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, listName.c_str(), actives);
-                  });
-}
-
-void TDRVAPI::CallNewsCallback(const std::string& symbol, const TAPINews& news)
-{
-    // Subscribers of the symbol's news and of "*ALL*", each once, in list order.
-    std::vector<DRVSubscriberTable::Receiver> receivers;
-    {
-        std::lock_guard guard(m_subscriptionLock);
-        for (const SubscriptionEntry& entry : m_subscriptionLists[kNewsService - 1]) {
-            if (entry.symbol != "*ALL*" && entry.symbol != symbol)
-                continue;
-            const bool served = std::any_of(receivers.begin(), receivers.end(),
-                                            [&](const auto& r) { return r.id == entry.subscriberId; });
-            if (served)
-                continue;
-            if (auto receiver = m_subscribers.Find(entry.subscriberId, DRV_CB_NEWS))
-                receivers.push_back(*receiver);
-        }
-    }
-    using Proc = void (*)(int32_t, int32_t, const char*, int32_t, const TAPINews*, int32_t);
-    DeliverToEach(*this, "CallNewsCallback", false, receivers, OnFailure::StopDelivery, [&](const auto& r) {
-        reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, symbol.c_str(), 1, &news, 0);
-    });
-}
-
 void TDRVAPI::CallBalancesCallback(const TAccountParams& account)
 {
     using ByValue = void (*)(int32_t, int32_t, BalancesRecord);

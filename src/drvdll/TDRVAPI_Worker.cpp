@@ -23,9 +23,12 @@ bool Done(const std::shared_ptr<THTTPRequest>& request)
     return request && request->Finished();
 }
 
-std::string TakeBody(const std::shared_ptr<THTTPStream>& buffer)
+// The reply of a request: in the entry's buffer, or in the request's own.
+std::string TakeBody(const std::shared_ptr<THTTPStream>& buffer, const std::shared_ptr<THTTPRequest>& request)
 {
-    return buffer ? buffer->TakeAll() : std::string();
+    if (buffer)
+        return buffer->TakeAll();
+    return request ? request->ResponseBuffer().TakeAll() : std::string();
 }
 
 std::string First(const std::string& text, std::size_t n)
@@ -130,10 +133,10 @@ void TDRVAPI::Execute()
                 TakeBalanceReply();
                 check();
                 step = 314;
-                TakeLogoutReply();
+                ProcessLogoutReply();
                 check();
                 step = 317;
-                TakeKeepAliveReply();
+                ProcessKeepAliveReply();
                 check();
                 step = 360;
                 TakeOrderReplies();
@@ -143,14 +146,14 @@ void TDRVAPI::Execute()
                 TakeLastOrderStatusReply();
                 check();
                 step = 330;
-                TakeBackfillReply();
+                ProcessBackfillList();
                 check();
                 step = 340;
-                TakeQuoteReply();
-                TakeChainReply();
+                ProcessQuoteList();
+                ProcessChainList();
                 check();
                 step = 350;
-                TakeNewsReply();
+                ProcessNewsList();
                 // 19. Pending one-cancels-all replacements.
                 TraceStop("29");
                 ArmPendingOcaReplacements();
@@ -209,7 +212,7 @@ void TDRVAPI::CheckDeadConnection()
     {
         std::lock_guard guard(m_streamingLock);
         m_reconnect.store(true);
-        text = TakeBody(m_stream);
+        text = m_stream ? m_stream->TakeAll() : std::string();
         if (m_streamingRequest)
             Log(1, "MAIN CONNECTION DIED: " + std::to_string(m_streamingRequest->ErrorCode()) + " " +
                        std::to_string(m_streamingRequest->FailedWaitResult()) + " " +
@@ -275,7 +278,7 @@ void TDRVAPI::ReadBatch(int& step)
     }
 }
 
-// Steps 9 to 18: each takes a finished entry out under the request-list lock and processes it
+// Steps 9, 12, 13 and 14 (the other lists are taken by their sections' list processors): each takes a finished entry out under the request-list lock and processes it
 // after the lock is released.
 
 void TDRVAPI::TakeBalanceReply()
@@ -297,78 +300,12 @@ void TDRVAPI::TakeBalanceReply()
     TraceStop("13");
     if (!found)
         return;
-    const std::string body = TakeBody(taken.buffer);
+    const std::string body = TakeBody(taken.buffer, taken.request);
     Log(1, "ReqPosBal done " + std::to_string(body.size()));
     taken.request.reset();
     int32_t count = 0;
     ProcessPosBal(body, taken.tag, count, true);
     Log(10, "ProcessPosBalData " + First(body, 1000) + " sFlag=" + taken.tag);
-}
-
-void TDRVAPI::TakeLogoutReply()
-{
-    TraceStop("14");
-    std::string body;
-    bool found = false;
-    {
-        std::lock_guard guard(m_requestListLock);
-        TraceStop("14.1");
-        const auto it = std::find_if(m_logoutRequests.begin(), m_logoutRequests.end(),
-                                     [](const DRVPendingRequest& e) { return Done(e.request); });
-        if (it != m_logoutRequests.end()) {
-            body = TakeBody(it->buffer);
-            m_logoutRequests.erase(it);
-            found = true;
-        }
-    }
-    TraceStop("15");
-    if (!found)
-        return;
-    Log(1, "LogoutReq done " + std::to_string(body.size()));
-    if (Terminated() || body.empty())
-        return;
-    Log(10, "ProcessLogoutData" + First(body, 1000));
-    if (body.find("<result>LoggedOut</result>") != std::string::npos) {
-        SetStatus(11);
-        STOP();
-        m_loggedIn.store(false);
-    } else {
-        SetStatus(10);
-    }
-}
-
-void TDRVAPI::TakeKeepAliveReply()
-{
-    TraceStop("16");
-    std::string body;
-    bool found = false;
-    {
-        std::lock_guard guard(m_requestListLock);
-        TraceStop("16.1");
-        const auto it = std::find_if(m_keepAliveRequests.begin(), m_keepAliveRequests.end(),
-                                     [](const DRVPendingRequest& e) { return Done(e.request); });
-        if (it != m_keepAliveRequests.end()) {
-            body = TakeBody(it->buffer);
-            m_keepAliveRequests.erase(it);
-            found = true;
-        }
-    }
-    TraceStop("17");
-    if (!found)
-        return;
-    Log(1, "KeepAliveReq done " + std::to_string(body.size()));
-    if (Terminated() || body.empty())
-        return;
-    Log(10, "ProcessKeepAlive " + First(body, 1000));
-    std::string lower = body;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    if (lower.find("loggedon") != std::string::npos) {
-        SetStatus(12);
-    } else {
-        SetStatus(13);
-        m_loggedIn.store(false);
-    }
 }
 
 void TDRVAPI::TakeOrderReplies()
@@ -391,7 +328,7 @@ void TDRVAPI::TakeOrderReplies()
         TraceStop("18.2");
         if (!taken)
             return;
-        std::string body = TakeBody(taken->buffer);
+        std::string body = TakeBody(taken->buffer, taken->request);
         const std::string tag = taken->request ? taken->request->Tag() : std::string();
         Log(1, "OrderSubmit done " + std::to_string(body.size()));
         try {
@@ -429,7 +366,7 @@ void TDRVAPI::TakeOrderStatusReply()
     TraceStop("19.2");
     if (!found || Terminated())
         return;
-    const std::string body = TakeBody(taken.buffer);
+    const std::string body = TakeBody(taken.buffer, taken.request);
     Log(1, "OrderStatusReq done " + std::to_string(body.size()));
     taken.request.reset();
     TraceStop("20");
@@ -454,7 +391,7 @@ void TDRVAPI::TakeLastOrderStatusReply()
         const auto it = std::find_if(m_lastOrderStatusRequests.begin(), m_lastOrderStatusRequests.end(),
                                      [](const DRVPendingRequest& e) { return Done(e.request); });
         if (it != m_lastOrderStatusRequests.end()) {
-            body = TakeBody(it->buffer);
+            body = TakeBody(it->buffer, it->request);
             m_lastOrderStatusRequests.erase(it);
             found = true;
         }
@@ -499,142 +436,6 @@ void TDRVAPI::TakeLastOrderStatusReply()
     m_lastOrderStatusAccountIndex = accountIndex;
     m_lastOrderStatusText = status;
     CallLastOrderStatusCallback(accountId, status);
-}
-
-void TDRVAPI::TakeBackfillReply()
-{
-    TraceStop("24");
-    std::shared_ptr<TAPIBFRequest> taken;
-    {
-        std::lock_guard guard(m_requestListLock);
-        TraceStop("24.1");
-        for (auto it = m_backfillRequests.rbegin(); it != m_backfillRequests.rend(); ++it) {
-            const auto& entry = *it;
-            if (entry && (!entry->request1 || Done(entry->request1)) && (!entry->request2 || Done(entry->request2))) {
-                taken = entry;
-                m_backfillRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    TraceStop("25");
-    if (!taken)
-        return;
-    std::string first = "-";
-    std::string second = "-";
-    int secondStatus = 0;
-    if (taken->request1) {
-        first = TakeBody(taken->buffer1);
-        Log(1, "BackfillReq 1 done " + std::to_string(first.size()));
-    } else {
-        Log(1, "BackfillReq 1 nil");
-    }
-    if (taken->request2) {
-        second = TakeBody(taken->buffer2);
-        secondStatus = taken->request2->HttpStatus();
-        Log(1, "BackfillReq 2 done " + std::to_string(second.size()));
-    } else {
-        Log(1, "BackfillReq 2 nil");
-    }
-    taken->request1.reset();
-    taken->request2.reset();
-    m_currentBackfill = taken;
-    if (first.empty())
-        return;
-    Log(10, "ProcessBackfillData");
-    int32_t count = 0;
-    ProcessBackfillData(first, second, count, true, secondStatus);
-}
-
-void TDRVAPI::TakeQuoteReply()
-{
-    TraceStop("26");
-    std::shared_ptr<DRVQuoteRequest> taken;
-    {
-        std::lock_guard guard(m_requestListLock);
-        TraceStop("26.1");
-        for (auto it = m_quoteRequests.rbegin(); it != m_quoteRequests.rend(); ++it) {
-            if (*it && Done((*it)->request)) {
-                taken = *it;
-                m_quoteRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    TraceStop("26.2");
-    if (!taken)
-        return;
-    const std::string body = TakeBody(taken->buffer);
-    const std::string tag = taken->request->Tag();
-    Log(1, "XMLQuoteReq done " + std::to_string(body.size()));
-    Log(10, "ProcessXMLQuoteData " + First(body, 1000));
-    try {
-        int32_t count = 0;
-        ProcessSnapQuoteData(*taken, body, tag, count, true);
-    } catch (const std::exception& failure) {
-        Log(1, std::string("EXCEPTION in PROCSNAP 340 ") + failure.what());
-    }
-    TraceStop("26.3");
-}
-
-void TDRVAPI::TakeChainReply()
-{
-    TraceStop("27");
-    std::shared_ptr<TAPIChainRequest> taken;
-    {
-        std::lock_guard guard(m_requestListLock);
-        TraceStop("27.1");
-        for (auto it = m_chainRequests.rbegin(); it != m_chainRequests.rend(); ++it) {
-            if (*it && Done((*it)->request)) {
-                taken = *it;
-                m_chainRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    TraceStop("27.2");
-    if (!taken)
-        return;
-    const std::string body = TakeBody(taken->buffer);
-    const std::string tag = taken->request->Tag();
-    Log(1, "ChainReq done " + std::to_string(body.size()));
-    Log(10, "ProcessChainData " + First(body, 1000));
-    try {
-        int32_t count = 0;
-        ProcessChainData(*taken, body, tag, count, true, taken->symbol);
-    } catch (const std::exception& failure) {
-        Log(1, std::string("EXCEPTION in PROCCHAIN 340 ") + failure.what());
-    }
-    TraceStop("27.3");
-}
-
-void TDRVAPI::TakeNewsReply()
-{
-    TraceStop("28");
-    std::shared_ptr<TAPINewsRequest> taken;
-    {
-        std::lock_guard guard(m_requestListLock);
-        TraceStop("28.1");
-        for (auto it = m_newsRequests.rbegin(); it != m_newsRequests.rend(); ++it) {
-            if (*it && Done((*it)->request)) {
-                taken = *it;
-                m_newsRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    TraceStop("28.2");
-    if (!taken)
-        return;
-    const std::string body = TakeBody(taken->buffer);
-    Log(1, "NewsReq done " + std::to_string(body.size()));
-    Log(10, "ProcessNewsHistory " + First(body, 1000));
-    try {
-        ProcessNewsHistData(*taken, body);
-    } catch (const std::exception& failure) {
-        Log(1, std::string("EXCEPTION in PROCHISTD 350 ") + failure.what());
-    }
-    TraceStop("28.3");
 }
 
 void TDRVAPI::ArmPendingOcaReplacements()
