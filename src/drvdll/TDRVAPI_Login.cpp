@@ -308,15 +308,16 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
         if (!slot.empty()) {
             return 0;
         }
-        auto buffer = std::make_shared<THTTPStream>();
         auto request = NewTradingRequest("GET", path);
-        request->SetResponseBuffer(buffer.get());
         if (LogLevel() > 1) {
             Log(1, prefix + request->Describe());
         }
         request->Start();
         // The worker evaluates the reply once the request has finished.
-        slot.push_back({buffer, request, logout ? "LOGOUT" : "KEEPALIVE"});
+        DRVPendingRequest entry;  // no buffer: the request's own holds the reply
+        entry.request = request;
+        entry.tag = logout ? "LOGOUT" : "KEEPALIVE";
+        slot.push_back(std::move(entry));
         return 0;
     }
     auto request = NewTradingRequest("GET", path);

@@ -52,7 +52,8 @@ void TDRVAPI::GetNewsHistory(int subscriberId, const std::string& symbol) {
 
 void TDRVAPI::ProcessNews() {
     GuardOperation(*this, "ProcessNews", [&] {
-        drv::DRVSessionFieldSource source(m_reader, [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
+        drv::DRVSessionFieldSource source(m_reader,
+                                          [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
         const drv::NewsFrame frame = drv::DecodeNewsFrame(source);
         for (const std::string& line : frame.log) {
             Log(1, line);

@@ -64,7 +64,8 @@ void OnSnapshot(int32_t, int32_t, const DRVL1Quote* quote) {
     g_received.snapshots.push_back(*quote);
 }
 void OnChain(int32_t, int32_t, const char* symbol, int32_t count, const TAPIChainEntry* entries) {
-    g_received.chains.emplace_back(symbol, std::vector<TAPIChainEntry>(entries, entries + std::max(count, 0)));
+    g_received.chains.emplace_back(symbol,
+                                   std::vector<TAPIChainEntry>(entries, entries + std::max(count, 0)));
 }
 void OnLevel1(int32_t, int32_t, DRVL1Quote quote) {
     g_received.level1.push_back(quote);
@@ -72,13 +73,13 @@ void OnLevel1(int32_t, int32_t, DRVL1Quote quote) {
 void OnLevel1Pointer(int32_t, int32_t, const DRVL1Quote* quote) {
     g_received.level1Pointers.push_back(quote);
 }
-void OnLevel2(int32_t, int32_t, const char* symbol, int32_t count1, int32_t count2, const TAPIBookEntry* first,
-              const TAPIBookEntry* second, const TAPIBookSummary* summary) {
-    g_received.books.push_back({symbol, count1, count2,
-                                first ? std::vector<TAPIBookEntry>(first, first + count1) : std::vector<TAPIBookEntry>{},
-                                second ? std::vector<TAPIBookEntry>(second, second + count2)
-                                       : std::vector<TAPIBookEntry>{},
-                                summary != nullptr});
+void OnLevel2(int32_t, int32_t, const char* symbol, int32_t count1, int32_t count2,
+              const TAPIBookEntry* first, const TAPIBookEntry* second, const TAPIBookSummary* summary) {
+    g_received.books.push_back(
+        {symbol, count1, count2,
+         first ? std::vector<TAPIBookEntry>(first, first + count1) : std::vector<TAPIBookEntry>{},
+         second ? std::vector<TAPIBookEntry>(second, second + count2) : std::vector<TAPIBookEntry>{},
+         summary != nullptr});
 }
 void OnNews(int32_t, int32_t, const char* symbol, int32_t count, const TAPINews* news, int32_t) {
     ASSERT_EQ(count, 1);
@@ -109,11 +110,16 @@ protected:
         DRVSetLoginInfo(handle, "demo", "demo");
         subscriber = DRVRegisterSubscriber(handle, 7, 8);
         const std::pair<int, DRVCallbackProc> slots[] = {
-            {DRV_CB_MESSAGE, Slot(&OnMessage)},          {DRV_CB_BACKFILL, Slot(&OnBackfill)},
-            {DRV_CB_HIST_BACKFILL, Slot(&OnHistBackfill)}, {DRV_CB_SNAP_QUOTE, Slot(&OnSnapshot)},
-            {DRV_CB_CHAIN, Slot(&OnChain)},              {DRV_CB_L1_QUOTE, Slot(&OnLevel1)},
-            {DRV_CB_L1_QUOTE_PTR, Slot(&OnLevel1Pointer)}, {DRV_CB_LEVEL2, Slot(&OnLevel2)},
-            {DRV_CB_NEWS, Slot(&OnNews)},                {DRV_CB_ACTIVES, Slot(&OnActives)},
+            {DRV_CB_MESSAGE, Slot(&OnMessage)},
+            {DRV_CB_BACKFILL, Slot(&OnBackfill)},
+            {DRV_CB_HIST_BACKFILL, Slot(&OnHistBackfill)},
+            {DRV_CB_SNAP_QUOTE, Slot(&OnSnapshot)},
+            {DRV_CB_CHAIN, Slot(&OnChain)},
+            {DRV_CB_L1_QUOTE, Slot(&OnLevel1)},
+            {DRV_CB_L1_QUOTE_PTR, Slot(&OnLevel1Pointer)},
+            {DRV_CB_LEVEL2, Slot(&OnLevel2)},
+            {DRV_CB_NEWS, Slot(&OnNews)},
+            {DRV_CB_ACTIVES, Slot(&OnActives)},
         };
         for (const auto& [slot, procedure] : slots) {
             DRVSetCallback(handle, subscriber, slot, procedure);
@@ -142,7 +148,8 @@ protected:
     void SubscribeAndStream(const char* symbols, int service) {
         const std::size_t before = broker.StreamRequests().size();
         ASSERT_GT(DRVSubscribe(handle, subscriber, symbols, service), 0);
-        ASSERT_TRUE(PumpUntil([&] { return broker.StreamRequests().size() > before && broker.OpenStreams() > 0; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return broker.StreamRequests().size() > before && broker.OpenStreams() > 0; }));
         std::size_t seen = 0;
         ASSERT_TRUE(PumpUntil([&] {
             const std::size_t now = broker.StreamRequests().size();
@@ -201,7 +208,8 @@ TEST_F(MarketDataSession, NothingIsAskedBeforeTheLogInAndBadDatesAreRefused) {
     EXPECT_EQ(DRVRequestSnapshotQuotesX(handle, "MSFT", &id), DRV_ERR_CONDITION);
     EXPECT_EQ(DRVRequestOptionChainX(handle, "MSFT", "", &id), DRV_ERR_CONDITION);
     EXPECT_EQ(DRVRequestHistBackfillX(handle, "MSFT", "2009010", "20091231", "DAILY", &id), DRV_ERR_BAD_DATE);
-    EXPECT_EQ(DRVRequestHistBackfillX(handle, "MSFT", "2009-1-02", "20091231", "DAILY", &id), DRV_ERR_BAD_DATE);
+    EXPECT_EQ(DRVRequestHistBackfillX(handle, "MSFT", "2009-1-02", "20091231", "DAILY", &id),
+              DRV_ERR_BAD_DATE);
     EXPECT_EQ(DRVRequestBackfillForDatesX(handle, "MSFT", "20090102", "2009123", 1, &id), DRV_ERR_BAD_DATE);
     EXPECT_EQ(DRVRequestBackfill(handle, subscriber, "MSFT", 5, 1), 0);
     EXPECT_TRUE(broker.TradingRequests().empty());
@@ -271,7 +279,8 @@ TEST_F(MarketDataSession, HistoryRequestIsAnsweredThroughItsCallbackSlot) {
     EXPECT_TRUE(RequestsTo("PriceHistory").empty());  // fewer than four days: streamed only
 
     // A broker error reaches the message slot and the backfill slot with no bars.
-    broker.Script("PriceHistory", StockBrokerScript{0ms, 500, std::string("xxBroker is down"), "text/plain", 1});
+    broker.Script("PriceHistory",
+                  StockBrokerScript{0ms, 500, std::string("xxBroker is down"), "text/plain", 1});
     DRVRequestBackfill(handle, subscriber, "IBM", 10, 1);
     ASSERT_TRUE(PumpUntilCount([] { return g_received.backfills.size(); }, 2));
     EXPECT_TRUE(g_received.backfills[1].second.empty());
@@ -299,8 +308,8 @@ TEST_F(MarketDataSession, DailyHistoryTakesTodaysQuoteIntoTheLastBar) {
     EXPECT_EQ(history[0].target.find("extended"), std::string::npos);
 
     // Asynchronous and weekly: only the PriceHistory request, delivered to the history slot.
-    DRVRequestHistBackfill(handle, subscriber, "MSFT", drv::DayText(today - 60).c_str(), drv::DayText(today).c_str(),
-                           "WEEKLY");
+    DRVRequestHistBackfill(handle, subscriber, "MSFT", drv::DayText(today - 60).c_str(),
+                           drv::DayText(today).c_str(), "WEEKLY");
     ASSERT_TRUE(PumpUntilCount([] { return g_received.histories.size(); }, 1));
     EXPECT_GE(g_received.histories[0].size(), 8u);
     EXPECT_EQ(RequestsTo("Quote").size(), 1u);
@@ -330,9 +339,10 @@ TEST_F(MarketDataSession, SnapshotQuotesSynchronousAndThroughTheirSlot) {
     EXPECT_EQ(drv::FieldText(g_received.snapshots[1].symbol), "IBM");
 
     // A refused reply reaches the message slot only.
-    broker.Script("Quote", StockBrokerScript{0ms, std::nullopt,
-                                             std::string("<drvk><result>FAIL</result><error>Too many</error></drvk>"),
-                                             "text/xml", 1});
+    broker.Script("Quote",
+                  StockBrokerScript{0ms, std::nullopt,
+                                    std::string("<drvk><result>FAIL</result><error>Too many</error></drvk>"),
+                                    "text/xml", 1});
     EXPECT_EQ(DRVRequestSnapshotQuotesX(handle, "MSFT", &id), DRV_ERR_CONDITION);
     ASSERT_FALSE(g_received.messages.empty());
     EXPECT_EQ(g_received.messages.back(), "SNAP QUOTE ERROR: Too many");
@@ -361,7 +371,8 @@ TEST_F(MarketDataSession, OptionChainSynchronousAndThroughItsSlot) {
     EXPECT_EQ(g_received.chains[0].first, "IBM");
     EXPECT_EQ(g_received.chains[0].second.size(), 18u);
     ASSERT_EQ(g_received.messages.size(), 1u);
-    EXPECT_EQ(g_received.messages[0].rfind("OPTIOB CHAIN ERROR for \"ZZZZ\": ", 0), 0u) << g_received.messages[0];
+    EXPECT_EQ(g_received.messages[0].rfind("OPTIOB CHAIN ERROR for \"ZZZZ\": ", 0), 0u)
+        << g_received.messages[0];
 }
 
 TEST_F(MarketDataSession, StreamedLevelOneReachesTheSubscribersOfItsSymbol) {
@@ -412,7 +423,8 @@ TEST_F(MarketDataSession, NewsReachesEachSubscriberOnceAndHistoryGoesToTheNewsSu
     StartWorker();
     SubscribeAndStream("*ALL*,MSFT", 5);
     const std::string items = testing_support::NewsItems({"0", "Third", "Second", "Fourth", "First"});
-    ASSERT_TRUE(Frame(27, FieldPayload().Text(0, "MSFT").Text(1, "1765700000000").Block(2, ZlibCompress(items)).End()));
+    ASSERT_TRUE(Frame(
+        27, FieldPayload().Text(0, "MSFT").Text(1, "1765700000000").Block(2, ZlibCompress(items)).End()));
     ASSERT_TRUE(PumpUntilCount([] { return g_received.news.size(); }, 1));
     EXPECT_EQ(g_received.news[0].first, "MSFT");
     EXPECT_EQ(drv::FieldText(g_received.news[0].second.text1), "First");
@@ -425,7 +437,8 @@ TEST_F(MarketDataSession, NewsReachesEachSubscriberOnceAndHistoryGoesToTheNewsSu
     bool askedForNews = false;
     for (const auto& request : broker.StreamRequests()) {
         askedForNews |= !request.items.empty() && request.items[0].service == "NEWS" &&
-                        request.items[0].command == "GET" && request.items[0].symbols[0].rfind("MSFT;", 0) == 0;
+                        request.items[0].command == "GET" &&
+                        request.items[0].symbols[0].rfind("MSFT;", 0) == 0;
     }
     EXPECT_TRUE(askedForNews);
 }
