@@ -62,7 +62,8 @@ bool ReadListData(std::string_view data, std::string_view listName, ActivesMessa
             message.log.push_back("EXCEPTION in TDRVAPI.ProcessActives '" + group + "' has no entry count");
             return false;
         }
-        if (*entryCount < 0 || static_cast<uint64_t>(parts.size()) < 3 * static_cast<uint64_t>(*entryCount) + 3) {
+        if (*entryCount < 0 ||
+            static_cast<uint64_t>(parts.size()) < 3 * static_cast<uint64_t>(*entryCount) + 3) {
             message.log.push_back("ACT ERROR W.Count=" + std::to_string(parts.size()) + " " + group);
             return false;
         }
@@ -77,7 +78,8 @@ bool ReadListData(std::string_view data, std::string_view listName, ActivesMessa
             const auto intValue = ParseWholeNumber(parts[3 * i]);
             const auto realValue = ParseRealNumber(parts[3 * i + 1]);
             if (!intValue || !realValue) {
-                message.log.push_back("ACT ERROR '" + parts[intValue ? 3 * i + 1 : 3 * i] + "' is not a number");
+                message.log.push_back("ACT ERROR '" + parts[intValue ? 3 * i + 1 : 3 * i] +
+                                      "' is not a number");
                 return false;
             }
             // A block holds ten entries; longer groups keep their first ten.

@@ -132,7 +132,8 @@ std::optional<BookMessage> DecodeBook(DRVFieldSource& source, char bookLetter) {
     }
 }
 
-std::vector<TAPIBookEntry> ParseTotalViewSide(std::string_view text, bool secondSide, std::vector<std::string>& log) {
+std::vector<TAPIBookEntry> ParseTotalViewSide(std::string_view text, bool secondSide,
+                                              std::vector<std::string>& log) {
     std::vector<TAPIBookEntry> side;
     Tokens tokens(text);
     if (!tokens.Next()) {

@@ -27,7 +27,7 @@ void ParseBookText(std::string_view text, bool withIds, std::vector<TAPIBookEntr
                    std::vector<TAPIBookEntry>& second);
 
 struct TotalViewMessage {
-    std::string symbol;  // marker removed
+    std::string symbol;     // marker removed
     bool levelTwo = false;  // the marker was ">L2"
     int firstCount = -1;    // -1: the message had no such side
     int secondCount = -1;
@@ -40,6 +40,7 @@ struct TotalViewMessage {
 std::optional<TotalViewMessage> DecodeTotalView(DRVFieldSource& source);
 
 // One TotalView side text; sizes of 0 on the second side are logged.
-std::vector<TAPIBookEntry> ParseTotalViewSide(std::string_view text, bool secondSide, std::vector<std::string>& log);
+std::vector<TAPIBookEntry> ParseTotalViewSide(std::string_view text, bool secondSide,
+                                              std::vector<std::string>& log);
 
 }  // namespace drv

@@ -43,8 +43,8 @@ DRV_API int32_t DRVRequestBackfill(DRVSessionHandle handle, DRVSubscriberId subs
         });
 }
 
-DRV_API int32_t DRVRequestBackfillX(DRVSessionHandle handle, const char* symbol, int32_t days, int32_t interval,
-                                    int32_t* resultId) {
+DRV_API int32_t DRVRequestBackfillX(DRVSessionHandle handle, const char* symbol, int32_t days,
+                                    int32_t interval, int32_t* resultId) {
     return ExportFrame("DRVRequestBackfillX", handle)
         .Lookup()
         .ErrorPrefix("DRVREQBACKFX ERROR: ")
@@ -56,19 +56,22 @@ DRV_API int32_t DRVRequestBackfillX(DRVSessionHandle handle, const char* symbol,
         });
 }
 
-DRV_API int32_t DRVRequestBackfillForDates(DRVSessionHandle handle, DRVSubscriberId subscriber, const char* symbol,
-                                           const char* startDate, const char* endDate, int32_t interval) {
+DRV_API int32_t DRVRequestBackfillForDates(DRVSessionHandle handle, DRVSubscriberId subscriber,
+                                           const char* symbol, const char* startDate, const char* endDate,
+                                           int32_t interval) {
     return ExportFrame("DRVRequestBackfillForDates", handle)
         .ErrorPrefix("DRVREQBACKF ERROR: ")
         .Logged(symbol, startDate, endDate, interval)
         .Run([&](TDRVAPI& s) {
             int32_t count = 0;
-            return s.StartBFForDates(subscriber, Text(symbol), Text(startDate), Text(endDate), interval, true, count);
+            return s.StartBFForDates(subscriber, Text(symbol), Text(startDate), Text(endDate), interval, true,
+                                     count);
         });
 }
 
-DRV_API int32_t DRVRequestBackfillForDatesX(DRVSessionHandle handle, const char* symbol, const char* startDate,
-                                            const char* endDate, int32_t interval, int32_t* resultId) {
+DRV_API int32_t DRVRequestBackfillForDatesX(DRVSessionHandle handle, const char* symbol,
+                                            const char* startDate, const char* endDate, int32_t interval,
+                                            int32_t* resultId) {
     if (!DateTextOk(startDate) || !DateTextOk(endDate)) {
         return DRV_ERR_BAD_DATE;
     }
@@ -84,8 +87,9 @@ DRV_API int32_t DRVRequestBackfillForDatesX(DRVSessionHandle handle, const char*
         });
 }
 
-DRV_API int32_t DRVRequestHistBackfill(DRVSessionHandle handle, DRVSubscriberId subscriber, const char* symbol,
-                                       const char* startDate, const char* endDate, const char* periodKind) {
+DRV_API int32_t DRVRequestHistBackfill(DRVSessionHandle handle, DRVSubscriberId subscriber,
+                                       const char* symbol, const char* startDate, const char* endDate,
+                                       const char* periodKind) {
     return ExportFrame("DRVRequestHistBackfill", handle)
         .ErrorPrefix("DRVREQBACKF ERROR: ")
         .Logged(symbol, startDate, endDate, periodKind)
@@ -114,7 +118,8 @@ DRV_API int32_t DRVRequestHistBackfillX(DRVSessionHandle handle, const char* sym
         });
 }
 
-DRV_API int32_t DRVRequestSnapshotQuotes(DRVSessionHandle handle, DRVSubscriberId subscriber, const char* symbols) {
+DRV_API int32_t DRVRequestSnapshotQuotes(DRVSessionHandle handle, DRVSubscriberId subscriber,
+                                         const char* symbols) {
     return ExportFrame("DRVRequestSnapshotQuotes", handle)
         .ErrorPrefix("DRVSNAPSHOT ERROR: ")
         .Logged(symbols)
@@ -160,7 +165,8 @@ DRV_API int32_t DRVRequestOptionChainX(DRVSessionHandle handle, const char* symb
         });
 }
 
-DRV_API int32_t DRVRequestNewsHistory(DRVSessionHandle handle, DRVSubscriberId subscriber, const char* symbol) {
+DRV_API int32_t DRVRequestNewsHistory(DRVSessionHandle handle, DRVSubscriberId subscriber,
+                                      const char* symbol) {
     return ExportFrame("DRVRequestNewsHistory", handle)
         .ErrorPrefix("DRVREQNEWSHIST ERROR: ")
         .Logged(symbol)

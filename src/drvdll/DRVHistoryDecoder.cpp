@@ -54,7 +54,8 @@ private:
 };
 
 uint16_t BigEndian16(std::string_view bytes, std::size_t at) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(bytes[at]) << 8) | static_cast<uint8_t>(bytes[at + 1]));
+    return static_cast<uint16_t>((static_cast<uint8_t>(bytes[at]) << 8) |
+                                 static_cast<uint8_t>(bytes[at + 1]));
 }
 
 int32_t ClampToInt32(int64_t value) {
@@ -266,7 +267,8 @@ std::string DecodePriceHistory(std::string_view reply, const EasternOffsetFn& ea
         return message.empty() ? std::string("price history error") : std::string(message);
     }
     const auto count = static_cast<int32_t>(static_cast<uint32_t>(cursor.Number(4)));
-    if (!cursor.ok || count < 0 || static_cast<uint64_t>(count) * kPriceHistoryBarBytes > cursor.Remaining()) {
+    if (!cursor.ok || count < 0 ||
+        static_cast<uint64_t>(count) * kPriceHistoryBarBytes > cursor.Remaining()) {
         return "truncated price history reply";
     }
     std::vector<TAPIBar> decoded;
@@ -312,8 +314,8 @@ BackfillOutcome DecodeBackfillReplies(const BackfillRequest& request, std::strin
                                       const EasternOffsetFn& easternOffset) {
     BackfillOutcome outcome;
     if (firstReply.size() + secondReply.size() <= 6) {
-        outcome.error = "response too short " +
-                        PrintableText(std::string(firstReply) + " - " + std::string(secondReply));
+        outcome.error =
+            "response too short " + PrintableText(std::string(firstReply) + " - " + std::string(secondReply));
         return outcome;
     }
     std::vector<TAPIBar> streamed;
@@ -327,7 +329,8 @@ BackfillOutcome DecodeBackfillReplies(const BackfillRequest& request, std::strin
         }
         std::vector<TAPIBar> older;
         bool decoded = false;
-        outcome.error = ReadSecondReply(secondReply, secondStatus, easternOffset, request.Intraday(), older, decoded);
+        outcome.error =
+            ReadSecondReply(secondReply, secondStatus, easternOffset, request.Intraday(), older, decoded);
         if (decoded) {
             if (request.Intraday()) {
                 bars = MergeReplies(std::move(older), streamed);
@@ -390,8 +393,9 @@ std::vector<TAPIBar> AggregateBars(const std::vector<TAPIBar>& bars, int32_t int
                               bar.time <= bucketStart + span - 1;
         if (!inBucket) {
             // Floor division: bars before midnight's bucket still land in a bucket of their own.
-            bucketStart = (bar.time >= 0 ? bar.time / span : -((-static_cast<int64_t>(bar.time) + span - 1) / span)) *
-                          span;
+            bucketStart =
+                (bar.time >= 0 ? bar.time / span : -((-static_cast<int64_t>(bar.time) + span - 1) / span)) *
+                span;
             TAPIBar merged = bar;
             merged.time = ClampToInt32(bucketStart);
             merged.minuteIndex = ClampToInt32(bucketStart / 60 - 480);

@@ -19,8 +19,8 @@ using EasternOffsetFn = std::function<int(int32_t day)>;
 // What one history request asked for.
 struct BackfillRequest {
     std::string symbol;
-    int32_t days = 0;      // 0 for dated requests
-    int32_t interval = 1;  // minutes
+    int32_t days = 0;        // 0 for dated requests
+    int32_t interval = 1;    // minutes
     std::string periodKind;  // empty for intraday, else "DAILY", "WEEKLY", "MONTHLY"
     int32_t startDay = 0;    // days since 1970-01-01; 0 when not set
     int32_t endDay = 0;

@@ -13,7 +13,8 @@ namespace {
 constexpr int64_t kSecondsPerDay = 86'400;
 
 int32_t DayOf(int64_t utcSeconds) {
-    const int64_t day = utcSeconds >= 0 ? utcSeconds / kSecondsPerDay : -((-utcSeconds + kSecondsPerDay - 1) / kSecondsPerDay);
+    const int64_t day = utcSeconds >= 0 ? utcSeconds / kSecondsPerDay
+                                        : -((-utcSeconds + kSecondsPerDay - 1) / kSecondsPerDay);
     return static_cast<int32_t>(day);
 }
 
@@ -46,7 +47,8 @@ std::string DayText(int32_t day) {
 }
 
 std::optional<int32_t> DayFromText(std::string_view text) {
-    if (text.size() < 8 || !std::all_of(text.begin(), text.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.size() < 8 ||
+        !std::all_of(text.begin(), text.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     const auto number = [&](std::size_t at, std::size_t width) {
@@ -82,8 +84,8 @@ DaysPlan PlanLastDays(int32_t days, int32_t localToday) {
     return plan;
 }
 
-DatesPlan PlanDates(std::string_view periodKind, int32_t startDay, int32_t endDay, std::string_view endDateText,
-                    int64_t nowUtcSeconds) {
+DatesPlan PlanDates(std::string_view periodKind, int32_t startDay, int32_t endDay,
+                    std::string_view endDateText, int64_t nowUtcSeconds) {
     const int32_t yesterday = DayOf(nowUtcSeconds - 24 * 3600);
     const int32_t lastClosed = DayOf(nowUtcSeconds - 29 * 3600);
     const int32_t today = DayOf(nowUtcSeconds);
@@ -127,8 +129,8 @@ std::string PriceHistoryPath(const PriceHistoryQuery& query) {
     if (query.periodKind.empty()) {
         path += "&extended=true";
     }
-    path += "&intervalduration=" + std::to_string(query.interval) + "&requestidentifiertype=SYMBOL&startdate=" +
-            URLEncode(query.startDate);
+    path += "&intervalduration=" + std::to_string(query.interval) +
+            "&requestidentifiertype=SYMBOL&startdate=" + URLEncode(query.startDate);
     return path;
 }
 

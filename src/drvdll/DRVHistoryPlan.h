@@ -36,8 +36,8 @@ struct DatesPlan {
     std::string endDateText;  // of the PriceHistory request, clamped to the day before yesterday's close
 };
 // periodKind empty for intraday. nowUtcSeconds: seconds since 1970-01-01 UTC.
-DatesPlan PlanDates(std::string_view periodKind, int32_t startDay, int32_t endDay, std::string_view endDateText,
-                    int64_t nowUtcSeconds);
+DatesPlan PlanDates(std::string_view periodKind, int32_t startDay, int32_t endDay,
+                    std::string_view endDateText, int64_t nowUtcSeconds);
 
 // "&intervaltype=..." of a request, empty for a kind the broker has no interval type for.
 std::string IntervalTypeQuery(std::string_view periodKind);

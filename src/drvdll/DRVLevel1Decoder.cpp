@@ -96,7 +96,8 @@ constexpr FieldRule kOptionFields[] = {
 
 template <std::size_t N>
 const FieldRule* RuleOf(const FieldRule (&rules)[N], uint8_t field) {
-    const auto found = std::find_if(std::begin(rules), std::end(rules), [field](const FieldRule& r) { return r.field == field; });
+    const auto found = std::find_if(std::begin(rules), std::end(rules),
+                                    [field](const FieldRule& r) { return r.field == field; });
     return found == std::end(rules) ? nullptr : found;
 }
 
@@ -160,9 +161,9 @@ void ReadField(DRVFieldSource& source, const FieldRule& rule, DRVL1Quote* quote)
 }  // namespace
 
 bool DRVL1QuoteCache::NoCase::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::toupper(x) < std::toupper(y);
-    });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](unsigned char x, unsigned char y) { return std::toupper(x) < std::toupper(y); });
 }
 
 DRVL1Quote& DRVL1QuoteCache::Acquire(std::string_view symbol) {

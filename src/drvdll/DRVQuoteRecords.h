@@ -120,7 +120,7 @@ typedef struct DRVL1Quote {
 /* One option of a chain. */
 typedef struct TAPIChainEntry {
     char symbol[8];
-    char kind[4];       /* "C" call, "P" put */
+    char kind[4];        /* "C" call, "P" put */
     char expiration[12]; /* as received */
     int32_t daysToExpiration;
     char expirationType[4];
@@ -187,17 +187,19 @@ DRV_RECORD_SIZE(TAPIActives, 1724);
 DRV_RECORD_SIZE(TAPINews, 828);
 
 /* Procedures of the market-data slots. Records passed by pointer live until the procedure returns. */
-typedef void (*DRVL1QuoteProc)(int32_t value1, int32_t value2, DRVL1Quote quote);          /* DRV_CB_L1_QUOTE */
-typedef void (*DRVL1QuotePtrProc)(int32_t value1, int32_t value2, const DRVL1Quote* quote); /* DRV_CB_L1_QUOTE_PTR */
-typedef void (*DRVSnapQuoteProc)(int32_t value1, int32_t value2, const DRVL1Quote* quote);  /* DRV_CB_SNAP_QUOTE */
+typedef void (*DRVL1QuoteProc)(int32_t value1, int32_t value2, DRVL1Quote quote); /* DRV_CB_L1_QUOTE */
+typedef void (*DRVL1QuotePtrProc)(int32_t value1, int32_t value2,
+                                  const DRVL1Quote* quote); /* DRV_CB_L1_QUOTE_PTR */
+typedef void (*DRVSnapQuoteProc)(int32_t value1, int32_t value2,
+                                 const DRVL1Quote* quote); /* DRV_CB_SNAP_QUOTE */
 typedef void (*DRVChainProc)(int32_t value1, int32_t value2, const char* symbol, int32_t count,
                              const TAPIChainEntry* entries); /* DRV_CB_CHAIN */
-typedef void (*DRVLevel2Proc)(int32_t value1, int32_t value2, const char* symbol, int32_t count1, int32_t count2,
-                              const TAPIBookEntry* entries1, const TAPIBookEntry* entries2,
+typedef void (*DRVLevel2Proc)(int32_t value1, int32_t value2, const char* symbol, int32_t count1,
+                              int32_t count2, const TAPIBookEntry* entries1, const TAPIBookEntry* entries2,
                               const TAPIBookSummary* summary); /* DRV_CB_LEVEL2 */
 typedef void (*DRVActivesProc)(int32_t value1, int32_t value2, const char* listName,
                                TAPIActives actives); /* DRV_CB_ACTIVES */
 typedef void (*DRVActivesPtrProc)(int32_t value1, int32_t value2, const char* listName,
                                   const TAPIActives* actives); /* DRV_CB_ACTIVES_PTR */
-typedef void (*DRVNewsProc)(int32_t value1, int32_t value2, const char* symbol, int32_t count, const TAPINews* news,
-                            int32_t zero); /* DRV_CB_NEWS */
+typedef void (*DRVNewsProc)(int32_t value1, int32_t value2, const char* symbol, int32_t count,
+                            const TAPINews* news, int32_t zero); /* DRV_CB_NEWS */

@@ -30,7 +30,8 @@ int32_t DayOfDate(int yearValue, int monthValue, int dayValue) {
 // before the first blank (or the end).
 int32_t DayOfText(std::string_view text) {
     const std::size_t firstDash = text.find('-');
-    const std::size_t secondDash = firstDash == std::string_view::npos ? firstDash : text.find('-', firstDash + 1);
+    const std::size_t secondDash =
+        firstDash == std::string_view::npos ? firstDash : text.find('-', firstDash + 1);
     if (secondDash == std::string_view::npos) {
         return 0;
     }
@@ -59,8 +60,10 @@ TradeDateTime ParseTradeDateTime(std::string_view text) {
     }
     const std::string_view clock = text.substr(blank + 1);
     const std::size_t firstColon = clock.find(':');
-    const std::size_t secondColon = firstColon == std::string_view::npos ? firstColon : clock.find(':', firstColon + 1);
-    const std::size_t end = secondColon == std::string_view::npos ? secondColon : clock.find(' ', secondColon + 1);
+    const std::size_t secondColon =
+        firstColon == std::string_view::npos ? firstColon : clock.find(':', firstColon + 1);
+    const std::size_t end =
+        secondColon == std::string_view::npos ? secondColon : clock.find(' ', secondColon + 1);
     if (end == std::string_view::npos) {
         return out;  // no blank after the seconds: no time
     }

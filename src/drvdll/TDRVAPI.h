@@ -122,7 +122,7 @@ struct DRVWorkerLimits {
 // The buffer comes first in every record so that the request, which writes into it from its own
 // thread, is destroyed (and its thread ended) before the buffer.
 struct DRVPendingRequest {
-    std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPStream> buffer; // null: the request's own buffer
     std::shared_ptr<THTTPRequest> request;
     std::string tag;
 };
@@ -354,12 +354,6 @@ public:
     void GetNewsHistory(int subscriberId, const std::string& symbol);
     void ProcessNews();
     void ProcessNewsHistData(const TAPINewsRequest& entry, const std::string& reply);
-    // Worker steps of the history, snapshot quote, option chain and news history lists: each takes
-    // the newest entry whose requests have all finished, processes its replies and removes it.
-    void ProcessBackfillList();
-    void ProcessQuoteList();
-    void ProcessChainList();
-    void ProcessNewsList();
 
     // ---- Orders, order status, balances, profit and loss, OCA (drv-orders) ----
 
@@ -413,13 +407,13 @@ private:
     void TakeBalanceReply();
     void TakeLogoutReply();
     void TakeKeepAliveReply();
-    void TakeOrderReplies();
-    void TakeOrderStatusReply();
-    void TakeLastOrderStatusReply();
     void TakeBackfillReply();
     void TakeQuoteReply();
     void TakeChainReply();
     void TakeNewsReply();
+    void TakeOrderReplies();
+    void TakeOrderStatusReply();
+    void TakeLastOrderStatusReply();
     void ArmPendingOcaReplacements();
     void TraceStop(const char* label) const;
 

@@ -25,7 +25,8 @@ int32_t LocalToday() {
 }
 
 int64_t UtcSecondsNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -72,8 +73,8 @@ void TDRVAPI::SendStreamedHistory(TAPIBFRequest& record, const std::string& rang
     record.request1->Start();
 }
 
-void TDRVAPI::SendPriceHistory(TAPIBFRequest& record, const std::string& startDate, const std::string& endDate,
-                               const char* logPrefix) {
+void TDRVAPI::SendPriceHistory(TAPIBFRequest& record, const std::string& startDate,
+                               const std::string& endDate, const char* logPrefix) {
     const DRVSessionSettings settings = Settings();
     drv::PriceHistoryQuery query;
     query.interfaceVersion = settings.interfaceVersion;
@@ -105,7 +106,8 @@ void TDRVAPI::SendDailyQuote(TAPIBFRequest& record, const char* logPrefix) {
     record.request1->Start();
 }
 
-int32_t TDRVAPI::FinishBackfill(const std::shared_ptr<TAPIBFRequest>& record, bool asynchronous, int32_t& count) {
+int32_t TDRVAPI::FinishBackfill(const std::shared_ptr<TAPIBFRequest>& record, bool asynchronous,
+                                int32_t& count) {
     if (asynchronous) {
         std::lock_guard lock(m_requestListLock);
         m_backfillRequests.push_back(record);
@@ -151,8 +153,9 @@ int32_t TDRVAPI::StartBF(int subscriberId, const std::string& symbol, int32_t da
     });
 }
 
-int32_t TDRVAPI::StartBFForDates(int subscriberId, const std::string& symbolText, const std::string& startDate,
-                                 const std::string& endDate, int32_t interval, bool asynchronous, int32_t& count) {
+int32_t TDRVAPI::StartBFForDates(int subscriberId, const std::string& symbolText,
+                                 const std::string& startDate, const std::string& endDate, int32_t interval,
+                                 bool asynchronous, int32_t& count) {
     count = 0;
     return GuardOperation(*this, "StartBFForDates", int32_t{0}, [&]() -> int32_t {
         std::string kind;
@@ -195,15 +198,16 @@ int32_t TDRVAPI::StartBFForDates(int subscriberId, const std::string& symbolText
     });
 }
 
-int32_t TDRVAPI::ProcessBackfillData(const std::string& firstReply, const std::string& secondReply, int32_t& count,
-                                     bool asynchronous, int secondHttpStatus) {
+int32_t TDRVAPI::ProcessBackfillData(const std::string& firstReply, const std::string& secondReply,
+                                     int32_t& count, bool asynchronous, int secondHttpStatus) {
     count = 0;
     std::shared_ptr<TAPIBFRequest> record;
     {
         std::lock_guard lock(m_marketDataLock);
         record = m_currentBackfill;
     }
-    return record ? DecodeBackfill(*record, firstReply, secondReply, count, asynchronous, secondHttpStatus) : 0;
+    return record ? DecodeBackfill(*record, firstReply, secondReply, count, asynchronous, secondHttpStatus)
+                  : 0;
 }
 
 int32_t TDRVAPI::DecodeBackfill(const TAPIBFRequest& record, const std::string& firstReply,
@@ -234,7 +238,8 @@ int32_t TDRVAPI::DecodeBackfill(const TAPIBFRequest& record, const std::string& 
             outcome.error += std::string(" Excptn: 1 ") + failure.what();
         }
         const std::vector<TAPIBar>& bars = outcome.bars;
-        const std::vector<TAPIHistBar> histBars = request.Intraday() ? std::vector<TAPIHistBar>() : drv::ToHistBars(bars);
+        const std::vector<TAPIHistBar> histBars =
+            request.Intraday() ? std::vector<TAPIHistBar>() : drv::ToHistBars(bars);
         if (!asynchronous) {
             std::vector<uint8_t> block;
             if (request.Intraday()) {
@@ -249,8 +254,9 @@ int32_t TDRVAPI::DecodeBackfill(const TAPIBFRequest& record, const std::string& 
             return id;
         }
         if (!outcome.error.empty()) {
-            CallMessageCallback(std::string(request.Intraday() ? "ERROR: BACKFILL " : "ERROR: HISTBACKFILL ") + "\"" +
-                                request.symbol + "\" " + outcome.error);
+            CallMessageCallback(
+                std::string(request.Intraday() ? "ERROR: BACKFILL " : "ERROR: HISTBACKFILL ") + "\"" +
+                request.symbol + "\" " + outcome.error);
         }
         const std::string errorText = outcome.error.empty() ? std::string() : "Error - " + outcome.error;
         const char* error = outcome.error.empty() ? nullptr : errorText.c_str();
@@ -262,34 +268,4 @@ int32_t TDRVAPI::DecodeBackfill(const TAPIBFRequest& record, const std::string& 
         }
         return 0;
     });
-}
-
-void TDRVAPI::ProcessBackfillList() {
-    std::shared_ptr<TAPIBFRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        for (auto it = m_backfillRequests.rbegin(); it != m_backfillRequests.rend(); ++it) {
-            const TAPIBFRequest& record = **it;
-            const bool done = (!record.request1 || record.request1->Finished()) &&
-                              (!record.request2 || record.request2->Finished());
-            if (done) {
-                finished = *it;
-                m_backfillRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    if (!finished) {
-        return;
-    }
-    // An absent request answers "-".
-    const std::string first = finished->request1 ? TakeReply(finished->buffer1) : std::string("-");
-    const std::string second = finished->request2 ? TakeReply(finished->buffer2) : std::string("-");
-    const int status = finished->request2 ? finished->request2->HttpStatus() : 0;
-    {
-        std::lock_guard lock(m_marketDataLock);
-        m_currentBackfill = finished;
-    }
-    int32_t count = 0;
-    DecodeBackfill(*finished, first, second, count, true, status);
 }

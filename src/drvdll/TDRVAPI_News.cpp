@@ -52,7 +52,8 @@ void TDRVAPI::GetNewsHistory(int subscriberId, const std::string& symbol) {
 
 void TDRVAPI::ProcessNews() {
     GuardOperation(*this, "ProcessNews", [&] {
-        drv::DRVSessionFieldSource source(m_reader, [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
+        drv::DRVSessionFieldSource source(m_reader,
+                                          [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
         const drv::NewsFrame frame = drv::DecodeNewsFrame(source);
         for (const std::string& line : frame.log) {
             Log(1, line);
@@ -71,21 +72,4 @@ void TDRVAPI::ProcessNewsHistData(const TAPINewsRequest& /*entry*/, const std::s
             CallNewsCallback(history.symbol, record);
         }
     });
-}
-
-void TDRVAPI::ProcessNewsList() {
-    std::shared_ptr<TAPINewsRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        for (auto it = m_newsRequests.rbegin(); it != m_newsRequests.rend(); ++it) {
-            if ((*it)->request && (*it)->request->Finished()) {
-                finished = *it;
-                m_newsRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    if (finished) {
-        ProcessNewsHistData(*finished, finished->buffer ? finished->buffer->TakeAll() : std::string());
-    }
 }

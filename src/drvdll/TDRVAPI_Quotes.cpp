@@ -56,8 +56,8 @@ int32_t TDRVAPI::StartXMLQuotes(int subscriberId, const std::string& symbols, co
         auto entry = std::make_shared<DRVQuoteRequest>();
         entry->subscriberId = subscriberId;
         entry->buffer = std::make_shared<THTTPStream>();
-        entry->request =
-            NewTradingRequest("GET", drv::QuotePath(settings.interfaceVersion, SessionId(), settings.sourceApp, symbols));
+        entry->request = NewTradingRequest(
+            "GET", drv::QuotePath(settings.interfaceVersion, SessionId(), settings.sourceApp, symbols));
         entry->request->SetTag(tag);
         entry->request->SetResponseBuffer(entry->buffer.get());
         if (LogLevel() > 1) {
@@ -80,8 +80,8 @@ int32_t TDRVAPI::StartXMLQuotes(int subscriberId, const std::string& symbols, co
     });
 }
 
-int32_t TDRVAPI::ProcessSnapQuoteData(const DRVQuoteRequest& entry, const std::string& reply, const std::string& tag,
-                                      int32_t& count, bool asynchronous) {
+int32_t TDRVAPI::ProcessSnapQuoteData(const DRVQuoteRequest& entry, const std::string& reply,
+                                      const std::string& tag, int32_t& count, bool asynchronous) {
     count = 0;
     return GuardOperation(*this, "ProcessSnapQuoteData", int32_t{0}, [&]() -> int32_t {
         TXMLThing root;
@@ -125,7 +125,8 @@ int32_t TDRVAPI::StartChainRequest(int subscriberId, const std::string& symbol, 
         }
         const DRVSessionSettings settings = Settings();
         std::string path = "/apps/" + settings.interfaceVersion + "/OptionChain;jsessionid=" + SessionId() +
-                           "?source=" + URLEncode(settings.sourceApp) + "&symbol=" + LowerCase(URLEncode(symbol));
+                           "?source=" + URLEncode(settings.sourceApp) +
+                           "&symbol=" + LowerCase(URLEncode(symbol));
         if (!extra.empty()) {
             path += "&" + extra;  // the broker's own query parameters, passed through
         }
@@ -157,8 +158,9 @@ int32_t TDRVAPI::StartChainRequest(int subscriberId, const std::string& symbol, 
     });
 }
 
-int32_t TDRVAPI::ProcessChainData(TAPIChainRequest& entry, const std::string& reply, const std::string& /*tag*/,
-                                  int32_t& count, bool asynchronous, const std::string& symbol) {
+int32_t TDRVAPI::ProcessChainData(TAPIChainRequest& entry, const std::string& reply,
+                                  const std::string& /*tag*/, int32_t& count, bool asynchronous,
+                                  const std::string& symbol) {
     count = 0;
     return GuardOperation(*this, "ProcessChainData", int32_t{0}, [&]() -> int32_t {
         TXMLThing root;
@@ -182,41 +184,4 @@ int32_t TDRVAPI::ProcessChainData(TAPIChainRequest& entry, const std::string& re
         items.clear();
         return id;
     });
-}
-
-void TDRVAPI::ProcessQuoteList() {
-    std::shared_ptr<DRVQuoteRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        for (auto it = m_quoteRequests.rbegin(); it != m_quoteRequests.rend(); ++it) {
-            if ((*it)->request && (*it)->request->Finished()) {
-                finished = *it;
-                m_quoteRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    if (finished) {
-        int32_t count = 0;
-        ProcessSnapQuoteData(*finished, finished->buffer->TakeAll(), finished->request->Tag(), count, true);
-    }
-}
-
-void TDRVAPI::ProcessChainList() {
-    std::shared_ptr<TAPIChainRequest> finished;
-    {
-        std::lock_guard lock(m_requestListLock);
-        for (auto it = m_chainRequests.rbegin(); it != m_chainRequests.rend(); ++it) {
-            if ((*it)->request && (*it)->request->Finished()) {
-                finished = *it;
-                m_chainRequests.erase(std::next(it).base());
-                break;
-            }
-        }
-    }
-    if (finished) {
-        int32_t count = 0;
-        ProcessChainData(*finished, finished->buffer->TakeAll(), finished->request->Tag(), count, true,
-                         finished->symbol);
-    }
 }

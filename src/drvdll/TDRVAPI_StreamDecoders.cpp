@@ -64,14 +64,16 @@ void TDRVAPI::DispatchLevel1(const DRVL1Quote& quote) {
 }
 
 void TDRVAPI::ProcessL1Quote() {
-    drv::DRVSessionFieldSource source(m_reader, [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
+    drv::DRVSessionFieldSource source(m_reader,
+                                      [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
     if (const DRVL1Quote* quote = drv::DecodeLevel1(source, MarketData().quotes, drv::L1Service::Stock)) {
         DispatchLevel1(*quote);
     }
 }
 
 void TDRVAPI::ProcessL1OptionQuote() {
-    drv::DRVSessionFieldSource source(m_reader, [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
+    drv::DRVSessionFieldSource source(m_reader,
+                                      [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
     if (const DRVL1Quote* quote = drv::DecodeLevel1(source, MarketData().quotes, drv::L1Service::Option)) {
         DispatchLevel1(*quote);
     }
@@ -79,8 +81,8 @@ void TDRVAPI::ProcessL1OptionQuote() {
 
 // ---- books ----
 
-void TDRVAPI::DispatchBook(int service, const std::string& symbol, bool plusForm, int32_t count1, int32_t count2,
-                           const TAPIBookEntry* entries1, const TAPIBookEntry* entries2,
+void TDRVAPI::DispatchBook(int service, const std::string& symbol, bool plusForm, int32_t count1,
+                           int32_t count2, const TAPIBookEntry* entries1, const TAPIBookEntry* entries2,
                            const TAPIBookSummary* summary) {
     // A book of "ABC.D" also reaches the subscriptions of its option form "+ABCD".
     const std::string plus = plusForm ? drv::OptionSymbolKey(symbol) : symbol;
@@ -90,7 +92,8 @@ void TDRVAPI::DispatchBook(int service, const std::string& symbol, bool plusForm
     };
     std::vector<Noted> noted;
     for (const SubscriptionEntry& entry : SubscriptionsOf(service)) {
-        if ((entry.symbol == symbol || entry.symbol == plus) && m_subscribers.Find(entry.subscriberId, DRV_CB_LEVEL2)) {
+        if ((entry.symbol == symbol || entry.symbol == plus) &&
+            m_subscribers.Find(entry.subscriberId, DRV_CB_LEVEL2)) {
             noted.push_back({entry.subscriberId, entry.symbol});
         }
     }
@@ -101,21 +104,23 @@ void TDRVAPI::DispatchBook(int service, const std::string& symbol, bool plusForm
 
 void TDRVAPI::ProcessL2(char bookLetter) {
     GuardOperation(*this, "ProcessL2", [&] {
-        drv::DRVSessionFieldSource source(m_reader, [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
+        drv::DRVSessionFieldSource source(m_reader,
+                                          [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
         const auto message = drv::DecodeBook(source, bookLetter);
         if (!message) {
             return;
         }
         const int service = bookLetter == 'I' ? 3 : bookLetter == 'A' ? 4 : 7;
         DispatchBook(service, message->symbol, true, static_cast<int32_t>(message->first.size()),
-                     static_cast<int32_t>(message->second.size()), message->first.data(), message->second.data(),
-                     nullptr);
+                     static_cast<int32_t>(message->second.size()), message->first.data(),
+                     message->second.data(), nullptr);
     });
 }
 
 void TDRVAPI::ProcessL2TV() {
     GuardOperation(*this, "ProcessL2TV", [&] {
-        drv::DRVSessionFieldSource source(m_reader, [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
+        drv::DRVSessionFieldSource source(m_reader,
+                                          [this] { return Terminated() || ChunkTimeoutSeconds() == 0; });
         const auto message = drv::DecodeTotalView(source);
         if (!message) {
             return;
@@ -123,8 +128,8 @@ void TDRVAPI::ProcessL2TV() {
         for (const std::string& line : message->log) {
             Log(1, line);
         }
-        DispatchBook(message->levelTwo ? 7 : 8, message->symbol, false, message->firstCount, message->secondCount,
-                     message->first.data(), message->second.data(),
+        DispatchBook(message->levelTwo ? 7 : 8, message->symbol, false, message->firstCount,
+                     message->secondCount, message->first.data(), message->second.data(),
                      message->summary ? &*message->summary : nullptr);
     });
 }

@@ -57,8 +57,8 @@ std::string ZlibCompress(std::string_view text) {
 std::string StreamedHistoryText(const std::vector<StreamedBar>& bars) {
     std::string text;
     for (const StreamedBar& bar : bars) {
-        text += "0," + std::to_string(bar.minuteIndex) + "," + bar.open + "," + bar.high + "," + bar.low + "," +
-                bar.close + "," + std::to_string(bar.volume) + ",0," + std::to_string(bar.date) + ";";
+        text += "0," + std::to_string(bar.minuteIndex) + "," + bar.open + "," + bar.high + "," + bar.low +
+                "," + bar.close + "," + std::to_string(bar.volume) + ",0," + std::to_string(bar.date) + ";";
     }
     return text;
 }
@@ -153,7 +153,8 @@ void AppendBookSide(std::string& text, const std::vector<BookLevel>& side, bool 
 
 }  // namespace
 
-std::string BookText(const std::vector<BookLevel>& first, const std::vector<BookLevel>& second, bool withIds) {
+std::string BookText(const std::vector<BookLevel>& first, const std::vector<BookLevel>& second,
+                     bool withIds) {
     std::string text;
     AppendBookSide(text, first, withIds);
     AppendBookSide(text, second, withIds);
@@ -171,8 +172,8 @@ std::string TotalViewSide(const std::vector<TotalViewLevel>& levels) {
     return text;
 }
 
-std::string TotalViewSummary(uint16_t v1, int32_t v2, int32_t v3, uint16_t v4, double v5, double v6, double v7,
-                             uint16_t v8) {
+std::string TotalViewSummary(uint16_t v1, int32_t v2, int32_t v3, uint16_t v4, double v5, double v6,
+                             double v7, uint16_t v8) {
     BigEndianWriter w;
     w.Short(v1).Int(v2).Int(v3).Short(v4).Double(v5).Double(v6).Double(v7).Short(v8);
     return w.Bytes();
@@ -188,8 +189,8 @@ std::string ActivesGroup(const std::vector<ActivesEntryText>& entries) {
 
 std::string ActivesData(int headerValue, std::string_view text2, std::string_view text3,
                         const std::vector<std::string>& groups) {
-    std::string text = std::to_string(headerValue) + ";" + std::string(text2) + ";" + std::string(text3) + ";" +
-                       std::to_string(groups.size());
+    std::string text = std::to_string(headerValue) + ";" + std::string(text2) + ";" + std::string(text3) +
+                       ";" + std::to_string(groups.size());
     for (const std::string& group : groups) {
         text += ";" + group;
     }

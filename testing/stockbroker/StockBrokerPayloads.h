@@ -97,8 +97,8 @@ struct TotalViewLevel {
 };
 std::string TotalViewSide(const std::vector<TotalViewLevel>& levels);
 // The 38 bytes of a summary after its length.
-std::string TotalViewSummary(uint16_t v1, int32_t v2, int32_t v3, uint16_t v4, double v5, double v6, double v7,
-                             uint16_t v8);
+std::string TotalViewSummary(uint16_t v1, int32_t v2, int32_t v3, uint16_t v4, double v5, double v6,
+                             double v7, uint16_t v8);
 
 // Body of a most-active message: field 0 list name, field 1 "h1;h2;h3;G;group;...", field 255.
 struct ActivesEntryText {

@@ -109,7 +109,8 @@ std::string Price(double value) {
 }
 
 StandInResponse Xml(std::string body) {
-    return {200, {{"Content-Type", "text/xml"}}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + std::move(body)};
+    return {
+        200, {{"Content-Type", "text/xml"}}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + std::move(body)};
 }
 
 std::optional<StockBrokerSymbol> FindSymbol(StockBrokerStandIn& standIn, std::string symbol) {
@@ -145,10 +146,13 @@ StandInResponse PriceHistory(StockBrokerStandIn& standIn, const StockBrokerCall&
     const int duration = std::max(1, std::atoi(call.Value("intervalduration").c_str()));
     std::vector<WireBar> wire;
     if (kind == "MINUTE") {
-        for (const Bar& bar : Merged(bars, [&](const Bar& b) { return int64_t{b.day} * 1440 + b.minute / duration; })) {
-            const int64_t seconds = int64_t{bar.day} * 86400 + (bar.minute * 60) + EasternOffsetHours(bar.day) * 3600;
-            wire.push_back({static_cast<float>(bar.close), static_cast<float>(bar.high), static_cast<float>(bar.low),
-                            static_cast<float>(bar.open), static_cast<float>(bar.volume) / 100.0f, seconds * 1000});
+        for (const Bar& bar :
+             Merged(bars, [&](const Bar& b) { return int64_t{b.day} * 1440 + b.minute / duration; })) {
+            const int64_t seconds =
+                int64_t{bar.day} * 86400 + (bar.minute * 60) + EasternOffsetHours(bar.day) * 3600;
+            wire.push_back({static_cast<float>(bar.close), static_cast<float>(bar.high),
+                            static_cast<float>(bar.low), static_cast<float>(bar.open),
+                            static_cast<float>(bar.volume) / 100.0f, seconds * 1000});
         }
     } else {
         const auto groupOf = [&](const Bar& b) -> int64_t {
@@ -159,14 +163,15 @@ StandInResponse PriceHistory(StockBrokerStandIn& standIn, const StockBrokerCall&
             }
             if (kind == "MONTHLY") {
                 const year_month_day ymd{date};
-                return static_cast<int>(ymd.year()) * 12 + static_cast<int64_t>(static_cast<unsigned>(ymd.month()));
+                return static_cast<int>(ymd.year()) * 12 +
+                       static_cast<int64_t>(static_cast<unsigned>(ymd.month()));
             }
             return b.day;
         };
         for (const Bar& bar : Merged(bars, groupOf)) {
-            wire.push_back({static_cast<float>(bar.close), static_cast<float>(bar.high), static_cast<float>(bar.low),
-                            static_cast<float>(bar.open), static_cast<float>(bar.volume) / 100.0f,
-                            int64_t{bar.day} * 86'400'000});
+            wire.push_back({static_cast<float>(bar.close), static_cast<float>(bar.high),
+                            static_cast<float>(bar.low), static_cast<float>(bar.open),
+                            static_cast<float>(bar.volume) / 100.0f, int64_t{bar.day} * 86'400'000});
         }
     }
     response.body = PriceHistoryReply(symbol->symbol, wire);
@@ -198,8 +203,8 @@ std::string StreamedHistory(StockBrokerStandIn& standIn, const StockBrokerStream
     std::vector<StreamedBar> records;
     for (const int32_t day : days) {
         for (const Bar& bar : MinuteBars(*symbol, day)) {
-            records.push_back({(bar.minute * 60 - 28'800) / 60, Price(bar.open), Price(bar.high), Price(bar.low),
-                               Price(bar.close), bar.volume, day});
+            records.push_back({(bar.minute * 60 - 28'800) / 60, Price(bar.open), Price(bar.high),
+                               Price(bar.low), Price(bar.close), bar.volume, day});
         }
     }
     return StreamedHistoryReply(symbol->symbol, StreamedHistoryText(records), 0, sid);
@@ -212,20 +217,21 @@ std::string NewsHistory(StockBrokerStandIn& standIn, const StockBrokerStreamItem
     if (!symbol) {
         return "News is not available at this time";
     }
-    const std::vector<std::string> items = {symbol->symbol, symbol->description + "+reports+results",
-                                            "1765700000000", "Wire", symbol->symbol,
-                                            symbol->description + "+opens+new+office", "1765703600000", "Wire",
-                                            symbol->symbol};
+    const std::vector<std::string> items = {
+        symbol->symbol, symbol->description + "+reports+results",  "1765700000000", "Wire",
+        symbol->symbol, symbol->description + "+opens+new+office", "1765703600000", "Wire",
+        symbol->symbol};
     return NewsHistoryReply(symbol->symbol, NewsItems(items));
 }
 
 std::string QuoteElement(const StockBrokerSymbol& s) {
     return "<quote><error></error><symbol>" + s.symbol + "</symbol><description>" +
-           StockBrokerStandIn::XmlEscape(s.description) + "</description><bid>" + Price(s.bid) + "</bid><ask>" +
-           Price(s.ask) + "</ask><bid-ask-size>" + std::to_string(s.bidSize) + "X" + std::to_string(s.askSize) +
-           "</bid-ask-size><last>" + Price(s.last) + "</last><last-trade-size>" + std::to_string(s.lastSize) +
-           "</last-trade-size><last-trade-date>2026-12-11 15:59:59 EST</last-trade-date><open>" + Price(s.open) +
-           "</open><high>" + Price(s.high) + "</high><low>" + Price(s.low) + "</low><close>" +
+           StockBrokerStandIn::XmlEscape(s.description) + "</description><bid>" + Price(s.bid) +
+           "</bid><ask>" + Price(s.ask) + "</ask><bid-ask-size>" + std::to_string(s.bidSize) + "X" +
+           std::to_string(s.askSize) + "</bid-ask-size><last>" + Price(s.last) + "</last><last-trade-size>" +
+           std::to_string(s.lastSize) +
+           "</last-trade-size><last-trade-date>2026-12-11 15:59:59 EST</last-trade-date><open>" +
+           Price(s.open) + "</open><high>" + Price(s.high) + "</high><low>" + Price(s.low) + "</low><close>" +
            Price(s.previousClose) + "</close><volume>" + std::to_string(s.volume) + "</volume><year-high>" +
            Price(s.high * 1.2) + "</year-high><year-low>" + Price(s.low * 0.8) + "</year-low><change>" +
            Price(s.last - s.previousClose) + "</change><exchange>" + std::string(1, s.exchange) +
@@ -255,8 +261,8 @@ StandInResponse OptionChain(StockBrokerStandIn& standIn, const StockBrokerCall& 
     const std::string symbolText = call.Value("symbol");
     const auto symbol = FindSymbol(standIn, symbolText);
     if (!symbol) {
-        return Xml("<drvk><result>FAIL</result><error>Invalid symbol " + StockBrokerStandIn::XmlEscape(symbolText) +
-                   "</error></drvk>");
+        return Xml("<drvk><result>FAIL</result><error>Invalid symbol " +
+                   StockBrokerStandIn::XmlEscape(symbolText) + "</error></drvk>");
     }
     const double center = std::round(symbol->last / 5.0) * 5.0;
     std::string dates;
@@ -268,8 +274,9 @@ StandInResponse OptionChain(StockBrokerStandIn& standIn, const StockBrokerCall& 
         const char* monthPut;
     } expirations[] = {{"2026-12-18", "R", 4, "L", "X"}, {"2027-01-15", "R", 32, "A", "M"}};
     for (const auto& expiration : expirations) {
-        dates += "<option-date><date>" + std::string(expiration.date) + "</date><expiration-type>" + expiration.type +
-                 "</expiration-type><days-to-expiration>" + std::to_string(expiration.days) + "</days-to-expiration>";
+        dates += "<option-date><date>" + std::string(expiration.date) + "</date><expiration-type>" +
+                 expiration.type + "</expiration-type><days-to-expiration>" +
+                 std::to_string(expiration.days) + "</days-to-expiration>";
         for (int i = -2; i <= 2; ++i) {
             const double strike = center + 5.0 * i;
             const std::string code = std::string(1, static_cast<char>('A' + i + 2));
@@ -283,8 +290,8 @@ StandInResponse OptionChain(StockBrokerStandIn& standIn, const StockBrokerCall& 
         }
         dates += "</option-date>";
     }
-    return Xml("<drvk><result>OK</result><option-chain-results><symbol>" + symbol->symbol + "</symbol>" + dates +
-               "</option-chain-results></drvk>");
+    return Xml("<drvk><result>OK</result><option-chain-results><symbol>" + symbol->symbol + "</symbol>" +
+               dates + "</option-chain-results></drvk>");
 }
 
 }  // namespace

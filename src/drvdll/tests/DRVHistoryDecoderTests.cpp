@@ -77,8 +77,10 @@ TEST(StreamedHistoryReply, RefusesBrokenReplies) {
         {"symbol cut", cutInSymbol, false, "response too short"},
         {"other symbol", StreamedHistoryReply("IBM", "a;"), true, "symbol does not match - IBM <> MSFT"},
         {"status", StreamedHistoryReply("MSFT", "a;", 7), true, "status #7"},
-        {"length one more", StreamedHistoryReply("MSFT", "a;", 0, "83", 1), true, "compressed data length mismatch"},
-        {"length one less", StreamedHistoryReply("MSFT", "a;", 0, "83", -1), true, "compressed data length mismatch"},
+        {"length one more", StreamedHistoryReply("MSFT", "a;", 0, "83", 1), true,
+         "compressed data length mismatch"},
+        {"length one less", StreamedHistoryReply("MSFT", "a;", 0, "83", -1), true,
+         "compressed data length mismatch"},
         {"length huge", StreamedHistoryReply("MSFT", "a;", 0, "83", 0x7fff0000), true,
          "compressed data length mismatch"},
         {"only separators", StreamedHistoryReply("MSFT", ";;;"), true, "Bad Symbol"},
@@ -91,9 +93,10 @@ TEST(StreamedHistoryReply, RefusesBrokenReplies) {
     }
     // The symbol check belongs to the asynchronous form only.
     std::vector<TAPIBar> bars;
-    EXPECT_EQ(DecodeStreamedHistory(StreamedHistoryReply("IBM", StreamedHistoryText({Minute(20000, 90, "1")})),
-                                    "MSFT", false, bars),
-              "");
+    EXPECT_EQ(
+        DecodeStreamedHistory(StreamedHistoryReply("IBM", StreamedHistoryText({Minute(20000, 90, "1")})),
+                              "MSFT", false, bars),
+        "");
     EXPECT_EQ(bars.size(), 1u);
 }
 
@@ -173,10 +176,12 @@ TEST(PriceHistoryReply, RefusesTruncatedAndHostileReplies) {
     std::string cutError = PriceHistoryErrorReply("MSFT", "Invalid symbol");
     EXPECT_EQ(DecodePriceHistory(cutError.substr(0, cutError.size() - 3), kEastern, bars), "Invalid sym");
     // Hostile volumes do not overflow the 32-bit field.
-    ASSERT_EQ(DecodePriceHistory(PriceHistoryReply("X", {{1, 1, 1, 1, 1e30f, 0}, {1, 1, 1, 1, -1e30f, 0},
-                                                         {1, 1, 1, 1, std::numeric_limits<float>::quiet_NaN(), 0}}),
-                                 kEastern, bars),
-              "");
+    ASSERT_EQ(
+        DecodePriceHistory(PriceHistoryReply("X", {{1, 1, 1, 1, 1e30f, 0},
+                                                   {1, 1, 1, 1, -1e30f, 0},
+                                                   {1, 1, 1, 1, std::numeric_limits<float>::quiet_NaN(), 0}}),
+                           kEastern, bars),
+        "");
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_EQ(bars[0].volume, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(bars[1].volume, std::numeric_limits<int32_t>::min());
@@ -193,9 +198,9 @@ BackfillRequest Intraday(int32_t days, int32_t interval = 1) {
 
 TEST(BackfillReplies, MergeKeepsTheLastBarBeforeTheStreamedDayAndDropsOlderBarsOfThatDay) {
     const int32_t d1 = Day(2026, 7, 13), d2 = Day(2026, 7, 14), d3 = Day(2026, 7, 15);
-    const std::string streamed = StreamedHistoryReply(
-        "MSFT", StreamedHistoryText({Minute(d2, 100, "2"), Minute(d2, 101, "3"), Minute(d3, 90, "4"),
-                                     Minute(d3, 91, "5")}));
+    const std::string streamed =
+        StreamedHistoryReply("MSFT", StreamedHistoryText({Minute(d2, 100, "2"), Minute(d2, 101, "3"),
+                                                          Minute(d3, 90, "4"), Minute(d3, 91, "5")}));
     // The older reply has d2's minute 101 (09:41 Eastern, 13:41 UTC in July) as well: it is there once.
     const std::string older = PriceHistoryReply("MSFT", {{1, 1, 1, 1, 1, UtcMillis(d1, 14, 30)},
                                                          {7, 7, 7, 7, 1, UtcMillis(d2, 13, 40)},
@@ -230,7 +235,8 @@ TEST(BackfillReplies, SecondReplyErrorsAndPages) {
          "No data for this symbol, sorry"},
     };
     for (const Case& c : cases) {
-        const BackfillOutcome outcome = DecodeBackfillReplies(Intraday(0), "-", c.reply, c.status, {}, kEastern);
+        const BackfillOutcome outcome =
+            DecodeBackfillReplies(Intraday(0), "-", c.reply, c.status, {}, kEastern);
         EXPECT_EQ(outcome.error, c.error) << c.name;
         EXPECT_TRUE(outcome.bars.empty()) << c.name;
     }
@@ -243,8 +249,8 @@ TEST(BackfillReplies, DailyQuoteUpdatesTheBarOfItsDateOrAddsOne) {
     BackfillRequest daily;
     daily.symbol = "MSFT";
     daily.periodKind = "DAILY";
-    const std::string older = PriceHistoryReply("MSFT", {{10, 12, 9, 11, 1, UtcMillis(d1, 0, 0)},
-                                                         {20, 22, 19, 21, 1, UtcMillis(d2, 0, 0)}});
+    const std::string older = PriceHistoryReply(
+        "MSFT", {{10, 12, 9, 11, 1, UtcMillis(d1, 0, 0)}, {20, 22, 19, 21, 1, UtcMillis(d2, 0, 0)}});
     DailyQuote quote{30.5, 33, 29, 31.25, 5'000'000'000LL, d2};
     BackfillOutcome outcome = DecodeBackfillReplies(daily, "<xml/>", older, 200, quote, kEastern);
     ASSERT_EQ(outcome.bars.size(), 2u);
@@ -296,9 +302,8 @@ TEST(BackfillReplies, AggregatesIntoBucketsOfTheInterval) {
     // The same clock time on the next day is another bar, never merged across dates.
     minutes.push_back(Minute(d + 1, 96, "40"));
     minutes.push_back(Minute(d + 2, 97, "50"));
-    const BackfillOutcome outcome =
-        DecodeBackfillReplies(Intraday(0, 5), StreamedHistoryReply("MSFT", StreamedHistoryText(minutes)), "-", 0, {},
-                              kEastern);
+    const BackfillOutcome outcome = DecodeBackfillReplies(
+        Intraday(0, 5), StreamedHistoryReply("MSFT", StreamedHistoryText(minutes)), "-", 0, {}, kEastern);
     ASSERT_EQ(outcome.bars.size(), 4u);
     const TAPIBar& first = outcome.bars[0];
     EXPECT_EQ(first.time, 34200);

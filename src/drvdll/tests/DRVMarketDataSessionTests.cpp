@@ -64,7 +64,8 @@ void OnSnapshot(int32_t, int32_t, const DRVL1Quote* quote) {
     g_received.snapshots.push_back(*quote);
 }
 void OnChain(int32_t, int32_t, const char* symbol, int32_t count, const TAPIChainEntry* entries) {
-    g_received.chains.emplace_back(symbol, std::vector<TAPIChainEntry>(entries, entries + std::max(count, 0)));
+    g_received.chains.emplace_back(symbol,
+                                   std::vector<TAPIChainEntry>(entries, entries + std::max(count, 0)));
 }
 void OnLevel1(int32_t, int32_t, DRVL1Quote quote) {
     g_received.level1.push_back(quote);
@@ -72,13 +73,13 @@ void OnLevel1(int32_t, int32_t, DRVL1Quote quote) {
 void OnLevel1Pointer(int32_t, int32_t, const DRVL1Quote* quote) {
     g_received.level1Pointers.push_back(quote);
 }
-void OnLevel2(int32_t, int32_t, const char* symbol, int32_t count1, int32_t count2, const TAPIBookEntry* first,
-              const TAPIBookEntry* second, const TAPIBookSummary* summary) {
-    g_received.books.push_back({symbol, count1, count2,
-                                first ? std::vector<TAPIBookEntry>(first, first + count1) : std::vector<TAPIBookEntry>{},
-                                second ? std::vector<TAPIBookEntry>(second, second + count2)
-                                       : std::vector<TAPIBookEntry>{},
-                                summary != nullptr});
+void OnLevel2(int32_t, int32_t, const char* symbol, int32_t count1, int32_t count2,
+              const TAPIBookEntry* first, const TAPIBookEntry* second, const TAPIBookSummary* summary) {
+    g_received.books.push_back(
+        {symbol, count1, count2,
+         first ? std::vector<TAPIBookEntry>(first, first + count1) : std::vector<TAPIBookEntry>{},
+         second ? std::vector<TAPIBookEntry>(second, second + count2) : std::vector<TAPIBookEntry>{},
+         summary != nullptr});
 }
 void OnNews(int32_t, int32_t, const char* symbol, int32_t count, const TAPINews* news, int32_t) {
     ASSERT_EQ(count, 1);
@@ -109,11 +110,16 @@ protected:
         DRVSetLoginInfo(handle, "demo", "demo");
         subscriber = DRVRegisterSubscriber(handle, 7, 8);
         const std::pair<int, DRVCallbackProc> slots[] = {
-            {DRV_CB_MESSAGE, Slot(&OnMessage)},          {DRV_CB_BACKFILL, Slot(&OnBackfill)},
-            {DRV_CB_HIST_BACKFILL, Slot(&OnHistBackfill)}, {DRV_CB_SNAP_QUOTE, Slot(&OnSnapshot)},
-            {DRV_CB_CHAIN, Slot(&OnChain)},              {DRV_CB_L1_QUOTE, Slot(&OnLevel1)},
-            {DRV_CB_L1_QUOTE_PTR, Slot(&OnLevel1Pointer)}, {DRV_CB_LEVEL2, Slot(&OnLevel2)},
-            {DRV_CB_NEWS, Slot(&OnNews)},                {DRV_CB_ACTIVES, Slot(&OnActives)},
+            {DRV_CB_MESSAGE, Slot(&OnMessage)},
+            {DRV_CB_BACKFILL, Slot(&OnBackfill)},
+            {DRV_CB_HIST_BACKFILL, Slot(&OnHistBackfill)},
+            {DRV_CB_SNAP_QUOTE, Slot(&OnSnapshot)},
+            {DRV_CB_CHAIN, Slot(&OnChain)},
+            {DRV_CB_L1_QUOTE, Slot(&OnLevel1)},
+            {DRV_CB_L1_QUOTE_PTR, Slot(&OnLevel1Pointer)},
+            {DRV_CB_LEVEL2, Slot(&OnLevel2)},
+            {DRV_CB_NEWS, Slot(&OnNews)},
+            {DRV_CB_ACTIVES, Slot(&OnActives)},
         };
         for (const auto& [slot, procedure] : slots) {
             DRVSetCallback(handle, subscriber, slot, procedure);
@@ -130,6 +136,36 @@ protected:
         ASSERT_TRUE(session->LoggedIn());
     }
 
+    // The session's worker logs in and takes the replies and the stream from here on; the
+    // callbacks it makes run on this thread while it pumps.
+    void StartWorker() {
+        ASSERT_EQ(DRVStart(handle), 0);
+        ASSERT_TRUE(PumpUntil([&] { return session->LoggedIn(); }));
+    }
+
+    // Subscribes and waits until the stream asking for it is open at the stand-in and the worker
+    // has stopped replacing it.
+    void SubscribeAndStream(const char* symbols, int service) {
+        const std::size_t before = broker.StreamRequests().size();
+        ASSERT_GT(DRVSubscribe(handle, subscriber, symbols, service), 0);
+        ASSERT_TRUE(
+            PumpUntil([&] { return broker.StreamRequests().size() > before && broker.OpenStreams() > 0; }));
+        std::size_t seen = 0;
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::size_t now = broker.StreamRequests().size();
+            if (now != seen) {
+                seen = now;
+                PumpUntil([] { return false; }, 400ms);
+                return false;
+            }
+            return broker.OpenStreams() > 0;
+        }));
+    }
+
+    bool Frame(uint16_t sid, const std::string& payload) {
+        return broker.StreamWrite(testing_support::StreamFrame(sid, payload));
+    }
+
     std::vector<StandInRequest> RequestsTo(const std::string& service) const {
         std::vector<StandInRequest> found;
         for (const StandInRequest& request : broker.TradingRequests()) {
@@ -140,17 +176,11 @@ protected:
         return found;
     }
 
-    // Runs the worker's step for a list until the callback count reaches n.
-    template <typename Step, typename Count>
-    bool StepUntil(Step step, Count count, std::size_t n) {
-        return PumpUntil([&] {
-            step();
-            return count() >= n;
-        });
+    // Pumps the callbacks until the count reaches n.
+    template <typename Count>
+    bool PumpUntilCount(Count count, std::size_t n) {
+        return PumpUntil([&] { return count() >= n; });
     }
-
-    // Puts bytes where the stream decoders read them.
-    void Stream(const std::string& bytes) { session->StreamBuffer().Write(bytes); }
 
     template <typename Record>
     std::vector<Record> SyncRecords(int32_t id, int32_t count) {
@@ -178,7 +208,8 @@ TEST_F(MarketDataSession, NothingIsAskedBeforeTheLogInAndBadDatesAreRefused) {
     EXPECT_EQ(DRVRequestSnapshotQuotesX(handle, "MSFT", &id), DRV_ERR_CONDITION);
     EXPECT_EQ(DRVRequestOptionChainX(handle, "MSFT", "", &id), DRV_ERR_CONDITION);
     EXPECT_EQ(DRVRequestHistBackfillX(handle, "MSFT", "2009010", "20091231", "DAILY", &id), DRV_ERR_BAD_DATE);
-    EXPECT_EQ(DRVRequestHistBackfillX(handle, "MSFT", "2009-1-02", "20091231", "DAILY", &id), DRV_ERR_BAD_DATE);
+    EXPECT_EQ(DRVRequestHistBackfillX(handle, "MSFT", "2009-1-02", "20091231", "DAILY", &id),
+              DRV_ERR_BAD_DATE);
     EXPECT_EQ(DRVRequestBackfillForDatesX(handle, "MSFT", "20090102", "2009123", 1, &id), DRV_ERR_BAD_DATE);
     EXPECT_EQ(DRVRequestBackfill(handle, subscriber, "MSFT", 5, 1), 0);
     EXPECT_TRUE(broker.TradingRequests().empty());
@@ -238,9 +269,9 @@ TEST_F(MarketDataSession, ASymbolThatWouldInjectQueryKeysTravelsEncoded) {
 }
 
 TEST_F(MarketDataSession, HistoryRequestIsAnsweredThroughItsCallbackSlot) {
-    LogIn();
+    StartWorker();
     EXPECT_EQ(DRVRequestBackfill(handle, subscriber, "IBM", 2, 1), 0);
-    ASSERT_TRUE(StepUntil([&] { session->ProcessBackfillList(); }, [] { return g_received.backfills.size(); }, 1));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.backfills.size(); }, 1));
     ASSERT_EQ(g_received.backfills[0].first, "IBM");
     const std::vector<TAPIBar>& bars = g_received.backfills[0].second;
     EXPECT_EQ(bars.size(), 2u * 390u);  // two trading days of one-minute bars from the streamed reply
@@ -248,9 +279,10 @@ TEST_F(MarketDataSession, HistoryRequestIsAnsweredThroughItsCallbackSlot) {
     EXPECT_TRUE(RequestsTo("PriceHistory").empty());  // fewer than four days: streamed only
 
     // A broker error reaches the message slot and the backfill slot with no bars.
-    broker.Script("PriceHistory", StockBrokerScript{0ms, 500, std::string("xxBroker is down"), "text/plain", 1});
+    broker.Script("PriceHistory",
+                  StockBrokerScript{0ms, 500, std::string("xxBroker is down"), "text/plain", 1});
     DRVRequestBackfill(handle, subscriber, "IBM", 10, 1);
-    ASSERT_TRUE(StepUntil([&] { session->ProcessBackfillList(); }, [] { return g_received.backfills.size(); }, 2));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.backfills.size(); }, 2));
     EXPECT_TRUE(g_received.backfills[1].second.empty());
     EXPECT_EQ(g_received.backfillErrors[1], "Error - Broker is down");
     ASSERT_FALSE(g_received.messages.empty());
@@ -258,7 +290,7 @@ TEST_F(MarketDataSession, HistoryRequestIsAnsweredThroughItsCallbackSlot) {
 }
 
 TEST_F(MarketDataSession, DailyHistoryTakesTodaysQuoteIntoTheLastBar) {
-    LogIn();
+    StartWorker();
     const int32_t today = LocalToday();
     int32_t id = 0;
     const int32_t count = DRVRequestHistBackfillX(handle, "MSFT", drv::DayText(today - 30).c_str(),
@@ -276,15 +308,15 @@ TEST_F(MarketDataSession, DailyHistoryTakesTodaysQuoteIntoTheLastBar) {
     EXPECT_EQ(history[0].target.find("extended"), std::string::npos);
 
     // Asynchronous and weekly: only the PriceHistory request, delivered to the history slot.
-    DRVRequestHistBackfill(handle, subscriber, "MSFT", drv::DayText(today - 60).c_str(), drv::DayText(today).c_str(),
-                           "WEEKLY");
-    ASSERT_TRUE(StepUntil([&] { session->ProcessBackfillList(); }, [] { return g_received.histories.size(); }, 1));
+    DRVRequestHistBackfill(handle, subscriber, "MSFT", drv::DayText(today - 60).c_str(),
+                           drv::DayText(today).c_str(), "WEEKLY");
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.histories.size(); }, 1));
     EXPECT_GE(g_received.histories[0].size(), 8u);
     EXPECT_EQ(RequestsTo("Quote").size(), 1u);
 }
 
 TEST_F(MarketDataSession, SnapshotQuotesSynchronousAndThroughTheirSlot) {
-    LogIn();
+    StartWorker();
     int32_t id = 0;
     const int32_t count = DRVRequestSnapshotQuotesX(handle, "MSFT,ibm,ZZZZ", &id);
     ASSERT_EQ(count, 3);
@@ -302,21 +334,22 @@ TEST_F(MarketDataSession, SnapshotQuotesSynchronousAndThroughTheirSlot) {
     EXPECT_NE(requests[0].target.find("&symbol=msft%2cibm%2czzzz"), std::string::npos) << requests[0].target;
 
     DRVRequestSnapshotQuotes(handle, subscriber, "AAPL,IBM");
-    ASSERT_TRUE(StepUntil([&] { session->ProcessQuoteList(); }, [] { return g_received.snapshots.size(); }, 2));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.snapshots.size(); }, 2));
     EXPECT_EQ(drv::FieldText(g_received.snapshots[0].symbol), "AAPL");
     EXPECT_EQ(drv::FieldText(g_received.snapshots[1].symbol), "IBM");
 
     // A refused reply reaches the message slot only.
-    broker.Script("Quote", StockBrokerScript{0ms, std::nullopt,
-                                             std::string("<drvk><result>FAIL</result><error>Too many</error></drvk>"),
-                                             "text/xml", 1});
+    broker.Script("Quote",
+                  StockBrokerScript{0ms, std::nullopt,
+                                    std::string("<drvk><result>FAIL</result><error>Too many</error></drvk>"),
+                                    "text/xml", 1});
     EXPECT_EQ(DRVRequestSnapshotQuotesX(handle, "MSFT", &id), DRV_ERR_CONDITION);
     ASSERT_FALSE(g_received.messages.empty());
     EXPECT_EQ(g_received.messages.back(), "SNAP QUOTE ERROR: Too many");
 }
 
 TEST_F(MarketDataSession, OptionChainSynchronousAndThroughItsSlot) {
-    LogIn();
+    StartWorker();
     int32_t id = 0;
     const int32_t count = DRVRequestOptionChainX(handle, "MSFT", "&range=ALL", &id);
     ASSERT_EQ(count, 18);  // two dates of five strikes, the highest without a put
@@ -333,28 +366,24 @@ TEST_F(MarketDataSession, OptionChainSynchronousAndThroughItsSlot) {
 
     DRVRequestOptionChain(handle, subscriber, "IBM", "");
     DRVRequestOptionChain(handle, subscriber, "ZZZZ", "");
-    ASSERT_TRUE(PumpUntil([&] {
-        session->ProcessChainList();
-        return g_received.chains.size() + g_received.messages.size() >= 2;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return g_received.chains.size() + g_received.messages.size() >= 2; }));
     ASSERT_EQ(g_received.chains.size(), 1u);
     EXPECT_EQ(g_received.chains[0].first, "IBM");
     EXPECT_EQ(g_received.chains[0].second.size(), 18u);
     ASSERT_EQ(g_received.messages.size(), 1u);
-    EXPECT_EQ(g_received.messages[0].rfind("OPTIOB CHAIN ERROR for \"ZZZZ\": ", 0), 0u) << g_received.messages[0];
+    EXPECT_EQ(g_received.messages[0].rfind("OPTIOB CHAIN ERROR for \"ZZZZ\": ", 0), 0u)
+        << g_received.messages[0];
 }
 
 TEST_F(MarketDataSession, StreamedLevelOneReachesTheSubscribersOfItsSymbol) {
-    LogIn();
-    DRVSubscribe(handle, subscriber, "MSFT", 1);
+    StartWorker();
     const DRVSubscriberId other = DRVRegisterSubscriber(handle, 1, 2);  // subscribes nothing
     DRVSetCallback(handle, other, DRV_CB_L1_QUOTE, Slot(&OnLevel1));
-    Stream(FieldPayload().Text(0, "MSFT").Real(1, 415.25f).Real(2, 415.5f).Int(4, 300).End());
-    session->ProcessL1Quote();
-    Stream(FieldPayload().Text(0, "MSFT").Real(3, 415.3f).End());
-    Stream(FieldPayload().Text(0, "IBM").Real(3, 141.0f).End());  // nobody subscribed it
-    session->ProcessL1Quote();
-    session->ProcessL1Quote();
+    SubscribeAndStream("MSFT", 1);
+    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "MSFT").Real(1, 415.25f).Real(2, 415.5f).Int(4, 300).End()));
+    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "IBM").Real(3, 141.0f).End()));  // nobody subscribed it
+    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "MSFT").Real(3, 415.3f).End()));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.level1Pointers.size(); }, 2));
     ASSERT_EQ(g_received.level1.size(), 2u);
     ASSERT_EQ(g_received.level1Pointers.size(), 2u);
     const DRVL1Quote& first = g_received.level1[0];
@@ -371,17 +400,17 @@ TEST_F(MarketDataSession, StreamedLevelOneReachesTheSubscribersOfItsSymbol) {
 }
 
 TEST_F(MarketDataSession, BooksReachTheirServiceAndTheOptionForm) {
-    LogIn();
-    DRVSubscribe(handle, subscriber, "+ABCD", 7);
-    DRVSubscribe(handle, subscriber, "MSFT", 8);
+    StartWorker();
+    SubscribeAndStream("+ABCD", 7);
+    SubscribeAndStream("MSFT", 8);
     const std::string text = testing_support::BookText({{"MLCO", "1.25", "10"}}, {{"NITE", "1.30", "20"}});
-    Stream(FieldPayload().Text(0, "ABC.D").Block(2, ZlibCompress(text)).End());
-    session->ProcessL2('O');
-    Stream(FieldPayload().Text(0, "MSFT>TV").Block(2, testing_support::TotalViewSide({{"415.1", {{"NSDQ", "100", "1"}}}})).End());
-    session->ProcessL2TV();
-    ASSERT_EQ(g_received.books.size(), 2u);
+    ASSERT_TRUE(Frame(84, FieldPayload().Text(0, "ABC.D").Block(2, ZlibCompress(text)).End()));
+    const std::string side = testing_support::TotalViewSide({{"415.1", {{"NSDQ", "100", "1"}}}});
+    ASSERT_TRUE(Frame(87, FieldPayload().Text(0, "MSFT>TV").Block(2, side).End()));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.books.size(); }, 2));
     EXPECT_EQ(g_received.books[0].symbol, "+ABCD");
     EXPECT_EQ(g_received.books[0].count1, 1);
+    ASSERT_EQ(g_received.books[0].second.size(), 1u);
     EXPECT_EQ(std::string(g_received.books[0].second[0].participant, 4), "NITE");
     EXPECT_EQ(g_received.books[1].symbol, "MSFT");
     EXPECT_EQ(g_received.books[1].count1, 1);
@@ -391,33 +420,40 @@ TEST_F(MarketDataSession, BooksReachTheirServiceAndTheOptionForm) {
 }
 
 TEST_F(MarketDataSession, NewsReachesEachSubscriberOnceAndHistoryGoesToTheNewsSubscribers) {
-    LogIn();
-    DRVSubscribe(handle, subscriber, "*ALL*,MSFT", 5);
+    StartWorker();
+    SubscribeAndStream("*ALL*,MSFT", 5);
     const std::string items = testing_support::NewsItems({"0", "Third", "Second", "Fourth", "First"});
-    Stream(FieldPayload().Text(0, "MSFT").Text(1, "1765700000000").Block(2, ZlibCompress(items)).End());
-    session->ProcessNews();
-    ASSERT_EQ(g_received.news.size(), 1u);
+    ASSERT_TRUE(Frame(
+        27, FieldPayload().Text(0, "MSFT").Text(1, "1765700000000").Block(2, ZlibCompress(items)).End()));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.news.size(); }, 1));
     EXPECT_EQ(g_received.news[0].first, "MSFT");
     EXPECT_EQ(drv::FieldText(g_received.news[0].second.text1), "First");
 
     DRVRequestNewsHistory(handle, subscriber, "MSFT");
-    ASSERT_TRUE(StepUntil([&] { session->ProcessNewsList(); }, [] { return g_received.news.size(); }, 3));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.news.size(); }, 3));
+    EXPECT_EQ(g_received.news.size(), 3u);  // once per item, though two entries match
     EXPECT_EQ(drv::FieldText(g_received.news[1].second.text2), "Microsoft Corporation reports results");
     EXPECT_EQ(g_received.news[2].second.number, 1765703600);
-    const auto streamed = broker.StreamRequests();
-    ASSERT_FALSE(streamed.empty());
-    EXPECT_EQ(streamed.back().items[0].service, "NEWS");
-    EXPECT_EQ(streamed.back().items[0].symbols[0].rfind("MSFT;", 0), 0u);
+    bool askedForNews = false;
+    for (const auto& request : broker.StreamRequests()) {
+        askedForNews |= !request.items.empty() && request.items[0].service == "NEWS" &&
+                        request.items[0].command == "GET" &&
+                        request.items[0].symbols[0].rfind("MSFT;", 0) == 0;
+    }
+    EXPECT_TRUE(askedForNews);
 }
 
 TEST_F(MarketDataSession, MostActiveListsReachTheirSubscribers) {
-    LogIn();
-    DRVSubscribe(handle, subscriber, "NASDAQ-60", 6);
+    StartWorker();
+    SubscribeAndStream("NASDAQ-60", 6);
     const std::string group = testing_support::ActivesGroup({{"MSFT", "1200", "415.5"}});
-    session->ProcessActives(testing_support::ActivesBody("NASDAQ-60", testing_support::ActivesData(1, "a", "b", {group, group})));
-    session->ProcessActives(testing_support::ActivesBody("NYSE-60", testing_support::ActivesData(1, "a", "b", {group, group})));
-    ASSERT_EQ(g_received.actives.size(), 1u);
-    EXPECT_EQ(g_received.actives[0].first, "NASDAQ-60");
+    const std::string data = testing_support::ActivesData(1, "a", "b", {group, group});
+    ASSERT_TRUE(Frame(14, testing_support::ActivesBody("NASDAQ-60", data)));
+    ASSERT_TRUE(Frame(23, testing_support::ActivesBody("NYSE-60", data)));  // not subscribed
+    ASSERT_TRUE(Frame(14, testing_support::ActivesBody("NASDAQ-60", data)));
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.actives.size(); }, 2));
+    ASSERT_EQ(g_received.actives.size(), 2u);
+    EXPECT_EQ(g_received.actives[1].first, "NASDAQ-60");
     EXPECT_EQ(std::string(g_received.actives[0].second.entries[50].symbol), "MSFT");
 }
 

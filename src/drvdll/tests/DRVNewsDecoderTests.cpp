@@ -23,7 +23,8 @@ NewsFrame DecodeFrame(const std::string& payload) {
 }
 
 TEST(NewsDecoder, FiveItemsFillTheRecordFromTheirPlaces) {
-    const std::string items = NewsItems({"zero", "Third+%26+text", "Second%20text", "Fourth%2Btext", "First"});
+    const std::string items =
+        NewsItems({"zero", "Third+%26+text", "Second%20text", "Fourth%2Btext", "First"});
     FieldPayload p;
     p.Text(0, "MSFT").Text(1, "1765700000123").Block(2, ZlibCompress(items));
     const NewsFrame frame = DecodeFrame(p.End());
@@ -66,7 +67,8 @@ TEST(NewsDecoder, FrameEdges) {
 }
 
 TEST(NewsDecoder, HistoryGroupsStartAtEveryFourthItem) {
-    const std::string items = NewsItems({"t1", "two", "1000000", "four", "t2", "six", "x", "eight", "t3", "ten"});
+    const std::string items =
+        NewsItems({"t1", "two", "1000000", "four", "t2", "six", "x", "eight", "t3", "ten"});
     const NewsHistory history = DecodeNewsHistory(NewsHistoryReply("MSFT", items));
     EXPECT_EQ(history.symbol, "MSFT");
     ASSERT_EQ(history.records.size(), 2u);  // items 0-4 and 4-8; 8-12 lacks its fifth item

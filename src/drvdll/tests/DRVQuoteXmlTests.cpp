@@ -35,7 +35,8 @@ TEST(SnapshotQuoteReply, FillsEveryFieldAndKeepsTheCents) {
     const DRVL1Quote& q = records[0];
     EXPECT_EQ(FieldText(q.symbol), "BRK");
     EXPECT_EQ(FieldText(q.name), "Holding &amp; Co");  // only &lt; and &gt; are entities here
-    const double bid = q.bid, ask = q.ask, last = q.last, low = q.low, prevClose = q.prevClose, change = q.change;
+    const double bid = q.bid, ask = q.ask, last = q.last, low = q.low, prevClose = q.prevClose,
+                 change = q.change;
     EXPECT_DOUBLE_EQ(bid, 612345.67);  // no trip through single precision
     EXPECT_DOUBLE_EQ(ask, 612345.89);
     EXPECT_DOUBLE_EQ(last, 612345.78);
@@ -119,18 +120,20 @@ TEST(OptionChainReply, CallsBeforePutsAndMissingFields) {
 
 TEST(DailyQuoteReply, ReadsTheQuoteOfTheFirstReply) {
     TXMLThing root;
-    root.ParseText("<drvk><result>OK</result><quote-list><quote><error></error><symbol>BRK</symbol>"
-                   "<last>612345.78</last><open>610000.5</open><high>613000</high><low>609999.99</low>"
-                   "<volume>1234</volume><last-trade-date>2026-12-11 16:00:00 EST</last-trade-date>"
-                   "</quote></quote-list></drvk>");
+    root.ParseText(
+        "<drvk><result>OK</result><quote-list><quote><error></error><symbol>BRK</symbol>"
+        "<last>612345.78</last><open>610000.5</open><high>613000</high><low>609999.99</low>"
+        "<volume>1234</volume><last-trade-date>2026-12-11 16:00:00 EST</last-trade-date>"
+        "</quote></quote-list></drvk>");
     const DailyQuote quote = ReadDailyQuote(root);
     EXPECT_DOUBLE_EQ(quote.close, 612345.78);
     EXPECT_DOUBLE_EQ(quote.open, 610000.5);
     EXPECT_EQ(quote.volume, 1234);
     EXPECT_EQ(quote.date, 20798);  // 2026-12-11
     TXMLThing error;
-    error.ParseText("<drvk><result>OK</result><quote-list><quote><error>Bad</error><last>1</last></quote>"
-                    "</quote-list></drvk>");
+    error.ParseText(
+        "<drvk><result>OK</result><quote-list><quote><error>Bad</error><last>1</last></quote>"
+        "</quote-list></drvk>");
     EXPECT_EQ(ReadDailyQuote(error).open, -1);
 }
 

@@ -185,12 +185,13 @@ TEST(BookDecoder, HostileCountsAndCutMessages) {
 }
 
 TEST(TotalViewDecoder, SidesSummaryAndMarker) {
-    const std::string bids = TotalViewSide({{"27.50", {{"NSDQ", "100", "7"}, {"ARCAX", "200", "8"}}},
-                                            {"27.49", {{"EDGX", "300", "x"}}}});
+    const std::string bids = TotalViewSide(
+        {{"27.50", {{"NSDQ", "100", "7"}, {"ARCAX", "200", "8"}}}, {"27.49", {{"EDGX", "300", "x"}}}});
     const std::string asks = TotalViewSide({{"27.52", {{"BATS", "0", "1"}}}});
     FieldPayload p;
     p.Text(0, "MSFT>L2").Int(1, 0).Block(2, bids).Block(3, asks);
-    p.Raw(BigEndianWriter().Byte(4).Short(38).Raw(TotalViewSummary(3, -4, 5, 65535, 1.5, 2.5, 3.5, 9)).Bytes());
+    p.Raw(
+        BigEndianWriter().Byte(4).Short(38).Raw(TotalViewSummary(3, -4, 5, 65535, 1.5, 2.5, 3.5, 9)).Bytes());
     const std::string sourceBytes = p.End();
     DRVSpanFieldSource source(sourceBytes);
     const auto message = DecodeTotalView(source);
@@ -228,7 +229,8 @@ TEST(TotalViewDecoder, MissingSidesShortSummaryAndOtherMarkers) {
     EXPECT_FALSE(message->summary);
     // A summary whose first value is 0 is no summary.
     FieldPayload zero;
-    zero.Text(0, "X>L2").Raw(BigEndianWriter().Byte(4).Short(38).Raw(TotalViewSummary(0, 1, 1, 1, 1, 1, 1, 1)).Bytes());
+    zero.Text(0, "X>L2").Raw(
+        BigEndianWriter().Byte(4).Short(38).Raw(TotalViewSummary(0, 1, 1, 1, 1, 1, 1, 1)).Bytes());
     const std::string zeroSourceBytes = zero.End();
     DRVSpanFieldSource zeroSource(zeroSourceBytes);
     const auto zeroMessage = DecodeTotalView(zeroSource);
@@ -269,7 +271,8 @@ TEST(ActivesDecoder, GroupsFillTheirBlocks) {
         for (int k = 1; k <= c.groups; ++k) {
             groups.push_back(groupNamed("S" + std::to_string(k)));
         }
-        const ActivesMessage message = DecodeActives(ActivesBody("NASDAQ-60", ActivesData(7, "09:30", "16:00", groups)));
+        const ActivesMessage message =
+            DecodeActives(ActivesBody("NASDAQ-60", ActivesData(7, "09:30", "16:00", groups)));
         ASSERT_TRUE(message.deliver) << c.groups;
         EXPECT_EQ(FieldText(message.record.listName), "NASDAQ-60");
         EXPECT_EQ(message.record.headerValue, 7);
@@ -298,9 +301,9 @@ TEST(ActivesDecoder, LongTextsAndGroupsAreCutToTheRecord) {
     for (int i = 0; i < 12; ++i) {
         twelve.push_back({"SYMBOL-WITH-LONG-NAME" + std::to_string(i), "1", "2"});
     }
-    const ActivesMessage message =
-        DecodeActives(ActivesBody("A-LIST-NAME-OF-20-CH", ActivesData(1, "HEADER-TEXT-TOO-LONG", "x",
-                                                                      {ActivesGroup(twelve), ActivesGroup(twelve)})));
+    const ActivesMessage message = DecodeActives(ActivesBody(
+        "A-LIST-NAME-OF-20-CH",
+        ActivesData(1, "HEADER-TEXT-TOO-LONG", "x", {ActivesGroup(twelve), ActivesGroup(twelve)})));
     ASSERT_TRUE(message.deliver);
     EXPECT_EQ(std::string(message.record.listName, 16), "A-LIST-NAME-OF-2");
     EXPECT_EQ(std::string(message.record.headerText2, 12), "HEADER-TEXT-");
@@ -325,8 +328,10 @@ TEST(ActivesDecoder, BadMessagesAreNotDelivered) {
         {"one group", ActivesBody("L", ActivesData(1, "a", "b", {good})), ""},
         {"data before the name", dataFirst.Bytes(), "ACT ERROR Sym"},
         {"bad field", badField.Bytes(), "ACT ERROR bad field"},
-        {"short group", ActivesBody("L", ActivesData(1, "a", "b", {good, "2:0:MSFT:1:2:0"})), "ACT ERROR W.Count=6 "},
-        {"header not a number", ActivesBody("L", "x;a;b;2;" + good + ";" + good), "EXCEPTION in TDRVAPI.ProcessActives"},
+        {"short group", ActivesBody("L", ActivesData(1, "a", "b", {good, "2:0:MSFT:1:2:0"})),
+         "ACT ERROR W.Count=6 "},
+        {"header not a number", ActivesBody("L", "x;a;b;2;" + good + ";" + good),
+         "EXCEPTION in TDRVAPI.ProcessActives"},
         {"entry value not a number", ActivesBody("L", ActivesData(1, "a", "b", {good, "1:0:MSFT:x:2:0"})),
          "ACT ERROR "},
         {"more groups announced than sent", ActivesBody("L", "1;a;b;99999999999;" + good), "EXCEPTION"},
