@@ -122,7 +122,7 @@ struct DRVWorkerLimits {
 // The buffer comes first in every record so that the request, which writes into it from its own
 // thread, is destroyed (and its thread ended) before the buffer.
 struct DRVPendingRequest {
-    std::shared_ptr<THTTPStream> buffer;
+    std::shared_ptr<THTTPStream> buffer; // null: the request's own buffer
     std::shared_ptr<THTTPRequest> request;
     std::string tag;
 };
@@ -411,13 +411,13 @@ private:
     void TakeBalanceReply();
     void TakeLogoutReply();
     void TakeKeepAliveReply();
-    void TakeOrderReplies();
-    void TakeOrderStatusReply();
-    void TakeLastOrderStatusReply();
     void TakeBackfillReply();
     void TakeQuoteReply();
     void TakeChainReply();
     void TakeNewsReply();
+    void TakeOrderReplies();
+    void TakeOrderStatusReply();
+    void TakeLastOrderStatusReply();
     void ArmPendingOcaReplacements();
     void TraceStop(const char* label) const;
 

@@ -1,6 +1,7 @@
 // Log-in, log-out and keep-alive of a session.
 #include <thread>
 
+#include "DRVAccountParams.h"
 #include "DRVExportFrame.h"
 #include "DRVLog.h"
 #include "DRVTextHelpers.h"
@@ -257,6 +258,8 @@ void TDRVAPI::FLoginSteps() {
 void TDRVAPI::ResetAccountState(int count) {
     SetAccounts({});
     const auto size = static_cast<std::size_t>(count > 0 ? count : 0);
+    std::lock_guard lock(m_tradingLock);
+    m_accountParams = std::make_shared<std::vector<TAccountParams>>(size);
     m_pandLStates.assign(size, std::string());
     m_liquidationStates.assign(size, std::string());
 }
@@ -310,7 +313,11 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
             Log(1, prefix + request->Describe());
         }
         request->Start();
-        slot.push_back({request, logout ? "LOGOUT" : "KEEPALIVE"});
+        // The worker evaluates the reply once the request has finished.
+        DRVPendingRequest entry;  // no buffer: the request's own holds the reply
+        entry.request = request;
+        entry.tag = logout ? "LOGOUT" : "KEEPALIVE";
+        slot.push_back(std::move(entry));
         return 0;
     }
     auto request = NewTradingRequest("GET", path);
@@ -337,19 +344,29 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
     return 0;
 }
 
+// Takes the finished request out of a pending slot; null while it runs or when there is none.
+static std::shared_ptr<THTTPRequest> TakeFinished(std::vector<DRVPendingRequest>& slot) {
+    if (slot.empty() || !slot.front().request || !slot.front().request->Finished()) {
+        return nullptr;
+    }
+    std::shared_ptr<THTTPRequest> finished = slot.front().request;
+    slot.clear();
+    return finished;
+}
+
 void TDRVAPI::ProcessLogoutReply() {
     std::shared_ptr<THTTPRequest> finished;
     {
         std::lock_guard lock(m_requestListLock);
-        if (m_logoutRequests.empty() || !m_logoutRequests.front().request->Finished()) {
-            return;
-        }
-        finished = m_logoutRequests.front().request;
-        m_logoutRequests.clear();
+        finished = TakeFinished(m_logoutRequests);
+    }
+    if (!finished) {
+        return;
     }
     const std::string reply = finished->ResponseBuffer().TakeAll();
+    finished.reset();
     Log(1, "LogoutReq done " + std::to_string(reply.size()));
-    if (reply.empty()) {
+    if (Terminated() || reply.empty()) {
         return;
     }
     if (reply.find("<result>LoggedOut</result>") != std::string::npos) {
@@ -365,15 +382,15 @@ void TDRVAPI::ProcessKeepAliveReply() {
     std::shared_ptr<THTTPRequest> finished;
     {
         std::lock_guard lock(m_requestListLock);
-        if (m_keepAliveRequests.empty() || !m_keepAliveRequests.front().request->Finished()) {
-            return;
-        }
-        finished = m_keepAliveRequests.front().request;
-        m_keepAliveRequests.clear();
+        finished = TakeFinished(m_keepAliveRequests);
+    }
+    if (!finished) {
+        return;
     }
     const std::string reply = finished->ResponseBuffer().TakeAll();
+    finished.reset();
     Log(1, "KeepAliveReq done " + std::to_string(reply.size()));
-    if (reply.empty()) {
+    if (Terminated() || reply.empty()) {
         return;
     }
     if (LowerCase(reply).find("loggedon") != std::string::npos) {

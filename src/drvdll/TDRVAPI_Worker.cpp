@@ -23,9 +23,12 @@ bool Done(const std::shared_ptr<THTTPRequest>& request)
     return request && request->Finished();
 }
 
-std::string TakeBody(const std::shared_ptr<THTTPStream>& buffer)
+// The reply of a request: in the entry's buffer, or in the request's own.
+std::string TakeBody(const std::shared_ptr<THTTPStream>& buffer, const std::shared_ptr<THTTPRequest>& request)
 {
-    return buffer ? buffer->TakeAll() : std::string();
+    if (buffer)
+        return buffer->TakeAll();
+    return request ? request->ResponseBuffer().TakeAll() : std::string();
 }
 
 std::string First(const std::string& text, std::size_t n)
@@ -209,7 +212,7 @@ void TDRVAPI::CheckDeadConnection()
     {
         std::lock_guard guard(m_streamingLock);
         m_reconnect.store(true);
-        text = TakeBody(m_stream);
+        text = m_stream ? m_stream->TakeAll() : std::string();
         if (m_streamingRequest)
             Log(1, "MAIN CONNECTION DIED: " + std::to_string(m_streamingRequest->ErrorCode()) + " " +
                        std::to_string(m_streamingRequest->FailedWaitResult()) + " " +
@@ -297,78 +300,12 @@ void TDRVAPI::TakeBalanceReply()
     TraceStop("13");
     if (!found)
         return;
-    const std::string body = TakeBody(taken.buffer);
+    const std::string body = TakeBody(taken.buffer, taken.request);
     Log(1, "ReqPosBal done " + std::to_string(body.size()));
     taken.request.reset();
     int32_t count = 0;
     ProcessPosBal(body, taken.tag, count, true);
     Log(10, "ProcessPosBalData " + First(body, 1000) + " sFlag=" + taken.tag);
-}
-
-void TDRVAPI::TakeLogoutReply()
-{
-    TraceStop("14");
-    std::string body;
-    bool found = false;
-    {
-        std::lock_guard guard(m_requestListLock);
-        TraceStop("14.1");
-        const auto it = std::find_if(m_logoutRequests.begin(), m_logoutRequests.end(),
-                                     [](const DRVPendingRequest& e) { return Done(e.request); });
-        if (it != m_logoutRequests.end()) {
-            body = TakeBody(it->buffer);
-            m_logoutRequests.erase(it);
-            found = true;
-        }
-    }
-    TraceStop("15");
-    if (!found)
-        return;
-    Log(1, "LogoutReq done " + std::to_string(body.size()));
-    if (Terminated() || body.empty())
-        return;
-    Log(10, "ProcessLogoutData" + First(body, 1000));
-    if (body.find("<result>LoggedOut</result>") != std::string::npos) {
-        SetStatus(11);
-        STOP();
-        m_loggedIn.store(false);
-    } else {
-        SetStatus(10);
-    }
-}
-
-void TDRVAPI::TakeKeepAliveReply()
-{
-    TraceStop("16");
-    std::string body;
-    bool found = false;
-    {
-        std::lock_guard guard(m_requestListLock);
-        TraceStop("16.1");
-        const auto it = std::find_if(m_keepAliveRequests.begin(), m_keepAliveRequests.end(),
-                                     [](const DRVPendingRequest& e) { return Done(e.request); });
-        if (it != m_keepAliveRequests.end()) {
-            body = TakeBody(it->buffer);
-            m_keepAliveRequests.erase(it);
-            found = true;
-        }
-    }
-    TraceStop("17");
-    if (!found)
-        return;
-    Log(1, "KeepAliveReq done " + std::to_string(body.size()));
-    if (Terminated() || body.empty())
-        return;
-    Log(10, "ProcessKeepAlive " + First(body, 1000));
-    std::string lower = body;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    if (lower.find("loggedon") != std::string::npos) {
-        SetStatus(12);
-    } else {
-        SetStatus(13);
-        m_loggedIn.store(false);
-    }
 }
 
 void TDRVAPI::TakeOrderReplies()
@@ -391,7 +328,7 @@ void TDRVAPI::TakeOrderReplies()
         TraceStop("18.2");
         if (!taken)
             return;
-        std::string body = TakeBody(taken->buffer);
+        std::string body = TakeBody(taken->buffer, taken->request);
         const std::string tag = taken->request ? taken->request->Tag() : std::string();
         Log(1, "OrderSubmit done " + std::to_string(body.size()));
         try {
@@ -429,7 +366,7 @@ void TDRVAPI::TakeOrderStatusReply()
     TraceStop("19.2");
     if (!found || Terminated())
         return;
-    const std::string body = TakeBody(taken.buffer);
+    const std::string body = TakeBody(taken.buffer, taken.request);
     Log(1, "OrderStatusReq done " + std::to_string(body.size()));
     taken.request.reset();
     TraceStop("20");
@@ -454,7 +391,7 @@ void TDRVAPI::TakeLastOrderStatusReply()
         const auto it = std::find_if(m_lastOrderStatusRequests.begin(), m_lastOrderStatusRequests.end(),
                                      [](const DRVPendingRequest& e) { return Done(e.request); });
         if (it != m_lastOrderStatusRequests.end()) {
-            body = TakeBody(it->buffer);
+            body = TakeBody(it->buffer, it->request);
             m_lastOrderStatusRequests.erase(it);
             found = true;
         }
@@ -501,6 +438,72 @@ void TDRVAPI::TakeLastOrderStatusReply()
     CallLastOrderStatusCallback(accountId, status);
 }
 
+void TDRVAPI::TakeLogoutReply()
+{
+    TraceStop("14");
+    std::string body;
+    bool found = false;
+    {
+        std::lock_guard guard(m_requestListLock);
+        TraceStop("14.1");
+        const auto it = std::find_if(m_logoutRequests.begin(), m_logoutRequests.end(),
+                                     [](const DRVPendingRequest& e) { return Done(e.request); });
+        if (it != m_logoutRequests.end()) {
+            body = TakeBody(it->buffer, it->request);
+            m_logoutRequests.erase(it);
+            found = true;
+        }
+    }
+    TraceStop("15");
+    if (!found)
+        return;
+    Log(1, "LogoutReq done " + std::to_string(body.size()));
+    if (Terminated() || body.empty())
+        return;
+    Log(10, "ProcessLogoutData" + First(body, 1000));
+    if (body.find("<result>LoggedOut</result>") != std::string::npos) {
+        SetStatus(11);
+        STOP();
+        m_loggedIn.store(false);
+    } else {
+        SetStatus(10);
+    }
+}
+
+void TDRVAPI::TakeKeepAliveReply()
+{
+    TraceStop("16");
+    std::string body;
+    bool found = false;
+    {
+        std::lock_guard guard(m_requestListLock);
+        TraceStop("16.1");
+        const auto it = std::find_if(m_keepAliveRequests.begin(), m_keepAliveRequests.end(),
+                                     [](const DRVPendingRequest& e) { return Done(e.request); });
+        if (it != m_keepAliveRequests.end()) {
+            body = TakeBody(it->buffer, it->request);
+            m_keepAliveRequests.erase(it);
+            found = true;
+        }
+    }
+    TraceStop("17");
+    if (!found)
+        return;
+    Log(1, "KeepAliveReq done " + std::to_string(body.size()));
+    if (Terminated() || body.empty())
+        return;
+    Log(10, "ProcessKeepAlive " + First(body, 1000));
+    std::string lower = body;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    if (lower.find("loggedon") != std::string::npos) {
+        SetStatus(12);
+    } else {
+        SetStatus(13);
+        m_loggedIn.store(false);
+    }
+}
+
 void TDRVAPI::TakeBackfillReply()
 {
     TraceStop("24");
@@ -524,13 +527,13 @@ void TDRVAPI::TakeBackfillReply()
     std::string second = "-";
     int secondStatus = 0;
     if (taken->request1) {
-        first = TakeBody(taken->buffer1);
+        first = TakeBody(taken->buffer1, taken->request1);
         Log(1, "BackfillReq 1 done " + std::to_string(first.size()));
     } else {
         Log(1, "BackfillReq 1 nil");
     }
     if (taken->request2) {
-        second = TakeBody(taken->buffer2);
+        second = TakeBody(taken->buffer2, taken->request2);
         secondStatus = taken->request2->HttpStatus();
         Log(1, "BackfillReq 2 done " + std::to_string(second.size()));
     } else {
@@ -538,7 +541,10 @@ void TDRVAPI::TakeBackfillReply()
     }
     taken->request1.reset();
     taken->request2.reset();
-    m_currentBackfill = taken;
+    {
+        std::lock_guard guard(m_marketDataLock);
+        m_currentBackfill = taken;
+    }
     if (first.empty())
         return;
     Log(10, "ProcessBackfillData");
@@ -564,7 +570,7 @@ void TDRVAPI::TakeQuoteReply()
     TraceStop("26.2");
     if (!taken)
         return;
-    const std::string body = TakeBody(taken->buffer);
+    const std::string body = TakeBody(taken->buffer, taken->request);
     const std::string tag = taken->request->Tag();
     Log(1, "XMLQuoteReq done " + std::to_string(body.size()));
     Log(10, "ProcessXMLQuoteData " + First(body, 1000));
@@ -595,7 +601,7 @@ void TDRVAPI::TakeChainReply()
     TraceStop("27.2");
     if (!taken)
         return;
-    const std::string body = TakeBody(taken->buffer);
+    const std::string body = TakeBody(taken->buffer, taken->request);
     const std::string tag = taken->request->Tag();
     Log(1, "ChainReq done " + std::to_string(body.size()));
     Log(10, "ProcessChainData " + First(body, 1000));
@@ -626,7 +632,7 @@ void TDRVAPI::TakeNewsReply()
     TraceStop("28.2");
     if (!taken)
         return;
-    const std::string body = TakeBody(taken->buffer);
+    const std::string body = TakeBody(taken->buffer, taken->request);
     Log(1, "NewsReq done " + std::to_string(body.size()));
     Log(10, "ProcessNewsHistory " + First(body, 1000));
     try {

@@ -81,7 +81,7 @@ TEST_F(DrvTest, FileNameChoices)
     DRVSetLogFile((m_dir / "missing" / "x.log").c_str());
     const DRVSessionHandle session = OpenSession(1);
     EXPECT_GE(session, 1);
-    EXPECT_EQ(DRVStart(session), 0);
+    EXPECT_EQ(DRVSetSourceApp(session, "APP"), 0);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
 
     // A null name keeps the name; an empty one selects the default in the current folder.

@@ -1,4 +1,5 @@
 // Log-in, log-out and keep-alive of a session against the broker's stand-in.
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -21,6 +22,12 @@ using testing_support::StockBrokerStandIn;
 
 std::mutex g_messagesLock;
 std::vector<std::string> g_messages;
+std::vector<int> g_statuses;
+
+void OnStatus(int32_t, int32_t, int32_t, int32_t newStatus) {
+    std::lock_guard lock(g_messagesLock);
+    g_statuses.push_back(newStatus);
+}
 
 void OnMessage(int32_t, int32_t, const char* text) {
     std::lock_guard lock(g_messagesLock);
@@ -48,8 +55,15 @@ protected:
         DRVSetLoginInfo(handle, "trader", kPassword);
         const DRVSubscriberId subscriber = DRVRegisterSubscriber(handle, handle, 0);
         DRVSetCallback(handle, subscriber, DRV_CB_MESSAGE, reinterpret_cast<DRVCallbackProc>(&OnMessage));
+        DRVSetCallback(handle, subscriber, DRV_CB_STATUS, reinterpret_cast<DRVCallbackProc>(&OnStatus));
         std::lock_guard lock(g_messagesLock);
         g_messages.clear();
+        g_statuses.clear();
+    }
+
+    static bool SawStatus(int status) {
+        std::lock_guard lock(g_messagesLock);
+        return std::find(g_statuses.begin(), g_statuses.end(), status) != g_statuses.end();
     }
 
     void TearDown() override {
@@ -270,48 +284,39 @@ TEST_F(LoginTest, SynchronousLogoutAndKeepAlive) {
     ExpectNoSecretsLogged();
 }
 
-TEST_F(LoginTest, AsynchronousLogoutAndKeepAliveAreEvaluatedByTheWorkerStep) {
-    session->FLogin();
-    ASSERT_TRUE(session->LoggedIn());
+TEST_F(LoginTest, AsynchronousLogoutAndKeepAliveAreEvaluatedByTheWorker) {
+    ASSERT_EQ(DRVStart(handle), 0);
+    ASSERT_TRUE(PumpUntil([&] { return session->LoggedIn(); }));
 
-    // Keep-alive answers in any letter case count; one pending at a time.
+    // Keep-alive answers in any letter case count; one is pending at a time.
     broker.Script("KeepAlive", {.delay = 300ms, .body = "LOGGEDON"});
     EXPECT_EQ(DRVKeepAlive(handle), 0);
     EXPECT_EQ(DRVKeepAlive(handle), 0);
-    ASSERT_TRUE(PumpUntil([&] {
-        session->ProcessKeepAliveReply();
-        return session->Status() == DRV_STATUS_KEEPALIVE_VALID;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return SawStatus(DRV_STATUS_KEEPALIVE_VALID); }));
     EXPECT_EQ(RequestsTo("/apps/KeepAlive;jsessionid=").size(), 1u);
 
+    // An invalid answer logs the session out; the worker logs in again.
     broker.Script("KeepAlive", {.body = "expired"});
+    const std::size_t loginsBefore = RequestsTo("/apps/100/LogIn").size();
     EXPECT_EQ(DRVKeepAlive(handle), 0);
-    ASSERT_TRUE(PumpUntil([&] {
-        session->ProcessKeepAliveReply();
-        return session->Status() == DRV_STATUS_KEEPALIVE_INVALID;
-    }));
-    EXPECT_FALSE(session->LoggedIn());
+    ASSERT_TRUE(PumpUntil([&] { return SawStatus(DRV_STATUS_KEEPALIVE_INVALID); }));
+    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/apps/100/LogIn").size() > loginsBefore && session->LoggedIn(); }));
 
-    session->FLogin();
+    broker.Script("LogOut", {.body = "<drvk><result>Refused</result></drvk>", .times = 1});
+    EXPECT_EQ(DRVLogout(handle), 0);
+    ASSERT_TRUE(PumpUntil([&] { return SawStatus(DRV_STATUS_LOGOUT_FAILED); }));
+    EXPECT_TRUE(session->LoggedIn());
+
     broker.Script("LogOut", {.delay = 300ms, .times = 1});
     EXPECT_EQ(DRVLogout(handle), 0);
     EXPECT_EQ(DRVLogout(handle), 0);  // the first is still pending: nothing sent
-    ASSERT_TRUE(PumpUntil([&] {
-        session->ProcessLogoutReply();
-        return session->Status() == DRV_STATUS_LOGGED_OUT;
-    }));
-    EXPECT_FALSE(session->LoggedIn());
-    EXPECT_TRUE(session->StopRequested() || session->ChunkTimeoutSeconds() == 0.0);
-    EXPECT_EQ(RequestsTo("/apps/100/LogOut").size(), 1u);
-
-    session->FLogin();
-    broker.Script("LogOut", {.body = "<drvk><result>Refused</result></drvk>"});
-    EXPECT_EQ(DRVLogout(handle), 0);
-    ASSERT_TRUE(PumpUntil([&] {
-        session->ProcessLogoutReply();
-        return session->Status() == DRV_STATUS_LOGOUT_FAILED;
-    }));
-    EXPECT_TRUE(session->LoggedIn());
+    ASSERT_TRUE(PumpUntil([&] { return SawStatus(DRV_STATUS_LOGGED_OUT); }));
+    // A confirmed log-out stops the session.
+    EXPECT_TRUE(PumpUntil([&] { return session->Suspended() && !session->LoggedIn(); }));
+    EXPECT_EQ(RequestsTo("/apps/100/LogOut").size(), 2u);
+    const auto live = broker.LiveSessions();
+    EXPECT_EQ(std::find(live.begin(), live.end(), session->SessionId()), live.end());
+    ExpectNoSecretsLogged();
 }
 
 TEST_F(LoginTest, UntrustedBrokerCertificateFailsTheLogin) {

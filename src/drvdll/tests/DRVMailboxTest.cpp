@@ -142,7 +142,7 @@ std::atomic<bool> g_onCreator{false};
 std::thread::id g_creator;
 DRVSessionHandle g_endingHandle = 0;
 
-TEST_F(MailboxSessions, StopDeliversTheWorkersStatusChangeWhileItWaits)
+TEST_F(MailboxSessions, WorkerStatusChangesArriveOnTheCreatorThread)
 {
     g_creator = std::this_thread::get_id();
     g_statusCalls.store(0);
@@ -154,14 +154,14 @@ TEST_F(MailboxSessions, StopDeliversTheWorkersStatusChangeWhileItWaits)
                                  g_statusCalls.fetch_add(1);
                              })),
               0);
-    drvtest::SessionOf(h)->SetStatus(DRV_STATUS_RUNNING); // on this thread: inline
-    EXPECT_EQ(g_statusCalls.load(), 1);
     ASSERT_EQ(DRVStart(h), 0);
-    ASSERT_EQ(DRVStop(h), 0);
-    // The worker carries out the stop with a status change back to Idle, delivered here.
-    EXPECT_TRUE(PumpUntil([&] { return g_statusCalls.load() == 2; }));
+    // The worker's log-in reports Logging In, then Login Failed, delivered here while pumping.
+    EXPECT_TRUE(PumpUntil([&] { return g_statusCalls.load() >= 2; }));
     EXPECT_TRUE(g_onCreator.load());
-    EXPECT_EQ(DRVGetStreamStatus(h), DRV_STATUS_IDLE);
+    EXPECT_EQ(DRVGetStreamStatus(h), DRV_STATUS_LOGIN_FAILED);
+    // The stop is carried out with a change back to Idle.
+    ASSERT_EQ(DRVStop(h), 0);
+    EXPECT_TRUE(PumpUntil([&] { return DRVGetStreamStatus(h) == DRV_STATUS_IDLE && g_statusCalls.load() >= 3; }));
 }
 
 TEST_F(MailboxSessions, CallbackThatEndsItsOwnSessionDoesNotHang)

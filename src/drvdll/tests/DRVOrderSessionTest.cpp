@@ -275,6 +275,25 @@ TEST_F(OrderTest, AnOcaEditWhosePartnerFilledReplacesOnlyTheNamedOrder) {
     EXPECT_TRUE(single.fields.count("partner") == 0);
 }
 
+TEST_F(OrderTest, AReplacementWhoseOldOrdersNeverShowAsCancelledIsGivenUp) {
+    DRVSubscriberId sub = -1;
+    const DRVSessionHandle h = LoggedInSession(sub);
+    SessionOf(h)->Limits().ocaArmDelay = std::chrono::milliseconds(50);
+    SessionOf(h)->SetOcaReplacementLimits(std::chrono::milliseconds(1500), std::chrono::milliseconds(500));
+    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 1, kOcaPair), 0);
+    ASSERT_EQ(Ack(1).first, "ok");
+    // The broker keeps refusing the cancel of the first order.
+    m_broker.WithState([](StockBrokerState& s) { s.orders[0].fields["cancel"] = "refuse"; });
+    ASSERT_EQ(DRVOrderCommand(h, sub, 'S', 5, "accountid=123456789~orderid=1001~price=155~ordticket=oca~"),
+              0);
+    EXPECT_EQ(Ack(2),
+              std::make_pair(std::string("error"),
+                             std::string("orderid=1001~accountid=123456789~error=Order cannot be replaced: "
+                                         "the old orders did not show as cancelled.")));
+    // No new pair was placed.
+    EXPECT_EQ(m_broker.WithState([](StockBrokerState& s) { return s.orders.size(); }), 2u);
+}
+
 TEST_F(OrderTest, OcaEditsThatCannotBeCarriedOutAreRefused) {
     DRVSubscriberId sub = -1;
     const DRVSessionHandle h = LoggedInSession(sub);

@@ -1,5 +1,7 @@
 // Subscription lists and the streaming request built from them.
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,24 @@ using drvtest::SessionOf;
 using testing_support::StockBrokerStandIn;
 using testing_support::StockBrokerStreamItem;
 using testing_support::StockBrokerStreamRequest;
+
+std::mutex g_eventsLock;
+std::string g_pings;
+std::vector<std::string> g_messages;
+std::vector<int> g_statuses;
+
+void OnPing(int32_t, int32_t, int32_t ping) {
+    std::lock_guard lock(g_eventsLock);
+    g_pings += static_cast<char>(ping);
+}
+void OnMessage(int32_t, int32_t, const char* text) {
+    std::lock_guard lock(g_eventsLock);
+    g_messages.emplace_back(text);
+}
+void OnStatus(int32_t, int32_t, int32_t, int32_t status) {
+    std::lock_guard lock(g_eventsLock);
+    g_statuses.push_back(status);
+}
 
 std::string Subscribed(DRVSessionHandle handle, int32_t service, int32_t size = 200) {
     std::string buffer(static_cast<std::size_t>(std::max(size, 0)), '\0');
@@ -216,6 +236,65 @@ TEST_F(StreamingTest, WithoutStreamerInformationNoRequestIsMade) {
     EXPECT_EQ(session->Status(), DRV_STATUS_IDLE);
     EXPECT_NE(Log().find("CANNOT STREAM - FCanStream=FALSE"), std::string::npos);
     EXPECT_EQ(broker.StreamConnectionCount(), 0u);
+}
+
+// The worker reads the live stream: frames split across network chunks, heartbeats, messages;
+// a closed stream and a silent one are both replaced by a new streaming request.
+TEST_F(StreamingTest, WorkerReadsTheLiveStreamAndReplacesDeadOrSilentOnes) {
+    {
+        std::lock_guard lock(g_eventsLock);
+        g_pings.clear();
+        g_messages.clear();
+        g_statuses.clear();
+    }
+    const DRVSubscriberId subscriber = DRVRegisterSubscriber(handle, handle, 0);
+    DRVSetCallback(handle, subscriber, DRV_CB_PING, reinterpret_cast<DRVCallbackProc>(&OnPing));
+    DRVSetCallback(handle, subscriber, DRV_CB_MESSAGE, reinterpret_cast<DRVCallbackProc>(&OnMessage));
+    DRVSetCallback(handle, subscriber, DRV_CB_STATUS, reinterpret_cast<DRVCallbackProc>(&OnStatus));
+    session->Limits().silenceLimit = 1s;  // shortened; set before the worker runs
+    DRVSubscribe(handle, subscriber, "IBM", 1);
+    ASSERT_EQ(DRVStart(handle), 0);
+    ASSERT_TRUE(PumpUntil([&] { return broker.OpenStreams() == 1; }));
+
+    ASSERT_TRUE(broker.StreamWrite(StockBrokerStandIn::HeartbeatFrame()));
+    ASSERT_TRUE(PumpUntil([&] {
+        std::lock_guard lock(g_eventsLock);
+        return std::count(g_pings.begin(), g_pings.end(), 'G') >= 1;
+    }));
+    EXPECT_EQ(session->Status(), DRV_STATUS_RUNNING);
+    EXPECT_GT(DRVGetLastDataTime(handle), 0.0);
+
+    const std::string message = StockBrokerStandIn::MessageFrame("Trading halted in IBM");
+    ASSERT_TRUE(broker.StreamWrite(message.substr(0, 3)));
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(broker.StreamWrite(message.substr(3, 5)));
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(broker.StreamWrite(message.substr(8)));
+    ASSERT_TRUE(PumpUntil([&] {
+        std::lock_guard lock(g_eventsLock);
+        return !g_messages.empty();
+    }));
+    {
+        std::lock_guard lock(g_eventsLock);
+        EXPECT_EQ(g_messages, std::vector<std::string>{"Trading halted in IBM"});
+    }
+
+    // The broker closes the stream: the connection died, and a new one is made.
+    broker.StreamClose();
+    ASSERT_TRUE(PumpUntil([&] {
+        std::lock_guard lock(g_eventsLock);
+        return std::find(g_statuses.begin(), g_statuses.end(), DRV_STATUS_CONNECTION_DIED) != g_statuses.end();
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return broker.WaitForStreams(2, 0ms) && broker.OpenStreams() == 1; }));
+
+    // Silence beyond the limit replaces the stream as well.
+    ASSERT_TRUE(broker.StreamWrite(StockBrokerStandIn::HeartbeatFrame()));
+    ASSERT_TRUE(PumpUntil([&] { return broker.WaitForStreams(3, 0ms); }));
+    EXPECT_NE(Log().find("Too long between data points"), std::string::npos);
+    for (const StockBrokerStreamRequest& request : broker.StreamRequests()) {
+        ASSERT_FALSE(request.items.empty());
+        EXPECT_EQ(request.items[0].symbols, std::vector<std::string>{"IBM"});
+    }
 }
 
 }  // namespace

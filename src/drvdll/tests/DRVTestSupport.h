@@ -60,10 +60,16 @@ protected:
         PumpUntil([] { return DRVMailbox::Instance().ThreadObjectCount() == 0; });
     }
 
+    // A session whose log-in fails at once (nothing listens on its hosts) unless a test points it
+    // at the stand-in.
     DRVSessionHandle OpenSession(int logLevel = 1)
     {
         const DRVSessionHandle handle = DRVInitSession(logLevel);
         m_sessions.push_back(handle);
+        if (auto session = DRVSessionTable::Instance().Find(handle)) {
+            session->SetTradingHost("127.0.0.1:1");
+            session->SetStreamingSite("127.0.0.1:1");
+        }
         return handle;
     }
     std::string Log() const { return ReadFile(m_logPath); }

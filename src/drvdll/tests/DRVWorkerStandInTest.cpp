@@ -82,7 +82,7 @@ TEST_F(WorkerOnStandIn, FailedLogInHoldsTheWorkerUntilStartedAgain)
     ASSERT_EQ(DRVSetLoginInfo(m_handle, "demo", "demo"), 0);
     ASSERT_EQ(DRVStart(m_handle), 0);
     ASSERT_TRUE(PumpUntil([&] { return Count("FLOGINNEW") == 2; }));
-    EXPECT_TRUE(Reached(DRV_STATUS_RUNNING) || m_session->Status() == DRV_STATUS_STARTED_MAIN_REQUEST);
+    EXPECT_TRUE(Streams(1));
     ASSERT_FALSE(g_statuses.empty());
     EXPECT_NE(std::find(g_statuses.begin(), g_statuses.end(), DRV_STATUS_IDLE), g_statuses.end());
 }
