@@ -308,15 +308,16 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
         if (!slot.empty()) {
             return 0;
         }
-        auto buffer = std::make_shared<THTTPStream>();
         auto request = NewTradingRequest("GET", path);
-        request->SetResponseBuffer(buffer.get());
         if (LogLevel() > 1) {
             Log(1, prefix + request->Describe());
         }
         request->Start();
         // The worker evaluates the reply once the request has finished.
-        slot.push_back({buffer, request, logout ? "LOGOUT" : "KEEPALIVE"});
+        DRVPendingRequest entry;  // no buffer: the request's own holds the reply
+        entry.request = request;
+        entry.tag = logout ? "LOGOUT" : "KEEPALIVE";
+        slot.push_back(std::move(entry));
         return 0;
     }
     auto request = NewTradingRequest("GET", path);
@@ -341,4 +342,61 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
         return -3;
     }
     return 0;
+}
+
+// Takes the finished request out of a pending slot; null while it runs or when there is none.
+static std::shared_ptr<THTTPRequest> TakeFinished(std::vector<DRVPendingRequest>& slot) {
+    if (slot.empty() || !slot.front().request || !slot.front().request->Finished()) {
+        return nullptr;
+    }
+    std::shared_ptr<THTTPRequest> finished = slot.front().request;
+    slot.clear();
+    return finished;
+}
+
+void TDRVAPI::ProcessLogoutReply() {
+    std::shared_ptr<THTTPRequest> finished;
+    {
+        std::lock_guard lock(m_requestListLock);
+        finished = TakeFinished(m_logoutRequests);
+    }
+    if (!finished) {
+        return;
+    }
+    const std::string reply = finished->ResponseBuffer().TakeAll();
+    finished.reset();
+    Log(1, "LogoutReq done " + std::to_string(reply.size()));
+    if (Terminated() || reply.empty()) {
+        return;
+    }
+    if (reply.find("<result>LoggedOut</result>") != std::string::npos) {
+        SetStatus(11);
+        STOP();
+        SetLoggedIn(false);
+    } else {
+        SetStatus(10);
+    }
+}
+
+void TDRVAPI::ProcessKeepAliveReply() {
+    std::shared_ptr<THTTPRequest> finished;
+    {
+        std::lock_guard lock(m_requestListLock);
+        finished = TakeFinished(m_keepAliveRequests);
+    }
+    if (!finished) {
+        return;
+    }
+    const std::string reply = finished->ResponseBuffer().TakeAll();
+    finished.reset();
+    Log(1, "KeepAliveReq done " + std::to_string(reply.size()));
+    if (Terminated() || reply.empty()) {
+        return;
+    }
+    if (LowerCase(reply).find("loggedon") != std::string::npos) {
+        SetStatus(12);
+    } else {
+        SetStatus(13);
+        SetLoggedIn(false);
+    }
 }

@@ -290,8 +290,8 @@ void TDRVAPI::RestartMain() {
             Log(1, "CANNOT STREAM - no account to stream for");
         }
         if (!items.empty() && canStream) {
+            SetStatus(5);  // before the streaming lock: no callback waits under it
             std::lock_guard guard(m_streamingLock);
-            SetStatus(5);
             auto request = std::make_shared<THTTPRequest>();
             request->SetSecure(false);
             request->SetHost(settings.streamingSite);

@@ -125,7 +125,7 @@ void CleanUp(std::string& text) {
 TXMLThing::TXMLThing(bool upperCaseNames) : m_upperCaseNames(upperCaseNames) {}
 
 TXMLThing::~TXMLThing() {
-    Clear();
+    ClearUnlocked();  // nobody else holds a node that is going away
 }
 
 void TXMLThing::Clear() {
@@ -159,7 +159,11 @@ bool TXMLThing::ParseAt(std::string& text, bool keepText, bool trimText, bool ke
     if (!keepLineBreaks) {
         RemoveAll(text, "\r\n");
     }
-    std::lock_guard lock(m_lock);
+    // Only the node the caller parses is locked; its children are new and nobody else's yet.
+    std::unique_lock lock(m_lock, std::defer_lock);
+    if (depth == 0) {
+        lock.lock();
+    }
     m_parent = nullptr;
     m_index = 0;
     ClearUnlocked();
@@ -286,16 +290,19 @@ bool TXMLThing::ParseAt(std::string& text, bool keepText, bool trimText, bool ke
 
 TXMLThing* TXMLThing::FindNode(std::string_view name, int& index, bool recursive) {
     std::lock_guard lock(m_lock);
-    const std::string wanted = UpperCase(name);
+    return FindNodeUnlocked(UpperCase(name), index, recursive);
+}
+
+TXMLThing* TXMLThing::FindNodeUnlocked(const std::string& upperName, int& index, bool recursive) {
     if (recursive) {
-        if (UpperCase(m_name) == wanted) {
+        if (UpperCase(m_name) == upperName) {
             if (index == 0) {
                 return this;
             }
             --index;
         }
         for (const auto& child : m_children) {
-            if (TXMLThing* found = child->FindNode(name, index, true)) {
+            if (TXMLThing* found = child->FindNodeUnlocked(upperName, index, true)) {
                 return found;
             }
         }
@@ -303,7 +310,7 @@ TXMLThing* TXMLThing::FindNode(std::string_view name, int& index, bool recursive
     }
     int seen = 0;
     for (const auto& child : m_children) {
-        if (UpperCase(child->m_name) == wanted) {
+        if (UpperCase(child->m_name) == upperName) {
             if (seen == index) {
                 return child.get();
             }
@@ -324,14 +331,17 @@ std::string TXMLThing::GetText(std::string_view name, bool recursive) {
 
 int TXMLThing::CountNodes(std::string_view name, bool recursive) {
     std::lock_guard lock(m_lock);
-    const std::string wanted = UpperCase(name);
+    return CountNodesUnlocked(UpperCase(name), recursive);
+}
+
+int TXMLThing::CountNodesUnlocked(const std::string& upperName, bool recursive) const {
     int count = 0;
     for (const auto& child : m_children) {
-        if (UpperCase(child->m_name) == wanted) {
+        if (UpperCase(child->m_name) == upperName) {
             ++count;
         }
         if (recursive) {
-            count += child->CountNodes(name, true);
+            count += child->CountNodesUnlocked(upperName, true);
         }
     }
     return count;

@@ -11,7 +11,9 @@
 // only the &lt; and &gt; entities, attributes split at blanks, an element's
 // text is what remains of its content once its children were cut out.
 // Every position it reads is checked against the text, nesting is bounded,
-// and a tag keeps at most kMaxTagWords words.
+// and a tag keeps at most kMaxTagWords words. The lock of the node a call is
+// made on covers its whole subtree: children are never shared, so they are
+// not locked one inside the other.
 class TXMLThing {
 public:
     // Tag words beyond this are ignored.
@@ -55,6 +57,8 @@ public:
 
 private:
     bool ParseAt(std::string& text, bool keepText, bool trimText, bool keepLineBreaks, int depth);
+    TXMLThing* FindNodeUnlocked(const std::string& upperName, int& index, bool recursive);
+    int CountNodesUnlocked(const std::string& upperName, bool recursive) const;
     void ClearUnlocked();
 
     TXMLThing* m_parent = nullptr;

@@ -89,9 +89,7 @@ std::string PriceHistoryErrorReply(std::string_view symbol, std::string_view mes
 }
 
 std::string StreamFrame(uint16_t sid, std::string_view payload) {
-    BigEndianWriter w;
-    w.Raw("S").Short(static_cast<uint16_t>(payload.size())).Short(sid).Raw(payload);
-    return w.Bytes();
+    return StockBrokerStandIn::ServiceFrame(sid, payload);
 }
 
 FieldPayload& FieldPayload::Real(uint8_t field, float value) {

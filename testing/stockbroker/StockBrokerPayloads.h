@@ -52,7 +52,7 @@ struct WireBar {
 std::string PriceHistoryReply(std::string_view symbol, const std::vector<WireBar>& bars);
 std::string PriceHistoryErrorReply(std::string_view symbol, std::string_view message);
 
-// An "S" frame of the stream around a payload.
+// An "S" frame of the stream around a payload (StockBrokerStandIn::ServiceFrame).
 std::string StreamFrame(uint16_t sid, std::string_view payload);
 
 // Field-by-field payload builder: field number, then the value in its wire form.

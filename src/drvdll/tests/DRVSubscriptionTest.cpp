@@ -251,7 +251,7 @@ TEST_F(StreamingTest, WorkerReadsTheLiveStreamAndReplacesDeadOrSilentOnes) {
     DRVSetCallback(handle, subscriber, DRV_CB_PING, reinterpret_cast<DRVCallbackProc>(&OnPing));
     DRVSetCallback(handle, subscriber, DRV_CB_MESSAGE, reinterpret_cast<DRVCallbackProc>(&OnMessage));
     DRVSetCallback(handle, subscriber, DRV_CB_STATUS, reinterpret_cast<DRVCallbackProc>(&OnStatus));
-    session->Limits().silenceLimit = 60s;
+    session->Limits().silenceLimit = 1s;  // shortened; set before the worker runs
     DRVSubscribe(handle, subscriber, "IBM", 1);
     ASSERT_EQ(DRVStart(handle), 0);
     ASSERT_TRUE(PumpUntil([&] { return broker.OpenStreams() == 1; }));
@@ -287,8 +287,7 @@ TEST_F(StreamingTest, WorkerReadsTheLiveStreamAndReplacesDeadOrSilentOnes) {
     }));
     ASSERT_TRUE(PumpUntil([&] { return broker.WaitForStreams(2, 0ms) && broker.OpenStreams() == 1; }));
 
-    // Silence beyond the (shortened) limit replaces the stream as well.
-    session->Limits().silenceLimit = 300ms;
+    // Silence beyond the limit replaces the stream as well.
     ASSERT_TRUE(broker.StreamWrite(StockBrokerStandIn::HeartbeatFrame()));
     ASSERT_TRUE(PumpUntil([&] { return broker.WaitForStreams(3, 0ms); }));
     EXPECT_NE(Log().find("Too long between data points"), std::string::npos);
