@@ -10,18 +10,17 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                                                                             \
-    do {                                                                                                             \
-        if (!(condition)) {                                                                                          \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                            \
-            ++failures;                                                                                              \
-        }                                                                                                            \
+#define CHECK(condition)                                                                  \
+    do {                                                                                  \
+        if (!(condition)) {                                                               \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            ++failures;                                                                   \
+        }                                                                                 \
     } while (0)
 
 static int statusCalls = 0;
 
-static void OnStatus(int32_t value1, int32_t value2, int32_t previousStatus, int32_t newStatus)
-{
+static void OnStatus(int32_t value1, int32_t value2, int32_t previousStatus, int32_t newStatus) {
     (void)value1;
     (void)value2;
     (void)previousStatus;
@@ -29,8 +28,7 @@ static void OnStatus(int32_t value1, int32_t value2, int32_t previousStatus, int
     ++statusCalls;
 }
 
-static char* ReadWhole(const char* path)
-{
+static char* ReadWhole(const char* path) {
     FILE* file = fopen(path, "rb");
     if (file == NULL)
         return NULL;
@@ -44,8 +42,7 @@ static char* ReadWhole(const char* path)
     return text;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: %s LOG_FOLDER\n", argv[0]);
         return 2;
@@ -70,7 +67,8 @@ int main(int argc, char** argv)
     DRVSubscriberId subscriber = DRVRegisterSubscriber(session, 7, 8);
     CHECK(subscriber == 0);
     CHECK(DRVSetCallback(session, subscriber, DRV_CB_STATUS, (DRVCallbackProc)OnStatus) == 0);
-    CHECK(DRVSetCallback(session, subscriber + 1, DRV_CB_STATUS, (DRVCallbackProc)OnStatus) == DRV_ERR_CONDITION);
+    CHECK(DRVSetCallback(session, subscriber + 1, DRV_CB_STATUS, (DRVCallbackProc)OnStatus) ==
+          DRV_ERR_CONDITION);
     CHECK(DRVSetLoginInfo(session, "hostuser", "c-host-secret") == 0);
     CHECK(DRVPumpCallbacks() == 0); /* this thread created the session: it is the delivery thread */
 
