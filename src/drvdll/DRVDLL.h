@@ -37,36 +37,31 @@ typedef int32_t DRVSubscriberId;  /* slot of a subscriber in its session; freed 
    signature (listed below). */
 typedef void (*DRVCallbackProc)(void);
 
-enum {
-    DRV_ERR_NO_SESSION = -1,
-    DRV_ERR_EXCEPTION = -2,
-    DRV_ERR_CONDITION = -3,
-    DRV_ERR_BAD_DATE = -4
-};
+enum { DRV_ERR_NO_SESSION = -1, DRV_ERR_EXCEPTION = -2, DRV_ERR_CONDITION = -3, DRV_ERR_BAD_DATE = -4 };
 
 /* Callback slots. Every procedure takes the subscriber's two registration values first. */
 enum {
-    DRV_CB_BACKFILL = 1,           /* symbol, count, const TAPIBar*, error text or NULL */
-    DRV_CB_BALANCES = 2,           /* BalancesRecord by value (772 bytes) */
-    DRV_CB_MESSAGE = 3,            /* message text */
-    DRV_CB_NEWS = 4,               /* symbol, 1, const TAPINews*, 0 */
-    DRV_CB_POSITIONS = 5,          /* count, const PositionRecord* */
-    DRV_CB_ORDER_STATUS = 6,       /* orders count, const OrderStatusRecord*, fills count, const FillRecord* */
-    DRV_CB_L1_QUOTE = 7,           /* DRVL1Quote by value (572 bytes) */
-    DRV_CB_SLOT8 = 8,              /* can be set, never called */
-    DRV_CB_ORDER_ACK = 9,          /* kind text, acknowledgement text */
-    DRV_CB_STATUS = 10,            /* previous status code, new status code */
-    DRV_CB_PING = 11,              /* ping character in the low byte */
-    DRV_CB_ACTIVES = 12,           /* list name, TAPIActives by value (1,724 bytes) */
-    DRV_CB_L1_QUOTE_PTR = 13,      /* const DRVL1Quote* */
-    DRV_CB_BALANCES2 = 14,         /* const TAccountParams* */
+    DRV_CB_BACKFILL = 1,      /* symbol, count, const TAPIBar*, error text or NULL */
+    DRV_CB_BALANCES = 2,      /* BalancesRecord by value (772 bytes) */
+    DRV_CB_MESSAGE = 3,       /* message text */
+    DRV_CB_NEWS = 4,          /* symbol, 1, const TAPINews*, 0 */
+    DRV_CB_POSITIONS = 5,     /* count, const PositionRecord* */
+    DRV_CB_ORDER_STATUS = 6,  /* orders count, const OrderStatusRecord*, fills count, const FillRecord* */
+    DRV_CB_L1_QUOTE = 7,      /* DRVL1Quote by value (572 bytes) */
+    DRV_CB_SLOT8 = 8,         /* can be set, never called */
+    DRV_CB_ORDER_ACK = 9,     /* kind text, acknowledgement text */
+    DRV_CB_STATUS = 10,       /* previous status code, new status code */
+    DRV_CB_PING = 11,         /* ping character in the low byte */
+    DRV_CB_ACTIVES = 12,      /* list name, TAPIActives by value (1,724 bytes) */
+    DRV_CB_L1_QUOTE_PTR = 13, /* const DRVL1Quote* */
+    DRV_CB_BALANCES2 = 14,    /* const TAccountParams* */
     DRV_CB_LAST_ORDER_STATUS = 15, /* account id, last order status text */
     DRV_CB_SNAP_QUOTE = 16,        /* const DRVL1Quote* */
     DRV_CB_ACTIVES_PTR = 17,       /* list name, const TAPIActives* */
     DRV_CB_PANDL = 18,             /* account id, total, realised, unrealised (doubles) */
-    DRV_CB_LEVEL2 = 19,            /* symbol, count 1, count 2, entries 1, entries 2, summary (each or NULL) */
-    DRV_CB_CHAIN = 20,             /* symbol, count, const TAPIChainEntry* or NULL */
-    DRV_CB_HIST_BACKFILL = 21      /* symbol, count, const TAPIHistBar* or NULL, error text or NULL */
+    DRV_CB_LEVEL2 = 19,       /* symbol, count 1, count 2, entries 1, entries 2, summary (each or NULL) */
+    DRV_CB_CHAIN = 20,        /* symbol, count, const TAPIChainEntry* or NULL */
+    DRV_CB_HIST_BACKFILL = 21 /* symbol, count, const TAPIHistBar* or NULL, error text or NULL */
 };
 
 enum { DRV_CB_SLOT_COUNT = 21 };
@@ -76,9 +71,10 @@ typedef void (*DRVMessageProc)(int32_t value1, int32_t value2, const char* text)
 typedef void (*DRVOrderAckProc)(int32_t value1, int32_t value2, const char* kind, const char* text);
 typedef void (*DRVStatusProc)(int32_t value1, int32_t value2, int32_t previousStatus, int32_t newStatus);
 typedef void (*DRVPingProc)(int32_t value1, int32_t value2, int32_t pingCharacter);
-typedef void (*DRVLastOrderStatusProc)(int32_t value1, int32_t value2, const char* accountId, const char* status);
-typedef void (*DRVPandLProc)(int32_t value1, int32_t value2, const char* accountId, double total, double realised,
-                             double unrealised);
+typedef void (*DRVLastOrderStatusProc)(int32_t value1, int32_t value2, const char* accountId,
+                                       const char* status);
+typedef void (*DRVPandLProc)(int32_t value1, int32_t value2, const char* accountId, double total,
+                             double realised, double unrealised);
 
 /* Session codes of DRVGetStreamStatus; DRVGetStreamStatusStr gives their texts. */
 enum {
@@ -103,9 +99,10 @@ DRV_API int32_t DRVTerminateSession(DRVSessionHandle session);
 DRV_API int32_t DRVStart(DRVSessionHandle session);
 DRV_API int32_t DRVStop(DRVSessionHandle session);
 DRV_API void DRVSetLogFile(const char* path);
-DRV_API int32_t DRVSetProxy(DRVSessionHandle session, const char* streamingProxyHost, int32_t streamingProxyPort,
-                            const char* requestProxyHost, int32_t requestProxyPort, const char* proxyUser,
-                            const char* proxyPassword, int32_t useSystemSettings);
+DRV_API int32_t DRVSetProxy(DRVSessionHandle session, const char* streamingProxyHost,
+                            int32_t streamingProxyPort, const char* requestProxyHost,
+                            int32_t requestProxyPort, const char* proxyUser, const char* proxyPassword,
+                            int32_t useSystemSettings);
 DRV_API int32_t DRVSetSourceApp(DRVSessionHandle session, const char* sourceApp);
 DRV_API int32_t DRVSetCallback(DRVSessionHandle session, DRVSubscriberId subscriber, int32_t slot,
                                DRVCallbackProc procedure);
@@ -150,27 +147,33 @@ DRV_API int32_t DRVSubscribe(DRVSessionHandle session, DRVSubscriberId subscribe
 DRV_API int32_t DRVUnsubscribe(DRVSessionHandle session, DRVSubscriberId subscriber, const char* symbols,
                                int32_t service);
 DRV_API int32_t DRVUnsubscribeAll(DRVSessionHandle session, DRVSubscriberId subscriber);
-DRV_API int32_t DRVGetSubscribedSymbols(DRVSessionHandle session, int32_t service, char* buffer, int32_t size);
+DRV_API int32_t DRVGetSubscribedSymbols(DRVSessionHandle session, int32_t service, char* buffer,
+                                        int32_t size);
 DRV_API int32_t DRVSetHTTPSimQueueSize(DRVSessionHandle session, int32_t limit);
 
 /* History, quotes, chains, news (DRVExports_Data.cpp). */
 DRV_API int32_t DRVRequestOptionChainX(DRVSessionHandle session, const char* symbol, const char* extra,
                                        int32_t* resultId);
-DRV_API int32_t DRVRequestOptionChain(DRVSessionHandle session, DRVSubscriberId subscriber, const char* symbol,
-                                      const char* extra);
+DRV_API int32_t DRVRequestOptionChain(DRVSessionHandle session, DRVSubscriberId subscriber,
+                                      const char* symbol, const char* extra);
 DRV_API int32_t DRVRequestSnapshotQuotesX(DRVSessionHandle session, const char* symbols, int32_t* resultId);
-DRV_API int32_t DRVRequestSnapshotQuotes(DRVSessionHandle session, DRVSubscriberId subscriber, const char* symbols);
-DRV_API int32_t DRVRequestNewsHistory(DRVSessionHandle session, DRVSubscriberId subscriber, const char* symbol);
+DRV_API int32_t DRVRequestSnapshotQuotes(DRVSessionHandle session, DRVSubscriberId subscriber,
+                                         const char* symbols);
+DRV_API int32_t DRVRequestNewsHistory(DRVSessionHandle session, DRVSubscriberId subscriber,
+                                      const char* symbol);
 DRV_API int32_t DRVRequestHistBackfillX(DRVSessionHandle session, const char* symbol, const char* startDate,
                                         const char* endDate, const char* periodKind, int32_t* resultId);
-DRV_API int32_t DRVRequestHistBackfill(DRVSessionHandle session, DRVSubscriberId subscriber, const char* symbol,
-                                       const char* startDate, const char* endDate, const char* periodKind);
-DRV_API int32_t DRVRequestBackfillForDatesX(DRVSessionHandle session, const char* symbol, const char* startDate,
-                                            const char* endDate, int32_t interval, int32_t* resultId);
-DRV_API int32_t DRVRequestBackfillForDates(DRVSessionHandle session, DRVSubscriberId subscriber, const char* symbol,
-                                           const char* startDate, const char* endDate, int32_t interval);
-DRV_API int32_t DRVRequestBackfillX(DRVSessionHandle session, const char* symbol, int32_t days, int32_t interval,
-                                    int32_t* resultId);
+DRV_API int32_t DRVRequestHistBackfill(DRVSessionHandle session, DRVSubscriberId subscriber,
+                                       const char* symbol, const char* startDate, const char* endDate,
+                                       const char* periodKind);
+DRV_API int32_t DRVRequestBackfillForDatesX(DRVSessionHandle session, const char* symbol,
+                                            const char* startDate, const char* endDate, int32_t interval,
+                                            int32_t* resultId);
+DRV_API int32_t DRVRequestBackfillForDates(DRVSessionHandle session, DRVSubscriberId subscriber,
+                                           const char* symbol, const char* startDate, const char* endDate,
+                                           int32_t interval);
+DRV_API int32_t DRVRequestBackfillX(DRVSessionHandle session, const char* symbol, int32_t days,
+                                    int32_t interval, int32_t* resultId);
 DRV_API int32_t DRVRequestBackfill(DRVSessionHandle session, DRVSubscriberId subscriber, const char* symbol,
                                    int32_t days, int32_t interval);
 

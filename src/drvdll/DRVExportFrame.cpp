@@ -2,10 +2,9 @@
 
 namespace drvexport {
 
-std::recursive_mutex& ExportLock()
-{
+std::recursive_mutex& ExportLock() {
     static std::recursive_mutex lock;
     return lock;
 }
 
-} // namespace drvexport
+}  // namespace drvexport

@@ -24,17 +24,18 @@ namespace drvexport {
 std::recursive_mutex& ExportLock();
 
 // A C text argument as a string; null is empty.
-inline std::string Text(const char* text)
-{
+inline std::string Text(const char* text) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
-inline std::string ArgText(const char* text) { return Text(text); }
-inline std::string ArgText(const std::string& text) { return text; }
+inline std::string ArgText(const char* text) {
+    return Text(text);
+}
+inline std::string ArgText(const std::string& text) {
+    return text;
+}
 template <class T>
-    requires std::is_integral_v<T>
-std::string ArgText(T value)
-{
+requires std::is_integral_v<T> std::string ArgText(T value) {
     return std::to_string(value);
 }
 
@@ -43,33 +44,28 @@ public:
     ExportFrame(const char* name, int32_t handle) : m_name(name), m_handle(handle) {}
 
     // Release the export lock once the session was found and the call logged.
-    ExportFrame& Lookup()
-    {
+    ExportFrame& Lookup() {
         m_lookup = true;
         return *this;
     }
-    ExportFrame& ErrorPrefix(const char* prefix)
-    {
+    ExportFrame& ErrorPrefix(const char* prefix) {
         m_prefix = prefix;
         return *this;
     }
     // The call line is not written at all.
-    ExportFrame& NotLogged()
-    {
+    ExportFrame& NotLogged() {
         m_logCall = false;
         return *this;
     }
     // The error line carries the step reached: beforeLock until the lock is taken, then 4.
-    ExportFrame& StepNumbers(int beforeLock)
-    {
+    ExportFrame& StepNumbers(int beforeLock) {
         m_numbered = true;
         m_step = beforeLock;
         return *this;
     }
     // Arguments written after the name in the call line, each after a blank.
     template <class... Args>
-    ExportFrame& Logged(const Args&... args)
-    {
+    ExportFrame& Logged(const Args&... args) {
         ((m_logged += " " + ArgText(args)), ...);
         return *this;
     }
@@ -78,8 +74,7 @@ public:
 
     // Runs op(TDRVAPI&) inside the frame. R is int32_t, or double for DRVGetLastDataTime.
     template <class R = int32_t, class Op>
-    R Run(Op&& op)
-    {
+    R Run(Op&& op) {
         std::unique_lock lock(ExportLock(), std::defer_lock);
         try {
             lock.lock();
@@ -87,7 +82,8 @@ public:
                 m_step = 4;
             std::shared_ptr<TDRVAPI> session = DRVSessionTable::Instance().Find(m_handle);
             if (!session) {
-                drvlog::WriteLogLine(m_name + " Error: Hdl=" + std::to_string(m_handle) + " cannot find object.");
+                drvlog::WriteLogLine(m_name + " Error: Hdl=" + std::to_string(m_handle) +
+                                     " cannot find object.");
                 return static_cast<R>(-1);
             }
             if (m_logCall)
@@ -104,8 +100,7 @@ public:
 
 private:
     template <class R>
-    R Failed(std::unique_lock<std::recursive_mutex>& lock, std::string_view message)
-    {
+    R Failed(std::unique_lock<std::recursive_mutex>& lock, std::string_view message) {
         if (lock.owns_lock())
             lock.unlock();
         if (!m_prefix.empty()) {
@@ -132,8 +127,7 @@ private:
 // Runs an operation of a session, catching every failure: "EXCEPTION in TDRVAPI.<operation> "
 // and the message are logged at level 1 and failureResult is returned.
 template <class R, class Op>
-R GuardOperation(const TDRVAPI& session, std::string_view operation, R failureResult, Op&& op)
-{
+R GuardOperation(const TDRVAPI& session, std::string_view operation, R failureResult, Op&& op) {
     try {
         return op();
     } catch (const std::exception& failure) {
@@ -145,8 +139,7 @@ R GuardOperation(const TDRVAPI& session, std::string_view operation, R failureRe
 }
 
 template <class Op>
-void GuardOperation(const TDRVAPI& session, std::string_view operation, Op&& op)
-{
+void GuardOperation(const TDRVAPI& session, std::string_view operation, Op&& op) {
     try {
         op();
     } catch (const std::exception& failure) {
@@ -156,4 +149,4 @@ void GuardOperation(const TDRVAPI& session, std::string_view operation, Op&& op)
     }
 }
 
-} // namespace drvexport
+}  // namespace drvexport

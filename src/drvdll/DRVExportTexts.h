@@ -10,8 +10,7 @@ namespace drvexport {
 // Copies the first min(size, length) bytes of the text without a terminating zero and returns the
 // count; a size of 0 or less copies nothing and returns the size itself, a null buffer copies
 // nothing and returns 0.
-inline int32_t CopyTextWithoutZero(std::string_view text, char* buffer, int32_t size)
-{
+inline int32_t CopyTextWithoutZero(std::string_view text, char* buffer, int32_t size) {
     if (size <= 0)
         return size;
     if (buffer == nullptr)
@@ -21,4 +20,4 @@ inline int32_t CopyTextWithoutZero(std::string_view text, char* buffer, int32_t 
     return static_cast<int32_t>(n);
 }
 
-} // namespace drvexport
+}  // namespace drvexport

@@ -21,24 +21,24 @@ namespace {
 constexpr int32_t kLibraryVersion = 55;
 constexpr auto kUnloadWait = std::chrono::seconds(4);
 
-int32_t Flag(bool value)
-{
+int32_t Flag(bool value) {
     return value ? -1 : 0;
 }
 
 // Ends a session's worker: terminated, resumed, and waited for at most `limit`, delivering the
-// callbacks it waits for when this is the delivery thread. A callback of the session running on
+// callbacks it waits for when `deliver` and this is the delivery thread (not at unload, when the
+// host's code may be gone; a terminated session's waiting callbacks are withdrawn). A callback of the session running on
 // this thread (one that ends its own session) holds the worker until it returns: no wait then.
 // True when the worker ended.
-bool EndWorker(TDRVAPI& session, std::chrono::milliseconds limit)
-{
+bool EndWorker(TDRVAPI& session, std::chrono::milliseconds limit, bool deliver) {
     const auto start = std::chrono::steady_clock::now();
     while (!session.WorkerEnded() && std::chrono::steady_clock::now() - start < limit) {
         if (session.InsideCallback() && DRVMailbox::Instance().OnDeliveryThread())
             break;
         session.SetChunkTimeoutSeconds(0);
         session.Resume();
-        DRVMailbox::Instance().Pump();
+        if (deliver)
+            DRVMailbox::Instance().Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return session.WorkerEnded();
@@ -47,8 +47,7 @@ bool EndWorker(TDRVAPI& session, std::chrono::milliseconds limit)
 // Library unload: sessions still open are ended and destroyed. A session whose worker cannot end
 // in time (stuck in the host) is left to the reaper and, at process end, not waited for.
 struct LibraryLifetime {
-    LibraryLifetime()
-    {
+    LibraryLifetime() {
         // The singletons used here are built first, so they outlive this object.
         drvlog::LogFileName();
         DRVMailbox::Instance();
@@ -56,8 +55,7 @@ struct LibraryLifetime {
         DRVReaper::Instance();
         ExportLock();
     }
-    ~LibraryLifetime()
-    {
+    ~LibraryLifetime() {
         std::vector<std::shared_ptr<TDRVAPI>> sessions;
         {
             std::lock_guard guard(ExportLock());
@@ -65,7 +63,7 @@ struct LibraryLifetime {
         }
         for (auto& session : sessions) {
             session->Terminate();
-            if (!EndWorker(*session, kUnloadWait))
+            if (!EndWorker(*session, kUnloadWait, false))
                 DRVReaper::Instance().Adopt(std::move(session));
         }
         sessions.clear();
@@ -75,12 +73,11 @@ struct LibraryLifetime {
 
 LibraryLifetime g_lifetime;
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-DRV_API int32_t DRVInitSession(int32_t logLevel)
-{
+DRV_API int32_t DRVInitSession(int32_t logLevel) {
     if (logLevel > 0)
         drvlog::WriteLogLine("DRVInitSession LL=" + std::to_string(logLevel));
     try {
@@ -96,8 +93,7 @@ DRV_API int32_t DRVInitSession(int32_t logLevel)
     return DRV_ERR_EXCEPTION;
 }
 
-DRV_API int32_t DRVTerminateSession(DRVSessionHandle handle)
-{
+DRV_API int32_t DRVTerminateSession(DRVSessionHandle handle) {
     int logLevel = 0;
     int32_t result = 0;
     try {
@@ -121,7 +117,7 @@ DRV_API int32_t DRVTerminateSession(DRVSessionHandle handle)
         }
         // The export lock is free while the worker ends, so callbacks it is delivering can call
         // exports; on the delivery thread they are delivered here.
-        const bool ended = EndWorker(*session, session->Limits().terminateWait);
+        const bool ended = EndWorker(*session, session->Limits().terminateWait, true);
         {
             std::lock_guard guard(ExportLock());
             if (logLevel > 0)
@@ -147,16 +143,14 @@ DRV_API int32_t DRVTerminateSession(DRVSessionHandle handle)
     return result;
 }
 
-DRV_API int32_t DRVStart(DRVSessionHandle handle)
-{
+DRV_API int32_t DRVStart(DRVSessionHandle handle) {
     return ExportFrame("DRVStart", handle).ErrorPrefix("DRVSTART ERROR: ").Run([](TDRVAPI& s) {
         s.GO();
         return 0;
     });
 }
 
-DRV_API int32_t DRVStop(DRVSessionHandle handle)
-{
+DRV_API int32_t DRVStop(DRVSessionHandle handle) {
     ExportFrame frame("DRVStop", handle);
     frame.ErrorPrefix("DRVSTOP ERROR: ").StepNumbers(2);
     return frame.Run([&](TDRVAPI& s) {
@@ -167,16 +161,15 @@ DRV_API int32_t DRVStop(DRVSessionHandle handle)
     });
 }
 
-DRV_API void DRVSetLogFile(const char* path)
-{
+DRV_API void DRVSetLogFile(const char* path) {
     if (path != nullptr)
         drvlog::SetLogFileName(path);
 }
 
-DRV_API int32_t DRVSetProxy(DRVSessionHandle handle, const char* streamingProxyHost, int32_t streamingProxyPort,
-                            const char* requestProxyHost, int32_t requestProxyPort, const char* proxyUser,
-                            const char* proxyPassword, int32_t useSystemSettings)
-{
+DRV_API int32_t DRVSetProxy(DRVSessionHandle handle, const char* streamingProxyHost,
+                            int32_t streamingProxyPort, const char* requestProxyHost,
+                            int32_t requestProxyPort, const char* proxyUser, const char* proxyPassword,
+                            int32_t useSystemSettings) {
     return ExportFrame("DRVSetProxy", handle)
         .Lookup()
         .ErrorPrefix("DRVSETPROXY ERROR: ")
@@ -188,8 +181,7 @@ DRV_API int32_t DRVSetProxy(DRVSessionHandle handle, const char* streamingProxyH
         });
 }
 
-DRV_API int32_t DRVSetSourceApp(DRVSessionHandle handle, const char* sourceApp)
-{
+DRV_API int32_t DRVSetSourceApp(DRVSessionHandle handle, const char* sourceApp) {
     return ExportFrame("DRVSetSourceApp", handle)
         .ErrorPrefix("DRVSETSOURCEAPP ERROR: ")
         .Logged(sourceApp)
@@ -200,8 +192,7 @@ DRV_API int32_t DRVSetSourceApp(DRVSessionHandle handle, const char* sourceApp)
 }
 
 DRV_API int32_t DRVSetCallback(DRVSessionHandle handle, DRVSubscriberId subscriber, int32_t slot,
-                               DRVCallbackProc procedure)
-{
+                               DRVCallbackProc procedure) {
     return ExportFrame("DRVSetCallback", handle)
         .ErrorPrefix("DRVSETCALLBACK ERROR: ")
         .Logged(slot, reinterpret_cast<std::uintptr_t>(procedure))
@@ -213,16 +204,16 @@ DRV_API int32_t DRVSetCallback(DRVSessionHandle handle, DRVSubscriberId subscrib
         });
 }
 
-DRV_API int32_t DRVGetSyncResult(DRVSessionHandle handle, int32_t resultId, void* buffer)
-{
+DRV_API int32_t DRVGetSyncResult(DRVSessionHandle handle, int32_t resultId, void* buffer) {
     return ExportFrame("DRVGetSyncResult", handle)
         .Lookup()
         .ErrorPrefix("DRVSYNCRESULT ERROR: ")
-        .Run([&](TDRVAPI& s) -> int32_t { return s.TakeSyncResult(resultId, buffer) ? 0 : DRV_ERR_CONDITION; });
+        .Run([&](TDRVAPI& s) -> int32_t {
+            return s.TakeSyncResult(resultId, buffer) ? 0 : DRV_ERR_CONDITION;
+        });
 }
 
-DRV_API int32_t DRVGetStreamingSites(DRVSessionHandle handle, char* buffer, int32_t size)
-{
+DRV_API int32_t DRVGetStreamingSites(DRVSessionHandle handle, char* buffer, int32_t size) {
     return ExportFrame("DRVGetStreamingSites", handle)
         .ErrorPrefix("DRVGETSTREAMINGSITES ERROR: ")
         .Run([&](TDRVAPI& s) {
@@ -233,23 +224,22 @@ DRV_API int32_t DRVGetStreamingSites(DRVSessionHandle handle, char* buffer, int3
         });
 }
 
-DRV_API int32_t DRVUnregisterSubscriber(DRVSessionHandle handle, DRVSubscriberId subscriber)
-{
-    return ExportFrame("DRVUnregisterSubscriber", handle).ErrorPrefix("DRVUNREGSUB ERROR: ").Run([&](TDRVAPI& s) {
-        s.UnRegisterSubscriber(subscriber);
-        return 0;
-    });
+DRV_API int32_t DRVUnregisterSubscriber(DRVSessionHandle handle, DRVSubscriberId subscriber) {
+    return ExportFrame("DRVUnregisterSubscriber", handle)
+        .ErrorPrefix("DRVUNREGSUB ERROR: ")
+        .Run([&](TDRVAPI& s) {
+            s.UnRegisterSubscriber(subscriber);
+            return 0;
+        });
 }
 
-DRV_API int32_t DRVRegisterSubscriber(DRVSessionHandle handle, int32_t value1, int32_t value2)
-{
+DRV_API int32_t DRVRegisterSubscriber(DRVSessionHandle handle, int32_t value1, int32_t value2) {
     return ExportFrame("DRVRegisterSubscriber", handle).ErrorPrefix("DRVREGSUB ERROR: ").Run([&](TDRVAPI& s) {
         return s.RegisterSubscriber(value1, value2);
     });
 }
 
-DRV_API int32_t DRVGetAccountInfo(DRVSessionHandle handle, const char* accountId, AccountInfoRecord* record)
-{
+DRV_API int32_t DRVGetAccountInfo(DRVSessionHandle handle, const char* accountId, AccountInfoRecord* record) {
     return ExportFrame("DRVGetAccountInfo", handle)
         .Lookup()
         .ErrorPrefix("DRVGETACCINFO ERROR: ")
@@ -287,8 +277,7 @@ DRV_API int32_t DRVGetAccountInfo(DRVSessionHandle handle, const char* accountId
         });
 }
 
-DRV_API int32_t DRVSetStreamingSite(DRVSessionHandle handle, const char* site)
-{
+DRV_API int32_t DRVSetStreamingSite(DRVSessionHandle handle, const char* site) {
     return ExportFrame("DRVSetStreamingSite", handle)
         .ErrorPrefix("DRVSETSTREAMINGSITE ERROR: ")
         .Logged(site)
@@ -298,8 +287,7 @@ DRV_API int32_t DRVSetStreamingSite(DRVSessionHandle handle, const char* site)
         });
 }
 
-DRV_API int32_t DRVSetLoginSite(DRVSessionHandle handle, const char* host)
-{
+DRV_API int32_t DRVSetLoginSite(DRVSessionHandle handle, const char* host) {
     return ExportFrame("DRVSetLoginSite", handle)
         .ErrorPrefix("DRVSETLOGINSITE ERROR: ")
         .Logged(host)
@@ -309,8 +297,7 @@ DRV_API int32_t DRVSetLoginSite(DRVSessionHandle handle, const char* host)
         });
 }
 
-DRV_API int32_t DRVSetWebTradingSite(DRVSessionHandle handle, const char* host)
-{
+DRV_API int32_t DRVSetWebTradingSite(DRVSessionHandle handle, const char* host) {
     return ExportFrame("DRVSetWebTradingSite", handle)
         .ErrorPrefix("DRVSETWEBSITE ERROR: ")
         .Logged(host)
@@ -320,16 +307,17 @@ DRV_API int32_t DRVSetWebTradingSite(DRVSessionHandle handle, const char* host)
         });
 }
 
-DRV_API int32_t DRVSetCAFile(DRVSessionHandle handle, const char* path)
-{
-    return ExportFrame("DRVSetCAFile", handle).ErrorPrefix("DRVSETCAFILE ERROR: ").Logged(path).Run([&](TDRVAPI& s) {
-        s.SetCAFile(Text(path));
-        return 0;
-    });
+DRV_API int32_t DRVSetCAFile(DRVSessionHandle handle, const char* path) {
+    return ExportFrame("DRVSetCAFile", handle)
+        .ErrorPrefix("DRVSETCAFILE ERROR: ")
+        .Logged(path)
+        .Run([&](TDRVAPI& s) {
+            s.SetCAFile(Text(path));
+            return 0;
+        });
 }
 
-DRV_API int32_t DRVSetL1SubFields(DRVSessionHandle handle, const char* fields)
-{
+DRV_API int32_t DRVSetL1SubFields(DRVSessionHandle handle, const char* fields) {
     // A failure here returns -2 without an error line.
     return ExportFrame("DRVSetL1SubFields", handle).Run([&](TDRVAPI& s) {
         s.SetL1Fields(Text(fields));
@@ -337,15 +325,13 @@ DRV_API int32_t DRVSetL1SubFields(DRVSessionHandle handle, const char* fields)
     });
 }
 
-DRV_API double DRVGetLastDataTime(DRVSessionHandle handle)
-{
+DRV_API double DRVGetLastDataTime(DRVSessionHandle handle) {
     return ExportFrame("DRVGetLastDataTime", handle)
         .ErrorPrefix("DRVGETLASTDATATIME ERROR: ")
         .Run<double>([](TDRVAPI& s) { return s.LastDataTime(); });
 }
 
-DRV_API void DRVGetStreamStatusStr(int32_t status, char* buffer, int32_t maxLength)
-{
+DRV_API void DRVGetStreamStatusStr(int32_t status, char* buffer, int32_t maxLength) {
     if (buffer == nullptr || maxLength < 0)
         return;
     const std::string_view text = TDRVAPI::StatusText(status);
@@ -354,23 +340,20 @@ DRV_API void DRVGetStreamStatusStr(int32_t status, char* buffer, int32_t maxLeng
     buffer[n] = '\0';
 }
 
-DRV_API int32_t DRVGetStreamStatus(DRVSessionHandle handle)
-{
-    return ExportFrame("DRVGetStreamStatus", handle).ErrorPrefix("DRVGETSTREAMSTATS ERROR: ").Run([](TDRVAPI& s) {
-        return s.Status();
-    });
+DRV_API int32_t DRVGetStreamStatus(DRVSessionHandle handle) {
+    return ExportFrame("DRVGetStreamStatus", handle)
+        .ErrorPrefix("DRVGETSTREAMSTATS ERROR: ")
+        .Run([](TDRVAPI& s) { return s.Status(); });
 }
 
-DRV_API int32_t DRVIsLoggedIn(DRVSessionHandle handle)
-{
+DRV_API int32_t DRVIsLoggedIn(DRVSessionHandle handle) {
     return ExportFrame("DRVIsLoggedIn", handle)
         .NotLogged()
         .ErrorPrefix("DRVISLOGGEDIN ERROR: ")
         .Run([](TDRVAPI& s) { return s.LoggedIn() ? 1 : 0; });
 }
 
-DRV_API int32_t DRVSetLoginInfo(DRVSessionHandle handle, const char* userName, const char* password)
-{
+DRV_API int32_t DRVSetLoginInfo(DRVSessionHandle handle, const char* userName, const char* password) {
     return ExportFrame("DRVSetLoginInfo", handle)
         .ErrorPrefix("DRVSETLOGININFO ERROR: ")
         .Logged(userName)
@@ -381,8 +364,7 @@ DRV_API int32_t DRVSetLoginInfo(DRVSessionHandle handle, const char* userName, c
         });
 }
 
-DRV_API int32_t DRVGetAccountIDs(DRVSessionHandle handle, char* buffer, int32_t size)
-{
+DRV_API int32_t DRVGetAccountIDs(DRVSessionHandle handle, char* buffer, int32_t size) {
     return ExportFrame("DRVGetAccountIDs", handle).ErrorPrefix("DRVGETACCIDS ERROR: ").Run([&](TDRVAPI& s) {
         std::string text;
         for (const auto& account : s.Accounts()) {
@@ -394,13 +376,11 @@ DRV_API int32_t DRVGetAccountIDs(DRVSessionHandle handle, char* buffer, int32_t 
     });
 }
 
-DRV_API int32_t DRVGetDLLVer(void)
-{
+DRV_API int32_t DRVGetDLLVer(void) {
     return kLibraryVersion;
 }
 
-DRV_API int32_t DRVSetHTTPTimeout(DRVSessionHandle handle, int32_t seconds)
-{
+DRV_API int32_t DRVSetHTTPTimeout(DRVSessionHandle handle, int32_t seconds) {
     return ExportFrame("DRVSetHTTPTimeout", handle)
         .ErrorPrefix("DRVSETTIMEOUT ERROR: ")
         .Logged(seconds)
@@ -410,8 +390,7 @@ DRV_API int32_t DRVSetHTTPTimeout(DRVSessionHandle handle, int32_t seconds)
         });
 }
 
-DRV_API int32_t DRVPumpCallbacks(void)
-{
+DRV_API int32_t DRVPumpCallbacks(void) {
     try {
         return DRVMailbox::Instance().Pump();
     } catch (...) {
@@ -419,9 +398,8 @@ DRV_API int32_t DRVPumpCallbacks(void)
     }
 }
 
-DRV_API void DRVSetPumpNotify(DRVPumpNotifyProc notify, void* context)
-{
+DRV_API void DRVSetPumpNotify(DRVPumpNotifyProc notify, void* context) {
     DRVMailbox::Instance().SetNotify(notify, context);
 }
 
-} // extern "C"
+}  // extern "C"

@@ -15,11 +15,10 @@ namespace {
 struct LogState {
     std::recursive_mutex lock;
     std::string fileName = kDefaultFileName;
-    std::set<std::string, std::greater<>> secrets; // longest first, so a secret inside another stays masked
+    std::set<std::string, std::greater<>> secrets;  // longest first, so a secret inside another stays masked
 };
 
-LogState& State()
-{
+LogState& State() {
     static LogState state;
     return state;
 }
@@ -27,31 +26,28 @@ LogState& State()
 constexpr std::string_view kMask = "***";
 
 // Keys whose value is a secret wherever it appears as key=value (query texts, bodies, cookies).
-constexpr std::array<std::string_view, 8> kSecretKeys = {"jsessionid", "password", "token", "w",
-                                                          "acl", "drvktrading", "cookie", "session-id"};
+constexpr std::array<std::string_view, 8> kSecretKeys = {"jsessionid", "password",    "token",  "w",
+                                                         "acl",        "drvktrading", "cookie", "session-id"};
 // Elements whose text is a secret in XML replies.
 constexpr std::array<std::string_view, 4> kSecretElements = {"session-id", "token", "password", "cookie"};
 
-bool IsKeyCharacter(char c)
-{
+bool IsKeyCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
 }
 
-bool IsValueEnd(char c)
-{
+bool IsValueEnd(char c) {
     return c == '&' || c == ';' || c == '?' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '|' ||
            c == ',' || c == '"' || c == '\'' || c == '<' || c == '~';
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
+bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from)
-{
+std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
     for (std::size_t i = from; i + what.size() <= text.size(); ++i) {
         if (EqualNoCase(text.substr(i, what.size()), what))
             return i;
@@ -60,8 +56,7 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
 }
 
 // key=value and key: value (header lines) with a secret key: the value becomes the mask.
-std::string MaskKeyValues(std::string_view text)
-{
+std::string MaskKeyValues(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -96,8 +91,7 @@ std::string MaskKeyValues(std::string_view text)
     return out;
 }
 
-std::string MaskElements(std::string text)
-{
+std::string MaskElements(std::string text) {
     for (std::string_view name : kSecretElements) {
         const std::string open = "<" + std::string(name) + ">";
         std::size_t at = 0;
@@ -113,8 +107,7 @@ std::string MaskElements(std::string text)
     return text;
 }
 
-std::string MaskSecrets(std::string text, const std::set<std::string, std::greater<>>& secrets)
-{
+std::string MaskSecrets(std::string text, const std::set<std::string, std::greater<>>& secrets) {
     // Longer secrets first (the set is ordered by text; sort a copy by length).
     std::vector<const std::string*> ordered;
     for (const auto& s : secrets)
@@ -130,10 +123,9 @@ std::string MaskSecrets(std::string text, const std::set<std::string, std::great
     return text;
 }
 
-} // namespace
+}  // namespace
 
-std::string FormatLogLine(int hours, int minutes, int seconds, int milliseconds, std::string_view text)
-{
+std::string FormatLogLine(int hours, int minutes, int seconds, int milliseconds, std::string_view text) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d ", hours % 100, minutes % 100, seconds % 100,
                   milliseconds % 1000);
@@ -143,8 +135,7 @@ std::string FormatLogLine(int hours, int minutes, int seconds, int milliseconds,
     return line;
 }
 
-std::string RedactSecrets(std::string_view text)
-{
+std::string RedactSecrets(std::string_view text) {
     std::set<std::string, std::greater<>> secrets;
     {
         std::lock_guard guard(State().lock);
@@ -153,28 +144,24 @@ std::string RedactSecrets(std::string_view text)
     return MaskElements(MaskKeyValues(MaskSecrets(std::string(text), secrets)));
 }
 
-void RememberSecret(std::string_view secret)
-{
+void RememberSecret(std::string_view secret) {
     if (secret.size() < kMinimumSecretLength)
         return;
     std::lock_guard guard(State().lock);
     State().secrets.emplace(secret);
 }
 
-void SetLogFileName(std::string name)
-{
+void SetLogFileName(std::string name) {
     std::lock_guard guard(State().lock);
     State().fileName = std::move(name);
 }
 
-std::string LogFileName()
-{
+std::string LogFileName() {
     std::lock_guard guard(State().lock);
     return State().fileName.empty() ? std::string(kDefaultFileName) : State().fileName;
 }
 
-void WriteLogLine(std::string_view text)
-{
+void WriteLogLine(std::string_view text) {
     try {
         const auto now = std::chrono::system_clock::now();
         const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -197,4 +184,4 @@ void WriteLogLine(std::string_view text)
     }
 }
 
-} // namespace drvlog
+}  // namespace drvlog

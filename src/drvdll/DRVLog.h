@@ -30,4 +30,4 @@ std::string FormatLogLine(int hours, int minutes, int seconds, int milliseconds,
 // The text with every secret masked; for tests and for callers that show texts elsewhere.
 std::string RedactSecrets(std::string_view text);
 
-} // namespace drvlog
+}  // namespace drvlog

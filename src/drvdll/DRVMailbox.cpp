@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
-DRVMailbox& DRVMailbox::Instance()
-{
+DRVMailbox& DRVMailbox::Instance() {
     static DRVMailbox mailbox;
     return mailbox;
 }
 
-bool DRVMailbox::OnDeliveryThread() const
-{
+bool DRVMailbox::OnDeliveryThread() const {
     std::lock_guard guard(m_lock);
     return m_hasOwner && m_owner == std::this_thread::get_id();
 }
 
-bool DRVMailbox::Deliver(const Procedure& procedure, const GiveUp& giveUp)
-{
+bool DRVMailbox::Deliver(const Procedure& procedure, const GiveUp& giveUp) {
     auto item = std::make_shared<Item>();
     Notify notify = nullptr;
     void* context = nullptr;
@@ -58,8 +55,7 @@ bool DRVMailbox::Deliver(const Procedure& procedure, const GiveUp& giveUp)
     return true;
 }
 
-int DRVMailbox::Pump()
-{
+int DRVMailbox::Pump() {
     int ran = 0;
     for (;;) {
         std::shared_ptr<Item> item;
@@ -87,15 +83,13 @@ int DRVMailbox::Pump()
     }
 }
 
-void DRVMailbox::SetNotify(Notify notify, void* context)
-{
+void DRVMailbox::SetNotify(Notify notify, void* context) {
     std::lock_guard guard(m_lock);
     m_notify = notify;
     m_notifyContext = context;
 }
 
-void DRVMailbox::ThreadObjectCreated()
-{
+void DRVMailbox::ThreadObjectCreated() {
     std::lock_guard guard(m_lock);
     if (m_threadObjects++ == 0) {
         m_owner = std::this_thread::get_id();
@@ -103,15 +97,13 @@ void DRVMailbox::ThreadObjectCreated()
     }
 }
 
-void DRVMailbox::ThreadObjectDestroyed()
-{
+void DRVMailbox::ThreadObjectDestroyed() {
     std::lock_guard guard(m_lock);
     if (m_threadObjects > 0 && --m_threadObjects == 0)
         m_hasOwner = false;
 }
 
-int DRVMailbox::ThreadObjectCount() const
-{
+int DRVMailbox::ThreadObjectCount() const {
     std::lock_guard guard(m_lock);
     return m_threadObjects;
 }

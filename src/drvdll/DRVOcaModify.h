@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,13 @@ std::string MapSpecialConditions(const std::string& code);
 
 // A record field up to its first zero byte, trimmed.
 template <size_t N>
-std::string ReadFixedText(const char (&field)[N]);
+std::string ReadFixedText(const char (&field)[N]) {
+    std::string text(field, strnlen(field, N));
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 // Builds the replacement of the pair (a, b) named by the modify text.
 // Returns the new order text (it holds "~"), or an error text without "~":
@@ -29,14 +36,3 @@ std::string BuildOcaModifyText(const std::string& a, const std::string& b, const
                                const std::vector<OrderStatusRecord>& orders, std::string& replacedId);
 
 }  // namespace drv
-
-#include <cstring>
-
-template <size_t N>
-std::string drv::ReadFixedText(const char (&field)[N]) {
-    std::string text(field, strnlen(field, N));
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}

@@ -78,10 +78,11 @@ std::string NewOrdersBody(const std::string& source, const std::string& text) {
     size_t start = 0;
     while (true) {
         const size_t bar = text.find('|', start);
-        std::string piece = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        while (Contains(piece, "~~"))
-            ReplaceAll(piece, "~~", "~");
-        body += "orderstring=" + URLEncode(piece) + "&";
+        std::string orderString =
+            text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        while (Contains(orderString, "~~"))
+            ReplaceAll(orderString, "~~", "~");
+        body += "orderstring=" + URLEncode(orderString) + "&";
         if (bar == std::string::npos)
             break;
         start = bar + 1;

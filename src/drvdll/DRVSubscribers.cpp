@@ -2,8 +2,7 @@
 
 DRVSubscriberTable::DRVSubscriberTable() : m_entries(kInitialSlots) {}
 
-int DRVSubscriberTable::Register(int32_t value1, int32_t value2)
-{
+int DRVSubscriberTable::Register(int32_t value1, int32_t value2) {
     std::lock_guard guard(m_lock);
     std::size_t slot = 0;
     while (slot < m_entries.size() && m_entries[slot].inUse)
@@ -18,8 +17,7 @@ int DRVSubscriberTable::Register(int32_t value1, int32_t value2)
     return static_cast<int>(slot);
 }
 
-bool DRVSubscriberTable::Unregister(int id)
-{
+bool DRVSubscriberTable::Unregister(int id) {
     std::lock_guard guard(m_lock);
     if (id < 0 || static_cast<std::size_t>(id) >= m_entries.size() || !m_entries[id].inUse)
         return false;
@@ -27,14 +25,12 @@ bool DRVSubscriberTable::Unregister(int id)
     return true;
 }
 
-bool DRVSubscriberTable::IsRegistered(int id) const
-{
+bool DRVSubscriberTable::IsRegistered(int id) const {
     std::lock_guard guard(m_lock);
     return id >= 0 && static_cast<std::size_t>(id) < m_entries.size() && m_entries[id].inUse;
 }
 
-bool DRVSubscriberTable::SetCallback(int id, int slot, DRVCallbackProc procedure)
-{
+bool DRVSubscriberTable::SetCallback(int id, int slot, DRVCallbackProc procedure) {
     std::lock_guard guard(m_lock);
     if (id < 0 || static_cast<std::size_t>(id) >= m_entries.size() || !m_entries[id].inUse)
         return false;
@@ -43,14 +39,12 @@ bool DRVSubscriberTable::SetCallback(int id, int slot, DRVCallbackProc procedure
     return true;
 }
 
-int DRVSubscriberTable::Length() const
-{
+int DRVSubscriberTable::Length() const {
     std::lock_guard guard(m_lock);
     return static_cast<int>(m_entries.size());
 }
 
-std::optional<DRVSubscriberTable::Receiver> DRVSubscriberTable::Find(int id, int slot) const
-{
+std::optional<DRVSubscriberTable::Receiver> DRVSubscriberTable::Find(int id, int slot) const {
     std::lock_guard guard(m_lock);
     if (id < 0 || static_cast<std::size_t>(id) >= m_entries.size() || slot < 1 || slot > DRV_CB_SLOT_COUNT)
         return std::nullopt;
@@ -60,8 +54,7 @@ std::optional<DRVSubscriberTable::Receiver> DRVSubscriberTable::Find(int id, int
     return Receiver{id, entry.value1, entry.value2, entry.procedures[slot - 1]};
 }
 
-std::vector<DRVSubscriberTable::Receiver> DRVSubscriberTable::WithSlot(int slot) const
-{
+std::vector<DRVSubscriberTable::Receiver> DRVSubscriberTable::WithSlot(int slot) const {
     std::vector<Receiver> receivers;
     if (slot < 1 || slot > DRV_CB_SLOT_COUNT)
         return receivers;
@@ -69,7 +62,8 @@ std::vector<DRVSubscriberTable::Receiver> DRVSubscriberTable::WithSlot(int slot)
     for (std::size_t id = 0; id < m_entries.size(); ++id) {
         const Entry& entry = m_entries[id];
         if (entry.inUse && entry.procedures[slot - 1] != nullptr)
-            receivers.push_back({static_cast<int>(id), entry.value1, entry.value2, entry.procedures[slot - 1]});
+            receivers.push_back(
+                {static_cast<int>(id), entry.value1, entry.value2, entry.procedures[slot - 1]});
     }
     return receivers;
 }

@@ -14,16 +14,15 @@ using drvexport::GuardOperation;
 
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
+bool EqualNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
-int32_t DaysFromCivil(int year, int month, int day)
-{
+int32_t DaysFromCivil(int year, int month, int day) {
     year -= month <= 2 ? 1 : 0;
     const int era = (year >= 0 ? year : year - 399) / 400;
     const int yearOfEra = year - era * 400;
@@ -32,8 +31,7 @@ int32_t DaysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
-int YearOfDay(int32_t dayNumber)
-{
+int YearOfDay(int32_t dayNumber) {
     const int32_t z = dayNumber + 719468;
     const int era = (z >= 0 ? z : z - 146096) / 146097;
     const int dayOfEra = z - era * 146097;
@@ -45,16 +43,14 @@ int YearOfDay(int32_t dayNumber)
 }
 
 // The first Sunday on or after the day (1970-01-01 was a Thursday).
-int32_t SundayOnOrAfter(int32_t dayNumber)
-{
-    const int weekday = ((dayNumber + 4) % 7 + 7) % 7; // 0 Sunday
+int32_t SundayOnOrAfter(int32_t dayNumber) {
+    const int weekday = ((dayNumber + 4) % 7 + 7) % 7;  // 0 Sunday
     return dayNumber + (7 - weekday) % 7;
 }
 
-} // namespace
+}  // namespace
 
-DRVHostPort ParseHostPort(std::string_view text, int defaultPort)
-{
+DRVHostPort ParseHostPort(std::string_view text, int defaultPort) {
     DRVHostPort result{std::string(text), defaultPort};
     const std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos || colon + 1 >= text.size())
@@ -74,8 +70,7 @@ DRVHostPort ParseHostPort(std::string_view text, int defaultPort)
 
 TDRVAPI::TDRVAPI() : m_thread([this] { WorkerThread(); }) {}
 
-TDRVAPI::~TDRVAPI()
-{
+TDRVAPI::~TDRVAPI() {
     try {
         m_pendingOcaReplacements.clear();
         if (InsideCallback())
@@ -96,10 +91,13 @@ TDRVAPI::~TDRVAPI()
             else
                 m_thread.join();
         }
-        for (const char* stage : {"STU", "FAS", "FL1", "FL2", "FLII", "FTV", "FISLD", "FARCA", "FNEWS", "FLOCKS",
-                                  "MSTR", "MHTTP", "POSBALREQ", "LOGOUTREQ", "KeepAliveREQ", "LastOrderStatusREQ",
-                                  "ORDSTREQ", "BFREQ", "XMLQ", "ChainQ", "NWS", "OREQ", "SYML", "STD", "FRES",
-                                  "INH"})
+        for (const char* stage : {"STU",       "FAS",       "FL1",          "FL2",
+                                  "FLII",      "FTV",       "FISLD",        "FARCA",
+                                  "FNEWS",     "FLOCKS",    "MSTR",         "MHTTP",
+                                  "POSBALREQ", "LOGOUTREQ", "KeepAliveREQ", "LastOrderStatusREQ",
+                                  "ORDSTREQ",  "BFREQ",     "XMLQ",         "ChainQ",
+                                  "NWS",       "OREQ",      "SYML",         "STD",
+                                  "FRES",      "INH"})
             Log(5, std::string("Destroying TDRVAPI object: freeing internals ") + stage);
         {
             std::lock_guard guard(m_streamingLock);
@@ -115,43 +113,38 @@ TDRVAPI::~TDRVAPI()
 
 // ---- Thread and its cooperative suspension ----
 
-void TDRVAPI::WorkerThread()
-{
+void TDRVAPI::WorkerThread() {
     {
         std::unique_lock lock(m_gateLock);
         m_gateChanged.wait(lock, [this] { return m_suspendCount == 0 || m_terminated.load(); });
     }
     if (m_terminated.load())
-        return; // never started: worker ended stays set
+        return;  // never started: worker ended stays set
     m_workerEnded.store(false);
     Execute();
     Log(1, "MAINEXEC ALLDONE");
     m_workerEnded.store(true);
 }
 
-void TDRVAPI::Terminate()
-{
+void TDRVAPI::Terminate() {
     m_terminated.store(true);
     std::lock_guard guard(m_gateLock);
     m_gateChanged.notify_all();
 }
 
-bool TDRVAPI::Suspended() const
-{
+bool TDRVAPI::Suspended() const {
     std::lock_guard guard(m_gateLock);
     return m_suspendCount > 0;
 }
 
-void TDRVAPI::Resume()
-{
+void TDRVAPI::Resume() {
     std::lock_guard guard(m_gateLock);
     if (m_suspendCount > 0)
         --m_suspendCount;
     m_gateChanged.notify_all();
 }
 
-void TDRVAPI::SuspendSelf()
-{
+void TDRVAPI::SuspendSelf() {
     std::unique_lock lock(m_gateLock);
     ++m_suspendCount;
     m_gateChanged.wait(lock, [this] { return m_suspendCount == 0 || m_terminated.load(); });
@@ -159,8 +152,7 @@ void TDRVAPI::SuspendSelf()
 
 // ---- Lifecycle ----
 
-void TDRVAPI::GO()
-{
+void TDRVAPI::GO() {
     if (InsideCallback())
         Log(1, "WARNING: GO is called from inside a callback!");
     if (Terminated())
@@ -182,8 +174,7 @@ void TDRVAPI::GO()
         Log(1, "GO - STILL SUSPENDED!!");
 }
 
-void TDRVAPI::STOP()
-{
+void TDRVAPI::STOP() {
     if (InsideCallback())
         Log(1, "WARNING: STOP is called from inside a callback!");
     GuardOperation(*this, "STOP 1", [&] {
@@ -199,8 +190,7 @@ void TDRVAPI::STOP()
     });
 }
 
-const char* TDRVAPI::StatusText(int status)
-{
+const char* TDRVAPI::StatusText(int status) {
     static constexpr const char* kTexts[] = {"Idle",
                                              "Logging In",
                                              "Login Failed",
@@ -219,8 +209,7 @@ const char* TDRVAPI::StatusText(int status)
     return kTexts[status - 1];
 }
 
-void TDRVAPI::SetStatus(int newStatus)
-{
+void TDRVAPI::SetStatus(int newStatus) {
     if (Terminated()) {
         Log(1, "SetST: Session Terminated");
         return;
@@ -248,20 +237,17 @@ void TDRVAPI::SetStatus(int newStatus)
 
 // ---- Settings ----
 
-DRVSessionSettings TDRVAPI::Settings() const
-{
+DRVSessionSettings TDRVAPI::Settings() const {
     std::lock_guard guard(m_settingsLock);
     return m_settings;
 }
 
-void TDRVAPI::ChangeSettings(const std::function<void(DRVSessionSettings&)>& change)
-{
+void TDRVAPI::ChangeSettings(const std::function<void(DRVSessionSettings&)>& change) {
     std::lock_guard guard(m_settingsLock);
     change(m_settings);
 }
 
-void TDRVAPI::SetFName(const std::string& name)
-{
+void TDRVAPI::SetFName(const std::string& name) {
     GuardOperation(*this, "SetFName", [&] {
         std::lock_guard guard(m_settingsLock);
         if (name == m_settings.userName)
@@ -272,8 +258,7 @@ void TDRVAPI::SetFName(const std::string& name)
     });
 }
 
-void TDRVAPI::SetFPass(const std::string& password)
-{
+void TDRVAPI::SetFPass(const std::string& password) {
     GuardOperation(*this, "SetFPass", [&] {
         drvlog::RememberSecret(password);
         std::lock_guard guard(m_settingsLock);
@@ -285,8 +270,7 @@ void TDRVAPI::SetFPass(const std::string& password)
     });
 }
 
-void TDRVAPI::SetStreamingSite(const std::string& site)
-{
+void TDRVAPI::SetStreamingSite(const std::string& site) {
     GuardOperation(*this, "SetStreamingSite", [&] {
         ChangeSettings([&](DRVSessionSettings& s) { s.streamingSite = site; });
         m_streamingSiteChanged.store(true);
@@ -294,40 +278,34 @@ void TDRVAPI::SetStreamingSite(const std::string& site)
     });
 }
 
-void TDRVAPI::SetSourceApp(const std::string& sourceApp)
-{
+void TDRVAPI::SetSourceApp(const std::string& sourceApp) {
     Log(1, "SETTING TRDSOURCE to " + sourceApp);
     ChangeSettings([&](DRVSessionSettings& s) { s.sourceApp = sourceApp; });
 }
 
-void TDRVAPI::SetTradingHost(const std::string& host)
-{
+void TDRVAPI::SetTradingHost(const std::string& host) {
     ChangeSettings([&](DRVSessionSettings& s) { s.tradingHost = host; });
 }
 
-void TDRVAPI::SetWebTradingHost(const std::string& host)
-{
+void TDRVAPI::SetWebTradingHost(const std::string& host) {
     ChangeSettings([&](DRVSessionSettings& s) { s.webTradingHost = host; });
 }
 
-void TDRVAPI::SetL1Fields(const std::string& fields)
-{
+void TDRVAPI::SetL1Fields(const std::string& fields) {
     ChangeSettings([&](DRVSessionSettings& s) { s.l1Fields = fields; });
 }
 
-void TDRVAPI::SetHttpTimeout(int32_t seconds)
-{
+void TDRVAPI::SetHttpTimeout(int32_t seconds) {
     ChangeSettings([&](DRVSessionSettings& s) { s.httpTimeoutSeconds = seconds; });
 }
 
-void TDRVAPI::SetCAFile(const std::string& path)
-{
+void TDRVAPI::SetCAFile(const std::string& path) {
     ChangeSettings([&](DRVSessionSettings& s) { s.caFile = path; });
 }
 
 void TDRVAPI::SetProxy(const char* streamingHost, int32_t streamingPort, const char* requestHost,
-                       int32_t requestPort, const char* user, const char* password, int32_t useSystemSettings)
-{
+                       int32_t requestPort, const char* user, const char* password,
+                       int32_t useSystemSettings) {
     const std::string proxyPassword = drvexport::Text(password);
     drvlog::RememberSecret(proxyPassword);
     ChangeSettings([&](DRVSessionSettings& s) {
@@ -341,21 +319,18 @@ void TDRVAPI::SetProxy(const char* streamingHost, int32_t streamingPort, const c
     });
 }
 
-std::string TDRVAPI::SessionId() const
-{
+std::string TDRVAPI::SessionId() const {
     std::lock_guard guard(m_settingsLock);
     return m_sessionId;
 }
 
-void TDRVAPI::SetSessionId(const std::string& sessionId)
-{
+void TDRVAPI::SetSessionId(const std::string& sessionId) {
     drvlog::RememberSecret(sessionId);
     std::lock_guard guard(m_settingsLock);
     m_sessionId = sessionId;
 }
 
-int TDRVAPI::EasternUTCOffset(int32_t dayNumber)
-{
+int TDRVAPI::EasternUTCOffset(int32_t dayNumber) {
     // The US rule for every year: daylight time from the second Sunday of March to the first
     // Sunday of November.
     const int year = YearOfDay(dayNumber);
@@ -366,14 +341,12 @@ int TDRVAPI::EasternUTCOffset(int32_t dayNumber)
 
 // ---- Last data time ----
 
-void TDRVAPI::SetLastDataTime(double time)
-{
+void TDRVAPI::SetLastDataTime(double time) {
     m_lastDataTick.store(time == 0 ? 0 : std::chrono::steady_clock::now().time_since_epoch().count());
     m_lastDataTime.store(time);
 }
 
-void TDRVAPI::TouchLastDataTime()
-{
+void TDRVAPI::TouchLastDataTime() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -388,14 +361,12 @@ void TDRVAPI::TouchLastDataTime()
 
 // ---- Log ----
 
-void TDRVAPI::Log(int level, std::string_view text) const
-{
+void TDRVAPI::Log(int level, std::string_view text) const {
     if (m_logLevel.load() >= level)
         drvlog::WriteLogLine(text);
 }
 
-void TDRVAPI::LogException(std::string_view operation, std::string_view message) const
-{
+void TDRVAPI::LogException(std::string_view operation, std::string_view message) const {
     std::string line = "EXCEPTION in TDRVAPI.";
     line += operation;
     line += ' ';
@@ -405,16 +376,14 @@ void TDRVAPI::LogException(std::string_view operation, std::string_view message)
 
 // ---- Synchronous results ----
 
-int32_t TDRVAPI::StoreSyncResult(std::vector<uint8_t> block)
-{
+int32_t TDRVAPI::StoreSyncResult(std::vector<uint8_t> block) {
     std::lock_guard guard(m_resultLock);
     const int32_t id = ++m_nextSyncResultId;
     m_syncResults[id] = std::move(block);
     return id;
 }
 
-bool TDRVAPI::TakeSyncResult(int32_t resultId, void* buffer)
-{
+bool TDRVAPI::TakeSyncResult(int32_t resultId, void* buffer) {
     std::lock_guard guard(m_resultLock);
     const auto found = m_syncResults.find(resultId);
     if (found == m_syncResults.end())
@@ -430,20 +399,17 @@ bool TDRVAPI::TakeSyncResult(int32_t resultId, void* buffer)
 
 // ---- Accounts ----
 
-std::vector<TAccountInfo> TDRVAPI::Accounts() const
-{
+std::vector<TAccountInfo> TDRVAPI::Accounts() const {
     std::lock_guard guard(m_accountsLock);
     return m_accounts;
 }
 
-void TDRVAPI::SetAccounts(std::vector<TAccountInfo> accounts)
-{
+void TDRVAPI::SetAccounts(std::vector<TAccountInfo> accounts) {
     std::lock_guard guard(m_accountsLock);
     m_accounts = std::move(accounts);
 }
 
-int TDRVAPI::FindAccountNoCase(std::string_view accountId) const
-{
+int TDRVAPI::FindAccountNoCase(std::string_view accountId) const {
     std::lock_guard guard(m_accountsLock);
     for (std::size_t i = 0; i < m_accounts.size(); ++i)
         if (EqualNoCase(m_accounts[i].accountId, accountId))
@@ -453,15 +419,14 @@ int TDRVAPI::FindAccountNoCase(std::string_view accountId) const
 
 // ---- Subscribers ----
 
-int TDRVAPI::RegisterSubscriber(int32_t value1, int32_t value2)
-{
+int TDRVAPI::RegisterSubscriber(int32_t value1, int32_t value2) {
     if (InsideCallback())
         Log(1, "WARNING: RegSub is called from inside a callback!");
-    return GuardOperation(*this, "RegisterSubscriber", -1, [&] { return m_subscribers.Register(value1, value2); });
+    return GuardOperation(*this, "RegisterSubscriber", -1,
+                          [&] { return m_subscribers.Register(value1, value2); });
 }
 
-int TDRVAPI::UnRegisterSubscriber(int subscriberId)
-{
+int TDRVAPI::UnRegisterSubscriber(int subscriberId) {
     if (InsideCallback())
         Log(1, "WARNING: UnRegSub is called from inside a callback!");
     GuardOperation(*this, "UnRegisterSubscriber", [&] {
@@ -473,8 +438,7 @@ int TDRVAPI::UnRegisterSubscriber(int subscriberId)
     return -1;
 }
 
-void TDRVAPI::SetCallbackEvent(int subscriberId, int slot, DRVCallbackProc procedure)
-{
+void TDRVAPI::SetCallbackEvent(int subscriberId, int slot, DRVCallbackProc procedure) {
     GuardOperation(*this, "SetCallbackEvent", [&] {
         Log(1, "SETCALLBACK " + std::to_string(subscriberId) + " " + std::to_string(slot) + " " +
                    std::to_string(reinterpret_cast<std::uintptr_t>(procedure)));

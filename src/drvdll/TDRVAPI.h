@@ -327,10 +327,6 @@ public:
     // file, request proxy and HTTP time-out; starting one clears the stream's read-failure flag.
     std::shared_ptr<THTTPRequest> NewTradingRequest(const std::string& verb, const std::string& path,
                                                     bool webHost = false);
-    // Worker steps: when the pending asynchronous log-out or keep-alive request has finished, its
-    // reply is evaluated and the slot emptied.
-    void ProcessLogoutReply();
-    void ProcessKeepAliveReply();
 
     // ---- History, quotes, chains, stream decoders, news (drv-data) ----
 

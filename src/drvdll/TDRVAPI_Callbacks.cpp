@@ -16,8 +16,7 @@ constexpr std::size_t kFillRecordSize = 172;
 
 enum class OnFailure { NextSubscriber, StopDelivery };
 
-std::vector<unsigned char> CopyOf(const void* records, int32_t count, std::size_t recordSize)
-{
+std::vector<unsigned char> CopyOf(const void* records, int32_t count, std::size_t recordSize) {
     if (records == nullptr || count <= 0)
         return {};
     std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * recordSize);
@@ -25,8 +24,7 @@ std::vector<unsigned char> CopyOf(const void* records, int32_t count, std::size_
     return bytes;
 }
 
-std::string Trimmed(std::string text)
-{
+std::string Trimmed(std::string text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};
@@ -34,10 +32,9 @@ std::string Trimmed(std::string text)
     return text.substr(first, last - first + 1);
 }
 
-} // namespace
+}  // namespace
 
-bool TDRVAPI::Deliver(const std::function<void()>& procedure)
-{
+bool TDRVAPI::Deliver(const std::function<void()>& procedure) {
     return DRVMailbox::Instance().Deliver(
         [&] {
             const bool outer = m_insideCallback.exchange(true);
@@ -56,9 +53,9 @@ namespace {
 
 // Runs call(receiver) for every receiver inside one delivery, catching the host's failures.
 template <class Call>
-void DeliverToEach(TDRVAPI& session, const char* name, bool logEntry, const std::vector<DRVSubscriberTable::Receiver>& receivers,
-                   OnFailure onFailure, Call call, const char* separator = " ")
-{
+void DeliverToEach(TDRVAPI& session, const char* name, bool logEntry,
+                   const std::vector<DRVSubscriberTable::Receiver>& receivers, OnFailure onFailure, Call call,
+                   const char* separator = " ") {
     if (receivers.empty())
         return;
     session.Deliver([&] {
@@ -81,44 +78,40 @@ void DeliverToEach(TDRVAPI& session, const char* name, bool logEntry, const std:
     });
 }
 
-std::vector<DRVSubscriberTable::Receiver> One(const DRVSubscriberTable& table, int subscriberId, int slot)
-{
+std::vector<DRVSubscriberTable::Receiver> One(const DRVSubscriberTable& table, int subscriberId, int slot) {
     if (auto receiver = table.Find(subscriberId, slot))
         return {*receiver};
     return {};
 }
 
-} // namespace
+}  // namespace
 
-void TDRVAPI::CallStatusCallback(int previousStatus, int newStatus)
-{
+void TDRVAPI::CallStatusCallback(int previousStatus, int newStatus) {
     // One delivery per subscriber, in id order.
     for (const auto& receiver : m_subscribers.WithSlot(DRV_CB_STATUS))
-        DeliverToEach(*this, "CallStatusCallback", true, {receiver}, OnFailure::StopDelivery, [&](const auto& r) {
-            reinterpret_cast<DRVStatusProc>(r.procedure)(r.value1, r.value2, previousStatus, newStatus);
-        });
+        DeliverToEach(
+            *this, "CallStatusCallback", true, {receiver}, OnFailure::StopDelivery, [&](const auto& r) {
+                reinterpret_cast<DRVStatusProc>(r.procedure)(r.value1, r.value2, previousStatus, newStatus);
+            });
 }
 
-void TDRVAPI::CallPingCallback(char ping)
-{
+void TDRVAPI::CallPingCallback(char ping) {
     m_lastPing.store(ping);
-    DeliverToEach(*this, "CallPingCallback", false, m_subscribers.WithSlot(DRV_CB_PING), OnFailure::NextSubscriber,
-                  [&](const auto& r) {
+    DeliverToEach(*this, "CallPingCallback", false, m_subscribers.WithSlot(DRV_CB_PING),
+                  OnFailure::NextSubscriber, [&](const auto& r) {
                       reinterpret_cast<DRVPingProc>(r.procedure)(r.value1, r.value2,
                                                                  static_cast<unsigned char>(ping));
                   });
 }
 
-void TDRVAPI::CallMessageCallback(const std::string& text)
-{
+void TDRVAPI::CallMessageCallback(const std::string& text) {
     DeliverToEach(*this, "CallMessageCallback", true, m_subscribers.WithSlot(DRV_CB_MESSAGE),
                   OnFailure::NextSubscriber, [&](const auto& r) {
                       reinterpret_cast<DRVMessageProc>(r.procedure)(r.value1, r.value2, text.c_str());
                   });
 }
 
-void TDRVAPI::CallLastOrderStatusCallback(const std::string& accountId, const std::string& status)
-{
+void TDRVAPI::CallLastOrderStatusCallback(const std::string& accountId, const std::string& status) {
     DeliverToEach(
         *this, "CallLastOrderStatusCallback", true, m_subscribers.WithSlot(DRV_CB_LAST_ORDER_STATUS),
         OnFailure::NextSubscriber,
@@ -129,8 +122,7 @@ void TDRVAPI::CallLastOrderStatusCallback(const std::string& accountId, const st
         "");
 }
 
-void TDRVAPI::CallOrderAckCallback(int subscriberId, std::string kind, std::string text)
-{
+void TDRVAPI::CallOrderAckCallback(int subscriberId, std::string kind, std::string text) {
     kind = Trimmed(std::move(kind));
     text = Trimmed(std::move(text));
     try {
@@ -146,18 +138,17 @@ void TDRVAPI::CallOrderAckCallback(int subscriberId, std::string kind, std::stri
     Log(1, "CALLING ORDERACK CALLBACK: " + kind + " " + text + " ENDED");
 }
 
-void TDRVAPI::CallPandLCallback(const std::string& accountId, double total, double realised, double unrealised)
-{
-    DeliverToEach(*this, "CallPandLCallback", true, m_subscribers.WithSlot(DRV_CB_PANDL), OnFailure::StopDelivery,
-                  [&](const auto& r) {
-                      reinterpret_cast<DRVPandLProc>(r.procedure)(r.value1, r.value2, accountId.c_str(), total,
-                                                                  realised, unrealised);
+void TDRVAPI::CallPandLCallback(const std::string& accountId, double total, double realised,
+                                double unrealised) {
+    DeliverToEach(*this, "CallPandLCallback", true, m_subscribers.WithSlot(DRV_CB_PANDL),
+                  OnFailure::StopDelivery, [&](const auto& r) {
+                      reinterpret_cast<DRVPandLProc>(r.procedure)(r.value1, r.value2, accountId.c_str(),
+                                                                  total, realised, unrealised);
                   });
 }
 
-void TDRVAPI::CallBackfillCallback(int subscriberId, const std::string& symbol, int32_t count, const TAPIBar* bars,
-                                   const char* error)
-{
+void TDRVAPI::CallBackfillCallback(int subscriberId, const std::string& symbol, int32_t count,
+                                   const TAPIBar* bars, const char* error) {
     using Proc = void (*)(int32_t, int32_t, const char*, int32_t, const TAPIBar*, const char*);
     DeliverToEach(*this, "CallBackfillCallback", true, One(m_subscribers, subscriberId, DRV_CB_BACKFILL),
                   OnFailure::StopDelivery, [&](const auto& r) {
@@ -167,18 +158,17 @@ void TDRVAPI::CallBackfillCallback(int subscriberId, const std::string& symbol, 
 }
 
 void TDRVAPI::CallHistBackfillCallback(int subscriberId, const std::string& symbol, int32_t count,
-                                       const TAPIHistBar* bars, const char* error)
-{
+                                       const TAPIHistBar* bars, const char* error) {
     using Proc = void (*)(int32_t, int32_t, const char*, int32_t, const TAPIHistBar*, const char*);
-    DeliverToEach(*this, "CallHistBackfillCallback", true, One(m_subscribers, subscriberId, DRV_CB_HIST_BACKFILL),
-                  OnFailure::StopDelivery, [&](const auto& r) {
+    DeliverToEach(*this, "CallHistBackfillCallback", true,
+                  One(m_subscribers, subscriberId, DRV_CB_HIST_BACKFILL), OnFailure::StopDelivery,
+                  [&](const auto& r) {
                       reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, symbol.c_str(), count,
                                                           count > 0 ? bars : nullptr, error);
                   });
 }
 
-void TDRVAPI::CallSnapQouteCallback(int subscriberId, const DRVL1Quote& quote)
-{
+void TDRVAPI::CallSnapQouteCallback(int subscriberId, const DRVL1Quote& quote) {
     using Proc = void (*)(int32_t, int32_t, const DRVL1Quote*);
     DeliverToEach(*this, "CallSnapQouteCallback", true, One(m_subscribers, subscriberId, DRV_CB_SNAP_QUOTE),
                   OnFailure::StopDelivery,
@@ -186,8 +176,7 @@ void TDRVAPI::CallSnapQouteCallback(int subscriberId, const DRVL1Quote& quote)
 }
 
 void TDRVAPI::CallChainCallback(int subscriberId, const std::string& symbol, int32_t count,
-                                const TAPIChainEntry* entries)
-{
+                                const TAPIChainEntry* entries) {
     using Proc = void (*)(int32_t, int32_t, const char*, int32_t, const TAPIChainEntry*);
     const std::string shortSymbol = symbol.substr(0, 31);
     DeliverToEach(*this, "CallChainCallback", true, One(m_subscribers, subscriberId, DRV_CB_CHAIN),
@@ -197,16 +186,14 @@ void TDRVAPI::CallChainCallback(int subscriberId, const std::string& symbol, int
                   });
 }
 
-void TDRVAPI::CallL1PtrCallback(int subscriberId, const DRVL1Quote* quote)
-{
+void TDRVAPI::CallL1PtrCallback(int subscriberId, const DRVL1Quote* quote) {
     using Proc = void (*)(int32_t, int32_t, const DRVL1Quote*);
     DeliverToEach(*this, "CallL1PtrCallback", false, One(m_subscribers, subscriberId, DRV_CB_L1_QUOTE_PTR),
                   OnFailure::StopDelivery,
                   [&](const auto& r) { reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, quote); });
 }
 
-void TDRVAPI::CallActPtrCallback(int subscriberId, const std::string& listName, const TAPIActives* actives)
-{
+void TDRVAPI::CallActPtrCallback(int subscriberId, const std::string& listName, const TAPIActives* actives) {
     using Proc = void (*)(int32_t, int32_t, const char*, const TAPIActives*);
     DeliverToEach(*this, "CallActPtrCallback", false, One(m_subscribers, subscriberId, DRV_CB_ACTIVES_PTR),
                   OnFailure::StopDelivery, [&](const auto& r) {
@@ -216,8 +203,7 @@ void TDRVAPI::CallActPtrCallback(int subscriberId, const std::string& listName, 
 
 void TDRVAPI::CallL2TVCallback(int subscriberId, const std::string& symbol, int32_t count1, int32_t count2,
                                const TAPIBookEntry* entries1, const TAPIBookEntry* entries2,
-                               const TAPIBookSummary* summary)
-{
+                               const TAPIBookSummary* summary) {
     using Proc = void (*)(int32_t, int32_t, const char*, int32_t, int32_t, const TAPIBookEntry*,
                           const TAPIBookEntry*, const TAPIBookSummary*);
     DeliverToEach(*this, "CallL2TVCallback", false, One(m_subscribers, subscriberId, DRV_CB_LEVEL2),
@@ -228,8 +214,7 @@ void TDRVAPI::CallL2TVCallback(int subscriberId, const std::string& symbol, int3
                   });
 }
 
-void TDRVAPI::CallPositionsCallback(int32_t count, const PositionRecord* positions)
-{
+void TDRVAPI::CallPositionsCallback(int32_t count, const PositionRecord* positions) {
     using Proc = void (*)(int32_t, int32_t, int32_t, const PositionRecord*);
     DeliverToEach(*this, "CallPositionsCallback", true, m_subscribers.WithSlot(DRV_CB_POSITIONS),
                   OnFailure::StopDelivery, [&](const auto& r) {
@@ -240,32 +225,30 @@ void TDRVAPI::CallPositionsCallback(int32_t count, const PositionRecord* positio
                   });
 }
 
-void TDRVAPI::CallOrderStatusCallback(int32_t ordersCount, const OrderStatusRecord* orders, int32_t fillsCount,
-                                      const FillRecord* fills)
-{
+void TDRVAPI::CallOrderStatusCallback(int32_t ordersCount, const OrderStatusRecord* orders,
+                                      int32_t fillsCount, const FillRecord* fills) {
     using Proc = void (*)(int32_t, int32_t, int32_t, const OrderStatusRecord*, int32_t, const FillRecord*);
-    DeliverToEach(*this, "CallOrderStatusCallback", true, m_subscribers.WithSlot(DRV_CB_ORDER_STATUS),
-                  OnFailure::StopDelivery, [&](const auto& r) {
-                      const auto orderCopy = CopyOf(orders, ordersCount, kOrderStatusRecordSize);
-                      const auto fillCopy = CopyOf(fills, fillsCount, kFillRecordSize);
-                      reinterpret_cast<Proc>(r.procedure)(
-                          r.value1, r.value2, ordersCount,
-                          orderCopy.empty() ? nullptr : reinterpret_cast<const OrderStatusRecord*>(orderCopy.data()),
-                          fillsCount,
-                          fillCopy.empty() ? nullptr : reinterpret_cast<const FillRecord*>(fillCopy.data()));
-                  });
+    DeliverToEach(
+        *this, "CallOrderStatusCallback", true, m_subscribers.WithSlot(DRV_CB_ORDER_STATUS),
+        OnFailure::StopDelivery, [&](const auto& r) {
+            const auto orderCopy = CopyOf(orders, ordersCount, kOrderStatusRecordSize);
+            const auto fillCopy = CopyOf(fills, fillsCount, kFillRecordSize);
+            reinterpret_cast<Proc>(r.procedure)(
+                r.value1, r.value2, ordersCount,
+                orderCopy.empty() ? nullptr : reinterpret_cast<const OrderStatusRecord*>(orderCopy.data()),
+                fillsCount,
+                fillCopy.empty() ? nullptr : reinterpret_cast<const FillRecord*>(fillCopy.data()));
+        });
 }
 
-void TDRVAPI::CallL1Callback(int subscriberId, const DRVL1Quote& quote)
-{
+void TDRVAPI::CallL1Callback(int subscriberId, const DRVL1Quote& quote) {
     using Proc = void (*)(int32_t, int32_t, DRVL1Quote);
     DeliverToEach(*this, "CallL1Callback", false, One(m_subscribers, subscriberId, DRV_CB_L1_QUOTE),
                   OnFailure::StopDelivery,
                   [&](const auto& r) { reinterpret_cast<Proc>(r.procedure)(r.value1, r.value2, quote); });
 }
 
-void TDRVAPI::CallActCallback(int subscriberId, const std::string& listName, const TAPIActives& actives)
-{
+void TDRVAPI::CallActCallback(int subscriberId, const std::string& listName, const TAPIActives& actives) {
     using Proc = void (*)(int32_t, int32_t, const char*, TAPIActives);
     DeliverToEach(*this, "CallActCallback", false, One(m_subscribers, subscriberId, DRV_CB_ACTIVES),
                   OnFailure::StopDelivery, [&](const auto& r) {
@@ -273,8 +256,7 @@ void TDRVAPI::CallActCallback(int subscriberId, const std::string& listName, con
                   });
 }
 
-void TDRVAPI::CallNewsCallback(const std::string& symbol, const TAPINews& news)
-{
+void TDRVAPI::CallNewsCallback(const std::string& symbol, const TAPINews& news) {
     // Subscribers of the symbol's news and of "*ALL*", each once, in list order.
     std::vector<DRVSubscriberTable::Receiver> receivers;
     {
@@ -296,8 +278,7 @@ void TDRVAPI::CallNewsCallback(const std::string& symbol, const TAPINews& news)
     });
 }
 
-void TDRVAPI::CallBalancesCallback(const TAccountParams& account)
-{
+void TDRVAPI::CallBalancesCallback(const TAccountParams& account) {
     using ByValue = void (*)(int32_t, int32_t, BalancesRecord);
     using ByPointer = void (*)(int32_t, int32_t, const TAccountParams*);
     // For each subscriber in id order: slot 2 with a copy of the balances, then slot 14.

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "DRVTextHelpers.h"
+#include "TDRVAPI.h"
 #include "THTTPRequest.h"
 #include "THTTPStream.h"
-#include "TDRVAPI.h"
 
 // The session worker: passes of stop, log-in, streaming, a read batch, and one finished reply of
 // each kind, until the session ends. It holds the request-list lock only to take an entry out and
@@ -18,43 +18,38 @@ namespace {
 // Leaves the pass loop when the session has ended.
 struct Ended {};
 
-bool Done(const std::shared_ptr<THTTPRequest>& request)
-{
+bool Done(const std::shared_ptr<THTTPRequest>& request) {
     return request && request->Finished();
 }
 
 // The reply of a request: in the entry's buffer, or in the request's own.
-std::string TakeBody(const std::shared_ptr<THTTPStream>& buffer, const std::shared_ptr<THTTPRequest>& request)
-{
+std::string TakeBody(const std::shared_ptr<THTTPStream>& buffer,
+                     const std::shared_ptr<THTTPRequest>& request) {
     if (buffer)
         return buffer->TakeAll();
     return request ? request->ResponseBuffer().TakeAll() : std::string();
 }
 
-std::string First(const std::string& text, std::size_t n)
-{
+std::string First(const std::string& text, std::size_t n) {
     return text.substr(0, std::min(n, text.size()));
 }
 
 // Seconds after local midnight.
-int SecondOfDay()
-{
+int SecondOfDay() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
-} // namespace
+}  // namespace
 
-void TDRVAPI::TraceStop(const char* label) const
-{
+void TDRVAPI::TraceStop(const char* label) const {
     if (StopRequested())
         Log(1, std::string("MAIN LOOP ") + label);
 }
 
-void TDRVAPI::Execute()
-{
+void TDRVAPI::Execute() {
     const auto check = [this] {
         if (Terminated())
             throw Ended{};
@@ -105,7 +100,8 @@ void TDRVAPI::Execute()
                     const bool subscriptionsChanged =
                         std::any_of(std::begin(m_subscriptionChanged), std::end(m_subscriptionChanged),
                                     [](const std::atomic<bool>& changed) { return changed.load(); });
-                    if ((StreamingWanted() && !hasRequest) || m_streamingSiteChanged.load() || subscriptionsChanged) {
+                    if ((StreamingWanted() && !hasRequest) || m_streamingSiteChanged.load() ||
+                        subscriptionsChanged) {
                         if (hasRequest)
                             Log(1, "RestartMain");
                         RestartMain();
@@ -177,8 +173,7 @@ void TDRVAPI::Execute()
     }
 }
 
-bool TDRVAPI::CarryOutStop()
-{
+bool TDRVAPI::CarryOutStop() {
     Log(1, "SUSPENDING 1");
     {
         std::lock_guard guard(m_streamingLock);
@@ -198,14 +193,12 @@ bool TDRVAPI::CarryOutStop()
     return true;
 }
 
-bool TDRVAPI::StreamingRequestDone()
-{
+bool TDRVAPI::StreamingRequestDone() {
     std::lock_guard guard(m_streamingLock);
     return Done(m_streamingRequest);
 }
 
-void TDRVAPI::CheckDeadConnection()
-{
+void TDRVAPI::CheckDeadConnection() {
     if (Status() == 1 || !StreamingRequestDone())
         return;
     std::string text;
@@ -232,8 +225,7 @@ void TDRVAPI::CheckDeadConnection()
     SetStatus(7);
 }
 
-bool TDRVAPI::SilentTooLong() const
-{
+bool TDRVAPI::SilentTooLong() const {
     const auto tick = m_lastDataTick.load();
     if (m_lastDataTime.load() == 0 || tick == 0)
         return false;
@@ -242,8 +234,7 @@ bool TDRVAPI::SilentTooLong() const
     return since > m_limits.silenceLimit;
 }
 
-void TDRVAPI::ReadBatch(int& step)
-{
+void TDRVAPI::ReadBatch(int& step) {
     {
         std::lock_guard guard(m_streamingLock);
         if (!m_stream || !m_streamingRequest)
@@ -281,8 +272,7 @@ void TDRVAPI::ReadBatch(int& step)
 // Steps 9 to 18: each takes a finished entry out under the request-list lock and processes it
 // after the lock is released.
 
-void TDRVAPI::TakeBalanceReply()
-{
+void TDRVAPI::TakeBalanceReply() {
     TraceStop("12");
     DRVPendingRequest taken;
     bool found = false;
@@ -308,8 +298,7 @@ void TDRVAPI::TakeBalanceReply()
     Log(10, "ProcessPosBalData " + First(body, 1000) + " sFlag=" + taken.tag);
 }
 
-void TDRVAPI::TakeOrderReplies()
-{
+void TDRVAPI::TakeOrderReplies() {
     // Every finished submission in this pass, newest first.
     while (true) {
         TraceStop("18");
@@ -336,19 +325,20 @@ void TDRVAPI::TakeOrderReplies()
         } catch (const std::exception& failure) {
             Log(1, std::string("EXCEPTION in HTTPReq.Free 361 ") + failure.what());
         }
-        Log(10, "ProcessPrderResponse " + (tag.size() > 7 ? tag.substr(7) : std::string()) + " " + First(body, 1000));
+        Log(10, "ProcessPrderResponse " + (tag.size() > 7 ? tag.substr(7) : std::string()) + " " +
+                    First(body, 1000));
         if (tag == "OCAMOD1" || tag == "OCAMOD2")
             continue;
         const std::string oldOrderIds = tag.rfind("OLDORD:", 0) == 0 ? tag.substr(7) : std::string();
-        ProcessOrderResponse(oldOrderIds, taken->viaOldInterface, true, body, taken->orderText, taken->subscriberId);
+        ProcessOrderResponse(oldOrderIds, taken->viaOldInterface, true, body, taken->orderText,
+                             taken->subscriberId);
         TraceStop("18.3");
         if (Terminated())
             return;
     }
 }
 
-void TDRVAPI::TakeOrderStatusReply()
-{
+void TDRVAPI::TakeOrderStatusReply() {
     TraceStop("19");
     DRVPendingRequest taken;
     bool found = false;
@@ -380,8 +370,7 @@ void TDRVAPI::TakeOrderStatusReply()
     ProcessOrderStatus(body, true, taken.tag, fillsId, fillsCount, ordersId, ordersCount);
 }
 
-void TDRVAPI::TakeLastOrderStatusReply()
-{
+void TDRVAPI::TakeLastOrderStatusReply() {
     TraceStop("21");
     std::string body;
     bool found = false;
@@ -438,8 +427,7 @@ void TDRVAPI::TakeLastOrderStatusReply()
     CallLastOrderStatusCallback(accountId, status);
 }
 
-void TDRVAPI::TakeLogoutReply()
-{
+void TDRVAPI::TakeLogoutReply() {
     TraceStop("14");
     std::string body;
     bool found = false;
@@ -470,8 +458,7 @@ void TDRVAPI::TakeLogoutReply()
     }
 }
 
-void TDRVAPI::TakeKeepAliveReply()
-{
+void TDRVAPI::TakeKeepAliveReply() {
     TraceStop("16");
     std::string body;
     bool found = false;
@@ -504,8 +491,7 @@ void TDRVAPI::TakeKeepAliveReply()
     }
 }
 
-void TDRVAPI::TakeBackfillReply()
-{
+void TDRVAPI::TakeBackfillReply() {
     TraceStop("24");
     std::shared_ptr<TAPIBFRequest> taken;
     {
@@ -513,7 +499,8 @@ void TDRVAPI::TakeBackfillReply()
         TraceStop("24.1");
         for (auto it = m_backfillRequests.rbegin(); it != m_backfillRequests.rend(); ++it) {
             const auto& entry = *it;
-            if (entry && (!entry->request1 || Done(entry->request1)) && (!entry->request2 || Done(entry->request2))) {
+            if (entry && (!entry->request1 || Done(entry->request1)) &&
+                (!entry->request2 || Done(entry->request2))) {
                 taken = entry;
                 m_backfillRequests.erase(std::next(it).base());
                 break;
@@ -552,8 +539,7 @@ void TDRVAPI::TakeBackfillReply()
     ProcessBackfillData(first, second, count, true, secondStatus);
 }
 
-void TDRVAPI::TakeQuoteReply()
-{
+void TDRVAPI::TakeQuoteReply() {
     TraceStop("26");
     std::shared_ptr<DRVQuoteRequest> taken;
     {
@@ -583,8 +569,7 @@ void TDRVAPI::TakeQuoteReply()
     TraceStop("26.3");
 }
 
-void TDRVAPI::TakeChainReply()
-{
+void TDRVAPI::TakeChainReply() {
     TraceStop("27");
     std::shared_ptr<TAPIChainRequest> taken;
     {
@@ -614,8 +599,7 @@ void TDRVAPI::TakeChainReply()
     TraceStop("27.3");
 }
 
-void TDRVAPI::TakeNewsReply()
-{
+void TDRVAPI::TakeNewsReply() {
     TraceStop("28");
     std::shared_ptr<TAPINewsRequest> taken;
     {
@@ -643,8 +627,7 @@ void TDRVAPI::TakeNewsReply()
     TraceStop("28.3");
 }
 
-void TDRVAPI::ArmPendingOcaReplacements()
-{
+void TDRVAPI::ArmPendingOcaReplacements() {
     const int now = SecondOfDay();
     const auto armDelay = std::chrono::duration_cast<std::chrono::seconds>(m_limits.ocaArmDelay).count();
     std::vector<std::string> due;
@@ -662,7 +645,8 @@ void TDRVAPI::ArmPendingOcaReplacements()
         std::size_t start = 0;
         while (start <= text.size()) {
             const std::size_t bar = text.find('|', start);
-            const std::string field = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            const std::string field =
+                text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
             if (!field.empty())
                 fields.push_back(field);
             if (bar == std::string::npos)

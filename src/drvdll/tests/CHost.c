@@ -1,27 +1,29 @@
 /* A host written in C: the library's header compiles as C and its exports link and behave
    as a C program calls them. Argument: a folder for the log file. */
 
+#define _POSIX_C_SOURCE 200809L
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include "DRVDLL.h"
 
 static int failures = 0;
 
-#define CHECK(condition)                                                                                             \
-    do {                                                                                                             \
-        if (!(condition)) {                                                                                          \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                            \
-            ++failures;                                                                                              \
-        }                                                                                                            \
+#define CHECK(condition)                                                                  \
+    do {                                                                                  \
+        if (!(condition)) {                                                               \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            ++failures;                                                                   \
+        }                                                                                 \
     } while (0)
 
 static int statusCalls = 0;
 
-static void OnStatus(int32_t value1, int32_t value2, int32_t previousStatus, int32_t newStatus)
-{
+static void OnStatus(int32_t value1, int32_t value2, int32_t previousStatus, int32_t newStatus) {
     (void)value1;
     (void)value2;
     (void)previousStatus;
@@ -29,8 +31,7 @@ static void OnStatus(int32_t value1, int32_t value2, int32_t previousStatus, int
     ++statusCalls;
 }
 
-static char* ReadWhole(const char* path)
-{
+static char* ReadWhole(const char* path) {
     FILE* file = fopen(path, "rb");
     if (file == NULL)
         return NULL;
@@ -44,8 +45,7 @@ static char* ReadWhole(const char* path)
     return text;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         fprintf(stderr, "usage: %s LOG_FOLDER\n", argv[0]);
         return 2;
@@ -70,7 +70,8 @@ int main(int argc, char** argv)
     DRVSubscriberId subscriber = DRVRegisterSubscriber(session, 7, 8);
     CHECK(subscriber == 0);
     CHECK(DRVSetCallback(session, subscriber, DRV_CB_STATUS, (DRVCallbackProc)OnStatus) == 0);
-    CHECK(DRVSetCallback(session, subscriber + 1, DRV_CB_STATUS, (DRVCallbackProc)OnStatus) == DRV_ERR_CONDITION);
+    CHECK(DRVSetCallback(session, subscriber + 1, DRV_CB_STATUS, (DRVCallbackProc)OnStatus) ==
+          DRV_ERR_CONDITION);
     CHECK(DRVSetLoginInfo(session, "hostuser", "c-host-secret") == 0);
     CHECK(DRVPumpCallbacks() == 0); /* this thread created the session: it is the delivery thread */
 
@@ -93,6 +94,17 @@ int main(int argc, char** argv)
         free(log);
     }
     CHECK(statusCalls == 0); /* a session that never ran reports no status change */
+
+    /* A running session left open: the library's unload ends it, also while its worker waits to
+       deliver a status change that this thread will never pump. */
+    DRVSessionHandle open = DRVInitSession(1);
+    CHECK(open > session);
+    CHECK(DRVSetLoginSite(open, "127.0.0.1:1") == 0);
+    DRVSubscriberId watcher = DRVRegisterSubscriber(open, 1, 2);
+    CHECK(DRVSetCallback(open, watcher, DRV_CB_STATUS, (DRVCallbackProc)OnStatus) == 0);
+    CHECK(DRVStart(open) == 0);
+    struct timespec pause = {0, 300 * 1000 * 1000};
+    nanosleep(&pause, NULL); /* the worker fails its log-in and waits to report it */
 
     if (failures != 0)
         fprintf(stderr, "%d check(s) failed\n", failures);

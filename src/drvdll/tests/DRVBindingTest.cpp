@@ -6,11 +6,11 @@
 
 namespace {
 
-TEST(DRVBinding, EveryExportIsBoundAndWorksThroughTheBinding)
-{
+TEST(DRVBinding, EveryExportIsBoundAndWorksThroughTheBinding) {
     DRVDLLBinding b;
     ASSERT_EQ(DRVBindLibrary(&b, DRVDLL_FILE), 1);
-#define DRV_EXPECT_BOUND(name, result, arguments) EXPECT_NE(reinterpret_cast<void*>(b.name), nullptr) << #name;
+#define DRV_EXPECT_BOUND(name, result, arguments) \
+    EXPECT_NE(reinterpret_cast<void*>(b.name), nullptr) << #name;
     DRV_BOUND_EXPORTS(DRV_EXPECT_BOUND)
 #undef DRV_EXPECT_BOUND
     EXPECT_EQ(b.DRVGetDLLVer(), 55);
@@ -26,22 +26,20 @@ TEST(DRVBinding, EveryExportIsBoundAndWorksThroughTheBinding)
     EXPECT_EQ(b.DRVGetStreamStatus(session), DRV_ERR_NO_SESSION);
 }
 
-TEST(DRVBinding, OnlyTheCFunctionsAreVisible)
-{
+TEST(DRVBinding, OnlyTheCFunctionsAreVisible) {
     void* library = dlopen(DRVDLL_FILE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr);
     EXPECT_NE(dlsym(library, "DRVInitSession"), nullptr);
-    for (const char* hidden : {"_ZN7TDRVAPI2GOEv", "_ZN10DRVMailbox8InstanceEv", "_ZN15DRVSessionTable8InstanceEv",
-                               "_ZNKSt9type_infoeqERKS_"})
+    for (const char* hidden : {"_ZN7TDRVAPI2GOEv", "_ZN10DRVMailbox8InstanceEv",
+                               "_ZN15DRVSessionTable8InstanceEv", "_ZNKSt9type_infoeqERKS_"})
         EXPECT_EQ(dlsym(library, hidden), nullptr) << hidden;
 }
 
-TEST(DRVBinding, MissingLibraryLeavesTheBindingUnloaded)
-{
+TEST(DRVBinding, MissingLibraryLeavesTheBindingUnloaded) {
     DRVDLLBinding b;
     EXPECT_EQ(DRVBindLibrary(&b, "/nonexistent/libDRVDLL.so"), 0);
     EXPECT_EQ(b.loaded, 0);
     EXPECT_EQ(b.DRVInitSession, nullptr);
 }
 
-} // namespace
+}  // namespace

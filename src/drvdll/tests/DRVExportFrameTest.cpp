@@ -9,22 +9,23 @@ namespace {
 using drvexport::ExportFrame;
 using drvtest::DrvTest;
 
-bool ExportLockFreeForOtherThreads()
-{
-    return std::async(std::launch::async, [] {
-               std::unique_lock lock(drvexport::ExportLock(), std::try_to_lock);
-               return lock.owns_lock();
-           })
+bool ExportLockFreeForOtherThreads() {
+    return std::async(std::launch::async,
+                      [] {
+                          std::unique_lock lock(drvexport::ExportLock(), std::try_to_lock);
+                          return lock.owns_lock();
+                      })
         .get();
 }
 
-TEST_F(DrvTest, FramePathsGiveTheirResultCodesAndLines)
-{
+TEST_F(DrvTest, FramePathsGiveTheirResultCodesAndLines) {
     const DRVSessionHandle h = OpenSession(1);
     const std::string hs = std::to_string(h);
 
     // Found: the call line with its arguments, then the operation's result.
-    EXPECT_EQ(ExportFrame("DRVThing", h).ErrorPrefix("THING ERROR: ").Logged("IBM", 5).Run([](TDRVAPI&) { return 3; }),
+    EXPECT_EQ(ExportFrame("DRVThing", h).ErrorPrefix("THING ERROR: ").Logged("IBM", 5).Run([](TDRVAPI&) {
+        return 3;
+    }),
               3);
     // Unknown handle.
     EXPECT_EQ(ExportFrame("DRVThing", h + 100).Run([](TDRVAPI&) { return 3; }), DRV_ERR_NO_SESSION);
@@ -36,7 +37,8 @@ TEST_F(DrvTest, FramePathsGiveTheirResultCodesAndLines)
     // Numbered steps: 4 once the lock is held, or what the operation set.
     ExportFrame numbered("DRVStepped", h);
     numbered.ErrorPrefix("STEP ERROR: ").StepNumbers(2);
-    EXPECT_EQ(numbered.Run([](TDRVAPI&) -> int32_t { throw std::runtime_error("early"); }), DRV_ERR_EXCEPTION);
+    EXPECT_EQ(numbered.Run([](TDRVAPI&) -> int32_t { throw std::runtime_error("early"); }),
+              DRV_ERR_EXCEPTION);
     ExportFrame later("DRVStepped", h);
     later.ErrorPrefix("STEP ERROR: ").StepNumbers(2);
     EXPECT_EQ(later.Run([&](TDRVAPI&) -> int32_t {
@@ -64,8 +66,7 @@ TEST_F(DrvTest, FramePathsGiveTheirResultCodesAndLines)
     EXPECT_TRUE(ExportLockFreeForOtherThreads());
 }
 
-TEST_F(DrvTest, LookupReleasesTheExportLockHeldKeepsIt)
-{
+TEST_F(DrvTest, LookupReleasesTheExportLockHeldKeepsIt) {
     const DRVSessionHandle h = OpenSession(0);
     bool freeDuringLookup = false;
     bool freeDuringHeld = true;
@@ -81,8 +82,7 @@ TEST_F(DrvTest, LookupReleasesTheExportLockHeldKeepsIt)
     EXPECT_FALSE(freeDuringHeld);
 }
 
-TEST_F(DrvTest, SessionOutlivesItsEndWhileALookupExportRuns)
-{
+TEST_F(DrvTest, SessionOutlivesItsEndWhileALookupExportRuns) {
     const DRVSessionHandle h = OpenSession(0);
     std::promise<void> entered;
     std::promise<void> release;
@@ -90,7 +90,7 @@ TEST_F(DrvTest, SessionOutlivesItsEndWhileALookupExportRuns)
         return ExportFrame("DRVSlow", h).Lookup().Run([&](TDRVAPI& s) {
             entered.set_value();
             release.get_future().wait();
-            return s.Status(); // the session is still whole
+            return s.Status();  // the session is still whole
         });
     });
     entered.get_future().wait();
@@ -100,15 +100,13 @@ TEST_F(DrvTest, SessionOutlivesItsEndWhileALookupExportRuns)
     EXPECT_EQ(running.get(), DRV_STATUS_IDLE);
 }
 
-TEST_F(DrvTest, OperationFailuresAreLoggedWithTheirName)
-{
+TEST_F(DrvTest, OperationFailuresAreLoggedWithTheirName) {
     const DRVSessionHandle h = OpenSession(1);
     auto s = drvtest::SessionOf(h);
-    const int result = drvexport::GuardOperation(*s, "Subscribe", -7, []() -> int {
-        throw std::runtime_error("bad list");
-    });
+    const int result =
+        drvexport::GuardOperation(*s, "Subscribe", -7, []() -> int { throw std::runtime_error("bad list"); });
     EXPECT_EQ(result, -7);
     EXPECT_NE(Log().find(" EXCEPTION in TDRVAPI.Subscribe bad list\r\n"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include <regex>
 #include <unistd.h>
+#include <regex>
 
 #include "DRVLog.h"
 #include "DRVTestSupport.h"
@@ -9,15 +9,13 @@ namespace {
 using drvtest::DrvTest;
 using drvtest::ReadFile;
 
-TEST(DRVLogFormat, StampIsTimeOfDayWithMillisecondsAndLineEndIsCrLf)
-{
+TEST(DRVLogFormat, StampIsTimeOfDayWithMillisecondsAndLineEndIsCrLf) {
     EXPECT_EQ(drvlog::FormatLogLine(23, 59, 59, 999, "last"), "23:59:59.999 last\r\n");
     EXPECT_EQ(drvlog::FormatLogLine(0, 0, 0, 0, "first"), "00:00:00.000 first\r\n");
     EXPECT_EQ(drvlog::FormatLogLine(7, 5, 3, 42, ""), "07:05:03.042 \r\n");
 }
 
-TEST(DRVLogSecrets, SecretValuesAreMaskedWherePlainValuesStay)
-{
+TEST(DRVLogSecrets, SecretValuesAreMaskedWherePlainValuesStay) {
     struct Case {
         const char* text;
         const char* secret;  // must be gone
@@ -25,10 +23,13 @@ TEST(DRVLogSecrets, SecretValuesAreMaskedWherePlainValuesStay)
     };
     const Case cases[] = {
         {"GET https://h /apps/100/StreamerInfo;jsessionid=ABC123XYZ?source=APP", "ABC123XYZ", "source=APP"},
-        {"POST https://h /apps/100/LogIn userid=bob&password=p%26ss&source=APP&version=1.0", "p%26ss", "userid=bob"},
-        {"GET http://s /!U=ACC1&W=tok987&A=userid=ACC1&token=tok987&acl=ADMNQ&timestamp=1", "tok987", "userid=ACC1"},
+        {"POST https://h /apps/100/LogIn userid=bob&password=p%26ss&source=APP&version=1.0", "p%26ss",
+         "userid=bob"},
+        {"GET http://s /!U=ACC1&W=tok987&A=userid=ACC1&token=tok987&acl=ADMNQ&timestamp=1", "tok987",
+         "userid=ACC1"},
         {"GET http://s /!U=ACC1&W=tok987&acl=ADMNQ&timestamp=1", "ADMNQ", "timestamp=1"},
-        {"LOGIN RES <amtd><result>OK</result><session-id>S355ION</session-id></amtd>", "S355ION", "<result>OK</result>"},
+        {"LOGIN RES <amtd><result>OK</result><session-id>S355ION</session-id></amtd>", "S355ION",
+         "<result>OK</result>"},
         {"<streamer-info><token>T0KEN55</token></streamer-info>", "T0KEN55", "<streamer-info>"},
         {"LOGIN COOKIE Cookie: JSESSIONID=C00KIE1; DRVKTRADING=C00KIE2", "C00KIE", "LOGIN COOKIE"},
         {"time=12:30:00&symbol=IBM", "\x01", "time=12:30:00&symbol=IBM"},
@@ -40,17 +41,16 @@ TEST(DRVLogSecrets, SecretValuesAreMaskedWherePlainValuesStay)
     }
 }
 
-TEST_F(DrvTest, LinesAreAppendedInTheLineFormat)
-{
+TEST_F(DrvTest, LinesAreAppendedInTheLineFormat) {
     drvlog::WriteLogLine("one");
     drvlog::WriteLogLine("two");
     const std::string log = Log();
-    EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d one\r\n\d\d:\d\d:\d\d\.\d\d\d two\r\n)")))
+    EXPECT_TRUE(
+        std::regex_match(log, std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d one\r\n\d\d:\d\d:\d\d\.\d\d\d two\r\n)")))
         << log;
 }
 
-TEST_F(DrvTest, RememberedSecretsNeverReachTheFile)
-{
+TEST_F(DrvTest, RememberedSecretsNeverReachTheFile) {
     const DRVSessionHandle session = OpenSession(10);
     ASSERT_EQ(DRVSetLoginInfo(session, "someone", "Hunter2Pass"), 0);
     drvtest::SessionOf(session)->SetSessionId("SESSION-ID-77");
@@ -62,21 +62,20 @@ TEST_F(DrvTest, RememberedSecretsNeverReachTheFile)
     EXPECT_NE(log.find("*DRVSetLoginInfo someone"), std::string::npos);
 }
 
-TEST_F(DrvTest, LogLevelFiltersTraceButNotErrorLines)
-{
+TEST_F(DrvTest, LogLevelFiltersTraceButNotErrorLines) {
     const DRVSessionHandle quiet = OpenSession(0);
     EXPECT_EQ(DRVStart(quiet), 0);
     EXPECT_EQ(DRVGetStreamStatus(quiet + 1000), DRV_ERR_NO_SESSION);
     const std::string log = Log();
     EXPECT_EQ(log.find("*DRVStart"), std::string::npos);
     EXPECT_EQ(log.find("SUSPENDIT"), std::string::npos);
-    EXPECT_NE(log.find("DRVGetStreamStatus Error: Hdl=" + std::to_string(quiet + 1000) + " cannot find object.\r\n"),
+    EXPECT_NE(log.find("DRVGetStreamStatus Error: Hdl=" + std::to_string(quiet + 1000) +
+                       " cannot find object.\r\n"),
               std::string::npos)
         << log;
 }
 
-TEST_F(DrvTest, FileNameChoices)
-{
+TEST_F(DrvTest, FileNameChoices) {
     // A folder that does not exist loses the lines and fails nothing.
     DRVSetLogFile((m_dir / "missing" / "x.log").c_str());
     const DRVSessionHandle session = OpenSession(1);
@@ -100,4 +99,4 @@ TEST_F(DrvTest, FileNameChoices)
     DRVSetLogFile(m_logPath.c_str());
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,7 @@ using testing_support::Eventually;
 // A thread that owns the mailbox (it holds the first thread object) and pumps it until told to stop.
 class HarnessThread {
 public:
-    explicit HarnessThread(bool pumping = true) : m_pumping(pumping)
-    {
+    explicit HarnessThread(bool pumping = true) : m_pumping(pumping) {
         m_thread = std::thread([this] {
             DRVThreadObject owner;
             m_id = std::this_thread::get_id();
@@ -31,8 +30,7 @@ public:
         while (!m_ready.load())
             std::this_thread::yield();
     }
-    ~HarnessThread()
-    {
+    ~HarnessThread() {
         m_stop.store(true);
         m_thread.join();
     }
@@ -53,8 +51,7 @@ protected:
     void TearDown() override { DRVMailbox::Instance().SetNotify(nullptr, nullptr); }
 };
 
-TEST_F(Mailbox, ProducerWaitsWhileTheOwnerThreadRunsTheProcedure)
-{
+TEST_F(Mailbox, ProducerWaitsWhileTheOwnerThreadRunsTheProcedure) {
     HarnessThread harness;
     std::thread::id ranOn;
     bool finished = false;
@@ -63,15 +60,14 @@ TEST_F(Mailbox, ProducerWaitsWhileTheOwnerThreadRunsTheProcedure)
         ranOn = std::this_thread::get_id();
         finished = true;
     }));
-    EXPECT_TRUE(finished); // Deliver returned only after the procedure
+    EXPECT_TRUE(finished);  // Deliver returned only after the procedure
     EXPECT_EQ(ranOn, harness.Id());
-    EXPECT_EQ(DRVMailbox::Instance().Pump(), -1); // not the delivery thread
+    EXPECT_EQ(DRVMailbox::Instance().Pump(), -1);  // not the delivery thread
     EXPECT_FALSE(DRVMailbox::Instance().OnDeliveryThread());
 }
 
-TEST_F(Mailbox, OnTheOwnerThreadProceduresRunInlineAndNest)
-{
-    DRVThreadObject owner; // this thread is the first
+TEST_F(Mailbox, OnTheOwnerThreadProceduresRunInlineAndNest) {
+    DRVThreadObject owner;  // this thread is the first
     std::thread::id outer;
     std::thread::id inner;
     EXPECT_TRUE(DRVMailbox::Instance().Deliver([&] {
@@ -83,19 +79,18 @@ TEST_F(Mailbox, OnTheOwnerThreadProceduresRunInlineAndNest)
     EXPECT_EQ(DRVMailbox::Instance().Pump(), 0);
 }
 
-TEST_F(Mailbox, FailureIsRaisedAgainInTheProducer)
-{
+TEST_F(Mailbox, FailureIsRaisedAgainInTheProducer) {
     HarnessThread harness;
-    EXPECT_THROW(DRVMailbox::Instance().Deliver([] { throw std::runtime_error("in host"); }), std::runtime_error);
+    EXPECT_THROW(DRVMailbox::Instance().Deliver([] { throw std::runtime_error("in host"); }),
+                 std::runtime_error);
     // The owner goes on delivering.
     int value = 0;
     DRVMailbox::Instance().Deliver([&] { value = 5; });
     EXPECT_EQ(value, 5);
 }
 
-TEST_F(Mailbox, GivingUpWithdrawsAProcedureThatHasNotStarted)
-{
-    HarnessThread harness(false); // never pumps
+TEST_F(Mailbox, GivingUpWithdrawsAProcedureThatHasNotStarted) {
+    HarnessThread harness(false);  // never pumps
     std::atomic<bool> ending{false};
     std::atomic<bool> ran{false};
     auto producer = std::async(std::launch::async, [&] {
@@ -110,19 +105,18 @@ TEST_F(Mailbox, GivingUpWithdrawsAProcedureThatHasNotStarted)
     EXPECT_FALSE(ran.load());
 }
 
-TEST_F(Mailbox, NotifyIsCalledForEveryWaitingProcedure)
-{
+TEST_F(Mailbox, NotifyIsCalledForEveryWaitingProcedure) {
     HarnessThread harness;
     static std::atomic<int> notified{0};
     notified.store(0);
-    DRVSetPumpNotify(+[](void* context) { static_cast<std::atomic<int>*>(context)->fetch_add(1); }, &notified);
+    DRVSetPumpNotify(
+        +[](void* context) { static_cast<std::atomic<int>*>(context)->fetch_add(1); }, &notified);
     DRVMailbox::Instance().Deliver([] {});
     DRVMailbox::Instance().Deliver([] {});
     EXPECT_EQ(notified.load(), 2);
 }
 
-TEST_F(Mailbox, TheNextFirstThreadObjectTakesOverDelivery)
-{
+TEST_F(Mailbox, TheNextFirstThreadObjectTakesOverDelivery) {
     {
         HarnessThread first;
         std::thread::id ranOn;
@@ -142,14 +136,14 @@ std::atomic<bool> g_onCreator{false};
 std::thread::id g_creator;
 DRVSessionHandle g_endingHandle = 0;
 
-TEST_F(MailboxSessions, WorkerStatusChangesArriveOnTheCreatorThread)
-{
+TEST_F(MailboxSessions, WorkerStatusChangesArriveOnTheCreatorThread) {
     g_creator = std::this_thread::get_id();
     g_statusCalls.store(0);
     g_onCreator.store(false);
     const DRVSessionHandle h = OpenSession(1);
     const int id = DRVRegisterSubscriber(h, 1, 2);
-    ASSERT_EQ(DRVSetCallback(h, id, DRV_CB_STATUS, reinterpret_cast<DRVCallbackProc>(+[](int32_t, int32_t, int32_t, int32_t) {
+    ASSERT_EQ(DRVSetCallback(h, id, DRV_CB_STATUS,
+                             reinterpret_cast<DRVCallbackProc>(+[](int32_t, int32_t, int32_t, int32_t) {
                                  g_onCreator.store(std::this_thread::get_id() == g_creator);
                                  g_statusCalls.fetch_add(1);
                              })),
@@ -161,17 +155,18 @@ TEST_F(MailboxSessions, WorkerStatusChangesArriveOnTheCreatorThread)
     EXPECT_EQ(DRVGetStreamStatus(h), DRV_STATUS_LOGIN_FAILED);
     // The stop is carried out with a change back to Idle.
     ASSERT_EQ(DRVStop(h), 0);
-    EXPECT_TRUE(PumpUntil([&] { return DRVGetStreamStatus(h) == DRV_STATUS_IDLE && g_statusCalls.load() >= 3; }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return DRVGetStreamStatus(h) == DRV_STATUS_IDLE && g_statusCalls.load() >= 3; }));
 }
 
-TEST_F(MailboxSessions, CallbackThatEndsItsOwnSessionDoesNotHang)
-{
+TEST_F(MailboxSessions, CallbackThatEndsItsOwnSessionDoesNotHang) {
     g_statusCalls.store(0);
     const DRVSessionHandle h = OpenSession(1);
     g_endingHandle = h;
     const int id = DRVRegisterSubscriber(h, 1, 2);
     drvtest::SessionOf(h)->SetStatus(DRV_STATUS_RUNNING);
-    ASSERT_EQ(DRVSetCallback(h, id, DRV_CB_STATUS, reinterpret_cast<DRVCallbackProc>(+[](int32_t, int32_t, int32_t, int32_t) {
+    ASSERT_EQ(DRVSetCallback(h, id, DRV_CB_STATUS,
+                             reinterpret_cast<DRVCallbackProc>(+[](int32_t, int32_t, int32_t, int32_t) {
                                  g_statusCalls.fetch_add(1);
                                  DRVTerminateSession(g_endingHandle);
                              })),
@@ -185,22 +180,21 @@ TEST_F(MailboxSessions, CallbackThatEndsItsOwnSessionDoesNotHang)
     EXPECT_TRUE(Eventually([] { return DRVReaper::Instance().Pending() == 0; }));
 }
 
-TEST_F(MailboxSessions, EndingASessionWhoseHostDoesNotPumpDoesNotHang)
-{
+TEST_F(MailboxSessions, EndingASessionWhoseHostDoesNotPumpDoesNotHang) {
     // The delivery thread is a harness that stops pumping; the session lives on this thread.
     HarnessThread harness(false);
     g_statusCalls.store(0);
     const DRVSessionHandle h = OpenSession(1);
     const int id = DRVRegisterSubscriber(h, 1, 2);
-    ASSERT_EQ(DRVSetCallback(h, id, DRV_CB_STATUS, reinterpret_cast<DRVCallbackProc>(+[](int32_t, int32_t, int32_t, int32_t) {
-                                 g_statusCalls.fetch_add(1);
-                             })),
+    ASSERT_EQ(DRVSetCallback(h, id, DRV_CB_STATUS,
+                             reinterpret_cast<DRVCallbackProc>(
+                                 +[](int32_t, int32_t, int32_t, int32_t) { g_statusCalls.fetch_add(1); })),
               0);
     harness.SetPumping(true);
     drvtest::SessionOf(h)->SetStatus(DRV_STATUS_RUNNING);
     harness.SetPumping(false);
     ASSERT_EQ(DRVStart(h), 0);
-    ASSERT_EQ(DRVStop(h), 0); // the worker now waits to deliver Running -> Idle
+    ASSERT_EQ(DRVStop(h), 0);  // the worker now waits to deliver Running -> Idle
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(DRVTerminateSession(h), 0);
@@ -208,4 +202,4 @@ TEST_F(MailboxSessions, EndingASessionWhoseHostDoesNotPumpDoesNotHang)
     EXPECT_EQ(g_statusCalls.load(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -227,6 +227,14 @@ TEST_F(OrderTest, AnEditNamesTheOrderItReplaced) {
                                      std::string("orderid=1002~accountid=123456789~oldorderid=1001~")));
     EXPECT_EQ(OrderOf("1001").status, "Canceled");
     EXPECT_DOUBLE_EQ(OrderOf("1002").limitPrice, 121);
+    // Sent synchronously, an edit that carries the pair ticket is an ordinary edit.
+    const std::string reply =
+        CommandX(h, 'S', 5, "accountid=123456789~orderid=1002~price=122~ordticket=oca~", result);
+    EXPECT_EQ(reply, "ok|orderid=1003~accountid=123456789~oldorderid=1002~");
+    const auto requests = m_broker.TradingRequests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const auto& r) { return r.path.find("/EditOrder;") != std::string::npos; }),
+              2);
 }
 
 TEST_F(OrderTest, AnOcaPairIsReplacedByANewPair) {

@@ -8,8 +8,7 @@ namespace {
 using drvtest::DrvTest;
 using drvtest::SessionOf;
 
-TEST_F(DrvTest, HandlesCountUpAndAreNeverReused)
-{
+TEST_F(DrvTest, HandlesCountUpAndAreNeverReused) {
     const DRVSessionHandle first = OpenSession();
     const DRVSessionHandle second = OpenSession();
     EXPECT_EQ(second, first + 1);
@@ -32,8 +31,7 @@ TEST_F(DrvTest, HandlesCountUpAndAreNeverReused)
     EXPECT_EQ(DRVGetStreamStatus(second), DRV_STATUS_IDLE);
 }
 
-TEST_F(DrvTest, TerminatingBadHandlesWritesItsOwnLines)
-{
+TEST_F(DrvTest, TerminatingBadHandlesWritesItsOwnLines) {
     const DRVSessionHandle session = OpenSession();
     EXPECT_EQ(DRVTerminateSession(0), DRV_ERR_NO_SESSION);
     EXPECT_EQ(DRVTerminateSession(session + 50), DRV_ERR_NO_SESSION);
@@ -41,13 +39,13 @@ TEST_F(DrvTest, TerminatingBadHandlesWritesItsOwnLines)
     EXPECT_EQ(DRVTerminateSession(session), DRV_ERR_NO_SESSION);
     const std::string log = Log();
     EXPECT_NE(log.find("TERMINATING SESSION: INVALID HANDLE! 0\r\n"), std::string::npos);
-    EXPECT_NE(log.find("TERMINATING SESSION: INVALID HANDLE! " + std::to_string(session + 50)), std::string::npos);
+    EXPECT_NE(log.find("TERMINATING SESSION: INVALID HANDLE! " + std::to_string(session + 50)),
+              std::string::npos);
     EXPECT_NE(log.find("TERMINATING SESSION " + std::to_string(session) + " - ALLDONE"), std::string::npos);
     EXPECT_NE(log.find("TERMINATING SESSION: BAD SESSION!"), std::string::npos);
 }
 
-TEST_F(DrvTest, NewSessionIsIdleAndNeverStartedEndsAtOnce)
-{
+TEST_F(DrvTest, NewSessionIsIdleAndNeverStartedEndsAtOnce) {
     const DRVSessionHandle session = OpenSession();
     char text[32] = {};
     DRVGetStreamStatusStr(DRVGetStreamStatus(session), text, 31);
@@ -59,8 +57,7 @@ TEST_F(DrvTest, NewSessionIsIdleAndNeverStartedEndsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-TEST(DRVExportsWithoutSession, VersionAndStatusTexts)
-{
+TEST(DRVExportsWithoutSession, VersionAndStatusTexts) {
     EXPECT_EQ(DRVGetDLLVer(), 55);
     struct Case {
         int32_t code;
@@ -80,11 +77,10 @@ TEST(DRVExportsWithoutSession, VersionAndStatusTexts)
         DRVGetStreamStatusStr(c.code, buffer, c.maxLength);
         EXPECT_STREQ(buffer, c.text) << c.code;
     }
-    DRVGetStreamStatusStr(1, nullptr, 10); // nothing to write to
+    DRVGetStreamStatusStr(1, nullptr, 10);  // nothing to write to
 }
 
-TEST_F(DrvTest, TextsCopiedWithoutTerminatingZero)
-{
+TEST_F(DrvTest, TextsCopiedWithoutTerminatingZero) {
     const DRVSessionHandle session = OpenSession();
     TAccountInfo a;
     a.accountId = "ABCDE";
@@ -101,15 +97,16 @@ TEST_F(DrvTest, TextsCopiedWithoutTerminatingZero)
     EXPECT_EQ(DRVGetAccountIDs(session, buffer, 0), 0);
     EXPECT_EQ(DRVGetAccountIDs(session, buffer, -3), -3);
 
-    const std::string sites = "stream1.drv-broker.example,stream2.drv-broker.example,"
-                              "stream3.drv-broker.example,stream4.drv-broker.example,";
+    const std::string sites =
+        "stream1.drv-broker.example,stream2.drv-broker.example,"
+        "stream3.drv-broker.example,stream4.drv-broker.example,";
     char sitesBuffer[200] = {};
-    EXPECT_EQ(DRVGetStreamingSites(session, sitesBuffer, sizeof sitesBuffer - 1), static_cast<int32_t>(sites.size()));
+    EXPECT_EQ(DRVGetStreamingSites(session, sitesBuffer, sizeof sitesBuffer - 1),
+              static_cast<int32_t>(sites.size()));
     EXPECT_EQ(std::string(sitesBuffer), sites);
 }
 
-TEST_F(DrvTest, AccountInfoFoundWithoutRegardToCase)
-{
+TEST_F(DrvTest, AccountInfoFoundWithoutRegardToCase) {
     const DRVSessionHandle session = OpenSession();
     TAccountInfo a;
     a.accountId = "Acct01";
@@ -139,8 +136,7 @@ TEST_F(DrvTest, AccountInfoFoundWithoutRegardToCase)
     EXPECT_EQ(std::memcmp(&record, &zero, sizeof record), 0);
 }
 
-TEST_F(DrvTest, SyncResultsAreFetchedOnceWithUniqueIds)
-{
+TEST_F(DrvTest, SyncResultsAreFetchedOnceWithUniqueIds) {
     const DRVSessionHandle session = OpenSession();
     auto s = SessionOf(session);
     const int32_t first = s->StoreSyncResult({1, 2, 3});
@@ -157,8 +153,7 @@ TEST_F(DrvTest, SyncResultsAreFetchedOnceWithUniqueIds)
     EXPECT_GT(s->StoreSyncResult({9}), second);
 }
 
-TEST_F(DrvTest, SettingsExportsReachTheSession)
-{
+TEST_F(DrvTest, SettingsExportsReachTheSession) {
     const DRVSessionHandle session = OpenSession();
     EXPECT_EQ(DRVSetLoginSite(session, "127.0.0.1:8443"), 0);
     EXPECT_EQ(DRVSetWebTradingSite(session, "localhost:9443"), 0);
@@ -199,8 +194,7 @@ TEST_F(DrvTest, SettingsExportsReachTheSession)
     }
 }
 
-TEST_F(DrvTest, LoginNameChangeOnlyWhenDifferent)
-{
+TEST_F(DrvTest, LoginNameChangeOnlyWhenDifferent) {
     const DRVSessionHandle session = OpenSession();
     auto s = SessionOf(session);
     ASSERT_EQ(DRVSetLoginInfo(session, "user", "pw1"), 0);
@@ -214,24 +208,23 @@ TEST_F(DrvTest, LoginNameChangeOnlyWhenDifferent)
     EXPECT_EQ(DRVIsLoggedIn(session), 0);
 }
 
-TEST(DRVEasternOffset, DaylightRuleOfAnyYear)
-{
+TEST(DRVEasternOffset, DaylightRuleOfAnyYear) {
     // Days since 1970-01-01.
     struct Case {
         int32_t day;
         int offset;
     };
     const Case cases[] = {
-        {20649, 4}, // 2026-07-15
-        {20801, 5}, // 2026-12-14
-        {19792, 4}, // 2024-03-10, second Sunday of March
-        {19791, 5}, // 2024-03-09
-        {20030, 5}, // 2024-11-03, first Sunday of November
-        {20029, 4}, // 2024-11-02
-        {10419, 4}, // 1998-07-12, long before any fixed table
+        {20649, 4},  // 2026-07-15
+        {20801, 5},  // 2026-12-14
+        {19792, 4},  // 2024-03-10, second Sunday of March
+        {19791, 5},  // 2024-03-09
+        {20030, 5},  // 2024-11-03, first Sunday of November
+        {20029, 4},  // 2024-11-02
+        {10419, 4},  // 1998-07-12, long before any fixed table
     };
     for (const Case& c : cases)
         EXPECT_EQ(TDRVAPI::EasternUTCOffset(c.day), c.offset) << c.day;
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,7 @@ namespace drvtest {
 
 // Pumps the library's callbacks on this thread until the predicate holds or the time is up.
 template <class Predicate>
-bool PumpUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
+bool PumpUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!predicate()) {
         if (std::chrono::steady_clock::now() >= deadline)
@@ -32,29 +31,25 @@ bool PumpUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chr
     return true;
 }
 
-inline std::string ReadFile(const std::filesystem::path& path)
-{
+inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-inline std::shared_ptr<TDRVAPI> SessionOf(DRVSessionHandle handle)
-{
+inline std::shared_ptr<TDRVAPI> SessionOf(DRVSessionHandle handle) {
     return DRVSessionTable::Instance().Find(handle);
 }
 
 // A test with its own log file and sessions that are ended when it ends.
 class DrvTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_logPath = m_dir / "drv.log";
         DRVSetLogFile(m_logPath.c_str());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (DRVSessionHandle handle : m_sessions)
             DRVTerminateSession(handle);
         PumpUntil([] { return DRVMailbox::Instance().ThreadObjectCount() == 0; });
@@ -62,8 +57,7 @@ protected:
 
     // A session whose log-in fails at once (nothing listens on its hosts) unless a test points it
     // at the stand-in.
-    DRVSessionHandle OpenSession(int logLevel = 1)
-    {
+    DRVSessionHandle OpenSession(int logLevel = 1) {
         const DRVSessionHandle handle = DRVInitSession(logLevel);
         m_sessions.push_back(handle);
         if (auto session = DRVSessionTable::Instance().Find(handle)) {
@@ -79,4 +73,4 @@ protected:
     std::vector<DRVSessionHandle> m_sessions;
 };
 
-} // namespace drvtest
+}  // namespace drvtest

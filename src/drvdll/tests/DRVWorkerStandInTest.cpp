@@ -18,8 +18,7 @@ std::vector<int> g_statuses;
 // A started session of the demo user on the stand-in, subscribed to one symbol's quotes.
 class WorkerOnStandIn : public DrvTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DrvTest::SetUp();
         g_statuses.clear();
         m_standIn.AddDemoData();
@@ -33,35 +32,33 @@ protected:
         ASSERT_EQ(DRVSetStreamingSite(m_handle, m_standIn.StreamingHost().c_str()), 0);
         ASSERT_EQ(DRVSetSourceApp(m_handle, "KOVL"), 0);
         const int subscriber = DRVRegisterSubscriber(m_handle, 1, 2);
-        ASSERT_EQ(DRVSetCallback(m_handle, subscriber, DRV_CB_STATUS,
-                                 reinterpret_cast<DRVCallbackProc>(+[](int32_t, int32_t, int32_t, int32_t next) {
-                                     g_statuses.push_back(next);
-                                 })),
-                  0);
+        ASSERT_EQ(
+            DRVSetCallback(m_handle, subscriber, DRV_CB_STATUS,
+                           reinterpret_cast<DRVCallbackProc>(
+                               +[](int32_t, int32_t, int32_t, int32_t next) { g_statuses.push_back(next); })),
+            0);
         ASSERT_EQ(DRVSubscribe(m_handle, subscriber, "IBM", 1), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_session.reset();
         DrvTest::TearDown();
     }
 
-    void Start(const char* password = "demo")
-    {
+    void Start(const char* password = "demo") {
         ASSERT_EQ(DRVSetLoginInfo(m_handle, "demo", password), 0);
         ASSERT_EQ(DRVStart(m_handle), 0);
     }
-    bool Reached(int status) { return PumpUntil([&] { return m_session->Status() == status; }); }
-    std::size_t Count(const std::string& line)
-    {
+    bool Reached(int status) {
+        return PumpUntil([&] { return m_session->Status() == status; });
+    }
+    std::size_t Count(const std::string& line) {
         const std::string log = Log();
         std::size_t count = 0;
         for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
             ++count;
         return count;
     }
-    bool Streams(std::size_t count)
-    {
+    bool Streams(std::size_t count) {
         return PumpUntil([&] { return m_standIn.WaitForStreams(count, std::chrono::milliseconds(1)); });
     }
 
@@ -70,8 +67,7 @@ protected:
     std::shared_ptr<TDRVAPI> m_session;
 };
 
-TEST_F(WorkerOnStandIn, FailedLogInHoldsTheWorkerUntilStartedAgain)
-{
+TEST_F(WorkerOnStandIn, FailedLogInHoldsTheWorkerUntilStartedAgain) {
     Start("wrong");
     ASSERT_TRUE(Reached(DRV_STATUS_LOGIN_FAILED));
     // Held idle: no further log-in, no stream.
@@ -87,8 +83,7 @@ TEST_F(WorkerOnStandIn, FailedLogInHoldsTheWorkerUntilStartedAgain)
     EXPECT_NE(std::find(g_statuses.begin(), g_statuses.end(), DRV_STATUS_IDLE), g_statuses.end());
 }
 
-TEST_F(WorkerOnStandIn, ClosedStreamIsReportedAndOpenedAgain)
-{
+TEST_F(WorkerOnStandIn, ClosedStreamIsReportedAndOpenedAgain) {
     Start();
     ASSERT_TRUE(Streams(1));
     ASSERT_TRUE(PumpUntil([&] { return m_standIn.StreamWrite(StockBrokerStandIn::HeartbeatFrame()); }));
@@ -99,8 +94,7 @@ TEST_F(WorkerOnStandIn, ClosedStreamIsReportedAndOpenedAgain)
     EXPECT_TRUE(Streams(2));
 }
 
-TEST_F(WorkerOnStandIn, SilentStreamIsRestartedHeartbeatsKeepItOpen)
-{
+TEST_F(WorkerOnStandIn, SilentStreamIsRestartedHeartbeatsKeepItOpen) {
     m_session->Limits().silenceLimit = std::chrono::milliseconds(400);
     Start();
     ASSERT_TRUE(Streams(1));
@@ -117,8 +111,7 @@ TEST_F(WorkerOnStandIn, SilentStreamIsRestartedHeartbeatsKeepItOpen)
     EXPECT_TRUE(Streams(2));
 }
 
-TEST_F(WorkerOnStandIn, StopWhileFramesArriveSuspendsTheWorker)
-{
+TEST_F(WorkerOnStandIn, StopWhileFramesArriveSuspendsTheWorker) {
     Start();
     ASSERT_TRUE(Streams(1));
     for (int i = 0; i < 50; ++i)
@@ -129,8 +122,7 @@ TEST_F(WorkerOnStandIn, StopWhileFramesArriveSuspendsTheWorker)
     EXPECT_TRUE(PumpUntil([&] { return m_standIn.OpenStreams() == 0; }));
 }
 
-TEST_F(WorkerOnStandIn, LogOutStopsTheSessionAndStartLogsInAgain)
-{
+TEST_F(WorkerOnStandIn, LogOutStopsTheSessionAndStartLogsInAgain) {
     Start();
     ASSERT_TRUE(Streams(1));
     ASSERT_EQ(DRVLogout(m_handle), 0);
@@ -143,8 +135,7 @@ TEST_F(WorkerOnStandIn, LogOutStopsTheSessionAndStartLogsInAgain)
     EXPECT_TRUE(PumpUntil([&] { return DRVIsLoggedIn(m_handle) == 1; }));
 }
 
-TEST_F(WorkerOnStandIn, InvalidKeepAliveMakesTheNextPassLogInAgain)
-{
+TEST_F(WorkerOnStandIn, InvalidKeepAliveMakesTheNextPassLogInAgain) {
     Start();
     ASSERT_TRUE(PumpUntil([&] { return DRVIsLoggedIn(m_handle) == 1; }));
     StockBrokerScript script;
@@ -153,9 +144,10 @@ TEST_F(WorkerOnStandIn, InvalidKeepAliveMakesTheNextPassLogInAgain)
     m_standIn.Script("KeepAlive", script);
     ASSERT_EQ(DRVKeepAlive(m_handle), 0);
     ASSERT_TRUE(PumpUntil([&] {
-        return std::find(g_statuses.begin(), g_statuses.end(), DRV_STATUS_KEEPALIVE_INVALID) != g_statuses.end();
+        return std::find(g_statuses.begin(), g_statuses.end(), DRV_STATUS_KEEPALIVE_INVALID) !=
+               g_statuses.end();
     }));
     EXPECT_TRUE(PumpUntil([&] { return Count("FLOGINNEW") == 2; }));
 }
 
-} // namespace
+}  // namespace

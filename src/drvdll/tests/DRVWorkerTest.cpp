@@ -6,8 +6,7 @@ using drvtest::DrvTest;
 using drvtest::PumpUntil;
 using drvtest::SessionOf;
 
-TEST_F(DrvTest, StartRunsTheWorkerStopSuspendsItAndStartResumesIt)
-{
+TEST_F(DrvTest, StartRunsTheWorkerStopSuspendsItAndStartResumesIt) {
     const DRVSessionHandle h = OpenSession(1);
     auto s = SessionOf(h);
     EXPECT_TRUE(s->Suspended());
@@ -40,8 +39,7 @@ TEST_F(DrvTest, StartRunsTheWorkerStopSuspendsItAndStartResumesIt)
     EXPECT_NE(Log().find("MAINEXEC ALLDONE"), std::string::npos);
 }
 
-TEST_F(DrvTest, StartAfterALostConnectionGoesBackToIdleFirst)
-{
+TEST_F(DrvTest, StartAfterALostConnectionGoesBackToIdleFirst) {
     const DRVSessionHandle h = OpenSession(1);
     auto s = SessionOf(h);
     s->SetStatus(DRV_STATUS_LOGIN_FAILED);
@@ -50,8 +48,7 @@ TEST_F(DrvTest, StartAfterALostConnectionGoesBackToIdleFirst)
     EXPECT_NE(Log().find("Status Change: Login Failed --> Idle"), std::string::npos);
 }
 
-TEST_F(DrvTest, TerminatedSessionChangesNoStatus)
-{
+TEST_F(DrvTest, TerminatedSessionChangesNoStatus) {
     const DRVSessionHandle h = OpenSession(1);
     auto s = SessionOf(h);
     s->Terminate();
@@ -60,4 +57,4 @@ TEST_F(DrvTest, TerminatedSessionChangesNoStatus)
     EXPECT_NE(Log().find("SetST: Session Terminated"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -34,7 +34,7 @@ TEST(OrderText, NewOrdersBodyHoldsOneEncodedOrderStringPerOrder) {
     EXPECT_EQ(NewOrdersBody("KOV", "symbol=IBM~action=buy~~quantity=100|symbol=MSFT~action=sell"),
               "source=KOV&orderstring=symbol%3DIBM%7Eaction%3Dbuy%7Equantity%3D100&"
               "orderstring=symbol%3DMSFT%7Eaction%3Dsell&");
-    // "~~~" reduces to one "~"; an empty piece gives an empty field.
+    // "~~~" reduces to one "~"; an empty order gives an empty field.
     EXPECT_EQ(NewOrdersBody("KOV", "a=1~~~b=2|"), "source=KOV&orderstring=a%3D1%7Eb%3D2&orderstring=&");
     EXPECT_EQ(DropPlusSigns("price=+12.5~quantity=+100"), "price=12.5~quantity=100");
 }
