@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -638,23 +638,13 @@ TEST(SimulatedGvxBrokerThreads, EventsRunOnTheAdvisingThreadInOrder) {
     auto broker = SimulatedGvxBroker::Create(config);
     plat::LoopThread gui;
     RecordingSink sink;
-    bool advised = false;
+    std::promise<void> advised;
     gui.Loop().Post([&] {
         sink.DispEventAdvise(broker, gui.Loop());
-        advised = true;
+        advised.set_value();
     });
-    while (!broker->GetEventsEnabled()) {
-        broker->SetEventsEnabled(true);
-    }
-    // Wait for the advice to be in before the calls below raise events.
-    for (int i = 0; i < 500; ++i) {
-        bool done = false;
-        gui.Loop().Post([&] { done = advised; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (done) {
-            break;
-        }
-    }
+    advised.get_future().wait();
+    broker->SetEventsEnabled(true);
     broker->Connect("demo", 9200, "trader", "secret", true);
     auto contract = broker->Contracts()->Item("ESH9");
     broker->SubscribeQuotes(contract);
@@ -665,16 +655,14 @@ TEST(SimulatedGvxBrokerThreads, EventsRunOnTheAdvisingThreadInOrder) {
 
     std::vector<std::string> events;
     std::vector<std::thread::id> threads;
-    std::atomic<bool> copied{false};
+    std::promise<void> copied;
     gui.Loop().Post([&] {
         sink.DispEventUnadvise();
         events = sink.events;
         threads = sink.threads;
-        copied = true;
+        copied.set_value();
     });
-    while (!copied) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    copied.get_future().wait();
     ASSERT_GE(events.size(), 4u);
     EXPECT_EQ(events[0], "LoginComplete");
     EXPECT_EQ(events[1], "Price ESH9");
