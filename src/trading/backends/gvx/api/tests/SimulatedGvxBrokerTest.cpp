@@ -388,6 +388,7 @@ TEST_F(SimulatedGvxBrokerTest, OsoSendsTheSecondOrderOnTheFill) {
     EXPECT_EQ(second->Side(), kSideSell);
     EXPECT_EQ(second->CommentEntries(), std::vector<std::string>{"Placed by #1 "});
     EXPECT_DOUBLE_EQ(first->Executions()[0]->Price(), 74.41);
+    EXPECT_EQ(first->Description(), "#1 Buy 1 CLH9 Limit @ 74.50");
 }
 
 TEST_F(SimulatedGvxBrokerTest, ModificationMovesAWorkingOrderAndRefusesADoneOne) {
