@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "trading/backends/gvx/api/SimulatedGvxBrokerEngine.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerObjects.h"
@@ -104,6 +105,25 @@ void BuildMarket(SimState& state) {
         account.setup = setup;
         account.id = id++;
         state.accounts.push_back(std::move(account));
+    }
+
+    const plat::OleDate yesterday(std::floor(today.Raw()) - 1.0 + 16.0 / 24.0);
+    for (const GvxCarriedPosition& carried : config.carriedPositions) {
+        auto contract = state.contractByName.find(carried.contract);
+        if (contract == state.contractByName.end() || carried.volume == 0 || !state.FindAccount(carried.account)) {
+            continue;
+        }
+        PositionState position;
+        position.serial = state.nextPositionSerial++;
+        position.account = carried.account;
+        position.contract = contract->second;
+        position.net = carried.volume;
+        position.averagePrice = carried.price;
+        position.time = yesterday;
+        const GvxSummary summary(carried.volume, carried.price, yesterday);
+        position.fills.push_back(
+            FillState{std::abs(carried.volume), carried.volume, carried.price, -1, summary});
+        state.positions.push_back(std::move(position));
     }
 }
 
