@@ -80,11 +80,13 @@ void BuildMarket(SimState& state) {
                 contract.walk.seed(config.seed * 7919u + static_cast<std::uint32_t>(state.contracts.size()));
                 const int index = static_cast<int>(state.contracts.size());
                 state.contracts.push_back(std::move(contract));
-                // Later months trade a little higher, as a carry would make them.
-                const double tick = state.TickOf(index);
-                const double first = state.RoundToTick(index, setup.startPrice + made * 4 * tick);
+                // The live price goes on from where the history stands now,
+                // so a chart's last bar and the first quote meet.
+                const auto minute = static_cast<std::int64_t>(std::floor(today.Raw() * 1440.0));
+                const double first = HistoryPrice(state, index, minute);
                 PriceState& price = state.contracts[index].price;
-                price.last = price.open = price.high = price.low = price.settlement = std::max(first, tick);
+                price.last = price.open = price.high = price.low = first;
+                price.settlement = HistoryPrice(state, index, minute - minute % 1440);
                 price.time = today;
                 state.contracts[index].hasPrice = true;
                 state.contractByName[state.contracts[index].name] = index;

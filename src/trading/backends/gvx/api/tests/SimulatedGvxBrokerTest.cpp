@@ -714,3 +714,17 @@ TEST(SimulatedGvxBrokerCarried, APositionFromAnEarlierSessionHasASummaryAndNoExe
     EXPECT_NE(closedFills[1]->Execution(), nullptr);
     EXPECT_NEAR(account->Balance()->RealizedProfit(), (74.00 - 73.00) * 3 * 1000, 1e-6);
 }
+
+TEST_F(SimulatedGvxBrokerTest, TheLivePriceGoesOnFromTheLastHistoryBar) {
+    LogIn();
+    for (const char* name : {"ESH9", "CLJ9", "ZBH9"}) {
+        SCOPED_TRACE(name);
+        sink.barBatches.clear();
+        broker->SubscribeBars(broker->Contracts()->Item(name), plat::OleDate(2009, 2, 10, 9, 0, 0),
+                              plat::OleDate(2009, 2, 10, 12, 0, 0), plat::OleDateSpan(0, 0, 1, 0));
+        Pump();
+        ASSERT_FALSE(sink.barBatches.empty());
+        ASSERT_EQ(sink.barBatches[0]->size(), 60u) << "history stops at the broker's clock";
+        EXPECT_DOUBLE_EQ(sink.barBatches[0]->back().Close(), broker->LastPrice(name));
+    }
+}
