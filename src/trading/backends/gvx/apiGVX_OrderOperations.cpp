@@ -159,6 +159,22 @@ int apiGVX::CountWorkingOrders(const std::string& symbol) {
     return count;
 }
 
+std::map<std::string, GVX_Order> apiGVX::GetRejectedOrders() const {
+    Guard lock(m_rejectedLock);
+    return m_rejectedOrders;
+}
+
+std::optional<OrderRequestLeg> apiGVX::GetOrderTag(const std::string& tag) const {
+    Guard lock(m_orderTagsLock);
+    const auto found = m_orderTags.find(tag);
+    return found == m_orderTags.end() ? std::nullopt : std::optional<OrderRequestLeg>(found->second);
+}
+
+std::pair<int, std::string> apiGVX::GetPendingExit() const {
+    Guard lock(m_ordersLock);
+    return {m_exitState, m_exitSymbol};
+}
+
 // --- Closing and reversing positions.
 
 void apiGVX::ClosePosition(const std::string& id) {

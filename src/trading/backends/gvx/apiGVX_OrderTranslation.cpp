@@ -432,19 +432,20 @@ void apiGVX::AddLoadableSymbolsByName(const std::vector<std::string>& names) {
     if (!bases) {
         return;
     }
-    std::vector<int> indexes;
+    // The trading core's loading takes base-contract indexes as texts.
+    std::vector<std::string> indexes;
     const int count = bases->Count();
     for (const std::string& name : names) {
         for (int index = 0; index < count; ++index) {
             const std::shared_ptr<GVXAPICOM::GvxBaseContract> base = bases->Item(index);
             if (base && base->BaseSymbol() == name) {
-                indexes.push_back(index);
+                indexes.push_back(std::to_string(index));
                 break;
             }
         }
     }
     if (!indexes.empty()) {
-        AddLoadableSymbolIndexes(indexes);
+        AddLoadableSymbol(indexes);
     }
 }
 
