@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -375,6 +376,31 @@ public:
     void StopTrailingOrders(const std::string& symbol) override;
     void ExitAll(const std::string& symbol, int mode) override;
 
+    // What the order code asks of the program around it: playing one of its
+    // sound events (4 "Order Filled") and the quantity of the active
+    // document's trade box (none without a document). The program binds them
+    // at start-up, a test its recorders; unbound, no sound plays and a new
+    // exit pair takes the edited order's own quantity.
+    struct ProgramHooks {
+        std::function<void(int)> playSoundEvent;
+        std::function<std::optional<int>()> tradeQuantity;
+    };
+    static void BindProgramHooks(ProgramHooks hooks);
+    static constexpr int kOrderFilledSound = 4;
+
+    // The broker's order number an id names: a whole decimal number only, so
+    // that an empty or partly numeric id never becomes order 0.
+    static std::optional<std::int32_t> BrokerOrderNumber(const std::string& id);
+    // A price rounded down to the contract's minimum move (a negative move is
+    // a denominator: -32 for 1/32); unchanged without a usable move.
+    static double RoundDownToMove(double price, int decimals, double minimumMove);
+
+    // Read-outs for the account tables' neighbours and tests.
+    std::map<std::string, GVX_Order> GetRejectedOrders() const;
+    std::optional<OrderRequestLeg> GetOrderTag(const std::string& tag) const;
+    // The pending exit: its state (0 none) and symbol.
+    std::pair<int, std::string> GetPendingExit() const;
+
     // ======================================================================
     // gvx-tables: symbol tables, lookup and lists, account tables, order
     // tables, order checks.
@@ -609,8 +635,48 @@ protected:
     std::string m_exitSymbol;
     std::map<std::string, std::int32_t> m_lastNetQty;
     std::vector<std::string> m_pendingQuotes;
-    std::map<std::string, std::int32_t> m_positionMarks;
     std::int32_t m_closedIdCounter = 0;
+
+    // gvx-orders helpers.
+
+    // The stop and limit orders that protect an order or position.
+    struct LinkedOrders {
+        std::string stopId;
+        std::string limitId;
+    };
+    using ExitDraftMaker = std::function<std::shared_ptr<GVXAPICOM::GvxOrderDraft>(double, int, int)>;
+
+    // The broker order of an id; null when the id is not a whole number or
+    // the broker has no such order.
+    std::shared_ptr<GVXAPICOM::GvxOrder> FindBrokerOrder(const std::string& id);
+    // The program's tag of a broker order: its tag text up to the first ";".
+    static std::string TagOf(const GVXAPICOM::GvxOrder& order);
+    // The broker account whose name is the selected id; null when none is.
+    std::shared_ptr<GVXAPICOM::GvxAccount> FindDraftAccount(GVXAPICOM::GvxApi& api);
+    static std::optional<int> BrokerTypeOfKind(int kind);
+    static OrderRequestLeg LegsOf(const Order& order);
+    static OrderRequestLeg SecondLegTwice(const Order& order);
+    static OrderRequestLeg DrawnLegsOf(const DrawnOrder& drawn);
+    // Writes a fresh tag into the draft and keeps the legs under it.
+    void TagDraft(GVXAPICOM::GvxOrderDraft& draft, const OrderRequestLeg& legs);
+    void RewriteTagLegs(const GVXAPICOM::GvxOrder& order, const DrawnOrder& drawn);
+    LinkedOrders LinkedOrdersOf(const std::string& id);
+    // The drafts of a local order sent; nullopt when a check refused one
+    // (it has removed the local order), else empty or why nothing went out.
+    std::optional<std::string> SendToBroker(GVXAPICOM::GvxApi& api, const Order_Local& order);
+    void ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bool& result);
+    void PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice, double limitPrice,
+                       std::uint32_t flags, const ExitDraftMaker& newExitDraft);
+    int CountWorkingOrders(const std::string& symbol);
+    void NotifyAccountWindowIfListingOrders();
+    // A Yes/No question; the caller holds no lock.
+    int AskUser(const std::string& text, const std::string& caption);
+    void ReportBrokerError(const std::string& what, const plat::ComError& error);
+    void PlaySoundEvent(int event);
+    std::optional<int> CurrentTradeQuantity();
+    // The smallest drawn time frame of a data set, the one its Auto Pilot
+    // entries are written to; 0 without a drawn series.
+    static int SmallestDrawnInterval(const BaseData& set);
 
     // --- gvx-tables
     mutable Lock m_watchLock;
