@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Formatting.h"
 #include "marketdata/BaseData.h"
+#include "platform/StrFormat.h"
 #include "trading/backends/gvx/tests/GvxTablesFixture.h"
 
 namespace {
@@ -228,6 +230,45 @@ TEST_F(OrderTablesTest, PositionTotalsAverageEachSideAndValueItAtTheQuote) {
     EXPECT_DOUBLE_EQ(totals.shortAveragePrice, 15000.0);
     EXPECT_EQ(totals.longOpenProfit, 0.0);
     EXPECT_EQ(workingSell, 6.0);
+}
+
+}  // namespace
+
+namespace {
+
+using gvx_test::GvxTablesFixture;
+
+using BrokerOrderTablesTest = GvxTablesFixture;
+
+// A fill at the broker reaches the open-orders table through the order
+// events, valued at the broker's last price.
+TEST_F(BrokerOrderTablesTest, AFilledOrderShowsAsAnOpenPositionWithItsGain) {
+    ASSERT_EQ(LogInTables(), 0);
+    GVXAPICOM::GvxApi& broker = SimBroker();
+    ASSERT_TRUE(SimBroker().SetPrice("ESM9", 4500.0));
+    const std::shared_ptr<GVXAPICOM::GvxOrderDraft> draft = broker.CreateOrderDraft();
+    draft->SetAccount(Tables().FindSelectedAccount());
+    draft->SetContract(broker.Contracts()->Item("ESM9"));
+    draft->SetSide(GVXAPICOM::kSideBuy);
+    draft->SetQuantity(2);
+    draft->SetType(GVXAPICOM::kTypeMarket);
+    ASSERT_TRUE(broker.SendOrder(draft));
+    ASSERT_TRUE(PumpUntil([&] { return Tables().GetAcctTableRowCount(5) == 1; }));
+    ASSERT_TRUE(SimBroker().SetPrice("ESM9", 4510.0));
+    Pump();
+
+    TablesApi& api = Tables();
+    EXPECT_EQ(api.GetAcctTableText(5, 0, 1, {}), "ESM9");
+    EXPECT_EQ(api.GetAcctTableText(5, 0, 4, {}), "Buy");
+    EXPECT_EQ(api.GetAcctTableText(5, 0, 5, {}), "2");
+    ASSERT_EQ(api.m_positions.size(), 1u);
+    const double paid = api.m_positions.begin()->second.price;  // the broker fills at its ask
+    EXPECT_EQ(api.GetAcctTableText(5, 0, 6, {}), broker.Contracts()->Item("ESM9")->PriceToText(paid));
+    // Two contracts, each move of a quarter worth 12.50.
+    const double gain = (4510.0 - paid) / 0.25 * 12.5 * 2;
+    EXPECT_EQ(api.GetAcctTableText(5, 0, 10, {}), "~$+~" + FormatBrokerPrice(gain, 2));
+    EXPECT_EQ(api.GetAcctTableFooter(5, 10), plat::StrFormat("$ %.2f", gain));
+    EXPECT_EQ(api.GetAcctTableText(2, 5, 0, "ESM9"), "~C XbEEEEEE ^P~Long:  2");
 }
 
 }  // namespace
