@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -376,6 +378,31 @@ public:
     void StopTrailingOrders(const std::string& symbol) override;
     void ExitAll(const std::string& symbol, int mode) override;
 
+    // What the order code asks of the program around it: playing one of its
+    // sound events (4 "Order Filled") and the quantity of the active
+    // document's trade box (none without a document). The program binds them
+    // at start-up, a test its recorders; unbound, no sound plays and a new
+    // exit pair takes the edited order's own quantity.
+    struct ProgramHooks {
+        std::function<void(int)> playSoundEvent;
+        std::function<std::optional<int>()> tradeQuantity;
+    };
+    static void BindProgramHooks(ProgramHooks hooks);
+    static constexpr int kOrderFilledSound = 4;
+
+    // The broker's order number an id names: a whole decimal number only, so
+    // that an empty or partly numeric id never becomes order 0.
+    static std::optional<std::int32_t> BrokerOrderNumber(const std::string& id);
+    // A price rounded down to the contract's minimum move (a negative move is
+    // a denominator: -32 for 1/32); unchanged without a usable move.
+    static double RoundDownToMove(double price, int decimals, double minimumMove);
+
+    // Read-outs for the account tables' neighbours and tests.
+    std::map<std::string, GVX_Order> GetRejectedOrders() const;
+    std::optional<OrderRequestLeg> GetOrderTag(const std::string& tag) const;
+    // The pending exit: its state (0 none) and symbol.
+    std::pair<int, std::string> GetPendingExit() const;
+
     // ======================================================================
     // gvx-tables: symbol tables, lookup and lists, account tables, order
     // tables, order checks.
@@ -451,6 +478,59 @@ public:
     std::string GetOrderSymbol(const std::string& id) override { return GetSymbolOfOrderId(id); }
     std::vector<std::string> GetTableSymbols();
     std::vector<std::string> GetAcctTableFilters() override { return GetTableSymbols(); }
+
+    // Base-contract indexes of the broker's collection whose base symbol the
+    // symbol tables know, with that symbol; GetAvailableSymbols gives the
+    // same with the index as decimal text.
+    std::map<int, std::string> GetAvailableBaseSymbols();
+    // Appends each base contract's symbol to the loadable list (not while the
+    // list is replayed), asks the broker for its contracts and stores the
+    // list; AddLoadableSymbol takes the indexes as decimal texts.
+    void AddLoadableSymbolIndexes(const std::vector<int>& indexes);
+    // The option values of a symbol: strikes (flag set) or expirations.
+    std::vector<double> GetOptionValues(const std::string& symbol, bool strikes);
+    // The totals and the quantities of the working buy and sell orders.
+    void AccumulatePositionTotals(const std::string& symbol, PositionTotals& totals, double& workingBuy,
+                                  double& workingSell);
+    // "Order missing part:" with the part of each bit of the broker's mask.
+    static std::string MissingPartsText(int mask);
+
+protected:
+    // --- gvx-tables helpers (apiGVX_SymbolLookup.cpp, apiGVX_AccountTables.cpp,
+    // apiGVX_OrderTables.cpp, apiGVX_OrderChecks.cpp).
+
+    // Places the tree walk on the exchange ("ALL": the first holding the base
+    // symbol; with pastExchange one past it) and the base symbol; a copy of
+    // its contract symbols, nothing when either is missing.
+    std::optional<std::vector<std::string>> FindTreeContracts(const std::string& exchange,
+                                                              const std::string& baseSymbol, bool pastExchange);
+    // A UTC time of day in the display zone, as the locale writes a time.
+    std::string TimeOfDayText(const plat::OleDate& utcTime);
+    std::vector<GVX_Position> CopyPositions() const;
+    // The last price of the symbol's contract; nothing without a contract
+    // or a price.
+    std::optional<double> LastPriceOf(const std::string& symbol);
+    // GainPerContract with the symbol's contract; nothing without one.
+    std::optional<double> PositionGain(const std::string& symbol, double last, double average, bool buy);
+    std::string OverviewCellText(int row, int column);
+    std::string KeyInformationCellText(int row, int column, const std::string& symbol);
+    std::string QuickKeyCellText(int row, int column, const std::string& symbol);
+    int OrderTableRowCount(int table);
+    std::string OrderTableCellText(int table, int row, int column);
+    std::string LocalOrderCellText(int row, int column);
+    std::string WorkingOrderCellText(int row, int column);
+    std::string OpenPositionCellText(int row, int column);
+    std::string ClosedOrderCellText(int row, int column);
+    std::optional<Order_Local> LocalOrderAt(int row);
+    // The broker's text of a price of the symbol's contract; empty without one.
+    std::string PriceText(const std::string& symbol, double price);
+    std::string ContractDescription(const std::string& symbol);
+    std::string LastPriceText(const std::string& symbol);
+    bool PassesTableFilter(const Order& record);
+    std::string FilteredSymbolText(const std::string& symbol);
+    std::string ClosedMarketText(const std::string& symbol, const std::string& name, const plat::OleDate& now);
+
+public:
 
 protected:
     // ======================================================================
@@ -557,8 +637,48 @@ protected:
     std::string m_exitSymbol;
     std::map<std::string, std::int32_t> m_lastNetQty;
     std::vector<std::string> m_pendingQuotes;
-    std::map<std::string, std::int32_t> m_positionMarks;
     std::int32_t m_closedIdCounter = 0;
+
+    // gvx-orders helpers.
+
+    // The stop and limit orders that protect an order or position.
+    struct LinkedOrders {
+        std::string stopId;
+        std::string limitId;
+    };
+    using ExitDraftMaker = std::function<std::shared_ptr<GVXAPICOM::GvxOrderDraft>(double, int, int)>;
+
+    // The broker order of an id; null when the id is not a whole number or
+    // the broker has no such order.
+    std::shared_ptr<GVXAPICOM::GvxOrder> FindBrokerOrder(const std::string& id);
+    // The program's tag of a broker order: its tag text up to the first ";".
+    static std::string TagOf(const GVXAPICOM::GvxOrder& order);
+    // The broker account whose name is the selected id; null when none is.
+    std::shared_ptr<GVXAPICOM::GvxAccount> FindDraftAccount(GVXAPICOM::GvxApi& api);
+    static std::optional<int> BrokerTypeOfKind(int kind);
+    static OrderRequestLeg LegsOf(const Order& order);
+    static OrderRequestLeg SecondLegTwice(const Order& order);
+    static OrderRequestLeg DrawnLegsOf(const DrawnOrder& drawn);
+    // Writes a fresh tag into the draft and keeps the legs under it.
+    void TagDraft(GVXAPICOM::GvxOrderDraft& draft, const OrderRequestLeg& legs);
+    void RewriteTagLegs(const GVXAPICOM::GvxOrder& order, const DrawnOrder& drawn);
+    LinkedOrders LinkedOrdersOf(const std::string& id);
+    // The drafts of a local order sent; nullopt when a check refused one
+    // (it has removed the local order), else empty or why nothing went out.
+    std::optional<std::string> SendToBroker(GVXAPICOM::GvxApi& api, const Order_Local& order);
+    void ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bool& result);
+    void PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice, double limitPrice,
+                       std::uint32_t flags, const ExitDraftMaker& newExitDraft);
+    int CountWorkingOrders(const std::string& symbol);
+    void NotifyAccountWindowIfListingOrders();
+    // A Yes/No question; the caller holds no lock.
+    int AskUser(const std::string& text, const std::string& caption);
+    void ReportBrokerError(const std::string& what, const plat::ComError& error);
+    void PlaySoundEvent(int event);
+    std::optional<int> CurrentTradeQuantity();
+    // The smallest drawn time frame of a data set, the one its Auto Pilot
+    // entries are written to; 0 without a drawn series.
+    static int SmallestDrawnInterval(const BaseData& set);
 
     // --- gvx-tables
     mutable Lock m_watchLock;
