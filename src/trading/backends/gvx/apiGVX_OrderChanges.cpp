@@ -72,6 +72,8 @@ apiGVX::LinkedOrders apiGVX::LinkedOrdersOf(const std::string& id) {
     return linked;
 }
 
+// True when a local order was changed, or when the broker took a
+// modification or a new exit order: what the callers report and post.
 bool apiGVX::ChangeOrder(const DrawnOrder& drawn, int value) {
     if (TradingApi::ChangeOrder(drawn, value)) {
         return true;
@@ -176,7 +178,9 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
             // Neither exit exists: a one-cancels-other pair. Only with a
             // real limit price: a limit exit at 0 would fill at any price.
             // Without one, the stop goes out alone below.
-            PlaceExitPair(*api, drawn, stopPrice, limitPrice, flags, newExitDraft);
+            if (PlaceExitPair(*api, drawn, stopPrice, limitPrice, flags, newExitDraft)) {
+                result = true;
+            }
             stopHandled = true;
             limitHandled = true;
             limitModificationAllowed = false;
@@ -195,8 +199,8 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
 
     if ((flags & kLimitMask) != 0 && !limitHandled && limitPrice > 0.0) {
         const std::shared_ptr<GvxOrderDraft> draft = newExitDraft(limitPrice, quantity, GVXAPICOM::kTypeLimit);
-        if (draft && CheckBrokerOrder(draft, std::string())) {
-            api->SendOrder(draft);
+        if (draft && CheckBrokerOrder(draft, std::string()) && api->SendOrder(draft)) {
+            result = true;
         }
     }
 
@@ -204,12 +208,14 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
         const std::shared_ptr<GvxOrderDraft> draft = newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
         if (draft && CheckBrokerOrder(draft, std::string())) {
             TagDraft(*draft, DrawnLegsOf(drawn));
-            api->SendOrder(draft);
+            if (api->SendOrder(draft)) {
+                result = true;
+            }
         }
     }
 }
 
-void apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice, double limitPrice,
+bool apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice, double limitPrice,
                            std::uint32_t flags, const ExitDraftMaker& newExitDraft) {
     int quantity = drawn.GetDrawnEntryPoint().quantity;
     if (const std::optional<int> traded = CurrentTradeQuantity()) {
@@ -218,7 +224,7 @@ void apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, doub
     const int stopQuantity = (flags & kDoubleStopQuantity) != 0 ? 2 * quantity : quantity;
     const std::shared_ptr<GvxOrderDraft> stopDraft = newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
     if (!stopDraft || !CheckBrokerOrder(stopDraft, std::string())) {
-        return;
+        return false;
     }
     const OrderRequestLeg legs = DrawnLegsOf(drawn);
     const std::string stopTag = MakeOrderTag();
@@ -239,9 +245,7 @@ void apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, doub
         m_orderTags.emplace(stopTag, legs);
         m_orderTags.emplace(limitTag, legs);
     }
-    if (CheckBrokerOrder(limitDraft, std::string())) {
-        api.SendOCOOrder(stopDraft, limitDraft);
-    }
+    return CheckBrokerOrder(limitDraft, std::string()) && api.SendOCOOrder(stopDraft, limitDraft) != nullptr;
 }
 
 }  // namespace TRAPI::GVX

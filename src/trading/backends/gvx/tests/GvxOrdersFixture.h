@@ -107,7 +107,7 @@ protected:
 
     // Makes Auto Pilot trade the symbol on its 5-minute series.
     void AutoTrade(const std::string& symbol) {
-        const std::shared_ptr<BaseData> set = Api().FindSymbolData(symbol, true);
+        const std::shared_ptr<TRAPI::BaseData> set = Api().FindSymbolData(symbol, true);
         set->FindOrAddDrawnSeries(5).first->SetAutoTradedFlag(true);
     }
 
