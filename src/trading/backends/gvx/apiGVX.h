@@ -477,6 +477,59 @@ public:
     std::vector<std::string> GetTableSymbols();
     std::vector<std::string> GetAcctTableFilters() override { return GetTableSymbols(); }
 
+    // Base-contract indexes of the broker's collection whose base symbol the
+    // symbol tables know, with that symbol; GetAvailableSymbols gives the
+    // same with the index as decimal text.
+    std::map<int, std::string> GetAvailableBaseSymbols();
+    // Appends each base contract's symbol to the loadable list (not while the
+    // list is replayed), asks the broker for its contracts and stores the
+    // list; AddLoadableSymbol takes the indexes as decimal texts.
+    void AddLoadableSymbolIndexes(const std::vector<int>& indexes);
+    // The option values of a symbol: strikes (flag set) or expirations.
+    std::vector<double> GetOptionValues(const std::string& symbol, bool strikes);
+    // The totals and the quantities of the working buy and sell orders.
+    void AccumulatePositionTotals(const std::string& symbol, PositionTotals& totals, double& workingBuy,
+                                  double& workingSell);
+    // "Order missing part:" with the part of each bit of the broker's mask.
+    static std::string MissingPartsText(int mask);
+
+protected:
+    // --- gvx-tables helpers (apiGVX_SymbolLookup.cpp, apiGVX_AccountTables.cpp,
+    // apiGVX_OrderTables.cpp, apiGVX_OrderChecks.cpp).
+
+    // Places the tree walk on the exchange ("ALL": the first holding the base
+    // symbol; with pastExchange one past it) and the base symbol; a copy of
+    // its contract symbols, nothing when either is missing.
+    std::optional<std::vector<std::string>> FindTreeContracts(const std::string& exchange,
+                                                              const std::string& baseSymbol, bool pastExchange);
+    // A UTC time of day in the display zone, as the locale writes a time.
+    std::string TimeOfDayText(const plat::OleDate& utcTime);
+    std::vector<GVX_Position> CopyPositions() const;
+    // The last price of the symbol's contract; nothing without a contract
+    // or a price.
+    std::optional<double> LastPriceOf(const std::string& symbol);
+    // GainPerContract with the symbol's contract; nothing without one.
+    std::optional<double> PositionGain(const std::string& symbol, double last, double average, bool buy);
+    std::string OverviewCellText(int row, int column);
+    std::string KeyInformationCellText(int row, int column, const std::string& symbol);
+    std::string QuickKeyCellText(int row, int column, const std::string& symbol);
+    int OrderTableRowCount(int table);
+    std::string OrderTableCellText(int table, int row, int column);
+    std::string LocalOrderCellText(int row, int column);
+    std::string WorkingOrderCellText(int row, int column);
+    std::string OpenPositionCellText(int row, int column);
+    std::string ClosedOrderCellText(int row, int column);
+    std::optional<Order_Local> LocalOrderAt(int row);
+    // The broker's text of a price of the symbol's contract; empty without one.
+    std::string PriceText(const std::string& symbol, double price);
+    std::string ContractDescription(const std::string& symbol);
+    std::string LastPriceText(const std::string& symbol);
+    bool PassesTableFilter(const Order& record);
+    std::string FilteredSymbolText(const std::string& symbol);
+    std::string ClosedMarketText(const std::string& symbol, const std::string& name, const plat::OleDate& now);
+
+public:
+
 protected:
     // ======================================================================
     // gvx-core helpers.
