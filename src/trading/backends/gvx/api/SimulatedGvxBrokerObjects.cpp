@@ -398,7 +398,9 @@ std::string SimOrder::Description() const {
                   order->quantity, m_state->contracts[order->contract].name.c_str(), typeName);
     std::string description = text;
     if (TypeNeedsPrice(order->type)) {
-        description += " @ " + std::to_string(order->price);
+        const int decimals = m_state->bases[m_state->contracts[order->contract].base].setup.decimals;
+        std::snprintf(text, sizeof text, " @ %.*f", decimals >= 0 ? decimals : 5, order->price);
+        description += text;
     }
     return description;
 }
