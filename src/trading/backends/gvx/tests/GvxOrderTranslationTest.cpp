@@ -72,9 +72,10 @@ TEST_F(GvxOrderTranslationTest, WorkingOrdersCarryTheBrokersValuesAndUnknownTags
 }
 
 TEST_F(GvxOrderTranslationTest, ABracketsExitsBecomeOnePairRecordWithTheLegsOfItsTag) {
+    // A marketable limit entry: it fills at once.
     TRAPI::OrderPoint entry;
-    entry.Set(plat::OleDate(), 0.0, 1, 1);
-    const std::string id = Api().CreateLocalOrder(kEs, true, OrderKind::Market, entry, 0, true);
+    entry.Set(plat::OleDate(), 4510.00, 1, 1);
+    const std::string id = Api().CreateLocalOrder(kEs, true, OrderKind::Limit, entry, 0, true);
     Api().SetLocalOrderBracket(id, 0, -1, 4490.00, false, -1);
     Api().SetLocalOrderLimit(id, 4510.00);
     Api().SetLocalOrderBracket(id, 3, 15, 2.0, true, 1);
@@ -109,7 +110,7 @@ TEST_F(GvxOrderTranslationTest, ABracketsExitsBecomeOnePairRecordWithTheLegsOfIt
 }
 
 TEST_F(GvxOrderTranslationTest, AnExitPairPlacedForAPositionIsOneRecordWithBothTags) {
-    Send(kEs, true, OrderKind::Market, 0.0, 2);
+    Fill(kEs, true, 2);
     const auto positions = Positions();
     ASSERT_EQ(positions.size(), 1u);
     const std::size_t before = BrokerOrders().size();
@@ -149,7 +150,7 @@ TEST_F(GvxOrderTranslationTest, AnExitPairPlacedForAPositionIsOneRecordWithBothT
 }
 
 TEST_F(GvxOrderTranslationTest, PositionsAndClosedPairsCarryTheirOrdersAndNeverShareAKey) {
-    Send(kEs, true, OrderKind::Market, 0.0, 3);
+    Fill(kEs, true, 3);
     const auto opening = LastBrokerOrder();
     const auto positions = Positions();
     ASSERT_EQ(positions.size(), 1u);
@@ -165,11 +166,11 @@ TEST_F(GvxOrderTranslationTest, PositionsAndClosedPairsCarryTheirOrdersAndNeverS
 
     // Two buys closed by one sell: each opening fill pairs with the sell,
     // whose second copy gets a key of its own.
-    Send(kCl, true, OrderKind::Market, 0.0, 1);
+    Fill(kCl, true, 1);
     const auto a = LastBrokerOrder();
-    Send(kCl, true, OrderKind::Market, 0.0, 1);
+    Fill(kCl, true, 1);
     const auto b = LastBrokerOrder();
-    Send(kCl, false, OrderKind::Market, 0.0, 2);
+    Fill(kCl, false, 2);
     const auto c = LastBrokerOrder();
     EXPECT_EQ(Positions().size(), 1u);
 
@@ -207,7 +208,7 @@ TEST_F(GvxOrderTranslationTest, PositionsAndClosedPairsCarryTheirOrdersAndNeverS
 TEST_F(GvxOrderTranslationTest, AFillSoundsRefreshesAndTellsBothWindowsAndSignalsAutoPilot) {
     AutoTrade(kEs);
     Settle();
-    Send(kEs, true, OrderKind::Market, 0.0, 1);
+    Fill(kEs, true, 1);
     const auto filled = LastBrokerOrder();
 
     EXPECT_EQ(m_sounds, std::vector<int>{TRAPI::GVX::apiGVX::kOrderFilledSound});
