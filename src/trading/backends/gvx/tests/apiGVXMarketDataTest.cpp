@@ -293,8 +293,23 @@ TEST_F(GvxMarketDataTest, DepthListsOfUnequalLengthAreReadAsFarAsBothGo) {
     EXPECT_EQ(book.imbalance, 0);
     EXPECT_EQ(book.lowestImbalance, 0);
     EXPECT_EQ(book.highestImbalance, 1);
-    // A set without records never tells the main window.
+    // A set without records never tells the main window; one with records
+    // tells it once per new last record.
+    Pump();
     EXPECT_EQ(MainWindowCount(RWM_API_DOM_UPDATE), 0);
+    PriceRecord bar;
+    bar.SetDate(plat::OleDate(2019, 11, 4).Raw());
+    bar.SetField(PriceField::kTradeClose, 100.0);
+    Set("ESZ9")->AddBar(1, bar);
+    Api().OnDomUpdate(contract);
+    Api().OnDomUpdate(contract);
+    Pump();
+    EXPECT_EQ(MainWindowCount(RWM_API_DOM_UPDATE), 1);
+    bar.SetDate(plat::OleDate(2019, 11, 4, 0, 1).Raw());
+    Set("ESZ9")->AddBar(1, bar);
+    Api().OnDomUpdate(contract);
+    Pump();
+    EXPECT_EQ(MainWindowCount(RWM_API_DOM_UPDATE), 2);
 }
 
 TEST_F(GvxMarketDataTest, AnEmptyHistogramKeepsItsExtremesAtTheirStart) {
