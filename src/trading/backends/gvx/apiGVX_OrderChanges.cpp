@@ -21,12 +21,12 @@ constexpr const char* kOrderErrorCaption = "Order Error!";
 constexpr const char* kCannotModify = "Cannot modify order.";
 
 // Which change flags concern which broker order.
-constexpr std::uint32_t kEntryMask = 0x800D;   // side, entry point, kind, good-till-cancel
+constexpr std::uint32_t kEntryMask = 0x800D;    // side, entry point, kind, good-till-cancel
 constexpr std::uint32_t kEntryLegBits = 0x3C0;  // leg 0, when the order has no stop
-constexpr std::uint32_t kStopMask = 0x8015;    // side, entry point, stop price, good-till-cancel
+constexpr std::uint32_t kStopMask = 0x8015;     // side, entry point, stop price, good-till-cancel
 constexpr std::uint32_t kAllLegBits = 0x3FC0;   // both legs, when the order has a stop
 constexpr std::uint32_t kStopLegBits = 0x3C00;  // leg 1, the stop's own trailing
-constexpr std::uint32_t kLimitMask = 0x8025;   // side, entry point, limit price, good-till-cancel
+constexpr std::uint32_t kLimitMask = 0x8025;    // side, entry point, limit price, good-till-cancel
 // Stop orders cover twice the quantity; no edit of a drawn order sets it.
 constexpr std::uint32_t kDoubleStopQuantity = 0x10000;
 
@@ -146,7 +146,8 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
     // The new exits take the side the chart draws their lines on.
     const int exitSide = drawn.IsDrawnExitBuy() ? GVXAPICOM::kSideBuy : GVXAPICOM::kSideSell;
     const int exitGoodTill = HasOrderOptions(symbol) ? goodTillCancel : 0;
-    const auto newExitDraft = [&](double price, int exitQuantity, int type) -> std::shared_ptr<GvxOrderDraft> {
+    const auto newExitDraft = [&](double price, int exitQuantity,
+                                  int type) -> std::shared_ptr<GvxOrderDraft> {
         const std::shared_ptr<GvxOrderDraft> draft = api->CreateOrderDraft();
         draft->SetAccount(FindDraftAccount(*api));
         draft->SetSide(exitSide);
@@ -187,7 +188,8 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
         }
     }
 
-    if ((flags & kLimitMask) != 0 && limitModificationAllowed && limitPrice > 0.0 && !linked.limitId.empty()) {
+    if ((flags & kLimitMask) != 0 && limitModificationAllowed && limitPrice > 0.0 &&
+        !linked.limitId.empty()) {
         if (const std::shared_ptr<GVXAPICOM::GvxOrder> limitOrder = FindBrokerOrder(linked.limitId)) {
             const std::shared_ptr<GvxOrderDraft> draft = api->CreateModifyDraft(limitOrder);
             draft->SetQuantity(quantity);
@@ -198,14 +200,16 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
     }
 
     if ((flags & kLimitMask) != 0 && !limitHandled && limitPrice > 0.0) {
-        const std::shared_ptr<GvxOrderDraft> draft = newExitDraft(limitPrice, quantity, GVXAPICOM::kTypeLimit);
+        const std::shared_ptr<GvxOrderDraft> draft =
+            newExitDraft(limitPrice, quantity, GVXAPICOM::kTypeLimit);
         if (draft && CheckBrokerOrder(draft, std::string()) && api->SendOrder(draft)) {
             result = true;
         }
     }
 
     if ((flags & stopMask) != 0 && !stopHandled && stopPrice > 0.0) {
-        const std::shared_ptr<GvxOrderDraft> draft = newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
+        const std::shared_ptr<GvxOrderDraft> draft =
+            newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
         if (draft && CheckBrokerOrder(draft, std::string())) {
             TagDraft(*draft, DrawnLegsOf(drawn));
             if (api->SendOrder(draft)) {
@@ -215,14 +219,15 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
     }
 }
 
-bool apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice, double limitPrice,
-                           std::uint32_t flags, const ExitDraftMaker& newExitDraft) {
+bool apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice,
+                           double limitPrice, std::uint32_t flags, const ExitDraftMaker& newExitDraft) {
     int quantity = drawn.GetDrawnEntryPoint().quantity;
     if (const std::optional<int> traded = CurrentTradeQuantity()) {
         quantity = *traded;
     }
     const int stopQuantity = (flags & kDoubleStopQuantity) != 0 ? 2 * quantity : quantity;
-    const std::shared_ptr<GvxOrderDraft> stopDraft = newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
+    const std::shared_ptr<GvxOrderDraft> stopDraft =
+        newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
     if (!stopDraft || !CheckBrokerOrder(stopDraft, std::string())) {
         return false;
     }

@@ -30,8 +30,15 @@ std::string Number(const std::shared_ptr<GVXAPICOM::GvxOrder>& order) {
 
 TEST(GvxBrokerOrderNumber, OnlyAWholeDecimalNumberNamesAnOrder) {
     const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
-        {"12", 12}, {"0", 0}, {"", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt},
-        {" 12", std::nullopt}, {"-1", std::nullopt}, {"TEMP-12", std::nullopt}, {"99999999999", std::nullopt},
+        {"12", 12},
+        {"0", 0},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {" 12", std::nullopt},
+        {"-1", std::nullopt},
+        {"TEMP-12", std::nullopt},
+        {"99999999999", std::nullopt},
         {"ESH9", std::nullopt},
     };
     for (const auto& [text, number] : cases) {
@@ -47,8 +54,8 @@ TEST(GvxRoundDownToMove, RoundsDownToTheMinimumMoveWithoutLosingExactPrices) {
         double rounded;
     };
     const Case cases[] = {
-        {101.30, 2, 0.25, 101.25},  {101.25, 2, 0.25, 101.25},    {0.29, 2, 0.01, 0.29},
-        {4499.99, 2, 0.25, 4499.75}, {1.23456, 2, 0.001, 1.234},   // a move finer than the decimals
+        {101.30, 2, 0.25, 101.25},      {101.25, 2, 0.25, 101.25},  {0.29, 2, 0.01, 0.29},
+        {4499.99, 2, 0.25, 4499.75},    {1.23456, 2, 0.001, 1.234},  // a move finer than the decimals
         {118.70, -32, -32.0, 118.6875},                              // 1/32nds
         {55.5, 2, 0.0, 55.5},                                        // no usable move: unchanged
     };
@@ -78,15 +85,45 @@ TEST_F(GvxOrderOperationsTest, EachShapeOfLocalOrderReachesTheBrokerAndLeavesNoL
     };
     const Case cases[] = {
         {"plain market buy", true, OrderKind::Market, 0.0, 0, 0, false, {{0, kSideBuy, 2, 0.0, true}}},
-        {"plain sell limit is tagged too", false, OrderKind::Limit, 4510.00, 0, 0, false,
+        {"plain sell limit is tagged too",
+         false,
+         OrderKind::Limit,
+         4510.00,
+         0,
+         0,
+         false,
          {{1, kSideSell, 2, 4510.00, true}}},
-        {"market entry with a stop goes as two orders", true, OrderKind::Market, 0.0, 4490.00, 0, false,
+        {"market entry with a stop goes as two orders",
+         true,
+         OrderKind::Market,
+         0.0,
+         4490.00,
+         0,
+         false,
          {{0, kSideBuy, 2, 0.0, false}, {2, kSideSell, 2, 4490.00, true}}},
-        {"a trailing stop covers twice the entry", true, OrderKind::Market, 0.0, 4490.00, 0, true,
+        {"a trailing stop covers twice the entry",
+         true,
+         OrderKind::Market,
+         0.0,
+         4490.00,
+         0,
+         true,
          {{0, kSideBuy, 2, 0.0, false}, {2, kSideSell, 4, 4490.00, true}}},
-        {"limit entry with a limit exit waits for its fill", true, OrderKind::Limit, 4490.00, 0, 4520.00, false,
+        {"limit entry with a limit exit waits for its fill",
+         true,
+         OrderKind::Limit,
+         4490.00,
+         0,
+         4520.00,
+         false,
          {{1, kSideBuy, 2, 4490.00, false}}},
-        {"stop entry with both exits is a bracket", true, OrderKind::Stop, 4510.00, 4495.00, 4530.00, false,
+        {"stop entry with both exits is a bracket",
+         true,
+         OrderKind::Stop,
+         4510.00,
+         4495.00,
+         4530.00,
+         false,
          {{2, kSideBuy, 2, 4510.00, true}}},
     };
     for (const Case& c : cases) {
@@ -346,8 +383,9 @@ TEST_F(GvxOrderOperationsTest, ChangesModifyTheEntryAndPlaceMissingExitsButNever
         return result;
     };
     const auto order = Place(kEs, kSideSell, GVXAPICOM::kTypeLimit, 4510.00, 1);
-    EXPECT_TRUE(edit(Working().at(Number(order)),
-                     [](TRAPI::DrawnOrder& d) { d.SetOrderKind(static_cast<int>(OrderKind::MarketOnClose)); }));
+    EXPECT_TRUE(edit(Working().at(Number(order)), [](TRAPI::DrawnOrder& d) {
+        d.SetOrderKind(static_cast<int>(OrderKind::MarketOnClose));
+    }));
     EXPECT_EQ(order->Type(), GVXAPICOM::kTypeMarketOnClose);
     EXPECT_EQ(order->Side(), kSideSell);
 
@@ -526,7 +564,8 @@ private:
 
 TEST_F(GvxOrderOperationsTest, WatchCellsShowTheSymbolsPositionProfitAndPrices) {
     EXPECT_EQ(Api().GetPositionCellText(0, 0), "") << "no document";
-    const auto previous = TRAPI::BindOrderCharts(std::make_shared<ShownCharts>(std::vector<std::string>{kEs}));
+    const auto previous =
+        TRAPI::BindOrderCharts(std::make_shared<ShownCharts>(std::vector<std::string>{kEs}));
     Api().FindSymbolData(kEs, true);
     ASSERT_EQ(Api().GetWatchItemCount(), 1);
 

@@ -219,7 +219,8 @@ TEST_F(GvxOrderTranslationTest, AFillSoundsRefreshesAndTellsBothWindowsAndSignal
     EXPECT_EQ(Positions().size(), 1u);
 
     const std::vector<std::string> log = Api().GetTradingLogLines(kEs);
-    const std::string expected = "Order Filled " + std::to_string(filled->Number()) + ":  [Buy 1 @ 4500.25 at ";
+    const std::string expected =
+        "Order Filled " + std::to_string(filled->Number()) + ":  [Buy 1 @ 4500.25 at ";
     EXPECT_NE(std::find_if(log.begin(), log.end(),
                            [&](const std::string& line) { return line.find(expected) != std::string::npos; }),
               log.end());
@@ -273,7 +274,9 @@ public:
     FakePosition(std::shared_ptr<GVXAPICOM::GvxContract> contract, int volume)
         : m_contract(std::move(contract)), m_volume(volume) {}
     std::shared_ptr<GVXAPICOM::GvxContract> Contract() const override { return m_contract; }
-    GVXAPICOM::GvxSummary Net() const override { return GVXAPICOM::GvxSummary(m_volume, 0.0, plat::OleDate()); }
+    GVXAPICOM::GvxSummary Net() const override {
+        return GVXAPICOM::GvxSummary(m_volume, 0.0, plat::OleDate());
+    }
     GVXAPICOM::GvxSummary Prior() const override { return GVXAPICOM::GvxSummary(); }
     double Fees() const override { return 0.0; }
     double TotalFees() const override { return 0.0; }

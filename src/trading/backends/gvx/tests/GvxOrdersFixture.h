@@ -12,8 +12,8 @@
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "testing/RecordingSink.h"
-#include "trading/backends/gvx/api/SimulatedGvxBrokerConfig.h"
 #include "trading/ApplicationTradingApi.h"
+#include "trading/backends/gvx/api/SimulatedGvxBrokerConfig.h"
 #include "trading/backends/gvx/tests/GvxFixture.h"
 
 namespace gvx_test {
