@@ -72,6 +72,8 @@ protected:
         BrokerConfig().baseContracts.push_back(Base("ZN", 1.0 / 128.0, 1000.0, -32, 19 * 60, 16 * 60));
         BrokerConfig().baseContracts.push_back(Base("ZF", -32.0, 1000.0, -32, 19 * 60, 16 * 60));
         BrokerConfig().baseContracts.push_back(Base("DY", 0.5, 10.0, 1, 8 * 60 + 30, 15 * 60 + 15));
+        // A market the symbol tables know no Sunday opening of.
+        BrokerConfig().baseContracts.push_back(Base("BO", 0.01, 600.0, 2, 19 * 60, 13 * 60 + 20));
     }
     void SetUp() override { ASSERT_EQ(LogIn(), 0); }
 
@@ -130,10 +132,14 @@ TEST_F(ContractValuesTest, PricesWithFractionsAreReadAndWritten) {
         double value;
     };
     const Parse parses[] = {
-        {"110'21", 32, 110.65625}, {"-97-16", 32, -97.5}, {"1.2345", 32, 1.2345},
-        {"97~8", -32, 97.25},      {"110'21", 0, 110.0},  // no denominator: the whole part, not a division by
-                                                          // 0
-        {"abc", 32, 0.0},          {"", 8, 0.0},
+        {"110'21", 32, 110.65625},
+        {"-97-16", 32, -97.5},
+        {"1.2345", 32, 1.2345},
+        {"97~8", -32, 97.25},
+        {"110'21", 0, 110.0},  // no denominator: the whole part, not a division by
+                               // 0
+        {"abc", 32, 0.0},
+        {"", 8, 0.0},
     };
     for (const Parse& p : parses) {
         EXPECT_DOUBLE_EQ(apiGVX::ParsePriceText(p.text, p.denominator), p.value)
@@ -242,6 +248,15 @@ TEST_F(ContractValuesTest, MarketOpenFollowsTheSessionAndTheMountainTimeBreak) {
         EXPECT_EQ(api.IsMarketOpenAt(c.symbol, now, now), c.open)
             << c.symbol << " " << c.hour << ":" << c.minute;
     }
+
+    // On a Sunday (by the server's clock) a market without a Sunday opening
+    // is closed even inside its session; one with an opening follows it.
+    ASSERT_EQ(api.GetSundayOpenTime("BOH9").GetStatus(), plat::OleStatus::Null);
+    const plat::OleDate sunday = At(2009, 2, 8, 20, 0);
+    const plat::OleDate monday = At(2009, 2, 9, 20, 0);
+    EXPECT_FALSE(api.IsMarketOpenAt("BOH9", sunday, sunday));
+    EXPECT_TRUE(api.IsMarketOpenAt("BOH9", monday, monday));
+    EXPECT_TRUE(api.IsMarketOpenAt("ZCH9", sunday, sunday));
 }
 
 TEST_F(ContractValuesTest, OpenProfitOfTheSymbolsPositions) {
