@@ -20,6 +20,7 @@
 #include "app/ProxyDefaults.h"
 #include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
+#include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
@@ -45,6 +46,15 @@
 namespace {
 
 KOVApp* gApplication = nullptr;
+
+// An account of a "USER:PASSWORD" switch; no colon leaves the password empty.
+SimulatorAccount AccountOf(const std::string& pair) {
+    const std::size_t colon = pair.find(':');
+    SimulatorAccount account;
+    account.user = pair.substr(0, colon);
+    account.password = colon == std::string::npos ? std::string() : pair.substr(colon + 1);
+    return account;
+}
 
 constexpr int kForexMarket = 1;
 constexpr int kFuturesMarket = 3;
@@ -199,13 +209,22 @@ bool KOVApp::ChooseEditionAndLogIn() {
         }
         settings.Save();
     }
-    if (m_commandLine.simulatorLogin) {
-        const std::string& pair = *m_commandLine.simulatorLogin;
-        const std::size_t colon = pair.find(':');
-        SimulatorAccount account;
-        account.user = pair.substr(0, colon);
-        account.password = colon == std::string::npos ? std::string() : pair.substr(colon + 1);
-        SimulatorLoginResult result = LoginToSimulator(edition, account, settings);
+    if (edition == foundation::kEditionFutures) {
+        m_futuresBroker = InstallSimulatedFuturesBroker(m_gui);
+    }
+    if (m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures) {
+        const SimulatorAccount service =
+            m_commandLine.simulatorLogin ? AccountOf(*m_commandLine.simulatorLogin) : SimulatorAccount{};
+        SimulatorLoginResult result =
+            LoginToFuturesBroker(service, AccountOf(*m_commandLine.futuresBrokerLogin), settings);
+        if (!result.api) {
+            std::fprintf(stderr, "KOV_Live: the futures broker login failed: %s\n", result.error.c_str());
+            return false;
+        }
+        m_api = std::move(result.api);
+    } else if (m_commandLine.simulatorLogin) {
+        SimulatorLoginResult result =
+            LoginToSimulator(edition, AccountOf(*m_commandLine.simulatorLogin), settings);
         if (!result.api) {
             std::fprintf(stderr, "KOV_Live: the simulator login failed: %s\n", result.error.c_str());
             return false;

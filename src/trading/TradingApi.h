@@ -433,6 +433,9 @@ protected:
     // Posts RWM_API_ORDERS_CHANGED with the text to the main window.
     void NotifyOrdersChanged(const std::string& text);
 
+    // The symbols of the data sets, in key order.
+    std::vector<std::string> SymbolDataKeys() const;
+
     // The parts a back-end fills and reads.
     AccountTables& AcctTables() { return m_acctTables; }
     LocalOrderBook& LocalOrders() { return m_localOrders; }

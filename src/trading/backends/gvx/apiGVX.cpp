@@ -255,10 +255,8 @@ std::string apiGVX::GetSelectedAccountId() {
 }
 
 std::vector<std::string> apiGVX::GetLoadedSymbolsContaining(const std::string& filter) {
-    std::vector<std::string> all;
-    TradingApi::GetLoadedSymbols(all, 0);
     std::vector<std::string> symbols;
-    for (std::string& symbol : all) {
+    for (std::string& symbol : SymbolDataKeys()) {
         if (filter.empty() || symbol.find(filter) != std::string::npos) {
             symbols.push_back(std::move(symbol));
         }

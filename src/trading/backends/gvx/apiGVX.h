@@ -667,7 +667,8 @@ protected:
     // (it has removed the local order), else empty or why nothing went out.
     std::optional<std::string> SendToBroker(GVXAPICOM::GvxApi& api, const Order_Local& order);
     void ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bool& result);
-    void PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice, double limitPrice,
+    // True when the broker took the pair.
+    bool PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice, double limitPrice,
                        std::uint32_t flags, const ExitDraftMaker& newExitDraft);
     int CountWorkingOrders(const std::string& symbol);
     void NotifyAccountWindowIfListingOrders();

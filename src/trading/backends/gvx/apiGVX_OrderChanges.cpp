@@ -21,12 +21,12 @@ constexpr const char* kOrderErrorCaption = "Order Error!";
 constexpr const char* kCannotModify = "Cannot modify order.";
 
 // Which change flags concern which broker order.
-constexpr std::uint32_t kEntryMask = 0x800D;   // side, entry point, kind, good-till-cancel
+constexpr std::uint32_t kEntryMask = 0x800D;    // side, entry point, kind, good-till-cancel
 constexpr std::uint32_t kEntryLegBits = 0x3C0;  // leg 0, when the order has no stop
-constexpr std::uint32_t kStopMask = 0x8015;    // side, entry point, stop price, good-till-cancel
+constexpr std::uint32_t kStopMask = 0x8015;     // side, entry point, stop price, good-till-cancel
 constexpr std::uint32_t kAllLegBits = 0x3FC0;   // both legs, when the order has a stop
 constexpr std::uint32_t kStopLegBits = 0x3C00;  // leg 1, the stop's own trailing
-constexpr std::uint32_t kLimitMask = 0x8025;   // side, entry point, limit price, good-till-cancel
+constexpr std::uint32_t kLimitMask = 0x8025;    // side, entry point, limit price, good-till-cancel
 // Stop orders cover twice the quantity; no edit of a drawn order sets it.
 constexpr std::uint32_t kDoubleStopQuantity = 0x10000;
 
@@ -72,6 +72,8 @@ apiGVX::LinkedOrders apiGVX::LinkedOrdersOf(const std::string& id) {
     return linked;
 }
 
+// True when a local order was changed, or when the broker took a
+// modification or a new exit order: what the callers report and post.
 bool apiGVX::ChangeOrder(const DrawnOrder& drawn, int value) {
     if (TradingApi::ChangeOrder(drawn, value)) {
         return true;
@@ -144,7 +146,8 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
     // The new exits take the side the chart draws their lines on.
     const int exitSide = drawn.IsDrawnExitBuy() ? GVXAPICOM::kSideBuy : GVXAPICOM::kSideSell;
     const int exitGoodTill = HasOrderOptions(symbol) ? goodTillCancel : 0;
-    const auto newExitDraft = [&](double price, int exitQuantity, int type) -> std::shared_ptr<GvxOrderDraft> {
+    const auto newExitDraft = [&](double price, int exitQuantity,
+                                  int type) -> std::shared_ptr<GvxOrderDraft> {
         const std::shared_ptr<GvxOrderDraft> draft = api->CreateOrderDraft();
         draft->SetAccount(FindDraftAccount(*api));
         draft->SetSide(exitSide);
@@ -176,14 +179,17 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
             // Neither exit exists: a one-cancels-other pair. Only with a
             // real limit price: a limit exit at 0 would fill at any price.
             // Without one, the stop goes out alone below.
-            PlaceExitPair(*api, drawn, stopPrice, limitPrice, flags, newExitDraft);
+            if (PlaceExitPair(*api, drawn, stopPrice, limitPrice, flags, newExitDraft)) {
+                result = true;
+            }
             stopHandled = true;
             limitHandled = true;
             limitModificationAllowed = false;
         }
     }
 
-    if ((flags & kLimitMask) != 0 && limitModificationAllowed && limitPrice > 0.0 && !linked.limitId.empty()) {
+    if ((flags & kLimitMask) != 0 && limitModificationAllowed && limitPrice > 0.0 &&
+        !linked.limitId.empty()) {
         if (const std::shared_ptr<GVXAPICOM::GvxOrder> limitOrder = FindBrokerOrder(linked.limitId)) {
             const std::shared_ptr<GvxOrderDraft> draft = api->CreateModifyDraft(limitOrder);
             draft->SetQuantity(quantity);
@@ -194,31 +200,36 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
     }
 
     if ((flags & kLimitMask) != 0 && !limitHandled && limitPrice > 0.0) {
-        const std::shared_ptr<GvxOrderDraft> draft = newExitDraft(limitPrice, quantity, GVXAPICOM::kTypeLimit);
-        if (draft && CheckBrokerOrder(draft, std::string())) {
-            api->SendOrder(draft);
+        const std::shared_ptr<GvxOrderDraft> draft =
+            newExitDraft(limitPrice, quantity, GVXAPICOM::kTypeLimit);
+        if (draft && CheckBrokerOrder(draft, std::string()) && api->SendOrder(draft)) {
+            result = true;
         }
     }
 
     if ((flags & stopMask) != 0 && !stopHandled && stopPrice > 0.0) {
-        const std::shared_ptr<GvxOrderDraft> draft = newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
+        const std::shared_ptr<GvxOrderDraft> draft =
+            newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
         if (draft && CheckBrokerOrder(draft, std::string())) {
             TagDraft(*draft, DrawnLegsOf(drawn));
-            api->SendOrder(draft);
+            if (api->SendOrder(draft)) {
+                result = true;
+            }
         }
     }
 }
 
-void apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice, double limitPrice,
-                           std::uint32_t flags, const ExitDraftMaker& newExitDraft) {
+bool apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, double stopPrice,
+                           double limitPrice, std::uint32_t flags, const ExitDraftMaker& newExitDraft) {
     int quantity = drawn.GetDrawnEntryPoint().quantity;
     if (const std::optional<int> traded = CurrentTradeQuantity()) {
         quantity = *traded;
     }
     const int stopQuantity = (flags & kDoubleStopQuantity) != 0 ? 2 * quantity : quantity;
-    const std::shared_ptr<GvxOrderDraft> stopDraft = newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
+    const std::shared_ptr<GvxOrderDraft> stopDraft =
+        newExitDraft(stopPrice, stopQuantity, GVXAPICOM::kTypeStop);
     if (!stopDraft || !CheckBrokerOrder(stopDraft, std::string())) {
-        return;
+        return false;
     }
     const OrderRequestLeg legs = DrawnLegsOf(drawn);
     const std::string stopTag = MakeOrderTag();
@@ -239,9 +250,7 @@ void apiGVX::PlaceExitPair(GVXAPICOM::GvxApi& api, const DrawnOrder& drawn, doub
         m_orderTags.emplace(stopTag, legs);
         m_orderTags.emplace(limitTag, legs);
     }
-    if (CheckBrokerOrder(limitDraft, std::string())) {
-        api.SendOCOOrder(stopDraft, limitDraft);
-    }
+    return CheckBrokerOrder(limitDraft, std::string()) && api.SendOCOOrder(stopDraft, limitDraft) != nullptr;
 }
 
 }  // namespace TRAPI::GVX

@@ -36,7 +36,8 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -181,7 +182,8 @@ void apiGVX::ClosePosition(const std::string& id) {
     std::optional<GVX_Position> position;
     {
         Guard lock(m_positionsLock);
-        if (const auto found = m_positions.find(id); found != m_positions.end() && !found->second.IsClosed()) {
+        if (const auto found = m_positions.find(id);
+            found != m_positions.end() && !found->second.IsClosed()) {
             position = found->second;
         }
     }
@@ -208,7 +210,8 @@ void apiGVX::ReversePosition(const std::string& id) {
     std::optional<GVX_Position> position;
     {
         Guard lock(m_positionsLock);
-        if (const auto found = m_positions.find(id); found != m_positions.end() && !found->second.IsClosed()) {
+        if (const auto found = m_positions.find(id);
+            found != m_positions.end() && !found->second.IsClosed()) {
             position = found->second;
         }
     }
@@ -224,7 +227,8 @@ void apiGVX::ReversePosition(const std::string& id) {
     }
     OrderPoint entry;
     entry.Set(plat::OleDate(), position->price, 2 * position->quantity, 1);
-    const std::string localId = CreateLocalOrder(position->symbol, !position->buy, OrderKind::Market, entry, 0, true);
+    const std::string localId =
+        CreateLocalOrder(position->symbol, !position->buy, OrderKind::Market, entry, 0, true);
     SendLocalOrder(localId);
 }
 
@@ -279,8 +283,9 @@ bool apiGVX::DeleteOrder(const std::string& id, int flag) {
             const std::shared_ptr<GVXAPICOM::GvxApi> api = EnsureComApi();
             api->CancelOrder(order);
             if (record.oco && flag != 0) {
-                const std::string& partnerId =
-                    record.kind == static_cast<int>(OrderKind::Stop) ? record.linkedLimitId : record.linkedStopId;
+                const std::string& partnerId = record.kind == static_cast<int>(OrderKind::Stop)
+                                                   ? record.linkedLimitId
+                                                   : record.linkedStopId;
                 if (const std::shared_ptr<GVXAPICOM::GvxOrder> partner = FindBrokerOrder(partnerId)) {
                     api->CancelOrder(partner);
                 }
@@ -467,7 +472,8 @@ void apiGVX::UpdateTrailingOrders(bool force) {
         }
         MoveTrailingOrders(std::move(order), force);
     };
-    LocalOrders().Walk(std::string(), [&](const Order_Local& order) { step(std::make_shared<Order_Local>(order)); });
+    LocalOrders().Walk(std::string(),
+                       [&](const Order_Local& order) { step(std::make_shared<Order_Local>(order)); });
     // Steps run on copies taken under the locks: a step changes orders
     // through the broker and may show a box, and the events that follow
     // rebuild the maps.

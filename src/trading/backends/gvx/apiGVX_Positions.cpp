@@ -72,7 +72,8 @@ std::string apiGVX::GetPositionCellText(int row, int column) {
             }
             std::string marks;
             int total = 0;
-            for (const std::shared_ptr<GVXAPICOM::GvxPosition>& position : PositionsIn(*held, contract->Name())) {
+            for (const std::shared_ptr<GVXAPICOM::GvxPosition>& position :
+                 PositionsIn(*held, contract->Name())) {
                 const int volume = position->Net().Volume();
                 if (volume > 0) {
                     marks += kLongMark;
@@ -90,7 +91,8 @@ std::string apiGVX::GetPositionCellText(int row, int column) {
                 return std::string();
             }
             double sum = 0.0;
-            for (const std::shared_ptr<GVXAPICOM::GvxPosition>& position : PositionsIn(*held, contract->Name())) {
+            for (const std::shared_ptr<GVXAPICOM::GvxPosition>& position :
+                 PositionsIn(*held, contract->Name())) {
                 if (position->Net().Volume() != 0) {
                     sum += position->Profit();
                 }

@@ -13,6 +13,7 @@
 #include "marketdata/DrawnData.h"
 #include "testing/RecordingSink.h"
 #include "trading/ApplicationTradingApi.h"
+#include "trading/backends/gvx/api/SimulatedGvxBrokerConfig.h"
 #include "trading/backends/gvx/tests/GvxFixture.h"
 
 namespace gvx_test {
@@ -28,6 +29,13 @@ protected:
 
     void SetUp() override {
         BrokerConfig().today = plat::OleDate(2009, 2, 10);
+        // Markets that trade around the clock, so that market orders pass
+        // the open-market check at any hour the tests run.
+        BrokerConfig().baseContracts = GVXAPICOM::sim::DefaultBaseContracts();
+        for (GVXAPICOM::sim::GvxBaseContractSetup& base : BrokerConfig().baseContracts) {
+            base.sessionStartMinutes = 0;
+            base.sessionEndMinutes = 24 * 60 - 1;
+        }
         ASSERT_EQ(LogIn(), 0);
         m_previousApi = TRAPI::BindApplicationTradingApi(SharedApi());
         Api().SetAccountWindow(m_accountWindow.Handle());
@@ -62,6 +70,18 @@ protected:
         Api().SendLocalOrder(id);
         Pump();
         return id;
+    }
+
+    // Market orders (closing, reversing, exit-all) pass the order check only
+    // while the market is open; the symbol's market hours come from its
+    // contract and a few fixed rules of the exchange (Sundays, the ES
+    // maintenance half hour).
+    bool MarketOpen(const std::string& symbol) { return Api().IsMarketOpen(symbol); }
+
+    // A marketable limit order that fills at once, as a market order would.
+    std::string Fill(const std::string& symbol, bool buy, int quantity) {
+        const double last = Broker().LastPrice(symbol);
+        return Send(symbol, buy, TRAPI::OrderKind::Limit, buy ? last + 10.0 : last - 10.0, quantity);
     }
 
     // The broker's orders, oldest first.
@@ -107,7 +127,7 @@ protected:
 
     // Makes Auto Pilot trade the symbol on its 5-minute series.
     void AutoTrade(const std::string& symbol) {
-        const std::shared_ptr<BaseData> set = Api().FindSymbolData(symbol, true);
+        const std::shared_ptr<TRAPI::BaseData> set = Api().FindSymbolData(symbol, true);
         set->FindOrAddDrawnSeries(5).first->SetAutoTradedFlag(true);
     }
 

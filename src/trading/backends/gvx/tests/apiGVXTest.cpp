@@ -2,18 +2,34 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SettingsStore.h"
+#include "marketdata/BaseData.h"
+#include "trading/OrderCharts.h"
 #include "trading/backends/gvx/tests/GvxFixture.h"
 
 namespace {
 
 using gvx_test::GvxFixture;
 using TRAPI::GVX::apiGVX;
+
+// The open document's charts as the watch list reads them.
+class ChartsOf : public TRAPI::OrderCharts {
+public:
+    explicit ChartsOf(std::set<std::string> symbols) : m_symbols(std::move(symbols)) {}
+    bool HasChart(const std::string& symbol) override { return m_symbols.count(symbol) > 0; }
+    double CalcStopPrice(const std::string&, int, double, bool, double, int) override { return 0.0; }
+
+private:
+    std::set<std::string> m_symbols;
+};
 
 // --- The object as made.
 
@@ -261,6 +277,56 @@ TEST_F(GvxFixture, NewsIsShownAfterTheEventNotInsideIt) {
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
     EXPECT_EQ(m_services.Prompter().Prompts()[0].text, "<b>Markets</b> close early");
     EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "News Message");
+}
+
+TEST_F(GvxFixture, TheWatchListHoldsTheChartedSymbolsInSymbolOrder) {
+    apiGVX& api = Api();
+    EXPECT_EQ(api.GetWatchItemCount(), 0);  // no document open
+    for (const char* symbol : {"NQZ9", "ESZ9", "YMZ9"}) {
+        api.FindSymbolData(symbol, true);
+    }
+    const auto previous =
+        TRAPI::BindOrderCharts(std::make_shared<ChartsOf>(std::set<std::string>{"NQZ9", "ESZ9"}));
+    EXPECT_EQ(api.GetWatchItemCount(), 2);
+    EXPECT_EQ(api.GetWatchItemSymbol(0), "ESZ9");
+    EXPECT_EQ(api.GetWatchItemSymbol(1), "NQZ9");
+    EXPECT_EQ(api.GetWatchItemSymbol(2), "");
+    EXPECT_EQ(api.GetWatchItemSymbol(-1), "");
+    EXPECT_EQ(api.GetWatchItemCell("YMZ9", 0), "");
+    TRAPI::BindOrderCharts(previous);
+}
+
+TEST_F(GvxFixture, BrokerPagesOpenOverHttpsWithoutTheUsersPassword) {
+    Api().GetReportURL();
+    Api().OpenAccountManagement();
+    const std::vector<std::string>& urls = m_services.UrlOpener().Urls();
+    ASSERT_EQ(urls.size(), 2u);
+    for (const std::string& url : urls) {
+        EXPECT_TRUE(url.starts_with("https://")) << url;
+        EXPECT_EQ(url.find(kPassword), std::string::npos) << url;
+    }
+    EXPECT_NE(urls[0].find("/jsp/logon.do"), std::string::npos);
+    EXPECT_NE(urls[1].find("/ibportal/myaccountmgm/index.cfm?WLID="), std::string::npos);
+}
+
+TEST_F(GvxFixture, TheVersionComesFromTheBrokerComponent) {
+    EXPECT_EQ(Api().GetVersionText(), "API Version: 3.4.0.21");
+}
+
+TEST_F(GvxFixture, RegistrationRecordsAShippedScriptOnceAndRunsNothing) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    ASSERT_FALSE(error);
+    const std::filesystem::path script = folder / "GVXAPICOM_3-4.reg";
+    std::ofstream(script) << "REGEDIT4\n";
+    EXPECT_TRUE(Api().RegisterBrokerApi());
+    std::filesystem::remove(script);
+    bool registered33 = false;
+    bool registered34 = false;
+    ReadBoolSetting(&registered33, "BOOL_REGISTERED_3-3");
+    ReadBoolSetting(&registered34, "BOOL_REGISTERED_3-4");
+    EXPECT_FALSE(registered33);  // no script, nothing recorded
+    EXPECT_TRUE(registered34);
 }
 
 }  // namespace
