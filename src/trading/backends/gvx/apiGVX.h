@@ -319,6 +319,8 @@ public:
     bool SessionCrossesMidnight(const std::string& symbol);
     bool IsSymbolSubscribed(const std::string& symbol) override { return SessionCrossesMidnight(symbol); }
     bool IsMarketOpen(const std::string& symbol);
+    // The same at a given local time of the computer and server clock.
+    bool IsMarketOpenAt(const std::string& symbol, const plat::OleDate& localNow, const plat::OleDate& serverNow);
 
     // ======================================================================
     // gvx-orders: order records and their translation, order and position

@@ -726,7 +726,12 @@ bool SimulatedGvxBroker::SetPrice(const std::string& contract, double last) {
 
 void SimulatedGvxBroker::Step() {
     std::lock_guard lock(m_state->mutex);
-    m_state->now = plat::OleDate(m_state->now.Raw() + 1.0 / 86400.0);
+    // A second a step; a broker on the real date keeps up with the clock.
+    double next = m_state->now.Raw() + 1.0 / 86400.0;
+    if (!m_state->config.today.IsValid()) {
+        next = std::max(next, plat::OleDate::Now().Raw());
+    }
+    m_state->now = plat::OleDate(next);
     for (std::size_t i = 0; i < m_state->contracts.size(); ++i) {
         const int index = static_cast<int>(i);
         const int move = static_cast<int>(m_state->contracts[i].walk() % 3) - 1;

@@ -88,7 +88,8 @@ public:
     bool SetPrice(const std::string& contract, double last);
     // One step of every contract's random walk (0 or one move up or down,
     // seeded), with the same consequences as SetPrice; moves the broker's
-    // clock by one second.
+    // clock by one second, or to the computer's time when that is later and
+    // the broker was made for today.
     void Step();
     // The contract's last price, 0 when unknown.
     double LastPrice(const std::string& contract) const;

@@ -45,11 +45,21 @@ struct GvxUserSetup {
     int failReason = 0;
 };
 
+// A position the account holds from an earlier session: its one fill has a
+// summary and no execution.
+struct GvxCarriedPosition {
+    std::string account;
+    std::string contract;  // ESH9
+    int volume = 0;        // positive long, negative short
+    double price = 0.0;
+};
+
 struct SimulatedGvxBrokerConfig {
     std::vector<GvxUserSetup> users;
     // Empty: the built-in table (DefaultBaseContracts) or accounts.
     std::vector<GvxBaseContractSetup> baseContracts;
     std::vector<GvxAccountSetup> accounts;
+    std::vector<GvxCarriedPosition> carriedPositions;
     // Contract months are those ahead of this date; invalid: today.
     plat::OleDate today{0.0, plat::OleStatus::Invalid};
     int monthsAhead = 3;  // contract months per base contract

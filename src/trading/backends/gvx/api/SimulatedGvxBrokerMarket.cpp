@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "trading/backends/gvx/api/SimulatedGvxBrokerEngine.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerObjects.h"
@@ -79,11 +80,13 @@ void BuildMarket(SimState& state) {
                 contract.walk.seed(config.seed * 7919u + static_cast<std::uint32_t>(state.contracts.size()));
                 const int index = static_cast<int>(state.contracts.size());
                 state.contracts.push_back(std::move(contract));
-                // Later months trade a little higher, as a carry would make them.
-                const double tick = state.TickOf(index);
-                const double first = state.RoundToTick(index, setup.startPrice + made * 4 * tick);
+                // The live price goes on from where the history stands now,
+                // so a chart's last bar and the first quote meet.
+                const auto minute = static_cast<std::int64_t>(std::floor(today.Raw() * 1440.0));
+                const double first = HistoryPrice(state, index, minute);
                 PriceState& price = state.contracts[index].price;
-                price.last = price.open = price.high = price.low = price.settlement = std::max(first, tick);
+                price.last = price.open = price.high = price.low = first;
+                price.settlement = HistoryPrice(state, index, minute - minute % 1440);
                 price.time = today;
                 state.contracts[index].hasPrice = true;
                 state.contractByName[state.contracts[index].name] = index;
@@ -104,6 +107,25 @@ void BuildMarket(SimState& state) {
         account.setup = setup;
         account.id = id++;
         state.accounts.push_back(std::move(account));
+    }
+
+    const plat::OleDate yesterday(std::floor(today.Raw()) - 1.0 + 16.0 / 24.0);
+    for (const GvxCarriedPosition& carried : config.carriedPositions) {
+        auto contract = state.contractByName.find(carried.contract);
+        if (contract == state.contractByName.end() || carried.volume == 0 || !state.FindAccount(carried.account)) {
+            continue;
+        }
+        PositionState position;
+        position.serial = state.nextPositionSerial++;
+        position.account = carried.account;
+        position.contract = contract->second;
+        position.net = carried.volume;
+        position.averagePrice = carried.price;
+        position.time = yesterday;
+        const GvxSummary summary(carried.volume, carried.price, yesterday);
+        position.fills.push_back(
+            FillState{std::abs(carried.volume), carried.volume, carried.price, -1, summary});
+        state.positions.push_back(std::move(position));
     }
 }
 

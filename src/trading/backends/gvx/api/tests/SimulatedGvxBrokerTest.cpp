@@ -678,3 +678,53 @@ TEST(SimulatedGvxBrokerThreads, EventsRunOnTheAdvisingThreadInOrder) {
         EXPECT_EQ(id, gui.Id());
     }
 }
+
+TEST(SimulatedGvxBrokerCarried, APositionFromAnEarlierSessionHasASummaryAndNoExecution) {
+    SimulatedGvxBrokerConfig config = TestConfig();
+    config.carriedPositions = {{"GVX10022", "CLH9", -3, 74.00}, {"GVX10022", "NOPE", 1, 1.0}};
+    auto broker = SimulatedGvxBroker::Create(config);
+    broker->Connect("demo", 9200, "trader", "secret", true);
+    auto account = broker->Accounts()->Item(1);
+    auto positions = account->Positions();
+    ASSERT_EQ(positions.size(), 1u) << "an unknown contract carries nothing";
+    EXPECT_EQ(positions[0]->Prior().Volume(), -3);
+    EXPECT_EQ(positions[0]->Net().Volume(), -3);
+    auto fills = positions[0]->Fills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0]->Execution(), nullptr);
+    ASSERT_NE(fills[0]->Summary(), nullptr);
+    EXPECT_DOUBLE_EQ(fills[0]->Summary()->Price(), 74.00);
+
+    // Buying the 3 back closes it: the history has the carried fill and the
+    // closing one, and the profit counts from the carried price.
+    broker->SetPrice("CLH9", 72.99);
+    auto draft = broker->CreateOrderDraft();
+    draft->SetAccount(account);
+    draft->SetContract(broker->Contracts()->Item("CLH9"));
+    draft->SetSide(kSideBuy);
+    draft->SetQuantity(3);
+    draft->SetType(kTypeMarket);
+    ASSERT_NE(broker->SendOrder(draft), nullptr);
+    EXPECT_TRUE(account->Positions().empty());
+    auto history = account->PositionHistory();
+    ASSERT_EQ(history.size(), 1u);
+    auto closedFills = history[0][0]->Fills();
+    ASSERT_EQ(closedFills.size(), 2u);
+    EXPECT_NE(closedFills[0]->Summary(), nullptr);
+    EXPECT_NE(closedFills[1]->Execution(), nullptr);
+    EXPECT_NEAR(account->Balance()->RealizedProfit(), (74.00 - 73.00) * 3 * 1000, 1e-6);
+}
+
+TEST_F(SimulatedGvxBrokerTest, TheLivePriceGoesOnFromTheLastHistoryBar) {
+    LogIn();
+    for (const char* name : {"ESH9", "CLJ9", "ZBH9"}) {
+        SCOPED_TRACE(name);
+        sink.barBatches.clear();
+        broker->SubscribeBars(broker->Contracts()->Item(name), plat::OleDate(2009, 2, 10, 9, 0, 0),
+                              plat::OleDate(2009, 2, 10, 12, 0, 0), plat::OleDateSpan(0, 0, 1, 0));
+        Pump();
+        ASSERT_FALSE(sink.barBatches.empty());
+        ASSERT_EQ(sink.barBatches[0]->size(), 60u) << "history stops at the broker's clock";
+        EXPECT_DOUBLE_EQ(sink.barBatches[0]->back().Close(), broker->LastPrice(name));
+    }
+}
