@@ -145,6 +145,8 @@ TEST_F(AccountTablesTest, QuickKeyInformationSumsThePositions) {
     api.SetPLDisplayMode(2, 0, 0);
     EXPECT_EQ(Cell(2, 0, 0), "~L W2 hPtsh~Chart Open P/L: Pts");
     EXPECT_EQ(Cell(2, 0, 2), "~R W2 +~$ 750.00");
+    // With the chart's symbol the sum is counted in that contract's moves.
+    EXPECT_EQ(Cell(2, 0, 2, "ESM9"), "~R W2 +~60.00");
 
     // The running balance less the margin all positions use.
     EXPECT_EQ(Cell(2, 3, 2), "~W2 R~$ -4,234.50");

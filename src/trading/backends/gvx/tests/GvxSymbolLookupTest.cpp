@@ -168,6 +168,17 @@ TEST_F(SymbolLookupTest, MonthTextsByContractKey) {
     EXPECT_EQ(api.GetContractSymbolByKey(9), "");
 }
 
+TEST_F(SymbolLookupTest, StrikesAndExpirationsSplitTheOptionChainByItsFlag) {
+    TablesApi& api = Tables();
+    api.m_optionChains["OZNH9"] = {{1250.0, -1.0, true}, {20090220.0, -1.0, false}, {1300.0, -1.0, true},
+                                   {1250.0, -1.0, true}};
+    EXPECT_EQ(api.GetOptionValues("ZNH9", true), (std::vector<double>{1250.0, 1300.0, 1250.0}));
+    EXPECT_EQ(api.GetOptionValues("ZNH9", false), (std::vector<double>{20090220.0}));
+    EXPECT_EQ(api.GetStrikes("ZNH9"), (std::vector<std::string>{"1250", "1300", "1250"}));
+    EXPECT_EQ(api.GetExpirations("ZNH9"), (std::vector<std::string>{"20090220"}));
+    EXPECT_TRUE(api.GetStrikes("CLH9").empty());  // a root without options
+}
+
 TEST_F(SymbolLookupTest, AddingABaseContractLoadsItAndStoresTheList) {
     ASSERT_EQ(LogInTables(), 0);
     TablesApi& api = Tables();

@@ -18,6 +18,7 @@ public:
     using apiGVX::m_closedPositions;
     using apiGVX::m_contractList;
     using apiGVX::m_contractTree;
+    using apiGVX::m_optionChains;
     using apiGVX::m_orders;
     using apiGVX::m_positions;
     using apiGVX::m_rejectedOrders;
