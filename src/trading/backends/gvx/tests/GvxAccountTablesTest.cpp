@@ -108,8 +108,8 @@ TEST_F(AccountTablesTest, KeyInformationOfTheChartsContract) {
     for (const Case& c : cases) {
         EXPECT_EQ(Cell(1, c.row, 1, "ESM9"), c.text) << c.row;
     }
-    EXPECT_NE(Cell(1, 11, 1, "ESM9"), "~R~");  // the expiration date
-    EXPECT_NE(Cell(1, 16, 1, "ESM9"), "~R~");  // the session's open
+    EXPECT_NE(Cell(1, 11, 1, "ESM9"), "~R~");     // the expiration date
+    EXPECT_NE(Cell(1, 16, 1, "ESM9"), "~R~");     // the session's open
     EXPECT_EQ(Cell(1, 8, 1, "ZBM9"), "~R~0.03");  // a fraction-quoted contract shows 2 decimals
 
     // Without a symbol, or for one the broker does not know, labels only.
