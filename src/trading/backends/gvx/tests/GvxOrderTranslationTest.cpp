@@ -271,6 +271,8 @@ TEST_F(GvxOrderTranslationTest, StateEventsTellTheAccountWindowOnlyWhileItListsO
 
 TEST_F(GvxOrderTranslationTest, APriceChangeBecomesAQuoteTickOfTheSymbolsSet) {
     const std::shared_ptr<TRAPI::BaseData> set = Api().FindSymbolData(kEs, true);
+    Broker().SubscribeQuotes(Broker().Contracts()->Item(kEs));
+    Pump();
     const int before = set->GetTickCount();
     ASSERT_TRUE(Broker().SetPrice(kEs, 4503.50));
     Pump();
