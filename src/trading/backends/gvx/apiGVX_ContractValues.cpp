@@ -134,7 +134,8 @@ double apiGVX::GetOpenProfit(const std::string& symbol, bool withFees) {
         const double last = current->LastPrice();
         const double size = contract->ContractSize();
         // The minimum move cancels out of move count times move value.
-        const double perContract = position.buy ? size * (last - position.price) : size * (position.price - last);
+        const double perContract =
+            position.buy ? size * (last - position.price) : size * (position.price - last);
         double value = perContract * position.quantity;
         if (withFees) {
             value -= position.fees;
@@ -190,8 +191,11 @@ std::string apiGVX::FormatPrice(const std::string& symbol, double price, int for
         // Quarters of a unit.
         const double base = std::floor(units);
         const double fraction = units - base;
-        units = base + (fraction < 0.125 ? 0.0 : fraction < 0.375 ? 0.25 : fraction < 0.625 ? 0.5
-                                                : fraction < 0.875 ? 0.75 : 1.0);
+        units = base + (fraction < 0.125   ? 0.0
+                        : fraction < 0.375 ? 0.25
+                        : fraction < 0.625 ? 0.5
+                        : fraction < 0.875 ? 0.75
+                                           : 1.0);
     } else {
         units = std::round(units);
     }
@@ -281,7 +285,8 @@ bool apiGVX::IsMarketOpenAt(const std::string& symbol, const plat::OleDate& loca
         const plat::OleDate today(std::floor(localNow.Raw()));
         const char* const zone = "Mountain Standard Time";
         startMinute = MinuteOfDay(ZoneTimeToUtc(plat::OleDate(today.Raw() + 16 * 60 / kMinutesPerDay), zone));
-        endMinute = MinuteOfDay(ZoneTimeToUtc(plat::OleDate(today.Raw() + (15 * 60 + 30) / kMinutesPerDay), zone));
+        endMinute =
+            MinuteOfDay(ZoneTimeToUtc(plat::OleDate(today.Raw() + (15 * 60 + 30) / kMinutesPerDay), zone));
     }
     constexpr int kSunday = 1;
     if (serverNow.IsValid() && serverNow.GetDayOfWeek() == kSunday &&

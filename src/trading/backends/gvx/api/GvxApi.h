@@ -100,8 +100,8 @@ inline constexpr int kMissingPrice = 0x20;
 
 // Reason codes of a failed log-in (any other code is a plain failure).
 inline constexpr int kLoginFailedPlain = 1;
-inline constexpr int kLoginFailedElsewhere = 2;      // connected from another location
-inline constexpr int kLoginFailedApiVersion = 3;     // the user's API version is invalid
+inline constexpr int kLoginFailedElsewhere = 2;   // connected from another location
+inline constexpr int kLoginFailedApiVersion = 3;  // the user's API version is invalid
 inline constexpr int kLoginFailedDataError = 4;
 inline constexpr int kLoginFailedExpired = 5;
 inline constexpr int kLoginFailedDisabled = 6;
@@ -174,7 +174,8 @@ private:
 class GvxSummary {
 public:
     GvxSummary() = default;
-    GvxSummary(int volume, double price, plat::OleDate time) : m_volume(volume), m_price(price), m_time(time) {}
+    GvxSummary(int volume, double price, plat::OleDate time)
+        : m_volume(volume), m_price(price), m_time(time) {}
     int Volume() const { return m_volume; }
     double Price() const { return m_price; }
     plat::OleDate Time() const { return m_time; }
@@ -506,40 +507,42 @@ public:
     }
     bool IsAdvised() const { return GetCookie() != kNotAdvised; }
 
-    virtual void OnUnused1() {}                                                      // 1
-    virtual void OnUnused2() {}                                                      // 2
-    virtual void OnConnectFailed(std::shared_ptr<GvxErrorInfo> /*error*/) {}         // 3
-    virtual void OnLoginComplete() {}                                                // 4
-    virtual void OnLoginFailed(int /*reason*/) {}                                    // 5
-    virtual void OnDisconnected(int /*reason*/) {}                                   // 6
-    virtual void OnOrderChanged(std::shared_ptr<GvxOrder> /*order*/) {}              // 7
-    virtual void OnOrderRejected(std::shared_ptr<GvxOrder> /*order*/) {}             // 8
-    virtual void OnOrderFilled(std::shared_ptr<GvxOrder> /*order*/) {}               // 9
-    virtual void OnOrderStateChanged(std::shared_ptr<GvxOrder> /*order*/) {}         // 10
-    virtual void OnPositionClosed(std::shared_ptr<GvxPosition> /*position*/) {}      // 11
-    virtual void OnUnused12() {}                                                     // 12
-    virtual void OnAccountDataChanged(std::shared_ptr<GvxAccount> /*account*/) {}    // 13
+    // clang-format off
+    virtual void OnUnused1() {}                                                               // 1
+    virtual void OnUnused2() {}                                                               // 2
+    virtual void OnConnectFailed(std::shared_ptr<GvxErrorInfo> /*error*/) {}                  // 3
+    virtual void OnLoginComplete() {}                                                         // 4
+    virtual void OnLoginFailed(int /*reason*/) {}                                             // 5
+    virtual void OnDisconnected(int /*reason*/) {}                                            // 6
+    virtual void OnOrderChanged(std::shared_ptr<GvxOrder> /*order*/) {}                       // 7
+    virtual void OnOrderRejected(std::shared_ptr<GvxOrder> /*order*/) {}                      // 8
+    virtual void OnOrderFilled(std::shared_ptr<GvxOrder> /*order*/) {}                        // 9
+    virtual void OnOrderStateChanged(std::shared_ptr<GvxOrder> /*order*/) {}                  // 10
+    virtual void OnPositionClosed(std::shared_ptr<GvxPosition> /*position*/) {}               // 11
+    virtual void OnUnused12() {}                                                              // 12
+    virtual void OnAccountDataChanged(std::shared_ptr<GvxAccount> /*account*/) {}             // 13
     virtual void OnPriceChanged(std::shared_ptr<GvxContract> /*contract*/,
-                                std::shared_ptr<GvxPrice> /*price*/) {}              // 14
-    virtual void OnUnused15() {}                                                     // 15
-    virtual void OnUnused16() {}                                                     // 16
-    virtual void OnDomUpdate(std::shared_ptr<GvxContract> /*contract*/) {}           // 17
-    virtual void OnAccountBalanceChanged(std::shared_ptr<GvxAccount> /*account*/) {} // 18
-    virtual void OnUserStatusChanged(std::shared_ptr<GvxUserStatus> /*status*/) {}   // 19
-    virtual void OnUnused20() {}                                                     // 20
+                                std::shared_ptr<GvxPrice> /*price*/) {}                       // 14
+    virtual void OnUnused15() {}                                                              // 15
+    virtual void OnUnused16() {}                                                              // 16
+    virtual void OnDomUpdate(std::shared_ptr<GvxContract> /*contract*/) {}                    // 17
+    virtual void OnAccountBalanceChanged(std::shared_ptr<GvxAccount> /*account*/) {}          // 18
+    virtual void OnUserStatusChanged(std::shared_ptr<GvxUserStatus> /*status*/) {}            // 19
+    virtual void OnUnused20() {}                                                              // 20
     virtual void OnNewsMessage(const std::string& /*headline*/, const std::string& /*text*/) {}  // 21
     virtual void OnTicksReceived(std::shared_ptr<GvxSubscription> /*subscription*/,
-                                 std::shared_ptr<GvxTicks> /*ticks*/) {}             // 22
+                                 std::shared_ptr<GvxTicks> /*ticks*/) {}                      // 22
     virtual void OnHistoryReceived(std::shared_ptr<GvxSubscription> /*subscription*/,
-                                   std::shared_ptr<std::vector<GvxBar>> /*bars*/) {} // 23
+                                   std::shared_ptr<std::vector<GvxBar>> /*bars*/) {}          // 23
     virtual void OnBarsReceived(std::shared_ptr<GvxSubscription> /*subscription*/,
-                                std::shared_ptr<std::vector<GvxBar>> /*bars*/) {}    // 24
+                                std::shared_ptr<std::vector<GvxBar>> /*bars*/) {}             // 24
     virtual void OnHistogramUpdate(std::shared_ptr<GvxSubscription> /*subscription*/,
-                                   std::shared_ptr<GvxHistogram> /*histogram*/) {}   // 25
-    virtual void OnUnused26() {}                                                     // 26
-    virtual void OnUnused27() {}                                                     // 27
-    virtual void OnUnused28() {}                                                     // 28
-    virtual void OnContractsReceived(std::shared_ptr<GvxBaseContract> /*base*/) {}   // 29
+                                   std::shared_ptr<GvxHistogram> /*histogram*/) {}            // 25
+    virtual void OnUnused26() {}                                                              // 26
+    virtual void OnUnused27() {}                                                              // 27
+    virtual void OnUnused28() {}                                                              // 28
+    virtual void OnContractsReceived(std::shared_ptr<GvxBaseContract> /*base*/) {}            // 29
+    // clang-format on
 
 private:
     mutable std::mutex m_adviseMutex;
@@ -574,8 +577,8 @@ public:
     virtual bool IsLoggedIn() const = 0;
     // Starts the log-in; the outcome arrives as an event (login complete,
     // login failed with its reason, or connect failed with the error).
-    virtual void Connect(const std::string& server, int port, const std::string& user, const std::string& password,
-                         bool flag) = 0;
+    virtual void Connect(const std::string& server, int port, const std::string& user,
+                         const std::string& password, bool flag) = 0;
     virtual void Logout() = 0;
 
     // Collections ------------------------------------------------------------
@@ -592,11 +595,13 @@ public:
     // Market data --------------------------------------------------------------
     // Each answers the subscription, which stays in the collection until
     // cancelled; data arrive as events.
-    virtual std::shared_ptr<GvxSubscription> SubscribeQuotes(const std::shared_ptr<GvxContract>& contract) = 0;
+    virtual std::shared_ptr<GvxSubscription> SubscribeQuotes(
+        const std::shared_ptr<GvxContract>& contract) = 0;
     virtual void UnsubscribeQuotes(const std::shared_ptr<GvxContract>& contract) = 0;
     virtual std::shared_ptr<GvxSubscription> SubscribeDepth(const std::shared_ptr<GvxContract>& contract) = 0;
     virtual void CancelDepth(const std::shared_ptr<GvxContract>& contract) = 0;
-    virtual std::shared_ptr<GvxSubscription> SubscribeHistogram(const std::shared_ptr<GvxContract>& contract) = 0;
+    virtual std::shared_ptr<GvxSubscription> SubscribeHistogram(
+        const std::shared_ptr<GvxContract>& contract) = 0;
     virtual std::shared_ptr<GvxSubscription> SubscribeTicks(const std::shared_ptr<GvxContract>& contract,
                                                             plat::OleDate start, plat::OleDate end) = 0;
     // History bars from start to end in batches of at most 1440 bars; the
@@ -674,7 +679,8 @@ inline std::shared_ptr<GvxApiClass> CreateGvxApiClass() {
 
 // ---------------------------------------------------------------------------
 
-inline void CGVXAPIEvents::DispEventAdvise(const std::shared_ptr<GvxApi>& source, plat::Dispatcher& dispatcher) {
+inline void CGVXAPIEvents::DispEventAdvise(const std::shared_ptr<GvxApi>& source,
+                                           plat::Dispatcher& dispatcher) {
     DispEventUnadvise();
     if (!source) {
         return;

@@ -185,8 +185,9 @@ void RaiseBarBatches(const StatePtr& state, const SubscriptionState& subscriptio
     std::size_t at = 0;
     while (true) {
         const std::size_t count = std::min(kBatchBars, bars.size() - at);
-        auto batch = std::make_shared<std::vector<GvxBar>>(bars.begin() + static_cast<std::ptrdiff_t>(at),
-                                                           bars.begin() + static_cast<std::ptrdiff_t>(at + count));
+        auto batch =
+            std::make_shared<std::vector<GvxBar>>(bars.begin() + static_cast<std::ptrdiff_t>(at),
+                                                  bars.begin() + static_cast<std::ptrdiff_t>(at + count));
         state->Raise([view, batch](CGVXAPIEvents& sink) { sink.OnBarsReceived(view, batch); });
         at += count;
         if (count < kBatchBars) {
@@ -205,7 +206,8 @@ std::shared_ptr<SimulatedGvxBroker> SimulatedGvxBroker::Create(SimulatedGvxBroke
     return broker;
 }
 
-SimulatedGvxBroker::SimulatedGvxBroker(SimulatedGvxBrokerConfig config) : m_state(std::make_shared<SimState>()) {
+SimulatedGvxBroker::SimulatedGvxBroker(SimulatedGvxBrokerConfig config)
+    : m_state(std::make_shared<SimState>()) {
     if (config.baseContracts.empty()) {
         config.baseContracts = DefaultBaseContracts();
     }
@@ -325,8 +327,8 @@ void SimulatedGvxBroker::Connect(const std::string& server, int port, const std:
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted("Connect");
     if (m_state->connectFailure) {
-        auto error = std::make_shared<GvxErrorInfo>(*m_state->connectFailure,
-                                                    server + ":" + std::to_string(port));
+        auto error =
+            std::make_shared<GvxErrorInfo>(*m_state->connectFailure, server + ":" + std::to_string(port));
         m_state->connectFailure.reset();
         m_state->Raise([error](CGVXAPIEvents& sink) { sink.OnConnectFailed(error); });
         return;
@@ -412,7 +414,8 @@ bool SimulatedGvxBroker::LoadContracts(const std::shared_ptr<GvxBaseContract>& b
 
 // Market data ----------------------------------------------------------------------------
 
-std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeQuotes(const std::shared_ptr<GvxContract>& contract) {
+std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeQuotes(
+    const std::shared_ptr<GvxContract>& contract) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted("SubscribeQuotes");
     RequireLogin(*m_state);
@@ -423,7 +426,8 @@ std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeQuotes(const std::
     if (m_state->contracts[index].hasPrice) {
         auto contractView = std::make_shared<SimContract>(m_state, index);
         auto priceView = std::make_shared<SimPrice>(m_state, index);
-        m_state->Raise([contractView, priceView](CGVXAPIEvents& sink) { sink.OnPriceChanged(contractView, priceView); });
+        m_state->Raise(
+            [contractView, priceView](CGVXAPIEvents& sink) { sink.OnPriceChanged(contractView, priceView); });
     }
     return result;
 }
@@ -437,7 +441,8 @@ void SimulatedGvxBroker::UnsubscribeQuotes(const std::shared_ptr<GvxContract>& c
     });
 }
 
-std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeDepth(const std::shared_ptr<GvxContract>& contract) {
+std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeDepth(
+    const std::shared_ptr<GvxContract>& contract) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted("SubscribeDepth");
     RequireLogin(*m_state);
@@ -457,16 +462,18 @@ void SimulatedGvxBroker::CancelDepth(const std::shared_ptr<GvxContract>& contrac
     });
 }
 
-std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeHistogram(const std::shared_ptr<GvxContract>& contract) {
+std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeHistogram(
+    const std::shared_ptr<GvxContract>& contract) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted("SubscribeHistogram");
     RequireLogin(*m_state);
     const int index = ContractIndexOf(contract);
-    return std::make_shared<SimSubscription>(m_state, AddSubscription(*m_state, index, kSubscriptionHistogram));
+    return std::make_shared<SimSubscription>(m_state,
+                                             AddSubscription(*m_state, index, kSubscriptionHistogram));
 }
 
-std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeTicks(const std::shared_ptr<GvxContract>& contract,
-                                                                    plat::OleDate start, plat::OleDate end) {
+std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeTicks(
+    const std::shared_ptr<GvxContract>& contract, plat::OleDate start, plat::OleDate end) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted("SubscribeTicks");
     RequireLogin(*m_state);
@@ -495,9 +502,9 @@ std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeTicks(const std::s
     return view;
 }
 
-std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeBars(const std::shared_ptr<GvxContract>& contract,
-                                                                   plat::OleDate start, plat::OleDate end,
-                                                                   plat::OleDateSpan barLength) {
+std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeBars(
+    const std::shared_ptr<GvxContract>& contract, plat::OleDate start, plat::OleDate end,
+    plat::OleDateSpan barLength) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted("SubscribeBars");
     RequireLogin(*m_state);
@@ -512,8 +519,8 @@ std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeBars(const std::sh
     return std::make_shared<SimSubscription>(m_state, copy);
 }
 
-std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeDailyBars(const std::shared_ptr<GvxContract>& contract,
-                                                                        plat::OleDate start, plat::OleDate end) {
+std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeDailyBars(
+    const std::shared_ptr<GvxContract>& contract, plat::OleDate start, plat::OleDate end) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted("SubscribeDailyBars");
     RequireLogin(*m_state);
@@ -527,9 +534,8 @@ std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeDailyBars(const st
     return std::make_shared<SimSubscription>(m_state, copy);
 }
 
-std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeBarStream(const std::shared_ptr<GvxContract>& contract,
-                                                                        plat::OleDate start,
-                                                                        plat::OleDateSpan barLength) {
+std::shared_ptr<GvxSubscription> SimulatedGvxBroker::SubscribeBarStream(
+    const std::shared_ptr<GvxContract>& contract, plat::OleDate start, plat::OleDateSpan barLength) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted("SubscribeBarStream");
     RequireLogin(*m_state);
@@ -558,7 +564,8 @@ void SimulatedGvxBroker::CancelSubscription(const std::shared_ptr<GvxSubscriptio
         return;
     }
     const std::int32_t serial = simSubscription->Serial();
-    std::erase_if(m_state->subscriptions, [serial](const SubscriptionState& s) { return s.serial == serial; });
+    std::erase_if(m_state->subscriptions,
+                  [serial](const SubscriptionState& s) { return s.serial == serial; });
 }
 
 // Orders ---------------------------------------------------------------------------------
@@ -739,7 +746,8 @@ void SimulatedGvxBroker::Step() {
             continue;
         }
         const double tick = m_state->TickOf(index);
-        const double last = std::max(tick, m_state->RoundToTick(index, m_state->contracts[i].price.last + move * tick));
+        const double last =
+            std::max(tick, m_state->RoundToTick(index, m_state->contracts[i].price.last + move * tick));
         PriceMoved(m_state, index, last);
     }
 }
@@ -785,7 +793,8 @@ void SimulatedGvxBroker::SendNews(const std::string& headline, const std::string
 
 // The class -------------------------------------------------------------------------------
 
-SimulatedGvxBrokerClass::SimulatedGvxBrokerClass(SimulatedGvxBrokerConfig config) : m_config(std::move(config)) {}
+SimulatedGvxBrokerClass::SimulatedGvxBrokerClass(SimulatedGvxBrokerConfig config)
+    : m_config(std::move(config)) {}
 
 GvxVersion SimulatedGvxBrokerClass::Version() const {
     return m_config.version;

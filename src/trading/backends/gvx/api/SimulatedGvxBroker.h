@@ -54,17 +54,20 @@ public:
     void UnsubscribeQuotes(const std::shared_ptr<GvxContract>& contract) override;
     std::shared_ptr<GvxSubscription> SubscribeDepth(const std::shared_ptr<GvxContract>& contract) override;
     void CancelDepth(const std::shared_ptr<GvxContract>& contract) override;
-    std::shared_ptr<GvxSubscription> SubscribeHistogram(const std::shared_ptr<GvxContract>& contract) override;
-    std::shared_ptr<GvxSubscription> SubscribeTicks(const std::shared_ptr<GvxContract>& contract, plat::OleDate start,
-                                                    plat::OleDate end) override;
-    std::shared_ptr<GvxSubscription> SubscribeBars(const std::shared_ptr<GvxContract>& contract, plat::OleDate start,
-                                                   plat::OleDate end, plat::OleDateSpan barLength) override;
+    std::shared_ptr<GvxSubscription> SubscribeHistogram(
+        const std::shared_ptr<GvxContract>& contract) override;
+    std::shared_ptr<GvxSubscription> SubscribeTicks(const std::shared_ptr<GvxContract>& contract,
+                                                    plat::OleDate start, plat::OleDate end) override;
+    std::shared_ptr<GvxSubscription> SubscribeBars(const std::shared_ptr<GvxContract>& contract,
+                                                   plat::OleDate start, plat::OleDate end,
+                                                   plat::OleDateSpan barLength) override;
     std::shared_ptr<GvxSubscription> SubscribeDailyBars(const std::shared_ptr<GvxContract>& contract,
                                                         plat::OleDate start, plat::OleDate end) override;
     std::shared_ptr<GvxSubscription> SubscribeBarStream(const std::shared_ptr<GvxContract>& contract,
-                                                        plat::OleDate start, plat::OleDateSpan barLength) override;
-    std::shared_ptr<GvxSubscription> RequestBars(const std::shared_ptr<GvxContract>& contract, plat::OleDate from,
-                                                 plat::OleDate to) override;
+                                                        plat::OleDate start,
+                                                        plat::OleDateSpan barLength) override;
+    std::shared_ptr<GvxSubscription> RequestBars(const std::shared_ptr<GvxContract>& contract,
+                                                 plat::OleDate from, plat::OleDate to) override;
     void CancelSubscription(const std::shared_ptr<GvxSubscription>& subscription) override;
 
     std::shared_ptr<GvxOrderDraft> CreateOrderDraft() override;

@@ -23,7 +23,8 @@ void PriceMoved(const StatePtr& state, int contract, double last);
 // Places an order from a taken draft; answers its number. The order is
 // working, or rejected (event) when the broker refuses it; it is not yet
 // worked against the price.
-std::int32_t PlaceOrder(const StatePtr& state, const DraftState& draft, const std::vector<std::string>& entries);
+std::int32_t PlaceOrder(const StatePtr& state, const DraftState& draft,
+                        const std::vector<std::string>& entries);
 // Fills what the current prices reach of the contract's working orders.
 void WorkOrders(const StatePtr& state, int contract);
 

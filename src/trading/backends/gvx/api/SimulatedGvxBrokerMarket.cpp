@@ -112,7 +112,8 @@ void BuildMarket(SimState& state) {
     const plat::OleDate yesterday(std::floor(today.Raw()) - 1.0 + 16.0 / 24.0);
     for (const GvxCarriedPosition& carried : config.carriedPositions) {
         auto contract = state.contractByName.find(carried.contract);
-        if (contract == state.contractByName.end() || carried.volume == 0 || !state.FindAccount(carried.account)) {
+        if (contract == state.contractByName.end() || carried.volume == 0 ||
+            !state.FindAccount(carried.account)) {
             continue;
         }
         PositionState position;
@@ -155,7 +156,9 @@ void PriceMoved(const StatePtr& state, int contract, double last) {
         switch (subscription.kind) {
             case kSubscriptionQuotes: {
                 auto priceView = std::make_shared<SimPrice>(state, contract);
-                s.Raise([contractView, priceView](CGVXAPIEvents& sink) { sink.OnPriceChanged(contractView, priceView); });
+                s.Raise([contractView, priceView](CGVXAPIEvents& sink) {
+                    sink.OnPriceChanged(contractView, priceView);
+                });
                 break;
             }
             case kSubscriptionDepth:
@@ -195,7 +198,9 @@ void PriceMoved(const StatePtr& state, int contract, double last) {
                 bar.close = last;
                 bar.volume += price.lastSize;
                 auto bars = std::make_shared<std::vector<GvxBar>>(1, bar);
-                s.Raise([subscriptionView, bars](CGVXAPIEvents& sink) { sink.OnBarsReceived(subscriptionView, bars); });
+                s.Raise([subscriptionView, bars](CGVXAPIEvents& sink) {
+                    sink.OnBarsReceived(subscriptionView, bars);
+                });
                 break;
             }
             default:

@@ -131,7 +131,8 @@ GvxDepth SimContract::Depth() const {
     const double ask = m_state->AskOf(m_index);
     // Sizes grow away from the market and vary with the price, so a ladder
     // looks alive and stays the same for the same price.
-    const auto seed = static_cast<std::uint32_t>(std::llround(contract.price.last / tick)) ^ m_state->config.seed;
+    const auto seed =
+        static_cast<std::uint32_t>(std::llround(contract.price.last / tick)) ^ m_state->config.seed;
     for (int level = 0; level < 5; ++level) {
         depth.bidSizes.push_back(static_cast<std::int32_t>(5 + level * 7 + (seed + level * 13) % 11));
         depth.bidPrices.push_back(static_cast<float>(bid - level * tick));
@@ -390,12 +391,14 @@ std::string SimOrder::Description() const {
     if (!order) {
         throw plat::ComError("No such order", "IGvxOrder");
     }
-    static const char* const kTypeNames[] = {"Market", "Limit", "Stop", "Stop Limit", "MIT",
-                                             "MIT Limit", "MOO", "MOC", "LOO", "LOC"};
-    const char* typeName = order->type >= 0 && order->type <= kTypeLimitOnClose ? kTypeNames[order->type] : "?";
+    static const char* const kTypeNames[] = {"Market",    "Limit", "Stop", "Stop Limit", "MIT",
+                                             "MIT Limit", "MOO",   "MOC",  "LOO",        "LOC"};
+    const char* typeName =
+        order->type >= 0 && order->type <= kTypeLimitOnClose ? kTypeNames[order->type] : "?";
     char text[160];
-    std::snprintf(text, sizeof text, "#%d %s %d %s %s", order->number, order->side == kSideBuy ? "Buy" : "Sell",
-                  order->quantity, m_state->contracts[order->contract].name.c_str(), typeName);
+    std::snprintf(text, sizeof text, "#%d %s %d %s %s", order->number,
+                  order->side == kSideBuy ? "Buy" : "Sell", order->quantity,
+                  m_state->contracts[order->contract].name.c_str(), typeName);
     std::string description = text;
     if (TypeNeedsPrice(order->type)) {
         const int decimals = m_state->bases[m_state->contracts[order->contract].base].setup.decimals;

@@ -165,7 +165,8 @@ private:
 // account hands out fresh ones).
 class SimPosition final : public GvxPosition {
 public:
-    SimPosition(StatePtr state, PositionState position) : m_state(std::move(state)), m_position(std::move(position)) {}
+    SimPosition(StatePtr state, PositionState position)
+        : m_state(std::move(state)), m_position(std::move(position)) {}
     std::shared_ptr<GvxContract> Contract() const override;
     GvxSummary Net() const override;
     GvxSummary Prior() const override;
@@ -198,7 +199,8 @@ private:
 
 class SimDraft final : public GvxOrderDraft {
 public:
-    explicit SimDraft(StatePtr state, DraftState draft = {}) : m_state(std::move(state)), m_draft(std::move(draft)) {}
+    explicit SimDraft(StatePtr state, DraftState draft = {})
+        : m_state(std::move(state)), m_draft(std::move(draft)) {}
     const DraftState& Values() const { return m_draft; }
 
     void SetAccount(std::shared_ptr<GvxAccount> account) override;
@@ -218,7 +220,9 @@ public:
     double GetPrice() const override { return m_draft.price; }
     void SetLimitPrice(double price) override { m_draft.limitPrice = price; }
     double GetLimitPrice() const override { return m_draft.limitPrice; }
-    void SetGoodTillCancelled(int goodTillCancelled) override { m_draft.goodTillCancelled = goodTillCancelled; }
+    void SetGoodTillCancelled(int goodTillCancelled) override {
+        m_draft.goodTillCancelled = goodTillCancelled;
+    }
     int GetGoodTillCancelled() const override { return m_draft.goodTillCancelled; }
     void SetComments(const std::string& text) override { m_draft.comments = text; }
     std::string GetComments() const override { return m_draft.comments; }

@@ -42,7 +42,8 @@ std::string RefusalOf(SimState& state, const OrderState& order) {
     return {};
 }
 
-void RaiseOrderEvent(const StatePtr& state, std::int32_t number, void (CGVXAPIEvents::*event)(std::shared_ptr<GvxOrder>)) {
+void RaiseOrderEvent(const StatePtr& state, std::int32_t number,
+                     void (CGVXAPIEvents::*event)(std::shared_ptr<GvxOrder>)) {
     auto view = std::make_shared<SimOrder>(state, number);
     state->Raise([view, event](CGVXAPIEvents& sink) { (sink.*event)(view); });
 }
@@ -167,7 +168,9 @@ double FillPriceOf(SimState& s, OrderState& order) {
     const bool buy = order.side == kSideBuy;
     const double market = buy ? ask : bid;
     const double none = std::nan("");
-    auto limitFill = [&](double limit) { return buy ? (ask <= limit ? ask : none) : (bid >= limit ? bid : none); };
+    auto limitFill = [&](double limit) {
+        return buy ? (ask <= limit ? ask : none) : (bid >= limit ? bid : none);
+    };
     switch (order.type) {
         case kTypeMarket:
         case kTypeMarketOnOpen:
@@ -198,7 +201,8 @@ double FillPriceOf(SimState& s, OrderState& order) {
 
 }  // namespace
 
-std::int32_t PlaceOrder(const StatePtr& state, const DraftState& draft, const std::vector<std::string>& entries) {
+std::int32_t PlaceOrder(const StatePtr& state, const DraftState& draft,
+                        const std::vector<std::string>& entries) {
     SimState& s = *state;
     OrderState order;
     order.number = static_cast<std::int32_t>(s.orders.size()) + 1;

@@ -106,8 +106,8 @@ struct FillState {
     std::int32_t quantity = 0;
     std::int32_t signedQuantity = 0;
     double price = 0.0;
-    int execution = -1;                  // index into SimState::executions, -1 for none
-    std::optional<GvxSummary> summary;   // a carried position's summary
+    int execution = -1;                 // index into SimState::executions, -1 for none
+    std::optional<GvxSummary> summary;  // a carried position's summary
 };
 
 struct PositionState {
@@ -168,8 +168,8 @@ struct SimState {
 
     std::vector<OrderState> orders;  // by number - 1
     std::vector<ExecutionState> executions;
-    std::vector<PositionState> positions;                 // open, not flat
-    std::vector<std::vector<PositionState>> closed;       // per contract index, in closing order
+    std::vector<PositionState> positions;            // open, not flat
+    std::vector<std::vector<PositionState>> closed;  // per contract index, in closing order
     std::int32_t nextPositionSerial = 1;
     std::vector<SubscriptionState> subscriptions;
     std::int32_t nextSubscriptionSerial = 1;

@@ -7,8 +7,8 @@ namespace GVXAPICOM::sim {
 namespace {
 
 GvxBaseContractSetup Base(std::string symbol, std::string name, double tick, double size, int decimals,
-                          double initial, double maintenance, int startMinutes, int endMinutes, std::string exchange,
-                          std::string months, double startPrice) {
+                          double initial, double maintenance, int startMinutes, int endMinutes,
+                          std::string exchange, std::string months, double startPrice) {
     GvxBaseContractSetup setup;
     setup.baseSymbol = std::move(symbol);
     setup.name = std::move(name);
@@ -32,7 +32,8 @@ std::vector<GvxBaseContractSetup> DefaultBaseContracts() {
     constexpr int k1600 = 16 * 60;
     return {
         Base("ES", "E-mini S&P 500", 0.25, 50.0, 2, 12650.0, 11500.0, k1700, k1600, "CME", "HMUZ", 4500.0),
-        Base("NQ", "E-mini Nasdaq-100", 0.25, 20.0, 2, 18700.0, 17000.0, k1700, k1600, "CME", "HMUZ", 15800.0),
+        Base("NQ", "E-mini Nasdaq-100", 0.25, 20.0, 2, 18700.0, 17000.0, k1700, k1600, "CME", "HMUZ",
+             15800.0),
         Base("YM", "E-mini Dow ($5)", 1.0, 5.0, 0, 9350.0, 8500.0, k1700, k1600, "CBOT", "HMUZ", 35000.0),
         Base("CL", "Crude Oil", 0.01, 1000.0, 2, 6600.0, 6000.0, k1700, k1600, "NYMEX", "FGHJKMNQUVXZ", 75.0),
         Base("GC", "Gold", 0.1, 100.0, 1, 9350.0, 8500.0, k1700, k1600, "COMEX", "GJMQVZ", 1950.0),

@@ -17,7 +17,9 @@ using TRAPI::GVX::GVX_Position;
 
 // The open positions, which the position refresh keeps, set by hand.
 struct PositionsAccess : apiGVX {
-    static std::map<std::string, GVX_Position>& Of(apiGVX& api) { return api.*(&PositionsAccess::m_positions); }
+    static std::map<std::string, GVX_Position>& Of(apiGVX& api) {
+        return api.*(&PositionsAccess::m_positions);
+    }
 };
 
 // The computer's zone for the length of a test.
@@ -70,6 +72,8 @@ protected:
         BrokerConfig().baseContracts.push_back(Base("ZN", 1.0 / 128.0, 1000.0, -32, 19 * 60, 16 * 60));
         BrokerConfig().baseContracts.push_back(Base("ZF", -32.0, 1000.0, -32, 19 * 60, 16 * 60));
         BrokerConfig().baseContracts.push_back(Base("DY", 0.5, 10.0, 1, 8 * 60 + 30, 15 * 60 + 15));
+        // A market the symbol tables know no Sunday opening of.
+        BrokerConfig().baseContracts.push_back(Base("BO", 0.01, 600.0, 2, 19 * 60, 13 * 60 + 20));
     }
     void SetUp() override { ASSERT_EQ(LogIn(), 0); }
 
@@ -128,12 +132,18 @@ TEST_F(ContractValuesTest, PricesWithFractionsAreReadAndWritten) {
         double value;
     };
     const Parse parses[] = {
-        {"110'21", 32, 110.65625}, {"-97-16", 32, -97.5}, {"1.2345", 32, 1.2345}, {"97~8", -32, 97.25},
-        {"110'21", 0, 110.0},  // no denominator: the whole part, not a division by 0
-        {"abc", 32, 0.0},      {"", 8, 0.0},
+        {"110'21", 32, 110.65625},
+        {"-97-16", 32, -97.5},
+        {"1.2345", 32, 1.2345},
+        {"97~8", -32, 97.25},
+        {"110'21", 0, 110.0},  // no denominator: the whole part, not a division by
+                               // 0
+        {"abc", 32, 0.0},
+        {"", 8, 0.0},
     };
     for (const Parse& p : parses) {
-        EXPECT_DOUBLE_EQ(apiGVX::ParsePriceText(p.text, p.denominator), p.value) << p.text << " / " << p.denominator;
+        EXPECT_DOUBLE_EQ(apiGVX::ParsePriceText(p.text, p.denominator), p.value)
+            << p.text << " / " << p.denominator;
     }
     apiGVX& api = Api();
     EXPECT_DOUBLE_EQ(api.ParsePrice("118'16", "ZBH9"), 118.5);
@@ -146,7 +156,7 @@ TEST_F(ContractValuesTest, PricesWithFractionsAreReadAndWritten) {
         const char* text;
     };
     const Format formats[] = {
-        {"ZNH9", 110.671875, -32, "110-21.50"},          // moves of 1/128: quarters of a 32nd
+        {"ZNH9", 110.671875, -32, "110-21.50"},  // moves of 1/128: quarters of a 32nd
         {"ZNH9", 110.0 + 21.62 / 32, -32, "110-21.50"},
         {"ZNH9", 110.0 + 21.63 / 32, -32, "110-21.75"},
         {"ZNH9", 110.0 + 31.95 / 32, -32, "111-00.00"},  // a rounded-up fraction carries
@@ -168,7 +178,9 @@ TEST_F(ContractValuesTest, SessionsInUtcAndTheirExchangeDays) {
         int end;
         bool crosses;
     };
-    const Hours hours[] = {{"ESH9", 1700, 1600, true}, {"ZCH9", 1900, 1320, true}, {"DYH9", 830, 1515, false},
+    const Hours hours[] = {{"ESH9", 1700, 1600, true},
+                           {"ZCH9", 1900, 1320, true},
+                           {"DYH9", 830, 1515, false},
                            {"XXH9", 0, 0, false}};
     for (const Hours& h : hours) {
         int start = -1;
@@ -226,15 +238,25 @@ TEST_F(ContractValuesTest, MarketOpenFollowsTheSessionAndTheMountainTimeBreak) {
     // The "ES" symbols close from 15:30 to 16:00 Mountain time: 22:30 to
     // 23:00 UTC in February. The others follow the contract's session.
     const Case cases[] = {
-        {"CLH9", 16, 0, true},   {"CLH9", 17, 0, true},   {"CLH9", 16, 30, false}, {"CLH9", 3, 0, true},
-        {"DYH9", 8, 29, false},  {"DYH9", 8, 30, true},   {"DYH9", 15, 15, true},  {"DYH9", 15, 16, false},
-        {"ESH9", 22, 29, true},  {"ESH9", 22, 45, false}, {"ESH9", 23, 0, true},   {"ESH9", 16, 30, true},
+        {"CLH9", 16, 0, true},  {"CLH9", 17, 0, true},   {"CLH9", 16, 30, false}, {"CLH9", 3, 0, true},
+        {"DYH9", 8, 29, false}, {"DYH9", 8, 30, true},   {"DYH9", 15, 15, true},  {"DYH9", 15, 16, false},
+        {"ESH9", 22, 29, true}, {"ESH9", 22, 45, false}, {"ESH9", 23, 0, true},   {"ESH9", 16, 30, true},
         {"XXH9", 12, 0, false},
     };
     for (const Case& c : cases) {
         const plat::OleDate now(tuesday.Raw() + (c.hour * 60 + c.minute) / 1440.0);
-        EXPECT_EQ(api.IsMarketOpenAt(c.symbol, now, now), c.open) << c.symbol << " " << c.hour << ":" << c.minute;
+        EXPECT_EQ(api.IsMarketOpenAt(c.symbol, now, now), c.open)
+            << c.symbol << " " << c.hour << ":" << c.minute;
     }
+
+    // On a Sunday (by the server's clock) a market without a Sunday opening
+    // is closed even inside its session; one with an opening follows it.
+    ASSERT_EQ(api.GetSundayOpenTime("BOH9").GetStatus(), plat::OleStatus::Null);
+    const plat::OleDate sunday = At(2009, 2, 8, 20, 0);
+    const plat::OleDate monday = At(2009, 2, 9, 20, 0);
+    EXPECT_FALSE(api.IsMarketOpenAt("BOH9", sunday, sunday));
+    EXPECT_TRUE(api.IsMarketOpenAt("BOH9", monday, monday));
+    EXPECT_TRUE(api.IsMarketOpenAt("ZCH9", sunday, sunday));
 }
 
 TEST_F(ContractValuesTest, OpenProfitOfTheSymbolsPositions) {

@@ -37,12 +37,16 @@ public:
     void OnOrderChanged(std::shared_ptr<GvxOrder> order) override { NoteOrder("OrderChanged", order); }
     void OnOrderRejected(std::shared_ptr<GvxOrder> order) override { NoteOrder("OrderRejected", order); }
     void OnOrderFilled(std::shared_ptr<GvxOrder> order) override { NoteOrder("OrderFilled", order); }
-    void OnOrderStateChanged(std::shared_ptr<GvxOrder> order) override { NoteOrder("OrderStateChanged", order); }
+    void OnOrderStateChanged(std::shared_ptr<GvxOrder> order) override {
+        NoteOrder("OrderStateChanged", order);
+    }
     void OnPositionClosed(std::shared_ptr<GvxPosition> position) override {
         closedPositions.push_back(position);
         Note("PositionClosed " + position->Contract()->Name());
     }
-    void OnAccountDataChanged(std::shared_ptr<GvxAccount> account) override { Note("AccountData " + account->Name()); }
+    void OnAccountDataChanged(std::shared_ptr<GvxAccount> account) override {
+        Note("AccountData " + account->Name());
+    }
     void OnPriceChanged(std::shared_ptr<GvxContract> contract, std::shared_ptr<GvxPrice>) override {
         Note("Price " + contract->Name());
     }
@@ -55,7 +59,8 @@ public:
         tickBatches.push_back(ticks);
         Note("Ticks " + std::to_string(ticks->Prices().size()));
     }
-    void OnBarsReceived(std::shared_ptr<GvxSubscription>, std::shared_ptr<std::vector<GvxBar>> bars) override {
+    void OnBarsReceived(std::shared_ptr<GvxSubscription>,
+                        std::shared_ptr<std::vector<GvxBar>> bars) override {
         barBatches.push_back(bars);
         Note("Bars " + std::to_string(bars->size()));
     }
@@ -140,7 +145,8 @@ TEST_F(SimulatedGvxBrokerTest, LogInListsAccountsAndContracts) {
     // February 10th 2009, three months each: ES trades the quarterly months,
     // crude oil every month (February expires on the 20th, still ahead).
     auto contracts = broker->Contracts();
-    for (const char* name : {"ESH9", "ESM9", "ESU9", "CLG9", "CLH9", "CLJ9", "GCJ9", "ZCH9", "ZBH9", "6EH9"}) {
+    for (const char* name :
+         {"ESH9", "ESM9", "ESU9", "CLG9", "CLH9", "CLJ9", "GCJ9", "ZCH9", "ZBH9", "6EH9"}) {
         EXPECT_NE(contracts->Item(name), nullptr) << name;
     }
     EXPECT_EQ(contracts->Item("ESZ9"), nullptr);
@@ -168,8 +174,8 @@ TEST_F(SimulatedGvxBrokerTest, WrongPasswordAndRefusedUsersGiveTheReason) {
 namespace {
 
 // A draft of the first account on a contract.
-std::shared_ptr<GvxOrderDraft> Draft(GvxApi& api, const std::string& contract, int side, int quantity, int type,
-                                     double price = 0.0) {
+std::shared_ptr<GvxOrderDraft> Draft(GvxApi& api, const std::string& contract, int side, int quantity,
+                                     int type, double price = 0.0) {
     auto draft = api.CreateOrderDraft();
     draft->SetAccount(api.Accounts()->First());
     draft->SetContract(api.Contracts()->Item(contract));
@@ -250,19 +256,20 @@ TEST_F(SimulatedGvxBrokerTest, OrdersOfEachKindFillAtTheirPriceOrAreRejected) {
         {"market buy fills at the ask", kSideBuy, kTypeMarket, 0, 0, 0, kStateCompleted, 4500.25},
         {"market sell fills at the bid", kSideSell, kTypeMarket, 0, 0, 0, kStateCompleted, 4500.00},
         {"limit buy below the ask works", kSideBuy, kTypeLimit, 4499.00, 0, 0, kStateWorking, 0},
-        {"limit buy fills when the ask comes down", kSideBuy, kTypeLimit, 4499.00, 0, 4498.75, kStateCompleted,
-         4499.00},
-        {"marketable limit buy fills at the ask", kSideBuy, kTypeLimit, 4502.00, 0, 0, kStateCompleted, 4500.25},
-        {"limit sell fills when the bid reaches it", kSideSell, kTypeLimit, 4501.00, 0, 4501.00, kStateCompleted,
-         4501.00},
+        {"limit buy fills when the ask comes down", kSideBuy, kTypeLimit, 4499.00, 0, 4498.75,
+         kStateCompleted, 4499.00},
+        {"marketable limit buy fills at the ask", kSideBuy, kTypeLimit, 4502.00, 0, 0, kStateCompleted,
+         4500.25},
+        {"limit sell fills when the bid reaches it", kSideSell, kTypeLimit, 4501.00, 0, 4501.00,
+         kStateCompleted, 4501.00},
         {"buy stop above the market works", kSideBuy, kTypeStop, 4502.00, 0, 0, kStateWorking, 0},
         {"buy stop fills at the ask once touched", kSideBuy, kTypeStop, 4502.00, 0, 4502.00, kStateCompleted,
          4502.25},
-        {"sell stop fills at the bid once touched", kSideSell, kTypeStop, 4498.00, 0, 4497.50, kStateCompleted,
-         4497.50},
+        {"sell stop fills at the bid once touched", kSideSell, kTypeStop, 4498.00, 0, 4497.50,
+         kStateCompleted, 4497.50},
         {"buy stop below the market is rejected", kSideBuy, kTypeStop, 4499.00, 0, 0, kStateRejected, 0},
-        {"stop-limit waits for its limit after the trigger", kSideBuy, kTypeStopLimit, 4502.00, 4501.00, 4502.00,
-         kStateWorking, 0},
+        {"stop-limit waits for its limit after the trigger", kSideBuy, kTypeStopLimit, 4502.00, 4501.00,
+         4502.00, kStateWorking, 0},
         {"stop-limit fills within its limit", kSideBuy, kTypeStopLimit, 4502.00, 4503.00, 4502.00,
          kStateCompleted, 4502.25},
         {"touched buy fills when the ask comes down", kSideBuy, kTypeMarketIfTouched, 4499.00, 0, 4498.50,
@@ -483,8 +490,8 @@ TEST_F(SimulatedGvxBrokerTest, QuoteDepthAndHistogramSubscriptionsFollowThePrice
     EXPECT_EQ(histogram->Kind(), kSubscriptionHistogram);
     broker->SetPrice("NQH9", 15000.00);
     Pump();
-    EXPECT_EQ(sink.events, (std::vector<std::string>{"Price NQH9", "Dom NQH9", "Price NQH9", "Dom NQH9",
-                                                     "Histogram"}));
+    EXPECT_EQ(sink.events,
+              (std::vector<std::string>{"Price NQH9", "Dom NQH9", "Price NQH9", "Dom NQH9", "Histogram"}));
     GvxDepth depth = contract->Depth();
     ASSERT_EQ(depth.bidPrices.size(), 5u);
     EXPECT_FLOAT_EQ(depth.bidPrices[0], 15000.00f);
@@ -524,8 +531,8 @@ TEST_F(SimulatedGvxBrokerTest, HistoryComesInBatchesAndIsTheSameForTheSameSeed) 
     otherSink.DispEventAdvise(other, loop);
     other->SetEventsEnabled(true);
     other->Connect("demo", 9200, "trader", "secret", true);
-    other->SubscribeBars(other->Contracts()->Item("ESH9"), plat::OleDate(2009, 1, 27), plat::OleDate(2009, 1, 28),
-                         plat::OleDateSpan(0, 0, 1, 0));
+    other->SubscribeBars(other->Contracts()->Item("ESH9"), plat::OleDate(2009, 1, 27),
+                         plat::OleDate(2009, 1, 28), plat::OleDateSpan(0, 0, 1, 0));
     Pump();
     ASSERT_EQ(otherSink.barBatches.size(), 2u) << "a whole day: one full batch and an empty one";
     const GvxBar again = otherSink.barBatches[0]->front();
@@ -535,7 +542,8 @@ TEST_F(SimulatedGvxBrokerTest, HistoryComesInBatchesAndIsTheSameForTheSameSeed) 
     // Daily bars skip the weekend; ticks end with an empty batch.
     sink.barBatches.clear();
     broker->SubscribeDailyBars(contract, plat::OleDate(2009, 2, 2), plat::OleDate(2009, 2, 9));
-    broker->SubscribeTicks(contract, plat::OleDate(2009, 2, 9, 10, 0, 0), plat::OleDate(2009, 2, 9, 10, 10, 0));
+    broker->SubscribeTicks(contract, plat::OleDate(2009, 2, 9, 10, 0, 0),
+                           plat::OleDate(2009, 2, 9, 10, 10, 0));
     Pump();
     ASSERT_EQ(sink.barBatches.size(), 1u);
     EXPECT_EQ(sink.barBatches[0]->size(), 6u);  // Monday to Friday and the Monday of the end date
@@ -548,7 +556,8 @@ TEST_F(SimulatedGvxBrokerTest, HistoryComesInBatchesAndIsTheSameForTheSameSeed) 
 TEST_F(SimulatedGvxBrokerTest, StreamSendsTheBarOfTheCurrentMinute) {
     LogIn();
     auto contract = broker->Contracts()->Item("YMH9");
-    broker->SubscribeBarStream(contract, plat::OleDate(2009, 2, 10, 10, 0, 42), plat::OleDateSpan(0, 0, 1, 0));
+    broker->SubscribeBarStream(contract, plat::OleDate(2009, 2, 10, 10, 0, 42),
+                               plat::OleDateSpan(0, 0, 1, 0));
     broker->SetPrice("YMH9", 35010);
     broker->SetPrice("YMH9", 35020);
     broker->SetPrice("YMH9", 35005);
@@ -565,8 +574,8 @@ TEST_F(SimulatedGvxBrokerTest, StreamSendsTheBarOfTheCurrentMinute) {
 
 TEST_F(SimulatedGvxBrokerTest, ScriptedErrorsThrowComErrorForTheirCount) {
     LogIn();
-    const char* calls[] = {"SendOrder", "Accounts", "Contracts", "Orders", "Subscriptions", "CancelOrder",
-                           "SubscribeQuotes", "Contracts.Item", "Account.Name"};
+    const char* calls[] = {"SendOrder",   "Accounts",        "Contracts",      "Orders",      "Subscriptions",
+                           "CancelOrder", "SubscribeQuotes", "Contracts.Item", "Account.Name"};
     for (const char* call : calls) {
         SCOPED_TRACE(call);
         broker->FailCall(call, "Server busy");
