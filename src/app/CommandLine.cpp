@@ -58,6 +58,8 @@ bool ApplyOwnSwitch(CommandLine& line, std::string_view text) {
     }
     if (name == "simulator") {
         line.simulatorLogin = value;
+    } else if (name == "futures-broker") {
+        line.futuresBrokerLogin = value;
     } else if (name == "data-service") {
         line.dataService = value;
     } else if (name == "chart") {
@@ -117,6 +119,9 @@ std::string CommandLineHelp() {
            "  /Register                 write the forex broker's proxy defaults (as root) and end\n"
            "  /dde WORKSPACE            open a workspace file after the login (the desktop's way)\n"
            "  --simulator=USER:PASSWORD log on to the simulator with these data-service credentials\n"
+           "  --futures-broker=USER:PASSWORD\n"
+           "                            futures edition: log on to the futures broker with this account\n"
+           "                            (the data service with the --simulator account, else demo:demo)\n"
            "  --data-service=HOST:PORT  where the market-data service runs (kept in the settings)\n"
            "  --chart=SYMBOL            open a daily chart of SYMBOL after the login\n"
            "  --screenshot=PATH         save a picture of the main window once the first chart is drawn\n"

@@ -32,6 +32,11 @@ struct CommandLine {
     // "--simulator=USER:PASSWORD": log on to the simulator with these
     // data-service credentials instead of showing the login dialog.
     std::optional<std::string> simulatorLogin;
+    // "--futures-broker=USER:PASSWORD": the futures edition logs on to the
+    // futures broker with this broker account instead of showing the login
+    // dialog; the data-service account is the simulator switch's, else
+    // "demo:demo".
+    std::optional<std::string> futuresBrokerLogin;
     // "--data-service=HOST:PORT": where the market-data service runs.
     std::optional<std::string> dataService;
     // "--chart=SYMBOL": opens a daily chart of the symbol after the login.

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "app/AppChartOrderDialogs.h"
 #include "app/AppResources.h"
@@ -20,6 +21,7 @@
 #include "app/ProxyDefaults.h"
 #include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
+#include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
@@ -41,10 +43,20 @@
 #include "platform/gui/MenuTemplate.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "trading/backends/gvx/apiGVX.h"
 
 namespace {
 
 KOVApp* gApplication = nullptr;
+
+// An account of a "USER:PASSWORD" switch; no colon leaves the password empty.
+SimulatorAccount AccountOf(const std::string& pair) {
+    const std::size_t colon = pair.find(':');
+    SimulatorAccount account;
+    account.user = pair.substr(0, colon);
+    account.password = colon == std::string::npos ? std::string() : pair.substr(colon + 1);
+    return account;
+}
 
 constexpr int kForexMarket = 1;
 constexpr int kFuturesMarket = 3;
@@ -109,6 +121,7 @@ KOVApp::~KOVApp() {
     m_chartBindings.reset();
     m_document.reset();
     if (m_api) {
+        TRAPI::GVX::apiGVX::BindProgramHooks({});
         indicators::BindSeasonalHistory(nullptr);
         m_seasonalHistory.reset();
         marketdata::SetIndicatorFactory({});
@@ -199,13 +212,22 @@ bool KOVApp::ChooseEditionAndLogIn() {
         }
         settings.Save();
     }
-    if (m_commandLine.simulatorLogin) {
-        const std::string& pair = *m_commandLine.simulatorLogin;
-        const std::size_t colon = pair.find(':');
-        SimulatorAccount account;
-        account.user = pair.substr(0, colon);
-        account.password = colon == std::string::npos ? std::string() : pair.substr(colon + 1);
-        SimulatorLoginResult result = LoginToSimulator(edition, account, settings);
+    if (edition == foundation::kEditionFutures) {
+        m_futuresBroker = InstallSimulatedFuturesBroker(m_gui);
+    }
+    if (m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures) {
+        const SimulatorAccount service =
+            m_commandLine.simulatorLogin ? AccountOf(*m_commandLine.simulatorLogin) : SimulatorAccount{};
+        SimulatorLoginResult result =
+            LoginToFuturesBroker(service, AccountOf(*m_commandLine.futuresBrokerLogin), settings);
+        if (!result.api) {
+            std::fprintf(stderr, "KOV_Live: the futures broker login failed: %s\n", result.error.c_str());
+            return false;
+        }
+        m_api = std::move(result.api);
+    } else if (m_commandLine.simulatorLogin) {
+        SimulatorLoginResult result =
+            LoginToSimulator(edition, AccountOf(*m_commandLine.simulatorLogin), settings);
         if (!result.api) {
             std::fprintf(stderr, "KOV_Live: the simulator login failed: %s\n", result.error.c_str());
             return false;
@@ -234,6 +256,16 @@ void KOVApp::BindLoginServices() {
         return held ? held->GetSettingsPrefix() : std::string();
     });
     indicators::BindIndicatorFactory();
+    if (dynamic_cast<TRAPI::GVX::apiGVX*>(m_api.get())) {
+        // The futures broker's fills sound, and its exit orders take the
+        // quantity of the trade box.
+        TRAPI::GVX::apiGVX::BindProgramHooks({[this](int event) { m_sounds->Play(event); },
+                                              [this]() -> std::optional<int> {
+                                                  return m_document
+                                                             ? std::optional<int>(m_document->m_TradeQuantity)
+                                                             : std::nullopt;
+                                              }});
+    }
     m_seasonalHistory = std::make_shared<app::DailyHistorySource>(m_api, [this](std::uint32_t chartId) {
         const std::shared_ptr<CChart> chart =
             m_document ? m_document->GetChart(static_cast<int>(chartId)) : nullptr;

@@ -179,6 +179,15 @@ std::vector<std::string> TradingApi::GetSymbolGroups() {
     return {};
 }
 
+std::map<int, std::string> TradingApi::GetContractMonthTexts(const std::string& /*exchange*/,
+                                                             const std::string& /*baseSymbol*/) {
+    return {};
+}
+
+std::string TradingApi::GetContractSymbolByKey(int /*key*/) {
+    return std::string();
+}
+
 std::string TradingApi::GetSessionInfoText(const std::string& /*symbol*/) {
     return std::string();
 }

@@ -291,6 +291,12 @@ public:
     virtual std::string FirstGroupSymbol(const std::string& group);
     virtual std::string NextGroupSymbol(const std::string& group);
     virtual std::vector<std::string> GetSymbolGroups();
+    // Futures: the month texts of a base symbol's contracts on an exchange,
+    // by contract key, and the contract symbol of a key; the base knows no
+    // contracts (an empty map, an empty text).
+    virtual std::map<int, std::string> GetContractMonthTexts(const std::string& exchange,
+                                                             const std::string& baseSymbol);
+    virtual std::string GetContractSymbolByKey(int key);
     virtual std::string GetSessionInfoText(const std::string& symbol);
     virtual std::string GetVenueText(const std::string& symbol) = 0;
     virtual std::string GetGroupSymbolValue(const std::string& group, const std::string& symbol);
@@ -426,6 +432,9 @@ protected:
     void NotifyAccountWindow();
     // Posts RWM_API_ORDERS_CHANGED with the text to the main window.
     void NotifyOrdersChanged(const std::string& text);
+
+    // The symbols of the data sets, in key order.
+    std::vector<std::string> SymbolDataKeys() const;
 
     // The parts a back-end fills and reads.
     AccountTables& AcctTables() { return m_acctTables; }

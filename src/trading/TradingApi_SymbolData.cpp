@@ -248,4 +248,14 @@ std::string TradingApi::BrokerToService(std::string_view /*brokerSymbol*/, bool 
     return std::string();
 }
 
+std::vector<std::string> TradingApi::SymbolDataKeys() const {
+    std::lock_guard lock(m_symbolDataLock);
+    std::vector<std::string> keys;
+    keys.reserve(m_symbolData.size());
+    for (const auto& [key, set] : m_symbolData) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 }  // namespace TRAPI

@@ -1,7 +1,11 @@
 #include "app/login/Futures_Login.h"
 
+#include <chrono>
+
 #include "foundation/Edition.h"
 #include "foundation/Setting.h"
+#include "trading/backends/gvx/api/SimulatedGvxBroker.h"
+#include "trading/backends/gvx/apiGVX.h"
 
 namespace {
 
@@ -78,4 +82,18 @@ std::shared_ptr<TRAPI::Conn> Futures_Login::PrepareChoiceProfile() {
     futures->SetStoredFlag(true);
     kLastChoice.Write(choice);
     return profile;
+}
+
+std::shared_ptr<void> InstallSimulatedFuturesBroker(plat::Dispatcher& events) {
+    GVXAPICOM::sim::SimulatedGvxBrokerConfig config;
+    config.users.push_back({"demo", "demo", 0});
+    config.stepInterval = std::chrono::seconds(1);
+    auto brokerClass = std::make_shared<GVXAPICOM::sim::SimulatedGvxBrokerClass>(config);
+    TRAPI::GVX::apiGVX::BindEventDispatcher(&events);
+    GVXAPICOM::GvxClassMaker previous =
+        GVXAPICOM::InstallGvxClassMaker([brokerClass] { return brokerClass; });
+    return std::shared_ptr<void>(nullptr, [previous = std::move(previous)](void*) mutable {
+        GVXAPICOM::InstallGvxClassMaker(std::move(previous));
+        TRAPI::GVX::apiGVX::BindEventDispatcher(nullptr);
+    });
 }

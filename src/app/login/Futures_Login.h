@@ -5,6 +5,10 @@
 
 #include "app/login/LoginDialog.h"
 
+namespace plat {
+class Dispatcher;
+}
+
 inline constexpr int IDD_FUTURES_LOGIN = 1542;
 
 // The futures edition's login: the Gravex account on one of three servers,
@@ -31,3 +35,9 @@ protected:
     int LastChoice() const override;
     std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
 };
+
+// Makes our simulated futures broker the process's broker component, its
+// events running on the dispatcher's thread (the GUI's) and its prices
+// stepping each second; it knows the user "demo" with the password "demo".
+// The component stays installed while the answer is held.
+std::shared_ptr<void> InstallSimulatedFuturesBroker(plat::Dispatcher& events);

@@ -102,12 +102,13 @@ std::int32_t SimulatorTypeCode(int edition) {
     return EditionLoginOf(edition).market << 16 | foundation::kBrokerSimulator;
 }
 
-SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& account,
-                                      marketdata::DataServiceSettings settings,
-                                      std::chrono::milliseconds timeout) {
-    const std::shared_ptr<TRAPI::Conn> profile = TRAPI::CreateConn(SimulatorTypeCode(edition));
-    profile->AssignUserName(account.user);
-    profile->AssignPassword(account.password);
+namespace {
+
+// Logs the profile on to the data service, then to its broker, running a
+// local event loop until both have answered or the time is up.
+SimulatorLoginResult LogOnWithoutDialog(const std::shared_ptr<TRAPI::Conn>& profile,
+                                        marketdata::DataServiceSettings settings,
+                                        std::chrono::milliseconds timeout) {
     SimulatorLoginResult result;
     const int market = profile->GetMarket();
     const std::string where = settings.HostOf(0).value_or("") + ":" + std::to_string(settings.PortOf(market));
@@ -134,4 +135,28 @@ SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& accou
     profile->SetOnline(true);
     result.api = std::move(api);
     return result;
+}
+
+}  // namespace
+
+SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& account,
+                                      marketdata::DataServiceSettings settings,
+                                      std::chrono::milliseconds timeout) {
+    const std::shared_ptr<TRAPI::Conn> profile = TRAPI::CreateConn(SimulatorTypeCode(edition));
+    profile->AssignUserName(account.user);
+    profile->AssignPassword(account.password);
+    return LogOnWithoutDialog(profile, std::move(settings), timeout);
+}
+
+SimulatorLoginResult LoginToFuturesBroker(const SimulatorAccount& service, const SimulatorAccount& broker,
+                                          marketdata::DataServiceSettings settings,
+                                          std::chrono::milliseconds timeout) {
+    const std::shared_ptr<TRAPI::Conn> profile = TRAPI::CreateConn(TRAPI::CONN_FUTURES_GVX);
+    profile->AssignUserName(service.user);
+    profile->AssignPassword(service.password);
+    const std::shared_ptr<TRAPI::GVX::Conn_GVX> futures = TRAPI::CastToConnGVX(profile);
+    futures->SetUser(broker.user);
+    futures->SetPassword(broker.password);
+    futures->SetServer(Futures_Login::kSimulationHost);
+    return LogOnWithoutDialog(profile, std::move(settings), timeout);
 }

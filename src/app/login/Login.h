@@ -50,6 +50,14 @@ SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& accou
                                       marketdata::DataServiceSettings settings,
                                       std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
+// The same for the futures edition's broker: the futures broker profile
+// with the data-service account and the broker account, on the broker's
+// simulation server. The process's broker component must be installed
+// (InstallSimulatedFuturesBroker in the program).
+SimulatorLoginResult LoginToFuturesBroker(const SimulatorAccount& service, const SimulatorAccount& broker,
+                                          marketdata::DataServiceSettings settings,
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
 // The simulator profile's type code for the edition: its market with the
 // simulator broker (0x30001 futures, 0x10001 forex, 0x20001 stocks).
 std::int32_t SimulatorTypeCode(int edition);

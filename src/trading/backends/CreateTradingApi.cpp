@@ -4,6 +4,7 @@
 
 #include "foundation/BrokerAndMarketCodes.h"
 #include "trading/backends/BackEndFactory.h"
+#include "trading/backends/gvx/apiGVX.h"
 #include "trading/backends/simulator/Simulator.h"
 
 namespace TRAPI {
@@ -20,7 +21,7 @@ constexpr BackEnd kBackEnds[] = {
     {foundation::kBrokerSimulator, &SIM::CreateSimulator},
     {foundation::kBrokerForex, nullptr},
     {foundation::kBrokerStocks, nullptr},
-    {foundation::kBrokerFutures, nullptr},
+    {foundation::kBrokerFutures, &GVX::CreateApiGVX},
 };
 
 const BackEnd* FindBackEnd(int broker) {

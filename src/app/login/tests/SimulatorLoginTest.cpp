@@ -3,10 +3,13 @@
 #include <chrono>
 #include <string>
 
+#include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
 #include "app/login/tests/LoginTestFixture.h"
 #include "foundation/Edition.h"
+#include "platform/gui/QtDispatcher.h"
 #include "testing/TcpStandIn.h"
+#include "trading/backends/gvx/apiGVX.h"
 
 namespace {
 
@@ -60,6 +63,26 @@ TEST_F(SimulatorLoginTest, AFailedLoginSaysWhyAndKeepsNoTradingInterface) {
     EXPECT_FALSE(unreachable.api);
     EXPECT_EQ(unreachable.error, "Could not reach the market-data service at 127.0.0.1:" +
                                      std::to_string(m_server.Port()) + ".");
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+}
+
+TEST_F(SimulatorLoginTest, TheFuturesEditionLogsInToTheSimulatedFuturesBroker) {
+    plat::QtDispatcher gui;
+    const std::shared_ptr<void> broker = InstallSimulatedFuturesBroker(gui);
+    SimulatorLoginResult login = LoginToFuturesBroker({kEmail, kPassword}, {"demo", "demo"}, m_settings, 10s);
+    ASSERT_TRUE(login.api) << login.error;
+    EXPECT_EQ(login.api->GetConn()->GetTypeCode(), TRAPI::CONN_FUTURES_GVX);
+    EXPECT_EQ(login.api->GetSettingsPrefix(), "GVX_");
+    EXPECT_EQ(login.api->GetBrokerConnectionStatus(), TRAPI::GVX::apiGVX::kConnected);
+    EXPECT_TRUE(login.api->GetConn()->IsOnline());
+    login.api->Logout();
+    ExpectCleanExit(login.api);
+
+    SimulatorLoginResult refused =
+        LoginToFuturesBroker({kEmail, kPassword}, {"demo", "wrong"}, m_settings, 10s);
+    EXPECT_FALSE(refused.api);
+    EXPECT_NE(refused.error.find("Invalid User ID or Password"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.error.find("wrong"), std::string::npos) << "the password is never shown";
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(CreateTradingApiTest, OnlySimulatorProfilesOfAKnownMarketGetABackEnd) {
+TEST(CreateTradingApiTest, SimulatorProfilesOfAKnownMarketAndFuturesBrokerProfilesGetABackEnd) {
     testing_support::TestEnvironment environment;
     const struct {
         std::int32_t typeCode;
@@ -25,7 +25,7 @@ TEST(CreateTradingApiTest, OnlySimulatorProfilesOfAKnownMarketGetABackEnd) {
         {0x40001, false, "names no market"},
         {0x10002, false, "not available"},
         {0x20003, false, "not available"},
-        {0x30004, false, "not available"},
+        {0x30004, false, "not a futures broker profile"},
         {0x10009, false, "no known broker"},
     };
     for (const auto& c : cases) {
@@ -43,6 +43,10 @@ TEST(CreateTradingApiTest, OnlySimulatorProfilesOfAKnownMarketGetABackEnd) {
         }
     }
     std::string error;
+    const std::shared_ptr<TRAPI::TradingApi> futures =
+        TRAPI::CreateTradingApi(TRAPI::CreateConn(TRAPI::CONN_FUTURES_GVX), {}, error);
+    ASSERT_NE(futures, nullptr) << error;
+    EXPECT_EQ(futures->GetSettingsPrefix(), "GVX_");
     EXPECT_EQ(TRAPI::CreateTradingApi(nullptr, {}, error), nullptr);
     EXPECT_FALSE(error.empty());
 }
