@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "app/AppChartOrderDialogs.h"
 #include "app/AppResources.h"
@@ -42,6 +43,7 @@
 #include "platform/gui/MenuTemplate.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "trading/backends/gvx/apiGVX.h"
 
 namespace {
 
@@ -119,6 +121,7 @@ KOVApp::~KOVApp() {
     m_chartBindings.reset();
     m_document.reset();
     if (m_api) {
+        TRAPI::GVX::apiGVX::BindProgramHooks({});
         indicators::BindSeasonalHistory(nullptr);
         m_seasonalHistory.reset();
         marketdata::SetIndicatorFactory({});
@@ -253,6 +256,16 @@ void KOVApp::BindLoginServices() {
         return held ? held->GetSettingsPrefix() : std::string();
     });
     indicators::BindIndicatorFactory();
+    if (dynamic_cast<TRAPI::GVX::apiGVX*>(m_api.get())) {
+        // The futures broker's fills sound, and its exit orders take the
+        // quantity of the trade box.
+        TRAPI::GVX::apiGVX::BindProgramHooks({[this](int event) { m_sounds->Play(event); },
+                                              [this]() -> std::optional<int> {
+                                                  return m_document
+                                                             ? std::optional<int>(m_document->m_TradeQuantity)
+                                                             : std::nullopt;
+                                              }});
+    }
     m_seasonalHistory = std::make_shared<app::DailyHistorySource>(m_api, [this](std::uint32_t chartId) {
         const std::shared_ptr<CChart> chart =
             m_document ? m_document->GetChart(static_cast<int>(chartId)) : nullptr;

@@ -23,9 +23,11 @@
 #include "foundation/Edition.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
+#include "platform/gui/QtDispatcher.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/TcpStandIn.h"
+#include "trading/backends/gvx/apiGVX.h"
 
 namespace {
 
@@ -199,24 +201,25 @@ TEST_F(LoginDialogTest, MissingAccountFieldsAreAskedForAndTheDialogStaysIdle) {
     EXPECT_EQ(m_server.Service().Requests().size(), 0u) << "nothing was sent";
 }
 
-TEST_F(LoginDialogTest, ABrokerWithoutABackEndIsToldNotAvailable) {
-    m_services.Prompter().Answer(IDOK);
+TEST_F(LoginDialogTest, TheFuturesDialogLogsInToTheSimulatedFuturesBroker) {
+    plat::QtDispatcher gui;
+    const std::shared_ptr<void> broker = InstallSimulatedFuturesBroker(gui);
     const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionFutures, m_settings);
     auto driver = Drive([&](LoginDialog& shown) {
         EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_DEMO), BST_CHECKED);
         TypeServiceAccount(shown);
-        TypeBrokerAccount(shown);
+        Type(shown, IDC_LOGIN_BROKER_USER, "demo");
+        Type(shown, IDC_LOGIN_BROKER_PASSWORD, "demo");
         Press(shown, IDOK);
-        EXPECT_TRUE(IsIdle(shown));
-        PressEscape(shown);
     });
-    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
-    EXPECT_EQ(
-        LastPrompt().text,
-        "Could not connect to Gravex Futures servers.\n\nThe broker of the connection profile 0x30004 is "
-        "not available in this build; use a simulator profile.\n");
-    EXPECT_EQ(LastPrompt().caption, "Connection Failed");
-    EXPECT_EQ(m_server.Service().Requests().size(), 0u);
+    ASSERT_EQ(dialog->DoModal(), IDOK);
+    std::shared_ptr<TRAPI::TradingApi> api = dialog->GetTradingApi();
+    ASSERT_TRUE(api);
+    EXPECT_EQ(api->GetConn()->GetTypeCode(), TRAPI::CONN_FUTURES_GVX);
+    EXPECT_EQ(api->GetSettingsPrefix(), "GVX_");
+    EXPECT_EQ(api->GetBrokerConnectionStatus(), TRAPI::GVX::apiGVX::kConnected);
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+    api->Logout();
 }
 
 TEST_F(LoginDialogTest, DataServiceFailuresAreToldAndRefusalsLetTheUserTryAgain) {
@@ -419,6 +422,8 @@ std::shared_ptr<TRAPI::Conn> FuturesProfile(const std::string& server, const std
 }
 
 TEST_F(LoginDialogTest, SavedFuturesProfilesFillTheirChoicesAndTheNextSaveKeepsOnlyThose) {
+    plat::QtDispatcher gui;
+    const std::shared_ptr<void> broker = InstallSimulatedFuturesBroker(gui);
     const EditionLogin& futures = EditionLoginOf(foundation::kEditionFutures);
     ASSERT_TRUE(SaveConnections(
         futures,
@@ -440,10 +445,13 @@ TEST_F(LoginDialogTest, SavedFuturesProfilesFillTheirChoicesAndTheNextSaveKeepsO
             Press(shown, IDC_LOGIN_REAL);
             EXPECT_EQ(shown.GetDlgItemText(IDC_LOGIN_BROKER_USER), "real");
             Press(shown, IDC_LOGIN_DEMO);
-            Press(shown, IDOK);  // saved, then refused: no futures back-end
+            Press(shown, IDOK);  // saved, then refused: the broker knows no such user
+            WaitForPrompts(1);
             PressEscape(shown);
         });
         EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+        EXPECT_NE(LastPrompt().text.find("Invalid User ID or Password"), std::string::npos)
+            << LastPrompt().text;
     }
     SavedConnections saved = LoadConnections(futures);
     ASSERT_EQ(saved.profiles.size(), 3u) << "Demo, Real and API; the forex profile is gone";

@@ -37,8 +37,8 @@ std::string DefaultDateTimeText(const plat::OleDate& time, std::string_view loca
     } else if (midnight) {
         format.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, LocaleOf(locale)));
     } else {
-        format.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort, icu::DateFormat::kMedium,
-                                                             LocaleOf(locale)));
+        format.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort,
+                                                             icu::DateFormat::kMedium, LocaleOf(locale)));
     }
     if (!format) {
         return {};
@@ -72,8 +72,8 @@ plat::OleDate ZoneTimeOfDay(const plat::OleDate& utcTime, const plat::OleDate& d
     if (!utcTime.IsValid() || !day.IsValid()) {
         return plat::OleDate(0.0, plat::OleStatus::Invalid);
     }
-    const plat::OleDate onDay(day.GetYear(), day.GetMonth(), day.GetDay(), utcTime.GetHour(), utcTime.GetMinute(),
-                              0);
+    const plat::OleDate onDay(day.GetYear(), day.GetMonth(), day.GetDay(), utcTime.GetHour(),
+                              utcTime.GetMinute(), 0);
     const plat::OleDate local = UtcToZoneTime(onDay, zone);
     if (!local.IsValid()) {
         return local;
@@ -87,7 +87,8 @@ std::optional<double> GainPerContract(double last, double average, double minimu
         return std::nullopt;
     }
     const double tickValue = minimumMove * contractSize;
-    const double gain = buy ? (last - average) / minimumMove * tickValue : (average - last) / minimumMove * tickValue;
+    const double gain =
+        buy ? (last - average) / minimumMove * tickValue : (average - last) / minimumMove * tickValue;
     if (!std::isfinite(gain)) {
         return std::nullopt;
     }

@@ -152,40 +152,12 @@ struct OptionRow {
 
 // "KW" has options although no broker root reads "KW".
 constexpr OptionRow kOptionRows[] = {
-    {"6A", "OAUD"},
-    {"6B", "OGBP"},
-    {"6C", "OCAD"},
-    {"6E", "OEUR"},
-    {"6J", "OJPY"},
-    {"6M", "OMXN"},
-    {"6S", "OCHF"},
-    {"ES", "OES"},
-    {"GCL", "OCL"},
-    {"GE", "OED"},
-    {"GGC", "OGC"},
-    {"GHG", "OHG"},
-    {"GHO", "OHO"},
-    {"GNG", "ONG"},
-    {"GRB", "ORB"},
-    {"GSI", "OSI"},
-    {"KW", "OKE"},
-    {"NE", "ONZD"},
-    {"NQ", "OEN"},
-    {"RF", "OEXF"},
-    {"RY", "OEXY"},
-    {"ZB", "OZB"},
-    {"ZC", "OZC"},
-    {"ZF", "OZF"},
-    {"ZL", "OZL"},
-    {"ZM", "OZM"},
-    {"ZN", "OZN"},
-    {"ZND", "OND"},
-    {"ZO", "OZO"},
-    {"ZR", "OZR"},
-    {"ZS", "OZS"},
-    {"ZSP", "OSP"},
-    {"ZT", "OZT"},
-    {"ZW", "OZW"},
+    {"6A", "OAUD"}, {"6B", "OGBP"}, {"6C", "OCAD"}, {"6E", "OEUR"}, {"6J", "OJPY"}, {"6M", "OMXN"},
+    {"6S", "OCHF"}, {"ES", "OES"},  {"GCL", "OCL"}, {"GE", "OED"},  {"GGC", "OGC"}, {"GHG", "OHG"},
+    {"GHO", "OHO"}, {"GNG", "ONG"}, {"GRB", "ORB"}, {"GSI", "OSI"}, {"KW", "OKE"},  {"NE", "ONZD"},
+    {"NQ", "OEN"},  {"RF", "OEXF"}, {"RY", "OEXY"}, {"ZB", "OZB"},  {"ZC", "OZC"},  {"ZF", "OZF"},
+    {"ZL", "OZL"},  {"ZM", "OZM"},  {"ZN", "OZN"},  {"ZND", "OND"}, {"ZO", "OZO"},  {"ZR", "OZR"},
+    {"ZS", "OZS"},  {"ZSP", "OSP"}, {"ZT", "OZT"},  {"ZW", "OZW"},
 };
 
 GvxSymbolTable::MonthCodes BuildMonthCodes() {
@@ -317,8 +289,8 @@ std::string GvxSymbolTable::ExpandContractYear(std::string_view brokerSymbol) co
     const char letter = brokerSymbol[brokerSymbol.size() - 2];
     const char last = brokerSymbol.back();
     const int digit = std::isdigit(static_cast<unsigned char>(last)) ? last - '0' : 0;
-    if (digit < yearDigit ||
-        (digit == yearDigit && static_cast<unsigned char>(letter) < static_cast<unsigned char>(currentLetter))) {
+    if (digit < yearDigit || (digit == yearDigit && static_cast<unsigned char>(letter) <
+                                                        static_cast<unsigned char>(currentLetter))) {
         base += 10;
     }
     return std::to_string(base + digit) + letter;
@@ -359,8 +331,9 @@ char GvxSymbolTable::MonthLetterOfName(std::string_view name) {
 
 std::string GvxSymbolTable::MonthName(char letter) {
     const auto found = s_monthCodes.indexOfLetter.find(letter);
-    return found == s_monthCodes.indexOfLetter.end() ? std::string(" ")
-                                                      : s_monthCodes.names[static_cast<std::size_t>(found->second)];
+    return found == s_monthCodes.indexOfLetter.end()
+               ? std::string(" ")
+               : s_monthCodes.names[static_cast<std::size_t>(found->second)];
 }
 
 plat::OleDate GvxSymbolTable::Today() const {

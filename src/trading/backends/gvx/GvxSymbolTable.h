@@ -26,9 +26,9 @@ public:
 
     // The month letters of January .. December, shared by every table.
     struct MonthCodes {
-        std::map<char, int> indexOfLetter;             // 'F' -> 0 .. 'Z' -> 11
-        std::map<std::string, char> letterOfName;      // "Jan" -> 'F'
-        std::vector<std::string> names;                // "Jan" .. "Dec"
+        std::map<char, int> indexOfLetter;         // 'F' -> 0 .. 'Z' -> 11
+        std::map<std::string, char> letterOfName;  // "Jan" -> 'F'
+        std::vector<std::string> names;            // "Jan" .. "Dec"
     };
     static const MonthCodes s_monthCodes;
 
@@ -83,10 +83,10 @@ private:
     plat::OleDate Today() const;
 
     Clock m_today;
-    std::map<std::string, int> m_rootIds;           // data root -> id
-    std::map<int, std::string> m_brokerRoots;       // id -> broker root
-    std::map<std::string, int> m_idOfBrokerRoot;    // broker root -> id, for FindRoot
-    std::map<int, std::string> m_unitsTexts;        // id -> units text
+    std::map<std::string, int> m_rootIds;              // data root -> id
+    std::map<int, std::string> m_brokerRoots;          // id -> broker root
+    std::map<std::string, int> m_idOfBrokerRoot;       // broker root -> id, for FindRoot
+    std::map<int, std::string> m_unitsTexts;           // id -> units text
     std::map<std::string, std::string> m_optionRoots;  // broker root -> option root
 };
 

@@ -18,41 +18,55 @@ constexpr int kKeyInformationRows = 18;
 constexpr int kQuickKeyRows = 6;
 
 const char* const kOverviewLabels[kOverviewRows] = {
-    "Type",         "Account Name",       "Account ID", "Account Number", "Clearing House",
-    "Initial Margin", "Maintenance Margin", "Open PL",  "Realized PL",    "Balance"};
+    "Type",           "Account Name",       "Account ID", "Account Number", "Clearing House",
+    "Initial Margin", "Maintenance Margin", "Open PL",    "Realized PL",    "Balance"};
 
-const char* const kKeyInformationLabels[kKeyInformationRows] = {
-    "~C B W2 XBEEEEEE~Key Information", "Name", "Symbol", "Base Symbol", "Type", "Contract Size",
-    "Contract Units", "Tic Units", "Minimum Move", "Currency", "Exchange", "Expiration Date", "Initial Margin",
-    "Maintenance Margin", "Day Margin", "Sunday Open Time", "Open Time", "Close Time"};
+const char* const kKeyInformationLabels[kKeyInformationRows] = {"~C B W2 XBEEEEEE~Key Information",
+                                                                "Name",
+                                                                "Symbol",
+                                                                "Base Symbol",
+                                                                "Type",
+                                                                "Contract Size",
+                                                                "Contract Units",
+                                                                "Tic Units",
+                                                                "Minimum Move",
+                                                                "Currency",
+                                                                "Exchange",
+                                                                "Expiration Date",
+                                                                "Initial Margin",
+                                                                "Maintenance Margin",
+                                                                "Day Margin",
+                                                                "Sunday Open Time",
+                                                                "Open Time",
+                                                                "Close Time"};
 
 std::string AccountTypeText(int code) {
     switch (code) {
-    case GVXAPICOM::kAccountCustomer:
-        return "Customer Account";
-    case GVXAPICOM::kAccountHouse:
-        return "House Account";
-    case GVXAPICOM::kAccountCme106:
-        return "CME106 Account";
-    case GVXAPICOM::kAccountWash:
-        return "Wash Account";
-    default:
-        return std::string();
+        case GVXAPICOM::kAccountCustomer:
+            return "Customer Account";
+        case GVXAPICOM::kAccountHouse:
+            return "House Account";
+        case GVXAPICOM::kAccountCme106:
+            return "CME106 Account";
+        case GVXAPICOM::kAccountWash:
+            return "Wash Account";
+        default:
+            return std::string();
     }
 }
 
 std::string VenueText(int code) {
     switch (code) {
-    case GVXAPICOM::kVenueElectronic:
-        return "Electronic";
-    case GVXAPICOM::kVenuePit:
-        return "Pit";
-    case GVXAPICOM::kVenueRouted:
-        return "Routed";
-    case GVXAPICOM::kVenueSideBySide:
-        return "Side by Side";
-    default:
-        return std::string();
+        case GVXAPICOM::kVenueElectronic:
+            return "Electronic";
+        case GVXAPICOM::kVenuePit:
+            return "Pit";
+        case GVXAPICOM::kVenueRouted:
+            return "Routed";
+        case GVXAPICOM::kVenueSideBySide:
+            return "Side by Side";
+        default:
+            return std::string();
     }
 }
 
@@ -103,14 +117,14 @@ std::string apiGVX::GetAcctTableText(int table, int row, int column, const std::
     }
     try {
         switch (table) {
-        case kOverviewTable:
-            return OverviewCellText(row, column);
-        case kKeyInformationTable:
-            return KeyInformationCellText(row, column, key);
-        case kQuickKeyTable:
-            return QuickKeyCellText(row, column, key);
-        default:
-            return OrderTableCellText(table, row, column);
+            case kOverviewTable:
+                return OverviewCellText(row, column);
+            case kKeyInformationTable:
+                return KeyInformationCellText(row, column, key);
+            case kQuickKeyTable:
+                return QuickKeyCellText(row, column, key);
+            default:
+                return OrderTableCellText(table, row, column);
         }
     } catch (const plat::ComError& error) {
         // A cell the broker cannot answer says so; the table goes on.
@@ -126,14 +140,14 @@ std::string apiGVX::GetAcctTableText(int table, int row, int column, const std::
 
 int apiGVX::GetAcctTableRowCount(int table) {
     switch (table) {
-    case kOverviewTable:
-        return kOverviewRows;
-    case kKeyInformationTable:
-        return kKeyInformationRows;
-    case kQuickKeyTable:
-        return kQuickKeyRows;
-    default:
-        return OrderTableRowCount(table);
+        case kOverviewTable:
+            return kOverviewRows;
+        case kKeyInformationTable:
+            return kKeyInformationRows;
+        case kQuickKeyTable:
+            return kQuickKeyRows;
+        default:
+            return OrderTableRowCount(table);
     }
 }
 
@@ -153,26 +167,26 @@ std::string apiGVX::OverviewCellText(int row, int column) {
         throw plat::ComError("The account has no balance.");
     }
     switch (row) {
-    case 0:
-        return "~R~" + AccountTypeText(account->Kind());
-    case 1:
-        return "~R~" + account->DisplayName();
-    case 2:
-        return "~R~" + FormatBrokerPrice(static_cast<double>(account->Id()), 0);
-    case 3:
-        return "~R~" + account->Number();
-    case 4:
-        return "~R~" + account->ClearingFirm();
-    case 5:
-        return "~$+~" + FormatBrokerPrice(balance->InitialMargin(), 2);
-    case 6:
-        return "~$+~" + FormatBrokerPrice(balance->MaintenanceMargin(), 2);
-    case 7:
-        return "~$+~" + FormatBrokerPrice(balance->OpenProfit(), 2);
-    case 8:
-        return "~$+~" + FormatBrokerPrice(balance->RealizedProfit(), 2);
-    default:
-        return "~$+~" + FormatBrokerPrice(balance->Balance(), 2);
+        case 0:
+            return "~R~" + AccountTypeText(account->Kind());
+        case 1:
+            return "~R~" + account->DisplayName();
+        case 2:
+            return "~R~" + FormatBrokerPrice(static_cast<double>(account->Id()), 0);
+        case 3:
+            return "~R~" + account->Number();
+        case 4:
+            return "~R~" + account->ClearingFirm();
+        case 5:
+            return "~$+~" + FormatBrokerPrice(balance->InitialMargin(), 2);
+        case 6:
+            return "~$+~" + FormatBrokerPrice(balance->MaintenanceMargin(), 2);
+        case 7:
+            return "~$+~" + FormatBrokerPrice(balance->OpenProfit(), 2);
+        case 8:
+            return "~$+~" + FormatBrokerPrice(balance->RealizedProfit(), 2);
+        default:
+            return "~$+~" + FormatBrokerPrice(balance->Balance(), 2);
     }
 }
 
@@ -188,50 +202,52 @@ std::string apiGVX::KeyInformationCellText(int row, int column, const std::strin
         return std::string();
     }
     switch (row) {
-    case 1:
-        return "~R~" + contract->Description();
-    case 2:
-        return "~R~" + contract->Name();
-    case 3:
-        return "~R~" + contract->BaseSymbol();
-    case 4:
-        return "~R~" + VenueText(contract->Venue());
-    case 5:
-        return "~R~" + FormatBrokerPrice(contract->ContractSize(), 2);
-    case 6:
-        return "~R~" + GetContractUnitsText(symbol);
-    case 7:
-        return "~R~" + GetTickUnitsText(symbol);
-    case 8: {
-        const int decimals = contract->Decimals();
-        return "~R~" + FormatBrokerPrice(contract->TickSize(), decimals < 0 ? 2 : decimals);
-    }
-    case 9:
-        return "~R~" + contract->Currency();
-    case 10:
-        return "~R~" + contract->Exchange();
-    case 11:
-        return "~R~" + DefaultDateTimeText(contract->Expiration());
-    case 12:
-    case 13: {
-        const std::shared_ptr<GVXAPICOM::GvxBaseContract> base = contract->BaseContract();
-        if (!base) {
-            throw plat::ComError("The contract has no base contract.");
+        case 1:
+            return "~R~" + contract->Description();
+        case 2:
+            return "~R~" + contract->Name();
+        case 3:
+            return "~R~" + contract->BaseSymbol();
+        case 4:
+            return "~R~" + VenueText(contract->Venue());
+        case 5:
+            return "~R~" + FormatBrokerPrice(contract->ContractSize(), 2);
+        case 6:
+            return "~R~" + GetContractUnitsText(symbol);
+        case 7:
+            return "~R~" + GetTickUnitsText(symbol);
+        case 8: {
+            const int decimals = contract->Decimals();
+            return "~R~" + FormatBrokerPrice(contract->TickSize(), decimals < 0 ? 2 : decimals);
         }
-        return "~R~$ " + FormatBrokerPrice(row == 12 ? base->InitialMargin() : base->MaintenanceMargin(), 2);
-    }
-    case 14:
-        return "~R~$ " + FormatBrokerPrice(GetDayMargin(contract->Name()), 2);
-    case 15: {
-        const plat::OleDate open = GetSundayOpenTime(contract->Name());
-        return open.GetStatus() == plat::OleStatus::Null ? std::string("~R~n/a") : "~R~" + TimeOfDayText(open);
-    }
-    default: {
-        plat::OleDate start;
-        plat::OleDate end;
-        GetSessionTimes(start, end, symbol);
-        return "~R~" + TimeOfDayText(row == 16 ? start : end);
-    }
+        case 9:
+            return "~R~" + contract->Currency();
+        case 10:
+            return "~R~" + contract->Exchange();
+        case 11:
+            return "~R~" + DefaultDateTimeText(contract->Expiration());
+        case 12:
+        case 13: {
+            const std::shared_ptr<GVXAPICOM::GvxBaseContract> base = contract->BaseContract();
+            if (!base) {
+                throw plat::ComError("The contract has no base contract.");
+            }
+            return "~R~$ " +
+                   FormatBrokerPrice(row == 12 ? base->InitialMargin() : base->MaintenanceMargin(), 2);
+        }
+        case 14:
+            return "~R~$ " + FormatBrokerPrice(GetDayMargin(contract->Name()), 2);
+        case 15: {
+            const plat::OleDate open = GetSundayOpenTime(contract->Name());
+            return open.GetStatus() == plat::OleStatus::Null ? std::string("~R~n/a")
+                                                             : "~R~" + TimeOfDayText(open);
+        }
+        default: {
+            plat::OleDate start;
+            plat::OleDate end;
+            GetSessionTimes(start, end, symbol);
+            return "~R~" + TimeOfDayText(row == 16 ? start : end);
+        }
     }
 }
 
@@ -271,37 +287,40 @@ std::string apiGVX::QuickKeyCellText(int row, int column, const std::string& sym
     }
     // Usable margin: the running balance with the open profit, less what
     // the open positions tie up.
-    const auto usable = [&]() { return balance->Balance() - balance->Adjustment() + balance->OpenProfit() - usedMargin; };
+    const auto usable = [&]() {
+        return balance->Balance() - balance->Adjustment() + balance->OpenProfit() - usedMargin;
+    };
 
     if (column == 0) {
         switch (row) {
-        case 0:
-            return m_chartPLMode == 0   ? "~L W2 h$h~Chart Open P/L: $"
-                   : m_chartPLMode == 1 ? "~L W2 h% ROMh~Chart Open P/L: % ROM"
-                                        : "~L W2 hPtsh~Chart Open P/L: Pts";
-        case 1:
-            return m_openPLMode == 0 ? "~L W2 h$h~Total Open P/L: $" : "~L W2 h% ROMh~Total Open P/L: % ROM";
-        case 2:
-            return m_realizedPLMode == 0   ? "~L W2 h$h~Realized P/L: $"
-                   : m_realizedPLMode == 1 ? "~L W2 h% Totalh~Realized P/L: % Total"
-                                           : "~L W2 h% ROMh~Realized P/L: % ROM";
-        case 3: {
-            std::string text = "~L W2~Usable Margin:";
-            if (!symbol.empty() && balance && FindContract(symbol)) {
-                const std::optional<int> money = TruncatedInt(usable());
-                const double dayMargin = GetDayMargin(symbol);
-                const std::optional<int> count =
-                    money && dayMargin > 0.0 ? TruncatedInt(*money / dayMargin) : money;
-                if (count) {
-                    text += plat::StrFormat(" %d", *count);
+            case 0:
+                return m_chartPLMode == 0   ? "~L W2 h$h~Chart Open P/L: $"
+                       : m_chartPLMode == 1 ? "~L W2 h% ROMh~Chart Open P/L: % ROM"
+                                            : "~L W2 hPtsh~Chart Open P/L: Pts";
+            case 1:
+                return m_openPLMode == 0 ? "~L W2 h$h~Total Open P/L: $"
+                                         : "~L W2 h% ROMh~Total Open P/L: % ROM";
+            case 2:
+                return m_realizedPLMode == 0   ? "~L W2 h$h~Realized P/L: $"
+                       : m_realizedPLMode == 1 ? "~L W2 h% Totalh~Realized P/L: % Total"
+                                               : "~L W2 h% ROMh~Realized P/L: % ROM";
+            case 3: {
+                std::string text = "~L W2~Usable Margin:";
+                if (!symbol.empty() && balance && FindContract(symbol)) {
+                    const std::optional<int> money = TruncatedInt(usable());
+                    const double dayMargin = GetDayMargin(symbol);
+                    const std::optional<int> count =
+                        money && dayMargin > 0.0 ? TruncatedInt(*money / dayMargin) : money;
+                    if (count) {
+                        text += plat::StrFormat(" %d", *count);
+                    }
                 }
+                return text;
             }
-            return text;
-        }
-        case 4:
-            return "~L W2 B~Running Balance";
-        default:
-            return plat::StrFormat("~C XbEEEEEE ^P~Long:  %lld", sideQuantity(true, matches));
+            case 4:
+                return "~L W2 B~Running Balance";
+            default:
+                return plat::StrFormat("~C XbEEEEEE ^P~Long:  %lld", sideQuantity(true, matches));
         }
     }
 
@@ -310,67 +329,68 @@ std::string apiGVX::QuickKeyCellText(int row, int column, const std::string& sym
         return std::string();
     }
     switch (row) {
-    case 0: {
-        double sum = 0.0;
-        double marginSum = 0.0;
-        for (const GVX_Position& position : positions) {
-            if (!matches(position)) {
-                continue;
-            }
-            // A position without a price or a contract adds nothing.
-            const std::optional<double> last = LastPriceOf(position.GetSymbol());
-            const std::optional<double> gain =
-                last ? PositionGain(position.GetSymbol(), *last, position.price, position.IsBuy()) : std::nullopt;
-            if (!gain) {
-                continue;
-            }
-            sum += m_chartPLMode == 2 ? *gain : *gain * position.quantity - position.fees;
-            if (!symbol.empty()) {
-                marginSum += position.usedMargin;
-            }
-        }
-        if (m_chartPLMode == 1 && !symbol.empty()) {
-            return PercentText("~R W2 +~", sum, marginSum);
-        }
-        if (m_chartPLMode == 2 && !symbol.empty()) {
-            return "~R W2 +~" + FormatPrice(symbol, MoneyToMoves(symbol, sum), GetPriceDecimals(symbol));
-        }
-        return "~R W2 +~$ " + FormatBrokerPrice(sum, 2);
-    }
-    case 1: {
-        const double openProfit = balance->OpenProfit();
-        if (m_openPLMode == 1) {
-            return PercentText("~R W2 +~", openProfit, usedMargin);
-        }
-        return "~R W2 +~$ " + FormatBrokerPrice(openProfit, 2);
-    }
-    case 2: {
-        const double realized = balance->RealizedProfit();
-        if (m_realizedPLMode == 1) {
-            return PercentText("~R W2 +~", realized, balance->Balance() - balance->Adjustment());
-        }
-        if (m_realizedPLMode == 2) {
-            std::vector<std::pair<std::string, int>> closed;
-            {
-                Guard guard(m_closedLock);
-                for (const auto& [key, position] : m_closedPositions) {
-                    closed.emplace_back(position.GetSymbol(), position.quantity);
+        case 0: {
+            double sum = 0.0;
+            double marginSum = 0.0;
+            for (const GVX_Position& position : positions) {
+                if (!matches(position)) {
+                    continue;
+                }
+                // A position without a price or a contract adds nothing.
+                const std::optional<double> last = LastPriceOf(position.GetSymbol());
+                const std::optional<double> gain =
+                    last ? PositionGain(position.GetSymbol(), *last, position.price, position.IsBuy())
+                         : std::nullopt;
+                if (!gain) {
+                    continue;
+                }
+                sum += m_chartPLMode == 2 ? *gain : *gain * position.quantity - position.fees;
+                if (!symbol.empty()) {
+                    marginSum += position.usedMargin;
                 }
             }
-            double dayMargins = 0.0;
-            for (const auto& [closedSymbol, quantity] : closed) {
-                dayMargins += quantity * GetContractDayMargin(closedSymbol);
+            if (m_chartPLMode == 1 && !symbol.empty()) {
+                return PercentText("~R W2 +~", sum, marginSum);
             }
-            return PercentText("~R W2 +~", realized, dayMargins);
+            if (m_chartPLMode == 2 && !symbol.empty()) {
+                return "~R W2 +~" + FormatPrice(symbol, MoneyToMoves(symbol, sum), GetPriceDecimals(symbol));
+            }
+            return "~R W2 +~$ " + FormatBrokerPrice(sum, 2);
         }
-        return "~R W2 +~$ " + FormatBrokerPrice(realized, 2);
-    }
-    case 3:
-        return "~W2 R~$ " + FormatBrokerPrice(usable(), 2);
-    case 4:
-        return "~R W2 + B~$ " + FormatBrokerPrice(balance->Balance() - balance->Adjustment(), 2);
-    default:
-        return plat::StrFormat("~C XbEEEEEE ^P~T-Long:  %lld", sideQuantity(true, any));
+        case 1: {
+            const double openProfit = balance->OpenProfit();
+            if (m_openPLMode == 1) {
+                return PercentText("~R W2 +~", openProfit, usedMargin);
+            }
+            return "~R W2 +~$ " + FormatBrokerPrice(openProfit, 2);
+        }
+        case 2: {
+            const double realized = balance->RealizedProfit();
+            if (m_realizedPLMode == 1) {
+                return PercentText("~R W2 +~", realized, balance->Balance() - balance->Adjustment());
+            }
+            if (m_realizedPLMode == 2) {
+                std::vector<std::pair<std::string, int>> closed;
+                {
+                    Guard guard(m_closedLock);
+                    for (const auto& [key, position] : m_closedPositions) {
+                        closed.emplace_back(position.GetSymbol(), position.quantity);
+                    }
+                }
+                double dayMargins = 0.0;
+                for (const auto& [closedSymbol, quantity] : closed) {
+                    dayMargins += quantity * GetContractDayMargin(closedSymbol);
+                }
+                return PercentText("~R W2 +~", realized, dayMargins);
+            }
+            return "~R W2 +~$ " + FormatBrokerPrice(realized, 2);
+        }
+        case 3:
+            return "~W2 R~$ " + FormatBrokerPrice(usable(), 2);
+        case 4:
+            return "~R W2 + B~$ " + FormatBrokerPrice(balance->Balance() - balance->Adjustment(), 2);
+        default:
+            return plat::StrFormat("~C XbEEEEEE ^P~T-Long:  %lld", sideQuantity(true, any));
     }
 }
 

@@ -72,13 +72,15 @@ std::string apiGVX::ClosedMarketText(const std::string& symbol, const std::strin
             return shown(ZoneTimeToUtc(local, "Mountain Standard Time"));
         };
         return plat::StrFormat(
-            "%s is currently closed.\n\n- This market opens at %s.\n- This market closes at %s.\n- Sunday's open "
+            "%s is currently closed.\n\n- This market opens at %s.\n- This market closes at %s.\n- Sunday's "
+            "open "
             "is %s.\n\nAdditionally there is a shutdown period\nfrom %s to %s.\n",
             name.c_str(), shown(open).c_str(), shown(close).c_str(), sundayText.c_str(),
             mountainTime(15, 30).c_str(), mountainTime(16, 0).c_str());
     }
     return plat::StrFormat(
-        "%s is currently closed.\n\n  - This market opens at %s.\n  - This market closes at %s.\n  - Sunday's open "
+        "%s is currently closed.\n\n  - This market opens at %s.\n  - This market closes at %s.\n  - "
+        "Sunday's open "
         "is %s.",
         name.c_str(), shown(open).c_str(), shown(close).c_str(), sundayText.c_str());
 }
@@ -163,7 +165,8 @@ void apiGVX::AccumulatePositionTotals(const std::string& symbol, PositionTotals&
     const double shortAverage = shortQuantity != 0.0 ? shortValue / shortQuantity : 0.0;
     const double longReference = quoted ? quote.bid : longAverage;
     const double shortReference = quoted ? quote.ask : shortAverage;
-    totals.SetLong(longQuantity, longAverage, longQuantity != 0.0 ? longQuantity * (longReference - longAverage) : 0.0);
+    totals.SetLong(longQuantity, longAverage,
+                   longQuantity != 0.0 ? longQuantity * (longReference - longAverage) : 0.0);
     totals.SetShort(shortQuantity, shortAverage,
                     shortQuantity != 0.0 ? shortQuantity * (shortAverage - shortReference) : 0.0);
 }
@@ -215,28 +218,28 @@ std::string apiGVX::GetSymbolOfOrderId(const std::string& id) {
 std::vector<std::string> apiGVX::GetTableSymbols() {
     std::set<std::string> symbols;
     switch (GetSelectedAcctTable()) {
-    case kOpenOrdersTable: {
-        Guard guard(m_positionsLock);
-        for (const auto& [key, position] : m_positions) {
-            symbols.insert(position.GetSymbol());
-        }
-        break;
-    }
-    case kClosedOrdersTable: {
-        {
-            Guard guard(m_closedLock);
-            for (const auto& [key, position] : m_closedPositions) {
+        case kOpenOrdersTable: {
+            Guard guard(m_positionsLock);
+            for (const auto& [key, position] : m_positions) {
                 symbols.insert(position.GetSymbol());
             }
+            break;
         }
-        Guard guard(m_rejectedLock);
-        for (const auto& [key, order] : m_rejectedOrders) {
-            symbols.insert(order.GetSymbol());
+        case kClosedOrdersTable: {
+            {
+                Guard guard(m_closedLock);
+                for (const auto& [key, position] : m_closedPositions) {
+                    symbols.insert(position.GetSymbol());
+                }
+            }
+            Guard guard(m_rejectedLock);
+            for (const auto& [key, order] : m_rejectedOrders) {
+                symbols.insert(order.GetSymbol());
+            }
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return std::vector<std::string>(symbols.begin(), symbols.end());
 }

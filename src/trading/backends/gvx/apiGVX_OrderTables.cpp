@@ -54,40 +54,40 @@ std::string apiGVX::FilteredSymbolText(const std::string& symbol) {
 
 int apiGVX::OrderTableRowCount(int table) {
     switch (table) {
-    case kLocalOrdersTable:
-        return static_cast<int>(LocalOrders().Size());
-    case kWorkingOrdersTable: {
-        Guard orders(m_ordersLock);
-        std::lock_guard local(LocalOrders().Mutex());
-        int count = static_cast<int>(LocalOrders().Size() + m_orders.size());
-        for (const auto& [key, order] : m_orders) {
-            count += order.IsOco() ? 1 : 0;
-        }
-        return count;
-    }
-    case kOpenOrdersTable: {
-        int count = 0;
-        for (const GVX_Position& position : CopyPositions()) {
-            count += PassesTableFilter(position) && position.closedCount == 0 ? 1 : 0;
-        }
-        return count;
-    }
-    case kClosedOrdersTable: {
-        int count = 0;
-        {
-            Guard guard(m_closedLock);
-            for (const auto& [key, position] : m_closedPositions) {
-                count += PassesTableFilter(position) ? 1 : 0;
+        case kLocalOrdersTable:
+            return static_cast<int>(LocalOrders().Size());
+        case kWorkingOrdersTable: {
+            Guard orders(m_ordersLock);
+            std::lock_guard local(LocalOrders().Mutex());
+            int count = static_cast<int>(LocalOrders().Size() + m_orders.size());
+            for (const auto& [key, order] : m_orders) {
+                count += order.IsOco() ? 1 : 0;
             }
+            return count;
         }
-        Guard guard(m_rejectedLock);
-        for (const auto& [key, order] : m_rejectedOrders) {
-            count += PassesTableFilter(order) ? 1 : 0;
+        case kOpenOrdersTable: {
+            int count = 0;
+            for (const GVX_Position& position : CopyPositions()) {
+                count += PassesTableFilter(position) && position.closedCount == 0 ? 1 : 0;
+            }
+            return count;
         }
-        return count;
-    }
-    default:
-        return 0;
+        case kClosedOrdersTable: {
+            int count = 0;
+            {
+                Guard guard(m_closedLock);
+                for (const auto& [key, position] : m_closedPositions) {
+                    count += PassesTableFilter(position) ? 1 : 0;
+                }
+            }
+            Guard guard(m_rejectedLock);
+            for (const auto& [key, order] : m_rejectedOrders) {
+                count += PassesTableFilter(order) ? 1 : 0;
+            }
+            return count;
+        }
+        default:
+            return 0;
     }
 }
 
@@ -107,16 +107,16 @@ std::string apiGVX::OrderTableCellText(int table, int row, int column) {
         return std::string();
     }
     switch (table) {
-    case kLocalOrdersTable:
-        return LocalOrderCellText(row, column);
-    case kWorkingOrdersTable:
-        return WorkingOrderCellText(row, column);
-    case kOpenOrdersTable:
-        return OpenPositionCellText(row, column);
-    case kClosedOrdersTable:
-        return ClosedOrderCellText(row, column);
-    default:
-        return std::string();
+        case kLocalOrdersTable:
+            return LocalOrderCellText(row, column);
+        case kWorkingOrdersTable:
+            return WorkingOrderCellText(row, column);
+        case kOpenOrdersTable:
+            return OpenPositionCellText(row, column);
+        case kClosedOrdersTable:
+            return ClosedOrderCellText(row, column);
+        default:
+            return std::string();
     }
 }
 
@@ -127,28 +127,28 @@ std::string apiGVX::LocalOrderCellText(int row, int column) {
     }
     const OrderPoint entry = order->GetEntryPoint();
     switch (column) {
-    case 0:
-        return order->GetId();
-    case 1:
-        return order->GetSymbol();
-    case 2:
-        return ZoneDateTimeText(entry.dateTime, GetDisplayTimeZone());
-    case 3:
-        return "WAITING";
-    case 4:
-        return order->IsBuy() ? "B" : "S";
-    case 5:
-        return QuantityText(entry.quantity);
-    case 6:
-        return OrderKindText(order->GetOrderKind(), false);
-    case 7:
-        return PriceText(order->GetSymbol(), entry.price);
-    case 8:
-        return PriceText(order->GetSymbol(), order->GetLimitPrice());
-    case 10:
-        return PriceText(order->GetSymbol(), order->GetStopPrice());
-    default:
-        return std::string();
+        case 0:
+            return order->GetId();
+        case 1:
+            return order->GetSymbol();
+        case 2:
+            return ZoneDateTimeText(entry.dateTime, GetDisplayTimeZone());
+        case 3:
+            return "WAITING";
+        case 4:
+            return order->IsBuy() ? "B" : "S";
+        case 5:
+            return QuantityText(entry.quantity);
+        case 6:
+            return OrderKindText(order->GetOrderKind(), false);
+        case 7:
+            return PriceText(order->GetSymbol(), entry.price);
+        case 8:
+            return PriceText(order->GetSymbol(), order->GetLimitPrice());
+        case 10:
+            return PriceText(order->GetSymbol(), order->GetStopPrice());
+        default:
+            return std::string();
     }
 }
 
@@ -181,28 +181,28 @@ std::string apiGVX::WorkingOrderCellText(int row, int column) {
     if (local) {
         const OrderPoint entry = local->GetEntryPoint();
         switch (column) {
-        case 0:
-            return local->GetId();
-        case 1:
-            return local->GetSymbol();
-        case 2:
-            return ContractDescription(local->GetSymbol());
-        case 3:
-            return ZoneDateTimeText(entry.dateTime, GetDisplayTimeZone());
-        case 4:
-            return BuySell(local->IsBuy());
-        case 5:
-            return QuantityText(entry.quantity);
-        case 6:
-            return OrderKindText(local->GetOrderKind(), false);
-        case 7:
-            return PriceText(local->GetSymbol(), entry.price);
-        case 8:
-            return LastPriceText(local->GetSymbol());
-        case 9:
-            return "Local Order";
-        default:
-            return std::string();
+            case 0:
+                return local->GetId();
+            case 1:
+                return local->GetSymbol();
+            case 2:
+                return ContractDescription(local->GetSymbol());
+            case 3:
+                return ZoneDateTimeText(entry.dateTime, GetDisplayTimeZone());
+            case 4:
+                return BuySell(local->IsBuy());
+            case 5:
+                return QuantityText(entry.quantity);
+            case 6:
+                return OrderKindText(local->GetOrderKind(), false);
+            case 7:
+                return PriceText(local->GetSymbol(), entry.price);
+            case 8:
+                return LastPriceText(local->GetSymbol());
+            case 9:
+                return "Local Order";
+            default:
+                return std::string();
         }
     }
     if (!broker) {
@@ -210,34 +210,35 @@ std::string apiGVX::WorkingOrderCellText(int row, int column) {
     }
     const bool stopOrder = broker->GetOrderKind() == static_cast<int>(OrderKind::Stop);
     switch (column) {
-    case 0:
-        return broker->GetId();
-    case 1:
-        return broker->GetSymbol();
-    case 2:
-        return ContractDescription(broker->GetSymbol());
-    case 3:
-        return ZoneDateTimeText(broker->entryTime, GetDisplayTimeZone());
-    case 4:
-        return BuySell(broker->IsBuy());
-    case 5:
-        return QuantityText(broker->quantity);
-    case 6:
-        if (secondLeg) {
-            return stopOrder ? "LMT" : "STP";
-        }
-        return OrderKindText(broker->GetOrderKind(), false);
-    case 7:
-        if (secondLeg) {
-            return PriceText(broker->GetSymbol(), stopOrder ? broker->GetLimitPrice() : broker->GetStopPrice());
-        }
-        return PriceText(broker->GetSymbol(), broker->entryPrice);
-    case 8:
-        return LastPriceText(broker->GetSymbol());
-    case 9:
-        return BrokerStateText(broker->brokerState) + (broker->IsOco() ? " OCO" : "");
-    default:
-        return std::string();
+        case 0:
+            return broker->GetId();
+        case 1:
+            return broker->GetSymbol();
+        case 2:
+            return ContractDescription(broker->GetSymbol());
+        case 3:
+            return ZoneDateTimeText(broker->entryTime, GetDisplayTimeZone());
+        case 4:
+            return BuySell(broker->IsBuy());
+        case 5:
+            return QuantityText(broker->quantity);
+        case 6:
+            if (secondLeg) {
+                return stopOrder ? "LMT" : "STP";
+            }
+            return OrderKindText(broker->GetOrderKind(), false);
+        case 7:
+            if (secondLeg) {
+                return PriceText(broker->GetSymbol(),
+                                 stopOrder ? broker->GetLimitPrice() : broker->GetStopPrice());
+            }
+            return PriceText(broker->GetSymbol(), broker->entryPrice);
+        case 8:
+            return LastPriceText(broker->GetSymbol());
+        case 9:
+            return BrokerStateText(broker->brokerState) + (broker->IsOco() ? " OCO" : "");
+        default:
+            return std::string();
     }
 }
 
@@ -259,37 +260,37 @@ std::string apiGVX::OpenPositionCellText(int row, int column) {
         return last ? PositionGain(symbol, *last, position->price, position->IsBuy()) : std::nullopt;
     };
     switch (column) {
-    case 0:
-        return position->GetId();
-    case 1:
-        return FilteredSymbolText(symbol);
-    case 2:
-        return ContractDescription(symbol);
-    case 3:
-        return ZoneDateTimeText(position->time, GetDisplayTimeZone());
-    case 4:
-        return BuySell(position->IsBuy());
-    case 5:
-        return QuantityText(position->quantity);
-    case 6:
-        return PriceText(symbol, position->price);
-    case 7:
-        return LastPriceText(symbol);
-    case 8:
-        return plat::StrFormat("~$-~%.2f", position->fees);
-    case 9:
-        return "~$~" + FormatBrokerPrice(position->usedMargin, 2);
-    case 10:
-    case 11: {
-        const std::optional<double> perContract = gain();
-        if (!perContract) {
-            return std::string();
+        case 0:
+            return position->GetId();
+        case 1:
+            return FilteredSymbolText(symbol);
+        case 2:
+            return ContractDescription(symbol);
+        case 3:
+            return ZoneDateTimeText(position->time, GetDisplayTimeZone());
+        case 4:
+            return BuySell(position->IsBuy());
+        case 5:
+            return QuantityText(position->quantity);
+        case 6:
+            return PriceText(symbol, position->price);
+        case 7:
+            return LastPriceText(symbol);
+        case 8:
+            return plat::StrFormat("~$-~%.2f", position->fees);
+        case 9:
+            return "~$~" + FormatBrokerPrice(position->usedMargin, 2);
+        case 10:
+        case 11: {
+            const std::optional<double> perContract = gain();
+            if (!perContract) {
+                return std::string();
+            }
+            const double amount = *perContract * position->quantity - (column == 11 ? position->fees : 0.0);
+            return "~$+~" + FormatBrokerPrice(amount, 2);
         }
-        const double amount = *perContract * position->quantity - (column == 11 ? position->fees : 0.0);
-        return "~$+~" + FormatBrokerPrice(amount, 2);
-    }
-    default:
-        return std::string();
+        default:
+            return std::string();
     }
 }
 
@@ -322,40 +323,40 @@ std::string apiGVX::ClosedOrderCellText(int row, int column) {
             return PositionGain(symbol, closed->closingPrice, closed->openingPrice, closed->IsBuy());
         };
         switch (column) {
-        case 0:
-            return FilteredSymbolText(symbol);
-        case 1:
-            return ContractDescription(symbol);
-        case 2:
-            return QuantityText(closed->quantity);
-        case 3:
-            return ZoneDateTimeText(closed->openingTime, GetDisplayTimeZone());
-        case 4:
-            return closed->GetId();
-        case 5:
-            return PriceText(symbol, closed->openingPrice);
-        case 6:
-            return BuySell(closed->IsBuy());
-        case 7:
-            return ZoneDateTimeText(closed->closingTime, GetDisplayTimeZone());
-        case 8:
-            return closed->otherId;
-        case 9:
-            return PriceText(symbol, closed->closingPrice);
-        case 10:
-        case 12: {
-            const std::optional<double> perContract = amount();
-            if (!perContract) {
-                return std::string();
+            case 0:
+                return FilteredSymbolText(symbol);
+            case 1:
+                return ContractDescription(symbol);
+            case 2:
+                return QuantityText(closed->quantity);
+            case 3:
+                return ZoneDateTimeText(closed->openingTime, GetDisplayTimeZone());
+            case 4:
+                return closed->GetId();
+            case 5:
+                return PriceText(symbol, closed->openingPrice);
+            case 6:
+                return BuySell(closed->IsBuy());
+            case 7:
+                return ZoneDateTimeText(closed->closingTime, GetDisplayTimeZone());
+            case 8:
+                return closed->otherId;
+            case 9:
+                return PriceText(symbol, closed->closingPrice);
+            case 10:
+            case 12: {
+                const std::optional<double> perContract = amount();
+                if (!perContract) {
+                    return std::string();
+                }
+                const double value =
+                    *perContract * closed->GetEntryPoint().quantity - (column == 12 ? closed->fees : 0.0);
+                return plat::StrFormat("~$+~%.2f", value);
             }
-            const double value =
-                *perContract * closed->GetEntryPoint().quantity - (column == 12 ? closed->fees : 0.0);
-            return plat::StrFormat("~$+~%.2f", value);
-        }
-        case 11:
-            return plat::StrFormat("~$-~%.2f", closed->fees);
-        default:
-            return std::string();
+            case 11:
+                return plat::StrFormat("~$-~%.2f", closed->fees);
+            default:
+                return std::string();
         }
     }
     if (!rejected) {
@@ -363,26 +364,26 @@ std::string apiGVX::ClosedOrderCellText(int row, int column) {
     }
     const OrderPoint entry = rejected->GetEntryPoint();
     switch (column) {
-    case 0:
-        return FilteredSymbolText(rejected->GetSymbol());
-    case 1:
-        return ContractDescription(rejected->GetSymbol());
-    case 2:
-        return QuantityText(entry.quantity);
-    case 3:
-        return ZoneDateTimeText(entry.dateTime, GetDisplayTimeZone());
-    case 4:
-        return rejected->GetId();
-    case 5:
-        return PriceText(rejected->GetSymbol(), entry.price);
-    case 6:
-        return BuySell(rejected->IsBuy());
-    case 7: {
-        const std::string kind = RejectedKindText(rejected->GetOrderKind());
-        return kind.empty() ? std::string("--Rejected--") : kind + "  --Rejected--";
-    }
-    default:
-        return std::string();
+        case 0:
+            return FilteredSymbolText(rejected->GetSymbol());
+        case 1:
+            return ContractDescription(rejected->GetSymbol());
+        case 2:
+            return QuantityText(entry.quantity);
+        case 3:
+            return ZoneDateTimeText(entry.dateTime, GetDisplayTimeZone());
+        case 4:
+            return rejected->GetId();
+        case 5:
+            return PriceText(rejected->GetSymbol(), entry.price);
+        case 6:
+            return BuySell(rejected->IsBuy());
+        case 7: {
+            const std::string kind = RejectedKindText(rejected->GetOrderKind());
+            return kind.empty() ? std::string("--Rejected--") : kind + "  --Rejected--";
+        }
+        default:
+            return std::string();
     }
 }
 

@@ -112,7 +112,8 @@ std::string apiGVX::GetVenueText(const std::string& symbol) {
         return std::string();
     }
     const char letter = symbol.size() >= 2 ? symbol[symbol.size() - 2] : ' ';
-    return contract->Description() + " " + (contract->Venue() == GVXAPICOM::kVenuePit ? "Pit " : "Electronic ") +
+    return contract->Description() + " " +
+           (contract->Venue() == GVXAPICOM::kVenuePit ? "Pit " : "Electronic ") +
            m_symbols.ExpandContractYear(symbol) + " - " + GvxSymbolTable::MonthName(letter) + ".";
 }
 

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,43 +30,48 @@ const foundation::Setting<std::string> kLoadableSymbolsSetting("LOADABLE_SYMBOLS
 // broker's initial margin.
 double FixedDayMargin(int contractId, double margin) {
     switch (contractId) {
-    case 141825:  // ES
-        return 562.5;
-    case 231625:  // NQ
-        return 350.0;
-    case 341225:  // YM
-        return 650.0;
-    case 500027:  // RLM-M
-        return 400.0;
-    case 600001:  // FDAX
-        return 4882.5;
-    default:
-        return margin;
+        case 141825:  // ES
+            return 562.5;
+        case 231625:  // NQ
+            return 350.0;
+        case 341225:  // YM
+            return 650.0;
+        case 500027:  // RLM-M
+            return 400.0;
+        case 600001:  // FDAX
+            return 4882.5;
+        default:
+            return margin;
     }
 }
 
-// Minutes the Sunday session opens after (or before) the weekday session's
-// start, by contract id; nothing for contracts without a Sunday session.
+// When the Sunday session opens against the weekday session's start.
 enum class SundayRule { Unchanged, LaterBy90, LaterBy32, EarlierBy120, None };
 
+// Contract ids whose Sunday session opens 90 minutes after the weekday
+// session's start (ZDJ, ES, ZMD, ZND, NQ, ZRL, ZSP, YM), and those with no
+// Sunday session at all (the pit contracts and a few others).
+constexpr int kSundayLaterBy90[] = {130926, 141825, 220326, 230326, 231625, 271126, 281526, 341225};
+constexpr int kNoSundaySession[] = {1123,   1124,   1129,   1130,   1131,   1140,   1169,   1195,   1196,
+                                    100325, 111425, 111525, 113525, 120225, 120325, 121725, 130975, 140325,
+                                    141225, 152125, 192425, 200225, 202225, 210125, 210226, 210726, 220325,
+                                    221525, 233525, 250125, 271725, 273525, 280125, 280525, 281225, 281525,
+                                    292025, 292425, 301825, 313525, 350385, 500011, 500012};
+
 SundayRule SundayRuleOf(int contractId) {
-    switch (contractId) {
-    case 130926: case 141825: case 220326: case 230326: case 231625: case 271126: case 281526: case 341225:
+    if (std::ranges::find(kSundayLaterBy90, contractId) != std::end(kSundayLaterBy90)) {
         return SundayRule::LaterBy90;
-    case 222225:
-        return SundayRule::LaterBy32;
-    case 132325:
-        return SundayRule::EarlierBy120;
-    case 1123: case 1124: case 1129: case 1130: case 1131: case 1140: case 1169: case 1195: case 1196:
-    case 100325: case 111425: case 111525: case 113525: case 120225: case 120325: case 121725: case 130975:
-    case 140325: case 141225: case 152125: case 192425: case 200225: case 202225: case 210125: case 210226:
-    case 210726: case 220325: case 221525: case 233525: case 250125: case 271725: case 273525: case 280125:
-    case 280525: case 281225: case 281525: case 292025: case 292425: case 301825: case 313525: case 350385:
-    case 500011: case 500012:
-        return SundayRule::None;
-    default:
-        return SundayRule::Unchanged;
     }
+    if (contractId == 222225) {  // MWE
+        return SundayRule::LaterBy32;
+    }
+    if (contractId == 132325) {  // DX-M
+        return SundayRule::EarlierBy120;
+    }
+    if (std::ranges::find(kNoSundaySession, contractId) != std::end(kNoSundaySession)) {
+        return SundayRule::None;
+    }
+    return SundayRule::Unchanged;
 }
 
 std::string NumberText(double value) {
@@ -117,7 +124,8 @@ int apiGVX::CheckSymbol(const std::string& symbol) {
     if (const std::shared_ptr<GVXAPICOM::GvxSubscriptions> subscriptions = api->Subscriptions()) {
         for (int index = 0; index < subscriptions->Count(); ++index) {
             const std::shared_ptr<GVXAPICOM::GvxSubscription> subscription = subscriptions->Item(index);
-            if (!subscription || subscription->Kind() != GVXAPICOM::kSubscriptionBars || !subscription->Active()) {
+            if (!subscription || subscription->Kind() != GVXAPICOM::kSubscriptionBars ||
+                !subscription->Active()) {
                 continue;
             }
             ++barSubscriptions;
@@ -158,14 +166,16 @@ std::string apiGVX::GetContractInfoText(const std::string& symbol) {
     const std::string tickUnits = GetTickUnitsText(symbol);
     // A minimum move of 0 has no number of moves per point.
     const std::optional<int> movesPerPoint = move != 0.0 ? TruncatedInt(1.0 / move) : std::nullopt;
-    const std::string fraction = movesPerPoint ? plat::StrFormat("1 / %d", *movesPerPoint) : std::string("n/a");
+    const std::string fraction =
+        movesPerPoint ? plat::StrFormat("1 / %d", *movesPerPoint) : std::string("n/a");
     const std::string pointValue =
         move != 0.0 ? plat::StrFormat("%.2f", (1.0 / move) * (move * size)) : std::string("n/a");
     return plat::StrFormat(
         "One contract represents %s %s.\n\nA tick, or minimum move is %s (%s) %s per %s and worth $%.2f per "
         "contract.\n\nA full point movement is 1 (1.00) %s per %s and worth $%s per contract.",
-        FormatBrokerPrice(size, 2).c_str(), units.c_str(), fraction.c_str(), FormatBrokerPrice(move, 6).c_str(),
-        tickUnits.c_str(), units.c_str(), move * size, tickUnits.c_str(), units.c_str(), pointValue.c_str());
+        FormatBrokerPrice(size, 2).c_str(), units.c_str(), fraction.c_str(),
+        FormatBrokerPrice(move, 6).c_str(), tickUnits.c_str(), units.c_str(), move * size, tickUnits.c_str(),
+        units.c_str(), pointValue.c_str());
 }
 
 std::string apiGVX::GetContractUnitsText(const std::string& symbol) {
@@ -200,20 +210,20 @@ plat::OleDate apiGVX::GetSundayOpenTime(const std::string& symbol) {
     plat::OleDate end;
     GetSessionTimes(open, end, symbol);
     switch (SundayRuleOf(m_symbols.FindRoot(symbol, false))) {
-    case SundayRule::LaterBy90:
-        open += plat::OleDateSpan(0, 1, 30, 0);
-        break;
-    case SundayRule::LaterBy32:
-        open += plat::OleDateSpan(0, 0, 32, 0);
-        break;
-    case SundayRule::EarlierBy120:
-        open -= plat::OleDateSpan(0, 2, 0, 0);
-        break;
-    case SundayRule::None:
-        open.SetStatus(plat::OleStatus::Null);
-        break;
-    case SundayRule::Unchanged:
-        break;
+        case SundayRule::LaterBy90:
+            open += plat::OleDateSpan(0, 1, 30, 0);
+            break;
+        case SundayRule::LaterBy32:
+            open += plat::OleDateSpan(0, 0, 32, 0);
+            break;
+        case SundayRule::EarlierBy120:
+            open -= plat::OleDateSpan(0, 2, 0, 0);
+            break;
+        case SundayRule::None:
+            open.SetStatus(plat::OleStatus::Null);
+            break;
+        case SundayRule::Unchanged:
+            break;
     }
     return open;
 }
@@ -313,8 +323,8 @@ std::string apiGVX::GetNextBaseSymbol(const std::string& exchange) {
 // that has the base symbol) and the base symbol, and answers a copy of its
 // contract symbols; nothing when either is missing.
 std::optional<std::vector<std::string>> apiGVX::FindTreeContracts(const std::string& exchange,
-                                                                   const std::string& baseSymbol,
-                                                                   bool pastExchange) {
+                                                                  const std::string& baseSymbol,
+                                                                  bool pastExchange) {
     Guard guard(m_contractsLock);
     auto found = m_contractTree.end();
     if (exchange == "ALL") {
@@ -367,7 +377,8 @@ std::map<int, std::string> apiGVX::GetContractMonthTexts(const std::string& exch
         for (const auto& [key, listed] : m_contractList) {
             if (listed == contract) {
                 const char letter = contract.size() >= 2 ? contract[contract.size() - 2] : ' ';
-                texts[key] = m_symbols.ExpandContractYear(contract) + " - " + GvxSymbolTable::MonthName(letter);
+                texts[key] =
+                    m_symbols.ExpandContractYear(contract) + " - " + GvxSymbolTable::MonthName(letter);
                 break;
             }
         }

@@ -108,9 +108,18 @@ TEST_F(AccountTablesTest, KeyInformationOfTheChartsContract) {
     for (const Case& c : cases) {
         EXPECT_EQ(Cell(1, c.row, 1, "ESM9"), c.text) << c.row;
     }
-    EXPECT_NE(Cell(1, 11, 1, "ESM9"), "~R~");  // the expiration date
-    EXPECT_NE(Cell(1, 16, 1, "ESM9"), "~R~");  // the session's open
+    EXPECT_NE(Cell(1, 11, 1, "ESM9"), "~R~");     // the expiration date
+    EXPECT_NE(Cell(1, 16, 1, "ESM9"), "~R~");     // the session's open
     EXPECT_EQ(Cell(1, 8, 1, "ZBM9"), "~R~0.03");  // a fraction-quoted contract shows 2 decimals
+
+    // A failing broker ends that cell's reading only, in every table.
+    SimBroker().FailCall("Contracts.Item", "contract service down");
+    EXPECT_EQ(Cell(1, 2, 1, "ESM9"), "Value Error");
+    EXPECT_EQ(Cell(1, 2, 1, "ESM9"), "~R~ESM9");
+    Tables().m_positions["1"] = Position("ESM9", true, 1, 4500.0);
+    SimBroker().FailCall("Contracts.Item", "contract service down");
+    EXPECT_EQ(Cell(5, 0, 2), "Value Error");
+    EXPECT_EQ(Cell(5, 0, 2), contract->Description());
 
     // Without a symbol, or for one the broker does not know, labels only.
     for (int row = 0; row < 18; ++row) {

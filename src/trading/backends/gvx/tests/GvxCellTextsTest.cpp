@@ -23,7 +23,8 @@ TEST(GvxCellTextsTest, TimesOfDayMoveIntoTheZoneByTheRuleOfTheDay) {
     EXPECT_EQ(ZoneTimeOfDay(utc, plat::OleDate(2009, 7, 15), "Eastern Standard Time"),
               plat::OleDate(1899, 12, 30, 10, 30, 0));
     // Across midnight only the time of day is kept.
-    EXPECT_EQ(ZoneTimeOfDay(plat::OleDate(1899, 12, 30, 2, 0, 0), plat::OleDate(2009, 1, 15), "Eastern Standard Time"),
+    EXPECT_EQ(ZoneTimeOfDay(plat::OleDate(1899, 12, 30, 2, 0, 0), plat::OleDate(2009, 1, 15),
+                            "Eastern Standard Time"),
               plat::OleDate(1899, 12, 30, 21, 0, 0));
     EXPECT_FALSE(ZoneTimeOfDay(utc, plat::OleDate(0.0, plat::OleStatus::Invalid), "UTC").IsValid());
 }

@@ -15,6 +15,7 @@ GvxFixture::GvxFixture() {
         return m_class;
     });
     TRAPI::GVX::apiGVX::BindEventDispatcher(&m_loop);
+    m_previousPrefix = foundation::BindSettingsPrefixSource([] { return std::string("GVX_"); });
 }
 
 GvxFixture::~GvxFixture() {
@@ -23,6 +24,7 @@ GvxFixture::~GvxFixture() {
         m_api.reset();
     }
     TRAPI::GVX::apiGVX::BindEventDispatcher(nullptr);
+    foundation::BindSettingsPrefixSource(std::move(m_previousPrefix));
     GVXAPICOM::InstallGvxClassMaker(std::move(m_previousMaker));
     m_class.reset();
 }

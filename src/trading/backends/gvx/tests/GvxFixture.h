@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/CurrentBackEnd.h"
 #include "platform/EventLoop.h"
 #include "testing/RecordingSink.h"
 #include "testing/ScopedServices.h"
@@ -17,7 +18,8 @@
 namespace gvx_test {
 
 // The futures back-end on our simulated broker, for the tests of every part
-// of it: settings in a temporary folder, scripted message boxes, the broker
+// of it: settings in a temporary folder (under the back-end's prefix, as the
+// program binds it), scripted message boxes, the broker
 // component installed as the process's, and the test thread's event loop as
 // the thread the broker's events run on (pump it with Pump or PumpUntil).
 // A login window and a main window record what the back-end posts them.
@@ -70,6 +72,7 @@ private:
     std::string m_password = kPassword;
     std::shared_ptr<GVXAPICOM::sim::SimulatedGvxBrokerClass> m_class;
     GVXAPICOM::GvxClassMaker m_previousMaker;
+    foundation::SettingsPrefixSource m_previousPrefix;
     std::shared_ptr<TRAPI::GVX::apiGVX> m_api;
 };
 

@@ -46,8 +46,10 @@ protected:
 
 TEST(OrderCheckTextsTest, MissingPartsAreListedInOrder) {
     using namespace GVXAPICOM;
-    EXPECT_EQ(apiGVX::MissingPartsText(kMissingAccount | kMissingQuantity), "Order missing part: Account, Quantity.");
-    EXPECT_EQ(apiGVX::MissingPartsText(kMissingContract | kMissingSide), "Order missing part: Side, Contract.");
+    EXPECT_EQ(apiGVX::MissingPartsText(kMissingAccount | kMissingQuantity),
+              "Order missing part: Account, Quantity.");
+    EXPECT_EQ(apiGVX::MissingPartsText(kMissingContract | kMissingSide),
+              "Order missing part: Side, Contract.");
     EXPECT_EQ(apiGVX::MissingPartsText(1024), "Order missing part.");
     EXPECT_EQ(apiGVX::MissingPartsText(64 | 128 | 256 | 512),
               "Order missing part: Stop/Limt Price, Extended Parrams, Execution Time, Allocation Block.");
@@ -93,7 +95,8 @@ TEST_F(OrderChecksTest, OnlyMarketOrdersWaitForAnOpenMarket) {
     const auto& prompt = Prompter().Prompts()[0];
     EXPECT_EQ(prompt.caption, "CN9 Is Closed.");
     const std::string name = SimBroker().Contracts()->Item("CN9")->Description();
-    EXPECT_EQ(prompt.text.rfind(name + " is currently closed.\n\n  - This market opens at ", 0), 0u) << prompt.text;
+    EXPECT_EQ(prompt.text.rfind(name + " is currently closed.\n\n  - This market opens at ", 0), 0u)
+        << prompt.text;
     EXPECT_NE(prompt.text.find("\n  - Sunday's open is n/a."), std::string::npos) << prompt.text;
     EXPECT_EQ(prompt.text.find("shutdown"), std::string::npos);
 

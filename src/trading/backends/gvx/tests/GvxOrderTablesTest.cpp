@@ -18,7 +18,9 @@ using TRAPI::GVX::GVX_Order;
 
 class OrderTablesTest : public GvxTablesFixture {
 protected:
-    std::string Cell(int table, int row, int column) { return Tables().GetAcctTableText(table, row, column, {}); }
+    std::string Cell(int table, int row, int column) {
+        return Tables().GetAcctTableText(table, row, column, {});
+    }
     std::string Price(const std::string& symbol, double price) {
         return SimBroker().Contracts()->Item(symbol)->PriceToText(price);
     }
@@ -27,8 +29,8 @@ protected:
         entry.Set(plat::OleDate(2009, 5, 15, 14, 0, 0), price, 2, 1);
         return Tables().CreateLocalOrder(symbol, buy, kind, entry, 5, false);
     }
-    static GVX_CPosition Closed(const std::string& id, const std::string& symbol, bool buy, double open, double close,
-                                int quantity, double fees) {
+    static GVX_CPosition Closed(const std::string& id, const std::string& symbol, bool buy, double open,
+                                double close, int quantity, double fees) {
         GVX_CPosition closed;
         closed.id = id;
         closed.otherId = id + "9";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "marketdata/QuoteTick.h"
 #include "trading/DrawnOrder.h"
 #include "trading/backends/gvx/tests/GvxOrdersFixture.h"
 
@@ -266,6 +267,20 @@ TEST_F(GvxOrderTranslationTest, StateEventsTellTheAccountWindowOnlyWhileItListsO
         EXPECT_GT(NewAccountPosts(), 0) << c.table;
         EXPECT_EQ(AsOrder(Working().at(std::to_string(order->Number()))).entryPrice, 4440.00);
     }
+}
+
+TEST_F(GvxOrderTranslationTest, APriceChangeBecomesAQuoteTickOfTheSymbolsSet) {
+    const std::shared_ptr<TRAPI::BaseData> set = Api().FindSymbolData(kEs, true);
+    Broker().SubscribeQuotes(Broker().Contracts()->Item(kEs));
+    Pump();
+    const int before = set->GetTickCount();
+    ASSERT_TRUE(Broker().SetPrice(kEs, 4503.50));
+    Pump();
+    ASSERT_GT(set->GetTickCount(), before);
+    const QuoteTick tick = set->GetTick(set->GetTickCount() - 1);
+    EXPECT_EQ(tick.bid, 4503.50);
+    EXPECT_EQ(tick.ask, 4503.75);
+    EXPECT_EQ(tick.last, 4503.50);
 }
 
 // A position as the broker hands it to the position event.

@@ -35,11 +35,11 @@ TEST_F(SymbolListsTest, AStoredListIsRepairedAndReplayed) {
         std::set<std::string> loaded;
     };
     const Case cases[] = {
-        {",ZB,SI,ES,", ",ZB,ZI,ES,", {"ZB", "ES"}},     // silver's old root
-        {",ZB,ER2,ES,", ",ZB,ES,", {"ZB", "ES"}},       // an obsolete root
-        {"ER2,ZB,ES,", "ER2,ZB,ES,", {"ZB", "ES"}},     // at the start the rule leaves it
+        {",ZB,SI,ES,", ",ZB,ZI,ES,", {"ZB", "ES"}},  // silver's old root
+        {",ZB,ER2,ES,", ",ZB,ES,", {"ZB", "ES"}},    // an obsolete root
+        {"ER2,ZB,ES,", "ER2,ZB,ES,", {"ZB", "ES"}},  // at the start the rule leaves it
         {",ZB,KW,NQ,", ",ZB,NQ,", {"ZB", "NQ"}},
-        {",ZB,ES", ",ZB,ES", {"ZB"}},                   // no comma after the last root
+        {",ZB,ES", ",ZB,ES", {"ZB"}},  // no comma after the last root
         {",,ZB,,", ",,ZB,,", {"ZB"}},
     };
     for (const Case& c : cases) {
@@ -54,9 +54,8 @@ TEST_F(SymbolListsTest, AStoredListIsRepairedAndReplayed) {
 TEST_F(SymbolListsTest, LogInLoadsTheDefaultList) {
     ASSERT_EQ(LogInTables(), 0);
     EXPECT_TRUE(Tables().GetLoadableSymbols().starts_with(",ZB,GCL,"));
-    EXPECT_TRUE(PumpUntil([&] {
-        return LoadedBases() == std::set<std::string>{"6E", "ES", "NQ", "YM", "ZB", "ZC"};
-    }));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return LoadedBases() == std::set<std::string>{"6E", "ES", "NQ", "YM", "ZB", "ZC"}; }));
 }
 
 TEST_F(SymbolListsTest, RemovingARootRemovesEveryEntryOfIt) {

@@ -72,12 +72,13 @@ TEST_F(SymbolLookupTest, ContractValuesAndTexts) {
     EXPECT_EQ(api.IsKnownBaseSymbol("ES"), 2);
     EXPECT_EQ(api.IsKnownBaseSymbol("CL"), 0);  // the broker's crude is GCL here
 
-    EXPECT_EQ(api.GetContractInfoText("ESM9"),
-              "One contract represents 50.00 Dollar times S&P 500 Stock Index.\n\n"
-              "A tick, or minimum move is 1 / 4 (0.250000) Points per Dollar times S&P 500 Stock Index and "
-              "worth $12.50 per contract.\n\n"
-              "A full point movement is 1 (1.00) Points per Dollar times S&P 500 Stock Index and worth $50.00 per "
-              "contract.");
+    EXPECT_EQ(
+        api.GetContractInfoText("ESM9"),
+        "One contract represents 50.00 Dollar times S&P 500 Stock Index.\n\n"
+        "A tick, or minimum move is 1 / 4 (0.250000) Points per Dollar times S&P 500 Stock Index and "
+        "worth $12.50 per contract.\n\n"
+        "A full point movement is 1 (1.00) Points per Dollar times S&P 500 Stock Index and worth $50.00 per "
+        "contract.");
     EXPECT_EQ(api.GetContractInfoText("XXM9"), "");
 
     const std::string venue = api.GetVenueText("ESZ9");
@@ -101,7 +102,8 @@ TEST_F(SymbolLookupTest, SundayOpenFollowsTheRootsRule) {
     BrokerConfig().baseContracts.push_back(corn);
     BrokerConfig().baseContracts.push_back(dollar);
     ASSERT_EQ(LogInTables(), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Tables().CheckSymbol("DX-MM9") == 3 && Tables().CheckSymbol("CN9") == 3; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Tables().CheckSymbol("DX-MM9") == 3 && Tables().CheckSymbol("CN9") == 3; }));
     TablesApi& api = Tables();
 
     const auto sessionStart = [&](const std::string& symbol) {
@@ -139,7 +141,8 @@ TEST_F(SymbolLookupTest, WalksTheContractTree) {
     EXPECT_EQ(api.GetNextExchange(), "");
 
     std::vector<std::string> all{api.GetFirstBaseSymbol("ALL")};
-    for (std::string next = api.GetNextBaseSymbol("ALL"); !next.empty(); next = api.GetNextBaseSymbol("ALL")) {
+    for (std::string next = api.GetNextBaseSymbol("ALL"); !next.empty();
+         next = api.GetNextBaseSymbol("ALL")) {
         all.push_back(next);
     }
     EXPECT_EQ(all, (std::vector<std::string>{"ZC", "ES", "ES"}));
@@ -170,8 +173,8 @@ TEST_F(SymbolLookupTest, MonthTextsByContractKey) {
 
 TEST_F(SymbolLookupTest, StrikesAndExpirationsSplitTheOptionChainByItsFlag) {
     TablesApi& api = Tables();
-    api.m_optionChains["OZNH9"] = {{1250.0, -1.0, true}, {20090220.0, -1.0, false}, {1300.0, -1.0, true},
-                                   {1250.0, -1.0, true}};
+    api.m_optionChains["OZNH9"] = {
+        {1250.0, -1.0, true}, {20090220.0, -1.0, false}, {1300.0, -1.0, true}, {1250.0, -1.0, true}};
     EXPECT_EQ(api.GetOptionValues("ZNH9", true), (std::vector<double>{1250.0, 1300.0, 1250.0}));
     EXPECT_EQ(api.GetOptionValues("ZNH9", false), (std::vector<double>{20090220.0}));
     EXPECT_EQ(api.GetStrikes("ZNH9"), (std::vector<std::string>{"1250", "1300", "1250"}));

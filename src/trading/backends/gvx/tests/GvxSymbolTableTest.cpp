@@ -50,9 +50,10 @@ TEST(GvxSymbolTableTest, FindRootCutsTheSuffixUnlessKeptWhole) {
         int id;
     };
     const Case cases[] = {
-        {"6AH9", false, 100326}, {"6A", true, 100326},   {"6AH9", true, -1},     {"6ah9", false, 100326},
-        {"OJ-MH9", false, 500011}, {"GSIZ9", false, 280826}, {"XXH9", false, -1}, {"E", false, -1},
-        {"", true, -1},           {"ESH9", false, 141825},
+        {"6AH9", false, 100326}, {"6A", true, 100326},      {"6AH9", true, -1},
+        {"6ah9", false, 100326}, {"OJ-MH9", false, 500011}, {"GSIZ9", false, 280826},
+        {"XXH9", false, -1},     {"E", false, -1},          {"", true, -1},
+        {"ESH9", false, 141825},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(table.FindRoot(c.symbol, c.keepWhole), c.id) << c.symbol << " " << c.keepWhole;
@@ -134,7 +135,8 @@ TEST(GvxSymbolTableTest, UnitsAndOptionRoots) {
 
 TEST(GvxSymbolTableTest, MonthCodes) {
     const char letters[] = "FGHJKMNQUVXZ";
-    const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int month = 1; month <= 12; ++month) {
         const char letter = letters[month - 1];
         EXPECT_EQ(GvxSymbolTable::MonthLetter(month), letter);

@@ -30,7 +30,8 @@ TablesApi& GvxTablesFixture::Tables() {
 }
 
 GVXAPICOM::sim::SimulatedGvxBroker& GvxTablesFixture::SimBroker() {
-    const auto broker = std::dynamic_pointer_cast<GVXAPICOM::sim::SimulatedGvxBroker>(Tables().EnsureComApi());
+    const auto broker =
+        std::dynamic_pointer_cast<GVXAPICOM::sim::SimulatedGvxBroker>(Tables().EnsureComApi());
     if (!broker) {
         throw std::logic_error("the simulated broker was not made");
     }
@@ -48,8 +49,8 @@ int GvxTablesFixture::LogInTables() {
     return static_cast<int>(m_loginWindow.Messages()[before].lParam);
 }
 
-TRAPI::GVX::GVX_Position GvxTablesFixture::Position(const std::string& symbol, bool buy, int quantity, double price,
-                                                    double fees, double usedMargin) {
+TRAPI::GVX::GVX_Position GvxTablesFixture::Position(const std::string& symbol, bool buy, int quantity,
+                                                    double price, double fees, double usedMargin) {
     TRAPI::GVX::GVX_Position position;
     position.id = symbol + (buy ? "-long" : "-short");
     position.symbol = symbol;
@@ -62,8 +63,9 @@ TRAPI::GVX::GVX_Position GvxTablesFixture::Position(const std::string& symbol, b
     return position;
 }
 
-TRAPI::GVX::GVX_Order GvxTablesFixture::WorkingOrder(const std::string& id, const std::string& symbol, bool buy,
-                                                     TRAPI::OrderKind kind, int quantity, double price, int state) {
+TRAPI::GVX::GVX_Order GvxTablesFixture::WorkingOrder(const std::string& id, const std::string& symbol,
+                                                     bool buy, TRAPI::OrderKind kind, int quantity,
+                                                     double price, int state) {
     TRAPI::GVX::GVX_Order order;
     order.id = id;
     order.symbol = symbol;

@@ -45,7 +45,8 @@ protected:
     static TRAPI::GVX::GVX_Position Position(const std::string& symbol, bool buy, int quantity, double price,
                                              double fees = 0.0, double usedMargin = 0.0);
     static TRAPI::GVX::GVX_Order WorkingOrder(const std::string& id, const std::string& symbol, bool buy,
-                                              TRAPI::OrderKind kind, int quantity, double price, int state = 4);
+                                              TRAPI::OrderKind kind, int quantity, double price,
+                                              int state = 4);
 
 private:
     std::shared_ptr<TablesApi> m_tables;

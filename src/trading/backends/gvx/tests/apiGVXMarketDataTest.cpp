@@ -156,8 +156,10 @@ TEST_F(GvxMarketDataTest, TicksAndDailyBarsReachTheirSeries) {
     const std::string symbol = m_symbols[1];
     EXPECT_TRUE(Api().RequestHistory(Set(symbol), 0, plat::OleDate(Api().GetServerTime().Raw() - 3.0)));
     EXPECT_TRUE(Api().RequestHistory(Set(symbol), 1440, plat::OleDate(Api().GetServerTime().Raw() - 60.0)));
-    ASSERT_TRUE(
-        PumpUntil([&] { return Set(symbol)->IsSeriesComplete(0) && Set(symbol)->IsSeriesComplete(1440); }));
+    const bool done =
+        PumpUntil([&] { return Set(symbol)->IsSeriesComplete(0) && Set(symbol)->IsSeriesComplete(1440); });
+    ASSERT_TRUE(done) << Set(symbol)->GetSeriesState(0) << " " << Set(symbol)->GetSeriesState(1440) << " "
+                      << Set(symbol)->GetBarCount(0) << " " << Set(symbol)->GetBarCount(1440);
     EXPECT_GT(Set(symbol)->GetBarCount(0), 0);
     EXPECT_GT(Set(symbol)->GetBarCount(1440), 20);
     EXPECT_TRUE(AllDone());
@@ -349,7 +351,7 @@ TEST_F(GvxMarketDataTest, UnsubscribingNoSymbolCancelsEverySubscription) {
 TEST_F(GvxMarketDataTest, ContractsFillTheTreeWithoutSpreadsAndOptionsFillTheirChains) {
     auto make = [](const char* name, const char* description, bool option = false, double value = 0.0,
                    double second = 0.0) {
-        auto contract = std::make_shared<MadeUpContract>(name, description, "CBOT");
+        auto contract = std::make_shared<MadeUpContract>(name, description, "TESTX");
         contract->option = option;
         contract->optionValue1 = value;
         contract->optionValue2 = second;
@@ -366,8 +368,8 @@ TEST_F(GvxMarketDataTest, ContractsFillTheTreeWithoutSpreadsAndOptionsFillTheirC
         make("OZBM9 P1100", "Put", true, 110.0, 0.0),
     }));
     const auto tree = Api().GetContractTree();
-    ASSERT_EQ(tree.count("CBOT"), 1u);
-    EXPECT_EQ(tree.at("CBOT").at("ZB"), (std::vector<std::string>{"ZBH9", "ZBM9", "ZBU9"}));
+    ASSERT_EQ(tree.count("TESTX"), 1u);
+    EXPECT_EQ(tree.at("TESTX").at("ZB"), (std::vector<std::string>{"ZBH9", "ZBM9", "ZBU9"}));
     const std::map<std::int32_t, std::string> after = Api().GetContractList();
     EXPECT_EQ(after.size(), before.size() + 3);
     const auto chains = Api().GetOptionChains();
