@@ -335,3 +335,81 @@ TEST(BackfillReplies, HistBarsCarryTheWorkingBarsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace drv;
+
+TEST(HistoryPlan, DaysSplitBetweenTheStreamedAndThePriceHistoryRequest) {
+    const int32_t today = 20000;
+    struct Case {
+        int32_t days;
+        int32_t streamed;
+        int32_t priceHistoryDays;
+        int32_t startDay;
+    };
+    const std::vector<Case> cases = {
+        {3, 3, 0, 0},           {4, 3, 3, today - 5},    {6, 3, 9, today - 13},
+        {10, 3, 9, today - 13}, {20, 3, 19, today - 27},
+    };
+    for (const Case& c : cases) {
+        const DaysPlan plan = PlanLastDays(c.days, today);
+        EXPECT_EQ(plan.streamedDays, c.streamed) << c.days;
+        EXPECT_EQ(plan.priceHistoryDays, c.priceHistoryDays) << c.days;
+        if (c.priceHistoryDays > 0) {
+            EXPECT_EQ(plan.startDay, c.startDay) << c.days;
+            EXPECT_EQ(plan.endDay, today - 1) << c.days;
+        }
+    }
+}
+
+TEST(HistoryPlan, ChartKindOfASymbol) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"$SPX", "INDEX_CHART"}, {"^DJI", "INDEX_CHART"},  {"IBM", "NYSE_CHART"},     {"BRK/B", "NYSE_CHART"},
+        {"AT&TX", "NYSE_CHART"}, {"MSFT", "NASDAQ_CHART"}, {"GOOGL", "NASDAQ_CHART"},
+    };
+    for (const auto& [symbol, kind] : cases) {
+        EXPECT_EQ(ChartKind(symbol), kind) << symbol;
+    }
+    EXPECT_EQ(StreamedHistoryCommand("IBM", "3d,1m"), "|S=NYSE_CHART&C=GET&P=IBM,0,610,3d,1m");
+}
+
+TEST(HistoryPlan, DatedRequestsAskWhatTheirDatesNeed) {
+    const int64_t now = 20000LL * 86400 + 15 * 3600;  // 15:00 UTC of day 20000
+    const int32_t today = 20000;
+    struct Case {
+        const char* kind;
+        int32_t start;
+        int32_t end;
+        FirstRequest first;
+        bool priceHistory;
+        std::string endText;
+    };
+    const std::vector<Case> cases = {
+        // Ending before yesterday: the older history alone.
+        {"", today - 10, today - 2, FirstRequest::None, true, DayText(today - 2)},
+        // Today or yesterday alone: the streamed request alone.
+        {"", today - 1, today, FirstRequest::Streamed, false, DayText(today - 1)},
+        // A daily request for today: the quote alone.
+        {"DAILY", today, today, FirstRequest::DailyQuote, false, DayText(today - 1)},
+        // A week up to today: the quote and the older history ending at the last closed day (now - 29 h).
+        {"DAILY", today - 7, today, FirstRequest::DailyQuote, true, DayText(today - 1)},
+        {"WEEKLY", today - 7, today, FirstRequest::None, true, DayText(today - 1)},
+    };
+    for (const Case& c : cases) {
+        const DatesPlan plan = PlanDates(c.kind, c.start, c.end, DayText(c.end), now);
+        EXPECT_EQ(plan.first, c.first) << c.kind << " " << c.start;
+        EXPECT_EQ(plan.priceHistory, c.priceHistory) << c.kind << " " << c.start;
+        EXPECT_EQ(plan.endDateText, c.endText) << c.kind << " " << c.start;
+    }
+    // Before 05:00 UTC the last closed day is two days back.
+    EXPECT_EQ(PlanDates("", today - 10, today, DayText(today), 20000LL * 86400 + 4 * 3600).endDateText,
+              DayText(today - 2));
+    EXPECT_EQ(DayFromText("20090501"), 14365);
+    EXPECT_FALSE(DayFromText("20090230"));
+    EXPECT_FALSE(DayFromText("2009-05-01"));
+    EXPECT_EQ(IntervalTypeQuery("MONTHLY"), "&intervaltype=MONTHLY");
+    EXPECT_EQ(IntervalTypeQuery("QUARTERLY"), "");
+}
+
+}  // namespace
