@@ -218,8 +218,13 @@ std::vector<GvxBar> MakeBars(const SimState& state, int contract, plat::OleDate 
         return bars;
     }
     const std::int64_t length = barMinutes <= 0 ? 1440 : barMinutes;
-    const auto first = static_cast<std::int64_t>(std::ceil(start.Raw() * 1440.0 / length - 1e-9)) * length;
+    auto first = static_cast<std::int64_t>(std::ceil(start.Raw() * 1440.0 / length - 1e-9)) * length;
     const auto stop = static_cast<std::int64_t>(std::floor(last * 1440.0 + 1e-7));
+    // A request reaching too far back gets the latest bars only.
+    const std::int64_t earliest = stop - static_cast<std::int64_t>(kMaxBars) * length;
+    if (first < earliest) {
+        first = earliest - earliest % length;
+    }
     const double tick = state.TickOf(contract);
     for (std::int64_t minute = first; minute + (barMinutes <= 0 ? 0 : length) <= stop; minute += length) {
         const double day = static_cast<double>(minute) / 1440.0;
@@ -235,9 +240,6 @@ std::vector<GvxBar> MakeBars(const SimState& state, int contract, plat::OleDate 
         bar.low = std::max(tick, std::min(bar.open, bar.close) - static_cast<double>((h >> 8) % 4) * tick);
         bar.volume = static_cast<std::int32_t>((50 + (h >> 16) % 500) * (barMinutes <= 0 ? 100 : 1));
         bars.push_back(bar);
-        if (bars.size() > kMaxBars) {
-            bars.erase(bars.begin());
-        }
     }
     return bars;
 }

@@ -737,3 +737,20 @@ TEST_F(SimulatedGvxBrokerTest, TheLivePriceGoesOnFromTheLastHistoryBar) {
         EXPECT_DOUBLE_EQ(sink.barBatches[0]->back().Close(), broker->LastPrice(name));
     }
 }
+
+TEST_F(SimulatedGvxBrokerTest, AFarRequestGetsTheLatestBarsOnly) {
+    LogIn();
+    broker->SubscribeBars(broker->Contracts()->Item("ESH9"), plat::OleDate(2000, 1, 3),
+                          plat::OleDate(2009, 2, 10, 10, 0, 0), plat::OleDateSpan(0, 0, 1, 0));
+    Pump();
+    std::size_t total = 0;
+    for (const auto& batch : sink.barBatches) {
+        total += batch->size();
+    }
+    EXPECT_GT(total, 50000u);
+    EXPECT_LE(total, 100000u);
+    EXPECT_EQ(sink.barBatches.front()->front().Time().GetYear(), 2008);
+    EXPECT_DOUBLE_EQ(sink.barBatches.back()->empty() ? (*(sink.barBatches.end() - 2))->back().Close()
+                                                     : sink.barBatches.back()->back().Close(),
+                     broker->LastPrice("ESH9"));
+}
