@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised tree and runs the program on
 # its built-in defaults: the market-data service stand-in on a free loopback
-# port, the simulator login and one daily chart. Without a display the
+# port, the futures edition logged in to its simulated futures broker (the
+# other editions, or --simulator, log in to the simulator) and one daily
+# chart. Without a display the
 # program runs on a virtual one, saves a picture of its main window, prints
 # the picture's path and ends.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 edition=futures
-symbol=EURUSD
+symbol=
+simulator=no
 screenshot=build/run/kov-live.png
 account=demo:demo
 usage() {
     cat <<USAGE
-usage: ./run.sh [--edition=futures|forex|stocks] [--symbol=SYMBOL] [--screenshot=PATH] [-- PROGRAM SWITCHES...]
+usage: ./run.sh [--edition=futures|forex|stocks] [--simulator] [--symbol=SYMBOL] [--screenshot=PATH] [-- PROGRAM SWITCHES...]
 
   --edition=E        the edition to start (default: futures)
-  --symbol=SYMBOL    the symbol of the daily chart it opens (default: EURUSD)
+  --simulator        the futures edition logs in to the simulator, not to its broker
+  --symbol=SYMBOL    the symbol of the daily chart it opens (default: the front
+                     E-mini contract with the futures broker, else EURUSD)
   --screenshot=PATH  where the picture goes when there is no display (default: build/run/kov-live.png)
   --help             this text
 Switches after "--" go to KOV_Live as they are (see: build/release/src/app/KOV_Live --help).
@@ -27,6 +32,7 @@ while [[ $# -gt 0 ]]; do
     case "$1" in
         --edition=*) edition=${1#*=} ;;
         --symbol=*) symbol=${1#*=} ;;
+        --simulator) simulator=yes ;;
         --screenshot=*) screenshot=${1#*=} ;;
         --help | -h) usage; exit 0 ;;
         --) shift; extra=("$@"); break ;;
@@ -49,7 +55,30 @@ source tools/market-data-session.sh
 start_market_data build/release/tools/market-data-stand-in/kov-market-data "$account"
 echo "market-data stand-in on 127.0.0.1:$market_data_port"
 
-arguments=("$edition_argument" "--simulator=$account" "--data-service=127.0.0.1:$market_data_port"
+# The quarterly E-mini contract trading now: the first of March, June,
+# September and December whose third Friday (its expiry) is still ahead.
+front_emini() {
+    local today year month weekday third letters=([3]=H [6]=M [9]=U [12]=Z)
+    today=$(date +%Y%m%d)
+    for year in $(date +%Y) $(($(date +%Y) + 1)); do
+        for month in 3 6 9 12; do
+            weekday=$(date -d "$year-$month-01" +%u)
+            third=$((1 + (12 - weekday) % 7 + 14))
+            if [[ $(printf '%04d%02d%02d' "$year" "$month" "$third") -ge $today ]]; then
+                echo "ES${letters[$month]}${year: -1}"
+                return
+            fi
+        done
+    done
+}
+if [[ $edition == futures && $simulator == no ]]; then
+    login=("--futures-broker=demo:demo" "--simulator=$account")
+    symbol=${symbol:-$(front_emini)}
+else
+    login=("--simulator=$account")
+    symbol=${symbol:-EURUSD}
+fi
+arguments=("$edition_argument" "${login[@]}" "--data-service=127.0.0.1:$market_data_port"
            "--chart=$symbol" "${extra[@]}")
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     "$program" "${arguments[@]}"
