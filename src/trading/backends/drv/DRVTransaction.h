@@ -1,0 +1,7 @@
+#pragma once
+
+namespace TRAPI::DRV {
+
+class DRVTransaction;
+
+}  // namespace TRAPI::DRV

@@ -1,0 +1,1 @@
+#include "trading/backends/drv/DravikOrderText.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+namespace TRAPI::DRV {}  // namespace TRAPI::DRV
