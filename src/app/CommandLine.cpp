@@ -58,6 +58,10 @@ bool ApplyOwnSwitch(CommandLine& line, std::string_view text) {
     }
     if (name == "simulator") {
         line.simulatorLogin = value;
+    } else if (name == "stock-broker") {
+        line.stockBroker = value;
+    } else if (name == "drv-library") {
+        line.drvLibrary = value;
     } else if (name == "data-service") {
         line.dataService = value;
     } else if (name == "chart") {
@@ -117,6 +121,9 @@ std::string CommandLineHelp() {
            "  /Register                 write the forex broker's proxy defaults (as root) and end\n"
            "  /dde WORKSPACE            open a workspace file after the login (the desktop's way)\n"
            "  --simulator=USER:PASSWORD log on to the simulator with these data-service credentials\n"
+           "  --stock-broker=USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]\n"
+           "                            stocks: log on to the stock broker there instead of the dialog\n"
+           "  --drv-library=PATH        the stock broker library to load\n"
            "  --data-service=HOST:PORT  where the market-data service runs (kept in the settings)\n"
            "  --chart=SYMBOL            open a daily chart of SYMBOL after the login\n"
            "  --screenshot=PATH         save a picture of the main window once the first chart is drawn\n"

@@ -41,6 +41,7 @@
 #include "platform/gui/MenuTemplate.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "trading/backends/drv/DRVLibrary.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ KOVApp::~KOVApp() {
         m_api->StopBackgroundWork();
         m_api.reset();
     }
+    TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(nullptr);
     if (gApplication == this) {
         gApplication = nullptr;
     }
@@ -199,12 +201,34 @@ bool KOVApp::ChooseEditionAndLogIn() {
         }
         settings.Save();
     }
+    // The stock broker's library delivers on this thread, through its event loop.
+    TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(&m_gui);
+    if (m_commandLine.drvLibrary) {
+        TRAPI::DRV::DRVLibrary::SetFileName(*m_commandLine.drvLibrary);
+    }
+    SimulatorAccount account;
     if (m_commandLine.simulatorLogin) {
         const std::string& pair = *m_commandLine.simulatorLogin;
         const std::size_t colon = pair.find(':');
-        SimulatorAccount account;
         account.user = pair.substr(0, colon);
         account.password = colon == std::string::npos ? std::string() : pair.substr(colon + 1);
+    }
+    if (m_commandLine.stockBroker) {
+        std::optional<StockBrokerLogin> login = ParseStockBrokerLogin(*m_commandLine.stockBroker);
+        if (!login || edition != foundation::kEditionStocks) {
+            std::fprintf(stderr,
+                         "KOV_Live: --stock-broker is for KOV_STK.exe and takes "
+                         "USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]\n");
+            return false;
+        }
+        login->dataService = account;
+        SimulatorLoginResult result = LoginToStockBroker(*login, settings);
+        if (!result.api) {
+            std::fprintf(stderr, "KOV_Live: the stock broker login failed: %s\n", result.error.c_str());
+            return false;
+        }
+        m_api = std::move(result.api);
+    } else if (m_commandLine.simulatorLogin) {
         SimulatorLoginResult result = LoginToSimulator(edition, account, settings);
         if (!result.api) {
             std::fprintf(stderr, "KOV_Live: the simulator login failed: %s\n", result.error.c_str());
