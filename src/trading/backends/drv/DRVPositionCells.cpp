@@ -1,6 +1,6 @@
 #include "trading/backends/drv/DRVPositionCells.h"
 
-#include "trading/backends/drv/DRVRecordText.h"
+#include "trading/backends/drv/DRVAccount.h"
 #include "trading/backends/drv/DravikOrderText.h"
 #include "trading/backends/drv/DravikTexts.h"
 
@@ -9,23 +9,23 @@ namespace TRAPI::DRV {
 std::string PositionCellText(const PositionRecord& record, int column) {
     switch (column) {
         case 0:
-            return RecordText(record.accountId);
+            return FieldString(record.accountId);
         case 1:
-            return RecordText(record.symbol);
+            return FieldString(record.symbol);
         case 2:
-            return RecordText(record.symbolWithTypePrefix);
+            return FieldString(record.symbolWithTypePrefix);
         case 3:
-            return RecordText(record.description);
+            return FieldString(record.description);
         case 4:
             return DescribeSecurityType(static_cast<char>(record.assetType));
         case 5:
-            return RecordText(record.cusip);
+            return FieldString(record.cusip);
         case 6:
             return DescribeAccountType(record.accountType);
         case 7:
             return NumberText(record.closePrice);
         case 8:
-            return RecordText(record.positionType);
+            return FieldString(record.positionType);
         case 9:
             return NumberText(record.averagePrice);
         case 10:
@@ -36,14 +36,14 @@ std::string PositionCellText(const PositionRecord& record, int column) {
 }
 
 bool PositionRecordEquals(const PositionRecord& a, const PositionRecord& b) {
-    return RecordText(a.accountId) == RecordText(b.accountId) && RecordText(a.symbol) == RecordText(b.symbol) &&
-           RecordText(a.symbolWithTypePrefix) == RecordText(b.symbolWithTypePrefix) &&
-           RecordText(a.description) == RecordText(b.description) && a.assetType == b.assetType &&
-           RecordText(a.cusip) == RecordText(b.cusip) && a.accountType == b.accountType &&
-           a.closePrice == b.closePrice && RecordText(a.positionType) == RecordText(b.positionType) &&
+    return FieldString(a.accountId) == FieldString(b.accountId) && FieldString(a.symbol) == FieldString(b.symbol) &&
+           FieldString(a.symbolWithTypePrefix) == FieldString(b.symbolWithTypePrefix) &&
+           FieldString(a.description) == FieldString(b.description) && a.assetType == b.assetType &&
+           FieldString(a.cusip) == FieldString(b.cusip) && a.accountType == b.accountType &&
+           a.closePrice == b.closePrice && FieldString(a.positionType) == FieldString(b.positionType) &&
            a.averagePrice == b.averagePrice && a.quantity == b.quantity;
 }
 
-int PositionSide(const PositionRecord& record) { return RecordText(record.positionType) == "LONG" ? 1 : -1; }
+int PositionSide(const PositionRecord& record) { return FieldString(record.positionType) == "LONG" ? 1 : -1; }
 
 }  // namespace TRAPI::DRV

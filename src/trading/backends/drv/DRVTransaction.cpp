@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "trading/backends/drv/DRVCompactDateTime.h"
-#include "trading/backends/drv/DRVRecordText.h"
+#include "trading/backends/drv/DRVAccount.h"
 #include "trading/backends/drv/DravikOrderText.h"
 #include "trading/backends/drv/DravikTexts.h"
 
@@ -23,8 +23,8 @@ DRVTransaction::DRVTransaction(int sessionHandle, int subscriberId, std::string 
                                const OrderStatusRecord& record)
     : m_orderKey(std::move(key)), m_record(record), m_sessionHandle(sessionHandle), m_subscriberId(subscriberId) {
     m_isBuy = FirstLetter(m_record.action) == 'B';
-    m_isFilled = RecordText(m_record.displayStatus) == "FILLED";
-    m_cancelTime = ParseCompactDateTime(RecordText(m_record.cancelDateTime));
+    m_isFilled = FieldString(m_record.displayStatus) == "FILLED";
+    m_cancelTime = ParseCompactDateTime(FieldString(m_record.cancelDateTime));
 
     double price = m_record.averageFillPrice;
     switch (FirstLetter(m_record.orderType)) {
@@ -43,7 +43,7 @@ DRVTransaction::DRVTransaction(int sessionHandle, int subscriberId, std::string 
     const double quantity = m_record.quantity;
     const std::int32_t wholeQuantity =
         quantity > -2147483648.0 && quantity < 2147483648.0 ? static_cast<std::int32_t>(quantity) : 0;
-    m_entryPoint.Set(ParseCompactDateTime(RecordText(m_record.receivedDateTime)), price, wholeQuantity, 3);
+    m_entryPoint.Set(ParseCompactDateTime(FieldString(m_record.receivedDateTime)), price, wholeQuantity, 3);
     m_exitPoint = m_entryPoint;
 }
 
@@ -58,13 +58,13 @@ int DRVTransaction::GetOrderKind() const {
     }
 }
 
-std::string DRVTransaction::GetSymbol() const { return RecordText(m_record.symbol); }
+std::string DRVTransaction::GetSymbol() const { return FieldString(m_record.symbol); }
 
 bool DRVTransaction::IsCanceled() const {
-    return strcasecmp(RecordText(m_record.displayStatus).c_str(), "Canceled") == 0;
+    return strcasecmp(FieldString(m_record.displayStatus).c_str(), "Canceled") == 0;
 }
 
-std::string DRVTransaction::GetReportedTime() const { return RecordText(m_record.reportedTime); }
+std::string DRVTransaction::GetReportedTime() const { return FieldString(m_record.reportedTime); }
 
 void DRVTransaction::AttachStopLeg(const std::string& orderNumber, double price) {
     m_stopOrderNumber = orderNumber;
@@ -81,9 +81,9 @@ std::string DRVTransaction::FieldText(int code) const {
     const auto amount = [](double value) { return kAmountMarkup + NumberText(value); };
     switch (code) {
         case 0:
-            return RecordText(r.symbol);
+            return FieldString(r.symbol);
         case 1:
-            return FormatCompactDateTime(RecordText(r.receivedDateTime));
+            return FormatCompactDateTime(FieldString(r.receivedDateTime));
         case 2:
             return DescribeOrderType(FirstLetter(r.orderType));
         case 3:
@@ -104,15 +104,15 @@ std::string DRVTransaction::FieldText(int code) const {
             return FindLastPrice(last) ? NumberText(last) : std::string();
         }
         case 6:
-            return RecordText(r.displayStatus);
+            return FieldString(r.displayStatus);
         case 7:
-            return RecordText(r.accountId);
+            return FieldString(r.accountId);
         case 8:
             return m_orderKey;
         case 9:
-            return RecordText(r.rootOrderNumber);
+            return FieldString(r.rootOrderNumber);
         case 10:
-            return RecordText(r.parentOrderNumber);
+            return FieldString(r.parentOrderNumber);
         case 11:
             return FormatYesNoCell(r.cancelable);
         case 12:
@@ -122,21 +122,21 @@ std::string DRVTransaction::FieldText(int code) const {
         case 14:
             return FormatYesNoCell(r.enhancedOrder);
         case 15:
-            return RecordText(r.enhancedType);
+            return FieldString(r.enhancedType);
         case 16:
-            return RecordText(r.relationshipType);
+            return FieldString(r.relationshipType);
         case 17:
-            return RecordText(r.oeStrategy);
+            return FieldString(r.oeStrategy);
         case 18:
-            return RecordText(r.symbolWithTypePrefix);
+            return FieldString(r.symbolWithTypePrefix);
         case 19:
-            return RecordText(r.description);
+            return FieldString(r.description);
         case 20:
             return DescribeSecurityType(static_cast<char>(r.assetType));
         case 21:
-            return RecordText(r.action);
+            return FieldString(r.action);
         case 22:
-            return DescribeMarketSession(RecordText(r.tradeType));
+            return DescribeMarketSession(FieldString(r.tradeType));
         case 23:
             return NumberText(r.quantity);
         case 24:
@@ -144,29 +144,29 @@ std::string DRVTransaction::FieldText(int code) const {
         case 25:
             return amount(r.stopPrice);
         case 26:
-            return RecordText(r.specialConditions);
+            return FieldString(r.specialConditions);
         case 27:
-            return RecordText(r.session);
+            return FieldString(r.session);
         case 28:
-            return RecordText(r.expiration);
+            return FieldString(r.expiration);
         case 29:
-            return RecordText(r.orderRoutingStatus);
+            return FieldString(r.orderRoutingStatus);
         case 30:
-            return RecordText(r.reportedTime);
+            return FieldString(r.reportedTime);
         case 31:
-            return RecordText(r.cancelDateTime);
+            return FieldString(r.cancelDateTime);
         case 32:
-            return RecordText(r.requestedRoutingMode);
+            return FieldString(r.requestedRoutingMode);
         case 33:
-            return RecordText(r.requestedOptionExchange);
+            return FieldString(r.requestedOptionExchange);
         case 34:
-            return RecordText(r.requestedResponseDescription);
+            return FieldString(r.requestedResponseDescription);
         case 35:
-            return RecordText(r.actualRoutingMode);
+            return FieldString(r.actualRoutingMode);
         case 36:
-            return RecordText(r.actualOptionExchange);
+            return FieldString(r.actualOptionExchange);
         case 37:
-            return RecordText(r.actualResponseDescription);
+            return FieldString(r.actualResponseDescription);
         case 38:
             return std::to_string(r.routingDisplaySize);
         case 39:
@@ -176,13 +176,13 @@ std::string DRVTransaction::FieldText(int code) const {
         case 41:
             return amount(r.totalCommission);
         case 42:
-            return RecordText(r.lastExecutionDateTime);
+            return FieldString(r.lastExecutionDateTime);
         case 43:
             return std::to_string(r.putCall);
         case 44:
             return std::to_string(r.openClose);
         case 45:
-            return RecordText(r.trailingStopMethod);
+            return FieldString(r.trailingStopMethod);
         default:
             return {};
     }

@@ -5,9 +5,10 @@
 #include <locale>
 #include <sstream>
 
-#include "trading/backends/drv/DRVRecordText.h"
+#include "trading/backends/drv/DRVAccount.h"
 #include "trading/backends/drv/DravikOrderText.h"
-#include "trading/backends/drv/DravikTexts.h"
+#include "foundation/Level1QuoteText.h"
+#include "foundation/StockBrokerServices.h"
 
 namespace TRAPI::DRV {
 
@@ -42,7 +43,7 @@ double BalanceAmount(const BalancesRecord& balances, int code) {
 std::string BalanceFieldText(const BalancesRecord& balances, int code) {
     switch (code) {
         case 0:
-            return "~R~" + RecordText(balances.accountId);
+            return "~R~" + FieldString(balances.accountId);
         case 1:
             return FormatYesNoCell(balances.dayTrader);
         case 2:
@@ -65,9 +66,9 @@ std::string AccountInfoFieldText(const AccountInfoRecord& info, int code) {
                                   info.optionDirectRouting, info.stockDirectRouting, info.apex};
     switch (code) {
         case 0:
-            return RecordText(info.accountId);
+            return FieldString(info.accountId);
         case 1:
-            return "~R~" + RecordText(info.description);
+            return "~R~" + FieldString(info.description);
         case 2:
         case 3:
         case 4:
@@ -104,114 +105,62 @@ std::string AccountInfoFieldText(const AccountInfoRecord& info, int code) {
     }
 }
 
+L1QuoteRecord ToL1QuoteRecord(const DRVL1Quote& quote) {
+    const auto letter = [](std::int32_t code) { return static_cast<char>(code & 0xff); };
+    L1QuoteRecord r;
+    r.symbol = FieldString(quote.symbol);
+    r.bid = quote.bid;
+    r.ask = quote.ask;
+    r.last = quote.last;
+    r.high = quote.high;
+    r.low = quote.low;
+    r.previousClose = quote.prevClose;
+    r.open = quote.open;
+    r.change = quote.change;
+    r.yearHigh = quote.yearHigh;
+    r.yearLow = quote.yearLow;
+    r.upDown = letter(quote.upOrDown);
+    r.volume = quote.volume;
+    r.bidSize = quote.bidSize;
+    r.askSize = quote.askSize;
+    r.lastSize = quote.lastSize;
+    r.bidExchange = letter(quote.bidExchange);
+    r.askExchange = letter(quote.askExchange);
+    r.exchange = letter(quote.exchange);
+    r.tradeTime = quote.tradeTime;
+    r.quoteTime = quote.quoteTime;
+    r.tradeDate = quote.tradeDate;
+    r.quoteDate = quote.quoteDate;
+    r.islandBid = quote.islandBid;
+    r.islandAsk = quote.islandAsk;
+    r.islandVolume = quote.islandVolume;
+    r.islandBidSize = quote.islandBidSize;
+    r.islandAskSize = quote.islandAskSize;
+    r.name = FieldString(quote.name);
+    r.marginable = quote.marginable;
+    r.shortable = quote.shortable;
+    r.volatility = quote.volatility;
+    r.tradeId = letter(quote.tradeId);
+    r.digits = quote.digits;
+    r.pe = quote.pe;
+    r.dividend = quote.dividend;
+    r.yield = quote.yield;
+    r.nav = quote.nav;
+    r.fund = quote.fund;
+    r.exchangeName = FieldString(quote.exchangeName);
+    r.dividendDate = FieldString(quote.dividendDate);
+    r.openInterest = quote.openInterest;
+    r.timeValue = quote.timeValue;
+    r.delta = quote.delta;
+    r.gamma = quote.gamma;
+    r.theta = quote.theta;
+    r.vega = quote.vega;
+    r.rho = quote.rho;
+    return r;
+}
+
 std::string FormatMarkupAmount(const DRVL1Quote& quote, int column) {
-    const int decimals = quote.digits;
-    const auto amount = [&](double value) { return "~$+~" + FixedText(value, decimals); };
-    const auto real = [&](double value) { return "~R~" + FixedText(value, decimals); };
-    const auto integer = [](long long value) { return "~R~" + std::to_string(value); };
-    const auto letter = [](std::int32_t code) {
-        return "~R~" + (code > 0 && code < 256 ? std::string(1, static_cast<char>(code)) : std::string());
-    };
-    switch (column) {
-        case 0:
-            return RecordText(quote.symbol);
-        case 1:
-            return amount(quote.bid);
-        case 2:
-            return amount(quote.ask);
-        case 3:
-            return amount(quote.last);
-        case 4:
-            return amount(quote.high);
-        case 5:
-            return amount(quote.low);
-        case 6:
-            return amount(quote.prevClose);
-        case 7:
-            return amount(quote.open);
-        case 8:
-            return amount(quote.change);
-        case 9:
-            return amount(quote.yearHigh);
-        case 10:
-            return amount(quote.yearLow);
-        case 11:
-            return FormatUpDownCell(static_cast<char>(quote.upOrDown));
-        case 12:
-            return integer(quote.volume);
-        case 13:
-            return integer(quote.bidSize);
-        case 14:
-            return integer(quote.askSize);
-        case 15:
-            return integer(quote.lastSize);
-        case 16:
-            return letter(quote.bidExchange);
-        case 17:
-            return letter(quote.askExchange);
-        case 18:
-            return letter(quote.exchange);
-        case 19:
-            return integer(quote.tradeTime);
-        case 20:
-            return integer(quote.quoteTime);
-        case 21:
-            return integer(quote.tradeDate);
-        case 22:
-            return integer(quote.quoteDate);
-        case 23:
-            return amount(quote.islandBid);
-        case 24:
-            return amount(quote.islandAsk);
-        case 25:
-            return integer(quote.islandVolume);
-        case 26:
-            return integer(quote.islandBidSize);
-        case 27:
-            return integer(quote.islandAskSize);
-        case 28:
-            return "~R~" + RecordText(quote.name);
-        case 29:
-            return FormatYesNoCell(quote.marginable);
-        case 30:
-            return FormatYesNoCell(quote.shortable);
-        case 31:
-            return real(quote.volatility);
-        case 32:
-            return letter(quote.tradeId);
-        case 33:
-            return integer(quote.digits);
-        case 34:
-            return amount(quote.pe);
-        case 35:
-            return amount(quote.dividend);
-        case 36:
-            return amount(quote.yield);
-        case 37:
-            return real(quote.nav);
-        case 38:
-            return real(quote.fund);
-        case 39:
-            return "~R~" + RecordText(quote.exchangeName);
-        case 40:
-            return "~R~" + RecordText(quote.dividendDate);
-        case 41:
-            return integer(quote.openInterest);
-        case 42:
-            return real(quote.timeValue);
-        case 43:
-            return real(quote.delta);
-        case 44:
-            return real(quote.gamma);
-        case 45:
-            return real(quote.theta);
-        case 46:
-            return real(quote.vega);
-        case 47:
-            return real(quote.rho);
-        default:
-            return {};
-    }
+    return L1QuoteCellText(ToL1QuoteRecord(quote), column);
 }
 
 }  // namespace TRAPI::DRV

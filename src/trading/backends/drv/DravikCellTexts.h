@@ -5,6 +5,7 @@
 #include "drvdll/DRVAccountRecords.h"
 #include "drvdll/DRVQuoteRecords.h"
 #include "drvdll/DRVSessionRecords.h"
+#include "foundation/StockBrokerServices.h"
 
 // Cell texts of the stocks back-end's account tables and watch list, with
 // the list-cell mark-up in front ("~$+~" amounts, "~R~" other values).
@@ -20,6 +21,9 @@ double BalanceAmount(const BalancesRecord& balances, int code);
 
 // Field 0 to 19 of an account's information record; empty for any other.
 std::string AccountInfoFieldText(const AccountInfoRecord& info, int code);
+
+// The library's level-1 record as the watch-list texts take it.
+L1QuoteRecord ToL1QuoteRecord(const DRVL1Quote& quote);
 
 // Watch column 0 to 47 of a level-1 quote, prices with the quote's own
 // decimals; empty for any other column.
