@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "trading/backends/drv/DRVCompactDateTime.h"
+#include "trading/backends/drv/Dravik.h"
 #include "trading/backends/drv/DRVAccount.h"
 #include "trading/backends/drv/DravikOrderText.h"
 #include "trading/backends/drv/DravikTexts.h"
@@ -74,6 +75,15 @@ void DRVTransaction::AttachStopLeg(const std::string& orderNumber, double price)
 void DRVTransaction::AttachLimitLeg(const std::string& orderNumber, double price) {
     m_limitOrderNumber = orderNumber;
     m_limitPrice = price;
+}
+
+bool DRVTransaction::FindLastPrice(double& last) const {
+    Dravik* const adapter = FindDravikByHandle(m_sessionHandle);
+    if (!adapter)
+        return false;
+    double bid = 0.0, ask = 0.0;
+    adapter->GetQuote(GetSymbol(), bid, ask, last);
+    return true;
 }
 
 std::string DRVTransaction::FieldText(int code) const {

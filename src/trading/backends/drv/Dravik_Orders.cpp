@@ -10,6 +10,7 @@
 // "Order Error!" box, and a local order the library did not take stays in
 // the local orders.
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/RegisteredMessages.h"
@@ -35,7 +36,7 @@ bool StartsWith(const std::string& text, const char* prefix) {
 // The US Eastern time of day now, the clock the broker's transaction
 // queries are in.
 std::string TransactionsQueryNow() {
-    const plat::OleDate eastern = foundation::UtcToZoneTime(plat::OleDate::NowUtc(), "America/New_York");
+    const plat::OleDate eastern = ::UtcToZoneTime(plat::OleDate::NowUtc(), "America/New_York");
     if (!eastern.IsValid())
         return {};
     return TransactionsTimeQuery(eastern.GetHour(), eastern.GetMinute(), eastern.GetSecond());
