@@ -4,6 +4,7 @@
 
 #include "foundation/BrokerAndMarketCodes.h"
 #include "trading/backends/BackEndFactory.h"
+#include "trading/backends/drv/Dravik.h"
 #include "trading/backends/simulator/Simulator.h"
 
 namespace TRAPI {
@@ -19,7 +20,7 @@ struct BackEnd {
 constexpr BackEnd kBackEnds[] = {
     {foundation::kBrokerSimulator, &SIM::CreateSimulator},
     {foundation::kBrokerForex, nullptr},
-    {foundation::kBrokerStocks, nullptr},
+    {foundation::kBrokerStocks, &DRV::CreateDravik},
     {foundation::kBrokerFutures, nullptr},
 };
 
