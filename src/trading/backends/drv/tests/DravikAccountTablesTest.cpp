@@ -195,10 +195,13 @@ TEST_F(DravikAccountTablesTest, WorksOutOpenProfitsBySide) {
     // Long 100 at 10, short 50 at 20; IBM last 12.5, MSFT last 18.
     SetPositions({}, {MakePosition(kMainAccount, "IBM", "LONG", 100, 10.0),
                       MakePosition(kMainAccount, "MSFT", "SHORT", 50, 20.0)});
-    // No quotes yet: no figure, and the quotes are asked for.
+    // No quotes yet: no figure, and the quotes are subscribed, with no
+    // snapshot request while the cells are painted.
     EXPECT_EQ(Text(kQuickKeyInfo, 0, 2, "IBM"), "");
     EXPECT_EQ(Text(kQuickKeyInfo, 1, 2), "");
     EXPECT_EQ(Text(kOpen, 0, 9), "");
+    for (const auto& request : m_broker.TradingRequests())
+        EXPECT_EQ(request.path.find("/Quote;"), std::string::npos) << request.path;
     SetLast("IBM", 12.5);
     SetLast("MSFT", 18.0);
 
