@@ -36,7 +36,8 @@ std::string PositionCellText(const PositionRecord& record, int column) {
 }
 
 bool PositionRecordEquals(const PositionRecord& a, const PositionRecord& b) {
-    return FieldString(a.accountId) == FieldString(b.accountId) && FieldString(a.symbol) == FieldString(b.symbol) &&
+    return FieldString(a.accountId) == FieldString(b.accountId) &&
+           FieldString(a.symbol) == FieldString(b.symbol) &&
            FieldString(a.symbolWithTypePrefix) == FieldString(b.symbolWithTypePrefix) &&
            FieldString(a.description) == FieldString(b.description) && a.assetType == b.assetType &&
            FieldString(a.cusip) == FieldString(b.cusip) && a.accountType == b.accountType &&
@@ -44,6 +45,8 @@ bool PositionRecordEquals(const PositionRecord& a, const PositionRecord& b) {
            a.averagePrice == b.averagePrice && a.quantity == b.quantity;
 }
 
-int PositionSide(const PositionRecord& record) { return FieldString(record.positionType) == "LONG" ? 1 : -1; }
+int PositionSide(const PositionRecord& record) {
+    return FieldString(record.positionType) == "LONG" ? 1 : -1;
+}
 
 }  // namespace TRAPI::DRV

@@ -4,9 +4,9 @@
 
 #include <utility>
 
+#include "trading/backends/drv/DRVAccount.h"
 #include "trading/backends/drv/DRVCompactDateTime.h"
 #include "trading/backends/drv/Dravik.h"
-#include "trading/backends/drv/DRVAccount.h"
 #include "trading/backends/drv/DravikOrderText.h"
 #include "trading/backends/drv/DravikTexts.h"
 
@@ -16,13 +16,18 @@ namespace {
 
 constexpr const char* kAmountMarkup = "~$+~";
 
-char FirstLetter(const char* field) { return field[0]; }
+char FirstLetter(const char* field) {
+    return field[0];
+}
 
 }  // namespace
 
 DRVTransaction::DRVTransaction(int sessionHandle, int subscriberId, std::string key,
                                const OrderStatusRecord& record)
-    : m_orderKey(std::move(key)), m_record(record), m_sessionHandle(sessionHandle), m_subscriberId(subscriberId) {
+    : m_orderKey(std::move(key)),
+      m_record(record),
+      m_sessionHandle(sessionHandle),
+      m_subscriberId(subscriberId) {
     m_isBuy = FirstLetter(m_record.action) == 'B';
     m_isFilled = FieldString(m_record.displayStatus) == "FILLED";
     m_cancelTime = ParseCompactDateTime(FieldString(m_record.cancelDateTime));
@@ -59,13 +64,17 @@ int DRVTransaction::GetOrderKind() const {
     }
 }
 
-std::string DRVTransaction::GetSymbol() const { return FieldString(m_record.symbol); }
+std::string DRVTransaction::GetSymbol() const {
+    return FieldString(m_record.symbol);
+}
 
 bool DRVTransaction::IsCanceled() const {
     return strcasecmp(FieldString(m_record.displayStatus).c_str(), "Canceled") == 0;
 }
 
-std::string DRVTransaction::GetReportedTime() const { return FieldString(m_record.reportedTime); }
+std::string DRVTransaction::GetReportedTime() const {
+    return FieldString(m_record.reportedTime);
+}
 
 void DRVTransaction::AttachStopLeg(const std::string& orderNumber, double price) {
     m_stopOrderNumber = orderNumber;

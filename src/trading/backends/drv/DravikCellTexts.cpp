@@ -5,10 +5,10 @@
 #include <locale>
 #include <sstream>
 
-#include "trading/backends/drv/DRVAccount.h"
-#include "trading/backends/drv/DravikOrderText.h"
 #include "foundation/Level1QuoteText.h"
 #include "foundation/StockBrokerServices.h"
+#include "trading/backends/drv/DRVAccount.h"
+#include "trading/backends/drv/DravikOrderText.h"
 
 namespace TRAPI::DRV {
 
@@ -62,8 +62,9 @@ std::string BalanceFieldText(const BalancesRecord& balances, int code) {
 }
 
 std::string AccountInfoFieldText(const AccountInfoRecord& info, int code) {
-    const std::int32_t flags[] = {info.associatedAccount, info.unified,      info.expressTrading,
-                                  info.optionDirectRouting, info.stockDirectRouting, info.apex};
+    const std::int32_t flags[] = {info.associatedAccount,  info.unified,
+                                  info.expressTrading,     info.optionDirectRouting,
+                                  info.stockDirectRouting, info.apex};
     switch (code) {
         case 0:
             return FieldString(info.accountId);
@@ -99,7 +100,8 @@ std::string AccountInfoFieldText(const AccountInfoRecord& info, int code) {
         case 18:
             return FormatYesNoCell(info.amexQuotesDelayed);
         case 19:
-            return info.exchangeStatus != 0 ? "~R~" + std::string(1, info.exchangeStatus) : std::string("~R~");
+            return info.exchangeStatus != 0 ? "~R~" + std::string(1, info.exchangeStatus)
+                                            : std::string("~R~");
         default:
             return {};
     }

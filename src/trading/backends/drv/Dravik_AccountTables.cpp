@@ -30,15 +30,15 @@ std::vector<AcctTableColumn> WorkingOrderColumns() {
 }
 
 std::vector<AcctTableColumn> OpenOrderColumns() {
-    return {{"CUSIP", 65, 0},   {"Symbol", 65, 0},  {"Name", 250, 0},       {"Buy/Sell", 65, 0},
-            {"Quantity", 65, 0}, {"Paid", 65, 0},   {"Current", 65, 0},     {"Used Margin", 65, 0},
-            {"Gain $", 65, 0},  {"Total Gain", 65, 0}};
+    return {{"CUSIP", 65, 0},    {"Symbol", 65, 0},    {"Name", 250, 0},   {"Buy/Sell", 65, 0},
+            {"Quantity", 65, 0}, {"Paid", 65, 0},      {"Current", 65, 0}, {"Used Margin", 65, 0},
+            {"Gain $", 65, 0},   {"Total Gain", 65, 0}};
 }
 
 std::vector<AcctTableColumn> ClosedOrderColumns() {
     // Columns 3 and 5 are the opening and the closing price.
-    return {{"Symbol", 70, 0}, {"Name", 250, 0}, {"Quantity", 70, 0}, {"Rate", 70, 0}, {"Type", 70, 0},
-            {"Rate", 70, 0},   {"Amount", 70, 0}, {"Fees", 70, 0},    {"Total", 70, 0}};
+    return {{"Symbol", 70, 0}, {"Name", 250, 0},  {"Quantity", 70, 0}, {"Rate", 70, 0}, {"Type", 70, 0},
+            {"Rate", 70, 0},   {"Amount", 70, 0}, {"Fees", 70, 0},     {"Total", 70, 0}};
 }
 
 std::vector<AcctTableColumn> QuickKeyInfoColumns() {
@@ -54,7 +54,8 @@ double SessionThreshold(const std::tm& start) {
     return value;
 }
 
-bool SamePositions(const std::map<std::string, PositionRecord>& a, const std::map<std::string, PositionRecord>& b) {
+bool SamePositions(const std::map<std::string, PositionRecord>& a,
+                   const std::map<std::string, PositionRecord>& b) {
     if (a.size() != b.size())
         return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
@@ -261,7 +262,8 @@ int Dravik::BuildClosedTrades() {
             const DoneTransaction& close = done[b].first;
             const bool opposite =
                 (open.action == "B" && close.action == "S") || (open.action == "S" && close.action == "B");
-            if (!opposite || close.symbol != open.symbol || !(open.time < close.time) || listed.count(close.key))
+            if (!opposite || close.symbol != open.symbol || !(open.time < close.time) ||
+                listed.count(close.key))
                 continue;
             add({open.key, close.key, false});
             openQuantity -= close.quantity;
@@ -298,16 +300,26 @@ std::string Dravik::GetAcctTableFooter(int table, int column) {
     return buffer;
 }
 
-bool Dravik::HasAcctTableSuperHeader(int table) { return table == kClosedOrdersTable; }
+bool Dravik::HasAcctTableSuperHeader(int table) {
+    return table == kClosedOrdersTable;
+}
 
-bool Dravik::HasAcctTableFooter(int table) { return table == kOpenOrdersTable || table == kClosedOrdersTable; }
+bool Dravik::HasAcctTableFooter(int table) {
+    return table == kOpenOrdersTable || table == kClosedOrdersTable;
+}
 
-bool Dravik::IsAcctTableColumnSortable(int /*table*/, int /*column*/) { return true; }
+bool Dravik::IsAcctTableColumnSortable(int /*table*/, int /*column*/) {
+    return true;
+}
 
 // No row menu: the tables' rows take no commands (OnAcctTableCommand).
-int Dravik::GetAcctTableKeyColumn(int /*table*/) { return -1; }
+int Dravik::GetAcctTableKeyColumn(int /*table*/) {
+    return -1;
+}
 
-int Dravik::GetAcctTableMenuFlags(int /*table*/) { return 0; }
+int Dravik::GetAcctTableMenuFlags(int /*table*/) {
+    return 0;
+}
 
 std::string Dravik::GetWatchItemSymbol(int index) {
     Guard lock(m_quotesLock);

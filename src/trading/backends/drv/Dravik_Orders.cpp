@@ -54,9 +54,13 @@ std::string Dravik::FormatPrice(const std::string& /*symbol*/, double price, int
     return FormatPriceText(price, digits);
 }
 
-double Dravik::ParsePrice(const std::string& text, const std::string& /*symbol*/) { return ParsePriceText(text); }
+double Dravik::ParsePrice(const std::string& text, const std::string& /*symbol*/) {
+    return ParsePriceText(text);
+}
 
-std::string Dravik::NumberText(double value) { return TRAPI::DRV::NumberText(value); }
+std::string Dravik::NumberText(double value) {
+    return TRAPI::DRV::NumberText(value);
+}
 
 void Dravik::ExecuteOrder(Order_Local& order) {
     const std::string id = order.GetId();
@@ -69,11 +73,11 @@ void Dravik::ExecuteOrder(Order_Local& order) {
     const std::optional<std::string> text = BuildOrderText(account, order, "-1");
     std::string failure;
     if (!text) {
-        failure = "The order for \"" + order.GetSymbol() + "\" cannot be sent: its symbol or account holds "
+        failure = "The order for \"" + order.GetSymbol() +
+                  "\" cannot be sent: its symbol or account holds "
                   "characters the broker's order text does not take.";
-    } else if (const int result =
-                   m_drv.DRVOrderCommand(m_sessionHandle, m_subscriberId, kEquitySecurity, kPlaceCommand,
-                                         text->c_str());
+    } else if (const int result = m_drv.DRVOrderCommand(m_sessionHandle, m_subscriberId, kEquitySecurity,
+                                                        kPlaceCommand, text->c_str());
                result != 0) {
         failure = "The stock broker library did not take the order for " + order.GetSymbol() + " (result " +
                   std::to_string(result) + ").";
@@ -139,7 +143,8 @@ bool Dravik::SendTransactionChange(const DRVTransaction& transaction, std::uint3
         copy.OverrideEntryPoint(entry);
     const std::optional<std::string> text = BuildOrderText(FieldString(record.accountId), copy, id);
     if (!text) {
-        ReportOrderError("Order " + transaction.GetId() + " was not changed: its symbol, account or number "
+        ReportOrderError("Order " + transaction.GetId() +
+                         " was not changed: its symbol, account or number "
                          "holds characters the broker's order text does not take.");
         return false;
     }
@@ -156,11 +161,12 @@ bool Dravik::SendTransactionChange(const DRVTransaction& transaction, std::uint3
 bool Dravik::CancelAndWait(const DRVTransaction& transaction, const std::string& orderNumber,
                            std::string& reply) {
     char buffer[kCancelReplySize + 1] = {};
-    const std::optional<std::string> text = BuildCancelText(FieldString(transaction.Record().accountId), orderNumber);
+    const std::optional<std::string> text =
+        BuildCancelText(FieldString(transaction.Record().accountId), orderNumber);
     if (!text)
         return false;
-    m_drv.DRVOrderCommandX(transaction.SessionHandle(), kEquitySecurity, kCancelCommand, text->c_str(), buffer,
-                           kCancelReplySize);
+    m_drv.DRVOrderCommandX(transaction.SessionHandle(), kEquitySecurity, kCancelCommand, text->c_str(),
+                           buffer, kCancelReplySize);
     reply = std::string(buffer, strnlen(buffer, sizeof buffer));
     // The synchronous answer is "<kind>|<text>"; only "cancel ok" confirms.
     return StartsWith(reply, "cancel ok|");
@@ -182,8 +188,8 @@ bool Dravik::CancelOrder(const std::string& id) {
     // The ids alone: checked like those of a cancel text, sent unchanged.
     if (!BuildCancelText(std::string(), id))
         return false;
-    return m_drv.DRVOrderCommand(m_sessionHandle, m_subscriberId, kEquitySecurity, kCancelCommand, id.c_str()) ==
-           0;
+    return m_drv.DRVOrderCommand(m_sessionHandle, m_subscriberId, kEquitySecurity, kCancelCommand,
+                                 id.c_str()) == 0;
 }
 
 void Dravik::ClosePosition(const std::string& symbol) {
@@ -213,12 +219,12 @@ void Dravik::ClosePosition(const std::string& symbol) {
               quantity < 2147483647.0 ? static_cast<std::int32_t>(quantity) : 0, 1);
     order.SetEntryPoint(entry);
     const std::optional<std::string> text = BuildOrderText(holder->AccountId(), order, "-1");
-    const int result =
-        text ? m_drv.DRVOrderCommand(m_sessionHandle, m_subscriberId, kEquitySecurity, kPlaceCommand, text->c_str())
-             : -3;
+    const int result = text ? m_drv.DRVOrderCommand(m_sessionHandle, m_subscriberId, kEquitySecurity,
+                                                    kPlaceCommand, text->c_str())
+                            : -3;
     if (result != 0)
-        ReportOrderError("The position in " + symbol + " could not be closed (result " + std::to_string(result) +
-                         ").");
+        ReportOrderError("The position in " + symbol + " could not be closed (result " +
+                         std::to_string(result) + ").");
 }
 
 void Dravik::ClosePositions(const std::vector<std::string>& symbols) {
@@ -300,8 +306,8 @@ int Dravik::CollectOrders(std::map<std::string, std::shared_ptr<Order>>& orders,
         record.totalCommission = 0.0;
         SetFieldString(record.displayStatus, "FILLED");
         SetFieldString(record.symbol, symbol);
-        orders[FieldString(position.symbol)] =
-            std::make_shared<DRVTransaction>(m_sessionHandle, m_subscriberId, FieldString(position.cusip), record);
+        orders[FieldString(position.symbol)] = std::make_shared<DRVTransaction>(
+            m_sessionHandle, m_subscriberId, FieldString(position.cusip), record);
     }
     return static_cast<int>(orders.size());
 }
@@ -397,7 +403,8 @@ void Dravik::ApplyOrderStatus(DRVAccount& account, OrderStatusRecord record) {
         if (found == account.transactions.end() || !found->second)
             return;
         DRVTransaction& trigger = *found->second;
-        if (trigger.GetSymbol() != FieldString(record.symbol) || (trigger.IsBuy() && StartsWith(action, "B")) ||
+        if (trigger.GetSymbol() != FieldString(record.symbol) ||
+            (trigger.IsBuy() && StartsWith(action, "B")) ||
             (!trigger.IsBuy() && action.size() > 1 && action[1] == 'S'))
             return;
         if (record.orderType[0] == 'L')
@@ -411,7 +418,8 @@ void Dravik::ApplyOrderStatus(DRVAccount& account, OrderStatusRecord record) {
         GetQuote(FieldString(record.symbol), bid, ask, last);
         record.averageFillPrice = last;
     }
-    account.transactions[number] = std::make_shared<DRVTransaction>(m_sessionHandle, m_subscriberId, number, record);
+    account.transactions[number] =
+        std::make_shared<DRVTransaction>(m_sessionHandle, m_subscriberId, number, record);
 }
 
 }  // namespace TRAPI::DRV

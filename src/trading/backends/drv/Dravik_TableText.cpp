@@ -50,13 +50,19 @@ std::string LocalOrderKindText(int kind) {
     }
 }
 
-std::string DollarFigure(const char* markup, double value) { return markup + FormatBrokerPrice(value, 2); }
+std::string DollarFigure(const char* markup, double value) {
+    return markup + FormatBrokerPrice(value, 2);
+}
 
 }  // namespace
 
-std::string DRVAccount::BalanceFieldText(int code) const { return TRAPI::DRV::BalanceFieldText(balances, code); }
+std::string DRVAccount::BalanceFieldText(int code) const {
+    return TRAPI::DRV::BalanceFieldText(balances, code);
+}
 
-std::string DRVAccount::InfoFieldText(int code) const { return AccountInfoFieldText(info, code); }
+std::string DRVAccount::InfoFieldText(int code) const {
+    return AccountInfoFieldText(info, code);
+}
 
 double Dravik::LastPriceOrSubscribe(const std::string& symbol, bool postUpdate) {
     double bid = 0.0, ask = 0.0, last = 0.0;

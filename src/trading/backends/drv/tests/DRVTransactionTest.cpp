@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "trading/backends/drv/DRVAccount.h"
 #include "trading/backends/drv/DRVCompactDateTime.h"
 #include "trading/backends/drv/DRVPositionCells.h"
-#include "trading/backends/drv/DRVAccount.h"
 
 namespace TRAPI::DRV {
 namespace {
@@ -36,8 +36,8 @@ TEST(DRVTransactionTest, TakesItsPointsFromTheRecord) {
         double price;
         int kind;
     };
-    const Case cases[] = {{"M", 12.5, 0}, {"L", 11.5, 4}, {"S", 9.25, 5}, {"T", 9.25, 0}, {"X", 9.25, 0},
-                          {"C", 12.5, 0}, {"", 12.5, 0}};
+    const Case cases[] = {{"M", 12.5, 0}, {"L", 11.5, 4}, {"S", 9.25, 5}, {"T", 9.25, 0},
+                          {"X", 9.25, 0}, {"C", 12.5, 0}, {"", 12.5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         const DRVTransaction t(1, 2, "1001", MakeRecord(c.type, "B", "Open"));

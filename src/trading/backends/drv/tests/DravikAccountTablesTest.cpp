@@ -16,10 +16,11 @@
 namespace drv_test {
 namespace {
 
-using TRAPI::DRV::DRVAccount;
 using TRAPI::DRV::Dravik;
+using TRAPI::DRV::DRVAccount;
 
-constexpr int kOverview = 0, kKeyInfo = 1, kQuickKeyInfo = 2, kLocal = 3, kWorking = 4, kOpen = 5, kClosed = 6;
+constexpr int kOverview = 0, kKeyInfo = 1, kQuickKeyInfo = 2, kLocal = 3, kWorking = 4, kOpen = 5,
+              kClosed = 6;
 
 // Logged in, with the selected account's positions, opening positions and
 // transactions set by the test (nothing is pumped afterwards, so nothing
@@ -89,7 +90,8 @@ TEST_F(DravikAccountTablesTest, LaysOutSevenTablesAndTheWatchList) {
         {kOverview, {"Field", "Label"}, {200, 100}},
         {kQuickKeyInfo, {"Field1", "Field2", "Field3", "Field4"}, {50, 50, 50, 50}},
         {kWorking,
-         {"Ticket", "Symbol", "Name", "Date/Time", "Buy/Sell", "Quantity", "Type", "Rate", "Current", "Status"},
+         {"Ticket", "Symbol", "Name", "Date/Time", "Buy/Sell", "Quantity", "Type", "Rate", "Current",
+          "Status"},
          {70, 70, 250, 140, 70, 70, 70, 70, 70, 70}},
         {kOpen,
          {"CUSIP", "Symbol", "Name", "Buy/Sell", "Quantity", "Paid", "Current", "Used Margin", "Gain $",
@@ -110,10 +112,11 @@ TEST_F(DravikAccountTablesTest, LaysOutSevenTablesAndTheWatchList) {
     }
     EXPECT_EQ(api.GetAcctTableColTitle(kKeyInfo, 1), "Label");
 
-    const std::vector<std::string> superHeaders = {"", "", "", "Opened", "", "Closed", "Totals", "Totals",
-                                                   "Totals", ""};
+    const std::vector<std::string> superHeaders = {"",       "",       "",       "Opened", "",
+                                                   "Closed", "Totals", "Totals", "Totals", ""};
     for (int column = 0; column < 10; ++column)
-        EXPECT_EQ(api.GetAcctTableSuperHeader(kClosed, column), superHeaders[static_cast<std::size_t>(column)]);
+        EXPECT_EQ(api.GetAcctTableSuperHeader(kClosed, column),
+                  superHeaders[static_cast<std::size_t>(column)]);
     EXPECT_EQ(api.GetAcctTableSuperHeader(kOpen, 3), "");
 
     ASSERT_EQ(api.GetWatchColumnCount(), 48);
@@ -216,10 +219,9 @@ TEST_F(DravikAccountTablesTest, WorksOutOpenProfitsBySide) {
         std::string text;
     };
     const Cell cells[] = {
-        {0, 0, "CIBM"},       {0, 1, "IBM"},          {0, 2, "IBM Corp"},     {0, 3, "Buy"},
-        {0, 4, "100"},        {0, 5, "10"},           {0, 6, "12.500000"},    {0, 7, ""},
-        {0, 8, "2.500000"},   {0, 9, "250.000000"},   {1, 3, "Sell"},         {1, 8, "2.000000"},
-        {1, 9, "100.000000"}, {2, 0, ""},             {0, 10, ""},
+        {0, 0, "CIBM"}, {0, 1, "IBM"},       {0, 2, "IBM Corp"},   {0, 3, "Buy"},      {0, 4, "100"},
+        {0, 5, "10"},   {0, 6, "12.500000"}, {0, 7, ""},           {0, 8, "2.500000"}, {0, 9, "250.000000"},
+        {1, 3, "Sell"}, {1, 8, "2.000000"},  {1, 9, "100.000000"}, {2, 0, ""},         {0, 10, ""},
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
@@ -249,11 +251,11 @@ TEST_F(DravikAccountTablesTest, ListsWorkingOrdersAndCountsDoneOnes) {
         std::string text;
     };
     const Cell cells[] = {
-        {0, 0, "1001"}, {0, 1, "IBM"},   {0, 2, "IBM Name"}, {0, 3, "2009-Oct-22 09:30:15"},
-        {0, 4, "Buy"},  {0, 5, "100"},   {0, 6, "Limit"},    {0, 7, "~$+~119.5"},
-        {0, 8, "120.000000"}, {0, 9, "OPEN"}, {1, 0, "1005"}, {1, 4, "Buy"},
-        {1, 5, "2"},    {2, 4, "Sell"},  {2, 6, "Stop"},     {2, 7, "~$+~31"},
-        {3, 0, ""},     {0, 10, ""},
+        {0, 0, "1001"},       {0, 1, "IBM"},  {0, 2, "IBM Name"}, {0, 3, "2009-Oct-22 09:30:15"},
+        {0, 4, "Buy"},        {0, 5, "100"},  {0, 6, "Limit"},    {0, 7, "~$+~119.5"},
+        {0, 8, "120.000000"}, {0, 9, "OPEN"}, {1, 0, "1005"},     {1, 4, "Buy"},
+        {1, 5, "2"},          {2, 4, "Sell"}, {2, 6, "Stop"},     {2, 7, "~$+~31"},
+        {3, 0, ""},           {0, 10, ""},
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
@@ -378,11 +380,22 @@ TEST_F(DravikAccountTablesTest, ShowsClosedTradeFiguresBySide) {
     };
     const Cell cells[] = {
         // Sold a position of the session start: bought at 10, sold at 12.
-        {0, 0, "AAPL"}, {0, 2, "100"}, {0, 3, "~$+~10"}, {0, 4, "Buy"}, {0, 5, "~$+~12"},
-        {0, 6, "200.000000"}, {0, 7, "5.000000"}, {0, 8, "195.000000"},
+        {0, 0, "AAPL"},
+        {0, 2, "100"},
+        {0, 3, "~$+~10"},
+        {0, 4, "Buy"},
+        {0, 5, "~$+~12"},
+        {0, 6, "200.000000"},
+        {0, 7, "5.000000"},
+        {0, 8, "195.000000"},
         // Sold short at 50 and covered at 45: a gain.
-        {1, 0, "IBM"}, {1, 3, "~$+~50"}, {1, 4, "Market"}, {1, 5, "~$+~45"},
-        {1, 6, "50.000000"}, {1, 7, "2.000000"}, {1, 8, "48.000000"},
+        {1, 0, "IBM"},
+        {1, 3, "~$+~50"},
+        {1, 4, "Market"},
+        {1, 5, "~$+~45"},
+        {1, 6, "50.000000"},
+        {1, 7, "2.000000"},
+        {1, 8, "48.000000"},
         {2, 0, ""},
     };
     for (const Cell& c : cells) {

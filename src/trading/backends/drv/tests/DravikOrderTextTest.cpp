@@ -10,8 +10,8 @@
 namespace TRAPI::DRV {
 namespace {
 
-Order_Local MakeOrder(const std::string& symbol, bool buy, int kind, double price, int quantity, double stop = 0.0,
-                      double limit = 0.0) {
+Order_Local MakeOrder(const std::string& symbol, bool buy, int kind, double price, int quantity,
+                      double stop = 0.0, double limit = 0.0) {
     Order_Local order;
     order.SetSymbol(symbol);
     order.SetBuy(buy);
@@ -53,10 +53,12 @@ TEST(DravikOrderTextTest, WritesEveryShapeOfOrder) {
         {"an empty id is still written", MakeOrder("XYZ", true, 0, 0.0, 100), "",
          "accountid=123~orderid=~action=buy~expire=day~ordtype=market~quantity=100~symbol=XYZ"},
         {"limit only", MakeOrder("XYZ", false, 4, 30.0, 5, -1.0, 28.0), "-1",
-         "accountid=123~ordticket=ota~totlegs=2~action1=sell~expire1=gtc~ordtype1=limit~price1=30.00~quantity1=5"
+         "accountid=123~ordticket=ota~totlegs=2~action1=sell~expire1=gtc~ordtype1=limit~price1=30.00~"
+         "quantity1=5"
          "~symbol1=XYZ~action2=buy~expire2=gtc~ordtype2=limit~price2=28.00~quantity2=5~symbol2=XYZ"},
         {"stop only", MakeOrder("XYZ", true, 4, 10.0, 5, 9.0, 0.0), "-1",
-         "accountid=123~ordticket=ota~totlegs=2~action1=buy~expire1=gtc~ordtype1=limit~price1=10.00~quantity1=5"
+         "accountid=123~ordticket=ota~totlegs=2~action1=buy~expire1=gtc~ordtype1=limit~price1=10.00~"
+         "quantity1=5"
          "~symbol1=XYZ~action2=sell~expire2=gtc~ordtype2=stop_market~actprice2=9.00~quantity2=5~symbol2=XYZ"},
     };
     for (const Case& c : cases) {
@@ -129,9 +131,8 @@ TEST(DravikOrderTextTest, ReadsPricesKeepingTheirSign) {
         double value;
     };
     const Case cases[] = {
-        {"$1,234.50", 1234.5}, {"-2.5", -2.5},         {"1.2.3", 1.2},    {"abc", 0.0},
-        {"~$+~12.25", 12.25},  {"~$+~-1,000.00", -1000.0}, {"", 0.0},     {"12-5", 125.0},
-        {".", 0.0},
+        {"$1,234.50", 1234.5},      {"-2.5", -2.5}, {"1.2.3", 1.2},  {"abc", 0.0}, {"~$+~12.25", 12.25},
+        {"~$+~-1,000.00", -1000.0}, {"", 0.0},      {"12-5", 125.0}, {".", 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -16,8 +16,8 @@
 namespace drv_test {
 namespace {
 
-using TRAPI::DRV::DRVTransaction;
 using testing_support::StockBrokerOrder;
+using TRAPI::DRV::DRVTransaction;
 
 constexpr int kWorking = 4, kOpen = 5;
 
@@ -91,7 +91,8 @@ TEST_F(DravikOrdersTest, SendsALocalOrderAndSeesItInTheTables) {
 TEST_F(DravikOrdersTest, ABrokerRejectionReachesTheUser) {
     Api().SendLocalOrder(MakeLocalOrder("NOSUCH", true, TRAPI::OrderKind::Market, 0.0, 10));
     ASSERT_TRUE(PumpUntil([&] { return !OrderErrors().empty(); }));
-    EXPECT_NE(OrderErrors()[0].text.find("Invalid symbol NOSUCH"), std::string::npos) << OrderErrors()[0].text;
+    EXPECT_NE(OrderErrors()[0].text.find("Invalid symbol NOSUCH"), std::string::npos)
+        << OrderErrors()[0].text;
     EXPECT_EQ(TransactionCount(), 0u);
 }
 
@@ -115,7 +116,8 @@ TEST_F(DravikOrdersTest, KeepsALocalOrderTheLibraryDidNotTake) {
 TEST_F(DravikOrdersTest, ACancelRemovesOnlyItsOwnOrder) {
     std::vector<OrderStatusRecord> records;
     for (const char* number : {"123", "1234", "12345"})
-        records.push_back(MakeStatus(kMainAccount, number, "IBM", "B", 10, 10, 100, kAfterSession, "L", "OPEN"));
+        records.push_back(
+            MakeStatus(kMainAccount, number, "IBM", "B", 10, 10, 100, kAfterSession, "L", "OPEN"));
     Api().OnOrderStatus(static_cast<int>(records.size()), records.data(), 0, nullptr);
     ASSERT_EQ(TransactionCount(), 3u);
     const OrderStatusRecord canceled =
@@ -139,7 +141,8 @@ TEST_F(DravikOrdersTest, ACancelRemovesOnlyItsOwnOrder) {
 }
 
 TEST_F(DravikOrdersTest, ClosesAPositionInTheAccountThatHoldsIt) {
-    Api().FindAccount(kSecondAccount)->positions["MSFT"] = MakePosition(kSecondAccount, "MSFT", "SHORT", 10, 20);
+    Api().FindAccount(kSecondAccount)->positions["MSFT"] =
+        MakePosition(kSecondAccount, "MSFT", "SHORT", 10, 20);
     m_broker.WithState([](testing_support::StockBrokerState& s) {
         s.positions.push_back({kSecondAccount, "MSFT", -10, 20});
     });
@@ -167,18 +170,19 @@ protected:
         Api().SendLocalOrder(MakeLocalOrder("IBM", true, TRAPI::OrderKind::Limit, 100.0, 10));
         EXPECT_TRUE(PumpUntil([&] { return Api().GetAcctTableRowCount(kWorking) == 1; }));
         const std::string number = Api().GetAcctTableText(kWorking, 0, 0, "");
-        OrderStatusRecord record = MakeStatus(kMainAccount, number, "IBM", "B", 10, 10, 100, kAfterSession, "L",
-                                              "OPEN");
+        OrderStatusRecord record =
+            MakeStatus(kMainAccount, number, "IBM", "B", 10, 10, 100, kAfterSession, "L", "OPEN");
         record.enhancedOrder = -1;
         record.fillCount = 0;
-        return std::make_shared<DRVTransaction>(Api().GetSessionHandle(), Api().GetSubscriberId(), number, record);
+        return std::make_shared<DRVTransaction>(Api().GetSessionHandle(), Api().GetSubscriberId(), number,
+                                                record);
     }
 };
 
 TEST_F(DravikReplacementTest, PlacesTheNewTicketOnlyAfterTheCancelIsConfirmed) {
     const std::shared_ptr<DRVTransaction> ticket = WorkingTicket();
-    ASSERT_TRUE(Api().SendTransactionChange(*ticket, TRAPI::kChangedStopPrice, true, ticket->GetEntryPoint(), 95.0,
-                                            0.0));
+    ASSERT_TRUE(Api().SendTransactionChange(*ticket, TRAPI::kChangedStopPrice, true, ticket->GetEntryPoint(),
+                                            95.0, 0.0));
     ASSERT_TRUE(PumpUntil([&] {
         const auto services = TradeServices();
         return std::count(services.begin(), services.end(), "ConditionalEquityTrade") == 1;
@@ -209,7 +213,8 @@ TEST_F(DravikOrdersTest, FilesOrderStatusesAndAttachesLegs) {
     OrderStatusRecord market = MakeStatus(kMainAccount, "2001", "IBM", "B", 10, 0, 0.0);
     DRVL1Quote quote = MakeQuote("IBM", 0x7, 119.9, 120.1, 120.0);
     Api().OnL1Quote(quote);
-    OrderStatusRecord stopLeg = MakeStatus(kMainAccount, "2002", "IBM", "S", 10, 10, 110.0, kAfterSession, "S", "OPEN");
+    OrderStatusRecord stopLeg =
+        MakeStatus(kMainAccount, "2002", "IBM", "S", 10, 10, 110.0, kAfterSession, "S", "OPEN");
     stopLeg.enhancedOrder = -1;
     TRAPI::DRV::SetFieldString(stopLeg.rootOrderNumber, "2001");
     OrderStatusRecord limitLeg =

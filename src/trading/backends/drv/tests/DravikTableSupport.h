@@ -15,7 +15,8 @@ inline constexpr char kAfterSession[] = "20991231120000";
 // An order-status record of the account as the library delivers it.
 inline OrderStatusRecord MakeStatus(const std::string& account, const std::string& number,
                                     const std::string& symbol, const std::string& action, double quantity,
-                                    double remaining, double fillPrice, const std::string& reported = kAfterSession,
+                                    double remaining, double fillPrice,
+                                    const std::string& reported = kAfterSession,
                                     const std::string& type = "M", const std::string& status = "FILLED") {
     OrderStatusRecord r{};
     TRAPI::DRV::SetFieldString(r.accountId, account);
@@ -34,8 +35,8 @@ inline OrderStatusRecord MakeStatus(const std::string& account, const std::strin
     return r;
 }
 
-inline PositionRecord MakePosition(const std::string& account, const std::string& symbol, const std::string& type,
-                                   double quantity, double averagePrice) {
+inline PositionRecord MakePosition(const std::string& account, const std::string& symbol,
+                                   const std::string& type, double quantity, double averagePrice) {
     PositionRecord p{};
     TRAPI::DRV::SetFieldString(p.accountId, account);
     TRAPI::DRV::SetFieldString(p.symbol, symbol);
