@@ -336,7 +336,8 @@ private:
     double LastPriceOrSubscribe(const std::string& symbol, bool postUpdate);
     void SubscribeMissingQuote(const std::string& symbol, bool postUpdate);
     // Null when a transaction or the opening position of the trade is gone.
-    std::optional<ClosedTradeFigures> ReadClosedTrade(const DRVAccount& account, const ClosedTrade& trade) const;
+    std::optional<ClosedTradeFigures> ReadClosedTrade(const DRVAccount& account,
+                                                      const ClosedTrade& trade) const;
     std::string OverviewText(int row, int column);
     std::string KeyInfoText(int row, int column, const std::string& symbol);
     std::string QuickKeyInfoText(int row, int column, const std::string& symbol);
