@@ -88,6 +88,7 @@ TEST_F(WorkerOnStandIn, ClosedStreamIsReportedAndOpenedAgain) {
     ASSERT_TRUE(Streams(1));
     ASSERT_TRUE(PumpUntil([&] { return m_standIn.StreamWrite(StockBrokerStandIn::HeartbeatFrame()); }));
     ASSERT_TRUE(Reached(DRV_STATUS_RUNNING));
+    EXPECT_GT(DRVGetLastDataTime(m_handle), 40000.0); // a date-time of this century
     m_standIn.StreamClose();
     ASSERT_TRUE(Reached(DRV_STATUS_CONNECTION_DIED));
     EXPECT_GE(Count("MAIN CONNECTION DIED: "), 1u);

@@ -246,6 +246,12 @@ void Dravik::Logout() {
     m_drv.DRVTerminateSession(m_sessionHandle);
 }
 
+void Dravik::Report(const std::string& title, const std::string& text) {
+    if (m_reportError) {
+        m_reportError(kReportInformation, title, text);
+    }
+}
+
 void Dravik::StopWorker() {
     m_worker.Stop();
     if (m_workerThread.joinable()) {

@@ -380,6 +380,8 @@ private:
     void AfterLoggedIn();
     void AnswerFailedLogin(int newStatus);
     void StopWorker();
+    // An information report through the error-report function.
+    void Report(const std::string& title, const std::string& text);
 
     const DRVDLLBinding& m_drv;
     HWND m_replyWindow{};

@@ -120,8 +120,8 @@ void Dravik::startNextHistoryRequest() {
             if (!m_historyQueue.empty()) {
                 failed.push_back(m_historyQueue.front());
                 m_historyQueue.pop_front();
-                m_reportError(kReportInformation, "Dravik::startNextHistoryRequest()",
-                              "No answer to the request for " + failed.back().symbol + ": given up.");
+                Report("Dravik::startNextHistoryRequest()",
+                       "No answer to the request for " + failed.back().symbol + ": given up.");
             }
         }
         // The library takes requests only while logged in and would answer
@@ -131,7 +131,7 @@ void Dravik::startNextHistoryRequest() {
                 const HistoryRequest request = m_historyQueue.front();
                 std::string report;
                 const bool sent = !request.symbol.empty() && SendHistoryRequest(request, report);
-                m_reportError(kReportInformation, "Dravik::startNextHistoryRequest()", report);
+                Report("Dravik::startNextHistoryRequest()", report);
                 if (sent) {
                     m_historyInFlight = true;
                     m_historyDeadline = std::chrono::steady_clock::now() + m_historyTimeout;
