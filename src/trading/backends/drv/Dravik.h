@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -285,6 +287,77 @@ public:
     void RequestOrderRefresh(const std::string& orderNumber);
     // Last order status, balances and positions of the selected account.
     void RequestAccountUpdate();
+
+    // Table titles and columns the set-up adds or changes (tables 0, 2, 4,
+    // 5, 6); the others are the base's.
+    std::string GetAcctTableName(int table) override;
+    std::string GetAcctTableColTitle(int table, int column) override;
+    int GetAcctTableColWidth(int table, int column) override;
+    int GetAcctTableColCount(int table) override;
+
+    // Sends the flagged changes of a drawn order (kChangedBuy, EntryPoint,
+    // StopPrice, LimitPrice) for the transaction: a conditional ticket not
+    // yet executed is cancelled and, once the broker confirmed the cancel,
+    // placed anew; any other order is replaced in place. False, with the
+    // user told, when nothing was sent.
+    bool SendTransactionChange(const DRVTransaction& transaction, std::uint32_t flags, bool buy,
+                               const OrderPoint& entry, double stopPrice, double limitPrice);
+    // Cancels the order synchronously; true when the broker confirmed it.
+    // The library's answer is left in reply.
+    bool CancelAndWait(const DRVTransaction& transaction, const std::string& orderNumber, std::string& reply);
+
+private:
+    // A row of the closed-orders table: the opening transaction's key, or
+    // the index of the opening position when opensByPosition, and the key of
+    // the closing transaction.
+    struct ClosedTrade {
+        std::string openingReference;
+        std::string closingKey;
+        bool opensByPosition = false;
+    };
+    // The figures of a closed trade, read from its transactions.
+    struct ClosedTradeFigures {
+        std::shared_ptr<DRVTransaction> closing;
+        std::shared_ptr<DRVTransaction> opening;  // null when a position opened it
+        PositionRecord openingPosition{};
+        int side = 1;  // +1 opened by a buy, -1 by a sale
+        double openPrice = 0.0;
+        double openFees = 0.0;
+        double quantity = 0.0;
+        double closePrice = 0.0;
+        double closeFees = 0.0;
+        double Amount() const { return side * (closePrice - openPrice) * quantity; }
+        double Total() const { return Amount() - (openFees + closeFees); }
+    };
+
+    // Under m_accountsLock: the selected account, or null.
+    std::shared_ptr<DRVAccount> SelectedAccountLocked();
+    // The symbol's last price; 0.0, with its quote subscribed, when it has none.
+    double LastPriceOrSubscribe(const std::string& symbol, bool postUpdate);
+    void SubscribeMissingQuote(const std::string& symbol, bool postUpdate);
+    // Null when a transaction or the opening position of the trade is gone.
+    std::optional<ClosedTradeFigures> ReadClosedTrade(const DRVAccount& account,
+                                                      const ClosedTrade& trade) const;
+    std::string OverviewText(int row, int column);
+    std::string KeyInfoText(int row, int column, const std::string& symbol);
+    std::string QuickKeyInfoText(int row, int column, const std::string& symbol);
+    // Shares of the selected account's done buys (sales) in the symbol, or
+    // in every symbol when it is empty.
+    int DoneQuantity(bool buys, const std::string& symbol);
+    std::string LocalOrderText(int row, int column);
+    std::string WorkingOrderText(int row, int column);
+    std::string OpenOrderText(int row, int column);
+    std::string ClosedOrderText(int row, int column);
+    void ApplyOrderStatus(DRVAccount& account, OrderStatusRecord record);
+    // Traces the text and shows it in an "Order Error!" box.
+    void ReportOrderError(const std::string& text);
+
+    std::map<int, std::string> m_tableTitles;
+    std::map<int, std::vector<AcctTableColumn>> m_tableColumns;
+    std::vector<ClosedTrade> m_closedTrades;
+    std::set<std::string> m_missingQuoteRequests;
+
+public:
 
     // ======================================================================
     // Members. dravik-core owns the session, registry, worker, quote and
