@@ -47,7 +47,7 @@ protected:
     testing_support::StockBrokerStandIn m_broker;
 };
 
-TEST_F(StocksProgramTest, TheStocksEditionLogsOnChartsHistoryAndFollowsQuotes) {
+TEST_F(StocksProgramTest, TheStocksEditionLogsOnChartsHistoryFollowsQuotesAndTrades) {
     ASSERT_TRUE(Start({"KOV_STK.exe", "--simulator=demo:demo", BrokerSwitch("demo", "demo"),
                        "--drv-library=" DRVDLL_FILE, "--chart=IBM"})
                     .run);
@@ -78,6 +78,20 @@ TEST_F(StocksProgramTest, TheStocksEditionLogsOnChartsHistoryAndFollowsQuotes) {
     broker.GetQuote("IBM", bid, ask, last);
     EXPECT_DOUBLE_EQ(bid, 142.5);
     EXPECT_NEAR(last, 142.6, 1e-4);
+
+    // An order sent from the program reaches the broker and shows among the
+    // working orders of the account tables.
+    TRAPI::OrderPoint entry;
+    entry.Set(plat::OleDate(), 100.0, 10, 0);
+    const std::string id = broker.CreateLocalOrder("IBM", true, TRAPI::OrderKind::Limit, entry, 0, true);
+    broker.SendLocalOrder(id);
+    constexpr int kWorkingOrders = 4;
+    ASSERT_TRUE(Within([&] { return broker.GetAcctTableRowCount(kWorkingOrders) == 1; }));
+    EXPECT_EQ(broker.GetAcctTableText(kWorkingOrders, 0, 1, ""), "IBM");
+    EXPECT_EQ(broker.GetAcctTableText(kWorkingOrders, 0, 4, ""), "Buy");
+    const auto orders = m_broker.WithState([](testing_support::StockBrokerState& s) { return s.orders; });
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].accountId, "123456789");
 
     m_app->GetDocument()->SetModifiedFlag(false);
     EXPECT_TRUE(Frame().close());

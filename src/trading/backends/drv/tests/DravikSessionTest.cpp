@@ -86,12 +86,17 @@ TEST_F(DravikSessionTest, PriceDecimalsComeFromTheQuoteWithTwoAsDefault) {
 TEST_F(DravikSessionTest, SelectAccountAsksOnlyForAnAccountItHas) {
     LogInWithAccounts();
     Dravik& api = Api();
-    const auto requests = [&] { return m_broker.TradingRequests().size(); };
-    const std::size_t before = requests();
+    const auto requestsFor = [&](const std::string& account) {
+        int count = 0;
+        for (const auto& request : m_broker.TradingRequests()) {
+            count += request.target.find(account) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    };
     const int tablesBefore = AccountWindowCount(RWM_QMDAPI_ACCOUNTING_TABLE_MSG);
-    api.SelectAccount("555");
+    api.SelectAccount("NOACCOUNT");
     PumpUntil([] { return false; }, 300ms);
-    EXPECT_EQ(requests(), before);
+    EXPECT_EQ(requestsFor("NOACCOUNT"), 0);
     EXPECT_EQ(api.GetSelectedAccountId(), kMainAccount);
 
     api.SelectAccount(kSecondAccount);

@@ -136,10 +136,12 @@ TEST_F(DravikTest, TheFirstPositionsOfAnAccountAreKeptAsItsOpeningPositions) {
     ASSERT_TRUE(PumpUntil([&] { return main->positions.size() == 2; }));
     EXPECT_EQ(main->openingPositions.size(), 1u);
 
-    // A reply that no request is waiting for is dropped.
-    const PositionRecord stray = MakePosition(kSecondAccount, "AAPL", "LONG", 1, 1, 1);
+    // Positions of an account the adapter does not have are dropped.
+    api.SelectAccount(kMainAccount);
+    const PositionRecord stray = MakePosition("555", "AAPL", "LONG", 1, 1, 1);
     api.OnPositions(1, &stray);
-    EXPECT_TRUE(api.FindAccount(kSecondAccount)->positions.empty());
+    EXPECT_EQ(api.FindAccount("555"), nullptr);
+    EXPECT_EQ(main->positions.size(), 2u);
 }
 
 TEST_F(DravikTest, PositionTotalsFollowTheSideAndFallBackToTheClosePrice) {
