@@ -180,6 +180,22 @@ Dravik::Dravik(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings setti
       m_reportError(std::move(reportError)),
       m_notifyUser(std::move(notifyUser)),
       m_connection(std::move(conn)) {
+    OpenSession();
+
+    std::string zone = GetDisplayTimeZone();
+    foundation::Setting<std::string>(GetSettingsPrefix() + "DISPLAY_TIMEZONE", zone).ReadOver(zone);
+    AcctTables().SetDisplayTimeZone(zone);
+
+    SetUpAccountTables();
+
+    const std::string prefix = GetSettingsPrefix();
+    foundation::Setting<std::int32_t>(prefix + "WhichDisplayChartPL", 0).ReadOver(m_whichDisplayChartPL);
+    foundation::Setting<std::int32_t>(prefix + "WhichDisplayOpenPL", 0).ReadOver(m_whichDisplayOpenPL);
+    foundation::Setting<std::int32_t>(prefix + "WhichDisplayRelizedPL", 0).ReadOver(m_whichDisplayRelizedPL);
+}
+
+void Dravik::OpenSession() {
+    m_worker = DRVWorkerThread(m_reportError);
     m_workerThread = std::thread(DRVWorkerThread(m_worker));
     if (plat::Dispatcher* dispatcher = DRVLibrary::DeliveryDispatcher()) {
         m_sink = std::make_unique<DravikMessageSink>(*dispatcher);
@@ -193,11 +209,6 @@ Dravik::Dravik(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings setti
         std::lock_guard lock(dravikRegistryLock());
         dravikRegistry()[m_sessionHandle] = this;
     }
-
-    std::string zone = GetDisplayTimeZone();
-    foundation::Setting<std::string>(GetSettingsPrefix() + "DISPLAY_TIMEZONE", zone).ReadOver(zone);
-    AcctTables().SetDisplayTimeZone(zone);
-
     const std::pair<std::int32_t, DRVCallbackProc> callbacks[] = {
         {DRV_CB_STATUS, AsCallback(&OnStatusCallback)},
         {DRV_CB_BALANCES, AsCallback(&OnBalancesCallback)},
@@ -217,12 +228,8 @@ Dravik::Dravik(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings setti
         m_drv.DRVSetCallback(m_sessionHandle, m_subscriberId, slot, procedure);
     }
 
-    SetUpAccountTables();
-
-    const std::string prefix = GetSettingsPrefix();
-    foundation::Setting<std::int32_t>(prefix + "WhichDisplayChartPL", 0).ReadOver(m_whichDisplayChartPL);
-    foundation::Setting<std::int32_t>(prefix + "WhichDisplayOpenPL", 0).ReadOver(m_whichDisplayOpenPL);
-    foundation::Setting<std::int32_t>(prefix + "WhichDisplayRelizedPL", 0).ReadOver(m_whichDisplayRelizedPL);
+    m_accountsSetUp = false;
+    m_loggedOut = false;
 }
 
 Dravik::~Dravik() {

@@ -171,8 +171,9 @@ public:
 
     std::string GetSettingsPrefix() const override;
     // Hands the profile's user and password to the library and starts its
-    // session; the outcome comes to the window as RWM_API_RESPOND_LOGON.
-    // False, with nothing posted, when the library gave no session.
+    // session (a new one after a log-out); the outcome comes to the window as
+    // RWM_API_RESPOND_LOGON. False, with nothing posted, when the library gave
+    // no session.
     bool Login(HWND replyWindow) override;
     // Stops and joins the worker, leaves the registry and ends the library
     // session; callbacks for it find no adapter from then on. Idempotent.
@@ -358,7 +359,6 @@ private:
     std::set<std::string> m_missingQuoteRequests;
 
 public:
-
     // ======================================================================
     // Members. dravik-core owns the session, registry, worker, quote and
     // history members; the account tables and orders read and fill the
@@ -380,6 +380,9 @@ private:
     void AfterLoggedIn();
     void AnswerFailedLogin(int newStatus);
     void StopWorker();
+    // Opens a library session with its subscriber and callbacks, and starts
+    // the worker: at construction, and for a log-in after a log-out.
+    void OpenSession();
     // An information report through the error-report function.
     void Report(const std::string& title, const std::string& text);
 
@@ -398,7 +401,7 @@ private:
     std::string m_lastOrderStatus;
     std::deque<std::string> m_positionRequestAccounts;
     // Texts GetAccountId hands out, kept for the adapter's life.
-    std::vector<std::string> m_accountIdTexts;
+    std::deque<std::string> m_accountIdTexts;
 
     Lock m_quotesLock;
     std::map<std::string, DRVL1Quote> m_quotes;

@@ -23,7 +23,10 @@ std::string Dravik::GetSettingsPrefix() const {
 }
 
 bool Dravik::Login(HWND replyWindow) {
-    if (m_sessionHandle <= 0 || m_loggedOut) {
+    if (m_loggedOut) {
+        OpenSession();
+    }
+    if (m_sessionHandle <= 0) {
         return false;
     }
     m_replyWindow = replyWindow;

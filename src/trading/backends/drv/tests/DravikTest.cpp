@@ -49,9 +49,12 @@ TEST_F(DravikTest, ConstructionOpensARegisteredSessionThatLogoutEnds) {
     api.Logout();
     EXPECT_EQ(FindDravikByHandle(handle), nullptr);
     EXPECT_EQ(api.Library().DRVGetStreamStatus(handle), DRV_ERR_NO_SESSION);
-    // A second log-out changes nothing, and a log-in after it starts nothing.
+    // A second log-out changes nothing; a log-in after it opens a new session.
     api.Logout();
-    EXPECT_FALSE(api.Login(m_loginWindow.Handle()));
+    EXPECT_EQ(LogIn(), 0);
+    EXPECT_GT(api.GetSessionHandle(), handle);
+    EXPECT_EQ(FindDravikByHandle(api.GetSessionHandle()), &api);
+    EXPECT_EQ(api.GetAccountCount(), 2);
 }
 
 TEST_F(DravikTest, SettingsOfTheProfileAreRead) {
