@@ -60,6 +60,10 @@ bool ApplyOwnSwitch(CommandLine& line, std::string_view text) {
         line.simulatorLogin = value;
     } else if (name == "futures-broker") {
         line.futuresBrokerLogin = value;
+    } else if (name == "stock-broker") {
+        line.stockBroker = value;
+    } else if (name == "drv-library") {
+        line.drvLibrary = value;
     } else if (name == "data-service") {
         line.dataService = value;
     } else if (name == "chart") {
@@ -122,6 +126,9 @@ std::string CommandLineHelp() {
            "  --futures-broker=USER:PASSWORD\n"
            "                            futures edition: log on to the futures broker with this account\n"
            "                            (the data service with the --simulator account, else demo:demo)\n"
+           "  --stock-broker=USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]\n"
+           "                            stocks: log on to the stock broker there instead of the dialog\n"
+           "  --drv-library=PATH        the stock broker library to load\n"
            "  --data-service=HOST:PORT  where the market-data service runs (kept in the settings)\n"
            "  --chart=SYMBOL            open a daily chart of SYMBOL after the login\n"
            "  --screenshot=PATH         save a picture of the main window once the first chart is drawn\n"

@@ -37,6 +37,14 @@ struct CommandLine {
     // dialog; the data-service account is the simulator switch's, else
     // "demo:demo".
     std::optional<std::string> futuresBrokerLogin;
+    // "--stock-broker=USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]":
+    // the stocks edition logs on to the stock broker at these hosts with these
+    // broker credentials instead of showing the login dialog (the data-service
+    // account is the simulator switch's, else demo:demo); CA_FILE is the PEM
+    // file of the authorities its trading host's certificate is checked with.
+    std::optional<std::string> stockBroker;
+    // "--drv-library=PATH": the stock broker library to load.
+    std::optional<std::string> drvLibrary;
     // "--data-service=HOST:PORT": where the market-data service runs.
     std::optional<std::string> dataService;
     // "--chart=SYMBOL": opens a daily chart of the symbol after the login.

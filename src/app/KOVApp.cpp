@@ -44,6 +44,7 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "trading/backends/gvx/apiGVX.h"
+#include "trading/backends/drv/DRVLibrary.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ KOVApp::~KOVApp() {
         m_api->StopBackgroundWork();
         m_api.reset();
     }
+    TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(nullptr);
     if (gApplication == this) {
         gApplication = nullptr;
     }
@@ -215,19 +217,38 @@ bool KOVApp::ChooseEditionAndLogIn() {
     if (edition == foundation::kEditionFutures) {
         m_futuresBroker = InstallSimulatedFuturesBroker(m_gui);
     }
+    // The stock broker's library delivers on this thread, through its event loop.
+    TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(&m_gui);
+    if (m_commandLine.drvLibrary) {
+        TRAPI::DRV::DRVLibrary::SetFileName(*m_commandLine.drvLibrary);
+    }
+    const SimulatorAccount account =
+        m_commandLine.simulatorLogin ? AccountOf(*m_commandLine.simulatorLogin) : SimulatorAccount{};
     if (m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures) {
-        const SimulatorAccount service =
-            m_commandLine.simulatorLogin ? AccountOf(*m_commandLine.simulatorLogin) : SimulatorAccount{};
         SimulatorLoginResult result =
-            LoginToFuturesBroker(service, AccountOf(*m_commandLine.futuresBrokerLogin), settings);
+            LoginToFuturesBroker(account, AccountOf(*m_commandLine.futuresBrokerLogin), settings);
         if (!result.api) {
             std::fprintf(stderr, "KOV_Live: the futures broker login failed: %s\n", result.error.c_str());
             return false;
         }
         m_api = std::move(result.api);
+    } else if (m_commandLine.stockBroker) {
+        std::optional<StockBrokerLogin> login = ParseStockBrokerLogin(*m_commandLine.stockBroker);
+        if (!login || edition != foundation::kEditionStocks) {
+            std::fprintf(stderr,
+                         "KOV_Live: --stock-broker is for KOV_STK.exe and takes "
+                         "USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]\n");
+            return false;
+        }
+        login->dataService = account;
+        SimulatorLoginResult result = LoginToStockBroker(*login, settings);
+        if (!result.api) {
+            std::fprintf(stderr, "KOV_Live: the stock broker login failed: %s\n", result.error.c_str());
+            return false;
+        }
+        m_api = std::move(result.api);
     } else if (m_commandLine.simulatorLogin) {
-        SimulatorLoginResult result =
-            LoginToSimulator(edition, AccountOf(*m_commandLine.simulatorLogin), settings);
+        SimulatorLoginResult result = LoginToSimulator(edition, account, settings);
         if (!result.api) {
             std::fprintf(stderr, "KOV_Live: the simulator login failed: %s\n", result.error.c_str());
             return false;

@@ -11,6 +11,7 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Edition.h"
 #include "foundation/RegisteredMessages.h"
+#include "foundation/Setting.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
 #include "trading/backends/CreateTradingApi.h"
@@ -158,5 +159,52 @@ SimulatorLoginResult LoginToFuturesBroker(const SimulatorAccount& service, const
     futures->SetUser(broker.user);
     futures->SetPassword(broker.password);
     futures->SetServer(Futures_Login::kSimulationHost);
+    return LogOnWithoutDialog(profile, std::move(settings), timeout);
+}
+
+std::optional<StockBrokerLogin> ParseStockBrokerLogin(const std::string& text) {
+    const std::size_t at = text.rfind('@');
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string credentials = text.substr(0, at);
+    const std::size_t colon = credentials.find(':');
+    StockBrokerLogin login;
+    login.user = credentials.substr(0, colon);
+    login.password = colon == std::string::npos ? std::string() : credentials.substr(colon + 1);
+    std::vector<std::string> parts;
+    std::size_t start = at + 1;
+    while (parts.size() < 2) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) {
+            start = text.size();
+            break;
+        }
+        start = comma + 1;
+    }
+    if (start < text.size()) {
+        login.caFile = text.substr(start);
+    }
+    if (login.user.empty() || parts.size() < 2 || parts[0].empty() || parts[1].empty()) {
+        return std::nullopt;
+    }
+    login.tradingHost = parts[0];
+    login.streamingHost = parts[1];
+    return login;
+}
+
+SimulatorLoginResult LoginToStockBroker(const StockBrokerLogin& login,
+                                        marketdata::DataServiceSettings settings,
+                                        std::chrono::milliseconds timeout) {
+    foundation::Setting<std::string>("DRV_LOGIN_SITE", "").Write(login.tradingHost);
+    foundation::Setting<std::string>("DRV_WEB_TRADING_SITE", "").Write(login.tradingHost);
+    foundation::Setting<std::string>("DRV_STREAMING_SITE", "").Write(login.streamingHost);
+    foundation::Setting<std::string>("DRV_CA_FILE", "").Write(login.caFile);
+    const std::shared_ptr<TRAPI::Conn> profile = TRAPI::CreateConn(TRAPI::CONN_STOCKS_DRV);
+    profile->AssignUserName(login.dataService.user);
+    profile->AssignPassword(login.dataService.password);
+    profile->SetUser(login.user);
+    profile->SetPassword(login.password);
     return LogOnWithoutDialog(profile, std::move(settings), timeout);
 }

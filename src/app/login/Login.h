@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "marketdata/DataServiceSettings.h"
@@ -57,6 +58,29 @@ SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& accou
 SimulatorLoginResult LoginToFuturesBroker(const SimulatorAccount& service, const SimulatorAccount& broker,
                                           marketdata::DataServiceSettings settings,
                                           std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+// A log-on to the stock broker without the dialog (the stocks edition's
+// --stock-broker switch): the data-service account, the broker's user and
+// password, and where the broker's servers are.
+struct StockBrokerLogin {
+    SimulatorAccount dataService;
+    std::string user;
+    std::string password;
+    std::string tradingHost;    // "host:port"
+    std::string streamingHost;  // "host:port"
+    std::string caFile;         // empty: the system's authorities
+};
+
+// "USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]"; nullopt
+// when a part is missing.
+std::optional<StockBrokerLogin> ParseStockBrokerLogin(const std::string& text);
+
+// Logs in to the stock broker as LoginToSimulator does to the simulator:
+// stores the hosts and the authorities' file in the stocks settings, makes
+// the broker profile, logs on to the data service, then to the broker.
+SimulatorLoginResult LoginToStockBroker(const StockBrokerLogin& login,
+                                        marketdata::DataServiceSettings settings,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // The simulator profile's type code for the edition: its market with the
 // simulator broker (0x30001 futures, 0x10001 forex, 0x20001 stocks).

@@ -24,7 +24,7 @@ TEST(CreateTradingApiTest, SimulatorProfilesOfAKnownMarketAndFuturesBrokerProfil
         {0x00001, false, "names no market"},
         {0x40001, false, "names no market"},
         {0x10002, false, "not available"},
-        {0x20003, false, "not available"},
+        {0x20003, false, "not a stock broker profile"},
         {0x30004, false, "not a futures broker profile"},
         {0x10009, false, "no known broker"},
     };
