@@ -44,7 +44,8 @@ TEST_F(DrvTest, StartAfterALostConnectionGoesBackToIdleFirst) {
     auto s = SessionOf(h);
     s->SetStatus(DRV_STATUS_LOGIN_FAILED);
     ASSERT_EQ(DRVStart(h), 0);
-    EXPECT_EQ(s->PreviousStatus(), DRV_STATUS_LOGIN_FAILED);
+    // The log, not the session's previous status: the worker may already
+    // have moved on from Idle.
     EXPECT_NE(Log().find("Status Change: Login Failed --> Idle"), std::string::npos);
 }
 

@@ -73,7 +73,8 @@ std::shared_ptr<TRAPI::DRV::Dravik> DravikFixture::SharedApi() {
         m_api = std::make_shared<TRAPI::DRV::Dravik>(
             profile, marketdata::DataServiceSettings{}, LoadLibraryForTest(),
             [reports](unsigned code, const std::string& title, const std::string& text) {
-                reports->push_back({code, title, text});
+                const std::lock_guard<std::mutex> lock(reports->mutex);
+                reports->reports.push_back({code, title, text});
                 return 0;
             },
             [](unsigned, const std::string&, const std::string&) { return 0; });
@@ -149,7 +150,8 @@ int DravikFixture::AccountWindowCount(UINT message) const {
 }
 
 std::vector<DravikFixture::Report> DravikFixture::Reports() const {
-    return *m_reports;
+    const std::lock_guard<std::mutex> lock(m_reports->mutex);
+    return m_reports->reports;
 }
 
 }  // namespace drv_test

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,7 +79,12 @@ protected:
 private:
     std::string m_user = kUser;
     std::string m_password = kPassword;
-    std::shared_ptr<std::vector<Report>> m_reports = std::make_shared<std::vector<Report>>();
+    // The adapter's worker reports too, so the list has its own lock.
+    struct ReportList {
+        std::mutex mutex;
+        std::vector<Report> reports;
+    };
+    std::shared_ptr<ReportList> m_reports = std::make_shared<ReportList>();
     std::shared_ptr<TRAPI::DRV::Dravik> m_api;
 };
 
