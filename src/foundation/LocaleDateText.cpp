@@ -20,20 +20,13 @@ icu::Locale LocaleOf(std::string_view name) {
     return icu::Locale::createCanonical(text.c_str());
 }
 
-}  // namespace
-
-std::string FormatLocaleDateTime(const plat::OleDate& time, std::string_view locale) {
-    if (!time.IsValid()) {
-        return {};
-    }
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kShort, icu::DateFormat::kMedium, LocaleOf(locale)));
+// The time is already local to the reader: it is placed and formatted in UTC
+// so the machine's zone adds nothing. Fields, not the raw day count, so dates
+// before 1899 (negative OLE values) come out right too.
+std::string FormatWith(std::unique_ptr<icu::DateFormat> format, const plat::OleDate& time) {
     if (!format) {
         return {};
     }
-    // The time is already local to the reader: it is placed and formatted in
-    // UTC so the machine's zone adds nothing. Fields, not the raw day count,
-    // so dates before 1899 (negative OLE values) come out right too.
     UErrorCode status = U_ZERO_ERROR;
     icu::GregorianCalendar calendar(icu::TimeZone::createTimeZone("Etc/UTC"), status);
     calendar.clear();
@@ -51,6 +44,35 @@ std::string FormatLocaleDateTime(const plat::OleDate& time, std::string_view loc
     std::string utf8;
     text.toUTF8String(utf8);
     return utf8;
+}
+
+}  // namespace
+
+std::string FormatLocaleDateTime(const plat::OleDate& time, std::string_view locale) {
+    if (!time.IsValid()) {
+        return {};
+    }
+    return FormatWith(std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+                          icu::DateFormat::kShort, icu::DateFormat::kMedium, LocaleOf(locale))),
+                      time);
+}
+
+std::string FormatLocaleDateOrTime(const plat::OleDate& time, std::string_view locale) {
+    if (!time.IsValid()) {
+        return {};
+    }
+    const bool zeroDate = time.GetYear() == 1899 && time.GetMonth() == 12 && time.GetDay() == 30;
+    const bool midnight = time.GetHour() == 0 && time.GetMinute() == 0 && time.GetSecond() == 0;
+    std::unique_ptr<icu::DateFormat> format;
+    if (zeroDate) {
+        format.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, LocaleOf(locale)));
+    } else if (midnight) {
+        format.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, LocaleOf(locale)));
+    } else {
+        format.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort,
+                                                             icu::DateFormat::kMedium, LocaleOf(locale)));
+    }
+    return FormatWith(std::move(format), time);
 }
 
 }  // namespace foundation

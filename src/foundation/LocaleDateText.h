@@ -16,4 +16,8 @@ namespace foundation {
 // log files; empty for a date that is not valid.
 std::string FormatLocaleDateTime(const plat::OleDate& time, std::string_view locale = {});
 
+// As a date-time value shows by default in that locale: its time only on the
+// zero date (1899-12-30), its short date only at midnight, else both.
+std::string FormatLocaleDateOrTime(const plat::OleDate& time, std::string_view locale = {});
+
 }  // namespace foundation

@@ -4,6 +4,7 @@
 
 namespace {
 
+using foundation::FormatLocaleDateOrTime;
 using foundation::FormatLocaleDateTime;
 
 TEST(LocaleDateTextTest, WritesTheLocalesShortDateAndTimeWithSeconds) {
@@ -31,6 +32,13 @@ TEST(LocaleDateTextTest, TheMachinesZoneAddsNothingAndInvalidDatesGiveNothing) {
     EXPECT_EQ(FormatLocaleDateTime(plat::OleDate(late.Raw(), plat::OleStatus::Invalid), "en_US"), "");
     // The user's own locale (the test main pins "C") still writes the date.
     EXPECT_NE(FormatLocaleDateTime(late).find("59"), std::string::npos);
+}
+
+TEST(LocaleDateTextTest, DateTimesShowTheTimeAloneOnTheZeroDateAndTheDateAloneAtMidnight) {
+    EXPECT_EQ(FormatLocaleDateOrTime(plat::OleDate(1899, 12, 30, 14, 30, 0), "en_US"), "2:30:00 PM");
+    EXPECT_EQ(FormatLocaleDateOrTime(plat::OleDate(2009, 3, 20, 0, 0, 0), "en_US"), "3/20/09");
+    EXPECT_EQ(FormatLocaleDateOrTime(plat::OleDate(2009, 3, 20, 9, 5, 7), "en_US"), "3/20/09, 9:05:07 AM");
+    EXPECT_EQ(FormatLocaleDateOrTime(plat::OleDate(0.0, plat::OleStatus::Null), "en_US"), "");
 }
 
 }  // namespace

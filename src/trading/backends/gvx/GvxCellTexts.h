@@ -10,13 +10,8 @@
 // share. Pure functions, safe from any thread.
 namespace TRAPI::GVX {
 
-// A date-time as the user's locale writes it by default: the time alone when
-// the date part is the zero date (1899-12-30), the date alone at midnight,
-// else both. Empty for a date that is not valid. An empty locale is the
-// user's own.
-std::string DefaultDateTimeText(const plat::OleDate& time, std::string_view locale = {});
-
-// A UTC date-time moved into the zone and written as DefaultDateTimeText does.
+// A UTC date-time moved into the zone and written as
+// foundation::FormatLocaleDateOrTime does.
 std::string ZoneDateTimeText(const plat::OleDate& utc, std::string_view zone);
 
 // The hour and minute of a UTC time of day as a time of day (zero date,

@@ -320,7 +320,8 @@ public:
     bool IsSymbolSubscribed(const std::string& symbol) override { return SessionCrossesMidnight(symbol); }
     bool IsMarketOpen(const std::string& symbol);
     // The same at a given local time of the computer and server clock.
-    bool IsMarketOpenAt(const std::string& symbol, const plat::OleDate& localNow, const plat::OleDate& serverNow);
+    bool IsMarketOpenAt(const std::string& symbol, const plat::OleDate& localNow,
+                        const plat::OleDate& serverNow);
 
     // ======================================================================
     // gvx-orders: order records and their translation, order and position
@@ -503,7 +504,8 @@ protected:
     // symbol; with pastExchange one past it) and the base symbol; a copy of
     // its contract symbols, nothing when either is missing.
     std::optional<std::vector<std::string>> FindTreeContracts(const std::string& exchange,
-                                                              const std::string& baseSymbol, bool pastExchange);
+                                                              const std::string& baseSymbol,
+                                                              bool pastExchange);
     // A UTC time of day in the display zone, as the locale writes a time.
     std::string TimeOfDayText(const plat::OleDate& utcTime);
     std::vector<GVX_Position> CopyPositions() const;
@@ -528,10 +530,10 @@ protected:
     std::string LastPriceText(const std::string& symbol);
     bool PassesTableFilter(const Order& record);
     std::string FilteredSymbolText(const std::string& symbol);
-    std::string ClosedMarketText(const std::string& symbol, const std::string& name, const plat::OleDate& now);
+    std::string ClosedMarketText(const std::string& symbol, const std::string& name,
+                                 const plat::OleDate& now);
 
 public:
-
 protected:
     // ======================================================================
     // gvx-core helpers.

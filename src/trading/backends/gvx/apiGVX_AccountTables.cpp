@@ -3,6 +3,7 @@
 
 #include "foundation/DebugTrace.h"
 #include "foundation/Formatting.h"
+#include "foundation/LocaleDateText.h"
 #include "platform/StrFormat.h"
 #include "trading/backends/gvx/GvxCellTexts.h"
 #include "trading/backends/gvx/apiGVX.h"
@@ -81,7 +82,8 @@ std::string PercentText(const char* prefix, double amount, double divisor) {
 }  // namespace
 
 std::string apiGVX::TimeOfDayText(const plat::OleDate& utcTime) {
-    return DefaultDateTimeText(ZoneTimeOfDay(utcTime, plat::OleDate::Now(), GetDisplayTimeZone()));
+    return foundation::FormatLocaleDateOrTime(
+        ZoneTimeOfDay(utcTime, plat::OleDate::Now(), GetDisplayTimeZone()));
 }
 
 std::vector<GVX_Position> apiGVX::CopyPositions() const {
@@ -225,7 +227,7 @@ std::string apiGVX::KeyInformationCellText(int row, int column, const std::strin
         case 10:
             return "~R~" + contract->Exchange();
         case 11:
-            return "~R~" + DefaultDateTimeText(contract->Expiration());
+            return "~R~" + foundation::FormatLocaleDateOrTime(contract->Expiration());
         case 12:
         case 13: {
             const std::shared_ptr<GVXAPICOM::GvxBaseContract> base = contract->BaseContract();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LocaleDateText.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/MarketDataQuote.h"
@@ -57,7 +58,7 @@ std::string apiGVX::ClosedMarketText(const std::string& symbol, const std::strin
     const std::string zone = GetDisplayTimeZone();
     // Times of day in the display zone, as the user's locale writes them.
     const auto shown = [&](const plat::OleDate& utcTime) {
-        return DefaultDateTimeText(ZoneTimeOfDay(utcTime, now, zone));
+        return foundation::FormatLocaleDateOrTime(ZoneTimeOfDay(utcTime, now, zone));
     };
     const plat::OleDate sundayOpen = GetSundayOpenTime(symbol);
     plat::OleDate open;

@@ -8,13 +8,6 @@ namespace {
 
 using namespace TRAPI::GVX;
 
-TEST(GvxCellTextsTest, DateTimesShowTheTimeAloneOnTheZeroDateAndTheDateAloneAtMidnight) {
-    EXPECT_EQ(DefaultDateTimeText(plat::OleDate(1899, 12, 30, 14, 30, 0), "en_US"), "2:30:00 PM");
-    EXPECT_EQ(DefaultDateTimeText(plat::OleDate(2009, 3, 20, 0, 0, 0), "en_US"), "3/20/09");
-    EXPECT_EQ(DefaultDateTimeText(plat::OleDate(2009, 3, 20, 9, 5, 7), "en_US"), "3/20/09, 9:05:07 AM");
-    EXPECT_EQ(DefaultDateTimeText(plat::OleDate(0.0, plat::OleStatus::Null), "en_US"), "");
-}
-
 TEST(GvxCellTextsTest, TimesOfDayMoveIntoTheZoneByTheRuleOfTheDay) {
     const plat::OleDate utc(1899, 12, 30, 14, 30, 0);
     // New York is five hours behind UTC in winter, four in summer.
