@@ -33,28 +33,28 @@ constexpr std::array<const char*, kWatchColumns> kWatchTitles = {"Symbol", "Posi
                                                                  "Open",   "High",     "Low",    "Close"};
 constexpr std::array<std::int32_t, kWatchColumns> kWatchWidths = {125, 65, 65, 140, 65, 65, 65, 65};
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* title;
     std::int32_t width;
 };
 
-constexpr ColumnSpec kWorkingOrderColumns[] = {
+constexpr ColumnLayout kWorkingOrderColumns[] = {
     {"Ticket", 65}, {"Symbol", 70}, {"Name", 80}, {"Date/Time", 140}, {"Buy/Sell", 65},
     {"Qty", 65},    {"Type", 65},   {"Rate", 65}, {"Current", 65},    {"Status", 85}};
-constexpr ColumnSpec kOpenOrderColumns[] = {
+constexpr ColumnLayout kOpenOrderColumns[] = {
     {"Ticket", 0}, {"Symbol", 60},  {"Name", 90}, {"Date/Time", 140},  {"Buy/Sell", 65}, {"Qty", 65},
     {"Paid", 65},  {"Current", 65}, {"Fees", 65}, {"Used Margin", 65}, {"Gain $", 65},   {"Total Gain", 65}};
-constexpr ColumnSpec kClosedOrderColumns[] = {
+constexpr ColumnLayout kClosedOrderColumns[] = {
     {"Symbol", 70}, {"Name", 80}, {"Qty", 60},        {"Date/Time", 140}, {"Ticket", 60},
     {"Rate", 60},   {"Type", 60}, {"Date/Time", 140}, {"Ticket", 60},     {"Rate", 60},
     {"Amount", 80}, {"Fees", 80}, {"Total", 80}};
-constexpr ColumnSpec kQuickKeyColumns[] = {{"Field1", 50}, {"Field2", 50}, {"Field3", 50}, {"Field4", 50}};
+constexpr ColumnLayout kQuickKeyColumns[] = {{"Field1", 50}, {"Field2", 50}, {"Field3", 50}, {"Field4", 50}};
 
 template <std::size_t N>
-std::vector<AcctTableColumn> MakeColumns(const ColumnSpec (&specs)[N]) {
+std::vector<AcctTableColumn> MakeColumns(const ColumnLayout (&layout)[N]) {
     std::vector<AcctTableColumn> columns;
     for (std::size_t i = 0; i < N; ++i) {
-        columns.emplace_back(specs[i].title, specs[i].width, static_cast<std::int32_t>(i));
+        columns.emplace_back(layout[i].title, layout[i].width, static_cast<std::int32_t>(i));
     }
     return columns;
 }

@@ -64,19 +64,19 @@ bool apiGVX::RequestHistory(const std::shared_ptr<BaseData>& set, int baseInterv
         return true;
     }
     if (const std::shared_ptr<BaseData> data = FindSymbolData(symbol, true)) {
-        SymbolSpec spec;
-        data->GetSymbolSpec(spec);
-        spec.code = contract->Name().substr(0, SymbolSpec::kMaxCodeBytes);
-        spec.description = contract->Description().substr(0, SymbolSpec::kMaxExchangeBytes);
+        SymbolSpec symbolInfo;
+        data->GetSymbolSpec(symbolInfo);
+        symbolInfo.code = contract->Name().substr(0, SymbolSpec::kMaxCodeBytes);
+        symbolInfo.description = contract->Description().substr(0, SymbolSpec::kMaxExchangeBytes);
         const std::shared_ptr<GVXAPICOM::GvxBaseContract> base = contract->BaseContract();
-        spec.exchangeText = (base ? base->Name() : std::string()).substr(0, SymbolSpec::kMaxExchangeBytes);
-        spec.tickSize = contract->TickSize();
+        symbolInfo.exchangeText = (base ? base->Name() : std::string()).substr(0, SymbolSpec::kMaxExchangeBytes);
+        symbolInfo.tickSize = contract->TickSize();
         int open = 0;
         int close = 0;
         GetSessionHours(symbol, open, close);
-        spec.sessionStart = static_cast<std::int16_t>(open);
-        spec.sessionEnd = static_cast<std::int16_t>(close);
-        data->SetSymbolSpec(spec);
+        symbolInfo.sessionStart = static_cast<std::int16_t>(open);
+        symbolInfo.sessionEnd = static_cast<std::int16_t>(close);
+        data->SetSymbolSpec(symbolInfo);
     }
     bool subscribe = true;
     if (IsIntraday(baseInterval)) {

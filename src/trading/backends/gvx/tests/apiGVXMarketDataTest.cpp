@@ -129,10 +129,10 @@ TEST_F(GvxMarketDataTest, IntradayBarsFillTheSeriesInBatchesAndFreeTheirPlace) {
     ASSERT_TRUE(PumpUntil([&] { return Set(symbol)->IsSeriesComplete(1); }));
     EXPECT_GT(Set(symbol)->GetBarCount(1), 1440);  // more than one batch came
     EXPECT_TRUE(AllDone());
-    SymbolSpec spec;
-    ASSERT_TRUE(Set(symbol)->GetSymbolSpec(spec));
-    EXPECT_EQ(spec.code, symbol);
-    EXPECT_DOUBLE_EQ(spec.tickSize, Broker().Contracts()->Item(symbol)->TickSize());
+    SymbolSpec symbolInfo;
+    ASSERT_TRUE(Set(symbol)->GetSymbolSpec(symbolInfo));
+    EXPECT_EQ(symbolInfo.code, symbol);
+    EXPECT_DOUBLE_EQ(symbolInfo.tickSize, Broker().Contracts()->Item(symbol)->TickSize());
 
     // The live stream and the quotes were opened once, and stay once.
     EXPECT_EQ(Subscriptions(symbol, GVXAPICOM::kSubscriptionQuotes), 1);
