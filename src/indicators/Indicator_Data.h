@@ -133,7 +133,7 @@ protected:
         }
         const TRAPI::LockedBars view = chart.series->LockBars();
         const Signals signals = Prepare(chart, view.size());
-        kernel(Bars(view.Bars()), signals);
+        kernel(Bars(view.Bars(), view.Columns()), signals);
         m_calculated.store(true);
     }
 

@@ -183,6 +183,8 @@ void DrawnData::AddQuote(QuoteTick quote, std::string symbol) {
     if (action == Action::kDrop || !converted.IsValid()) {
         return;
     }
+    // The last bar changes either way (a new bar finishes its smoothed row).
+    m_columns.Invalidate(m_bars.size() - 1);
     if (action == Action::kAppend) {
         AppendQuote(m_bars.back(), quote);
         if (owner->DynamicIndicatorUpdates()) {
@@ -315,6 +317,8 @@ bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSerie
         return false;
     }
     Lock lock(m_mutex);
+    // The smoothed rows are recomputed from the first bar on.
+    m_columns.Invalidate(0);
     // A period bar holding the start date is rebuilt whole: kept, it would
     // fold its records a second time.
     const double start = FoldsCalendarPeriods(targetMinutes, sourceMinutes)

@@ -44,6 +44,7 @@ DrawnData& DrawnData::operator=(const DrawnData& other) {
     }
     Lock lock(m_mutex);
     m_bars = other.m_bars;
+    m_columns.Invalidate(0);
     m_cursor = m_bars.size();
     m_timeFrame = other.m_timeFrame;
     m_heikinAshi.store(other.m_heikinAshi.load());
@@ -163,6 +164,7 @@ bool DrawnData::ReplaceCurrentBar(const PriceRecord& bar) {
         return false;
     }
     m_bars[m_cursor] = bar;
+    m_columns.Invalidate(m_cursor);
     return true;
 }
 
@@ -226,12 +228,13 @@ bool DrawnData::IsTimeCurrent(const plat::OleDate& time) const {
 }
 
 LockedBars DrawnData::LockBars() const {
-    return LockedBars(m_bars, std::make_shared<LockedBars::Guard>(m_mutex));
+    return LockedBars(m_bars, m_columns, std::make_shared<LockedBars::Guard>(m_mutex));
 }
 
 void DrawnData::ClearBars() {
     Lock lock(m_mutex);
     m_bars.clear();
+    m_columns.Invalidate(0);
     // Keeps entry i describing bar i.
     m_signals.clear();
 }

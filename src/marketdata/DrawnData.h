@@ -12,6 +12,7 @@
 
 #include "foundation/SignalTable.h"
 #include "marketdata/AutoPilotEngine.h"
+#include "marketdata/BarColumns.h"
 #include "marketdata/IndicatorCache.h"
 #include "marketdata/MarketDataLocks.h"
 #include "marketdata/PriceRecord.h"
@@ -35,7 +36,8 @@ using PriceSeries = std::map<double, PriceRecord>;
 // A read view of a series' bars that holds the series lock: copies share the
 // lock, which is released when the last copy is gone. Long passes (indicator
 // computations, renderers, Auto Pilot) read through one view instead of
-// locking per bar.
+// locking per bar; the indicator kernels read the series' packed columns of
+// the same bars, which the view's lock guards too.
 class LockedBars {
 public:
     const std::vector<PriceRecord>& Bars() const { return *m_bars; }
@@ -44,14 +46,16 @@ public:
     const PriceRecord& operator[](std::size_t index) const { return (*m_bars)[index]; }
     std::vector<PriceRecord>::const_iterator begin() const { return m_bars->begin(); }
     std::vector<PriceRecord>::const_iterator end() const { return m_bars->end(); }
+    marketdata::BarColumns& Columns() const { return *m_columns; }
 
 private:
     friend class DrawnData;
     using Guard = std::unique_lock<marketdata::SeriesMutex>;
-    LockedBars(const std::vector<PriceRecord>& bars, std::shared_ptr<Guard> guard)
-        : m_bars(&bars), m_guard(std::move(guard)) {}
+    LockedBars(const std::vector<PriceRecord>& bars, marketdata::BarColumns& columns, std::shared_ptr<Guard> guard)
+        : m_bars(&bars), m_columns(&columns), m_guard(std::move(guard)) {}
 
     const std::vector<PriceRecord>* m_bars;
+    marketdata::BarColumns* m_columns;
     std::shared_ptr<Guard> m_guard;
 };
 
@@ -260,6 +264,9 @@ private:
     std::atomic<bool> m_newBar2{false};
     std::size_t m_cursor = 0;  // an index into m_bars; m_bars.size() is the end
     Bars m_bars;
+    // Built by the indicator computations under the lock of their view; every
+    // change of m_bars marks its first changed row here.
+    mutable marketdata::BarColumns m_columns;
     int m_timeFrame = kDaily;
     std::atomic<bool> m_heikinAshi{false};
     marketdata::IndicatorCache m_indicators;

@@ -5,21 +5,14 @@
 
 namespace indicators {
 
-double TrueRange(const IndicatorCalc& calc, Bars bars, std::size_t k, bool absHighLow) {
-    const double high = calc.High(bars, k);
-    const double low = calc.Low(bars, k);
-    const double previous = calc.Close(bars, k == 0 ? 0 : k - 1);
-    const double range = absHighLow ? std::fabs(high - low) : high - low;
-    return std::max({range, std::fabs(high - previous), std::fabs(low - previous)});
-}
-
 void ATR(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int period, int type) {
     const std::size_t start = BeginRows(out, bars.size());
     const bool bare = period == -1;
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     const double window = static_cast<double>(n + 1);
+    const PriceColumns px = calc.Columns(bars);
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double range = TrueRange(calc, bars, i);
+        const double range = TrueRange(px, i);
         if (bare || i < n) {
             out[i] = range;
         } else if (i == n || (type == 0 && i == n + 1)) {
@@ -27,11 +20,11 @@ void ATR(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int per
             // computation gives what a full one gives.
             double sum = 0.0;
             for (std::size_t k = i - n; k <= i; ++k) {
-                sum += TrueRange(calc, bars, k, true);
+                sum += TrueRange(px, k, true);
             }
             out[i] = sum / window;
         } else if (type == 0) {
-            out[i] = (out[i - 1] * window - TrueRange(calc, bars, i - n - 1, true) + range) / window;
+            out[i] = (out[i - 1] * window - TrueRange(px, i - n - 1, true) + range) / window;
         } else {
             out[i] = ((n - 1) * out[i - 1] + range) / static_cast<double>(n);
         }
@@ -42,8 +35,9 @@ void ATRTrailingStop(const IndicatorCalc& calc, Bars bars, std::vector<double>& 
                      double factor, Signals signals, std::vector<double>& atr) {
     const std::size_t start = BeginRows(out, bars.size());
     ATR(calc, bars, atr, period, 0);
+    const PriceColumns px = calc.Columns(bars);
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double close = calc.Close(bars, i);
+        const double close = px.close[i];
         const double lower = close - factor * atr[i];
         const double upper = close + factor * atr[i];
         if (i == 0) {
@@ -52,7 +46,7 @@ void ATRTrailingStop(const IndicatorCalc& calc, Bars bars, std::vector<double>& 
             continue;
         }
         // The stop carries on from the previous row's, row 1 included.
-        const double previousClose = calc.Close(bars, i - 1);
+        const double previousClose = px.close[i - 1];
         double stop = out[i - 1];
         if (close > stop && previousClose > stop) {
             stop = std::max(stop, lower);

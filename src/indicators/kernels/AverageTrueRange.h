@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "indicators/kernels/IndicatorCalc.h"
@@ -9,7 +11,16 @@ namespace indicators {
 // The true range of bar k: the largest of high - low, |high - previous close|
 // and |low - previous close|; bar 0 is its own previous bar. With absHighLow
 // the first term is |high - low|, as a range re-read inside a window is.
-double TrueRange(const IndicatorCalc& calc, Bars bars, std::size_t k, bool absHighLow = false);
+inline double TrueRange(const PriceColumns& px, std::size_t k, bool absHighLow = false) {
+    const double high = px.high[k];
+    const double low = px.low[k];
+    const double previous = px.close[k == 0 ? 0 : k - 1];
+    const double range = absHighLow ? std::fabs(high - low) : high - low;
+    return std::max({range, std::fabs(high - previous), std::fabs(low - previous)});
+}
+inline double TrueRange(const IndicatorCalc& calc, Bars bars, std::size_t k, bool absHighLow = false) {
+    return TrueRange(calc.Columns(bars), k, absHighLow);
+}
 
 // Average true range per bar. The first n rows are raw true ranges and row n
 // the mean of the first n + 1; after it type 0 keeps a running mean over the

@@ -6,16 +6,17 @@
 namespace indicators {
 namespace {
 
-double BandPrice(const IndicatorCalc& calc, Bars bars, std::size_t i, int price) {
+// The column of the band price: 1 high, 2 low, 3 close, any other the open.
+const double* BandPrices(const PriceColumns& px, int price) {
     switch (price) {
         case 1:
-            return calc.High(bars, i);
+            return px.high;
         case 2:
-            return calc.Low(bars, i);
+            return px.low;
         case 3:
-            return calc.Close(bars, i);
+            return px.close;
         default:
-            return calc.Open(bars, i);
+            return px.open;
     }
 }
 
@@ -27,6 +28,8 @@ void BollingerBands(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     const double k = deviation / 100.0;
     const double a = 2.0 / static_cast<double>(n + 1);
+    const PriceColumns px = calc.Columns(bars);
+    const double* p = BandPrices(px, price);
     for (std::size_t i = start; i < bars.size(); ++i) {
         std::size_t w = std::min(n, i);
         double middle = 0.0;
@@ -34,34 +37,34 @@ void BollingerBands(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
             double sum = 0.0, divisor = 0.0;
             for (std::size_t l = 0; l < w; ++l) {
                 const double weight = static_cast<double>(n - l);
-                sum += weight * BandPrice(calc, bars, i - l, price);
+                sum += weight * p[i - l];
                 divisor += weight;
             }
             middle = sum / (divisor == 0.0 ? 1.0 : divisor);
         } else if (type == 2) {
             if (i == 0) {
-                const BarPrices p = calc.Prices(bars, 0);
-                middle = (p.open + p.high + p.low + p.close) / 4;
+                const BarPrices first = px.At(0);
+                middle = (first.open + first.high + first.low + first.close) / 4;
             } else {
-                middle = ToSingle(BandPrice(calc, bars, i, price) * a + (1 - a) * rows[i - 1][1]);
+                middle = ToSingle(p[i] * a + (1 - a) * rows[i - 1][1]);
             }
         } else {
             w = w == 0 ? 1 : w;
             if (i > n) {
-                middle = (rows[i - 1][1] * static_cast<double>(w) - BandPrice(calc, bars, i - w, price) +
-                          BandPrice(calc, bars, i, price)) /
+                middle = (rows[i - 1][1] * static_cast<double>(w) - p[i - w] +
+                          p[i]) /
                          static_cast<double>(w);
             } else {
                 double sum = 0.0;
                 for (std::size_t l = 0; l < w; ++l) {
-                    sum += BandPrice(calc, bars, i - l, price);
+                    sum += p[i - l];
                 }
                 middle = sum / static_cast<double>(w);
             }
         }
         double variance = 0.0;
         for (std::size_t l = 0; l < w; ++l) {
-            const double d = BandPrice(calc, bars, i - l, price) - middle;
+            const double d = p[i - l] - middle;
             variance += d * d;
         }
         const double sd = std::sqrt(variance / static_cast<double>(w == 0 ? 1 : w));

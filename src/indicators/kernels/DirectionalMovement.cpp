@@ -58,7 +58,7 @@ struct Pending {
 
 // The pending crossing as a computation from bar 0 would hold it on reaching
 // row first: the last crossing before it, unless a later bar confirmed it.
-Pending PendingBefore(const IndicatorCalc& calc, Bars bars, const std::vector<IndicatorRows10>& rows,
+Pending PendingBefore(const PriceColumns& px, const std::vector<IndicatorRows10>& rows,
                       std::size_t first, const Rules& rules) {
     Pending pending;
     std::size_t j = first;
@@ -69,7 +69,7 @@ Pending PendingBefore(const IndicatorCalc& calc, Bars bars, const std::vector<In
                 return pending;
             }
             pending = {crossing.signal,
-                       crossing.signal == Signal::kBuy ? calc.High(bars, j) : calc.Low(bars, j)};
+                       crossing.signal == Signal::kBuy ? px.high[j] : px.low[j]};
             break;
         }
     }
@@ -77,8 +77,8 @@ Pending PendingBefore(const IndicatorCalc& calc, Bars bars, const std::vector<In
         return pending;
     }
     for (std::size_t k = j + 1; k < first; ++k) {
-        const bool confirmed = pending.signal == Signal::kBuy ? calc.High(bars, k) > pending.extreme
-                                                              : calc.Low(bars, k) < pending.extreme;
+        const bool confirmed = pending.signal == Signal::kBuy ? px.high[k] > pending.extreme
+                                                              : px.low[k] < pending.extreme;
         if (confirmed) {
             return {};
         }
@@ -91,6 +91,7 @@ Pending PendingBefore(const IndicatorCalc& calc, Bars bars, const std::vector<In
 void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& rows, int diPeriod,
          int adxPeriod, bool trendFilter, bool turningPoint, bool extremePoint, double threshold,
          SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t first = std::max<std::size_t>(1, ResumeRow(rows.size()));
     ResizeRows(rows, bars.size());
     if (bars.empty()) {
@@ -100,17 +101,17 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
     const double m = AtLeastOne(adxPeriod);
     const Rules rules{trendFilter, turningPoint, threshold};
 
-    const double range0 = calc.High(bars, 0) - calc.Low(bars, 0);
+    const double range0 = px.high[0] - px.low[0];
     rows[0] = {};
     rows[0][C::kTrueRange] = range0;
     rows[0][C::kTrueRangeSum] = range0;
 
     Pending pending =
-        extremePoint ? PendingBefore(calc, bars, rows, std::min(first, bars.size()), rules) : Pending{};
+        extremePoint ? PendingBefore(px, rows, std::min(first, bars.size()), rules) : Pending{};
     for (std::size_t i = first; i < bars.size(); ++i) {
-        const double high = calc.High(bars, i), low = calc.Low(bars, i);
-        const double prevHigh = calc.High(bars, i - 1), prevLow = calc.Low(bars, i - 1);
-        const double prevClose = calc.Close(bars, i - 1);
+        const double high = px.high[i], low = px.low[i];
+        const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
+        const double prevClose = px.close[i - 1];
         const IndicatorRows10& prev = rows[i - 1];
         IndicatorRows10 row{};
 

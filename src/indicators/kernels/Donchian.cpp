@@ -9,25 +9,26 @@ namespace indicators {
 
 namespace {
 
-double Typical(const IndicatorCalc& calc, Bars bars, std::size_t i) {
-    return (calc.High(bars, i) + calc.Low(bars, i) + calc.Close(bars, i)) / 3;
+double Typical(const PriceColumns& px, std::size_t i) {
+    return (px.high[i] + px.low[i] + px.close[i]) / 3;
 }
 
-double Range(const IndicatorCalc& calc, Bars bars, std::size_t i) {
-    return calc.High(bars, i) - calc.Low(bars, i);
+double Range(const PriceColumns& px, std::size_t i) {
+    return px.high[i] - px.low[i];
 }
 
 }  // namespace
 
 void Donchian(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(rows, bars.size());
     const auto n = static_cast<std::size_t>(period < 1 ? 1 : period);
     for (std::size_t i = start; i < bars.size(); ++i) {
         double highest = -1000000.0;
         double lowest = 1000000.0;
         for (std::size_t j = i + 1 > n ? i + 1 - n : 0; j < i; ++j) {
-            highest = std::max(highest, calc.High(bars, j));
-            lowest = std::min(lowest, calc.Low(bars, j));
+            highest = std::max(highest, px.high[j]);
+            lowest = std::min(lowest, px.low[j]);
         }
         rows[i] = {highest, lowest};
     }
@@ -35,6 +36,7 @@ void Donchian(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>&
 
 void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, double multiplier,
              int period, int type, int bandSource, int atrPeriod, std::vector<double>& atr) {
+    const PriceColumns px = calc.Columns(bars);
     const int a = AtLeastOne(period);
     const auto window = static_cast<std::size_t>(a);
     ATR(calc, bars, atr, atrPeriod, 0);
@@ -43,7 +45,7 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
         return;
     }
     for (std::size_t i = start; i < bars.size(); ++i) {
-        rows[i][4] = Typical(calc, bars, i);
+        rows[i][4] = Typical(px, i);
     }
     auto setBands = [&](std::size_t i, double middle, double averageRange) {
         const double width = bandSource == 1 ? multiplier * atr[i] : averageRange;
@@ -57,7 +59,7 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
         // filled row gives what a pass from bar 1 gives.
         const double e = 2.0 / (a + 1);
         if (start == 0) {
-            const double range = Range(calc, bars, 0);
+            const double range = Range(px, 0);
             rows[0][3] = range;
             rows[0][0] = rows[0][4];
             rows[0][1] = rows[0][4] + range;
@@ -65,7 +67,7 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
             start = 1;
         }
         for (std::size_t i = start; i < bars.size(); ++i) {
-            rows[i][3] = ToSingle(Range(calc, bars, i) * e + (1 - e) * rows[i - 1][3]);
+            rows[i][3] = ToSingle(Range(px, i) * e + (1 - e) * rows[i - 1][3]);
             const double middle = ToSingle(rows[i][4] * e + (1 - e) * rows[i - 1][0]);
             setBands(i, middle, rows[i][3]);
         }
@@ -80,18 +82,18 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
             int weight = a;
             for (std::size_t j = i + 1 > window ? i + 1 - window : 0; j <= i; ++j, --weight) {
                 middle += weight * rows[j][4];
-                averageRange += weight * Range(calc, bars, j);
+                averageRange += weight * Range(px, j);
                 weights += weight;
             }
             middle /= weights;
             averageRange /= weights;
         } else if (i <= window) {
             middle = rows[0][4];
-            averageRange = Range(calc, bars, 0);
+            averageRange = Range(px, 0);
         } else if (i == window + 1) {
             for (std::size_t j = i + 1 - window; j <= i; ++j) {
                 middle += rows[j][4];
-                averageRange += Range(calc, bars, j);
+                averageRange += Range(px, j);
             }
             middle /= a;
             averageRange /= a;
@@ -99,8 +101,8 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
             // Running means; the previous average range is read back as the
             // previous upper band minus the middle, as the chart always did.
             middle = (rows[i - 1][0] * a - rows[i - window][4] + rows[i][4]) / a;
-            averageRange = ((rows[i - 1][1] - rows[i - 1][0]) * a - Range(calc, bars, i - window) +
-                            Range(calc, bars, i)) /
+            averageRange = ((rows[i - 1][1] - rows[i - 1][0]) * a - Range(px, i - window) +
+                            Range(px, i)) /
                            a;
         }
         setBands(i, middle, averageRange);
@@ -110,25 +112,26 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
 void PercentB(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period, int type,
               int price, int deviation, SignalCell cell, Signals signals,
               std::vector<IndicatorRows3>& bands) {
+    const PriceColumns px = calc.Columns(bars);
     BollingerBands(calc, bars, bands, period, type, price, deviation);
     const std::size_t start = BeginRows(values, bars.size());
     for (std::size_t i = start; i < bars.size(); ++i) {
         double p = 0.0;
         switch (price) {
             case 0:
-                p = calc.Open(bars, i);
+                p = px.open[i];
                 break;
             case 1:
-                p = calc.High(bars, i);
+                p = px.high[i];
                 break;
             case 2:
-                p = calc.Low(bars, i);
+                p = px.low[i];
                 break;
             case 3:
-                p = calc.Close(bars, i);
+                p = px.close[i];
                 break;
             default:
-                p = calc.Open(bars, i);  // the price the bands take for it
+                p = px.open[i];  // the price the bands take for it
                 break;
         }
         const double upper = bands[i][0];

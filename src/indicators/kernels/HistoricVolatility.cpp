@@ -7,6 +7,7 @@
 namespace indicators {
 
 void HistoricVolatility(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period) {
+    const PriceColumns px = calc.Columns(bars);
     const int n = AtLeastOne(period);
     const auto window = static_cast<std::size_t>(n);
     const double annualise = std::sqrt(262.0);
@@ -14,8 +15,8 @@ void HistoricVolatility(const IndicatorCalc& calc, Bars bars, std::vector<Indica
     for (std::size_t i = start; i < bars.size(); ++i) {
         double logReturn = 1.0;
         if (i > 0) {
-            const double previous = calc.Close(bars, i - 1);
-            const double ratio = calc.Close(bars, i) / (previous == 0 ? 1.0 : previous);
+            const double previous = px.close[i - 1];
+            const double ratio = px.close[i] / (previous == 0 ? 1.0 : previous);
             logReturn = ratio > 0 ? std::log(ratio) : 0.0;
         }
         rows[i][1] = logReturn;
@@ -57,6 +58,7 @@ void Gator(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& ro
 
 void PowerWeightedAverage(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period,
                           double power) {
+    const PriceColumns px = calc.Columns(bars);
     const auto n = static_cast<std::size_t>(AtLeastOne(period));
     const std::size_t start = BeginRows(values, bars.size());
     if (start >= bars.size()) {
@@ -72,7 +74,7 @@ void PowerWeightedAverage(const IndicatorCalc& calc, Bars bars, std::vector<doub
         double sum = 0.0;
         double weightSum = 0.0;
         for (std::size_t j = first; j <= i; ++j) {
-            sum += weights[j - first] * calc.Close(bars, j);
+            sum += weights[j - first] * px.close[j];
             weightSum += weights[j - first];
         }
         values[i] = sum / weightSum;

@@ -3,23 +3,60 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "foundation/SignalTable.h"
+#include "marketdata/BarColumns.h"
 #include "marketdata/PriceRecord.h"
 
 // The calculation context every indicator object embeds, and what all
 // kernels share. A kernel is a free function of this namespace called as
 //   Kernel(calc, bars, results..., parameters..., [cell], [signals], [scratch...])
-// over a read-only span of bars (index 0 the oldest) that the indicator
-// object copied from its series. Results live in the object's vectors, one
-// element per bar, kept between calls: a kernel resumes at the last filled
-// row, so emptying the vectors makes it start over from bar 0. Kernels report
-// no errors, take no locks, read no settings and never write the context.
+// over read-only bars (index 0 the oldest) that the indicator object reads
+// from its series. Results live in the object's vectors, one element per bar,
+// kept between calls: a kernel resumes at the last filled row, so emptying
+// the vectors makes it start over from bar 0. Kernels report no errors, take
+// no locks, read no settings and never write the context.
 namespace indicators {
 
-using Bars = std::span<const PriceRecord>;
+// The bars a kernel reads: the records, and packed columns of their prices
+// and volumes that the kernels' loops read instead of the records. A series
+// passes the columns it keeps for its bars; bars of no series (a vector of
+// records) get columns of their own, built on first use.
+class Bars {
+public:
+    Bars() : Bars(std::span<const PriceRecord>()) {}
+    Bars(std::span<const PriceRecord> records)
+        : m_records(records), m_own(std::make_shared<marketdata::BarColumns>()), m_columns(m_own.get()) {}
+    Bars(const std::vector<PriceRecord>& records) : Bars(std::span<const PriceRecord>(records)) {}
+    // The columns must describe these records (or more bars of the same ones).
+    Bars(std::span<const PriceRecord> records, marketdata::BarColumns& columns)
+        : m_records(records), m_columns(&columns) {}
+
+    std::size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    const PriceRecord& operator[](std::size_t i) const { return m_records[i]; }
+    auto begin() const { return m_records.begin(); }
+    auto end() const { return m_records.end(); }
+    // The first count bars, reading the same columns.
+    Bars first(std::size_t count) const { return Bars(*this, m_records.first(count)); }
+
+    marketdata::BarColumns::Prices PriceRow(PriceRecord::Row row) const {
+        return m_columns->PriceRow(m_records, row);
+    }
+    // GetVolume of each bar when daily, else GetIntradayVolume, as doubles.
+    const double* Volumes(bool daily) const { return m_columns->Volumes(m_records, daily); }
+
+private:
+    Bars(const Bars& whole, std::span<const PriceRecord> records)
+        : m_records(records), m_own(whole.m_own), m_columns(whole.m_columns) {}
+
+    std::span<const PriceRecord> m_records;
+    std::shared_ptr<marketdata::BarColumns> m_own;
+    marketdata::BarColumns* m_columns;
+};
 
 // The series' signal tables, index i belonging to bar i. The caller grows the
 // series' vector with cleared tables to the bar count before the call (the
@@ -164,6 +201,39 @@ inline int AtLeastOne(int period) {
     return period < 1 ? 1 : period;
 }
 
+// The four prices of the row a context reads, as packed columns resolved
+// once per kernel call: what the kernels' loops read.
+struct PriceColumns {
+    const double* open = nullptr;
+    const double* high = nullptr;
+    const double* low = nullptr;
+    const double* close = nullptr;
+
+    BarPrices At(std::size_t i) const { return {open[i], high[i], low[i], close[i]}; }
+
+    // The price of a PriceSource at bar i.
+    double Price(std::size_t i, PriceSource source) const {
+        switch (source) {
+            case PriceSource::kHigh:
+                return high[i];
+            case PriceSource::kLow:
+                return low[i];
+            case PriceSource::kClose:
+                return close[i];
+            case PriceSource::kAverage:
+                return (open[i] + high[i] + low[i] + close[i]) / 4;
+            case PriceSource::kMedian:
+                return (high[i] + low[i]) / 2;
+            case PriceSource::kLowerBody:
+                return close[i] <= open[i] ? close[i] : open[i];
+            case PriceSource::kTypical:
+                return (high[i] + low[i] + close[i]) / 3;
+            default:
+                return open[i];
+        }
+    }
+};
+
 // Field order and defaults as the indicator object's constructor leaves them;
 // its Calculate sets all four before each kernel call.
 struct IndicatorCalc {
@@ -172,63 +242,36 @@ struct IndicatorCalc {
     bool ExcludeLastBar = false;   // leave the forming bar out (read by few kernels)
     bool UseHeikinAshi = false;    // read the fourth (Heikin-Ashi) row whatever PriceRow says
 
-    double Open(Bars bars, std::size_t i) const { return bars[i].GetField(Code(PriceRecord::kOpen)); }
-    double High(Bars bars, std::size_t i) const {
-        return bars[i].GetField(Code(CloseForHighLow ? PriceRecord::kClose : PriceRecord::kHigh));
-    }
-    double Low(Bars bars, std::size_t i) const {
-        return bars[i].GetField(Code(CloseForHighLow ? PriceRecord::kClose : PriceRecord::kLow));
-    }
-    double Close(Bars bars, std::size_t i) const { return bars[i].GetField(Code(PriceRecord::kClose)); }
-    BarPrices Prices(Bars bars, std::size_t i) const {
-        const PriceRecord& bar = bars[i];
-        const double close = bar.GetField(Code(PriceRecord::kClose));
+    // The columns of the row this context reads; with CloseForHighLow the
+    // high and low columns are the close.
+    PriceColumns Columns(Bars bars) const {
+        const marketdata::BarColumns::Prices row = bars.PriceRow(Row());
         if (CloseForHighLow) {
-            return {bar.GetField(Code(PriceRecord::kOpen)), close, close, close};
+            return {row.open, row.close, row.close, row.close};
         }
-        return {bar.GetField(Code(PriceRecord::kOpen)), bar.GetField(Code(PriceRecord::kHigh)),
-                bar.GetField(Code(PriceRecord::kLow)), close};
+        return {row.open, row.high, row.low, row.close};
     }
 
-    // The price of a PriceSource at bar i.
+    // Single reads, for the few places outside a kernel's loop.
+    double Open(Bars bars, std::size_t i) const { return Columns(bars).open[i]; }
+    double High(Bars bars, std::size_t i) const { return Columns(bars).high[i]; }
+    double Low(Bars bars, std::size_t i) const { return Columns(bars).low[i]; }
+    double Close(Bars bars, std::size_t i) const { return Columns(bars).close[i]; }
+    BarPrices Prices(Bars bars, std::size_t i) const { return Columns(bars).At(i); }
     double Price(Bars bars, std::size_t i, PriceSource source) const {
-        switch (source) {
-            case PriceSource::kHigh:
-                return High(bars, i);
-            case PriceSource::kLow:
-                return Low(bars, i);
-            case PriceSource::kClose:
-                return Close(bars, i);
-            case PriceSource::kAverage: {
-                const BarPrices p = Prices(bars, i);
-                return (p.open + p.high + p.low + p.close) / 4;
-            }
-            case PriceSource::kMedian:
-                return (High(bars, i) + Low(bars, i)) / 2;
-            case PriceSource::kLowerBody: {
-                const double open = Open(bars, i);
-                const double close = Close(bars, i);
-                return close <= open ? close : open;
-            }
-            case PriceSource::kTypical:
-                return (High(bars, i) + Low(bars, i) + Close(bars, i)) / 3;
-            default:
-                return Open(bars, i);
-        }
+        return Columns(bars).Price(i, source);
     }
 
 private:
-    // The PriceField code of a column in the row the reads take.
-    std::uint32_t Code(PriceRecord::Column column) const {
-        PriceRecord::Row row = PriceRecord::kTradeRow;
+    // The row the reads take.
+    PriceRecord::Row Row() const {
         if (UseHeikinAshi) {
-            row = PriceRecord::kSmoothedRow;
-        } else if (PriceRow == 1) {
-            row = PriceRecord::kBidRow;
-        } else if (PriceRow == 2) {
-            row = PriceRecord::kAskRow;
+            return PriceRecord::kSmoothedRow;
         }
-        return PriceRecord::Bit(row, column);
+        if (PriceRow == 1) {
+            return PriceRecord::kBidRow;
+        }
+        return PriceRow == 2 ? PriceRecord::kAskRow : PriceRecord::kTradeRow;
     }
 };
 

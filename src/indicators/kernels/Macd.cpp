@@ -62,16 +62,16 @@ Signal MacdMark(const IndicatorRows12& prev, const IndicatorRows12& row, bool hi
     return Signal::kNone;
 }
 
-double PpoPrice(const IndicatorCalc& calc, Bars bars, std::size_t i, int price) {
+double PpoPrice(const PriceColumns& px, std::size_t i, int price) {
     switch (price) {
         case 0:
-            return calc.Open(bars, i);
+            return px.open[i];
         case 1:
-            return calc.High(bars, i);
+            return px.high[i];
         case 2:
-            return calc.Low(bars, i);
+            return px.low[i];
         default:
-            return calc.Close(bars, i);
+            return px.close[i];
     }
 }
 
@@ -84,12 +84,13 @@ double Factor(int period) {
 void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& rows, int fastPeriod,
           int slowPeriod, int triggerPeriod, bool histogramMode, bool triggerShown, bool bandsShown,
           int bandPeriod, double bandWidth, SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(rows, bars.size());
     const double af = Factor(fastPeriod), as = Factor(slowPeriod), at = Factor(triggerPeriod);
     const double ab = Factor(bandPeriod);
     const std::size_t bandBars = static_cast<std::size_t>(AtLeastOne(bandPeriod));
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double close = calc.Close(bars, i);
+        const double close = px.close[i];
         IndicatorRows12& row = rows[i];
         if (i == 0) {
             row[C::kFast] = close;
@@ -129,6 +130,7 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
 void PPO(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int fastPeriod,
          int slowPeriod, int triggerPeriod, int price, SignalCell cell, Signals signals,
          std::vector<double>& fast, std::vector<double>& slow) {
+    const PriceColumns px = calc.Columns(bars);
     std::size_t start = BeginRows(rows, bars.size());
     ResizeRows(fast, bars.size());
     ResizeRows(slow, bars.size());
@@ -139,13 +141,13 @@ void PPO(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows
     const double as = ToSingle(Factor(slowPeriod));
     const double at = ToSingle(Factor(triggerPeriod));
     if (start == 0) {
-        fast[0] = slow[0] = PpoPrice(calc, bars, 0, price);
+        fast[0] = slow[0] = PpoPrice(px, 0, price);
         rows[0] = {0.0, 0.0};
         MarkSignal(signals, 0, SignalBit::kPpo, cell, Signal::kNone);
         start = 1;
     }
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double p = PpoPrice(calc, bars, i, price);
+        const double p = PpoPrice(px, i, price);
         fast[i] = ToSingle(af * p + (1 - af) * fast[i - 1]);
         slow[i] = ToSingle(as * p + (1 - as) * slow[i - 1]);
         const double oscillator = fast[i] == 0.0 ? 0.0 : (fast[i] - slow[i]) / fast[i] * 100;

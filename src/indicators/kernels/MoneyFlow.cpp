@@ -4,8 +4,8 @@ namespace indicators {
 
 namespace {
 
-double TypicalPrice(const IndicatorCalc& calc, Bars bars, std::size_t i) {
-    const BarPrices p = calc.Prices(bars, i);
+double TypicalPrice(const PriceColumns& px, std::size_t i) {
+    const BarPrices p = px.At(i);
     return (p.high + p.low + p.close) / 3;
 }
 
@@ -21,9 +21,10 @@ double BarVolume(const PriceRecord& bar, bool daily) {
 }
 
 void MoneyFlowVolume(const IndicatorCalc& calc, Bars bars, bool daily, std::vector<double>& flowVolumes) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(flowVolumes, bars.size());
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const BarPrices p = calc.Prices(bars, i);
+        const BarPrices p = px.At(i);
         const double range = p.high - p.low;
         const double pressure = (p.close - p.low) - (p.high - p.close);
         const double volume = BarVolume(bars[i], daily);
@@ -62,6 +63,7 @@ void ChaikinMoneyFlow(const IndicatorCalc& calc, Bars bars, std::vector<double>&
 }
 
 void OnBalanceVolume(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, bool daily) {
+    const PriceColumns px = calc.Columns(bars);
     std::size_t start = BeginRows(values, bars.size());
     if (start >= bars.size()) {
         return;
@@ -71,8 +73,8 @@ void OnBalanceVolume(const IndicatorCalc& calc, Bars bars, std::vector<double>& 
         start = 1;
     }
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double previousClose = calc.Close(bars, i - 1);
-        const double close = calc.Close(bars, i);
+        const double previousClose = px.close[i - 1];
+        const double close = px.close[i];
         const double volume = BarVolume(bars[i], daily);
         if (previousClose < close) {
             values[i] = values[i - 1] + volume;
@@ -86,14 +88,15 @@ void OnBalanceVolume(const IndicatorCalc& calc, Bars bars, std::vector<double>& 
 
 void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows3>& rows, int period,
                     double threshold1, double threshold2, SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const int n = AtLeastOne(period);
     const std::size_t start = BeginRows(rows, bars.size());
     if (start >= bars.size()) {
         return;
     }
-    double previous = start > 0 ? TypicalPrice(calc, bars, start - 1) : 0.0;
+    double previous = start > 0 ? TypicalPrice(px, start - 1) : 0.0;
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double typical = TypicalPrice(calc, bars, i);
+        const double typical = TypicalPrice(px, i);
         rows[i][1] = i == 0 ? typical : previous;
         rows[i][2] = typical;
         previous = typical;

@@ -5,76 +5,76 @@
 namespace indicators {
 namespace {
 
-void Simple(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, std::size_t start, int period,
+void Simple(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start, int period,
             PriceSource source) {
     const std::size_t n = static_cast<std::size_t>(period);
-    for (std::size_t i = start; i < bars.size(); ++i) {
+    for (std::size_t i = start; i < count; ++i) {
         if (n == 1) {
-            out[i] = i == 0 ? 0.0 : calc.Price(bars, i, source);
+            out[i] = i == 0 ? 0.0 : px.Price(i, source);
         } else if (i + 1 < n) {
             out[i] = 0.0;
         } else if (i + 1 == n) {
             // The first value leaves bar 0 out: a mean of n - 1 bars.
             double sum = 0.0;
             for (std::size_t k = 1; k <= i; ++k) {
-                sum += calc.Price(bars, k, source);
+                sum += px.Price(k, source);
             }
             out[i] = sum / static_cast<double>(n - 1);
         } else if (i == n) {
-            out[i] = (out[i - 1] * static_cast<double>(n - 1) + calc.Price(bars, i, source)) / period;
+            out[i] = (out[i - 1] * static_cast<double>(n - 1) + px.Price(i, source)) / period;
         } else {
-            out[i] = (out[i - 1] * period - calc.Price(bars, i - n, source) + calc.Price(bars, i, source)) /
+            out[i] = (out[i - 1] * period - px.Price(i - n, source) + px.Price(i, source)) /
                      period;
         }
     }
 }
 
-void Weighted(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, std::size_t start, int period,
+void Weighted(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start, int period,
               PriceSource source) {
     const std::size_t n = static_cast<std::size_t>(period);
-    for (std::size_t i = start; i < bars.size(); ++i) {
+    for (std::size_t i = start; i < count; ++i) {
         const std::size_t first = i + 1 >= n ? i + 1 - n : 0;
         double sum = 0.0;
         double divisor = 0.0;
         double weight = period;
         for (std::size_t k = first; k <= i; ++k, weight -= 1.0) {
-            sum += weight * calc.Price(bars, k, source);
+            sum += weight * px.Price(k, source);
             divisor += weight;
         }
         out[i] = sum / (divisor == 0.0 ? 1.0 : divisor);
     }
 }
 
-void Exponential(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, std::size_t start,
+void Exponential(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start,
                  int period, PriceSource source) {
     const double a = 2.0 / (period + 1);
     if (start == 0) {
-        out[0] = calc.Price(bars, 0, source);
+        out[0] = px.Price(0, source);
         start = 1;
     }
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        out[i] = ToSingle(calc.Price(bars, i, source) * a + (1 - a) * out[i - 1]);
+    for (std::size_t i = start; i < count; ++i) {
+        out[i] = ToSingle(px.Price(i, source) * a + (1 - a) * out[i - 1]);
     }
 }
 
-void Adaptive(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, std::size_t start, int period) {
+void Adaptive(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start, int period) {
     const std::size_t n = static_cast<std::size_t>(period);
     if (start == 0) {
         out[0] = 0.0;
         start = 1;
     }
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        const double close = calc.Close(bars, i);
+    for (std::size_t i = start; i < count; ++i) {
+        const double close = px.close[i];
         double er = 0.0;
         if (i > n) {
             double volatility = 0.0;
             for (std::size_t k = i - n + 1; k <= i; ++k) {
-                volatility += std::fabs(calc.Close(bars, k) - calc.Close(bars, k - 1));
+                volatility += std::fabs(px.close[k] - px.close[k - 1]);
             }
             if (volatility <= 0.0) {
                 volatility = 1.0;
             }
-            er = std::fabs(close - calc.Close(bars, i - n)) / volatility;
+            er = std::fabs(close - px.close[i - n]) / volatility;
         }
         const double root = er * 0.6022 + 0.0645;
         const double sc = root * root;
@@ -82,15 +82,15 @@ void Adaptive(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, st
     }
 }
 
-void Directional(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, std::size_t start,
+void Directional(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start,
                  int period) {
     const double a = 2.0 / (period + 1);
     if (start == 0) {
-        out[0] = calc.Close(bars, 0);
+        out[0] = px.close[0];
         start = 1;
     }
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        const BarPrices p = calc.Prices(bars, i);
+    for (std::size_t i = start; i < count; ++i) {
+        const BarPrices p = px.At(i);
         double q = p.close;
         if (p.open < p.close) {
             q = (p.high + p.close) / 2;
@@ -110,21 +110,23 @@ void MovingAverage(const IndicatorCalc& calc, Bars bars, std::vector<double>& ou
         return;
     }
     period = AtLeastOne(period);
+    const PriceColumns px = calc.Columns(bars);
+    const std::size_t count = bars.size();
     switch (type) {
         case MovingAverageType::kWeighted:
-            Weighted(calc, bars, out, start, period, source);
+            Weighted(px, count, out, start, period, source);
             break;
         case MovingAverageType::kExponential:
-            Exponential(calc, bars, out, start, period, source);
+            Exponential(px, count, out, start, period, source);
             break;
         case MovingAverageType::kAdaptive:
-            Adaptive(calc, bars, out, start, period);
+            Adaptive(px, count, out, start, period);
             break;
         case MovingAverageType::kDirectional:
-            Directional(calc, bars, out, start, period);
+            Directional(px, count, out, start, period);
             break;
         default:
-            Simple(calc, bars, out, start, period, source);
+            Simple(px, count, out, start, period, source);
             break;
     }
 }

@@ -7,6 +7,7 @@ namespace indicators {
 void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int initialAcceleration,
                   int accelerationStep, int accelerationLimit, ParabolicSarState& state, Signals signals,
                   bool marksOff) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t count = bars.size();
     std::size_t start = BeginRows(values, count);
     if (count == 0) {
@@ -21,11 +22,11 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
     // an earlier resume point has no state to continue from.
     if (start < 2) {
         s.acceleration = initialAcceleration;
-        if (calc.Close(bars, 1) < calc.Close(bars, 0)) {
-            s.extreme = std::max(calc.High(bars, 0), calc.High(bars, 1));
+        if (px.close[1] < px.close[0]) {
+            s.extreme = std::max(px.high[0], px.high[1]);
             s.rising = false;
         } else {
-            s.extreme = std::min(calc.Low(bars, 0), calc.Low(bars, 1));
+            s.extreme = std::min(px.low[0], px.low[1]);
             s.rising = true;
         }
         s.sar = s.extreme;
@@ -42,8 +43,8 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
     }
 
     for (std::size_t i = start; i < count; ++i) {
-        const double high = calc.High(bars, i);
-        const double low = calc.Low(bars, i);
+        const double high = px.high[i];
+        const double low = px.low[i];
         s.sar += (s.extreme - s.sar) * s.acceleration / 1000;
         auto advance = [&] {
             s.acceleration = std::min<double>(s.acceleration + accelerationStep, accelerationLimit);
@@ -84,10 +85,10 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         const double value = values[i];
         const double previous = values[i - 1];
         Signal signal = Signal::kNone;
-        if (value != kNoStop && high < value && (previous == kNoStop || calc.Low(bars, i - 1) > previous)) {
+        if (value != kNoStop && high < value && (previous == kNoStop || px.low[i - 1] > previous)) {
             signal = Signal::kSell;
         } else if (value != kNoStop && low > value &&
-                   (previous == kNoStop || calc.High(bars, i - 1) < previous)) {
+                   (previous == kNoStop || px.high[i - 1] < previous)) {
             signal = Signal::kBuy;
         }
         MarkSignal(signals, i, SignalBit::kPsar, kOverlayCell, signal);

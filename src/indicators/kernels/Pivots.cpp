@@ -36,12 +36,12 @@ IndicatorRows8 Levels(const PeriodPrices& period, const PeriodPrices& before, Pi
     return row;
 }
 
-PeriodPrices Span(const IndicatorCalc& calc, Bars bars, std::size_t first, std::size_t last) {
+PeriodPrices Span(const PriceColumns& px, std::size_t first, std::size_t last) {
     PeriodPrices prices{std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
-                        calc.Close(bars, last), calc.Open(bars, first)};
+                        px.close[last], px.open[first]};
     for (std::size_t j = first; j <= last; ++j) {
-        prices.high = std::max(prices.high, calc.High(bars, j));
-        prices.low = std::min(prices.low, calc.Low(bars, j));
+        prices.high = std::max(prices.high, px.high[j]);
+        prices.low = std::min(prices.low, px.low[j]);
     }
     return prices;
 }
@@ -51,6 +51,7 @@ PeriodPrices Span(const IndicatorCalc& calc, Bars bars, std::size_t first, std::
 template <class StartsAt>
 void CalendarPivots(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows8>& rows,
                     PivotFormula formula, StartsAt startsAt) {
+    const PriceColumns px = calc.Columns(bars);
     std::size_t floor = BeginRows(rows, bars.size());
     int starts = 0;
     std::size_t periodEnd = 0;
@@ -69,8 +70,8 @@ void CalendarPivots(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         }
         if (starts == 3 || (starts == 2 && h == 0)) {
             const std::size_t beforeBegin = starts == 3 ? h : 0;
-            rows[periodEnd] = Levels(Span(calc, bars, periodBegin, periodEnd),
-                                     Span(calc, bars, beforeBegin, beforeEnd), formula);
+            rows[periodEnd] = Levels(Span(px, periodBegin, periodEnd),
+                                     Span(px, beforeBegin, beforeEnd), formula);
             return;
         }
     }
@@ -84,10 +85,11 @@ int MinuteOfDay(const plat::OleDate& date) {
 
 void BarPivots(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows8>& rows,
                PivotFormula formula) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(rows, bars.size());
     for (std::size_t i = start; i < bars.size(); ++i) {
         const std::size_t before = i == 0 ? 0 : i - 1;
-        rows[i] = Levels(Span(calc, bars, i, i), Span(calc, bars, before, before), formula);
+        rows[i] = Levels(Span(px, i, i), Span(px, before, before), formula);
     }
 }
 

@@ -11,12 +11,12 @@ struct Range {
     double lowest;
 };
 
-Range RangeOf(const IndicatorCalc& calc, Bars bars, std::size_t i, std::size_t period) {
+Range RangeOf(const PriceColumns& px, std::size_t i, std::size_t period) {
     const std::size_t first = i + 1 >= period ? i + 1 - period : 0;
-    Range range{calc.High(bars, first), calc.Low(bars, first)};
+    Range range{px.high[first], px.low[first]};
     for (std::size_t k = first + 1; k <= i; ++k) {
-        range.highest = std::max(range.highest, calc.High(bars, k));
-        range.lowest = std::min(range.lowest, calc.Low(bars, k));
+        range.highest = std::max(range.highest, px.high[k]);
+        range.lowest = std::min(range.lowest, px.low[k]);
     }
     return range;
 }
@@ -36,10 +36,11 @@ Signal ThresholdCross(double previous, double current, double up, double down) {
 
 void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows, int period, int signalType,
          double threshold1, double threshold2, SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(rows, bars.size());
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double typical = (calc.High(bars, i) + calc.Low(bars, i) + calc.Close(bars, i)) / 3;
+        const double typical = (px.high[i] + px.low[i] + px.close[i]) / 3;
         rows[i][1] = typical;
         const std::size_t first = i + 1 >= n ? i + 1 - n : 0;
         double sum = 0.0;
@@ -67,6 +68,7 @@ void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows
 void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period,
                     int smoothing, int calculation, double threshold1, double threshold2, SignalCell cell,
                     Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(rows, bars.size());
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     std::size_t s = static_cast<std::size_t>(AtLeastOne(smoothing));
@@ -75,10 +77,10 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     }
     const double sd = static_cast<double>(s);
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const Range range = RangeOf(calc, bars, i, n);
+        const Range range = RangeOf(px, i, n);
         const double k = range.highest == range.lowest
                              ? 0.0
-                             : (calc.Close(bars, i) - range.lowest) / (range.highest - range.lowest) * 100;
+                             : (px.close[i] - range.lowest) / (range.highest - range.lowest) * 100;
         double d = 0.0;
         if (calculation == 0) {
             const double previous = i == 0 ? k : rows[i - 1][1];
@@ -115,12 +117,13 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
 
 void WilliamsR(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, int period,
                int calculation, double threshold1, double threshold2, SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(rows, bars.size());
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     auto place = [calculation](double r) { return calculation == 0 ? 100 + r : -r; };
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const Range range = RangeOf(calc, bars, i, n);
-        const double close = calc.Close(bars, i);
+        const Range range = RangeOf(px, i, n);
+        const double close = px.close[i];
         const double numerator = calculation == 0 ? range.highest - close : close - range.lowest;
         const double denominator = range.highest - range.lowest;
         const double r = numerator == 0.0 || denominator == 0.0 ? 0.0 : numerator / denominator * -100;

@@ -5,6 +5,7 @@
 namespace indicators {
 
 void RateOfChange(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(values, bars.size());
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     for (std::size_t i = start; i < bars.size(); ++i) {
@@ -12,8 +13,8 @@ void RateOfChange(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
             values[i] = 0.0;
             continue;
         }
-        const double before = calc.Close(bars, i - n);
-        values[i] = before == 0.0 ? 0.0 : (calc.Close(bars, i) - before) / before * 100;
+        const double before = px.close[i - n];
+        values[i] = before == 0.0 ? 0.0 : (px.close[i] - before) / before * 100;
     }
 }
 
@@ -95,12 +96,13 @@ void KST(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows
 
 void Momentum(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period,
               int averagePeriod, bool averageShown, SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(rows, bars.size());
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     const std::size_t a = static_cast<std::size_t>(std::max(averagePeriod, 2));
     const double span = static_cast<double>(a - 1);
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double momentum = calc.Close(bars, i) - calc.Close(bars, i + 1 >= n ? i + 1 - n : 0);
+        const double momentum = px.close[i] - px.close[i + 1 >= n ? i + 1 - n : 0];
         double average = 0.0;
         if (i == 0) {
             average = 0.0;

@@ -45,6 +45,7 @@ void RLGL(const IndicatorCalc& calc, Bars bars, std::vector<LightState>& states,
           int formula, int period, bool keepAllStops, bool filter1, bool filter2, bool filter3, bool filter4,
           ParabolicSarState& stopState, LightDirection& direction, Signals signals,
           std::vector<double>& average1, std::vector<double>& average2) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t count = bars.size();
     const std::size_t completed = calc.ExcludeLastBar && count > 0 ? count - 1 : count;
     const int a = AtLeastOne(period);
@@ -77,9 +78,9 @@ void RLGL(const IndicatorCalc& calc, Bars bars, std::vector<LightState>& states,
     }
 
     for (std::size_t i = start; i < completed; ++i) {
-        const double high = calc.High(bars, i);
-        const double low = calc.Low(bars, i);
-        const double close = calc.Close(bars, i);
+        const double high = px.high[i];
+        const double low = px.low[i];
+        const double close = px.close[i];
         LightState state = LightState::kNeutral;
         if (closesOnly) {
             state = average1[i] < close ? LightState::kUp : LightState::kDown;
@@ -97,9 +98,9 @@ void RLGL(const IndicatorCalc& calc, Bars bars, std::vector<LightState>& states,
         Signal signal = Signal::kNone;
         if (i >= 1) {
             const LightState previous = states[i - 1];
-            const double open = calc.Open(bars, i);
-            const double previousHigh = calc.High(bars, i - 1);
-            const double previousLow = calc.Low(bars, i - 1);
+            const double open = px.open[i];
+            const double previousHigh = px.high[i - 1];
+            const double previousLow = px.low[i - 1];
             const bool inside = filter1 && previousHigh >= high && previousLow <= low;
             const bool turnDown = state == LightState::kDown && previous != LightState::kDown;
             const bool turnUp = state == LightState::kUp && previous != LightState::kUp;
@@ -141,6 +142,7 @@ void RLGL(const IndicatorCalc& calc, Bars bars, std::vector<LightState>& states,
 
 void ZigZag(const IndicatorCalc& calc, Bars bars, std::vector<ZigZagRow>& rows,
             std::vector<ZigZagTurn>& turns, double thresholdPercent, int& lastTurn, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const std::size_t count = bars.size();
     const std::size_t filled = rows.size();
     rows.resize(count);
@@ -180,16 +182,16 @@ void ZigZag(const IndicatorCalc& calc, Bars bars, std::vector<ZigZagRow>& rows,
     }
 
     if (!swinging) {
-        const double first = calc.Close(bars, 0);
+        const double first = px.close[0];
         for (; from < count && !swinging; ++from) {
-            const double close = calc.Close(bars, from);
+            const double close = px.close[from];
             const double change = PercentOf(close - first, close);
             if (std::fabs(change) > thresholdPercent) {
                 swinging = true;
                 extreme = from;
                 lastTurn = static_cast<int>(from);
                 up = change > 0;
-                level = up ? calc.High(bars, from) : calc.Low(bars, from);
+                level = up ? px.high[from] : px.low[from];
                 rows[from] = ZigZagRow{static_cast<double>(from), level, static_cast<std::uint8_t>(up)};
                 turns.push_back(ZigZagTurn{0, 0});
                 mark(from, up ? Signal::kSell : Signal::kBuy);
@@ -204,8 +206,8 @@ void ZigZag(const IndicatorCalc& calc, Bars bars, std::vector<ZigZagRow>& rows,
     }
 
     for (std::size_t k = from; k < count; ++k) {
-        const double high = calc.High(bars, k);
-        const double low = calc.Low(bars, k);
+        const double high = px.high[k];
+        const double low = px.low[k];
         double index = 0.0;
         Signal signal = Signal::kNone;
         if (up) {

@@ -39,6 +39,7 @@ double SimpleSmooth(const std::vector<IndicatorRows3>& rows, std::size_t i, std:
 
 void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, int period,
          RsiAveraging averaging, double threshold1, double threshold2, SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const int n = AtLeastOne(period);
     const std::size_t start = BeginRows(rows, bars.size());
     if (start >= bars.size()) {
@@ -50,7 +51,7 @@ void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows
 
     for (std::size_t i = start; i < bars.size(); ++i) {
         IndicatorRows5& row = rows[i];
-        const double change = i == 0 ? 0.0 : calc.Close(bars, i) - calc.Close(bars, i - 1);
+        const double change = i == 0 ? 0.0 : px.close[i] - px.close[i - 1];
         row[1] = change > 0 ? change : 0.0;
         row[2] = change < 0 ? -change : 0.0;
         if (i == 0) {
@@ -138,18 +139,19 @@ void StochasticRSI(const IndicatorCalc& calc, Bars bars, std::vector<double>& va
 void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows3>& rows, int period,
                     int kSmoothing, int dLength, bool simpleAveraging, double threshold1, double threshold2,
                     SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const auto a = static_cast<std::size_t>(AtLeastOne(period));
     const int k = AtLeastOne(kSmoothing);
     const int d = AtLeastOne(dLength);
     const std::size_t start = BeginRows(rows, bars.size());
     for (std::size_t i = start; i < bars.size(); ++i) {
-        double hh = calc.High(bars, i);
-        double ll = calc.Low(bars, i);
+        double hh = px.high[i];
+        double ll = px.low[i];
         for (std::size_t j = i + 1 > a ? i + 1 - a : 0; j < i; ++j) {
-            hh = std::max(hh, calc.High(bars, j));
-            ll = std::min(ll, calc.Low(bars, j));
+            hh = std::max(hh, px.high[j]);
+            ll = std::min(ll, px.low[j]);
         }
-        const double raw = ll == hh ? 0.0 : (calc.Close(bars, i) - ll) / (hh - ll) * 100;
+        const double raw = ll == hh ? 0.0 : (px.close[i] - ll) / (hh - ll) * 100;
         rows[i][2] = raw;
 
         double slowK = 0.0;

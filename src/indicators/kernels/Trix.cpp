@@ -22,18 +22,19 @@ Signal SignalCross(double line, double previousLine, double signal, double previ
 
 void TRIX(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, int period,
           int triggerPeriod, int arrowMode, SignalCell cell, Signals signals) {
+    const PriceColumns px = calc.Columns(bars);
     const double a = ToSingle(2.0 / (AtLeastOne(period) + 1));
     const double at = ToSingle(2.0 / (AtLeastOne(triggerPeriod) + 1));
     std::size_t start = BeginRows(rows, bars.size());
     if (start >= bars.size()) {
         return;
     }
-    const double first = calc.Close(bars, 0);
+    const double first = px.close[0];
     rows[0][2] = first;
     rows[0][3] = first;
     rows[0][4] = first;
     for (std::size_t i = start > 0 ? start : 1; i < bars.size(); ++i) {
-        rows[i][2] = ToSingle(a * calc.Close(bars, i) + (1 - a) * rows[i - 1][2]);
+        rows[i][2] = ToSingle(a * px.close[i] + (1 - a) * rows[i - 1][2]);
         rows[i][3] = ToSingle(a * rows[i][2] + (1 - a) * rows[i - 1][3]);
         rows[i][4] = ToSingle(a * rows[i][3] + (1 - a) * rows[i - 1][4]);
     }
@@ -91,6 +92,7 @@ void PercentageVolumeOscillator(const IndicatorCalc&, Bars bars, std::vector<Ind
 
 void Rainbow(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows8>& rows, int basePeriod,
              int step, bool additive) {
+    const PriceColumns px = calc.Columns(bars);
     // Periods in double: a geometric progression outgrows an int quickly.
     IndicatorRows8 smoothing{};
     double periodLength = AtLeastOne(basePeriod);
@@ -103,9 +105,9 @@ void Rainbow(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows8>& 
     if (bars.empty()) {
         return;
     }
-    rows[0].fill(calc.Close(bars, 0));
+    rows[0].fill(px.close[0]);
     for (std::size_t i = filled > 1 ? filled - 1 : 1; i < bars.size(); ++i) {
-        const double close = calc.Close(bars, i);
+        const double close = px.close[i];
         for (std::size_t k = 0; k < smoothing.size(); ++k) {
             rows[i][k] = rows[i - 1][k] + (close - rows[i - 1][k]) * smoothing[k];
         }

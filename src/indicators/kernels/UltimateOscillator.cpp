@@ -9,8 +9,9 @@ namespace indicators {
 
 void TrueRanges(const IndicatorCalc& calc, Bars bars, std::vector<double>& trueRanges) {
     const std::size_t start = BeginRows(trueRanges, bars.size());
+    const PriceColumns px = calc.Columns(bars);
     for (std::size_t i = start; i < bars.size(); ++i) {
-        trueRanges[i] = TrueRange(calc, bars, i);
+        trueRanges[i] = TrueRange(px, i);
     }
 }
 
@@ -26,14 +27,15 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
 
     const std::size_t start = BeginRows(values, bars.size());
     TrueRanges(calc, bars, trueRanges);
+    const PriceColumns px = calc.Columns(bars);
     auto ratio = [](double pressure, double range) { return range == 0 ? 0.5 : pressure / range; };
     for (std::size_t i = start; i < bars.size(); ++i) {
         double pressure[3] = {0.0, 0.0, 0.0};  // short, middle, long
         double range[3] = {0.0, 0.0, 0.0};
         for (std::size_t j = i + 1 > longest ? i + 1 - longest : 0; j <= i; ++j) {
-            const double close = calc.Close(bars, j);
-            const double previousClose = j == 0 ? close : calc.Close(bars, j - 1);
-            const double bp = close - std::min(calc.Low(bars, j), previousClose);
+            const double close = px.close[j];
+            const double previousClose = j == 0 ? close : px.close[j - 1];
+            const double bp = close - std::min(px.low[j], previousClose);
             const std::size_t age = i - j + 1;
             for (std::size_t w = 0; w < 3; ++w) {
                 const std::size_t length = w == 0 ? shortest : (w == 1 ? middle : longest);
@@ -64,16 +66,17 @@ void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2
                 SignalCell cell, Signals signals) {
     const auto n = static_cast<std::size_t>(AtLeastOne(period));
     const std::size_t start = BeginRows(rows, bars.size());
+    const PriceColumns px = calc.Columns(bars);
     for (std::size_t i = start; i < bars.size(); ++i) {
         double line = 0.0;
         if (i > 0) {
-            const double close = calc.Close(bars, i);
-            const double previousClose = calc.Close(bars, i - 1);
+            const double close = px.close[i];
+            const double previousClose = px.close[i - 1];
             line = rows[i - 1][0];
             if (previousClose < close) {
-                line += close - calc.Low(bars, i);
+                line += close - px.low[i];
             } else if (previousClose > close) {
-                line -= calc.High(bars, i) - close;
+                line -= px.high[i] - close;
             }
         }
         rows[i][0] = line;
