@@ -54,12 +54,18 @@ const Packed& PackedBars() {
     return packed;
 }
 
+// The series' signal tables, one per bar, shared by every kernel run.
+std::vector<SignalTable>& SignalTables() {
+    static std::vector<SignalTable> signals(kMillion);
+    return signals;
+}
+
 // Runs a kernel from bar 0 each iteration, its results kept between
 // iterations as an indicator object keeps them and cleared before each pass.
 template <class State, class Clear, class Compute>
 void KernelPass(benchmark::State& state, Clear clear, Compute compute) {
     static const Bars bars = MillionBars();
-    static std::vector<SignalTable> signals(kMillion);
+    std::vector<SignalTable>& signals = SignalTables();
     State rows;
     clear(rows);
     compute(bars, rows, Signals(signals));  // first touch of the rows, outside the timing

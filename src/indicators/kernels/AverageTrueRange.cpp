@@ -6,7 +6,7 @@
 namespace indicators {
 
 void ATR(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int period, int type) {
-    const std::size_t start = BeginRows(out, bars.size());
+    const std::size_t start = BeginAppend(out, bars.size());
     const bool bare = period == -1;
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     const double window = static_cast<double>(n + 1);
@@ -14,7 +14,7 @@ void ATR(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int per
     for (std::size_t i = start; i < bars.size(); ++i) {
         const double range = TrueRange(px, i);
         if (bare || i < n) {
-            out[i] = range;
+            out.push_back(range);
         } else if (i == n || (type == 0 && i == n + 1)) {
             // The first window's mean, decided by the row so that a resumed
             // computation gives what a full one gives.
@@ -22,11 +22,11 @@ void ATR(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int per
             for (std::size_t k = i - n; k <= i; ++k) {
                 sum += TrueRange(px, k, true);
             }
-            out[i] = sum / window;
+            out.push_back(sum / window);
         } else if (type == 0) {
-            out[i] = (out[i - 1] * window - TrueRange(px, i - n - 1, true) + range) / window;
+            out.push_back((out[i - 1] * window - TrueRange(px, i - n - 1, true) + range) / window);
         } else {
-            out[i] = ((n - 1) * out[i - 1] + range) / static_cast<double>(n);
+            out.push_back(((n - 1) * out[i - 1] + range) / static_cast<double>(n));
         }
     }
 }

@@ -92,8 +92,8 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
          int adxPeriod, bool trendFilter, bool turningPoint, bool extremePoint, double threshold,
          SignalCell cell, Signals signals) {
     const PriceColumns px = calc.Columns(bars);
-    const std::size_t first = std::max<std::size_t>(1, ResumeRow(rows.size()));
-    ResizeRows(rows, bars.size());
+    const std::size_t count = bars.size();
+    const std::size_t first = std::max<std::size_t>(1, BeginAppend(rows, count));
     if (bars.empty()) {
         return;
     }
@@ -102,13 +102,18 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
     const Rules rules{trendFilter, turningPoint, threshold};
 
     const double range0 = px.high[0] - px.low[0];
-    rows[0] = {};
-    rows[0][C::kTrueRange] = range0;
-    rows[0][C::kTrueRangeSum] = range0;
+    IndicatorRows10 row0{};
+    row0[C::kTrueRange] = range0;
+    row0[C::kTrueRangeSum] = range0;
+    if (rows.empty()) {
+        rows.push_back(row0);
+    } else {
+        rows[0] = row0;
+    }
 
     Pending pending =
-        extremePoint ? PendingBefore(px, rows, std::min(first, bars.size()), rules) : Pending{};
-    for (std::size_t i = first; i < bars.size(); ++i) {
+        extremePoint ? PendingBefore(px, rows, std::min(first, count), rules) : Pending{};
+    for (std::size_t i = first; i < count; ++i) {
         const double high = px.high[i], low = px.low[i];
         const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
         const double prevClose = px.close[i - 1];
@@ -133,7 +138,7 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
         if (i >= 2) {
             row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
         }
-        rows[i] = row;
+        rows.push_back(row);
 
         Signal signal = Signal::kNone;
         const Crossing crossing = CrossingAt(rows, i, rules);

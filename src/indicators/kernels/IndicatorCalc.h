@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@ public:
     Bars() : Bars(std::span<const PriceRecord>()) {}
     Bars(std::span<const PriceRecord> records)
         : m_records(records), m_own(std::make_shared<marketdata::BarColumns>()), m_columns(m_own.get()) {}
+    Bars(std::span<PriceRecord> records) : Bars(std::span<const PriceRecord>(records)) {}
     Bars(const std::vector<PriceRecord>& records) : Bars(std::span<const PriceRecord>(records)) {}
     // The columns must describe these records (or more bars of the same ones).
     Bars(std::span<const PriceRecord> records, marketdata::BarColumns& columns)
@@ -154,12 +156,15 @@ inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, Sign
     SignalTable& table = signals[row];
     std::uint32_t& buy = table.buy[cell.pane][cell.slot];
     std::uint32_t& sell = table.sell[cell.pane][cell.slot];
-    buy &= ~bit;
-    sell &= ~bit;
-    if (signal == Signal::kBuy) {
-        buy |= bit;
-    } else if (signal == Signal::kSell) {
-        sell |= bit;
+    const std::uint32_t newBuy = (buy & ~bit) | (signal == Signal::kBuy ? bit : 0);
+    const std::uint32_t newSell = (sell & ~bit) | (signal == Signal::kSell ? bit : 0);
+    // Stored only when changed: a recomputation that marks as before leaves
+    // the tables' memory clean.
+    if (newBuy != buy) {
+        buy = newBuy;
+    }
+    if (newSell != sell) {
+        sell = newSell;
     }
 }
 
@@ -186,6 +191,20 @@ template <class T>
 std::size_t BeginRows(std::vector<T>& results, std::size_t barCount) {
     const std::size_t start = ResumeRow(results.size());
     ResizeRows(results, barCount);
+    return start;
+}
+
+// The start row as BeginRows takes it, for a kernel that appends each row it
+// computes, from a zero row, in ascending order: the results are cut to the
+// start row (with room for the bar count), so every row is written once
+// instead of cleared and then written.
+template <class T>
+std::size_t BeginAppend(std::vector<T>& results, std::size_t barCount) {
+    const std::size_t start = std::min(ResumeRow(results.size()), barCount);
+    results.resize(start);
+    if (barCount > results.capacity()) {
+        results.reserve(barCount + barCount / 4);
+    }
     return start;
 }
 
@@ -233,6 +252,27 @@ struct PriceColumns {
         }
     }
 };
+
+// Calls f with a function of the bar index giving the price of source,
+// chosen once: the loops inside f then read their price without a switch.
+template <class F>
+void WithPrice(const PriceColumns& px, PriceSource source, F f) {
+    switch (source) {
+        case PriceSource::kHigh:
+            return f([p = px.high](std::size_t i) { return p[i]; });
+        case PriceSource::kLow:
+            return f([p = px.low](std::size_t i) { return p[i]; });
+        case PriceSource::kClose:
+            return f([p = px.close](std::size_t i) { return p[i]; });
+        case PriceSource::kAverage:
+        case PriceSource::kMedian:
+        case PriceSource::kLowerBody:
+        case PriceSource::kTypical:
+            return f([px, source](std::size_t i) { return px.Price(i, source); });
+        default:
+            return f([p = px.open](std::size_t i) { return p[i]; });
+    }
+}
 
 // Field order and defaults as the indicator object's constructor leaves them;
 // its Calculate sets all four before each kernel call.

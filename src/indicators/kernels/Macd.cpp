@@ -85,20 +85,17 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
           int slowPeriod, int triggerPeriod, bool histogramMode, bool triggerShown, bool bandsShown,
           int bandPeriod, double bandWidth, SignalCell cell, Signals signals) {
     const PriceColumns px = calc.Columns(bars);
-    const std::size_t start = BeginRows(rows, bars.size());
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginAppend(rows, count);
     const double af = Factor(fastPeriod), as = Factor(slowPeriod), at = Factor(triggerPeriod);
     const double ab = Factor(bandPeriod);
     const std::size_t bandBars = static_cast<std::size_t>(AtLeastOne(bandPeriod));
-    for (std::size_t i = start; i < bars.size(); ++i) {
+    for (std::size_t i = start; i < count; ++i) {
         const double close = px.close[i];
-        IndicatorRows12& row = rows[i];
+        IndicatorRows12 row{};
         if (i == 0) {
             row[C::kFast] = close;
             row[C::kSlow] = close;
-            row[C::kLine] = 0.0;
-            row[C::kTrigger] = 0.0;
-            row[C::kHistogram] = 0.0;
-            row[C::kSmoothedHistogram] = 0.0;
         } else {
             const IndicatorRows12& prev = rows[i - 1];
             row[C::kFast] = Smooth(close, prev[C::kFast], af);
@@ -108,21 +105,24 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
             row[C::kHistogram] = row[C::kLine] - row[C::kTrigger];
             row[C::kSmoothedHistogram] = Smooth(row[C::kHistogram], prev[C::kSmoothedHistogram], at);
         }
+        rows.push_back(row);
         if (bandsShown) {
-            row[C::kLineMiddle] =
-                i == 0 ? row[C::kLine] : Smooth(row[C::kLine], rows[i - 1][C::kLineMiddle], ab);
-            row[C::kHistogramMiddle] = i == 0
-                                           ? row[C::kHistogram]
-                                           : Smooth(row[C::kHistogram], rows[i - 1][C::kHistogramMiddle], ab);
+            // The deviations' windows end at this row.
+            IndicatorRows12& banded = rows[i];
+            banded[C::kLineMiddle] =
+                i == 0 ? banded[C::kLine] : Smooth(banded[C::kLine], rows[i - 1][C::kLineMiddle], ab);
+            banded[C::kHistogramMiddle] =
+                i == 0 ? banded[C::kHistogram]
+                       : Smooth(banded[C::kHistogram], rows[i - 1][C::kHistogramMiddle], ab);
             const double lineDeviation = bandWidth * BandDeviation(rows, i, C::kLine, bandBars);
             const double histogramDeviation = bandWidth * BandDeviation(rows, i, C::kHistogram, bandBars);
-            row[C::kLineUpper] = row[C::kLineMiddle] + lineDeviation;
-            row[C::kLineLower] = row[C::kLineMiddle] - lineDeviation;
-            row[C::kHistogramUpper] = row[C::kHistogramMiddle] + histogramDeviation;
-            row[C::kHistogramLower] = row[C::kHistogramMiddle] - histogramDeviation;
+            banded[C::kLineUpper] = banded[C::kLineMiddle] + lineDeviation;
+            banded[C::kLineLower] = banded[C::kLineMiddle] - lineDeviation;
+            banded[C::kHistogramUpper] = banded[C::kHistogramMiddle] + histogramDeviation;
+            banded[C::kHistogramLower] = banded[C::kHistogramMiddle] - histogramDeviation;
         }
         const Signal signal =
-            i == 0 ? Signal::kNone : MacdMark(rows[i - 1], row, histogramMode, triggerShown, bandsShown);
+            i == 0 ? Signal::kNone : MacdMark(rows[i - 1], rows[i], histogramMode, triggerShown, bandsShown);
         MarkSignal(signals, i, SignalBit::kMacd, cell, signal);
     }
 }

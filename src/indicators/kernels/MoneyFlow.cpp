@@ -1,5 +1,10 @@
 #include "indicators/kernels/MoneyFlow.h"
 
+#include <algorithm>
+#include <array>
+
+#include "indicators/kernels/WindowScan.h"
+
 namespace indicators {
 
 namespace {
@@ -90,39 +95,60 @@ void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                     double threshold1, double threshold2, SignalCell cell, Signals signals) {
     const PriceColumns px = calc.Columns(bars);
     const int n = AtLeastOne(period);
-    const std::size_t start = BeginRows(rows, bars.size());
-    if (start >= bars.size()) {
-        return;
-    }
-    double previous = start > 0 ? TypicalPrice(px, start - 1) : 0.0;
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        const double typical = TypicalPrice(px, i);
-        rows[i][1] = i == 0 ? typical : previous;
-        rows[i][2] = typical;
-        previous = typical;
-
-        double up = 0.0;
-        double down = 0.0;
-        for (std::size_t j = WindowStart(i, n); j <= i; ++j) {
-            (rows[j][1] <= rows[j][2] ? up : down) += rows[j][2];
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginAppend(rows, count);
+    const auto window = static_cast<std::size_t>(n);
+    // Rows i to i + lanes - 1 get their two typical prices first, which their
+    // windows read; then the up and down sums (each from its oldest bar),
+    // four rows side by side once the windows are full. Adding 0 to the
+    // other sum leaves it as it was.
+    constexpr std::size_t kLanes = 4;
+    for (std::size_t i = start; i < count;) {
+        const std::size_t lanes = i + 1 >= window ? std::min(kLanes, count - i) : 1;
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t row = i + lane;
+            const double typical = TypicalPrice(px, row);
+            rows.push_back({0.0, row == 0 ? typical : TypicalPrice(px, row - 1), typical});
         }
-        if (down != 0) {
-            rows[i][0] = 100 - 100 / (up / down + 1);
-        } else {
-            rows[i][0] = up == 0 ? 50.0 : 100.0;
-        }
-
-        Signal signal = Signal::kNone;
-        if (i > 0) {
-            const double before = rows[i - 1][0];
-            const double now = rows[i][0];
-            if (before <= threshold2 && now > threshold2) {
-                signal = Signal::kBuy;
-            } else if (before >= threshold1 && now < threshold1) {
-                signal = Signal::kSell;
+        std::array<double, kLanes> ups{};
+        std::array<double, kLanes> downs{};
+        if (lanes == 1) {
+            for (std::size_t j = WindowStart(i, n); j <= i; ++j) {
+                (rows[j][1] <= rows[j][2] ? ups[0] : downs[0]) += rows[j][2];
             }
+        } else {
+            auto at = [&](std::size_t lane, std::size_t k) -> const IndicatorRows3& {
+                return rows[std::min(i + lane, count - 1) + 1 - window + k];
+            };
+            ups = LaneSums<kLanes>(window, [&](std::size_t lane, std::size_t k) {
+                const IndicatorRows3& row = at(lane, k);
+                return row[1] <= row[2] ? row[2] : 0.0;
+            });
+            downs = LaneSums<kLanes>(window, [&](std::size_t lane, std::size_t k) {
+                const IndicatorRows3& row = at(lane, k);
+                return row[1] <= row[2] ? 0.0 : row[2];
+            });
         }
-        MarkSignal(signals, i, SignalBit::kMfi, cell, signal);
+        for (std::size_t lane = 0; lane < lanes; ++lane, ++i) {
+            const double up = ups[lane];
+            const double down = downs[lane];
+            if (down != 0) {
+                rows[i][0] = 100 - 100 / (up / down + 1);
+            } else {
+                rows[i][0] = up == 0 ? 50.0 : 100.0;
+            }
+            Signal signal = Signal::kNone;
+            if (i > 0) {
+                const double before = rows[i - 1][0];
+                const double now = rows[i][0];
+                if (before <= threshold2 && now > threshold2) {
+                    signal = Signal::kBuy;
+                } else if (before >= threshold1 && now < threshold1) {
+                    signal = Signal::kSell;
+                }
+            }
+            MarkSignal(signals, i, SignalBit::kMfi, cell, signal);
+        }
     }
 }
 

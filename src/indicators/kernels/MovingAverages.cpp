@@ -2,65 +2,97 @@
 
 #include <cmath>
 
+#include "indicators/kernels/WindowScan.h"
+
 namespace indicators {
 namespace {
 
-void Simple(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start, int period,
-            PriceSource source) {
+// Each kind appends rows start to count - 1 to out, which holds the rows
+// before start.
+
+template <class Price>
+void Simple(Price price, std::size_t count, std::vector<double>& out, std::size_t start, int period) {
     const std::size_t n = static_cast<std::size_t>(period);
     for (std::size_t i = start; i < count; ++i) {
+        double value = 0.0;
         if (n == 1) {
-            out[i] = i == 0 ? 0.0 : px.Price(i, source);
+            value = i == 0 ? 0.0 : price(i);
         } else if (i + 1 < n) {
-            out[i] = 0.0;
+            value = 0.0;
         } else if (i + 1 == n) {
             // The first value leaves bar 0 out: a mean of n - 1 bars.
             double sum = 0.0;
             for (std::size_t k = 1; k <= i; ++k) {
-                sum += px.Price(k, source);
+                sum += price(k);
             }
-            out[i] = sum / static_cast<double>(n - 1);
+            value = sum / static_cast<double>(n - 1);
         } else if (i == n) {
-            out[i] = (out[i - 1] * static_cast<double>(n - 1) + px.Price(i, source)) / period;
+            value = (out[i - 1] * static_cast<double>(n - 1) + price(i)) / period;
         } else {
-            out[i] = (out[i - 1] * period - px.Price(i - n, source) + px.Price(i, source)) /
-                     period;
+            value = (out[i - 1] * period - price(i - n) + price(i)) / period;
         }
+        out.push_back(value);
     }
 }
 
-void Weighted(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start, int period,
-              PriceSource source) {
+template <class Price>
+void Weighted(Price price, std::size_t count, std::vector<double>& out, std::size_t start, int period) {
     const std::size_t n = static_cast<std::size_t>(period);
-    for (std::size_t i = start; i < count; ++i) {
+    // A window that starts at bar 0 has fewer weights.
+    auto partial = [&](std::size_t i) {
         const std::size_t first = i + 1 >= n ? i + 1 - n : 0;
         double sum = 0.0;
         double divisor = 0.0;
         double weight = period;
         for (std::size_t k = first; k <= i; ++k, weight -= 1.0) {
-            sum += weight * px.Price(k, source);
+            sum += weight * price(k);
             divisor += weight;
         }
-        out[i] = sum / (divisor == 0.0 ? 1.0 : divisor);
+        return sum / (divisor == 0.0 ? 1.0 : divisor);
+    };
+    std::size_t i = start;
+    for (; i < count && i + 1 < n; ++i) {
+        out.push_back(partial(i));
+    }
+    // Full windows: the divisor is the same whole number for each, and four
+    // rows' sums run side by side.
+    double divisor = 0.0;
+    for (double weight = period; weight > 0.0; weight -= 1.0) {
+        divisor += weight;
+    }
+    constexpr std::size_t kLanes = 4;
+    for (; i + kLanes <= count; i += kLanes) {
+        const std::size_t first = i + 1 - n;
+        const auto sums = LaneSums<kLanes>(
+            n, [&](std::size_t lane, std::size_t k) { return (period - static_cast<double>(k)) * price(first + lane + k); });
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            out.push_back(sums[lane] / divisor);
+        }
+    }
+    for (; i < count; ++i) {
+        out.push_back(partial(i));
     }
 }
 
-void Exponential(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start,
-                 int period, PriceSource source) {
+template <class Price>
+void Exponential(Price price, std::size_t count, std::vector<double>& out, std::size_t start, int period) {
     const double a = 2.0 / (period + 1);
     if (start == 0) {
-        out[0] = px.Price(0, source);
+        out.push_back(price(0));
         start = 1;
     }
+    double previous = out[start - 1];
     for (std::size_t i = start; i < count; ++i) {
-        out[i] = ToSingle(px.Price(i, source) * a + (1 - a) * out[i - 1]);
+        previous = ToSingle(price(i) * a + (1 - a) * previous);
+        out.push_back(previous);
     }
 }
 
-void Adaptive(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start, int period) {
+void Adaptive(const PriceColumns& px, std::size_t count, std::vector<double>& out, std::size_t start,
+              int period) {
     const std::size_t n = static_cast<std::size_t>(period);
     if (start == 0) {
-        out[0] = 0.0;
+        out.push_back(0.0);
         start = 1;
     }
     for (std::size_t i = start; i < count; ++i) {
@@ -78,7 +110,7 @@ void Adaptive(const PriceColumns& px, std::size_t count, std::vector<double>& ou
         }
         const double root = er * 0.6022 + 0.0645;
         const double sc = root * root;
-        out[i] = close * sc + (1 - sc) * out[i - 1];
+        out.push_back(close * sc + (1 - sc) * out[i - 1]);
     }
 }
 
@@ -86,7 +118,7 @@ void Directional(const PriceColumns& px, std::size_t count, std::vector<double>&
                  int period) {
     const double a = 2.0 / (period + 1);
     if (start == 0) {
-        out[0] = px.close[0];
+        out.push_back(px.close[0]);
         start = 1;
     }
     for (std::size_t i = start; i < count; ++i) {
@@ -97,7 +129,7 @@ void Directional(const PriceColumns& px, std::size_t count, std::vector<double>&
         } else if (p.open > p.close) {
             q = (p.low + p.close) / 2;
         }
-        out[i] = ToSingle(q * a + (1 - a) * out[i - 1]);
+        out.push_back(ToSingle(q * a + (1 - a) * out[i - 1]));
     }
 }
 
@@ -105,19 +137,19 @@ void Directional(const PriceColumns& px, std::size_t count, std::vector<double>&
 
 void MovingAverage(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int period,
                    MovingAverageType type, PriceSource source) {
-    const std::size_t start = BeginRows(out, bars.size());
-    if (start >= bars.size()) {
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginAppend(out, count);
+    if (start >= count) {
         return;
     }
     period = AtLeastOne(period);
     const PriceColumns px = calc.Columns(bars);
-    const std::size_t count = bars.size();
     switch (type) {
         case MovingAverageType::kWeighted:
-            Weighted(px, count, out, start, period, source);
+            WithPrice(px, source, [&](auto price) { Weighted(price, count, out, start, period); });
             break;
         case MovingAverageType::kExponential:
-            Exponential(px, count, out, start, period, source);
+            WithPrice(px, source, [&](auto price) { Exponential(price, count, out, start, period); });
             break;
         case MovingAverageType::kAdaptive:
             Adaptive(px, count, out, start, period);
@@ -126,7 +158,7 @@ void MovingAverage(const IndicatorCalc& calc, Bars bars, std::vector<double>& ou
             Directional(px, count, out, start, period);
             break;
         default:
-            Simple(px, count, out, start, period, source);
+            WithPrice(px, source, [&](auto price) { Simple(price, count, out, start, period); });
             break;
     }
 }

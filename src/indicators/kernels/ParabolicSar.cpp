@@ -9,12 +9,12 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
                   bool marksOff) {
     const PriceColumns px = calc.Columns(bars);
     const std::size_t count = bars.size();
-    std::size_t start = BeginRows(values, count);
+    std::size_t start = BeginAppend(values, count);
     if (count == 0) {
         return;
     }
     if (count == 1) {
-        values[0] = kNoStop;
+        values.assign(1, kNoStop);
         return;
     }
     ParabolicSarState s = state;
@@ -30,8 +30,7 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
             s.rising = true;
         }
         s.sar = s.extreme;
-        values[0] = kNoStop;
-        values[1] = kNoStop;
+        values.assign(2, kNoStop);
         if (count == 3) {
             state = s;  // bar 1 is the second-newest: the state after it is this start
         }
@@ -51,12 +50,12 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         };
         if (s.rising) {
             if (s.sar >= low) {
-                values[i] = kNoStop;
+                values.push_back(kNoStop);
                 s.rising = false;
                 s.acceleration = initialAcceleration;
                 s.sar = s.extreme;
             } else {
-                values[i] = s.sar;
+                values.push_back(s.sar);
                 if (high > s.extreme) {
                     s.extreme = high;
                     advance();
@@ -64,12 +63,12 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
             }
         } else {
             if (high >= s.sar) {
-                values[i] = kNoStop;
+                values.push_back(kNoStop);
                 s.rising = true;
                 s.acceleration = initialAcceleration;
                 s.sar = s.extreme;
             } else {
-                values[i] = s.sar;
+                values.push_back(s.sar);
                 if (low < s.extreme) {
                     s.extreme = low;
                     advance();

@@ -3,23 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "indicators/kernels/WindowScan.h"
+
 namespace indicators {
 namespace {
 
-struct Range {
-    double highest;
-    double lowest;
-};
-
-Range RangeOf(const PriceColumns& px, std::size_t i, std::size_t period) {
-    const std::size_t first = i + 1 >= period ? i + 1 - period : 0;
-    Range range{px.high[first], px.low[first]};
-    for (std::size_t k = first + 1; k <= i; ++k) {
-        range.highest = std::max(range.highest, px.high[k]);
-        range.lowest = std::min(range.lowest, px.low[k]);
+// The highest high and lowest low of the last period bars ending at the bar
+// pushed last, from the bar a computation starts at on.
+class WindowRange {
+public:
+    WindowRange(const PriceColumns& px, std::size_t period, std::size_t start)
+        : m_highest(px.high, period, true), m_lowest(px.low, period, false) {
+        for (std::size_t k = start + 1 > period ? start + 1 - period : 0; k < start; ++k) {
+            Push(k);
+        }
     }
-    return range;
-}
+    void Push(std::size_t i) {
+        m_highest.Push(i);
+        m_lowest.Push(i);
+    }
+    double Highest() const { return m_highest.Value(); }
+    double Lowest() const { return m_lowest.Value(); }
+
+private:
+    WindowExtreme m_highest;
+    WindowExtreme m_lowest;
+};
 
 // A crossing up through `up` is a buy, down through `down` a sell.
 Signal ThresholdCross(double previous, double current, double up, double down) {
@@ -37,31 +46,59 @@ Signal ThresholdCross(double previous, double current, double up, double down) {
 void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows, int period, int signalType,
          double threshold1, double threshold2, SignalCell cell, Signals signals) {
     const PriceColumns px = calc.Columns(bars);
-    const std::size_t start = BeginRows(rows, bars.size());
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginAppend(rows, count);
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        const double typical = (px.high[i] + px.low[i] + px.close[i]) / 3;
-        rows[i][1] = typical;
-        const std::size_t first = i + 1 >= n ? i + 1 - n : 0;
-        double sum = 0.0;
-        for (std::size_t k = first; k <= i; ++k) {
-            sum += rows[k][1];
+    // Rows i to i + lanes - 1 get their typical price first, which their
+    // windows read; then the window sums (each from its oldest bar), four
+    // rows side by side once the windows are full.
+    constexpr std::size_t kLanes = 4;
+    for (std::size_t i = start; i < count;) {
+        const std::size_t lanes = i + 1 >= n ? std::min(kLanes, count - i) : 1;
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t row = i + lane;
+            rows.push_back({0.0, (px.high[row] + px.low[row] + px.close[row]) / 3, 0.0, 0.0});
         }
-        const double average = sum / static_cast<double>(n);
-        double deviation = 0.0;
-        for (std::size_t k = first; k <= i; ++k) {
-            deviation += std::fabs(average - rows[k][1]);
+        std::array<double, kLanes> averages{};
+        std::array<double, kLanes> deviations{};
+        if (lanes == 1) {
+            const std::size_t first = i + 1 >= n ? i + 1 - n : 0;
+            double sum = 0.0;
+            for (std::size_t k = first; k <= i; ++k) {
+                sum += rows[k][1];
+            }
+            averages[0] = sum / static_cast<double>(n);
+            double deviation = 0.0;
+            for (std::size_t k = first; k <= i; ++k) {
+                deviation += std::fabs(averages[0] - rows[k][1]);
+            }
+            deviations[0] = deviation;
+        } else {
+            // Lanes past the last bar repeat it; their sums are not used.
+            auto typical = [&](std::size_t lane, std::size_t k) {
+                return rows[std::min(i + lane, count - 1) + 1 - n + k][1];
+            };
+            const auto sums = LaneSums<kLanes>(n, typical);
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                averages[lane] = sums[lane] / static_cast<double>(n);
+            }
+            deviations = LaneSums<kLanes>(
+                n, [&](std::size_t lane, std::size_t k) { return std::fabs(averages[lane] - typical(lane, k)); });
         }
-        deviation /= static_cast<double>(n);
-        const double cci =
-            deviation == 0.0 ? 0.0 : std::clamp((typical - average) / (deviation * 0.015), -300.0, 300.0);
-        rows[i] = {cci, typical, average, deviation};
-        Signal signal = Signal::kNone;
-        if (i > 0) {
-            signal = signalType == 1 ? ThresholdCross(rows[i - 1][0], cci, threshold2, threshold1)
-                                     : ThresholdCross(rows[i - 1][0], cci, 0.0, 0.0);
+        for (std::size_t lane = 0; lane < lanes; ++lane, ++i) {
+            const double typical = rows[i][1];
+            const double average = averages[lane];
+            const double deviation = deviations[lane] / static_cast<double>(n);
+            const double cci =
+                deviation == 0.0 ? 0.0 : std::clamp((typical - average) / (deviation * 0.015), -300.0, 300.0);
+            rows[i] = {cci, typical, average, deviation};
+            Signal signal = Signal::kNone;
+            if (i > 0) {
+                signal = signalType == 1 ? ThresholdCross(rows[i - 1][0], cci, threshold2, threshold1)
+                                         : ThresholdCross(rows[i - 1][0], cci, 0.0, 0.0);
+            }
+            MarkSignal(signals, i, SignalBit::kCci, cell, signal);
         }
-        MarkSignal(signals, i, SignalBit::kCci, cell, signal);
     }
 }
 
@@ -69,18 +106,19 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                     int smoothing, int calculation, double threshold1, double threshold2, SignalCell cell,
                     Signals signals) {
     const PriceColumns px = calc.Columns(bars);
-    const std::size_t start = BeginRows(rows, bars.size());
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginAppend(rows, count);
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     std::size_t s = static_cast<std::size_t>(AtLeastOne(smoothing));
     if (calculation == 0) {
         s = std::max<std::size_t>(s, 2);
     }
     const double sd = static_cast<double>(s);
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        const Range range = RangeOf(px, i, n);
-        const double k = range.highest == range.lowest
-                             ? 0.0
-                             : (px.close[i] - range.lowest) / (range.highest - range.lowest) * 100;
+    WindowRange range(px, n, start);
+    for (std::size_t i = start; i < count; ++i) {
+        range.Push(i);
+        const double highest = range.Highest(), lowest = range.Lowest();
+        const double k = highest == lowest ? 0.0 : (px.close[i] - lowest) / (highest - lowest) * 100;
         double d = 0.0;
         if (calculation == 0) {
             const double previous = i == 0 ? k : rows[i - 1][1];
@@ -94,7 +132,6 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
             }
             d = sum / sd;
         }
-        rows[i] = {k, d};
         Signal signal = Signal::kNone;
         if (i > 0) {
             const double pk = rows[i - 1][0], pd = rows[i - 1][1];
@@ -111,6 +148,7 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                 }
             }
         }
+        rows.push_back({k, d});
         MarkSignal(signals, i, SignalBit::kFsto, cell, signal);
     }
 }
@@ -118,18 +156,21 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
 void WilliamsR(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, int period,
                int calculation, double threshold1, double threshold2, SignalCell cell, Signals signals) {
     const PriceColumns px = calc.Columns(bars);
-    const std::size_t start = BeginRows(rows, bars.size());
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginAppend(rows, count);
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     auto place = [calculation](double r) { return calculation == 0 ? 100 + r : -r; };
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        const Range range = RangeOf(px, i, n);
+    WindowRange range(px, n, start);
+    for (std::size_t i = start; i < count; ++i) {
+        range.Push(i);
+        const double highest = range.Highest(), lowest = range.Lowest();
         const double close = px.close[i];
-        const double numerator = calculation == 0 ? range.highest - close : close - range.lowest;
-        const double denominator = range.highest - range.lowest;
+        const double numerator = calculation == 0 ? highest - close : close - lowest;
+        const double denominator = highest - lowest;
         const double r = numerator == 0.0 || denominator == 0.0 ? 0.0 : numerator / denominator * -100;
-        rows[i][0] = r;
         const Signal signal =
             i == 0 ? Signal::kNone : ThresholdCross(place(rows[i - 1][0]), place(r), threshold2, threshold1);
+        rows.push_back({r, 0.0, 0.0, 0.0, 0.0});
         MarkSignal(signals, i, SignalBit::kPrcr, cell, signal);
     }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "indicators/kernels/WindowScan.h"
+
 namespace indicators {
 
 namespace {
@@ -39,18 +41,20 @@ double SimpleSmooth(const std::vector<IndicatorRows3>& rows, std::size_t i, std:
 
 void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, int period,
          RsiAveraging averaging, double threshold1, double threshold2, SignalCell cell, Signals signals) {
-    const PriceColumns px = calc.Columns(bars);
     const int n = AtLeastOne(period);
-    const std::size_t start = BeginRows(rows, bars.size());
-    if (start >= bars.size()) {
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginAppend(rows, count);
+    if (start >= count) {
         return;
     }
+    const PriceColumns px = calc.Columns(bars);
     const double a = 2.0 / (n + 1);
-    double avgGain = ToSingle(start == 0 ? rows[0][1] : rows[start - 1][3]);
-    double avgLoss = ToSingle(start == 0 ? rows[0][2] : rows[start - 1][4]);
+    // Row 0 sets both averages itself.
+    double avgGain = start == 0 ? 0.0 : ToSingle(rows[start - 1][3]);
+    double avgLoss = start == 0 ? 0.0 : ToSingle(rows[start - 1][4]);
 
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        IndicatorRows5& row = rows[i];
+    for (std::size_t i = start; i < count; ++i) {
+        IndicatorRows5 row{};
         const double change = i == 0 ? 0.0 : px.close[i] - px.close[i - 1];
         row[1] = change > 0 ? change : 0.0;
         row[2] = change < 0 ? -change : 0.0;
@@ -65,12 +69,17 @@ void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows
                 avgLoss = (1 - a) * avgLoss + a * row[2];
                 break;
             case RsiAveraging::kSimple: {
+                // The window ends at this row, which is not stored yet.
                 const std::size_t w = std::min(static_cast<std::size_t>(n), i);
                 double gains = 0.0;
                 double losses = 0.0;
-                for (std::size_t j = i + 1 - w; j <= i && w > 0; ++j) {
+                for (std::size_t j = i + 1 - w; j < i && w > 0; ++j) {
                     gains += rows[j][1];
                     losses += rows[j][2];
+                }
+                if (w > 0) {
+                    gains += row[1];
+                    losses += row[2];
                 }
                 avgGain = gains / n;
                 avgLoss = losses / n;
@@ -96,6 +105,7 @@ void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows
         const Signal signal =
             i == 0 ? Signal::kNone
                    : ThresholdCross(100 * rows[i - 1][0], 100 * row[0], threshold1, threshold2);
+        rows.push_back(row);
         MarkSignal(signals, i, SignalBit::kRsi, cell, signal);
     }
 }
@@ -139,26 +149,31 @@ void StochasticRSI(const IndicatorCalc& calc, Bars bars, std::vector<double>& va
 void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows3>& rows, int period,
                     int kSmoothing, int dLength, bool simpleAveraging, double threshold1, double threshold2,
                     SignalCell cell, Signals signals) {
-    const PriceColumns px = calc.Columns(bars);
     const auto a = static_cast<std::size_t>(AtLeastOne(period));
     const int k = AtLeastOne(kSmoothing);
     const int d = AtLeastOne(dLength);
-    const std::size_t start = BeginRows(rows, bars.size());
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        double hh = px.high[i];
-        double ll = px.low[i];
-        for (std::size_t j = i + 1 > a ? i + 1 - a : 0; j < i; ++j) {
-            hh = std::max(hh, px.high[j]);
-            ll = std::min(ll, px.low[j]);
-        }
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginAppend(rows, count);
+    const PriceColumns px = calc.Columns(bars);
+    WindowExtreme highest(px.high, a, true);
+    WindowExtreme lowest(px.low, a, false);
+    for (std::size_t j = start + 1 > a ? start + 1 - a : 0; j < start; ++j) {
+        highest.Push(j);
+        lowest.Push(j);
+    }
+    for (std::size_t i = start; i < count; ++i) {
+        highest.Push(i);
+        lowest.Push(i);
+        const double hh = highest.Value();
+        const double ll = lowest.Value();
         const double raw = ll == hh ? 0.0 : (px.close[i] - ll) / (hh - ll) * 100;
-        rows[i][2] = raw;
+        IndicatorRows3 row{};
+        row[2] = raw;
 
         double slowK = 0.0;
         double slowD = 0.0;
         if (simpleAveraging) {
             slowK = SimpleSmooth(rows, i, 2, raw, k, 0);
-            rows[i][0] = slowK;
             slowD = SimpleSmooth(rows, i, 0, slowK, d, 1);
         } else {
             const double previousK = i == 0 ? raw : rows[i - 1][0];
@@ -166,8 +181,8 @@ void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
             const double previousD = i == 0 ? slowK : rows[i - 1][1];
             slowD = d > 1 ? ((d - 1) * previousD + slowK) / d : slowK;
         }
-        rows[i][0] = slowK;
-        rows[i][1] = slowD;
+        row[0] = slowK;
+        row[1] = slowD;
 
         Signal signal = Signal::kNone;
         if (i > 0) {
@@ -184,6 +199,7 @@ void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                 signal = Signal::kSell;
             }
         }
+        rows.push_back(row);
         MarkSignal(signals, i, SignalBit::kSsto, cell, signal);
     }
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+// Window passes of the kernels over packed columns, with the results of the
+// plain loops they stand for, bit for bit.
+namespace indicators {
+
+// The highest or lowest of the last values pushed, within a window of n
+// indexes ending at the newest, through a monotonic queue of indexes:
+// constant time per value on average instead of a walk of the window. The
+// extreme has the value a walk with std::max or std::min finds.
+class WindowExtreme {
+public:
+    WindowExtreme(const double* values, std::size_t n, bool highest)
+        : m_values(values), m_n(n < 1 ? 1 : n), m_highest(highest), m_queue(m_n + 1) {}
+
+    // Adds the value at index i (indexes ascending, one at a time) and leaves
+    // out those older than i - n + 1.
+    void Push(std::size_t i) {
+        const double value = m_values[i];
+        while (m_size > 0 && Displaces(value, m_values[m_queue[Back()]])) {
+            --m_size;
+        }
+        m_queue[Wrap(m_head + m_size)] = i;
+        ++m_size;
+        if (m_queue[m_head] + m_n <= i) {
+            m_head = Wrap(m_head + 1);
+            --m_size;
+        }
+    }
+    double Value() const { return m_values[m_queue[m_head]]; }
+
+private:
+    bool Displaces(double value, double queued) const { return m_highest ? queued <= value : queued >= value; }
+    std::size_t Back() const { return Wrap(m_head + m_size - 1); }
+    std::size_t Wrap(std::size_t k) const { return k >= m_queue.size() ? k - m_queue.size() : k; }
+
+    const double* m_values;
+    std::size_t m_n;
+    bool m_highest;
+    std::vector<std::size_t> m_queue;  // a ring of indexes, values falling (rising) from the head
+    std::size_t m_head = 0;
+    std::size_t m_size = 0;
+};
+
+// L sums at once, each from 0 adding term(lane, k) for k = 0 .. count - 1 in
+// that order: the sums of L neighbouring rows' windows, which the processor
+// can then add side by side, each as its own plain loop would.
+template <std::size_t L, class Term>
+std::array<double, L> LaneSums(std::size_t count, Term term) {
+    std::array<double, L> sums{};
+    for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t lane = 0; lane < L; ++lane) {
+            sums[lane] += term(lane, k);
+        }
+    }
+    return sums;
+}
+
+}  // namespace indicators
