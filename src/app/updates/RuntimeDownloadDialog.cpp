@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/updates/CompanionPrograms.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -26,8 +27,13 @@ protected:
     // Runs the dialog on the table, acting on it as a user would.
     int Run(app::PipSpreads* table, std::function<void(app::DLG_ManagePipSpreads&)> act) {
         app::DLG_ManagePipSpreads dialog(table);
-        gui_testing::ModalDriver<QDialog> driver(
-            [&act](QDialog& shown) { act(dynamic_cast<app::DLG_ManagePipSpreads&>(shown)); });
+        gui_testing::ModalDriver<QDialog> driver([&act](QDialog& shown) {
+            // The in-place editor ends when it loses the focus, which only an
+            // active window hands on.
+            QApplication::setActiveWindow(&shown);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+            act(dynamic_cast<app::DLG_ManagePipSpreads&>(shown));
+        });
         return dialog.DoModal();
     }
 
@@ -42,9 +48,10 @@ protected:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
                           list.visualRect(list.model()->index(row, column)).center());
     }
-    // A second click on the focused row opens the cell's editor, if any.
+    // The first click focuses the row, a click on the focused row opens the
+    // cell's editor, if any.
     static QLineEdit* OpenEditor(CListCtrlEX& list, int row, int column) {
-        ClickCell(list, row, column);
+        ClickCell(list, row, 0);
         ClickCell(list, row, column);
         return dynamic_cast<QLineEdit*>(list.Editor());
     }
@@ -55,6 +62,7 @@ protected:
         QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static std::string Stored() {
         std::string text = "unset";
