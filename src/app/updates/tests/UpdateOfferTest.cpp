@@ -66,12 +66,14 @@ protected:
     // The offer as the data-service reader makes it, on a thread of its own,
     // while this thread serves as the GUI.
     Outcome Settle(app::UpdateOffer& offer, const Reply& reply, HWND window) {
+        std::atomic<bool> settled{false};
         std::future<Outcome> outcome = std::async(std::launch::async, [&] {
-            const Outcome settled = offer.Settle(reply, window);
+            const Outcome answer = offer.Settle(reply, window);
+            settled = true;
             m_gui.Post([] {});  // wakes the loop to see the end
-            return settled;
+            return answer;
         });
-        EXPECT_TRUE(m_gui.RunUntil([&] { return outcome.wait_for(0s) == std::future_status::ready; }, 10s));
+        EXPECT_TRUE(m_gui.RunUntil([&] { return settled.load(); }, 10s));
         return outcome.get();
     }
 
