@@ -19,6 +19,7 @@
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
 #include "foundation/SettingsStore.h"
+#include "platform/gui/Dialog.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 
