@@ -174,8 +174,9 @@ KOVApp::Started KOVApp::InitInstance() {
         DebugTrace("The desktop entry was not installed: %s\n", error.what());
     }
     kAutoSizeStatic.Write(false);
-    m_updateOffer = std::make_shared<app::UpdateOffer>(m_gui, app::UpdateHostSettings::Load(), &app::UpdateDlg::Ask,
-                                                       [this] { return m_frame ? m_frame->GetSafeHwnd() : HWND(); });
+    m_updateOffer =
+        std::make_shared<app::UpdateOffer>(m_gui, app::UpdateHostSettings::Load(), &app::UpdateDlg::Ask,
+                                           [this] { return m_frame ? m_frame->GetSafeHwnd() : HWND(); });
     TRAPI::BindProgramUpdateOffer(m_updateOffer);
     if (m_commandLine.registerServer) {
         app::WriteBrokerProxyDefaults(*m_registry, IsUserAdmin());

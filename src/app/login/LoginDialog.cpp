@@ -470,8 +470,10 @@ LRESULT LoginDialog::OnSoftwareUpdate(plat::Message& message) {
         return 0;
     }
     const int broker = m_api->GetConn() ? m_api->GetConn()->GetBroker() : 0;
-    const char* caller = broker == 2 ? "KOV_FX.exe" : broker == 3 ? "KOV_STK.exe" : broker == 4 ? "KOV_FUT.exe"
-                                                                                                : "KOV_Live.exe";
+    const char* caller = broker == 2   ? "KOV_FX.exe"
+                         : broker == 3 ? "KOV_STK.exe"
+                         : broker == 4 ? "KOV_FUT.exe"
+                                       : "KOV_Live.exe";
     const app::CompanionStart start = app::StartCabinetUpdater(GetModuleFolder(), *address, caller);
     if (!start.started) {
         Prompter().MessageBox(start.message, "Software Update", MB_OK | MB_ICONINFORMATION);

@@ -33,7 +33,8 @@ bool CAboutDlg::OnInitDialog() {
         const std::shared_ptr<TRAPI::Conn>& conn = m_api->GetConn();
         SetDlgItemText(IDC_ABOUT_USER, "API User: " + (conn ? conn->GetUser() : std::string()));
         const bool online = conn && conn->IsOnline();
-        SetDlgItemText(IDC_ABOUT_SERVER, m_api->GetServerText() + " : Talvo - " + (online ? "Online" : "Offline"));
+        SetDlgItemText(IDC_ABOUT_SERVER,
+                       m_api->GetServerText() + " : Talvo - " + (online ? "Online" : "Offline"));
         SetDlgItemText(IDC_ABOUT_BROKER_VERSION, m_api->GetVersionText());
     }
     return true;

@@ -19,8 +19,9 @@ CompanionStart StartCabinetUpdater(const std::filesystem::path& folder, const st
                                    const std::string& caller) {
     const std::optional<std::filesystem::path> updater = FindCompanion(folder, companion::kCabinetUpdater);
     if (!updater) {
-        return {false, "Program updates are not available: the updater " + std::string(companion::kCabinetUpdater) +
-                           " is not installed beside Kovalis Live. The program goes on with the version you have."};
+        return {false,
+                "Program updates are not available: the updater " + std::string(companion::kCabinetUpdater) +
+                    " is not installed beside Kovalis Live. The program goes on with the version you have."};
     }
     try {
         plat::ProcessOptions options;
@@ -33,7 +34,8 @@ CompanionStart StartCabinetUpdater(const std::filesystem::path& folder, const st
 }
 
 std::optional<plat::Process> StartRuntimeUpdater(const std::filesystem::path& folder,
-                                                 const std::filesystem::path& download, std::string& message) {
+                                                 const std::filesystem::path& download,
+                                                 std::string& message) {
     const std::optional<std::filesystem::path> updater = FindCompanion(folder, companion::kRuntimeUpdater);
     if (!updater) {
         message = "The broker runtime updater " + std::string(companion::kRuntimeUpdater) +

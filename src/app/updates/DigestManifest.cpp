@@ -45,14 +45,15 @@ std::optional<DigestManifest> DigestManifest::Parse(std::string_view text, std::
         }
         const std::string where = "line " + std::to_string(lineNumber);
         if (line.size() < kDigestLength + 3 || !IsHexDigest(line.substr(0, kDigestLength)) ||
-            line[kDigestLength] != ' ' || (line[kDigestLength + 1] != ' ' && line[kDigestLength + 1] != '*')) {
+            line[kDigestLength] != ' ' ||
+            (line[kDigestLength + 1] != ' ' && line[kDigestLength + 1] != '*')) {
             Fail(error, where + " is not \"<SHA-256> <path>\"");
             return std::nullopt;
         }
         const std::string_view path = line.substr(kDigestLength + 2);
-        const bool pathOk = path.front() == '/' && std::none_of(path.begin(), path.end(), [](unsigned char c) {
-                                return c < ' ' || c == 0x7F;
-                            });
+        const bool pathOk =
+            path.front() == '/' &&
+            std::none_of(path.begin(), path.end(), [](unsigned char c) { return c < ' ' || c == 0x7F; });
         if (!pathOk) {
             Fail(error, where + " names no path on the host");
             return std::nullopt;

@@ -51,7 +51,7 @@ std::optional<std::string> Gunzip(std::string_view packed, std::string& error) {
     inflateEnd(&stream);
     if (status != Z_STREAM_END) {
         error = out.size() > flag_package::kMaxUnpackedBytes ? "it unpacks to more than 64 MiB"
-                                                              : "it is not a whole gzip stream";
+                                                             : "it is not a whole gzip stream";
         return std::nullopt;
     }
     return out;
@@ -177,7 +177,8 @@ void MakeFoldersInside(const std::filesystem::path& root, const std::filesystem:
     for (const std::filesystem::path& part : inside) {
         at /= part;
         if (std::filesystem::is_symlink(at)) {
-            throw std::system_error(std::make_error_code(std::errc::too_many_symbolic_link_levels), at.string());
+            throw std::system_error(std::make_error_code(std::errc::too_many_symbolic_link_levels),
+                                    at.string());
         }
         std::filesystem::create_directory(at);
     }
@@ -207,7 +208,8 @@ FlagPackageResult UnpackFlagPackage(std::string_view archive, const std::filesys
             plat::WriteFileAtomically(target, entry.data, 0644);
         }
     } catch (const std::exception& failure) {
-        return Result(Outcome::WriteFailed, std::string("The flag pictures could not be written: ") + failure.what());
+        return Result(Outcome::WriteFailed,
+                      std::string("The flag pictures could not be written: ") + failure.what());
     }
     return Result(Outcome::Unpacked);
 }

@@ -23,11 +23,11 @@ inline constexpr std::size_t kMaxUnpackedBytes = 64 * 1024 * 1024;
 
 struct FlagPackageResult {
     enum class Outcome {
-        Present,       // the folder holds a file already: nothing fetched
-        NoFolder,      // "Flags" could not be created: nothing fetched
-        Unreachable,   // the host or its manifest could not be reached, or cancelled: a quiet failure
-        NotVerified,   // no published digest, or the file did not match it: deleted (message says so)
-        Refused,       // the archive is damaged or names a place outside the folder: nothing written
+        Present,      // the folder holds a file already: nothing fetched
+        NoFolder,     // "Flags" could not be created: nothing fetched
+        Unreachable,  // the host or its manifest could not be reached, or cancelled: a quiet failure
+        NotVerified,  // no published digest, or the file did not match it: deleted (message says so)
+        Refused,      // the archive is damaged or names a place outside the folder: nothing written
         WriteFailed,
         Unpacked,
     };

@@ -91,7 +91,8 @@ void DLG_ManagePipSpreads::OnOK() {
         }
         if (!m_table->Save()) {
             plat::Services::GetPrompter().MessageBox(
-                "The pip spreads could not be saved to the settings file; they stay in use until the program ends.",
+                "The pip spreads could not be saved to the settings file; they stay in use until the program "
+                "ends.",
                 "Pip Spreads", MB_OK | MB_ICONWARNING);
         }
     }

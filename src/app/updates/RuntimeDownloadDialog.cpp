@@ -18,7 +18,10 @@ using plat::Control;
 using plat::Style;
 
 constexpr plat::DialogItem kItems[] = {
-    {IDC_RUNTIME_STATUS, Control::Static, "The latest PLYX Orvanta runtime is not installed.", {7, 7, 226, 10}},
+    {IDC_RUNTIME_STATUS,
+     Control::Static,
+     "The latest PLYX Orvanta runtime is not installed.",
+     {7, 7, 226, 10}},
     {IDC_RUNTIME_EXPLANATION,
      Control::Static,
      "In order to use KOVQX with the PLYX service, you must install the Orvanta runtime.",
@@ -28,7 +31,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {62, 58, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {128, 58, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_MISSING_PLYX_RUNTIME, "Update PLYX Runtime", {240, 79}, {}, 0, kItems};
+constexpr plat::DialogTemplate kTemplate{
+    IDD_MISSING_PLYX_RUNTIME, "Update PLYX Runtime", {240, 79}, {}, 0, kItems};
 
 constexpr int kConnecting = 2;
 constexpr int kBeginDownload = 4;
@@ -37,16 +41,25 @@ constexpr int kCachedCopy = 10;
 
 const char* StatusWord(int code) {
     switch (code) {
-        case 1: return "Finding";
-        case 2: return "Connecting";
-        case 3: return "Redirecting";
+        case 1:
+            return "Finding";
+        case 2:
+            return "Connecting";
+        case 3:
+            return "Redirecting";
         case 4:
-        case 5: return "Downloading";
-        case 6: return "Disconnecting";
-        case 10: return "Using cached copy.";
-        case 11: return "Sending request";
-        case 14: return "Cached";
-        default: return "Working";
+        case 5:
+            return "Downloading";
+        case 6:
+            return "Disconnecting";
+        case 10:
+            return "Using cached copy.";
+        case 11:
+            return "Sending request";
+        case 14:
+            return "Cached";
+        default:
+            return "Working";
     }
 }
 
@@ -59,7 +72,8 @@ int BarUnits(std::uint64_t value, std::uint64_t maximum) {
 }  // namespace
 
 UINT DisplayStatusMessage() {
-    static const UINT message = plat::RegisterWindowMessage("DISPLAY_STATUS-{624D906D-6530-4115-83B3-C25314BFF08E}");
+    static const UINT message =
+        plat::RegisterWindowMessage("DISPLAY_STATUS-{624D906D-6530-4115-83B3-C25314BFF08E}");
     return message;
 }
 
@@ -154,8 +168,9 @@ LRESULT DLG_MissingPLYXRuntime::OnDisplayStatus(plat::Message& message) {
     if (code == kBeginDownload || code == kDownloading || code == kCachedCopy) {
         auto& bar = Item<QProgressBar>(IDC_RUNTIME_PROGRESS);
         bar.setRange(0, BarUnits(status->maximum, status->maximum));
-        bar.setValue(BarUnits(std::min(status->progress, status->maximum ? status->maximum : status->progress),
-                              status->maximum));
+        bar.setValue(
+            BarUnits(std::min(status->progress, status->maximum ? status->maximum : status->progress),
+                     status->maximum));
     }
     const RuntimeStatusTexts texts = StatusTexts(*status);
     SetDlgItemText(IDC_RUNTIME_STATUS, texts.status);
@@ -175,8 +190,8 @@ LRESULT DLG_MissingPLYXRuntime::OnDownloadDone(plat::Message& message) {
         ShowWindow(IDC_RUNTIME_PROGRESS, SW_HIDE);
         std::error_code failure;
         if (!std::filesystem::exists(result->file->Path(), failure)) {
-            plat::Services::GetPrompter().MessageBox(result->file->Path().string(), "Downloaded installer not found",
-                                                     MB_OK | MB_ICONERROR);
+            plat::Services::GetPrompter().MessageBox(result->file->Path().string(),
+                                                     "Downloaded installer not found", MB_OK | MB_ICONERROR);
             return 0;
         }
         m_file = std::move(result->file);
@@ -185,7 +200,8 @@ LRESULT DLG_MissingPLYXRuntime::OnDownloadDone(plat::Message& message) {
         return 0;
     }
     if (result->outcome != VerifiedDownloadResult::Outcome::Cancelled) {
-        plat::Services::GetPrompter().MessageBox(result->message, "Update PLYX Runtime", MB_OK | MB_ICONERROR);
+        plat::Services::GetPrompter().MessageBox(result->message, "Update PLYX Runtime",
+                                                 MB_OK | MB_ICONERROR);
     }
     Finish();
     return 0;

@@ -55,7 +55,8 @@ public:
     static constexpr const char* kInstallerPath = "/PLYXOrvanta_081109.EXE";
 
     // programFolder is where the updater program is looked for.
-    DLG_MissingPLYXRuntime(UpdateHostSettings host, std::filesystem::path programFolder, QWidget* owner = nullptr);
+    DLG_MissingPLYXRuntime(UpdateHostSettings host, std::filesystem::path programFolder,
+                           QWidget* owner = nullptr);
     ~DLG_MissingPLYXRuntime() override;
 
 protected:

@@ -24,10 +24,11 @@ std::optional<UpdateAnnouncement> UpdateAnnouncement::Parse(std::span<const std:
     UpdateAnnouncement announcement;
     // Wire integers and floats are little-endian, as every field of the reply.
     announcement.version = static_cast<std::uint32_t>(block[0]) | static_cast<std::uint32_t>(block[1]) << 8 |
-                           static_cast<std::uint32_t>(block[2]) << 16 | static_cast<std::uint32_t>(block[3]) << 24;
-    const std::uint32_t sizeBits = static_cast<std::uint32_t>(block[4]) | static_cast<std::uint32_t>(block[5]) << 8 |
-                                   static_cast<std::uint32_t>(block[6]) << 16 |
-                                   static_cast<std::uint32_t>(block[7]) << 24;
+                           static_cast<std::uint32_t>(block[2]) << 16 |
+                           static_cast<std::uint32_t>(block[3]) << 24;
+    const std::uint32_t sizeBits =
+        static_cast<std::uint32_t>(block[4]) | static_cast<std::uint32_t>(block[5]) << 8 |
+        static_cast<std::uint32_t>(block[6]) << 16 | static_cast<std::uint32_t>(block[7]) << 24;
     std::memcpy(&announcement.sizeKb, &sizeBits, sizeof sizeBits);
     announcement.mandatory = block[8] != 0;
     announcement.address = plat::Cp1252ToUtf8(TextIn(block.subspan(kAddressOffset, kAddressWidth)));
@@ -37,8 +38,8 @@ std::optional<UpdateAnnouncement> UpdateAnnouncement::Parse(std::span<const std:
 
 std::string UpdateAnnouncement::VersionText() const {
     char text[64];
-    std::snprintf(text, sizeof text, "Version: %2.2u.%2.2u.%2.2u.%2.2u", version >> 24, (version >> 16) & 0xFFu,
-                  (version >> 8) & 0xFFu, version & 0xFFu);
+    std::snprintf(text, sizeof text, "Version: %2.2u.%2.2u.%2.2u.%2.2u", version >> 24,
+                  (version >> 16) & 0xFFu, (version >> 8) & 0xFFu, version & 0xFFu);
     return text;
 }
 

@@ -15,12 +15,17 @@ constexpr plat::DialogItem kItems[] = {
     {-1, Control::Static, "Update version:", {7, 20, 60, 8}},
     {IDC_UPDATE_VERSION, Control::Static, "", {70, 20, 110, 8}},
     {IDC_UPDATE_SIZE, Control::Static, "", {183, 20, 60, 8}},
-    {IDC_UPDATE_DESCRIPTION, Control::Edit, "", {7, 33, 236, 80}, Style::MultiLine | Style::ReadOnly | Style::VScroll},
+    {IDC_UPDATE_DESCRIPTION,
+     Control::Edit,
+     "",
+     {7, 33, 236, 80},
+     Style::MultiLine | Style::ReadOnly | Style::VScroll},
     {IDC_UPDATE_QUESTION, Control::Static, "", {7, 118, 236, 26}},
     {IDOK, Control::DefPushButton, "Yes", {69, 149, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "No", {131, 149, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_UPDATE, "Software Update: Kovalis Live", {250, 170}, {}, 0, kItems};
+constexpr plat::DialogTemplate kTemplate{IDD_UPDATE, "Software Update: Kovalis Live", {250, 170}, {}, 0,
+                                         kItems};
 
 }  // namespace
 

@@ -9,12 +9,12 @@
 namespace app {
 namespace {
 
-const foundation::Setting<std::string> kUpdateHost{UpdateHostSettings::kHostKey, UpdateHostSettings::kDefaultHost};
+const foundation::Setting<std::string> kUpdateHost{UpdateHostSettings::kHostKey,
+                                                   UpdateHostSettings::kDefaultHost};
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
@@ -34,9 +34,8 @@ bool UpdateHostSettings::IsValidHost(std::string_view host) {
     if (name.empty() || name.front() == '.' || name.front() == '-') {
         return false;
     }
-    const bool nameOk = std::all_of(name.begin(), name.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '.' || c == '-';
-    });
+    const bool nameOk = std::all_of(name.begin(), name.end(),
+                                    [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
     if (!nameOk) {
         return false;
     }
@@ -59,7 +58,8 @@ std::string UpdateHostSettings::PathOnHost(std::string_view address) const {
         return c <= ' ' || c == 0x7F || c == '"' || c == '\'' || c == '\\' || c == '`';
     });
     constexpr std::string_view kScheme = "https://";
-    if (!clean || address.size() <= kScheme.size() || !SameTextIgnoringCase(address.substr(0, kScheme.size()), kScheme)) {
+    if (!clean || address.size() <= kScheme.size() ||
+        !SameTextIgnoringCase(address.substr(0, kScheme.size()), kScheme)) {
         return {};
     }
     const std::string_view rest = address.substr(kScheme.size());

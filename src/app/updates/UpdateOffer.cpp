@@ -80,8 +80,8 @@ void UpdateOffer::AskOnGui(const UpdateAnnouncement& announcement, HWND replyWin
         destination = m_mainWindow ? m_mainWindow() : HWND();
     }
     const std::string address = announcement.address.substr(0, kAddressRoom);
-    if (!destination ||
-        !bus.Post(destination, plat::Message{RWM_QMD_RESPOND_SOFTWARE_UPDATE, 0, 0, plat::Payload::Of(address)})) {
+    if (!destination || !bus.Post(destination, plat::Message{RWM_QMD_RESPOND_SOFTWARE_UPDATE, 0, 0,
+                                                             plat::Payload::Of(address)})) {
         plat::Services::GetPrompter().MessageBox("", "Update failed", MB_OK | MB_ICONERROR);
     }
 }

@@ -61,7 +61,8 @@ private:
         bool yes = false;
     };
 
-    void AskOnGui(const UpdateAnnouncement& announcement, HWND replyWindow, const std::shared_ptr<Question>& question);
+    void AskOnGui(const UpdateAnnouncement& announcement, HWND replyWindow,
+                  const std::shared_ptr<Question>& question);
 
     plat::Dispatcher& m_gui;
     const UpdateHostSettings m_host;

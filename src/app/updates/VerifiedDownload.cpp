@@ -74,7 +74,8 @@ VerifiedDownloadResult DownloadVerified(const UpdateHostSettings& host, std::str
     plat::HttpOptions options = host.Options();
     options.cancel = control.cancel;
     options.maxBodyBytes = kMaxManifestBytes;
-    const plat::HttpResult listing = plat::HttpClient::Get(host.Url(UpdateHostSettings::kManifestPath), options);
+    const plat::HttpResult listing =
+        plat::HttpClient::Get(host.Url(UpdateHostSettings::kManifestPath), options);
     if (listing.outcome == plat::HttpOutcome::Cancelled) {
         return Failure(Outcome::Cancelled, "The download of " + name + " was cancelled.");
     }
@@ -85,8 +86,8 @@ VerifiedDownloadResult DownloadVerified(const UpdateHostSettings& host, std::str
     std::string why;
     const std::optional<DigestManifest> manifest = DigestManifest::Parse(listing.body, &why);
     if (!manifest) {
-        return Failure(Outcome::NoManifest,
-                       "The list of published digests is damaged (" + why + "), so " + name + " was not downloaded.");
+        return Failure(Outcome::NoManifest, "The list of published digests is damaged (" + why + "), so " +
+                                                name + " was not downloaded.");
     }
     const std::optional<std::string> expected = manifest->Find(path);
     if (!expected) {
@@ -96,8 +97,8 @@ VerifiedDownloadResult DownloadVerified(const UpdateHostSettings& host, std::str
 
     std::string pattern = (std::filesystem::temp_directory_path() / "kov-download-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
-        return Failure(Outcome::DownloadFailed, "No private temporary folder could be made for " + name + ": " +
-                                                    std::generic_category().message(errno) + ".");
+        return Failure(Outcome::DownloadFailed, "No private temporary folder could be made for " + name +
+                                                    ": " + std::generic_category().message(errno) + ".");
     }
     VerifiedFile file(pattern, std::filesystem::path(pattern) / name);
 
@@ -108,18 +109,21 @@ VerifiedDownloadResult DownloadVerified(const UpdateHostSettings& host, std::str
         return Failure(Outcome::Cancelled, "The download of " + name + " was cancelled.");
     }
     if (!reply.saved) {
-        return Failure(Outcome::DownloadFailed, "The download of " + name + " failed: " + Describe(reply) + ".");
+        return Failure(Outcome::DownloadFailed,
+                       "The download of " + name + " failed: " + Describe(reply) + ".");
     }
     std::string actual;
     try {
         actual = plat::Sha256HexOfFile(file.Path());
     } catch (const std::exception& error) {
-        return Failure(Outcome::DownloadFailed, "The downloaded " + name + " could not be checked: " + error.what());
+        return Failure(Outcome::DownloadFailed,
+                       "The downloaded " + name + " could not be checked: " + error.what());
     }
     if (actual != *expected) {
-        return Failure(Outcome::DigestMismatch, "The downloaded " + name +
-                                                    " does not match its published digest. It was deleted and "
-                                                    "nothing was run.");
+        return Failure(Outcome::DigestMismatch,
+                       "The downloaded " + name +
+                           " does not match its published digest. It was deleted and "
+                           "nothing was run.");
     }
     VerifiedDownloadResult result;
     result.outcome = Outcome::Verified;

@@ -35,12 +35,12 @@ private:
 struct VerifiedDownloadResult {
     enum class Outcome {
         Verified,
-        NotOnHost,         // not an https address on the configured update host
-        NoManifest,        // the digest manifest could not be fetched or read
-        NotListed,         // the manifest lists no digest for the file
+        NotOnHost,   // not an https address on the configured update host
+        NoManifest,  // the digest manifest could not be fetched or read
+        NotListed,   // the manifest lists no digest for the file
         DownloadFailed,
         Cancelled,
-        DigestMismatch,    // the file arrived but is not the one the manifest names
+        DigestMismatch,  // the file arrived but is not the one the manifest names
     };
     Outcome outcome = Outcome::DownloadFailed;
     // What the user is told when the outcome is not Verified.

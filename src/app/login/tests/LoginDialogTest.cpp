@@ -520,7 +520,8 @@ TEST_F(LoginDialogTest, AnAcceptedUpdateWithoutTheCabinetUpdaterIsSaidToBeUnavai
     TRAPI::BindProgramUpdateOffer(nullptr);
     EXPECT_EQ(asked, std::vector<std::string>{"https://127.0.0.1/update"});
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
-    EXPECT_NE(LastPrompt().text.find("Program updates are not available"), std::string::npos) << LastPrompt().text;
+    EXPECT_NE(LastPrompt().text.find("Program updates are not available"), std::string::npos)
+        << LastPrompt().text;
     std::shared_ptr<TRAPI::TradingApi> api = dialog->GetTradingApi();
     dialog.reset();
     ExpectCleanExit(api);

@@ -19,8 +19,9 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 // A stand-in of an updater: writes each argument it got on a line of its own.
 void WriteRecorder(const std::filesystem::path& program, const std::filesystem::path& record) {
-    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
-                           << ".part'\nmv '" << record.string() << ".part' '" << record.string() << "'\n";
+    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                           << record.string() << ".part'\nmv '" << record.string() << ".part' '"
+                           << record.string() << "'\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
 
@@ -50,7 +51,8 @@ TEST(CompanionPrograms, TheCabinetUpdaterGetsTheAddressAsOneArgumentOrIsSaidToBe
     start = app::StartCabinetUpdater(folder.Path(), address, "KOV_FUT.exe");
     ASSERT_TRUE(start.started) << start.message;
     ASSERT_TRUE(WaitForFile(folder / "argv.txt"));
-    EXPECT_EQ(ReadAll(folder / "argv.txt"), address + "\n/CALLER=" + (folder / "KOV_FUT.exe").string() + "\n");
+    EXPECT_EQ(ReadAll(folder / "argv.txt"),
+              address + "\n/CALLER=" + (folder / "KOV_FUT.exe").string() + "\n");
 }
 
 TEST(CompanionPrograms, TheRuntimeUpdaterRunsOnTheVerifiedFileOrIsSaidToBeMissing) {
@@ -60,7 +62,8 @@ TEST(CompanionPrograms, TheRuntimeUpdaterRunsOnTheVerifiedFileOrIsSaidToBeMissin
     EXPECT_NE(message.find("plyxupdater is not installed"), std::string::npos) << message;
 
     WriteRecorder(folder / "plyxupdater", folder / "argv.txt");
-    std::optional<plat::Process> updater = app::StartRuntimeUpdater(folder.Path(), folder / "runtime.exe", message);
+    std::optional<plat::Process> updater =
+        app::StartRuntimeUpdater(folder.Path(), folder / "runtime.exe", message);
     ASSERT_TRUE(updater) << message;
     EXPECT_EQ(updater->Wait(std::chrono::seconds(10)), 0);
     EXPECT_EQ(ReadAll(folder / "argv.txt"), (folder / "runtime.exe").string() + "\n");

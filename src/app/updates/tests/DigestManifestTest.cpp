@@ -11,8 +11,9 @@ const std::string kDigestA(64, 'a');
 const std::string kDigestB = "0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789ABCDEF";
 
 TEST(DigestManifest, ListsEveryPathWithItsLowerCaseDigest) {
-    const std::string text = "# published files\r\n" + kDigestA + "  /updates/kov-qx/flags.exe\r\n\n" + kDigestB +
-                             " */PLYXOrvanta_081109.EXE\n" + kDigestA + "  /updates/kov-qx/flags.exe\n";
+    const std::string text = "# published files\r\n" + kDigestA + "  /updates/kov-qx/flags.exe\r\n\n" +
+                             kDigestB + " */PLYXOrvanta_081109.EXE\n" + kDigestA +
+                             "  /updates/kov-qx/flags.exe\n";
     std::string error;
     const std::optional<app::DigestManifest> manifest = app::DigestManifest::Parse(text, &error);
     ASSERT_TRUE(manifest) << error;

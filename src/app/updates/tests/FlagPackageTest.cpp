@@ -49,7 +49,8 @@ std::string Tar(const std::vector<TarEntry>& entries) {
 
 std::string Gzip(const std::string& bytes) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
         throw std::runtime_error("deflateInit2");
     }
     std::string out(deflateBound(&stream, bytes.size()) + 64, '\0');
@@ -68,8 +69,8 @@ std::string ReadAll(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const std::string kGoodPackage =
-    Gzip(Tar({{"US.png", "stars"}, {"./EU", "", '5'}, {"EU/DE.png", "black red gold"}, {"JP/JP.png", "sun"}}));
+const std::string kGoodPackage = Gzip(
+    Tar({{"US.png", "stars"}, {"./EU", "", '5'}, {"EU/DE.png", "black red gold"}, {"JP/JP.png", "sun"}}));
 
 TEST(FlagPackage, UnpacksFilesAndFoldersIntoTheFlagFolder) {
     testing_support::TempDir flags;
@@ -112,11 +113,7 @@ TEST(FlagPackage, DamagedArchivesAreRefused) {
     std::string cut = Tar({{"US.png", std::string(2000, 's')}});
     cut.resize(1024);
     const std::string cases[] = {
-        "not gzip at all",
-        kGoodPackage.substr(0, kGoodPackage.size() / 2),
-        Gzip(badSum),
-        Gzip(cut),
-        Gzip(""),
+        "not gzip at all", kGoodPackage.substr(0, kGoodPackage.size() / 2), Gzip(badSum), Gzip(cut), Gzip(""),
     };
     for (const std::string& package : cases) {
         testing_support::TempDir flags;

@@ -40,7 +40,8 @@ protected:
     static Rows RowsOf(const CListCtrlEX& list) {
         Rows rows;
         for (int row = 0; row < list.topLevelItemCount(); ++row) {
-            rows.push_back({list.topLevelItem(row)->text(0).toStdString(), list.topLevelItem(row)->text(1).toStdString()});
+            rows.push_back({list.topLevelItem(row)->text(0).toStdString(),
+                            list.topLevelItem(row)->text(1).toStdString()});
         }
         return rows;
     }

@@ -92,7 +92,8 @@ TEST_F(RuntimeDownloadDialogTest, TheUpdaterRunsOnTheInstallerOnlyAfterAGoodDige
     m_host.Publish(Dialog::kInstallerPath, installer);
     InstallUpdaterStub();
     EXPECT_EQ(Run(), IDCANCEL) << "the dialog always ends with Cancel";
-    EXPECT_EQ(ReadAll(Installed()), installer) << "the updater got the verified file, still there while it ran";
+    EXPECT_EQ(ReadAll(Installed()), installer)
+        << "the updater got the verified file, still there while it ran";
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
     EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path())) << "the download goes with the dialog";
 }
@@ -102,7 +103,8 @@ TEST_F(RuntimeDownloadDialogTest, AFileThatFailsItsCheckRunsNothingAndIsSaid) {
     const struct {
         Listing listing;
         const char* said;
-    } cases[] = {{Listing::Wrong, "does not match its published digest"}, {Listing::Missing, "No digest is published"}};
+    } cases[] = {{Listing::Wrong, "does not match its published digest"},
+                 {Listing::Missing, "No digest is published"}};
     for (const auto& c : cases) {
         m_host.Publish(Dialog::kInstallerPath, "an installer", c.listing);
         m_services.Prompter().Answer(IDOK);
@@ -120,7 +122,8 @@ TEST_F(RuntimeDownloadDialogTest, AMissingUpdaterIsSaidPlainly) {
     m_services.Prompter().Answer(IDOK);
     EXPECT_EQ(Run(), IDCANCEL);
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
-    EXPECT_NE(m_services.Prompter().Prompts()[0].text.find("plyxupdater is not installed"), std::string::npos);
+    EXPECT_NE(m_services.Prompter().Prompts()[0].text.find("plyxupdater is not installed"),
+              std::string::npos);
     EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path()));
 }
 
@@ -130,7 +133,8 @@ TEST_F(RuntimeDownloadDialogTest, CancelMidwayStopsTheDownloadAndClosesWithoutRu
     const int result = Run([](Dialog& dialog) {
         // The first kilobyte arrives, then the server holds the transfer.
         const bool moving = QTest::qWaitFor(
-            [&] { return dialog.GetDlgItemText(app::IDC_RUNTIME_SIZE) == " 1% (1.000 of 97.656 Kb)"; }, 10000);
+            [&] { return dialog.GetDlgItemText(app::IDC_RUNTIME_SIZE) == " 1% (1.000 of 97.656 Kb)"; },
+            10000);
         EXPECT_TRUE(moving) << dialog.GetDlgItemText(app::IDC_RUNTIME_SIZE);
         EXPECT_EQ(dialog.GetDlgItemText(app::IDC_RUNTIME_STATUS), "Downloading");
         EXPECT_EQ(dialog.Item<QProgressBar>(app::IDC_RUNTIME_PROGRESS).maximum(), 100000);

@@ -36,7 +36,8 @@ app::UpdateAnnouncement Announcement(bool mandatory) {
     return announcement;
 }
 
-const std::string kAdminNote = IsUserAdmin() ? "" : "\n(You will be prompted for local administrator credentials.)";
+const std::string kAdminNote =
+    IsUserAdmin() ? "" : "\n(You will be prompted for local administrator credentials.)";
 
 TEST(UpdateDlgTest, AnOptionalUpdateIsAcceptedOnlyByYes) {
     const struct {

@@ -37,12 +37,13 @@ public:
     // A file whose transfer sends its first kilobyte and then holds the
     // connection until the client lets go.
     void PublishStalling(const std::string& path) {
-        m_server.StreamRoute("GET", path,
-                             [](const testing_support::StandInRequest&, testing_support::StandInReplyStream& out) {
-                                 out.WriteHead(200, {{"Content-Length", "100000"}});
-                                 out.Write(std::string(1024, 'x'));
-                                 out.Stall();
-                             });
+        m_server.StreamRoute(
+            "GET", path,
+            [](const testing_support::StandInRequest&, testing_support::StandInReplyStream& out) {
+                out.WriteHead(200, {{"Content-Length", "100000"}});
+                out.Write(std::string(1024, 'x'));
+                out.Stall();
+            });
         List(path, "whatever", Listing::Right);
     }
 

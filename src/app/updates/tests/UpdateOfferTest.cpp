@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 using Outcome = app::UpdateOffer::Outcome;
 using Reply = std::array<std::uint8_t, 1172>;
 
-Reply LogonReply(std::array<std::uint8_t, 4> versionMsbFirst, float sizeKb, bool mandatory, const std::string& address,
-                 const std::string& description) {
+Reply LogonReply(std::array<std::uint8_t, 4> versionMsbFirst, float sizeKb, bool mandatory,
+                 const std::string& address, const std::string& description) {
     Reply reply{};
     std::uint8_t* block = reply.data() + app::UpdateAnnouncement::kOffset;
     for (int i = 0; i < 4; ++i) {
@@ -51,7 +51,8 @@ TEST(UpdateAnnouncement, VersionSizeAndTextsAreReadFromTheReply) {
     announcement = app::UpdateAnnouncement::Parse(reply);
     ASSERT_TRUE(announcement);
     EXPECT_EQ(announcement->VersionText(), "Version: 200.00.01.255");
-    EXPECT_EQ(announcement->address, std::string(128, 'a')) << "an address without its NUL ends with its room";
+    EXPECT_EQ(announcement->address, std::string(128, 'a'))
+        << "an address without its NUL ends with its room";
     EXPECT_FALSE(announcement->mandatory);
 
     EXPECT_FALSE(app::UpdateAnnouncement::Parse(std::span(reply).first(204)));
@@ -59,9 +60,7 @@ TEST(UpdateAnnouncement, VersionSizeAndTextsAreReadFromTheReply) {
 
 class UpdateOfferTest : public ::testing::Test {
 protected:
-    UpdateOfferTest() {
-        m_host.host = "download.example.test";
-    }
+    UpdateOfferTest() { m_host.host = "download.example.test"; }
 
     // The offer as the data-service reader makes it, on a thread of its own,
     // while this thread serves as the GUI.

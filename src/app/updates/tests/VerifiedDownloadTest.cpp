@@ -36,7 +36,8 @@ TEST_F(VerifiedDownloadTest, AFileMatchingItsPublishedDigestIsKeptPrivateUntilIt
     m_host.Publish("/PLYXOrvanta_081109.EXE", content);
     const app::UpdateHostSettings settings = m_host.Settings();
     {
-        app::VerifiedDownloadResult result = app::DownloadVerified(settings, settings.Url("/PLYXOrvanta_081109.EXE"));
+        app::VerifiedDownloadResult result =
+            app::DownloadVerified(settings, settings.Url("/PLYXOrvanta_081109.EXE"));
         ASSERT_EQ(result.outcome, Outcome::Verified) << result.message;
         ASSERT_TRUE(result.file);
         const std::filesystem::path file = result.file->Path();
@@ -47,7 +48,8 @@ TEST_F(VerifiedDownloadTest, AFileMatchingItsPublishedDigestIsKeptPrivateUntilIt
         EXPECT_EQ(folder.st_mode & 0777, 0700u) << "no other user may swap the file before it is used";
         EXPECT_EQ(file.parent_path().parent_path(), m_temp.Path());
     }
-    EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path())) << "the file and its folder go with the result";
+    EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path()))
+        << "the file and its folder go with the result";
 }
 
 TEST_F(VerifiedDownloadTest, NothingButAVerifiedFileIsLeftAndEachFailureIsSaid) {
@@ -65,11 +67,12 @@ TEST_F(VerifiedDownloadTest, NothingButAVerifiedFileIsLeftAndEachFailureIsSaid) 
     };
     const Case cases[] = {
         {"bad digest", settings.Url("/updates/bad.bin"), Outcome::DigestMismatch, "does not match", true},
-        {"no manifest entry", settings.Url("/updates/unlisted.bin"), Outcome::NotListed, "No digest is published",
+        {"no manifest entry", settings.Url("/updates/unlisted.bin"), Outcome::NotListed,
+         "No digest is published", false},
+        {"plain http", "http://" + settings.host + "/updates/bad.bin", Outcome::NotOnHost,
+         "not an https address", false},
+        {"another port", otherPort.Url("/updates/bad.bin"), Outcome::NotOnHost, "not an https address",
          false},
-        {"plain http", "http://" + settings.host + "/updates/bad.bin", Outcome::NotOnHost, "not an https address",
-         false},
-        {"another port", otherPort.Url("/updates/bad.bin"), Outcome::NotOnHost, "not an https address", false},
         {"a user part", "https://user@" + settings.host + "/updates/bad.bin", Outcome::NotOnHost,
          "not an https address", false},
         {"a quote", settings.Url("/updates/bad.bin\"x"), Outcome::NotOnHost, "not an https address", false},
@@ -96,7 +99,8 @@ TEST_F(VerifiedDownloadTest, AMissingOrDamagedManifestVouchesForNothing) {
     EXPECT_EQ(result.outcome, Outcome::NoManifest);
     EXPECT_NE(result.message.find("damaged"), std::string::npos) << result.message;
 
-    m_host.Server().Route("GET", app::UpdateHostSettings::kManifestPath, testing_support::StandInResponse{404, {}, ""});
+    m_host.Server().Route("GET", app::UpdateHostSettings::kManifestPath,
+                          testing_support::StandInResponse{404, {}, ""});
     result = app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
     EXPECT_EQ(result.outcome, Outcome::NoManifest);
     EXPECT_FALSE(m_host.WasFetched("/updates/flags.bin"));
