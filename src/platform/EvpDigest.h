@@ -12,7 +12,7 @@
 
 namespace plat::detail {
 
-// One OpenSSL message digest, fed piece by piece and read as lower-case hex.
+// One OpenSSL message digest, fed a chunk at a time and read as lower-case hex.
 class EvpDigest {
 public:
     EvpDigest(const EVP_MD* kind, const char* name) : m_context(EVP_MD_CTX_new()), m_name(name) {
