@@ -23,6 +23,11 @@
 #include "app/document/KOVDoc.h"
 #include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
+#include "app/updates/AboutBox.h"
+#include "app/updates/FlagPackage.h"
+#include "app/updates/PipSpreads.h"
+#include "app/updates/UpdateDlg.h"
+#include "app/updates/UpdateOffer.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "foundation/CurrentBackEnd.h"
@@ -42,6 +47,7 @@
 #include "platform/SpecialFolders.h"
 #include "platform/gui/MenuTemplate.h"
 #include "trading/ApplicationTradingApi.h"
+#include "trading/ProgramUpdateOffer.h"
 #include "trading/TradingApi.h"
 #include "trading/backends/gvx/apiGVX.h"
 #include "trading/backends/drv/DRVLibrary.h"
@@ -111,12 +117,21 @@ KOVApp::KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui)
       })) {
     gApplication = this;
     BindChartOrderDialogs(m_orderDialogs.get());
+    m_pipSpreads = std::make_unique<app::PipSpreads>();
 }
 
 KOVApp::~KOVApp() {
     // Windows first (the chart view is a view of the document), then the
     // document and what the login bound, then the trading interface, whose
-    // last owner's release stops and joins its threads.
+    // last owner's release stops and joins its threads. An update question
+    // still waiting is settled first, so the data-service reader can end.
+    m_flagCancel = true;
+    if (m_flagThread.joinable()) {
+        m_flagThread.join();
+    }
+    if (m_updateOffer) {
+        m_updateOffer->Cancel();
+    }
     m_frame.reset();
     BindChartOrderDialogs(nullptr);
     m_chartBindings.reset();
@@ -133,6 +148,9 @@ KOVApp::~KOVApp() {
         m_api.reset();
     }
     TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(nullptr);
+    if (m_updateOffer) {
+        TRAPI::BindProgramUpdateOffer(nullptr);
+    }
     if (gApplication == this) {
         gApplication = nullptr;
     }
@@ -156,6 +174,10 @@ KOVApp::Started KOVApp::InitInstance() {
         DebugTrace("The desktop entry was not installed: %s\n", error.what());
     }
     kAutoSizeStatic.Write(false);
+    m_updateOffer =
+        std::make_shared<app::UpdateOffer>(m_gui, app::UpdateHostSettings::Load(), &app::UpdateDlg::Ask,
+                                           [this] { return m_frame ? m_frame->GetSafeHwnd() : HWND(); });
+    TRAPI::BindProgramUpdateOffer(m_updateOffer);
     if (m_commandLine.registerServer) {
         app::WriteBrokerProxyDefaults(*m_registry, IsUserAdmin());
         return {false, 0};
@@ -164,12 +186,15 @@ KOVApp::Started KOVApp::InitInstance() {
         return {false, 1};
     }
     BindLoginServices();
+    // The table is kept in the edition's settings file, known from here on.
+    *m_pipSpreads = app::PipSpreads::Load();
     if (!CreateMainWindow()) {
         return {false, 1};
     }
     TrimMenu();
     m_sounds->SetDefaultSounds();
     m_frame->show();
+    StartFlagDownload();
     OpenStartingWorkspace();
     return {true, 0};
 }
@@ -345,6 +370,27 @@ void KOVApp::OpenStartingWorkspace() {
     if (m_commandLine.chartSymbol) {
         m_document->AddChart(*m_commandLine.chartSymbol, false, true, CChart::kDailyMode);
     }
+}
+
+void KOVApp::StartFlagDownload() {
+    m_flagThread = std::thread([this, data = GetDataFolder(false), host = app::UpdateHostSettings::Load()] {
+        const app::FlagPackageResult result = app::FetchFlagPackage(data, host, &m_flagCancel);
+        using Outcome = app::FlagPackageResult::Outcome;
+        // Not reaching the host is no news; a package that fails its check is.
+        if (result.outcome == Outcome::NotVerified || result.outcome == Outcome::Refused ||
+            result.outcome == Outcome::WriteFailed) {
+            std::fprintf(stderr, "KOV_Live: %s\n", result.message.c_str());
+        }
+    });
+}
+
+void KOVApp::OnAppAbout() {
+    app::CAboutDlg about(m_api.get(), m_frame.get());
+    about.DoModal();
+}
+
+std::int32_t KOVApp::GetPipSpread(const std::string& symbol) const {
+    return m_pipSpreads->Get(symbol);
 }
 
 void KOVApp::OnFirstChartDrawn() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/CommandLine.h"
 
@@ -18,7 +21,9 @@ class TradingApi;
 class SoundEvents;
 namespace app {
 class AppChartOrderDialogs;
-}
+class PipSpreads;
+class UpdateOffer;
+}  // namespace app
 namespace indicators {
 class SeasonalHistory;
 }
@@ -70,6 +75,14 @@ public:
     // the command line may ask for.
     void OnFirstChartDrawn();
 
+    // The About box (command 57664).
+    void OnAppAbout();
+
+    // The forex pip-spread table, read from its setting once the edition is
+    // known; GUI thread only. GetPipSpread is 0 for a symbol never entered.
+    std::int32_t GetPipSpread(const std::string& symbol) const;
+    app::PipSpreads& PipSpreadTable() { return *m_pipSpreads; }
+
 private:
     bool AskLicence();
     bool ChooseEditionAndLogIn();
@@ -78,6 +91,7 @@ private:
     bool CreateMainWindow();
     void TrimMenu();
     void OpenStartingWorkspace();
+    void StartFlagDownload();
 
     app::CommandLine m_commandLine;
     plat::Dispatcher& m_gui;
@@ -92,4 +106,10 @@ private:
     std::unique_ptr<DocumentChartBindings> m_chartBindings;
     std::shared_ptr<indicators::SeasonalHistory> m_seasonalHistory;
     std::unique_ptr<MainFrame> m_frame;
+    std::unique_ptr<app::PipSpreads> m_pipSpreads;
+    // Asks about updates the data service announces; bound for the whole run.
+    std::shared_ptr<app::UpdateOffer> m_updateOffer;
+    // The one-shot fetch of the flag pictures; stopped and joined at the end.
+    std::atomic<bool> m_flagCancel{false};
+    std::thread m_flagThread;
 };

@@ -16,6 +16,7 @@
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
+#include "app/updates/PipSpreadsDialog.h"
 #include "chart/CChart.h"
 #include "chart/views/ChartCommands.h"
 #include "chart/views/ChartViewCore.h"
@@ -343,6 +344,13 @@ std::function<void()> MainFrame::CommandHandler(int id) {
             return [this] {
                 DLG_EULA licence(true, this);
                 licence.DoModal();
+            };
+        case ID_APP_ABOUT:
+            return [this] { m_app.OnAppAbout(); };
+        case ID_MANAGE_PIP_SPREADS:
+            return [this] {
+                app::DLG_ManagePipSpreads spreads(&m_app.PipSpreadTable(), this);
+                spreads.DoModal();
             };
         case ID_RESET_QUESTIONS:
             return [this] { OnResetQuestions(); };

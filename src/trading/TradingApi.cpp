@@ -12,6 +12,7 @@
 #include "marketdata/QmdClient.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
+#include "trading/ProgramUpdateOffer.h"
 
 namespace TRAPI {
 
@@ -53,6 +54,10 @@ TradingApi::~TradingApi() {
 }
 
 void TradingApi::StopBackgroundWork() {
+    // An update question holds the data-service reader until it is settled.
+    if (const std::shared_ptr<ProgramUpdateOffer> offer = BoundProgramUpdateOffer()) {
+        offer->Cancel();
+    }
     // What posts requests first (the history jobs, the worker's quote request
     // after a completed history), so none is refused half-way by the client's
     // shutdown. Replies still queued for the stopped worker go with the client.

@@ -2,7 +2,6 @@
 #include <cctype>
 
 #include "foundation/BrokerAndMarketCodes.h"
-#include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/HistoryRequests.h"
@@ -10,6 +9,7 @@
 #include "marketdata/StockSymbolTexts.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBus.h"
+#include "trading/ProgramUpdateOffer.h"
 #include "trading/TradingApi.h"
 
 namespace TRAPI {
@@ -201,10 +201,12 @@ int TradingApi::GetRequestInterval(int minutes) const {
     return BaseData::MINUTE_1;
 }
 
-// The offer comes unauthenticated over plain TCP, so it is never acted on:
-// no update location goes on from here to an installer.
-void TradingApi::OfferProgramUpdate(const QMDReply& /*reply*/, HWND /*replyWindow*/) {
-    DebugTrace("Program update offered by the data service; not taken\n");
+// The program's offer checks the address and asks the user; without one
+// bound the announcement is ignored and the logon goes on.
+void TradingApi::OfferProgramUpdate(const QMDReply& reply, HWND replyWindow) {
+    if (const std::shared_ptr<ProgramUpdateOffer> offer = BoundProgramUpdateOffer()) {
+        offer->Offer(reply, replyWindow);
+    }
 }
 
 void TradingApi::ApplySymbolSpecReply(const QMDReply& reply) {

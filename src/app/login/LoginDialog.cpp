@@ -6,6 +6,7 @@
 
 #include "app/login/Login.h"
 #include "app/login/LoginTexts.h"
+#include "app/updates/CompanionPrograms.h"
 #include "foundation/Folders.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -100,6 +101,7 @@ LoginDialog::LoginDialog(const plat::DialogTemplate& dialogTemplate, const Trait
         {RWM_QMD_RESPOND_LOGON, &LoginDialog::OnQMDRespondLogon},
         {RWM_SERVICE_LOGON_SENT, &LoginDialog::OnServiceLogonSent},
         {RWM_API_RESPOND_LOGON, &LoginDialog::OnApiRespondLogon},
+        {RWM_QMD_RESPOND_SOFTWARE_UPDATE, &LoginDialog::OnSoftwareUpdate},
         {WM_TIMER, &LoginDialog::OnTimer},
     });
 }
@@ -457,6 +459,29 @@ void LoginDialog::ReturnToIdle() {
     ShowWindow(IDOK, SW_SHOW);
     EnableWindow(IDOK, true);
     ShowWindow(IDC_LOGIN_ANIMATION, SW_HIDE);
+}
+
+// An update the user accepted: the cabinet updater takes its address and
+// restarts the program afterwards, so start-up ends here. Without the updater
+// the user is told that updates are not available and the login goes on.
+LRESULT LoginDialog::OnSoftwareUpdate(plat::Message& message) {
+    const auto* address = message.payload.Get<std::string>();
+    if (!address || !m_api) {
+        return 0;
+    }
+    const int broker = m_api->GetConn() ? m_api->GetConn()->GetBroker() : 0;
+    const char* caller = broker == 2   ? "KOV_FX.exe"
+                         : broker == 3 ? "KOV_STK.exe"
+                         : broker == 4 ? "KOV_FUT.exe"
+                                       : "KOV_Live.exe";
+    const app::CompanionStart start = app::StartCabinetUpdater(GetModuleFolder(), *address, caller);
+    if (!start.started) {
+        Prompter().MessageBox(start.message, "Software Update", MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    m_serviceLogon.Stop();
+    EndLogin(IDCANCEL);
+    return 0;
 }
 
 void LoginDialog::EndLogin(int result) {

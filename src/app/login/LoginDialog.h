@@ -149,6 +149,7 @@ private:
     LRESULT OnServiceLogonSent(WPARAM wParam, LPARAM lParam);
     LRESULT OnQMDRespondLogon(WPARAM wParam, LPARAM lParam);
     LRESULT OnApiRespondLogon(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSoftwareUpdate(plat::Message& message);
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
 
     const Traits m_traits;

@@ -3,7 +3,9 @@
 // ends with every thread joined; the ways start-up ends early.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QMenuBar>
+#include <QTreeWidget>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,6 +17,11 @@
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "foundation/Edition.h"
+#include "foundation/Folders.h"
+#include "foundation/SettingsStore.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/tests/BuiltDialog.h"
+#include "platform/gui/tests/ModalDriver.h"
 
 namespace {
 
@@ -110,6 +117,40 @@ TEST_F(ProgramFixture, TheMenuKeepsPipSpreadsOnlyInTheForexEditionAndNeverWorkOf
         EXPECT_TRUE(Frame().close());
         m_app.reset();
     }
+}
+
+TEST_F(ProgramFixture, StoredPipSpreadsAreInUseAfterStartUpAndTheMenuShowsThemAndTheAboutBox) {
+    ASSERT_TRUE(Start({"KOV_FX.exe", "--simulator=demo:demo"}).run);
+    ASSERT_TRUE(StoreStringSetting("FX_PIP_SPREADS", "EUR/USD:2;GBP/USD:3"));
+    EXPECT_EQ(m_app->GetPipSpread("EUR/USD"), 0) << "read once, at start-up";
+    EXPECT_TRUE(Frame().close());
+    m_app.reset();
+
+    ASSERT_TRUE(Start({"KOV_FX.exe", "--simulator=demo:demo"}).run);
+    EXPECT_EQ(m_app->GetPipSpread("EUR/USD"), 2);
+    EXPECT_EQ(m_app->GetPipSpread("USD/JPY"), 0);
+    int rows = -1;
+    {
+        gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+            EXPECT_EQ(shown.windowTitle().toStdString(), "Pip Spreads");
+            auto& dialog = dynamic_cast<plat::Dialog&>(shown);
+            rows = dynamic_cast<QTreeWidget&>(*dialog.GetDlgItem(1565)).topLevelItemCount();
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDOK));
+        });
+        Frame().OnCommand(ID_MANAGE_PIP_SPREADS);
+    }
+    EXPECT_EQ(rows, 2);
+    std::string about;
+    {
+        gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+            auto& dialog = dynamic_cast<plat::Dialog&>(shown);
+            about = dialog.GetDlgItemText(1481);
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDOK));
+        });
+        Frame().OnCommand(ID_APP_ABOUT);
+    }
+    EXPECT_EQ(about, "Version: " + GetProgramVersionText());
+    EXPECT_TRUE(Frame().close());
 }
 
 }  // namespace

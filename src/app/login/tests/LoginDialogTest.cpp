@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/login/ConnectionFile.h"
 #include "app/login/Forex_Login.h"
@@ -20,6 +21,7 @@
 #include "app/login/Stocks_Login.h"
 #include "app/login/tests/LoginTestFixture.h"
 #include "app/login/tests/ScriptedBroker.h"
+#include "app/updates/UpdateOffer.h"
 #include "foundation/Edition.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
@@ -27,6 +29,7 @@
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/TcpStandIn.h"
+#include "trading/ProgramUpdateOffer.h"
 #include "trading/backends/gvx/apiGVX.h"
 
 namespace {
@@ -488,6 +491,40 @@ TEST_F(WeekendLoginTest, DecliningTheWeekendNoticeEndsTheLogin) {
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
     EXPECT_EQ(LastPrompt().caption, "Markets Closed");
     EXPECT_EQ(LastPrompt().buttons, plat::PromptButtons::OkCancel);
+}
+
+TEST_F(LoginDialogTest, AnAcceptedUpdateWithoutTheCabinetUpdaterIsSaidToBeUnavailableAndTheLoginGoesOn) {
+    // The data service announces an update at an address on the update host;
+    // the offer asks on this (the GUI) thread while the reader waits.
+    m_server.Service().ScriptUpdateOffer(true);
+    plat::QtDispatcher gui;
+    app::UpdateHostSettings host;
+    host.host = "127.0.0.1";
+    std::vector<std::string> asked;
+    const auto offer = std::make_shared<app::UpdateOffer>(
+        gui, host,
+        [&](const app::UpdateAnnouncement& announcement) {
+            asked.push_back(announcement.address);
+            return true;
+        },
+        [] { return HWND(); });
+    TRAPI::BindProgramUpdateOffer(offer);
+    m_services.Prompter().Answer(IDOK);
+    std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionForex, m_settings);
+    auto driver = Drive([&](LoginDialog& shown) {
+        TypeServiceAccount(shown);
+        ChooseSimulator(shown);
+        Press(shown, IDOK);
+    });
+    EXPECT_EQ(dialog->DoModal(), IDOK) << "the program goes on with its version";
+    TRAPI::BindProgramUpdateOffer(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{"https://127.0.0.1/update"});
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_NE(LastPrompt().text.find("Program updates are not available"), std::string::npos)
+        << LastPrompt().text;
+    std::shared_ptr<TRAPI::TradingApi> api = dialog->GetTradingApi();
+    dialog.reset();
+    ExpectCleanExit(api);
 }
 
 }  // namespace

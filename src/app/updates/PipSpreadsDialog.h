@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/gui/Dialog.h"
+
+class CListCtrlEX;
+
+namespace app {
+
+class PipSpreads;
+
+inline constexpr int IDD_MANAGE_PIP_SPREADS = 1444;
+inline constexpr int IDC_PIP_SPREAD_LIST = 1565;
+
+// Shows the table in a report list: the columns "Symbol" and "Pips Spread",
+// each half the list's width less 2 pixels, one row per entry in table order.
+void FillPipSpreadList(const PipSpreads& table, CListCtrlEX& list);
+
+// "Pip Spreads": the table's rows with the spreads editable in place; OK
+// writes every row back into the table and saves it, Cancel drops the edits.
+// Without a table (no application) the list stays empty and OK saves nothing.
+class DLG_ManagePipSpreads : public plat::Dialog {
+public:
+    explicit DLG_ManagePipSpreads(PipSpreads* table, QWidget* owner = nullptr);
+
+    CListCtrlEX& List() const;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    PipSpreads* m_table;
+};
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#include "app/updates/CompanionPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "testing/TempDir.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A stand-in of an updater: writes each argument it got on a line of its own.
+void WriteRecorder(const std::filesystem::path& program, const std::filesystem::path& record) {
+    std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                           << record.string() << ".part'\nmv '" << record.string() << ".part' '"
+                           << record.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+}
+
+bool WaitForFile(const std::filesystem::path& file) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(file)) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST(CompanionPrograms, TheCabinetUpdaterGetsTheAddressAsOneArgumentOrIsSaidToBeMissing) {
+    testing_support::TempDir folder;
+    const std::string address = "https://download.example.test/updates/kov live;$(rm -rf ~).cab";
+    app::CompanionStart start = app::StartCabinetUpdater(folder.Path(), address, "KOV_FUT.exe");
+    EXPECT_FALSE(start.started);
+    EXPECT_NE(start.message.find("Program updates are not available"), std::string::npos) << start.message;
+
+    std::ofstream(folder / "Crateswap") << "not runnable";
+    EXPECT_FALSE(app::StartCabinetUpdater(folder.Path(), address, "KOV_FUT.exe").started)
+        << "a file that may not be run counts as missing";
+
+    WriteRecorder(folder / "Crateswap", folder / "argv.txt");
+    start = app::StartCabinetUpdater(folder.Path(), address, "KOV_FUT.exe");
+    ASSERT_TRUE(start.started) << start.message;
+    ASSERT_TRUE(WaitForFile(folder / "argv.txt"));
+    EXPECT_EQ(ReadAll(folder / "argv.txt"),
+              address + "\n/CALLER=" + (folder / "KOV_FUT.exe").string() + "\n");
+}
+
+TEST(CompanionPrograms, TheRuntimeUpdaterRunsOnTheVerifiedFileOrIsSaidToBeMissing) {
+    testing_support::TempDir folder;
+    std::string message;
+    EXPECT_FALSE(app::StartRuntimeUpdater(folder.Path(), folder / "runtime.exe", message));
+    EXPECT_NE(message.find("plyxupdater is not installed"), std::string::npos) << message;
+
+    WriteRecorder(folder / "plyxupdater", folder / "argv.txt");
+    std::optional<plat::Process> updater =
+        app::StartRuntimeUpdater(folder.Path(), folder / "runtime.exe", message);
+    ASSERT_TRUE(updater) << message;
+    EXPECT_EQ(updater->Wait(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(ReadAll(folder / "argv.txt"), (folder / "runtime.exe").string() + "\n");
+}
+
+}  // namespace
