@@ -1,7 +1,7 @@
 #include "app/dialogs/CacheManage.h"
 
 #include <QHeaderView>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include <cstdint>
 
@@ -105,13 +105,11 @@ bool DLG_CacheManage::OnInitDialog() {
         setFixedSize(width(), height);
     }
 
-    // The Delete key and Ctrl+A act wherever the focus is in the dialog.
-    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), this);
-    deleteKey->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(deleteKey, &QShortcut::activated, this, [this] { OnDeleteSelected(); });
-    auto* selectAll = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
-    selectAll->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(selectAll, &QShortcut::activated, this, [this] { SelectAll(); });
+    // The Delete key and Ctrl+A act wherever the focus is in the dialog,
+    // before the control that has it.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        control->installEventFilter(this);
+    }
 
     RefreshList();
     return true;
@@ -159,6 +157,21 @@ void DLG_CacheManage::OnDeleteSelected() {
 void DLG_CacheManage::OnHistorySlider() {
     m_historyRequestSize = kSliderBase - Item<plat::SliderControl>(IDC_CACHE_HISTORY_SIZE).value();
     kHistoryRequestSetting.Write(m_historyRequestSize);
+}
+
+bool DLG_CacheManage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            OnDeleteSelected();
+            return true;
+        }
+        if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
+            SelectAll();
+            return true;
+        }
+    }
+    return Dialog::eventFilter(watched, event);
 }
 
 void DLG_CacheManage::SelectAll() {

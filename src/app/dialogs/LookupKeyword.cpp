@@ -1,6 +1,7 @@
 #include "app/dialogs/LookupKeyword.h"
 
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -60,6 +61,11 @@ bool DLG_Lookup_Keyword::OnInitDialog() {
     list.setColumnWidth(0, 70);
     list.setColumnWidth(1, list.viewport()->width() - 210);
     list.setColumnWidth(2, 140);
+    // No button is the default: Enter runs the OK step, which searches while
+    // the box holds text (a focused button still takes Enter itself).
+    for (const int id : {IDC_LOOKUP_SEARCH, IDC_LOOKUP_OK, IDCANCEL}) {
+        Item<QPushButton>(id).setAutoDefault(false);
+    }
     Item<QProgressBar>(IDC_LOOKUP_BUSY).setRange(0, 0);  // runs without an end while a search does
     if (!m_initialText.empty()) {
         SetDlgItemText(IDC_LOOKUP_TEXT, m_initialText);

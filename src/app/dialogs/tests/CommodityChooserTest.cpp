@@ -60,10 +60,10 @@ private:
     std::set<std::string>::const_iterator m_next;
 };
 
-// Symbol i (0 .. 13): "SYMa" .. "SYMn" under key 114 - i, so the keys' order
+// Symbol i (0 .. 13): "SYMA" .. "SYMN" under key 114 - i, so the keys' order
 // runs against the names'.
 std::string Symbol(int i) {
-    return std::string("SYM") + static_cast<char>('a' + i);
+    return std::string("SYM") + static_cast<char>('A' + i);
 }
 
 class ChooserFixture : public document_test::DocumentFixture {
@@ -119,7 +119,7 @@ protected:
         }
         return watched;
     }
-    std::vector<std::string> Captions() const {
+    std::vector<std::string> Captions() {
         std::vector<std::string> captions;
         for (const auto& prompt : m_services.Prompter().Prompts()) {
             captions.push_back(prompt.caption);
@@ -149,8 +149,8 @@ TEST_F(FuturesChooserTest, PlusThenOkAddsEveryUnwatchedSymbolInOneList) {
         QTreeWidget& list = List(dialog);
         EXPECT_EQ(list.headerItem()->text(2).toStdString(), "Futures");
         EXPECT_EQ(list.topLevelItemCount(), 14);
-        EXPECT_EQ(list.topLevelItem(0)->text(0).toStdString(), "Name of SYMa") << "sorted by name";
-        EXPECT_EQ(dialog.Rows().front().symbol, "SYMn") << "rows in key order";
+        EXPECT_EQ(list.topLevelItem(0)->text(0).toStdString(), "Name of SYMA") << "sorted by name";
+        EXPECT_EQ(dialog.Rows().front().symbol, "SYMN") << "rows in key order";
         EXPECT_TRUE(dialog.GetDlgItem(IDC_CHOOSER_ADD_ALL)->isVisible());
         EXPECT_FALSE(dialog.GetDlgItem(IDC_CHOOSER_NOTE)->isVisible());
         EXPECT_EQ(dialog.GetDlgItemText(IDC_CHOOSER_ALL_LABEL), "Add/Remove All");
@@ -178,7 +178,7 @@ TEST_F(FuturesChooserTest, WithoutTheForexRulesBoxesToggleFreelyAndRemovalGoesFi
     });
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
     ASSERT_EQ(m_chooserApi->changes.size(), 2u);
-    EXPECT_EQ(m_chooserApi->changes[0], (std::pair<std::string, Strings>{"remove", {"SYMa"}}));
+    EXPECT_EQ(m_chooserApi->changes[0], (std::pair<std::string, Strings>{"remove", {"SYMA"}}));
     EXPECT_EQ(m_chooserApi->changes[1], (std::pair<std::string, Strings>{"add", {"112"}}));
 }
 
@@ -202,14 +202,14 @@ TEST_F(ForexChooserTest, TheTwelveSymbolLimitHoldsForEverySelectedRow) {
         ClickBox(dialog, 12);
         EXPECT_EQ(List(dialog).selectedItems().size(), 4) << "a box click keeps the selection";
         EXPECT_EQ(WatchedRows(dialog).size(), 12u);
-        EXPECT_EQ(WatchedRows(dialog).count("SYMm"), 1u) << "the clicked row first";
+        EXPECT_EQ(WatchedRows(dialog).count("SYMM"), 1u) << "the clicked row first";
         // A thirteenth on its own.
         ClickLabel(dialog, 13);
         ClickBox(dialog, 13);
         EXPECT_EQ(WatchedRows(dialog).size(), 12u);
         Press(dialog, IDOK);
     });
-    EXPECT_EQ(Captions(), (Strings{"Cannot Add Symbol", "Cannot Add Symbol"}));
+    ASSERT_EQ(Captions(), (Strings{"Cannot Add Symbol", "Cannot Add Symbol"}));
     EXPECT_EQ(m_services.Prompter().Prompts()[0].text,
               "The maximum number of markets to watch is 12.\nRemove a market from your watch list if you\nwish to "
               "add additional markets.\n");
@@ -233,15 +233,16 @@ TEST_F(ForexChooserTest, ChartedAndOpenSymbolsStayWatchedWhenSelectedRowsFollowA
             ClickLabel(dialog, symbol, Qt::ControlModifier);
         }
         ClickBox(dialog, 0);
-        EXPECT_EQ(WatchedRows(dialog), (std::set<std::string>{"SYMb", "SYMc"}));
+        EXPECT_EQ(WatchedRows(dialog), (std::set<std::string>{"SYMB", "SYMC"}));
         Press(dialog, IDOK);
     });
     EXPECT_EQ(Captions(), (Strings{"Cannot Remove Symbol", "Cannot Remove Symbol", "Cannot Remove Symbol"}));
     const auto& prompts = m_services.Prompter().Prompts();
+    ASSERT_EQ(prompts.size(), 3u);
     EXPECT_EQ(prompts[0].text, "You cannot stop watching a symbol for which\nyou have an open chart.\n");
     EXPECT_EQ(prompts[2].text, "You cannot stop watching a symbol for which\nyou have an open position.\n");
     ASSERT_EQ(m_chooserApi->changes.size(), 1u);
-    EXPECT_EQ(m_chooserApi->changes[0], (std::pair<std::string, Strings>{"remove", {"SYMa", "SYMd"}}));
+    EXPECT_EQ(m_chooserApi->changes[0], (std::pair<std::string, Strings>{"remove", {"SYMA", "SYMD"}}));
 }
 
 TEST_F(ForexChooserTest, MinusKeepsChartedSymbolsWithOneWarning) {
@@ -250,7 +251,7 @@ TEST_F(ForexChooserTest, MinusKeepsChartedSymbolsWithOneWarning) {
     m_services.Prompter().Answer(IDOK);
     Run([](DLG_CommodityChooser& dialog) {
         Press(dialog, IDC_CHOOSER_REMOVE_ALL);
-        EXPECT_EQ(WatchedRows(dialog), (std::set<std::string>{"SYMa"}));
+        EXPECT_EQ(WatchedRows(dialog), (std::set<std::string>{"SYMA"}));
         Press(dialog, IDOK);
     });
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
@@ -259,7 +260,7 @@ TEST_F(ForexChooserTest, MinusKeepsChartedSymbolsWithOneWarning) {
               "positions on.\n\nRemember making changes to your data subscription\nservice will require you to log "
               "out and restart\nthe software.");
     ASSERT_EQ(m_chooserApi->changes.size(), 1u);
-    EXPECT_EQ(m_chooserApi->changes[0], (std::pair<std::string, Strings>{"remove", {"SYMb"}}));
+    EXPECT_EQ(m_chooserApi->changes[0], (std::pair<std::string, Strings>{"remove", {"SYMB"}}));
 }
 
 TEST_F(ForexChooserTest, ASymbolNoLongerOfferedIsLeftAloneAndCancelSendsNothing) {
@@ -282,7 +283,7 @@ TEST_F(ForexChooserTest, WithoutADocumentTheBoxesDoNotChange) {
         ClickBox(dialog, 0);
         ClickBox(dialog, 1);
         Press(dialog, IDC_CHOOSER_REMOVE_ALL);
-        EXPECT_EQ(WatchedRows(dialog), (std::set<std::string>{"SYMa"}));
+        EXPECT_EQ(WatchedRows(dialog), (std::set<std::string>{"SYMA"}));
         Press(dialog, IDOK);
     });
     EXPECT_TRUE(m_chooserApi->changes.empty());

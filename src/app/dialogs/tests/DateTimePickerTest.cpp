@@ -38,6 +38,15 @@ protected:
                       center.y + static_cast<int>(std::lround(std::sin(radians) * length)));
     }
 
+    // A point on the hand that points at the dial position.
+    static QPoint HandPoint(ClockCtrl& clock, int position, double fraction) {
+        const POINT center = clock.Center();
+        const double radians = (position * 6 - 90) * 3.141592653589793 / 180.0;
+        const double length = clock.Radius() * fraction;
+        return QPoint(center.x + static_cast<int>(std::lround(std::cos(radians) * length)),
+                      center.y + static_cast<int>(std::lround(std::sin(radians) * length)));
+    }
+
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
 };
@@ -69,7 +78,7 @@ TEST_F(DateTimePickerTest, TheCalendarTheClockAndTheTimePickerShowTheValueAndMov
         // moves to the same clock time before noon.
         ClockCtrl& clock = Clock(shown);
         clock.repaint();
-        QTest::mousePress(&clock, Qt::LeftButton, {}, DialPoint(clock, 45, 0.6));
+        QTest::mousePress(&clock, Qt::LeftButton, {}, HandPoint(clock, 45, 0.6));
         QTest::mouseMove(&clock, DialPoint(clock, 10, 0.6));
         QTest::mouseRelease(&clock, Qt::LeftButton, {}, DialPoint(clock, 10, 0.6));
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown.Value().GetMinute() == 10; }, 2000));

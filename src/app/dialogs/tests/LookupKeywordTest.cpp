@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,10 @@ using dialog_testing::Press;
 using dialog_testing::Type;
 using Strings = std::vector<std::string>;
 
-QMDReply LookupReply(const Strings& lines, bool more, int count = -1) {
+QMDReply LookupReply(const Strings& lines, bool more, std::optional<int> count = std::nullopt) {
     QMDReply reply;
     reply.SetKind(static_cast<std::int32_t>(QMDRequestKind::LOOKUP));
-    reply.SetInt32At(QMDReply::kLookupCountOffset, count >= 0 ? count : static_cast<int>(lines.size()));
+    reply.SetInt32At(QMDReply::kLookupCountOffset, count.value_or(static_cast<int>(lines.size())));
     for (std::size_t i = 0; i < lines.size() && i < MaxLookupLines(); ++i) {
         reply.SetTextAt(QMDReply::kLookupLinesOffset + QMDReply::kLookupLineWidth * i, QMDReply::kLookupLineWidth,
                         lines[i]);
@@ -89,8 +90,8 @@ TEST(LookupReplyTest, CountsAreClampedToTheLinesBeforeTheMoreByteAndLinesToTheir
 
     // Lines filling their 81 bytes without a NUL stay apart.
     QMDReply full = LookupReply({}, false, 2);
-    const std::string first = "AAA " + std::string(73, 'N') + " (T";
-    const std::string second = "BBB " + std::string(73, 'M') + " (N";
+    const std::string first = "AAA " + std::string(74, 'N') + " (T";
+    const std::string second = "BBB " + std::string(74, 'M') + " (N";
     ASSERT_EQ(first.size(), QMDReply::kLookupLineWidth);
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string& line = i == 0 ? first : second;
@@ -100,7 +101,7 @@ TEST(LookupReplyTest, CountsAreClampedToTheLinesBeforeTheMoreByteAndLinesToTheir
     const LookupReplyLines lines = ParseLookupReply(full);
     ASSERT_EQ(lines.matches.size(), 2u);
     EXPECT_EQ(lines.matches[0].symbol, "AAA-T");
-    EXPECT_EQ(lines.matches[0].name, std::string(73, 'N'));
+    EXPECT_EQ(lines.matches[0].name, std::string(74, 'N'));
     EXPECT_EQ(lines.matches[1].symbol, "BBB");
 }
 
@@ -185,7 +186,7 @@ TEST_F(LookupKeywordTest, RepliesReachTheDialogThroughTheMainWindowUntilTheLastO
     auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {
         EXPECT_EQ(shown.windowTitle().toStdString(), "Symbol Lookup");
         EXPECT_EQ(shown.GetDlgItemText(IDC_LOOKUP_TEXT), "ACME");
-        EXPECT_TRUE(shown.GetDlgItem(IDC_LOOKUP_SEARCH)->hasFocus());
+        EXPECT_EQ(shown.focusWidget(), shown.GetDlgItem(IDC_LOOKUP_SEARCH));
         EXPECT_EQ(m_document->LookupWindow, shown.GetSafeHwnd());
         Press(shown, IDC_LOOKUP_SEARCH);
         EXPECT_EQ(m_lookupApi->Requests(), Strings{"ACME"});

@@ -168,7 +168,7 @@ TEST_F(QCalcRangesTest, RangesTheSearchCouldNeverFinishAreRefused) {
             Press(dialog, IDOK);
             stayedOpen = dialog.isVisible();
             for (int row = 0; row < 6; ++row) {
-                if (dialog.GetDlgItem(kEdit + row)->hasFocus()) {
+                if (dialog.focusWidget() == dialog.GetDlgItem(kEdit + row)) {
                     focused = row;
                 }
             }

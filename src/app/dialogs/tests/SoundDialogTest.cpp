@@ -32,6 +32,8 @@ protected:
             Touch(m_media / name);
         }
         Touch(m_own / "order-filled.wav");
+        // As at the program's start: the defaults are stored, and read by the dialog.
+        m_events.SetDefaultSounds();
     }
 
     static void Touch(const fs::path& file) {
@@ -60,12 +62,14 @@ protected:
     static QTreeWidget& Events(SoundDialog& dialog) { return dialog.Item<QTreeWidget>(IDC_SOUND_EVENTS); }
     static void ClickEvent(SoundDialog& dialog, int row) {
         QTreeWidget& list = Events(dialog);
+        list.scrollToItem(list.topLevelItem(row));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                           list.visualItemRect(list.topLevelItem(row)).center());
     }
-    // A click where no row is.
+    // A click where no row is, on a list made taller to leave room for one.
     static void ClickOffTheRows(SoundDialog& dialog) {
         QTreeWidget& list = Events(dialog);
+        list.resize(list.width(), list.height() + 60);
         const QRect last = list.visualItemRect(list.topLevelItem(list.topLevelItemCount() - 1));
         const QPoint below(last.left() + 30, last.bottom() + 5);
         ASSERT_LT(below.y(), list.viewport()->height()) << "the list shows a free line below its rows";

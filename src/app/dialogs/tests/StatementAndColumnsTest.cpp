@@ -161,7 +161,7 @@ TEST_F(ColumnSetupTest, OkStoresEveryRowsCheck) {
     DLG_AP_ColumnSort again;
     auto next = Drive<DLG_AP_ColumnSort>([](DLG_AP_ColumnSort& shown) {
         EXPECT_EQ(Checks(shown), (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1}));
-        Press(shown, IDCANCEL);
+        QTest::keyClick(&shown, Qt::Key_Escape);
     });
     again.DoModal();
 }
