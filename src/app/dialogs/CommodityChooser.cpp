@@ -37,7 +37,7 @@ constexpr plat::DialogItem kItems[] = {
     {IDC_CHOOSER_NOTE,
      Control::Static,
      "Making changes to your data subscription service will require you to log out and restart the software. "
-     "For help, call Talvo Software support at 1-800-555-0142.",
+     "Support: 1-800-555-0142.",
      {31, 194, 121, 35}},
     {IDOK, Control::DefPushButton, "OK", {153, 212, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {207, 212, 50, 14}},

@@ -86,6 +86,12 @@ DLG_PLYXRequestStatement::DLG_PLYXRequestStatement(QWidget* parent) : Dialog(kTe
 
 bool DLG_PLYXRequestStatement::OnInitDialog() {
     Dialog::OnInitDialog();
+    // A date picker starts at today, as the system's does.
+    SYSTEMTIME today{};
+    if (plat::OleDate::Now().GetAsSystemTime(today)) {
+        Item<plat::DateTimePickerControl>(IDC_STATEMENT_FROM).SetTime(today);
+        Item<plat::DateTimePickerControl>(IDC_STATEMENT_TO).SetTime(today);
+    }
     Fill(Combo(IDC_STATEMENT_FORMAT), kFormats);
     Fill(Combo(IDC_STATEMENT_LANGUAGE), kLanguages);
     return true;
