@@ -234,10 +234,11 @@ LRESULT MainFrame::OnSymbolError(WPARAM wParam, const std::string& symbolOfSymbo
     }
     plat::Prompter& prompter = plat::Services::GetPrompter();
     if (code == kSymbolNotFound) {
-        const int answer = prompter.MessageBox("The requested symbol appears to be invalid.\n\nWould you like to do "
-                                               "a search on this symbol " +
-                                                   symbol + ".\n\n",
-                                               "Invalid Symbol", MB_YESNO | MB_ICONWARNING);
+        const int answer = prompter.MessageBox(
+            "The requested symbol appears to be invalid.\n\nWould you like to do "
+            "a search on this symbol " +
+                symbol + ".\n\n",
+            "Invalid Symbol", MB_YESNO | MB_ICONWARNING);
         if (answer == IDYES) {
             for (const std::string& found : RunSymbolLookup(symbol, this)) {
                 if (KOVDoc* active = GetActiveDocument()) {

@@ -373,8 +373,8 @@ void TradingApi::OnSymbolLookupResponse(const QMDReply& reply) {
     // The main window hands it on to the open lookup dialog, on the GUI thread.
     const HWND window = GetMainWindow();
     if (window) {
-        plat::MessageBus::Instance().Post(window,
-                                          plat::Message{RWM_QMD_RESPOND_SYMBOLLOOKUP, 0, 0, plat::Payload::Of(reply)});
+        plat::MessageBus::Instance().Post(
+            window, plat::Message{RWM_QMD_RESPOND_SYMBOLLOOKUP, 0, 0, plat::Payload::Of(reply)});
     }
 }
 

@@ -79,7 +79,9 @@ std::string CacheKeyOfFile(const std::string& fileName, bool futures) {
 }
 
 CacheFolder::CacheFolder(fs::path folder, ContractName contractName, ContractId contractId)
-    : m_folder(std::move(folder)), m_contractName(std::move(contractName)), m_contractId(std::move(contractId)) {}
+    : m_folder(std::move(folder)),
+      m_contractName(std::move(contractName)),
+      m_contractId(std::move(contractId)) {}
 
 void CacheFolder::Merge(const std::string& key, std::uint64_t size, const plat::OleDate& time) {
     m_total += size;

@@ -31,7 +31,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDC_CACHE_TOTAL, Control::Static, "Total cache size: %s", {7, 141, 240, 8}, Style::NoWrap},
     {IDC_CACHE_NOTE,
      Control::Static,
-     "Before adjusting historical data slider on the right you must delete the symbol from the above list which "
+     "Before adjusting historical data slider on the right you must delete the symbol from the above list "
+     "which "
      "you would like to request more historical intraday data for. However,",
      {7, 155, 230, 34}},
     {IDC_CACHE_NOTE_2,
@@ -76,7 +77,8 @@ bool DLG_CacheManage::OnInitDialog() {
 
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     const int market = api ? api->GetMarket() : 0;
-    const std::filesystem::path folder = GetDataFolder(false) / ((api ? api->GetSettingsPrefix() : "") + "Cache");
+    const std::filesystem::path folder =
+        GetDataFolder(false) / ((api ? api->GetSettingsPrefix() : "") + "Cache");
     if (market == kFuturesMarket && api) {
         m_cache = std::make_unique<CacheFolder>(
             folder, [api](int id) { return api->GetContractName(id); },
@@ -135,12 +137,14 @@ void DLG_CacheManage::RefreshList() {
 void DLG_CacheManage::OnDeleteSelected() {
     MessageBoxOptions options;
     options.answerKey = "CACHE_DELETE_OK";
-    const int answer = MessageBoxDontAsk(
-        this,
-        "Deleting the cache files completely removes them from your\ncomputer. Requesting the symbol again will "
-        "cause the entire\nhistory to be retrieved from the server, and the cache file\nto be re-created.\n\nAre "
-        "you sure you want to delete the selected cache files?",
-        "Confirm Delete", MB_YESNO | MB_ICONEXCLAMATION | MB_DONTASKAGAIN, &options);
+    const int answer =
+        MessageBoxDontAsk(this,
+                          "Deleting the cache files completely removes them from your\ncomputer. Requesting "
+                          "the symbol again will "
+                          "cause the entire\nhistory to be retrieved from the server, and the cache file\nto "
+                          "be re-created.\n\nAre "
+                          "you sure you want to delete the selected cache files?",
+                          "Confirm Delete", MB_YESNO | MB_ICONEXCLAMATION | MB_DONTASKAGAIN, &options);
     if ((answer & 0xFFFF) != IDYES) {
         return;
     }

@@ -55,7 +55,8 @@ bool DLG_AP_ColumnSort::OnInitDialog() {
     Dialog::OnInitDialog();
     auto& list = Item<CheckListCtrl>(IDC_AP_COLUMNS);
     list.InsertColumn(0, "Column", kTitleWidth);
-    list.InsertColumn(1, "Disciption", list.viewport()->width() - kTitleWidth);
+    // The client width: the viewport is not laid out before the dialog shows.
+    list.InsertColumn(1, "Disciption", list.width() - 2 * list.frameWidth() - kTitleWidth);
     const StatsColumns shown = ReadStatsColumns();
     for (int row = 0; row < kStatsColumnCount; ++row) {
         const StatsColumnText& text = StatsColumnTexts()[static_cast<size_t>(row)];

@@ -52,15 +52,18 @@ class ChooserDelegate : public QStyledItemDelegate {
 public:
     using Watched = std::function<bool(int row)>;
 
-    ChooserDelegate(Watched watched, QObject* parent) : QStyledItemDelegate(parent), m_watched(std::move(watched)) {}
+    ChooserDelegate(Watched watched, QObject* parent)
+        : QStyledItemDelegate(parent), m_watched(std::move(watched)) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const QPalette& palette = option.palette;
         const bool selected = (option.state & QStyle::State_Selected) != 0;
-        const QColor background = selected                ? palette.color(QPalette::Highlight)
+        const QColor background = selected               ? palette.color(QPalette::Highlight)
                                   : index.row() % 2 == 0 ? palette.color(QPalette::Button)
                                                          : palette.color(QPalette::Base);
-        const QColor text = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::WindowText);
+        const QColor text =
+            selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::WindowText);
         painter->save();
         painter->fillRect(option.rect, background);
         if (index.column() == kBoxColumn) {
@@ -139,7 +142,8 @@ bool DLG_CommodityChooser::OnInitDialog() {
         &list));
     new LabelOnlySelection(list);
     list.setRootIsDecorated(false);
-    Item<QLabel>(IDC_CHOOSER_WARNING_ICON).setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
+    Item<QLabel>(IDC_CHOOSER_WARNING_ICON)
+        .setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
 
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (!api) {
@@ -253,7 +257,8 @@ void DLG_CommodityChooser::Warn(Refusal refusal) {
             break;
         case Refusal::Limit:
             prompter.MessageBox(
-                "The maximum number of markets to watch is 12.\nRemove a market from your watch list if you\nwish "
+                "The maximum number of markets to watch is 12.\nRemove a market from your watch list if "
+                "you\nwish "
                 "to add additional markets.\n",
                 "Cannot Add Symbol", MB_OK | MB_ICONWARNING);
             break;
@@ -316,7 +321,8 @@ void DLG_CommodityChooser::OnRemoveAll() {
     if (kept > 0) {
         plat::Services::GetPrompter().MessageBox(
             "You cannot stop watching one of the selected symbols\nfor which you have an open chart or open "
-            "positions on.\n\nRemember making changes to your data subscription\nservice will require you to log "
+            "positions on.\n\nRemember making changes to your data subscription\nservice will require you to "
+            "log "
             "out and restart\nthe software.",
             kRemoveCaption, MB_OK | MB_ICONWARNING);
     }

@@ -16,7 +16,11 @@ constexpr plat::DialogItem kItems[] = {
     {IDC_DATE_CALENDAR, Control::MonthCalendar, "", {13, 18, 119, 97}, Style::Group},
     {-1, Control::GroupBox, "Time", {142, 7, 127, 116}},
     {IDC_DATE_CLOCK, plat::CustomControl(kClockControl), "", {147, 18, 116, 83}},
-    {IDC_DATE_TIME, Control::DateTimePicker, "", {173, 100, 65, 15}, Style::TimeFormat | Style::Right | Style::Group},
+    {IDC_DATE_TIME,
+     Control::DateTimePicker,
+     "",
+     {173, 100, 65, 15},
+     Style::TimeFormat | Style::Right | Style::Group},
     {IDOK, Control::DefPushButton, "OK", {147, 129, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {219, 129, 50, 14}},
 };
@@ -36,7 +40,8 @@ DLG_DateTimePicker::DLG_DateTimePicker(QWidget* parent) : Dialog(kTemplate, pare
 bool DLG_DateTimePicker::OnInitDialog() {
     Dialog::OnInitDialog();
     auto& calendar = Item<QCalendarWidget>(IDC_DATE_CALENDAR);
-    QObject::connect(&calendar, &QCalendarWidget::selectionChanged, &calendar, [this] { OnCalendarChanged(); });
+    QObject::connect(&calendar, &QCalendarWidget::selectionChanged, &calendar,
+                     [this] { OnCalendarChanged(); });
     Item<ClockCtrl>(IDC_DATE_CLOCK).SetEditable(true);
     ShowValue();
     return true;

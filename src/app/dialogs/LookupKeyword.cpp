@@ -59,7 +59,8 @@ bool DLG_Lookup_Keyword::OnInitDialog() {
     list.setColumnCount(3);
     list.setHeaderLabels({QStringLiteral("Symbol"), QStringLiteral("Name"), QStringLiteral("Exchange")});
     list.setColumnWidth(0, 70);
-    list.setColumnWidth(1, list.viewport()->width() - 210);
+    // The client width: the viewport is not laid out before the dialog shows.
+    list.setColumnWidth(1, list.width() - 2 * list.frameWidth() - 210);
     list.setColumnWidth(2, 140);
     // No button is the default: Enter runs the OK step, which searches while
     // the box holds text (a focused button still takes Enter itself).
@@ -113,7 +114,8 @@ void DLG_Lookup_Keyword::OnSearch() {
     FillResultList();
 }
 
-void DLG_Lookup_Keyword::Store(const std::string& symbol, const std::string& name, const std::string& exchange) {
+void DLG_Lookup_Keyword::Store(const std::string& symbol, const std::string& name,
+                               const std::string& exchange) {
     const auto found = std::find_if(m_names.begin(), m_names.end(),
                                     [&](const auto& entry) { return entry.first == symbol; });
     if (found != m_names.end()) {
@@ -142,8 +144,8 @@ LRESULT DLG_Lookup_Keyword::OnLookupReply(plat::Message& message) {
         ShowBusy(false);
         if (nothing) {
             plat::Services::GetPrompter().MessageBox(
-                "There were no results matching your search terms. Please try again.", "Search Returned Nothing",
-                MB_OK);
+                "There were no results matching your search terms. Please try again.",
+                "Search Returned Nothing", MB_OK);
         }
     }
     return 0;

@@ -105,8 +105,8 @@ LookupReplyLines ParseLookupReply(const QMDReply& reply) {
     const std::size_t read = count <= 0 ? 0 : std::min(static_cast<std::size_t>(count), MaxLookupLines());
     for (std::size_t i = 0; i < read; ++i) {
         LookupMatch match;
-        const std::string line =
-            reply.TextAt(QMDReply::kLookupLinesOffset + QMDReply::kLookupLineWidth * i, QMDReply::kLookupLineWidth);
+        const std::string line = reply.TextAt(QMDReply::kLookupLinesOffset + QMDReply::kLookupLineWidth * i,
+                                              QMDReply::kLookupLineWidth);
         if (ParseLookupLine(line, match)) {
             lines.matches.push_back(std::move(match));
         }

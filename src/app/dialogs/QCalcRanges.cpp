@@ -146,8 +146,7 @@ constexpr QCalcRangeSet kSets[] = {
 };
 
 std::string FormatValue(const QCalcRangeRow& row, double value) {
-    return row.isDouble ? plat::StrFormat(row.format, value)
-                        : plat::StrFormat("%d", static_cast<int>(value));
+    return row.isDouble ? plat::StrFormat(row.format, value) : plat::StrFormat("%d", static_cast<int>(value));
 }
 
 double ReadValue(const QCalcRangeRow& row) {
@@ -256,10 +255,4 @@ void DLG_QCalc_Ranges::OnOK() {
         WriteValue(set->rows[static_cast<size_t>(row)], ValueOf(row));
     }
     EndDialog(IDOK);
-}
-
-void RunQCalcRangesDialog(int code, QWidget* parent) {
-    DLG_QCalc_Ranges dialog(parent);
-    dialog.SetRangeCode(code);
-    dialog.DoModal();
 }

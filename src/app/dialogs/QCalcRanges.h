@@ -6,8 +6,8 @@
 #include "platform/gui/Dialog.h"
 
 inline constexpr int IDD_QCALC_RANGES = 1610;
-inline constexpr int IDC_QCALC_LABEL_FIRST = 1908;  // labels 1908 .. 1913
-inline constexpr int IDC_QCALC_EDIT_FIRST = 1959;   // edit boxes 1959 .. 1964
+inline constexpr int IDC_QCALC_LABEL_FIRST = 1908;        // labels 1908 .. 1913
+inline constexpr int IDC_QCALC_EDIT_FIRST = 1959;         // edit boxes 1959 .. 1964
 inline constexpr int IDC_QCALC_DESCRIPTION_FIRST = 1965;  // descriptions 1965 .. 1970
 inline constexpr int IDC_QCALC_DEFAULTS = 1971;
 
@@ -57,6 +57,3 @@ private:
 
     int m_code = 1;
 };
-
-// Runs the dialog for a code, as a best-fit button's "Range Settings" does.
-void RunQCalcRangesDialog(int code, QWidget* parent = nullptr);

@@ -28,7 +28,11 @@ constexpr plat::DialogItem kItems[] = {
     {IDCANCEL, Control::PushButton, "Cancel", {228, 23, 50, 14}},
     {IDC_SOUND_DEFAULTS, Control::PushButton, "Defaults", {228, 77, 50, 14}},
     {-1, Control::Static, "Sounds:", {7, 94, 27, 8}},
-    {IDC_SOUND_FILE, Control::ComboBox, "", {7, 102, 194, 36}, Style::DropDown | Style::Sorted | Style::Group},
+    {IDC_SOUND_FILE,
+     Control::ComboBox,
+     "",
+     {7, 102, 194, 36},
+     Style::DropDown | Style::Sorted | Style::Group},
     {IDC_SOUND_PLAY, Control::PushButton, "", {205, 102, 18, 13}, Style::Group},
     {IDC_SOUND_BROWSE, Control::PushButton, "Browse...", {228, 102, 50, 13}},
 };
@@ -125,7 +129,8 @@ void SoundDialog::RefillSoundFiles() {
         }
     }
     const int selected = SelectedEvent();
-    SelectFile(selected >= 0 ? m_events.Events()[static_cast<std::size_t>(selected)].waveFile : std::string());
+    SelectFile(selected >= 0 ? m_events.Events()[static_cast<std::size_t>(selected)].waveFile
+                             : std::string());
 }
 
 void SoundDialog::SelectFile(const std::string& file) {

@@ -22,12 +22,15 @@ constexpr plat::DialogItem kItems[] = {
     {IDC_STATEMENT_FORMAT, Control::ComboBox, "", {55, 39, 56, 105}, Style::Group},
     {-1, Control::Static, "Language", {7, 55, 32, 8}},
     {IDC_STATEMENT_LANGUAGE, Control::ComboBox, "", {55, 53, 56, 91}, Style::Group},
-    {-1, Control::Static, "The statement will be opened in an external web browser window.", {7, 74, 172, 18}},
+    {-1,
+     Control::Static,
+     "The statement will be opened in an external web browser window.",
+     {7, 74, 172, 18}},
     {IDOK, Control::DefPushButton, "OK", {76, 95, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {129, 95, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_PLYX_REQUEST_STATEMENT, "Request PLYX Statement", {186, 116}, {}, 0,
-                                         kItems};
+constexpr plat::DialogTemplate kTemplate{
+    IDD_PLYX_REQUEST_STATEMENT, "Request PLYX Statement", {186, 116}, {}, 0, kItems};
 
 struct CodedEntry {
     const char* text;
@@ -106,14 +109,16 @@ void DLG_PLYXRequestStatement::OnNow() {
 }
 
 void DLG_PLYXRequestStatement::OnOK() {
-    m_from = IsDlgButtonChecked(IDC_STATEMENT_SINCE_OPENED) == BST_CHECKED ? plat::OleDate(0.0)
-                                                                           : PickerDate(*this, IDC_STATEMENT_FROM);
+    m_from = IsDlgButtonChecked(IDC_STATEMENT_SINCE_OPENED) == BST_CHECKED
+                 ? plat::OleDate(0.0)
+                 : PickerDate(*this, IDC_STATEMENT_FROM);
     m_to = IsDlgButtonChecked(IDC_STATEMENT_NOW) == BST_CHECKED ? plat::OleDate(0.0)
                                                                 : PickerDate(*this, IDC_STATEMENT_TO);
     m_format = SelectedCode(Combo(IDC_STATEMENT_FORMAT), kFormats);
     if (m_format.empty()) {
-        plat::Services::GetPrompter().MessageBox("Please select which format you would like to see results in.",
-                                                 "Invalid Format Selection", MB_OK | MB_ICONERROR);
+        plat::Services::GetPrompter().MessageBox(
+            "Please select which format you would like to see results in.", "Invalid Format Selection",
+            MB_OK | MB_ICONERROR);
         return;
     }
     m_language = SelectedCode(Combo(IDC_STATEMENT_LANGUAGE), kLanguages);

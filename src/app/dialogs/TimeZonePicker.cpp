@@ -15,13 +15,14 @@ using plat::Control;
 using plat::Style;
 
 constexpr plat::DialogItem kItems[] = {
-    {-1, Control::Static, "Set the time zone:", {7, 7, 60, 8}},
-    {-1, Control::Static, "Time Zone:", {7, 19, 36, 8}},
+    {-1, Control::Static, "Set the time zone:", {7, 7, 60, 8}, Style::NoWrap},
+    {-1, Control::Static, "Time Zone:", {7, 19, 36, 8}, Style::NoWrap},
     {IDC_TIME_ZONE, Control::ComboBox, "", {7, 29, 226, 30}, Style::Sorted | Style::Group},
     {IDOK, Control::DefPushButton, "OK", {129, 49, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {183, 49, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_TIME_ZONE_PICKER, "Time Zone Settings", {240, 70}, {}, 0, kItems};
+constexpr plat::DialogTemplate kTemplate{
+    IDD_TIME_ZONE_PICKER, "Time Zone Settings", {240, 70}, {}, 0, kItems};
 
 // The zone's offset outside daylight time: the larger of its winter and
 // summer biases, so zones south of the equator come out right too.
@@ -58,8 +59,8 @@ std::vector<ZoneChoice> KnownZoneChoices() {
     for (const foundation::KnownZone& known : foundation::KnownZones()) {
         const std::string name(known.name);
         const int offset = -StandardBias(name);  // local = UTC - bias
-        std::string display = plat::StrFormat("(UTC%c%02d:%02d) %s", offset < 0 ? '-' : '+', std::abs(offset) / 60,
-                                              std::abs(offset) % 60, name.c_str());
+        std::string display = plat::StrFormat("(UTC%c%02d:%02d) %s", offset < 0 ? '-' : '+',
+                                              std::abs(offset) / 60, std::abs(offset) % 60, name.c_str());
         const std::string city = CityOf(foundation::ZoneIanaId(name));
         if (!city.empty()) {
             display += " (" + city + ")";
@@ -94,8 +95,8 @@ void TimeZonePicker::OnOK() {
     const int selected = combo.GetCurSel();
     if (selected != CB_ERR) {
         const std::string text = combo.GetLBText(selected);
-        const auto chosen =
-            std::find_if(m_zones.begin(), m_zones.end(), [&](const ZoneChoice& zone) { return zone.display == text; });
+        const auto chosen = std::find_if(m_zones.begin(), m_zones.end(),
+                                         [&](const ZoneChoice& zone) { return zone.display == text; });
         if (chosen != m_zones.end()) {
             m_zone = chosen->standardName;
         }

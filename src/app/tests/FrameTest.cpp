@@ -9,20 +9,20 @@
 #include <QTreeWidget>
 
 #include "app/CommandIds.h"
+#include "app/PaneWindows.h"
 #include "app/dialogs/LookupKeyword.h"
 #include "app/dialogs/TimeZonePicker.h"
-#include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "chart/CChart.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
-#include "trading/TradingApi.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "trading/TradingApi.h"
 
 namespace {
 
@@ -299,9 +299,11 @@ TEST_F(FrameTest, AnInvalidSymbolIsLookedUpAndTheChosenSymbolsOpen) {
         QMDReply reply;
         reply.SetKind(static_cast<std::int32_t>(QMDRequestKind::LOOKUP));
         reply.SetInt32At(QMDReply::kLookupCountOffset, 1);
-        reply.SetTextAt(QMDReply::kLookupLinesOffset, QMDReply::kLookupLineWidth, "EURUSD EURO VS US DOLLAR (N");
+        reply.SetTextAt(QMDReply::kLookupLinesOffset, QMDReply::kLookupLineWidth,
+                        "EURUSD EURO VS US DOLLAR (N");
         plat::MessageBus::Instance().Post(
-            Frame().GetSafeHwnd(), plat::Message{RWM_QMD_RESPOND_SYMBOLLOOKUP, 0, 0, plat::Payload::Of(reply)});
+            Frame().GetSafeHwnd(),
+            plat::Message{RWM_QMD_RESPOND_SYMBOLLOOKUP, 0, 0, plat::Payload::Of(reply)});
         auto& results = lookup.Item<QTreeWidget>(IDC_LOOKUP_RESULTS);
         EXPECT_TRUE(Within([&] { return results.topLevelItemCount() == 1 && results.isVisible(); }));
         results.topLevelItem(0)->setSelected(true);
@@ -323,8 +325,9 @@ TEST_F(FrameTest, TheDialogCommandsRunTheirDialogs) {
         int command;
         const char* caption;
     };
-    for (const Case c : {Case{ID_SYMBOL_CHOOSER_MENU, "Symbol Chooser"}, Case{ID_SYMBOL_CHOOSER, "Symbol Chooser"},
-                         Case{ID_SOUND_EVENTS, "Sound Events"}, Case{ID_MANAGE_CACHE, "Manage Cache"}}) {
+    for (const Case c :
+         {Case{ID_SYMBOL_CHOOSER_MENU, "Symbol Chooser"}, Case{ID_SYMBOL_CHOOSER, "Symbol Chooser"},
+          Case{ID_SOUND_EVENTS, "Sound Events"}, Case{ID_MANAGE_CACHE, "Manage Cache"}}) {
         std::string shownCaption;
         auto driver = gui_testing::ModalDriver<QDialog>([&](QDialog& shown) {
             shownCaption = shown.windowTitle().toStdString();

@@ -62,7 +62,9 @@ protected:
         const std::time_t time = plat::OleDate(2009, 1, day, 12, 0, 0).ToTimeT().value();
         return std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(time));
     }
-    static std::string DayText(int day) { return plat::OleDate(2009, 1, day, 12, 0, 0).Format("%a, %b %d, %Y"); }
+    static std::string DayText(int day) {
+        return plat::OleDate(2009, 1, day, 12, 0, 0).Format("%a, %b %d, %Y");
+    }
 
     static Strings Rows(DLG_CacheManage& dialog) {
         auto& list = dialog.Item<QTreeWidget>(IDC_CACHE_LIST);
@@ -96,7 +98,7 @@ TEST_F(CacheManageTest, ASymbolsSeriesMakeOneRowWithTheirSumAndLatestTime) {
     Write(m_folder / "EURUSD_5.bin", 1000, 3);
     Write(m_folder / "EURUSD_1440.bin", 3000, 9);
     Write(m_folder / "GBP%2FUSD_5.bin", 500, 4);
-    Write(m_folder / "EURUSD_5.bak", 7000, 4);  // no ".bin": neither listed nor counted
+    Write(m_folder / "EURUSD_5.bak", 7000, 4);            // no ".bin": neither listed nor counted
     Write(m_folder / "notes" / "USDJPY_5.bin", 7000, 4);  // in a folder: not the forex edition's
     DLG_CacheManage dialog;
     auto driver = Drive<DLG_CacheManage>([&](DLG_CacheManage& shown) {

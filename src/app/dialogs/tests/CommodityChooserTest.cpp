@@ -46,7 +46,9 @@ public:
             totals.longQuantity = 1000.0;
         }
     }
-    void AddLoadableSymbol(const std::vector<std::string>& keys) override { changes.push_back({"add", keys}); }
+    void AddLoadableSymbol(const std::vector<std::string>& keys) override {
+        changes.push_back({"add", keys});
+    }
     void RemoveLoadableSymbol(const std::vector<std::string>& symbols) override {
         changes.push_back({"remove", symbols});
     }
@@ -68,7 +70,8 @@ std::string Symbol(int i) {
 
 class ChooserFixture : public document_test::DocumentFixture {
 protected:
-    explicit ChooserFixture(int conn) : DocumentFixture(conn), m_chooserApi(std::make_shared<ChooserBackEnd>(conn)) {
+    explicit ChooserFixture(int conn)
+        : DocumentFixture(conn), m_chooserApi(std::make_shared<ChooserBackEnd>(conn)) {
         for (int i = 0; i < 14; ++i) {
             m_chooserApi->offered[std::to_string(114 - i)] = Symbol(i);
         }
@@ -96,7 +99,9 @@ protected:
         return result;
     }
 
-    static QTreeWidget& List(DLG_CommodityChooser& dialog) { return dialog.Item<QTreeWidget>(IDC_CHOOSER_LIST); }
+    static QTreeWidget& List(DLG_CommodityChooser& dialog) {
+        return dialog.Item<QTreeWidget>(IDC_CHOOSER_LIST);
+    }
     static QPoint Cell(DLG_CommodityChooser& dialog, int symbol, int column) {
         QTreeWidget& list = List(dialog);
         const QList<QTreeWidgetItem*> found =
@@ -210,9 +215,10 @@ TEST_F(ForexChooserTest, TheTwelveSymbolLimitHoldsForEverySelectedRow) {
         Press(dialog, IDOK);
     });
     ASSERT_EQ(Captions(), (Strings{"Cannot Add Symbol", "Cannot Add Symbol"}));
-    EXPECT_EQ(m_services.Prompter().Prompts()[0].text,
-              "The maximum number of markets to watch is 12.\nRemove a market from your watch list if you\nwish to "
-              "add additional markets.\n");
+    EXPECT_EQ(
+        m_services.Prompter().Prompts()[0].text,
+        "The maximum number of markets to watch is 12.\nRemove a market from your watch list if you\nwish to "
+        "add additional markets.\n");
     ASSERT_EQ(m_chooserApi->changes.size(), 1u);
     EXPECT_EQ(m_chooserApi->changes[0].second.size(), 2u);
 }
@@ -255,10 +261,11 @@ TEST_F(ForexChooserTest, MinusKeepsChartedSymbolsWithOneWarning) {
         Press(dialog, IDOK);
     });
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
-    EXPECT_EQ(m_services.Prompter().Prompts()[0].text,
-              "You cannot stop watching one of the selected symbols\nfor which you have an open chart or open "
-              "positions on.\n\nRemember making changes to your data subscription\nservice will require you to log "
-              "out and restart\nthe software.");
+    EXPECT_EQ(
+        m_services.Prompter().Prompts()[0].text,
+        "You cannot stop watching one of the selected symbols\nfor which you have an open chart or open "
+        "positions on.\n\nRemember making changes to your data subscription\nservice will require you to log "
+        "out and restart\nthe software.");
     ASSERT_EQ(m_chooserApi->changes.size(), 1u);
     EXPECT_EQ(m_chooserApi->changes[0], (std::pair<std::string, Strings>{"remove", {"SYMB"}}));
 }

@@ -31,8 +31,8 @@ QMDReply LookupReply(const Strings& lines, bool more, std::optional<int> count =
     reply.SetKind(static_cast<std::int32_t>(QMDRequestKind::LOOKUP));
     reply.SetInt32At(QMDReply::kLookupCountOffset, count.value_or(static_cast<int>(lines.size())));
     for (std::size_t i = 0; i < lines.size() && i < MaxLookupLines(); ++i) {
-        reply.SetTextAt(QMDReply::kLookupLinesOffset + QMDReply::kLookupLineWidth * i, QMDReply::kLookupLineWidth,
-                        lines[i]);
+        reply.SetTextAt(QMDReply::kLookupLinesOffset + QMDReply::kLookupLineWidth * i,
+                        QMDReply::kLookupLineWidth, lines[i]);
     }
     reply.SetMoreToCome(more);
     return reply;
@@ -78,8 +78,8 @@ TEST(LookupReplyTest, CountsAreClampedToTheLinesBeforeTheMoreByteAndLinesToTheir
         bool finished;
     };
     const Case cases[] = {
-        {2, false, 2, true}, {2, true, 2, false}, {9, true, 9, false}, {10, true, 9, false},
-        {2147483647, true, 9, false}, {0, true, 0, true}, {-3, true, 0, true},
+        {2, false, 2, true},          {2, true, 2, false}, {9, true, 9, false}, {10, true, 9, false},
+        {2147483647, true, 9, false}, {0, true, 0, true},  {-3, true, 0, true},
     };
     const Strings nine(9, "ABC ALPHA BETA (A");
     for (const Case& c : cases) {
@@ -95,8 +95,9 @@ TEST(LookupReplyTest, CountsAreClampedToTheLinesBeforeTheMoreByteAndLinesToTheir
     ASSERT_EQ(first.size(), QMDReply::kLookupLineWidth);
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string& line = i == 0 ? first : second;
-        full.SetRawAt(QMDReply::kLookupLinesOffset + QMDReply::kLookupLineWidth * i,
-                      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+        full.SetRawAt(
+            QMDReply::kLookupLinesOffset + QMDReply::kLookupLineWidth * i,
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
     }
     const LookupReplyLines lines = ParseLookupReply(full);
     ASSERT_EQ(lines.matches.size(), 2u);
@@ -111,7 +112,8 @@ public:
     LookupBackEnd() : DocumentBackEnd(document_test::kForexConn) {}
     bool PostQMDRequest(const QMDRequest& request) override {
         std::lock_guard lock(m_lock);
-        requests.push_back(request.Kind() == static_cast<int>(QMDRequestKind::LOOKUP) ? request.Symbol() : "?");
+        requests.push_back(request.Kind() == static_cast<int>(QMDRequestKind::LOOKUP) ? request.Symbol()
+                                                                                      : "?");
         return true;
     }
     Strings Requests() {
@@ -151,7 +153,9 @@ protected:
     }
 
     // The data service answers as the reader does: through the trading interface.
-    void Answer(const Strings& lines, bool more) { m_lookupApi->OnSymbolLookupResponse(LookupReply(lines, more)); }
+    void Answer(const Strings& lines, bool more) {
+        m_lookupApi->OnSymbolLookupResponse(LookupReply(lines, more));
+    }
     static Strings Rows(DLG_Lookup_Keyword& dialog) {
         auto& list = dialog.Item<QTreeWidget>(IDC_LOOKUP_RESULTS);
         Strings rows;
@@ -162,7 +166,8 @@ protected:
         return rows;
     }
     static bool Searching(DLG_Lookup_Keyword& dialog) {
-        return dialog.GetDlgItem(IDC_LOOKUP_BUSY)->isVisible() && !dialog.GetDlgItem(IDC_LOOKUP_RESULTS)->isVisible();
+        return dialog.GetDlgItem(IDC_LOOKUP_BUSY)->isVisible() &&
+               !dialog.GetDlgItem(IDC_LOOKUP_RESULTS)->isVisible();
     }
     static void WaitForRows(DLG_Lookup_Keyword& dialog, std::size_t count) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return Rows(dialog).size() == count && !Searching(dialog); }, 5000))
@@ -241,7 +246,8 @@ TEST_F(LookupKeywordTest, ADoubleClickChoosesARowAndOkWithoutOneReturnsNothing) 
             QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
         });
         ASSERT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(dialog.Results(), (std::vector<std::pair<std::string, std::string>>{{"IBMX-T", "IBM EXTRA"}}));
+        EXPECT_EQ(dialog.Results(),
+                  (std::vector<std::pair<std::string, std::string>>{{"IBMX-T", "IBM EXTRA"}}));
     }
     DLG_Lookup_Keyword dialog;
     auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {

@@ -153,9 +153,14 @@ TEST_F(QCalcRangesTest, RangesTheSearchCouldNeverFinishAreRefused) {
         {2, {"-0.05"}, "The step value must be greater than 0.", 0},
         {2, {"none"}, "The step value must be greater than 0.", 0},
         {-2, {"41", "40"}, "The start value of a range cannot be greater than its end value.", 0},
-        {-5, {"2", "200", "20", "19.9"}, "The start value of a range cannot be greater than its end value.", 2},
-        {4, {"15", "25", "15", "25", "251", "250"},
-         "The start value of a range cannot be greater than its end value.", 4},
+        {-5,
+         {"2", "200", "20", "19.9"},
+         "The start value of a range cannot be greater than its end value.",
+         2},
+        {4,
+         {"15", "25", "15", "25", "251", "250"},
+         "The start value of a range cannot be greater than its end value.",
+         4},
     };
     for (const Case& c : cases) {
         m_services.Prompter().Answer(IDOK);

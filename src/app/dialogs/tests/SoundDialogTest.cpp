@@ -28,7 +28,8 @@ using Strings = std::vector<std::string>;
 class SoundDialogTest : public ::testing::Test {
 protected:
     SoundDialogTest() {
-        for (const char* name : {"chimes.wav", "ding.wav", "tada.wav", "ringout.wav", "Alarm.WAV", "readme.txt"}) {
+        for (const char* name :
+             {"chimes.wav", "ding.wav", "tada.wav", "ringout.wav", "Alarm.WAV", "readme.txt"}) {
             Touch(m_media / name);
         }
         Touch(m_own / "order-filled.wav");
@@ -80,7 +81,8 @@ protected:
         return combo.GetLBText(combo.GetCurSel());
     }
     static bool FileControlsEnabled(SoundDialog& dialog) {
-        return dialog.GetDlgItem(IDC_SOUND_FILE)->isEnabled() && dialog.GetDlgItem(IDC_SOUND_PLAY)->isEnabled() &&
+        return dialog.GetDlgItem(IDC_SOUND_FILE)->isEnabled() &&
+               dialog.GetDlgItem(IDC_SOUND_PLAY)->isEnabled() &&
                dialog.GetDlgItem(IDC_SOUND_BROWSE)->isEnabled();
     }
     static void Choose(SoundDialog& dialog, const std::string& text) {
@@ -106,8 +108,9 @@ TEST_F(SoundDialogTest, TheEventsShowTheirDefaultSoundsAndAFileIsChosenPerEvent)
         }
         EXPECT_EQ(labels, (Strings{"Market Updated", "New Price Bar", "New Buy Signal", "New Sell Signal",
                                    "Order Filled", "Q Calc Done"}));
-        EXPECT_EQ(shown.WorkingFiles(), (Strings{"", Media("chimes.wav"), Media("ringout.wav"),
-                                                 Media("ringout.wav"), Media("ding.wav"), Media("tada.wav")}));
+        EXPECT_EQ(shown.WorkingFiles(),
+                  (Strings{"", Media("chimes.wav"), Media("ringout.wav"), Media("ringout.wav"),
+                           Media("ding.wav"), Media("tada.wav")}));
         EXPECT_EQ(ui_testing::EntriesOf(shown.Combo(IDC_SOUND_FILE)),
                   (Strings{"(None)", Media("Alarm.WAV"), Media("chimes.wav"), Media("ding.wav"),
                            Media("ringout.wav"), Media("tada.wav")}));
@@ -132,7 +135,8 @@ TEST_F(SoundDialogTest, TheEventsShowTheirDefaultSoundsAndAFileIsChosenPerEvent)
         Press(shown, IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    const Strings expected{"", Media("chimes.wav"), "", Media("ringout.wav"), Media("Alarm.WAV"), Media("tada.wav")};
+    const Strings expected{
+        "", Media("chimes.wav"), "", Media("ringout.wav"), Media("Alarm.WAV"), Media("tada.wav")};
     EXPECT_EQ(TableFiles(), expected);
     EXPECT_EQ(StoredFiles(), expected) << "kept in the sound scheme";
 }
@@ -147,8 +151,9 @@ TEST_F(SoundDialogTest, DefaultsThenCancelChangesNothing) {
         EXPECT_EQ(Chosen(shown), Media("Alarm.WAV"));
         Press(shown, IDC_SOUND_DEFAULTS);
         EXPECT_EQ(Chosen(shown), Media("chimes.wav")) << "the selected event's new file";
-        EXPECT_EQ(shown.WorkingFiles(), (Strings{"", Media("chimes.wav"), Media("ringout.wav"),
-                                                 Media("ringout.wav"), Media("ding.wav"), Media("tada.wav")}));
+        EXPECT_EQ(shown.WorkingFiles(),
+                  (Strings{"", Media("chimes.wav"), Media("ringout.wav"), Media("ringout.wav"),
+                           Media("ding.wav"), Media("tada.wav")}));
         Press(shown, IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

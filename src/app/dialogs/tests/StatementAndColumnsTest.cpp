@@ -34,8 +34,8 @@ TEST_F(StatementRequestTest, TheChoicesReadInReverseAndTheFirstOfEachIsChosen) {
         EXPECT_EQ(ui_testing::EntriesOf(shown.Combo(IDC_STATEMENT_FORMAT)),
                   (Strings{"Excel Spreadsheet", "HTML", "Adobe PDF"}));
         EXPECT_EQ(ui_testing::EntriesOf(shown.Combo(IDC_STATEMENT_LANGUAGE)),
-                  (Strings{"Chinese, Traditional", "Chinese, Simplified", "Russian", "French", "Japanese", "Spanish",
-                           "English"}));
+                  (Strings{"Chinese, Traditional", "Chinese, Simplified", "Russian", "French", "Japanese",
+                           "Spanish", "English"}));
         EXPECT_EQ(shown.Combo(IDC_STATEMENT_FORMAT).GetCurSel(), 2);
         EXPECT_EQ(shown.Combo(IDC_STATEMENT_LANGUAGE).GetCurSel(), 6);
         dialog_testing::KeepPicture(shown, "statement-request");
@@ -82,7 +82,8 @@ TEST_F(StatementRequestTest, AMissingChoiceIsToldAndTheDialogStaysOpen) {
         const char* text;
     };
     const Case cases[] = {
-        {IDC_STATEMENT_FORMAT, "Invalid Format Selection", "Please select which format you would like to see results in."},
+        {IDC_STATEMENT_FORMAT, "Invalid Format Selection",
+         "Please select which format you would like to see results in."},
         {IDC_STATEMENT_LANGUAGE, "Invalid Language Selection",
          "Please select which language you would like to see results in."},
     };

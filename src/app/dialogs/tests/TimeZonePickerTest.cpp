@@ -21,10 +21,8 @@ using Strings = std::vector<std::string>;
 // In the zone list's order, which is not the order of what they show; two
 // of them show alike.
 const std::vector<ZoneChoice> kZones = {
-    {"(UTC-05:00) Eastern", "Eastern Standard Time"},
-    {"(UTC+01:00) Berlin", "W. Europe Standard Time"},
-    {"(UTC-05:00) Indiana", "US Eastern Standard Time"},
-    {"(UTC+00:00) London", "GMT Standard Time"},
+    {"(UTC-05:00) Eastern", "Eastern Standard Time"},    {"(UTC+01:00) Berlin", "W. Europe Standard Time"},
+    {"(UTC-05:00) Indiana", "US Eastern Standard Time"}, {"(UTC+00:00) London", "GMT Standard Time"},
     {"(UTC-05:00) Eastern", "SA Pacific Standard Time"},
 };
 
