@@ -1,9 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <QCloseEvent>
-#include <QDateTimeEdit>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -21,6 +19,7 @@
 #include "app/KOVApp.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
+#include "app/dialogs/DateTimePicker.h"
 #include "app/document/KOVDoc.h"
 #include "chart/views/ChartView.h"
 #include "chart/views/ChartViewGL.h"
@@ -71,26 +70,12 @@ std::int32_t GetInt(const std::uint8_t* bytes, int index) {
 
 // The date and time a replay plays to.
 std::optional<plat::OleDate> AskDateTime(QWidget* owner, const plat::OleDate& preset) {
-    QDialog dialog(owner);
-    dialog.setWindowTitle(QStringLiteral("Play to Date"));
-    auto* edit = new QDateTimeEdit(&dialog);
-    edit->setCalendarPopup(true);
-    if (preset.GetStatus() == plat::OleStatus::Valid) {
-        edit->setDateTime(QDateTime(QDate(preset.GetYear(), preset.GetMonth(), preset.GetDay()),
-                                    QTime(preset.GetHour(), preset.GetMinute(), preset.GetSecond())));
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(edit);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) {
+    DLG_DateTimePicker picker(owner);
+    picker.SetValue(preset);
+    if (picker.DoModal() != IDOK) {
         return std::nullopt;
     }
-    const QDateTime chosen = edit->dateTime();
-    return plat::OleDate(chosen.date().year(), chosen.date().month(), chosen.date().day(),
-                         chosen.time().hour(), chosen.time().minute(), chosen.time().second());
+    return picker.Value();
 }
 
 }  // namespace

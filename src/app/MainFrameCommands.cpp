@@ -15,6 +15,10 @@
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"
+#include "app/dialogs/CacheManage.h"
+#include "app/dialogs/CommodityChooser.h"
+#include "app/dialogs/SoundDialog.h"
+#include "app/dialogs/TimeZonePicker.h"
 #include "app/document/KOVDoc.h"
 #include "app/updates/PipSpreadsDialog.h"
 #include "chart/CChart.h"
@@ -413,6 +417,32 @@ std::function<void()> MainFrame::CommandHandler(int id) {
                     m_layoutMode = 1;
                 }
                 ApplyLayoutMode();
+            };
+        case ID_SYMBOL_CHOOSER_MENU:
+        case ID_SYMBOL_CHOOSER:
+            return [this] {
+                DLG_CommodityChooser chooser(this);
+                chooser.DoModal();
+            };
+        case ID_SOUND_EVENTS:
+            return [this] {
+                SoundDialog sounds(m_app.Sounds(), this);
+                sounds.DoModal();
+            };
+        case ID_MANAGE_TIME_ZONE:
+            return [this] {
+                if (const auto& api = m_app.GetTradingApi()) {
+                    TimeZonePicker picker(KnownZoneChoices(), this);
+                    picker.SetZone(api->GetDisplayTimeZone());
+                    if (picker.DoModal() == IDOK) {
+                        api->SetDisplayTimeZone(picker.Zone());
+                    }
+                }
+            };
+        case ID_MANAGE_CACHE:
+            return [this] {
+                DLG_CacheManage cache(this);
+                cache.DoModal();
             };
         case ID_ESCAPE:
         case ID_CONSUMED:

@@ -8,6 +8,7 @@
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"
+#include "app/dialogs/LookupKeyword.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/DebugTrace.h"
@@ -209,6 +210,10 @@ LRESULT MainFrame::OnMessage(plat::Message& message) {
         OnSplitterMoved();
         return 0;
     }
+    if (id == RWM_QMD_RESPOND_SYMBOLLOOKUP) {
+        ForwardLookupReply(message);
+        return 0;
+    }
     return 0;
 }
 
@@ -229,9 +234,18 @@ LRESULT MainFrame::OnSymbolError(WPARAM wParam, const std::string& symbolOfSymbo
     }
     plat::Prompter& prompter = plat::Services::GetPrompter();
     if (code == kSymbolNotFound) {
-        // The keyword search is the lookup dialog's; the question stays a notice until it exists.
-        prompter.MessageBox("The requested symbol appears to be invalid.\n\nSymbol: " + symbol + "\n\n",
-                            "Invalid Symbol", MB_OK | MB_ICONWARNING);
+        const int answer = prompter.MessageBox(
+            "The requested symbol appears to be invalid.\n\nWould you like to do "
+            "a search on this symbol " +
+                symbol + ".\n\n",
+            "Invalid Symbol", MB_YESNO | MB_ICONWARNING);
+        if (answer == IDYES) {
+            for (const std::string& found : RunSymbolLookup(symbol, this)) {
+                if (KOVDoc* active = GetActiveDocument()) {
+                    active->AddChart(found, false, true, -1);
+                }
+            }
+        }
         return 0;
     }
     if (code == kSymbolNotAuthorized) {

@@ -74,9 +74,12 @@ public:
     const std::array<SoundEvent, kCount>& Events() const { return m_events; }
     const std::filesystem::path& SoundFolder() const { return m_soundFolder; }
 
+    // The event's default sound: the usual file of the sound folder, else the
+    // program's own one; empty when neither exists. Events 1 .. 5 only.
+    std::string DefaultWaveFile(int id) const;
+
 private:
     void WriteLabelsAndScheme() const;
-    std::string DefaultWaveFile(int id) const;
 
     std::array<SoundEvent, kCount> m_events;
     std::filesystem::path m_soundFolder;

@@ -374,7 +374,14 @@ int TradingApi::GetMarket() const {
     return m_conn->GetMarket();
 }
 
-void TradingApi::OnSymbolLookupResponse(const QMDReply& /*reply*/) {}
+void TradingApi::OnSymbolLookupResponse(const QMDReply& reply) {
+    // The main window hands it on to the open lookup dialog, on the GUI thread.
+    const HWND window = GetMainWindow();
+    if (window) {
+        plat::MessageBus::Instance().Post(
+            window, plat::Message{RWM_QMD_RESPOND_SYMBOLLOOKUP, 0, 0, plat::Payload::Of(reply)});
+    }
+}
 
 void TradingApi::ForwardPulseReply(const QMDReply& reply) {
     PostPulseReply(reply);

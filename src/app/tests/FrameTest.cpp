@@ -6,15 +6,23 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QTreeWidget>
 
 #include "app/CommandIds.h"
 #include "app/PaneWindows.h"
+#include "app/dialogs/LookupKeyword.h"
+#include "app/dialogs/TimeZonePicker.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "chart/CChart.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
+#include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
+#include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/tests/BuiltDialog.h"
+#include "platform/gui/tests/ModalDriver.h"
+#include "trading/TradingApi.h"
 
 namespace {
 
@@ -261,9 +269,9 @@ TEST_F(FrameTest, LoggedOffNoticesShowOnceOrEveryTimeAsTheirCodeSays) {
 }
 
 TEST_F(FrameTest, SymbolErrorsNameTheChartOrTheSymbolTheyAreAbout) {
-    for (int box = 0; box < 3; ++box) {
-        m_services.Prompter().Answer(IDOK);
-    }
+    m_services.Prompter().Answer(IDNO);  // no search for the invalid symbols
+    m_services.Prompter().Answer(IDNO);
+    m_services.Prompter().Answer(IDOK);
     Post(RWM_SYMBOL_ERROR, foundation::SymbolErrorWParam(404, 77));
     Post(RWM_SYMBOL_ERROR, foundation::SymbolErrorWParam(404, foundation::kSymbolErrorOfSymbol), 0,
          plat::Payload::Of(foundation::MessageText{"QQQX"}));
@@ -276,6 +284,71 @@ TEST_F(FrameTest, SymbolErrorsNameTheChartOrTheSymbolTheyAreAbout) {
     EXPECT_EQ(prompts[2].caption, "Request Failed");
     EXPECT_NE(prompts[2].text.find("Errorcode\n7 to"), std::string::npos);
     EXPECT_EQ(m_app->GetDocument()->GetChartCount(), 1u) << "no chart of those ids to delete";
+}
+
+TEST_F(FrameTest, AnInvalidSymbolIsLookedUpAndTheChosenSymbolsOpen) {
+    m_services.Prompter().Answer(IDYES);
+    const std::size_t charts = m_app->GetDocument()->GetChartCount();
+    std::string initialText;
+    auto driver = gui_testing::ModalDriver<QDialog>([&](QDialog& shown) {
+        auto& lookup = dynamic_cast<DLG_Lookup_Keyword&>(shown);
+        initialText = lookup.GetDlgItemText(IDC_LOOKUP_TEXT);
+        // The data service's answer, as the trading interface hands it to the main
+        // window (the stand-in service knows no lookups).
+        QMDReply reply;
+        reply.SetKind(static_cast<std::int32_t>(QMDRequestKind::LOOKUP));
+        reply.SetInt32At(QMDReply::kLookupCountOffset, 1);
+        reply.SetTextAt(QMDReply::kLookupLinesOffset, QMDReply::kLookupLineWidth,
+                        "EURUSD EURO VS US DOLLAR (N");
+        plat::MessageBus::Instance().Post(
+            Frame().GetSafeHwnd(),
+            plat::Message{RWM_QMD_RESPOND_SYMBOLLOOKUP, 0, 0, plat::Payload::Of(reply)});
+        auto& results = lookup.Item<QTreeWidget>(IDC_LOOKUP_RESULTS);
+        EXPECT_TRUE(Within([&] { return results.topLevelItemCount() == 1 && results.isVisible(); }));
+        results.topLevelItem(0)->setSelected(true);
+        gui_testing::Click(lookup.Item<QAbstractButton>(IDC_LOOKUP_OK));
+    });
+    Post(RWM_SYMBOL_ERROR, foundation::SymbolErrorWParam(404, foundation::kSymbolErrorOfSymbol), 0,
+         plat::Payload::Of(foundation::MessageText{"EURUSX"}));
+    EXPECT_EQ(initialText, "EURUSX");
+    ASSERT_EQ(Captions(), std::vector<std::string>{"Invalid Symbol"});
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].text,
+              "The requested symbol appears to be invalid.\n\nWould you like to do a search on this symbol "
+              "EURUSX.\n\n");
+    EXPECT_EQ(m_app->GetDocument()->GetChartCount(), charts + 1);
+    EXPECT_EQ(m_app->GetDocument()->LookupWindow, HWND{});
+}
+
+TEST_F(FrameTest, TheDialogCommandsRunTheirDialogs) {
+    struct Case {
+        int command;
+        const char* caption;
+    };
+    for (const Case c :
+         {Case{ID_SYMBOL_CHOOSER_MENU, "Symbol Chooser"}, Case{ID_SYMBOL_CHOOSER, "Symbol Chooser"},
+          Case{ID_SOUND_EVENTS, "Sound Events"}, Case{ID_MANAGE_CACHE, "Manage Cache"}}) {
+        std::string shownCaption;
+        auto driver = gui_testing::ModalDriver<QDialog>([&](QDialog& shown) {
+            shownCaption = shown.windowTitle().toStdString();
+            shown.reject();
+        });
+        if (c.command == ID_SYMBOL_CHOOSER) {
+            Frame().OnCommand(c.command);  // the control panel's button, in no menu
+        } else {
+            Command(c.command);
+        }
+        EXPECT_EQ(shownCaption, c.caption) << c.command;
+    }
+
+    // The chosen zone becomes the account tables' display zone.
+    auto driver = gui_testing::ModalDriver<QDialog>([&](QDialog& shown) {
+        auto& picker = dynamic_cast<plat::Dialog&>(shown);
+        plat::ComboBoxControl& zones = picker.Combo(IDC_TIME_ZONE);
+        zones.SetCurSel(zones.FindStringExact(-1, "(UTC+09:00) Tokyo Standard Time (Tokyo)"));
+        gui_testing::Click(picker.Item<QAbstractButton>(IDOK));
+    });
+    Command(ID_MANAGE_TIME_ZONE);
+    EXPECT_EQ(m_app->GetTradingApi()->GetDisplayTimeZone(), "Tokyo Standard Time");
 }
 
 TEST_F(FrameTest, ClosingAsksToSaveTheModifiedWorkspaceAndCancelKeepsTheWindow) {

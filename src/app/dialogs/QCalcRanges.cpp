@@ -1,0 +1,258 @@
+#include "app/dialogs/QCalcRanges.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "foundation/SettingsStore.h"
+#include "platform/Services.h"
+#include "platform/StrFormat.h"
+
+namespace {
+
+using plat::Control;
+using plat::Style;
+
+constexpr int kRowCount = 6;
+
+constexpr plat::DialogItem kItems[] = {
+    {IDC_QCALC_LABEL_FIRST + 0, Control::Static, "Range 1", {7, 7, 28, 8}},
+    {IDC_QCALC_EDIT_FIRST + 0, Control::Edit, "", {41, 7, 58, 12}, Style::Group},
+    {IDC_QCALC_DESCRIPTION_FIRST + 0, Control::Static, "Discription 1", {105, 7, 154, 8}},
+    {IDC_QCALC_LABEL_FIRST + 1, Control::Static, "Range 2", {7, 24, 28, 8}},
+    {IDC_QCALC_EDIT_FIRST + 1, Control::Edit, "", {41, 24, 58, 12}, Style::Group},
+    {IDC_QCALC_DESCRIPTION_FIRST + 1, Control::Static, "Discription 2", {105, 24, 154, 8}},
+    {IDC_QCALC_LABEL_FIRST + 2, Control::Static, "Range 3", {7, 41, 28, 8}},
+    {IDC_QCALC_EDIT_FIRST + 2, Control::Edit, "", {41, 41, 58, 12}, Style::Group},
+    {IDC_QCALC_DESCRIPTION_FIRST + 2, Control::Static, "Discription 3", {105, 41, 154, 8}},
+    {IDC_QCALC_LABEL_FIRST + 3, Control::Static, "Range 4", {7, 58, 28, 8}},
+    {IDC_QCALC_EDIT_FIRST + 3, Control::Edit, "", {41, 58, 58, 12}, Style::Group},
+    {IDC_QCALC_DESCRIPTION_FIRST + 3, Control::Static, "Discription 4", {105, 58, 154, 8}},
+    {IDC_QCALC_LABEL_FIRST + 4, Control::Static, "Range 5", {7, 75, 28, 8}},
+    {IDC_QCALC_EDIT_FIRST + 4, Control::Edit, "", {41, 75, 58, 12}, Style::Group},
+    {IDC_QCALC_DESCRIPTION_FIRST + 4, Control::Static, "Discription 5", {105, 75, 154, 8}},
+    {IDC_QCALC_LABEL_FIRST + 5, Control::Static, "Range 6", {7, 92, 28, 8}},
+    {IDC_QCALC_EDIT_FIRST + 5, Control::Edit, "", {41, 92, 58, 12}, Style::Group},
+    {IDC_QCALC_DESCRIPTION_FIRST + 5, Control::Static, "Discription 6", {105, 92, 154, 8}},
+    {IDC_QCALC_DEFAULTS, Control::PushButton, "KOV Defaults", {7, 110, 50, 14}, Style::Group},
+    {IDOK, Control::DefPushButton, "OK", {156, 110, 50, 14}, Style::Group},
+    {IDCANCEL, Control::PushButton, "Cancel", {209, 110, 50, 14}},
+};
+constexpr plat::DialogTemplate kTemplate{IDD_QCALC_RANGES, "Range Settings", {266, 131}, {}, 0, kItems};
+
+constexpr QCalcRangeRow Int(std::string_view key, int value, std::string_view description) {
+    return {key, false, "%d", static_cast<double>(value), description};
+}
+constexpr QCalcRangeRow Dbl(std::string_view key, const char* format, double value,
+                            std::string_view description) {
+    return {key, true, format, value, description};
+}
+
+constexpr QCalcRangeRow kConditional[] = {
+    Int("QCALC_1_1", 1, "Start value for - minus X bars back."),
+    Int("QCALC_2_1", 20, "End value for - minus X bars back."),
+    Int("QCALC_3_1", 1, "Start value for + plus X bars back."),
+    Int("QCALC_4_1", 20, "End value for + plus X bars back."),
+};
+constexpr QCalcRangeRow kEntryPips[] = {
+    Int("QCALC_1_2", 1, "Start value for pips +/- signal bar high/low."),
+    Int("QCALC_2_2", 40, "End value for pips +/- signal bar high/low."),
+};
+constexpr QCalcRangeRow kGap[] = {
+    Int("QCALC_1_3", 1, "Start value for gap number."),
+    Int("QCALC_2_3", 20, "End value for gap number."),
+};
+constexpr QCalcRangeRow kThrust[] = {
+    Int("QCALC_1_4", 5, "Start value for number of pips in move."),
+    Int("QCALC_2_4", 30, "End value for number of pips in move."),
+    Int("QCALC_3_4", 1, "Start value for within X bars."),
+    Int("QCALC_4_4", 10, "End value for within X bars."),
+};
+constexpr QCalcRangeRow kStop[] = {
+    Dbl("QCALC_1_5", "%.0f", 2, "Start value for number of pips back for stop."),
+    Dbl("QCALC_2_5", "%.0f", 200, "End value for number of pips back for stop."),
+    Dbl("QCALC_3_5", "%.1f", 1.0, "Start value for number of bars back for stop."),
+    Dbl("QCALC_4_5", "%.1f", 19.9, "End value for number of bars back for stop."),
+    Dbl("QCALC_5_5", "%.2f", 1.00, "Start value for dollars back for stop."),
+    Dbl("QCALC_6_5", "%.2f", 2000.00, "End value for dollars back for stop."),
+};
+constexpr QCalcRangeRow kLimit[] = {
+    Dbl("QCALC_1_6", "%.0f", 2, "Start value for number of pips back for stop."),
+    Dbl("QCALC_2_6", "%.0f", 200, "End value for number of pips back for stop."),
+    Dbl("QCALC_3_6", "%.2f", 1.00, "Start value for dollars back for stop."),
+    Dbl("QCALC_4_6", "%.2f", 2000.00, "End value for dollars back for stop."),
+};
+constexpr QCalcRangeRow kExitBeforeClose[] = {
+    Int("QCALC_1_7", 1, "Start value for X bars before close."),
+    Int("QCALC_2_7", 30, "End value for X bars before close."),
+};
+constexpr QCalcRangeRow kProfitability[] = {
+    Int("QCALC_1_10", 5, "Start value for number of pips in move."),
+    Int("QCALC_2_10", 30, "End value for number of pips in move."),
+    Int("QCALC_3_10", 1, "Start value for after X bars."),
+    Int("QCALC_4_10", 10, "End value for after X bars."),
+};
+constexpr QCalcRangeRow kAdv[] = {
+    Int("QCALC_ADV_1", 1, "Start value for first ADV period."),
+    Int("QCALC_ADV_2", 20, "End value for first ADV period."),
+    Int("QCALC_ADV_3", 2, "Start value for second ADV period."),
+    Int("QCALC_ADV_4", 20, "End value for second ADV Period."),
+};
+constexpr QCalcRangeRow kTrv[] = {
+    Int("QCALC_TRV_1", 1, "Start value for Sensitivity."),
+    Int("QCALC_TRV_2", 99, "End value for Sensitivity."),
+};
+constexpr QCalcRangeRow kZigZag[] = {
+    Dbl("QCALC_ZIG_1", "%.2f", 0.05, "value to incrament % change from lower to upper."),
+};
+constexpr QCalcRangeRow kPsar[] = {
+    Int("QCALC_PSAR_1", 15, "Start value for Initial Acceleration."),
+    Int("QCALC_PSAR_2", 25, "End value for Initial Acceleration."),
+    Int("QCALC_PSAR_3", 15, "Start value for Additional Acceleration."),
+    Int("QCALC_PSAR_4", 25, "End value for Additional Acceleration."),
+    Int("QCALC_PSAR_5", 50, "Start value for Acceleration Limit."),
+    Int("QCALC_PSAR_6", 250, "End value for Acceleration Limit."),
+};
+constexpr QCalcRangeRow kMa[] = {
+    Int("QCALC_MA_1", 1, "Start value for first MA period."),
+    Int("QCALC_MA_2", 20, "End value for first MA period."),
+    Int("QCALC_MA_3", 1, "Start value for second MA period."),
+    Int("QCALC_MA_4", 20, "End value for second MA Period."),
+};
+constexpr QCalcRangeRow kAtrStop[] = {
+    Int("QCALC_ATRO_1", 15, "Start value for first ATR Stop period."),
+    Int("QCALC_ATRO_2", 35, "End value for first ATR Stop period."),
+    Dbl("QCALC_ATRO_3", "%.2f", 2.00, "Start value for the ATR Stop Factor."),
+    Dbl("QCALC_ATRO_4", "%.2f", 4.00, "End value for the ATR Stop Factor."),
+};
+
+constexpr int kZigZagCode = 2;
+
+constexpr QCalcRangeSet kSets[] = {
+    {-1, "Range settings for Conditional +/-", kConditional},
+    {-2, "Range settings for entry pips +/-", kEntryPips},
+    {-3, "Range settings for gap value", kGap},
+    {-4, "Range settings for thrust values", kThrust},
+    {-5, "Range settings for stop value", kStop},
+    {-6, "Range settings for limit", kLimit},
+    {-7, "Range settings for exit X bars before close", kExitBeforeClose},
+    {-10, "Range settings for profitablity values", kProfitability},
+    {0, "Range settings for ADV Indicator", kAdv},
+    {1, "Range settings for TRV Indicator", kTrv},
+    {kZigZagCode, "Range settings for Zig Zag Indicator", kZigZag},
+    {4, "Range settings for PSAR Indicator", kPsar},
+    {23, "Range settings for MA Indicator", kMa},
+    {25, "Range settings for ATR Stop Indicator", kAtrStop},
+};
+
+std::string FormatValue(const QCalcRangeRow& row, double value) {
+    return row.isDouble ? plat::StrFormat(row.format, value) : plat::StrFormat("%d", static_cast<int>(value));
+}
+
+double ReadValue(const QCalcRangeRow& row) {
+    if (row.isDouble) {
+        double value = row.defaultValue;
+        ReadSetting(row.key, &value, sizeof value, SettingType::Doubles, -1);
+        return value;
+    }
+    std::int32_t value = static_cast<std::int32_t>(row.defaultValue);
+    ReadSetting(row.key, &value, sizeof value, SettingType::Ints, -1);
+    return value;
+}
+
+void WriteValue(const QCalcRangeRow& row, double value) {
+    if (row.isDouble) {
+        WriteSetting(row.key, &value, sizeof value, SettingType::Doubles, -1);
+    } else {
+        const std::int32_t whole = static_cast<std::int32_t>(value);
+        WriteSetting(row.key, &whole, sizeof whole, SettingType::Ints, -1);
+    }
+}
+
+}  // namespace
+
+const QCalcRangeSet* FindQCalcRangeSet(int code) {
+    for (const QCalcRangeSet& set : kSets) {
+        if (set.code == code) {
+            return &set;
+        }
+    }
+    return nullptr;
+}
+
+DLG_QCalc_Ranges::DLG_QCalc_Ranges(QWidget* parent) : Dialog(kTemplate, parent) {
+    AddMessageMap<DLG_QCalc_Ranges>({
+        {IDC_QCALC_DEFAULTS, BN_CLICKED, &DLG_QCalc_Ranges::OnDefaults},
+    });
+}
+
+bool DLG_QCalc_Ranges::OnInitDialog() {
+    Dialog::OnInitDialog();
+    const QCalcRangeSet* set = FindQCalcRangeSet(m_code);
+    if (!set) {
+        EndDialog(IDOK);
+        return true;
+    }
+    setWindowTitle(QString::fromUtf8(set->title.data(), static_cast<int>(set->title.size())));
+    for (int row = 0; row < kRowCount; ++row) {
+        const bool used = row < static_cast<int>(set->rows.size());
+        for (const int first : {IDC_QCALC_LABEL_FIRST, IDC_QCALC_EDIT_FIRST, IDC_QCALC_DESCRIPTION_FIRST}) {
+            ShowWindow(first + row, used ? SW_SHOW : SW_HIDE);
+        }
+        if (used) {
+            const QCalcRangeRow& values = set->rows[static_cast<size_t>(row)];
+            SetDlgItemText(IDC_QCALC_DESCRIPTION_FIRST + row, values.description);
+            SetDlgItemText(IDC_QCALC_EDIT_FIRST + row, FormatValue(values, ReadValue(values)));
+        }
+    }
+    return true;
+}
+
+void DLG_QCalc_Ranges::OnDefaults() {
+    if (const QCalcRangeSet* set = FindQCalcRangeSet(m_code)) {
+        for (size_t row = 0; row < set->rows.size(); ++row) {
+            SetDlgItemText(IDC_QCALC_EDIT_FIRST + static_cast<int>(row),
+                           FormatValue(set->rows[row], set->rows[row].defaultValue));
+        }
+    }
+}
+
+double DLG_QCalc_Ranges::ValueOf(int row) const {
+    const std::string text = GetDlgItemText(IDC_QCALC_EDIT_FIRST + row);
+    const QCalcRangeSet* set = FindQCalcRangeSet(m_code);
+    return set->rows[static_cast<size_t>(row)].isDouble ? plat::ParseLeadingDouble(text)
+                                                        : plat::ParseLeadingInt(text);
+}
+
+void DLG_QCalc_Ranges::OnOK() {
+    const QCalcRangeSet* set = FindQCalcRangeSet(m_code);
+    if (!set) {
+        EndDialog(IDOK);
+        return;
+    }
+    const int rows = static_cast<int>(set->rows.size());
+    // The best-fit search steps from each start up to its end (the zig-zag
+    // set by its step): a step of 0 or a start above its end never ends it.
+    if (set->code == kZigZagCode) {
+        if (ValueOf(0) <= 0.0) {
+            plat::Services::GetPrompter().MessageBox("The step value must be greater than 0.",
+                                                     "Range Settings", MB_OK | MB_ICONEXCLAMATION);
+            GotoDlgCtrl(IDC_QCALC_EDIT_FIRST);
+            return;
+        }
+    } else {
+        for (int start = 0; start + 1 < rows; start += 2) {
+            if (ValueOf(start) > ValueOf(start + 1)) {
+                plat::Services::GetPrompter().MessageBox(
+                    "The start value of a range cannot be greater than its end value.", "Range Settings",
+                    MB_OK | MB_ICONEXCLAMATION);
+                GotoDlgCtrl(IDC_QCALC_EDIT_FIRST + start);
+                return;
+            }
+        }
+    }
+    for (int row = 0; row < rows; ++row) {
+        WriteValue(set->rows[static_cast<size_t>(row)], ValueOf(row));
+    }
+    EndDialog(IDOK);
+}
