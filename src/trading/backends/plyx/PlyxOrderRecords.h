@@ -69,10 +69,16 @@ public:
     virtual void SetStopRate(double rate) { Stop = rate; }
     virtual void SetLimitRate(double rate) { Limit = rate; }
 
+    // The account window's mark of the row; copied with the record, kept by
+    // ReadRow.
+    bool IsMarked() const { return Marked; }
+    void SetMarked(bool marked) { Marked = marked; }
+
     void ReadRow(const std::shared_ptr<PLYXRT::PlyxRow>& row);
 
     static int Slot(int leg) { return leg == 0 ? 0 : 1; }
 
+    bool Marked = false;
     std::int32_t LegKind[2] = {0, 0};
     double LegPrice[2] = {0.0, 0.0};
     std::int32_t LegIndex[2] = {-1, -1};
@@ -160,8 +166,14 @@ public:
     // Sets the leg's kind; the first and third arguments are not used.
     virtual void SetLegKindValue(int /*leg*/, int kind, int /*unused*/) { LegKind = kind; }
 
+    // The account window's mark of the row; copied with the record, kept by
+    // ReadRow.
+    bool IsMarked() const { return Marked; }
+    void SetMarked(bool marked) { Marked = marked; }
+
     void ReadRow(const std::shared_ptr<PLYXRT::PlyxRow>& row);
 
+    bool Marked = false;
     bool LegActive = false;
     std::int32_t LegIndex = -1;
     std::int32_t LegKind = 0;
@@ -217,8 +229,14 @@ public:
     OrderPoint GetExitPoint() const override;
     bool IsClosed() const override { return true; }
 
+    // The account window's mark of the row; copied with the record, kept by
+    // ReadRow.
+    bool IsMarked() const { return Marked; }
+    void SetMarked(bool marked) { Marked = marked; }
+
     void ReadRow(const std::shared_ptr<PLYXRT::PlyxRow>& row);
 
+    bool Marked = false;
     std::string TradeID;
     std::string AccountID;
     std::string AccountName;
