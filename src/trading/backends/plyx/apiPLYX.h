@@ -358,15 +358,26 @@ protected:
     std::string ChangeCachedOrder(PLYXRT::PlyxTable& table, const std::string& rowId);
     std::string RemoveCachedOrder(const std::string& rowId);
     PLYX_Trade& StoreTrade(PLYXRT::PlyxTable& table, const std::string& rowId, std::string& symbol);
-    void OnTradeAdded(PLYX_Trade& trade);
+    // An Auto Pilot line of a fill (offset: of a closing order): symbol,
+    // order or trade id, side, lots, price and UTC time.
+    struct FillLine {
+        bool offset = false;
+        std::string symbol;
+        std::string id;
+        bool buy = false;
+        std::int32_t lots = 0;
+        double price = 0.0;
+        plat::OleDate time;
+    };
+    FillLine OnTradeAdded(PLYX_Trade& trade);
     // The runtime's units in lots (unchanged while the lot size is unknown).
     std::int32_t LotsOf(std::int32_t units);
     // Removes the local order that the first of the runtime's ids (known to
     // m_LocalOrderIds) replaced.
     void RemovePlaceholder(const std::vector<std::string>& runtimeIds);
     void ApplyTrailRecord(PLYX_Order& order, const std::string& id);
-    void AutoPilotFillLine(const std::string& symbol, const char* format, const std::string& id, bool buy,
-                           std::int32_t lots, double price, const plat::OleDate& time);
+    // Written when Auto Pilot trades the symbol; the caller holds no cache lock.
+    void AutoPilotFillLine(const FillLine& fill);
     void NotifyAccountWindowShowing(std::initializer_list<int> tables);
 
     // Guards m_LocalOrderIds, which placement writes on the caller's thread

@@ -76,17 +76,19 @@ void apiPLYX::ApplyTrailRecord(PLYX_Order& order, const std::string& id) {
     record.Applied = true;
 }
 
-void apiPLYX::AutoPilotFillLine(const std::string& symbol, const char* format, const std::string& id, bool buy,
-                                std::int32_t lots, double price, const plat::OleDate& time) {
-    const std::optional<int> minutes = AutoPilotMinutes(symbol);
+void apiPLYX::AutoPilotFillLine(const FillLine& fill) {
+    const std::optional<int> minutes = AutoPilotMinutes(fill.symbol);
     if (!minutes) {
         return;
     }
-    const plat::OleDate shown = UtcToZoneTime(time, GetDisplayTimeZone());
-    AddAutopilotSignal(symbol, *minutes,
-                       plat::StrFormat(format, symbol.c_str(), id.c_str(), buy ? "Buy" : "Sell", lots,
-                                       GetPriceDecimals(symbol), price,
-                                       foundation::FormatLocaleDateTime(shown).c_str()));
+    const std::string when = foundation::FormatLocaleDateTime(UtcToZoneTime(fill.time, GetDisplayTimeZone()));
+    const char* side = fill.buy ? "Buy" : "Sell";
+    const int decimals = GetPriceDecimals(fill.symbol);
+    AddAutopilotSignal(fill.symbol, *minutes,
+                       fill.offset ? plat::StrFormat("Order Offset Filled %s-%s: [%s %d @ %.*f at %s]", fill.symbol.c_str(),
+                                                     fill.id.c_str(), side, fill.lots, decimals, fill.price, when.c_str())
+                                   : plat::StrFormat("Order Filled %s-%s: [%s %d @ %.*f at %s]", fill.symbol.c_str(),
+                                                     fill.id.c_str(), side, fill.lots, decimals, fill.price, when.c_str()));
 }
 
 void apiPLYX::HandleOrdersEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId, EventBatch& batch) {
@@ -226,9 +228,10 @@ std::string apiPLYX::RemoveCachedOrder(const std::string& rowId) {
 
 void apiPLYX::HandleTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId, EventBatch& batch) {
     ++batch.tradesHandled;
-    Guard lock(m_OpenTradesLock);
+    std::optional<FillLine> fill;
+    std::unique_lock<Lock> lock(m_OpenTradesLock);
     std::string symbol;
-    bool flag = kind != kEventChange;
+    const bool flag = kind != kEventChange;
     try {
         if (table.GetRowCount() <= 0) {
             m_OpenTrades.clear();
@@ -239,7 +242,7 @@ void apiPLYX::HandleTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::s
         if (kind == kEventChange || kind == kEventAdd) {
             PLYX_Trade& trade = StoreTrade(table, rowId, symbol);
             if (kind == kEventAdd) {
-                OnTradeAdded(trade);
+                fill = OnTradeAdded(trade);
             }
         } else if (const auto found = m_OpenTrades.find(rowId); found != m_OpenTrades.end()) {
             symbol = found->second.GetSymbol();
@@ -256,6 +259,12 @@ void apiPLYX::HandleTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::s
         NotifyAccountWindowShowing({kOpenOrdersTable, kWorkingOrdersTable});
         PostToSymbolList(RWM_API_CHARTS_LIST, symbol, 0);
     }
+    lock.unlock();
+    // The Auto Pilot line reads the offers: written once the trades lock is
+    // released, which the offers lock must never be taken inside.
+    if (fill) {
+        AutoPilotFillLine(*fill);
+    }
 }
 
 PLYX_Trade& apiPLYX::StoreTrade(PLYXRT::PlyxTable& table, const std::string& rowId, std::string& symbol) {
@@ -270,7 +279,7 @@ PLYX_Trade& apiPLYX::StoreTrade(PLYXRT::PlyxTable& table, const std::string& row
     return m_OpenTrades[rowId] = trade;
 }
 
-void apiPLYX::OnTradeAdded(PLYX_Trade& trade) {
+apiPLYX::FillLine apiPLYX::OnTradeAdded(PLYX_Trade& trade) {
     const std::string tradeId = trade.TradeID;
     RemovePlaceholder({tradeId, trade.OpenOrderID});
     {
@@ -308,12 +317,13 @@ void apiPLYX::OnTradeAdded(PLYX_Trade& trade) {
             AttachStopLimit(trade.Instrument, false, tradeId, pending->LimitRate, true);
         }
     }
-    AutoPilotFillLine(trade.Instrument, "Order Filled %s-%s: [%s %d @ %.*f at %s]", tradeId, trade.IsBuy(),
-                      trade.Lot, trade.Open, trade.Time);
+    return FillLine{false, trade.Instrument, tradeId, trade.IsBuy(), trade.Lot,
+                    trade.Open, trade.Time};
 }
 
 void apiPLYX::HandleClosedTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId) {
-    Guard lock(m_ClosedTradesLock);
+    std::optional<FillLine> fill;
+    std::unique_lock<Lock> lock(m_ClosedTradesLock);
     std::string symbol;
     try {
         if (kind == kEventAdd || kind == kEventChange) {
@@ -329,8 +339,8 @@ void apiPLYX::HandleClosedTradesEvent(PLYXRT::PlyxTable& table, int kind, const 
             RemovePlaceholder({rowId, closed.OpenOrderID, closed.CloseOrderID});
             if (kind == kEventAdd) {
                 // The closing side is the opposite of the trade's.
-                AutoPilotFillLine(symbol, "Order Offset Filled %s-%s: [%s %d @ %.*f at %s]", closed.CloseOrderID,
-                                  !closed.IsBuy(), closed.Lot, closed.Close, closed.CloseTime);
+                fill = FillLine{true, symbol, closed.CloseOrderID,
+                                !closed.IsBuy(), closed.Lot, closed.Close, closed.CloseTime};
             }
         } else if (const auto found = m_ClosedTrades.find(rowId); found != m_ClosedTrades.end()) {
             symbol = found->second.GetSymbol();
@@ -340,6 +350,10 @@ void apiPLYX::HandleClosedTradesEvent(PLYXRT::PlyxTable& table, int kind, const 
     }
     DataChange(symbol, true);
     NotifyAccountWindowShowing({kClosedOrdersTable});
+    lock.unlock();
+    if (fill) {
+        AutoPilotFillLine(*fill);
+    }
 }
 
 }  // namespace TRAPI::PLYX
