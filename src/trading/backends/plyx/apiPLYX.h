@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "marketdata/DataServiceSettings.h"
+#include "platform/NamedEvent.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
 #include "trading/Conn.h"
@@ -101,12 +102,6 @@ public:
     static constexpr int kStatusConnected = 2;
     static constexpr int kStatusReconnecting = 3;
     static constexpr int kStatusDisconnecting = 4;
-
-    // The kinds of the runtime's pending events.
-    static constexpr int kEventAdd = 1;
-    static constexpr int kEventChange = 2;
-    static constexpr int kEventRemove = 3;
-    static constexpr int kEventStatus = 4;
 
     // What the log-in asks of the program around it: whether it was started
     // with "/apiupdate", the modal dialog that offers to install the runtime,
@@ -208,7 +203,9 @@ public:
     std::int32_t GetLotSizeValue() const { return m_LotSize; }
     int GetLoginCount() const { return m_LoginCount; }
     std::string GetAccountIdValue() const;
-    std::string GetBaseTimeZone() const { return m_BaseTimeZone; }
+    // The broker's zone; read it through this, as the log-in thread writes it
+    // while the event thread converts times.
+    std::string GetBaseTimeZone() const;
     bool IsServerTimeUtc() const { return m_ServerTimeUtc; }
     bool IsEventThreadRunning() const;
     std::int32_t GetChartPLMode() const { return m_ChartPLMode; }
@@ -235,16 +232,17 @@ protected:
     void LoginAttempt();
     // Starts the event thread on the opened table event; throws
     // plat::ComError when it cannot be started.
-    void StartEventThread();
+    void StartEventThread(std::shared_ptr<plat::NamedEvent> tableEvent);
     // Asks the running event thread to end and joins it; nothing when none
     // runs.
     void StopEventThread();
     void JoinLoginThread();
 
-    // The event thread's parts: one batch, the connection status (true when
-    // it ends the thread) and the handlers of the four tables mirrored here.
+    // The event thread's parts: one batch (false when it ends the thread),
+    // the connection status (true when it ends the thread) and the handlers
+    // of the four tables mirrored here.
     struct EventTables;
-    void RunEventBatch(EventTables& tables, bool& ended);
+    bool RunEventBatch(EventTables& tables);
     bool HandleStatusEvent(const std::string& statusText);
     void HandleAccountsEvent(PLYXRT::PlyxTable& table, const std::string& rowId);
     void HandleMessagesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
@@ -252,7 +250,7 @@ protected:
     void HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
     // An offer's new quote into its data set and, for the watched symbol, the
     // depth.
-    void FeedQuote(const PLYX_OfferRow& offer);
+    void FeedQuote(const PLYX_OfferRow& offer, bool watched);
 
     // History: the bars of one runtime answer into the set, newest last;
     // the oldest unconverted date when asked.
@@ -426,7 +424,7 @@ protected:
     std::shared_ptr<PLYXRT::PlyxEngine> m_Engine;
     std::shared_ptr<PLYXRT::PlyxDesk> m_Desk;
     std::unique_ptr<std::thread> m_EventThread;  // null when none was started since the last log-out
-    std::shared_ptr<PLYXRT::PlyxNamedEvent> m_hTableEvent;
+    std::shared_ptr<plat::NamedEvent> m_hTableEvent;
     // The auto-reset end event of the event thread.
     struct EndEvent {
         std::mutex mutex;
@@ -438,7 +436,7 @@ protected:
     std::string m_AccountId;
     HWND m_LoginWnd{};
     std::atomic<std::int32_t> m_LotSize{1};
-    std::string m_BaseTimeZone;
+    std::string m_BaseTimeZone;  // under m_BaseTimeZoneLock
     std::atomic<bool> m_ServerTimeUtc{false};
     std::string m_WatchSymbol;  // under m_OffersLock
     std::size_t m_PairCursor = 0;  // index into DefaultPairs(m_IsReal)
@@ -457,14 +455,12 @@ protected:
 
     // --- Beyond the design's members.
     std::thread m_LoginThread;  // the latest log-in's, joined before the next
+    std::atomic<bool> m_EventThreadActive{false};
     std::mutex m_ThreadsLock;   // guards m_EventThread and m_LoginThread
+    mutable std::mutex m_BaseTimeZoneLock;
     mutable Lock m_DepthLock;
     DepthBook m_WatchDepth;  // of m_WatchSymbol
     std::string m_WatchDepthSymbol;
 };
-
-// The back-end of a forex broker profile (0x10002).
-std::shared_ptr<TradingApi> CreateApiPLYX(const std::shared_ptr<Conn>& conn,
-                                          marketdata::DataServiceSettings settings, std::string& error);
 
 }  // namespace TRAPI::PLYX
