@@ -199,6 +199,7 @@ public:
                         const plat::OleDate& start) override;
 
     // Read-outs for the program and tests.
+    std::shared_ptr<PLYXRT::PlyxDesk> GetDesk() const { return m_Desk; }
     bool IsFifo() const { return m_Fifo; }
     std::int32_t GetLotSizeValue() const { return m_LotSize; }
     int GetLoginCount() const { return m_LoginCount; }
