@@ -1,0 +1,352 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "marketdata/DataServiceSettings.h"
+#include "platform/OleDate.h"
+#include "platform/WinTypes.h"
+#include "trading/Conn.h"
+#include "trading/TradingApi.h"
+#include "trading/backends/plyx/PlyxOrderRecords.h"
+#include "trading/backends/plyx/PlyxTableRows.h"
+#include "trading/backends/plyx/runtime/PlyxRuntime.h"
+
+namespace plat {
+class Dispatcher;
+}
+
+namespace TRAPI::PLYX {
+
+// The default pairs, in their order: 25, and 5 more for a real account.
+void PlyxPairList(std::vector<std::string>& list, bool real);
+// The process-wide default pair list of real or demo accounts, built on
+// first use; one list per kind, so that a demo log-in does not cut the pairs
+// of a later real one.
+const std::vector<std::string>& DefaultPairs(bool real);
+
+// Whether the forex broker's runtime is installed, judged by the entries its
+// installer writes in the machine registry. When the runtime's proxy key is
+// missing the program's registration step writes it (see RuntimeHooks); the
+// answer does not depend on it.
+bool PlyxRuntimeUpdateCheck();
+
+// The broker's name of a bar length: "t1", "m1", "m5", "m15", "m30", "H1",
+// "W1", "M1", and "D1" for any other.
+std::string PlyxPeriodCode(int minutes);
+
+// The forex edition's trading back-end: the broker interface over the forex
+// broker's trading runtime (runtime/PlyxRuntime.h), which it drives directly
+// from every thread (the runtime takes calls from any thread).
+//
+// Threads: the caller's (the GUI and the trading core's workers: every
+// interface operation, log-in and log-out), the log-in thread of the latest
+// log-in, and the event thread that applies the runtime's table events to
+// the caches. Both threads are joined: log-out ends the event thread, a new
+// log-in or the destructor joins an ended log-in thread.
+//
+// Each of the seven table caches and the two pending maps has its own
+// re-entrant lock guarding only it (m_AccountsLock also m_AccountId). Where
+// two are held at once they are taken in log-out's order: offers, closed
+// trades, open trades, orders, messages, summary, accounts; the trading
+// core's orders lock (LocalOrders().Mutex()) comes after any of them, and
+// m_TrailLock and m_PendingStopLimitLock after that. Nothing waits for the
+// user while holding one: message boxes go to the GUI thread (ShowMessage).
+//
+// A failing runtime call throws plat::ComError; each operation catches it as
+// its part says, the event thread per event.
+//
+// The operations are grouped by who builds them; each group is a marked
+// section below with the files that hold its bodies.
+class apiPLYX : public TradingApi {
+public:
+    using Lock = std::recursive_mutex;
+    using Guard = std::lock_guard<std::recursive_mutex>;
+
+    // Tables 0 to 3 are the trading core's; 4 "Working Orders", 5 "Open
+    // Orders", 6 "Closed Orders", 7 "Offers".
+    static constexpr int kTableCount = 8;
+    static constexpr int kWorkingOrdersTable = 4;
+    static constexpr int kOpenOrdersTable = 5;
+    static constexpr int kClosedOrdersTable = 6;
+    static constexpr int kOffersTable = 7;
+
+    // Log-in outcomes posted to the login window as RWM_API_RESPOND_LOGON
+    // (lParam; wParam is 0 but for a bad connection kind, -1).
+    static constexpr int kLoginOk = 0;
+    static constexpr int kLoginFailed = 500;
+    static constexpr int kLoginBadUser = 501;
+    static constexpr int kLoginTimedOut = 502;
+    static constexpr int kLoginMarketClosed = 503;
+    static constexpr int kLoginNewRuntime = 600;
+
+    // Connection states the event thread sets from the runtime's status
+    // events.
+    static constexpr int kStatusUnknown = -1;
+    static constexpr int kStatusDisconnected = 0;
+    static constexpr int kStatusConnecting = 1;
+    static constexpr int kStatusConnected = 2;
+    static constexpr int kStatusReconnecting = 3;
+    static constexpr int kStatusDisconnecting = 4;
+
+    // The kinds of the runtime's pending events.
+    static constexpr int kEventAdd = 1;
+    static constexpr int kEventChange = 2;
+    static constexpr int kEventRemove = 3;
+    static constexpr int kEventStatus = 4;
+
+    // What the log-in asks of the program around it: whether it was started
+    // with "/apiupdate", the modal dialog that offers to install the runtime,
+    // and the program's registration step ("/REGSERVER"), which writes the
+    // runtime's proxy key. The program binds them at start-up, a test its
+    // recorders; unbound, there is no switch, no dialog and no registration.
+    struct RuntimeHooks {
+        std::function<bool()> apiUpdateSwitch;
+        std::function<void()> showMissingRuntimeDialog;
+        std::function<void()> registerServer;
+    };
+    static void BindRuntimeHooks(RuntimeHooks hooks);
+    static RuntimeHooks GetRuntimeHooks();
+    // The thread message boxes are shown on (the GUI's); null unbinds, and
+    // then no box is shown.
+    static void BindGuiDispatcher(plat::Dispatcher* dispatcher);
+
+    // The depth of market of the watched symbol: its ask and its bid as one
+    // level each, sizes 0.
+    struct DepthBook {
+        std::vector<std::pair<double, std::int32_t>> first;   // the ask
+        std::vector<std::pair<double, std::int32_t>> second;  // the bid
+        std::int32_t imbalance = 0;
+    };
+
+    // What the event thread counts and collects over one batch of events for
+    // the orders and trades handlers.
+    struct EventBatch {
+        int ordersEvents = 0;  // counted in the first pass
+        int tradesEvents = 0;
+        int ordersHandled = 0;  // handled so far in the second pass
+        int tradesHandled = 0;
+        std::map<std::string, bool> orderSymbols;  // every flag true
+        std::map<std::string, bool> tradeSymbols;  // false when the last trades event of it was a change
+    };
+
+    explicit apiPLYX(std::shared_ptr<Conn_PLYX> conn,
+                     marketdata::DataServiceSettings settings = marketdata::DataServiceSettings{});
+    // Joins the threads; does not log out (the owner calls Logout first).
+    ~apiPLYX() override;
+
+    // ======================================================================
+    // plyx-core: object, log-in and log-out, table fetch, runtime check,
+    // event thread, history.
+    // apiPLYX.cpp, apiPLYX_Login.cpp, apiPLYX_TableFetch.cpp,
+    // apiPLYX_RuntimeCheck.cpp, apiPLYX_EventThread.cpp, apiPLYX_History.cpp
+    // ======================================================================
+
+    std::string GetSettingsPrefix() const override;
+    std::string GetVenueText(const std::string& symbol) override;
+    // The interface's slot of the tick value: the tick size of the symbol.
+    double GetReturnBase(const std::string& symbol) override;
+    double GetPointValue(const std::string& symbol) override;
+    double GetPipSize(const std::string& symbol) override;
+    int GetSymbolLimit() override;
+    // The interface's slot of "can modify orders": the account's
+    // first-in-first-out flag.
+    bool IsStopLimitMarketOnly() override;
+    bool IsRealAccount() override;
+
+    // Posts RWM_API_ORDERS_CHANGED with a copy of the text and the flag (1 or
+    // 0) to the main window; nothing without one.
+    void DataChange(const std::string& text, bool flag);
+    // A message box on the GUI thread, later; the caller may hold locks.
+    void ShowMessage(const std::string& text, const std::string& caption);
+
+    // Log-in and log-out (apiPLYX_Login.cpp).
+    bool Login(HWND replyWindow) override;
+    void Logout() override;
+    // Makes the engine and its "trader" desk; false when the runtime is
+    // missing or refuses.
+    bool InitPLYX();
+    // The log-in thread's routine: at most two attempts, the outcome posted
+    // to the login window.
+    void PlyxLoginThread();
+
+    // Table fetch (apiPLYX_TableFetch.cpp): each cache is rebuilt from its
+    // table, under its lock.
+    void PrefetchTables();
+    void FetchOffers();
+    void FetchAccounts();
+    void FetchOpenOrders();
+    void FetchOTrades();
+    void FetchCTrades();
+
+    // Event thread (apiPLYX_EventThread.cpp).
+    void PlyxEventThread();
+    // The watched symbol's depth; false when the symbol is not the one
+    // watched or no offer came for it yet.
+    bool GetDepthBook(const std::string& symbol, DepthBook& book) const;
+
+    // History (apiPLYX_History.cpp).
+    int GetRequestInterval(int minutes) const override;
+    bool RequestHistory(const std::shared_ptr<BaseData>& set, int baseInterval,
+                        const plat::OleDate& start) override;
+
+    // Read-outs for the program and tests.
+    bool IsFifo() const { return m_Fifo; }
+    std::int32_t GetLotSizeValue() const { return m_LotSize; }
+    int GetLoginCount() const { return m_LoginCount; }
+    std::string GetAccountIdValue() const;
+    std::string GetBaseTimeZone() const { return m_BaseTimeZone; }
+    bool IsServerTimeUtc() const { return m_ServerTimeUtc; }
+    bool IsEventThreadRunning() const;
+    std::int32_t GetChartPLMode() const { return m_ChartPLMode; }
+    std::int32_t GetOpenPLMode() const { return m_OpenPLMode; }
+    std::int32_t GetRealizedPLMode() const { return m_RealizedPLMode; }
+    std::map<std::string, PLYX_OfferRow> CopyOffers() const;
+    std::map<std::string, PLYX_AccountRow> CopyAccounts() const;
+    std::map<std::string, PLYX_MessageRow> CopyMessages() const;
+    std::map<std::string, PLYX_SummaryRow> CopySummary() const;
+    std::map<std::string, PLYX_Order> CopyOrders() const;
+    std::map<std::string, PLYX_Trade> CopyOpenTrades() const;
+    std::map<std::string, PLYX_CTrade> CopyClosedTrades() const;
+
+protected:
+    // Posts to the main window, when there is one.
+    void PostToMainWindow(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Posts a new heap text holding the symbol to the symbol-list window,
+    // when there is one.
+    void PostToSymbolList(UINT message, const std::string& symbol, LPARAM lParam);
+    // Posts the log-in outcome to the window of the latest log-in.
+    void PostLoginResult(WPARAM wParam, LPARAM lParam);
+
+    // One attempt of the log-in thread; throws the runtime's error.
+    void LoginAttempt();
+    // Starts the event thread on the opened table event; throws
+    // plat::ComError when it cannot be started.
+    void StartEventThread();
+    // Asks the running event thread to end and joins it; nothing when none
+    // runs.
+    void StopEventThread();
+    void JoinLoginThread();
+
+    // The event thread's parts: one batch, the connection status (true when
+    // it ends the thread) and the handlers of the four tables mirrored here.
+    struct EventTables;
+    void RunEventBatch(EventTables& tables, bool& ended);
+    bool HandleStatusEvent(const std::string& statusText);
+    void HandleAccountsEvent(PLYXRT::PlyxTable& table, const std::string& rowId);
+    void HandleMessagesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
+    void HandleSummaryEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
+    void HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
+    // An offer's new quote into its data set and, for the watched symbol, the
+    // depth.
+    void FeedQuote(const PLYX_OfferRow& offer);
+
+    // History: the bars of one runtime answer into the set, newest last;
+    // the oldest unconverted date when asked.
+    int AddHistoryBars(PLYXRT::PlyxPriceHistory& history, BaseData& set, int interval,
+                       plat::OleDate* oldest);
+
+public:
+    // ======================================================================
+    // Orders, closing, changes and their events
+    // PlyxOrderRecords.cpp, apiPLYX_OrderPlacement.cpp, apiPLYX_Closing.cpp,
+    // apiPLYX_OrderChanges.cpp, apiPLYX_OrderEvents.cpp
+    // ======================================================================
+
+    // The event thread hands each event of the "Orders", "Trades" and
+    // "Closed Trades" tables to these, with the thread's own table object;
+    // they catch the runtime's errors themselves.
+    void HandleOrdersEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId, EventBatch& batch);
+    void HandleTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId, EventBatch& batch);
+    void HandleClosedTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
+
+    // ======================================================================
+    // Account tables, order lists, positions, symbols, accounts, quick key
+    // information
+    // apiPLYX_OrderLists.cpp, apiPLYX_AccountTables.cpp,
+    // apiPLYX_PositionCells.cpp, apiPLYX_Symbols.cpp, apiPLYX_Accounts.cpp,
+    // apiPLYX_QuickKeyInfo.cpp
+    // ======================================================================
+
+    // The runtime's time to UTC (from the broker's zone unless the broker's
+    // times are UTC and force is clear).
+    void ConvertBrokerTime(plat::OleDate& time, bool force);
+    // Watch-list columns, the account tables' titles and columns, and table
+    // 4 shown; the constructor calls it.
+    void SetUpAccountTables();
+
+protected:
+    // ======================================================================
+    // Members, in the order of the adapter's design. Each lock guards the
+    // member named before it.
+    // ======================================================================
+
+    std::map<std::string, PLYX_OfferRow> m_Offers;  // by Instrument
+    mutable Lock m_OffersLock;
+    std::map<std::string, PLYX_CTrade> m_ClosedTrades;  // by TradeID
+    mutable Lock m_ClosedTradesLock;
+    std::map<std::string, PLYX_Trade> m_OpenTrades;  // by TradeID
+    mutable Lock m_OpenTradesLock;
+    std::map<std::string, PLYX_Order> m_Orders;  // by OrderID
+    mutable Lock m_OrdersLock;
+    std::map<std::string, PLYX_MessageRow> m_Messages;  // by MsgID
+    mutable Lock m_MessagesLock;
+    std::map<std::string, PLYX_SummaryRow> m_Summary;  // by OfferID
+    mutable Lock m_SummaryLock;
+    std::map<std::string, PLYX_AccountRow> m_Accounts;  // by AccountID
+    mutable Lock m_AccountsLock;  // also m_AccountId
+    std::shared_ptr<PLYXRT::PlyxEngine> m_Engine;
+    std::shared_ptr<PLYXRT::PlyxDesk> m_Desk;
+    std::unique_ptr<std::thread> m_EventThread;  // null when none was started since the last log-out
+    std::shared_ptr<PLYXRT::PlyxNamedEvent> m_hTableEvent;
+    // The auto-reset end event of the event thread.
+    struct EndEvent {
+        std::mutex mutex;
+        bool signalled = false;
+        void Set();
+        // Answers and clears the signal.
+        bool TakeSignal();
+    } m_hEventEndThread;
+    std::string m_AccountId;
+    HWND m_LoginWnd{};
+    std::atomic<std::int32_t> m_LotSize{1};
+    std::string m_BaseTimeZone;
+    std::atomic<bool> m_ServerTimeUtc{false};
+    std::string m_WatchSymbol;  // under m_OffersLock
+    std::size_t m_PairCursor = 0;  // index into DefaultPairs(m_IsReal)
+    std::int32_t m_ChartPLMode = 0;
+    std::int32_t m_OpenPLMode = 0;
+    std::int32_t m_RealizedPLMode = 3;
+    std::atomic<bool> m_IsReal{false};
+    std::atomic<std::int32_t> m_LoginCount{0};
+    std::atomic<bool> m_Fifo{false};
+    const std::shared_ptr<Conn_PLYX> m_Conn;
+    std::map<std::string, TrailRecord> m_TrailRecords;  // by order id
+    std::map<std::string, PendingStopLimit> m_PendingStopLimits;  // by order id
+    mutable Lock m_TrailLock;
+    mutable Lock m_PendingStopLimitLock;
+    std::map<std::string, std::string> m_LocalOrderIds;  // runtime order id -> local order id
+
+    // --- Beyond the design's members.
+    std::thread m_LoginThread;  // the latest log-in's, joined before the next
+    std::mutex m_ThreadsLock;   // guards m_EventThread and m_LoginThread
+    mutable Lock m_DepthLock;
+    DepthBook m_WatchDepth;  // of m_WatchSymbol
+    std::string m_WatchDepthSymbol;
+};
+
+// The back-end of a forex broker profile (0x10002).
+std::shared_ptr<TradingApi> CreateApiPLYX(const std::shared_ptr<Conn>& conn,
+                                          marketdata::DataServiceSettings settings, std::string& error);
+
+}  // namespace TRAPI::PLYX
