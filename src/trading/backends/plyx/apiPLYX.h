@@ -5,16 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "marketdata/DataServiceSettings.h"
+#include "platform/NamedEvent.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
 #include "trading/Conn.h"
@@ -99,12 +102,6 @@ public:
     static constexpr int kStatusConnected = 2;
     static constexpr int kStatusReconnecting = 3;
     static constexpr int kStatusDisconnecting = 4;
-
-    // The kinds of the runtime's pending events.
-    static constexpr int kEventAdd = 1;
-    static constexpr int kEventChange = 2;
-    static constexpr int kEventRemove = 3;
-    static constexpr int kEventStatus = 4;
 
     // What the log-in asks of the program around it: whether it was started
     // with "/apiupdate", the modal dialog that offers to install the runtime,
@@ -206,7 +203,9 @@ public:
     std::int32_t GetLotSizeValue() const { return m_LotSize; }
     int GetLoginCount() const { return m_LoginCount; }
     std::string GetAccountIdValue() const;
-    std::string GetBaseTimeZone() const { return m_BaseTimeZone; }
+    // The broker's zone; read it through this, as the log-in thread writes it
+    // while the event thread converts times.
+    std::string GetBaseTimeZone() const;
     bool IsServerTimeUtc() const { return m_ServerTimeUtc; }
     bool IsEventThreadRunning() const;
     std::int32_t GetChartPLMode() const { return m_ChartPLMode; }
@@ -233,16 +232,17 @@ protected:
     void LoginAttempt();
     // Starts the event thread on the opened table event; throws
     // plat::ComError when it cannot be started.
-    void StartEventThread();
+    void StartEventThread(std::shared_ptr<plat::NamedEvent> tableEvent);
     // Asks the running event thread to end and joins it; nothing when none
     // runs.
     void StopEventThread();
     void JoinLoginThread();
 
-    // The event thread's parts: one batch, the connection status (true when
-    // it ends the thread) and the handlers of the four tables mirrored here.
+    // The event thread's parts: one batch (false when it ends the thread),
+    // the connection status (true when it ends the thread) and the handlers
+    // of the four tables mirrored here.
     struct EventTables;
-    void RunEventBatch(EventTables& tables, bool& ended);
+    bool RunEventBatch(EventTables& tables);
     bool HandleStatusEvent(const std::string& statusText);
     void HandleAccountsEvent(PLYXRT::PlyxTable& table, const std::string& rowId);
     void HandleMessagesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
@@ -250,7 +250,7 @@ protected:
     void HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
     // An offer's new quote into its data set and, for the watched symbol, the
     // depth.
-    void FeedQuote(const PLYX_OfferRow& offer);
+    void FeedQuote(const PLYX_OfferRow& offer, bool watched);
 
     // History: the bars of one runtime answer into the set, newest last;
     // the oldest unconverted date when asked.
@@ -270,6 +270,121 @@ public:
     void HandleOrdersEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId, EventBatch& batch);
     void HandleTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId, EventBatch& batch);
     void HandleClosedTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
+
+    // Placement (apiPLYX_OrderPlacement.cpp). The order goes to the runtime;
+    // its stop and limit are remembered for the event thread, or placed at
+    // once as opposite entry orders on a first-in-first-out account.
+    void ExecuteOrder(Order_Local& order) override;
+    // Attaches a remembered stop (stop true) or limit to the order or trade
+    // of the id; false after a refusal, which has been reported.
+    bool AttachStopLimit(const std::string& symbol, bool stop, const std::string& id, double rate,
+                         bool toTrade);
+
+    // Closing and cancelling (apiPLYX_Closing.cpp).
+    void ClosePosition(const std::string& id) override;
+    void ClosePositions(const std::vector<std::string>& ids) override;
+    void ReversePosition(const std::string& id) override;
+    void ReversePositions(const std::vector<std::string>& ids) override;
+    void ExitAll(const std::string& symbol, int mode) override;
+    // A non-zero flag cancels the other member of an OCO pair too. False
+    // when nothing was cancelled, also when the runtime refused.
+    bool DeleteOrder(const std::string& id, int withPartner) override;
+    // True when the close was sent; false when the trade is unknown or the
+    // close was refused (and reported).
+    bool CloseTrade(const std::string& id);
+    // True when the reversing order was sent.
+    bool ReverseTrade(const std::string& id);
+
+    // Order changes (apiPLYX_OrderChanges.cpp). ChangeOrder answers true
+    // when a stop, limit or leg of a working order or open trade was applied
+    // (false for a change the trading core made to a local order).
+    bool ChangeOrder(const DrawnOrder& drawn, int value) override;
+    bool RemoveStopLimit(const std::string& id, int which) override;
+    bool SetLocalOrderBracket(const std::string& id, int trailKind, int timeFrame, double amount,
+                              bool breakEven, int leg) override;
+    void UpdateTrailingOrders(bool force) override;
+    // A local copy of a working order under "TEMP-" and its id, which no
+    // change ever reaches the runtime from; the new id, empty when none.
+    virtual std::string MakeTempLocalOrder(const std::string& id);
+
+    // The exit orders placed for a trade on a first-in-first-out account.
+    struct FifoExits {
+        std::string stopId;
+        std::string limitId;
+    };
+    // The exits recorded for the trades opened by an order (by its id).
+    FifoExits GetFifoExits(const std::string& openOrderId) const;
+
+protected:
+    // What the runtime's OCO parts object failing to be made throws.
+    struct OcoPartsError : std::runtime_error {
+        OcoPartsError() : std::runtime_error("Cannot initialize OCO parts.") {}
+    };
+
+    // The logged-in desk; throws plat::ComError without one.
+    std::shared_ptr<PLYXRT::PlyxDesk> Desk() const;
+    // Lots in the runtime's units; nothing when the product is not a
+    // positive 32-bit amount.
+    std::optional<std::int32_t> UnitsOf(std::int64_t lots);
+    // The smallest drawn time frame of the symbol's data set (made when
+    // missing) when Auto Pilot trades the symbol; nothing otherwise.
+    std::optional<int> AutoPilotMinutes(const std::string& symbol);
+    // Exit-all of the symbol, once the caller's locks are released.
+    void ExitAllLater(const std::string& symbol);
+    // One order with the runtime on the selected account; its id.
+    std::string PlaceOrder(PLYXRT::PlyxDesk& desk, std::int32_t code, double rate, const std::string& symbol,
+                           bool buy, std::int32_t amount);
+    // Throws OcoPartsError when the parts object cannot be made.
+    void JoinOcoGroup(PLYXRT::PlyxDesk& desk, const std::string& limitId, const std::string& stopId);
+    // Stores the legs under the order id unless an entry is there already.
+    void StoreTrailRecord(const std::string& orderId, const TrailRecord& record);
+    void SendMarketOrder(const std::string& symbol, bool buy, double price, std::int32_t quantity,
+                         bool goodTillCancel);
+    bool ChangeWorkingOrder(PLYX_Order& order, const DrawnOrder& drawn, std::uint32_t flags);
+    bool ChangeTrade(PLYX_Trade& trade, const DrawnOrder& drawn, std::uint32_t flags);
+    bool ChangeFifoTrade(PLYX_Trade& trade, const DrawnOrder& drawn, std::uint32_t flags);
+    bool IsWorkingOrderId(const std::string& id) const;
+    void ReportMoveError(const plat::ComError& error);
+    // Removes the stop (which 1) or limit of a working order (of an open
+    // trade); nothing when the id is not one, else whether it was removed.
+    std::optional<bool> RemoveStopLimitOfOrder(const std::string& id, int which);
+    std::optional<bool> RemoveStopLimitOfTrade(const std::string& id, int which);
+    void ReportRemoveError(const plat::ComError& error, bool stop);
+    // The event handlers' parts. Each answers the symbol of the record it
+    // handled (empty when none); a failed runtime call throws.
+    std::string AddOrder(PLYXRT::PlyxTable& table, const std::string& rowId);
+    std::string ChangeCachedOrder(PLYXRT::PlyxTable& table, const std::string& rowId);
+    std::string RemoveCachedOrder(const std::string& rowId);
+    PLYX_Trade& StoreTrade(PLYXRT::PlyxTable& table, const std::string& rowId, std::string& symbol);
+    // An Auto Pilot line of a fill (offset: of a closing order): symbol,
+    // order or trade id, side, lots, price and UTC time.
+    struct FillLine {
+        bool offset = false;
+        std::string symbol;
+        std::string id;
+        bool buy = false;
+        std::int32_t lots = 0;
+        double price = 0.0;
+        plat::OleDate time;
+    };
+    FillLine OnTradeAdded(PLYX_Trade& trade);
+    // The runtime's units in lots (unchanged while the lot size is unknown).
+    std::int32_t LotsOf(std::int32_t units);
+    // Removes the local order that the first of the runtime's ids (known to
+    // m_LocalOrderIds) replaced.
+    void RemovePlaceholder(const std::vector<std::string>& runtimeIds);
+    void ApplyTrailRecord(PLYX_Order& order, const std::string& id);
+    // Written when Auto Pilot trades the symbol; the caller holds no cache lock.
+    void AutoPilotFillLine(const FillLine& fill);
+    void NotifyAccountWindowShowing(std::initializer_list<int> tables);
+
+    // Guards m_LocalOrderIds, which placement writes on the caller's thread
+    // and the event handlers erase; taken alone.
+    mutable Lock m_LocalOrderIdsLock;
+    mutable Lock m_FifoExitsLock;
+    std::map<std::string, FifoExits> m_FifoExits;  // by the opening order's id
+
+public:
 
     // ======================================================================
     // Account tables, order lists, positions, symbols, accounts, quick key
@@ -483,7 +598,7 @@ protected:
     std::shared_ptr<PLYXRT::PlyxEngine> m_Engine;
     std::shared_ptr<PLYXRT::PlyxDesk> m_Desk;
     std::unique_ptr<std::thread> m_EventThread;  // null when none was started since the last log-out
-    std::shared_ptr<PLYXRT::PlyxNamedEvent> m_hTableEvent;
+    std::shared_ptr<plat::NamedEvent> m_hTableEvent;
     // The auto-reset end event of the event thread.
     struct EndEvent {
         std::mutex mutex;
@@ -495,7 +610,7 @@ protected:
     std::string m_AccountId;
     HWND m_LoginWnd{};
     std::atomic<std::int32_t> m_LotSize{1};
-    std::string m_BaseTimeZone;
+    std::string m_BaseTimeZone;  // under m_BaseTimeZoneLock
     std::atomic<bool> m_ServerTimeUtc{false};
     std::string m_WatchSymbol;  // under m_OffersLock
     std::size_t m_PairCursor = 0;  // index into DefaultPairs(m_IsReal)
@@ -514,14 +629,12 @@ protected:
 
     // --- Beyond the design's members.
     std::thread m_LoginThread;  // the latest log-in's, joined before the next
+    std::atomic<bool> m_EventThreadActive{false};
     std::mutex m_ThreadsLock;   // guards m_EventThread and m_LoginThread
+    mutable std::mutex m_BaseTimeZoneLock;
     mutable Lock m_DepthLock;
     DepthBook m_WatchDepth;  // of m_WatchSymbol
     std::string m_WatchDepthSymbol;
 };
-
-// The back-end of a forex broker profile (0x10002).
-std::shared_ptr<TradingApi> CreateApiPLYX(const std::shared_ptr<Conn>& conn,
-                                          marketdata::DataServiceSettings settings, std::string& error);
 
 }  // namespace TRAPI::PLYX

@@ -253,7 +253,7 @@ void apiPLYX::ConvertBrokerTime(plat::OleDate& time, bool force) {
     if (m_ServerTimeUtc && !force) {
         return;
     }
-    time = ZoneTimeToUtc(time, m_BaseTimeZone);
+    time = ZoneTimeToUtc(time, GetBaseTimeZone());
 }
 
 }  // namespace TRAPI::PLYX
