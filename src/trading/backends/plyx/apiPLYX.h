@@ -199,6 +199,7 @@ public:
                         const plat::OleDate& start) override;
 
     // Read-outs for the program and tests.
+    std::shared_ptr<PLYXRT::PlyxDesk> GetDesk() const { return m_Desk; }
     bool IsFifo() const { return m_Fifo; }
     std::int32_t GetLotSizeValue() const { return m_LotSize; }
     int GetLoginCount() const { return m_LoginCount; }
@@ -403,6 +404,180 @@ public:
     // Watch-list columns, the account tables' titles and columns, and table
     // 4 shown; the constructor calls it.
     void SetUpAccountTables();
+
+    // Symbols, quotes and sessions (apiPLYX_Symbols.cpp). Every answer about
+    // a symbol comes from its cached offer; a symbol without one gets the
+    // neutral answer (0, the amount unchanged, an empty text). Where the
+    // interface's slot bears another name the comment gives what it answers.
+    int CheckSymbol(const std::string& symbol) override;
+    // The default pairs, keyed by their index as decimal text.
+    std::map<std::string, std::string> GetAvailableSymbols() override;
+    // The walk over the default pairs: the first, then each next one, an
+    // empty text past the last.
+    std::string FirstGroupSymbol(const std::string& group) override;
+    std::string NextGroupSymbol(const std::string& group) override;
+    // The symbol when it has an offer, else empty.
+    std::string GetGroupSymbolValue(const std::string& group, const std::string& symbol) override;
+    std::string GetSymbolNameAndExchange(const std::string& symbol) override;
+    // Asks the runtime to stream (indexes into the default pairs, as decimal
+    // texts) or to stop streaming (symbols) each offer; a refusal for one
+    // does not stop the others, and the offers cache follows the runtime's
+    // events.
+    void AddLoadableSymbol(const std::vector<std::string>& indexes) override;
+    void RemoveLoadableSymbol(const std::vector<std::string>& symbols) override;
+    // The rows of the runtime's "Offers" table now; 0 when it cannot tell.
+    int GetWatchItemCount() override;
+    std::string GetWatchItemSymbol(int index) override;
+    std::string GetWatchItemCell(const std::string& symbol, int column) override;
+    // Remembers the symbol whose offer updates feed the depth of market.
+    void SubscribeDepthAndHistory(const std::string& symbol) override;
+    void UnsubscribeData(const std::string& symbol) override;
+    int GetPriceDecimals(const std::string& symbol) override;
+    void GetQuote(const std::string& symbol, double& bid, double& ask, double& mid) override;
+    // The offer's margin requirement (MMR).
+    double GetTickSize(const std::string& symbol) override;
+    // The offer's pip cost.
+    double GetPipCost(const std::string& symbol) override;
+    // Money in pips: money / pip cost.
+    double MoneyToPoints(const std::string& symbol, double money) override;
+    // A price distance as money per lot: its pips times the pip cost.
+    double PriceToMoney(const std::string& symbol, double priceDifference) override;
+    // steps pips above the price for a buy (below for a sell), and the
+    // other way round for the stop side.
+    double OffsetLimitPrice(const std::string& symbol, double price, int steps, bool buy) override;
+    double OffsetStopPrice(const std::string& symbol, double price, int steps, bool buy) override;
+    int GetLotSize() override;
+    std::string FormatPrice(const std::string& symbol, double price, int digits) override;
+    double ParsePrice(const std::string& text, const std::string& symbol) override;
+    // The order entry offers market, limit and stop orders only.
+    bool IsOrderKindAllowed(OrderKind kind) override;
+    // The slots of the order-kind rules: stop kinds (5, 6), trailing stop
+    // kinds (6, 7), and the durations a kind allows (3 and 5: 1 or 2; 4 and
+    // 6: 0 or 1). They also give tables 5 and 6 their footers and tables 6
+    // and 7 their super-headers.
+    bool HasAcctTableFooter(int kind) override;
+    bool HasAcctTableSuperHeader(int kind) override;
+    bool IsAcctTableColumnSortable(int kind, int duration) override;
+    // The broker's trading day, 15:00 to 14:59 Mountain time, in UTC.
+    void GetSessionTimes(plat::OleDate& start, plat::OleDate& end, const std::string& symbol) override;
+    void GetSessionHours(const std::string& symbol, int& start, int& end) override;
+    void ToExchangeTime(const std::string& symbol, plat::OleDate& date) override;
+
+    // Accounts and server information (apiPLYX_Accounts.cpp).
+    int GetAccountCount() override;
+    // The account at the index in id order; the selected one outside them.
+    const std::string& GetAccountId(int index) override;
+    // Selects a cached account; any other id leaves the selection.
+    void SelectAccount(const std::string& accountId) override;
+    std::string GetSelectedAccountId() override;
+    // Asked live of the runtime's "Accounts" table; 0 when it cannot answer.
+    double GetUsableMargin(const std::string& accountId) override;
+    // The symbol of the open trade or order of a table's ticket ("-S" and
+    // "-L" rows name their trade's); empty when none.
+    std::string GetOrderSymbol(const std::string& ticket) override;
+    std::string GetAccountKindText() override;
+    std::string GetServerText() override;
+    std::string GetVersionText() override;
+    // Asks which statement, then opens its address in the browser.
+    void GetReportURL() override;
+    std::string GetErrorText(int code) override;
+    // The statement the user asked for: from and to (zero: since the account
+    // opened, now), format "PDF", "HTML" or "XLS" and language code.
+    struct StatementRequest {
+        plat::OleDate from{0.0};
+        plat::OleDate to{0.0};
+        std::string format;
+        std::string language;
+    };
+    // The program binds its statement dialog, a test its answer; nothing
+    // when the user cancels. Unbound, no statement is asked for.
+    static void BindStatementDialog(std::function<std::optional<StatementRequest>()> dialog);
+
+    // Account tables (apiPLYX_AccountTables.cpp).
+    int GetLocalOrdersTableIndex() override;
+    int GetAcctTableRowCount(int table) override;
+    std::string GetAcctTableText(int table, int row, int column, const std::string& key) override;
+    std::string GetAcctTableSuperHeader(int table, int column) override;
+    // Money columns of tables 5 and 6: the sum of the cells shown.
+    std::string GetAcctTableFooter(int table, int column) override;
+    bool IsAcctTableRowMarked(int table, int row) override;
+    // Marks the row's working order (table 4) or trade (table 5).
+    void OnAcctTableCommand(int table, int row, int value) override;
+    int GetAcctTableKeyColumn(int table) override;
+    int GetAcctTableMenuFlags(int table) override;
+
+    // Order lists (apiPLYX_OrderLists.cpp).
+    int CollectOrders(std::map<std::string, std::shared_ptr<Order>>& orders, const std::string& symbol,
+                      int kindsMask) override;
+    bool CountOrders(int& total, int& count) override;
+    // Ends the trailing of the symbol's stop orders and trades.
+    void StopTrailingOrders(const std::string& symbol) override;
+    // The symbols of the open (table 5 shown) or closed (table 6) trades.
+    std::vector<std::string> GetAcctTableFilters() override;
+
+    // Position cells and totals (apiPLYX_PositionCells.cpp).
+    std::string GetPositionCellText(int row, int column) override;
+    void AccumulatePositionTotals(const std::string& symbol, PositionTotals& totals) override;
+    // Sets a local order's entry with its price cut to the pair's decimals;
+    // false when there is no such order.
+    virtual bool SetLocalOrderEntryTruncated(const std::string& id, const OrderPoint& point, int value);
+
+    // Quick key information (apiPLYX_QuickKeyInfo.cpp): a click on a label
+    // of table 2 steps that row's unit and stores it.
+    void SetPLDisplayMode(int table, int which, int mode) override;
+
+protected:
+    static constexpr int kOverviewTable = 0;
+    static constexpr int kQuickKeyTable = 2;
+    static constexpr int kLocalOrdersTable = 3;
+    static constexpr int kQuickKeyRows = 6;
+
+    // A row of "Working Orders": a local order, a working order, or a row
+    // that stands for a stop or limit (of an OCO order's pair, or of a trade).
+    struct WorkingOrderRow {
+        enum class Kind { Local, Order, OcoLeg, TradeLeg };
+        Kind kind = Kind::Local;
+        bool stopRow = false;
+        std::optional<Order_Local> local;
+        std::optional<PLYX_Order> order;
+        std::optional<PLYX_Trade> trade;
+    };
+
+    // A copy of the symbol's cached offer.
+    std::optional<PLYX_OfferRow> FindOffer(const std::string& symbol) const;
+    void SetOfferStatus(const std::string& symbol, bool enabled);
+    double PipsAway(const std::string& symbol, double price, int pips, bool up);
+    // The row of the runtime's "Accounts" table of the selected account (the
+    // only row, or the last when none matches); null when the table is
+    // empty. Throws the runtime's error.
+    std::shared_ptr<PLYXRT::PlyxRow> FindAccountTableRow();
+    int OfferDigits(const std::string& symbol) const;
+    // A price with the digits of the symbol's offer (0 without one).
+    std::string SymbolPriceText(const std::string& symbol, double price) const;
+    // A UTC date-time in the display zone, as the user's locale writes it.
+    std::string DisplayTimeText(const plat::OleDate& utc);
+    bool PassesTableFilter(const Order& record);
+    std::string FilteredSymbolText(const std::string& symbol);
+    std::optional<Order_Local> LocalOrderAt(int row);
+    int WorkingOrderRowCount();
+    std::optional<WorkingOrderRow> WorkingOrderRowAt(int row);
+    std::optional<PLYX_Trade> OpenTradeRowAt(int row);
+    std::string LocalOrderCellText(int row, int column);
+    std::string WorkingOrderCellText(int row, int column);
+    std::string OpenOrderCellText(int row, int column);
+    std::string ClosedOrderCellText(int row, int column);
+    std::string OfferCellText(int row, int column);
+    std::string QuickKeyCellText(int row, int column, const std::string& chartSymbol);
+    std::string QuickKeyValueText(int row, const std::string& chartSymbol, PLYXRT::PlyxRow& account);
+    std::string RealizedPLText(PLYXRT::PlyxRow& account);
+    // Entry lots of the buy (columns 0, 2) or sell (1, 3) trades, of the
+    // chart's symbol for columns 0 and 1.
+    std::int64_t LotCount(int column, const std::string& chartSymbol);
+    // Pips of the open trades (of the symbol; all when empty) at the offers.
+    double OpenTradePips(const std::string& chartSymbol);
+    double MarginPerLot();
+
+    std::string m_AccountIdText;  // what GetAccountId hands out
 
 protected:
     // ======================================================================
