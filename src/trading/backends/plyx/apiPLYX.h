@@ -362,6 +362,9 @@ protected:
     // handled (empty when none); a failed runtime call throws.
     std::string AddOrder(PLYXRT::PlyxTable& table, const std::string& rowId);
     std::string ChangeCachedOrder(PLYXRT::PlyxTable& table, const std::string& rowId);
+    // Folds an OCO member into the cached order of its group other than the
+    // one under ownKey; false when there is none.
+    bool FoldIntoPartner(const PLYX_Order& member, const std::string& ownKey);
     std::string RemoveCachedOrder(const std::string& rowId);
     PLYX_Trade& StoreTrade(PLYXRT::PlyxTable& table, const std::string& rowId, std::string& symbol);
     // An Auto Pilot line of a fill (offset: of a closing order): symbol,
