@@ -158,6 +158,12 @@ void apiPLYX::ShowMessage(const std::string& text, const std::string& caption) {
     }
 }
 
+void apiPLYX::RunOnGuiThread(std::function<void()> work) {
+    if (plat::Dispatcher* dispatcher = g_guiDispatcher.load()) {
+        dispatcher->Post(std::move(work));
+    }
+}
+
 void apiPLYX::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     if (const HWND window = GetMainWindow()) {
         plat::MessageBus::Instance().Post(window, plat::Message{message, wParam, lParam, {}});
