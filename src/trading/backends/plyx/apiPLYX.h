@@ -653,4 +653,8 @@ protected:
     std::string m_WatchDepthSymbol;
 };
 
+// The back-end of a forex broker profile (0x10002).
+std::shared_ptr<TradingApi> CreateApiPLYX(const std::shared_ptr<Conn>& conn,
+                                          marketdata::DataServiceSettings settings, std::string& error);
+
 }  // namespace TRAPI::PLYX
