@@ -103,13 +103,13 @@ void apiPLYX::HandleOrdersEvent(PLYXRT::PlyxTable& table, int kind, const std::s
             return;
         }
         switch (kind) {
-            case kEventAdd:
+            case PLYXRT::kEventAdd:
                 symbol = AddOrder(table, rowId);
                 break;
-            case kEventChange:
+            case PLYXRT::kEventChange:
                 symbol = ChangeCachedOrder(table, rowId);
                 break;
-            case kEventRemove:
+            case PLYXRT::kEventRemove:
                 symbol = RemoveCachedOrder(rowId);
                 break;
             default:
@@ -118,7 +118,7 @@ void apiPLYX::HandleOrdersEvent(PLYXRT::PlyxTable& table, int kind, const std::s
     } catch (const plat::ComError&) {
         // The symbol as far as it was known is reported below.
     }
-    if (kind == kEventAdd || kind == kEventChange || kind == kEventRemove) {
+    if (kind == PLYXRT::kEventAdd || kind == PLYXRT::kEventChange || kind == PLYXRT::kEventRemove) {
         batch.orderSymbols[symbol] = true;
     }
     if (batch.ordersHandled == batch.ordersEvents) {
@@ -253,7 +253,7 @@ void apiPLYX::HandleTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::s
     std::optional<FillLine> fill;
     std::unique_lock<Lock> lock(m_OpenTradesLock);
     std::string symbol;
-    const bool flag = kind != kEventChange;
+    const bool flag = kind != PLYXRT::kEventChange;
     try {
         if (table.GetRowCount() <= 0) {
             m_OpenTrades.clear();
@@ -261,9 +261,9 @@ void apiPLYX::HandleTradesEvent(PLYXRT::PlyxTable& table, int kind, const std::s
             NotifyAccountWindowShowing({kOpenOrdersTable});
             return;
         }
-        if (kind == kEventChange || kind == kEventAdd) {
+        if (kind == PLYXRT::kEventChange || kind == PLYXRT::kEventAdd) {
             PLYX_Trade& trade = StoreTrade(table, rowId, symbol);
-            if (kind == kEventAdd) {
+            if (kind == PLYXRT::kEventAdd) {
                 fill = OnTradeAdded(trade);
             }
         } else if (const auto found = m_OpenTrades.find(rowId); found != m_OpenTrades.end()) {
@@ -348,7 +348,7 @@ void apiPLYX::HandleClosedTradesEvent(PLYXRT::PlyxTable& table, int kind, const 
     std::unique_lock<Lock> lock(m_ClosedTradesLock);
     std::string symbol;
     try {
-        if (kind == kEventAdd || kind == kEventChange) {
+        if (kind == PLYXRT::kEventAdd || kind == PLYXRT::kEventChange) {
             const std::shared_ptr<PLYXRT::PlyxRow> row = table.FindRow("TradeID", PLYXRT::PlyxCell(rowId));
             const auto found = m_ClosedTrades.find(rowId);
             PLYX_CTrade closed = found != m_ClosedTrades.end() ? found->second : PLYX_CTrade();
@@ -359,7 +359,7 @@ void apiPLYX::HandleClosedTradesEvent(PLYXRT::PlyxTable& table, int kind, const 
             ConvertBrokerTime(closed.CloseTime, false);
             m_ClosedTrades[rowId] = closed;
             RemovePlaceholder({rowId, closed.OpenOrderID, closed.CloseOrderID});
-            if (kind == kEventAdd) {
+            if (kind == PLYXRT::kEventAdd) {
                 // The closing side is the opposite of the trade's.
                 fill = FillLine{true, symbol, closed.CloseOrderID,
                                 !closed.IsBuy(), closed.Lot, closed.Close, closed.CloseTime};

@@ -11,6 +11,7 @@
 #include "platform/ComError.h"
 #include "trading/backends/plyx/PlyxOrderRecords.h"
 #include "trading/backends/plyx/runtime/PlyxRuntime.h"
+#include "trading/backends/plyx/tests/PlyxFixture.h"
 
 namespace plyx_test {
 namespace {
@@ -20,24 +21,6 @@ using TRAPI::OrderKind;
 using TRAPI::PLYX::PLYX_CTrade;
 using TRAPI::PLYX::PLYX_Order;
 using TRAPI::PLYX::PLYX_Trade;
-
-// A row of cells by column name; an unknown column fails as the runtime's
-// rows do.
-class CellRow : public PLYXRT::PlyxRow {
-public:
-    explicit CellRow(std::map<std::string, PlyxCell> cells) : m_cells(std::move(cells)) {}
-
-    PlyxCell GetCell(const std::string& column) const override {
-        const auto found = m_cells.find(column);
-        if (found == m_cells.end()) {
-            throw plat::ComError("no column " + column);
-        }
-        return found->second;
-    }
-
-private:
-    std::map<std::string, PlyxCell> m_cells;
-};
 
 std::map<std::string, PlyxCell> OrderCells(const std::string& id, const std::string& bs, int side, int bulkId,
                                            double stop, double limit) {
