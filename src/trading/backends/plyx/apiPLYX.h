@@ -199,6 +199,7 @@ public:
                         const plat::OleDate& start) override;
 
     // Read-outs for the program and tests.
+    std::shared_ptr<PLYXRT::PlyxDesk> GetDesk() const { return m_Desk; }
     bool IsFifo() const { return m_Fifo; }
     std::int32_t GetLotSizeValue() const { return m_LotSize; }
     int GetLoginCount() const { return m_LoginCount; }
@@ -354,6 +355,9 @@ protected:
     // handled (empty when none); a failed runtime call throws.
     std::string AddOrder(PLYXRT::PlyxTable& table, const std::string& rowId);
     std::string ChangeCachedOrder(PLYXRT::PlyxTable& table, const std::string& rowId);
+    // Folds an OCO member into the cached order of its group other than the
+    // one under ownKey; false when there is none.
+    bool FoldIntoPartner(const PLYX_Order& member, const std::string& ownKey);
     std::string RemoveCachedOrder(const std::string& rowId);
     PLYX_Trade& StoreTrade(PLYXRT::PlyxTable& table, const std::string& rowId, std::string& symbol);
     // An Auto Pilot line of a fill (offset: of a closing order): symbol,

@@ -134,21 +134,8 @@ std::string apiPLYX::AddOrder(PLYXRT::PlyxTable& table, const std::string& rowId
     added.ReadRow(table.FindRow("OrderID", PLYXRT::PlyxCell(rowId)));
     // The second member of an OCO pair folds into the first: the pair is
     // cached as one order carrying both prices.
-    if (added.OCOBulkID != 0) {
-        for (auto& [key, cached] : m_Orders) {
-            if (cached.OCOBulkID != added.OCOBulkID) {
-                continue;
-            }
-            if (IsStopOrder(cached)) {
-                cached.OcoLimitOrderID = added.OrderID;
-                cached.Limit = added.Rate;
-            } else {
-                cached.OcoStopOrderID = added.OrderID;
-                cached.Stop = added.Rate;
-                ApplyTrailRecord(cached, added.OrderID);
-            }
-            return std::string();
-        }
+    if (FoldIntoPartner(added, std::string())) {
+        return std::string();
     }
     PLYX_Order& order = m_Orders[rowId] = added;
     order.Lot = LotsOf(order.Lot);
@@ -177,6 +164,35 @@ std::string apiPLYX::AddOrder(PLYXRT::PlyxTable& table, const std::string& rowId
     return order.GetSymbol();
 }
 
+bool apiPLYX::FoldIntoPartner(const PLYX_Order& member, const std::string& ownKey) {
+    if (member.OCOBulkID == 0) {
+        return false;
+    }
+    for (auto& [key, cached] : m_Orders) {
+        if (key == ownKey || cached.OCOBulkID != member.OCOBulkID) {
+            continue;
+        }
+        if (IsStopOrder(cached)) {
+            cached.OcoLimitOrderID = member.OrderID;
+            cached.Limit = member.Rate;
+        } else {
+            cached.OcoStopOrderID = member.OrderID;
+            cached.Stop = member.Rate;
+            if (!ownKey.empty()) {
+                // The stop member was cached on its own and has its legs.
+                for (const int leg : {0, 1}) {
+                    cached.SetLegKind(leg, member.LegKind[leg]);
+                    cached.SetLegAmount(leg, member.LegPrice[leg]);
+                    cached.SetLegTimeFrame(leg, member.LegIndex[leg]);
+                }
+            }
+            ApplyTrailRecord(cached, member.OrderID);
+        }
+        return true;
+    }
+    return false;
+}
+
 std::string apiPLYX::ChangeCachedOrder(PLYXRT::PlyxTable& table, const std::string& rowId) {
     const std::shared_ptr<PLYXRT::PlyxRow> row = table.FindRow("OrderID", PLYXRT::PlyxCell(rowId));
     if (const auto found = m_Orders.find(rowId); found != m_Orders.end()) {
@@ -185,6 +201,12 @@ std::string apiPLYX::ChangeCachedOrder(PLYXRT::PlyxTable& table, const std::stri
         order.ReadRow(row);
         order.Lot = LotsOf(order.Lot);
         ConvertBrokerTime(order.Time, false);
+        // Joined in a group after both members were reported: the pair
+        // becomes one record as when the second member arrives grouped.
+        if (!found->second.IsOco() && FoldIntoPartner(order, rowId)) {
+            m_Orders.erase(found);
+            return order.GetSymbol();
+        }
         found->second = order;
         return order.GetSymbol();
     }
