@@ -123,6 +123,25 @@ bool apiPLYX::IsRealAccount() {
     return m_IsReal;
 }
 
+bool apiPLYX::IsBrokerAccount() {
+    return true;
+}
+
+bool apiPLYX::HasStreamingData() {
+    return true;
+}
+
+std::string apiPLYX::GetDataSourceName() {
+    return "Live Streaming Data";
+}
+
+bool apiPLYX::GetNetChange(double& /*change*/, double& /*percent*/, const std::string& /*symbol*/,
+                           int /*priceField*/) {
+    return false;
+}
+
+void apiPLYX::ResendOrders() {}
+
 void apiPLYX::DataChange(const std::string& text, bool flag) {
     if (const HWND window = GetMainWindow()) {
         plat::MessageBus::Instance().Post(

@@ -161,6 +161,13 @@ public:
     // first-in-first-out flag.
     bool IsStopLimitMarketOnly() override;
     bool IsRealAccount() override;
+    // What every broker back-end answers: a broker account with live
+    // prices, no net change of its own, nothing to resend.
+    bool IsBrokerAccount() override;
+    bool HasStreamingData() override;
+    std::string GetDataSourceName() override;
+    bool GetNetChange(double& change, double& percent, const std::string& symbol, int priceField) override;
+    void ResendOrders() override;
 
     // Posts RWM_API_ORDERS_CHANGED with a copy of the text and the flag (1 or
     // 0) to the main window; nothing without one.
