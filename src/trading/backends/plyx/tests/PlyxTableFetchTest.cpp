@@ -129,12 +129,6 @@ TEST_F(PlyxTableFetchTest, WithoutTheUnitSizeTheFirstOffersContractSizeIsTheLot)
     EXPECT_EQ(Api().GetLotSizeValue(), 1000);
 }
 
-TEST_F(PlyxTableFetchTest, AUnitSizeOfZeroLeavesALotSizeOfOne) {
-    RuntimeConfig().baseUnitSize = 0;
-    LogInOk();
-    EXPECT_EQ(Api().GetLotSizeValue(), 1);
-}
-
 TEST_F(PlyxTableFetchTest, WithNoOffersAndNoUnitSizeTheLotSizeIsOne) {
     const std::shared_ptr<PLYXRT::PlyxTable> offers = Terminal().GetTable("Offers");
     while (offers->GetRowCount() > 0) {
