@@ -44,6 +44,7 @@ int StatusOfText(const std::string& text) {
 }  // namespace
 
 struct apiPLYX::EventTables {
+    std::shared_ptr<PLYXRT::PlyxDesk> desk;
     std::shared_ptr<PLYXRT::PlyxTable> accounts;
     std::shared_ptr<PLYXRT::PlyxTable> messages;
     std::shared_ptr<PLYXRT::PlyxTable> offers;
@@ -107,9 +108,15 @@ void apiPLYX::PlyxEventThread() {
         std::lock_guard lock(m_ThreadsLock);
         tableEvent = m_hTableEvent;
     }
+    // The desk of the log-in that started the thread, for its whole life.
+    const std::shared_ptr<PLYXRT::PlyxDesk> deskHeld = m_Desk;
     EventTables tables;
+    tables.desk = deskHeld;
     try {
-        PLYXRT::PlyxDesk& desk = *m_Desk;
+        if (!deskHeld) {
+            throw plat::ComError("There is no trade desk.");
+        }
+        PLYXRT::PlyxDesk& desk = *deskHeld;
         tables.accounts = desk.GetTable(PLYXRT::kTableAccounts);
         tables.messages = desk.GetTable(PLYXRT::kTableMessages);
         tables.offers = desk.GetTable(PLYXRT::kTableOffers);
@@ -142,7 +149,7 @@ void apiPLYX::PlyxEventThread() {
 bool apiPLYX::RunEventBatch(EventTables& tables) {
     EventBatch batch;
     try {
-        const std::shared_ptr<PLYXRT::PlyxPendingEvents> events = m_Desk->GetPendingEvents();
+        const std::shared_ptr<PLYXRT::PlyxPendingEvents> events = tables.desk->GetPendingEvents();
         if (!events) {
             return true;
         }

@@ -74,13 +74,14 @@ bool apiPLYX::Login(HWND replyWindow) {
             return refuse(0);
         }
     }
+    // The threads of an earlier log-in end before its desk is replaced: the
+    // log-in thread has posted its outcome or is about to, and one event
+    // thread applies the events of the new desk.
+    JoinLoginThread();
+    StopEventThread();
     if (!InitPLYX()) {
         return refuse(0);
     }
-
-    // An earlier log-in's thread has posted its outcome by now or is about
-    // to: it ends on its own, and one log-in thread runs at a time.
-    JoinLoginThread();
     m_LoginWnd = replyWindow;
     try {
         std::lock_guard lock(m_ThreadsLock);
