@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeState.h"
@@ -26,7 +27,7 @@ std::int64_t Seconds(plat::OleDate time) {
 }
 
 plat::OleDate FromSeconds(std::int64_t seconds) {
-    return plat::OleDate(plat::OleDate::kUnixEpoch + static_cast<double>(seconds) / static_cast<double>(kDay));
+    return plat::OleDate::FromTimeTUtc(static_cast<std::time_t>(seconds));
 }
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
