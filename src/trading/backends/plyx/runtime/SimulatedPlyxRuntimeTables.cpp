@@ -104,7 +104,8 @@ RowData OrderRow(const SimState& state, const OrderState& order) {
              {"BS", Side(order.buy)},
              {"Side", side},
              {"OCOBulkID", order.ocoGroup},
-             {"Stop", order.stop},
+             // A member of an OCO group shows its own rate as its stop.
+             {"Stop", order.ocoGroup != 0 ? order.rate : order.stop},
              {"Limit", order.limit},
              {"Stage", std::string("O")},
              {"Time", order.time},

@@ -328,6 +328,9 @@ TEST_F(PlyxRuntimeTest, OcoGroupCancelsTheOtherMembersWhenOneFills) {
     EXPECT_GT(group, 0);
     EXPECT_EQ(CellInt(Row(kTableOrders, "OrderID", stop)->GetCell("OCOBulkID")), group);
     EXPECT_TRUE(CellBool(Row(kTableOrders, "OrderID", stop)->GetCell("IsConditionalOrder")));
+    // A member shows its own rate as its stop: the orders' readers take the pair's prices from there.
+    EXPECT_NEAR(Number(Row(kTableOrders, "OrderID", limit), "Stop"), bid + 0.0030, 1e-9);
+    EXPECT_NEAR(Number(Row(kTableOrders, "OrderID", stop), "Stop"), bid - 0.0030, 1e-9);
     EXPECT_THROW(desk->CreateOcoGroup(parts), plat::ComError) << "already grouped";
     TakeEvents();
 
@@ -435,6 +438,38 @@ TEST_F(PlyxRuntimeTest, FirstInFirstOutAccountNetsOppositeFillsAgainstTheOldestT
     EXPECT_EQ(desk->GetTable(kTableTrades)->GetRowCount(), 1) << "no sell trade opened";
     desk->CloseTrade(secondTrade, 10000, 0.0, "1", 10, closeOrder, closeRequest);
     EXPECT_EQ(desk->GetTable(kTableTrades)->GetRowCount(), 0);
+}
+
+TEST_F(PlyxRuntimeTest, DeskCallsAreKeptForTestsWithTheirRefusals) {
+    LogIn();
+    std::string market = PlaceOrder(desk->GetMarketKind(), "EUR/USD", true, 200000);
+    double bid = runtime->Bid("EUR/USD");
+    std::string limit = PlaceOrder(desk->GetLimitEntryKind(), "EUR/USD", false, 10000, bid + 0.0030);
+    std::string stop = PlaceOrder(desk->GetStopEntryKind(), "EUR/USD", false, 10000, bid - 0.0030);
+    auto parts = runtime->CreateOcoParts();
+    parts->Add(limit);
+    parts->Add(stop);
+    desk->CreateOcoGroup(parts);
+    EXPECT_THROW(desk->DeleteOrder("42"), plat::ComError);
+
+    std::vector<PlyxDeskCall> calls = runtime->DeskCalls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0].call, "CreateOrder");
+    EXPECT_EQ(calls[0].id, market);
+    EXPECT_EQ(calls[0].kind, desk->GetMarketKind());
+    EXPECT_TRUE(calls[0].flag) << "a buy";
+    EXPECT_EQ(calls[0].amount, 200000);
+    EXPECT_EQ(calls[0].account, "5521001");
+    EXPECT_EQ(calls[0].instrument, "EUR/USD");
+    EXPECT_NEAR(calls[1].rate, bid + 0.0030, 1e-9);
+    EXPECT_EQ(calls[3].call, "CreateOcoGroup");
+    EXPECT_EQ(calls[3].members, (std::vector<std::string>{limit, stop}));
+    EXPECT_EQ(calls[3].error, "");
+    EXPECT_EQ(calls[4].call, "DeleteOrder");
+    EXPECT_EQ(calls[4].id, "42");
+    EXPECT_EQ(calls[4].error, "Order 42 was not found.");
+    runtime->ClearDeskCalls();
+    EXPECT_TRUE(runtime->DeskCalls().empty());
 }
 
 TEST_F(PlyxRuntimeTest, OffersAreEnabledAndDisabledByInstrument) {
