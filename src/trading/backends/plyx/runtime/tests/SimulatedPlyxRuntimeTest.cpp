@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/NamedEvent.h"
@@ -624,6 +626,59 @@ TEST_F(PlyxRuntimeTest, HistorySkipsTheWeekendCloseAndKeepsItsBounds) {
     EXPECT_THROW(Bars(*desk, "m2", plat::OleDate(0.0), 10), plat::ComError);
     EXPECT_THROW(Bars(*desk, "m1", plat::OleDate(0.0), 0), plat::ComError);
     EXPECT_THROW(Bars(*desk, "m1", plat::OleDate(0.0), 301), plat::ComError);
+}
+
+// Threads -------------------------------------------------------------------
+
+TEST(PlyxRuntimeThreads, AWaitingThreadTakesTheEventsWhileTheRuntimeStepsAndOrdersArePlaced) {
+    SimulatedPlyxRuntimeConfig config;
+    config.now = kMonday;
+    config.stepInterval = 2ms;  // each step moves the clock one second
+    auto runtime = SimulatedPlyxRuntime::Create(config);
+    auto desk = runtime->CreateEngine()->CreateDesk("trader");
+    auto event = plat::NamedEvent::Open(desk->GetEventName());
+    ASSERT_TRUE(event);
+    desk->EnablePendingEvents(0xF);
+    desk->Login("demo", "demo", "http://hosts.test", "Demo");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> offerChanges{0};
+    std::atomic<int> tradeAdds{0};
+    std::thread reader([&] {
+        auto offers = desk->GetTable(kTableOffers);
+        while (!stop) {
+            if (!event->WaitFor(20ms)) {
+                continue;
+            }
+            event->Reset();
+            auto events = desk->GetPendingEvents();
+            for (int i = 1; i <= events->Count(); ++i) {
+                auto item = events->Item(i);
+                if (item->TableName() == kTableOffers && item->Kind() == kEventChange) {
+                    offers->FindRow("OfferID", item->RowID())->GetCell("Bid");
+                    ++offerChanges;
+                } else if (item->TableName() == kTableTrades && item->Kind() == kEventAdd) {
+                    ++tradeAdds;
+                }
+            }
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        PlyxCell orderId;
+        PlyxCell requestId;
+        desk->CreateOrder(desk->GetMarketKind(), "", 0.0, 0.0, "", "5521001", "EUR/USD", true, 10000, "", orderId,
+                          requestId);
+    }
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while ((tradeAdds < 5 || offerChanges == 0) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    stop = true;
+    event->Set();
+    reader.join();
+    EXPECT_EQ(tradeAdds, 5);
+    EXPECT_GT(offerChanges, 0);
+    EXPECT_GT(runtime->Now(), kMonday);
 }
 
 }  // namespace
