@@ -17,6 +17,8 @@ struct PlyxInstrumentSetup {
     double mmr = 50.0;        // margin per lot of the base unit size, in USD
     double buyInterest = 0.0;
     double sellInterest = 0.0;
+    // The offer's "ContractSize"; 0: the base unit size.
+    std::int32_t contractSize = 0;
 };
 
 struct PlyxAccountSetup {

@@ -33,7 +33,7 @@ RowData OfferRow(const SimState& state, const OfferState& offer) {
              {"IntrB", offer.setup.buyInterest},
              {"IntrS", offer.setup.sellInterest},
              {"ContractCurrency", offer.setup.instrument.substr(0, offer.setup.instrument.find('/'))},
-             {"ContractSize", state.config.baseUnitSize},
+             {"ContractSize", offer.setup.contractSize > 0 ? offer.setup.contractSize : state.config.baseUnitSize},
              {"Digits", offer.digits},
              {"DefaultSortOrder", offer.index + 1},
              {"PipCost", PipCost(state, offer)},
