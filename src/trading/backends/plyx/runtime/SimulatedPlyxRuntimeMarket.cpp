@@ -256,7 +256,8 @@ std::vector<PlyxPriceBar> MakeBars(const SimState& state, const OfferState& offe
     if (from.Raw() != 0.0) {
         first = Seconds(from);
     }
-    if (period.calendar == Calendar::Fixed && IsClosed(last)) {
+    // Intraday bars and days begin only while the market is open.
+    if ((period.calendar == Calendar::Fixed || period.calendar == Calendar::Day) && IsClosed(last)) {
         last = LastOpenSecond(last);
     }
     std::vector<PlyxPriceBar> bars;

@@ -616,6 +616,9 @@ TEST_F(PlyxRuntimeTest, HistorySkipsTheWeekendCloseAndKeepsItsBounds) {
     EXPECT_EQ(days[1].GetDate(), plat::OleDate(2026, 12, 13));
     EXPECT_EQ(days[2].GetDate(), plat::OleDate(2026, 12, 14));
 
+    std::vector<PlyxPriceBar> saturday = Bars(*desk, "D1", plat::OleDate(2026, 12, 12, 15, 0, 0), 1);
+    EXPECT_EQ(saturday[0].GetDate(), plat::OleDate(2026, 12, 11)) << "asked on Saturday: Friday's bar";
+
     std::vector<PlyxPriceBar> bounded = Bars(*desk, "m5", plat::OleDate(0.0), 300, kMonday - plat::OleDateSpan(0.5 / 24));
     EXPECT_EQ(bounded.size(), 7u) << "bars from 11:30 to 12:00";
 
