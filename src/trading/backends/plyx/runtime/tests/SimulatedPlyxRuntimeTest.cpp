@@ -132,6 +132,28 @@ TEST_F(PlyxRuntimeTest, LogsInAndServesOffersAndAccounts) {
     EXPECT_THROW(desk->GetTable("Positions"), plat::ComError);
 }
 
+class PlyxRuntimeUnitsTest : public PlyxRuntimeTest {
+protected:
+    void Configure(SimulatedPlyxRuntimeConfig& config) override {
+        config.baseUnitSize = 1000;
+        PlyxInstrumentSetup euro{"EUR/USD", 1.1050, 1.2, 50.0, 0.0, 0.0, 100000};
+        PlyxInstrumentSetup aussie{"AUD/CAD", 0.8990, 2.6, 40.0, 0.0, 0.0, 0};
+        config.instruments = {euro, aussie};
+        config.enabledOffers = {"AUD/CAD"};
+    }
+};
+
+TEST_F(PlyxRuntimeUnitsTest, BaseUnitSizeAndContractSizesAreTheConfiguredOnes) {
+    LogIn();
+    EXPECT_EQ(CellText(desk->GetTradingSetting("BASE_UNIT_SIZE")), "1000");
+    EXPECT_EQ(desk->GetTable(kTableOffers)->GetRowCount(), 1);
+    EXPECT_EQ(CellInt(Row(kTableOffers, "Instrument", "AUD/CAD")->GetCell("ContractSize")), 1000);
+    desk->SetOfferStatus("EUR/USD", "Enabled");
+    EXPECT_EQ(CellInt(Row(kTableOffers, "Instrument", "EUR/USD")->GetCell("ContractSize")), 100000);
+    std::string orderId = PlaceOrder(desk->GetMarketKind(), "AUD/CAD", false, 5000);
+    EXPECT_EQ(CellInt(Row(kTableTrades, "OpenOrderID", orderId)->GetCell("AmountK")), 5);
+}
+
 TEST_F(PlyxRuntimeTest, PriceMovesQueueEventsAndSignalTheNamedEvent) {
     auto event = plat::NamedEvent::Open(desk->GetEventName());
     ASSERT_TRUE(event);
