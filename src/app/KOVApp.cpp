@@ -21,6 +21,7 @@
 #include "app/ProxyDefaults.h"
 #include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
+#include "app/login/Forex_Login.h"
 #include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
 #include "chart/CChart.h"
@@ -44,6 +45,7 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "trading/backends/gvx/apiGVX.h"
+#include "trading/backends/plyx/apiPLYX.h"
 #include "trading/backends/drv/DRVLibrary.h"
 
 namespace {
@@ -133,6 +135,7 @@ KOVApp::~KOVApp() {
         m_api.reset();
     }
     TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(nullptr);
+    TRAPI::PLYX::apiPLYX::BindRuntimeHooks({});
     if (gApplication == this) {
         gApplication = nullptr;
     }
@@ -217,6 +220,14 @@ bool KOVApp::ChooseEditionAndLogIn() {
     if (edition == foundation::kEditionFutures) {
         m_futuresBroker = InstallSimulatedFuturesBroker(m_gui);
     }
+    if (edition == foundation::kEditionForex) {
+        m_forexRuntime = InstallSimulatedForexRuntime(m_gui, *m_registry);
+        // The runtime check's registration step writes the proxy key here,
+        // as the elevated registration run would.
+        TRAPI::PLYX::apiPLYX::BindRuntimeHooks(
+            {[this] { return IsApiUpdateRequested(); }, {},
+             [registry = m_registry.get()] { app::WriteBrokerProxyDefaults(*registry, true); }});
+    }
     // The stock broker's library delivers on this thread, through its event loop.
     TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(&m_gui);
     if (m_commandLine.drvLibrary) {
@@ -224,7 +235,15 @@ bool KOVApp::ChooseEditionAndLogIn() {
     }
     const SimulatorAccount account =
         m_commandLine.simulatorLogin ? AccountOf(*m_commandLine.simulatorLogin) : SimulatorAccount{};
-    if (m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures) {
+    if (m_commandLine.forexBrokerLogin && edition == foundation::kEditionForex) {
+        SimulatorLoginResult result =
+            LoginToForexBroker(account, AccountOf(*m_commandLine.forexBrokerLogin), settings);
+        if (!result.api) {
+            std::fprintf(stderr, "KOV_Live: the forex broker login failed: %s\n", result.error.c_str());
+            return false;
+        }
+        m_api = std::move(result.api);
+    } else if (m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures) {
         SimulatorLoginResult result =
             LoginToFuturesBroker(account, AccountOf(*m_commandLine.futuresBrokerLogin), settings);
         if (!result.api) {

@@ -9,6 +9,7 @@
 #include "platform/MessageBus.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
+#include "trading/backends/BackEndFactory.h"
 
 namespace TRAPI::PLYX {
 
@@ -67,6 +68,16 @@ apiPLYX::RuntimeHooks apiPLYX::GetRuntimeHooks() {
 
 void apiPLYX::BindGuiDispatcher(plat::Dispatcher* dispatcher) {
     g_guiDispatcher = dispatcher;
+}
+
+std::shared_ptr<TradingApi> CreateApiPLYX(const std::shared_ptr<Conn>& conn,
+                                          marketdata::DataServiceSettings settings, std::string& error) {
+    std::shared_ptr<Conn_PLYX> forex = CastToConnPLYX(conn);
+    if (!forex) {
+        error = "The connection profile " + ProfileCodeText(*conn) + " is not a forex broker profile.";
+        return nullptr;
+    }
+    return std::make_shared<apiPLYX>(std::move(forex), std::move(settings));
 }
 
 apiPLYX::apiPLYX(std::shared_ptr<Conn_PLYX> conn, marketdata::DataServiceSettings settings)
@@ -155,6 +166,12 @@ void apiPLYX::ShowMessage(const std::string& text, const std::string& caption) {
     // hold cache locks that the GUI's table painting takes.
     if (plat::Dispatcher* dispatcher = g_guiDispatcher.load()) {
         dispatcher->Post([text, caption] { plat::Services::GetPrompter().MessageBox(text, caption, MB_OK); });
+    }
+}
+
+void apiPLYX::RunOnGuiThread(std::function<void()> work) {
+    if (plat::Dispatcher* dispatcher = g_guiDispatcher.load()) {
+        dispatcher->Post(std::move(work));
     }
 }
 

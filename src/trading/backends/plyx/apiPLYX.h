@@ -64,8 +64,11 @@ std::string PlyxPeriodCode(int minutes);
 // two are held at once they are taken in log-out's order: offers, closed
 // trades, open trades, orders, messages, summary, accounts; the trading
 // core's orders lock (LocalOrders().Mutex()) comes after any of them, and
-// m_TrailLock and m_PendingStopLimitLock after that. Nothing waits for the
-// user while holding one: message boxes go to the GUI thread (ShowMessage).
+// m_TrailLock and m_PendingStopLimitLock after that. m_OffersLock is also a
+// leaf: order placement takes it under the core's orders lock, so nothing
+// else is taken while it is held. Nothing waits for the user while holding
+// one: message boxes and work that needs other locks go to the GUI thread
+// (ShowMessage, RunOnGuiThread).
 //
 // A failing runtime call throws plat::ComError; each operation catches it as
 // its part says, the event thread per event.
@@ -174,6 +177,8 @@ public:
     void DataChange(const std::string& text, bool flag);
     // A message box on the GUI thread, later; the caller may hold locks.
     void ShowMessage(const std::string& text, const std::string& caption);
+    // Runs the work later on the GUI thread; dropped when none is bound.
+    static void RunOnGuiThread(std::function<void()> work);
 
     // Log-in and log-out (apiPLYX_Login.cpp).
     bool Login(HWND replyWindow) override;
@@ -647,5 +652,9 @@ protected:
     DepthBook m_WatchDepth;  // of m_WatchSymbol
     std::string m_WatchDepthSymbol;
 };
+
+// The back-end of a forex broker profile (0x10002).
+std::shared_ptr<TradingApi> CreateApiPLYX(const std::shared_ptr<Conn>& conn,
+                                          marketdata::DataServiceSettings settings, std::string& error);
 
 }  // namespace TRAPI::PLYX

@@ -10,6 +10,7 @@
 namespace {
 
 using plyx_test::PlyxTablesFixture;
+using plyx_test::TablesApi;
 
 class AccountTablesTest : public PlyxTablesFixture {
 protected:
