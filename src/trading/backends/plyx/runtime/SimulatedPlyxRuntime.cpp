@@ -161,6 +161,16 @@ void SimulatedPlyxRuntime::FailCall(const std::string& call, const std::string& 
     m_state->failures[call] = {description, count, skip};
 }
 
+std::vector<PlyxDeskCall> SimulatedPlyxRuntime::DeskCalls() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->calls;
+}
+
+void SimulatedPlyxRuntime::ClearDeskCalls() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->calls.clear();
+}
+
 void SimulatedPlyxRuntime::DropConnection() {
     std::lock_guard lock(m_state->mutex);
     for (const std::shared_ptr<DeskState>& desk : m_state->desks) {

@@ -58,6 +58,10 @@ public:
     // after the table's ("Trades.Rows.GetItem", "Orders.Row.GetCell"), a
     // cell also after its column ("Offers.Row.GetCell.Bid").
     void FailCall(const std::string& call, const std::string& description, int count = 1, int skip = 0);
+    // The order calls the desks received, oldest first, refused ones with
+    // their error.
+    std::vector<PlyxDeskCall> DeskCalls() const;
+    void ClearDeskCalls();
     // The connection drops: every logged-in desk is logged out and queues
     // the status "Disconnected".
     void DropConnection();

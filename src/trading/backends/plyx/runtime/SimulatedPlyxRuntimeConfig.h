@@ -17,6 +17,8 @@ struct PlyxInstrumentSetup {
     double mmr = 50.0;        // margin per lot of the base unit size, in USD
     double buyInterest = 0.0;
     double sellInterest = 0.0;
+    // The offer's "ContractSize"; 0: the base unit size.
+    std::int32_t contractSize = 0;
 };
 
 struct PlyxAccountSetup {
@@ -57,6 +59,20 @@ struct SimulatedPlyxRuntimeConfig {
     std::string reportHost = "https://statements.plyx.example";
     // Every log-in is refused: a newer runtime must be installed first.
     bool newerRuntimeExists = false;
+};
+
+// One order call a desk received, as tests read them back.
+struct PlyxDeskCall {
+    std::string call;  // "CreateOrder", "ChangeOrderRate", "SetOrderStopLimit", ... "RemoveFromOcoGroup"
+    std::string id;    // the order's or trade's id; CreateOrder: the new order's (empty when refused)
+    std::int32_t kind = 0;  // CreateOrder's kind code
+    double rate = 0.0;
+    bool flag = false;  // CreateOrder: buy; the stop-limit calls: stop
+    std::int32_t amount = 0;
+    std::string account;
+    std::string instrument;
+    std::vector<std::string> members;  // CreateOcoGroup: the parts' order ids
+    std::string error;                 // the refusal's text; empty when the desk accepted the call
 };
 
 // A demo user "demo" (password "demo") with one account, a first-in-first-out

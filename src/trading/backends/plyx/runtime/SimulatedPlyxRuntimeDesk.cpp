@@ -39,6 +39,30 @@ void NoteMarket(OrderState& order, const OfferState& offer) {
                                                            offer.pip));
 }
 
+PlyxDeskCall Call(std::string name, std::string id, double rate = 0.0, bool flag = false, std::int32_t amount = 0) {
+    PlyxDeskCall call;
+    call.call = std::move(name);
+    call.id = std::move(id);
+    call.rate = rate;
+    call.flag = flag;
+    call.amount = amount;
+    return call;
+}
+
+// Runs an order call and keeps it in the runtime's list of calls, with its
+// refusal when it throws.
+template <typename Body>
+void Recorded(SimState& state, PlyxDeskCall call, Body body) {
+    try {
+        body(call);
+    } catch (const plat::ComError& error) {
+        call.error = error.Description();
+        state.calls.push_back(std::move(call));
+        throw;
+    }
+    state.calls.push_back(std::move(call));
+}
+
 void RequireNoTrailing(double trailStep) {
     if (trailStep != 0.0) {
         Refuse("Trailing stops are not available on this account.");
@@ -260,175 +284,207 @@ void SimDesk::CreateOrder(std::int32_t kind, const std::string& /*reserved1*/, d
                           const std::string& instrument, bool buy, std::int32_t amount,
                           const std::string& /*reserved4*/, PlyxCell& orderId, PlyxCell& requestId) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"CreateOrder"});
-    const PlyxUserSetup& user = User();
-    if (kind != kKindMarket && kind != kKindLimitEntry && kind != kKindStopEntry) {
-        Refuse("Unknown order kind: " + std::to_string(kind));
-    }
-    if (!m_state->OwnsAccount(user.user, accountId)) {
-        Refuse("Account " + accountId + " was not found.");
-    }
-    const OfferState* offer = m_state->FindOffer(instrument);
-    if (!offer || !offer->enabled) {
-        Refuse("The instrument " + instrument + " is not available.");
-    }
-    std::int32_t unit = m_state->config.baseUnitSize;
-    if (amount <= 0 || amount % unit != 0) {
-        Refuse("The amount must be a positive multiple of " + std::to_string(unit) + ".");
-    }
-    OrderState order;
-    order.orderId = m_state->NewOrderId();
-    order.requestId = m_state->NewRequestId();
-    order.accountId = accountId;
-    order.instrument = instrument;
-    order.kind = kind;
-    order.buy = buy;
-    order.amount = amount;
-    order.time = m_state->Now();
-    if (kind == kKindMarket) {
-        order.rate = buy ? offer->ask : offer->bid;
-        Fill(*m_state, order, order.rate);
-    } else {
-        RequireRate(rate);
-        order.rate = rate;
-        NoteMarket(order, *offer);
-        m_state->orders.push_back(order);
-        WorkOrders(*m_state);
-    }
-    Publish(*m_state);
-    orderId = order.orderId;
-    requestId = order.requestId;
+    PlyxDeskCall call = Call("CreateOrder", {}, rate, buy, amount);
+    call.kind = kind;
+    call.account = accountId;
+    call.instrument = instrument;
+    Recorded(*m_state, std::move(call), [&](PlyxDeskCall& record) {
+        m_state->CheckScripted({"CreateOrder"});
+        const PlyxUserSetup& user = User();
+        if (kind != kKindMarket && kind != kKindLimitEntry && kind != kKindStopEntry) {
+            Refuse("Unknown order kind: " + std::to_string(kind));
+        }
+        if (!m_state->OwnsAccount(user.user, accountId)) {
+            Refuse("Account " + accountId + " was not found.");
+        }
+        const OfferState* offer = m_state->FindOffer(instrument);
+        if (!offer || !offer->enabled) {
+            Refuse("The instrument " + instrument + " is not available.");
+        }
+        std::int32_t unit = m_state->config.baseUnitSize;
+        if (amount <= 0 || amount % unit != 0) {
+            Refuse("The amount must be a positive multiple of " + std::to_string(unit) + ".");
+        }
+        OrderState order;
+        order.accountId = accountId;
+        order.instrument = instrument;
+        order.kind = kind;
+        order.buy = buy;
+        order.amount = amount;
+        order.time = m_state->Now();
+        if (kind == kKindMarket) {
+            order.rate = buy ? offer->ask : offer->bid;
+        } else {
+            RequireRate(rate);
+            order.rate = rate;
+            NoteMarket(order, *offer);
+        }
+        order.orderId = m_state->NewOrderId();
+        order.requestId = m_state->NewRequestId();
+        if (kind == kKindMarket) {
+            Fill(*m_state, order, order.rate);
+        } else {
+            m_state->orders.push_back(order);
+            WorkOrders(*m_state);
+        }
+        Publish(*m_state);
+        record.id = order.orderId;
+        orderId = order.orderId;
+        requestId = order.requestId;
+    });
 }
 
 void SimDesk::ChangeOrderRate(const std::string& orderId, double rate, double trailStep) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"ChangeOrderRate"});
-    RequireNoTrailing(trailStep);
-    OrderState& order = OwnOrder(orderId);
-    RequireRate(rate);
-    order.rate = rate;
-    if (const OfferState* offer = m_state->FindOffer(order.instrument)) {
-        NoteMarket(order, *offer);
-    }
-    WorkOrders(*m_state);
-    Publish(*m_state);
+    Recorded(*m_state, Call("ChangeOrderRate", orderId, rate), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"ChangeOrderRate"});
+        RequireNoTrailing(trailStep);
+        OrderState& order = OwnOrder(orderId);
+        RequireRate(rate);
+        order.rate = rate;
+        if (const OfferState* offer = m_state->FindOffer(order.instrument)) {
+            NoteMarket(order, *offer);
+        }
+        WorkOrders(*m_state);
+        Publish(*m_state);
+    });
 }
 
 void SimDesk::SetOrderStopLimit(const std::string& orderId, double rate, bool stop, double trailStep) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"SetOrderStopLimit"});
-    RequireNoTrailing(trailStep);
-    OrderState& order = OwnOrder(orderId);
-    RequireRate(rate);
-    RequireSide(order.buy, stop, rate, order.rate, "order's rate");
-    (stop ? order.stop : order.limit) = rate;
-    Publish(*m_state);
+    Recorded(*m_state, Call("SetOrderStopLimit", orderId, rate, stop), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"SetOrderStopLimit"});
+        RequireNoTrailing(trailStep);
+        OrderState& order = OwnOrder(orderId);
+        RequireRate(rate);
+        RequireSide(order.buy, stop, rate, order.rate, "order's rate");
+        (stop ? order.stop : order.limit) = rate;
+        Publish(*m_state);
+    });
 }
 
 void SimDesk::SetTradeStopLimit(const std::string& tradeId, double rate, bool stop, double trailStep) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"SetTradeStopLimit"});
-    RequireNoTrailing(trailStep);
-    TradeState& trade = OwnTrade(tradeId);
-    RequireRate(rate);
-    RequireSide(trade.buy, stop, rate, ClosingPrice(*m_state, trade), "market");
-    (stop ? trade.stop : trade.limit) = rate;
-    Publish(*m_state);
+    Recorded(*m_state, Call("SetTradeStopLimit", tradeId, rate, stop), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"SetTradeStopLimit"});
+        RequireNoTrailing(trailStep);
+        TradeState& trade = OwnTrade(tradeId);
+        RequireRate(rate);
+        RequireSide(trade.buy, stop, rate, ClosingPrice(*m_state, trade), "market");
+        (stop ? trade.stop : trade.limit) = rate;
+        Publish(*m_state);
+    });
 }
 
 void SimDesk::RemoveOrderStopLimit(const std::string& orderId, bool stop) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"RemoveOrderStopLimit"});
-    OrderState& order = OwnOrder(orderId);
-    (stop ? order.stop : order.limit) = 0.0;
-    Publish(*m_state);
+    Recorded(*m_state, Call("RemoveOrderStopLimit", orderId, 0.0, stop), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"RemoveOrderStopLimit"});
+        OrderState& order = OwnOrder(orderId);
+        (stop ? order.stop : order.limit) = 0.0;
+        Publish(*m_state);
+    });
 }
 
 void SimDesk::RemoveTradeStopLimit(const std::string& tradeId, bool stop) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"RemoveTradeStopLimit"});
-    TradeState& trade = OwnTrade(tradeId);
-    (stop ? trade.stop : trade.limit) = 0.0;
-    Publish(*m_state);
+    Recorded(*m_state, Call("RemoveTradeStopLimit", tradeId, 0.0, stop), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"RemoveTradeStopLimit"});
+        TradeState& trade = OwnTrade(tradeId);
+        (stop ? trade.stop : trade.limit) = 0.0;
+        Publish(*m_state);
+    });
 }
 
 void SimDesk::DeleteOrder(const std::string& orderId) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"DeleteOrder"});
-    OrderState& order = OwnOrder(orderId);
-    m_state->orders.erase(m_state->orders.begin() + (&order - m_state->orders.data()));
-    Publish(*m_state);
+    Recorded(*m_state, Call("DeleteOrder", orderId), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"DeleteOrder"});
+        OrderState& order = OwnOrder(orderId);
+        m_state->orders.erase(m_state->orders.begin() + (&order - m_state->orders.data()));
+        Publish(*m_state);
+    });
 }
 
 void SimDesk::CloseTrade(const std::string& tradeId, std::int32_t amount, double rate, const std::string& offerId,
                          std::int32_t maxDeviation, PlyxCell& orderId, PlyxCell& requestId) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"CloseTrade"});
-    TradeState& trade = OwnTrade(tradeId);
-    const OfferState* offer = m_state->FindOffer(trade.instrument);
-    if (!offer || offer->offerId != offerId) {
-        Refuse("Offer " + offerId + " is not the offer of trade " + tradeId + ".");
-    }
-    std::int32_t unit = m_state->config.baseUnitSize;
-    if (amount <= 0 || amount > trade.amount || amount % unit != 0) {
-        Refuse("The amount to close must be a positive multiple of " + std::to_string(unit) +
-               " up to the trade's amount.");
-    }
-    const AccountState* account = m_state->FindAccount(trade.accountId);
-    if (account && account->fifo) {
-        for (const TradeState& other : m_state->trades) {
-            if (&other == &trade) {
-                break;
-            }
-            if (other.accountId == trade.accountId && other.instrument == trade.instrument) {
-                Refuse("FIFO rule: the oldest trade of " + trade.instrument + " must be closed first.");
+    Recorded(*m_state, Call("CloseTrade", tradeId, rate, false, amount), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"CloseTrade"});
+        TradeState& trade = OwnTrade(tradeId);
+        const OfferState* offer = m_state->FindOffer(trade.instrument);
+        if (!offer || offer->offerId != offerId) {
+            Refuse("Offer " + offerId + " is not the offer of trade " + tradeId + ".");
+        }
+        std::int32_t unit = m_state->config.baseUnitSize;
+        if (amount <= 0 || amount > trade.amount || amount % unit != 0) {
+            Refuse("The amount to close must be a positive multiple of " + std::to_string(unit) +
+                   " up to the trade's amount.");
+        }
+        const AccountState* account = m_state->FindAccount(trade.accountId);
+        if (account && account->fifo) {
+            for (const TradeState& other : m_state->trades) {
+                if (&other == &trade) {
+                    break;
+                }
+                if (other.accountId == trade.accountId && other.instrument == trade.instrument) {
+                    Refuse("FIFO rule: the oldest trade of " + trade.instrument + " must be closed first.");
+                }
             }
         }
-    }
-    double price = ClosingPrice(*m_state, trade);
-    if (rate > 0.0 && maxDeviation >= 0 && std::fabs(price - rate) > maxDeviation * offer->pip + offer->pip / 10) {
-        Refuse("The market has moved away from the requested rate.");
-    }
-    std::string closeOrderId = m_state->NewOrderId();
-    std::string closeRequestId = m_state->NewRequestId();
-    CloseTradeAt(*m_state, tradeId, amount, price, closeOrderId, closeRequestId);
-    Publish(*m_state);
-    orderId = closeOrderId;
-    requestId = closeRequestId;
+        double price = ClosingPrice(*m_state, trade);
+        if (rate > 0.0 && maxDeviation >= 0 && std::fabs(price - rate) > maxDeviation * offer->pip + offer->pip / 10) {
+            Refuse("The market has moved away from the requested rate.");
+        }
+        std::string closeOrderId = m_state->NewOrderId();
+        std::string closeRequestId = m_state->NewRequestId();
+        CloseTradeAt(*m_state, tradeId, amount, price, closeOrderId, closeRequestId);
+        Publish(*m_state);
+        orderId = closeOrderId;
+        requestId = closeRequestId;
+    });
 }
 
 void SimDesk::CreateOcoGroup(const std::shared_ptr<PlyxOcoParts>& parts) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"CreateOcoGroup"});
     auto ours = std::dynamic_pointer_cast<SimOcoParts>(parts);
-    if (!ours || ours->State() != m_state) {
-        Refuse("The OCO parts do not belong to this runtime.");
+    PlyxDeskCall call = Call("CreateOcoGroup", {});
+    if (ours) {
+        call.members = ours->Ids();
     }
-    const std::vector<std::string>& ids = ours->Ids();
-    if (ids.size() < 2) {
-        Refuse("An OCO group needs at least two orders.");
-    }
-    for (const std::string& id : ids) {
-        if (OwnOrder(id).ocoGroup != 0) {
-            Refuse("Order " + id + " is already in an OCO group.");
+    Recorded(*m_state, std::move(call), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"CreateOcoGroup"});
+        if (!ours || ours->State() != m_state) {
+            Refuse("The OCO parts do not belong to this runtime.");
         }
-    }
-    std::int32_t group = m_state->nextOcoGroup++;
-    for (const std::string& id : ids) {
-        OwnOrder(id).ocoGroup = group;
-    }
-    Publish(*m_state);
+        const std::vector<std::string>& ids = ours->Ids();
+        if (ids.size() < 2) {
+            Refuse("An OCO group needs at least two orders.");
+        }
+        for (const std::string& id : ids) {
+            if (OwnOrder(id).ocoGroup != 0) {
+                Refuse("Order " + id + " is already in an OCO group.");
+            }
+        }
+        std::int32_t group = m_state->nextOcoGroup++;
+        for (const std::string& id : ids) {
+            OwnOrder(id).ocoGroup = group;
+        }
+        Publish(*m_state);
+    });
 }
 
 void SimDesk::RemoveFromOcoGroup(const std::string& orderId) {
     std::lock_guard lock(m_state->mutex);
-    m_state->CheckScripted({"RemoveFromOcoGroup"});
-    OrderState& order = OwnOrder(orderId);
-    if (order.ocoGroup == 0) {
-        Refuse("Order " + orderId + " is not in an OCO group.");
-    }
-    order.ocoGroup = 0;
-    Publish(*m_state);
+    Recorded(*m_state, Call("RemoveFromOcoGroup", orderId), [&](PlyxDeskCall&) {
+        m_state->CheckScripted({"RemoveFromOcoGroup"});
+        OrderState& order = OwnOrder(orderId);
+        if (order.ocoGroup == 0) {
+            Refuse("Order " + orderId + " is not in an OCO group.");
+        }
+        order.ocoGroup = 0;
+        Publish(*m_state);
+    });
 }
 
 std::shared_ptr<PlyxPriceHistory> SimDesk::GetPriceHistory(const std::string& instrument, const std::string& period,

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeState.h"
@@ -26,7 +27,7 @@ std::int64_t Seconds(plat::OleDate time) {
 }
 
 plat::OleDate FromSeconds(std::int64_t seconds) {
-    return plat::OleDate(plat::OleDate::kUnixEpoch + static_cast<double>(seconds) / static_cast<double>(kDay));
+    return plat::OleDate::FromTimeTUtc(static_cast<std::time_t>(seconds));
 }
 
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
@@ -255,7 +256,8 @@ std::vector<PlyxPriceBar> MakeBars(const SimState& state, const OfferState& offe
     if (from.Raw() != 0.0) {
         first = Seconds(from);
     }
-    if (period.calendar == Calendar::Fixed && IsClosed(last)) {
+    // Intraday bars and days begin only while the market is open.
+    if ((period.calendar == Calendar::Fixed || period.calendar == Calendar::Day) && IsClosed(last)) {
         last = LastOpenSecond(last);
     }
     std::vector<PlyxPriceBar> bars;

@@ -175,6 +175,7 @@ struct SimState {
     std::int64_t nextMessage = 1;
     std::int32_t nextOcoGroup = 1;
     std::map<std::string, ScriptedFailure> failures;
+    std::vector<PlyxDeskCall> calls;
     plat::OleDate fixedNow{0.0, plat::OleStatus::Invalid};
 
     // Throws the first scripted failure of the named calls, if any.

@@ -33,7 +33,7 @@ RowData OfferRow(const SimState& state, const OfferState& offer) {
              {"IntrB", offer.setup.buyInterest},
              {"IntrS", offer.setup.sellInterest},
              {"ContractCurrency", offer.setup.instrument.substr(0, offer.setup.instrument.find('/'))},
-             {"ContractSize", state.config.baseUnitSize},
+             {"ContractSize", offer.setup.contractSize > 0 ? offer.setup.contractSize : state.config.baseUnitSize},
              {"Digits", offer.digits},
              {"DefaultSortOrder", offer.index + 1},
              {"PipCost", PipCost(state, offer)},
@@ -104,7 +104,8 @@ RowData OrderRow(const SimState& state, const OrderState& order) {
              {"BS", Side(order.buy)},
              {"Side", side},
              {"OCOBulkID", order.ocoGroup},
-             {"Stop", order.stop},
+             // A member of an OCO group shows its own rate as its stop.
+             {"Stop", order.ocoGroup != 0 ? order.rate : order.stop},
              {"Limit", order.limit},
              {"Stage", std::string("O")},
              {"Time", order.time},
