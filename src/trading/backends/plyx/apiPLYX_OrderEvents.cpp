@@ -45,6 +45,10 @@ void apiPLYX::NotifyAccountWindowShowing(std::initializer_list<int> tables) {
 }
 
 void apiPLYX::RemovePlaceholder(const std::vector<std::string>& runtimeIds) {
+    // The trading core's orders lock first: placement holds it from sending
+    // the order until the order's id and remembered stops are stored, so an
+    // event that overtakes it waits here and then finds them.
+    std::lock_guard localLock(LocalOrders().Mutex());
     std::string localId;
     {
         Guard lock(m_LocalOrderIdsLock);

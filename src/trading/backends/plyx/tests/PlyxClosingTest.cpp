@@ -71,6 +71,7 @@ TEST_F(PlyxClosingTest, ACloseTheRuntimeRefusesIsReportedAndTheTradeStays) {
     ASSERT_TRUE(WaitForCounts(0, 1));
     const std::string id = OnlyTrade().TradeID;
     Runtime().FailCall("CloseTrade", "Price moved.");
+    ExpectBox();
     Api().ClosePosition(id);
     Pump();
     EXPECT_EQ(Trades().count(id), 1u);
@@ -189,6 +190,7 @@ TEST_F(PlyxClosingTest, ACancelTheRuntimeRefusesAnswersFalseAndIsReported) {
     ASSERT_TRUE(WaitForCounts(1, 0));
     const std::string id = OnlyOrder().OrderID;
     Runtime().FailCall("DeleteOrder", "Order is being executed.");
+    ExpectBox();
     EXPECT_FALSE(Api().DeleteOrder(id, 1));
     Pump();
     EXPECT_EQ(Orders().count(id), 1u);

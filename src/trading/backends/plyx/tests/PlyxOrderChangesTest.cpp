@@ -58,6 +58,7 @@ TEST_F(PlyxOrderChangesTest, ARefusedStopChangeIsReportedAndTheCachedStopStays) 
     ASSERT_TRUE(WaitUntil([&] { return Orders().size() == 1 && Orders().begin()->second.Stop > 0.0; }));
     const PLYX_Order order = OnlyOrder();
     Runtime().FailCall("SetOrderStopLimit", "Rate is out of range.");
+    ExpectBox();
     EXPECT_FALSE(Api().ChangeOrder(Drawn(order, [&](DrawnOrder& d) { d.SetStopPrice(entry - 0.0060); }), 0));
     Pump();
     EXPECT_NEAR(OnlyOrder().Stop, entry - 0.0030, 1e-9);
@@ -128,6 +129,7 @@ TEST_F(PlyxOrderChangesTest, ARefusedRemovalIsReportedAndAnswersFalse) {
     Send(kEur, true, OrderKind::Market, 0.0, 1, bid - 0.0050);
     ASSERT_TRUE(WaitUntil([&] { return Trades().size() == 1 && Trades().begin()->second.Stop > 0.0; }));
     Runtime().FailCall("RemoveTradeStopLimit", "Busy.");
+    ExpectBox();
     EXPECT_FALSE(Api().RemoveStopLimit(OnlyTrade().TradeID, 1));
     Pump();
     ASSERT_EQ(Prompts().size(), 1u);
@@ -219,7 +221,9 @@ TEST_F(PlyxOrderChangesTest, BracketsApplyOnlyToTheLegsAStopOrderOrAStopHas) {
 
     // A refused change is not reported as done.
     Runtime().FailCall("SetTradeStopLimit", "Busy.");
+    ExpectBox();
     EXPECT_FALSE(Api().SetLocalOrderBracket(trade.TradeID, 0, 0, stop - 0.20, false, -1));
+    Pump();
 }
 
 TEST_F(PlyxOrderChangesTest, ATemporaryCopyOfAWorkingOrderIsNeverSent) {

@@ -102,6 +102,7 @@ TEST_F(PlyxOrderPlacementTest, OnAFifoAccountStopAndLimitAreAnOcoPairOfOppositeE
 
 TEST_F(PlyxOrderPlacementTest, AnOrderOfASymbolWithoutOfferIsReportedAndKept) {
     LogInAs("demo");
+    ExpectBox();
     const std::string local = Send("XAU/ZZZ", true, OrderKind::Market, 0.0, 1);
     Pump();
     ASSERT_EQ(Prompts().size(), 1u);
@@ -114,6 +115,7 @@ TEST_F(PlyxOrderPlacementTest, AnOrderOfASymbolWithoutOfferIsReportedAndKept) {
 TEST_F(PlyxOrderPlacementTest, AnAmountBeyondTheRuntimesRangeIsRefusedBeforeAnythingIsPlaced) {
     LogInAs("demo");
     // 300,000 lots of 10,000 units do not fit the runtime's 32-bit amount.
+    ExpectBox();
     const std::string local = Send(kEur, true, OrderKind::Market, 0.0, 300000);
     Pump();
     ASSERT_EQ(Prompts().size(), 1u);
@@ -127,6 +129,7 @@ TEST_F(PlyxOrderPlacementTest, AnAmountBeyondTheRuntimesRangeIsRefusedBeforeAnyt
 TEST_F(PlyxOrderPlacementTest, ARefusedOrderIsRemovedAndReported) {
     LogInAs("demo");
     Runtime().FailCall("CreateOrder", "Not enough margin.");
+    ExpectBox();
     const std::string local = Send(kEur, true, OrderKind::Market, 0.0, 1);
     Pump();
     EXPECT_TRUE(LocalOrders().empty());
@@ -159,6 +162,7 @@ TEST_F(PlyxOrderPlacementTest, ARefusedAutoPilotOrderIsLoggedAndExitsTheSymbol) 
 TEST_F(PlyxOrderPlacementTest, ARefusedAttachedStopIsShownOnTheGuiThreadNotTheEventThread) {
     LogInAs("demo");
     Runtime().FailCall("SetOrderStopLimit", "Stop is too close to the market.");
+    ExpectBox();
     const double entry = Runtime().Ask(kEur) + 0.0050;
     Send(kEur, true, OrderKind::Stop, entry, 1, entry - 0.0030);
     // The event thread reports the order and tries the stop; the box waits
@@ -176,6 +180,7 @@ TEST_F(PlyxOrderPlacementTest, ARefusedAttachedStopIsShownOnTheGuiThreadNotTheEv
 TEST_F(PlyxOrderPlacementTest, WhenTheOcoPartsCannotBeMadeTheExitsStandAloneAndTheUserIsTold) {
     LogInAs("fifo");
     Runtime().FailCall("CreateOcoParts", "no class");
+    ExpectBox();
     const double bid = Runtime().Bid(kEur);
     Send(kEur, true, OrderKind::Market, 0.0, 1, bid - 0.0040, bid + 0.0080);
     ASSERT_TRUE(WaitForCounts(2, 1));

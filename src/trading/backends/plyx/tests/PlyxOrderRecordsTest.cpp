@@ -158,7 +158,7 @@ TEST(PlyxOrderRecord, RereadKeepsLegsAndCopiesKeepEverything) {
     const PLYX_Order copy = order;
     PLYX_Order assigned;
     assigned = order;
-    for (const PLYX_Order* other : {&copy, &assigned}) {
+    for (const PLYX_Order* other : {&copy, static_cast<const PLYX_Order*>(&assigned)}) {
         EXPECT_EQ(other->QTXT, "note");
         EXPECT_EQ(other->GetLegKind(1), 3);
         EXPECT_TRUE(other->InOcoGroup);

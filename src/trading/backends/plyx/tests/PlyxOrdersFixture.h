@@ -91,6 +91,9 @@ protected:
         set->FindOrAddDrawnSeries(5).first->SetAutoTradedFlag(true);
     }
 
+    // The next message box is expected (and answered OK).
+    void ExpectBox() { m_services.Prompter().Answer(IDOK); }
+
     const std::vector<testing_support::ScriptedPrompter::Prompt>& Prompts() {
         return m_services.Prompter().Prompts();
     }
