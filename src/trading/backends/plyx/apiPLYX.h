@@ -263,7 +263,7 @@ protected:
     void HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
     // An offer's new quote into its data set and, for the watched symbol, the
     // depth.
-    void FeedQuote(const PLYX_OfferRow& offer, bool watched);
+    void FeedQuote(BaseData& set, const PLYX_OfferRow& offer, bool watched);
 
     // History: the bars of one runtime answer into the set, newest last;
     // the oldest unconverted date when asked.

@@ -305,8 +305,8 @@ void apiPLYX::HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::s
         m_Offers[symbol] = offer;
         watched = m_WatchSymbol;
     }
-    if (FindSymbolData(symbol, false)) {
-        FeedQuote(offer, symbol == watched);
+    if (const std::shared_ptr<BaseData> set = FindSymbolData(symbol, false)) {
+        FeedQuote(*set, offer, symbol == watched);
         PostToMainWindow(RWM_API_CHECK_LOCAL_ORDERS);
         if (symbol == watched) {
             PostToMainWindow(RWM_API_DOM_UPDATE);
@@ -317,16 +317,12 @@ void apiPLYX::HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::s
     }
 }
 
-void apiPLYX::FeedQuote(const PLYX_OfferRow& offer, bool watched) {
-    const std::shared_ptr<BaseData> set = FindSymbolData(offer.Instrument, false);
-    if (!set) {
-        return;
-    }
+void apiPLYX::FeedQuote(BaseData& set, const PLYX_OfferRow& offer, bool watched) {
     // Live forex prices reach the market data here: the bid and ask, no
     // trade price.
     const QuoteTick tick(offer.Time, offer.Bid, offer.Ask, -1.0, 0, 0, 0, 0.0);
-    set->PostQuoteChanged(tick);
-    set->UpdateDrawnSeries(tick);
+    set.PostQuoteChanged(tick);
+    set.UpdateDrawnSeries(tick);
     if (watched) {
         Guard guard(m_DepthLock);
         m_WatchDepthSymbol = offer.Instrument;
