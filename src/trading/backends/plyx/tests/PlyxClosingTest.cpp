@@ -144,17 +144,20 @@ protected:
     PLYX_Order m_pair;
 };
 
-TEST_F(PlyxOcoCancelTest, CancellingTheStopMemberAloneLeavesTheLimitAsALimitOrder) {
-    ASSERT_EQ(m_pair.GetOrderKind(), static_cast<int>(OrderKind::Stop));
+TEST_F(PlyxOcoCancelTest, CancellingOneMemberAloneLeavesThePartnerAsAnOrderOfItsOwnKind) {
+    // The pair is cached under its first member, the limit.
+    ASSERT_EQ(m_pair.GetOrderKind(), static_cast<int>(OrderKind::Limit));
     EXPECT_TRUE(Api().DeleteOrder(m_pair.OrderID, 0));
     ASSERT_TRUE(WaitUntil([&] {
         const auto orders = Orders();
-        return orders.size() == 1 && orders.begin()->first == m_pair.OcoLimitOrderID;
+        return orders.size() == 1 && orders.begin()->first == m_pair.OcoStopOrderID;
     }));
-    const PLYX_Order limit = OnlyOrder();
-    EXPECT_EQ(limit.GetOrderKind(), static_cast<int>(OrderKind::Limit));
-    EXPECT_NEAR(limit.Rate, m_pair.Limit, 1e-9);
-    EXPECT_FALSE(limit.IsOco());
+    const PLYX_Order stop = OnlyOrder();
+    EXPECT_EQ(stop.GetOrderKind(), static_cast<int>(OrderKind::Stop));
+    EXPECT_NEAR(stop.Rate, m_pair.Stop, 1e-9);
+    EXPECT_FALSE(stop.IsOco());
+    // It still protects the trade on its own.
+    EXPECT_EQ(Trades().size(), 1u);
 }
 
 TEST_F(PlyxOcoCancelTest, CancellingWithThePartnerEndsBoth) {

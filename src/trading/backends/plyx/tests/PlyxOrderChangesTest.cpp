@@ -159,6 +159,7 @@ protected:
 
 TEST_F(PlyxFifoChangesTest, ChangingTheTradesStopAndLimitMovesItsExitsInsteadOfAddingNewOnes) {
     const PLYX_Trade trade = OnlyTrade();
+    Runtime().ClearDeskCalls();
     EXPECT_TRUE(Api().ChangeOrder(Drawn(trade,
                                         [&](DrawnOrder& d) {
                                             d.SetStopPrice(m_bid - 0.0060);
@@ -178,6 +179,28 @@ TEST_F(PlyxFifoChangesTest, ChangingTheTradesStopAndLimitMovesItsExitsInsteadOfA
     EXPECT_TRUE(Api().ChangeOrder(Drawn(trade, [&](DrawnOrder& d) { d.SetStopPrice(m_bid - 0.0070); }), 0));
     ASSERT_TRUE(WaitUntil([&] { return std::abs(OnlyOrder().Stop - (m_bid - 0.0070)) < 1e-9; }));
     EXPECT_EQ(Orders().size(), 1u);
+    EXPECT_TRUE(DeskCalls("CreateOrder").empty());
+    EXPECT_EQ(DeskCalls("ChangeOrderRate").size(), 3u);
+}
+
+TEST_F(PlyxFifoChangesTest, ATradeWhoseExitsAreGonePlacesNewOnes) {
+    const PLYX_Trade trade = OnlyTrade();
+    ASSERT_TRUE(Api().DeleteOrder(m_pair.OrderID, 1));
+    ASSERT_TRUE(WaitForCounts(0, 1));
+    Runtime().ClearDeskCalls();
+    EXPECT_TRUE(Api().ChangeOrder(Drawn(trade,
+                                        [&](DrawnOrder& d) {
+                                            d.SetStopPrice(m_bid - 0.0060);
+                                            d.SetLimitPrice(m_bid + 0.0100);
+                                        }),
+                                  0));
+    EXPECT_EQ(DeskCalls("CreateOrder").size(), 2u);
+    EXPECT_EQ(DeskCalls("CreateOcoGroup").size(), 1u);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto orders = Orders();
+        return orders.size() == 1 && std::abs(orders.begin()->second.Stop - (m_bid - 0.0060)) < 1e-9 &&
+               std::abs(orders.begin()->second.Limit - (m_bid + 0.0100)) < 1e-9;
+    }));
 }
 
 TEST_F(PlyxFifoChangesTest, APairsLimitMovesItsLimitMember) {

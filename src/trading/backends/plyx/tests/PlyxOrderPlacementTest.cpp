@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "testing/Eventually.h"
 #include "trading/backends/plyx/tests/PlyxOrdersFixture.h"
@@ -29,6 +30,12 @@ TEST_F(PlyxOrderPlacementTest, MarketBuyBecomesATradeOfItsLotsAndTheLocalOrderGo
     EXPECT_EQ(trade.GetSymbol(), kEur);
     EXPECT_TRUE(WaitUntil([&] { return LocalOrders().empty(); }));
     EXPECT_TRUE(Prompts().empty());
+    const auto created = DeskCalls("CreateOrder");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].amount, 20000);
+    EXPECT_TRUE(created[0].flag);
+    EXPECT_EQ(created[0].rate, 0.0);
+    EXPECT_EQ(created[0].id, trade.OpenOrderID);
 }
 
 TEST_F(PlyxOrderPlacementTest, EntryOrderGetsItsLimitAndStopOnceTheRuntimeReportsIt) {
@@ -47,6 +54,12 @@ TEST_F(PlyxOrderPlacementTest, EntryOrderGetsItsLimitAndStopOnceTheRuntimeReport
     EXPECT_NEAR(order.Limit, entry + 0.0060, 1e-9);
     EXPECT_FALSE(order.InOcoGroup);
     EXPECT_TRUE(LocalOrders().empty());
+    // One order, then its limit and its stop.
+    EXPECT_EQ(DeskCalls("CreateOrder").size(), 1u);
+    const auto attached = DeskCalls("SetOrderStopLimit");
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_FALSE(attached[0].flag);
+    EXPECT_TRUE(attached[1].flag);
 
     // When the price reaches it the trade takes the stop and limit over.
     ASSERT_TRUE(Runtime().SetPrice(kEur, entry + 0.0005));
@@ -71,6 +84,11 @@ TEST_F(PlyxOrderPlacementTest, MarketOrderStopAndLimitAttachToItsTrade) {
     EXPECT_NEAR(trade.Stop, bid + 0.50, 1e-9);
     EXPECT_NEAR(trade.Limit, bid - 0.80, 1e-9);
     EXPECT_TRUE(Orders().empty());
+    // A trade takes its stop first.
+    const auto attached = DeskCalls("SetTradeStopLimit");
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_TRUE(attached[0].flag);
+    EXPECT_FALSE(attached[1].flag);
 }
 
 TEST_F(PlyxOrderPlacementTest, OnAFifoAccountStopAndLimitAreAnOcoPairOfOppositeEntryOrders) {
@@ -98,6 +116,20 @@ TEST_F(PlyxOrderPlacementTest, OnAFifoAccountStopAndLimitAreAnOcoPairOfOppositeE
     const TRAPI::PLYX::apiPLYX::FifoExits exits = Api().GetFifoExits(trade.OpenOrderID);
     EXPECT_EQ(exits.stopId, pair.OcoStopOrderID);
     EXPECT_EQ(exits.limitId, pair.OcoLimitOrderID);
+    // The market order, then a limit and a stop on the other side for the
+    // same amount, joined in one group.
+    const auto created = DeskCalls("CreateOrder");
+    ASSERT_EQ(created.size(), 3u);
+    EXPECT_TRUE(created[0].flag);
+    for (const std::size_t exit : {1u, 2u}) {
+        EXPECT_FALSE(created[exit].flag);
+        EXPECT_EQ(created[exit].amount, 20000);
+    }
+    EXPECT_EQ(created[1].id, pair.OcoLimitOrderID);
+    EXPECT_EQ(created[2].id, pair.OcoStopOrderID);
+    const auto groups = DeskCalls("CreateOcoGroup");
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].members, (std::vector<std::string>{pair.OcoLimitOrderID, pair.OcoStopOrderID}));
 }
 
 TEST_F(PlyxOrderPlacementTest, AnOrderOfASymbolWithoutOfferIsReportedAndKept) {

@@ -11,7 +11,7 @@
 #include "platform/ComError.h"
 #include "trading/backends/plyx/PlyxOrderRecords.h"
 #include "trading/backends/plyx/runtime/PlyxRuntime.h"
-#include "trading/backends/plyx/tests/PlyxFixture.h"
+#include "trading/backends/plyx/tests/PlyxOrderRows.h"
 
 namespace plyx_test {
 namespace {
@@ -21,47 +21,6 @@ using TRAPI::OrderKind;
 using TRAPI::PLYX::PLYX_CTrade;
 using TRAPI::PLYX::PLYX_Order;
 using TRAPI::PLYX::PLYX_Trade;
-
-std::map<std::string, PlyxCell> OrderCells(const std::string& id, const std::string& bs, int side, int bulkId,
-                                           double stop, double limit) {
-    return {{"OrderID", id},
-            {"RequestID", std::string("R") + id},
-            {"AccountID", std::string("1001")},
-            {"AccountName", std::string("demo")},
-            {"Type", std::string("SE")},
-            {"Status", std::string("W")},
-            {"StatusCaption", std::string("Waiting")},
-            {"Instrument", std::string("EUR/USD")},
-            {"Lot", std::int32_t{20000}},
-            {"AmountK", std::int32_t{20}},
-            {"Rate", 1.2345},
-            {"SellRate", 1.2340},
-            {"BuyRate", 1.2343},
-            {"TradeID", std::string()},
-            {"OfferID", std::string("1")},
-            {"BS", bs},
-            {"Side", std::int32_t{side}},
-            {"OCOBulkID", std::int32_t{bulkId}},
-            {"Stop", stop},
-            {"Limit", limit},
-            {"Stage", std::string("O")},
-            {"Time", plat::OleDate(2026, 12, 14, 9, 30, 0)},
-            {"IsBuy", bs == "B"},
-            {"IsEntryOrder", true},
-            {"StatusCode", std::int32_t{1}},
-            {"IsConditionalOrder", false},
-            {"AtMarket", std::string()},
-            {"TrlMinMove", std::int32_t{0}},
-            {"TrlRate", 0.0},
-            {"Distance", std::int32_t{0}},
-            {"GTC", std::string("GTC")},
-            {"Kind", std::string("E")},
-            {"QTXT", std::string("note")}};
-}
-
-std::shared_ptr<PLYXRT::PlyxRow> Row(std::map<std::string, PlyxCell> cells) {
-    return std::make_shared<CellRow>(std::move(cells));
-}
 
 TEST(PlyxOrderRecord, KindFollowsSideAndBuySell) {
     struct Case {
@@ -177,21 +136,6 @@ TEST(PlyxOrderRecord, AFailingCellKeepsWhatWasReadBeforeIt) {
     EXPECT_EQ(order.AmountK, 20);
     EXPECT_DOUBLE_EQ(order.Rate, 7.0);
     EXPECT_TRUE(order.BS.empty());
-}
-
-std::map<std::string, PlyxCell> TradeCells(const std::string& bs) {
-    return {{"TradeID", std::string("T7")},       {"AccountID", std::string("1001")},
-            {"AccountName", std::string("demo")}, {"OfferID", std::string("1")},
-            {"Instrument", std::string("USD/JPY")}, {"Lot", std::int32_t{30000}},
-            {"AmountK", std::int32_t{30}},        {"BS", bs},
-            {"Open", 110.25},                     {"Close", 110.20},
-            {"Stop", 109.5},                      {"UntTrlMove", 0.0},
-            {"Limit", 111.0},                     {"PL", -5.0},
-            {"GrossPL", -13.6},                   {"Com", 0.0},
-            {"Int", 0.1},                         {"Time", plat::OleDate(2026, 12, 14, 8, 0, 0)},
-            {"IsBuy", bs == "B"},                 {"Kind", std::string("M")},
-            {"QuoteID", std::string("Q")},        {"OpenOrderID", std::string("41")},
-            {"OpenOrderReqID", std::string("R41")}, {"QTXT", std::string("t")}};
 }
 
 TEST(PlyxTradeRecord, OneLegAnsweredForEitherLegNumber) {

@@ -91,6 +91,17 @@ protected:
         set->FindOrAddDrawnSeries(5).first->SetAutoTradedFlag(true);
     }
 
+    // The calls of one name the runtime's desk received, oldest first.
+    std::vector<PLYXRT::sim::PlyxDeskCall> DeskCalls(const std::string& call) {
+        std::vector<PLYXRT::sim::PlyxDeskCall> calls;
+        for (const PLYXRT::sim::PlyxDeskCall& received : Runtime().DeskCalls()) {
+            if (received.call == call) {
+                calls.push_back(received);
+            }
+        }
+        return calls;
+    }
+
     // The next message box is expected (and answered OK).
     void ExpectBox() { m_services.Prompter().Answer(IDOK); }
 
