@@ -579,6 +579,8 @@ protected:
     std::string OpenOrderCellText(int row, int column);
     std::string ClosedOrderCellText(int row, int column);
     std::string OfferCellText(int row, int column);
+    // A watch-list cell of the offer (a copy: no lock is held on it).
+    std::string PositionCellText(const PLYX_OfferRow& offer, int column);
     std::string QuickKeyCellText(int row, int column, const std::string& chartSymbol);
     std::string QuickKeyValueText(int row, const std::string& chartSymbol, PLYXRT::PlyxRow& account);
     std::string RealizedPLText(PLYXRT::PlyxRow& account);
