@@ -518,10 +518,16 @@ std::shared_ptr<PlyxDesk> SimEngine::CreateDesk(const std::string& kind) {
         Refuse("Unknown desk kind: " + kind);
     }
     auto desk = std::make_shared<DeskState>();
-    try {
-        desk->event = plat::NamedEvent::Create(plat::NamedEvent::UniqueName("PlyxTableEvent"), true);
-    } catch (const plat::NamedEventError& error) {
-        Refuse(error.what());
+    // A name left behind by an ended process of the same id is taken: the
+    // next name is another.
+    for (int attempt = 1; !desk->event; ++attempt) {
+        try {
+            desk->event = plat::NamedEvent::Create(plat::NamedEvent::UniqueName("PlyxTableEvent"), true);
+        } catch (const plat::NamedEventError& error) {
+            if (attempt == 3) {
+                Refuse(error.what());
+            }
+        }
     }
     m_state->desks.push_back(desk);
     return std::make_shared<SimDesk>(m_state, desk);

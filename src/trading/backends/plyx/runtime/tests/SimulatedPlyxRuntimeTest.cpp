@@ -210,6 +210,19 @@ TEST_F(PlyxRuntimeTest, LoginRefusalsCarryTheTextsTheAdapterClassifies) {
     EXPECT_THROW(engine->CreateDesk("viewer"), plat::ComError);
 }
 
+TEST_F(PlyxRuntimeTest, DeskTakesAnotherEventNameWhenItsNameIsLeftOver) {
+    // The name the next desk would take, held as an ended process would have left it.
+    std::string last = plat::NamedEvent::UniqueName("PlyxTableEvent");
+    std::size_t dot = last.rfind('.');
+    std::string next = last.substr(0, dot + 1) + std::to_string(std::stoul(last.substr(dot + 1)) + 1);
+    auto leftOver = plat::NamedEvent::Create(next, true);
+
+    auto second = engine->CreateDesk("trader");
+    EXPECT_NE(second->GetEventName(), next);
+    EXPECT_NE(second->GetEventName(), desk->GetEventName());
+    EXPECT_TRUE(plat::NamedEvent::Open(second->GetEventName()));
+}
+
 TEST_F(PlyxRuntimeTest, NewerRuntimeRefusesEveryLogin) {
     SimulatedPlyxRuntimeConfig config;
     config.newerRuntimeExists = true;
