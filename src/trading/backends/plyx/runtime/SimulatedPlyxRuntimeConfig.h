@@ -63,8 +63,8 @@ struct SimulatedPlyxRuntimeConfig {
 
 // One order call a desk received, as tests read them back.
 struct PlyxDeskCall {
-    std::string call;  // "CreateOrder", "ChangeOrderRate", "SetOrderStopLimit", ... "RemoveFromOcoGroup"
-    std::string id;    // the order's or trade's id; CreateOrder: the new order's (empty when refused)
+    std::string call;       // "CreateOrder", "ChangeOrderRate", "SetOrderStopLimit", ... "RemoveFromOcoGroup"
+    std::string id;         // the order's or trade's id; CreateOrder: the new order's (empty when refused)
     std::int32_t kind = 0;  // CreateOrder's kind code
     double rate = 0.0;
     bool flag = false;  // CreateOrder: buy; the stop-limit calls: stop
