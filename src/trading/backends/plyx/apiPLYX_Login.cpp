@@ -226,14 +226,13 @@ void apiPLYX::Logout() {
         }
         m_LoginCount = 0;
     }
-    // Returns once no other thread is inside a cache.
-    Guard offers(m_OffersLock);
-    Guard closedTrades(m_ClosedTradesLock);
-    Guard openTrades(m_OpenTradesLock);
-    Guard orders(m_OrdersLock);
-    Guard messages(m_MessagesLock);
-    Guard summary(m_SummaryLock);
-    Guard accounts(m_AccountsLock);
+    // Returns once every cache was free: each lock is taken and let go in
+    // turn, never two at once, since the offers lock is a leaf that order
+    // placement takes under the trading core's orders lock.
+    for (Lock* lock : {&m_OffersLock, &m_ClosedTradesLock, &m_OpenTradesLock, &m_OrdersLock, &m_MessagesLock,
+                       &m_SummaryLock, &m_AccountsLock}) {
+        Guard guard(*lock);
+    }
 }
 
 }  // namespace TRAPI::PLYX
