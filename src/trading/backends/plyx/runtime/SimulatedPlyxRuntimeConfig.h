@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct SimulatedPlyxRuntimeConfig {
     std::vector<std::string> enabledOffers;
     std::int32_t baseUnitSize = 10000;  // the trading setting "BASE_UNIT_SIZE"
     std::string baseTimeZone = "Eastern Standard Time";
+    // Texts answered for these trading settings instead of the runtime's own
+    // (the runtime itself keeps working with baseUnitSize).
+    std::map<std::string, std::string> tradingSettings;
     // The runtime's clock (UTC). Valid: it stands at this time and moves only
     // by Step. Invalid: the computer's clock.
     plat::OleDate now{0.0, plat::OleStatus::Invalid};

@@ -181,6 +181,10 @@ PlyxCell SimDesk::GetTradingSetting(const std::string& name) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted({"GetTradingSetting", "GetTradingSetting." + name});
     const PlyxUserSetup& user = User();
+    const auto& overrides = m_state->config.tradingSettings;
+    if (auto it = overrides.find(name); it != overrides.end()) {
+        return it->second;
+    }
     if (name == "TP_94" || name == "TP_172") {
         return std::string(user.fifo ? "N" : "Y");
     }

@@ -141,12 +141,13 @@ protected:
         PlyxInstrumentSetup aussie{"AUD/CAD", 0.8990, 2.6, 40.0, 0.0, 0.0, 0};
         config.instruments = {euro, aussie};
         config.enabledOffers = {"AUD/CAD"};
+        config.tradingSettings["BASE_UNIT_SIZE"] = "0";
     }
 };
 
-TEST_F(PlyxRuntimeUnitsTest, BaseUnitSizeAndContractSizesAreTheConfiguredOnes) {
+TEST_F(PlyxRuntimeUnitsTest, UnitSizesAndTradingSettingsAreTheConfiguredOnes) {
     LogIn();
-    EXPECT_EQ(CellText(desk->GetTradingSetting("BASE_UNIT_SIZE")), "1000");
+    EXPECT_EQ(CellText(desk->GetTradingSetting("BASE_UNIT_SIZE")), "0") << "the test's text";
     EXPECT_EQ(desk->GetTable(kTableOffers)->GetRowCount(), 1);
     EXPECT_EQ(CellInt(Row(kTableOffers, "Instrument", "AUD/CAD")->GetCell("ContractSize")), 1000);
     desk->SetOfferStatus("EUR/USD", "Enabled");
