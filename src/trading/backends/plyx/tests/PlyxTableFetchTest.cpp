@@ -142,6 +142,28 @@ TEST_F(PlyxTableFetchTest, WithoutTheUnitSizeTheFirstOffersContractSizeIsTheLot)
     EXPECT_EQ(Api().GetLotSizeValue(), 1000);
 }
 
+TEST_F(PlyxTableFetchTest, AUnitSizeThatIsNoPositiveNumberFallsBackToTheContractSize) {
+    struct Case {
+        const char* text;
+        std::int32_t lotSize;
+    };
+    Api();  // installs the fixture's runtime, which each case replaces for its log-in
+    for (const Case& c : {Case{"0", 1000}, Case{"-10000", 1000}, Case{"units", 1000}, Case{" 25000", 25000}}) {
+        // A runtime of its own for each text; each log-in makes its desk
+        // from the runtime installed then.
+        PLYXRT::sim::SimulatedPlyxRuntimeConfig config = RuntimeConfig();
+        SetContractSizes(config, 10000, 1000);
+        config.tradingSettings["BASE_UNIT_SIZE"] = c.text;
+        const std::shared_ptr<PLYXRT::sim::SimulatedPlyxRuntime> runtime =
+            PLYXRT::sim::SimulatedPlyxRuntime::Create(config);
+        const std::shared_ptr<PLYXRT::PlyxRuntimeClasses> previous = PLYXRT::InstallPlyxRuntime(runtime);
+        EXPECT_EQ(LogIn(), 0) << c.text;
+        EXPECT_EQ(Api().GetLotSizeValue(), c.lotSize) << c.text;
+        Api().Logout();
+        PLYXRT::InstallPlyxRuntime(previous);
+    }
+}
+
 TEST_F(PlyxTableFetchTest, WithNoOffersAndNoUnitSizeTheLotSizeIsOne) {
     const std::shared_ptr<PLYXRT::PlyxTable> offers = Terminal().GetTable("Offers");
     while (offers->GetRowCount() > 0) {
