@@ -57,7 +57,8 @@ std::unique_ptr<NamedEvent> NamedEvent::Create(const std::string& name, bool man
     auto mapping = std::make_unique<Mapping>();
     bool created = false;
     try {
-        mapping->memory = bip::shared_memory_object(bip::create_only, MemoryName(name).c_str(), bip::read_write);
+        mapping->memory =
+            bip::shared_memory_object(bip::create_only, MemoryName(name).c_str(), bip::read_write);
         created = true;
         mapping->memory.truncate(sizeof(Shared));
         mapping->region = bip::mapped_region(mapping->memory, bip::read_write);
@@ -79,7 +80,8 @@ std::unique_ptr<NamedEvent> NamedEvent::Open(const std::string& name) {
     }
     auto mapping = std::make_unique<Mapping>();
     try {
-        mapping->memory = bip::shared_memory_object(bip::open_only, MemoryName(name).c_str(), bip::read_write);
+        mapping->memory =
+            bip::shared_memory_object(bip::open_only, MemoryName(name).c_str(), bip::read_write);
         bip::offset_t size = 0;
         if (!mapping->memory.get_size(size) || size < static_cast<bip::offset_t>(sizeof(Shared))) {
             return nullptr;

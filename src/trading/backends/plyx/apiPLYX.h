@@ -263,7 +263,7 @@ protected:
     void HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::string& rowId);
     // An offer's new quote into its data set and, for the watched symbol, the
     // depth.
-    void FeedQuote(const PLYX_OfferRow& offer, bool watched);
+    void FeedQuote(BaseData& set, const PLYX_OfferRow& offer, bool watched);
 
     // History: the bars of one runtime answer into the set, newest last;
     // the oldest unconverted date when asked.
@@ -579,6 +579,8 @@ protected:
     std::string OpenOrderCellText(int row, int column);
     std::string ClosedOrderCellText(int row, int column);
     std::string OfferCellText(int row, int column);
+    // A watch-list cell of the offer (a copy: no lock is held on it).
+    std::string PositionCellText(const PLYX_OfferRow& offer, int column);
     std::string QuickKeyCellText(int row, int column, const std::string& chartSymbol);
     std::string QuickKeyValueText(int row, const std::string& chartSymbol, PLYXRT::PlyxRow& account);
     std::string RealizedPLText(PLYXRT::PlyxRow& account);

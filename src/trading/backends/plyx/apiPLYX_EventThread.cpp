@@ -44,6 +44,7 @@ int StatusOfText(const std::string& text) {
 }  // namespace
 
 struct apiPLYX::EventTables {
+    std::shared_ptr<PLYXRT::PlyxDesk> desk;
     std::shared_ptr<PLYXRT::PlyxTable> accounts;
     std::shared_ptr<PLYXRT::PlyxTable> messages;
     std::shared_ptr<PLYXRT::PlyxTable> offers;
@@ -107,9 +108,15 @@ void apiPLYX::PlyxEventThread() {
         std::lock_guard lock(m_ThreadsLock);
         tableEvent = m_hTableEvent;
     }
+    // The desk of the log-in that started the thread, for its whole life.
+    const std::shared_ptr<PLYXRT::PlyxDesk> deskHeld = m_Desk;
     EventTables tables;
+    tables.desk = deskHeld;
     try {
-        PLYXRT::PlyxDesk& desk = *m_Desk;
+        if (!deskHeld) {
+            throw plat::ComError("There is no trade desk.");
+        }
+        PLYXRT::PlyxDesk& desk = *deskHeld;
         tables.accounts = desk.GetTable(PLYXRT::kTableAccounts);
         tables.messages = desk.GetTable(PLYXRT::kTableMessages);
         tables.offers = desk.GetTable(PLYXRT::kTableOffers);
@@ -142,7 +149,7 @@ void apiPLYX::PlyxEventThread() {
 bool apiPLYX::RunEventBatch(EventTables& tables) {
     EventBatch batch;
     try {
-        const std::shared_ptr<PLYXRT::PlyxPendingEvents> events = m_Desk->GetPendingEvents();
+        const std::shared_ptr<PLYXRT::PlyxPendingEvents> events = tables.desk->GetPendingEvents();
         if (!events) {
             return true;
         }
@@ -298,8 +305,8 @@ void apiPLYX::HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::s
         m_Offers[symbol] = offer;
         watched = m_WatchSymbol;
     }
-    if (FindSymbolData(symbol, false)) {
-        FeedQuote(offer, symbol == watched);
+    if (const std::shared_ptr<BaseData> set = FindSymbolData(symbol, false)) {
+        FeedQuote(*set, offer, symbol == watched);
         PostToMainWindow(RWM_API_CHECK_LOCAL_ORDERS);
         if (symbol == watched) {
             PostToMainWindow(RWM_API_DOM_UPDATE);
@@ -310,16 +317,12 @@ void apiPLYX::HandleOffersEvent(PLYXRT::PlyxTable& table, int kind, const std::s
     }
 }
 
-void apiPLYX::FeedQuote(const PLYX_OfferRow& offer, bool watched) {
-    const std::shared_ptr<BaseData> set = FindSymbolData(offer.Instrument, false);
-    if (!set) {
-        return;
-    }
+void apiPLYX::FeedQuote(BaseData& set, const PLYX_OfferRow& offer, bool watched) {
     // Live forex prices reach the market data here: the bid and ask, no
     // trade price.
     const QuoteTick tick(offer.Time, offer.Bid, offer.Ask, -1.0, 0, 0, 0, 0.0);
-    set->PostQuoteChanged(tick);
-    set->UpdateDrawnSeries(tick);
+    set.PostQuoteChanged(tick);
+    set.UpdateDrawnSeries(tick);
     if (watched) {
         Guard guard(m_DepthLock);
         m_WatchDepthSymbol = offer.Instrument;

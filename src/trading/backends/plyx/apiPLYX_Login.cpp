@@ -74,13 +74,14 @@ bool apiPLYX::Login(HWND replyWindow) {
             return refuse(0);
         }
     }
+    // The threads of an earlier log-in end before its desk is replaced: the
+    // log-in thread has posted its outcome or is about to, and one event
+    // thread applies the events of the new desk.
+    JoinLoginThread();
+    StopEventThread();
     if (!InitPLYX()) {
         return refuse(0);
     }
-
-    // An earlier log-in's thread has posted its outcome by now or is about
-    // to: it ends on its own, and one log-in thread runs at a time.
-    JoinLoginThread();
     m_LoginWnd = replyWindow;
     try {
         std::lock_guard lock(m_ThreadsLock);
@@ -225,14 +226,13 @@ void apiPLYX::Logout() {
         }
         m_LoginCount = 0;
     }
-    // Returns once no other thread is inside a cache.
-    Guard offers(m_OffersLock);
-    Guard closedTrades(m_ClosedTradesLock);
-    Guard openTrades(m_OpenTradesLock);
-    Guard orders(m_OrdersLock);
-    Guard messages(m_MessagesLock);
-    Guard summary(m_SummaryLock);
-    Guard accounts(m_AccountsLock);
+    // Returns once every cache was free: each lock is taken and let go in
+    // turn, never two at once, since the offers lock is a leaf that order
+    // placement takes under the trading core's orders lock.
+    for (Lock* lock : {&m_OffersLock, &m_ClosedTradesLock, &m_OpenTradesLock, &m_OrdersLock, &m_MessagesLock,
+                       &m_SummaryLock, &m_AccountsLock}) {
+        Guard guard(*lock);
+    }
 }
 
 }  // namespace TRAPI::PLYX

@@ -22,17 +22,24 @@ const char* SignMark(double value) {
 }  // namespace
 
 std::string apiPLYX::GetPositionCellText(int row, int column) {
-    Guard offersGuard(m_OffersLock);
-    if (row < 0 || static_cast<std::size_t>(row) >= m_Offers.size()) {
-        return std::string();
+    std::optional<PLYX_OfferRow> offer;
+    if (row >= 0) {
+        Guard guard(m_OffersLock);
+        if (static_cast<std::size_t>(row) < m_Offers.size()) {
+            offer = std::next(m_Offers.begin(), row)->second;
+        }
     }
-    const auto& [symbol, offer] = *std::next(m_Offers.begin(), row);
+    return offer ? PositionCellText(*offer, column) : std::string();
+}
+
+std::string apiPLYX::PositionCellText(const PLYX_OfferRow& offer, int column) {
+    const std::string& symbol = offer.Instrument;
     switch (column) {
         case 0:
             return symbol;
         case 1:
         case 2: {
-            // Under the offers lock: offers come before trades in lock order.
+            // The offer is a copy: the offers lock is taken under no other.
             Guard tradesGuard(m_OpenTradesLock);
             bool held = false;
             std::int64_t lots = 0;

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/DebugTrace.h"
 #include "foundation/Formatting.h"
@@ -75,19 +76,24 @@ double apiPLYX::MarginPerLot() {
 }
 
 double apiPLYX::OpenTradePips(const std::string& chartSymbol) {
-    // Offers before trades, the one order of the two locks.
-    Guard offersGuard(m_OffersLock);
-    Guard tradesGuard(m_OpenTradesLock);
+    std::vector<PLYX_Trade> trades;
+    {
+        Guard guard(m_OpenTradesLock);
+        for (const auto& [id, trade] : m_OpenTrades) {
+            if (chartSymbol.empty() || trade.GetSymbol() == chartSymbol) {
+                trades.push_back(trade);
+            }
+        }
+    }
+    // The offers are looked up after the trades' lock is released: the
+    // offers lock is taken under no other.
     double pips = 0.0;
-    for (const auto& [id, trade] : m_OpenTrades) {
-        if (!chartSymbol.empty() && trade.GetSymbol() != chartSymbol) {
+    for (const PLYX_Trade& trade : trades) {
+        const std::optional<PLYX_OfferRow> offer = FindOffer(trade.GetSymbol());
+        if (!offer) {
             continue;
         }
-        const auto offer = m_Offers.find(trade.GetSymbol());
-        if (offer == m_Offers.end()) {
-            continue;
-        }
-        const double distance = trade.IsBuy() ? offer->second.Bid - trade.Open : trade.Open - offer->second.Ask;
+        const double distance = trade.IsBuy() ? offer->Bid - trade.Open : trade.Open - offer->Ask;
         pips += distance * PipsPerUnit(GetPriceDecimals(trade.GetSymbol()));
     }
     return pips;

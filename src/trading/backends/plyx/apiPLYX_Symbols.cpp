@@ -124,13 +124,8 @@ std::string apiPLYX::GetWatchItemSymbol(int index) {
 }
 
 std::string apiPLYX::GetWatchItemCell(const std::string& symbol, int column) {
-    Guard guard(m_OffersLock);
-    const auto found = m_Offers.find(symbol);
-    if (found == m_Offers.end()) {
-        return std::string();
-    }
-    const auto row = static_cast<int>(std::distance(m_Offers.begin(), found));
-    return GetPositionCellText(row, column);
+    const std::optional<PLYX_OfferRow> offer = FindOffer(symbol);
+    return offer ? PositionCellText(*offer, column) : std::string();
 }
 
 void apiPLYX::SubscribeDepthAndHistory(const std::string& symbol) {

@@ -204,8 +204,8 @@ struct PlyxEventKindMasks {
 class PlyxPriceBar {
 public:
     PlyxPriceBar() = default;
-    PlyxPriceBar(plat::OleDate date, double bidOpen, double bidHigh, double bidLow, double bidClose, double askOpen,
-                 double askHigh, double askLow, double askClose)
+    PlyxPriceBar(plat::OleDate date, double bidOpen, double bidHigh, double bidLow, double bidClose,
+                 double askOpen, double askHigh, double askLow, double askClose)
         : m_date(date),
           m_bid{bidOpen, bidHigh, bidLow, bidClose},
           m_ask{askOpen, askHigh, askLow, askClose} {}
@@ -337,8 +337,8 @@ public:
     // choose which prices the bars carry (the others read 0).
     virtual std::shared_ptr<PlyxPriceHistory> GetPriceHistory(const std::string& instrument,
                                                               const std::string& period, plat::OleDate from,
-                                                              plat::OleDate to, std::int32_t count, bool withBid,
-                                                              bool withAsk) = 0;
+                                                              plat::OleDate to, std::int32_t count,
+                                                              bool withBid, bool withAsk) = 0;
 };
 
 class PlyxEngine {

@@ -10,7 +10,10 @@ std::vector<PlyxUserSetup> DefaultPlyxUsers() {
     return {
         {"demo", "demo", "Demo", false, {{"5521001", "Demo Account", 50000.0, "32"}}},
         {"fifo", "fifo", "Demo", true, {{"5521002", "Demo FIFO Account", 50000.0, "32"}}},
-        {"real", "real", "Real", false,
+        {"real",
+         "real",
+         "Real",
+         false,
          {{"1730001", "Trading Account", 25000.0, "32"}, {"1730002", "Managed Account", 100000.0, "36"}}},
     };
 }
@@ -18,21 +21,21 @@ std::vector<PlyxUserSetup> DefaultPlyxUsers() {
 std::vector<PlyxInstrumentSetup> DefaultPlyxInstruments() {
     // The pair, its level, spread in pips and margin per 10,000 units.
     return {
-        {"EUR/USD", 1.1050, 1.2, 50.0, -0.45, 0.15},  {"USD/JPY", 145.20, 1.3, 50.0, 0.60, -1.10},
-        {"GBP/USD", 1.2650, 1.8, 60.0, -0.35, 0.05},  {"USD/CHF", 0.8840, 1.8, 50.0, 0.40, -0.90},
-        {"AUD/USD", 0.6620, 1.5, 40.0, -0.20, 0.02},  {"USD/CAD", 1.3580, 2.0, 40.0, 0.10, -0.40},
-        {"NZD/USD", 0.6120, 2.2, 40.0, -0.15, 0.01},  {"EUR/JPY", 160.40, 2.0, 60.0, 0.30, -0.80},
-        {"AUD/CAD", 0.8990, 2.6, 40.0, 0.05, -0.30},  {"AUD/CHF", 0.5850, 2.6, 40.0, 0.20, -0.50},
-        {"AUD/JPY", 96.100, 2.4, 40.0, 0.35, -0.70},  {"AUD/NZD", 1.0810, 3.0, 40.0, -0.10, -0.10},
-        {"CAD/JPY", 106.90, 2.6, 40.0, 0.30, -0.70},  {"CHF/JPY", 164.20, 3.0, 60.0, -0.20, -0.30},
-        {"EUR/AUD", 1.6690, 2.8, 60.0, -0.70, 0.20},  {"EUR/CAD", 1.5000, 2.8, 60.0, -0.50, 0.10},
-        {"EUR/CHF", 0.9760, 2.0, 60.0, 0.05, -0.40},  {"EUR/GBP", 0.8730, 1.6, 60.0, -0.30, 0.05},
-        {"EUR/NZD", 1.8050, 3.5, 60.0, -0.80, 0.20},  {"GBP/AUD", 1.9100, 3.5, 60.0, -0.40, 0.05},
-        {"GBP/CHF", 1.1180, 3.0, 60.0, 0.20, -0.60},  {"GBP/JPY", 183.70, 3.0, 70.0, 0.50, -1.00},
-        {"NZD/JPY", 88.850, 3.0, 40.0, 0.30, -0.70},  {"USD/ZAR", 18.6500, 90.0, 100.0, -2.50, 1.20},
+        {"EUR/USD", 1.1050, 1.2, 50.0, -0.45, 0.15},     {"USD/JPY", 145.20, 1.3, 50.0, 0.60, -1.10},
+        {"GBP/USD", 1.2650, 1.8, 60.0, -0.35, 0.05},     {"USD/CHF", 0.8840, 1.8, 50.0, 0.40, -0.90},
+        {"AUD/USD", 0.6620, 1.5, 40.0, -0.20, 0.02},     {"USD/CAD", 1.3580, 2.0, 40.0, 0.10, -0.40},
+        {"NZD/USD", 0.6120, 2.2, 40.0, -0.15, 0.01},     {"EUR/JPY", 160.40, 2.0, 60.0, 0.30, -0.80},
+        {"AUD/CAD", 0.8990, 2.6, 40.0, 0.05, -0.30},     {"AUD/CHF", 0.5850, 2.6, 40.0, 0.20, -0.50},
+        {"AUD/JPY", 96.100, 2.4, 40.0, 0.35, -0.70},     {"AUD/NZD", 1.0810, 3.0, 40.0, -0.10, -0.10},
+        {"CAD/JPY", 106.90, 2.6, 40.0, 0.30, -0.70},     {"CHF/JPY", 164.20, 3.0, 60.0, -0.20, -0.30},
+        {"EUR/AUD", 1.6690, 2.8, 60.0, -0.70, 0.20},     {"EUR/CAD", 1.5000, 2.8, 60.0, -0.50, 0.10},
+        {"EUR/CHF", 0.9760, 2.0, 60.0, 0.05, -0.40},     {"EUR/GBP", 0.8730, 1.6, 60.0, -0.30, 0.05},
+        {"EUR/NZD", 1.8050, 3.5, 60.0, -0.80, 0.20},     {"GBP/AUD", 1.9100, 3.5, 60.0, -0.40, 0.05},
+        {"GBP/CHF", 1.1180, 3.0, 60.0, 0.20, -0.60},     {"GBP/JPY", 183.70, 3.0, 70.0, 0.50, -1.00},
+        {"NZD/JPY", 88.850, 3.0, 40.0, 0.30, -0.70},     {"USD/ZAR", 18.6500, 90.0, 100.0, -2.50, 1.20},
         {"USD/TRY", 29.0500, 120.0, 150.0, -6.00, 3.00}, {"GBP/CAD", 1.7180, 3.5, 60.0, -0.20, 0.01},
-        {"GBP/NZD", 2.0660, 4.5, 60.0, -0.40, 0.05},  {"USD/SGD", 1.3390, 3.0, 50.0, 0.10, -0.30},
-        {"USD/HKD", 7.8150, 6.0, 50.0, 0.05, -0.20},  {"EUR/TRY", 32.1000, 150.0, 150.0, -7.00, 3.50},
+        {"GBP/NZD", 2.0660, 4.5, 60.0, -0.40, 0.05},     {"USD/SGD", 1.3390, 3.0, 50.0, 0.10, -0.30},
+        {"USD/HKD", 7.8150, 6.0, 50.0, 0.05, -0.20},     {"EUR/TRY", 32.1000, 150.0, 150.0, -7.00, 3.50},
     };
 }
 
@@ -42,7 +45,8 @@ std::shared_ptr<SimulatedPlyxRuntime> SimulatedPlyxRuntime::Create(SimulatedPlyx
     return runtime;
 }
 
-SimulatedPlyxRuntime::SimulatedPlyxRuntime(SimulatedPlyxRuntimeConfig config) : m_state(std::make_shared<SimState>()) {
+SimulatedPlyxRuntime::SimulatedPlyxRuntime(SimulatedPlyxRuntimeConfig config)
+    : m_state(std::make_shared<SimState>()) {
     if (config.users.empty()) {
         config.users = DefaultPlyxUsers();
     }
@@ -156,7 +160,8 @@ double SimulatedPlyxRuntime::ModelBid(const std::string& instrument, plat::OleDa
     return offer ? sim::ModelBid(*m_state, *offer, time) : 0.0;
 }
 
-void SimulatedPlyxRuntime::FailCall(const std::string& call, const std::string& description, int count, int skip) {
+void SimulatedPlyxRuntime::FailCall(const std::string& call, const std::string& description, int count,
+                                    int skip) {
     std::lock_guard lock(m_state->mutex);
     m_state->failures[call] = {description, count, skip};
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct SimulatedPlyxRuntimeConfig {
     std::vector<std::string> enabledOffers;
     std::int32_t baseUnitSize = 10000;  // the trading setting "BASE_UNIT_SIZE"
     std::string baseTimeZone = "Eastern Standard Time";
+    // Texts answered for these trading settings instead of the runtime's own
+    // (the runtime itself keeps working with baseUnitSize).
+    std::map<std::string, std::string> tradingSettings;
     // The runtime's clock (UTC). Valid: it stands at this time and moves only
     // by Step. Invalid: the computer's clock.
     plat::OleDate now{0.0, plat::OleStatus::Invalid};
@@ -63,8 +67,8 @@ struct SimulatedPlyxRuntimeConfig {
 
 // One order call a desk received, as tests read them back.
 struct PlyxDeskCall {
-    std::string call;  // "CreateOrder", "ChangeOrderRate", "SetOrderStopLimit", ... "RemoveFromOcoGroup"
-    std::string id;    // the order's or trade's id; CreateOrder: the new order's (empty when refused)
+    std::string call;       // "CreateOrder", "ChangeOrderRate", "SetOrderStopLimit", ... "RemoveFromOcoGroup"
+    std::string id;         // the order's or trade's id; CreateOrder: the new order's (empty when refused)
     std::int32_t kind = 0;  // CreateOrder's kind code
     double rate = 0.0;
     bool flag = false;  // CreateOrder: buy; the stop-limit calls: stop

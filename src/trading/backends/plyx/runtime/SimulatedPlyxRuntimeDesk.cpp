@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeObjects.h"
@@ -9,7 +9,8 @@ namespace PLYXRT::sim {
 
 namespace {
 
-constexpr const char* kNewerRuntime = "There is a new version of PLYXOrvanta API, please run updater program.";
+constexpr const char* kNewerRuntime =
+    "There is a new version of PLYXOrvanta API, please run updater program.";
 constexpr const char* kBadUser = "Incorrect user name or password. Login failed.";
 
 // Percent-encodes a query value (letters, digits and -._~ stay).
@@ -35,11 +36,12 @@ std::string DateValue(plat::OleDate date, const char* none) {
 void NoteMarket(OrderState& order, const OfferState& offer) {
     order.sellRate = offer.bid;
     order.buyRate = offer.ask;
-    order.distance = static_cast<std::int32_t>(std::lround(std::fabs(order.rate - (order.buy ? offer.ask : offer.bid)) /
-                                                           offer.pip));
+    order.distance = static_cast<std::int32_t>(
+        std::lround(std::fabs(order.rate - (order.buy ? offer.ask : offer.bid)) / offer.pip));
 }
 
-PlyxDeskCall Call(std::string name, std::string id, double rate = 0.0, bool flag = false, std::int32_t amount = 0) {
+PlyxDeskCall Call(std::string name, std::string id, double rate = 0.0, bool flag = false,
+                  std::int32_t amount = 0) {
     PlyxDeskCall call;
     call.call = std::move(name);
     call.id = std::move(id);
@@ -79,7 +81,8 @@ void RequireRate(double rate) {
 void RequireSide(bool buy, bool stop, double rate, double reference, const char* what) {
     bool below = rate < reference;
     if (below != (buy == stop)) {
-        Refuse(std::string("The ") + (stop ? "stop" : "limit") + " rate is on the wrong side of the " + what + ".");
+        Refuse(std::string("The ") + (stop ? "stop" : "limit") + " rate is on the wrong side of the " + what +
+               ".");
     }
 }
 
@@ -178,6 +181,10 @@ PlyxCell SimDesk::GetTradingSetting(const std::string& name) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted({"GetTradingSetting", "GetTradingSetting." + name});
     const PlyxUserSetup& user = User();
+    const auto& overrides = m_state->config.tradingSettings;
+    if (auto it = overrides.find(name); it != overrides.end()) {
+        return it->second;
+    }
     if (name == "TP_94" || name == "TP_172") {
         return std::string(user.fifo ? "N" : "Y");
     }
@@ -279,10 +286,11 @@ std::int32_t SimDesk::GetStopEntryKind() {
     return kKindStopEntry;
 }
 
-void SimDesk::CreateOrder(std::int32_t kind, const std::string& /*reserved1*/, double rate, double /*reserved2*/,
-                          const std::string& /*reserved3*/, const std::string& accountId,
-                          const std::string& instrument, bool buy, std::int32_t amount,
-                          const std::string& /*reserved4*/, PlyxCell& orderId, PlyxCell& requestId) {
+void SimDesk::CreateOrder(std::int32_t kind, const std::string& /*reserved1*/, double rate,
+                          double /*reserved2*/, const std::string& /*reserved3*/,
+                          const std::string& accountId, const std::string& instrument, bool buy,
+                          std::int32_t amount, const std::string& /*reserved4*/, PlyxCell& orderId,
+                          PlyxCell& requestId) {
     std::lock_guard lock(m_state->mutex);
     PlyxDeskCall call = Call("CreateOrder", {}, rate, buy, amount);
     call.kind = kind;
@@ -406,8 +414,9 @@ void SimDesk::DeleteOrder(const std::string& orderId) {
     });
 }
 
-void SimDesk::CloseTrade(const std::string& tradeId, std::int32_t amount, double rate, const std::string& offerId,
-                         std::int32_t maxDeviation, PlyxCell& orderId, PlyxCell& requestId) {
+void SimDesk::CloseTrade(const std::string& tradeId, std::int32_t amount, double rate,
+                         const std::string& offerId, std::int32_t maxDeviation, PlyxCell& orderId,
+                         PlyxCell& requestId) {
     std::lock_guard lock(m_state->mutex);
     Recorded(*m_state, Call("CloseTrade", tradeId, rate, false, amount), [&](PlyxDeskCall&) {
         m_state->CheckScripted({"CloseTrade"});
@@ -433,7 +442,8 @@ void SimDesk::CloseTrade(const std::string& tradeId, std::int32_t amount, double
             }
         }
         double price = ClosingPrice(*m_state, trade);
-        if (rate > 0.0 && maxDeviation >= 0 && std::fabs(price - rate) > maxDeviation * offer->pip + offer->pip / 10) {
+        if (rate > 0.0 && maxDeviation >= 0 &&
+            std::fabs(price - rate) > maxDeviation * offer->pip + offer->pip / 10) {
             Refuse("The market has moved away from the requested rate.");
         }
         std::string closeOrderId = m_state->NewOrderId();
@@ -487,9 +497,10 @@ void SimDesk::RemoveFromOcoGroup(const std::string& orderId) {
     });
 }
 
-std::shared_ptr<PlyxPriceHistory> SimDesk::GetPriceHistory(const std::string& instrument, const std::string& period,
-                                                           plat::OleDate from, plat::OleDate to, std::int32_t count,
-                                                           bool withBid, bool withAsk) {
+std::shared_ptr<PlyxPriceHistory> SimDesk::GetPriceHistory(const std::string& instrument,
+                                                           const std::string& period, plat::OleDate from,
+                                                           plat::OleDate to, std::int32_t count, bool withBid,
+                                                           bool withAsk) {
     std::lock_guard lock(m_state->mutex);
     m_state->CheckScripted({"GetPriceHistory"});
     User();
@@ -500,8 +511,8 @@ std::shared_ptr<PlyxPriceHistory> SimDesk::GetPriceHistory(const std::string& in
     if (count < 1 || count > 300) {
         Refuse("The number of bars must lie between 1 and 300.");
     }
-    return std::make_shared<SimPriceHistory>(m_state,
-                                             MakeBars(*m_state, *offer, period, from, to, count, withBid, withAsk));
+    return std::make_shared<SimPriceHistory>(
+        m_state, MakeBars(*m_state, *offer, period, from, to, count, withBid, withAsk));
 }
 
 std::shared_ptr<PlyxDesk> SimEngine::CreateDesk(const std::string& kind) {
@@ -511,10 +522,16 @@ std::shared_ptr<PlyxDesk> SimEngine::CreateDesk(const std::string& kind) {
         Refuse("Unknown desk kind: " + kind);
     }
     auto desk = std::make_shared<DeskState>();
-    try {
-        desk->event = plat::NamedEvent::Create(plat::NamedEvent::UniqueName("PlyxTableEvent"), true);
-    } catch (const plat::NamedEventError& error) {
-        Refuse(error.what());
+    // A name left behind by an ended process of the same id is taken: the
+    // next name is another.
+    for (int attempt = 1; !desk->event; ++attempt) {
+        try {
+            desk->event = plat::NamedEvent::Create(plat::NamedEvent::UniqueName("PlyxTableEvent"), true);
+        } catch (const plat::NamedEventError& error) {
+            if (attempt == 3) {
+                Refuse(error.what());
+            }
+        }
     }
     m_state->desks.push_back(desk);
     return std::make_shared<SimDesk>(m_state, desk);

@@ -18,9 +18,9 @@ struct Octave {
     double period;
     double amplitude;
 };
-constexpr Octave kOctaves[] = {{691200, 0.03},  {172800, 0.012}, {43200, 0.005}, {10800, 0.0025},
-                               {3600, 0.0012},  {900, 0.0006},   {240, 0.0003},  {60, 0.00015},
-                               {15, 0.00007},   {5, 0.00004}};
+constexpr Octave kOctaves[] = {{691200, 0.03}, {172800, 0.012}, {43200, 0.005}, {10800, 0.0025},
+                               {3600, 0.0012}, {900, 0.0006},   {240, 0.0003},  {60, 0.00015},
+                               {15, 0.00007},  {5, 0.00004}};
 
 std::int64_t Seconds(plat::OleDate time) {
     return std::llround((time.Raw() - plat::OleDate::kUnixEpoch) * static_cast<double>(kDay));
@@ -63,7 +63,8 @@ std::uint64_t Mix(std::uint64_t value) {
 
 // A value in [-1, 1] for one lattice point of one octave of one offer.
 double Lattice(std::uint32_t seed, int index, int octave, std::int64_t point) {
-    std::uint64_t key = Mix(seed) ^ Mix(static_cast<std::uint64_t>(index) * 1000003ull + static_cast<std::uint64_t>(octave));
+    std::uint64_t key =
+        Mix(seed) ^ Mix(static_cast<std::uint64_t>(index) * 1000003ull + static_cast<std::uint64_t>(octave));
     std::uint64_t value = Mix(key ^ static_cast<std::uint64_t>(point));
     return static_cast<double>(value >> 11) / static_cast<double>(1ull << 52) - 1.0;
 }
@@ -156,13 +157,13 @@ std::int64_t MonthStart(std::int64_t seconds, int monthsBack) {
 
 std::int64_t BarStart(const Period& period, std::int64_t seconds) {
     switch (period.calendar) {
-    case Calendar::Fixed:
-    case Calendar::Day:
-        return FloorDiv(seconds, period.length) * period.length;
-    case Calendar::Week:
-        return (FloorDiv(seconds, kDay) - DayOfWeek(seconds)) * kDay;
-    case Calendar::Month:
-        return MonthStart(seconds, 0);
+        case Calendar::Fixed:
+        case Calendar::Day:
+            return FloorDiv(seconds, period.length) * period.length;
+        case Calendar::Week:
+            return (FloorDiv(seconds, kDay) - DayOfWeek(seconds)) * kDay;
+        case Calendar::Month:
+            return MonthStart(seconds, 0);
     }
     return seconds;
 }
@@ -248,7 +249,8 @@ std::vector<int> QuoteOffers(SimState& state) {
 }
 
 std::vector<PlyxPriceBar> MakeBars(const SimState& state, const OfferState& offer, const std::string& code,
-                                   plat::OleDate from, plat::OleDate to, int count, bool withBid, bool withAsk) {
+                                   plat::OleDate from, plat::OleDate to, int count, bool withBid,
+                                   bool withAsk) {
     Period period = ParsePeriod(code);
     std::int64_t now = Seconds(state.Now());
     std::int64_t last = to.Raw() == 0.0 ? now : std::min(Seconds(to), now);
@@ -282,8 +284,8 @@ std::vector<PlyxPriceBar> MakeBars(const SimState& state, const OfferState& offe
         double spread = Spread(offer);
         auto ask = [&](double bid) { return withAsk ? RoundToDigits(bid + spread, offer.digits) : 0.0; };
         auto bid = [&](double value) { return withBid ? value : 0.0; };
-        bars.emplace_back(FromSeconds(start), bid(open), bid(high), bid(low), bid(close), ask(open), ask(high),
-                          ask(low), ask(close));
+        bars.emplace_back(FromSeconds(start), bid(open), bid(high), bid(low), bid(close), ask(open),
+                          ask(high), ask(low), ask(close));
     }
     std::reverse(bars.begin(), bars.end());
     return bars;

@@ -102,7 +102,8 @@ private:
 
 class SimDesk final : public PlyxDesk {
 public:
-    SimDesk(StatePtr state, std::shared_ptr<DeskState> desk) : m_state(std::move(state)), m_desk(std::move(desk)) {}
+    SimDesk(StatePtr state, std::shared_ptr<DeskState> desk)
+        : m_state(std::move(state)), m_desk(std::move(desk)) {}
     // Removes the desk and its event's name.
     ~SimDesk() override;
 
@@ -119,17 +120,17 @@ public:
     void GetVersion(const std::string& hostsUrl, const std::string& connection, std::string& version,
                     std::string& detail) override;
     std::string GetReportURL(const std::string& accountId, plat::OleDate from, plat::OleDate to,
-                             const std::string& format, const std::string& reportName, const std::string& language,
-                             std::int32_t reserved) override;
+                             const std::string& format, const std::string& reportName,
+                             const std::string& language, std::int32_t reserved) override;
     std::shared_ptr<PlyxTable> GetTable(const std::string& name) override;
     void SetOfferStatus(const std::string& instrument, const std::string& status) override;
     std::int32_t GetMarketKind() override;
     std::int32_t GetLimitEntryKind() override;
     std::int32_t GetStopEntryKind() override;
     void CreateOrder(std::int32_t kind, const std::string& reserved1, double rate, double reserved2,
-                     const std::string& reserved3, const std::string& accountId, const std::string& instrument,
-                     bool buy, std::int32_t amount, const std::string& reserved4, PlyxCell& orderId,
-                     PlyxCell& requestId) override;
+                     const std::string& reserved3, const std::string& accountId,
+                     const std::string& instrument, bool buy, std::int32_t amount,
+                     const std::string& reserved4, PlyxCell& orderId, PlyxCell& requestId) override;
     void ChangeOrderRate(const std::string& orderId, double rate, double trailStep) override;
     void SetOrderStopLimit(const std::string& orderId, double rate, bool stop, double trailStep) override;
     void SetTradeStopLimit(const std::string& tradeId, double rate, bool stop, double trailStep) override;
@@ -140,9 +141,10 @@ public:
                     std::int32_t maxDeviation, PlyxCell& orderId, PlyxCell& requestId) override;
     void CreateOcoGroup(const std::shared_ptr<PlyxOcoParts>& parts) override;
     void RemoveFromOcoGroup(const std::string& orderId) override;
-    std::shared_ptr<PlyxPriceHistory> GetPriceHistory(const std::string& instrument, const std::string& period,
-                                                      plat::OleDate from, plat::OleDate to, std::int32_t count,
-                                                      bool withBid, bool withAsk) override;
+    std::shared_ptr<PlyxPriceHistory> GetPriceHistory(const std::string& instrument,
+                                                      const std::string& period, plat::OleDate from,
+                                                      plat::OleDate to, std::int32_t count, bool withBid,
+                                                      bool withAsk) override;
 
 private:
     // The desk's logged-in user; throws when the desk is not logged in.

@@ -58,7 +58,8 @@ double TradeMoney(const SimState& state, const TradeState& trade, double closePr
 }
 
 double PipCost(const SimState& state, const OfferState& offer) {
-    double cost = offer.pip * state.config.baseUnitSize * UsdPerUnit(state, QuoteCurrency(offer.setup.instrument));
+    double cost =
+        offer.pip * state.config.baseUnitSize * UsdPerUnit(state, QuoteCurrency(offer.setup.instrument));
     return std::round(cost * 10000.0) / 10000.0;
 }
 
@@ -156,7 +157,8 @@ void WorkOrders(SimState& state) {
         OrderState order = *found;
         state.orders.erase(state.orders.begin() + (found - state.orders.data()));
         if (order.ocoGroup != 0) {
-            std::erase_if(state.orders, [&](const OrderState& other) { return other.ocoGroup == order.ocoGroup; });
+            std::erase_if(state.orders,
+                          [&](const OrderState& other) { return other.ocoGroup == order.ocoGroup; });
         }
         const OfferState* offer = state.FindOffer(order.instrument);
         Fill(state, order, order.buy ? offer->ask : offer->bid);
@@ -178,7 +180,8 @@ void WorkOrders(SimState& state) {
         TradeState* trade = state.FindTrade(tradeId);
         if (trade) {
             std::string orderId = state.NewOrderId();
-            CloseTradeAt(state, tradeId, trade->amount, ClosingPrice(state, *trade), orderId, state.NewRequestId());
+            CloseTradeAt(state, tradeId, trade->amount, ClosingPrice(state, *trade), orderId,
+                         state.NewRequestId());
         }
     }
 }

@@ -213,7 +213,8 @@ double ModelBid(const SimState& state, const OfferState& offer, plat::OleDate ti
 std::vector<int> QuoteOffers(SimState& state);
 // The bars of a period ending at to; throws on an unknown period.
 std::vector<PlyxPriceBar> MakeBars(const SimState& state, const OfferState& offer, const std::string& period,
-                                   plat::OleDate from, plat::OleDate to, int count, bool withBid, bool withAsk);
+                                   plat::OleDate from, plat::OleDate to, int count, bool withBid,
+                                   bool withAsk);
 double RoundToDigits(double price, int digits);
 
 // Orders ----------------------------------------------------------------------
@@ -222,7 +223,7 @@ double RoundToDigits(double price, int digits);
 void WorkOrders(SimState& state);
 // Opens or (on a first-in-first-out account) nets a fill of amount units.
 void Fill(SimState& state, const OrderState& order, double price);
-// Closes amount units of the trade at the price; answers the closing ids.
+// Closes amount units of the trade at the price by the closing order.
 void CloseTradeAt(SimState& state, const std::string& tradeId, std::int32_t amount, double price,
                   const std::string& closeOrderId, const std::string& closeRequestId);
 // The trade's profit in pips and in USD at a closing price.

@@ -7,8 +7,8 @@ namespace PLYXRT::sim {
 
 namespace {
 
-constexpr const char* kTables[] = {kTableOffers, kTableAccounts, kTableOrders, kTableTrades,
-                                   kTableClosedTrades, kTableSummary, kTableMessages};
+constexpr const char* kTables[] = {kTableOffers,       kTableAccounts, kTableOrders,  kTableTrades,
+                                   kTableClosedTrades, kTableSummary,  kTableMessages};
 
 double Money(double value) {
     return std::round(value * 100.0) / 100.0;
@@ -33,7 +33,8 @@ RowData OfferRow(const SimState& state, const OfferState& offer) {
              {"IntrB", offer.setup.buyInterest},
              {"IntrS", offer.setup.sellInterest},
              {"ContractCurrency", offer.setup.instrument.substr(0, offer.setup.instrument.find('/'))},
-             {"ContractSize", offer.setup.contractSize > 0 ? offer.setup.contractSize : state.config.baseUnitSize},
+             {"ContractSize",
+              offer.setup.contractSize > 0 ? offer.setup.contractSize : state.config.baseUnitSize},
              {"Digits", offer.digits},
              {"DefaultSortOrder", offer.index + 1},
              {"PipCost", PipCost(state, offer)},
@@ -236,7 +237,8 @@ RowData MessageRow(const MessageState& message) {
 }
 
 const PlyxCell* FindCell(const Cells& cells, const std::string& column) {
-    auto it = std::find_if(cells.begin(), cells.end(), [&](const auto& cell) { return cell.first == column; });
+    auto it =
+        std::find_if(cells.begin(), cells.end(), [&](const auto& cell) { return cell.first == column; });
     return it == cells.end() ? nullptr : &it->second;
 }
 
@@ -262,16 +264,16 @@ std::vector<RowData> DeskRows(const SimState& state, const DeskState& desk, cons
 
 std::int32_t MaskOf(std::int32_t kind) {
     switch (kind) {
-    case kEventAdd:
-        return kMaskAdd;
-    case kEventChange:
-        return kMaskChange;
-    case kEventRemove:
-        return kMaskRemove;
-    case kEventConnection:
-        return kMaskConnection;
-    default:
-        return 0;
+        case kEventAdd:
+            return kMaskAdd;
+        case kEventChange:
+            return kMaskChange;
+        case kEventRemove:
+            return kMaskRemove;
+        case kEventConnection:
+            return kMaskConnection;
+        default:
+            return 0;
     }
 }
 
@@ -398,7 +400,8 @@ std::shared_ptr<PlyxRow> SimRows::GetItem(std::int32_t index) const {
     if (index < 1 || static_cast<std::size_t>(index) > rows.size()) {
         Refuse("Row index out of range: " + std::to_string(index));
     }
-    return std::make_shared<SimRow>(m_state, m_table, std::move(rows[static_cast<std::size_t>(index) - 1].cells));
+    return std::make_shared<SimRow>(m_state, m_table,
+                                    std::move(rows[static_cast<std::size_t>(index) - 1].cells));
 }
 
 std::shared_ptr<PlyxRows> SimTable::GetRows() const {

@@ -83,4 +83,84 @@ TEST_F(AccountsTest, LoggedOutTheRuntimeFiguresAndTextsAreEmpty) {
     EXPECT_TRUE(m_services.UrlOpener().Urls().empty());
 }
 
+// A user with three accounts of distinct balances (no trades: the usable
+// margin is the balance).
+PLYXRT::sim::SimulatedPlyxRuntimeConfig ThreeAccounts() {
+    PLYXRT::sim::SimulatedPlyxRuntimeConfig config;
+    config.users = {{"trio", "trio", "Demo", false,
+                     {{"A1", "First", 1000.0, "32"}, {"B2", "Second", 2000.0, "32"}, {"C3", "Third", 3000.0, "32"}}}};
+    return config;
+}
+
+TEST_F(AccountsTest, UsableMarginIsReadLiveFromTheSelectedAccountsRow) {
+    ConnectRuntime(ThreeAccounts(), "trio", "trio");
+    Tables().m_AccountId = "B2";
+    EXPECT_DOUBLE_EQ(Tables().GetUsableMargin(""), 2000.0);
+    // No row of the selected account: the last row read.
+    Tables().m_AccountId = "Z9";
+    EXPECT_DOUBLE_EQ(Tables().GetUsableMargin(""), 3000.0);
+    Tables().m_AccountId = "A1";
+    OpenRuntimeTrade("A1", "EUR/USD", true, 2);  // 2 x 50 of margin
+    // Less the spread the new trade is down.
+    EXPECT_NEAR(Tables().GetUsableMargin(""), 900.0, 5.0);
+
+    Runtime().FailCall("Accounts.Rows.GetItem", "Table not ready", 1);
+    EXPECT_EQ(Tables().GetUsableMargin(""), 0.0);
+}
+
+TEST_F(AccountsTest, ASingleAccountRowIsTakenWhateverIsSelected) {
+    ConnectRuntime({}, "demo", "demo");
+    Tables().m_AccountId = "other";
+    EXPECT_DOUBLE_EQ(Tables().GetUsableMargin(""), 50000.0);
+}
+
+TEST_F(AccountsTest, ServerAndVersionTextsNameTheRuntimesAndAFifoAccount) {
+    ConnectRuntime({}, "demo", "demo");
+    EXPECT_EQ(Tables().GetServerText(), "API Server: Orvanta Trading Server");
+    EXPECT_EQ(Tables().GetVersionText(), "API Version: 3.2.0.117");
+    Tables().m_Fifo = true;
+    EXPECT_EQ(Tables().GetServerText(), "API Server: Orvanta Trading Server - FIFO");
+
+    Runtime().FailCall("GetServerName", "Lost", 1);
+    Runtime().FailCall("GetVersion", "Lost", 1);
+    EXPECT_EQ(Tables().GetServerText(), "");
+    EXPECT_EQ(Tables().GetVersionText(), "");
+}
+
+TEST_F(AccountsTest, TheStatementTheUserAsksForOpensInTheBrowser) {
+    ConnectRuntime(ThreeAccounts(), "trio", "trio");
+    Tables().m_AccountId = "B2";
+    using Request = TRAPI::PLYX::apiPLYX::StatementRequest;
+    std::optional<Request> answer = Request{plat::OleDate(0.0), plat::OleDate(0.0), "HTML", "enu"};
+    TRAPI::PLYX::apiPLYX::BindStatementDialog([&] { return answer; });
+
+    Tables().GetReportURL();
+    ASSERT_EQ(m_services.UrlOpener().Urls().size(), 1u);
+    const std::string address = m_services.UrlOpener().Urls().front();
+    EXPECT_EQ(address.rfind("https://statements.plyx.example/statement?account=B2&", 0), 0u) << address;
+    EXPECT_NE(address.find("format=HTML"), std::string::npos);
+    EXPECT_NE(address.find("lang=enu"), std::string::npos);
+
+    // Cancelled, or refused by the runtime: nothing opens and nothing is shown.
+    answer.reset();
+    Tables().GetReportURL();
+    answer = Request{plat::OleDate(0.0), plat::OleDate(0.0), "PDF", "enu"};
+    Runtime().FailCall("GetReportURL", "Statements are not available", 1);
+    Tables().GetReportURL();
+    TRAPI::PLYX::apiPLYX::BindStatementDialog(nullptr);
+    EXPECT_EQ(m_services.UrlOpener().Urls().size(), 1u);
+}
+
+TEST_F(AccountsTest, AStatementAddressThatIsNoWebPageIsNotOpened) {
+    PLYXRT::sim::SimulatedPlyxRuntimeConfig config;
+    config.reportHost = "file:///home/user";
+    ConnectRuntime(config, "demo", "demo");
+    TRAPI::PLYX::apiPLYX::BindStatementDialog([] {
+        return std::optional(TRAPI::PLYX::apiPLYX::StatementRequest{plat::OleDate(0.0), plat::OleDate(0.0), "PDF", "enu"});
+    });
+    Tables().GetReportURL();
+    TRAPI::PLYX::apiPLYX::BindStatementDialog(nullptr);
+    EXPECT_TRUE(m_services.UrlOpener().Urls().empty());
+}
+
 }  // namespace

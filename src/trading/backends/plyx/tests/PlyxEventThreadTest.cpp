@@ -17,7 +17,12 @@ using TRAPI::PLYX::apiPLYX;
 
 class PlyxEventThreadTest : public PlyxFixture {
 protected:
-    void SetUp() override { LogInOk(); }
+    void SetUp() override {
+        LogInOk();
+        // The log-in's own status event comes first.
+        ASSERT_TRUE(WaitUntil([&] { return Count(m_mainWindow, RWM_API_STATUS_CHANGED) > 0; }));
+        EXPECT_EQ(Api().GetBrokerConnectionStatus(), apiPLYX::kStatusConnected);
+    }
 
     std::string OfferIdOf(const std::string& symbol) { return Api().CopyOffers().at(symbol).OfferID; }
     std::string Account() { return Api().GetAccountIdValue(); }
@@ -32,8 +37,9 @@ protected:
 
 TEST_F(PlyxEventThreadTest, ConnectedAsksForTheDataAgainBeforeTheStatusNotice) {
     const std::size_t before = m_mainWindow.Messages().size();
+    const int notices = Count(m_mainWindow, RWM_API_STATUS_CHANGED);
     Runtime().SendConnectionStatus("Connected");
-    ASSERT_TRUE(WaitUntil([&] { return Count(m_mainWindow, RWM_API_STATUS_CHANGED) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return Count(m_mainWindow, RWM_API_STATUS_CHANGED) > notices; }));
     EXPECT_EQ(Api().GetBrokerConnectionStatus(), apiPLYX::kStatusConnected);
     std::vector<UINT> order;
     const auto messages = m_mainWindow.Messages();
@@ -71,7 +77,6 @@ TEST_F(PlyxEventThreadTest, ADroppedConnectionEndsTheThreadDisconnected) {
     Runtime().DropConnection();
     ASSERT_TRUE(WaitUntil([&] { return !Api().IsEventThreadRunning(); }));
     EXPECT_EQ(Api().GetBrokerConnectionStatus(), apiPLYX::kStatusDisconnected);
-    ASSERT_TRUE(WaitUntil([&] { return Count(m_mainWindow, RWM_API_STATUS_CHANGED) > 0; }));
 }
 
 TEST_F(PlyxEventThreadTest, ABrokersMessageIsCachedUnderItsId) {

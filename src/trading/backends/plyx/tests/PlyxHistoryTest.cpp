@@ -52,8 +52,9 @@ TEST_F(PlyxHistoryTest, TenHoursOfMinuteBarsArriveInTwoPagesAndCompleteTheSeries
     const std::shared_ptr<BaseData> set = Api().FindSymbolData("EUR/USD", true);
     const plat::OleDate to = Api().GetServerTime();
     ASSERT_TRUE(Api().RequestHistory(set, 1, HoursBefore(to, 10)));
-    EXPECT_GE(set->GetBarCount(1), 600);
-    EXPECT_LE(set->GetBarCount(1), 605);
+    // Each page ends at the oldest bar of the one before, which it brings
+    // again: 300 and 299 new bars, then the newest, already stored.
+    EXPECT_EQ(set->GetBarCount(1), 599);
     EXPECT_TRUE(set->IsSeriesComplete(1));
     Pump();
     EXPECT_EQ(Count(m_mainWindow, RWM_REFRESH_AP), 1);
@@ -77,8 +78,9 @@ TEST_F(PlyxHistoryTest, TheHistorySizeBoundsTheBarsOfALongIdleSymbol) {
     SetHistorySize(20000);
     const std::shared_ptr<BaseData> set = Api().FindSymbolData("EUR/USD", true);
     ASSERT_TRUE(Api().RequestHistory(set, 5, plat::OleDate(1970, 1, 1)));
+    // Pages of 300 until 4000 bars were received: 14 pages, 4187 bars.
     EXPECT_GE(set->GetBarCount(5), 4000);
-    EXPECT_LE(set->GetBarCount(5), 4005);
+    EXPECT_LT(set->GetBarCount(5), 4300);
     EXPECT_EQ(Api().GetHistoryRequestSize(), 20000);
 }
 

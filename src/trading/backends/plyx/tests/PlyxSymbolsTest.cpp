@@ -176,4 +176,24 @@ TEST_F(SymbolsTest, LoggedOutTheWatchCountIsZeroAndLoadingSymbolsChangesNothing)
     EXPECT_TRUE(Tables().m_Offers.empty());
 }
 
+TEST_F(SymbolsTest, LoadingSymbolsAsksTheRuntimeToStreamThemOneByOne) {
+    ConnectRuntime({}, "demo", "demo");
+    ASSERT_EQ(Tables().GetWatchItemCount(), 8);
+    const std::map<std::string, std::string> pairs = Tables().GetAvailableSymbols();
+    ASSERT_EQ(pairs.at("24"), "USD/TRY");
+    ASSERT_EQ(pairs.at("23"), "USD/ZAR");
+    // A refusal for one symbol does not stop the next; texts that are no
+    // index of the list are skipped.
+    Runtime().FailCall("SetOfferStatus", "Offer not available", 1);
+    Tables().AddLoadableSymbol({"24", "99", "x", "23"});
+    EXPECT_EQ(Tables().GetWatchItemCount(), 9);
+    // The cache follows the runtime's events, not the call.
+    EXPECT_TRUE(Tables().m_Offers.empty());
+
+    Tables().RemoveLoadableSymbol({"USD/ZAR", "EUR/USD", "NOT/APAIR"});
+    EXPECT_EQ(Tables().GetWatchItemCount(), 7);
+    Runtime().FailCall("Offers.Rows.GetCount", "Table not ready", 1);
+    EXPECT_EQ(Tables().GetWatchItemCount(), 0);
+}
+
 }  // namespace

@@ -122,17 +122,24 @@ TEST_F(PlyxTableFetchTest, ARowThatFailsEndsTheFetchOfItsTableOnly) {
     EXPECT_FALSE(Api().CopyAccounts().empty());
 }
 
-TEST_F(PlyxTableFetchTest, WithoutTheUnitSizeTheFirstOffersContractSizeIsTheLot) {
-    RuntimeConfig().baseUnitSize = 1000;
-    Runtime().FailCall("GetTradingSetting.BASE_UNIT_SIZE", "unknown setting");
-    LogInOk();
-    EXPECT_EQ(Api().GetLotSizeValue(), 1000);
+// The runtime's pairs with a contract size each; "AUD/CAD" sorts first.
+void SetContractSizes(PLYXRT::sim::SimulatedPlyxRuntimeConfig& config, std::int32_t eurUsd, std::int32_t audCad) {
+    config.instruments = PLYXRT::sim::DefaultPlyxInstruments();
+    for (PLYXRT::sim::PlyxInstrumentSetup& setup : config.instruments) {
+        if (setup.instrument == "EUR/USD") {
+            setup.contractSize = eurUsd;
+        } else if (setup.instrument == "AUD/CAD") {
+            setup.contractSize = audCad;
+        }
+    }
+    config.enabledOffers = {"EUR/USD", "AUD/CAD"};
 }
 
-TEST_F(PlyxTableFetchTest, AUnitSizeOfZeroLeavesALotSizeOfOne) {
-    RuntimeConfig().baseUnitSize = 0;
+TEST_F(PlyxTableFetchTest, WithoutTheUnitSizeTheFirstOffersContractSizeIsTheLot) {
+    SetContractSizes(RuntimeConfig(), 10000, 1000);
+    Runtime().FailCall("GetTradingSetting.BASE_UNIT_SIZE", "unknown setting", 100);
     LogInOk();
-    EXPECT_EQ(Api().GetLotSizeValue(), 1);
+    EXPECT_EQ(Api().GetLotSizeValue(), 1000);
 }
 
 TEST_F(PlyxTableFetchTest, WithNoOffersAndNoUnitSizeTheLotSizeIsOne) {

@@ -18,6 +18,9 @@ PlyxTablesFixture::PlyxTablesFixture() {
 }
 
 PlyxTablesFixture::~PlyxTablesFixture() {
+    if (m_api && m_api->m_Desk) {
+        m_api->m_Desk->Logout();
+    }
     if (m_api) {
         m_api->StopBackgroundWork();
     }
@@ -100,6 +103,27 @@ std::string PlyxTablesFixture::AddLocalOrder(const std::string& symbol, bool buy
     TRAPI::OrderPoint entry;
     entry.Set(plat::OleDate(2026, 1, 12, 7, 0, 0), price, quantity, 1);
     return Tables().CreateLocalOrder(symbol, buy, kind, entry, 5, true);
+}
+
+PLYXRT::sim::SimulatedPlyxRuntime& PlyxTablesFixture::ConnectRuntime(PLYXRT::sim::SimulatedPlyxRuntimeConfig config,
+                                                                     const std::string& user,
+                                                                     const std::string& password,
+                                                                     const std::string& kind) {
+    config.now = plat::OleDate(2026, 1, 12, 12, 0, 0);
+    m_runtime = PLYXRT::sim::SimulatedPlyxRuntime::Create(std::move(config));
+    const std::shared_ptr<PLYXRT::PlyxDesk> desk = m_runtime->CreateEngine()->CreateDesk("trader");
+    desk->Login(user, password, "https://trade.plyx.example/api", kind);
+    Tables().m_Desk = desk;
+    Tables().m_LotSize = 10000;
+    return *m_runtime;
+}
+
+void PlyxTablesFixture::OpenRuntimeTrade(const std::string& accountId, const std::string& instrument, bool buy,
+                                         int lots) {
+    PLYXRT::PlyxCell orderId;
+    PLYXRT::PlyxCell requestId;
+    Desk().CreateOrder(Desk().GetMarketKind(), "", buy ? m_runtime->Ask(instrument) : m_runtime->Bid(instrument),
+                       0.0, "", accountId, instrument, buy, lots * 10000, "", orderId, requestId);
 }
 
 int PlyxTablesFixture::MainWindowCount(UINT message) const {

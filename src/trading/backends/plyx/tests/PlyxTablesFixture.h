@@ -11,6 +11,7 @@
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
 #include "trading/backends/plyx/apiPLYX.h"
+#include "trading/backends/plyx/runtime/SimulatedPlyxRuntime.h"
 
 namespace plyx_test {
 
@@ -22,6 +23,9 @@ public:
     using apiPLYX::LocalOrders;
     using apiPLYX::m_AccountId;
     using apiPLYX::m_BaseTimeZone;
+    using apiPLYX::m_ChartPLMode;
+    using apiPLYX::m_OpenPLMode;
+    using apiPLYX::m_RealizedPLMode;
     using apiPLYX::m_ServerTimeUtc;
     using apiPLYX::m_Accounts;
     using apiPLYX::m_ClosedTrades;
@@ -62,6 +66,19 @@ protected:
     std::string AddLocalOrder(const std::string& symbol, bool buy, TRAPI::OrderKind kind, double price,
                               int quantity);
 
+    // Gives the back-end a desk of our runtime, logged in as the user, so the
+    // account figures come live from the runtime's "Accounts" table while
+    // the caches stay the test's (no event thread runs). The runtime stands
+    // at a Monday noon and moves only when stepped.
+    PLYXRT::sim::SimulatedPlyxRuntime& ConnectRuntime(PLYXRT::sim::SimulatedPlyxRuntimeConfig config,
+                                                       const std::string& user, const std::string& password,
+                                                       const std::string& kind = "Demo");
+    PLYXRT::sim::SimulatedPlyxRuntime& Runtime() { return *m_runtime; }
+    PLYXRT::PlyxDesk& Desk() { return *Tables().m_Desk; }
+    // A market order of the lots (10,000 units each) on the account, which
+    // the runtime fills at once into a trade.
+    void OpenRuntimeTrade(const std::string& accountId, const std::string& instrument, bool buy, int lots);
+
     // How many times the main window was sent the message.
     int MainWindowCount(UINT message) const;
     // A UTC time as the tables show it.
@@ -76,6 +93,7 @@ private:
     foundation::SettingsPrefixSource m_previousPrefix;
     std::shared_ptr<TRAPI::PLYX::Conn_PLYX> m_conn;
     std::shared_ptr<TablesApi> m_api;
+    std::shared_ptr<PLYXRT::sim::SimulatedPlyxRuntime> m_runtime;
 };
 
 }  // namespace plyx_test

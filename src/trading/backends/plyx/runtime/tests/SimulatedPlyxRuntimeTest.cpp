@@ -75,7 +75,8 @@ protected:
         return lines;
     }
 
-    std::shared_ptr<PlyxRow> Row(const std::string& table, const std::string& column, const std::string& value) {
+    std::shared_ptr<PlyxRow> Row(const std::string& table, const std::string& column,
+                                 const std::string& value) {
         return desk->GetTable(table)->FindRow(column, value);
     }
 
@@ -140,12 +141,13 @@ protected:
         PlyxInstrumentSetup aussie{"AUD/CAD", 0.8990, 2.6, 40.0, 0.0, 0.0, 0};
         config.instruments = {euro, aussie};
         config.enabledOffers = {"AUD/CAD"};
+        config.tradingSettings["BASE_UNIT_SIZE"] = "0";
     }
 };
 
-TEST_F(PlyxRuntimeUnitsTest, BaseUnitSizeAndContractSizesAreTheConfiguredOnes) {
+TEST_F(PlyxRuntimeUnitsTest, UnitSizesAndTradingSettingsAreTheConfiguredOnes) {
     LogIn();
-    EXPECT_EQ(CellText(desk->GetTradingSetting("BASE_UNIT_SIZE")), "1000");
+    EXPECT_EQ(CellText(desk->GetTradingSetting("BASE_UNIT_SIZE")), "0") << "the test's text";
     EXPECT_EQ(desk->GetTable(kTableOffers)->GetRowCount(), 1);
     EXPECT_EQ(CellInt(Row(kTableOffers, "Instrument", "AUD/CAD")->GetCell("ContractSize")), 1000);
     desk->SetOfferStatus("EUR/USD", "Enabled");
@@ -209,6 +211,19 @@ TEST_F(PlyxRuntimeTest, LoginRefusalsCarryTheTextsTheAdapterClassifies) {
     EXPECT_THROW(engine->CreateDesk("viewer"), plat::ComError);
 }
 
+TEST_F(PlyxRuntimeTest, DeskTakesAnotherEventNameWhenItsNameIsLeftOver) {
+    // The name the next desk would take, held as an ended process would have left it.
+    std::string last = plat::NamedEvent::UniqueName("PlyxTableEvent");
+    std::size_t dot = last.rfind('.');
+    std::string next = last.substr(0, dot + 1) + std::to_string(std::stoul(last.substr(dot + 1)) + 1);
+    auto leftOver = plat::NamedEvent::Create(next, true);
+
+    auto second = engine->CreateDesk("trader");
+    EXPECT_NE(second->GetEventName(), next);
+    EXPECT_NE(second->GetEventName(), desk->GetEventName());
+    EXPECT_TRUE(plat::NamedEvent::Open(second->GetEventName()));
+}
+
 TEST_F(PlyxRuntimeTest, NewerRuntimeRefusesEveryLogin) {
     SimulatedPlyxRuntimeConfig config;
     config.newerRuntimeExists = true;
@@ -218,7 +233,8 @@ TEST_F(PlyxRuntimeTest, NewerRuntimeRefusesEveryLogin) {
         outdatedDesk->Login("demo", "demo", "http://hosts.test", "Demo");
         ADD_FAILURE() << "logged in";
     } catch (const plat::ComError& error) {
-        EXPECT_EQ(error.Description(), "There is a new version of PLYXOrvanta API, please run updater program.");
+        EXPECT_EQ(error.Description(),
+                  "There is a new version of PLYXOrvanta API, please run updater program.");
     }
 }
 
@@ -253,7 +269,8 @@ TEST_F(PlyxRuntimeTest, MarketOrderFillsAtOnceIntoATrade) {
     EXPECT_EQ(Number(trade, "Open"), ask);
     EXPECT_EQ(Number(trade, "Close"), runtime->Bid("EUR/USD"));
     EXPECT_EQ(Text(trade, "OfferID"), "1");
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"2 Accounts 5521001", "1 Trades " + tradeId, "1 Summary 1"}));
+    EXPECT_EQ(TakeEvents(),
+              (std::vector<std::string>{"2 Accounts 5521001", "1 Trades " + tradeId, "1 Summary 1"}));
 
     auto summary = Row(kTableSummary, "OfferID", "1");
     EXPECT_EQ(Number(summary, "BuyAmountK"), 20.0);
@@ -265,8 +282,8 @@ TEST_F(PlyxRuntimeTest, MarketOrderFillsAtOnceIntoATrade) {
     trade = Row(kTableTrades, "TradeID", tradeId);
     EXPECT_NEAR(Number(trade, "PL"), 10.0, 1e-9);
     EXPECT_NEAR(Number(trade, "GrossPL"), 20.0, 1e-9) << "10 pips of 20,000 EUR/USD";
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"2 Offers 1", "2 Accounts 5521001", "2 Trades " + tradeId,
-                                                      "2 Summary 1"}));
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"2 Offers 1", "2 Accounts 5521001",
+                                                      "2 Trades " + tradeId, "2 Summary 1"}));
 }
 
 TEST_F(PlyxRuntimeTest, OrdersThatCannotBePlacedAreRefused) {
@@ -299,7 +316,8 @@ TEST_F(PlyxRuntimeTest, EntryOrdersWaitAndFillWithTheirStopsAndLimits) {
     std::string buyLimit = PlaceOrder(desk->GetLimitEntryKind(), "EUR/USD", true, 10000, ask - 0.0050);
     std::string sellStop = PlaceOrder(desk->GetStopEntryKind(), "EUR/USD", false, 10000, bid - 0.0080);
     // Side is 1 when the order waits above the market: the kind rule of the orders' readers.
-    const std::pair<std::string, int> sides[] = {{buyStop, 1}, {sellLimit, 1}, {buyLimit, -1}, {sellStop, -1}};
+    const std::pair<std::string, int> sides[] = {
+        {buyStop, 1}, {sellLimit, 1}, {buyLimit, -1}, {sellStop, -1}};
     for (const auto& [id, side] : sides) {
         auto order = Row(kTableOrders, "OrderID", id);
         EXPECT_EQ(CellInt(order->GetCell("Side")), side) << id;
@@ -425,7 +443,8 @@ TEST_F(PlyxRuntimeTest, CloseTradeClosesAllOrPartAtTheMarket) {
         << "not the trade's offer";
     EXPECT_THROW(desk->CloseTrade(tradeId, 40000, bid, "2", 10, closeOrder, closeRequest), plat::ComError)
         << "more than the trade holds";
-    EXPECT_THROW(desk->CloseTrade(tradeId, 10000, bid + 0.5, "2", 10, closeOrder, closeRequest), plat::ComError)
+    EXPECT_THROW(desk->CloseTrade(tradeId, 10000, bid + 0.5, "2", 10, closeOrder, closeRequest),
+                 plat::ComError)
         << "50 pips away from the market";
 
     desk->CloseTrade(tradeId, 10000, bid, "2", 10, closeOrder, closeRequest);
@@ -641,7 +660,8 @@ TEST_F(PlyxRuntimeTest, HistorySkipsTheWeekendCloseAndKeepsItsBounds) {
     std::vector<PlyxPriceBar> saturday = Bars(*desk, "D1", plat::OleDate(2026, 12, 12, 15, 0, 0), 1);
     EXPECT_EQ(saturday[0].GetDate(), plat::OleDate(2026, 12, 11)) << "asked on Saturday: Friday's bar";
 
-    std::vector<PlyxPriceBar> bounded = Bars(*desk, "m5", plat::OleDate(0.0), 300, kMonday - plat::OleDateSpan(0.5 / 24));
+    std::vector<PlyxPriceBar> bounded =
+        Bars(*desk, "m5", plat::OleDate(0.0), 300, kMonday - plat::OleDateSpan(0.5 / 24));
     EXPECT_EQ(bounded.size(), 7u) << "bars from 11:30 to 12:00";
 
     std::vector<PlyxPriceBar> months = Bars(*desk, "M1", plat::OleDate(0.0), 2);
@@ -691,8 +711,8 @@ TEST(PlyxRuntimeThreads, AWaitingThreadTakesTheEventsWhileTheRuntimeStepsAndOrde
     for (int i = 0; i < 5; ++i) {
         PlyxCell orderId;
         PlyxCell requestId;
-        desk->CreateOrder(desk->GetMarketKind(), "", 0.0, 0.0, "", "5521001", "EUR/USD", true, 10000, "", orderId,
-                          requestId);
+        desk->CreateOrder(desk->GetMarketKind(), "", 0.0, 0.0, "", "5521001", "EUR/USD", true, 10000, "",
+                          orderId, requestId);
     }
     auto deadline = std::chrono::steady_clock::now() + 5s;
     while ((tradeAdds < 5 || offerChanges == 0) && std::chrono::steady_clock::now() < deadline) {
