@@ -427,10 +427,15 @@ void apiPLYX::UpdateTrailingOrders(bool force) {
         }
         MoveTrailingOrders(std::move(order), force);
     };
+    // Each step changes orders by id through ChangeOrder and reads the
+    // positions, which take the cache locks themselves: the steps run on
+    // copies taken under each lock in turn, none held while stepping.
+    std::vector<std::shared_ptr<Order>> locals;
     LocalOrders().Walk(std::string(),
-                       [&](const Order_Local& order) { step(std::make_shared<Order_Local>(order)); });
-    // Each step changes orders by id through ChangeOrder, which takes the
-    // cache locks itself: the steps run on copies.
+                       [&](const Order_Local& order) { locals.push_back(std::make_shared<Order_Local>(order)); });
+    for (std::shared_ptr<Order>& order : locals) {
+        step(std::move(order));
+    }
     std::map<std::string, PLYX_Order> orders;
     {
         Guard lock(m_OrdersLock);

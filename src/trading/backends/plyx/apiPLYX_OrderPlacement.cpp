@@ -13,6 +13,7 @@
 #include "marketdata/BaseData.h"
 #include "platform/ComError.h"
 #include "platform/StrFormat.h"
+#include "trading/ApplicationTradingApi.h"
 #include "trading/backends/plyx/apiPLYX.h"
 
 namespace TRAPI::PLYX {
@@ -57,8 +58,13 @@ std::optional<int> apiPLYX::AutoPilotMinutes(const std::string& symbol) {
 
 void apiPLYX::ExitAllLater(const std::string& symbol) {
     // The caller holds cache locks (or the trading core's orders lock) that
-    // exit-all takes in another order: it runs once they are released.
-    RunOnGuiThread([this, symbol] { ExitAll(symbol, 0); });
+    // exit-all takes in another order: it runs on the GUI thread once they
+    // are released, on the program's trading interface of that moment.
+    RunOnGuiThread([symbol] {
+        if (const std::shared_ptr<TradingApi> api = ApplicationTradingApi()) {
+            api->ExitAll(symbol, 0);
+        }
+    });
 }
 
 void apiPLYX::ExecuteOrder(Order_Local& order) {

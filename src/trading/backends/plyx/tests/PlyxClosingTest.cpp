@@ -41,9 +41,15 @@ TEST_F(PlyxClosingTest, OnAFifoAccountClosingSendsAnOppositeMarketOrderOfTheTrad
     Send(kEur, true, OrderKind::Market, 0.0, 3);
     ASSERT_TRUE(WaitForCounts(0, 1));
     const PLYX_Trade trade = OnlyTrade();
+    Runtime().ClearDeskCalls();
     Api().ClosePosition(trade.TradeID);
-    // The trade stays until the runtime's opposite fill closes it.
-    EXPECT_EQ(Trades().size(), 1u);
+    // Not closed directly: a sell at market of the trade's lots, whose fill
+    // the runtime matches against the oldest trade.
+    EXPECT_TRUE(DeskCalls("CloseTrade").empty());
+    const auto created = DeskCalls("CreateOrder");
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_FALSE(created[0].flag);
+    EXPECT_EQ(created[0].amount, 30000);
     ASSERT_TRUE(WaitUntil([&] { return Trades().empty() && ClosedTrades().size() == 1; }));
     EXPECT_EQ(ClosedTrades().begin()->second.Lot, 3);
     EXPECT_TRUE(WaitUntil([&] { return LocalOrders().empty(); }));

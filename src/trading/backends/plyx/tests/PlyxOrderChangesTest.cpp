@@ -249,6 +249,16 @@ TEST_F(PlyxOrderChangesTest, BracketsApplyOnlyToTheLegsAStopOrderOrAStopHas) {
     Pump();
 }
 
+TEST_F(PlyxOrderChangesTest, TrailingWithoutOrdersTellsNothing) {
+    LogInAs("demo");
+    Pump();
+    NewOrderPosts();
+    Api().UpdateTrailingOrders(true);
+    Pump();
+    EXPECT_TRUE(NewOrderPosts().empty());
+    EXPECT_TRUE(Runtime().DeskCalls().empty());
+}
+
 TEST_F(PlyxOrderChangesTest, ATemporaryCopyOfAWorkingOrderIsNeverSent) {
     LogInAs("demo");
     const double entry = Runtime().Ask(kEur) - 0.0100;
