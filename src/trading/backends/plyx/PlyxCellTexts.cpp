@@ -1,8 +1,11 @@
 #include "trading/backends/plyx/PlyxCellTexts.h"
 
+#include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "foundation/Formatting.h"
+#include "platform/StrFormat.h"
 #include "trading/Order.h"
 
 namespace TRAPI::PLYX {
@@ -43,6 +46,47 @@ std::string WorkingOrderKindText(int kind) {
         default:
             return std::string();
     }
+}
+
+double LeadingDecimalNumber(std::string_view text) {
+    std::size_t at = 0;
+    const auto digitsFrom = [&](std::size_t from) {
+        std::size_t end = from;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        return end;
+    };
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+    const std::size_t start = at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    const std::size_t integerEnd = digitsFrom(at);
+    std::size_t end = integerEnd;
+    bool digits = integerEnd > at;
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t fractionEnd = digitsFrom(end + 1);
+        digits = digits || fractionEnd > end + 1;
+        end = fractionEnd;
+    }
+    if (!digits) {
+        return 0.0;
+    }
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
+            ++exponent;
+        }
+        const std::size_t exponentEnd = digitsFrom(exponent);
+        if (exponentEnd > exponent) {
+            end = exponentEnd;
+        }
+    }
+    const std::optional<double> value = plat::ParseDouble(text.substr(start, end - start));
+    return value.value_or(0.0);
 }
 
 std::string TicketOfExitRow(std::string ticket) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Texts and numbers the forex back-end's tables, watch list and symbol
 // answers share. Pure functions, safe from any thread.
@@ -25,6 +26,11 @@ std::string OrderStatusText(int statusCode);
 // "MKT", "LMT" or "STP" for a market, limit or stop order; empty for the
 // kinds the broker does not take.
 std::string WorkingOrderKindText(int kind);
+
+// The number the text starts with (after blanks): an optional sign, digits
+// with an optional point, an optional exponent; 0 when it starts with none.
+// Only decimal notation reads: "0x1A" gives 0, "inf" and "nan" give 0.
+double LeadingDecimalNumber(std::string_view text);
 
 // The ticket of the order or trade a stop or limit row stands for: the
 // tables show those rows as the ticket followed by "-S" or "-L".

@@ -200,7 +200,7 @@ std::string apiPLYX::FormatPrice(const std::string& /*symbol*/, double price, in
 }
 
 double apiPLYX::ParsePrice(const std::string& text, const std::string& /*symbol*/) {
-    return plat::ParseLeadingDouble(text);
+    return LeadingDecimalNumber(text);
 }
 
 bool apiPLYX::IsOrderKindAllowed(OrderKind kind) {

@@ -42,6 +42,19 @@ TEST(PlyxCellTexts, SignsStatesKindsAndExitRowTickets) {
     EXPECT_EQ(TicketOfExitRow("-L"), "");
 }
 
+TEST(PlyxCellTexts, OnlyALeadingDecimalNumberReads) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"1.2346", 1.2346}, {"  -1.5e2 pips", -150.0}, {"+.5", 0.5},     {"7.", 7.0},
+                 {"3e", 3.0},        {"2e+x", 2.0},              {"0x1A", 0.0},   {"inf", 0.0},
+                 {"nan", 0.0},       {"-", 0.0},                 {".", 0.0},      {"", 0.0},
+                 {"1e999", 0.0},     {"\t42,5", 42.0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeadingDecimalNumber(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
 TEST(PlyxTradingDay, RunsFromThreePmMountainTimeInUtcByTheSeasonOfTheMoment) {
     plat::OleDate start;
     plat::OleDate end;

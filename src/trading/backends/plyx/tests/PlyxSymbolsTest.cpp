@@ -105,9 +105,6 @@ TEST_F(SymbolsTest, PriceTextsAreFixedPointAndReadBackWithTheirSign) {
     EXPECT_EQ(Tables().FormatPrice("", 2.0, 0), "2");
     EXPECT_DOUBLE_EQ(Tables().ParsePrice("1.2346", ""), 1.2346);
     EXPECT_DOUBLE_EQ(Tables().ParsePrice("  -1.5e2 pips", ""), -150.0);
-    EXPECT_DOUBLE_EQ(Tables().ParsePrice("+.5", ""), 0.5);
-    EXPECT_EQ(Tables().ParsePrice("pips", ""), 0.0);
-    EXPECT_EQ(Tables().ParsePrice("", ""), 0.0);
     EXPECT_EQ(Tables().GetPriceDecimals("USD/JPY"), 3);
     EXPECT_EQ(Tables().GetPriceDecimals("usd/jpy"), 5);
 }
