@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised tree and runs the program on
 # its built-in defaults: the market-data service stand-in on a free loopback
-# port, the futures edition logged in to its simulated futures broker (the
-# other editions, or --simulator, log in to the simulator) and one daily
-# chart. Without a display the
+# port, the futures edition logged in to its simulated futures broker, the
+# forex edition to its simulated forex runtime (the stocks edition, or
+# --simulator, log in to the simulator) and one daily chart. Without a display the
 # program runs on a virtual one, saves a picture of its main window, prints
 # the picture's path and ends.
 set -euo pipefail
@@ -19,9 +19,10 @@ usage() {
 usage: ./run.sh [--edition=futures|forex|stocks] [--simulator] [--symbol=SYMBOL] [--screenshot=PATH] [-- PROGRAM SWITCHES...]
 
   --edition=E        the edition to start (default: futures)
-  --simulator        the futures edition logs in to the simulator, not to its broker
+  --simulator        the futures or forex edition logs in to the simulator, not to its broker
   --symbol=SYMBOL    the symbol of the daily chart it opens (default: the front
-                     E-mini contract with the futures broker, else EURUSD)
+                     E-mini contract with the futures broker, EUR/USD with the
+                     forex broker, else EURUSD)
   --screenshot=PATH  where the picture goes when there is no display (default: build/run/kov-live.png)
   --help             this text
 Switches after "--" go to KOV_Live as they are (see: build/release/src/app/KOV_Live --help).
@@ -74,6 +75,13 @@ front_emini() {
 if [[ $edition == futures && $simulator == no ]]; then
     login=("--futures-broker=demo:demo" "--simulator=$account")
     symbol=${symbol:-$(front_emini)}
+elif [[ $edition == forex && $simulator == no ]]; then
+    login=("--forex-broker=demo:demo" "--simulator=$account")
+    symbol=${symbol:-EUR/USD}
+    # The forex runtime registers itself in the machine registry, which
+    # only root may write in its usual place: this run keeps its own.
+    export KOV_MACHINE_REGISTRY=${KOV_MACHINE_REGISTRY:-$PWD/build/run/machine-registry}
+    mkdir -p "$KOV_MACHINE_REGISTRY"
 else
     login=("--simulator=$account")
     symbol=${symbol:-EURUSD}

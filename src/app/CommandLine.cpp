@@ -60,6 +60,8 @@ bool ApplyOwnSwitch(CommandLine& line, std::string_view text) {
         line.simulatorLogin = value;
     } else if (name == "futures-broker") {
         line.futuresBrokerLogin = value;
+    } else if (name == "forex-broker") {
+        line.forexBrokerLogin = value;
     } else if (name == "stock-broker") {
         line.stockBroker = value;
     } else if (name == "drv-library") {
@@ -126,6 +128,8 @@ std::string CommandLineHelp() {
            "  --futures-broker=USER:PASSWORD\n"
            "                            futures edition: log on to the futures broker with this account\n"
            "                            (the data service with the --simulator account, else demo:demo)\n"
+           "  --forex-broker=USER:PASSWORD\n"
+           "                            forex edition: log on to the forex broker's demo connection\n"
            "  --stock-broker=USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]\n"
            "                            stocks: log on to the stock broker there instead of the dialog\n"
            "  --drv-library=PATH        the stock broker library to load\n"

@@ -37,6 +37,10 @@ struct CommandLine {
     // dialog; the data-service account is the simulator switch's, else
     // "demo:demo".
     std::optional<std::string> futuresBrokerLogin;
+    // "--forex-broker=USER:PASSWORD": the forex edition logs on to the forex
+    // broker's demo connection with this broker account instead of showing
+    // the login dialog (the data-service account as above).
+    std::optional<std::string> forexBrokerLogin;
     // "--stock-broker=USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]":
     // the stocks edition logs on to the stock broker at these hosts with these
     // broker credentials instead of showing the login dialog (the data-service

@@ -21,11 +21,14 @@
 #include "app/ProxyDefaults.h"
 #include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
+#include "app/dialogs/StatementRequest.h"
+#include "app/login/Forex_Login.h"
 #include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
 #include "app/updates/AboutBox.h"
 #include "app/updates/FlagPackage.h"
 #include "app/updates/PipSpreads.h"
+#include "app/updates/RuntimeDownloadDialog.h"
 #include "app/updates/UpdateDlg.h"
 #include "app/updates/UpdateOffer.h"
 #include "chart/CChart.h"
@@ -50,6 +53,7 @@
 #include "trading/ProgramUpdateOffer.h"
 #include "trading/TradingApi.h"
 #include "trading/backends/gvx/apiGVX.h"
+#include "trading/backends/plyx/apiPLYX.h"
 #include "trading/backends/drv/DRVLibrary.h"
 
 namespace {
@@ -151,6 +155,8 @@ KOVApp::~KOVApp() {
     if (m_updateOffer) {
         TRAPI::BindProgramUpdateOffer(nullptr);
     }
+    TRAPI::PLYX::apiPLYX::BindRuntimeHooks({});
+    TRAPI::PLYX::apiPLYX::BindStatementDialog(nullptr);
     if (gApplication == this) {
         gApplication = nullptr;
     }
@@ -242,6 +248,27 @@ bool KOVApp::ChooseEditionAndLogIn() {
     if (edition == foundation::kEditionFutures) {
         m_futuresBroker = InstallSimulatedFuturesBroker(m_gui);
     }
+    if (edition == foundation::kEditionForex) {
+        m_forexRuntime = InstallSimulatedForexRuntime(m_gui, *m_registry);
+        // The runtime check's registration step writes the proxy key here,
+        // as the elevated registration run would.
+        TRAPI::PLYX::apiPLYX::BindRuntimeHooks(
+            {[this] { return IsApiUpdateRequested(); },
+             [] {
+                 app::DLG_MissingPLYXRuntime dialog(app::UpdateHostSettings::Load(), foundation::GetModuleFolder());
+                 dialog.DoModal();
+             },
+             [registry = m_registry.get()] { app::WriteBrokerProxyDefaults(*registry, true); }});
+        TRAPI::PLYX::apiPLYX::BindStatementDialog(
+            []() -> std::optional<TRAPI::PLYX::apiPLYX::StatementRequest> {
+                DLG_PLYXRequestStatement dialog;
+                if (dialog.DoModal() != IDOK) {
+                    return std::nullopt;
+                }
+                return TRAPI::PLYX::apiPLYX::StatementRequest{dialog.From(), dialog.To(), dialog.FormatCode(),
+                                                              dialog.LanguageCode()};
+            });
+    }
     // The stock broker's library delivers on this thread, through its event loop.
     TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(&m_gui);
     if (m_commandLine.drvLibrary) {
@@ -249,7 +276,15 @@ bool KOVApp::ChooseEditionAndLogIn() {
     }
     const SimulatorAccount account =
         m_commandLine.simulatorLogin ? AccountOf(*m_commandLine.simulatorLogin) : SimulatorAccount{};
-    if (m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures) {
+    if (m_commandLine.forexBrokerLogin && edition == foundation::kEditionForex) {
+        SimulatorLoginResult result =
+            LoginToForexBroker(account, AccountOf(*m_commandLine.forexBrokerLogin), settings);
+        if (!result.api) {
+            std::fprintf(stderr, "KOV_Live: the forex broker login failed: %s\n", result.error.c_str());
+            return false;
+        }
+        m_api = std::move(result.api);
+    } else if (m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures) {
         SimulatorLoginResult result =
             LoginToFuturesBroker(account, AccountOf(*m_commandLine.futuresBrokerLogin), settings);
         if (!result.api) {

@@ -101,6 +101,7 @@ private:
     std::unique_ptr<SoundEvents> m_sounds;
     std::unique_ptr<app::AppChartOrderDialogs> m_orderDialogs;
     std::shared_ptr<void> m_futuresBroker;  // the installed broker component, outliving the interface
+    std::shared_ptr<void> m_forexRuntime;   // the installed forex runtime, outliving the interface
     std::shared_ptr<TRAPI::TradingApi> m_api;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_chartBindings;

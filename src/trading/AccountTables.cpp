@@ -69,6 +69,22 @@ const AcctTableColumn* AccountTables::Column(int table, int column) const {
     return columns ? At(*columns, column) : nullptr;
 }
 
+bool AccountTables::SetTitle(int table, std::string title) {
+    if (!Title(table)) {
+        return false;
+    }
+    m_titles[static_cast<std::size_t>(table)] = std::move(title);
+    return true;
+}
+
+bool AccountTables::SetColumns(int table, std::vector<AcctTableColumn> columns) {
+    if (!Columns(table)) {
+        return false;
+    }
+    m_columns[static_cast<std::size_t>(table)] = std::move(columns);
+    return true;
+}
+
 bool AccountTables::Select(int table) {
     if (!Title(table)) {
         return false;

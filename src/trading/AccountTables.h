@@ -32,6 +32,12 @@ public:
     // Null outside the table or its columns.
     const AcctTableColumn* Column(int table, int column) const;
 
+    // A back-end titles the tables it adds and gives them (or a base table
+    // without columns) their columns; false, nothing changed, for a table
+    // that does not exist.
+    bool SetTitle(int table, std::string title);
+    bool SetColumns(int table, std::vector<AcctTableColumn> columns);
+
     int Selected() const { return m_selected; }
     // False, the selection unchanged, for a table that does not exist.
     bool Select(int table);

@@ -334,6 +334,16 @@ HWND TradingApi::GetAccountWindow() const {
     return m_accountWindow;
 }
 
+void TradingApi::SetSymbolListWindow(HWND window) {
+    std::lock_guard lock(m_windowsLock);
+    m_symbolListWindow = window;
+}
+
+HWND TradingApi::GetSymbolListWindow() const {
+    std::lock_guard lock(m_windowsLock);
+    return m_symbolListWindow;
+}
+
 int TradingApi::GetBrokerConnectionStatus() const {
     return m_brokerConnectionStatus;
 }

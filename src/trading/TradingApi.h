@@ -369,6 +369,10 @@ public:
     // The account frame, told of table changes; empty while it does not exist.
     void SetAccountWindow(HWND window);
     HWND GetAccountWindow() const;
+    // The charts page of the control panel, told of symbols added to or
+    // removed from the broker's list; empty while it does not exist.
+    void SetSymbolListWindow(HWND window);
+    HWND GetSymbolListWindow() const;
     const std::shared_ptr<Conn>& GetConn() const { return m_conn; }
     // Forex back-end: 0 disconnected, 1 connecting, 2 connected, 3
     // reconnecting, 4 disconnecting; -1 before any.
@@ -448,6 +452,7 @@ private:
     mutable std::mutex m_windowsLock;
     HWND m_mainWindow{};
     HWND m_accountWindow{};
+    HWND m_symbolListWindow{};
 
     mutable std::mutex m_symbolDataLock;
     std::map<std::string, std::shared_ptr<BaseData>> m_symbolData;

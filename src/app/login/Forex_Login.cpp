@@ -1,8 +1,14 @@
 #include "app/login/Forex_Login.h"
 
+#include <chrono>
+
+#include "foundation/DebugTrace.h"
 #include "foundation/Edition.h"
 #include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
+#include "platform/Registry.h"
+#include "trading/backends/plyx/apiPLYX.h"
+#include "trading/backends/plyx/runtime/SimulatedPlyxRuntime.h"
 
 namespace {
 
@@ -24,6 +30,12 @@ constexpr int kChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO};
 constexpr const char* kChoiceKinds[] = {"Real", "Demo"};
 
 const foundation::Setting<std::int32_t> kLastChoice{"FX_LAST_LOGIN_TYPE", Forex_Login::kReal};
+
+// Where the runtime's installer registers it, and the file its check looks
+// for.
+constexpr const char* kRuntimeKey = "SOFTWARE\\Stelmar\\PLYXOrvanta";
+constexpr const char* kRuntimeFilesKey = "SOFTWARE\\Stelmar\\PLYXOrvanta\\Files";
+constexpr const char* kRuntimeCoreFile = "/opt/stelmar/plyxorvanta/bin/Tarnex.dll";
 
 }  // namespace
 
@@ -79,4 +91,23 @@ std::shared_ptr<TRAPI::Conn> Forex_Login::PrepareChoiceProfile() {
     forex->SetServerUrl(kServerUrl);
     kLastChoice.Write(choice);
     return profile;
+}
+
+std::shared_ptr<void> InstallSimulatedForexRuntime(plat::Dispatcher& gui, const plat::Registry& registry) {
+    PLYXRT::sim::SimulatedPlyxRuntimeConfig config;
+    config.stepInterval = std::chrono::seconds(1);
+    std::shared_ptr<PLYXRT::sim::SimulatedPlyxRuntime> runtime = PLYXRT::sim::SimulatedPlyxRuntime::Create(config);
+    try {
+        registry.SetString(plat::RegistryRoot::LocalMachine, kRuntimeKey, "Version", config.version);
+        registry.SetString(plat::RegistryRoot::LocalMachine, kRuntimeFilesKey, kRuntimeCoreFile, config.version);
+    } catch (const plat::RegistryError& error) {
+        // The log-in's check then finds no runtime and says so.
+        DebugTrace("The forex runtime was not registered: %s\n", error.what());
+    }
+    TRAPI::PLYX::apiPLYX::BindGuiDispatcher(&gui);
+    std::shared_ptr<PLYXRT::PlyxRuntimeClasses> previous = PLYXRT::InstallPlyxRuntime(runtime);
+    return std::shared_ptr<void>(nullptr, [previous = std::move(previous)](void*) mutable {
+        PLYXRT::InstallPlyxRuntime(std::move(previous));
+        TRAPI::PLYX::apiPLYX::BindGuiDispatcher(nullptr);
+    });
 }

@@ -4,6 +4,11 @@
 
 #include "app/login/LoginDialog.h"
 
+namespace plat {
+class Dispatcher;
+class Registry;
+}  // namespace plat
+
 inline constexpr int IDD_FOREX_LOGIN = 1574;
 
 // The forex edition's login: the PLYX account, "Real" or "Demo", one
@@ -26,3 +31,11 @@ protected:
     void OnStarted() override;
     std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
 };
+
+// Makes our simulated forex trading runtime the process's, as its installer
+// would: its entries in the machine registry (the proxy key is left to the
+// first log-in's check), its prices stepping each second, and the forex
+// back-end's message boxes on the dispatcher's thread (the GUI's). It knows
+// the user "demo" with the password "demo" on "Demo". The runtime stays
+// installed while the answer is held.
+std::shared_ptr<void> InstallSimulatedForexRuntime(plat::Dispatcher& gui, const plat::Registry& registry);

@@ -162,6 +162,20 @@ SimulatorLoginResult LoginToFuturesBroker(const SimulatorAccount& service, const
     return LogOnWithoutDialog(profile, std::move(settings), timeout);
 }
 
+SimulatorLoginResult LoginToForexBroker(const SimulatorAccount& service, const SimulatorAccount& broker,
+                                        marketdata::DataServiceSettings settings,
+                                        std::chrono::milliseconds timeout) {
+    const std::shared_ptr<TRAPI::Conn> profile = TRAPI::CreateConn(TRAPI::CONN_FOREX_PLYX);
+    profile->AssignUserName(service.user);
+    profile->AssignPassword(service.password);
+    const std::shared_ptr<TRAPI::PLYX::Conn_PLYX> forex = TRAPI::CastToConnPLYX(profile);
+    forex->SetUser(broker.user);
+    forex->SetPassword(broker.password);
+    forex->SetAccountType("Demo");
+    forex->SetServerUrl(Forex_Login::kServerUrl);
+    return LogOnWithoutDialog(profile, std::move(settings), timeout);
+}
+
 std::optional<StockBrokerLogin> ParseStockBrokerLogin(const std::string& text) {
     const std::size_t at = text.rfind('@');
     if (at == std::string::npos) {

@@ -59,6 +59,14 @@ SimulatorLoginResult LoginToFuturesBroker(const SimulatorAccount& service, const
                                           marketdata::DataServiceSettings settings,
                                           std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
+// The same for the forex edition's broker: the forex broker profile with the
+// data-service account and the broker account, on the broker's demo
+// connection. The process's forex runtime must be installed
+// (InstallSimulatedForexRuntime in the program).
+SimulatorLoginResult LoginToForexBroker(const SimulatorAccount& service, const SimulatorAccount& broker,
+                                        marketdata::DataServiceSettings settings,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
 // A log-on to the stock broker without the dialog (the stocks edition's
 // --stock-broker switch): the data-service account, the broker's user and
 // password, and where the broker's servers are.

@@ -57,11 +57,12 @@ TEST(CommandLine, SwitchesAreWholeArgumentsAndTheFirstPlainArgumentIsTheFile) {
 TEST(CommandLine, TheProgramsOwnSwitchesTakeTheirValueAfterAnEqualsSign) {
     const CommandLine line =
         Parse({"KOV_FX.exe", "--simulator=demo:demo", "--futures-broker=trader:pass:word",
-               "--data-service=127.0.0.1:6000", "--chart=EURUSD", "--screenshot=/tmp/shot.png",
+               "--forex-broker=fx:secret", "--data-service=127.0.0.1:6000", "--chart=EURUSD", "--screenshot=/tmp/shot.png",
                "--exit-after-first-chart", "--accept-licence", "/Register", "/nologo"});
     EXPECT_EQ(line.fileArgument, "KOV_FX.exe");
     EXPECT_EQ(line.simulatorLogin, std::optional<std::string>("demo:demo"));
     EXPECT_EQ(line.futuresBrokerLogin, std::optional<std::string>("trader:pass:word"));
+    EXPECT_EQ(line.forexBrokerLogin, std::optional<std::string>("fx:secret"));
     EXPECT_EQ(line.dataService, std::optional<std::string>("127.0.0.1:6000"));
     EXPECT_EQ(line.chartSymbol, std::optional<std::string>("EURUSD"));
     EXPECT_EQ(line.screenshotPath, std::optional<std::string>("/tmp/shot.png"));

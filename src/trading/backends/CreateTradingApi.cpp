@@ -5,6 +5,7 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "trading/backends/BackEndFactory.h"
 #include "trading/backends/gvx/apiGVX.h"
+#include "trading/backends/plyx/apiPLYX.h"
 #include "trading/backends/drv/Dravik.h"
 #include "trading/backends/simulator/Simulator.h"
 
@@ -20,7 +21,7 @@ struct BackEnd {
 
 constexpr BackEnd kBackEnds[] = {
     {foundation::kBrokerSimulator, &SIM::CreateSimulator},
-    {foundation::kBrokerForex, nullptr},
+    {foundation::kBrokerForex, &PLYX::CreateApiPLYX},
     {foundation::kBrokerStocks, &DRV::CreateDravik},
     {foundation::kBrokerFutures, &GVX::CreateApiGVX},
 };

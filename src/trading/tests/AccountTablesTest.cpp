@@ -74,6 +74,23 @@ TEST(AccountTablesPartTest, LookupsAndTheSelectionStayInsideTheTables) {
     EXPECT_EQ(tables.Selected(), 4);
 }
 
+TEST(AccountTablesPartTest, ABackEndTitlesAndLaysOutOnlyTablesThatExist) {
+    testing_support::TestEnvironment environment;
+    TRAPI::AccountTables tables(5);
+    EXPECT_TRUE(tables.SetTitle(4, "Working Orders"));
+    EXPECT_TRUE(tables.SetColumns(4, {{"Ticket", 70, 0}, {"Symbol", 70, 1}}));
+    EXPECT_TRUE(tables.SetColumns(2, {{"Field1", 50, 0}}));
+    EXPECT_FALSE(tables.SetTitle(5, "Offers"));
+    EXPECT_FALSE(tables.SetColumns(-1, {{"Symbol", 70, 0}}));
+
+    EXPECT_EQ(*tables.Title(4), "Working Orders");
+    EXPECT_EQ(*tables.Title(2), "Quick Key Information");
+    ASSERT_NE(tables.Column(4, 1), nullptr);
+    EXPECT_EQ(*tables.Column(4, 1), TRAPI::AcctTableColumn("Symbol", 70, 1));
+    EXPECT_EQ(tables.Columns(2)->size(), 1u);
+    EXPECT_EQ(tables.Title(5), nullptr);
+}
+
 TEST(AccountTablesPartTest, WatchColumnValuesReachOnlyTheColumnsThereAre) {
     testing_support::TestEnvironment environment;
     TRAPI::AccountTables tables(4);

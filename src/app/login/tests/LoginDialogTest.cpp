@@ -371,7 +371,6 @@ TEST_F(LoginDialogTest, ABrokerThatNeverAnswersIsGivenUpAfterTheTimeout) {
 }
 
 TEST_F(LoginDialogTest, RememberedForexAccountsFillTheFieldsAndUncheckingForgetsThem) {
-    m_services.Prompter().Answer(IDOK);
     {
         const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionForex, m_settings);
         auto driver = Drive([&](LoginDialog& shown) {
@@ -379,7 +378,7 @@ TEST_F(LoginDialogTest, RememberedForexAccountsFillTheFieldsAndUncheckingForgets
             EXPECT_EQ(shown.IsDlgButtonChecked(IDC_LOGIN_REMEMBER), BST_CHECKED);
             TypeServiceAccount(shown);
             TypeBrokerAccount(shown);
-            Press(shown, IDOK);  // saved, then refused: no forex back-end
+            Press(shown, IDOK);  // saved, then the log-on starts
             PressEscape(shown);
         });
         EXPECT_EQ(dialog->DoModal(), IDCANCEL);
@@ -391,7 +390,6 @@ TEST_F(LoginDialogTest, RememberedForexAccountsFillTheFieldsAndUncheckingForgets
     EXPECT_EQ(TRAPI::CastToConnPLYX(saved.profiles[0])->GetAccountTypeRef(), "Demo");
     EXPECT_EQ(TRAPI::CastToConnPLYX(saved.profiles[0])->GetServerUrlRef(), Forex_Login::kServerUrl);
 
-    m_services.Prompter().Answer(IDOK);
     {
         const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionForex, m_settings);
         auto driver = Drive([&](LoginDialog& shown) {

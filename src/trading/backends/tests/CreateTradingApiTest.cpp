@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(CreateTradingApiTest, SimulatorProfilesOfAKnownMarketAndFuturesBrokerProfilesGetABackEnd) {
+TEST(CreateTradingApiTest, SimulatorProfilesOfAKnownMarketAndBrokerProfilesGetABackEnd) {
     testing_support::TestEnvironment environment;
     const struct {
         std::int32_t typeCode;
@@ -23,7 +23,7 @@ TEST(CreateTradingApiTest, SimulatorProfilesOfAKnownMarketAndFuturesBrokerProfil
         {0x30001, true, ""},
         {0x00001, false, "names no market"},
         {0x40001, false, "names no market"},
-        {0x10002, false, "not available"},
+        {0x10002, false, "not a forex broker profile"},
         {0x20003, false, "not a stock broker profile"},
         {0x30004, false, "not a futures broker profile"},
         {0x10009, false, "no known broker"},
@@ -47,6 +47,10 @@ TEST(CreateTradingApiTest, SimulatorProfilesOfAKnownMarketAndFuturesBrokerProfil
         TRAPI::CreateTradingApi(TRAPI::CreateConn(TRAPI::CONN_FUTURES_GVX), {}, error);
     ASSERT_NE(futures, nullptr) << error;
     EXPECT_EQ(futures->GetSettingsPrefix(), "GVX_");
+    const std::shared_ptr<TRAPI::TradingApi> forex =
+        TRAPI::CreateTradingApi(TRAPI::CreateConn(TRAPI::CONN_FOREX_PLYX), {}, error);
+    ASSERT_NE(forex, nullptr) << error;
+    EXPECT_EQ(forex->GetSettingsPrefix(), "PLYX_");
     EXPECT_EQ(TRAPI::CreateTradingApi(nullptr, {}, error), nullptr);
     EXPECT_FALSE(error.empty());
 }
