@@ -19,6 +19,7 @@
 #include "app/LocalOrderQuestions.h"
 #include "app/MainFrame.h"
 #include "app/ProxyDefaults.h"
+#include "app/SplashScreen.h"
 #include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "app/login/Futures_Login.h"
@@ -43,8 +44,9 @@
 #include "platform/gui/MenuTemplate.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
-#include "trading/backends/gvx/apiGVX.h"
 #include "trading/backends/drv/DRVLibrary.h"
+#include "trading/backends/gvx/apiGVX.h"
+#include "ui/HowToBrowser.h"
 
 namespace {
 
@@ -117,6 +119,7 @@ KOVApp::~KOVApp() {
     // Windows first (the chart view is a view of the document), then the
     // document and what the login bound, then the trading interface, whose
     // last owner's release stops and joins its threads.
+    delete m_splash.data();
     m_frame.reset();
     BindChartOrderDialogs(nullptr);
     m_chartBindings.reset();
@@ -149,6 +152,7 @@ KOVApp::Started KOVApp::InitInstance() {
     m_profile = GetSettingsFilePath();
     m_registry = std::make_unique<plat::Registry>();
     app::RegisterAppResources();
+    RegisterHowToBrowserControl();
     try {
         app::InstallDesktopFiles(plat::GetSpecialFolder(plat::SpecialFolder::AppData),
                                  QCoreApplication::applicationFilePath().toStdString());
@@ -163,6 +167,7 @@ KOVApp::Started KOVApp::InitInstance() {
     if (!AskLicence() || !ChooseEditionAndLogIn()) {
         return {false, 1};
     }
+    ShowSplash();
     BindLoginServices();
     if (!CreateMainWindow()) {
         return {false, 1};
@@ -172,6 +177,19 @@ KOVApp::Started KOVApp::InitInstance() {
     m_frame->show();
     OpenStartingWorkspace();
     return {true, 0};
+}
+
+void KOVApp::ShowSplash() {
+    if (!SplashScreen::IsWanted(m_commandLine)) {
+        return;
+    }
+    const int edition = GetEdition();
+    const int picture = edition == foundation::kEditionForex    ? SplashScreen::kForexPicture
+                        : edition == foundation::kEditionStocks ? SplashScreen::kStocksPicture
+                                                                : SplashScreen::kFuturesPicture;
+    const int connectionType = m_api && m_api->GetConn() ? m_api->GetConn()->GetTypeCode() : 0;
+    m_splash = SplashScreen::Open(picture, SplashScreen::kDisplayTimeMs, connectionType, m_gui,
+                                  [this]() -> QWidget* { return m_frame.get(); });
 }
 
 bool KOVApp::AskLicence() {

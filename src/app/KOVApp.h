@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 class KOVDoc;
 class MainFrame;
 class DocumentChartBindings;
+class SplashScreen;
 
 namespace TRAPI {
 class TradingApi;
@@ -75,6 +77,7 @@ private:
     bool ChooseEditionAndLogIn();
     void BindLoginServices();
     bool CheckLocalOrders();
+    void ShowSplash();
     bool CreateMainWindow();
     void TrimMenu();
     void OpenStartingWorkspace();
@@ -92,4 +95,5 @@ private:
     std::unique_ptr<DocumentChartBindings> m_chartBindings;
     std::shared_ptr<indicators::SeasonalHistory> m_seasonalHistory;
     std::unique_ptr<MainFrame> m_frame;
+    QPointer<SplashScreen> m_splash;  // null once it has closed itself
 };

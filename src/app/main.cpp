@@ -12,6 +12,9 @@
 #include "platform/LibSecretStore.h"
 #include "platform/Services.h"
 #include "platform/gui/QtServices.h"
+#if KOV_WEB_ENGINE
+#include "ui/WebEngineView.h"
+#endif
 
 namespace {
 
@@ -32,8 +35,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "KOV_Live: unknown switch %s (see --help)\n", unknown.c_str());
     }
 
+#if KOV_WEB_ENGINE
+    // The web engine draws through OpenGL contexts shared with the windows'.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovalis Live"));
+#if KOV_WEB_ENGINE
+    UseWebEnginePageViews();
+#endif
     int exitCode = 0;
     {
         plat::QtServices services;

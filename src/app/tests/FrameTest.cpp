@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSplitter>
 
+#include "app/BrowserView.h"
 #include "app/CommandIds.h"
 #include "app/PaneWindows.h"
 #include "app/document/KOVDoc.h"
@@ -15,6 +16,7 @@
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
 #include "platform/MessageBus.h"
+#include "testing/FakeWebPageView.h"
 
 namespace {
 
@@ -22,12 +24,16 @@ using program_testing::Within;
 
 class FrameTest : public program_testing::ProgramFixture {
 protected:
-    FrameTest() { StartWithChart("KOV_FX.exe"); }
+    FrameTest() {
+        WebPageView::SetFactory(testing_support::FakeWebPageView::MakeFactory());
+        StartWithChart("KOV_FX.exe");
+    }
     ~FrameTest() override {
         if (m_app && m_app->GetDocument()) {
             m_app->GetDocument()->SetModifiedFlag(false);
             Frame().close();
         }
+        WebPageView::SetFactory({});
     }
 
     void Command(int id) {

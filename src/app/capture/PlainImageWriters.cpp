@@ -1,0 +1,203 @@
+// The formats simple enough to write by hand: Windows bitmap, Truevision
+// Targa, a flat Photoshop document and an uncompressed baseline TIFF.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "app/capture/ImageEncoders.h"
+
+namespace capture {
+
+namespace {
+
+// 72 dpi in pixels per metre, as bitmaps hold it.
+constexpr std::uint32_t kPixelsPerMetre = 2835;
+
+void PutLe16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void PutLe32(std::string& out, std::uint32_t value) {
+    PutLe16(out, value & 0xFFFF);
+    PutLe16(out, value >> 16);
+}
+
+void PutBe16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>((value >> 8) & 0xFF);
+    out += static_cast<char>(value & 0xFF);
+}
+
+void PutBe32(std::string& out, std::uint32_t value) {
+    PutBe16(out, value >> 16);
+    PutBe16(out, value & 0xFFFF);
+}
+
+const std::uint8_t* Row(const RgbImage& image, int y) {
+    return image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 3;
+}
+
+void CheckSize(const RgbImage& image, int largest, const char* format) {
+    if (image.width > largest || image.height > largest) {
+        throw std::invalid_argument(std::string("the picture is too large for a ") + format + " file");
+    }
+}
+
+// Bottom-up rows of blue, green, red, each padded to four bytes (padTo 4) or
+// not (padTo 1).
+void PutBgrRowsBottomUp(std::string& out, const RgbImage& image, std::size_t padTo) {
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
+    const std::size_t padding = (padTo - rowBytes % padTo) % padTo;
+    for (int y = image.height - 1; y >= 0; --y) {
+        const std::uint8_t* pixel = Row(image, y);
+        for (int x = 0; x < image.width; ++x, pixel += 3) {
+            out += static_cast<char>(pixel[2]);
+            out += static_cast<char>(pixel[1]);
+            out += static_cast<char>(pixel[0]);
+        }
+        out.append(padding, '\0');
+    }
+}
+
+}  // namespace
+
+std::string EncodeBmp(const RgbImage& image) {
+    // The sizes are 32-bit fields; keep the whole file well inside them.
+    CheckSize(image, 30000, "bitmap");
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(image.width) * 3 + 3) & ~3u;
+    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(image.height);
+    constexpr std::uint32_t kHeaders = 14 + 40;
+    std::string out;
+    out.reserve(kHeaders + imageBytes);
+    // BITMAPFILEHEADER
+    out += "BM";
+    PutLe32(out, kHeaders + imageBytes);
+    PutLe32(out, 0);
+    PutLe32(out, kHeaders);
+    // BITMAPINFOHEADER: a positive height stores the rows bottom-up.
+    PutLe32(out, 40);
+    PutLe32(out, static_cast<std::uint32_t>(image.width));
+    PutLe32(out, static_cast<std::uint32_t>(image.height));
+    PutLe16(out, 1);   // planes
+    PutLe16(out, 24);  // bits per pixel
+    PutLe32(out, 0);   // BI_RGB
+    PutLe32(out, imageBytes);
+    PutLe32(out, kPixelsPerMetre);
+    PutLe32(out, kPixelsPerMetre);
+    PutLe32(out, 0);  // colours used
+    PutLe32(out, 0);  // important colours
+    PutBgrRowsBottomUp(out, image, 4);
+    return out;
+}
+
+std::string EncodeTga(const RgbImage& image) {
+    CheckSize(image, 0xFFFF, "Targa");
+    std::string out;
+    out.reserve(18 + image.pixels.size());
+    out += '\0';          // no image id
+    out += '\0';          // no colour map
+    out += '\x02';        // uncompressed truecolour
+    out.append(5, '\0');  // colour map specification
+    PutLe16(out, 0);      // x origin
+    PutLe16(out, 0);      // y origin
+    PutLe16(out, static_cast<std::uint32_t>(image.width));
+    PutLe16(out, static_cast<std::uint32_t>(image.height));
+    out += '\x18';  // 24 bits per pixel
+    out += '\0';    // no alpha, rows from the bottom
+    PutBgrRowsBottomUp(out, image, 1);
+    return out;
+}
+
+std::string EncodePsd(const RgbImage& image) {
+    // Version 1 documents hold at most 30,000 pixels a side.
+    CheckSize(image, 30000, "Photoshop");
+    std::string out;
+    out.reserve(26 + 4 * 3 + 2 + image.pixels.size());
+    out += "8BPS";
+    PutBe16(out, 1);  // version
+    out.append(6, '\0');
+    PutBe16(out, 3);  // channels
+    PutBe32(out, static_cast<std::uint32_t>(image.height));
+    PutBe32(out, static_cast<std::uint32_t>(image.width));
+    PutBe16(out, 8);  // bits per channel
+    PutBe16(out, 3);  // RGB colour mode
+    PutBe32(out, 0);  // colour mode data
+    PutBe32(out, 0);  // image resources (no resolution)
+    PutBe32(out, 0);  // layers and masks: a flat document
+    PutBe16(out, 0);  // raw image data, one plane per channel
+    for (int channel = 0; channel < 3; ++channel) {
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint8_t* pixel = Row(image, y) + channel;
+            for (int x = 0; x < image.width; ++x, pixel += 3) {
+                out += static_cast<char>(*pixel);
+            }
+        }
+    }
+    return out;
+}
+
+std::string EncodeTiff(const RgbImage& image) {
+    // Offsets are 32-bit; keep the whole file well inside them.
+    CheckSize(image, 30000, "TIFF");
+    const std::uint32_t imageBytes = static_cast<std::uint32_t>(image.pixels.size());
+    constexpr std::uint16_t kShort = 3;
+    constexpr std::uint16_t kLong = 4;
+    constexpr std::uint16_t kRational = 5;
+    constexpr std::uint32_t kEntries = 14;
+    // Layout: header, the pixels in one strip, the directory, then the values
+    // that do not fit in an entry (bits per sample, the two resolutions).
+    constexpr std::uint32_t kHeaderBytes = 8;
+    const std::uint32_t directory = kHeaderBytes + imageBytes + (imageBytes & 1);
+    const std::uint32_t extra = directory + 2 + kEntries * 12 + 4;
+    const std::uint32_t bitsPerSample = extra;
+    const std::uint32_t xResolution = extra + 6;
+    const std::uint32_t yResolution = extra + 14;
+
+    std::string out;
+    out.reserve(extra + 22);
+    out += "II";
+    PutLe16(out, 42);
+    PutLe32(out, directory);
+    out.append(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
+    if (imageBytes & 1) {
+        out += '\0';  // the directory starts on a word boundary
+    }
+    PutLe16(out, kEntries);
+    const auto entry = [&out](std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                              std::uint32_t value) {
+        PutLe16(out, tag);
+        PutLe16(out, type);
+        PutLe32(out, count);
+        if (type == kShort && count == 1) {
+            PutLe16(out, value);
+            PutLe16(out, 0);
+        } else {
+            PutLe32(out, value);
+        }
+    };
+    entry(254, kLong, 1, 0);  // a full-resolution image
+    entry(256, kLong, 1, static_cast<std::uint32_t>(image.width));
+    entry(257, kLong, 1, static_cast<std::uint32_t>(image.height));
+    entry(258, kShort, 3, bitsPerSample);
+    entry(259, kShort, 1, 1);  // no compression
+    entry(262, kShort, 1, 2);  // RGB
+    entry(273, kLong, 1, kHeaderBytes);
+    entry(277, kShort, 1, 3);  // samples per pixel
+    entry(278, kLong, 1, static_cast<std::uint32_t>(image.height));
+    entry(279, kLong, 1, imageBytes);
+    entry(282, kRational, 1, xResolution);
+    entry(283, kRational, 1, yResolution);
+    entry(284, kShort, 1, 1);  // samples interleaved
+    entry(296, kShort, 1, 2);  // resolution in inches
+    PutLe32(out, 0);           // no further directory
+    PutLe16(out, 8);
+    PutLe16(out, 8);
+    PutLe16(out, 8);
+    PutLe32(out, kResolutionDpi);
+    PutLe32(out, 1);
+    PutLe32(out, kResolutionDpi);
+    PutLe32(out, 1);
+    return out;
+}
+
+}  // namespace capture
