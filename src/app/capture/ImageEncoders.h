@@ -10,13 +10,13 @@
 namespace capture {
 
 // Our own writers of the simple formats (PlainImageWriters.cpp).
-std::string EncodeBmp(const RgbImage& image);
 std::string EncodeTga(const RgbImage& image);
 std::string EncodePsd(const RgbImage& image);
 std::string EncodeTiff(const RgbImage& image);
 
-// The compressed formats through their libraries (CodecImageWriters.cpp).
+// Through Qt's image writers (QtImageWriters.cpp).
 std::string EncodePng(const RgbImage& image);
 std::string EncodeJpeg(const RgbImage& image);
+std::string EncodeBmp(const RgbImage& image);
 
 }  // namespace capture

@@ -1,5 +1,5 @@
-// The formats simple enough to write by hand: Windows bitmap, Truevision
-// Targa, a flat Photoshop document and an uncompressed baseline TIFF.
+// The formats simple enough to write by hand: Truevision Targa, a flat
+// Photoshop document and an uncompressed baseline TIFF.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -9,9 +9,6 @@
 namespace capture {
 
 namespace {
-
-// 72 dpi in pixels per metre, as bitmaps hold it.
-constexpr std::uint32_t kPixelsPerMetre = 2835;
 
 void PutLe16(std::string& out, std::uint32_t value) {
     out += static_cast<char>(value & 0xFF);
@@ -43,11 +40,8 @@ void CheckSize(const RgbImage& image, int largest, const char* format) {
     }
 }
 
-// Bottom-up rows of blue, green, red, each padded to four bytes (padTo 4) or
-// not (padTo 1).
-void PutBgrRowsBottomUp(std::string& out, const RgbImage& image, std::size_t padTo) {
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
-    const std::size_t padding = (padTo - rowBytes % padTo) % padTo;
+// Bottom-up rows of blue, green, red.
+void PutBgrRowsBottomUp(std::string& out, const RgbImage& image) {
     for (int y = image.height - 1; y >= 0; --y) {
         const std::uint8_t* pixel = Row(image, y);
         for (int x = 0; x < image.width; ++x, pixel += 3) {
@@ -55,40 +49,10 @@ void PutBgrRowsBottomUp(std::string& out, const RgbImage& image, std::size_t pad
             out += static_cast<char>(pixel[1]);
             out += static_cast<char>(pixel[0]);
         }
-        out.append(padding, '\0');
     }
 }
 
 }  // namespace
-
-std::string EncodeBmp(const RgbImage& image) {
-    // The sizes are 32-bit fields; keep the whole file well inside them.
-    CheckSize(image, 30000, "bitmap");
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(image.width) * 3 + 3) & ~3u;
-    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(image.height);
-    constexpr std::uint32_t kHeaders = 14 + 40;
-    std::string out;
-    out.reserve(kHeaders + imageBytes);
-    // BITMAPFILEHEADER
-    out += "BM";
-    PutLe32(out, kHeaders + imageBytes);
-    PutLe32(out, 0);
-    PutLe32(out, kHeaders);
-    // BITMAPINFOHEADER: a positive height stores the rows bottom-up.
-    PutLe32(out, 40);
-    PutLe32(out, static_cast<std::uint32_t>(image.width));
-    PutLe32(out, static_cast<std::uint32_t>(image.height));
-    PutLe16(out, 1);   // planes
-    PutLe16(out, 24);  // bits per pixel
-    PutLe32(out, 0);   // BI_RGB
-    PutLe32(out, imageBytes);
-    PutLe32(out, kPixelsPerMetre);
-    PutLe32(out, kPixelsPerMetre);
-    PutLe32(out, 0);  // colours used
-    PutLe32(out, 0);  // important colours
-    PutBgrRowsBottomUp(out, image, 4);
-    return out;
-}
 
 std::string EncodeTga(const RgbImage& image) {
     CheckSize(image, 0xFFFF, "Targa");
@@ -104,7 +68,7 @@ std::string EncodeTga(const RgbImage& image) {
     PutLe16(out, static_cast<std::uint32_t>(image.height));
     out += '\x18';  // 24 bits per pixel
     out += '\0';    // no alpha, rows from the bottom
-    PutBgrRowsBottomUp(out, image, 1);
+    PutBgrRowsBottomUp(out, image);
     return out;
 }
 

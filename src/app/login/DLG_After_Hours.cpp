@@ -10,19 +10,20 @@ constexpr plat::DialogItem kItems[] = {
      Control::Static,
      "The majority of markets are now closed for the weekend. If you know of a market that is still open you "
      "may proceed anyway. To view markets that are now closed you may still attempt to do so.",
-     {7, 7, 223, 49}},
-    {IDOK, Control::DefPushButton, "Proceed Anyway >>", {147, 59, 83, 14}, Style::Group},
-    {IDCANCEL, Control::PushButton, "Try Again Later", {57, 59, 83, 14}},
+     {7, 7, 223, 60}},
+    {IDOK, Control::DefPushButton, "Proceed Anyway >>", {147, 70, 83, 14}, Style::Group},
+    {IDCANCEL, Control::PushButton, "Try Again Later", {57, 70, 83, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_AFTER_HOURS, "After Market Hours Notice", {237, 80}, {}, 0,
+// Taller than the notice's old layout by 11 units: the forex text takes seven
+// lines in the program's fonts.
+constexpr plat::DialogTemplate kTemplate{IDD_AFTER_HOURS, "After Market Hours Notice", {237, 91}, {}, 0,
                                          kItems};
 
 constexpr const char* kForexText =
     "The markets are now closed for the weekend. If you would like to attempt to access the historical forex "
     "charts, you may attempt to proceed anyway. However, there is a possibility the PLYX servers will not be "
     "accessible due to weekend maintenance. Markets close for the weekend at 4:00 PM EST on Friday and "
-    "reopen "
-    "on Sunday at 5:15 PM EST.";
+    "reopen on Sunday at 5:15 PM EST.";
 
 }  // namespace
 

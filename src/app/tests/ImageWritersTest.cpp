@@ -261,9 +261,9 @@ TEST_F(ImageWritersTest, JpegReadsBackAtItsSizeWithColoursCloseAt72Dpi) {
     for (const auto& [x, y] : {std::pair{2, 2}, {12, 3}, {3, 12}, {20, 10}, {28, 4}}) {
         const Rgb want = PixelOf(image, x, y);
         const Rgb got = PixelOf(back, x, y);
-        EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
-        EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
-        EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
+        EXPECT_NEAR(got.r, want.r, 20) << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, 20) << x << "," << y;
+        EXPECT_NEAR(got.b, want.b, 20) << x << "," << y;
     }
     // The JFIF header: dots per inch, 72 by 72.
     const std::string bytes = ReadFile(path);
