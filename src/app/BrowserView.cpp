@@ -52,6 +52,11 @@ BrowserView::~BrowserView() = default;
 void BrowserView::Navigate(const std::string& url, const std::string& postData) {
     if (m_browser) {
         m_browser->Navigate(url, postData);
+        return;
+    }
+    // Without a page view no page can be had: back to the charts.
+    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+        frame->PostCommand(DocumentFrame::kViewChartsWindow);
     }
 }
 

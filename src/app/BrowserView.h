@@ -13,7 +13,8 @@ class WebBrowser;
 // the active document's pending web address (opened again at the next View >
 // Web Window), and sends the frame back to the chart view when a page cannot
 // be had. Its page view is the one WebPageView::Make gives (Qt WebEngine in
-// the program); without one it stays empty and navigates nowhere. GUI thread.
+// the program); without one no page can be had, and the frame goes back to
+// the charts whenever it is asked to show one. GUI thread.
 class BrowserView : public QWidget {
 public:
     // The navigation commands.
@@ -28,7 +29,8 @@ public:
 
     static bool IsNavigationCommand(int id) { return id >= kBack && id <= kHome; }
 
-    // Opens the address, posting the form data when there is some.
+    // Opens the address, posting the form data when there is some; without a
+    // page view, sends the frame back to the chart view.
     void Navigate(const std::string& url, const std::string& postData);
     // The address of the page shown; empty without a page view.
     std::string Url() const;

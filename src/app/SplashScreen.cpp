@@ -106,6 +106,8 @@ SplashScreen::SplashScreen(QPixmap picture, int displayTimeMs, int connectionTyp
       m_mainWindow(std::move(mainWindow)),
       m_handle(plat::MessageBus::Instance().Register(*this, gui)) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closing it never ends the program, nor does it keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Kovalis"));
     setCursor(Qt::ArrowCursor);
     const int w = m_picture.width();

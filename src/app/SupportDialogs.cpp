@@ -149,7 +149,11 @@ void DLG_TechSupport::OnOK() {
 
 // --- DLG_HowTo
 
-DLG_HowTo::DLG_HowTo() : Dialog(kHowToTemplate) {}
+DLG_HowTo::DLG_HowTo() : Dialog(kHowToTemplate) {
+    // A window beside the main window, not one the program lives for: closing
+    // the main window still ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
 
 std::string DLG_HowTo::StartUrl() {
     return kGettingStartedUrl;

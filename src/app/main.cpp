@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/KOVApp.h"
+#include "foundation/Folders.h"
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "platform/LibSecretStore.h"
@@ -36,13 +37,21 @@ int main(int argc, char** argv) {
     }
 
 #if KOV_WEB_ENGINE
-    // The web engine draws through OpenGL contexts shared with the windows'.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine's sandbox cannot run for root, and the engine ends the
+    // whole process rather than show pages unsandboxed: for root the web
+    // windows have no page view and the frame stays with its charts.
+    const bool webPages = !IsUserAdmin();
+    if (webPages) {
+        // The engine draws through OpenGL contexts shared with the windows'.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
 #endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovalis Live"));
 #if KOV_WEB_ENGINE
-    UseWebEnginePageViews();
+    if (webPages) {
+        UseWebEnginePageViews();
+    }
 #endif
     int exitCode = 0;
     {

@@ -119,4 +119,21 @@ TEST_F(BrowserViewTest, MissingPagesAndServerOrConnectionErrorsGoBackToTheCharts
     }
 }
 
+class BrowserViewWithoutEngineTest : public program_testing::ProgramFixture {
+protected:
+    ~BrowserViewWithoutEngineTest() override {
+        if (m_app && m_app->GetDocument()) {
+            m_app->GetDocument()->SetModifiedFlag(false);
+            Frame().close();
+        }
+    }
+};
+
+TEST_F(BrowserViewWithoutEngineTest, WithoutAPageViewTheWebWindowGoesBackToTheCharts) {
+    StartWithChart("KOV_FX.exe");
+    Frame().OnViewWebWindow();
+    EXPECT_TRUE(
+        Within([&] { return Frame().GetMainView() == Frame().GetChartView(); }, std::chrono::seconds(5)));
+}
+
 }  // namespace

@@ -144,4 +144,20 @@ TEST_F(FrameWindowsTest, LiveTechSupportAndVideoTutorialsOpenTheirWindows) {
     EXPECT_EQ(howTos(), before == 0 ? 1 : before);
 }
 
+TEST_F(FrameWindowsTest, ClosingTheMainWindowEndsTheRunWhileTheHowToWindowIsOpen) {
+    StartWithChart("KOV_FX.exe");
+    Frame().OnCommand(ID_VIDEO_TUTORIALS);
+    m_app->GetDocument()->SetModifiedFlag(false);
+    Frame().close();
+    QCoreApplication::processEvents();
+    // The windows Qt keeps the program running for: visible, quitting on close.
+    std::vector<std::string> keepingItAlive;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->testAttribute(Qt::WA_QuitOnClose)) {
+            keepingItAlive.push_back(window->windowTitle().toStdString());
+        }
+    }
+    EXPECT_TRUE(keepingItAlive.empty()) << keepingItAlive.front();
+}
+
 }  // namespace
