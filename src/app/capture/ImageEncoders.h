@@ -12,6 +12,8 @@ namespace capture {
 // Our own writers of the simple formats (PlainImageWriters.cpp).
 std::string EncodeTga(const RgbImage& image);
 std::string EncodePsd(const RgbImage& image);
+
+// Uncompressed TIFF through libtiff (TiffImageWriter.cpp).
 std::string EncodeTiff(const RgbImage& image);
 
 // Through Qt's image writers (QtImageWriters.cpp).

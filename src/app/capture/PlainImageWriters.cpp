@@ -1,5 +1,5 @@
-// The formats simple enough to write by hand: Truevision Targa, a flat
-// Photoshop document and an uncompressed baseline TIFF.
+// The formats simple enough to write by hand: Truevision Targa and a flat
+// Photoshop document.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -13,11 +13,6 @@ namespace {
 void PutLe16(std::string& out, std::uint32_t value) {
     out += static_cast<char>(value & 0xFF);
     out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void PutLe32(std::string& out, std::uint32_t value) {
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
 }
 
 void PutBe16(std::string& out, std::uint32_t value) {
@@ -97,70 +92,6 @@ std::string EncodePsd(const RgbImage& image) {
             }
         }
     }
-    return out;
-}
-
-std::string EncodeTiff(const RgbImage& image) {
-    // Offsets are 32-bit; keep the whole file well inside them.
-    CheckSize(image, 30000, "TIFF");
-    const std::uint32_t imageBytes = static_cast<std::uint32_t>(image.pixels.size());
-    constexpr std::uint16_t kShort = 3;
-    constexpr std::uint16_t kLong = 4;
-    constexpr std::uint16_t kRational = 5;
-    constexpr std::uint32_t kEntries = 14;
-    // Layout: header, the pixels in one strip, the directory, then the values
-    // that do not fit in an entry (bits per sample, the two resolutions).
-    constexpr std::uint32_t kHeaderBytes = 8;
-    const std::uint32_t directory = kHeaderBytes + imageBytes + (imageBytes & 1);
-    const std::uint32_t extra = directory + 2 + kEntries * 12 + 4;
-    const std::uint32_t bitsPerSample = extra;
-    const std::uint32_t xResolution = extra + 6;
-    const std::uint32_t yResolution = extra + 14;
-
-    std::string out;
-    out.reserve(extra + 22);
-    out += "II";
-    PutLe16(out, 42);
-    PutLe32(out, directory);
-    out.append(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
-    if (imageBytes & 1) {
-        out += '\0';  // the directory starts on a word boundary
-    }
-    PutLe16(out, kEntries);
-    const auto entry = [&out](std::uint16_t tag, std::uint16_t type, std::uint32_t count,
-                              std::uint32_t value) {
-        PutLe16(out, tag);
-        PutLe16(out, type);
-        PutLe32(out, count);
-        if (type == kShort && count == 1) {
-            PutLe16(out, value);
-            PutLe16(out, 0);
-        } else {
-            PutLe32(out, value);
-        }
-    };
-    entry(254, kLong, 1, 0);  // a full-resolution image
-    entry(256, kLong, 1, static_cast<std::uint32_t>(image.width));
-    entry(257, kLong, 1, static_cast<std::uint32_t>(image.height));
-    entry(258, kShort, 3, bitsPerSample);
-    entry(259, kShort, 1, 1);  // no compression
-    entry(262, kShort, 1, 2);  // RGB
-    entry(273, kLong, 1, kHeaderBytes);
-    entry(277, kShort, 1, 3);  // samples per pixel
-    entry(278, kLong, 1, static_cast<std::uint32_t>(image.height));
-    entry(279, kLong, 1, imageBytes);
-    entry(282, kRational, 1, xResolution);
-    entry(283, kRational, 1, yResolution);
-    entry(284, kShort, 1, 1);  // samples interleaved
-    entry(296, kShort, 1, 2);  // resolution in inches
-    PutLe32(out, 0);           // no further directory
-    PutLe16(out, 8);
-    PutLe16(out, 8);
-    PutLe16(out, 8);
-    PutLe32(out, kResolutionDpi);
-    PutLe32(out, 1);
-    PutLe32(out, kResolutionDpi);
-    PutLe32(out, 1);
     return out;
 }
 

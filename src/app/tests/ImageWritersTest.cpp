@@ -1,9 +1,10 @@
 // The image writers of screen capture: each format read back at the size and
-// pixels written, by Qt's readers where Qt has one and otherwise by a reader
-// here that follows the format's published layout.
+// pixels written, by Qt's readers, by libtiff, and for Targa and Photoshop by a
+// reader here that follows the format's published layout.
 #include "app/capture/ImageWriters.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <QImage>
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -143,54 +144,45 @@ RgbImage ReadPsd(const std::string& b) {
     return image;
 }
 
-// A little-endian baseline TIFF: the tags of its first directory.
-struct TiffTags {
-    std::map<std::uint32_t, std::vector<std::uint32_t>> values;
-    std::uint32_t One(std::uint32_t tag) const { return values.at(tag).at(0); }
+// A TIFF file as libtiff reads it.
+struct TiffFile {
+    RgbImage image;
+    std::uint16_t bitsPerSample = 0;
+    std::uint16_t samplesPerPixel = 0;
+    std::uint16_t compression = 0;
+    std::uint16_t photometric = 0;
+    std::uint16_t resolutionUnit = 0;
+    float xResolution = 0;
+    float yResolution = 0;
 };
 
-TiffTags ReadTiffTags(const std::string& b) {
-    if (b.compare(0, 2, "II") != 0 || Le16(b, 2) != 42) {
-        throw std::runtime_error("not a little-endian TIFF file");
+TiffFile ReadTiff(const std::filesystem::path& path) {
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    if (!tiff) {
+        throw std::runtime_error("libtiff cannot open " + path.string());
     }
-    TiffTags tags;
-    const std::uint32_t directory = Le32(b, 4);
-    for (std::uint32_t i = 0; i < Le16(b, directory); ++i) {
-        const std::size_t entry = directory + 2 + 12 * i;
-        const std::uint32_t type = Le16(b, entry + 2);
-        const std::uint32_t count = Le32(b, entry + 4);
-        const std::size_t size = type == 3 ? 2 : type == 5 ? 8 : 4;
-        const std::size_t at = size * count <= 4 ? entry + 8 : Le32(b, entry + 8);
-        std::vector<std::uint32_t>& values = tags.values[Le16(b, entry)];
-        for (std::uint32_t n = 0; n < count; ++n) {
-            values.push_back(type == 3 ? Le16(b, at + 2 * n) : Le32(b, at + size * n));
-            if (type == 5) {
-                values.push_back(Le32(b, at + size * n + 4));
-            }
+    TiffFile file;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff.get(), TIFFTAG_BITSPERSAMPLE, &file.bitsPerSample);
+    TIFFGetField(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &file.samplesPerPixel);
+    TIFFGetField(tiff.get(), TIFFTAG_COMPRESSION, &file.compression);
+    TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &file.photometric);
+    TIFFGetField(tiff.get(), TIFFTAG_RESOLUTIONUNIT, &file.resolutionUnit);
+    TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &file.xResolution);
+    TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &file.yResolution);
+    file.image.width = static_cast<int>(width);
+    file.image.height = static_cast<int>(height);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff.get())));
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff.get(), row.data(), y, 0) < 0) {
+            throw std::runtime_error("libtiff cannot read row " + std::to_string(y));
         }
+        file.image.pixels.insert(file.image.pixels.end(), row.begin(), row.begin() + width * 3);
     }
-    return tags;
-}
-
-RgbImage ReadTiff(const std::string& b) {
-    const TiffTags tags = ReadTiffTags(b);
-    if (tags.One(259) != 1 || tags.One(262) != 2 || tags.One(277) != 3 ||
-        tags.values.at(258) != std::vector<std::uint32_t>{8, 8, 8}) {
-        throw std::runtime_error("not uncompressed 8-bit RGB");
-    }
-    RgbImage image{static_cast<int>(tags.One(256)), static_cast<int>(tags.One(257)), {}};
-    const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 3;
-    std::size_t left = bytes;
-    const std::vector<std::uint32_t>& offsets = tags.values.at(273);
-    const std::vector<std::uint32_t>& counts = tags.values.at(279);
-    for (std::size_t strip = 0; strip < offsets.size() && left > 0; ++strip) {
-        const std::size_t take = std::min<std::size_t>(counts.at(strip), left);
-        for (std::size_t i = 0; i < take; ++i) {
-            image.pixels.push_back(static_cast<std::uint8_t>(Byte(b, offsets[strip] + i)));
-        }
-        left -= take;
-    }
-    return image;
+    return file;
 }
 
 class ImageWritersTest : public ::testing::Test {
@@ -238,7 +230,7 @@ TEST_F(ImageWritersTest, LosslessFormatsReadBackPixelForPixel) {
          [](const std::filesystem::path& p) {
              return FromQImage(QImage(QString::fromStdString(p.string())));
          }},
-        {"a.tif", [](const std::filesystem::path& p) { return ReadTiff(ReadFile(p)); }},
+        {"a.tif", [](const std::filesystem::path& p) { return ReadTiff(p).image; }},
         {"a.tga", [](const std::filesystem::path& p) { return ReadTga(ReadFile(p)); }},
         {"a.psd", [](const std::filesystem::path& p) { return ReadPsd(ReadFile(p)); }},
     };
@@ -299,11 +291,14 @@ TEST_F(ImageWritersTest, HeadersTellTruecolourAndThe72DpiResolutionWhereTheForma
     EXPECT_EQ(Le32(bmp, 38), 2835u);
     EXPECT_EQ(Le32(bmp, 2), bmp.size());
 
-    const TiffTags tiff = ReadTiffTags(ReadFile(Write("h.tiff", image)));
-    EXPECT_EQ(tiff.values.at(282), (std::vector<std::uint32_t>{72, 1}));
-    EXPECT_EQ(tiff.values.at(283), (std::vector<std::uint32_t>{72, 1}));
-    EXPECT_EQ(tiff.One(296), 2u) << "inches";
-    EXPECT_EQ(tiff.One(259), 1u) << "uncompressed";
+    const TiffFile tiff = ReadTiff(Write("h.tiff", image));
+    EXPECT_EQ(tiff.bitsPerSample, 8);
+    EXPECT_EQ(tiff.samplesPerPixel, 3);
+    EXPECT_EQ(tiff.photometric, PHOTOMETRIC_RGB);
+    EXPECT_EQ(tiff.compression, COMPRESSION_NONE);
+    EXPECT_EQ(tiff.resolutionUnit, RESUNIT_INCH);
+    EXPECT_EQ(tiff.xResolution, 72.0f);
+    EXPECT_EQ(tiff.yResolution, 72.0f);
 }
 
 TEST_F(ImageWritersTest, AFailedWriteThrowsAndLeavesTheOldFileAsItWas) {
