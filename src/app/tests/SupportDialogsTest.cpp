@@ -12,6 +12,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include "app/AppResources.h"
 #include "app/Dlg_Dom_Order.h"
 #include "foundation/Setting.h"
 #include "platform/gui/tests/BuiltDialog.h"
@@ -177,6 +178,7 @@ TEST_F(SupportDialogsTest, TheOrderConfirmationsBoxStaysCheckedOnlyWhenTheDiscla
 class HowToTest : public SupportDialogsTest {
 protected:
     HowToTest() {
+        app::RegisterAppResources();  // the banner
         RegisterHowToBrowserControl();
         WebPageView::SetFactory(FakeWebPageView::MakeFactory());
     }
