@@ -338,6 +338,13 @@ constexpr plat::StringResource kStrings[] = {
 constexpr plat::ImageResource kImages[] = {
     {IDI_CONNECTED, plat::ImageKind::Icon, "Connected", ":/app/images/connected.xpm"},
     {IDI_NOT_CONNECTED, plat::ImageKind::Icon, "Not connected", ":/app/images/not-connected.xpm"},
+    // The splash pictures of the three editions and its strip of feature icons.
+    {1446, plat::ImageKind::Bitmap, "Kovalis Live Futures", ":/app/images/splash-futures.png"},
+    {1445, plat::ImageKind::Bitmap, "Kovalis Live Forex", ":/app/images/splash-forex.png"},
+    {1444, plat::ImageKind::Bitmap, "Kovalis Live Stocks", ":/app/images/splash-stocks.png"},
+    {1423, plat::ImageKind::Bitmap, "Features", ":/app/images/splash-icons.png"},
+    // The banner of the how-to videos window.
+    {1598, plat::ImageKind::Bitmap, "How To Video Links", {}, 620, 70},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/SupportDialogs.h"
 #include "foundation/Formatting.h"
 #include "platform/StrFormat.h"
 
@@ -53,7 +54,22 @@ int KindOf(int orderType) {
 }  // namespace
 
 Dlg_Dom_Order::Dlg_Dom_Order(OrderConfirmation order, QWidget* owner)
-    : Dialog(kTemplate, owner), m_order(std::move(order)) {}
+    : Dialog(kTemplate, owner), m_order(std::move(order)) {
+    AddMessageMap<Dlg_Dom_Order>({
+        {IDC_DOM_ORDER_DONT_SHOW, BN_CLICKED, &Dlg_Dom_Order::OnDontShowAgain},
+    });
+}
+
+// Orders without confirmation only after the user accepts the disclaimer.
+void Dlg_Dom_Order::OnDontShowAgain() {
+    if (IsDlgButtonChecked(IDC_DOM_ORDER_DONT_SHOW) != BST_CHECKED) {
+        return;
+    }
+    Dlg_Disclaimer disclaimer(false, this);
+    if (disclaimer.DoModal() != IDOK) {
+        CheckDlgButton(IDC_DOM_ORDER_DONT_SHOW, BST_UNCHECKED);
+    }
+}
 
 bool Dlg_Dom_Order::OnInitDialog() {
     Dialog::OnInitDialog();

@@ -16,7 +16,8 @@ inline constexpr int IDC_DOM_ORDER_DONT_SHOW = 1796;
 
 // "Order Confirmation": the order about to be sent (symbol, side, quantity,
 // type, its prices at the symbol's decimals, account) with OK to send it,
-// Cancel, and "Don't Show Again". A stop or limit the order lacks shows "-".
+// Cancel, and "Don't Show Again", which stays checked only when the user
+// accepts the orders' disclaimer. A stop or limit the order lacks shows "-".
 class Dlg_Dom_Order : public plat::Dialog {
 public:
     explicit Dlg_Dom_Order(OrderConfirmation order, QWidget* owner = nullptr);
@@ -30,6 +31,7 @@ protected:
     void OnCancel() override;
 
 private:
+    void OnDontShowAgain();
     void KeepBoxState();
 
     const OrderConfirmation m_order;

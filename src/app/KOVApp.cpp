@@ -19,6 +19,7 @@
 #include "app/LocalOrderQuestions.h"
 #include "app/MainFrame.h"
 #include "app/ProxyDefaults.h"
+#include "app/SplashScreen.h"
 #include "app/document/DocumentChartBindings.h"
 #include "app/document/KOVDoc.h"
 #include "app/dialogs/StatementRequest.h"
@@ -52,9 +53,10 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/ProgramUpdateOffer.h"
 #include "trading/TradingApi.h"
+#include "trading/backends/drv/DRVLibrary.h"
 #include "trading/backends/gvx/apiGVX.h"
 #include "trading/backends/plyx/apiPLYX.h"
-#include "trading/backends/drv/DRVLibrary.h"
+#include "ui/HowToBrowser.h"
 
 namespace {
 
@@ -136,6 +138,7 @@ KOVApp::~KOVApp() {
     if (m_updateOffer) {
         m_updateOffer->Cancel();
     }
+    delete m_splash.data();
     m_frame.reset();
     BindChartOrderDialogs(nullptr);
     m_chartBindings.reset();
@@ -173,6 +176,7 @@ KOVApp::Started KOVApp::InitInstance() {
     m_profile = GetSettingsFilePath();
     m_registry = std::make_unique<plat::Registry>();
     app::RegisterAppResources();
+    RegisterHowToBrowserControl();
     try {
         app::InstallDesktopFiles(plat::GetSpecialFolder(plat::SpecialFolder::AppData),
                                  QCoreApplication::applicationFilePath().toStdString());
@@ -191,6 +195,7 @@ KOVApp::Started KOVApp::InitInstance() {
     if (!AskLicence() || !ChooseEditionAndLogIn()) {
         return {false, 1};
     }
+    ShowSplash();
     BindLoginServices();
     // The table is kept in the edition's settings file, known from here on.
     *m_pipSpreads = app::PipSpreads::Load();
@@ -203,6 +208,19 @@ KOVApp::Started KOVApp::InitInstance() {
     StartFlagDownload();
     OpenStartingWorkspace();
     return {true, 0};
+}
+
+void KOVApp::ShowSplash() {
+    if (!SplashScreen::IsWanted(m_commandLine)) {
+        return;
+    }
+    const int edition = GetEdition();
+    const int picture = edition == foundation::kEditionForex    ? SplashScreen::kForexPicture
+                        : edition == foundation::kEditionStocks ? SplashScreen::kStocksPicture
+                                                                : SplashScreen::kFuturesPicture;
+    const int connectionType = m_api && m_api->GetConn() ? m_api->GetConn()->GetTypeCode() : 0;
+    m_splash = SplashScreen::Open(picture, SplashScreen::kDisplayTimeMs, connectionType, m_gui,
+                                  [this]() -> QWidget* { return m_frame.get(); });
 }
 
 bool KOVApp::AskLicence() {

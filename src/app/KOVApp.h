@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,7 @@
 class KOVDoc;
 class MainFrame;
 class DocumentChartBindings;
+class SplashScreen;
 
 namespace TRAPI {
 class TradingApi;
@@ -88,6 +90,7 @@ private:
     bool ChooseEditionAndLogIn();
     void BindLoginServices();
     bool CheckLocalOrders();
+    void ShowSplash();
     bool CreateMainWindow();
     void TrimMenu();
     void OpenStartingWorkspace();
@@ -113,4 +116,5 @@ private:
     // The one-shot fetch of the flag pictures; stopped and joined at the end.
     std::atomic<bool> m_flagCancel{false};
     std::thread m_flagThread;
+    QPointer<SplashScreen> m_splash;  // null once it has closed itself
 };

@@ -19,6 +19,7 @@
 #include "app/KOVApp.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
+#include "app/SupportDialogs.h"
 #include "app/dialogs/DateTimePicker.h"
 #include "app/document/KOVDoc.h"
 #include "chart/views/ChartView.h"
@@ -87,7 +88,27 @@ MainFrame::MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& r
       m_registry(registry),
       m_profile(std::move(profile)),
       m_handle(plat::MessageBus::Instance().Register(*this, gui)),
-      m_controlPanelLeft(kControlPanelLeftSetting.Read()) {
+      m_controlPanelLeft(kControlPanelLeftSetting.Read()),
+      m_breakTimers(WeeklyBreakTimers::Frame{[this](int timerId, std::int64_t milliseconds) {
+                                                 plat::MessageBus::Instance().SetTimer(
+                                                     m_handle, static_cast<std::uintptr_t>(timerId),
+                                                     static_cast<UINT>(milliseconds));
+                                             },
+                                             [this](int timerId) {
+                                                 plat::MessageBus::Instance().KillTimer(
+                                                     m_handle, static_cast<std::uintptr_t>(timerId));
+                                             },
+                                             [this] {
+                                                 if (const auto& api = m_app.GetTradingApi()) {
+                                                     api->Logout();
+                                                 }
+                                             },
+                                             [this] {
+                                                 if (const auto& api = m_app.GetTradingApi()) {
+                                                     api->Login(m_handle);
+                                                 }
+                                             }},
+                    [] { return plat::OleDate::NowUtc(); }) {
     setWindowTitle(QStringLiteral("Kovalis Live"));
     setWindowIcon(plat::Resources::LoadIcon(IDI_CONNECTED));
     // Initial size: 0.9 x 0.7 of the screen, centred; a stored placement replaces it on the first show.
@@ -108,6 +129,7 @@ MainFrame::~MainFrame() {
     if (const auto& api = m_app.GetTradingApi(); api && api->GetMainWindow() == m_handle) {
         api->SetMainWindow(nullptr);
     }
+    delete m_howTo.data();
     plat::MessageBus::Instance().Unregister(m_handle);
 }
 
@@ -118,6 +140,7 @@ bool MainFrame::Create() {
         return false;
     }
     RestoreDocking();
+    InstallCaptureShortcuts();
     if (const auto& api = m_app.GetTradingApi()) {
         api->SetMainWindow(m_handle);
     } else {
@@ -464,10 +487,13 @@ void MainFrame::ShowHelpTopic(int topic) {
 }
 
 void MainFrame::ShowHowTo() {
-    auto* tutorials = new TitledPanel(QStringLiteral("Video Tutorials"), this);
-    tutorials->setWindowFlag(Qt::Window);
-    tutorials->setAttribute(Qt::WA_DeleteOnClose);
-    tutorials->setWindowTitle(QStringLiteral("Video Tutorials"));
-    tutorials->resize(420, 300);
-    tutorials->show();
+    if (m_howTo) {
+        m_howTo->show();
+        m_howTo->raise();
+        m_howTo->activateWindow();
+        return;
+    }
+    // A window of its own, without a parent: it stays up beside the frame.
+    m_howTo = new DLG_HowTo;
+    m_howTo->Create(nullptr);
 }

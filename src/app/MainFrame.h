@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/CStatusBarACT.h"
+#include "app/MainFrameTimers.h"
 #include "app/MainMenuButtons.h"
 #include "app/document/DocumentFrame.h"
 #include "app/login/BrokerLogonRetry.h"
@@ -23,6 +24,7 @@ namespace chart_views {
 class ChartViewCore;
 }  // namespace chart_views
 class BrowserView;
+class DLG_HowTo;
 
 namespace plat {
 class Dispatcher;
@@ -103,6 +105,15 @@ public:
     int GetLayoutMode() const { return m_layoutMode; }
     void UpdateWebChartButton();
 
+    // --- Screen capture (MainFrameCapture.cpp). The hot keys: Alt+PrintScreen
+    // puts the whole window on the clipboard, PrintScreen saves it to a file.
+    static constexpr int kCaptureToClipboardHotKey = -1;
+    static constexpr int kCaptureToFileHotKey = -2;
+    void OnHotKey(int hotKeyId);
+    // The "Screen Capture" button with the modifier keys held: the chart view,
+    // beside the control panel with Alt, to the clipboard with Ctrl.
+    void OnScreenCapture(Qt::KeyboardModifiers held);
+
     // --- Closing: false when a question kept the window open.
     bool CloseFrame();
 
@@ -136,6 +147,7 @@ private:
     void BuildStatusBar();
     bool BuildClient();
     void RestoreDocking();
+    void InstallCaptureShortcuts();
     void SaveBarState();
     void ApplyFirstSize();
     void ApplyStoredPlacement();
@@ -199,4 +211,6 @@ private:
     int m_duplicateLoginNotices = 0;
     int m_disabledAccountNotices = 0;
     std::unique_ptr<BrokerLogonRetry> m_logonRetry;  // the frame's own broker log-ons
+    WeeklyBreakTimers m_breakTimers;
+    QPointer<DLG_HowTo> m_howTo;  // the how-to videos window while it is open
 };

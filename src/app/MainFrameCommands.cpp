@@ -1,6 +1,7 @@
 // The commands the main frame handles itself, with their enabling and check
 // rules: what the menu, the toolbars and the keys send.
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <array>
@@ -10,11 +11,13 @@
 #include <optional>
 #include <utility>
 
+#include "app/BrowserView.h"
 #include "app/CommandIds.h"
 #include "app/DLG_EULA.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"
+#include "app/SupportDialogs.h"
 #include "app/dialogs/CacheManage.h"
 #include "app/dialogs/CommodityChooser.h"
 #include "app/dialogs/SoundDialog.h"
@@ -267,6 +270,17 @@ std::function<void()> MainFrame::CommandHandler(int id) {
             }
         };
     }
+    if (BrowserView::IsNavigationCommand(id)) {
+        // The web view's own buttons: greyed while the chart view shows.
+        if (!dynamic_cast<BrowserView*>(GetMainView())) {
+            return {};
+        }
+        return [this, id] {
+            if (auto* web = dynamic_cast<BrowserView*>(GetMainView())) {
+                web->OnCommand(id);
+            }
+        };
+    }
     if (const int toolbar = ToolbarIndexOf(id); toolbar >= 0) {
         return [this, toolbar] { Toolbar(toolbar).setVisible(!Toolbar(toolbar).isVisible()); };
     }
@@ -313,6 +327,8 @@ std::function<void()> MainFrame::CommandHandler(int id) {
             return [this] { OnViewWebWindow(); };
         case ID_TOGGLE_WEB_CHART:
             return [this] { OnToggleWebChart(); };
+        case ID_SCREEN_CAPTURE:
+            return [this] { OnScreenCapture(QGuiApplication::queryKeyboardModifiers()); };
         case ID_VIEW_CONTROL_PANEL_LEFT:
             return [this] { SwapControlPanel(); };
         case ID_HIDE_CLOSED_ORDERS:
@@ -355,6 +371,11 @@ std::function<void()> MainFrame::CommandHandler(int id) {
             return [this] {
                 app::DLG_ManagePipSpreads spreads(&m_app.PipSpreadTable(), this);
                 spreads.DoModal();
+            };
+        case ID_LIVE_TECH_SUPPORT:
+            return [this] {
+                DLG_TechSupport support(this);
+                support.DoModal();
             };
         case ID_RESET_QUESTIONS:
             return [this] { OnResetQuestions(); };

@@ -74,6 +74,8 @@ LRESULT MainFrame::OnMessage(plat::Message& message) {
     if (id == WM_TIMER) {
         if (message.wParam == kReplayTimer && document) {
             document->OnReplayTimer();
+        } else {
+            m_breakTimers.OnTimer(static_cast<int>(message.wParam));
         }
         return 0;
     }

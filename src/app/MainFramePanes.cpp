@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/BrowserView.h"
 #include "app/CommandIds.h"
 #include "app/FrameSettings.h"
 #include "app/KOVApp.h"

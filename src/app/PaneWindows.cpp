@@ -47,16 +47,3 @@ AccountFrame::AccountFrame(QWidget* parent) : CSplitFrame(parent) {
 Auto_Pilot_Frame::Auto_Pilot_Frame(QWidget* parent) : CSplitFrame(parent) {
     m_viewFactory = [](QWidget& frame) { return new TitledPanel(QStringLiteral("Auto Pilot"), &frame); };
 }
-
-BrowserView::BrowserView(QWidget* parent)
-    : TitledPanel(QStringLiteral("Web"), parent), m_address(new QLabel(this)) {
-    m_address->setObjectName(QStringLiteral("address"));
-    m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout()->addWidget(m_address);
-}
-
-void BrowserView::Navigate(const std::string& url, const std::string& /*postData*/) {
-    m_url = url;
-    ++m_navigations;
-    m_address->setText(QString::fromStdString(url));
-}

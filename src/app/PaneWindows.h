@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <functional>
-#include <string>
 
 class QLabel;
 
@@ -53,18 +52,4 @@ public:
 class Auto_Pilot_Frame : public CSplitFrame {
 public:
     explicit Auto_Pilot_Frame(QWidget* parent = nullptr);
-};
-
-// The web view in the chart view's place: it shows the address it was sent to.
-class BrowserView : public TitledPanel {
-public:
-    explicit BrowserView(QWidget* parent = nullptr);
-    void Navigate(const std::string& url, const std::string& postData);
-    const std::string& Url() const { return m_url; }
-    int Navigations() const { return m_navigations; }
-
-private:
-    QLabel* m_address;
-    std::string m_url;
-    int m_navigations = 0;
 };

@@ -7,11 +7,15 @@
 
 #include "app/CommandLine.h"
 #include "app/KOVApp.h"
+#include "foundation/Folders.h"
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "platform/LibSecretStore.h"
 #include "platform/Services.h"
 #include "platform/gui/QtServices.h"
+#if KOV_WEB_ENGINE
+#include "ui/WebEngineView.h"
+#endif
 
 namespace {
 
@@ -32,8 +36,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "KOV_Live: unknown switch %s (see --help)\n", unknown.c_str());
     }
 
+#if KOV_WEB_ENGINE
+    // The web engine's sandbox cannot run for root, and the engine ends the
+    // whole process rather than show pages unsandboxed: for root the web
+    // windows have no page view and the frame stays with its charts.
+    const bool webPages = !IsUserAdmin();
+    if (webPages) {
+        // The engine draws through OpenGL contexts shared with the windows'.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+#endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kovalis Live"));
+#if KOV_WEB_ENGINE
+    if (webPages) {
+        UseWebEnginePageViews();
+    }
+#endif
     int exitCode = 0;
     {
         plat::QtServices services;

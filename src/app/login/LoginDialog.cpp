@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <map>
 
+#include "app/login/DLG_After_Hours.h"
 #include "app/login/Login.h"
 #include "app/login/LoginTexts.h"
 #include "app/updates/CompanionPrograms.h"
+#include "foundation/Edition.h"
 #include "foundation/Folders.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -18,10 +20,6 @@
 namespace {
 
 constexpr std::uintptr_t kBrokerReplyTimer = 1;
-
-constexpr char kWeekendText[] =
-    "The markets are closed for the weekend.\n\nPress OK to proceed anyway, or Cancel to try again later.";
-constexpr char kWeekendCaption[] = "Markets Closed";
 
 const foundation::Setting<bool> kSimulatorChoice{"LOGIN_SIMULATOR", false};
 
@@ -377,7 +375,7 @@ LRESULT LoginDialog::OnQMDRespondLogon(WPARAM /*wParam*/, LPARAM lParam) {
         }
     }
     if (IsWeekendBreak(m_api->GetServerTime()) &&
-        Prompter().MessageBox(kWeekendText, kWeekendCaption, MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
+        DLG_After_Hours(m_traits.edition == foundation::kEditionForex, this).DoModal() != IDOK) {
         ReturnToIdle();
         EndLogin(IDCANCEL);
         return 0;

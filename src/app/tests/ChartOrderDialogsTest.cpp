@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <string>
 #include <vector>
 
 #include "app/AppChartOrderDialogs.h"
 #include "app/Dlg_Dom_Order.h"
+#include "app/SupportDialogs.h"
 #include "foundation/Edition.h"
 #include "foundation/SettingsStore.h"
 #include "platform/gui/tests/BuiltDialog.h"
@@ -80,6 +83,17 @@ TEST_P(ConfirmOrderTest, ShowsTheOrderAndAnswersTheButtonAndTheBoxAsClicked) {
             texts.push_back(dialog.GetDlgItemText(expected.id));
         }
         if (c.checkBox) {
+            // Checking the box brings up the orders' disclaimer: accepted here.
+            QTimer disclaimer;
+            QObject::connect(&disclaimer, &QTimer::timeout, [&disclaimer] {
+                auto* shown = dynamic_cast<Dlg_Disclaimer*>(QApplication::activeModalWidget());
+                if (shown && shown->isVisible()) {
+                    disclaimer.stop();
+                    gui_testing::Click(shown->Item<QAbstractButton>(IDC_DISCLAIMER_ACCEPT));
+                    gui_testing::Click(shown->Item<QAbstractButton>(IDOK));
+                }
+            });
+            disclaimer.start(1);
             gui_testing::Click(dialog.Item<QAbstractButton>(IDC_DOM_ORDER_DONT_SHOW));
         }
         gui_testing::Click(dialog.Item<QAbstractButton>(c.button));

@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
+#include "app/BrowserView.h"
 #include "app/CommandIds.h"
 #include "app/PaneWindows.h"
 #include "app/dialogs/LookupKeyword.h"
@@ -22,6 +23,7 @@
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "testing/FakeWebPageView.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -30,12 +32,16 @@ using program_testing::Within;
 
 class FrameTest : public program_testing::ProgramFixture {
 protected:
-    FrameTest() { StartWithChart("KOV_FX.exe"); }
+    FrameTest() {
+        WebPageView::SetFactory(testing_support::FakeWebPageView::MakeFactory());
+        StartWithChart("KOV_FX.exe");
+    }
     ~FrameTest() override {
         if (m_app && m_app->GetDocument()) {
             m_app->GetDocument()->SetModifiedFlag(false);
             Frame().close();
         }
+        WebPageView::SetFactory({});
     }
 
     void Command(int id) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gui/Dialog.h"
+#include "testing/FakeWebPageView.h"
 #include "ui/CExplorer.h"
 #include "ui/HowToBrowser.h"
 #include "ui/WebBrowser.h"
@@ -16,54 +17,7 @@ using plat::Control;
 constexpr int IDC_HOWTO_BROWSER = 1926;
 constexpr char kStartPage[] = "https://www.example.com/howto/videos.html";
 
-// A page view that records what it is asked and lets the test play the
-// engine's part.
-class FakePageView final : public WebPageView {
-public:
-    explicit FakePageView(QWidget& parent) : m_widget(new QWidget(&parent)) { views.push_back(this); }
-    ~FakePageView() override {
-        std::erase(views, this);
-        delete m_widget;
-    }
-
-    QWidget& Widget() override { return *m_widget; }
-    void SetEvents(Events events) override { m_events = std::move(events); }
-    void Load(const std::string& url, const std::string& postData) override {
-        calls.push_back("load " + url + (postData.empty() ? "" : " posting " + postData));
-        m_url = url;
-    }
-    void Back() override { calls.push_back("back"); }
-    void Forward() override { calls.push_back("forward"); }
-    void Stop() override { calls.push_back("stop"); }
-    void Reload() override { calls.push_back("reload"); }
-    std::string Url() const override { return m_url; }
-    std::string Title() const override { return m_title; }
-
-    // The engine's side.
-    bool ClickLink(const std::string& url) {
-        if (!m_events.acceptNavigation(url)) {
-            return false;
-        }
-        m_url = url;
-        return true;
-    }
-    void Finish(WebLoadFailure failure, int httpStatus = 0) {
-        m_events.loadFinished(m_url, failure, httpStatus);
-    }
-    void SetTitle(const std::string& title) {
-        m_title = title;
-        m_events.titleChanged(title);
-    }
-
-    static inline std::vector<FakePageView*> views;
-    std::vector<std::string> calls;
-
-private:
-    QWidget* m_widget;
-    Events m_events;
-    std::string m_url;
-    std::string m_title;
-};
+using FakePageView = testing_support::FakeWebPageView;
 
 constexpr plat::DialogItem kHowToItems[] = {
     {IDC_HOWTO_BROWSER, plat::CustomControl(kHowToBrowserControl), "", {0, 43, 411, 196}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/login/ConnectionFile.h"
+#include "app/login/DLG_After_Hours.h"
 #include "app/login/Forex_Login.h"
 #include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
@@ -477,18 +479,47 @@ protected:
     WeekendLoginTest() : LoginDialogTest(login_testing::kSaturday) {}
 };
 
-TEST_F(WeekendLoginTest, DecliningTheWeekendNoticeEndsTheLogin) {
-    m_services.Prompter().Answer(IDCANCEL);
-    const std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionForex, m_settings);
-    auto driver = Drive([&](LoginDialog& shown) {
-        TypeServiceAccount(shown);
-        ChooseSimulator(shown);
-        Press(shown, IDOK);
-    });
-    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
-    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
-    EXPECT_EQ(LastPrompt().caption, "Markets Closed");
-    EXPECT_EQ(LastPrompt().buttons, plat::PromptButtons::OkCancel);
+// The weekend notice as the user sees it, answered with the button.
+struct WeekendNotice {
+    std::string caption;
+    std::string text;
+};
+
+TEST_F(WeekendLoginTest, TheWeekendNoticeShowsTheEditionsTextAndItsAnswerDecidesTheLogin) {
+    struct Case {
+        int edition;
+        int answer;
+        int loginResult;
+        const char* textStart;
+    };
+    const Case cases[] = {
+        {foundation::kEditionForex, IDCANCEL, IDCANCEL,
+         "The markets are now closed for the weekend. If you would"},
+        {foundation::kEditionStocks, IDOK, IDOK, "The majority of markets are now closed for the weekend."},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<LoginDialog> dialog = MakeDialog(c.edition, m_settings);
+        WeekendNotice seen;
+        QTimer notice;
+        QObject::connect(&notice, &QTimer::timeout, [&] {
+            auto* shown = dynamic_cast<DLG_After_Hours*>(QApplication::activeModalWidget());
+            if (shown && shown->isVisible()) {
+                notice.stop();
+                seen = {shown->windowTitle().toStdString(), shown->GetDlgItemText(IDC_AFTER_HOURS_TEXT)};
+                gui_testing::Click(shown->Item<QAbstractButton>(c.answer));
+            }
+        });
+        auto driver = Drive([&](LoginDialog& shown) {
+            TypeServiceAccount(shown);
+            ChooseSimulator(shown);
+            notice.start(1);
+            Press(shown, IDOK);
+        });
+        EXPECT_EQ(dialog->DoModal(), c.loginResult) << c.edition;
+        EXPECT_EQ(seen.caption, "After Market Hours Notice");
+        EXPECT_EQ(seen.text.rfind(c.textStart, 0), 0u) << seen.text;
+        EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+    }
 }
 
 TEST_F(LoginDialogTest, AnAcceptedUpdateWithoutTheCabinetUpdaterIsSaidToBeUnavailableAndTheLoginGoesOn) {

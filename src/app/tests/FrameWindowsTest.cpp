@@ -1,0 +1,163 @@
+// The shell's windows in the running program: the splash at start-up, screen
+// capture by the window's keys and the "Screen Capture" button, and the Help
+// menu's support windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "app/CommandIds.h"
+#include "app/SupportDialogs.h"
+#include "app/document/KOVDoc.h"
+#include "app/tests/ProgramFixture.h"
+#include "chart/CChart.h"
+#include "foundation/Folders.h"
+#include "foundation/SplashSteps.h"
+#include "platform/gui/tests/ModalDriver.h"
+#include "testing/TempDir.h"
+
+namespace {
+
+using program_testing::Within;
+
+class FrameWindowsTest : public program_testing::ProgramFixture {
+protected:
+    ~FrameWindowsTest() override {
+        if (m_app && m_app->GetDocument()) {
+            m_app->GetDocument()->SetModifiedFlag(false);
+            Frame().close();
+        }
+    }
+
+    void Activate() {
+        Frame().activateWindow();
+        QApplication::setActiveWindow(&Frame());
+        ASSERT_TRUE(Within([&] { return Frame().isActiveWindow(); }, std::chrono::seconds(5)));
+    }
+    const plat::FileDialogOptions& LastSaveDialog() {
+        return m_services.FileChooser().Requests().back().options;
+    }
+};
+
+TEST_F(FrameWindowsTest, TheSplashShowsAfterTheLoginAndClosesOnceTheMainWindowExists) {
+    StartWithChart("KOV_FX.exe");
+    // The chart was drawn within the display time or after it: either way the
+    // splash goes once its timer finds the main window.
+    EXPECT_TRUE(Within([] { return !foundation::GetSplashWindow(); }, std::chrono::seconds(5)));
+}
+
+TEST_F(FrameWindowsTest, NologoStartsWithoutASplash) {
+    ASSERT_TRUE(Start({"KOV_FX.exe", "/nologo", "--simulator=demo:demo"}).run);
+    EXPECT_FALSE(foundation::GetSplashWindow());
+    EXPECT_FALSE(foundation::SendSplashStep(0, "Market data"));
+}
+
+TEST_F(FrameWindowsTest, PrintScreenSavesTheWholeWindowAndAltPrintScreenCopiesItSilently) {
+    StartWithChart("KOV_FX.exe");
+    Activate();
+    QTest::keyClick(&Frame(), Qt::Key_Print, Qt::AltModifier);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), Frame().size() * Frame().devicePixelRatio());
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+
+    m_services.FileChooser().Choose({});  // the user cancels
+    QTest::keyClick(&Frame(), Qt::Key_Print);
+    ASSERT_EQ(m_services.FileChooser().Requests().size(), 1u);
+    EXPECT_EQ(LastSaveDialog().title, "Save Screenshot");
+    const std::string name = LastSaveDialog().defaultName;
+    EXPECT_EQ(name, "Capture (" + m_app->GetTradingApi()->GetServerTime().Format("%Y-%m-%d %H-%M-%S") + ")");
+}
+
+TEST_F(FrameWindowsTest, TheCaptureButtonTakesTheChartViewWithThePanelBesideItOnAlt) {
+    StartWithChart("KOV_FX.exe");
+    QWidget* view = Frame().GetMainView();
+    QWidget* panel = Frame().GetControlPanelView();
+    for (const bool panelLeft : {false, true}) {
+        if (Frame().IsControlPanelLeft() != panelLeft) {
+            Frame().SwapControlPanel();
+            QTest::qWait(20);
+        }
+        m_services.Prompter().Answer(IDOK);
+        Frame().OnScreenCapture(Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), view->size() * view->devicePixelRatio());
+        EXPECT_EQ(m_services.Prompter().Prompts().back().caption, "Copy Completed!");
+        EXPECT_EQ(m_services.Prompter().Prompts().back().text,
+                  "The image has been copied to the clipboard.\nYou may paste it into your application.");
+
+        m_services.Prompter().Answer(IDOK);
+        Frame().OnScreenCapture(Qt::ControlModifier | Qt::AltModifier);
+        const QImage both = QGuiApplication::clipboard()->image();
+        EXPECT_EQ(both.width(), (panel->width() + view->width()) * panel->devicePixelRatio()) << panelLeft;
+        EXPECT_EQ(both.height(), panel->height() * panel->devicePixelRatio()) << panelLeft;
+        // The panel's own picture is the left part, whichever side it is on.
+        const QImage panelPicture = panel->grab().toImage().convertToFormat(both.format());
+        EXPECT_EQ(both.copy(0, 0, panelPicture.width(), panelPicture.height()), panelPicture) << panelLeft;
+    }
+    EXPECT_TRUE(m_services.FileChooser().Requests().empty()) << "Ctrl never opens the save dialog";
+}
+
+TEST_F(FrameWindowsTest, TheCaptureButtonNamesTheFileAfterTheChartAndSavesIt) {
+    StartWithChart("KOV_FX.exe");
+    KOVDoc& document = *m_app->GetDocument();
+    const std::shared_ptr<CChart> chart = document.GetChart(document.GetActiveChartId());
+    ASSERT_NE(chart, nullptr);
+    testing_support::TempDir folder;
+    m_services.FileChooser().Choose({folder / "chart.png"});
+    Frame().OnScreenCapture(Qt::NoModifier);
+    EXPECT_EQ(LastSaveDialog().title, "Save Chart Image");
+    std::string name = chart->GetSymbol() + "-" + chart->GetSymbolDescription() + "-DAILY";
+    EscapeFileNameChars(name, true);
+    EXPECT_EQ(LastSaveDialog().defaultName, name);
+    const QImage saved(QString::fromStdString((folder / "chart.png").string()));
+    EXPECT_EQ(saved.size(), Frame().GetMainView()->size() * Frame().GetMainView()->devicePixelRatio());
+}
+
+TEST_F(FrameWindowsTest, LiveTechSupportAndVideoTutorialsOpenTheirWindows) {
+    StartWithChart("KOV_FX.exe");
+    Frame().UpdateCommandUi();
+    QAction* support = Frame().FindMenuCommand(ID_LIVE_TECH_SUPPORT);
+    ASSERT_NE(support, nullptr);
+    EXPECT_TRUE(support->isEnabled());
+    std::string title;
+    gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+        title = shown.windowTitle().toStdString();
+        shown.done(IDCANCEL);
+    });
+    support->trigger();
+    EXPECT_EQ(title, "Live Technical Support: Enter ID");
+
+    // One how-to window, however often the menu asks for it.
+    const auto howTos = [] {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            count += dynamic_cast<DLG_HowTo*>(window) != nullptr && window->isVisible();
+        }
+        return count;
+    };
+    const int before = howTos();
+    Frame().OnCommand(ID_VIDEO_TUTORIALS);
+    Frame().OnCommand(ID_VIDEO_TUTORIALS);
+    EXPECT_EQ(howTos(), before == 0 ? 1 : before);
+}
+
+TEST_F(FrameWindowsTest, ClosingTheMainWindowEndsTheRunWhileTheHowToWindowIsOpen) {
+    StartWithChart("KOV_FX.exe");
+    Frame().OnCommand(ID_VIDEO_TUTORIALS);
+    m_app->GetDocument()->SetModifiedFlag(false);
+    Frame().close();
+    QCoreApplication::processEvents();
+    // The windows Qt keeps the program running for: visible, quitting on close.
+    std::vector<std::string> keepingItAlive;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->testAttribute(Qt::WA_QuitOnClose)) {
+            keepingItAlive.push_back(window->windowTitle().toStdString());
+        }
+    }
+    EXPECT_TRUE(keepingItAlive.empty()) << keepingItAlive.front();
+}
+
+}  // namespace
