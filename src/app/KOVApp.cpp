@@ -273,7 +273,7 @@ bool KOVApp::ChooseEditionAndLogIn() {
         TRAPI::PLYX::apiPLYX::BindRuntimeHooks(
             {[this] { return IsApiUpdateRequested(); },
              [] {
-                 app::DLG_MissingPLYXRuntime dialog(app::UpdateHostSettings::Load(), foundation::GetModuleFolder());
+                 app::DLG_MissingPLYXRuntime dialog(app::UpdateHostSettings::Load(), GetModuleFolder());
                  dialog.DoModal();
              },
              [registry = m_registry.get()] { app::WriteBrokerProxyDefaults(*registry, true); }});
