@@ -56,7 +56,7 @@ std::string EncodeTga(const RgbImage& image) {
     out += '\0';          // no image id
     out += '\0';          // no colour map
     out += '\x02';        // uncompressed truecolour
-    out.append(5, '\0');  // colour map specification
+    out.append(5, '\0');  // colour map start, length and entry size: none
     PutLe16(out, 0);      // x origin
     PutLe16(out, 0);      // y origin
     PutLe16(out, static_cast<std::uint32_t>(image.width));
