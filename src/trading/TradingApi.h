@@ -436,6 +436,9 @@ protected:
     void NotifyAccountWindow();
     // Posts RWM_API_ORDERS_CHANGED with the text to the main window.
     void NotifyOrdersChanged(const std::string& text);
+    // The sum of a column's numbers as its rows show them, so a footer
+    // follows the table's filter and the rows' rounding.
+    double SumOfShownColumn(int table, int column);
 
     // The symbols of the data sets, in key order.
     std::vector<std::string> SymbolDataKeys() const;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "foundation/SettingsStore.h"
+#include "trading/ParseTrailingNumber.h"
 #include "trading/TradingApi.h"
 
 namespace TRAPI {
@@ -118,6 +119,15 @@ void TradingApi::SetWatchColumnOrder(std::span<const std::int32_t> values) {
 void TradingApi::SetWatchColumnWidths(std::span<const std::int32_t> values) {
     m_acctTables.SetWatchColumnValues(values, &AcctTableColumn::width);
     StoreWatchColumnValues(values, GetSettingsPrefix() + "WATCH_COL_WID");
+}
+
+double TradingApi::SumOfShownColumn(int table, int column) {
+    double total = 0.0;
+    const int rows = GetAcctTableRowCount(table);
+    for (int row = 0; row < rows; ++row) {
+        total += ParseTrailingNumber(GetAcctTableText(table, row, column, std::string()));
+    }
+    return total;
 }
 
 }  // namespace TRAPI

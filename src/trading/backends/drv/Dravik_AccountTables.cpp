@@ -4,12 +4,11 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "foundation/Level1QuoteText.h"
 #include "foundation/SettingsStore.h"
-#include "trading/ParseTrailingNumber.h"
+#include "platform/StrFormat.h"
 #include "trading/backends/drv/DRVPositionCells.h"
 #include "trading/backends/drv/DRVTransaction.h"
 #include "trading/backends/drv/Dravik.h"
@@ -291,13 +290,7 @@ std::string Dravik::GetAcctTableFooter(int table, int column) {
                         (table == kClosedOrdersTable && column >= 6 && column <= 8);
     if (!summed)
         return {};
-    double sum = 0.0;
-    const int rows = GetAcctTableRowCount(table);
-    for (int row = 0; row < rows; ++row)
-        sum += ParseTrailingNumber(GetAcctTableText(table, row, column, std::string()));
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "$ %.2f", sum);
-    return buffer;
+    return plat::StrFormat("$ %.2f", SumOfShownColumn(table, column));
 }
 
 bool Dravik::HasAcctTableSuperHeader(int table) {

@@ -3,7 +3,6 @@
 
 #include "foundation/Formatting.h"
 #include "platform/StrFormat.h"
-#include "trading/ParseTrailingNumber.h"
 #include "trading/backends/gvx/GvxCellTexts.h"
 #include "trading/backends/gvx/apiGVX.h"
 
@@ -409,12 +408,8 @@ std::string apiGVX::GetAcctTableFooter(int table, int column) {
     if (!totalled) {
         return std::string();
     }
-    double total = 0.0;
-    for (int row = 0; row < GetAcctTableRowCount(table); ++row) {
-        total += ParseTrailingNumber(GetAcctTableText(table, row, column, std::string()));
-    }
     // However large the total, it is shown whole.
-    return plat::StrFormat("$ %.2f", total);
+    return plat::StrFormat("$ %.2f", SumOfShownColumn(table, column));
 }
 
 }  // namespace TRAPI::GVX

@@ -9,7 +9,6 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/TimeZones.h"
 #include "platform/StrFormat.h"
-#include "trading/ParseTrailingNumber.h"
 #include "trading/backends/plyx/PlyxCellTexts.h"
 #include "trading/backends/plyx/apiPLYX.h"
 
@@ -517,14 +516,7 @@ std::string apiPLYX::GetAcctTableFooter(int table, int column) {
     if (!summed) {
         return std::string();
     }
-    // The rows' own texts are summed, so the footer follows the filter and
-    // the rounding the rows show.
-    double total = 0.0;
-    const int rows = GetAcctTableRowCount(table);
-    for (int row = 0; row < rows; ++row) {
-        total += ParseTrailingNumber(GetAcctTableText(table, row, column, std::string()));
-    }
-    return "$ " + FormatBrokerPrice(total, 2);
+    return "$ " + FormatBrokerPrice(SumOfShownColumn(table, column), 2);
 }
 
 bool apiPLYX::IsAcctTableRowMarked(int table, int row) {
