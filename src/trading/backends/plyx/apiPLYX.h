@@ -211,7 +211,9 @@ public:
                         const plat::OleDate& start) override;
 
     // Read-outs for the program and tests.
-    std::shared_ptr<PLYXRT::PlyxDesk> GetDesk() const { return m_Desk; }
+    // The desk of the newest log-in, or null; a re-login replaces it while
+    // the data and event threads may be reading it.
+    std::shared_ptr<PLYXRT::PlyxDesk> GetDesk() const;
     bool IsFifo() const { return m_Fifo; }
     std::int32_t GetLotSizeValue() const { return m_LotSize; }
     int GetLoginCount() const { return m_LoginCount; }
@@ -614,7 +616,8 @@ protected:
     std::map<std::string, PLYX_AccountRow> m_Accounts;  // by AccountID
     mutable Lock m_AccountsLock;  // also m_AccountId
     std::shared_ptr<PLYXRT::PlyxEngine> m_Engine;
-    std::shared_ptr<PLYXRT::PlyxDesk> m_Desk;
+    std::shared_ptr<PLYXRT::PlyxDesk> m_Desk;  // under m_DeskLock
+    mutable std::mutex m_DeskLock;
     std::unique_ptr<std::thread> m_EventThread;  // null when none was started since the last log-out
     std::shared_ptr<plat::NamedEvent> m_hTableEvent;
     // The auto-reset end event of the event thread.

@@ -63,7 +63,7 @@ std::string apiPLYX::GetSelectedAccountId() {
 }
 
 std::shared_ptr<PLYXRT::PlyxRow> apiPLYX::FindAccountTableRow() {
-    const auto desk = m_Desk;
+    const auto desk = GetDesk();
     if (!desk) {
         throw plat::ComError("Not logged in.");
     }
@@ -121,7 +121,7 @@ std::string apiPLYX::GetAccountKindText() {
 }
 
 std::string apiPLYX::GetServerText() {
-    const auto desk = m_Desk;
+    const auto desk = GetDesk();
     if (!desk) {
         return std::string();
     }
@@ -138,7 +138,7 @@ std::string apiPLYX::GetServerText() {
 }
 
 std::string apiPLYX::GetVersionText() {
-    const auto desk = m_Desk;
+    const auto desk = GetDesk();
     if (!desk) {
         return std::string();
     }
@@ -166,7 +166,7 @@ void apiPLYX::GetReportURL() {
             return;
         }
         const std::string accountId = PLYXRT::CellText(row->GetCell("AccountID"));
-        const auto desk = m_Desk;
+        const auto desk = GetDesk();
         if (!desk) {
             return;
         }

@@ -109,7 +109,7 @@ void apiPLYX::PlyxEventThread() {
         tableEvent = m_hTableEvent;
     }
     // The desk of the log-in that started the thread, for its whole life.
-    const std::shared_ptr<PLYXRT::PlyxDesk> deskHeld = m_Desk;
+    const std::shared_ptr<PLYXRT::PlyxDesk> deskHeld = GetDesk();
     EventTables tables;
     tables.desk = deskHeld;
     try {

@@ -136,7 +136,7 @@ bool apiPLYX::RequestHistory(const std::shared_ptr<BaseData>& set, int baseInter
     const std::string symbol = set->GetSymbol();
     const std::string period = PlyxPeriodCode(baseInterval);
     try {
-        const std::shared_ptr<PLYXRT::PlyxDesk> desk = m_Desk;
+        const std::shared_ptr<PLYXRT::PlyxDesk> desk = GetDesk();
         if (!desk) {
             throw plat::ComError("The trade desk is not there.");
         }

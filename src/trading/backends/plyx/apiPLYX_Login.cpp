@@ -103,12 +103,20 @@ bool apiPLYX::InitPLYX() {
             return false;
         }
         // The desk before the engine, as they are released.
-        m_Desk = std::move(desk);
+        {
+            std::lock_guard lock(m_DeskLock);
+            m_Desk = std::move(desk);
+        }
         m_Engine = std::move(engine);
         return true;
     } catch (const plat::ComError&) {
         return false;
     }
+}
+
+std::shared_ptr<PLYXRT::PlyxDesk> apiPLYX::GetDesk() const {
+    std::lock_guard lock(m_DeskLock);
+    return m_Desk;
 }
 
 void apiPLYX::PostLoginResult(WPARAM wParam, LPARAM lParam) {
@@ -142,7 +150,8 @@ void apiPLYX::PlyxLoginThread() {
 }
 
 void apiPLYX::LoginAttempt() {
-    PLYXRT::PlyxDesk& desk = *m_Desk;
+    const std::shared_ptr<PLYXRT::PlyxDesk> deskHeld = GetDesk();
+    PLYXRT::PlyxDesk& desk = *deskHeld;
 
     std::shared_ptr<plat::NamedEvent> tableEvent = plat::NamedEvent::Open(desk.GetEventName());
     if (!tableEvent) {
@@ -208,19 +217,20 @@ void apiPLYX::Logout() {
         std::lock_guard lock(m_ThreadsLock);
         threadRan = m_EventThread != nullptr;
     }
+    const std::shared_ptr<PLYXRT::PlyxDesk> desk = GetDesk();
     if (threadRan) {
-        if (m_Desk) {
+        if (desk) {
             try {
-                m_Desk->EnablePendingEvents(0);
+                desk->EnablePendingEvents(0);
             } catch (const plat::ComError& error) {
                 DebugTrace("PLYX log-out: %s\n", error.Description().c_str());
             }
         }
         StopEventThread();
     }
-    if (m_Desk) {
+    if (desk) {
         try {
-            m_Desk->Logout();
+            desk->Logout();
         } catch (const plat::ComError& error) {
             DebugTrace("PLYX log-out: %s\n", error.Description().c_str());
         }

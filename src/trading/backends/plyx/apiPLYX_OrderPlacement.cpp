@@ -177,7 +177,7 @@ void apiPLYX::ExecuteOrder(Order_Local& order) {
 }
 
 std::shared_ptr<PLYXRT::PlyxDesk> apiPLYX::Desk() const {
-    std::shared_ptr<PLYXRT::PlyxDesk> desk = m_Desk;
+    std::shared_ptr<PLYXRT::PlyxDesk> desk = GetDesk();
     if (!desk) {
         throw plat::ComError("The forex trading runtime is not logged in.");
     }

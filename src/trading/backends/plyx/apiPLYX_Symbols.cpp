@@ -93,7 +93,7 @@ void apiPLYX::SetOfferStatus(const std::string& symbol, bool enabled) {
     // The offers cache follows when the runtime reports the offer added or
     // removed; a refusal for one symbol does not stop the others.
     try {
-        const auto desk = m_Desk;
+        const auto desk = GetDesk();
         if (!desk) {
             throw plat::ComError("Not logged in.");
         }
@@ -105,7 +105,7 @@ void apiPLYX::SetOfferStatus(const std::string& symbol, bool enabled) {
 
 int apiPLYX::GetWatchItemCount() {
     try {
-        const auto desk = m_Desk;
+        const auto desk = GetDesk();
         if (!desk) {
             return 0;
         }

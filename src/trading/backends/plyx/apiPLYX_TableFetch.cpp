@@ -46,7 +46,7 @@ struct TableRows {
 
 // The table and its rows, after a first count; nothing when the runtime
 // fails these, which leaves the cache as it was.
-std::optional<TableRows> OpenTable(PLYXRT::PlyxDesk* desk, const char* name) {
+std::optional<TableRows> OpenTable(const std::shared_ptr<PLYXRT::PlyxDesk>& desk, const char* name) {
     if (!desk) {
         return std::nullopt;
     }
@@ -69,7 +69,7 @@ std::optional<TableRows> OpenTable(PLYXRT::PlyxDesk* desk, const char* name) {
 
 void apiPLYX::FetchOffers() {
     Guard guard(m_OffersLock);
-    const std::optional<TableRows> opened = OpenTable(m_Desk.get(), PLYXRT::kTableOffers);
+    const std::optional<TableRows> opened = OpenTable(GetDesk(), PLYXRT::kTableOffers);
     if (!opened) {
         return;
     }
@@ -84,7 +84,7 @@ void apiPLYX::FetchOffers() {
 
 void apiPLYX::FetchAccounts() {
     Guard guard(m_AccountsLock);
-    const std::optional<TableRows> opened = OpenTable(m_Desk.get(), PLYXRT::kTableAccounts);
+    const std::optional<TableRows> opened = OpenTable(GetDesk(), PLYXRT::kTableAccounts);
     if (!opened) {
         return;
     }
@@ -98,7 +98,7 @@ void apiPLYX::FetchAccounts() {
 
 void apiPLYX::FetchOpenOrders() {
     Guard guard(m_OrdersLock);
-    const std::optional<TableRows> opened = OpenTable(m_Desk.get(), PLYXRT::kTableOrders);
+    const std::optional<TableRows> opened = OpenTable(GetDesk(), PLYXRT::kTableOrders);
     if (!opened) {
         return;
     }
@@ -131,7 +131,7 @@ void apiPLYX::FetchOpenOrders() {
 
 void apiPLYX::FetchOTrades() {
     Guard guard(m_OpenTradesLock);
-    const std::optional<TableRows> opened = OpenTable(m_Desk.get(), PLYXRT::kTableTrades);
+    const std::optional<TableRows> opened = OpenTable(GetDesk(), PLYXRT::kTableTrades);
     if (!opened) {
         return;
     }
@@ -151,7 +151,7 @@ void apiPLYX::FetchOTrades() {
 
 void apiPLYX::FetchCTrades() {
     Guard guard(m_ClosedTradesLock);
-    const std::optional<TableRows> opened = OpenTable(m_Desk.get(), PLYXRT::kTableClosedTrades);
+    const std::optional<TableRows> opened = OpenTable(GetDesk(), PLYXRT::kTableClosedTrades);
     if (!opened) {
         return;
     }
@@ -177,8 +177,8 @@ void apiPLYX::PrefetchTables() {
     // positive number of units counts as unreadable.
     std::optional<std::int32_t> lotSize;
     try {
-        if (m_Desk) {
-            lotSize = UnitSizeOf(PLYXRT::CellText(m_Desk->GetTradingSetting("BASE_UNIT_SIZE")));
+        if (const auto desk = GetDesk()) {
+            lotSize = UnitSizeOf(PLYXRT::CellText(desk->GetTradingSetting("BASE_UNIT_SIZE")));
         }
     } catch (const plat::ComError&) {
     }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SettingsStore.h"
@@ -98,6 +100,27 @@ TEST_F(PlyxHistoryTest, AStartAfterTheServerTimeStillGetsTheNewestBars) {
     ASSERT_TRUE(Api().RequestHistory(set, 15, HoursBefore(Api().GetServerTime(), -5)));
     EXPECT_TRUE(set->IsSeriesComplete(15));
     EXPECT_GE(set->GetBarCount(15), 1);
+}
+
+// The data thread asks for history while the user logs in again, which
+// replaces the desk: the request works on one desk or the other, never on
+// one being swapped under it (the thread checker sees the race otherwise).
+TEST_F(PlyxHistoryTest, HistoryAskedDuringAnotherLogInReadsAWholeDesk) {
+    const std::shared_ptr<BaseData> set = Api().FindSymbolData("EUR/USD", true);
+    const plat::OleDate to = Api().GetServerTime();
+    std::atomic<bool> loggedIn{false};
+    std::thread reader([&] {
+        while (!loggedIn.load()) {
+            Api().RequestHistory(set, 1, HoursBefore(to, 1));
+        }
+    });
+    for (int login = 0; login < 5; ++login) {
+        LogInOk();
+    }
+    loggedIn = true;
+    reader.join();
+    EXPECT_TRUE(Api().RequestHistory(set, 1, HoursBefore(to, 1)));
+    EXPECT_GT(set->GetBarCount(1), 0);
 }
 
 }  // namespace
