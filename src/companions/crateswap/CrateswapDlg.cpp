@@ -60,6 +60,7 @@ CrateswapDlg::CrateswapDlg(Work work, QWidget* parent) : QDialog(parent), m_work
     resize(363, 184);
     m_status = new QLabel("Initializing", this);
     m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_ok = new QPushButton("OK", this);
     m_ok->setEnabled(false);

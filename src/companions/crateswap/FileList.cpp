@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
@@ -81,6 +82,9 @@ void CFileList::Read(std::istream& in) {
         if (!sizeOk || first == 0 || !IsDigest(std::string_view(line).substr(first + 1, second - first - 1))) {
             throw std::runtime_error("listing.txt line " + std::to_string(number) +
                                      " is not \"name|MD5|size\": " + line.substr(0, 300));
+        }
+        if (size > std::numeric_limits<std::int64_t>::max() - m_totalSize) {
+            throw std::runtime_error("listing.txt line " + std::to_string(number) + " makes the release too large");
         }
         Set({line.substr(0, first), line.substr(first + 1, second - first - 1), size});
     }

@@ -33,6 +33,7 @@ public:
     // Reads lines until the input ends; a last line without its line end
     // counts. A line that is not "name|32 hex digits|decimal size" throws
     // std::runtime_error naming its line: a damaged listing vouches for nothing.
+    // So does a line whose size takes the total beyond 64 bits.
     void Read(std::istream& in);
     // Stops when the stream goes bad.
     void Write(std::ostream& out) const;

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
                 const crateswap::BuildResult result = crateswap::BuildRelease(folder, sink);
                 if (result.built) {
                     std::printf("%s\n", result.manifestLine.c_str());
+                    std::fflush(stdout);
                 }
                 return result.built;
             });

@@ -83,6 +83,12 @@ TEST(FileListTest, ADamagedLineRefusesTheListing) {
     }
 }
 
+TEST(FileListTest, SizesBeyondSixtyFourBitsRefuseTheListing) {
+    std::istringstream in("a|" + kDigestA + "|9223372036854775807\nb|" + kDigestA + "|1\n");
+    CFileList list;
+    EXPECT_THROW(list.Read(in), std::runtime_error);
+}
+
 void Put(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
