@@ -72,6 +72,7 @@ protected:
         Put(m_release / "b.dll", "new b");
         Put(m_release / "c.txt", "same c");
         Put(m_release / "s/f.exe", "new f");
+        Put(m_release / "dätä/ünï.txt", "new ü");
     }
 
     // The release built as the maker builds it, published with its digest.
@@ -113,7 +114,9 @@ protected:
         return job;
     }
 
-    testing_support::TempDir m_install;
+    testing_support::TempDir m_installParent;
+    // Blanks and letters beyond ASCII in the installed folder's name and in a member's.
+    const fs::path m_install = m_installParent / "Kövalis Live";
     testing_support::TempDir m_release;
     UpdateHostStandIn m_host;
 };
@@ -127,8 +130,9 @@ TEST_F(CabinetUpdateTest, ChangedFilesAreReplacedAndCurrentOnesLeft) {
     const std::map<std::string, std::string> expected{
         {"Crateswap", "new updater"}, {"Crateswap.old", "old updater"}, {"a.exe", "new a"},
         {"b.dll", "new b"},           {"c.txt", "same c"},              {"s", "<folder>"},
-        {"s/f.exe", "new f"},         {"listing.txt", ReadAll(m_release / "listing.txt")}};
-    EXPECT_EQ(Snapshot(m_install.Path()), expected);
+        {"s/f.exe", "new f"},         {"listing.txt", ReadAll(m_release / "listing.txt")},
+        {"dätä", "<folder>"},         {"dätä/ünï.txt", "new ü"}};
+    EXPECT_EQ(Snapshot(m_install), expected);
     // A replaced file keeps its rights.
     EXPECT_EQ(fs::status(m_install / "a.exe").permissions() & fs::perms::all, fs::perms(0750));
 
@@ -139,7 +143,8 @@ TEST_F(CabinetUpdateTest, ChangedFilesAreReplacedAndCurrentOnesLeft) {
     EXPECT_TRUE(said("Current c.txt"));
     EXPECT_TRUE(said("Updating a.exe"));
     EXPECT_TRUE(said("Updating s/f.exe"));
-    EXPECT_EQ(sink.progress.size(), 6u);
+    EXPECT_TRUE(said("Updating dätä/ünï.txt"));
+    EXPECT_EQ(sink.progress.size(), 7u);
 }
 
 TEST_F(CabinetUpdateTest, ACabinetWithoutAListingReplacesEveryMember) {
@@ -151,7 +156,7 @@ TEST_F(CabinetUpdateTest, ACabinetWithoutAListingReplacesEveryMember) {
 }
 
 TEST_F(CabinetUpdateTest, UnvouchedOrHostileCabinetsLeaveTheFolderUntouched) {
-    const auto before = Snapshot(m_install.Path());
+    const auto before = Snapshot(m_install);
     struct Case {
         const char* what;
         std::function<void()> publish;
@@ -192,14 +197,14 @@ TEST_F(CabinetUpdateTest, UnvouchedOrHostileCabinetsLeaveTheFolderUntouched) {
                                          0),
                   0u)
             << sink.LastFinal();
-        EXPECT_EQ(Snapshot(m_install.Path()), before);
-        EXPECT_FALSE(fs::exists(m_install.Path().parent_path() / "escaped"));
+        EXPECT_EQ(Snapshot(m_install), before);
+        EXPECT_FALSE(fs::exists(m_install.parent_path() / "escaped"));
     }
 }
 
 TEST_F(CabinetUpdateTest, OnlyHttpsOnTheUpdateHostIsFetched) {
     PublishRelease();
-    const auto before = Snapshot(m_install.Path());
+    const auto before = Snapshot(m_install);
     crateswap::UpdateJob job = Job();
     for (const std::string& source : {std::string("HTTPS://x/y.cab"), std::string("ftp://x/y.cab")}) {
         job.source = source;
@@ -212,7 +217,7 @@ TEST_F(CabinetUpdateTest, OnlyHttpsOnTheUpdateHostIsFetched) {
     EXPECT_FALSE(crateswap::RunUpdate(job, plain));
     EXPECT_NE(plain.LastFinal().find("is not an https address on the update host"), std::string::npos)
         << plain.LastFinal();
-    EXPECT_EQ(Snapshot(m_install.Path()), before);
+    EXPECT_EQ(Snapshot(m_install), before);
 
     EXPECT_TRUE(crateswap::HostOfAddress("https://127.0.0.1:8443/updates/a.cab"));
     EXPECT_EQ(crateswap::HostOfAddress("https://127.0.0.1:8443/updates/a.cab")->host, "127.0.0.1:8443");
@@ -229,18 +234,18 @@ TEST_F(CabinetUpdateTest, AFailureHalfwayPutsEveryFileBack) {
     fs::remove_all(m_install / "s");
     Put(elsewhere / "f.exe", "old f");
     fs::create_directory_symlink(elsewhere.Path(), m_install / "s");
-    const auto before = Snapshot(m_install.Path());
+    const auto before = Snapshot(m_install);
 
     RecordingStatusSink sink;
     EXPECT_FALSE(crateswap::RunUpdate(Job(), sink));
     EXPECT_NE(sink.LastFinal().find("is not a plain folder"), std::string::npos) << sink.LastFinal();
-    EXPECT_EQ(Snapshot(m_install.Path()), before);
+    EXPECT_EQ(Snapshot(m_install), before);
     EXPECT_EQ(ReadAll(elsewhere / "f.exe"), "old f");
 }
 
 TEST_F(CabinetUpdateTest, ACancelStopsBeforeAnythingIsReplaced) {
     PublishRelease();
-    const auto before = Snapshot(m_install.Path());
+    const auto before = Snapshot(m_install);
     std::atomic<bool> cancel{false};
     struct CancellingSink final : crateswap::StatusSink {
         std::atomic<bool>* cancel;
@@ -256,7 +261,7 @@ TEST_F(CabinetUpdateTest, ACancelStopsBeforeAnythingIsReplaced) {
     job.memberPause = std::chrono::milliseconds(200);
     EXPECT_FALSE(crateswap::RunUpdate(job, sink));
     EXPECT_EQ(sink.final, "Cancelled. Nothing was replaced.");
-    EXPECT_EQ(Snapshot(m_install.Path()), before);
+    EXPECT_EQ(Snapshot(m_install), before);
 }
 
 TEST(AcceptedMemberNameTest, TakesOneFolderLevelWithEitherSeparator) {
