@@ -277,8 +277,8 @@ bool RunUpdate(const UpdateJob& job, StatusSink& sink) {
                 sink.Progress((current ? "Current " : "Updating ") + name);
                 Pause(job);
             }
-            // The listing vouches for every member it names; one it does not
-            // name is vouched for only by the cabinet's own digest.
+            // With a listing every other member must be in it and match it; a
+            // cabinet without one is vouched for by its own digest alone.
             for (const StagedMember& member : staged) {
                 if (member.name == kListingName || !listed.Contains(member.name)) {
                     if (!listed.Empty() && member.name != kListingName) {
