@@ -1,0 +1,65 @@
+// Opens any bytes as an update cabinet and extracts what it can: a member the
+// update takes lands below the target folder, and nothing is written outside.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "PrivateFolder.h"
+#include "companions/crateswap/CabinetUpdate.h"
+#include "platform/Cabinet.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fuzzing::PrivateFolder();
+    const fs::path cabinet = folder / "input.cab";
+    const fs::path target = folder / "target";
+    std::error_code ignored;
+    fs::remove_all(target, ignored);
+    fs::create_directory(target);
+    std::ofstream(cabinet, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                     static_cast<std::streamsize>(size));
+    try {
+        const plat::CabinetReader reader(cabinet);
+        for (std::size_t i = 0; i < reader.Members().size(); ++i) {
+            const plat::CabinetMember& member = reader.Members()[i];
+            const std::optional<std::string> name = crateswap::AcceptedMemberName(member.name);
+            if (name) {
+                Check(plat::SafeMemberPath(*name).has_value());
+            }
+            // Members a damaged header makes huge are not worth the disk.
+            if (member.size > (1u << 20)) {
+                continue;
+            }
+            try {
+                const fs::path written = reader.ExtractInto(i, target);
+                const std::string inside = fs::weakly_canonical(written).string();
+                Check(inside.rfind(fs::weakly_canonical(target).string() + "/", 0) == 0);
+            } catch (const plat::CabinetError&) {
+            }
+        }
+    } catch (const plat::CabinetError&) {
+    }
+    // Only the input and the target folder may exist.
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        Check(entry.path() == cabinet || entry.path() == target);
+        ++entries;
+    }
+    Check(entries <= 2);
+    return 0;
+}
