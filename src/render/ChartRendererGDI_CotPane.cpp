@@ -54,7 +54,8 @@ render::CotReportMap SymbolReports(const std::string& symbol) {
 }
 
 // The fill of a slot between two rows, whichever lies lower.
-void FillBetween(plat::GdiCanvas& canvas, long long left, long long right, double y1, double y2, COLORREF color) {
+void FillBetween(plat::GdiCanvas& canvas, long long left, long long right, double y1, double y2,
+                 COLORREF color) {
     const std::optional<int> l = render::ToPixel(static_cast<double>(left));
     const std::optional<int> r = render::ToPixel(static_cast<double>(right));
     const std::optional<int> a = render::ToPixel(y1);
@@ -97,8 +98,8 @@ void DrawCotPane(ChartRendererGDI& renderer, plat::GdiCanvas& canvas, CChart& ch
     std::array<plat::GdiPen, render::kCotGroups> shortPens{};
     for (int g = 0; g < render::kCotGroups; ++g) {
         groupPens[g] = render::GeometricLinePen(groupLogs[g]);
-        shortColors[g] =
-            shading ? ChartRendererGDI::DarkenColor(groupLogs[g].lopnColor, shadePercent) : groupLogs[g].lopnColor;
+        shortColors[g] = shading ? ChartRendererGDI::DarkenColor(groupLogs[g].lopnColor, shadePercent)
+                                 : groupLogs[g].lopnColor;
         LOGPEN shortLog = groupLogs[g];
         shortLog.lopnColor = shortColors[g];
         shortPens[g] = render::GeometricLinePen(shortLog);
@@ -120,7 +121,8 @@ void DrawCotPane(ChartRendererGDI& renderer, plat::GdiCanvas& canvas, CChart& ch
     walk.plotLeft = axis.plotLeft;
     walk.plotRight = axis.plotRight;
     const render::CotReportMap reports = start ? SymbolReports(chart.GetSymbol()) : render::CotReportMap{};
-    const render::CotExtremes extremes = render::ScanCotReports(reports, walk, shown, withOptions, longAndShort);
+    const render::CotExtremes extremes =
+        render::ScanCotReports(reports, walk, shown, withOptions, longAndShort);
     const render::CotGeometry geometry(rect.top, rect.bottom, extremes);
     indicator.ranges[kCotType] = PaneIndicator::ValueRange{geometry.max, -geometry.max};
     const double zero = geometry.ZeroLine();
@@ -148,81 +150,86 @@ void DrawCotPane(ChartRendererGDI& renderer, plat::GdiCanvas& canvas, CChart& ch
     std::array<std::int64_t, render::kCotGroups> keptShort{};
     double keptInterestY = geometry.MidLine();
 
-    render::WalkCotReports(reports, walk, barDate, [&](const DataRecCOT& report, int bar, long long x, int& count) {
-        const double interest = static_cast<double>(render::CotOpenInterest(report, withOptions));
-        if (!histogram) {
-            for (int g = 0; g < render::kCotGroups; ++g) {
-                const auto [longs, shorts] = render::CotLongShort(report, withOptions, g);
-                if (bar == 0) {
-                    render::AppendPoint(longPoints[g], static_cast<double>(x), geometry.MidLine());
-                    render::AppendPoint(shortPoints[g], static_cast<double>(x), geometry.MidLine());
-                } else if (longAndShort) {
-                    render::AppendPoint(longPoints[g], static_cast<double>(x), netY(static_cast<double>(longs)));
-                    render::AppendPoint(shortPoints[g], static_cast<double>(x), netY(-static_cast<double>(shorts)));
-                } else {
-                    render::AppendPoint(longPoints[g], static_cast<double>(x),
-                                        netY(static_cast<double>(longs - shorts)));
+    render::WalkCotReports(
+        reports, walk, barDate, [&](const DataRecCOT& report, int bar, long long x, int& count) {
+            const double interest = static_cast<double>(render::CotOpenInterest(report, withOptions));
+            if (!histogram) {
+                for (int g = 0; g < render::kCotGroups; ++g) {
+                    const auto [longs, shorts] = render::CotLongShort(report, withOptions, g);
+                    if (bar == 0) {
+                        render::AppendPoint(longPoints[g], static_cast<double>(x), geometry.MidLine());
+                        render::AppendPoint(shortPoints[g], static_cast<double>(x), geometry.MidLine());
+                    } else if (longAndShort) {
+                        render::AppendPoint(longPoints[g], static_cast<double>(x),
+                                            netY(static_cast<double>(longs)));
+                        render::AppendPoint(shortPoints[g], static_cast<double>(x),
+                                            netY(-static_cast<double>(shorts)));
+                    } else {
+                        render::AppendPoint(longPoints[g], static_cast<double>(x),
+                                            netY(static_cast<double>(longs - shorts)));
+                    }
                 }
+                render::AppendPoint(interestPoints, static_cast<double>(x),
+                                    bar == 0 ? geometry.MidLine() : geometry.OpenInterestY(interest));
+                return;
             }
-            render::AppendPoint(interestPoints, static_cast<double>(x),
-                                bar == 0 ? geometry.MidLine() : geometry.OpenInterestY(interest));
-            return;
-        }
-        bool keep = false;
-        if (daily) {
-            if (bar <= 5) {
-                count = 0;
-                keep = true;
+            bool keep = false;
+            if (daily) {
+                if (bar <= 5) {
+                    count = 0;
+                    keep = true;
+                }
+                count = std::min(count, 5);
             }
-            count = std::min(count, 5);
-        }
-        if (!keep) {
+            if (!keep) {
+                for (int g = 0; g < render::kCotGroups; ++g) {
+                    const auto [longs, shorts] = render::CotLongShort(report, withOptions, g);
+                    keptLong[g] = longs;
+                    keptShort[g] = shorts;
+                }
+                // The net histogram's open interest lies one pixel lower on daily charts.
+                keptInterestY = geometry.OpenInterestY(interest) + (daily && !longAndShort ? 1.0 : 0.0);
+            }
+            const std::vector<std::pair<long long, long long>> slots =
+                render::CotSlots(daily, s, count, x, shownCount);
+            std::size_t slot = 0;
             for (int g = 0; g < render::kCotGroups; ++g) {
-                const auto [longs, shorts] = render::CotLongShort(report, withOptions, g);
-                keptLong[g] = longs;
-                keptShort[g] = shorts;
-            }
-            // The net histogram's open interest lies one pixel lower on daily charts.
-            keptInterestY = geometry.OpenInterestY(interest) + (daily && !longAndShort ? 1.0 : 0.0);
-        }
-        const std::vector<std::pair<long long, long long>> slots = render::CotSlots(daily, s, count, x, shownCount);
-        std::size_t slot = 0;
-        for (int g = 0; g < render::kCotGroups; ++g) {
-            if (!shown[g]) {
-                continue;
-            }
-            const auto [x1, x2] = slots[slot++];
-            const double left = static_cast<double>(x1);
-            const double right = static_cast<double>(x2);
-            if (!longAndShort) {
-                const std::int64_t net = keptLong[g] - keptShort[g];
-                const double y = netY(static_cast<double>(net));
-                if (net == 0) {
+                if (!shown[g]) {
+                    continue;
+                }
+                const auto [x1, x2] = slots[slot++];
+                const double left = static_cast<double>(x1);
+                const double right = static_cast<double>(x2);
+                if (!longAndShort) {
+                    const std::int64_t net = keptLong[g] - keptShort[g];
+                    const double y = netY(static_cast<double>(net));
+                    if (net == 0) {
+                        LineIn(canvas, groupPens[g], left, zero, right, zero);
+                    } else if (x1 == x2) {
+                        LineIn(canvas, groupPens[g], static_cast<double>(x), y, static_cast<double>(x), zero);
+                    } else {
+                        FillBetween(canvas, x1, x2, y, zero, groupLogs[g].lopnColor);
+                    }
+                    continue;
+                }
+                const double yLong = netY(static_cast<double>(keptLong[g]));
+                const double yShort = netY(-static_cast<double>(keptShort[g]));
+                if (keptLong[g] == 0 && keptShort[g] == 0) {
                     LineIn(canvas, groupPens[g], left, zero, right, zero);
                 } else if (x1 == x2) {
-                    LineIn(canvas, groupPens[g], static_cast<double>(x), y, static_cast<double>(x), zero);
+                    LineIn(canvas, groupPens[g], static_cast<double>(x), yLong, static_cast<double>(x), zero);
+                    LineIn(canvas, shortPens[g], static_cast<double>(x), yShort, static_cast<double>(x),
+                           zero);
                 } else {
-                    FillBetween(canvas, x1, x2, y, zero, groupLogs[g].lopnColor);
+                    FillBetween(canvas, x1, x2, yLong, zero, groupLogs[g].lopnColor);
+                    FillBetween(canvas, x1, x2, yShort, zero, shortColors[g]);
                 }
-                continue;
             }
-            const double yLong = netY(static_cast<double>(keptLong[g]));
-            const double yShort = netY(-static_cast<double>(keptShort[g]));
-            if (keptLong[g] == 0 && keptShort[g] == 0) {
-                LineIn(canvas, groupPens[g], left, zero, right, zero);
-            } else if (x1 == x2) {
-                LineIn(canvas, groupPens[g], static_cast<double>(x), yLong, static_cast<double>(x), zero);
-                LineIn(canvas, shortPens[g], static_cast<double>(x), yShort, static_cast<double>(x), zero);
-            } else {
-                FillBetween(canvas, x1, x2, yLong, zero, groupLogs[g].lopnColor);
-                FillBetween(canvas, x1, x2, yShort, zero, shortColors[g]);
+            render::AppendPoint(interestPoints, static_cast<double>(x), keptInterestY);
+            if (daily) {
+                count = 0;
             }
-        }
-        render::AppendPoint(interestPoints, static_cast<double>(x), keptInterestY);
-        if (daily) {
-            count = 0;
-        }
-    });
+        });
     if (!histogram) {
         for (int g = 0; g < render::kCotGroups; ++g) {
             if (!shown[g]) {
@@ -256,8 +263,8 @@ void ChartRendererGDI::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect)
     if (!series) {
         return;
     }
-    const int mode = render::PaneIndicatorData(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kCotType,
-                                               indicator.pane, indicator.position)
+    const int mode = render::PaneIndicatorData(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                               kCotType, indicator.pane, indicator.position)
                          .Int(kModeParam);
     if (mode == 2 || mode == 3) {
         DrawCOTLongShort(lastBar, indicator, rect);
@@ -301,9 +308,11 @@ void ChartRendererGDI::DrawCOTIndexAverages(int lastBar, PaneIndicator& indicato
         e.Include(negated(kAverageSeries1, bar));
         e.Include(negated(kAverageSeries2, bar));
     });
-    const render::PaneValueScale scale = render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
+    const render::PaneValueScale scale =
+        render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
     render::WalkPaneSegments(axis, lastBar, [&](const render::PaneSegment& step) {
-        for (const auto& [pen, code] : {std::pair{&first, kAverageSeries1}, std::pair{&second, kAverageSeries2}}) {
+        for (const auto& [pen, code] :
+             {std::pair{&first, kAverageSeries1}, std::pair{&second, kAverageSeries2}}) {
             m_target.SelectPen(*pen);
             const double from = negated(code, step.bar - 1);
             const double to = negated(code, step.bar);

@@ -150,7 +150,8 @@ void ChartRendererGDI::DrawFSTO(int lastBar, PaneIndicator& indicator, RECT rect
     DrawLinePane(lastBar, indicator, rect, look);
 }
 
-void ChartRendererGDI::DrawLinePane(int lastBar, PaneIndicator& indicator, const RECT& rect, const Look& look) {
+void ChartRendererGDI::DrawLinePane(int lastBar, PaneIndicator& indicator, const RECT& rect,
+                                    const Look& look) {
     if (!m_chart) {
         return;
     }
@@ -159,8 +160,8 @@ void ChartRendererGDI::DrawLinePane(int lastBar, PaneIndicator& indicator, const
         return;
     }
     const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), look.type,
-                                         indicator.pane, indicator.position);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         look.type, indicator.pane, indicator.position);
 
     std::array<bool, 3> shown{};
     std::array<plat::GdiPen, 3> pens{};

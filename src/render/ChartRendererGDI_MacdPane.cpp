@@ -61,8 +61,8 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
         return;
     }
     const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kMacdType,
-                                         indicator.pane, indicator.position);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         kMacdType, indicator.pane, indicator.position);
     const LOGPEN bullLog = data.Pen(kBullPen);
     const LOGPEN bearLog = data.Pen(kBearPen);
     LOGPEN neutralLog = bullLog;
@@ -159,8 +159,8 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
                 const std::optional<Tone> tone = bands ? toneOf(y, bar) : std::optional<Tone>{Tone::Bear};
                 if (tone) {
                     m_target.SelectPen(penOf(*tone));
-                    render::GuardedLine(m_target, static_cast<double>(x - s), *zeroRow, static_cast<double>(x),
-                                        *zeroRow);
+                    render::GuardedLine(m_target, static_cast<double>(x - s), *zeroRow,
+                                        static_cast<double>(x), *zeroRow);
                 }
             } else if (const std::optional<Tone> tone = toneOf(y, bar)) {
                 if (histogram) {
@@ -180,8 +180,8 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
         if (triggerShown && bar > triggerPeriod) {
             const double t = data.Value(codes.trigger, bar);
             if (render::IsDrawableValue(t)) {
-                const std::optional<int> offset = render::ToPixel(H - H * (t + scale.magnitude) /
-                                                                          (2.0 * scale.magnitude));
+                const std::optional<int> offset =
+                    render::ToPixel(H - H * (t + scale.magnitude) / (2.0 * scale.magnitude));
                 if (offset) {
                     render::AppendPoint(triggerPoints, centre, static_cast<double>(rect.top) + *offset);
                 }
@@ -197,7 +197,7 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
     }
 
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, scale.Y(level), render::ThresholdLabelFormat::TwoDecimals,
-                                           rect.top, rect.bottom);
+        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
+                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
     });
 }

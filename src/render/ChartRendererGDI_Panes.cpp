@@ -57,16 +57,21 @@ void ChartRendererGDI::DrawIndicatorPane(int lastBar, int paneIndex, int mouseX,
         using Drawer = void (ChartRendererGDI::*)(int, PaneIndicator&, RECT);
         // By type code; the volume type has two drawers.
         static constexpr std::array<Drawer, 29> kDrawers{
-            &ChartRendererGDI::DrawATR,  &ChartRendererGDI::DrawWAD,  &ChartRendererGDI::DrawCCI,
-            &ChartRendererGDI::DrawCMF,  &ChartRendererGDI::DrawDMI,  &ChartRendererGDI::DrawGTR,
-            &ChartRendererGDI::DrawHVOL, &ChartRendererGDI::DrawKST,  &ChartRendererGDI::DrawMACD,
-            &ChartRendererGDI::DrawMFI,  &ChartRendererGDI::DrawMOM,  &ChartRendererGDI::DrawPPO,
-            &ChartRendererGDI::DrawPVO,  &ChartRendererGDI::DrawOBV,  &ChartRendererGDI::DrawPRCR,
-            &ChartRendererGDI::DrawROC,  &ChartRendererGDI::DrawRSI,  &ChartRendererGDI::DrawSRSI,
-            &ChartRendererGDI::DrawFSTO, &ChartRendererGDI::DrawSSTO, &ChartRendererGDI::DrawTRIX,
-            &ChartRendererGDI::DrawULT,  &ChartRendererGDI::DrawVOL,  &ChartRendererGDI::DrawPRCB,
-            &ChartRendererGDI::DrawBW,   nullptr,                     &ChartRendererGDI::DrawSEAS,
-            &ChartRendererGDI::DrawPROB, &ChartRendererGDI::DrawCOT,
+            &ChartRendererGDI::DrawATR,  &ChartRendererGDI::DrawWAD,
+            &ChartRendererGDI::DrawCCI,  &ChartRendererGDI::DrawCMF,
+            &ChartRendererGDI::DrawDMI,  &ChartRendererGDI::DrawGTR,
+            &ChartRendererGDI::DrawHVOL, &ChartRendererGDI::DrawKST,
+            &ChartRendererGDI::DrawMACD, &ChartRendererGDI::DrawMFI,
+            &ChartRendererGDI::DrawMOM,  &ChartRendererGDI::DrawPPO,
+            &ChartRendererGDI::DrawPVO,  &ChartRendererGDI::DrawOBV,
+            &ChartRendererGDI::DrawPRCR, &ChartRendererGDI::DrawROC,
+            &ChartRendererGDI::DrawRSI,  &ChartRendererGDI::DrawSRSI,
+            &ChartRendererGDI::DrawFSTO, &ChartRendererGDI::DrawSSTO,
+            &ChartRendererGDI::DrawTRIX, &ChartRendererGDI::DrawULT,
+            &ChartRendererGDI::DrawVOL,  &ChartRendererGDI::DrawPRCB,
+            &ChartRendererGDI::DrawBW,   nullptr,
+            &ChartRendererGDI::DrawSEAS, &ChartRendererGDI::DrawPROB,
+            &ChartRendererGDI::DrawCOT,
         };
         // A type code outside the table draws nothing; the others of the
         // pane, the legend and the separator still draw.

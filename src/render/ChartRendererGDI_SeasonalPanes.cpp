@@ -41,7 +41,8 @@ constexpr int kSeasonalThresholdPen = 6;
 
 // The panes draw on daily charts of a daily series only.
 bool DailySeries(const CChart& chart, const TRAPI::DrawnData& series) {
-    return chart.GetTimeFrameMode() >= CChart::kDailyMode && series.GetTimeFrame() == TRAPI::DrawnData::kDaily;
+    return chart.GetTimeFrameMode() >= CChart::kDailyMode &&
+           series.GetTimeFrame() == TRAPI::DrawnData::kDaily;
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ void ChartRendererGDI::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT 
         return;
     }
     const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kSeasonalType,
-                                         indicator.pane, indicator.position);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         kSeasonalType, indicator.pane, indicator.position);
     const std::array<plat::GdiPen, 2> pens{render::GeometricLinePen(data.Pen(0)),
                                            render::GeometricLinePen(data.Pen(1))};
     m_target.SelectPen(pens[0]);
@@ -79,8 +80,8 @@ void ChartRendererGDI::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT 
     // A negative value is a bar without one.
     double high = DBL_MIN;
     if (start) {
-        render::WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, render::DateWalkPass::Scale,
-                              [&](int bar, long long) {
+        render::WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight,
+                              render::DateWalkPass::Scale, [&](int bar, long long) {
                                   for (int k = 0; k < 2; ++k) {
                                       const double v = shown[k] ? data.Value(codes[k], bar) : -1.0;
                                       if (render::IsDrawableValue(v) && v >= 0.0 && v > high) {
@@ -167,8 +168,9 @@ void ChartRendererGDI::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect
 
     render::MagnitudeSearch search;
     if (start) {
-        render::WalkDatedBars(*start, s, axis.plotLeft, axis.plotRight, render::DateWalkPass::Scale,
-                              [&](int bar, long long) { search.Include(data.Value(kProbabilitySeries, bar)); });
+        render::WalkDatedBars(
+            *start, s, axis.plotLeft, axis.plotRight, render::DateWalkPass::Scale,
+            [&](int bar, long long) { search.Include(data.Value(kProbabilitySeries, bar)); });
     }
     ScaleLabels(kProbabilityType) = {plat::StrFormat("%0.0f year", search.magnitude),
                                      plat::StrFormat("(%0.0f year)", search.magnitude)};
@@ -189,7 +191,7 @@ void ChartRendererGDI::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect
                               });
     }
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, scale.Y(level), render::ThresholdLabelFormat::TwoDecimals,
-                                           rect.top, rect.bottom);
+        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
+                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
     });
 }

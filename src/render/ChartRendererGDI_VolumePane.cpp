@@ -49,8 +49,8 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
         return;
     }
     const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kVolumeType,
-                                         indicator.pane, indicator.position);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         kVolumeType, indicator.pane, indicator.position);
     const LOGPEN mainLog = data.Pen(kMainPen);
     const LOGPEN alternateLog = data.Pen(kAlternatePen);
     const plat::GdiPen mainPen = render::GeometricLinePen(mainLog);
@@ -70,7 +70,9 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
         return;
     }
     const bool intraday = m_chart->IsIntraday();
-    const auto count = [&](int bar) { return render::VolumeCount(bars[static_cast<std::size_t>(bar)], intraday); };
+    const auto count = [&](int bar) {
+        return render::VolumeCount(bars[static_cast<std::size_t>(bar)], intraday);
+    };
 
     // The scale: the bars from the plot's right edge leftwards to the pane's
     // left edge.
@@ -82,7 +84,8 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
         first = static_cast<int>(std::max<long long>(-1, lastBar - skipped));
     }
     std::int64_t max = 0;
-    for (long long bar = first, x = x0 - static_cast<long long>(lastBar - first) * s; bar >= 0; --bar, x -= s) {
+    for (long long bar = first, x = x0 - static_cast<long long>(lastBar - first) * s; bar >= 0;
+         --bar, x -= s) {
         max = std::max(max, count(static_cast<int>(bar)));
         if (x - s <= rect.left) {
             break;
@@ -90,7 +93,8 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
     }
     ScaleLabels(kVolumeType).first = plat::StrFormat("%lld", static_cast<long long>(max));
     indicator.ranges[kVolumeType] = PaneIndicator::ValueRange{static_cast<double>(max), 0.0};
-    const render::VolumeScale scale{static_cast<double>(rect.top), static_cast<double>(h), static_cast<double>(max)};
+    const render::VolumeScale scale{static_cast<double>(rect.top), static_cast<double>(h),
+                                    static_cast<double>(max)};
     const double base = rect.top + h + 1;
 
     const bool twoColour = data.Bool(kTwoColour);
@@ -109,7 +113,8 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
         if (c > 0) {
             if (twoColour) {
                 // The choice stays in force until a later bar makes it again.
-                const bool lower = current.GetField(fields[3]) < render::VolumeReference(reference, previous, current, fields);
+                const bool lower = current.GetField(fields[3]) <
+                                   render::VolumeReference(reference, previous, current, fields);
                 m_target.SelectPen(lower ? mainPen : alternatePen);
                 color = lower ? mainLog.lopnColor : alternateLog.lopnColor;
             }
@@ -145,8 +150,8 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
     }
 
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, scale.Y(level), render::ThresholdLabelFormat::TwoDecimals,
-                                           rect.top, rect.bottom);
+        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
+                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
     });
 }
 
@@ -162,8 +167,8 @@ void ChartRendererGDI::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator
     if (!series) {
         return;
     }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kVolumeType,
-                                         indicator.pane, indicator.position);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         kVolumeType, indicator.pane, indicator.position);
     if (!data.Bool(kOpenInterestShown)) {
         return;
     }
@@ -182,8 +187,10 @@ void ChartRendererGDI::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator
 
     render::ScaleExtent extent;
     extent.Include(openInterest(end));
-    render::SearchPaneScale(axis, end, extent, [&](int bar, render::ScaleExtent& e) { e.Include(filled(bar)); });
-    const render::PaneValueScale scale = render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
+    render::SearchPaneScale(axis, end, extent,
+                            [&](int bar, render::ScaleExtent& e) { e.Include(filled(bar)); });
+    const render::PaneValueScale scale =
+        render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
 
     std::optional<double> carried;
     render::WalkPaneSegments(axis, end, [&](const render::PaneSegment& step) {

@@ -116,8 +116,8 @@ void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator
         return;
     }
     const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), look.type,
-                                         indicator.pane, indicator.position);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         look.type, indicator.pane, indicator.position);
     const TwoPens pens(data);
     m_target.SelectPen(pens.pen0);
     const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
@@ -133,7 +133,8 @@ void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator
 
     // Only the main series sets the scale.
     render::MagnitudeSearch search;
-    render::SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) { search.Include(data.Value(mainSeries, bar)); });
+    render::SearchPaneScaleDownTo(axis, lastBar, 0,
+                                  [&](int bar) { search.Include(data.Value(mainSeries, bar)); });
     ScaleLabels(look.type) = {render::FixedLabel(search.magnitude, 2),
                               render::NegativeEndLabel(search.magnitude, 2)};
     const render::ZeroCentredScale scale(rect.top, m, search.magnitude);
@@ -245,7 +246,8 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
             extent.Include(value);
         }
     });
-    const render::PaneValueScale lines = render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
+    const render::PaneValueScale lines =
+        render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
     const render::ZeroCentredScale bars(rect.top, h, magnitude.magnitude);
     if (histogram) {
         ScaleLabels(kType) = {render::WholeNumberLabel(kShownFactor * magnitude.magnitude),
@@ -271,10 +273,11 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
         const double xp = PreviousCentreOf(x, s);
         if (!histogram) {
             m_target.SelectPen(pens.pen0);
-            ValueSegment(m_target, xp, data.Value(kKstSeries, bar - 1), xm, data.Value(kKstSeries, bar), lineY);
-            m_target.SelectPen(pens.pen1);
-            ValueSegment(m_target, xp, data.Value(kTriggerSeries, bar - 1), xm, data.Value(kTriggerSeries, bar),
+            ValueSegment(m_target, xp, data.Value(kKstSeries, bar - 1), xm, data.Value(kKstSeries, bar),
                          lineY);
+            m_target.SelectPen(pens.pen1);
+            ValueSegment(m_target, xp, data.Value(kTriggerSeries, bar - 1), xm,
+                         data.Value(kTriggerSeries, bar), lineY);
             return;
         }
         const double value = data.Value(kKstSeries, bar);
@@ -284,8 +287,8 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
         }
         m_target.SelectPen(pens.pen1);
         if (bar > triggerPeriod) {
-            ValueSegment(m_target, xp, data.Value(kTriggerSeries, bar - 1), xm, data.Value(kTriggerSeries, bar),
-                         triggerY);
+            ValueSegment(m_target, xp, data.Value(kTriggerSeries, bar - 1), xm,
+                         data.Value(kTriggerSeries, bar), triggerY);
         }
     });
 
@@ -326,7 +329,8 @@ void ChartRendererGDI::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect)
         search.Include(data.Value(kUpperSeries, bar));
         search.Include(data.Value(kLowerSeries, bar));
     });
-    ScaleLabels(kType) = {render::FixedLabel(search.magnitude, 4), render::NegativeEndLabel(search.magnitude, 4)};
+    ScaleLabels(kType) = {render::FixedLabel(search.magnitude, 4),
+                          render::NegativeEndLabel(search.magnitude, 4)};
     const render::ZeroCentredScale scale(rect.top, m, search.magnitude);
     indicator.ranges[kType] = PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
     const double zero = scale.ZeroLine();
@@ -366,7 +370,7 @@ void ChartRendererGDI::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect)
     });
 
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, scale.Y(level), render::ThresholdLabelFormat::TwoDecimals,
-                                           rect.top, rect.bottom);
+        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
+                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
     });
 }

@@ -44,11 +44,13 @@ CotExtremes ScanCotReports(const CotReportMap& reports, const CotWalkStart& star
                     continue;
                 }
                 const auto [longs, shorts] = CotLongShort(report->second, withOptions, group);
-                const double size = longAndShort ? static_cast<double>(std::max(std::llabs(longs), std::llabs(shorts)))
-                                                 : static_cast<double>(std::llabs(longs - shorts));
+                const double size = longAndShort
+                                        ? static_cast<double>(std::max(std::llabs(longs), std::llabs(shorts)))
+                                        : static_cast<double>(std::llabs(longs - shorts));
                 found.max = std::max(found.max, size);
             }
-            const double interest = static_cast<double>(std::llabs(CotOpenInterest(report->second, withOptions)));
+            const double interest =
+                static_cast<double>(std::llabs(CotOpenInterest(report->second, withOptions)));
             if (!found.openInterestSeen) {
                 found.openInterestHigh = interest;
                 found.openInterestLow = interest;
@@ -97,7 +99,8 @@ std::vector<std::pair<long long, long long>> CotSlots(bool daily, int spacing, i
         return slots;
     }
     const long long start = daily ? x - static_cast<long long>(spacing) * count : x;
-    const long long width = daily ? static_cast<long long>(spacing) * count / shownGroups : spacing / shownGroups;
+    const long long width =
+        daily ? static_cast<long long>(spacing) * count / shownGroups : spacing / shownGroups;
     if (shownGroups == 1) {
         slots.emplace_back(start + 1, start + width);
         return slots;

@@ -59,7 +59,8 @@ CotExtremes ScanCotReports(const CotReportMap& reports, const CotWalkStart& star
 // visit(report, bar, x, count) for every report drawn, count being the
 // positions walked since the previous one (the visitor may reset it).
 template <class BarDate, class Visit>
-void WalkCotReports(const CotReportMap& reports, const CotWalkStart& start, BarDate&& barDate, Visit&& visit) {
+void WalkCotReports(const CotReportMap& reports, const CotWalkStart& start, BarDate&& barDate,
+                    Visit&& visit) {
     if (reports.empty()) {
         return;
     }
@@ -110,10 +111,10 @@ struct CotGeometry {
 
     // max and the open-interest range of 0 (or not finite) count as 1.
     CotGeometry(int top, int bottom, const CotExtremes& extremes);
-    double ZeroLine() const;           // top + 1 + N / 2
-    double NetY(double value) const;   // max at top + 1, -max at top + N + 1
+    double ZeroLine() const;          // top + 1 + N / 2
+    double NetY(double value) const;  // max at top + 1, -max at top + N + 1
     double OpenInterestY(double value) const;
-    double MidLine() const;            // top + N / 2
+    double MidLine() const;  // top + N / 2
 };
 
 // The slots [left, right] of the shown groups for a report drawn at x:

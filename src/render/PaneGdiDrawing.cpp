@@ -54,7 +54,8 @@ void ShadedRectangle(plat::GdiCanvas& canvas, long long left, long long right, d
     canvas.SelectBrush(previousBrush);
 }
 
-void ZeroBasedBar(plat::GdiCanvas& canvas, long long left, long long right, double y, double zero, COLORREF fill) {
+void ZeroBasedBar(plat::GdiCanvas& canvas, long long left, long long right, double y, double zero,
+                  COLORREF fill) {
     const std::optional<int> row = ToPixel(y);
     const std::optional<int> zeroRow = ToPixel(zero);
     if (!row || !zeroRow) {
@@ -88,7 +89,8 @@ void FillPolygon(plat::GdiCanvas& canvas, std::span<const POINT> points, const p
     canvas.FillRgn(region, brush);
 }
 
-void DrawThresholdAt(ChartRendererGDI& renderer, const RECT& rect, const ThresholdPlace& place, const LOGPEN& pen) {
+void DrawThresholdAt(ChartRendererGDI& renderer, const RECT& rect, const ThresholdPlace& place,
+                     const LOGPEN& pen) {
     const std::optional<int> y = ToPixel(place.y);
     if (!y) {
         return;

@@ -41,7 +41,8 @@ void ShadedRectangle(plat::GdiCanvas& canvas, long long left, long long right, d
 // vertical line at right in the current pen, on the zero line's row a
 // horizontal line along it in the current pen, otherwise a shaded
 // rectangle between the rows of value and zero.
-void ZeroBasedBar(plat::GdiCanvas& canvas, long long left, long long right, double y, double zero, COLORREF fill);
+void ZeroBasedBar(plat::GdiCanvas& canvas, long long left, long long right, double y, double zero,
+                  COLORREF fill);
 
 // Points appended only when both coordinates make pixels.
 void AppendPoint(std::vector<POINT>& points, double x, double y);
@@ -56,10 +57,12 @@ void FillPolygon(plat::GdiCanvas& canvas, std::span<const POINT> points, const p
 // unit and pen under 100 to 103): place(level, unit) answers where each
 // shown one lies and what it reads.
 template <class Place>
-void DrawPaneThresholds(ChartRendererGDI& renderer, const PaneIndicatorData& data, const RECT& rect, Place&& place);
+void DrawPaneThresholds(ChartRendererGDI& renderer, const PaneIndicatorData& data, const RECT& rect,
+                        Place&& place);
 
 // One threshold line at its place, skipped when its y makes no pixel.
-void DrawThresholdAt(ChartRendererGDI& renderer, const RECT& rect, const ThresholdPlace& place, const LOGPEN& pen);
+void DrawThresholdAt(ChartRendererGDI& renderer, const RECT& rect, const ThresholdPlace& place,
+                     const LOGPEN& pen);
 
 }  // namespace render
 

@@ -163,8 +163,8 @@ TEST_F(PaneDrawersTest, CciHistogramStandsOnTheZeroLineAfterThePeriod) {
 
     std::vector<int> thresholdRows;
     for (const RecordedLine& line : LinesIn(kYellow)) {
-        if (line.from.y == line.to.y && std::find(thresholdRows.begin(), thresholdRows.end(), line.from.y) ==
-                                            thresholdRows.end()) {
+        if (line.from.y == line.to.y &&
+            std::find(thresholdRows.begin(), thresholdRows.end(), line.from.y) == thresholdRows.end()) {
             thresholdRows.push_back(line.from.y);
         }
     }
@@ -380,6 +380,60 @@ TEST_F(PaneDrawersTest, VolumeHistogramFillsTheSlotLeftOfEachBar) {
     EXPECT_EQ(bars[0].state.brush.color, kRed);
 }
 
+TEST_F(PaneDrawersTest, ScaleLabelsOfTheFixedAndDatedPanes) {
+    struct Case {
+        int type;
+        int seriesCode;
+        std::vector<std::pair<int, double>> values;  // bar from the end, value
+        std::pair<std::string, std::string> labels;
+    };
+    const std::vector<Case> cases{
+        {6, 6, {{1, 0.3}}, {"100", "0"}},           // HVOL, relative flag clear
+        {18, 18, {{1, 55.0}}, {"100", "0"}},        // FSTO
+        {4, 53, {{1, 0.3}}, {"100", "0"}},          // DMI, fixed
+        {27, 27, {{1, 5.0}, {9, -3.0}}, {"5 year", "(5 year)"}},
+        {26, 26, {{1, 0.23}, {9, 0.05}}, {"23%", "0%"}},
+    };
+    for (const Case& c : cases) {
+        ScopedPaneIndicator scripted(PaneIndicator::CacheType(c.type));
+        scripted.indicator->bools[0] = c.type == 26;  // the first seasonal curve shown
+        std::vector<double> values(kBars, c.type == 26 ? -1.0 : 0.0);
+        for (const auto& [back, value] : c.values) {
+            values[static_cast<std::size_t>(kLast - back)] = value;
+        }
+        scripted.indicator->values[c.seriesCode] = values;
+        const auto chart = Chart(c.type);
+        m_renderer->DrawIndicatorPanes(kLast, -1, -1, true);
+        EXPECT_EQ(m_renderer->ScaleLabels(c.type), c.labels) << c.type;
+    }
+}
+
+TEST_F(PaneDrawersTest, TwoColourVolumeComparesWithThePreviousClose) {
+    ScopedPaneIndicator volume(22);
+    volume.indicator->pens[0] = PaneTestIndicator::Solid(kRed);   // closed lower
+    volume.indicator->pens[1] = PaneTestIndicator::Solid(kBlue);  // unchanged or higher
+    volume.indicator->bools[0] = true;
+    volume.indicator->ints[0] = 3;
+    const auto chart = Chart(22, 0);
+    TRAPI::PriceSeries source;
+    for (int day = 0; day < kBars; ++day) {
+        // Rising, then unchanged at the last bar and lower the bar before.
+        const double close = day == kLast - 1 ? 90.0 : day == kLast ? 90.0 : 100.0 + day;
+        PriceRecord bar = document_test::DailyBar(day, close);
+        bar.SetVolume(1000);
+        source[bar.GetDate()] = bar;
+    }
+    chart->GetChartData()->InsertBar(1440, 1440, source, chart->GetSymbol(), plat::OleDate(2000, 1, 1));
+    m_renderer = MakeRenderer(m_canvas, *chart);
+    m_canvas.Clear();
+    m_renderer->DrawVOL(kLast, Entry(*chart), Rows(*chart, 100, 201));
+    const std::vector<RecordedCall> bars = Calls(RecordedCall::Kind::Rectangle);
+    ASSERT_GE(bars.size(), 3u);
+    EXPECT_EQ(bars[0].state.brush.color, kBlue);  // unchanged
+    EXPECT_EQ(bars[1].state.brush.color, kRed);   // lower
+    EXPECT_EQ(bars[2].state.brush.color, kBlue);  // higher
+}
+
 TEST_F(PaneDrawersTest, OpenInterestLineOnlyForTheFuturesBrokerOnDailyCharts) {
     ScopedPaneIndicator volume(22);
     volume.indicator->pens[2] = PaneTestIndicator::Solid(kGreen);
@@ -431,7 +485,8 @@ protected:
         for (const DataRecCOT& report :
              {Report(20090106, 300, 100), Report(20090113, 300, 100), Report(20090120, 300, 100),
               Report(20090127, 300, 100), Report(20090130, 900, 100), Report(20090207, 300, 100),
-              Report(20090217, 300, 100), Report(20090303, INT32_MAX, INT32_MIN), Report(20090310, 300, 100)}) {
+              Report(20090217, 300, 100), Report(20090303, INT32_MAX, INT32_MIN),
+              Report(20090310, 300, 100)}) {
             set->AddCotRecord(report);
         }
         m_renderer = MakeRenderer(m_canvas, *chart);
@@ -519,7 +574,8 @@ TEST_F(CotPaneTest, LongAndShortLinesAndNoDataSetMadeByDrawing) {
 TEST(VolumeBarsTest, OpenInterestGapsAreBridgedFromTheNeighbours) {
     const std::vector<double> interest{5000.0, 0.0, 5200.0, 0.0, 0.0};
     const auto at = [&](int bar) {
-        return bar >= 0 && bar < static_cast<int>(interest.size()) ? interest[static_cast<std::size_t>(bar)] : 0.0;
+        return bar >= 0 && bar < static_cast<int>(interest.size()) ? interest[static_cast<std::size_t>(bar)]
+                                                                   : 0.0;
     };
     EXPECT_EQ(render::FilledOpenInterest(at, 1), 5100.0);
     EXPECT_EQ(render::FilledOpenInterest(at, 3), 5200.0);
