@@ -351,6 +351,46 @@ TEST_F(PaneDrawersTest, WadAverageWidensTheScaleOnlyWhenShown) {
     }
 }
 
+// A bar without a value (the empty value, or one no pixel can show) breaks
+// every drawer's line there: no segment reaches its centre.
+TEST_F(PaneDrawersTest, SegmentsToABarWithoutAValueAreLeftOut) {
+    struct Case {
+        int type;
+        int seriesCode;
+        int styleParam;  // the line style's int parameter, -1 for none
+    };
+    for (const Case& c : {Case{10, 10, 2}, Case{20, 20, 2}, Case{3, 3, 1}, Case{23, 23, 4}, Case{7, 7, 9},
+                          Case{8, 49, 3}, Case{0, 0, -1}, Case{18, 18, -1}, Case{2, 2, 1}}) {
+        ScopedPaneIndicator scripted(c.type);
+        // The main line red; second lines, which have their own values, blue.
+        scripted.indicator->pens[0] = PaneTestIndicator::Solid(kRed);
+        for (int pen = 1; pen < 4; ++pen) {
+            scripted.indicator->pens[pen] = PaneTestIndicator::Solid(kBlue);
+        }
+        if (c.styleParam >= 0) {
+            scripted.indicator->ints[c.styleParam] = 1;
+        }
+        scripted.indicator->bools[0] = true;  // the CCI's standard display
+        // Money flow draws negative values in its first pen.
+        std::vector<double> values(kBars, c.type == 3 ? -0.5 : 0.5);
+        values[kLast - 2] = render::kEmptyIndicatorValue;
+        values[kLast - 5] = std::nan("");
+        scripted.indicator->values[c.seriesCode] = values;
+        const auto chart = Chart(c.type);
+        m_renderer->DrawIndicatorPanes(kLast, -1, -1, true);
+        const int s = chart->GetBarSpacingValue();
+        const std::vector<RecordedLine> lines = LinesIn(kRed);
+        EXPECT_FALSE(lines.empty()) << c.type;
+        for (const RecordedLine& line : lines) {
+            for (const int bar : {kLast - 2, kLast - 5}) {
+                const long centre = X(*chart, bar) - s / 2;
+                EXPECT_NE(line.from.x, centre) << c.type;
+                EXPECT_NE(line.to.x, centre) << c.type;
+            }
+        }
+    }
+}
+
 // --- Volume: the bars' own counts, in 64 bits.
 
 TEST_F(PaneDrawersTest, VolumeHistogramFillsTheSlotLeftOfEachBar) {
@@ -388,9 +428,9 @@ TEST_F(PaneDrawersTest, ScaleLabelsOfTheFixedAndDatedPanes) {
         std::pair<std::string, std::string> labels;
     };
     const std::vector<Case> cases{
-        {6, 6, {{1, 0.3}}, {"100", "0"}},           // HVOL, relative flag clear
-        {18, 18, {{1, 55.0}}, {"100", "0"}},        // FSTO
-        {4, 53, {{1, 0.3}}, {"100", "0"}},          // DMI, fixed
+        {6, 6, {{1, 0.3}}, {"100", "0"}},     // HVOL, relative flag clear
+        {18, 18, {{1, 55.0}}, {"100", "0"}},  // FSTO
+        {4, 53, {{1, 0.3}}, {"100", "0"}},    // DMI, fixed
         {27, 27, {{1, 5.0}, {9, -3.0}}, {"5 year", "(5 year)"}},
         {26, 26, {{1, 0.23}, {9, 0.05}}, {"23%", "0%"}},
     };
