@@ -25,6 +25,8 @@
 #include "chart/IndicatorPane.h"
 #include "foundation/Edition.h"
 #include "indicators/IndicatorFactory.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/CotRecord.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "marketdata/SeriesOwner.h"
@@ -189,6 +191,59 @@ void BM_RenderGdiChart(benchmark::State& state) {
     state.counters["bars"] = kBars;
 }
 BENCHMARK(BM_RenderGdiChart)->Unit(benchmark::kMillisecond);
+
+// The same tile with every indicator pane kind but the ribbon (28 kinds,
+// four to a pane in seven panes) and a weekly commitments-of-traders report
+// for each week of the series.
+void BM_RenderGdiChartEveryPane(benchmark::State& state) {
+    ChartScene scene;
+    CChart& chart = *scene.chart;
+    while (chart.GetPaneCount() > 0) {
+        chart.RemovePane(0);
+    }
+    constexpr int kRibbon = 25;
+    int pane = -1;
+    for (int type = 0, placed = 0; type <= 28; ++type) {
+        if (type == kRibbon) {
+            continue;
+        }
+        auto entry = std::make_unique<PaneIndicator>();
+        entry->type = type;
+        if (placed % IndicatorPane::kMaxEntries == 0) {
+            chart.AddPane(std::move(entry));
+            pane = chart.GetPaneCount() - 1;
+        } else {
+            entry->pane = pane;
+            chart.GetPane(pane)->AddIndicator(std::move(entry));
+        }
+        ++placed;
+    }
+    if (const auto set = TRAPI::ApplicationTradingApi()->FindSymbolData(chart.GetSymbol(), true)) {
+        const plat::OleDate first(2010, 1, 5);
+        for (int week = 0; week < kBars / 7; ++week) {
+            const plat::OleDate day(first.Raw() + week * 7);
+            DataRecCOT report;
+            report.date = day.GetYear() * 10000 + day.GetMonth() * 100 + day.GetDay();
+            report.futures.openInterest = 500000 + week * 37 % 9000;
+            report.futures.commercialLong = 200000 + week * 91 % 50000;
+            report.futures.commercialShort = 180000 + week * 53 % 60000;
+            report.futures.nonCommercialLong = 90000 + week * 17 % 20000;
+            report.futures.nonCommercialShort = 80000 + week * 29 % 30000;
+            report.futures.smallTradersLong = 30000 + week * 11 % 9000;
+            report.futures.smallTradersShort = 35000 + week * 13 % 8000;
+            set->AddCotRecord(report);
+        }
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    scene.Render(image);
+    for (auto _ : state) {
+        scene.Render(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bars"] = kBars;
+}
+BENCHMARK(BM_RenderGdiChartEveryPane)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -120,24 +120,58 @@ public:
     // The pane's entries, and in the ruler column beside it the active
     // indicator's scale labels and one label row per indicator.
     void DrawPaneLegend(int lastBar, int pane, int mouseX, int mouseY, bool highlight);
-    // The percent-level oscillators. rect: the pane with its top moved down
-    // by 2. Each writes its kind's scale labels and the indicator's value
-    // range at the scale's ends.
+    // The pane drawers, one per indicator type. rect: the pane with its top
+    // moved down by 2. Each writes its kind's scale labels and the values at
+    // its scale's ends into the entry (the cursor readout converts with
+    // them). Bodies: ChartRendererGDI_PercentPanes.cpp (percent-level
+    // oscillators), _LinePanes.cpp (auto-scaled lines, DMI, WAD, HVOL, FSTO),
+    // _MacdPane.cpp, _CciPane.cpp, _ZeroCentredPanes.cpp (MOM, TRIX, CMF,
+    // PRCB, KST, GTR), _VolumePane.cpp, _CotPane.cpp, _SeasonalPanes.cpp.
     void DrawRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawSRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawSSTO(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawPRCR(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawMFI(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawULT(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawATR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawROC(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawOBV(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPPO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPVO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawBW(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawDMI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawWAD(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawHVOL(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawFSTO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMACD(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawCCI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMOM(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawTRIX(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawCMF(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPRCB(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawKST(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawGTR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The volume bars, then the open-interest line (futures daily charts).
+    void DrawVOL(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawVOLOpenInterest(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // Commitments of traders: net positions (modes 0 and 1, others as
+    // lines), long and short positions (modes 2 and 3), the index averages.
+    void DrawCOT(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawCOTLongShort(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawCOTIndexAverages(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The seasonal curves and the market probability, daily charts only.
+    void DrawSEAS(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPROB(int lastBar, struct PaneIndicator& indicator, RECT rect);
+
+    // What sets the drawers of one shared frame apart (LinePaneLook.h and
+    // ChartRendererGDI_ZeroCentredPanes.cpp).
+    struct LinePaneLook;
+    struct ZeroCentredLook;
 
 private:
-    struct PaneLine;
-    struct PercentPaneLook;
-    void DrawPercentPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect,
-                         const PercentPaneLook& look);
-    // A line pen of an indicator: its style made geometric, its width and a
-    // solid brush of its colour.
-    static plat::GdiPen IndicatorLinePen(const LOGPEN& pen);
+    void DrawLinePane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, const LinePaneLook& look);
+    void DrawZeroCentredPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect,
+                             const ZeroCentredLook& look);
     // The flat-capped line between panes in the ruler's text colour.
     plat::GdiPen PaneSeparatorPen() const;
 

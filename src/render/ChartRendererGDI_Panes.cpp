@@ -3,6 +3,7 @@
 // top edge.
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "chart/CChart.h"
@@ -18,12 +19,6 @@ namespace {
 constexpr int kDrawingTopInset = 2;
 
 }  // namespace
-
-plat::GdiPen ChartRendererGDI::IndicatorLinePen(const LOGPEN& pen) {
-    const LOGBRUSH brush{BS_SOLID, pen.lopnColor, 0};
-    return plat::ExtCreatePen(PS_GEOMETRIC | pen.lopnStyle, static_cast<DWORD>(std::max(0, pen.lopnWidth.x)),
-                              brush);
-}
 
 plat::GdiPen ChartRendererGDI::PaneSeparatorPen() const {
     const LOGBRUSH brush{BS_SOLID, m_chart->GetPreferences().COLOR_RULER_FG, 0};
@@ -59,28 +54,33 @@ void ChartRendererGDI::DrawIndicatorPane(int lastBar, int paneIndex, int mouseX,
         if (indicator == nullptr) {
             return;
         }
-        switch (indicator->type) {
-            case 9:
-                DrawMFI(lastBar, *indicator, drawing);
-                break;
-            case 14:
-                DrawPRCR(lastBar, *indicator, drawing);
-                break;
-            case 16:
-                DrawRSI(lastBar, *indicator, drawing);
-                break;
-            case 17:
-                DrawSRSI(lastBar, *indicator, drawing);
-                break;
-            case 19:
-                DrawSSTO(lastBar, *indicator, drawing);
-                break;
-            case 21:
-                DrawULT(lastBar, *indicator, drawing);
-                break;
-            default:
-                // Other kinds draw no curve; their legend entries still show.
-                break;
+        using Drawer = void (ChartRendererGDI::*)(int, PaneIndicator&, RECT);
+        // By type code; the volume type has two drawers.
+        static constexpr std::array<Drawer, 29> kDrawers{
+            &ChartRendererGDI::DrawATR,  &ChartRendererGDI::DrawWAD,
+            &ChartRendererGDI::DrawCCI,  &ChartRendererGDI::DrawCMF,
+            &ChartRendererGDI::DrawDMI,  &ChartRendererGDI::DrawGTR,
+            &ChartRendererGDI::DrawHVOL, &ChartRendererGDI::DrawKST,
+            &ChartRendererGDI::DrawMACD, &ChartRendererGDI::DrawMFI,
+            &ChartRendererGDI::DrawMOM,  &ChartRendererGDI::DrawPPO,
+            &ChartRendererGDI::DrawPVO,  &ChartRendererGDI::DrawOBV,
+            &ChartRendererGDI::DrawPRCR, &ChartRendererGDI::DrawROC,
+            &ChartRendererGDI::DrawRSI,  &ChartRendererGDI::DrawSRSI,
+            &ChartRendererGDI::DrawFSTO, &ChartRendererGDI::DrawSSTO,
+            &ChartRendererGDI::DrawTRIX, &ChartRendererGDI::DrawULT,
+            &ChartRendererGDI::DrawVOL,  &ChartRendererGDI::DrawPRCB,
+            &ChartRendererGDI::DrawBW,   nullptr,
+            &ChartRendererGDI::DrawSEAS, &ChartRendererGDI::DrawPROB,
+            &ChartRendererGDI::DrawCOT,
+        };
+        // A type code outside the table draws nothing; the others of the
+        // pane, the legend and the separator still draw.
+        const int type = indicator->type;
+        if (type >= 0 && type < static_cast<int>(kDrawers.size()) && kDrawers[type] != nullptr) {
+            (this->*kDrawers[type])(lastBar, *indicator, drawing);
+        }
+        if (type == 22) {
+            DrawVOLOpenInterest(lastBar, *indicator, drawing);
         }
     }
     DrawPaneLegend(lastBar, paneIndex, mouseX, mouseY, highlight);

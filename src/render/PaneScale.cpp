@@ -59,12 +59,24 @@ double ThresholdY(ThresholdRule rule, const PaneValueScale& scale, double level,
         case ThresholdRule::ValueUnit:
             return scale.Y(level / divisor);
         case ThresholdRule::PercentOfHeight:
-            if (level == 0.0) {
-                return scale.bottom - 1;
-            }
-            return (100.0 - level) * (scale.bottom - scale.top) / 100.0 + scale.top;
+            return PercentOfHeightY(level, scale.top, scale.bottom);
     }
     return scale.Y(level);
+}
+
+double PercentOfHeightY(double level, int top, int bottom) {
+    if (level == 0.0) {
+        return bottom - 1;
+    }
+    return (100.0 - level) * (bottom - top) / 100.0 + top;
+}
+
+ThresholdPlace UnitSwitchThreshold(int unit, double level, double valueY, ThresholdLabelFormat valueFormat,
+                                   int top, int bottom) {
+    if (unit == 0) {
+        return {PercentOfHeightY(level, top, bottom), ThresholdLabel(ThresholdLabelFormat::Percent, level)};
+    }
+    return {valueY, ThresholdLabel(valueFormat, level)};
 }
 
 double PercentRangeThresholdY(int calculation, const PaneValueScale& scale, double level) {

@@ -88,6 +88,41 @@ void SearchPaneScale(const PaneBarAxis& axis, int lastDrawn, ScaleExtent& extent
     } while (x > axis.plotLeft && bar >= 0);
 }
 
+// The same search down to lowestBar instead of bar 0 (the MACD scale stops
+// above the first bar unless that is the last drawn one).
+template <class Visit>
+void SearchPaneScaleDownTo(const PaneBarAxis& axis, int lastDrawn, int lowestBar, Visit&& visit) {
+    if (lastDrawn < 0 || lastDrawn >= axis.barCount) {
+        return;
+    }
+    int bar = lastDrawn;
+    long long x = axis.X(lastDrawn);
+    do {
+        if (x < axis.plotRight) {
+            visit(bar);
+        }
+        --bar;
+        x -= axis.spacing;
+    } while (x > axis.plotLeft && bar >= lowestBar);
+}
+
+// The walk of the drawers that draw per bar rather than per segment: from
+// the last drawn bar leftwards, visit(bar, x) for every bar while x lies
+// right of the plot's left edge and the bar is at least lowestBar.
+template <class Visit>
+void WalkPaneBars(const PaneBarAxis& axis, int lastDrawn, int lowestBar, Visit&& visit) {
+    if (lastDrawn < 0 || lastDrawn >= axis.barCount) {
+        return;
+    }
+    int bar = lastDrawn;
+    long long x = axis.X(lastDrawn);
+    do {
+        visit(bar, x);
+        --bar;
+        x -= axis.spacing;
+    } while (x > axis.plotLeft && bar >= lowestBar);
+}
+
 // A pane's value scale: high at the drawing rectangle's top, h = bottom -
 // top - 1 pixels below it the value high - range.
 struct PaneValueScale {
@@ -117,6 +152,25 @@ enum class ThresholdRule {
 // caller turns it into a pixel.
 double ThresholdY(ThresholdRule rule, const PaneValueScale& scale, double level, double divisor = 1.0);
 
+// The percent-of-height rule: bottom - 1 for a level of 0, else the level
+// that percentage of bottom - top up from the bottom.
+double PercentOfHeightY(double level, int top, int bottom);
+
+// A threshold line's place and label.
+struct ThresholdPlace {
+    double y = 0.0;
+    std::string label;
+};
+
+enum class ThresholdLabelFormat { Percent, TwoDecimals, NoDecimals };
+
+// The unit switch of the drawers whose thresholds carry a unit: unit 0 the
+// level is a percentage of the pane's height ("%.0f%%"); any other unit the
+// level is an indicator value, placed at valueY by the drawer's own mapping
+// and labelled in valueFormat.
+ThresholdPlace UnitSwitchThreshold(int unit, double level, double valueY, ThresholdLabelFormat valueFormat,
+                                   int top, int bottom);
+
 // The percent-range oscillator's own rule: with calculation 0 the level
 // lies that percentage of the height up from the bottom, otherwise down
 // from the top.
@@ -124,7 +178,6 @@ double PercentRangeThresholdY(int calculation, const PaneValueScale& scale, doub
 
 // Threshold labels: "%.0f%%", "%.2f" or "%.0f" of the level, a minus sign
 // shown as parentheses: every "-" becomes "(" and ")" is appended.
-enum class ThresholdLabelFormat { Percent, TwoDecimals, NoDecimals };
 std::string ThresholdLabel(ThresholdLabelFormat format, double level);
 std::string ParenthesizeNegative(std::string label);
 

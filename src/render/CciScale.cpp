@@ -1,0 +1,21 @@
+#include "render/CciScale.h"
+
+#include "platform/StrFormat.h"
+
+namespace render {
+
+CciScale::CciScale(int top_, int bottom_) : top(top_), h(bottom_ - top_ - 1) {}
+
+double CciScale::Y(double value) const {
+    return (kCciLimit - value) * (h / (2.0 * kCciLimit)) + top + 1.0;
+}
+
+double CciScale::ZeroLine() const {
+    return h - (h * 2.0 * kCciLimit) / (2.0 * kCciLimit * 2.0) + top + 1.0;
+}
+
+std::pair<std::string, std::string> CciScaleLabels() {
+    return {plat::StrFormat("%0.0f", kCciLimit), plat::StrFormat("(%0.0f)", kCciLimit)};
+}
+
+}  // namespace render

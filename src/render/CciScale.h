@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+// The CCI pane's fixed scale, apart from any drawing: the indicator limits
+// its values to -300 .. +300, the zero line lies in the middle, and every
+// value lies one pixel lower than the common pane mapping would put it.
+
+namespace render {
+
+inline constexpr double kCciLimit = 300.0;
+
+struct CciScale {
+    double top;
+    double h;  // bottom - top - 1
+
+    CciScale(int top, int bottom);
+    // (300 - v) x (h / 600) + top + 1.
+    double Y(double value) const;
+    // h - (h x 600) / 1200 + top + 1, h / 2 + top + 1.
+    double ZeroLine() const;
+};
+
+// "300" and "(300)".
+std::pair<std::string, std::string> CciScaleLabels();
+
+}  // namespace render

@@ -1,0 +1,376 @@
+// The oscillators drawn about a zero line on a symmetric scale: momentum,
+// TRIX, money flow and %B in one shape, the KST and the gator oscillator.
+// The zero line itself is not drawn; it shows as the base of the bars.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "chart/CChart.h"
+#include "chart/IndicatorPane.h"
+#include "marketdata/DrawnData.h"
+#include "render/CanvasStateScope.h"
+#include "render/ChartRendererGDI.h"
+#include "render/PaneGdiDrawing.h"
+#include "render/PaneIndicatorData.h"
+#include "render/PaneScale.h"
+#include "render/PixelGuard.h"
+#include "render/ZeroCentredScale.h"
+
+// What sets momentum, TRIX, money flow and %B apart.
+struct ChartRendererGDI::ZeroCentredLook {
+    enum class Second { None, Average, Trigger };
+    enum class Colours { Single, Pen0BelowZero, Pen0AtOrAboveZero };
+
+    int type = 0;
+    int styleParam = 2;
+    // The scale spans the height less this many pixels.
+    int spanTrim = 3;
+    Second second = Second::None;
+    int secondSeries = 0;
+    Colours colours = Colours::Single;
+};
+
+namespace {
+
+using Look = ChartRendererGDI::ZeroCentredLook;
+
+constexpr int kPeriod = 0;
+constexpr int kSecondPeriod = 1;
+constexpr int kAverageShown = 0;
+
+// The two pens of a zero-centred drawer with their colours.
+struct TwoPens {
+    LOGPEN log0;
+    LOGPEN log1;
+    plat::GdiPen pen0;
+    plat::GdiPen pen1;
+
+    explicit TwoPens(const render::PaneIndicatorData& data)
+        : log0(data.Pen(0)),
+          log1(data.Pen(1)),
+          pen0(render::GeometricLinePen(log0)),
+          pen1(render::GeometricLinePen(log1)) {}
+};
+
+// Centres of bar i and bar i - 1 for a bar whose slot ends at x.
+double CentreOf(long long x, int s) {
+    return static_cast<double>(x - s / 2);
+}
+double PreviousCentreOf(long long x, int s) {
+    return static_cast<double>(x - s - s / 2);
+}
+
+// A segment between two values of a series, skipped when either has none.
+template <class Map>
+void ValueSegment(plat::GdiCanvas& canvas, double xFrom, double from, double xTo, double to, Map&& map) {
+    if (render::IsDrawableValue(from) && render::IsDrawableValue(to)) {
+        render::GuardedLine(canvas, xFrom, map(from), xTo, map(to));
+    }
+}
+
+}  // namespace
+
+void ChartRendererGDI::DrawMOM(int lastBar, PaneIndicator& indicator, RECT rect) {
+    ZeroCentredLook look;
+    look.type = 10;
+    look.second = Look::Second::Average;
+    look.secondSeries = 54;
+    DrawZeroCentredPane(lastBar, indicator, rect, look);
+}
+
+void ChartRendererGDI::DrawTRIX(int lastBar, PaneIndicator& indicator, RECT rect) {
+    ZeroCentredLook look;
+    look.type = 20;
+    look.second = Look::Second::Trigger;
+    look.secondSeries = 57;
+    DrawZeroCentredPane(lastBar, indicator, rect, look);
+}
+
+void ChartRendererGDI::DrawCMF(int lastBar, PaneIndicator& indicator, RECT rect) {
+    ZeroCentredLook look;
+    look.type = 3;
+    look.styleParam = 1;
+    look.spanTrim = 0;
+    look.colours = Look::Colours::Pen0BelowZero;
+    DrawZeroCentredPane(lastBar, indicator, rect, look);
+}
+
+void ChartRendererGDI::DrawPRCB(int lastBar, PaneIndicator& indicator, RECT rect) {
+    ZeroCentredLook look;
+    look.type = 23;
+    look.styleParam = 4;
+    look.spanTrim = 0;
+    look.colours = Look::Colours::Pen0AtOrAboveZero;
+    DrawZeroCentredPane(lastBar, indicator, rect, look);
+}
+
+void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator, const RECT& rect,
+                                           const ZeroCentredLook& look) {
+    if (!m_chart) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::CanvasStateScope state(m_target);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         look.type, indicator.pane, indicator.position);
+    const TwoPens pens(data);
+    m_target.SelectPen(pens.pen0);
+    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
+    m_target.SelectClipRgn(&clip);
+    if (lastBar < 0) {
+        return;
+    }
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const int s = axis.spacing;
+    const int h = rect.bottom - rect.top - 1;
+    const double m = h - look.spanTrim;
+    const int mainSeries = look.type;
+
+    // Only the main series sets the scale.
+    render::MagnitudeSearch search;
+    render::SearchPaneScaleDownTo(axis, lastBar, 0,
+                                  [&](int bar) { search.Include(data.Value(mainSeries, bar)); });
+    ScaleLabels(look.type) = {render::FixedLabel(search.magnitude, 2),
+                              render::NegativeEndLabel(search.magnitude, 2)};
+    const render::ZeroCentredScale scale(rect.top, m, search.magnitude);
+    indicator.ranges[static_cast<std::size_t>(look.type)] =
+        PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
+    const double zero = scale.ZeroLine();
+    const auto Y = [&](double v) { return scale.Y(v); };
+    // The second line: the top plus the truncated offset.
+    const auto secondY = [&](double v) -> double {
+        const std::optional<int> offset =
+            render::ToPixel(m - m * (v + scale.magnitude) / (2.0 * scale.magnitude));
+        return offset ? static_cast<double>(rect.top) + *offset : render::kEmptyIndicatorValue;
+    };
+
+    const bool histogram = data.Int(look.styleParam) == 0;
+    const int period = data.Int(kPeriod);
+    const int secondPeriod = data.Int(kSecondPeriod);
+    const bool secondShown = look.second == Look::Second::Trigger ||
+                             (look.second == Look::Second::Average && data.Bool(kAverageShown));
+
+    render::WalkPaneBars(axis, lastBar, 1, [&](int bar, long long x) {
+        const double xm = CentreOf(x, s);
+        const double xp = PreviousCentreOf(x, s);
+        if (bar > period && bar > 0) {
+            const double value = data.Value(mainSeries, bar);
+            if (render::IsDrawableValue(value)) {
+                const double y = Y(value);
+                if (histogram) {
+                    m_target.SelectPen(pens.pen0);
+                    COLORREF fill = pens.log0.lopnColor;
+                    if (look.colours == Look::Colours::Pen0BelowZero && !(y > zero)) {
+                        fill = pens.log1.lopnColor;
+                    } else if (look.colours == Look::Colours::Pen0AtOrAboveZero && !(y <= zero)) {
+                        fill = pens.log1.lopnColor;
+                    }
+                    render::ZeroBasedBar(m_target, x - s, x, y, zero, fill);
+                } else {
+                    const double previous = data.Value(mainSeries, bar - 1);
+                    switch (look.colours) {
+                        case Look::Colours::Single:
+                            m_target.SelectPen(pens.pen0);
+                            ValueSegment(m_target, xm, value, xp, previous, Y);
+                            break;
+                        case Look::Colours::Pen0BelowZero:
+                            m_target.SelectPen(value < 0.0 ? pens.pen0 : pens.pen1);
+                            ValueSegment(m_target, xp, previous, xm, value, Y);
+                            break;
+                        case Look::Colours::Pen0AtOrAboveZero:
+                            m_target.SelectPen(value < 0.0 ? pens.pen1 : pens.pen0);
+                            ValueSegment(m_target, xp, previous, xm, value, Y);
+                            break;
+                    }
+                }
+            }
+        }
+        if (secondShown) {
+            m_target.SelectPen(pens.pen1);
+            if (bar > secondPeriod && bar > 0) {
+                ValueSegment(m_target, xp, data.Value(look.secondSeries, bar - 1), xm,
+                             data.Value(look.secondSeries, bar), secondY);
+            }
+        }
+    });
+
+    render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
+        return render::UnitSwitchThreshold(unit, level, Y(level), render::ThresholdLabelFormat::TwoDecimals,
+                                           rect.top, rect.bottom);
+    });
+}
+
+void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect) {
+    constexpr int kType = 7;
+    constexpr int kKstSeries = 7;
+    constexpr int kTriggerSeries = 61;
+    constexpr int kStyle = 9;
+    constexpr int kTriggerPeriod = 10;
+    // The labels and value thresholds read ten times the stored values.
+    constexpr double kShownFactor = 10.0;
+    if (!m_chart) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::CanvasStateScope state(m_target);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kType,
+                                         indicator.pane, indicator.position);
+    const TwoPens pens(data);
+    m_target.SelectPen(pens.pen0);
+    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
+    m_target.SelectClipRgn(&clip);
+    if (lastBar < 0) {
+        return;
+    }
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const int s = axis.spacing;
+    const int h = rect.bottom - rect.top - 1;
+    const bool histogram = data.Int(kStyle) == 0;
+
+    render::ScaleExtent extent;
+    extent.Include(data.Value(kKstSeries, lastBar));
+    render::MagnitudeSearch magnitude;
+    render::SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) {
+        const double value = data.Value(kKstSeries, bar);
+        if (histogram) {
+            magnitude.Include(value);
+        } else {
+            extent.Include(value);
+        }
+    });
+    const render::PaneValueScale lines =
+        render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
+    const render::ZeroCentredScale bars(rect.top, h, magnitude.magnitude);
+    if (histogram) {
+        ScaleLabels(kType) = {render::WholeNumberLabel(kShownFactor * magnitude.magnitude),
+                              render::NegativeEndLabel(kShownFactor * magnitude.magnitude, 0)};
+        indicator.ranges[kType] = PaneIndicator::ValueRange{bars.magnitude, -bars.magnitude};
+    } else {
+        ScaleLabels(kType) = {render::FixedLabel(kShownFactor * extent.high, 2),
+                              render::FixedLabel(kShownFactor * extent.low, 2)};
+        indicator.ranges[kType] = PaneIndicator::ValueRange{extent.high, extent.low};
+    }
+    const double zero = bars.ZeroLine();
+    // The bars lie one pixel below the trigger line's mapping.
+    const auto barY = [&](double v) { return bars.Y(v) + 1.0; };
+    const auto triggerY = [&](double v) { return bars.Y(v); };
+    const auto lineY = [&](double v) { return lines.Y(v); };
+    const int triggerPeriod = data.Int(kTriggerPeriod);
+
+    render::WalkPaneBars(axis, lastBar, 0, [&](int bar, long long x) {
+        if (bar <= 0) {
+            return;
+        }
+        const double xm = CentreOf(x, s);
+        const double xp = PreviousCentreOf(x, s);
+        if (!histogram) {
+            m_target.SelectPen(pens.pen0);
+            ValueSegment(m_target, xp, data.Value(kKstSeries, bar - 1), xm, data.Value(kKstSeries, bar),
+                         lineY);
+            m_target.SelectPen(pens.pen1);
+            ValueSegment(m_target, xp, data.Value(kTriggerSeries, bar - 1), xm,
+                         data.Value(kTriggerSeries, bar), lineY);
+            return;
+        }
+        const double value = data.Value(kKstSeries, bar);
+        m_target.SelectPen(pens.pen0);
+        if (render::IsDrawableValue(value)) {
+            render::ZeroBasedBar(m_target, x - s, x, barY(value), zero, pens.log0.lopnColor);
+        }
+        m_target.SelectPen(pens.pen1);
+        if (bar > triggerPeriod) {
+            ValueSegment(m_target, xp, data.Value(kTriggerSeries, bar - 1), xm,
+                         data.Value(kTriggerSeries, bar), triggerY);
+        }
+    });
+
+    render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
+        const double valueY = histogram ? triggerY(level / kShownFactor) : lineY(level / kShownFactor);
+        return render::UnitSwitchThreshold(unit, level, valueY, render::ThresholdLabelFormat::TwoDecimals,
+                                           rect.top, rect.bottom);
+    });
+}
+
+void ChartRendererGDI::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect) {
+    constexpr int kType = 5;
+    constexpr int kUpperSeries = 5;
+    constexpr int kLowerSeries = 60;
+    if (!m_chart) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::CanvasStateScope state(m_target);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kType,
+                                         indicator.pane, indicator.position);
+    const TwoPens pens(data);
+    m_target.SelectPen(pens.pen0);
+    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
+    m_target.SelectClipRgn(&clip);
+    if (lastBar < 0) {
+        return;
+    }
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const int s = axis.spacing;
+    const double m = rect.bottom - rect.top - 1 - 3;
+
+    render::MagnitudeSearch search;
+    render::SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) {
+        search.Include(data.Value(kUpperSeries, bar));
+        search.Include(data.Value(kLowerSeries, bar));
+    });
+    ScaleLabels(kType) = {render::FixedLabel(search.magnitude, 4),
+                          render::NegativeEndLabel(search.magnitude, 4)};
+    const render::ZeroCentredScale scale(rect.top, m, search.magnitude);
+    indicator.ranges[kType] = PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
+    const double zero = scale.ZeroLine();
+    // The bars' mapping puts 0 on the zero line.
+    const auto barY = [&](double v) { return scale.Y(v) + 1.0; };
+
+    // One histogram bar in the pen of a grown or a shrunk magnitude; a bar on
+    // the wrong side of the zero line is not drawn.
+    const auto drawBar = [&](long long x, double y, bool grew, bool upper) {
+        const std::optional<int> row = render::ToPixel(y);
+        const std::optional<int> zeroRow = render::ToPixel(zero);
+        if (!row || !zeroRow) {
+            return;
+        }
+        const COLORREF color = grew ? pens.log0.lopnColor : pens.log1.lopnColor;
+        if (s == 0 || *row == *zeroRow) {
+            m_target.SelectPen(grew ? pens.pen0 : pens.pen1);
+            render::ZeroBasedBar(m_target, x - s, x, y, zero, color);
+        } else if (upper ? y <= zero : y > zero) {
+            render::ShadedRectangle(m_target, x - s, x, y, zero, color);
+        }
+    };
+    render::WalkPaneBars(axis, lastBar, 1, [&](int bar, long long x) {
+        if (bar <= 0) {
+            return;
+        }
+        const double upper = data.Value(kUpperSeries, bar);
+        const double upperBefore = data.Value(kUpperSeries, bar - 1);
+        if (render::IsDrawableValue(upper) && render::IsDrawableValue(upperBefore)) {
+            drawBar(x, barY(upper), upper > upperBefore, true);
+        }
+        const double lower = data.Value(kLowerSeries, bar);
+        const double lowerBefore = data.Value(kLowerSeries, bar - 1);
+        if (render::IsDrawableValue(lower) && render::IsDrawableValue(lowerBefore)) {
+            drawBar(x, barY(lower), lower < lowerBefore, false);
+        }
+    });
+
+    render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
+        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
+                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+    });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "marketdata/PriceRecord.h"
+
+// What the volume pane computes of its bars, apart from any drawing: the
+// count a bar shows, the price its colour compares with, the scale of the
+// counts and the open interest with its gaps bridged.
+
+namespace render {
+
+// The count of a bar: on intraday charts the count field, else the
+// volume; 0 when the record lacks it. In 64 bits, so counts past 2^31 stay
+// positive; a negative count shows as 0.
+std::int64_t VolumeCount(const PriceRecord& bar, bool intraday);
+
+// The reference a bar's close is compared with for the two-colour volume:
+// 0 to 3 the previous bar's open, high, low or close, 4 to 6 the bar's own
+// open, high or low (fields: open, high, low, close of the shown row). A
+// value outside 0 to 6, which the settings never store, compares with the
+// previous close.
+double VolumeReference(int reference, const PriceRecord& previous, const PriceRecord& current,
+                       const std::array<std::uint32_t, 4>& fields);
+
+// The counts' scale: the highest count at top, 0 at bottom.
+struct VolumeScale {
+    double top = 0.0;
+    double h = 0.0;
+    double max = 0.0;
+
+    // top + (max - c) x (h / max); a highest count of 0 maps as 1, so the
+    // scale (and a value threshold on it) stays defined.
+    double Y(double count) const;
+};
+
+// The open interest at a bar with a missing (0 or less) value bridged: the
+// mean of both neighbours when both have one, else the one before, else
+// the value two bars before as it is.
+template <class OpenInterest>
+double FilledOpenInterest(OpenInterest&& openInterest, int bar) {
+    const double value = openInterest(bar);
+    if (value > 0.0) {
+        return value;
+    }
+    const double next = openInterest(bar + 1);
+    const double previous = openInterest(bar - 1);
+    if (next > 0.0 && previous > 0.0) {
+        return (next + previous) / 2.0;
+    }
+    if (previous > 0.0) {
+        return previous;
+    }
+    return openInterest(bar - 2);
+}
+
+}  // namespace render
