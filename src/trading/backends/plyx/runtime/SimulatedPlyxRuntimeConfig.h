@@ -58,7 +58,9 @@ struct SimulatedPlyxRuntimeConfig {
     std::uint32_t seed = 1;
     // A thread moves the prices this often; 0 for none (tests call Step).
     std::chrono::milliseconds stepInterval{0};
-    std::string version = "3.2.0.117";
+    // The version the forex launcher expects: a runtime the program
+    // registered starts the forex edition without the runtime update offer.
+    std::string version = "01.04.081109";
     std::string serverName = "Orvanta Trading Server";
     std::string reportHost = "https://statements.plyx.example";
     // Every log-in is refused: a newer runtime must be installed first.

@@ -117,7 +117,7 @@ TEST_F(AccountsTest, ASingleAccountRowIsTakenWhateverIsSelected) {
 TEST_F(AccountsTest, ServerAndVersionTextsNameTheRuntimesAndAFifoAccount) {
     ConnectRuntime({}, "demo", "demo");
     EXPECT_EQ(Tables().GetServerText(), "API Server: Orvanta Trading Server");
-    EXPECT_EQ(Tables().GetVersionText(), "API Version: 3.2.0.117");
+    EXPECT_EQ(Tables().GetVersionText(), "API Version: 01.04.081109");
     Tables().m_Fifo = true;
     EXPECT_EQ(Tables().GetServerText(), "API Server: Orvanta Trading Server - FIFO");
 

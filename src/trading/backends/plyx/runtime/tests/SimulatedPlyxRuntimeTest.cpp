@@ -541,7 +541,7 @@ TEST_F(PlyxRuntimeTest, MessagesConnectionEventsAndServerInformation) {
     std::string version;
     std::string detail;
     desk->GetVersion("http://hosts.test/Hosts.jsp", "Demo", version, detail);
-    EXPECT_EQ(version, "3.2.0.117");
+    EXPECT_EQ(version, "01.04.081109");
     std::string url = desk->GetReportURL("5521001", plat::OleDate(0.0), plat::OleDate(2026, 12, 1), "PDF",
                                          "REPORT_NAME_CUSTOMER_ACCOUNT_STATEMENT", "en&x", 0);
     EXPECT_EQ(url,
