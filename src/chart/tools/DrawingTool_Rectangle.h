@@ -27,6 +27,7 @@ public:
 
     // The rulers' level in percent of the box height.
     double GetLevelPercent() const { return m_levelPercent; }
+    void SetLevelPercent(double percent) { m_levelPercent = percent; }
 
     // Flag kind: the picture path from the "TOOL_PATH" setting, else the
     // first file of the data folder's "Flags" folder; whether there is one.

@@ -1,0 +1,107 @@
+// The drawing tools in the OpenGL view, probed in the off-screen buffer:
+// each kind of item once (fills, lines, texts), the background pass and
+// the line pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "chart/tools/DrawingTool.h"
+#include "render/ChartRendererGL.h"
+#include "render/tests/GLRendererFixture.h"
+
+namespace render_test {
+namespace {
+
+constexpr COLORREF kLine = RGB(255, 255, 0);
+constexpr COLORREF kFill = RGB(0, 128, 255);
+constexpr COLORREF kText = RGB(255, 128, 128);
+
+class ToolsGLTest : public GLRendererFixture {
+protected:
+    void SetUp() override {
+        m_chart = OpenBars(RisingBars(40));
+        m_context.ClearToBlack();
+        m_renderer = std::make_unique<ChartRendererGL>(m_context, kGLTile, m_chart->GetChartId(), true);
+    }
+
+    int Centre(int x) { return m_chart->TimeToX(m_chart->XToBar(x)); }
+
+    std::unique_ptr<DrawingTool> Make(int kind, const std::vector<POINT>& pixels) {
+        std::unique_ptr<DrawingTool> tool = CreateDrawingTool(kind, *m_chart);
+        tool->SetFlag(ToolFlag::kSnap, false);
+        tool->Settings().linePen = LOGPEN{PS_SOLID, {1, 1}, kLine};
+        tool->Settings().fillPen = LOGPEN{PS_SOLID, {1, 1}, kFill};
+        tool->Settings().textColor = kText;
+        for (const POINT& p : pixels) {
+            tool->OnDrag(-1, p.x, p.y, plat::OleDate(2026, 2, 1), true);
+        }
+        return tool;
+    }
+
+    std::shared_ptr<CChart> m_chart;
+    std::unique_ptr<ChartRendererGL> m_renderer;
+};
+
+TEST_F(ToolsGLTest, ARectangleIsFilledInTheBackgroundPassAndFramedInTheLinePass) {
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    const int left = Centre(area.left + 40);
+    const int right = Centre(area.left + 140);
+    auto box = Make(kToolRectangle, {{left, area.top + 40}, {right, area.top + 120}});
+
+    m_renderer->DrawToolBackground(*box);
+    const int y0 = m_chart->PriceToY(box->Points()[0].price);
+    const int y1 = m_chart->PriceToY(box->Points()[1].price);
+    const int x0 = m_chart->TimeToX(box->Points()[0].barDate);
+    const int x1 = m_chart->TimeToX(box->Points()[1].barDate);
+    const RECT inside{std::min(x0, x1) + 3, std::min(y0, y1) + 3, std::max(x0, x1) - 3, std::max(y0, y1) - 3};
+    EXPECT_EQ(CountOf(kFill, inside), (inside.right - inside.left) * (inside.bottom - inside.top));
+
+    m_renderer->DrawAnalysisTool(0, *box);
+    // Its edges over the fill, in the line colour; the inside stays filled.
+    EXPECT_GT(CountOf(kLine, RECT{std::min(x0, x1) + 3, y0 - 1, std::max(x0, x1) - 3, y0 + 2}), 10);
+    EXPECT_GT(CountOf(kLine, RECT{x1 - 1, std::min(y0, y1) + 3, x1 + 2, std::max(y0, y1) - 3}), 10);
+    EXPECT_EQ(CountOf(kFill, inside), (inside.right - inside.left) * (inside.bottom - inside.top));
+    ASSERT_EQ(box->ScreenPoints().size(), 8U);
+}
+
+TEST_F(ToolsGLTest, AFibonacciRulerDrawsItsLevelsAndLabelsInTheTextColour) {
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto ruler = Make(kToolFibRuler, {{Centre(area.left + 60), area.top + 150}, {Centre(area.left + 120), area.top + 50}});
+    m_renderer->DrawAnalysisTool(0, *ruler);
+    ASSERT_EQ(ruler->ScreenPoints().size(), 9U);
+    const POINT a = ruler->ScreenPoints()[0];
+    const POINT b = ruler->ScreenPoints()[7];
+    const int h = a.y - b.y;
+    ASSERT_GT(h, 20);
+    // The 50% level lies half way between the edges.
+    const int level = b.y + h / 2;
+    EXPECT_GT(CountOf(kLine, RECT{a.x + 2, level, b.x - 2, level + 1}), 0);
+    // The percentages right of B, in the text colour.
+    EXPECT_GT(CountOf(kText, RECT{b.x + 10, area.top, area.right, area.bottom}), 0);
+}
+
+TEST_F(ToolsGLTest, AWedgeIsFilledBehindItsLegsAndAFlagDrawsNothingInTheLinePass) {
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto wedge = Make(kToolWedge, {{Centre(area.left + 40), area.top + 40},
+                                   {Centre(area.left + 40), area.top + 140},
+                                   {Centre(area.left + 160), area.top + 90}});
+    ASSERT_GE(wedge->Points().size(), 3U);
+    m_renderer->DrawToolBackground(*wedge);
+    m_renderer->DrawAnalysisTool(0, *wedge);
+    const POINT apex{m_chart->TimeToX(wedge->Points()[2].barDate), m_chart->PriceToY(wedge->Points()[2].price)};
+    const POINT first{m_chart->TimeToX(wedge->Points()[0].barDate), m_chart->PriceToY(wedge->Points()[0].price)};
+    // The middle of the triangle is filled; a leg is drawn.
+    EXPECT_EQ(m_context.Pixel((apex.x + 2 * first.x) / 3, (apex.y + first.y + apex.y) / 3 + 3), kFill);
+    const POINT legMiddle{(apex.x + first.x) / 2, (apex.y + first.y) / 2};
+    EXPECT_GT(CountOf(kLine, RECT{legMiddle.x - 2, legMiddle.y - 2, legMiddle.x + 3, legMiddle.y + 3}), 0);
+
+    auto flag = Make(kToolFlag, {{Centre(area.left + 40), area.top + 40}, {Centre(area.left + 80), area.top + 80}});
+    EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *flag), 0);
+}
+
+}  // namespace
+}  // namespace render_test
