@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "chart/tools/DrawingTool.h"
@@ -102,6 +103,32 @@ void AddPercentRuler(ToolFigure& figure, const DrawingTool& tool, const ToolPlac
 }
 
 }  // namespace
+
+std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const POINT> points) {
+    const auto* flag = dynamic_cast<const DrawingTool_Rectangle*>(&tool);
+    if (!flag || points.size() < 2 || points[0].x == points[1].x || points[0].y == points[1].y) {
+        return std::nullopt;
+    }
+    const POINT p0 = points[0];
+    const POINT p1 = points[1];
+    const LOGPEN& linePen = tool.Settings().linePen;
+    ToolFigure figure;
+    figure.screenPoints = BoxHandlePoints(p0, p1);
+    if (tool.IsSelected()) {
+        for (const POINT& handle : figure.screenPoints) {
+            figure.AddHandle(handle, linePen.lopnColor);
+        }
+    }
+    const RECT box{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y)};
+    if (std::shared_ptr<const plat::GdiBitmap> picture = flag->GetPictureBitmap()) {
+        figure.AddPicture(std::move(picture), box);
+    } else {
+        LOGPEN dashed{PS_DASH, {1, 1}, linePen.lopnColor};
+        figure.AddOutline({p1, POINT{p0.x, p1.y}, p0, POINT{p1.x, p0.y}, p1}, dashed);
+        figure.items.back().plainPen = true;
+    }
+    return figure;
+}
 
 int BarCentre(const ToolChart& chart, int x) {
     return chart.TimeToX(chart.XToBar(x));

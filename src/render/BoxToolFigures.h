@@ -26,6 +26,11 @@ std::optional<ToolFigure> BoxToolFigure(const DrawingTool& tool, const ToolPlace
 std::optional<ToolFigure> BoxBackgroundFigure(const DrawingTool& tool, std::span<const POINT> points,
                                               const ToolScene& scene);
 
+// The flag (kind 20): its picture stretched over the box of its anchors,
+// or, without a picture, the dashed outline where it would be. Nothing for
+// a box of no width or height.
+std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const POINT> points);
+
 // The column of the centre of the bar under x.
 int BarCentre(const ToolChart& chart, int x);
 

@@ -110,6 +110,14 @@ void ToolFigure::AddText(std::string text, POINT at, int escapement, COLORREF co
     items.push_back(std::move(item));
 }
 
+void ToolFigure::AddPicture(std::shared_ptr<const plat::GdiBitmap> picture, const RECT& rect) {
+    FigureItem item;
+    item.kind = FigureItem::Kind::Picture;
+    item.picture = std::move(picture);
+    item.rect = rect;
+    items.push_back(std::move(item));
+}
+
 LOGPEN StyledPen(const LOGPEN& linePen, UINT style) {
     LOGPEN pen = linePen;
     pen.lopnStyle = style;
@@ -269,6 +277,9 @@ std::optional<ToolFigure> ToolLineFigure(const DrawingTool& tool, const ToolPlac
             return HeadShouldersFigure(tool, points, scene);
         case kToolFibArc:
             return FibonacciArcFigure(tool, points, scene);
+        case kToolFlag:
+            // The OpenGL view draws the flag in its background pass.
+            return scene.view == ToolView::Gdi ? FlagFigure(tool, points) : std::nullopt;
         case kToolDollarCalculator:
             return DollarCalculatorFigure(tool, place, points, scene);
         case kToolRiskReward:
@@ -303,6 +314,8 @@ std::optional<ToolFigure> ToolBackgroundFigure(const DrawingTool& tool, const To
         case kToolTrendChannel:
         case kToolWedge:
             return ChannelAreaFigure(tool, points);
+        case kToolFlag:
+            return scene.view == ToolView::OpenGL ? FlagFigure(tool, points) : std::nullopt;
         default:
             return std::nullopt;
     }

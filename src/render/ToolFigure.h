@@ -7,6 +7,7 @@
 // only turn items into calls, in item order.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "chart/tools/ToolChart.h"
+#include "platform/GdiBitmap.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
 #include "render/ToolGeometry.h"
@@ -48,6 +50,8 @@ struct FigureItem {
         // The text from points[0] as its top left, turned by `escapement`
         // tenths of a degree where the view can turn text.
         Text,
+        // The picture stretched over the rectangle.
+        Picture,
     };
 
     Kind kind = Kind::Line;
@@ -62,6 +66,7 @@ struct FigureItem {
     UINT format = 0;
     COLORREF color = 0;
     int escapement = 0;
+    std::shared_ptr<const plat::GdiBitmap> picture;
 };
 
 struct ToolFigure {
@@ -82,6 +87,7 @@ struct ToolFigure {
     void AddHandle(POINT point, COLORREF color);
     void AddHalfEllipse(const RECT& rect, POINT start, POINT end, const LOGPEN& pen);
     void AddText(std::string text, POINT at, int escapement, COLORREF color);
+    void AddPicture(std::shared_ptr<const plat::GdiBitmap> picture, const RECT& rect);
 };
 
 // The two views, for the few places where each keeps a drawing of its own.

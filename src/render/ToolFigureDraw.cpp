@@ -2,6 +2,8 @@
 // both views side by side.
 #include "render/ToolFigureDraw.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -38,6 +40,20 @@ plat::GdiPen GdiPenOf(const FigureItem& item) {
 LOGPEN GlPenOf(const FigureItem& item) {
     const UINT style = item.plainPen ? item.pen.lopnStyle : item.pen.lopnStyle | kToolPenBit;
     return MakeLogPen(style, item.pen.lopnWidth.x, item.pen.lopnColor);
+}
+
+// The picture stretched over r, rows downward from r's top left: the
+// bitmap's words are B, G, R, A bytes in memory.
+void DrawGlPicture(const plat::GdiBitmap& picture, const RECT& r) {
+    if (picture.IsEmpty() || r.right <= r.left || r.bottom <= r.top) {
+        return;
+    }
+    glRasterPos2d(r.left, r.top);
+    glPixelZoom(static_cast<GLfloat>(r.right - r.left) / static_cast<GLfloat>(picture.Width()),
+                -static_cast<GLfloat>(r.bottom - r.top) / static_cast<GLfloat>(picture.Height()));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDrawPixels(picture.Width(), picture.Height(), GL_BGRA, GL_UNSIGNED_BYTE, picture.Bits());
+    glPixelZoom(1.0F, 1.0F);
 }
 
 void GlPath(GL::DrawContext& dc, const std::vector<POINT>& points) {
@@ -151,6 +167,11 @@ void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure) {
                 canvas.SelectFont(previous);
                 break;
             }
+            case FigureItem::Kind::Picture:
+                canvas.StretchBlt(item.rect.left, item.rect.top, item.rect.right - item.rect.left,
+                                  item.rect.bottom - item.rect.top, *item.picture, 0, 0, item.picture->Width(),
+                                  item.picture->Height(), SRCCOPY);
+                break;
         }
     }
 }
@@ -208,6 +229,9 @@ void DrawToolFigure(GL::DrawContext& dc, const ToolFigure& figure) {
                 // Bitmap fonts do not turn: the text stands upright.
                 dc.SetTextAttrA(item.color);
                 dc.TextOut(item.points[0].x, item.points[0].y, item.text);
+                break;
+            case FigureItem::Kind::Picture:
+                DrawGlPicture(*item.picture, r);
                 break;
         }
     }

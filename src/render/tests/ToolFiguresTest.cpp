@@ -210,6 +210,23 @@ TEST_F(ToolFiguresTest, TheFibonacciRulerFillSpansBarCentres) {
     EXPECT_EQ(box->items[0].rect.left, 103);
 }
 
+TEST_F(ToolFiguresTest, AFlagWithoutAPictureShowsItsDashedOutlineAndAFlatOneNothing) {
+    auto flag = Tool(kToolFlag, 0);
+    const ToolFigure figure = Figure(*flag, {{100, 100}, {200, 150}});
+    ASSERT_EQ(figure.items.size(), 1U);
+    EXPECT_EQ(figure.items[0].kind, FigureItem::Kind::Outline);
+    EXPECT_EQ(figure.items[0].pen.lopnStyle, static_cast<UINT>(PS_DASH));
+    EXPECT_EQ(figure.items[0].points.size(), 5U);
+    render::ToolScene scene = Scene();
+    const std::vector<POINT> flat{{100, 100}, {200, 100}};
+    EXPECT_FALSE(render::ToolLineFigure(*flag, render::ToolPlace{}, flat, scene));
+    // The OpenGL view draws it in the background pass only.
+    scene.view = render::ToolView::OpenGL;
+    const std::vector<POINT> box{{100, 100}, {200, 150}};
+    EXPECT_FALSE(render::ToolLineFigure(*flag, render::ToolPlace{}, box, scene));
+    EXPECT_TRUE(render::ToolBackgroundFigure(*flag, render::ToolPlace{}, box, scene));
+}
+
 // --- Fibonacci ruler and time zones.
 
 TEST_F(ToolFiguresTest, AnUpwardRulerDrawsItsLevelsBetweenBAndA) {

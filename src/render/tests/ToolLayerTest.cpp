@@ -443,7 +443,7 @@ TEST_F(ToolLayerTest, TheBackgroundPassFillsABoxInItsFillColourClippedToThePrice
 
 TEST_F(ToolLayerTest, KindsWithoutADrawerYetDrawNothing) {
     const RECT area = PriceArea();
-    for (const int kind : {kToolDayCalculator, kToolFlag}) {
+    for (const int kind : {kToolDayCalculator}) {
         auto tool = Make(kind, {{Centre(area.left + 200), 150}, {Centre(area.left + 300), 250}});
         EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *tool), 0) << kind;
     }

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Rectangle.h"
 #include "render/ChartRendererGL.h"
 #include "render/tests/GLRendererFixture.h"
 
@@ -101,6 +106,53 @@ TEST_F(ToolsGLTest, AWedgeIsFilledBehindItsLegsAndAFlagDrawsNothingInTheLinePass
 
     auto flag = Make(kToolFlag, {{Centre(area.left + 40), area.top + 40}, {Centre(area.left + 80), area.top + 80}});
     EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *flag), 0);
+}
+
+// A 2 x 2 bitmap file: top row blue, white; bottom row red, green.
+std::string TwoByTwoBitmap() {
+    std::string b(54 + 16, '\0');
+    const auto put = [&b](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 2, 4);
+    put(22, 2, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    const unsigned char pixels[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+    for (std::size_t i = 0; i < 16; ++i) {
+        b[54 + i] = static_cast<char>(pixels[i]);
+    }
+    return b;
+}
+
+TEST_F(ToolsGLTest, AFlagPictureIsStretchedOverItsBoxUprightInTheBackgroundPass) {
+    const std::filesystem::path file = m_environment.Root() / "flag.bmp";
+    std::ofstream(file, std::ios::binary) << TwoByTwoBitmap();
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto tool = Make(kToolFlag, {{Centre(area.left + 40), area.top + 40}, {Centre(area.left + 100), area.top + 100}});
+    auto& flag = static_cast<DrawingTool_Rectangle&>(*tool);
+    flag.SetPicturePath(file);
+    flag.LoadPicture();
+    ASSERT_TRUE(flag.GetPictureBitmap());
+    m_renderer->DrawToolBackground(flag);
+    const int x0 = m_chart->TimeToX(flag.Points()[0].barDate);
+    const int y0 = m_chart->PriceToY(flag.Points()[0].price);
+    const int x1 = m_chart->TimeToX(flag.Points()[1].barDate);
+    const int y1 = m_chart->PriceToY(flag.Points()[1].price);
+    const int left = std::min(x0, x1);
+    const int top = std::min(y0, y1);
+    const int right = std::max(x0, x1);
+    const int bottom = std::max(y0, y1);
+    EXPECT_EQ(m_context.Pixel(left + 3, top + 3), RGB(0, 0, 255));
+    EXPECT_EQ(m_context.Pixel(right - 3, top + 3), RGB(255, 255, 255));
+    EXPECT_EQ(m_context.Pixel(left + 3, bottom - 3), RGB(255, 0, 0));
+    EXPECT_EQ(m_context.Pixel(right - 3, bottom - 3), RGB(0, 255, 0));
 }
 
 }  // namespace
