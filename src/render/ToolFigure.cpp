@@ -9,6 +9,7 @@
 #include "chart/tools/DrawingTool_Text.h"
 #include "render/BoxToolFigures.h"
 #include "render/CrosshairFigures.h"
+#include "render/DayCalculatorFigures.h"
 #include "render/FanFigures.h"
 #include "render/FibonacciFigures.h"
 #include "render/MeasureFigures.h"
@@ -280,6 +281,8 @@ std::optional<ToolFigure> ToolLineFigure(const DrawingTool& tool, const ToolPlac
         case kToolFlag:
             // The OpenGL view draws the flag in its background pass.
             return scene.view == ToolView::Gdi ? FlagFigure(tool, points) : std::nullopt;
+        case kToolDayCalculator:
+            return DayCalculatorFigure(tool, points, scene);
         case kToolDollarCalculator:
             return DollarCalculatorFigure(tool, place, points, scene);
         case kToolRiskReward:

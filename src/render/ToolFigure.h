@@ -110,6 +110,14 @@ struct ToolMoney {
     bool forex = false;
 };
 
+// What the bars between two bar dates did: how many bars from the one to
+// the other (both counted), and how many made a new high or a new low.
+struct BarSpanCounts {
+    int periods = 0;
+    int higher = 0;
+    int lower = 0;
+};
+
 // What a figure is built from besides the tool and its screen points.
 struct ToolScene {
     const ToolChart& chart;
@@ -125,6 +133,11 @@ struct ToolScene {
     std::function<std::string(const plat::OleDate&)> barTimeText;
     // None without a trading interface.
     std::optional<ToolMoney> money;
+    int timeFrameMode = 0;
+    // Minutes of a bar on the intraday modes.
+    int frameMinutes = 0;
+    // The counts between the bars of two dates, the earlier first.
+    std::function<BarSpanCounts(const plat::OleDate&, const plat::OleDate&)> spanCounts;
 };
 
 // A pen of the line pen's width and colour in another style.

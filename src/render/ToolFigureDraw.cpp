@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -13,6 +16,8 @@
 #include "chart/ChartRegion.h"
 #include "chart/gl/DrawContext.h"
 #include "foundation/TimeZones.h"
+#include "marketdata/DrawnData.h"
+#include "marketdata/PriceRecord.h"
 #include "platform/GdiCanvas.h"
 #include "platform/GdiObjects.h"
 #include "platform/StrFormat.h"
@@ -66,6 +71,46 @@ void GlPath(GL::DrawContext& dc, const std::vector<POINT>& points) {
     }
 }
 
+// The bars from the one under left to the one under right, and the new
+// highs and lows the bars after the first made, on the row the chart shows.
+BarSpanCounts CountBarSpan(CChart& chart, int rowChoice, const plat::OleDate& left, const plat::OleDate& right) {
+    BarSpanCounts counts;
+    const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
+    if (!series) {
+        return counts;
+    }
+    counts.periods = std::abs(series->GetBarIndex(left) - series->GetBarIndex(right)) + 1;
+    std::uint32_t high = PriceField::kTradeHigh;
+    std::uint32_t low = PriceField::kTradeLow;
+    if (series->IsHeikinAshi()) {
+        high = PriceField::kSmoothedHigh;
+        low = PriceField::kSmoothedLow;
+    } else if (rowChoice == 1) {
+        high = PriceField::kBidHigh;
+        low = PriceField::kBidLow;
+    } else if (rowChoice == 2) {
+        high = PriceField::kAskHigh;
+        low = PriceField::kAskLow;
+    }
+    PriceRecord bar;
+    if (!series->SeekDate(left, bar)) {
+        return counts;
+    }
+    double highest = bar.GetField(high);
+    double lowest = bar.GetField(low);
+    while (series->MoveNext(bar) && bar.GetDate() <= right.Raw()) {
+        if (bar.GetField(high) > highest) {
+            highest = bar.GetField(high);
+            ++counts.higher;
+        }
+        if (bar.GetField(low) < lowest) {
+            lowest = bar.GetField(low);
+            ++counts.lower;
+        }
+    }
+    return counts;
+}
+
 }  // namespace
 
 ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
@@ -78,7 +123,10 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
               std::move(extent),
               chart.GetRect(kRegionTimeAxis).top,
               nullptr,
-              std::nullopt} {
+              std::nullopt,
+              chart.GetTimeFrameMode(),
+              chart.GetCustomTimeFrameMinutes(),
+              nullptr} {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     const std::string symbol = chart.GetSymbol();
     const int decimals = chart.GetPriceDecimals();
@@ -103,6 +151,10 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
         money.forex = api->GetMarket() == 1;
         m_scene.money = std::move(money);
     }
+    const int rowChoice = chart.GetPreferences().VAL_CHART_FXDISP_AS;
+    m_scene.spanCounts = [&chart, rowChoice](const plat::OleDate& left, const plat::OleDate& right) {
+        return CountBarSpan(chart, rowChoice, left, right);
+    };
     const int mode = chart.GetTimeFrameMode();
     m_scene.barTimeText = [api, symbol, mode](const plat::OleDate& bar) {
         plat::OleDate shown = bar;

@@ -17,6 +17,7 @@
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/tests/FakeToolChart.h"
 #include "platform/StrFormat.h"
+#include "render/DayCalculatorFigures.h"
 #include "render/FanFigures.h"
 #include "render/LevelList.h"
 #include "render/MeasureFigures.h"
@@ -91,7 +92,10 @@ protected:
                                  [](std::string_view text) {
                                      return SIZE{static_cast<LONG>(6 * text.size()), 11};
                                  },
-                                 700, [](const plat::OleDate&) { return std::string("2/1/26"); }, m_money};
+                                 700, [](const plat::OleDate&) { return std::string("2/1/26"); }, m_money, m_mode, 5,
+                                 [](const plat::OleDate&, const plat::OleDate&) {
+                                     return render::BarSpanCounts{4, 2, 1};
+                                 }};
     }
 
     std::unique_ptr<DrawingTool> Tool(int kind, std::uint32_t flags) {
@@ -111,6 +115,7 @@ protected:
     FakeToolChart m_view{m_chart};
     const RECT m_priceArea{0, -400, 800, 600};
     std::optional<render::ToolMoney> m_money;
+    int m_mode = 5;
 };
 
 // --- Box tools.
@@ -602,6 +607,31 @@ TEST_F(ToolFiguresTest, ARiskRewardToolOfFewerThanFourPointsDrawsNothing) {
     render::ToolScene scene = Scene();
     const std::vector<POINT> three{{100, 100}, {100, 200}, {200, 150}};
     EXPECT_FALSE(render::ToolLineFigure(*tool, render::ToolPlace{}, three, scene));
+}
+
+TEST_F(ToolFiguresTest, TheDayCalculatorWritesItsSpanAndGuardsAFrameOfNoMinutes) {
+    struct Case {
+        double days;
+        int mode;
+        int minutes;
+        const char* text;
+    };
+    for (const Case& c : {Case{3.0, 5, 0, "3 Actual Days"}, Case{0.0, 5, 0, "0 Actual Days"},
+                          Case{2.5 / 24, 2, 5, "02:30 (30 Periods)"}, Case{25.0 / 24, 4, 60, "01:00 (25 Periods)"},
+                          Case{0.0, 2, 5, "00:00 (0 Periods)"}, Case{1.0 / 24, 2, 0, "01:00 (n/a Periods)"},
+                          Case{59.99999 / 1440, 2, 1, "01:00 (60 Periods)"}}) {
+        EXPECT_EQ(render::DaySpanText(c.days, c.mode, c.minutes), c.text) << c.days;
+    }
+    EXPECT_EQ(render::DayCountText({4, 2, 1}, 6), "4 Weeks 2 Higher 1 Lower");
+    EXPECT_EQ(render::DayCountText({4, 0, 0}, 7), "4 Months");
+    EXPECT_EQ(render::DayCountText({4, 0, 3}, 5), " 3 Lower");
+
+    auto tool = Tool(kToolDayCalculator, ToolFlag::kLabels);
+    // Right to left gives the texts of left to right: bars 30 and 33.
+    const ToolFigure figure = Figure(*tool, {{430, 200}, {400, 300}});
+    EXPECT_EQ(LabelTexts(figure), (std::vector<std::string>{" 2 Higher 1 Lower", "3 Actual Days"}));
+    ASSERT_EQ(figure.screenPoints.size(), 2U);
+    EXPECT_EQ(figure.screenPoints[1].y, 200);
 }
 
 // --- Pitchfork.

@@ -441,13 +441,19 @@ TEST_F(ToolLayerTest, TheBackgroundPassFillsABoxInItsFillColourClippedToThePrice
 
 // --- The pass and its dispatch.
 
-TEST_F(ToolLayerTest, KindsWithoutADrawerYetDrawNothing) {
-    const RECT area = PriceArea();
-    for (const int kind : {kToolDayCalculator}) {
-        auto tool = Make(kind, {{Centre(area.left + 200), 150}, {Centre(area.left + 300), 250}});
-        EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *tool), 0) << kind;
+TEST_F(ToolLayerTest, TheDayCalculatorCountsTheNewHighsOfTheChartsBars) {
+    // Rising bars: each bar after the first makes a new high and no new low.
+    const int left = m_chart->TimeToX(m_chart->GetBarDate(40));
+    const int right = m_chart->TimeToX(m_chart->GetBarDate(45));
+    auto tool = Make(kToolDayCalculator, {{left, 200}, {right, 250}});
+    ASSERT_EQ(m_renderer->DrawAnalysisTool(0, *tool), 1);
+    std::vector<std::string> texts;
+    for (const RecordedCall& call : Calls(RecordedCall::Kind::DrawText)) {
+        texts.push_back(call.text);
     }
-    EXPECT_TRUE(m_canvas.Calls().empty());
+    ASSERT_EQ(texts.size(), 2U);
+    EXPECT_EQ(texts[0], " 5 Higher");
+    EXPECT_NE(texts[1].find("Actual Days"), std::string::npos);
 }
 
 TEST_F(ToolLayerTest, ThePassDrawsTheToolsOfTheTimeFrameInOrderAndTheToolBeingPlacedLast) {
