@@ -664,6 +664,35 @@ TEST_F(ToolFiguresTest, PitchforkMarkersUseEveryUserLevelAndTheAngleIsNotWritten
     EXPECT_EQ(render::PitchforkLabelAngle(0.0, 100, 100), 0);
 }
 
+TEST_F(ToolFiguresTest, EachViewKeepsItsOwnPitchforkHandles) {
+    auto tool = Tool(kToolPitchFork, 0x20000000);
+    tool->SetSelected(true);
+    const std::vector<POINT> points{{100, 200}, {200, 100}, {200, 300}, {400, 200}, {400, 100}, {400, 300},
+                                    {150, 150}, {150, 250}, {200, 120}, {400, 120}, {200, 280}, {400, 280}};
+    render::ToolScene scene = Scene();
+    const render::ToolPlace place{false, m_priceArea, {}};
+    const auto count = [](const ToolFigure& figure, FigureItem::Kind kind) {
+        std::size_t n = 0;
+        for (const FigureItem& item : figure.items) {
+            n += item.kind == kind ? 1 : 0;
+        }
+        return n;
+    };
+    const auto gdi = render::ToolLineFigure(*tool, place, points, scene);
+    scene.view = render::ToolView::OpenGL;
+    const auto gl = render::ToolLineFigure(*tool, place, points, scene);
+    ASSERT_TRUE(gdi && gl);
+    // The GDI view: dotted lines from the pivot to the tine starts, and the
+    // marker points 6 and 7 marked with the other handles.
+    ASSERT_FALSE(gdi->items.empty());
+    EXPECT_EQ(count(*gdi, FigureItem::Kind::Outline), 1U);
+    EXPECT_EQ(count(*gl, FigureItem::Kind::Outline), 0U);
+    // Both mark points 0 to 5, 6 and 7; the nine Fibonacci markers need the
+    // Fibonacci choice, which is clear here, and the user list is empty.
+    EXPECT_EQ(count(*gdi, FigureItem::Kind::FillRect), 8U);
+    EXPECT_EQ(count(*gl, FigureItem::Kind::FillRect), 8U);
+}
+
 TEST_F(ToolFiguresTest, APitchforkOfFourToElevenPointsDrawsOnlyItsGuide) {
     auto tool = Tool(kToolPitchFork, 0);
     const ToolFigure figure = Figure(*tool, {{100, 200}, {200, 100}, {200, 300}, {400, 200}, {400, 100}});
