@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bitmap = DecodeFlagBitmap(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (bitmap && (bitmap->IsEmpty() || bitmap->GetPixel(bitmap->Width() - 1, bitmap->Height() - 1) == CLR_INVALID)) {
+    if (bitmap &&
+        (bitmap->IsEmpty() || bitmap->GetPixel(bitmap->Width() - 1, bitmap->Height() - 1) == CLR_INVALID)) {
         std::abort();
     }
     return 0;

@@ -51,18 +51,19 @@ void DrawEveryFigure(const DrawingTool& tool, const ToolChart& chart) {
     }
     plat::RecordingCanvas canvas;
     for (const render::ToolView view : {render::ToolView::Gdi, render::ToolView::OpenGL}) {
-        render::ToolScene scene{chart,
-                                view,
-                                chart.GetPriceArea(),
-                                0,
-                                [](double price) { return std::to_string(price); },
-                                [&canvas](std::string_view text) { return canvas.GetTextExtent(text); },
-                                700,
-                                [](const plat::OleDate& date) { return date.Format("%x"); },
-                                std::nullopt,
-                                5,
-                                0,
-                                [](const plat::OleDate&, const plat::OleDate&) { return render::BarSpanCounts{}; }};
+        render::ToolScene scene{
+            chart,
+            view,
+            chart.GetPriceArea(),
+            0,
+            [](double price) { return std::to_string(price); },
+            [&canvas](std::string_view text) { return canvas.GetTextExtent(text); },
+            700,
+            [](const plat::OleDate& date) { return date.Format("%x"); },
+            std::nullopt,
+            5,
+            0,
+            [](const plat::OleDate&, const plat::OleDate&) { return render::BarSpanCounts{}; }};
         for (const auto& figure : {render::ToolLineFigure(tool, place, *points, scene),
                                    render::ToolBackgroundFigure(tool, place, *points, scene)}) {
             if (figure) {

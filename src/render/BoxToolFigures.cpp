@@ -137,8 +137,14 @@ int BarCentre(const ToolChart& chart, int x) {
 std::vector<POINT> BoxHandlePoints(POINT p0, POINT p1) {
     const int mx = static_cast<int>((static_cast<long long>(p0.x) + p1.x) / 2);
     const int my = static_cast<int>((static_cast<long long>(p0.y) + p1.y) / 2);
-    return {p0, POINT{mx, p0.y}, POINT{p1.x, p0.y}, POINT{p0.x, my},
-            POINT{p1.x, my}, POINT{p0.x, p1.y}, POINT{mx, p1.y}, p1};
+    return {p0,
+            POINT{mx, p0.y},
+            POINT{p1.x, p0.y},
+            POINT{p0.x, my},
+            POINT{p1.x, my},
+            POINT{p0.x, p1.y},
+            POINT{mx, p1.y},
+            p1};
 }
 
 std::optional<ToolFigure> BoxToolFigure(const DrawingTool& tool, const ToolPlace& place,
@@ -229,9 +235,8 @@ std::optional<ToolFigure> BoxBackgroundFigure(const DrawingTool& tool, std::span
         p0.x = BarCentre(scene.chart, p0.x);
         p1.x = BarCentre(scene.chart, p1.x);
     }
-    figure.AddFillRect(RECT{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x),
-                            std::max(p0.y, p1.y)},
-                       fill);
+    figure.AddFillRect(
+        RECT{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y)}, fill);
     return figure;
 }
 

@@ -96,8 +96,9 @@ void ChartRendererGDI::DrawAnalysisToolBackground(DrawingTool& tool) {
     render::CanvasStateScope state(m_target);
     ClipTo(m_target, placed->place.clip);
     m_target.SelectFont(tool.Settings().font);
-    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi,
-                                       [this](std::string_view text) { return m_target.GetTextExtent(text); });
+    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi, [this](std::string_view text) {
+        return m_target.GetTextExtent(text);
+    });
     if (const std::optional<render::ToolFigure> figure =
             render::ToolBackgroundFigure(tool, placed->place, placed->points, scene.Scene())) {
         render::DrawToolFigure(m_target, *figure);
@@ -116,8 +117,9 @@ int ChartRendererGDI::DrawFigureTool(DrawingTool& tool) {
     }
     render::CanvasStateScope state(m_target);
     m_target.SelectFont(tool.Settings().font);
-    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi,
-                                       [this](std::string_view text) { return m_target.GetTextExtent(text); });
+    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi, [this](std::string_view text) {
+        return m_target.GetTextExtent(text);
+    });
     std::optional<render::ToolFigure> figure =
         render::ToolLineFigure(tool, placed->place, placed->points, scene.Scene());
     if (!figure) {

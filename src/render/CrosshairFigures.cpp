@@ -39,7 +39,8 @@ std::optional<ToolFigure> CrosshairFigure(const DrawingTool& tool, const ToolPla
         priceLeft = area.right - size.cx - 4;
         priceRight = priceLeft + size.cx;
         const int top = at.y - size.cy / 2;
-        figure.AddLabel(std::move(text), RECT{priceLeft, top, priceRight, top + size.cy}, 0, settings.textColor);
+        figure.AddLabel(std::move(text), RECT{priceLeft, top, priceRight, top + size.cy}, 0,
+                        settings.textColor);
     }
     if (labels && vertical && scene.barTimeText) {
         std::string text = scene.barTimeText(tool.Points().back().barDate);
@@ -47,7 +48,8 @@ std::optional<ToolFigure> CrosshairFigure(const DrawingTool& tool, const ToolPla
         timeTop = area.bottom - size.cy - 4;
         timeBottom = timeTop + size.cy;
         const int left = at.x - size.cx / 2;
-        figure.AddLabel(std::move(text), RECT{left, timeTop, left + size.cx, timeBottom}, 0, settings.textColor);
+        figure.AddLabel(std::move(text), RECT{left, timeTop, left + size.cx, timeBottom}, 0,
+                        settings.textColor);
     }
     const LOGPEN& pen = settings.linePen;
     const auto line = [&](POINT a, POINT b) {

@@ -64,9 +64,9 @@ std::optional<ToolFigure> DayCalculatorFigure(const DrawingTool& tool, std::span
             figure.AddHandle(point, pen.lopnColor);
         }
     }
-    for (const auto& [from, to] : {std::pair{POINT{p0.x, p0.y - 5}, POINT{p0.x, p0.y + 5}},
-                                   std::pair{p0, POINT{p1.x, p0.y}},
-                                   std::pair{POINT{p1.x, p0.y - 5}, POINT{p1.x, p0.y + 5}}}) {
+    for (const auto& [from, to] :
+         {std::pair{POINT{p0.x, p0.y - 5}, POINT{p0.x, p0.y + 5}}, std::pair{p0, POINT{p1.x, p0.y}},
+          std::pair{POINT{p1.x, p0.y - 5}, POINT{p1.x, p0.y + 5}}}) {
         figure.AddLine(from, to, pen);
         figure.items.back().plainPen = true;
     }
@@ -78,8 +78,8 @@ std::optional<ToolFigure> DayCalculatorFigure(const DrawingTool& tool, std::span
     const plat::OleDate t0 = scene.chart.XToBar(p0.x);
     const plat::OleDate t1 = scene.chart.XToBar(p1.x);
     const bool leftFirst = p0.x <= p1.x;
-    const BarSpanCounts counts = scene.spanCounts ? scene.spanCounts(leftFirst ? t0 : t1, leftFirst ? t1 : t0)
-                                                  : BarSpanCounts{};
+    const BarSpanCounts counts =
+        scene.spanCounts ? scene.spanCounts(leftFirst ? t0 : t1, leftFirst ? t1 : t0) : BarSpanCounts{};
     std::string upper = DayCountText(counts, scene.timeFrameMode);
     const int cu = scene.extent(upper).cx;
     figure.AddLabel(std::move(upper), RECT{mid - cu, p0.y - 5 - h, mid + cu, p0.y - 5},
@@ -87,8 +87,8 @@ std::optional<ToolFigure> DayCalculatorFigure(const DrawingTool& tool, std::span
     const double days = leftFirst ? t1.Raw() - t0.Raw() : t0.Raw() - t1.Raw();
     std::string lower = DaySpanText(days, scene.timeFrameMode, scene.frameMinutes);
     const int cl = scene.extent(lower).cx;
-    figure.AddLabel(std::move(lower), RECT{mid - cl, p0.y + 5, mid + cl, p0.y + 5 + h}, DT_SINGLELINE | DT_CENTER,
-                    settings.textColor);
+    figure.AddLabel(std::move(lower), RECT{mid - cl, p0.y + 5, mid + cl, p0.y + 5 + h},
+                    DT_SINGLELINE | DT_CENTER, settings.textColor);
     return figure;
 }
 

@@ -23,7 +23,8 @@ POINT TrendFanLabelCentre(POINT origin, POINT end) {
     if (end.x == origin.x) {
         return POINT{end.x, end.y < origin.y ? end.y - kLabelReach : end.y + kLabelReach};
     }
-    const double a = std::atan((static_cast<double>(origin.y) - end.y) / (static_cast<double>(origin.x) - end.x));
+    const double a =
+        std::atan((static_cast<double>(origin.y) - end.y) / (static_cast<double>(origin.x) - end.x));
     const double sign = end.x < origin.x ? -1.0 : 1.0;
     return POINT{static_cast<int>(std::trunc(end.x + sign * kLabelReach * std::cos(a))),
                  static_cast<int>(std::trunc(end.y + sign * kLabelReach * std::sin(a)))};
@@ -83,8 +84,8 @@ std::optional<ToolFigure> GannFanFigure(const DrawingTool& tool, std::span<const
     const int dy = y0 - y1;
     figure.AddLine(origin, POINT{x1, y0}, linePen);
     figure.AddLine(origin, POINT{x0, y1}, linePen);
-    for (const POINT end : {POINT{x0 - dx / 8, y1}, POINT{x0 - dx / 3, y1}, POINT{x1, y1}, POINT{x1, y0 - dy / 3},
-                            POINT{x1, y0 - dy / 8}}) {
+    for (const POINT end : {POINT{x0 - dx / 8, y1}, POINT{x0 - dx / 3, y1}, POINT{x1, y1},
+                            POINT{x1, y0 - dy / 3}, POINT{x1, y0 - dy / 8}}) {
         figure.AddLine(origin, end, dashed);
     }
     for (const POINT end :
@@ -125,12 +126,15 @@ std::optional<ToolFigure> GannFanFigure(const DrawingTool& tool, std::span<const
         r[5 + k] = RECT{columnLeft, centre - th / 2, columnRight, centre - th / 2 + th};
     }
     // a keeps clear before b in the fan's direction.
-    const auto beforeX = [right](const RECT& a, const RECT& b) { return right ? a.right < b.left : a.left > b.right; };
-    const auto beforeY = [down](const RECT& a, const RECT& b) { return down ? a.bottom < b.top : a.top > b.bottom; };
-    const std::array<bool, 9> shown{beforeX(r[0], r[1]), beforeX(r[1], r[3]), beforeX(r[1], r[2]),
-                                    beforeX(r[3], r[4]), true,
-                                    beforeY(r[5], r[4]), beforeY(r[7], r[6]), beforeY(r[7], r[5]),
-                                    beforeY(r[8], r[7])};
+    const auto beforeX = [right](const RECT& a, const RECT& b) {
+        return right ? a.right < b.left : a.left > b.right;
+    };
+    const auto beforeY = [down](const RECT& a, const RECT& b) {
+        return down ? a.bottom < b.top : a.top > b.bottom;
+    };
+    const std::array<bool, 9> shown{
+        beforeX(r[0], r[1]), beforeX(r[1], r[3]), beforeX(r[1], r[2]), beforeX(r[3], r[4]), true,
+        beforeY(r[5], r[4]), beforeY(r[7], r[6]), beforeY(r[7], r[5]), beforeY(r[8], r[7])};
     const std::array<const char*, 9> texts{"1x8", "1x4", "1x3", "1x2", "1x1", "1x2", "1x3", "1x4", "1x8"};
     for (std::size_t k = 0; k < 9; ++k) {
         if (shown[k]) {

@@ -83,7 +83,8 @@ int FibonacciLevelRow(int yA, int yB, double k) {
     return row.value_or(s * k > 0 ? INT_MAX : INT_MIN);
 }
 
-void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT a, POINT b, const ToolScene& scene) {
+void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT a, POINT b,
+                       const ToolScene& scene) {
     const LOGPEN& linePen = tool.Settings().linePen;
     const LOGPEN solid = StyledPen(linePen, PS_SOLID);
     const LOGPEN dashed = StyledPen(linePen, PS_DASH);
@@ -149,9 +150,7 @@ void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT a, POI
     const double priceB = scene.chart.YToPrice(b.x, b.y);
     const double move = scene.chart.YToPrice(a.x, a.y) - priceB;
     const COLORREF color = tool.Settings().textColor;
-    const auto labelTop = [&](double k) {
-        return ToPixel(b.y + s * height * k - h / 2);
-    };
+    const auto labelTop = [&](double k) { return ToPixel(b.y + s * height * k - h / 2); };
     const auto addLabel = [&](std::string text, std::optional<int> top, bool atA, UINT format, int shape) {
         if (!top) {
             return;
@@ -240,8 +239,8 @@ std::vector<TimeZone> FibonacciTimeZoneColumns(int c, int s, int limit, bool rig
     return zones;
 }
 
-void AddFibonacciTimeZones(ToolFigure& figure, const DrawingTool& tool, POINT a, POINT b, int p1Column, int farY,
-                           const ToolScene& scene) {
+void AddFibonacciTimeZones(ToolFigure& figure, const DrawingTool& tool, POINT a, POINT b, int p1Column,
+                           int farY, const ToolScene& scene) {
     const LOGPEN& linePen = tool.Settings().linePen;
     const int h = scene.extent("Mg").cy;
     const int w9 = scene.extent("999").cx;
@@ -279,8 +278,8 @@ void AddFibonacciTimeZones(ToolFigure& figure, const DrawingTool& tool, POINT a,
             continue;
         }
         const int left = zone.x - w9 / 2;
-        figure.AddLabel(plat::StrFormat("%d", zone.count), RECT{left, bandTop, left + w9, bandTop + h}, kZoneFormat,
-                        tool.Settings().textColor);
+        figure.AddLabel(plat::StrFormat("%d", zone.count), RECT{left, bandTop, left + w9, bandTop + h},
+                        kZoneFormat, tool.Settings().textColor);
     }
 }
 

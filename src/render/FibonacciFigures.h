@@ -33,7 +33,8 @@ int FibonacciLevelRow(int yA, int yB, double k);
 
 // The ruler body: levels, predictions, letter boxes, labels and, when shown,
 // its time zones. p0 and p1 lie on their bars' centres.
-void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT p0, POINT p1, const ToolScene& scene);
+void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT p0, POINT p1,
+                       const ToolScene& scene);
 
 // The time zones from A's bar toward p1's column: the Fibonacci counts of
 // bars, each a vertical line over the tool's extent. p1Column is the second

@@ -39,7 +39,8 @@ std::string DollarValueText(const DrawingTool& tool, const ToolMoney& money, dou
     const double value = money.distanceToMoney(distance);
     if (tool.HasFlag(kReturnOnMargin)) {
         // Without a margin there is no return to show.
-        return money.dayMargin == 0.0 ? "n/a" : plat::StrFormat("%.2f%% - ROM", value / money.dayMargin * 100.0);
+        return money.dayMargin == 0.0 ? "n/a"
+                                      : plat::StrFormat("%.2f%% - ROM", value / money.dayMargin * 100.0);
     }
     if (tool.HasFlag(kPips)) {
         return plat::StrFormat("%.0f", money.moneyToPips(value));
@@ -97,8 +98,8 @@ std::optional<ToolFigure> DollarCalculatorFigure(const DrawingTool& tool, const 
     AddLabelAt(figure, scene.priceText(prices[1]), s1.x + 10, s1.y, h, scene, settings.textColor);
     if (scene.money) {
         const POINT mid{(s0.x + s1.x) / 2, (s0.y + s1.y) / 2};
-        AddLabelAt(figure, DollarValueText(tool, *scene.money, std::abs(prices[0] - prices[1])), mid.x + 10, mid.y,
-                   h, scene, settings.textColor);
+        AddLabelAt(figure, DollarValueText(tool, *scene.money, std::abs(prices[0] - prices[1])), mid.x + 10,
+                   mid.y, h, scene, settings.textColor);
     }
     return figure;
 }
@@ -165,7 +166,8 @@ std::optional<ToolFigure> RiskRewardFigure(const DrawingTool& tool, std::span<co
         const int middle = top + (bottom - top) / 2;
         // The text stands on its band's colour.
         figure.AddFillRect(RECT{left, middle - h / 2, right, middle - h / 2 + h}, k == 1 ? risk : reward);
-        figure.AddLabel(std::move(text), RECT{left, top, right, bottom}, DT_RIGHT | kLabelFormat, settings.textColor);
+        figure.AddLabel(std::move(text), RECT{left, top, right, bottom}, DT_RIGHT | kLabelFormat,
+                        settings.textColor);
     }
     return figure;
 }

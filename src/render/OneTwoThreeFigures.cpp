@@ -36,7 +36,10 @@ POINT Along(POINT from, POINT d, double r, int sign = 1) {
 class LevelPainter {
 public:
     LevelPainter(ToolFigure& figure, const DrawingTool& tool, const ToolScene& scene)
-        : m_figure(figure), m_tool(tool), m_scene(scene), m_h(scene.extent("3").cy),
+        : m_figure(figure),
+          m_tool(tool),
+          m_scene(scene),
+          m_h(scene.extent("3").cy),
           m_pen(StyledPen(tool.Settings().linePen, PS_SOLID)) {}
 
     void Level(POINT at, const std::string& percent, int mode) {
@@ -58,12 +61,14 @@ public:
         if (mode == 1 || mode == 3) {
             std::string price = m_scene.priceText(m_scene.chart.YToPrice(at.x, at.y));
             const SIZE size = m_scene.extent(price);
-            m_figure.AddLabel(std::move(price), RECT{at.x - 8 - size.cx, top, at.x - 8, top + size.cy}, 0, color);
+            m_figure.AddLabel(std::move(price), RECT{at.x - 8 - size.cx, top, at.x - 8, top + size.cy}, 0,
+                              color);
         }
     }
 
     // A user list's levels along d from `from`; the one furthest along.
-    std::optional<std::pair<double, POINT>> UserLevels(const std::string& list, POINT from, POINT d, int mode) {
+    std::optional<std::pair<double, POINT>> UserLevels(const std::string& list, POINT from, POINT d,
+                                                       int mode) {
         std::optional<std::pair<double, POINT>> furthest;
         for (const ListedLevel& level : ParseLevelList(list)) {
             const double ratio = level.value / 100.0;
@@ -78,7 +83,8 @@ public:
 
     void FibonacciLevels(POINT start, POINT end, POINT d, bool reverse, int mode) {
         for (std::size_t i = 0; i < std::size(kRatios); ++i) {
-            Level(reverse ? Along(end, d, kRatios[i], -1) : Along(start, d, kRatios[i]), kRatioTexts[i], mode);
+            Level(reverse ? Along(end, d, kRatios[i], -1) : Along(start, d, kRatios[i]), kRatioTexts[i],
+                  mode);
         }
     }
 
@@ -117,7 +123,8 @@ std::optional<ToolFigure> OneTwoThreeFigure(const DrawingTool& tool, std::span<c
         }
     }
     if (WaveLinesShown(tool)) {
-        figure.AddOutline(std::vector<POINT>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(m)), solid);
+        figure.AddOutline(std::vector<POINT>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(m)),
+                          solid);
         figure.items.back().plainPen = true;
     }
     const POINT a = points[0];
@@ -130,8 +137,8 @@ std::optional<ToolFigure> OneTwoThreeFigure(const DrawingTool& tool, std::span<c
             AddArcMark(figure, points[i], sides[i], solid);
         }
         if (tool.HasFlag(ToolFlag::kLabels)) {
-            AddPointLabel(figure, points[i], WaveLabelText(settings.option1, static_cast<int>(i + 1)), sides[i], scene,
-                          settings.textColor);
+            AddPointLabel(figure, points[i], WaveLabelText(settings.option1, static_cast<int>(i + 1)),
+                          sides[i], scene, settings.textColor);
         }
     }
     if (points.size() < 3) {
@@ -193,7 +200,8 @@ std::optional<ToolFigure> OneTwoThreeFigure(const DrawingTool& tool, std::span<c
         if (tool.HasFlag(kRetracement)) {
             const std::vector<DrawingToolPoint>& anchors = tool.Points();
             if (anchors.size() >= 3) {
-                levels.Texts(c, RetracementText(anchors[0].price, anchors[1].price, anchors[2].price), modeBC);
+                levels.Texts(c, RetracementText(anchors[0].price, anchors[1].price, anchors[2].price),
+                             modeBC);
             }
         } else if (tool.HasFlag(kFibonacciBC)) {
             levels.FibonacciLevels(b, c, d, tool.HasFlag(kReverseBC), modeBC);

@@ -28,7 +28,7 @@ POINT Moved(POINT p, POINT by, int sign) {
 
 std::vector<PitchforkLevel> PitchforkLevels(const DrawingTool& tool) {
     if (tool.HasFlag(kFibonacciChoice)) {
-        return {{0.236, "23.6%"}, {0.382, "38.2%"}, {0.5, "50.0%"},   {0.618, "61.8%"}, {0.764, "76.4%"},
+        return {{0.236, "23.6%"}, {0.382, "38.2%"},  {0.5, "50.0%"},    {0.618, "61.8%"}, {0.764, "76.4%"},
                 {1.0, "100.0%"},  {1.272, "130.9%"}, {1.618, "161.8%"}, {2.0, "200.0%"}};
     }
     std::vector<PitchforkLevel> levels;
@@ -63,7 +63,8 @@ std::optional<ToolFigure> PitchforkFigure(const DrawingTool& tool, std::span<con
     const COLORREF lineColor = linePen.lopnColor;
     const bool complete = points.size() >= kForkPoints;
     // A tool of 4 to 11 points (from a damaged file) is drawn as its guide.
-    const std::span<const POINT> p = complete ? points.first(kForkPoints) : points.first(std::min<std::size_t>(points.size(), 3));
+    const std::span<const POINT> p =
+        complete ? points.first(kForkPoints) : points.first(std::min<std::size_t>(points.size(), 3));
 
     ToolFigure figure;
     figure.screenPoints.assign(p.begin(), p.end());
@@ -92,8 +93,9 @@ std::optional<ToolFigure> PitchforkFigure(const DrawingTool& tool, std::span<con
     const POINT half{(p[2].x - p[1].x) / 2, (p[2].y - p[1].y) / 2};
 
     if (tool.HasFlag(kDistanceMarkers)) {
-        const double slope =
-            p[3].x == p[0].x ? 0.0 : (static_cast<double>(p[3].y) - p[0].y) / (static_cast<double>(p[3].x) - p[0].x);
+        const double slope = p[3].x == p[0].x ? 0.0
+                                              : (static_cast<double>(p[3].y) - p[0].y) /
+                                                    (static_cast<double>(p[3].x) - p[0].x);
         const double intercept = p[3].y - slope * p[3].x;
         // The angle is worked out for each draw; the tool's stored font is
         // left as it was loaded.

@@ -121,8 +121,9 @@ std::optional<ToolFigure> ChannelAreaFigure(const DrawingTool& tool, std::span<c
     }
     const std::size_t corners = tool.GetType() == kToolTrendChannel && points.size() >= 4 ? 4 : 3;
     ToolFigure figure;
-    figure.AddFillPolygon(std::vector<POINT>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(corners)),
-                          tool.Settings().fillPen.lopnColor);
+    figure.AddFillPolygon(
+        std::vector<POINT>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(corners)),
+        tool.Settings().fillPen.lopnColor);
     return figure;
 }
 
@@ -170,7 +171,8 @@ std::optional<ToolFigure> ArcFigure(const DrawingTool& tool, std::span<const POI
         if (tool.IsSelected()) {
             const int x = marker.x;
             const int y = marker.y;
-            figure.AddOutline({POINT{x - 2, y + 6}, POINT{x + 2, y + 6}, POINT{x, y + 1}, POINT{x - 2, y + 6}}, pen);
+            figure.AddOutline(
+                {POINT{x - 2, y + 6}, POINT{x + 2, y + 6}, POINT{x, y + 1}, POINT{x - 2, y + 6}}, pen);
         }
     }
     const POINT from{p0.x <= p1.x ? p0.x : p1.x, p1.y};

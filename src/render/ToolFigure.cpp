@@ -15,9 +15,9 @@
 #include "render/MeasureFigures.h"
 #include "render/OneTwoThreeFigures.h"
 #include "render/PitchforkFigures.h"
+#include "render/PixelGuard.h"
 #include "render/ShapeFigures.h"
 #include "render/WaveFigures.h"
-#include "render/PixelGuard.h"
 
 namespace render {
 namespace {
@@ -181,7 +181,8 @@ std::optional<ToolFigure> LineToolFigure(const DrawingTool& tool, std::span<cons
     if (const auto* line = dynamic_cast<const DrawingTool_Line*>(&tool)) {
         distances = DrawnParallelDistances(tool.Settings().option1, line->GetParallels());
     }
-    const LineToolShape shape = ShapeLineTool(points, tool.HasFlag(ToolFlag::kExtend), distances, scene.priceArea);
+    const LineToolShape shape =
+        ShapeLineTool(points, tool.HasFlag(ToolFlag::kExtend), distances, scene.priceArea);
     for (const auto* segments : {&shape.extensions, &shape.parallels}) {
         for (const ScreenSegment& segment : *segments) {
             figure.AddLine(segment.from, segment.to, pen);
@@ -232,7 +233,9 @@ std::optional<ToolFigure> TextToolFigure(const DrawingTool& tool, std::span<cons
                         alignment | DT_SINGLELINE, settings.textColor);
     }
     if (tool.IsSelected() || text.empty()) {
-        const auto measure = [&scene](std::string_view part) { return static_cast<int>(scene.extent(part).cx); };
+        const auto measure = [&scene](std::string_view part) {
+            return static_cast<int>(scene.extent(part).cx);
+        };
         if (const std::optional<ScreenSegment> caret =
                 TextCaretLine(text, textTool->GetCaret(), alignment, anchor.x, box, lineHeight, measure)) {
             figure.AddLine(caret->from, caret->to, settings.linePen);

@@ -73,7 +73,8 @@ void GlPath(GL::DrawContext& dc, const std::vector<POINT>& points) {
 
 // The bars from the one under left to the one under right, and the new
 // highs and lows the bars after the first made, on the row the chart shows.
-BarSpanCounts CountBarSpan(CChart& chart, int rowChoice, const plat::OleDate& left, const plat::OleDate& right) {
+BarSpanCounts CountBarSpan(CChart& chart, int rowChoice, const plat::OleDate& left,
+                           const plat::OleDate& right) {
     BarSpanCounts counts;
     const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
     if (!series) {
@@ -145,7 +146,9 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
         money.snap = [step](double price) {
             return step > 0.0 && std::isfinite(step) ? step * std::trunc(price / step + 0.5) : price;
         };
-        money.distanceToMoney = [api, symbol](double distance) { return api->PriceToMoney(symbol, distance); };
+        money.distanceToMoney = [api, symbol](double distance) {
+            return api->PriceToMoney(symbol, distance);
+        };
         money.moneyToPips = [api, symbol](double value) { return api->MoneyToPoints(symbol, value); };
         money.dayMargin = api->GetReturnBase(symbol);
         money.forex = api->GetMarket() == 1;
@@ -192,7 +195,8 @@ void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure) {
             case FigureItem::Kind::Box:
             case FigureItem::Kind::Ellipse:
                 canvas.SelectPen(GdiPenOf(item));
-                canvas.SelectBrush(item.fill ? plat::CreateSolidBrush(*item.fill) : plat::GetStockBrush(NULL_BRUSH));
+                canvas.SelectBrush(item.fill ? plat::CreateSolidBrush(*item.fill)
+                                             : plat::GetStockBrush(NULL_BRUSH));
                 if (item.kind == FigureItem::Kind::Box) {
                     canvas.Rectangle(item.rect);
                 } else {
@@ -221,8 +225,8 @@ void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure) {
             }
             case FigureItem::Kind::Picture:
                 canvas.StretchBlt(item.rect.left, item.rect.top, item.rect.right - item.rect.left,
-                                  item.rect.bottom - item.rect.top, *item.picture, 0, 0, item.picture->Width(),
-                                  item.picture->Height(), SRCCOPY);
+                                  item.rect.bottom - item.rect.top, *item.picture, 0, 0,
+                                  item.picture->Width(), item.picture->Height(), SRCCOPY);
                 break;
         }
     }
@@ -260,12 +264,12 @@ void DrawToolFigure(GL::DrawContext& dc, const ToolFigure& figure) {
                 }
                 const double sy = static_cast<double>(r.bottom - r.top) / (r.right - r.left);
                 if (item.fill) {
-                    dc.DrawEllipse(r.left, r.top, r.right, r.bottom, GL::Color::FromColorRef(*item.fill), 1.0, sy,
-                                   false);
+                    dc.DrawEllipse(r.left, r.top, r.right, r.bottom, GL::Color::FromColorRef(*item.fill), 1.0,
+                                   sy, false);
                 } else {
                     dc.SelectPen(GlPenOf(item));
-                    dc.DrawEllipse(r.left, r.top, r.right, r.bottom, GL::Color::FromColorRef(item.pen.lopnColor), 1.0,
-                                   sy, true);
+                    dc.DrawEllipse(r.left, r.top, r.right, r.bottom,
+                                   GL::Color::FromColorRef(item.pen.lopnColor), 1.0, sy, true);
                 }
                 break;
             }

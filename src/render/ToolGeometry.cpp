@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <utility>
 #include <tuple>
+#include <utility>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"

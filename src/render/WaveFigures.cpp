@@ -145,8 +145,9 @@ std::optional<ToolFigure> MultiLineFigure(const DrawingTool& tool, std::span<con
     }
     if (tool.HasFlag(ToolFlag::kLabels)) {
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            AddSegmentLabels(figure, points[i], points[i + 1], WaveLabelText(settings.option1, static_cast<int>(i + 1)),
-                             WaveLabelText(settings.option1, static_cast<int>(i + 2)), scene, settings.textColor);
+            AddSegmentLabels(
+                figure, points[i], points[i + 1], WaveLabelText(settings.option1, static_cast<int>(i + 1)),
+                WaveLabelText(settings.option1, static_cast<int>(i + 2)), scene, settings.textColor);
         }
     }
     if (!tool.HasFlag(ToolFlag::kArcs)) {

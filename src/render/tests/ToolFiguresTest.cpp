@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <memory>
-#include <utility>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chart/tools/DrawingTool.h"
@@ -19,14 +19,14 @@
 #include "platform/StrFormat.h"
 #include "render/DayCalculatorFigures.h"
 #include "render/FanFigures.h"
+#include "render/FibonacciFigures.h"
 #include "render/LevelList.h"
 #include "render/MeasureFigures.h"
 #include "render/OneTwoThreeFigures.h"
 #include "render/PitchforkFigures.h"
 #include "render/ShapeFigures.h"
-#include "render/WaveFigures.h"
-#include "render/FibonacciFigures.h"
 #include "render/ToolFigure.h"
+#include "render/WaveFigures.h"
 #include "render/WaveLabels.h"
 
 namespace tools_test {
@@ -87,12 +87,19 @@ class ToolFiguresTest : public ToolTest {
 protected:
     // Texts are 6 pixels a character and 11 high, as on the recording canvas.
     render::ToolScene Scene() {
-        return render::ToolScene{m_view, render::ToolView::Gdi, m_priceArea, RGB(0, 0, 0),
+        return render::ToolScene{m_view,
+                                 render::ToolView::Gdi,
+                                 m_priceArea,
+                                 RGB(0, 0, 0),
                                  [](double price) { return plat::StrFormat("%.2f", price); },
                                  [](std::string_view text) {
                                      return SIZE{static_cast<LONG>(6 * text.size()), 11};
                                  },
-                                 700, [](const plat::OleDate&) { return std::string("2/1/26"); }, m_money, m_mode, 5,
+                                 700,
+                                 [](const plat::OleDate&) { return std::string("2/1/26"); },
+                                 m_money,
+                                 m_mode,
+                                 5,
                                  [](const plat::OleDate&, const plat::OleDate&) {
                                      return render::BarSpanCounts{4, 2, 1};
                                  }};
@@ -133,7 +140,8 @@ TEST_F(ToolFiguresTest, APercentRulerPutsItsLevelAtItsPercentOfTheBoxFromTheUppe
         auto tool = Tool(kToolPercentRuler, ToolFlag::kLabels);
         static_cast<DrawingTool_Rectangle&>(*tool).SetLevelPercent(c.percent);
         const ToolFigure figure = Figure(*tool, {{100, c.y0}, {300, c.y1}});
-        EXPECT_EQ(LevelRows(figure, 100, 300, PS_DOT), (std::vector<int>{c.level})) << c.y0 << " " << c.percent;
+        EXPECT_EQ(LevelRows(figure, 100, 300, PS_DOT), (std::vector<int>{c.level}))
+            << c.y0 << " " << c.percent;
         // The level handle is the ninth point and is marked unselected.
         ASSERT_EQ(figure.screenPoints.size(), 9U);
         EXPECT_EQ(figure.screenPoints[8].x, 200);
@@ -338,7 +346,8 @@ TEST_F(ToolFiguresTest, AGannFanReachesItsFarEdgesAtFixedProportions) {
             dotted.push_back({l[2], l[3]});
         }
     }
-    EXPECT_EQ(dashed, (std::vector<std::vector<int>>{{120, 180}, {153, 180}, {260, 180}, {260, 126}, {260, 110}}));
+    EXPECT_EQ(dashed,
+              (std::vector<std::vector<int>>{{120, 180}, {153, 180}, {260, 180}, {260, 126}, {260, 110}}));
     EXPECT_EQ(dotted, (std::vector<std::vector<int>>{{140, 180}, {180, 180}, {260, 140}, {260, 120}}));
 }
 
@@ -378,7 +387,6 @@ TEST_F(ToolFiguresTest, TrendFanLabelsStand15PixelsBeyondEachRay) {
     EXPECT_EQ(marks, 4U);
 }
 
-
 // --- Crosshair.
 
 TEST_F(ToolFiguresTest, ACrosshairLeavesGapsForItsLabelsAndExtendsToTheDateAxis) {
@@ -412,7 +420,8 @@ TEST_F(ToolFiguresTest, ALineCarriesItsParallelsAlongItsNormal) {
     line.WriteXml("<TOOL_LINE_EXT>20,6,9,12,15,18,21,24</TOOL_LINE_EXT>");
     line.Settings().option1 = 1;
     const ToolFigure figure = Figure(*tool, {{100, 200}, {300, 100}});
-    EXPECT_EQ(Lines(figure), (std::vector<LineRow>{{108, 217, 308, 117, PS_SOLID}, {92, 183, 292, 83, PS_SOLID}}));
+    EXPECT_EQ(Lines(figure),
+              (std::vector<LineRow>{{108, 217, 308, 117, PS_SOLID}, {92, 183, 292, 83, PS_SOLID}}));
     // A count beyond the eight offsets draws the line alone.
     line.Settings().option1 = 9;
     EXPECT_TRUE(Lines(Figure(*tool, {{100, 200}, {300, 100}})).empty());
@@ -495,7 +504,8 @@ TEST_F(ToolFiguresTest, FibonacciArcRadiiAreTheLevelsOfTheAnchorsDistance) {
 
 TEST_F(ToolFiguresTest, ChannelsAndWedgesShowTheirGuideWhilePlacedAndTheirSidesAfter) {
     auto channel = Tool(kToolTrendChannel, 0);
-    EXPECT_EQ(Lines(Figure(*channel, {{100, 100}, {200, 100}})), (std::vector<LineRow>{{100, 100, 200, 100, PS_DOT}}));
+    EXPECT_EQ(Lines(Figure(*channel, {{100, 100}, {200, 100}})),
+              (std::vector<LineRow>{{100, 100, 200, 100, PS_DOT}}));
     EXPECT_EQ(Lines(Figure(*channel, {{100, 100}, {200, 100}, {200, 200}, {100, 200}})),
               (std::vector<LineRow>{{100, 100, 100, 200, PS_SOLID}, {200, 100, 200, 200, PS_SOLID}}));
     render::ToolScene scene = Scene();
@@ -520,7 +530,8 @@ TEST_F(ToolFiguresTest, ElliottLabelsRunOneToFiveThenABC) {
     for (int i = 1; i <= 9; ++i) {
         seconds.push_back(render::ElliottSegmentLabels(1, i).second);
     }
-    EXPECT_EQ(seconds, (std::vector<std::string>{"(1)", "(2)", "(3)", "(4)", "(5)", "(A)", "(B)", "(C)", ""}));
+    EXPECT_EQ(seconds,
+              (std::vector<std::string>{"(1)", "(2)", "(3)", "(4)", "(5)", "(A)", "(B)", "(C)", ""}));
     EXPECT_EQ(render::ElliottSegmentLabels(2, 6), (std::pair<std::string, std::string>{"v", "A"}));
     EXPECT_EQ(render::ElliottSegmentLabels(12, 7), (std::pair<std::string, std::string>{"A", "B"}));
     EXPECT_EQ(render::ElliottSegmentLabels(12, 3), (std::pair<std::string, std::string>{"", ""}));
@@ -537,7 +548,8 @@ TEST_F(ToolFiguresTest, WaveLabelsStandAboveHighsAndBelowLows) {
         }
     }
     EXPECT_EQ(boxes, (std::vector<std::vector<int>>{{309, 320}, {80, 91}, {80, 91}, {309, 320}}));
-    EXPECT_EQ(render::SegmentSides({0, 100}, {10, 100}), (std::pair<int, int>{render::kBelow, render::kAbove}));
+    EXPECT_EQ(render::SegmentSides({0, 100}, {10, 100}),
+              (std::pair<int, int>{render::kBelow, render::kAbove}));
 }
 
 TEST_F(ToolFiguresTest, OneTwoThreeUserLevelsIncludeAValueWithoutACommaAfterIt) {
@@ -616,10 +628,11 @@ TEST_F(ToolFiguresTest, TheDayCalculatorWritesItsSpanAndGuardsAFrameOfNoMinutes)
         int minutes;
         const char* text;
     };
-    for (const Case& c : {Case{3.0, 5, 0, "3 Actual Days"}, Case{0.0, 5, 0, "0 Actual Days"},
-                          Case{2.5 / 24, 2, 5, "02:30 (30 Periods)"}, Case{25.0 / 24, 4, 60, "01:00 (25 Periods)"},
-                          Case{0.0, 2, 5, "00:00 (0 Periods)"}, Case{1.0 / 24, 2, 0, "01:00 (n/a Periods)"},
-                          Case{59.99999 / 1440, 2, 1, "01:00 (60 Periods)"}}) {
+    for (const Case& c :
+         {Case{3.0, 5, 0, "3 Actual Days"}, Case{0.0, 5, 0, "0 Actual Days"},
+          Case{2.5 / 24, 2, 5, "02:30 (30 Periods)"}, Case{25.0 / 24, 4, 60, "01:00 (25 Periods)"},
+          Case{0.0, 2, 5, "00:00 (0 Periods)"}, Case{1.0 / 24, 2, 0, "01:00 (n/a Periods)"},
+          Case{59.99999 / 1440, 2, 1, "01:00 (60 Periods)"}}) {
         EXPECT_EQ(render::DaySpanText(c.days, c.mode, c.minutes), c.text) << c.days;
     }
     EXPECT_EQ(render::DayCountText({4, 2, 1}, 6), "4 Weeks 2 Higher 1 Lower");
@@ -708,10 +721,10 @@ TEST(WaveLabelsTest, EveryNumberingStyleLabelsItsPoints) {
         int k;
         const char* text;
     };
-    for (const Case& c : {Case{0, 3, "3"}, Case{1, 2, "(2)"}, Case{2, 3, "iii"}, Case{3, 4, "(iv)"},
-                          Case{4, 14, "XIV"}, Case{5, 9, "(IX)"}, Case{6, 2, "b"}, Case{7, 1, "(a)"},
-                          Case{8, 27, "A"}, Case{9, 26, "(Z)"}, Case{12, 1, ""}, Case{-1, 1, ""},
-                          Case{4, 4000, ""}}) {
+    for (const Case& c :
+         {Case{0, 3, "3"}, Case{1, 2, "(2)"}, Case{2, 3, "iii"}, Case{3, 4, "(iv)"}, Case{4, 14, "XIV"},
+          Case{5, 9, "(IX)"}, Case{6, 2, "b"}, Case{7, 1, "(a)"}, Case{8, 27, "A"}, Case{9, 26, "(Z)"},
+          Case{12, 1, ""}, Case{-1, 1, ""}, Case{4, 4000, ""}}) {
         EXPECT_EQ(render::WaveLabelText(c.style, c.k), c.text) << c.style << " " << c.k;
     }
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/CChart.h"
@@ -75,7 +75,8 @@ TEST_F(ToolsGLTest, ARectangleIsFilledInTheBackgroundPassAndFramedInTheLinePass)
 
 TEST_F(ToolsGLTest, AFibonacciRulerDrawsItsLevelsAndLabelsInTheTextColour) {
     const RECT area = m_chart->GetRect(kRegionPriceArea);
-    auto ruler = Make(kToolFibRuler, {{Centre(area.left + 60), area.top + 150}, {Centre(area.left + 120), area.top + 50}});
+    auto ruler = Make(kToolFibRuler,
+                      {{Centre(area.left + 60), area.top + 150}, {Centre(area.left + 120), area.top + 50}});
     m_renderer->DrawAnalysisTool(0, *ruler);
     ASSERT_EQ(ruler->ScreenPoints().size(), 9U);
     const POINT a = ruler->ScreenPoints()[0];
@@ -97,14 +98,17 @@ TEST_F(ToolsGLTest, AWedgeIsFilledBehindItsLegsAndAFlagDrawsNothingInTheLinePass
     ASSERT_GE(wedge->Points().size(), 3U);
     m_renderer->DrawToolBackground(*wedge);
     m_renderer->DrawAnalysisTool(0, *wedge);
-    const POINT apex{m_chart->TimeToX(wedge->Points()[2].barDate), m_chart->PriceToY(wedge->Points()[2].price)};
-    const POINT first{m_chart->TimeToX(wedge->Points()[0].barDate), m_chart->PriceToY(wedge->Points()[0].price)};
+    const POINT apex{m_chart->TimeToX(wedge->Points()[2].barDate),
+                     m_chart->PriceToY(wedge->Points()[2].price)};
+    const POINT first{m_chart->TimeToX(wedge->Points()[0].barDate),
+                      m_chart->PriceToY(wedge->Points()[0].price)};
     // The middle of the triangle is filled; a leg is drawn.
     EXPECT_EQ(m_context.Pixel((apex.x + 2 * first.x) / 3, (apex.y + first.y + apex.y) / 3 + 3), kFill);
     const POINT legMiddle{(apex.x + first.x) / 2, (apex.y + first.y) / 2};
     EXPECT_GT(CountOf(kLine, RECT{legMiddle.x - 2, legMiddle.y - 2, legMiddle.x + 3, legMiddle.y + 3}), 0);
 
-    auto flag = Make(kToolFlag, {{Centre(area.left + 40), area.top + 40}, {Centre(area.left + 80), area.top + 80}});
+    auto flag =
+        Make(kToolFlag, {{Centre(area.left + 40), area.top + 40}, {Centre(area.left + 80), area.top + 80}});
     EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *flag), 0);
 }
 
@@ -135,7 +139,8 @@ TEST_F(ToolsGLTest, AFlagPictureIsStretchedOverItsBoxUprightInTheBackgroundPass)
     const std::filesystem::path file = m_environment.Root() / "flag.bmp";
     std::ofstream(file, std::ios::binary) << TwoByTwoBitmap();
     const RECT area = m_chart->GetRect(kRegionPriceArea);
-    auto tool = Make(kToolFlag, {{Centre(area.left + 40), area.top + 40}, {Centre(area.left + 100), area.top + 100}});
+    auto tool =
+        Make(kToolFlag, {{Centre(area.left + 40), area.top + 40}, {Centre(area.left + 100), area.top + 100}});
     auto& flag = static_cast<DrawingTool_Rectangle&>(*tool);
     flag.SetPicturePath(file);
     flag.LoadPicture();

@@ -68,11 +68,12 @@ TEST(FlagBitmapTest, AFileThatClaimsMoreThanItHoldsIsRefused) {
         std::uint32_t value;
         int bytes;
     };
-    for (const Case& c : {Case{"not BM", 0, 'X', 1}, Case{"32 bits", 28, 32, 2}, Case{"compressed", 30, 1, 4},
-                          Case{"two planes", 26, 2, 2}, Case{"no width", 18, 0, 4},
-                          Case{"too wide", 18, kMaxFlagPictureSide + 1, 4}, Case{"taller than its data", 22, 3, 4},
-                          Case{"data offset past the end", 10, 1000, 4}, Case{"data offset in the header", 10, 20, 4},
-                          Case{"short header", 14, 12, 4}}) {
+    for (const Case& c :
+         {Case{"not BM", 0, 'X', 1}, Case{"32 bits", 28, 32, 2}, Case{"compressed", 30, 1, 4},
+          Case{"two planes", 26, 2, 2}, Case{"no width", 18, 0, 4},
+          Case{"too wide", 18, kMaxFlagPictureSide + 1, 4}, Case{"taller than its data", 22, 3, 4},
+          Case{"data offset past the end", 10, 1000, 4}, Case{"data offset in the header", 10, 20, 4},
+          Case{"short header", 14, 12, 4}}) {
         std::string b = TwoByTwo();
         if (c.bytes == 1) {
             b[c.at] = static_cast<char>(c.value);
