@@ -112,6 +112,32 @@ TEST_F(ToolsGLTest, AWedgeIsFilledBehindItsLegsAndAFlagDrawsNothingInTheLinePass
     EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *flag), 0);
 }
 
+TEST_F(ToolsGLTest, ACircleIsFilledInsideItsOutlineAndAFibonacciArcDrawsHalfCirclesAndTexts) {
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto circle = Make(kToolCircle,
+                       {{Centre(area.left + 40), area.top + 30}, {Centre(area.left + 120), area.top + 110}});
+    m_renderer->DrawToolBackground(*circle);
+    m_renderer->DrawAnalysisTool(0, *circle);
+    const POINT c0 = circle->ScreenPoints()[0];
+    const POINT c1 = circle->ScreenPoints()[7];
+    const POINT centre{(c0.x + c1.x) / 2, (c0.y + c1.y) / 2};
+    EXPECT_EQ(m_context.Pixel(centre.x, centre.y), kFill);
+    // The outline at the right end of the middle row; the box's corner bare.
+    EXPECT_GT(CountOf(kLine, RECT{c1.x - 2, centre.y - 2, c1.x + 2, centre.y + 3}), 0);
+    EXPECT_EQ(m_context.Pixel(c0.x + 1, c0.y + 1), RGB(0, 0, 0));
+
+    m_context.ClearToBlack();
+    auto arc = Make(kToolFibArc,
+                    {{Centre(area.left + 100), area.top + 20}, {Centre(area.left + 130), area.top + 100}});
+    m_renderer->DrawAnalysisTool(0, *arc);
+    const POINT p1 = arc->ScreenPoints()[1];
+    // The first anchor lies above: upper half circles about the second, and
+    // the labels below its row.
+    EXPECT_GT(CountOf(kLine, RECT{p1.x - 60, p1.y - 60, p1.x + 60, p1.y - 1}), 20);
+    EXPECT_EQ(CountOf(kLine, RECT{p1.x - 60, p1.y + 2, p1.x + 60, p1.y + 60}), 0);
+    EXPECT_GT(CountOf(kText, RECT{p1.x - 80, p1.y + 1, p1.x + 80, p1.y + 120}), 0);
+}
+
 // A 2 x 2 bitmap file: top row blue, white; bottom row red, green.
 std::string TwoByTwoBitmap() {
     std::string b(54 + 16, '\0');
