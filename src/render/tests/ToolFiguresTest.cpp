@@ -196,6 +196,24 @@ TEST_F(ToolFiguresTest, AChannelDrawnRightToLeftPutsItsPricesLeftOfItsSecondAnch
     }
 }
 
+TEST_F(ToolFiguresTest, InAnIndicatorPaneTheChannelShowsItsAnchorsStoredValues) {
+    auto tool = Tool(kToolPercentRuler, ToolFlag::kLabels);
+    tool->OnDrag(-1, 100, 300, m_time, true);
+    tool->OnDrag(-1, 300, 100, m_time, true);
+    render::ToolScene scene = Scene();
+    const render::ToolPlace pane{true, RECT{0, 0, 800, 400}, {}};
+    // On the pane's own rows, which the price pane would read as 75 and 95.
+    const std::vector<POINT> points{{100, 250}, {300, 50}};
+    const auto figure = render::ToolLineFigure(*tool, pane, points, scene);
+    ASSERT_TRUE(figure);
+    // The edges' values (70 and 90) with two decimals, and the level's value
+    // between them rather than a price of the price pane.
+    const std::vector<std::string> texts = LabelTexts(*figure);
+    for (const char* text : {"70.00", "90.00", "80.00"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    }
+}
+
 TEST_F(ToolFiguresTest, ACircleInOneColumnDrawsNoEllipseAndNoFill) {
     auto tool = Tool(kToolCircle, 0);
     const ToolFigure figure = Figure(*tool, {{100, 100}, {100, 300}});
