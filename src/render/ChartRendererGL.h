@@ -137,7 +137,8 @@ public:
     // flag draws nothing here. The result is not read.
     int DrawAnalysisTool(int lastBar, class DrawingTool& tool);
     // The background pass, behind the price bars: the fills of the boxes,
-    // the circle, the Gann fan and the trend channel and wedge areas.
+    // the circle, the Gann fan and the trend channel and wedge areas, and
+    // the flags' pictures.
     void DrawToolBackgrounds();
     void DrawToolBackground(class DrawingTool& tool);
 
