@@ -195,8 +195,8 @@ public:
     // --- Drawing tools.
     // Bodies: ChartRendererGDI_Tools.cpp (DrawAnalysisTools).
     void DrawAnalysisTools(int lastBar);
-    // One tool through the drawer of its kind; kinds without a drawer yet
-    // draw nothing. The result is not read.
+    // One tool through the drawer of its kind; kinds without a drawer draw
+    // nothing. The result is not read.
     int DrawAnalysisTool(int lastBar, DrawingTool& tool);
     // The tool's anchors as screen points, appended in anchor order;
     // paneRect receives the pane's rectangle for a tool in an indicator pane
@@ -208,6 +208,15 @@ public:
     int DrawLineTool(DrawingTool& tool);
     // A text (kind 21) at its anchor, with its caret and frame while edited.
     int DrawTextTool(DrawingTool& tool);
+    // The background pass: the fills of the boxes, the circle, the Gann
+    // fan and the trend channel and wedge areas, each tool as the line pass
+    // selects them, behind the price bars.
+    void DrawAnalysisToolBackgrounds();
+    void DrawAnalysisToolBackground(DrawingTool& tool);
+    // A kind drawn from its figure (every kind but the line and the text):
+    // the figure's items in order, clipped to the tool's pane, and its
+    // screen points for the hit tests.
+    int DrawFigureTool(DrawingTool& tool);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -14,28 +14,11 @@
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/PixelGuard.h"
+#include "render/ToolFigure.h"
+#include "render/ToolFigureDraw.h"
 #include "render/ToolGeometry.h"
 
 namespace {
-
-// Where a tool lies and its anchors on screen; none when it cannot be placed.
-struct PlacedTool {
-    render::ToolPlace place;
-    std::vector<POINT> points;
-};
-
-std::optional<PlacedTool> PlaceTool(const DrawingTool& tool, CChart& chart, bool moveInBar) {
-    std::optional<render::ToolPlace> place = render::FindToolPlace(tool, chart);
-    if (!place) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<ToolChart> view = MakeToolChart(chart);
-    std::optional<std::vector<POINT>> points = render::AnchorsToScreen(tool, *view, *place, moveInBar);
-    if (!points) {
-        return std::nullopt;
-    }
-    return PlacedTool{*place, std::move(*points)};
-}
 
 void ClipTo(plat::GdiCanvas& canvas, const RECT& rect) {
     const plat::GdiRegion region(rect);
@@ -89,9 +72,63 @@ int ChartRendererGDI::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
         case kToolText:
             return DrawTextTool(tool);
         default:
-            // Other kinds draw nothing in this view.
-            return 0;
+            return DrawFigureTool(tool);
     }
+}
+
+void ChartRendererGDI::DrawAnalysisToolBackgrounds() {
+    if (!m_chart) {
+        return;
+    }
+    for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
+        DrawAnalysisToolBackground(*tool);
+    }
+}
+
+void ChartRendererGDI::DrawAnalysisToolBackground(DrawingTool& tool) {
+    if (!m_chart) {
+        return;
+    }
+    const std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, true);
+    if (!placed) {
+        return;
+    }
+    render::CanvasStateScope state(m_target);
+    ClipTo(m_target, placed->place.clip);
+    m_target.SelectFont(tool.Settings().font);
+    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi, [this](std::string_view text) {
+        return m_target.GetTextExtent(text);
+    });
+    if (const std::optional<render::ToolFigure> figure =
+            render::ToolBackgroundFigure(tool, placed->place, placed->points, scene.Scene())) {
+        render::DrawToolFigure(m_target, *figure);
+    }
+}
+
+int ChartRendererGDI::DrawFigureTool(DrawingTool& tool) {
+    if (!m_chart) {
+        return 0;
+    }
+    const std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, true);
+    if (!placed) {
+        // Nothing on screen, so nothing for the hit tests to find either.
+        tool.ScreenPoints().clear();
+        return 0;
+    }
+    render::CanvasStateScope state(m_target);
+    m_target.SelectFont(tool.Settings().font);
+    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi, [this](std::string_view text) {
+        return m_target.GetTextExtent(text);
+    });
+    std::optional<render::ToolFigure> figure =
+        render::ToolLineFigure(tool, placed->place, placed->points, scene.Scene());
+    if (!figure) {
+        return 0;
+    }
+    ClipTo(m_target, figure->clip.value_or(placed->place.clip));
+    tool.ScreenPoints() = std::move(figure->screenPoints);
+    render::DrawToolFigure(m_target, *figure);
+    return 1;
 }
 
 bool ChartRendererGDI::ToolPointsToScreen(const DrawingTool& tool, std::vector<POINT>& points,
@@ -99,7 +136,7 @@ bool ChartRendererGDI::ToolPointsToScreen(const DrawingTool& tool, std::vector<P
     if (!m_chart) {
         return false;
     }
-    std::optional<PlacedTool> placed = PlaceTool(tool, *m_chart, true);
+    std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, true);
     if (!placed) {
         return false;
     }
@@ -114,7 +151,7 @@ int ChartRendererGDI::DrawLineTool(DrawingTool& tool) {
     if (!m_chart || tool.Points().size() < 2) {
         return 0;
     }
-    std::optional<PlacedTool> placed = PlaceTool(tool, *m_chart, true);
+    std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, true);
     if (!placed) {
         // Nothing on screen, so nothing for the hit tests to find either.
         tool.ScreenPoints().clear();
@@ -149,7 +186,7 @@ int ChartRendererGDI::DrawTextTool(DrawingTool& tool) {
         return 0;
     }
     // The text stands at its bar's centre whatever its place in the bar.
-    std::optional<PlacedTool> placed = PlaceTool(tool, *m_chart, false);
+    std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, false);
     if (!placed) {
         tool.ScreenPoints().clear();
         return 0;

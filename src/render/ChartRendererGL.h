@@ -130,11 +130,17 @@ public:
     void DrawMAMax(int lastBar);
 
     // --- Drawing tools.
-    // Bodies: ChartRendererGL_Tools.cpp (DrawAnalysisTools).
+    // Bodies: ChartRendererGL_Tools.cpp (DrawToolBackgrounds,
+    // DrawAnalysisTools).
     void DrawAnalysisTools(int lastBar);
-    // One tool through the OpenGL drawer of its kind; no kind has one yet.
-    // The result is not read.
+    // One tool's lines, handles and labels from the figure of its kind; the
+    // flag draws nothing here. The result is not read.
     int DrawAnalysisTool(int lastBar, class DrawingTool& tool);
+    // The background pass, behind the price bars: the fills of the boxes,
+    // the circle, the Gann fan and the trend channel and wedge areas, and
+    // the flags' pictures.
+    void DrawToolBackgrounds();
+    void DrawToolBackground(class DrawingTool& tool);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -1,10 +1,70 @@
-// The line pass of the drawing tools in the OpenGL view: the same tools in
-// the same order as the GDI view's pass, each through its kind's drawer.
+// The drawing tools in the OpenGL view: the background pass of the fills and
+// the line pass, the same tools in the same order as the GDI view's passes,
+// each drawn from the figure of its kind.
+
+#include <GL/gl.h>
+
+#include <optional>
+#include <string_view>
 
 #include "chart/CChart.h"
+#include "chart/gl/DrawContext.h"
+#include "chart/gl/Scopes.h"
 #include "chart/tools/DrawingTool.h"
 #include "render/ChartRendererGL.h"
+#include "render/ToolFigure.h"
+#include "render/ToolFigureDraw.h"
 #include "render/ToolGeometry.h"
+
+namespace {
+
+// Within the tool layers a later item lies over an earlier one at the same
+// depth: a tool's labels over its own fills, a later tool over an earlier.
+class PainterDepthScope {
+public:
+    PainterDepthScope() {
+        glGetIntegerv(GL_DEPTH_FUNC, &m_previous);
+        glDepthFunc(GL_LEQUAL);
+    }
+    ~PainterDepthScope() { glDepthFunc(static_cast<GLenum>(m_previous)); }
+    PainterDepthScope(const PainterDepthScope&) = delete;
+    PainterDepthScope& operator=(const PainterDepthScope&) = delete;
+
+private:
+    GLint m_previous = GL_LESS;
+};
+
+}  // namespace
+
+void ChartRendererGL::DrawToolBackgrounds() {
+    if (!m_chart) {
+        return;
+    }
+    for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
+        DrawToolBackground(*tool);
+    }
+}
+
+void ChartRendererGL::DrawToolBackground(DrawingTool& tool) {
+    if (!m_chart) {
+        return;
+    }
+    const std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, true);
+    if (!placed) {
+        return;
+    }
+    const PainterDepthScope depth;
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const GL::ScissorScope scissor(placed->place.clip, m_target.GetViewport());
+    dc.SelectFont(tool.Settings().font);
+    const render::ChartToolScene scene(*m_chart, render::ToolView::OpenGL,
+                                       [&dc](std::string_view text) { return dc.GetTextExtent(text); });
+    if (const std::optional<render::ToolFigure> figure =
+            render::ToolBackgroundFigure(tool, placed->place, placed->points, scene.Scene())) {
+        render::DrawToolFigure(dc, *figure);
+    }
+}
 
 void ChartRendererGL::DrawAnalysisTools(int lastBar) {
     if (!m_chart) {
@@ -15,7 +75,30 @@ void ChartRendererGL::DrawAnalysisTools(int lastBar) {
     }
 }
 
-int ChartRendererGL::DrawAnalysisTool(int /*lastBar*/, DrawingTool& /*tool*/) {
-    // No kind draws a line pass in the OpenGL view.
-    return 0;
+int ChartRendererGL::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
+    if (!m_chart || tool.GetType() == kToolFlag) {
+        // The flag's picture belongs to the background pass in this view.
+        return 0;
+    }
+    const std::optional<render::PlacedTool> placed =
+        render::PlaceToolOnChart(tool, *m_chart, tool.GetType() != kToolText);
+    if (!placed) {
+        tool.ScreenPoints().clear();
+        return 0;
+    }
+    const PainterDepthScope depth;
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    dc.SelectFont(tool.Settings().font);
+    const render::ChartToolScene scene(*m_chart, render::ToolView::OpenGL,
+                                       [&dc](std::string_view text) { return dc.GetTextExtent(text); });
+    std::optional<render::ToolFigure> figure =
+        render::ToolLineFigure(tool, placed->place, placed->points, scene.Scene());
+    if (!figure) {
+        return 0;
+    }
+    const GL::ScissorScope scissor(figure->clip.value_or(placed->place.clip), m_target.GetViewport());
+    tool.ScreenPoints() = std::move(figure->screenPoints);
+    render::DrawToolFigure(dc, *figure);
+    return 1;
 }

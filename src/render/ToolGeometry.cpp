@@ -3,7 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <tuple>
+#include <utility>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
@@ -150,6 +152,19 @@ std::optional<std::vector<POINT>> AnchorsToScreen(const DrawingTool& tool, const
         points.push_back(POINT{*x, *y});
     }
     return points;
+}
+
+std::optional<PlacedTool> PlaceToolOnChart(const DrawingTool& tool, CChart& chart, bool moveInBar) {
+    std::optional<ToolPlace> place = FindToolPlace(tool, chart);
+    if (!place) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<ToolChart> view = MakeToolChart(chart);
+    std::optional<std::vector<POINT>> points = AnchorsToScreen(tool, *view, *place, moveInBar);
+    if (!points) {
+        return std::nullopt;
+    }
+    return PlacedTool{*place, std::move(*points)};
 }
 
 LineToolShape ShapeLineTool(std::span<const POINT> points, bool extended, std::span<const int> distances,

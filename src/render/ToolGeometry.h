@@ -58,6 +58,16 @@ std::optional<int> PaneValueRow(const ToolPaneScale& scale, double value);
 std::optional<std::vector<POINT>> AnchorsToScreen(const DrawingTool& tool, const ToolChart& chart,
                                                   const ToolPlace& place, bool moveInBar);
 
+// A tool placed on a chart: where it lies and its anchors on screen.
+struct PlacedTool {
+    ToolPlace place;
+    std::vector<POINT> points;
+};
+
+// The tool's place and its anchors as AnchorsToScreen gives them on the
+// chart; none when the tool has nowhere to be drawn.
+std::optional<PlacedTool> PlaceToolOnChart(const DrawingTool& tool, CChart& chart, bool moveInBar);
+
 struct ScreenSegment {
     POINT from;
     POINT to;

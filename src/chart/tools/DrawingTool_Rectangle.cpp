@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "chart/tools/BoxHandles.h"
+#include "chart/tools/FlagBitmap.h"
 #include "chart/tools/ToolBlockText.h"
 #include "foundation/Folders.h"
 #include "foundation/Setting.h"
@@ -164,5 +166,30 @@ bool DrawingTool_Rectangle::LoadPicture() {
     }
     m_picture = ReadPictureFile(m_picturePath, kMaxPictureBytes);
     m_pictureFromFile = m_picture != nullptr;
+    m_bitmap.reset();
+    m_bitmapRead = false;
     return true;
+}
+
+std::shared_ptr<const plat::GdiBitmap> DrawingTool_Rectangle::GetPictureBitmap() const {
+    if (m_kind != kToolFlag || m_bitmapRead) {
+        return m_bitmap;
+    }
+    m_bitmapRead = true;
+    std::optional<plat::GdiBitmap> decoded;
+    if (m_picture) {
+        decoded = DecodeFlagBitmap(*m_picture);
+    }
+    if (!decoded && !m_picturePath.empty()) {
+        // Only the file name's extension changes, never a folder's name.
+        std::filesystem::path sibling = m_picturePath;
+        sibling.replace_extension(".bmp");
+        if (const std::shared_ptr<const std::string> bytes = ReadPictureFile(sibling, kMaxPictureBytes)) {
+            decoded = DecodeFlagBitmap(*bytes);
+        }
+    }
+    if (decoded) {
+        m_bitmap = std::make_shared<const plat::GdiBitmap>(std::move(*decoded));
+    }
+    return m_bitmap;
 }

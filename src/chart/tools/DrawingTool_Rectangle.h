@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart/tools/DrawingTool.h"
+#include "platform/GdiBitmap.h"
 
 // Tools drawn in the box of two corner points: horizontal channel (5), N%
 // ruler (6), Gann fan (12), Fibonacci ruler (14), Fibonacci time zone (16),
@@ -27,6 +28,7 @@ public:
 
     // The rulers' level in percent of the box height.
     double GetLevelPercent() const { return m_levelPercent; }
+    void SetLevelPercent(double percent) { m_levelPercent = percent; }
 
     // Flag kind: the picture path from the "TOOL_PATH" setting, else the
     // first file of the data folder's "Flags" folder; whether there is one.
@@ -39,6 +41,10 @@ public:
     // built-in picture.
     std::shared_ptr<const std::string> GetPicture() const { return m_picture; }
     bool IsPictureFromFile() const { return m_pictureFromFile; }
+    // Flag kind: the picture to draw, decoded once: the picture file itself
+    // when it is a 24-bit bitmap, else the 24-bit bitmap beside it (the
+    // file name with the extension ".bmp"); null when there is neither.
+    std::shared_ptr<const plat::GdiBitmap> GetPictureBitmap() const;
     std::filesystem::path GetPicturePath() const { return m_picturePath; }
     void SetPicturePath(std::filesystem::path path) { m_picturePath = std::move(path); }
 
@@ -51,4 +57,7 @@ private:
     std::filesystem::path m_picturePath;
     std::shared_ptr<const std::string> m_picture;
     bool m_pictureFromFile = false;
+    // Decoded on the first draw after a load; m_bitmapRead says it was tried.
+    mutable std::shared_ptr<const plat::GdiBitmap> m_bitmap;
+    mutable bool m_bitmapRead = false;
 };

@@ -90,5 +90,31 @@ TEST_F(ToolLayerImageTest, ASelectedTextShowsItsCaretInTheLinePenAndItsFrame) {
     EXPECT_GT(textPixels, 0);
 }
 
+TEST_F(ToolLayerImageTest, BoxAndCircleFillsAndDartTrianglesTakeTheFillColour) {
+    constexpr COLORREF kFill = RGB(0, 128, 255);
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto box = Make(kToolRectangle, {{Centre(area.left + 100), 100}, {Centre(area.left + 200), 200}});
+    auto circle = Make(kToolCircle, {{Centre(area.left + 300), 100}, {Centre(area.left + 400), 200}});
+    auto dart = Make(kToolDart, {{Centre(area.left + 500), 100}, {Centre(area.left + 550), 150}});
+    for (DrawingTool* tool : {box.get(), circle.get(), dart.get()}) {
+        tool->Settings().fillPen.lopnColor = kFill;
+        m_renderer->DrawAnalysisToolBackground(*tool);
+        m_renderer->DrawAnalysisTool(0, *tool);
+    }
+    const POINT b0 = box->ScreenPoints()[0];
+    const POINT b1 = box->ScreenPoints()[7];
+    EXPECT_EQ(m_image.ColorAt((b0.x + b1.x) / 2, (b0.y + b1.y) / 2), kFill);
+    EXPECT_EQ(m_image.ColorAt(b0.x, (b0.y + b1.y) / 2), kYellow);
+    const POINT c0 = circle->ScreenPoints()[0];
+    const POINT c1 = circle->ScreenPoints()[7];
+    EXPECT_EQ(m_image.ColorAt((c0.x + c1.x) / 2, (c0.y + c1.y) / 2), kFill);
+    // The box's corner lies outside the ellipse.
+    EXPECT_EQ(m_image.ColorAt(c0.x + 2, c0.y + 2), kBlack);
+    // The dart's tail points away from its second point: up and left.
+    const POINT d0 = dart->ScreenPoints()[0];
+    EXPECT_EQ(m_image.ColorAt(d0.x - 2, d0.y - 8), kFill);
+    EXPECT_EQ(m_image.ColorAt(d0.x + 2, d0.y + 8), kBlack);
+}
+
 }  // namespace
 }  // namespace render_test

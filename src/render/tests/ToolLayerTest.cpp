@@ -14,6 +14,7 @@
 #include "chart/tools/DrawingTool_Line.h"
 #include "chart/tools/DrawingTool_Text.h"
 #include "render/ChartRendererGDI.h"
+#include "render/RulerPens.h"
 #include "render/tests/RendererTestSupport.h"
 
 namespace render_test {
@@ -388,15 +389,71 @@ TEST_F(TextToolTest, AnUnselectedTextShowsNeitherCaretNorFrame) {
     EXPECT_EQ(texts[0].lines, std::vector<std::string>{"R&D"});
 }
 
+// --- Kinds drawn from their figures, through the GDI back end.
+
+TEST_F(ToolLayerTest, APercentRulerDrawsItsLevelDottedAndItsLabelsInTheToolsFont) {
+    const RECT area = PriceArea();
+    auto ruler = Make(kToolPercentRuler, {{Centre(area.left + 200), 100}, {Centre(area.left + 400), 300}});
+    ASSERT_EQ(m_renderer->DrawAnalysisTool(0, *ruler), 1);
+    const POINT a = Anchor(*ruler, 0);
+    const POINT b = Anchor(*ruler, 1);
+    const int level = a.y + (b.y - a.y) / 2;
+    bool dotted = false;
+    for (const RecordedLine& line : m_canvas.LinesDrawn()) {
+        if (line.from.y == level && line.to.y == level) {
+            dotted = line.pen == render::GeometricPen(PS_DOT, 1, kYellow);
+        }
+    }
+    EXPECT_TRUE(dotted);
+    std::vector<std::string> texts;
+    for (const RecordedCall& call : Calls(RecordedCall::Kind::DrawText)) {
+        texts.push_back(call.text);
+        EXPECT_TRUE(plat::SameFont(call.state.font, ruler->Settings().font));
+        ASSERT_TRUE(call.state.clip);
+        EXPECT_TRUE(SameRect(call.state.clip->Bounds(), area));
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "50.00%"), texts.end());
+    // Nine screen points: the box's eight and the level handle.
+    ASSERT_EQ(ruler->ScreenPoints().size(), 9U);
+    EXPECT_EQ(ruler->ScreenPoints()[8].y, level);
+    EXPECT_FALSE(m_canvas.State().clip);
+}
+
+TEST_F(ToolLayerTest, TheBackgroundPassFillsABoxInItsFillColourClippedToThePriceArea) {
+    const RECT area = PriceArea();
+    auto box = Make(kToolRectangle, {{Centre(area.left + 400), 300}, {Centre(area.left + 200), 100}});
+    box->Settings().fillPen.lopnColor = RGB(1, 2, 3);
+    m_renderer->DrawAnalysisToolBackground(*box);
+    const std::vector<RecordedCall> fills = Calls(RecordedCall::Kind::FillSolidRect);
+    ASSERT_EQ(fills.size(), 1U);
+    EXPECT_EQ(fills[0].color, RGB(1, 2, 3));
+    const POINT a = Anchor(*box, 0);
+    const POINT b = Anchor(*box, 1);
+    EXPECT_TRUE(SameRect(fills[0].rect, RECT{b.x, b.y, a.x, a.y}));
+    ASSERT_TRUE(fills[0].state.clip);
+    EXPECT_TRUE(SameRect(fills[0].state.clip->Bounds(), area));
+    // Kinds without a fill add nothing.
+    m_canvas.Clear();
+    auto line = Make(kToolLine, {{Centre(area.left + 200), 100}, {Centre(area.left + 400), 300}});
+    m_renderer->DrawAnalysisToolBackground(*line);
+    EXPECT_TRUE(m_canvas.Calls().empty());
+}
+
 // --- The pass and its dispatch.
 
-TEST_F(ToolLayerTest, KindsWithoutADrawerYetDrawNothing) {
-    const RECT area = PriceArea();
-    for (const int kind : {kToolCrosshair, kToolRectangle, kToolFibRuler, kToolPitchFork}) {
-        auto tool = Make(kind, {{Centre(area.left + 200), 150}, {Centre(area.left + 300), 250}});
-        EXPECT_EQ(m_renderer->DrawAnalysisTool(0, *tool), 0) << kind;
+TEST_F(ToolLayerTest, TheDayCalculatorCountsTheNewHighsOfTheChartsBars) {
+    // Rising bars: each bar after the first makes a new high and no new low.
+    const int left = m_chart->TimeToX(m_chart->GetBarDate(40));
+    const int right = m_chart->TimeToX(m_chart->GetBarDate(45));
+    auto tool = Make(kToolDayCalculator, {{left, 200}, {right, 250}});
+    ASSERT_EQ(m_renderer->DrawAnalysisTool(0, *tool), 1);
+    std::vector<std::string> texts;
+    for (const RecordedCall& call : Calls(RecordedCall::Kind::DrawText)) {
+        texts.push_back(call.text);
     }
-    EXPECT_TRUE(m_canvas.Calls().empty());
+    ASSERT_EQ(texts.size(), 2U);
+    EXPECT_EQ(texts[0], " 5 Higher");
+    EXPECT_NE(texts[1].find("Actual Days"), std::string::npos);
 }
 
 TEST_F(ToolLayerTest, ThePassDrawsTheToolsOfTheTimeFrameInOrderAndTheToolBeingPlacedLast) {

@@ -1,0 +1,133 @@
+// The drawing tools' layers of a 1920 x 1080 chart, redrawn on each mouse
+// move: 200 tools of every kind (27 kinds, 5,400 tools) spread over the
+// price area. Measured: the figures of both passes of both views built from
+// the tools' screen points, and the GDI view's drawing of them onto an
+// image. The OpenGL view's drawing needs a rendering context and is left
+// out; its figures are the same items.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/tools/DrawingTool.h"
+#include "chart/tools/ToolChart.h"
+#include "platform/GdiObjects.h"
+#include "platform/gui/QtGdiCanvas.h"
+#include "render/ToolFigure.h"
+#include "render/ToolFigureDraw.h"
+#include "render/ToolGeometry.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kToolsPerKind = 200;
+
+// Daily bars 8 pixels apart from 5 January 2026; price p on row 1000 - 8 p.
+class BenchChart final : public ToolChart {
+public:
+    plat::OleDate XToBar(int x) const override {
+        return plat::OleDate(2026, 1, 5) + plat::OleDateSpan(x / 8, 0, 0, 0);
+    }
+    int TimeToX(const plat::OleDate& date) const override {
+        return 8 * static_cast<int>(date.Raw() - plat::OleDate(2026, 1, 5).Raw()) + 4;
+    }
+    int PriceToY(double price) const override { return static_cast<int>(1000 - 8 * price); }
+    double YToPrice(int /*x*/, int y) const override { return (1000 - y) / 8.0; }
+    int GetBarSpacingValue() const override { return 8; }
+    RECT GetPriceArea() const override { return RECT{0, 0, kWidth - 60, kHeight - 40}; }
+    ToolPaneScale GetPaneScale(int, int) const override { return ToolPaneScale{}; }
+    ToolSnapBar GetSnapBar(const plat::OleDate&) const override { return ToolSnapBar{}; }
+};
+
+struct PlacedTools {
+    std::vector<std::unique_ptr<DrawingTool>> tools;
+    std::vector<std::vector<POINT>> points;
+};
+
+PlacedTools MakeTools(const BenchChart& chart) {
+    PlacedTools placed;
+    const render::ToolPlace place{false, chart.GetPriceArea(), {}};
+    for (int kind = 0; kind < kAnalysisToolCount; ++kind) {
+        for (int i = 0; i < kToolsPerKind; ++i) {
+            std::unique_ptr<DrawingTool> tool = CreateDrawingTool(kind, std::make_unique<BenchChart>());
+            if (!tool) {
+                continue;
+            }
+            tool->SetFlag(ToolFlag::kSnap, false);
+            const int x = 40 + (i * 37 + kind * 61) % 1500;
+            const int y = 100 + (i * 53 + kind * 17) % 700;
+            for (const POINT p :
+                 {POINT{x, y}, POINT{x + 120, y - 80}, POINT{x + 200, y + 40}, POINT{x + 260, y - 20}}) {
+                tool->OnDrag(-1, p.x, p.y, plat::OleDate(2026, 2, 1), true);
+            }
+            if (std::optional<std::vector<POINT>> screen =
+                    render::AnchorsToScreen(*tool, chart, place, true)) {
+                placed.points.push_back(std::move(*screen));
+                placed.tools.push_back(std::move(tool));
+            }
+        }
+    }
+    return placed;
+}
+
+render::ToolScene SceneOf(const BenchChart& chart, render::ToolView view, plat::GdiCanvas& canvas) {
+    return render::ToolScene{
+        chart,
+        view,
+        chart.GetPriceArea(),
+        RGB(0, 0, 0),
+        [](double price) { return std::to_string(price); },
+        [&canvas](std::string_view text) { return canvas.GetTextExtent(text); },
+        kHeight - 40,
+        [](const plat::OleDate& date) { return date.Format("%x"); },
+        std::nullopt,
+        5,
+        0,
+        [](const plat::OleDate&, const plat::OleDate&) { return render::BarSpanCounts{}; }};
+}
+
+void BM_ToolLayers(benchmark::State& state) {
+    const BenchChart chart;
+    const PlacedTools placed = MakeTools(chart);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    const render::ToolPlace place{false, chart.GetPriceArea(), {}};
+    for (auto _ : state) {
+        plat::QtGdiCanvas canvas(image);
+        canvas.SelectFont(plat::PointFont(80, "Arial"));
+        for (const render::ToolView view : {render::ToolView::Gdi, render::ToolView::OpenGL}) {
+            const render::ToolScene scene = SceneOf(chart, view, canvas);
+            for (std::size_t i = 0; i < placed.tools.size(); ++i) {
+                const DrawingTool& tool = *placed.tools[i];
+                for (const auto& figure : {render::ToolBackgroundFigure(tool, place, placed.points[i], scene),
+                                           render::ToolLineFigure(tool, place, placed.points[i], scene)}) {
+                    if (figure && view == render::ToolView::Gdi) {
+                        render::DrawToolFigure(canvas, *figure);
+                    }
+                    benchmark::DoNotOptimize(figure);
+                }
+            }
+        }
+    }
+    state.counters["tools"] = static_cast<double>(placed.tools.size());
+}
+BENCHMARK(BM_ToolLayers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_FONT_DPI", "96", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

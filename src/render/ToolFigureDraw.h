@@ -1,0 +1,42 @@
+#pragma once
+
+// The two back ends of the tool figures, and the scene a chart gives them.
+
+#include <memory>
+
+#include "render/ToolFigure.h"
+
+class CChart;
+
+namespace plat {
+class GdiCanvas;
+}  // namespace plat
+
+namespace GL {
+class DrawContext;
+}  // namespace GL
+
+namespace render {
+
+// The scene of a chart's tools: its view for tools, price area, background
+// colour and price texts, with the drawing view's text measure.
+class ChartToolScene {
+public:
+    ChartToolScene(CChart& chart, ToolView view, TextExtent extent);
+    const ToolScene& Scene() const { return m_scene; }
+
+private:
+    std::unique_ptr<ToolChart> m_view;
+    ToolScene m_scene;
+};
+
+// The items in order on a GDI canvas: lines with geometric pens of their
+// pen records (plain pens where the item asks), texts in the canvas's font.
+// The canvas's pen, brush, text colour and background mode are put back.
+void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure);
+
+// The items in order through an OpenGL drawing context, with the context's
+// font; later items lie over earlier ones of the same depth.
+void DrawToolFigure(GL::DrawContext& dc, const ToolFigure& figure);
+
+}  // namespace render
