@@ -22,6 +22,7 @@ struct Trade {
     double exitPrice = 0.0;
     double stop = 0.0;
     double limit = 0.0;
+    int quantity = 0;
 };
 
 // Fills the orders it is sent as the back-test fills its positions: market
@@ -32,7 +33,15 @@ public:
     FillingBackEnd() : ChartBackEnd(chart_test::kForexConn) { pipSize = 0.0001; }
 
     std::vector<Trade> trades;
-    std::vector<std::string> log;
+    double usableMargin = 0.0;
+    bool refuseOrders = false;
+
+    double GetUsableMargin(const std::string&) override { return usableMargin; }
+    std::string CreateLocalOrder(const std::string& symbol, bool buy, TRAPI::OrderKind kind,
+                                 const TRAPI::OrderPoint& entry, int timeFrame, bool goodTillCancel) override {
+        return refuseOrders ? std::string()
+                            : ChartBackEnd::CreateLocalOrder(symbol, buy, kind, entry, timeFrame, goodTillCancel);
+    }
 
     void SendLocalOrder(const std::string& id) override {
         const std::optional<TRAPI::Order_Local> order = LocalOrders().Copy(id);
@@ -44,6 +53,7 @@ public:
         w.price = order->GetEntryPoint().price;
         w.stop = order->GetStopPrice();
         w.limit = order->GetLimitPrice();
+        w.quantity = order->GetEntryPoint().quantity;
         m_working = w;
         if (!w.stopOrder) {
             Fill(w.isLong ? m_newestAsk : m_newestBid);
@@ -99,6 +109,7 @@ private:
         double price = 0.0;
         double stop = 0.0;
         double limit = 0.0;
+        int quantity = 0;
     };
     struct Open {
         bool isLong = false;
@@ -107,7 +118,7 @@ private:
     void Fill(double price) {
         const Working w = *m_working;
         m_working.reset();
-        trades.push_back(Trade{w.isLong, m_bar, price, -1, 0.0, w.stop, w.limit});
+        trades.push_back(Trade{w.isLong, m_bar, price, -1, 0.0, w.stop, w.limit, w.quantity});
         m_open = Open{w.isLong, trades.size() - 1};
     }
     void Close(double price) {
@@ -270,6 +281,78 @@ TEST_F(LiveEqualsBackTestTest, LiveStopsOfMarketEntriesLieTheSpreadFurtherAway) 
     s.stopAmount = 500;
     const Runs runs = RunBoth(s, 0.0002);
     ExpectSameTrades(runs.live, runs.backTest, 0.0002, "spread");
+}
+
+bool Logged(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LiveEqualsBackTestTest, SizingAndMarginDecideTheQuantityOrRefuseWithALogLine) {
+    const struct {
+        const char* name;
+        bool percent;
+        int quantity;
+        double usable;
+        double perLot;
+        int traded;  // the quantity of the first trade; 0 none
+        const char* logged;
+    } cases[] = {
+        {"fixed, no margin data", false, 2, 0.0, 0.0, 2, "the fixed quantity enters without the margin test"},
+        {"percent, no margin data", true, 10, 0.0, 0.0, 0, "percent sizing does not enter"},
+        {"percent of the usable margin", true, 10, 10000.0, 1000.0, 1, nullptr},
+        {"percent, below one lot", true, 10, 500.0, 1000.0, 0, "Quantity is to much. No more margin."},
+        {"fixed, covered", false, 3, 10000.0, 1000.0, 3, nullptr},
+        {"fixed, not covered", false, 3, 2000.0, 1000.0, 0, "Quantity is to much. No more margin."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_backEnd->trades.clear();
+        m_backEnd->usableMargin = c.usable;
+        m_backEnd->initialMargin = c.perLot;
+        Auto_Pilot_Strategy s;
+        s.system = 4;
+        s.stop = false;
+        s.percentSizing = c.percent;
+        s.quantity = c.quantity;
+        const Runs runs = RunBoth(s, 0.0);
+        if (c.traded == 0) {
+            EXPECT_TRUE(runs.live.empty());
+        } else {
+            ASSERT_FALSE(runs.live.empty());
+            EXPECT_EQ(runs.live.front().quantity, c.traded);
+        }
+        if (c.logged) {
+            EXPECT_TRUE(Logged(m_backEnd->GetTradingLogLines("EURUSD"), c.logged));
+        }
+        m_backEnd->ExitAll("", 0);
+        m_document.charts.clear();
+    }
+}
+
+TEST_F(LiveEqualsBackTestTest, AnOrderTheBackEndDoesNotCreateIsLoggedAndNothingIsSent) {
+    m_backEnd->refuseOrders = true;
+    Auto_Pilot_Strategy s;
+    s.system = 4;
+    const Runs runs = RunBoth(s, 0.0);
+    EXPECT_TRUE(runs.live.empty());
+    EXPECT_FALSE(runs.backTest.empty());
+    EXPECT_TRUE(Logged(m_backEnd->GetTradingLogLines("EURUSD"), "order could not be created"));
+}
+
+TEST_F(LiveEqualsBackTestTest, EachOrderIsLoggedWithItsLegs) {
+    Auto_Pilot_Strategy s;
+    s.system = 4;
+    s.limit = true;
+    s.trailingKind = autopilot::kContinuousTrailing;
+    RunBoth(s, 0.0);
+    EXPECT_TRUE(Logged(m_backEnd->GetTradingLogLines("EURUSD"), "PSAR Trading system: "));
+    EXPECT_TRUE(Logged(m_backEnd->GetTradingLogLines("EURUSD"), " with trailing stop @ "));
+    EXPECT_TRUE(Logged(m_backEnd->GetTradingLogLines("EURUSD"), " with Limit @ "));
 }
 
 }  // namespace
