@@ -185,3 +185,33 @@ TEST_F(EngineTest, TheDescriptionOfTheFactoryStrategyWithRsi) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, TheChartBlockCarriesTheEnginesBlockAndADamagedOneFailsTheLoad) {
+    const std::shared_ptr<CChart> chart = SwingChart();
+    EngineOf(*chart).Strategy().quantity = 5;
+    plat::ArchiveWriter out;
+    chart->Serialize(out);
+    std::string bytes = out.Take();
+    const std::size_t tag = bytes.find(std::string("<Autopilot>\0\0", 13));
+    ASSERT_NE(tag, std::string::npos);
+    EXPECT_EQ(bytes.substr(tag + 139, 14), std::string("</Autopilot>\0\0", 14));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[tag + 13]), 5);
+
+    EngineOf(*chart).Strategy().quantity = 1;
+    {
+        plat::ArchiveReader in(bytes);
+        const auto head = CChart::ReadBlockHead(in);
+        chart->Serialize(in, CChart::kFileVersion);
+        EXPECT_EQ(head.first, "EURUSD");
+    }
+    EXPECT_EQ(EngineOf(*chart).Strategy().quantity, 5);
+
+    bytes[tag + 140] = 'X';  // the end tag
+    plat::ArchiveReader in(bytes);
+    CChart::ReadBlockHead(in);
+    EXPECT_THROW(chart->Serialize(in, CChart::kFileVersion), plat::ArchiveError);
+}
+
+}  // namespace
