@@ -174,7 +174,6 @@ double Auto_Pilot_System::RunBackTest(int chartId, bool quick) {
     m_trades.clear();
     const SimulationResult simulation = Simulate(prepared.bars, m_strategy, prepared.terms);
     if (quick) {
-        m_runningBalance = simulation.balance;
         return simulation.balance;
     }
     StatisticsResult result =
@@ -182,7 +181,6 @@ double Auto_Pilot_System::RunBackTest(int chartId, bool quick) {
     m_stats = result.stats;
     m_trades = std::move(result.trades);
     m_records = std::move(result.records);
-    m_runningBalance = result.balance;
     m_resultsGeneration = generation;
     return result.balance;
 }

@@ -120,7 +120,6 @@ private:
     std::vector<Auto_Pilot_Trade> m_trades;
     ResultRecords m_records;
     std::weak_ptr<CChart> m_chart;
-    double m_runningBalance = 0.0;
     LiveState m_live;
 };
 
