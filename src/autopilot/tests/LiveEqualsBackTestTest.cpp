@@ -9,6 +9,7 @@
 #include "marketdata/DrawnData.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Order_Local.h"
+#include "trading/backends/simulator/Simulator.h"
 
 namespace {
 
@@ -25,12 +26,18 @@ struct Trade {
     int quantity = 0;
 };
 
-// Fills the orders it is sent as the back-test fills its positions: market
-// orders at the newest bar's open, stop orders when a bar reaches them (at
-// the open of a bar that gaps over them), stops before limits within a bar.
-class FillingBackEnd : public chart_test::ChartBackEnd {
+// The trading simulator with positions: it fills the orders it is sent as
+// the back-test fills its positions: market orders at the newest bar's open,
+// stop orders when a bar reaches them (at the open of a bar that gaps over
+// them), stops before limits within a bar.
+class FillingBackEnd : public TRAPI::SIM::Simulator {
 public:
-    FillingBackEnd() : ChartBackEnd(chart_test::kForexConn) { pipSize = 0.0001; }
+    FillingBackEnd() : Simulator(TRAPI::CreateConn(chart_test::kForexConn), {}) {}
+    ~FillingBackEnd() override { StopBackgroundWork(); }
+
+    double initialMargin = 0.0;
+    double GetPipSize(const std::string&) override { return 0.0001; }
+    double GetInitialMargin(const std::string&, int) override { return initialMargin; }
 
     std::vector<Trade> trades;
     double usableMargin = 0.0;
@@ -40,7 +47,7 @@ public:
     std::string CreateLocalOrder(const std::string& symbol, bool buy, TRAPI::OrderKind kind,
                                  const TRAPI::OrderPoint& entry, int timeFrame, bool goodTillCancel) override {
         return refuseOrders ? std::string()
-                            : ChartBackEnd::CreateLocalOrder(symbol, buy, kind, entry, timeFrame, goodTillCancel);
+                            : Simulator::CreateLocalOrder(symbol, buy, kind, entry, timeFrame, goodTillCancel);
     }
 
     void SendLocalOrder(const std::string& id) override {
