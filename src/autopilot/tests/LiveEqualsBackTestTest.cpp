@@ -185,6 +185,7 @@ protected:
         const auto series = chart->GetChartData();
         const auto id = static_cast<std::uint32_t>(chart->GetChartId());
         series->IndicatorInt(id, 32, 10, 4, false, 104, 1);
+        series->IndicatorInt(id, 31, 10, 4, false, 104, 1);  // the moving averages' arrows confirm
         autopilot::Auto_Pilot_System& engine = EngineOf(*chart);
         engine.Strategy() = strategy;
         engine.initialBalance = 10000.0;
@@ -263,6 +264,8 @@ TEST_F(LiveEqualsBackTestTest, ATableOfStrategiesTradesAlikeLiveAndInTheBackTest
         {"stop entries, gap rule off", [](Auto_Pilot_Strategy& s) { s.stop = false; s.marketOnSignal = false; s.entryOffset = 1; s.gapRule = false; }},
         {"bars-back stops", [](Auto_Pilot_Strategy& s) { s.stopStyle = autopilot::kStopBars; s.stopAmount = 2.3; }},
         {"money-style stop", [](Auto_Pilot_Strategy& s) { s.stopStyle = autopilot::kStopMoney; s.stopAmount = 25.4; }},
+        {"confirmed by the moving averages", [](Auto_Pilot_Strategy& s) { s.stop = false; s.useCondition = true; s.conditionSystem = 23; s.conditionBarsBefore = 2; s.conditionBarsAfter = 4; }},
+        {"time window without Wednesdays", [](Auto_Pilot_Strategy& s) { s.stop = false; s.useTime = true; s.startTime = plat::OleDate(1970, 1, 1, 0, 0, 0); s.weekdays[3] = false; }},
         {"stay in on signals", [](Auto_Pilot_Strategy& s) { s.stop = false; s.remainIn = true; s.limit = true; s.limitAmount = 40; }},
     };
     for (const Scenario& scenario : scenarios) {
