@@ -132,7 +132,8 @@ void BM_PsarBestFit10kBars(benchmark::State& state) {
         engine.initialBalance = 10000.0;
         document->SetActiveChart(chart->GetChartId(), true);
         for (auto _ : state) {
-            const autopilot::BestFitOutcome outcome = autopilot::RunBestFit(engine, chart->GetChartId(), false);
+            const autopilot::BestFitOutcome outcome =
+                autopilot::RunBestFit(engine, chart->GetChartId(), false);
             if (outcome.tried != 605) {
                 state.SkipWithError("the factory PSAR ranges are 605 combinations");
             }

@@ -45,7 +45,8 @@ public:
     std::string GetDescription() const override;
     void WriteBlock(plat::ArchiveWriter& out) const override;
     void ReadBlock(plat::ArchiveReader& in, std::uint8_t version) override;
-    void ExecuteAutoPilot(TRAPI::DrawnData& series, const std::string& symbol, std::uint32_t chartId) override;
+    void ExecuteAutoPilot(TRAPI::DrawnData& series, const std::string& symbol,
+                          std::uint32_t chartId) override;
 
     // --- Strategy.
     Auto_Pilot_Strategy& Strategy() { return m_strategy; }

@@ -21,7 +21,8 @@ int PercentQuantity(const Auto_Pilot_Strategy& s, double balance, double marginP
         return 0;
     }
     const double sized = s.quantity / 100.0 * (balance / marginPerContract);
-    int quantity = sized >= static_cast<double>(s.percentMax) ? s.percentMax : static_cast<int>(std::trunc(sized));
+    int quantity =
+        sized >= static_cast<double>(s.percentMax) ? s.percentMax : static_cast<int>(std::trunc(sized));
     if (quantity < 1 && marginPerContract <= balance) {
         quantity = 1;
     }
@@ -40,7 +41,8 @@ double Field(const BackTestBars& b, int i, std::uint32_t code) {
 
 }  // namespace
 
-TradeValue TradeResult(const Auto_Pilot_Position& p, int quantity, const BackTestBars& b, const BackTestTerms& t) {
+TradeValue TradeResult(const Auto_Pilot_Position& p, int quantity, const BackTestBars& b,
+                       const BackTestTerms& t) {
     TradeValue value;
     const int last = b.Count() - 1;
     if (p.stopEntry || p.atGivenPrice) {
@@ -95,8 +97,12 @@ public:
 
 private:
     double F(int i, std::uint32_t code) const { return Field(m_b, i, code); }
-    double LowRef(int i) const { return F(i, m_b.heikinAshi ? PriceField::kSmoothedLow : PriceField::kBidLow); }
-    double HighRef(int i) const { return F(i, m_b.heikinAshi ? PriceField::kSmoothedHigh : PriceField::kAskHigh); }
+    double LowRef(int i) const {
+        return F(i, m_b.heikinAshi ? PriceField::kSmoothedLow : PriceField::kBidLow);
+    }
+    double HighRef(int i) const {
+        return F(i, m_b.heikinAshi ? PriceField::kSmoothedHigh : PriceField::kAskHigh);
+    }
     bool BarStops() const { return m_s.stopStyle == kStopBars; }
 
     Auto_Pilot_Position* Last() { return m_positions.empty() ? nullptr : &m_positions.back(); }
@@ -434,8 +440,7 @@ void Simulation::CheckProfit(int i) {
     }
     const double entry =
         p.stopEntry ? p.entryPrice : F(p.entryBar, p.isLong ? PriceField::kAskOpen : PriceField::kBidOpen);
-    const double gain =
-        p.isLong ? F(i, PriceField::kBidOpen) - entry : entry - F(i, PriceField::kAskOpen);
+    const double gain = p.isLong ? F(i, PriceField::kBidOpen) - entry : entry - F(i, PriceField::kAskOpen);
     if (gain / m_t.pip < m_s.profitPoints) {
         Close(p, i, kExitProfitFilter);
     }
@@ -570,8 +575,8 @@ SimulationResult Simulation::Run(std::stop_token stop) {
 
 }  // namespace
 
-SimulationResult Simulate(const BackTestBars& bars, const Auto_Pilot_Strategy& strategy, const BackTestTerms& terms,
-                          std::stop_token stop) {
+SimulationResult Simulate(const BackTestBars& bars, const Auto_Pilot_Strategy& strategy,
+                          const BackTestTerms& terms, std::stop_token stop) {
     return Simulation(bars, strategy, terms).Run(std::move(stop));
 }
 

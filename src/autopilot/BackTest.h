@@ -92,8 +92,8 @@ struct SimulationResult {
 };
 
 // The simulation pass: replays the bars through the strategy.
-SimulationResult Simulate(const BackTestBars& bars, const Auto_Pilot_Strategy& strategy, const BackTestTerms& terms,
-                          std::stop_token stop = {});
+SimulationResult Simulate(const BackTestBars& bars, const Auto_Pilot_Strategy& strategy,
+                          const BackTestTerms& terms, std::stop_token stop = {});
 
 // The money result of one position at a quantity, with its points, entry
 // and exit price.

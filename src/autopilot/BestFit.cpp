@@ -48,7 +48,8 @@ std::vector<double> Steps(double first, double last, double step) {
         return values;
     }
     // A running sum, as the ranges are stated: 2.0 + 20 x 0.1 passes 4.0.
-    for (double v = first; v <= last && values.size() < static_cast<std::size_t>(kMaxSearchCandidates); v += step) {
+    for (double v = first; v <= last && values.size() < static_cast<std::size_t>(kMaxSearchCandidates);
+         v += step) {
         values.push_back(v);
     }
     return values;
@@ -84,8 +85,10 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
             c.parameters = {{1, false}, {2, false}, {3, false}};
             for (int a = IntKey("QCALC_PSAR_1", 15); a <= IntKey("QCALC_PSAR_2", 25) && !c.Full(); ++a) {
                 for (int b = IntKey("QCALC_PSAR_3", 15); b <= IntKey("QCALC_PSAR_4", 25) && !c.Full(); ++b) {
-                    for (int l = IntKey("QCALC_PSAR_5", 50); l <= IntKey("QCALC_PSAR_6", 250) && !c.Full(); l += 50) {
-                        c.values.push_back({static_cast<double>(a), static_cast<double>(b), static_cast<double>(l)});
+                    for (int l = IntKey("QCALC_PSAR_5", 50); l <= IntKey("QCALC_PSAR_6", 250) && !c.Full();
+                         l += 50) {
+                        c.values.push_back(
+                            {static_cast<double>(a), static_cast<double>(b), static_cast<double>(l)});
                     }
                 }
             }
@@ -101,7 +104,8 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
         case 25:  // ATR stop: period and factor
             c.parameters = {{0, false}, {0, true}};
             for (int p = IntKey("QCALC_ATRO_1", 15); p <= IntKey("QCALC_ATRO_2", 35) && !c.Full(); ++p) {
-                for (const double f : Steps(DoubleKey("QCALC_ATRO_3", 2.0), DoubleKey("QCALC_ATRO_4", 4.0), 0.1)) {
+                for (const double f :
+                     Steps(DoubleKey("QCALC_ATRO_3", 2.0), DoubleKey("QCALC_ATRO_4", 4.0), 0.1)) {
                     c.values.push_back({static_cast<double>(p), f});
                 }
             }
@@ -123,10 +127,10 @@ public:
     std::vector<double> Read(const std::vector<Parameter>& parameters) {
         std::vector<double> values;
         for (const Parameter& p : parameters) {
-            values.push_back(p.isDouble ? m_series.IndicatorDouble(m_chartId, m_type, kPricePane, kOverlaySlot, true,
-                                                                   p.id, 0.0)
-                                        : m_series.IndicatorInt(m_chartId, m_type, kPricePane, kOverlaySlot, true,
-                                                                p.id, 0));
+            values.push_back(
+                p.isDouble
+                    ? m_series.IndicatorDouble(m_chartId, m_type, kPricePane, kOverlaySlot, true, p.id, 0.0)
+                    : m_series.IndicatorInt(m_chartId, m_type, kPricePane, kOverlaySlot, true, p.id, 0));
         }
         return values;
     }
@@ -156,8 +160,8 @@ private:
 
 }  // namespace
 
-BestFitOutcome RunBestFit(Auto_Pilot_System& engine, int chartId, bool conditional, const SearchProgress& progress,
-                          std::stop_token stop) {
+BestFitOutcome RunBestFit(Auto_Pilot_System& engine, int chartId, bool conditional,
+                          const SearchProgress& progress, std::stop_token stop) {
     BestFitOutcome outcome;
     const int system = conditional ? engine.Strategy().conditionSystem : engine.Strategy().system;
     if (system >= 5 && system <= 22) {

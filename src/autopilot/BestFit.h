@@ -20,7 +20,7 @@ struct BestFitOutcome {
     bool ran = false;          // a chart and a system with an overlay search
     bool unsupported = false;  // a pane-indicator system: no search for it
     bool found = false;
-    bool cancelled = false;    // the starting parameters are back
+    bool cancelled = false;  // the starting parameters are back
     double startBalance = 0.0;
     double bestBalance = 0.0;
     int tried = 0;

@@ -67,7 +67,10 @@ std::string Parameters::Line(int system, bool condition) {
     switch (system) {
         case 0: {
             const int kind = I(2);
-            const char* name = kind == 1 ? "Exponential" : kind == 2 ? "Marbel" : kind == 3 ? "Ostrel" : "Simple";
+            const char* name = kind == 1   ? "Exponential"
+                               : kind == 2 ? "Marbel"
+                               : kind == 3 ? "Ostrel"
+                                           : "Simple";
             return StrFormat("Advantage Lines: %s [%d,%d]", name, I(0), I(1));
         }
         case 1: {
@@ -82,8 +85,11 @@ std::string Parameters::Line(int system, bool condition) {
                     filters += words[condition ? 1 : 0][k];
                 }
             }
-            return StrFormat("Torvane %s %d %s", mode == 0 ? "(T)" : mode == 1 ? "(P)" : "(A)", 100 - I(0),
-                             filters.c_str());
+            return StrFormat("Torvane %s %d %s",
+                             mode == 0   ? "(T)"
+                             : mode == 1 ? "(P)"
+                                         : "(A)",
+                             100 - I(0), filters.c_str());
         }
         case 2:
             return StrFormat("Zig Zag: [%4.2f]  ", D(0));
@@ -95,8 +101,8 @@ std::string Parameters::Line(int system, bool condition) {
                              I(4) != 0 ? "Extra Smoothing" : "Standard", bands.c_str());
         }
         case 6:
-            return StrFormat("SSTO: [%d] %%K: [%d] %%D: [%d] Thresh: [%.2f,%.2f] %s", I(0), I(2), I(1), D(100),
-                             D(101), I(3) != 0 ? "Simple" : "Exponential");
+            return StrFormat("SSTO: [%d] %%K: [%d] %%D: [%d] Thresh: [%.2f,%.2f] %s", I(0), I(2), I(1),
+                             D(100), D(101), I(3) != 0 ? "Simple" : "Exponential");
         case 7:
             return StrFormat("RSI: [%d] Thresh: [%.2f,%.2f]", I(0), D(100), D(101));
         case 8:
@@ -157,8 +163,8 @@ std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
     const std::string symbol = chart->GetSymbol();
     const char* unit = api->GetMarket() == kFuturesMarket ? "pts" : "pips";
 
-    std::string line = StrFormat("Autopilot - Symbol: %s - Time Frame %d min", symbol.c_str(),
-                                 chart->GetTimeFrameMinutes());
+    std::string line =
+        StrFormat("Autopilot - Symbol: %s - Time Frame %d min", symbol.c_str(), chart->GetTimeFrameMinutes());
     std::string system = SystemOf(s.system).name;
     if (s.useCondition) {
         system += StrFormat(" w/ %s - %d and + %d as Condition", SystemOf(s.conditionSystem).name,
@@ -171,13 +177,17 @@ std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
         entry = "Market Order";
     } else {
         const std::string gap = s.gapRule ? StrFormat(" w/ Market orders when gaps %d.", s.gapPoints) : "";
-        entry = StrFormat("Stop Entry +/- %d %s of high/low of signal bar%s", s.entryOffset, unit, gap.c_str());
+        entry =
+            StrFormat("Stop Entry +/- %d %s of high/low of signal bar%s", s.entryOffset, unit, gap.c_str());
     }
     if (s.thrustFilter) {
         entry += StrFormat(" w/ Thrust prev. %d %s in %d bars.", s.thrustPoints, unit, s.thrustBars);
     }
-    entry += s.sides == kBothSides ? " Take Both Pos." : s.sides == kLongOnly ? " Take Long Pos." : " Take Short Pos.";
-    line += StrFormat("  System: %s  Qty: %s;  Entry Strategy: %s;", system.c_str(), quantity.c_str(), entry.c_str());
+    entry += s.sides == kBothSides  ? " Take Both Pos."
+             : s.sides == kLongOnly ? " Take Long Pos."
+                                    : " Take Short Pos.";
+    line += StrFormat("  System: %s  Qty: %s;  Entry Strategy: %s;", system.c_str(), quantity.c_str(),
+                      entry.c_str());
 
     if (s.stop) {
         std::string stopUnit = unit;
@@ -202,7 +212,8 @@ std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
     }
     line += s.remainIn ? " Don't Exit On Signals;" : " Exit On Signals;";
     if (s.useTime) {
-        static const char* const kDays[] = {" Sunday", " Monday", " Tuesday", " Wednesday", " Thursday", " Friday"};
+        static const char* const kDays[] = {" Sunday",    " Monday",   " Tuesday",
+                                            " Wednesday", " Thursday", " Friday"};
         std::string days = " trading on";
         bool first = true;
         for (int d = 0; d < 6; ++d) {
@@ -211,7 +222,8 @@ std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
                 first = false;
             }
         }
-        const std::string exit = s.exitBeforeClose ? StrFormat(" and Exit %d bars before close", s.barsBeforeClose) : "";
+        const std::string exit =
+            s.exitBeforeClose ? StrFormat(" and Exit %d bars before close", s.barsBeforeClose) : "";
         line += StrFormat("  Time Restraints: from %s to %s%s%s;", s.startTime.Format("%#I:%M %p").c_str(),
                           s.endTime.Format("%#I:%M %p").c_str(), days.c_str(), exit.c_str());
     } else if (s.exitBeforeClose) {
@@ -220,12 +232,13 @@ std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
     if (withIndicators) {
         const auto id = static_cast<std::uint32_t>(chart->GetChartId());
         const IndicatorPlaces& p = engine.Places();
-        const std::string indicator = Parameters(*series, id, s.system, p.systemPane, p.systemSlot).Line(s.system, false);
+        const std::string indicator =
+            Parameters(*series, id, s.system, p.systemPane, p.systemSlot).Line(s.system, false);
         std::string condition;
         if (s.useCondition) {
-            condition = "  Conditional Ind.: " + Parameters(*series, id, s.conditionSystem, p.conditionPane,
-                                                           p.conditionSlot)
-                                                     .Line(s.conditionSystem, true);
+            condition = "  Conditional Ind.: " +
+                        Parameters(*series, id, s.conditionSystem, p.conditionPane, p.conditionSlot)
+                            .Line(s.conditionSystem, true);
         }
         line += StrFormat("  Indicator: %s;%s;", indicator.c_str(), condition.c_str());
     }

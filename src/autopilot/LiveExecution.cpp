@@ -21,9 +21,15 @@ constexpr int kOverlaySlot = 4;
 
 class LiveStep {
 public:
-    LiveStep(TRAPI::TradingApi& api, TRAPI::DrawnData& series, const std::string& symbol, std::uint32_t chartId,
-             const Auto_Pilot_Strategy& s, const IndicatorPlaces& places, LiveState& state)
-        : m_api(api), m_series(series), m_symbol(symbol), m_chartId(chartId), m_s(s), m_places(places),
+    LiveStep(TRAPI::TradingApi& api, TRAPI::DrawnData& series, const std::string& symbol,
+             std::uint32_t chartId, const Auto_Pilot_Strategy& s, const IndicatorPlaces& places,
+             LiveState& state)
+        : m_api(api),
+          m_series(series),
+          m_symbol(symbol),
+          m_chartId(chartId),
+          m_s(s),
+          m_places(places),
           m_state(state) {}
 
     void Run();
@@ -97,7 +103,8 @@ bool LiveStep::Sizing() {
     }
     if (m_s.percentSizing) {
         const double sized = m_s.quantity / 100.0 * usable / perLot;
-        m_quantity = sized >= m_s.percentMax ? m_s.percentMax : std::max(0, static_cast<int>(std::trunc(sized)));
+        m_quantity =
+            sized >= m_s.percentMax ? m_s.percentMax : std::max(0, static_cast<int>(std::trunc(sized)));
         if (m_quantity < 1 && perLot <= usable) {
             m_quantity = 1;
         }
@@ -116,9 +123,9 @@ void LiveStep::Enter(bool isLong) {
     TRAPI::OrderKind kind = TRAPI::OrderKind::Market;
     if (!m_s.marketOnSignal) {
         const bool ha = m_series.IsHeikinAshi();
-        const double extreme =
-            isLong ? Field(m_signalBar, ha ? PriceField::kSmoothedHigh : PriceField::kAskHigh)
-                   : Field(m_signalBar, ha ? PriceField::kSmoothedLow : PriceField::kBidLow);
+        const double extreme = isLong
+                                   ? Field(m_signalBar, ha ? PriceField::kSmoothedHigh : PriceField::kAskHigh)
+                                   : Field(m_signalBar, ha ? PriceField::kSmoothedLow : PriceField::kBidLow);
         const double level = isLong ? extreme + m_s.entryOffset * m_pip : extreme - m_s.entryOffset * m_pip;
         entry.price = level;
         const bool beyond = isLong ? close >= level : close <= level;
@@ -190,10 +197,10 @@ void LiveStep::Run() {
     plat::OleDate sessionStart(0.0);
     plat::OleDate sessionEnd(0.0);
     m_api.GetSessionTimes(sessionStart, sessionEnd, m_symbol);
-    const TradingTime time = TradingTimeAt(
-        m_s, local, previous,
-        {sessionStart.Raw() - std::floor(sessionStart.Raw()), sessionEnd.Raw() - std::floor(sessionEnd.Raw())},
-        m_minutes);
+    const TradingTime time = TradingTimeAt(m_s, local, previous,
+                                           {sessionStart.Raw() - std::floor(sessionStart.Raw()),
+                                            sessionEnd.Raw() - std::floor(sessionEnd.Raw())},
+                                           m_minutes);
     m_tradeAllowed = time.allowed;
     if (time.exitAll) {
         m_api.ExitAll(m_symbol, 0);
@@ -228,10 +235,10 @@ void LiveStep::Run() {
         m_tradeAllowed = false;
     }
     const int signal = SignalAt(m_signalBar, m_s.system, systemCell);
-    m_condition = m_s.useCondition ? SignalAt(m_signalBar, m_s.conditionSystem,
-                                              CellOf(m_s.conditionSystem, m_places.conditionPane,
-                                                     m_places.conditionSlot))
-                                   : 0;
+    m_condition = m_s.useCondition
+                      ? SignalAt(m_signalBar, m_s.conditionSystem,
+                                 CellOf(m_s.conditionSystem, m_places.conditionPane, m_places.conditionSlot))
+                      : 0;
 
     // The neutral bar of the TRV exit closes what is open before any entry.
     if (m_s.trvExit && m_s.system == 1 &&
@@ -284,18 +291,21 @@ std::string SystemLabel(TRAPI::DrawnData& series, std::uint32_t chartId, int sys
                                    series.IndicatorInt(chartId, 39, kPricePane, kOverlaySlot, true, 0, 0),
                                    series.IndicatorInt(chartId, 39, kPricePane, kOverlaySlot, true, 1, 0));
         case 1:
-            return plat::StrFormat("TRV Trading system with sensitivity of %d",
-                                   100 - series.IndicatorInt(chartId, 38, kPricePane, kOverlaySlot, true, 0, 0));
+            return plat::StrFormat(
+                "TRV Trading system with sensitivity of %d",
+                100 - series.IndicatorInt(chartId, 38, kPricePane, kOverlaySlot, true, 0, 0));
         case 2:
-            return plat::StrFormat("ZZ Trading system with %.2f",
-                                   series.IndicatorDouble(chartId, 35, kPricePane, kOverlaySlot, true, 0, 0.0));
+            return plat::StrFormat(
+                "ZZ Trading system with %.2f",
+                series.IndicatorDouble(chartId, 35, kPricePane, kOverlaySlot, true, 0, 0.0));
         default:
             return SystemOf(system).label;
     }
 }
 
-void RunLiveStep(TRAPI::TradingApi& api, TRAPI::DrawnData& series, const std::string& symbol, std::uint32_t chartId,
-                 const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places, LiveState& state) {
+void RunLiveStep(TRAPI::TradingApi& api, TRAPI::DrawnData& series, const std::string& symbol,
+                 std::uint32_t chartId, const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places,
+                 LiveState& state) {
     LiveStep(api, series, symbol, chartId, strategy, places, state).Run();
 }
 

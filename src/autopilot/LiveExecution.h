@@ -31,8 +31,9 @@ struct LiveState {
 // ask (bid) and its stop triggers on the other side; without margin data
 // from the back-end a fixed quantity enters without the margin test and
 // percent sizing does not enter, each with a log line.
-void RunLiveStep(TRAPI::TradingApi& api, TRAPI::DrawnData& series, const std::string& symbol, std::uint32_t chartId,
-                 const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places, LiveState& state);
+void RunLiveStep(TRAPI::TradingApi& api, TRAPI::DrawnData& series, const std::string& symbol,
+                 std::uint32_t chartId, const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places,
+                 LiveState& state);
 
 // The label of the strategy's system in the log line.
 std::string SystemLabel(TRAPI::DrawnData& series, std::uint32_t chartId, int system);

@@ -82,8 +82,8 @@ std::string OrderLegs::Price(double price) {
     return m_api.FormatPrice(m_symbol, price, m_api.GetPriceDecimals(m_symbol));
 }
 
-void OrderLegs::AttachAndSend(const std::string& id, bool isLong, double entryPrice, int quantity, double spread,
-                              const std::string& label) {
+void OrderLegs::AttachAndSend(const std::string& id, bool isLong, double entryPrice, int quantity,
+                              double spread, const std::string& label) {
     std::string stopText;
     if (m_s.stop) {
         const double stop = StopPrice(isLong, entryPrice, spread);
@@ -107,9 +107,10 @@ void OrderLegs::AttachAndSend(const std::string& id, bool isLong, double entryPr
         m_api.SetLocalOrderLimit(id, limit);
         limitText = plat::StrFormat(" with Limit @ %s", Price(limit).c_str());
     }
-    const std::string text = plat::StrFormat(
-        "%s: %s (%d) @ %s at %s%s%s", label.c_str(), isLong ? "Buy" : "Sell", quantity, Price(entryPrice).c_str(),
-        foundation::FormatLocaleDateTime(plat::OleDate::Now()).c_str(), stopText.c_str(), limitText.c_str());
+    const std::string text = plat::StrFormat("%s: %s (%d) @ %s at %s%s%s", label.c_str(),
+                                             isLong ? "Buy" : "Sell", quantity, Price(entryPrice).c_str(),
+                                             foundation::FormatLocaleDateTime(plat::OleDate::Now()).c_str(),
+                                             stopText.c_str(), limitText.c_str());
     m_api.AddAutopilotSignal(m_symbol, m_minutes, text);
     m_api.SendLocalOrder(id);
 }

@@ -34,13 +34,15 @@ struct Candidates {
     Setter setInner;
 
     long long Count() const {
-        return static_cast<long long>(outer.size()) * static_cast<long long>(inner.empty() ? 1 : inner.size());
+        return static_cast<long long>(outer.size()) *
+               static_cast<long long>(inner.empty() ? 1 : inner.size());
     }
 };
 
 std::vector<double> Integers(int first, int last) {
     std::vector<double> values;
-    for (long long v = first; v <= last && values.size() < static_cast<std::size_t>(kMaxSearchCandidates); ++v) {
+    for (long long v = first; v <= last && values.size() < static_cast<std::size_t>(kMaxSearchCandidates);
+         ++v) {
         values.push_back(static_cast<double>(v));
     }
     return values;

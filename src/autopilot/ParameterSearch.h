@@ -32,8 +32,8 @@ inline constexpr int kMaxSearchCandidates = 100000;
 using SearchProgress = std::function<void(int done, int total)>;
 
 struct SearchOutcome {
-    bool ran = false;        // there was a chart to test
-    bool found = false;      // a candidate beat the current values
+    bool ran = false;    // there was a chart to test
+    bool found = false;  // a candidate beat the current values
     bool cancelled = false;
     double startBalance = 0.0;
     double bestBalance = 0.0;

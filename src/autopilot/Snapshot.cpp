@@ -101,8 +101,8 @@ BackTestBars TakeSnapshot(TRAPI::DrawnData& series, std::uint32_t chartId, const
         out.condition.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             out.system[i] = static_cast<std::int8_t>(SystemSignal(signals[i], s.system, systemCell));
-            out.condition[i] =
-                static_cast<std::int8_t>(s.useCondition ? SystemSignal(signals[i], s.conditionSystem, conditionCell) : 0);
+            out.condition[i] = static_cast<std::int8_t>(
+                s.useCondition ? SystemSignal(signals[i], s.conditionSystem, conditionCell) : 0);
         }
     }
     const std::size_t n = out.bars.size();
@@ -129,7 +129,8 @@ bool SystemReady(CChart& chart, TRAPI::DrawnData& series, int system, const Indi
     const auto chartId = static_cast<std::uint32_t>(chart.GetChartId());
     if (entry.overlay) {
         return OverlayShown(chart.GetPreferences(), entry.typeCode) &&
-               series.IndicatorInt(chartId, entry.typeCode, kPricePane, kOverlaySlot, true, kArrowsParameter, 0) != 0;
+               series.IndicatorInt(chartId, entry.typeCode, kPricePane, kOverlaySlot, true, kArrowsParameter,
+                                   0) != 0;
     }
     const PaneIndicator* indicator = chart.GetPaneIndicator(places.systemPane, places.systemSlot);
     return indicator && indicator->type == entry.typeCode &&

@@ -24,12 +24,13 @@ struct IndicatorPlaces {
 
 // Computes the indicators the strategy's systems read (their arrows too), so
 // their signals are current; the live step and the back-test both do it.
-void TouchSystemIndicators(TRAPI::DrawnData& series, std::uint32_t chartId, const Auto_Pilot_Strategy& strategy,
-                           const IndicatorPlaces& places);
+void TouchSystemIndicators(TRAPI::DrawnData& series, std::uint32_t chartId,
+                           const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places);
 
 // One snapshot of the series for back-tests of the strategy.
-BackTestBars TakeSnapshot(TRAPI::DrawnData& series, std::uint32_t chartId, const Auto_Pilot_Strategy& strategy,
-                          const IndicatorPlaces& places, const std::string& displayZone);
+BackTestBars TakeSnapshot(TRAPI::DrawnData& series, std::uint32_t chartId,
+                          const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places,
+                          const std::string& displayZone);
 
 // Whether the chart shows the system's indicator with its arrows at the
 // recorded place (an overlay: shown, with arrows); a system without

@@ -105,7 +105,8 @@ StatisticsResult StatisticsPass::Run(const SimulationResult& simulation) {
             }
             if (p.exitKind == kExitMarginCall) {
                 // The forced exit's points: the price distance to the forced exit.
-                worstPoints = p.isLong ? p.forcedExitPrice - value.entryPrice : value.entryPrice - p.forcedExitPrice;
+                worstPoints =
+                    p.isLong ? p.forcedExitPrice - value.entryPrice : value.entryPrice - p.forcedExitPrice;
             }
             if (worstAmount < st[kLargestTradeDrawdown]) {
                 st[kLargestTradeDrawdown] = worstAmount;

@@ -29,7 +29,8 @@ public:
         ReadBoolSetting(&value, Key(own));
         return true;
     }
-    bool Int(bool saving, std::string_view own, std::int32_t& value, SettingType type = SettingType::Ints) const {
+    bool Int(bool saving, std::string_view own, std::int32_t& value,
+             SettingType type = SettingType::Ints) const {
         return saving ? WriteSetting(Key(own), &value, sizeof value, type, -1)
                       : ReadSetting(Key(own), &value, sizeof value, type, -1);
     }

@@ -102,8 +102,8 @@ double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bo
     return (isLong ? units - tenths : units + tenths) * unit;
 }
 
-TradingTime TradingTimeAt(const Auto_Pilot_Strategy& s, double local, double previousLocal, SessionTimes session,
-                          int minutesPerBar) {
+TradingTime TradingTimeAt(const Auto_Pilot_Strategy& s, double local, double previousLocal,
+                          SessionTimes session, int minutesPerBar) {
     TradingTime time;
     if (s.useTime && !InsideWindow(s, local)) {
         time.allowed = false;

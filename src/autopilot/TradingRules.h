@@ -47,8 +47,8 @@ double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bo
 // that is off (Saturday always, while time restraints are on), or inside
 // the last "bars before close" of the session, the strategy does not trade.
 struct TradingTime {
-    bool allowed = true;       // entries may be made
-    bool exitAll = false;      // the exit before the close is due: close what is open
+    bool allowed = true;   // entries may be made
+    bool exitAll = false;  // the exit before the close is due: close what is open
 };
 struct SessionTimes {
     double start = 0.0;  // times of day (fractions of a day) in the display zone

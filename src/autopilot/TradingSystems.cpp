@@ -43,8 +43,9 @@ const TradingSystem kNone{};
 }  // namespace
 
 const TradingSystem& SystemOf(int system) {
-    return system >= 0 && system < static_cast<int>(kSystems.size()) ? kSystems[static_cast<std::size_t>(system)]
-                                                                      : kNone;
+    return system >= 0 && system < static_cast<int>(kSystems.size())
+               ? kSystems[static_cast<std::size_t>(system)]
+               : kNone;
 }
 
 SignalCell CellOf(int system, int recordedPane, int recordedSlot) {

@@ -12,11 +12,11 @@ namespace autopilot {
 // arrows set in the bar's signal table. Overlays sit in the price pane's
 // overlay cell; pane indicators in the pane and slot the strategy records.
 struct TradingSystem {
-    int typeCode = -1;          // indicator or overlay type; -1 none
-    std::uint32_t bit = 0;      // 0: the system never signals
+    int typeCode = -1;      // indicator or overlay type; -1 none
+    std::uint32_t bit = 0;  // 0: the system never signals
     bool overlay = false;
-    const char* name = "";      // short name of the description
-    const char* label = "";     // first field of the order's log line
+    const char* name = "";   // short name of the description
+    const char* label = "";  // first field of the order's log line
 };
 
 // Systems 0 .. 25; any other number (26 is none) answers the empty system.

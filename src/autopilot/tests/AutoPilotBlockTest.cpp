@@ -88,12 +88,12 @@ TEST(AutoPilotBlockTest, OutOfRangeValuesTakeFactoryValuesAndBoolBytesAreNonZero
             bytes[offset + static_cast<std::size_t>(k)] = static_cast<char>((value >> (8 * k)) & 0xFF);
         }
     };
-    put(13, -5);   // quantity
-    put(22, 99);   // system
-    put(26, 8);    // trailing kind
-    put(33, 7);    // stop style
-    put(91, -1);   // sides
-    put(103, 40);  // conditional system
+    put(13, -5);    // quantity
+    put(22, 99);    // system
+    put(26, 8);     // trailing kind
+    put(33, 7);     // stop style
+    put(91, -1);    // sides
+    put(103, 40);   // conditional system
     bytes[31] = 7;  // stop: a bool byte that is not 0 or 1
     Auto_Pilot_Strategy read;
     plat::ArchiveReader in(bytes);

@@ -244,11 +244,12 @@ TEST_F(BackTestTest, PercentSizingEntersOnlyWithMarginData) {
         double balance;
         double margin;
         int quantity;
-    } sizes[] = {{10, 10000.0, 500.0, 2}, {10, 10000.0, 5000.0, 1}, {10, 1000.0, 5000.0, 0},
-                 {100, 1000000.0, 10.0, 20}, {10, -50.0, 10.0, 0}, {10, 1000.0, 0.0, 0}};
+    } sizes[] = {{10, 10000.0, 500.0, 2},    {10, 10000.0, 5000.0, 1}, {10, 1000.0, 5000.0, 0},
+                 {100, 1000000.0, 10.0, 20}, {10, -50.0, 10.0, 0},     {10, 1000.0, 0.0, 0}};
     for (const auto& c : sizes) {
         s.quantity = c.percent;
-        EXPECT_EQ(autopilot::PercentQuantity(s, c.balance, c.margin), c.quantity) << c.balance << " " << c.margin;
+        EXPECT_EQ(autopilot::PercentQuantity(s, c.balance, c.margin), c.quantity)
+            << c.balance << " " << c.margin;
     }
 }
 

@@ -24,8 +24,8 @@ protected:
         std::vector<PriceRecord> bars;
         for (int i = 0; i < 80; ++i) {
             const double mid = 1.1000 + 0.0050 * std::sin(i / 3.5);
-            bars.push_back(autopilot_test::Bar(chart_test::TradingDay(i).Raw(), mid, mid + 0.0010, mid - 0.0010,
-                                               mid + 0.0002, 0.0001));
+            bars.push_back(autopilot_test::Bar(chart_test::TradingDay(i).Raw(), mid, mid + 0.0010,
+                                               mid - 0.0010, mid + 0.0002, 0.0001));
         }
         const std::shared_ptr<CChart> chart = AddChart();
         chart->GetPreferences().BOOL_OVERLAY_SHOW_PSAR = shown;
@@ -162,7 +162,8 @@ TEST_F(EngineTest, TheDescriptionOfTheFactoryStrategyWithRsi) {
     engine.Strategy().system = 7;
     engine.RunBackTest(chart->GetChartId(), true);
     EXPECT_EQ(engine.GetDescription(),
-              "Autopilot - Symbol: EURUSD - Time Frame 1440 min  System: RSI  Qty: 1;  Entry Strategy: Market Order "
+              "Autopilot - Symbol: EURUSD - Time Frame 1440 min  System: RSI  Qty: 1;  Entry Strategy: "
+              "Market Order "
               "Take Both Pos.;  Stop Style: 30.0 pips w/ No Trailing; Exit On Signals;");
     engine.Strategy().percentSizing = true;
     engine.Strategy().quantity = 10;
@@ -173,9 +174,11 @@ TEST_F(EngineTest, TheDescriptionOfTheFactoryStrategyWithRsi) {
     engine.Strategy().weekdays = {false, true, false, false, false, true};
     const std::string text = engine.GetDescription();
     EXPECT_NE(text.find("Qty: 10% Max: 20;"), std::string::npos) << text;
-    EXPECT_NE(text.find("Entry Strategy: Stop Entry +/- 5 pips of high/low of signal bar w/ Market orders when gaps "
-                        "4. w/ Thrust prev. 20 pips in 2 bars. Take Long Pos.;"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "Entry Strategy: Stop Entry +/- 5 pips of high/low of signal bar w/ Market orders when gaps "
+            "4. w/ Thrust prev. 20 pips in 2 bars. Take Long Pos.;"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find(" trading on Monday, Friday;"), std::string::npos) << text;
     engine.Strategy().useTime = false;

@@ -45,9 +45,11 @@ public:
 
     double GetUsableMargin(const std::string&) override { return usableMargin; }
     std::string CreateLocalOrder(const std::string& symbol, bool buy, TRAPI::OrderKind kind,
-                                 const TRAPI::OrderPoint& entry, int timeFrame, bool goodTillCancel) override {
-        return refuseOrders ? std::string()
-                            : Simulator::CreateLocalOrder(symbol, buy, kind, entry, timeFrame, goodTillCancel);
+                                 const TRAPI::OrderPoint& entry, int timeFrame,
+                                 bool goodTillCancel) override {
+        return refuseOrders
+                   ? std::string()
+                   : Simulator::CreateLocalOrder(symbol, buy, kind, entry, timeFrame, goodTillCancel);
     }
 
     void SendLocalOrder(const std::string& id) override {
@@ -149,8 +151,8 @@ std::vector<PriceRecord> SwingBars(int count, double spread) {
         const double open = mid - 0.0004 * std::cos(i * 1.7);
         const double close = mid + 0.0004 * std::sin(i * 1.3);
         bars.push_back(autopilot_test::Bar(chart_test::TradingDay(i).Raw(), open,
-                                           std::max(open, close) + 0.0009, std::min(open, close) - 0.0011, close,
-                                           spread));
+                                           std::max(open, close) + 0.0009, std::min(open, close) - 0.0011,
+                                           close, spread));
     }
     return bars;
 }
@@ -208,7 +210,8 @@ protected:
         engine.RunBackTest(chart->GetChartId(), false);
         autopilot::Auto_Pilot_System::Prepared prepared;
         engine.Prepare(chart->GetChartId(), prepared);
-        const autopilot::SimulationResult simulation = autopilot::Simulate(prepared.bars, strategy, prepared.terms);
+        const autopilot::SimulationResult simulation =
+            autopilot::Simulate(prepared.bars, strategy, prepared.terms);
         for (const autopilot::Auto_Pilot_Position& p : simulation.positions) {
             if (p.entryBar < 0 || p.entryBar >= prepared.bars.Count()) {
                 continue;
@@ -257,16 +260,67 @@ struct Scenario {
 TEST_F(LiveEqualsBackTestTest, ATableOfStrategiesTradesAlikeLiveAndInTheBackTest) {
     const Scenario scenarios[] = {
         {"market entries, no legs", [](Auto_Pilot_Strategy& s) { s.stop = false; }},
-        {"stop and limit in pips", [](Auto_Pilot_Strategy& s) { s.stopAmount = 20; s.limit = true; s.limitAmount = 30; }},
-        {"long only", [](Auto_Pilot_Strategy& s) { s.stop = false; s.sides = autopilot::kLongOnly; }},
-        {"short only with a stop", [](Auto_Pilot_Strategy& s) { s.sides = autopilot::kShortOnly; s.stopAmount = 15; }},
-        {"stop entries", [](Auto_Pilot_Strategy& s) { s.stop = false; s.marketOnSignal = false; s.entryOffset = 2; }},
-        {"stop entries, gap rule off", [](Auto_Pilot_Strategy& s) { s.stop = false; s.marketOnSignal = false; s.entryOffset = 1; s.gapRule = false; }},
-        {"bars-back stops", [](Auto_Pilot_Strategy& s) { s.stopStyle = autopilot::kStopBars; s.stopAmount = 2.3; }},
-        {"money-style stop", [](Auto_Pilot_Strategy& s) { s.stopStyle = autopilot::kStopMoney; s.stopAmount = 25.4; }},
-        {"confirmed by the moving averages", [](Auto_Pilot_Strategy& s) { s.stop = false; s.useCondition = true; s.conditionSystem = 23; s.conditionBarsBefore = 2; s.conditionBarsAfter = 4; }},
-        {"time window without Wednesdays", [](Auto_Pilot_Strategy& s) { s.stop = false; s.useTime = true; s.startTime = plat::OleDate(1970, 1, 1, 0, 0, 0); s.weekdays[3] = false; }},
-        {"stay in on signals", [](Auto_Pilot_Strategy& s) { s.stop = false; s.remainIn = true; s.limit = true; s.limitAmount = 40; }},
+        {"stop and limit in pips",
+         [](Auto_Pilot_Strategy& s) {
+             s.stopAmount = 20;
+             s.limit = true;
+             s.limitAmount = 30;
+         }},
+        {"long only",
+         [](Auto_Pilot_Strategy& s) {
+             s.stop = false;
+             s.sides = autopilot::kLongOnly;
+         }},
+        {"short only with a stop",
+         [](Auto_Pilot_Strategy& s) {
+             s.sides = autopilot::kShortOnly;
+             s.stopAmount = 15;
+         }},
+        {"stop entries",
+         [](Auto_Pilot_Strategy& s) {
+             s.stop = false;
+             s.marketOnSignal = false;
+             s.entryOffset = 2;
+         }},
+        {"stop entries, gap rule off",
+         [](Auto_Pilot_Strategy& s) {
+             s.stop = false;
+             s.marketOnSignal = false;
+             s.entryOffset = 1;
+             s.gapRule = false;
+         }},
+        {"bars-back stops",
+         [](Auto_Pilot_Strategy& s) {
+             s.stopStyle = autopilot::kStopBars;
+             s.stopAmount = 2.3;
+         }},
+        {"money-style stop",
+         [](Auto_Pilot_Strategy& s) {
+             s.stopStyle = autopilot::kStopMoney;
+             s.stopAmount = 25.4;
+         }},
+        {"confirmed by the moving averages",
+         [](Auto_Pilot_Strategy& s) {
+             s.stop = false;
+             s.useCondition = true;
+             s.conditionSystem = 23;
+             s.conditionBarsBefore = 2;
+             s.conditionBarsAfter = 4;
+         }},
+        {"time window without Wednesdays",
+         [](Auto_Pilot_Strategy& s) {
+             s.stop = false;
+             s.useTime = true;
+             s.startTime = plat::OleDate(1970, 1, 1, 0, 0, 0);
+             s.weekdays[3] = false;
+         }},
+        {"stay in on signals",
+         [](Auto_Pilot_Strategy& s) {
+             s.stop = false;
+             s.remainIn = true;
+             s.limit = true;
+             s.limitAmount = 40;
+         }},
     };
     for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);

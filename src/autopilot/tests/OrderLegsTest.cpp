@@ -16,8 +16,8 @@ protected:
         std::vector<PriceRecord> bars;
         const double lows[] = {1.2990, 1.2970, 1.2985, 1.2980, 1.3000};
         for (int i = 0; i < 5; ++i) {
-            bars.push_back(autopilot_test::Bar(chart_test::TradingDay(i).Raw(), 1.3000, 1.3020 + i * 0.0001, lows[i],
-                                               1.3000, 0.0002));
+            bars.push_back(autopilot_test::Bar(chart_test::TradingDay(i).Raw(), 1.3000, 1.3020 + i * 0.0001,
+                                               lows[i], 1.3000, 0.0002));
         }
         m_chart = AddChart();
         m_series = Fill(*m_chart, bars);
@@ -63,7 +63,7 @@ TEST_F(OrderLegsTest, TrailingCodesByKindAndStyle) {
         std::int32_t style;
         bool filter;
         int code;
-    } cases[] = {{0, 0, false, 0}, {1, 0, false, 8}, {1, 1, false, 3}, {1, 1, true, 9}, {1, 2, false, 2},
+    } cases[] = {{0, 0, false, 0}, {1, 0, false, 8}, {1, 1, false, 3}, {1, 1, true, 9},  {1, 2, false, 2},
                  {2, 0, false, 8}, {3, 0, false, 5}, {4, 0, false, 7}, {5, 1, false, 4}, {9, 0, false, 0}};
     for (const auto& c : cases) {
         Auto_Pilot_Strategy s;

@@ -22,10 +22,10 @@ protected:
         m_api->pipSize = 0.0001;
         std::vector<PriceRecord> bars;
         for (int i = 0; i < 120; ++i) {
-            const double mid = 1.1000 + 0.0060 * std::sin(i / 4.0) + 0.0015 * std::sin(i * 2.7) +
-                               0.0010 * std::cos(i * 5.1);
-            bars.push_back(autopilot_test::Bar(chart_test::TradingDay(i).Raw(), mid, mid + 0.0012, mid - 0.0012,
-                                               mid + 0.0003, 0.0001));
+            const double mid =
+                1.1000 + 0.0060 * std::sin(i / 4.0) + 0.0015 * std::sin(i * 2.7) + 0.0010 * std::cos(i * 5.1);
+            bars.push_back(autopilot_test::Bar(chart_test::TradingDay(i).Raw(), mid, mid + 0.0012,
+                                               mid - 0.0012, mid + 0.0003, 0.0001));
         }
         m_chart = AddChart();
         m_chart->GetPreferences().BOOL_OVERLAY_SHOW_PSAR = true;
@@ -123,8 +123,8 @@ protected:
         WriteSetting(key, &value, sizeof value, SettingType::Ints, -1);
     }
     int Psar(int id) {
-        return m_chart->GetChartData()->IndicatorInt(static_cast<std::uint32_t>(m_chart->GetChartId()), 32, 10, 4,
-                                                     true, id, 0);
+        return m_chart->GetChartData()->IndicatorInt(static_cast<std::uint32_t>(m_chart->GetChartId()), 32,
+                                                     10, 4, true, id, 0);
     }
     void SetPsar(int id, int value) {
         const auto chartId = static_cast<std::uint32_t>(m_chart->GetChartId());
@@ -155,7 +155,8 @@ TEST_F(BestFitTest, ThePsarBestFitFindsTheBestCombinationAndKeepsIt) {
                 SetPsar(2, b);
                 SetPsar(3, l);
                 ASSERT_TRUE(Engine().Prepare(m_chart->GetChartId(), prepared));
-                const double balance = autopilot::Auto_Pilot_System::QuickBalance(prepared, Engine().Strategy());
+                const double balance =
+                    autopilot::Auto_Pilot_System::QuickBalance(prepared, Engine().Strategy());
                 if (balance > best) {
                     best = balance;
                     bestValues = {double(a), double(b), double(l)};

@@ -83,7 +83,8 @@ TEST_F(StatisticsTest, ALongAShortAndAnOpenLongGiveTheHandWorkedFigures) {
 }
 
 TEST_F(StatisticsTest, ARunWithoutTradesKeepsRecordZeroAndNoCounts) {
-    const autopilot::StatisticsResult r = Run(MakeBars({{1.1, 1.1, 1.1, 1.1}, {1.1, 1.1, 1.1, 1.1}}, {}), 0.0);
+    const autopilot::StatisticsResult r =
+        Run(MakeBars({{1.1, 1.1, 1.1, 1.1}, {1.1, 1.1, 1.1, 1.1}}, {}), 0.0);
     EXPECT_EQ(r.records.size(), 1u);
     EXPECT_TRUE(r.trades.empty());
     EXPECT_EQ(r.stats[autopilot::kTrades], 0);

@@ -63,8 +63,10 @@ TEST_F(StrategyStoreTest, NamesTheSettingsFileCannotHoldInAKeyAreRefused) {
     const struct {
         const char* name;
         bool valid;
-    } names[] = {{"Strategy 1", true}, {"Breakout (EUR) #2", true}, {"", false}, {" padded", false},
-                 {"padded ", false},   {"a=b", false},              {"[x]", false}, {"a;b", false},
+    } names[] = {{"Strategy 1", true},  {"Breakout (EUR) #2", true},
+                 {"", false},           {" padded", false},
+                 {"padded ", false},    {"a=b", false},
+                 {"[x]", false},        {"a;b", false},
                  {"two\nlines", false}, {"tab\tin", false}};
     for (const auto& n : names) {
         EXPECT_EQ(autopilot::IsValidStrategyName(n.name), n.valid) << n.name;

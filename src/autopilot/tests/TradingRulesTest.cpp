@@ -22,7 +22,8 @@ TEST(TradingRulesTest, ThePipIsNormalisedAndFallsBackToTheTickSize) {
         double pip;
         double tick;
         double expected;
-    } cases[] = {{0.0001, 0.5, 0.0001}, {-100.0, 0.5, 0.01}, {0.0, 0.25, 0.25}, {0.0, 0.0, 0.0}, {0.0, -1.0, 0.0}};
+    } cases[] = {
+        {0.0001, 0.5, 0.0001}, {-100.0, 0.5, 0.01}, {0.0, 0.25, 0.25}, {0.0, 0.0, 0.0}, {0.0, -1.0, 0.0}};
     for (const auto& c : cases) {
         api.pip = c.pip;
         api.tick = c.tick;
@@ -51,12 +52,9 @@ TEST(TradingRulesTest, BarStopsRoundToTheUnitBeforeTheTenths) {
         double expected;
     } cases[] = {
         // 1.2968 / 0.00001 is 129679.999...: rounding, not truncation.
-        {1.2968, true, 2.5, 0.0001, true, 1.2963},
-        {1.2968, false, 2.5, 0.0001, true, 1.2973},
-        {1.2968, true, 3.0, 0.0001, true, 1.2968},
-        {1500.25, true, 1.2, 0.25, false, 1499.75},
-        {1500.25, false, 1.2, 0.25, false, 1500.75},
-        {1500.25, true, 1.2, 0.0, false, 1500.25},
+        {1.2968, true, 2.5, 0.0001, true, 1.2963},   {1.2968, false, 2.5, 0.0001, true, 1.2973},
+        {1.2968, true, 3.0, 0.0001, true, 1.2968},   {1500.25, true, 1.2, 0.25, false, 1499.75},
+        {1500.25, false, 1.2, 0.25, false, 1500.75}, {1500.25, true, 1.2, 0.0, false, 1500.25},
     };
     for (const auto& c : cases) {
         const autopilot::BarsBack amount = autopilot::SplitBarsBack(c.amount);
@@ -83,8 +81,8 @@ TEST(TradingRulesTest, TheTimeWindowAcceptsItsEndsAndRefusesSaturday) {
         int hour;
         bool allowed;
     } cases[] = {
-        {22, 6, 1, 23, true}, {22, 6, 1, 5, true}, {22, 6, 1, 12, false}, {6, 16, 1, 6, true},
-        {6, 16, 1, 16, true}, {6, 16, 1, 17, false}, {6, 16, 0, 10, true}, {6, 16, 6, 10, false},
+        {22, 6, 1, 23, true}, {22, 6, 1, 5, true},   {22, 6, 1, 12, false}, {6, 16, 1, 6, true},
+        {6, 16, 1, 16, true}, {6, 16, 1, 17, false}, {6, 16, 0, 10, true},  {6, 16, 6, 10, false},
     };
     for (const auto& c : cases) {
         s.startTime = plat::OleDate(1970, 1, 1, c.startHour, 0, 0);
@@ -108,8 +106,8 @@ TEST(TradingRulesTest, TheExitBeforeTheCloseStopsEntriesAndClosesFromItsCutOff) 
         bool exit;
     } cases[] = {{13, 12, false}, {14, 13, false}, {15, 14, true}, {16, 15, true}, {17, 16, false}};
     for (const auto& c : cases) {
-        const autopilot::TradingTime time = autopilot::TradingTimeAt(s, At(1, c.hour, 0), At(1, c.previousHour, 0),
-                                                                     session, 60);
+        const autopilot::TradingTime time =
+            autopilot::TradingTimeAt(s, At(1, c.hour, 0), At(1, c.previousHour, 0), session, 60);
         EXPECT_EQ(time.exitAll, c.exit) << c.hour;
         EXPECT_EQ(time.allowed, !c.exit) << c.hour;
     }

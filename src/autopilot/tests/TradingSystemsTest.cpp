@@ -10,8 +10,8 @@ TEST(TradingSystemsTest, EachSystemReadsItsOwnBitInItsCell) {
         int system;
         std::uint32_t bit;
         bool overlay;
-    } systems[] = {{0, 0x100000, true}, {1, 0x80000, true},  {2, 0x20000, true},   {4, 0x400000, true},
-                   {5, 0x10, false},    {7, 0x200, false},   {10, 0x1, false},     {22, 0x4000, false},
+    } systems[] = {{0, 0x100000, true},   {1, 0x80000, true},   {2, 0x20000, true}, {4, 0x400000, true},
+                   {5, 0x10, false},      {7, 0x200, false},    {10, 0x1, false},   {22, 0x4000, false},
                    {23, 0x1000000, true}, {25, 0x2000000, true}};
     for (const auto& c : systems) {
         const autopilot::SignalCell cell = autopilot::CellOf(c.system, 2, 1);
@@ -19,7 +19,8 @@ TEST(TradingSystemsTest, EachSystemReadsItsOwnBitInItsCell) {
         table.sell[static_cast<std::size_t>(cell.pane)][static_cast<std::size_t>(cell.slot)] = c.bit;
         EXPECT_EQ(autopilot::SystemSignal(table, c.system, cell), -1) << c.system;
         table.buy[static_cast<std::size_t>(cell.pane)][static_cast<std::size_t>(cell.slot)] = c.bit;
-        EXPECT_EQ(autopilot::SystemSignal(table, c.system, cell), 1) << c.system << ": both bits read as a buy";
+        EXPECT_EQ(autopilot::SystemSignal(table, c.system, cell), 1)
+            << c.system << ": both bits read as a buy";
         EXPECT_EQ(cell.pane, c.overlay ? 10 : 2) << c.system;
         // Another kind's bit in the same cell is no signal of this system.
         SignalTable other;
