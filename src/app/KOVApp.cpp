@@ -21,6 +21,7 @@
 #include "app/ProxyDefaults.h"
 #include "app/SplashScreen.h"
 #include "app/document/DocumentChartBindings.h"
+#include "autopilot/Auto_Pilot_System.h"
 #include "app/document/KOVDoc.h"
 #include "app/dialogs/StatementRequest.h"
 #include "app/login/Forex_Login.h"
@@ -148,6 +149,7 @@ KOVApp::~KOVApp() {
         indicators::BindSeasonalHistory(nullptr);
         m_seasonalHistory.reset();
         marketdata::SetIndicatorFactory({});
+        marketdata::SetAutoPilotEngineFactory({});
         foundation::BindSettingsPrefixSource({});
         marketdata::BindSeriesOwner(nullptr);
         TRAPI::BindApplicationTradingApi(nullptr);
@@ -355,6 +357,7 @@ void KOVApp::BindLoginServices() {
         return held ? held->GetSettingsPrefix() : std::string();
     });
     indicators::BindIndicatorFactory();
+    autopilot::BindAutoPilotEngine();
     if (dynamic_cast<TRAPI::GVX::apiGVX*>(m_api.get())) {
         // The futures broker's fills sound, and its exit orders take the
         // quantity of the trade box.

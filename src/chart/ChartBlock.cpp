@@ -168,9 +168,16 @@ void CChart::Serialize(plat::ArchiveWriter& out) {
     }
 
     WriteTextField(out, plat::Utf8ToCp1252(m_notes));
-    out.WriteBytes(kAutoPilotTag);
-    out.WriteBytes(m_autoPilotFields);
-    out.WriteBytes(kAutoPilotEndTag);
+    // The series' engine writes its block; a series without one (no engine
+    // bound) passes on the block it was read with.
+    const auto engineSeries = GetChartData();
+    if (marketdata::AutoPilotEngine* engine = engineSeries ? engineSeries->GetAutoPilot() : nullptr) {
+        engine->WriteBlock(out);
+    } else {
+        out.WriteBytes(kAutoPilotTag);
+        out.WriteBytes(m_autoPilotFields);
+        out.WriteBytes(kAutoPilotEndTag);
+    }
     WriteTextField(out, "</" + key.substr(1));
 }
 
@@ -245,7 +252,9 @@ void CChart::Serialize(plat::ArchiveReader& in, std::uint8_t version) {
     const std::string_view notes = ReadTextField(in, kMaxNotesBytes, "the notes");
     m_notes = plat::Cp1252ToUtf8(notes.substr(0, notes.find('\0')));
 
-    if (version >= kAutoPilotVersion) {
+    if (version >= kAutoPilotVersion && series->GetAutoPilot()) {
+        series->GetAutoPilot()->ReadBlock(in, version);
+    } else if (version >= kAutoPilotVersion) {
         in.Skip(kAutoPilotTag.size());
         const std::size_t fieldBytes = version >= kAutoPilotProfitVersion
                                            ? CChart::kAutoPilotFieldBytes

@@ -1,8 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace plat {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace plat
+
+namespace TRAPI {
+class DrawnData;
+}
 
 namespace marketdata {
 
@@ -18,6 +28,16 @@ public:
     virtual void InvalidateResults(bool force) = 0;
     // The one-paragraph description of the strategy; empty without one.
     virtual std::string GetDescription() const = 0;
+
+    // The Auto Pilot block of a chart in the workspace file, at the version
+    // the chart block is written in. Reading throws plat::ArchiveError for a
+    // damaged block, changing nothing.
+    virtual void WriteBlock(plat::ArchiveWriter& out) const = 0;
+    virtual void ReadBlock(plat::ArchiveReader& in, std::uint8_t version) = 0;
+
+    // The live step, once per new bar of an auto-traded series, for the
+    // chart whose indicators the strategy reads.
+    virtual void ExecuteAutoPilot(TRAPI::DrawnData& series, const std::string& symbol, std::uint32_t chartId) = 0;
 };
 
 using AutoPilotEngineFactory = std::function<std::unique_ptr<AutoPilotEngine>()>;

@@ -57,6 +57,12 @@ DrawnData& DrawnData::operator=(const DrawnData& other) {
 
 DrawnData::~DrawnData() = default;
 
+void DrawnData::ExecuteAutoPilot(const std::string& symbol, std::uint32_t chartId) {
+    if (m_autoPilot && IsAutoTraded()) {
+        m_autoPilot->ExecuteAutoPilot(*this, symbol, chartId);
+    }
+}
+
 void DrawnData::SetNewBarFlags(bool value) {
     m_newBar0 = value;
     m_newBar1 = value;

@@ -168,6 +168,9 @@ public:
 
     // The series' engine; null when no factory was bound at construction.
     marketdata::AutoPilotEngine* GetAutoPilot() const { return m_autoPilot.get(); }
+    // The engine's live step for a new bar, while the series is auto-traded
+    // and has an engine; the chart id keys the strategy's indicators.
+    void ExecuteAutoPilot(const std::string& symbol, std::uint32_t chartId);
     // Bars the live step has waited for the confirmation of a sell (buy)
     // signal; -1 when none is pending. Written by the GUI thread only.
     int GetPendingSellBars() const { return m_pendingSellBars; }

@@ -76,6 +76,9 @@ int KOVDoc::OnSeriesChanged(const std::string& symbol, int minutes) {
             if (id == m_activeChartId && frame) {
                 PlayChangeSounds(*frame, *series);
             }
+            if (series->HasNewBar(kDocumentConsumer)) {
+                series->ExecuteAutoPilot(symbol, static_cast<std::uint32_t>(id));
+            }
             series->ClearChangeFlags(kDocumentConsumer);
         }
         UpdateAllViews(kHintChartDataChanged, id);

@@ -97,6 +97,10 @@ class DescribedEngine : public marketdata::AutoPilotEngine {
 public:
     void InvalidateResults(bool /*force*/) override {}
     std::string GetDescription() const override { return "Moving averages cross"; }
+    void WriteBlock(plat::ArchiveWriter& /*out*/) const override {}
+    void ReadBlock(plat::ArchiveReader& /*in*/, std::uint8_t /*version*/) override {}
+    void ExecuteAutoPilot(TRAPI::DrawnData& /*series*/, const std::string& /*symbol*/,
+                          std::uint32_t /*chartId*/) override {}
 };
 
 TEST_F(TradingLogFixture, StartOfARunNamesItsStrategy) {

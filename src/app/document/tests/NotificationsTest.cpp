@@ -5,6 +5,7 @@
 #include "chart/CChart.h"
 #include "foundation/Setting.h"
 #include "foundation/SignalTable.h"
+#include "marketdata/AutoPilotEngine.h"
 #include "marketdata/DrawnData.h"
 
 namespace document_test {
@@ -119,6 +120,52 @@ TEST_F(NotificationsTest, ShowBarHighlightsAndScrollsToTheBar) {
     EXPECT_EQ(m_document->GetHighlightedBar(), 50);
     m_document->ShowBar(2, 3, 9999);
     EXPECT_EQ(m_document->GetHighlightedIndicator(), 3);
+}
+
+// An engine that counts the live steps it is asked for.
+class CountingEngine : public marketdata::AutoPilotEngine {
+public:
+    explicit CountingEngine(std::vector<std::uint32_t>& steps) : m_steps(steps) {}
+    void InvalidateResults(bool) override {}
+    std::string GetDescription() const override { return {}; }
+    void WriteBlock(plat::ArchiveWriter&) const override {}
+    void ReadBlock(plat::ArchiveReader&, std::uint8_t) override {}
+    void ExecuteAutoPilot(TRAPI::DrawnData&, const std::string&, std::uint32_t chartId) override {
+        m_steps.push_back(chartId);
+    }
+
+private:
+    std::vector<std::uint32_t>& m_steps;
+};
+
+class LiveStepTest : public DocumentFixture {
+protected:
+    LiveStepTest()
+        : m_previous(marketdata::SetAutoPilotEngineFactory(
+              [this] { return std::make_unique<CountingEngine>(m_steps); })) {
+        m_chart = Open("EURUSD", 5);
+        m_series = Fill(*m_chart, 3);
+        m_series->ClearChangeFlags(0);
+    }
+    ~LiveStepTest() override { marketdata::SetAutoPilotEngineFactory(std::move(m_previous)); }
+
+    std::vector<std::uint32_t> m_steps;
+    marketdata::AutoPilotEngineFactory m_previous;
+    std::shared_ptr<CChart> m_chart;
+    std::shared_ptr<TRAPI::DrawnData> m_series;
+};
+
+TEST_F(LiveStepTest, ANewBarOfAnAutoTradedSeriesRunsTheLiveStepOnce) {
+    m_series->SetNewBarFlags(true);
+    m_document->OnSeriesChanged("EURUSD", 1440);
+    EXPECT_TRUE(m_steps.empty()) << "not auto-traded";
+    m_series->SetAutoTradedFlag(true);
+    m_series->SetNewBarFlags(true);
+    m_document->OnSeriesChanged("EURUSD", 1440);
+    EXPECT_EQ(m_steps, std::vector<std::uint32_t>{static_cast<std::uint32_t>(m_chart->GetChartId())});
+    m_series->SetUpdatedFlags(true);
+    m_document->OnSeriesChanged("EURUSD", 1440);
+    EXPECT_EQ(m_steps.size(), 1u) << "a quote that only updates the last bar";
 }
 
 }  // namespace

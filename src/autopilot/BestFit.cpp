@@ -1,0 +1,227 @@
+#include "autopilot/BestFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "autopilot/Auto_Pilot_System.h"
+#include "autopilot/TradingSystems.h"
+#include "chart/CChart.h"
+#include "foundation/SettingsStore.h"
+#include "marketdata/DrawnData.h"
+
+namespace autopilot {
+
+namespace {
+
+constexpr int kPricePane = 10;
+constexpr int kOverlaySlot = 4;
+
+int IntKey(const char* key, int fallback) {
+    std::int32_t value = fallback;
+    ReadSetting(key, &value, sizeof value, SettingType::Ints, -1);
+    return value;
+}
+
+double DoubleKey(const char* key, double fallback) {
+    double value = fallback;
+    ReadSetting(key, &value, sizeof value, SettingType::Doubles, -1);
+    return std::isfinite(value) ? value : fallback;
+}
+
+struct Parameter {
+    int id;
+    bool isDouble;
+};
+
+// The searched parameters of one overlay and their combinations, in the
+// nested order of the search.
+struct Combinations {
+    std::vector<Parameter> parameters;
+    std::vector<std::vector<double>> values;
+
+    bool Full() const { return values.size() >= static_cast<std::size_t>(kMaxSearchCandidates); }
+};
+
+std::vector<double> Steps(double first, double last, double step) {
+    std::vector<double> values;
+    if (!(step > 0.0)) {
+        return values;
+    }
+    // A running sum, as the ranges are stated: 2.0 + 20 x 0.1 passes 4.0.
+    for (double v = first; v <= last && values.size() < static_cast<std::size_t>(kMaxSearchCandidates);
+         v += step) {
+        values.push_back(v);
+    }
+    return values;
+}
+
+Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t chartId) {
+    Combinations c;
+    switch (system) {
+        case 0:  // ADV: the second period always above the first
+            c.parameters = {{0, false}, {1, false}};
+            for (int a = IntKey("QCALC_ADV_1", 1); a <= IntKey("QCALC_ADV_2", 20) && !c.Full(); ++a) {
+                for (int b = a + 1; b <= IntKey("QCALC_ADV_4", 20) && !c.Full(); ++b) {
+                    c.values.push_back({static_cast<double>(a), static_cast<double>(b)});
+                }
+            }
+            break;
+        case 1:  // TRV: the sensitivity 100 - n, at least 1
+            c.parameters = {{0, false}};
+            for (int n = IntKey("QCALC_TRV_1", 1); n <= IntKey("QCALC_TRV_2", 99) && !c.Full(); ++n) {
+                c.values.push_back({static_cast<double>(std::max(100 - n, 1))});
+            }
+            break;
+        case 2: {  // ZZ: within the overlay's own bounds
+            c.parameters = {{0, true}};
+            const double lower = series.IndicatorDouble(chartId, 35, kPricePane, kOverlaySlot, true, 2, 0.0);
+            const double upper = series.IndicatorDouble(chartId, 35, kPricePane, kOverlaySlot, true, 1, 0.0);
+            for (const double v : Steps(lower, upper, DoubleKey("QCALC_ZIG_1", 0.05))) {
+                c.values.push_back({v});
+            }
+            break;
+        }
+        case 4:  // PSAR
+            c.parameters = {{1, false}, {2, false}, {3, false}};
+            for (int a = IntKey("QCALC_PSAR_1", 15); a <= IntKey("QCALC_PSAR_2", 25) && !c.Full(); ++a) {
+                for (int b = IntKey("QCALC_PSAR_3", 15); b <= IntKey("QCALC_PSAR_4", 25) && !c.Full(); ++b) {
+                    for (int l = IntKey("QCALC_PSAR_5", 50); l <= IntKey("QCALC_PSAR_6", 250) && !c.Full();
+                         l += 50) {
+                        c.values.push_back(
+                            {static_cast<double>(a), static_cast<double>(b), static_cast<double>(l)});
+                    }
+                }
+            }
+            break;
+        case 23:  // the two averages' periods
+            c.parameters = {{12, false}, {13, false}};
+            for (int a = IntKey("QCALC_MA_1", 1); a <= IntKey("QCALC_MA_2", 20) && !c.Full(); ++a) {
+                for (int b = IntKey("QCALC_MA_3", 1); b <= IntKey("QCALC_MA_4", 20) && !c.Full(); ++b) {
+                    c.values.push_back({static_cast<double>(a), static_cast<double>(b)});
+                }
+            }
+            break;
+        case 25:  // ATR stop: period and factor
+            c.parameters = {{0, false}, {0, true}};
+            for (int p = IntKey("QCALC_ATRO_1", 15); p <= IntKey("QCALC_ATRO_2", 35) && !c.Full(); ++p) {
+                for (const double f :
+                     Steps(DoubleKey("QCALC_ATRO_3", 2.0), DoubleKey("QCALC_ATRO_4", 4.0), 0.1)) {
+                    c.values.push_back({static_cast<double>(p), f});
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    if (c.values.size() > static_cast<std::size_t>(kMaxSearchCandidates)) {
+        c.values.resize(static_cast<std::size_t>(kMaxSearchCandidates));
+    }
+    return c;
+}
+
+class Overlay {
+public:
+    Overlay(TRAPI::DrawnData& series, std::uint32_t chartId, int system)
+        : m_series(series), m_chartId(chartId), m_system(system), m_type(SystemOf(system).typeCode) {}
+
+    std::vector<double> Read(const std::vector<Parameter>& parameters) {
+        std::vector<double> values;
+        for (const Parameter& p : parameters) {
+            values.push_back(
+                p.isDouble
+                    ? m_series.IndicatorDouble(m_chartId, m_type, kPricePane, kOverlaySlot, true, p.id, 0.0)
+                    : m_series.IndicatorInt(m_chartId, m_type, kPricePane, kOverlaySlot, true, p.id, 0));
+        }
+        return values;
+    }
+    // Sets the values and computes the overlay with them.
+    void Write(const std::vector<Parameter>& parameters, const std::vector<double>& values) {
+        for (std::size_t k = 0; k < parameters.size(); ++k) {
+            if (parameters[k].isDouble) {
+                m_series.IndicatorDouble(m_chartId, m_type, kPricePane, kOverlaySlot, false, parameters[k].id,
+                                         values[k]);
+            } else {
+                m_series.IndicatorInt(m_chartId, m_type, kPricePane, kOverlaySlot, false, parameters[k].id,
+                                      static_cast<int>(values[k]));
+            }
+        }
+        m_series.ResetIndicator(m_chartId, m_type, kPricePane, kOverlaySlot, true);
+        for (const int code : SeriesToTouch(m_system)) {
+            m_series.IndicatorValue(m_chartId, code, kPricePane, kOverlaySlot, 0);
+        }
+    }
+
+private:
+    TRAPI::DrawnData& m_series;
+    std::uint32_t m_chartId;
+    int m_system;
+    int m_type;
+};
+
+}  // namespace
+
+BestFitOutcome RunBestFit(Auto_Pilot_System& engine, int chartId, bool conditional,
+                          const SearchProgress& progress, std::stop_token stop) {
+    BestFitOutcome outcome;
+    const int system = conditional ? engine.Strategy().conditionSystem : engine.Strategy().system;
+    if (system >= 5 && system <= 22) {
+        outcome.unsupported = true;
+        return outcome;
+    }
+    Auto_Pilot_System::Prepared prepared;
+    if (!engine.Prepare(chartId, prepared)) {
+        return outcome;
+    }
+    const std::shared_ptr<CChart> chart = engine.GetChart();
+    const std::shared_ptr<TRAPI::DrawnData> series = chart ? chart->GetChartData() : nullptr;
+    const auto id = static_cast<std::uint32_t>(chartId);
+    if (!series) {
+        return outcome;
+    }
+    const Combinations combinations = CombinationsOf(system, *series, id);
+    if (combinations.parameters.empty()) {
+        return outcome;
+    }
+    outcome.ran = true;
+    Overlay overlay(*series, id, system);
+    const std::vector<double> start = overlay.Read(combinations.parameters);
+    const Auto_Pilot_Strategy strategy = engine.Strategy();
+    const std::string zone = prepared.display.displayZone;
+    outcome.startBalance = outcome.bestBalance = Auto_Pilot_System::QuickBalance(prepared, strategy, stop);
+    const int total = static_cast<int>(combinations.values.size());
+    for (const std::vector<double>& values : combinations.values) {
+        if (stop.stop_requested()) {
+            break;
+        }
+        overlay.Write(combinations.parameters, values);
+        // The overlay's new arrows and lines; the bars are the same.
+        BackTestBars fresh = TakeSnapshot(*series, id, strategy, engine.Places(), zone);
+        fresh.minutesPerBar = prepared.bars.minutesPerBar;
+        prepared.bars.system = std::move(fresh.system);
+        prepared.bars.condition = std::move(fresh.condition);
+        prepared.bars.trailLine = std::move(fresh.trailLine);
+        prepared.bars.trvState = std::move(fresh.trvState);
+        const double balance = Auto_Pilot_System::QuickBalance(prepared, strategy, stop);
+        if (stop.stop_requested()) {
+            break;
+        }
+        ++outcome.tried;
+        if (balance > outcome.bestBalance) {
+            outcome.bestBalance = balance;
+            outcome.best = values;
+            outcome.found = true;
+        }
+        if (progress) {
+            progress(outcome.tried, total);
+        }
+    }
+    outcome.cancelled = stop.stop_requested();
+    if (outcome.cancelled) {
+        outcome.found = false;
+    }
+    overlay.Write(combinations.parameters, outcome.found ? outcome.best : start);
+    engine.InvalidateResults(false);
+    return outcome;
+}
+
+}  // namespace autopilot

@@ -1,0 +1,159 @@
+#include "autopilot/ParameterSearch.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "autopilot/Auto_Pilot_System.h"
+#include "foundation/SettingsStore.h"
+
+namespace autopilot {
+
+namespace {
+
+int IntRange(const char* key, int fallback) {
+    std::int32_t value = fallback;
+    ReadSetting(key, &value, sizeof value, SettingType::Ints, -1);
+    return value;
+}
+
+double DoubleRange(const char* key, double fallback) {
+    double value = fallback;
+    ReadSetting(key, &value, sizeof value, SettingType::Doubles, -1);
+    return std::isfinite(value) ? value : fallback;
+}
+
+using Setter = std::function<void(Auto_Pilot_Strategy&, double)>;
+
+// Candidates: every value of the first range, and for each every value of
+// the second (when there is one).
+struct Candidates {
+    std::vector<double> outer;
+    std::vector<double> inner;
+    Setter setOuter;
+    Setter setInner;
+
+    long long Count() const {
+        return static_cast<long long>(outer.size()) *
+               static_cast<long long>(inner.empty() ? 1 : inner.size());
+    }
+};
+
+std::vector<double> Integers(int first, int last) {
+    std::vector<double> values;
+    for (long long v = first; v <= last && values.size() < static_cast<std::size_t>(kMaxSearchCandidates);
+         ++v) {
+        values.push_back(static_cast<double>(v));
+    }
+    return values;
+}
+
+Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
+    Candidates c;
+    const auto asInt = [](std::int32_t Auto_Pilot_Strategy::*field) {
+        return [field](Auto_Pilot_Strategy& t, double v) { t.*field = static_cast<std::int32_t>(v); };
+    };
+    switch (which) {
+        case QuickSearch::ConditionalBars:
+            c.outer = Integers(IntRange("QCALC_1_1", 1), IntRange("QCALC_2_1", 20));
+            c.inner = Integers(IntRange("QCALC_3_1", 1), IntRange("QCALC_4_1", 20));
+            c.setOuter = asInt(&Auto_Pilot_Strategy::conditionBarsAfter);
+            c.setInner = asInt(&Auto_Pilot_Strategy::conditionBarsBefore);
+            break;
+        case QuickSearch::EntryOffset:
+            c.outer = Integers(IntRange("QCALC_1_2", 1), IntRange("QCALC_2_2", 40));
+            c.setOuter = asInt(&Auto_Pilot_Strategy::entryOffset);
+            break;
+        case QuickSearch::Gap:
+            c.outer = Integers(IntRange("QCALC_1_3", 1), IntRange("QCALC_2_3", 20));
+            c.setOuter = asInt(&Auto_Pilot_Strategy::gapPoints);
+            break;
+        case QuickSearch::Thrust:
+            c.outer = Integers(IntRange("QCALC_1_4", 5), IntRange("QCALC_2_4", 30));
+            c.inner = Integers(IntRange("QCALC_3_4", 1), IntRange("QCALC_4_4", 10));
+            c.setOuter = asInt(&Auto_Pilot_Strategy::thrustPoints);
+            c.setInner = asInt(&Auto_Pilot_Strategy::thrustBars);
+            break;
+        case QuickSearch::Stop:
+            if (s.stopStyle == kStopBars) {
+                // Bars and tenths, the bound itself not tried.
+                const double last = DoubleRange("QCALC_4_5", 19.9);
+                for (double v = DoubleRange("QCALC_3_5", 1.0);
+                     v < last && c.outer.size() < static_cast<std::size_t>(kMaxSearchCandidates); v += 0.1) {
+                    c.outer.push_back(v);
+                }
+            } else {
+                c.outer = Integers(static_cast<int>(std::trunc(DoubleRange("QCALC_1_5", 2.0))),
+                                   static_cast<int>(std::trunc(DoubleRange("QCALC_2_5", 200.0))));
+            }
+            c.setOuter = [](Auto_Pilot_Strategy& t, double v) { t.stopAmount = v; };
+            break;
+        case QuickSearch::Limit:
+            c.outer = Integers(static_cast<int>(std::trunc(DoubleRange("QCALC_1_6", 2.0))),
+                               static_cast<int>(std::trunc(DoubleRange("QCALC_2_6", 200.0))));
+            c.setOuter = [](Auto_Pilot_Strategy& t, double v) { t.limitAmount = v; };
+            break;
+        case QuickSearch::ExitBeforeClose:
+            c.outer = Integers(IntRange("QCALC_1_7", 1), IntRange("QCALC_2_7", 30));
+            c.setOuter = asInt(&Auto_Pilot_Strategy::barsBeforeClose);
+            break;
+        case QuickSearch::Profit:
+            c.outer = Integers(IntRange("QCALC_1_10", 5), IntRange("QCALC_2_10", 30));
+            c.inner = Integers(IntRange("QCALC_3_10", 1), IntRange("QCALC_4_10", 10));
+            c.setOuter = asInt(&Auto_Pilot_Strategy::profitPoints);
+            c.setInner = asInt(&Auto_Pilot_Strategy::profitBars);
+            break;
+    }
+    return c;
+}
+
+}  // namespace
+
+SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch which,
+                             const SearchProgress& progress, std::stop_token stop) {
+    SearchOutcome outcome;
+    Auto_Pilot_System::Prepared prepared;
+    if (!engine.Prepare(chartId, prepared)) {
+        return outcome;
+    }
+    outcome.ran = true;
+    const Auto_Pilot_Strategy current = engine.Strategy();
+    outcome.startBalance = outcome.bestBalance = Auto_Pilot_System::QuickBalance(prepared, current, stop);
+    const Candidates candidates = CandidatesOf(which, current);
+    const int total = static_cast<int>(std::min<long long>(candidates.Count(), kMaxSearchCandidates));
+    Auto_Pilot_Strategy trial = current;
+    for (const double outer : candidates.outer) {
+        candidates.setOuter(trial, outer);
+        const std::size_t inners = candidates.inner.empty() ? 1 : candidates.inner.size();
+        for (std::size_t k = 0; k < inners && outcome.tried < total; ++k) {
+            if (stop.stop_requested()) {
+                outcome.cancelled = true;
+                return outcome;
+            }
+            if (!candidates.inner.empty()) {
+                candidates.setInner(trial, candidates.inner[k]);
+            }
+            const double balance = Auto_Pilot_System::QuickBalance(prepared, trial, stop);
+            ++outcome.tried;
+            if (stop.stop_requested()) {
+                outcome.cancelled = true;
+                return outcome;
+            }
+            if (balance > outcome.bestBalance) {
+                outcome.bestBalance = balance;
+                outcome.best = trial;
+                outcome.found = true;
+            }
+            if (progress) {
+                progress(outcome.tried, total);
+            }
+        }
+    }
+    if (outcome.found) {
+        engine.Strategy() = outcome.best;
+    }
+    engine.InvalidateResults(false);
+    return outcome;
+}
+
+}  // namespace autopilot

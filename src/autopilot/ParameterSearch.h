@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <stop_token>
+
+#include "autopilot/Strategy.h"
+
+namespace autopilot {
+
+class Auto_Pilot_System;
+
+// The quick searches of one strategy setting (or pair) for the highest
+// final balance of the chart's back-test, over the ranges stored under the
+// QCALC_ keys. Every candidate is one quick back-test on one snapshot of the
+// chart's bars and signals. Stop and limit amounts are searched in pips,
+// their stored unit under every style.
+enum class QuickSearch {
+    ConditionalBars,  // VAL_WITHIN_BARS, then VAL_WITHIN_BARS2
+    EntryOffset,      // VAL_ABOVEBELOW
+    Gap,              // VAL_GAP_PTS
+    Thrust,           // VAL_THRUST_PTS, then VAL_THRUST_BARS
+    Stop,             // VAL_TRAILING_AMOUNT
+    Limit,            // VAL_LIMIT_AMOUNT
+    ExitBeforeClose,  // VAL_EXITXMIN
+    Profit,           // VAL_PROFIT_PTS, then VAL_PROFIT_BARS
+};
+
+// At most this many candidates are tried; a range beyond it is cut.
+inline constexpr int kMaxSearchCandidates = 100000;
+
+// Called after each back-test with the candidates done and their total.
+using SearchProgress = std::function<void(int done, int total)>;
+
+struct SearchOutcome {
+    bool ran = false;    // there was a chart to test
+    bool found = false;  // a candidate beat the current values
+    bool cancelled = false;
+    double startBalance = 0.0;
+    double bestBalance = 0.0;
+    int tried = 0;
+    Auto_Pilot_Strategy best;  // the strategy with the best candidate
+};
+
+// Runs the search. The best candidate (strictly better than the current
+// values; ties keep the earlier one) is written into the engine's strategy;
+// either way the engine's results are invalidated. A cancelled search
+// changes nothing. Ends within one candidate's back-test of a stop request.
+SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch which,
+                             const SearchProgress& progress = {}, std::stop_token stop = {});
+
+}  // namespace autopilot

@@ -1,0 +1,125 @@
+#include "autopilot/TradingRules.h"
+
+#include <cmath>
+
+#include "platform/OleDate.h"
+#include "trading/TradingApi.h"
+
+namespace autopilot {
+
+namespace {
+
+constexpr int kSecondsPerDay = 86400;
+
+// Seconds since midnight of a date-time, rounded to the second; -1 invalid.
+int SecondOfDay(double date) {
+    const plat::OleDate time(date);
+    if (!time.IsValid()) {
+        return -1;
+    }
+    return time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond();
+}
+
+int SecondOfDay(const plat::OleDate& time) {
+    return time.IsValid() ? time.GetHour() * 3600 + time.GetMinute() * 60 : -1;
+}
+
+bool InsideWindow(const Auto_Pilot_Strategy& s, double local) {
+    const int bar = SecondOfDay(local);
+    const int start = SecondOfDay(s.startTime);
+    const int end = SecondOfDay(s.endTime);
+    if (bar < 0 || start < 0 || end < 0) {
+        return false;
+    }
+    const bool outside = start > end ? (start > bar && bar > end) : (start > bar || end < bar);
+    if (outside) {
+        return false;
+    }
+    const int weekday = plat::OleDate(local).GetDayOfWeek();  // 1 Sunday .. 7 Saturday
+    return weekday >= 1 && weekday <= 6 && s.weekdays[static_cast<std::size_t>(weekday - 1)];
+}
+
+}  // namespace
+
+double PipOf(TRAPI::TradingApi& api, const std::string& symbol) {
+    double pip = api.GetPipSize(symbol);
+    if (pip < 0.0) {
+        pip = 1.0 / -pip;
+    }
+    if (pip == 0.0 || !std::isfinite(pip)) {
+        pip = api.GetTickSize(symbol);
+    }
+    return std::isfinite(pip) && pip > 0.0 ? pip : 0.0;
+}
+
+int MinutesOfTimeFrame(int code) {
+    switch (code) {
+        case 0:
+            return 1440;
+        case -1:
+            return 7200;
+        case -2:
+            return 28800;
+        default:
+            return code > 0 ? code : 0;
+    }
+}
+
+double StopDistance(const Auto_Pilot_Strategy& s, double pip) {
+    switch (s.stopStyle) {
+        case kStopBars:
+            return 0.0;
+        case kStopMoney:
+            return std::trunc(s.stopAmount + 0.5) * pip;
+        default:
+            return s.stopAmount * pip;
+    }
+}
+
+BarsBack SplitBarsBack(double amount) {
+    if (!std::isfinite(amount) || amount < 0.0) {
+        return {};
+    }
+    const double bars = std::trunc(amount);
+    BarsBack split;
+    split.bars = bars > 10000.0 ? 10000 : static_cast<int>(bars);
+    split.tenths = static_cast<int>(std::trunc((amount + 0.05 - bars) * 10.0));
+    split.tenths = split.tenths > 9 ? 9 : split.tenths;
+    return split;
+}
+
+double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bool forex) {
+    if (amount.tenths <= 0 || pip <= 0.0) {
+        return extreme;
+    }
+    double unit = pip;
+    int tenths = amount.tenths;
+    if (forex) {
+        unit /= 10.0;
+        tenths *= 10;
+    }
+    const double units = std::round(extreme / unit);
+    return (isLong ? units - tenths : units + tenths) * unit;
+}
+
+TradingTime TradingTimeAt(const Auto_Pilot_Strategy& s, double local, double previousLocal,
+                          SessionTimes session, int minutesPerBar) {
+    TradingTime time;
+    if (s.useTime && !InsideWindow(s, local)) {
+        time.allowed = false;
+    }
+    if (s.exitBeforeClose) {
+        // Whole seconds of the day, so the cut-off compares exactly.
+        const long long end = std::llround((session.end - std::floor(session.end)) * kSecondsPerDay);
+        const long long cutOff = end - 60LL * minutesPerBar * s.barsBeforeClose;
+        const long long bar = SecondOfDay(local);
+        const long long previous = SecondOfDay(previousLocal);
+        if (bar > cutOff && (previous <= cutOff || bar <= end)) {
+            time.allowed = false;
+            time.exitAll = true;
+        }
+    }
+    return time;
+}
+
+}  // namespace autopilot

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/SignalTable.h"
+
+namespace autopilot {
+
+// One trading system: the indicator whose arrows it trades and the bit its
+// arrows set in the bar's signal table. Overlays sit in the price pane's
+// overlay cell; pane indicators in the pane and slot the strategy records.
+struct TradingSystem {
+    int typeCode = -1;      // indicator or overlay type; -1 none
+    std::uint32_t bit = 0;  // 0: the system never signals
+    bool overlay = false;
+    const char* name = "";   // short name of the description
+    const char* label = "";  // first field of the order's log line
+};
+
+// Systems 0 .. 25; any other number (26 is none) answers the empty system.
+// Systems 3 and 24 never signal, in the back-test and live alike.
+const TradingSystem& SystemOf(int system);
+
+// Where a system reads its cell: overlays pane 10 slot 4, pane indicators
+// the recorded place.
+struct SignalCell {
+    int pane = -1;
+    int slot = -1;
+};
+SignalCell CellOf(int system, int recordedPane, int recordedSlot);
+
+// +1 buy, -1 sell, 0 none on one bar; a cell with both bits reads as a buy.
+int SystemSignal(const SignalTable& table, int system, SignalCell cell);
+
+// The output series to read once so the system's indicator is computed with
+// its arrows (the two averages for the moving averages); empty for a system
+// without an indicator.
+std::vector<int> SeriesToTouch(int system);
+
+}  // namespace autopilot

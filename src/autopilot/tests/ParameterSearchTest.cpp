@@ -1,0 +1,209 @@
+// The quick parameter searches over one snapshot of a chart.
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <stop_token>
+
+#include <gtest/gtest.h>
+
+#include "autopilot/BestFit.h"
+#include "autopilot/ParameterSearch.h"
+#include "autopilot/tests/AutoPilotTestSupport.h"
+#include "foundation/SettingsStore.h"
+#include "marketdata/DrawnData.h"
+
+namespace {
+
+using autopilot::Auto_Pilot_Strategy;
+
+class ParameterSearchTest : public autopilot_test::EngineFixture {
+protected:
+    ParameterSearchTest() {
+        m_api->pipSize = 0.0001;
+        std::vector<PriceRecord> bars;
+        for (int i = 0; i < 120; ++i) {
+            const double mid =
+                1.1000 + 0.0060 * std::sin(i / 4.0) + 0.0015 * std::sin(i * 2.7) + 0.0010 * std::cos(i * 5.1);
+            bars.push_back(autopilot_test::Bar(chart_test::TradingDay(i).Raw(), mid, mid + 0.0012,
+                                               mid - 0.0012, mid + 0.0003, 0.0001));
+        }
+        m_chart = AddChart();
+        m_chart->GetPreferences().BOOL_OVERLAY_SHOW_PSAR = true;
+        const auto series = Fill(*m_chart, bars);
+        series->IndicatorInt(static_cast<std::uint32_t>(m_chart->GetChartId()), 32, 10, 4, false, 104, 1);
+        Engine().Strategy().system = 4;
+        Engine().initialBalance = 10000.0;
+    }
+    autopilot::Auto_Pilot_System& Engine() { return EngineOf(*m_chart); }
+    static void SetRange(const char* key, double value) {
+        WriteSetting(key, &value, sizeof value, SettingType::Doubles, -1);
+    }
+
+    std::shared_ptr<CChart> m_chart;
+};
+
+TEST_F(ParameterSearchTest, TheStopSearchFindsTheBestPipAmountAndWritesIt) {
+    SetRange("QCALC_1_5", 3.0);
+    SetRange("QCALC_2_5", 60.0);
+    autopilot::Auto_Pilot_System::Prepared prepared;
+    ASSERT_TRUE(Engine().Prepare(m_chart->GetChartId(), prepared));
+    Auto_Pilot_Strategy trial = Engine().Strategy();
+    double best = autopilot::Auto_Pilot_System::QuickBalance(prepared, trial);
+    double bestAmount = -1.0;
+    for (int pips = 3; pips <= 60; ++pips) {
+        trial.stopAmount = pips;
+        const double balance = autopilot::Auto_Pilot_System::QuickBalance(prepared, trial);
+        if (balance > best) {
+            best = balance;
+            bestAmount = pips;
+        }
+    }
+    ASSERT_GT(bestAmount, 0.0) << "the constructed series has a best stop";
+
+    int reported = 0;
+    const autopilot::SearchOutcome outcome = autopilot::RunQuickSearch(
+        Engine(), m_chart->GetChartId(), autopilot::QuickSearch::Stop, [&](int done, int total) {
+            reported = done;
+            EXPECT_EQ(total, 58);
+        });
+    EXPECT_TRUE(outcome.found);
+    EXPECT_EQ(outcome.tried, 58);
+    EXPECT_EQ(reported, 58);
+    EXPECT_DOUBLE_EQ(outcome.bestBalance, best);
+    EXPECT_EQ(Engine().Strategy().stopAmount, bestAmount);
+    EXPECT_FALSE(Engine().ResultsCurrent());
+}
+
+TEST_F(ParameterSearchTest, ASearchWithoutImprovementKeepsTheCurrentValues) {
+    SetRange("QCALC_1_5", 10.0);
+    SetRange("QCALC_2_5", 5.0);  // an empty range
+    Engine().Strategy().stopAmount = 17;
+    const autopilot::SearchOutcome outcome =
+        autopilot::RunQuickSearch(Engine(), m_chart->GetChartId(), autopilot::QuickSearch::Stop);
+    EXPECT_TRUE(outcome.ran);
+    EXPECT_FALSE(outcome.found);
+    EXPECT_EQ(outcome.tried, 0);
+    EXPECT_EQ(Engine().Strategy().stopAmount, 17);
+}
+
+TEST_F(ParameterSearchTest, CancellingEndsTheSearchWithinOneBackTestAndChangesNothing) {
+    // Held on the heap: GCC 12 warns of its own constructor on the stack.
+    const auto source = std::make_unique<std::stop_source>();
+    std::chrono::steady_clock::time_point requested;
+    const Auto_Pilot_Strategy before = Engine().Strategy();
+    const autopilot::SearchOutcome outcome = autopilot::RunQuickSearch(
+        Engine(), m_chart->GetChartId(), autopilot::QuickSearch::ConditionalBars,
+        [&](int done, int) {
+            if (done == 3) {
+                requested = std::chrono::steady_clock::now();
+                source->request_stop();
+            }
+        },
+        source->get_token());
+    const auto took = std::chrono::steady_clock::now() - requested;
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.tried, 3);
+    EXPECT_LT(took, std::chrono::milliseconds(100));
+    EXPECT_EQ(Engine().Strategy(), before);
+}
+
+TEST_F(ParameterSearchTest, WithoutAChartNothingRuns) {
+    const autopilot::SearchOutcome outcome =
+        autopilot::RunQuickSearch(Engine(), 9999, autopilot::QuickSearch::Gap);
+    EXPECT_FALSE(outcome.ran);
+}
+
+}  // namespace
+
+namespace {
+
+class BestFitTest : public ParameterSearchTest {
+protected:
+    static void SetInt(const char* key, std::int32_t value) {
+        WriteSetting(key, &value, sizeof value, SettingType::Ints, -1);
+    }
+    int Psar(int id) {
+        return m_chart->GetChartData()->IndicatorInt(static_cast<std::uint32_t>(m_chart->GetChartId()), 32,
+                                                     10, 4, true, id, 0);
+    }
+    void SetPsar(int id, int value) {
+        const auto chartId = static_cast<std::uint32_t>(m_chart->GetChartId());
+        const auto series = m_chart->GetChartData();
+        series->IndicatorInt(chartId, 32, 10, 4, false, id, value);
+        series->ResetIndicator(chartId, 32, 10, 4, true);
+    }
+};
+
+TEST_F(BestFitTest, ThePsarBestFitFindsTheBestCombinationAndKeepsIt) {
+    SetInt("QCALC_PSAR_1", 5);
+    SetInt("QCALC_PSAR_2", 30);
+    SetInt("QCALC_PSAR_3", 5);
+    SetInt("QCALC_PSAR_4", 40);
+    SetInt("QCALC_PSAR_5", 150);
+    SetInt("QCALC_PSAR_6", 200);
+    const int start[] = {Psar(1), Psar(2), Psar(3)};
+    SetPsar(1, start[0]);
+    // Every combination by hand, each on a fresh snapshot.
+    autopilot::Auto_Pilot_System::Prepared prepared;
+    ASSERT_TRUE(Engine().Prepare(m_chart->GetChartId(), prepared));
+    double best = autopilot::Auto_Pilot_System::QuickBalance(prepared, Engine().Strategy());
+    std::vector<double> bestValues;
+    for (int a = 5; a <= 30; ++a) {
+        for (int b = 5; b <= 40; b += 1) {
+            for (int l = 150; l <= 200; l += 50) {
+                SetPsar(1, a);
+                SetPsar(2, b);
+                SetPsar(3, l);
+                ASSERT_TRUE(Engine().Prepare(m_chart->GetChartId(), prepared));
+                const double balance =
+                    autopilot::Auto_Pilot_System::QuickBalance(prepared, Engine().Strategy());
+                if (balance > best) {
+                    best = balance;
+                    bestValues = {double(a), double(b), double(l)};
+                }
+            }
+        }
+    }
+    SetPsar(1, start[0]);
+    SetPsar(2, start[1]);
+    SetPsar(3, start[2]);
+    ASSERT_FALSE(bestValues.empty()) << "the constructed series has a best combination";
+
+    const autopilot::BestFitOutcome outcome = autopilot::RunBestFit(Engine(), m_chart->GetChartId(), false);
+    EXPECT_TRUE(outcome.found);
+    EXPECT_EQ(outcome.tried, 26 * 36 * 2);
+    EXPECT_DOUBLE_EQ(outcome.bestBalance, best);
+    EXPECT_EQ(outcome.best, bestValues);
+    EXPECT_EQ(Psar(1), bestValues[0]);
+    EXPECT_EQ(Psar(3), bestValues[2]);
+}
+
+TEST_F(BestFitTest, CancellingPutsTheOverlaysParametersBack) {
+    const int start[] = {Psar(1), Psar(2), Psar(3)};
+    const auto source = std::make_unique<std::stop_source>();
+    const autopilot::BestFitOutcome outcome = autopilot::RunBestFit(
+        Engine(), m_chart->GetChartId(), false,
+        [&](int done, int) {
+            if (done == 2) {
+                source->request_stop();
+            }
+        },
+        source->get_token());
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.found);
+    EXPECT_EQ(outcome.tried, 2);
+    EXPECT_EQ(Psar(1), start[0]);
+    EXPECT_EQ(Psar(2), start[1]);
+    EXPECT_EQ(Psar(3), start[2]);
+}
+
+TEST_F(BestFitTest, PaneIndicatorSystemsHaveNoBestFit) {
+    Engine().Strategy().system = 7;
+    EXPECT_TRUE(autopilot::RunBestFit(Engine(), m_chart->GetChartId(), false).unsupported);
+    Engine().Strategy().system = 24;
+    const autopilot::BestFitOutcome none = autopilot::RunBestFit(Engine(), m_chart->GetChartId(), false);
+    EXPECT_FALSE(none.ran);
+    EXPECT_FALSE(none.unsupported);
+}
+
+}  // namespace
