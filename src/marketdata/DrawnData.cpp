@@ -367,6 +367,11 @@ std::pair<int, int> DrawnData::IndicatorPoint(std::uint32_t chartId, int pane, i
     return indicator ? indicator->GetPoint(chartId, index) : std::pair<int, int>{0, 0};
 }
 
+std::shared_ptr<marketdata::CachedIndicator> DrawnData::ResolveIndicator(std::uint32_t chartId, int type,
+                                                                         int pane, int slot) {
+    return FindOrCreateIndicator(KeyOf(chartId, type, pane, slot));
+}
+
 bool DrawnData::SaveIndicatorDefaults(std::uint32_t chartId, int type, int pane, int slot) {
     const auto indicator = FindIndicator(KeyOf(chartId, type, pane, slot));
     return indicator && indicator->SaveSettings();

@@ -213,6 +213,11 @@ public:
     int IndicatorState(std::uint32_t chartId, int pane, int slot, int barIndex);
     int IndicatorPointCount(std::uint32_t chartId, int pane, int slot);
     std::pair<int, int> IndicatorPoint(std::uint32_t chartId, int pane, int slot, int index);
+    // The cached indicator of the key, created on a miss as the accessors
+    // above do; null when the type has no indicator class. A drawer looks
+    // its indicator up once per draw instead of once per value.
+    std::shared_ptr<marketdata::CachedIndicator> ResolveIndicator(std::uint32_t chartId, int type, int pane,
+                                                                  int slot);
 
     // Maintenance never creates; a missing key does nothing.
     bool SaveIndicatorDefaults(std::uint32_t chartId, int type, int pane, int slot);

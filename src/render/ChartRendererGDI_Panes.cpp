@@ -78,6 +78,7 @@ void ChartRendererGDI::DrawIndicatorPane(int lastBar, int paneIndex, int mouseX,
             case 21:
                 DrawULT(lastBar, *indicator, drawing);
                 break;
+            case 25: DrawRBN(lastBar, *indicator, drawing); break;
             default:
                 // Other kinds draw no curve; their legend entries still show.
                 break;
