@@ -316,12 +316,18 @@ TEST_F(LegendGoldenTest, EveryLineAtTwoAndFourDecimalsInBothViews) {
     openGl.pop_back();
     EXPECT_EQ(Texts(true, 98.7654), openGl);
 
+    // Two decimals: every price rounded to the cent, nothing else changed.
     m_chart->SetPriceDecimals(2);
-    const std::vector<std::string> two = Texts(false, 98.7654);
-    ASSERT_EQ(two.size(), four.size());
+    std::vector<std::string> two = four;
+    for (std::string& line : two) {
+        for (const auto& [from, to] : {std::pair{"1.2346", "1.23"}, std::pair{"98.7654", "98.77"}}) {
+            for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at)) {
+                line.replace(at, std::string(from).size(), to);
+            }
+        }
+    }
+    EXPECT_EQ(Texts(false, 98.7654), two);
     EXPECT_EQ(two[0], "Alligator: [Jaws: (13,8) 1.23] |[Teeth: (8,5) 1.23] |[Lips: (5,3) 1.23]|");
-    EXPECT_EQ(two[7], "Zig Zag: [5.00]  |Stop 98.77|");
-    EXPECT_EQ(two[5].substr(0, 35), "Daily Pivot Points: |[R3: 1.23] |[R");
 }
 
 }  // namespace
