@@ -42,8 +42,47 @@ std::optional<double> SlopeBack(const ZigZagVertex& a, const ZigZagVertex& x) {
     return (x.plotted - a.plotted) / bars;
 }
 
+// Room for rounding: the walk itself compares slopes, not prices, so the
+// test that ends it leaves a little over.
+double Slack(double bound) {
+    return 1e-9 * (std::fabs(bound) + 1.0);
+}
+
+// Whether any of the older points from index k on (every second vertex)
+// could still lie beyond the last line: a point qualifies only by a price
+// beyond pA + slope x its distance from A, and the distances of the points
+// left run from A's distance to v[k] to A's distance to the oldest vertex.
+// A walk that no point can satisfy any more stops; the lines found stay
+// those the full walk finds.
+bool AnyLeftBeyond(const std::vector<ZigZagVertex>& v, const std::vector<double>& highest,
+                   const std::vector<double>& lowest, std::size_t k, const ZigZagVertex& a, double slope,
+                   bool bHigh) {
+    const double nearest = a.bar - v[k].bar;
+    const double farthest = a.bar - v.back().bar;
+    if (bHigh) {
+        // Below the extension: the lowest price left against the highest
+        // bound.
+        const double bound = a.plotted + slope * (slope >= 0.0 ? farthest : nearest);
+        return lowest[k] < bound + Slack(bound);
+    }
+    const double bound = a.plotted + slope * (slope >= 0.0 ? nearest : farthest);
+    return highest[k] > bound - Slack(bound);
+}
+
 void AddRetracements(const ZigZagInput& input, ZigZagShape& shape) {
     const std::vector<ZigZagVertex>& v = shape.vertices;
+    // The highest and lowest price of each vertex and the older ones of its
+    // kind (every second vertex from it on).
+    std::vector<double> highest(v.size());
+    std::vector<double> lowest(v.size());
+    for (std::size_t k = v.size(); k-- > 0;) {
+        highest[k] = v[k].plotted;
+        lowest[k] = v[k].plotted;
+        if (k + 2 < v.size()) {
+            highest[k] = std::max(highest[k], highest[k + 2]);
+            lowest[k] = std::min(lowest[k], lowest[k + 2]);
+        }
+    }
     for (std::size_t i = 2; i < v.size(); ++i) {
         const ZigZagVertex& a = v[i - 2];
         const ZigZagVertex& b = v[i - 1];
@@ -60,6 +99,9 @@ void AddRetracements(const ZigZagInput& input, ZigZagShape& shape) {
         }
         int drawn = 0;
         for (std::size_t k = i + 2; k < v.size() && drawn < input.maxAlternatives; k += 2) {
+            if (!AnyLeftBeyond(v, highest, lowest, k, a, *lastSlope, b.high)) {
+                break;
+            }
             const ZigZagVertex& d = v[k];
             const std::optional<double> slope = SlopeBack(a, d);
             if (!slope) {

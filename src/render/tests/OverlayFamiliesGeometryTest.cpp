@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -115,6 +116,54 @@ TEST(ZigZagShape, AlternativeLinesFollowTheirCountSetting) {
     }
     for (const auto& [bar, count] : perA) {
         EXPECT_LE(count, 2) << bar;
+    }
+}
+
+// The alternative lines as the plain walk over every older point finds them.
+std::vector<std::pair<int, int>> PlainAlternatives(const ZigZagShape& shape, int most) {
+    std::vector<std::pair<int, int>> found;
+    const std::vector<ZigZagVertex>& v = shape.vertices;
+    for (std::size_t i = 2; i < v.size(); ++i) {
+        const ZigZagVertex& a = v[i - 2];
+        double last = (v[i].plotted - a.plotted) / (a.bar - v[i].bar);
+        int drawn = 0;
+        for (std::size_t k = i + 2; k < v.size() && drawn < most; k += 2) {
+            const double slope = (v[k].plotted - a.plotted) / (a.bar - v[k].bar);
+            if (v[i - 1].high ? slope < last : slope > last) {
+                found.emplace_back(a.bar, v[k].bar);
+                last = slope;
+                ++drawn;
+            }
+        }
+    }
+    return found;
+}
+
+TEST(ZigZagShape, TheShortenedSearchFindsWhatThePlainWalkFinds) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525U + 1013904223U;
+        return static_cast<double>(seed >> 8) / (1U << 24);
+    };
+    for (const int most : {1, 3, 1000}) {
+        std::vector<Turn> turns;
+        for (int k = 0; k < 400; ++k) {
+            const bool high = k % 2 == 1;
+            turns.push_back({k * 2 + (next() > 0.5 ? 1 : 0) + k, high ? 1 : 0,
+                             high ? 150.0 + next() * 40.0 : 100.0 + next() * 40.0});
+        }
+        ZigZagInput input = ZigZagOf(turns, turns.back().bar);
+        input.showAlternatives = true;
+        input.maxAlternatives = most;
+        const ZigZagShape shape = ZigZagShapeOf(input);
+        std::vector<std::pair<int, int>> alternatives;
+        for (const ZigZagRetracement& line : shape.retracements) {
+            if (line.alternative) {
+                alternatives.emplace_back(line.newer.bar, line.older.bar);
+            }
+        }
+        EXPECT_EQ(alternatives, PlainAlternatives(shape, most)) << most;
+        EXPECT_FALSE(alternatives.empty());
     }
 }
 
