@@ -2,9 +2,8 @@
 // advantage lines, alligator) and the historical averages, each through the
 // chart's list of the overlay in list units.
 
-#include <algorithm>
-#include <climits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "chart/CChart.h"
@@ -76,25 +75,16 @@ void DrawBandOverlay(ChartRendererGL& renderer, CChart& chart, int lastBar, int 
     render::DrawThroughList(renderer.Target(), scale.priceArea, draw);
 }
 
-// The bar the historical averages run to: the symbol's expiration, or the
-// last bar when there is none (or it lies before the data). A date far
-// beyond the data stops a year of bars after the last.
+// The bar the historical averages run to, from the symbol's expiration.
 int HistoricalAverageEnd(CChart& chart, TRAPI::DrawnData& series) {
-    constexpr int kFutureBars = 366;
-    const int last = series.GetBarCount() - 1;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (!api) {
-        return last;
+    std::optional<int> expiration;
+    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+        const plat::OleDate date = api->GetExpirationDate(chart.GetSymbol());
+        if (date.IsValid() && date.Raw() > 0.0) {
+            expiration = series.GetBarIndex(date);
+        }
     }
-    const plat::OleDate expiration = api->GetExpirationDate(chart.GetSymbol());
-    if (!expiration.IsValid() || expiration.Raw() <= 0.0) {
-        return last;
-    }
-    const int index = series.GetBarIndex(expiration);
-    if (index < 1) {
-        return last;
-    }
-    return std::min(index, last + kFutureBars);
+    return render::HistoricalAverageLastIndex(series.GetBarCount(), expiration);
 }
 
 }  // namespace

@@ -72,6 +72,15 @@ std::vector<ScreenSegment> HistoricalAverageScreenSegments(const OverlayScale& s
     return segments;
 }
 
+int HistoricalAverageLastIndex(int barCount, std::optional<int> expirationIndex) {
+    constexpr int kFutureBars = 366;
+    const int last = barCount - 1;
+    if (!expirationIndex || *expirationIndex < 1) {
+        return last;
+    }
+    return std::min(*expirationIndex, last + kFutureBars);
+}
+
 std::vector<ListSegment> HistoricalAverageListSegments(int lastIndex, bool logScale, const BarValue& value) {
     std::vector<ListSegment> segments;
     if (lastIndex < 1) {

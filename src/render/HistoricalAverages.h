@@ -41,6 +41,11 @@ std::optional<double> HistoricalAverageValue(double value, bool logScale);
 // the future while the bar's centre lies strictly inside the price area.
 std::vector<ScreenSegment> HistoricalAverageScreenSegments(const OverlayScale& scale, const BarValue& value);
 
+// The bar the OpenGL lines run to: the expiration's bar index when the
+// symbol has one from bar 1 on (at most a year of bars past the last), else
+// the last bar, so that a symbol without an expiration still shows them.
+int HistoricalAverageLastIndex(int barCount, std::optional<int> expirationIndex);
+
 // The OpenGL segments in list units, bar i - 1 to i for i = 1 .. lastIndex.
 std::vector<ListSegment> HistoricalAverageListSegments(int lastIndex, bool logScale, const BarValue& value);
 

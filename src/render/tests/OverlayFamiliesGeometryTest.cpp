@@ -344,6 +344,12 @@ TEST(HistoricalAverages, GapsWhereTheSeriesHasNoValue) {
     // Ten steps less the two touching bar 4 and the two touching bar 7.
     EXPECT_EQ(list.size(), 6U);
     EXPECT_TRUE(HistoricalAverageListSegments(0, false, value).empty());
+    // Without an expiration (or one before bar 1) the lines run to the last
+    // bar; an expiration far ahead stops a year of bars past it.
+    EXPECT_EQ(HistoricalAverageLastIndex(300, std::nullopt), 299);
+    EXPECT_EQ(HistoricalAverageLastIndex(300, 0), 299);
+    EXPECT_EQ(HistoricalAverageLastIndex(300, 320), 320);
+    EXPECT_EQ(HistoricalAverageLastIndex(300, 100000), 299 + 366);
     EXPECT_TRUE(HistoricalAveragesApply(5, 1440));
     EXPECT_FALSE(HistoricalAveragesApply(6, 10080));
     EXPECT_FALSE(HistoricalAveragesApply(2, 5));
