@@ -154,6 +154,25 @@ TEST_F(GdiOverlayFamiliesTest, RedGreenLightsAndTheirStopMarksByTheirSettings) {
     EXPECT_EQ(lights, 5);
 }
 
+TEST_F(GdiOverlayFamiliesTest, LightsSitTenPixelsAboveTheHighs) {
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_RLGL = true;
+    Int(38, 4, 3);
+    Int(38, 1, 2);
+    Bool(38, 1, false);
+    Int(38, 2, 3);
+    Draw();
+    const std::vector<RecordedCall> squares = m_canvas.CallsOf(RecordedCall::Kind::Rectangle);
+    ASSERT_EQ(squares.size(), 3U);
+    for (int k = 0; k < 3; ++k) {
+        const int bar = kBars - 1 - k;
+        PriceRecord record;
+        ASSERT_TRUE(m_series->GetBar(bar, record));
+        const RECT& box = squares[static_cast<std::size_t>(k)].rect;
+        EXPECT_EQ((box.top + box.bottom) / 2, m_chart->PriceToY(record.GetField(PriceField::kTradeHigh)) - 10);
+        EXPECT_EQ((box.left + box.right) / 2, m_chart->TimeToX(m_series->GetBarDate(bar)));
+    }
+}
+
 TEST_F(GdiOverlayFamiliesTest, ZigZagLeavesItsStopPriceForTheLegend) {
     m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
     Pen(35, 0, RGB(7, 8, 9));
