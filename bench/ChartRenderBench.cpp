@@ -1,10 +1,15 @@
-// One GDI chart tile of 1920 x 1080 drawn onto an image as the chart view
-// draws it: a daily chart of 3,000 bars at the narrowest bar spacing of one
-// pixel and no right margin (the price area, 1,920 pixels less the ruler
-// column, shows about 1,870 of them), four indicator panes (slow stochastic,
-// RSI, money flow, ultimate oscillator) and two moving-average overlays.
-// Measured: the redraw of the whole tile once the indicators are computed
-// (the first draw computes them and is left out).
+// One chart tile of 1920 x 1080 drawn as the chart views draw it: a daily
+// chart of 3,000 bars at the narrowest bar spacing of one pixel and no right
+// margin (the price area, 1,920 pixels less the ruler column, shows about
+// 1,870 of them), four indicator panes (slow stochastic, RSI, money flow,
+// ultimate oscillator) and two moving-average overlays; then the same with
+// every price overlay shown, in the GDI view onto an image and in the OpenGL
+// view into an off-screen Mesa buffer. Measured: the redraw of the whole
+// tile once the indicators are computed and the OpenGL lists compiled (the
+// first draw does that and is left out). Apart: the zig zag's shape of 2,000
+// turning points with its alternative retracement lines.
+#include <GL/gl.h>
+#include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -17,12 +22,15 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/document/DocumentChartBindings.h"
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
+#include "chart/gl/DisplayList.h"
+#include "chart/gl/RenderContext.h"
 #include "foundation/Edition.h"
 #include "indicators/IndicatorFactory.h"
 #include "marketdata/BaseData.h"
@@ -34,6 +42,8 @@
 #include "platform/gui/QtGdiCanvas.h"
 #include "platform/gui/QtTextMetrics.h"
 #include "render/ChartRendererGDI.h"
+#include "render/ChartRendererGL.h"
+#include "render/ZigZagTurns.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/tests/FakeBackEnd.h"
 
@@ -133,11 +143,40 @@ public:
     ChartScene(const ChartScene&) = delete;
     ChartScene& operator=(const ChartScene&) = delete;
 
+    // Every price overlay on: pivots, averages, bands, channels, stops,
+    // lights, zig zag, alligator, historical averages, ribbon, ATR stop.
+    void ShowEveryOverlay() {
+        chart::ChartPreferences& prefs = chart->GetPreferences();
+        prefs.showIntradayPivots = prefs.BOOL_OVERLAY_SHOW_PVT_DAILY = true;
+        prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY = prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY = true;
+        prefs.BOOL_OVERLAY_SHOW_BB = prefs.BOOL_OVERLAY_SHOW_DON = prefs.BOOL_OVERLAY_SHOW_PSAR = true;
+        prefs.BOOL_OVERLAY_SHOW_MAC = prefs.BOOL_OVERLAY_SHOW_ZZ = prefs.BOOL_OVERLAY_SHOW_ALLIGATOR = true;
+        prefs.BOOL_OVERLAY_SHOW_KLT = prefs.BOOL_OVERLAY_SHOW_RLGL = prefs.BOOL_OVERLAY_SHOW_ADV = true;
+        prefs.BOOL_OVERLAY_SHOW_HISTAVG = prefs.BOOL_OVERLAY_SHOW_RIBBON = prefs.BOOL_OVERLAY_SHOW_ATRO = true;
+        const auto series = chart->GetChartData();
+        const auto id = static_cast<std::uint32_t>(chart->GetChartId());
+        series->IndicatorBool(id, 34, 10, 4, false, 1, true);
+        series->IndicatorBool(id, 34, 10, 4, false, 2, true);
+        series->IndicatorBool(id, 33, 10, 4, false, 4, true);
+        series->IndicatorBool(id, 35, 10, 4, false, 2, true);
+        series->IndicatorBool(id, 35, 10, 4, false, 3, true);
+        series->IndicatorInt(id, 35, 10, 4, false, 0, 3);
+        series->IndicatorInt(id, 38, 10, 4, false, 4, 1);
+    }
+
     // One render call of the view: a renderer over the image, drawn once.
     void Render(QImage& image) {
         plat::QtGdiCanvas canvas(image);
         ChartRendererGDI renderer(canvas, RECT{0, 0, kWidth, kHeight}, chart->GetChartId(), true);
         renderer.Draw(true, kWidth / 2, kHeight / 3);
+    }
+
+    // One render call of the OpenGL view into the current context.
+    void RenderGL(GL::RenderContext& context) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ChartRendererGL renderer(context, RECT{0, 0, kWidth, kHeight}, chart->GetChartId(), true);
+        renderer.Draw(true, kWidth / 2, kHeight / 3);
+        glFinish();
     }
 
     std::shared_ptr<CChart> chart;
@@ -192,21 +231,17 @@ void BM_RenderGdiChart(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGdiChart)->Unit(benchmark::kMillisecond);
 
-// The same tile with every indicator pane kind but the ribbon (28 kinds,
-// four to a pane in seven panes) and a weekly commitments-of-traders report
-// for each week of the series.
+// The same tile with every indicator pane kind (29 kinds, four to a pane in
+// eight panes) and a weekly commitments-of-traders report for each week of
+// the series.
 void BM_RenderGdiChartEveryPane(benchmark::State& state) {
     ChartScene scene;
     CChart& chart = *scene.chart;
     while (chart.GetPaneCount() > 0) {
         chart.RemovePane(0);
     }
-    constexpr int kRibbon = 25;
     int pane = -1;
     for (int type = 0, placed = 0; type <= 28; ++type) {
-        if (type == kRibbon) {
-            continue;
-        }
         auto entry = std::make_unique<PaneIndicator>();
         entry->type = type;
         if (placed % IndicatorPane::kMaxEntries == 0) {
@@ -244,6 +279,97 @@ void BM_RenderGdiChartEveryPane(benchmark::State& state) {
     state.counters["bars"] = kBars;
 }
 BENCHMARK(BM_RenderGdiChartEveryPane)->Unit(benchmark::kMillisecond);
+
+void BM_RenderGdiChartEveryOverlay(benchmark::State& state) {
+    ChartScene scene;
+    scene.ShowEveryOverlay();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    scene.Render(image);
+    for (auto _ : state) {
+        scene.Render(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bars"] = kBars;
+}
+BENCHMARK(BM_RenderGdiChartEveryOverlay)->Unit(benchmark::kMillisecond);
+
+// A 1920 x 1080 off-screen Mesa buffer as the OpenGL view's context.
+class MesaContext : public GL::RenderContext {
+public:
+    MesaContext()
+        : m_context(OSMesaCreateContextExt(OSMESA_RGBA, 32, 0, 0, nullptr)),
+          m_buffer(static_cast<std::size_t>(kWidth) * kHeight) {
+        if (m_context == nullptr) {
+            throw std::runtime_error("no off-screen OpenGL context");
+        }
+        MakeCurrent();
+        Resize(RECT{0, 0, kWidth, kHeight});
+    }
+    ~MesaContext() override {
+        GL::ReleaseCurrentContext();
+        ContextLost();
+        OSMesaDestroyContext(m_context);
+    }
+    MesaContext(const MesaContext&) = delete;
+    MesaContext& operator=(const MesaContext&) = delete;
+
+protected:
+    void Bind() override { OSMesaMakeCurrent(m_context, m_buffer.data(), GL_UNSIGNED_BYTE, kWidth, kHeight); }
+    void Unbind() override { OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0); }
+
+private:
+    OSMesaContext m_context;
+    std::vector<std::uint32_t> m_buffer;
+};
+
+void BM_RenderGLChartEveryOverlay(benchmark::State& state) {
+    ChartScene scene;
+    scene.ShowEveryOverlay();
+    MesaContext context;
+    scene.RenderGL(context);
+    for (auto _ : state) {
+        scene.RenderGL(context);
+    }
+    state.counters["bars"] = kBars;
+}
+BENCHMARK(BM_RenderGLChartEveryOverlay)->Unit(benchmark::kMillisecond);
+
+// The zig zag's shape of 2,000 turning points with its alternative
+// retracement lines, whose search looks at older points of each point's kind
+// (quadratic in the points). Case 0: older highs keep rising above every
+// line's extension and any number of lines is allowed, so every pair is a
+// line (the output itself is quadratic). Case 1: older highs lie ever lower,
+// none qualifies and at most 3 lines are allowed: the search walk alone.
+void BM_ZigZagShape(benchmark::State& state) {
+    const int points = static_cast<int>(state.range(0));
+    const bool rising = state.range(1) == 0;
+    render::ZigZagInput input;
+    input.lastBar = points * 3;
+    for (int k = 0; k < points; ++k) {
+        input.points.emplace_back(k * 3, k % 2 == 0 ? 1 : 0);
+    }
+    input.candidate = [](int) { return false; };
+    input.extreme = [last = input.lastBar, rising](int bar, bool high) {
+        const double back = last - bar;
+        if (!high) {
+            return 100.0;
+        }
+        return rising ? 200.0 + back * back * 1e-3 : 200.0 - back * back * 1e-5;
+    };
+    input.showRetracements = true;
+    input.showAlternatives = true;
+    input.maxAlternatives = rising ? 1 << 20 : 3;
+    input.changePercent = 5.0;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const render::ZigZagShape shape = render::ZigZagShapeOf(input);
+        lines = shape.retracements.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ZigZagShape)->Args({200, 0})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

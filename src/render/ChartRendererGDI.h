@@ -191,6 +191,44 @@ public:
     void DrawMovingAverageLine(int lastBar, int line);
     // MA_MAX (overlay 101), when its own show setting is on.
     void DrawMAMax(int lastBar);
+    // The band family (Bollinger 29, Donchian 30, Keltner 37, advantage
+    // lines 39) and the alligator (36), whose lines are moved right.
+    void DrawBollingerBands(int lastBar);
+    void DrawDonchianChannel(int lastBar);
+    void DrawKeltnerBands(int lastBar);
+    void DrawAdvantageLines(int lastBar);
+    void DrawAlligator(int lastBar);
+    // The historical averages (overlay 40) of daily charts, from the newest
+    // bar towards the right edge.
+    void DrawHistoricalAverages(int lastBar);
+    // The parabolic stop-and-reverse (stopMarkMode false; the style is then
+    // its own setting) or the red/green light's stop marks in that style,
+    // from the bar before the last drawn bar.
+    void DrawParabolicSar(int lastBar, bool stopMarkMode, int style);
+    // The red/green lights above the bars, then their stop marks.
+    void DrawRedGreenLight(int lastBar);
+    // The ATR stop (overlay 42): the GDI view only.
+    void DrawAtrStop(int lastBar);
+    // The zig zag (overlay 35): its stop line, polyline, retracement lines
+    // and their ratio labels; leaves the stop price for the legend.
+    void DrawZigZag(int lastBar);
+    // The ribbon in the price pane (overlay 41).
+    void DrawRibbonOverlay(int lastBar);
+    // The eight ribbon lines of type 41 (on the price scale) or 25 (on the
+    // range of the visible lines, left as the pane's scale labels) in area.
+    void DrawRibbon(int lastBar, int type, LOGPEN pen0, LOGPEN pen1, int pane, int slot, RECT area);
+    // The ribbon pane (type 25).
+    void DrawRBN(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The pivot points (overlay 33): history, projection and labelled sets.
+    void DrawPivotPoints(int lastBar);
+    // The zig zag's stop price of this draw (0 until it computed one), which
+    // the legend prints.
+    double GetZigZagStopPrice() const { return m_zigZagStopPrice; }
+
+private:
+    double m_zigZagStopPrice = 0.0;
+
+public:
 
     // --- Drawing tools.
     // Bodies: ChartRendererGDI_Tools.cpp (DrawAnalysisTools).

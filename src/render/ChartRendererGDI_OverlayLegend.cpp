@@ -33,7 +33,7 @@ void ChartRendererGDI::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
     const KOVDoc* doc = GetSafeActiveDocument();
     const std::shared_ptr<TRAPI::DrawnData> series = doc != nullptr ? m_chart->GetChartData() : nullptr;
     if (series) {
-        const render::OverlayLegendRequest request{lastBar, mouseX, mouseY, false};
+        const render::OverlayLegendRequest request{lastBar, mouseX, mouseY, false, m_zigZagStopPrice};
         const auto measure = [this](std::string_view text) {
             return static_cast<int>(m_target.GetTextExtent(text).cx);
         };

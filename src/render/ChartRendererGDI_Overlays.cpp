@@ -1,5 +1,5 @@
 // The price overlays of the GDI view: the dispatcher in its fixed order and
-// the moving-average drawers.
+// the moving-average drawers. The other overlays have files of their own.
 
 #include <algorithm>
 #include <memory>
@@ -11,23 +11,12 @@
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/MovingAverageLines.h"
+#include "render/OverlayGdiPen.h"
 #include "render/OverlayDrawing.h"
 #include "render/OverlayIndicator.h"
 #include "render/OverlayScale.h"
 
-namespace {
-
-constexpr int kMaxOverlayPenWidth = 100;
-
-// The overlays' pen: geometric, the indicator's style and width, a solid
-// brush of its colour. A width from a damaged file stays within reason.
-plat::GdiPen OverlayPen(const LOGPEN& pen) {
-    const int width = std::clamp(static_cast<int>(pen.lopnWidth.x), 0, kMaxOverlayPenWidth);
-    return plat::ExtCreatePen(PS_GEOMETRIC | pen.lopnStyle, static_cast<DWORD>(width),
-                              LOGBRUSH{BS_SOLID, pen.lopnColor, 0});
-}
-
-}  // namespace
+using render::OverlayGdiPen;
 
 void ChartRendererGDI::DrawOverlays(int lastBar) {
     if (m_chart) {
@@ -78,7 +67,7 @@ void ChartRendererGDI::DrawMovingAverageLine(int lastBar, int line) {
         return;
     }
     const render::CanvasStateScope state(m_target);
-    m_target.SelectPen(OverlayPen(pen));
+    m_target.SelectPen(OverlayGdiPen(pen));
     const plat::GdiRegion clip(scale.priceArea);
     m_target.SelectClipRgn(&clip);
     for (const std::vector<POINT>& run : runs) {
@@ -93,7 +82,7 @@ void ChartRendererGDI::DrawMAMax(int lastBar) {
         return;
     }
     const render::CanvasStateScope state(m_target);
-    m_target.SelectPen(OverlayPen(maMax->pen));
+    m_target.SelectPen(OverlayGdiPen(maMax->pen));
     const plat::GdiRegion clip(maMax->priceArea);
     m_target.SelectClipRgn(&clip);
     for (const render::ScreenSegment& segment : maMax->segments) {

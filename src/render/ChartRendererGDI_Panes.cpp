@@ -69,7 +69,7 @@ void ChartRendererGDI::DrawIndicatorPane(int lastBar, int paneIndex, int mouseX,
             &ChartRendererGDI::DrawFSTO, &ChartRendererGDI::DrawSSTO,
             &ChartRendererGDI::DrawTRIX, &ChartRendererGDI::DrawULT,
             &ChartRendererGDI::DrawVOL,  &ChartRendererGDI::DrawPRCB,
-            &ChartRendererGDI::DrawBW,   nullptr,
+            &ChartRendererGDI::DrawBW,   &ChartRendererGDI::DrawRBN,
             &ChartRendererGDI::DrawSEAS, &ChartRendererGDI::DrawPROB,
             &ChartRendererGDI::DrawCOT,
         };

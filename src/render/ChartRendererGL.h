@@ -128,6 +128,42 @@ public:
     // MA_MAX (overlay 101) in screen pixels without a list, when its own
     // show setting is on.
     void DrawMAMax(int lastBar);
+    // The band family (Bollinger 29, Donchian 30, Keltner 37, advantage
+    // lines 39) and the alligator (36): newest segments at once, older ones
+    // through the overlay's list.
+    void DrawBollingerBands(int lastBar);
+    void DrawDonchianChannel(int lastBar);
+    void DrawKeltnerBands(int lastBar);
+    void DrawAdvantageLines(int lastBar);
+    void DrawAlligator(int lastBar);
+    // The historical averages (overlay 40) of daily charts through their
+    // list, from the first bar to the symbol's expiration (the last bar for
+    // a symbol without one).
+    void DrawHistoricalAverages(int lastBar);
+    // The parabolic stop-and-reverse (stopMarkMode false, its own style) or
+    // the red/green light's stop marks in the style, each through a list of
+    // its own: the last drawn bar's mark at once, older ones from the list.
+    void DrawParabolicSar(int lastBar, bool stopMarkMode, int style);
+    // The red/green lights above the bars through their list, then their
+    // stop marks.
+    void DrawRedGreenLight(int lastBar);
+    // The zig zag: polyline and retracement lines through its list, their
+    // labels and the stop line in screen pixels; leaves the stop price for
+    // the legend.
+    void DrawZigZag(int lastBar);
+    // The ribbon in the price pane (overlay 41), in screen pixels.
+    void DrawRibbonOverlay(int lastBar);
+    // The pivot points (overlay 33): history through the list, projection and
+    // labelled sets in screen pixels.
+    void DrawPivotPoints(int lastBar);
+    // The zig zag's stop price of this draw (0 until it computed one), which
+    // the legend prints.
+    double GetZigZagStopPrice() const { return m_zigZagStopPrice; }
+
+private:
+    double m_zigZagStopPrice = 0.0;
+
+public:
 
     // --- Drawing tools.
     // Bodies: ChartRendererGL_Tools.cpp (DrawToolBackgrounds,

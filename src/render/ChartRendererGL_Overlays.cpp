@@ -25,42 +25,19 @@
 #include "render/OverlayIndicator.h"
 #include "render/OverlayLegendLayout.h"
 #include "render/OverlayLegendLines.h"
+#include "render/OverlayGLLists.h"
+#include "render/OverlayGLPen.h"
 #include "render/OverlayListKeys.h"
 #include "render/OverlayScale.h"
 
 namespace {
 
-constexpr int kMaxOverlayPenWidth = 100;
 // The int parameters of the averages (types, sources, periods, offsets) and
 // of the channels (types and sources) that shape their lines.
 constexpr int kMovingAverageIntParams = 24;
 constexpr int kMAChannelIntParams = 8;
 
-// The overlays' pen: geometric, the indicator's style, a width of at least
-// one pixel (OpenGL refuses 0) and within reason.
-LOGPEN OverlayPen(const LOGPEN& pen) {
-    const int width = std::clamp(static_cast<int>(pen.lopnWidth.x), 1, kMaxOverlayPenWidth);
-    return MakeLogPen(pen.lopnStyle | PS_GEOMETRIC, width, pen.lopnColor);
-}
-
-// What a list of the lines was compiled for.
-render::OverlayListKey ListKey(CChart& chart, const TRAPI::DrawnData& series,
-                               const render::OverlayScale& scale, int lastBar,
-                               const render::SettingsFingerprint& settings) {
-    render::OverlayListKey key;
-    key.barCount = scale.barCount;
-    key.lastBar = lastBar;
-    render::SettingsFingerprint all = settings;
-    // The shown price row and Heikin-Ashi bars change the values the lines
-    // are computed from.
-    all.Add(chart.GetPreferences().VAL_CHART_FXDISP_AS);
-    all.Add(series.IsHeikinAshi() ? 1 : 0);
-    key.settings = all.Value();
-    key.timeFrameMode = chart.GetTimeFrameMode();
-    key.timeFrameMinutes = chart.GetTimeFrameMinutes();
-    key.logScale = scale.logScale;
-    return key;
-}
+using render::OverlayGLPen;
 
 // The fingerprint of an overlay's pens, int parameters and, for the
 // averages, their show settings.
@@ -88,47 +65,21 @@ void DrawListedOverlayLines(ChartRendererGL& renderer, CChart& chart, int lastBa
     }
     const render::OverlayScale scale =
         render::ChartOverlayScale(chart, renderer.GetPlotRect(), series->GetBarCount());
-    const std::optional<render::ListTransform> transform = render::OverlayListTransform(scale);
-    if (!transform) {
-        return;
-    }
-    const render::OverlayListKey key = ListKey(chart, *series, scale, lastBar, settings);
-
-    const GL::MatrixScope matrix;
-    const GL::ScissorScope scissor(scale.priceArea, renderer.Target().GetViewport());
-    glTranslated(transform->translateX, transform->translateY, 0.0);
-    glScaled(transform->scaleX, transform->scaleY, 1.0);
-
-    for (const int line : lines) {
-        renderer.DrawMovingAverageLine(lastBar, line, true);
-    }
-    ChartLayerCaches& caches = chart.GetLayerCaches();
-    std::shared_ptr<GL::DisplayList> list = caches.GetList(layer);
-    // The chart clears the valid flag on the changes it knows of; the key
-    // catches the others (new bars, a replay step, another time frame or
-    // scale kind, a changed setting).
-    const bool stale = !list || !caches.IsValid(layer) || !render::IsOverlayListBuiltFor(list, key);
-    if (!list) {
-        list = GL::DisplayList::Create();
-        caches.SetList(layer, list);
-    }
-    if (stale) {
-        {
-            const GL::ListCompileScope compile(*list);
-            for (const int line : lines) {
-                renderer.DrawMovingAverageLine(lastBar, line, false);
-            }
+    render::ListedDraw draw;
+    draw.slot = render::LayerSlot(chart.GetLayerCaches(), layer);
+    draw.key = render::OverlayListKeyOf(chart, *series, scale, lastBar, settings);
+    draw.transform = [&scale](bool) { return render::OverlayListTransform(scale); };
+    draw.newest = [&] {
+        for (const int line : lines) {
+            renderer.DrawMovingAverageLine(lastBar, line, true);
         }
-        caches.Validate(layer);
-        render::RecordOverlayListKey(list, key);
-        // A list that could not be made has shown its drawing already.
-        if (!list->Live()) {
-            return;
+    };
+    draw.older = [&] {
+        for (const int line : lines) {
+            renderer.DrawMovingAverageLine(lastBar, line, false);
         }
-    }
-    if (caches.IsValid(layer)) {
-        list->Call();
-    }
+    };
+    render::DrawThroughList(renderer.Target(), scale.priceArea, draw);
 }
 
 // One moving-average channel: its two lines and its list.
@@ -198,7 +149,7 @@ void ChartRendererGL::DrawMovingAverageLine(int lastBar, int line, bool newest) 
     }
     GL::DrawContext dc;
     dc.Attach(&m_target);
-    const LOGPEN previous = dc.SelectPen(OverlayPen(pen));
+    const LOGPEN previous = dc.SelectPen(OverlayGLPen(pen));
     for (const render::ListSegment& segment : segments) {
         dc.MoveTo(segment.x0, segment.y0);
         dc.LineTo(segment.x1, segment.y1);
@@ -214,7 +165,7 @@ void ChartRendererGL::DrawMAMax(int lastBar) {
     }
     GL::DrawContext dc;
     dc.Attach(&m_target);
-    const LOGPEN previous = dc.SelectPen(OverlayPen(maMax->pen));
+    const LOGPEN previous = dc.SelectPen(OverlayGLPen(maMax->pen));
     const GL::ScissorScope scissor(maMax->priceArea, m_target.GetViewport());
     for (const render::ScreenSegment& segment : maMax->segments) {
         dc.MoveToPoint(segment.from);
@@ -248,7 +199,7 @@ void ChartRendererGL::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
                            m_chart->HitTestRegion(mouseX, mouseY, kRegionTimeAxis) ||
                            m_chart->PaneFromPoint(mouseX, mouseY) >= 0;
     if (series && overChart) {
-        const render::OverlayLegendRequest request{lastBar, mouseX, mouseY, true};
+        const render::OverlayLegendRequest request{lastBar, mouseX, mouseY, true, m_zigZagStopPrice};
         const auto measure = [&dc](std::string_view text) {
             return static_cast<int>(dc.GetTextExtent(text).cx);
         };

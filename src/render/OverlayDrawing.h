@@ -23,13 +23,17 @@ namespace render {
 template <typename Renderer>
 void DrawOverlaysInOrder(Renderer& renderer, CChart& chart, int lastBar) {
     const chart::ChartPreferences& prefs = chart.GetPreferences();
-    // 1. Pivot points: drawn elsewhere later.
-    // 2. Moving averages.
+    if (prefs.showIntradayPivots || prefs.BOOL_OVERLAY_SHOW_PVT_DAILY || prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY ||
+        prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY) {
+        renderer.DrawPivotPoints(lastBar);
+    }
     if (prefs.BOOL_OVERLAY_SHOW_MA) {
         renderer.DrawMovingAverages(lastBar);
     }
-    // 3. Bollinger bands: drawn elsewhere later.
-    // 4. Moving-average channels, each by its own show setting.
+    if (prefs.BOOL_OVERLAY_SHOW_BB) {
+        renderer.DrawBollingerBands(lastBar);
+    }
+    // The moving-average channels, each by its own show setting.
     if (prefs.BOOL_OVERLAY_SHOW_MAC) {
         if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
             const OverlayIndicator channels(*series, chart.GetChartId(), kMAChannelsOverlay);
@@ -41,21 +45,43 @@ void DrawOverlaysInOrder(Renderer& renderer, CChart& chart, int lastBar) {
             }
         }
     }
-    // 5. Donchian channel: drawn elsewhere later.
-    // 6. Parabolic stop-and-reverse: drawn elsewhere later.
-    // 7. MA_MAX, under the moving averages' flag; it tests its own show setting.
+    if (prefs.BOOL_OVERLAY_SHOW_DON) {
+        renderer.DrawDonchianChannel(lastBar);
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_PSAR) {
+        renderer.DrawParabolicSar(lastBar, false, -1);
+    }
+    // MA_MAX, under the moving averages' flag; it tests its own show setting.
     if (prefs.BOOL_OVERLAY_SHOW_MA) {
         renderer.DrawMAMax(lastBar);
     }
-    // 8. Zig zag: drawn elsewhere later.
-    // 9. Alligator: drawn elsewhere later.
-    // 10. Keltner bands: drawn elsewhere later.
-    // 11. Red/green light: drawn elsewhere later.
-    // 12. Advantage lines: drawn elsewhere later.
-    // 13. Historical averages: drawn elsewhere later.
-    // 14. Ribbon in the price pane: drawn elsewhere later.
-    // 15. ATR stop: drawn elsewhere later by the GDI view; the OpenGL view
-    //     never draws it.
+    if (prefs.BOOL_OVERLAY_SHOW_ZZ) {
+        renderer.DrawZigZag(lastBar);
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_ALLIGATOR) {
+        renderer.DrawAlligator(lastBar);
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_KLT) {
+        renderer.DrawKeltnerBands(lastBar);
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_RLGL) {
+        renderer.DrawRedGreenLight(lastBar);
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_ADV) {
+        renderer.DrawAdvantageLines(lastBar);
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_HISTAVG) {
+        renderer.DrawHistoricalAverages(lastBar);
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_RIBBON) {
+        renderer.DrawRibbonOverlay(lastBar);
+    }
+    // The ATR stop: only the GDI view has a drawer for it.
+    if constexpr (requires { renderer.DrawAtrStop(lastBar); }) {
+        if (prefs.BOOL_OVERLAY_SHOW_ATRO) {
+            renderer.DrawAtrStop(lastBar);
+        }
+    }
 }
 
 // The moving-average lines (0 .. kMovingAverageCount - 1) whose show setting

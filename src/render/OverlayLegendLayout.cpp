@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kFirstTextIndent = 10;
 constexpr int kFirstTextGap = 13;
-constexpr int kTextGap = 3;
 constexpr int kFractionalFallbackDecimals = 2;
 constexpr int kMaxDecimals = 10;
 
@@ -36,7 +35,7 @@ std::vector<PlacedText> PlaceLegendLine(const std::vector<LegendItem>& items,
     for (const LegendItem& item : items) {
         const long long width = measure(item.text);
         const long long x = first ? left + kFirstTextIndent : left + cursor;
-        cursor = first ? width + kFirstTextGap : cursor + width + kTextGap;
+        cursor = first ? width + kFirstTextGap : cursor + width + item.gap;
         first = false;
         // Texts that would start beyond int are past the clip anyway.
         if (const std::optional<int> px = AddPixels(x, 0)) {

@@ -29,6 +29,9 @@ inline constexpr int kFuturesBroker = 4;
 struct LegendItem {
     std::string text;
     COLORREF color = 0;
+    // The space after this text when it is not the line's first (the
+    // advantage lines space theirs wider).
+    int gap = 3;
 };
 
 // A text placed: its x, the line's y, the text and its colour.
@@ -46,8 +49,8 @@ struct PlacedText {
 int LegendLineY(const RECT& priceArea, int line, int lineHeight, bool atTop, bool openGl);
 
 // The texts of one line laid out from the price area's left edge: the first
-// at left + 10, each further one after the previous with a gap of 3 (the
-// first counts 13 for its gap). measure gives a text's width in the legend
+// at left + 10, each further one after the previous with the previous one's
+// gap (the first counts 13 for its gap). measure gives a text's width in the legend
 // font.
 std::vector<PlacedText> PlaceLegendLine(const std::vector<LegendItem>& items,
                                         const std::function<int(std::string_view)>& measure, int left, int y);

@@ -8,7 +8,14 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
+#include "platform/StrFormat.h"
+#include "render/BandOverlays.h"
+#include "render/HistoricalAverages.h"
 #include "render/MovingAverageLines.h"
+#include "render/PivotDrawing.h"
+#include "render/RibbonGeometry.h"
+#include "render/StopMarks.h"
+#include "render/ZigZagTurns.h"
 #include "render/OverlayIndicator.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
@@ -88,6 +95,125 @@ std::vector<LegendItem> MovingAveragesLegendLine(TRAPI::DrawnData& series, std::
     return MovingAverageLegendTexts(input, price);
 }
 
+
+// The texts of one overlay's legend line at the legend's bars.
+struct LegendBars {
+    int newest;     // the last drawn bar, at least 0
+    int completed;  // the bar before it on a broker account
+};
+
+std::string Format(const char* format, int a, int b, const std::string& value) {
+    return plat::StrFormat(format, a, b, value.c_str());
+}
+
+std::vector<LegendItem> AlligatorLine(const OverlayIndicator& alligator, const LegendBars& bars,
+                                      const PriceText& price) {
+    static constexpr const char* kFormats[3] = {"Alligator: [Jaws: (%d,%d) %s] ", "[Teeth: (%d,%d) %s] ",
+                                                "[Lips: (%d,%d) %s]"};
+    std::vector<LegendItem> items;
+    const std::vector<BandLine> lines = BandLinesOf(kAlligatorOverlay);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const int period = alligator.Int(static_cast<int>(k));
+        const int shift = alligator.Int(lines[k].offsetParam);
+        const int bar = bars.newest - shift >= 0 ? bars.newest - shift : bars.newest;
+        items.push_back(LegendItem{Format(kFormats[k], period, shift, price(alligator.Value(lines[k].series, bar))),
+                                   alligator.Pen(lines[k].penParam).lopnColor});
+    }
+    return items;
+}
+
+std::vector<LegendItem> RedGreenLightLine(const OverlayIndicator& lights, const LegendBars& bars,
+                                          const PriceText& price) {
+    const COLORREF blue = lights.Color(0);
+    const COLORREF red = lights.Color(1);
+    const COLORREF yellow = lights.Color(2);
+    const COLORREF green = lights.Color(3);
+    const int formula = lights.Int(3);
+    const char* letter = formula == 0 ? "(T)" : formula == 1 ? "(P)" : "(A)";
+    std::vector<LegendItem> items;
+    items.push_back(LegendItem{plat::StrFormat("Torvane %s %d: ", letter, 100 - lights.Int(0)), green});
+    switch (lights.State(bars.completed)) {
+        case 1:
+            items.push_back(LegendItem{"Bullish ", green});
+            break;
+        case 0:
+            items.push_back(LegendItem{"Bearish ", red});
+            break;
+        default:
+            items.push_back(LegendItem{"Neutral ", yellow});
+            break;
+    }
+    if (lights.Int(1) <= 1) {
+        items.push_back(LegendItem{"Stop " + price(std::max(lights.Value(kStopMarkSeries, bars.completed), 0.0)), blue});
+    }
+    return items;
+}
+
+// Bands with an upper, middle and lower line; Donchian without the middle.
+std::vector<LegendItem> BandLine3(const OverlayIndicator& bands, const std::string& head, int bar,
+                                  const PriceText& price, const std::vector<BandLine>& lines) {
+    std::vector<LegendItem> items;
+    items.push_back(LegendItem{head + price(bands.Value(lines[0].series, bar)) + "] ", bands.Pen(0).lopnColor});
+    if (lines.size() == 3) {
+        items.push_back(LegendItem{"[M: " + price(bands.Value(lines[1].series, bar)) + "] ", bands.Pen(1).lopnColor});
+        items.push_back(LegendItem{"[L: " + price(bands.Value(lines[2].series, bar)) + "]", bands.Pen(2).lopnColor});
+    } else {
+        items.push_back(LegendItem{"[L: " + price(bands.Value(lines[1].series, bar)) + "] ", bands.Pen(1).lopnColor});
+    }
+    return items;
+}
+
+std::vector<LegendItem> AdvantageLine(const OverlayIndicator& adv, int bar, const PriceText& price) {
+    constexpr int kGap = 5;
+    const int formula = adv.Int(2);
+    const char* name = formula == 1 ? "Exponential" : formula == 2 ? "Marbel" : formula == 3 ? "Ostrel" : "Simple";
+    const COLORREF first = adv.Pen(0).lopnColor;
+    const COLORREF second = adv.Pen(1).lopnColor;
+    return {LegendItem{plat::StrFormat("Advantage Lines: %s [ %d, ", name, adv.Int(0)), first, kGap},
+            LegendItem{plat::StrFormat("%d ", adv.Int(1)), second, kGap}, LegendItem{"] ", first, kGap},
+            LegendItem{price(adv.Value(39, bar)), first, kGap}, LegendItem{price(adv.Value(114, bar)), second, kGap}};
+}
+
+std::vector<LegendItem> HistoricalAveragesLine(const OverlayIndicator& seasonal, int bar, const PriceText& price) {
+    std::vector<LegendItem> items;
+    items.push_back(LegendItem{"Historical Averages: ", seasonal.Pen(4).lopnColor});
+    for (const HistoricalAverageLine& line : HistoricalAverageLines()) {
+        if (seasonal.Bool(line.shownParam)) {
+            items.push_back(LegendItem{plat::StrFormat("(%d)[value: %s] ", seasonal.Int(line.yearsParam),
+                                                       price(seasonal.Value(line.series, bar)).c_str()),
+                                       seasonal.Pen(line.penParam).lopnColor});
+        }
+    }
+    return items;
+}
+
+void AddPivotLines(std::vector<std::vector<LegendItem>>& lines, CChart& chart, TRAPI::DrawnData& series,
+                   std::uint32_t chartId, int newest, bool openGl) {
+    const std::vector<PivotLegendLine> pivotLines =
+        PivotLegendLinesOf(chart.GetTimeFrameMode(), PivotFlagsOf(chart), openGl);
+    if (pivotLines.empty()) {
+        return;
+    }
+    const OverlayIndicator pivots(series, chartId, kPivotOverlay);
+    const std::vector<ShownPivotLevel> levels = ShownPivotLevelsInLegendOrder(pivots);
+    const COLORREF headingColor = pivots.Pen(PivotLevelsInDrawingOrder()[0].penParam).lopnColor;
+    for (const PivotLegendLine& pivotLine : pivotLines) {
+        const int bar = pivotLine.searchBar
+                            ? PivotSetBar(newest, [&](int b) {
+                                  return pivots.Value(PivotSeries(pivotLine.set, PivotLevelsInDrawingOrder()[0]), b);
+                              })
+                            : newest;
+        std::vector<LegendItem> items{LegendItem{pivotLine.heading, headingColor}};
+        for (const ShownPivotLevel& shown : levels) {
+            items.push_back(LegendItem{PivotLegendText(pivotLine.set, shown.level,
+                                                       pivots.Value(PivotSeries(pivotLine.set, shown.level), bar),
+                                                       chart.GetPriceDecimals()),
+                                       shown.pen.lopnColor});
+        }
+        lines.push_back(std::move(items));
+    }
+}
+
 }  // namespace
 
 std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOVDoc& doc,
@@ -113,13 +239,36 @@ std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOV
             lines.push_back(std::move(barLine));
         }
     }
-    // Alligator, red/green light, Bollinger bands, Donchian channel: their
-    // lines are drawn elsewhere later.
+    const LegendBars bars{newest, completed};
+    if (prefs.BOOL_OVERLAY_SHOW_ALLIGATOR) {
+        lines.push_back(AlligatorLine(OverlayIndicator(series, chartId, kAlligatorOverlay), bars, price));
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_RLGL) {
+        lines.push_back(RedGreenLightLine(OverlayIndicator(series, chartId, kRedGreenLightOverlay), bars, price));
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_BB) {
+        const OverlayIndicator bands(series, chartId, kBollingerOverlay);
+        lines.push_back(BandLine3(bands,
+                                  plat::StrFormat("Bollinger Bands: (%d,%d%%)[U: ", bands.Int(0), bands.Int(3)),
+                                  newest, price, BandLinesOf(kBollingerOverlay)));
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_DON) {
+        const OverlayIndicator channel(series, chartId, kDonchianOverlay);
+        lines.push_back(BandLine3(channel, plat::StrFormat("Donchian Channel: (%d)[U: ", channel.Int(0)), newest,
+                                  price, BandLinesOf(kDonchianOverlay)));
+    }
     if (prefs.BOOL_OVERLAY_SHOW_MA) {
         lines.push_back(MovingAveragesLegendLine(series, chartId, prefs.BOOL_OVERLAY_SHOW_MAX,
                                                  request.openGl ? completed : newest, price));
     }
-    // Parabolic stop-and-reverse and pivot points: drawn elsewhere later.
+    if (prefs.BOOL_OVERLAY_SHOW_PSAR) {
+        const OverlayIndicator sar(series, chartId, kParabolicSarOverlay);
+        const double value = std::max(sar.Value(kParabolicSarSeries, completed), 0.0);
+        lines.push_back({LegendItem{plat::StrFormat("Parabolic Sar: (%d,%d,%d: %s] ", sar.Int(1), sar.Int(2),
+                                                    sar.Int(3), price(value).c_str()),
+                                    sar.Color(0)}});
+    }
+    AddPivotLines(lines, chart, series, chartId, newest, request.openGl);
     if (prefs.BOOL_OVERLAY_SHOW_MAC) {
         const OverlayIndicator channels(series, chartId, kMAChannelsOverlay);
         // The channel's two lines: their value at the newest bar and colour.
@@ -136,8 +285,36 @@ std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOV
             lines.push_back(MAChannel3x3LegendTexts(value(9), value(10), color(9), color(10), price));
         }
     }
-    // Zig zag, Keltner bands, advantage lines, historical averages, ribbon
-    // and ATR stop: their lines are drawn elsewhere later.
+    if (prefs.BOOL_OVERLAY_SHOW_ZZ) {
+        const OverlayIndicator zigZag(series, chartId, kZigZagOverlay);
+        const COLORREF color = zigZag.Pen(0).lopnColor;
+        std::vector<LegendItem> items{LegendItem{plat::StrFormat("Zig Zag: [%4.2f]  ", zigZag.Double(0)), color}};
+        if (zigZag.Bool(5)) {
+            items.push_back(LegendItem{"Stop " + price(request.zigZagStopPrice), color});
+        }
+        lines.push_back(std::move(items));
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_KLT) {
+        const OverlayIndicator bands(series, chartId, kKeltnerOverlay);
+        lines.push_back(BandLine3(bands, plat::StrFormat("Keltner Bands: (%d)[U: ", bands.Int(0)), newest, price,
+                                  BandLinesOf(kKeltnerOverlay)));
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_ADV) {
+        lines.push_back(AdvantageLine(OverlayIndicator(series, chartId, kAdvantageOverlay), newest, price));
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_HISTAVG &&
+        HistoricalAveragesApply(chart.GetTimeFrameMode(), chart.GetTimeFrameMinutes())) {
+        lines.push_back(HistoricalAveragesLine(OverlayIndicator(series, chartId, kSeasonalType), newest, price));
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_RIBBON) {
+        lines.push_back({LegendItem{"Ribbon", OverlayIndicator(series, chartId, kRibbonOverlay).Pen(0).lopnColor}});
+    }
+    if (prefs.BOOL_OVERLAY_SHOW_ATRO && !request.openGl) {
+        const OverlayIndicator atr(series, chartId, kAtrStopOverlay);
+        lines.push_back({LegendItem{plat::StrFormat("Average True Range Stop: [%d, %.1f] %s", atr.Int(0),
+                                                    atr.Double(0), price(atr.Value(kAtrStopSeries, completed)).c_str()),
+                                    atr.Color(0)}});
+    }
     return lines;
 }
 

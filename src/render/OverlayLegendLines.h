@@ -23,8 +23,11 @@ struct OverlayLegendRequest {
     int lastBar = 0;
     int mouseX = -1;
     int mouseY = -1;
-    // The OpenGL legend reads the moving averages at the completed bar.
+    // The OpenGL legend reads the moving averages at the completed bar, has
+    // no ATR stop line and no weekly or monthly pivots on intraday charts.
     bool openGl = false;
+    // The zig zag's stop price of the same draw.
+    double zigZagStopPrice = 0.0;
 };
 
 // Each line's texts; a line that is not shown is not there.

@@ -1,0 +1,121 @@
+// The GDI zig zag: the stop line with its price label first, then the
+// polyline through the turning points and the retracement lines with their
+// ratio labels. The walk of turning points ends far left of the price area.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/CChart.h"
+#include "marketdata/DrawnData.h"
+#include "render/CanvasStateScope.h"
+#include "render/ChartRendererGDI.h"
+#include "render/OverlayGdiPen.h"
+#include "render/OverlayIndicator.h"
+#include "render/OverlayLegendLayout.h"
+#include "render/OverlayScale.h"
+#include "render/PixelGuard.h"
+#include "render/ZigZagDrawing.h"
+#include "trading/ApplicationTradingApi.h"
+
+namespace {
+
+constexpr int kStopLabelMargin = 4;
+constexpr int kStopLineEndMargin = 3;
+
+}  // namespace
+
+void ChartRendererGDI::DrawZigZag(int lastBar) {
+    if (!m_chart || lastBar < 0) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series || lastBar >= series->GetBarCount()) {
+        return;
+    }
+    const render::OverlayIndicator zigZag(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                          render::kZigZagOverlay);
+    const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
+    const render::ZigZagLook look = render::ZigZagLookOf(zigZag);
+    const std::optional<int> lastEnd = render::SlotEndX(scale, lastBar);
+    if (!lastEnd) {
+        return;
+    }
+    const long long centre = static_cast<long long>(*lastEnd) - scale.spacing / 2;
+    const auto barX = [&](int bar) { return centre - static_cast<long long>(lastBar - bar) * scale.spacing; };
+    render::ZigZagInput input = render::ZigZagInputOf(*m_chart, *series, zigZag, lastBar, scale.logScale);
+    const long long farLeft = -static_cast<long long>(scale.priceArea.right);
+    input.lastCollected = [&](int bar) { return barX(bar) < farLeft; };
+    const render::ZigZagShape shape = render::ZigZagShapeOf(input);
+    const auto vertexPoint = [&](const render::ZigZagVertex& v) -> std::optional<POINT> {
+        const std::optional<int> x = render::AddPixels(barX(v.bar), 0);
+        const std::optional<int> y = render::ValueY(scale, v.plotted);
+        if (!x || !y) {
+            return std::nullopt;
+        }
+        return POINT{*x, *y};
+    };
+
+    const render::CanvasStateScope state(m_target);
+    const plat::GdiRegion clip(scale.priceArea);
+    m_target.SelectClipRgn(&clip);
+    m_target.SelectFont(look.font);
+    m_target.SetTextColor(look.textColor);
+    m_target.SetBkMode(TRANSPARENT);
+    m_target.SelectPen(render::OverlayGdiPen(look.line));
+
+    if (look.showStop) {
+        m_zigZagStopPrice = shape.stopPrice;
+        const std::optional<double> plotted = render::PlotValue(shape.stopPrice, scale.logScale);
+        const std::optional<int> y = plotted ? render::ValueY(scale, *plotted) : std::nullopt;
+        const std::optional<int> x = render::AddPixels(centre, 0);
+        if (y && x) {
+            const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+            const std::string text =
+                render::LegendPriceText(api.get(), m_chart->GetSymbol(), shape.stopPrice, m_chart->GetPriceDecimals());
+            const int w = static_cast<int>(m_target.GetTextExtent(text).cx);
+            const int h = static_cast<int>(m_target.GetTextExtent("Mg").cy);
+            const int right = scale.priceArea.right;
+            const int labelLeft = right - w - kStopLabelMargin;
+            m_target.MoveTo(*x, *y);
+            if (*x < labelLeft) {
+                m_target.TextOut(labelLeft, *y - h / 2, text);
+                m_target.LineTo(labelLeft - 1, *y);
+                m_target.MoveTo(labelLeft + w, *y);
+            }
+            m_target.LineTo(right - kStopLineEndMargin, *y);
+        }
+    }
+
+    std::vector<POINT> polyline;
+    for (const render::ZigZagVertex& vertex : shape.vertices) {
+        if (const std::optional<POINT> p = vertexPoint(vertex)) {
+            polyline.push_back(*p);
+        }
+    }
+    if (polyline.size() >= 2) {
+        m_target.Polyline(polyline);
+    }
+    if (shape.retracements.empty()) {
+        return;
+    }
+    const plat::GdiPen retracementPen = render::OverlayGdiPen(look.retracement);
+    const plat::GdiPen alternativePen = render::OverlayGdiPen(look.alternative);
+    for (const render::ZigZagRetracement& line : shape.retracements) {
+        const std::optional<POINT> a = vertexPoint(line.newer);
+        const std::optional<POINT> c = vertexPoint(line.older);
+        if (!a || !c) {
+            continue;
+        }
+        m_target.SelectPen(line.alternative ? alternativePen : retracementPen);
+        m_target.MoveTo(a->x, a->y);
+        m_target.LineTo(c->x, c->y);
+        if (look.showLabels) {
+            const long long mx = c->x + (static_cast<long long>(a->x) - c->x) / 2;
+            const long long my = c->y + (static_cast<long long>(a->y) - c->y) / 2;
+            m_target.TextOut(static_cast<int>(mx), static_cast<int>(my),
+                             render::ZigZagRatioText(line.ratio, look.percentLabels));
+        }
+    }
+}

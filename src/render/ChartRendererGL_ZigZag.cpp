@@ -1,0 +1,176 @@
+// The OpenGL zig zag: the polyline and the retracement lines through the
+// chart's zig-zag list in list units, rebuilt whenever the bars, the last
+// drawn bar, its settings, the time frame or the scale kind change; the
+// ratio labels and the stop line with its price label in screen pixels over
+// them.
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/CChart.h"
+#include "chart/gl/DrawContext.h"
+#include "chart/gl/Scopes.h"
+#include "marketdata/DrawnData.h"
+#include "render/ChartRendererGL.h"
+#include "render/OverlayGLLists.h"
+#include "render/OverlayGLPen.h"
+#include "render/OverlayIndicator.h"
+#include "render/OverlayLegendLayout.h"
+#include "render/OverlayScale.h"
+#include "render/PixelGuard.h"
+#include "render/ZigZagDrawing.h"
+#include "trading/ApplicationTradingApi.h"
+
+namespace {
+
+constexpr int kStopLabelMargin = 4;
+constexpr int kStopLineEndMargin = 3;
+
+render::SettingsFingerprint ZigZagSettings(const render::ZigZagLook& look, const render::ZigZagInput& input) {
+    render::SettingsFingerprint settings;
+    settings.Add(look.line);
+    settings.Add(look.retracement);
+    settings.Add(look.alternative);
+    settings.Add(input.showRetracements ? 1 : 0);
+    settings.Add(input.showAlternatives ? 1 : 0);
+    settings.Add(input.maxAlternatives);
+    // The turning points themselves: a new one changes the shape.
+    settings.Add(static_cast<long long>(input.points.size()));
+    if (!input.points.empty()) {
+        settings.Add(input.points.back().first);
+        settings.Add(input.points.back().second);
+    }
+    return settings;
+}
+
+// A text with its top-left corner at (x, y), as the GDI view places it: the
+// bitmap font draws from its baseline, so the box's bottom is the line's.
+void TextAt(GL::DrawContext& dc, int x, int y, const std::string& text) {
+    const SIZE size = dc.GetTextExtent(text);
+    dc.DrawText(text, RECT{x, y, x + static_cast<int>(size.cx), y + static_cast<int>(size.cy)}, 0);
+}
+
+}  // namespace
+
+void ChartRendererGL::DrawZigZag(int lastBar) {
+    if (!m_chart || lastBar < 0) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series || lastBar >= series->GetBarCount()) {
+        return;
+    }
+    const render::OverlayIndicator zigZag(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                          render::kZigZagOverlay);
+    const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
+    const render::ZigZagLook look = render::ZigZagLookOf(zigZag);
+    const render::ZigZagInput input = render::ZigZagInputOf(*m_chart, *series, zigZag, lastBar, scale.logScale);
+    const render::ZigZagShape shape = render::ZigZagShapeOf(input);
+
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const LOGPEN previous = dc.SelectPen(render::OverlayGLPen(look.line));
+    const auto listX = [](int bar) { return bar * render::kReferenceBarSpacing; };
+    render::ListedDraw draw;
+    draw.slot = render::LayerSlot(m_chart->GetLayerCaches(), ChartLayer::ZZ);
+    draw.key = render::OverlayListKeyOf(*m_chart, *series, scale, lastBar, ZigZagSettings(look, input));
+    draw.transform = [&scale](bool) { return render::OverlayListTransform(scale); };
+    // The leg to the tentative vertex and the retracements from it move
+    // with every tick: drawn at once, never compiled.
+    const auto drawPart = [&](bool newest) {
+        const bool tentative = shape.tentative;
+        const std::size_t first = tentative && !newest ? 1 : 0;
+        const std::size_t end = newest ? (tentative ? std::min<std::size_t>(2, shape.vertices.size()) : 0)
+                                       : shape.vertices.size();
+        dc.SelectPen(render::OverlayGLPen(look.line));
+        for (std::size_t i = first + 1; i < end; ++i) {
+            dc.MoveTo(listX(shape.vertices[i - 1].bar), shape.vertices[i - 1].plotted);
+            dc.LineTo(listX(shape.vertices[i].bar), shape.vertices[i].plotted);
+        }
+        const LOGPEN retracement = render::OverlayGLPen(look.retracement);
+        const LOGPEN alternative = render::OverlayGLPen(look.alternative);
+        for (const render::ZigZagRetracement& line : shape.retracements) {
+            const bool fromTentative = tentative && line.newer.bar == shape.vertices.front().bar &&
+                                       line.newer.high == shape.vertices.front().high;
+            if (fromTentative != newest) {
+                continue;
+            }
+            dc.SelectPen(line.alternative ? alternative : retracement);
+            dc.MoveTo(listX(line.newer.bar), line.newer.plotted);
+            dc.LineTo(listX(line.older.bar), line.older.plotted);
+        }
+        dc.SelectPen(render::OverlayGLPen(look.line));
+    };
+    draw.newest = [&] { drawPart(true); };
+    draw.older = [&] { drawPart(false); };
+    render::DrawThroughList(m_target, scale.priceArea, draw);
+
+    // Screen pixels from here: the labels and the stop line over the lines.
+    const std::optional<int> lastEnd = render::SlotEndX(scale, lastBar);
+    if (!lastEnd) {
+        dc.SelectPen(previous);
+        return;
+    }
+    const long long centre = static_cast<long long>(*lastEnd) - scale.spacing / 2;
+    const auto vertexPoint = [&](const render::ZigZagVertex& v) -> std::optional<POINT> {
+        const std::optional<int> x =
+            render::AddPixels(centre, -static_cast<long long>(lastBar - v.bar) * scale.spacing);
+        const std::optional<int> y = render::ValueY(scale, v.plotted);
+        if (!x || !y) {
+            return std::nullopt;
+        }
+        return POINT{*x, *y};
+    };
+    const GL::ScissorScope scissor(scale.priceArea, m_target.GetViewport());
+    const LOGFONT previousFont = dc.SelectFont(look.font);
+    const COLORREF previousColor = dc.SetTextAttrA(look.textColor);
+    const int previousMode = dc.SetTextAttrB(1);
+    if (look.showLabels) {
+        for (const render::ZigZagRetracement& line : shape.retracements) {
+            const std::optional<POINT> a = vertexPoint(line.newer);
+            const std::optional<POINT> c = vertexPoint(line.older);
+            if (!a || !c) {
+                continue;
+            }
+            const long long mx = c->x + (static_cast<long long>(a->x) - c->x) / 2;
+            const long long my = c->y + (static_cast<long long>(a->y) - c->y) / 2;
+            // Labels far outside the price area are not set.
+            if (mx < scale.priceArea.left - 200 || mx > scale.priceArea.right || my < scale.priceArea.top - 50 ||
+                my > scale.priceArea.bottom) {
+                continue;
+            }
+            TextAt(dc, static_cast<int>(mx), static_cast<int>(my),
+                   render::ZigZagRatioText(line.ratio, look.percentLabels));
+        }
+    }
+    if (look.showStop) {
+        m_zigZagStopPrice = shape.stopPrice;
+        const std::optional<double> plotted = render::PlotValue(shape.stopPrice, scale.logScale);
+        const std::optional<int> y = plotted ? render::ValueY(scale, *plotted) : std::nullopt;
+        const std::optional<int> x = render::AddPixels(centre, 0);
+        if (y && x) {
+            const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+            const std::string text = render::LegendPriceText(api.get(), m_chart->GetSymbol(), shape.stopPrice,
+                                                             m_chart->GetPriceDecimals());
+            const int w = static_cast<int>(dc.GetTextExtent(text).cx);
+            const int h = static_cast<int>(dc.GetTextExtent("Mg").cy);
+            const int right = scale.priceArea.right;
+            const int labelLeft = right - w - kStopLabelMargin;
+            dc.SelectPen(render::OverlayGLPen(look.line));
+            dc.MoveTo(*x, *y);
+            if (*x < labelLeft) {
+                TextAt(dc, labelLeft, *y - h / 2, text);
+                dc.LineTo(labelLeft - 1, *y);
+                dc.MoveTo(labelLeft + w, *y);
+            }
+            dc.LineTo(right - kStopLineEndMargin, *y);
+        }
+    }
+    dc.SetTextAttrB(previousMode);
+    dc.SetTextAttrA(previousColor);
+    dc.SelectFont(previousFont);
+    dc.SelectPen(previous);
+}

@@ -1,0 +1,103 @@
+#include "render/OverlayGLLists.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "chart/CChart.h"
+#include "chart/gl/DisplayList.h"
+#include "chart/gl/RenderContext.h"
+#include "chart/gl/Scopes.h"
+#include "marketdata/DrawnData.h"
+
+namespace render {
+
+ListSlot LayerSlot(ChartLayerCaches& caches, ChartLayer layer) {
+    return ListSlot{[&caches, layer] { return caches.GetList(layer); },
+                    [&caches, layer](std::shared_ptr<GL::DisplayList> list) { caches.SetList(layer, std::move(list)); },
+                    [&caches, layer] { return caches.IsValid(layer); }, [&caches, layer] { caches.Validate(layer); }};
+}
+
+SideListSlot& StopMarkListSlot(const std::shared_ptr<CChart>& chart) {
+    struct Entry {
+        std::weak_ptr<CChart> chart;
+        std::unique_ptr<SideListSlot> slot;
+    };
+    static std::vector<Entry> entries;
+    std::erase_if(entries, [](const Entry& entry) { return entry.chart.expired(); });
+    for (Entry& entry : entries) {
+        // Known by the owner block, so a new chart where a freed one lay is
+        // not taken for it.
+        if (!entry.chart.owner_before(chart) && !chart.owner_before(entry.chart)) {
+            return *entry.slot;
+        }
+    }
+    entries.push_back(Entry{chart, std::make_unique<SideListSlot>()});
+    return *entries.back().slot;
+}
+
+ListSlot SideSlot(SideListSlot& slot) {
+    return ListSlot{[&slot] { return slot.list; },
+                    [&slot](std::shared_ptr<GL::DisplayList> list) { slot.list = std::move(list); },
+                    [&slot] { return slot.valid; }, [&slot] { slot.valid = true; }};
+}
+
+OverlayListKey OverlayListKeyOf(CChart& chart, const TRAPI::DrawnData& series, const OverlayScale& scale,
+                                int lastBar, const SettingsFingerprint& settings) {
+    OverlayListKey key;
+    key.barCount = scale.barCount;
+    key.lastBar = lastBar;
+    SettingsFingerprint all = settings;
+    all.Add(chart.GetPreferences().VAL_CHART_FXDISP_AS);
+    all.Add(series.IsHeikinAshi() ? 1 : 0);
+    key.settings = all.Value();
+    key.timeFrameMode = chart.GetTimeFrameMode();
+    key.timeFrameMinutes = chart.GetTimeFrameMinutes();
+    key.logScale = scale.logScale;
+    return key;
+}
+
+bool DrawThroughList(GL::RenderContext& target, const RECT& priceArea, const ListedDraw& draw) {
+    std::shared_ptr<GL::DisplayList> list = draw.slot.get();
+    // The chart clears the valid flag on the changes it knows of; the key
+    // catches the others.
+    const bool stale = !list || !draw.slot.valid() || !IsOverlayListBuiltFor(list, draw.key);
+    const std::optional<ListTransform> transform = draw.transform(stale);
+    if (!transform) {
+        return false;
+    }
+    const GL::MatrixScope matrix;
+    const GL::ScissorScope scissor(priceArea, target.GetViewport());
+    glTranslated(transform->translateX, transform->translateY, 0.0);
+    glScaled(transform->scaleX, transform->scaleY, 1.0);
+    if (draw.newest) {
+        draw.newest();
+    }
+    if (!list) {
+        list = GL::DisplayList::Create();
+        draw.slot.set(list);
+    }
+    if (stale) {
+        {
+            const GL::ListCompileScope compile(*list);
+            draw.older();
+        }
+        if (draw.compiled) {
+            draw.compiled();
+        }
+        draw.slot.validate();
+        RecordOverlayListKey(list, draw.key);
+        // A list that could not be made has shown its drawing already.
+        if (!list->Live()) {
+            return true;
+        }
+    }
+    if (draw.slot.valid()) {
+        list->Call();
+    }
+    return stale;
+}
+
+}  // namespace render

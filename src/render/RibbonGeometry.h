@@ -1,0 +1,51 @@
+#pragma once
+
+// The ribbon: eight moving-average lines in colours graded from the first
+// pen's to the second's, on the price scale (the price-pane overlay, code
+// 41) or on the visible range of its eight lines (the ribbon pane, type 25).
+// The GDI drawer takes its screen runs and the pane's range; the OpenGL
+// drawers take the same lines. No drawing here.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "render/OverlayScale.h"
+
+namespace render {
+
+inline constexpr int kRibbonOverlay = 41;
+inline constexpr int kRibbonPaneType = 25;
+inline constexpr int kRibbonLineCount = 8;
+
+// The series of line j (0 .. 7): the ribbon's type code for line 0, then
+// 117 to 123.
+int RibbonSeries(int type, int line);
+
+// The colour of line j: BlendColor(j, 8, first, last).
+COLORREF RibbonLineColor(int line, COLORREF first, COLORREF last);
+
+using RibbonValue = std::function<double(int series, int bar)>;
+
+// The visible range of a ribbon pane: the largest and smallest value of the
+// eight lines over the bars whose slots lie in the area left of the price
+// area's right edge. Bars without a value take no part. Nothing when no bar
+// has one.
+struct RibbonRange {
+    double max = 0.0;
+    double min = 0.0;
+};
+std::optional<RibbonRange> RibbonPaneRange(const OverlayScale& scale, int left, int lastBar,
+                                           const RibbonValue& value, int type);
+
+// The screen runs of line j: from lastBar back while slots lie right of
+// left, each bar at its slot centre and its value's y: the price scale for
+// the overlay, the pane's range mapped onto the area for a pane. Runs break
+// where a bar has no value.
+std::vector<std::vector<POINT>> RibbonLineRuns(const OverlayScale& scale, const RECT& area, int lastBar,
+                                               const RibbonValue& value, int type, int line,
+                                               const std::optional<RibbonRange>& range);
+
+}  // namespace render

@@ -1,0 +1,236 @@
+// The overlays beyond the moving averages in the OpenGL view: what their
+// lists hold, recorded through OpenGL's feedback mode (the window
+// coordinates and colours of every primitive drawn, those replayed from
+// lists included), plus pixel probes of the off-screen buffer.
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "chart/gl/ChartLayerCaches.h"
+#include "chart/gl/DisplayList.h"
+#include "render/OverlayGLLists.h"
+#include "render/RibbonGeometry.h"
+#include "render/tests/GLRendererFixture.h"
+
+// Mesa keeps the blocks of its feedback path past the end of the context;
+// nothing of ours is in them. Read by the leak checker of this test binary.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libOSMesa.so\n";
+}
+
+namespace render_test {
+namespace {
+
+constexpr int kPane = 10;
+constexpr int kSlot = 4;
+constexpr int kBars = 40;
+
+// One primitive of the feedback buffer: its vertices in window pixels (y
+// downwards) and the colour of its first vertex.
+struct FedPrimitive {
+    GLint token = 0;
+    std::vector<POINT> points;
+    COLORREF color = 0;
+};
+
+class GLOverlayFamiliesTest : public GLRendererFixture {
+protected:
+    void SetUp() override {
+        m_chart = OpenBars(RisingBars(kBars));
+        m_series = m_chart->GetChartData();
+        m_chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
+    }
+
+    std::uint32_t Id() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
+    void Pen(int overlay, int param, COLORREF color) {
+        m_series->IndicatorPen(Id(), overlay, kPane, kSlot, false, param, LOGPEN{PS_SOLID, {1, 1}, color});
+    }
+    void Int(int overlay, int param, int value) {
+        m_series->IndicatorInt(Id(), overlay, kPane, kSlot, false, param, value);
+    }
+    void Color(int overlay, int param, COLORREF color) {
+        m_series->IndicatorArrowColor(Id(), overlay, kPane, kSlot, false, param, color);
+    }
+
+    // Draws the tile in feedback mode: nothing reaches the buffer, every
+    // primitive is recorded.
+    std::vector<FedPrimitive> Record() {
+        std::vector<GLfloat> buffer(1 << 20);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        DrawTile(*m_chart);
+        const GLint used = glRenderMode(GL_RENDER);
+        std::vector<FedPrimitive> primitives;
+        const int height = GL::testing::OsMesaContext::kSize;
+        GLint i = 0;
+        const auto vertex = [&](FedPrimitive& p) {
+            p.points.push_back(POINT{static_cast<int>(buffer[i]), height - static_cast<int>(buffer[i + 1])});
+            if (p.points.size() == 1) {
+                p.color = RGB(std::lround(buffer[i + 3] * 255), std::lround(buffer[i + 4] * 255),
+                              std::lround(buffer[i + 5] * 255));
+            }
+            i += 7;
+        };
+        while (i < used) {
+            FedPrimitive p;
+            p.token = static_cast<GLint>(buffer[i++]);
+            switch (p.token) {
+                case GL_POINT_TOKEN:
+                case GL_BITMAP_TOKEN:
+                case GL_DRAW_PIXEL_TOKEN:
+                case GL_COPY_PIXEL_TOKEN:
+                    vertex(p);
+                    break;
+                case GL_LINE_TOKEN:
+                case GL_LINE_RESET_TOKEN:
+                    vertex(p);
+                    vertex(p);
+                    p.token = GL_LINE_TOKEN;
+                    break;
+                case GL_POLYGON_TOKEN: {
+                    const int n = static_cast<int>(buffer[i++]);
+                    for (int k = 0; k < n; ++k) {
+                        vertex(p);
+                    }
+                    break;
+                }
+                case GL_PASS_THROUGH_TOKEN:
+                    ++i;
+                    continue;
+                default:
+                    ADD_FAILURE() << "unknown feedback token " << p.token;
+                    return primitives;
+            }
+            primitives.push_back(std::move(p));
+        }
+        return primitives;
+    }
+
+    static std::vector<FedPrimitive> Of(const std::vector<FedPrimitive>& all, GLint token, COLORREF color) {
+        std::vector<FedPrimitive> found;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(found),
+                     [&](const FedPrimitive& p) { return p.token == token && p.color == color; });
+        return found;
+    }
+
+    int BarX(int bar) { return m_chart->TimeToX(m_chart->GetBarDate(bar)); }
+
+    std::shared_ptr<CChart> m_chart;
+    std::shared_ptr<TRAPI::DrawnData> m_series;
+};
+
+TEST_F(GLOverlayFamiliesTest, BandListIsReplayedAfterScrollAndZoomAndRebuiltAfterANewBar) {
+    constexpr COLORREF kUpper = RGB(250, 10, 10);
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_BB = true;
+    Pen(29, 0, kUpper);
+    Int(29, 0, 5);
+    std::vector<FedPrimitive> lines = Of(Record(), GL_LINE_TOKEN, kUpper);
+    ASSERT_GT(lines.size(), 10U);
+    ChartLayerCaches& caches = m_chart->GetLayerCaches();
+    const std::shared_ptr<GL::DisplayList> list = caches.GetList(ChartLayer::BB);
+    ASSERT_TRUE(list);
+    // The newest segment ends at the last bar's slot centre.
+    const auto endsAt = [](const std::vector<FedPrimitive>& found, int x) {
+        return std::any_of(found.begin(), found.end(), [x](const FedPrimitive& p) {
+            return std::abs(p.points[0].x - x) <= 1 || std::abs(p.points[1].x - x) <= 1;
+        });
+    };
+    EXPECT_TRUE(endsAt(lines, BarX(kBars - 1)));
+    EXPECT_TRUE(endsAt(lines, BarX(kBars - 8)));
+
+    // Emptied behind the drawer's back: scroll and zoom replay it, so the
+    // older segments stay away; a new bar compiles it again in place.
+    { const GL::ListCompileScope emptied(*list); }
+    m_chart->SetScrollX(m_chart->GetScrollX() - 20);
+    m_chart->GetPreferences().VAL_CHART_TIC_WIDTHS[m_chart->GetTimeFrameMode()] = 6;
+    lines = Of(Record(), GL_LINE_TOKEN, kUpper);
+    EXPECT_EQ(lines.size(), 1U) << "only the newest segment";
+    EXPECT_EQ(caches.GetList(ChartLayer::BB), list);
+
+    std::vector<Ohlc> bars = RisingBars(kBars + 1);
+    SetBars(*m_chart, bars);
+    lines = Of(Record(), GL_LINE_TOKEN, kUpper);
+    EXPECT_GT(lines.size(), 10U);
+    EXPECT_TRUE(endsAt(lines, BarX(kBars - 8)));
+    EXPECT_EQ(caches.GetList(ChartLayer::BB), list);
+}
+
+TEST_F(GLOverlayFamiliesTest, ParabolicStopAndRedGreenStopMarksKeepListsApart) {
+    constexpr COLORREF kSar = RGB(20, 200, 20);
+    constexpr COLORREF kStops = RGB(20, 20, 220);
+    chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    prefs.BOOL_OVERLAY_SHOW_PSAR = true;
+    prefs.BOOL_OVERLAY_SHOW_RLGL = true;
+    Int(32, 0, 3);
+    Color(32, 0, kSar);
+    Int(38, 4, 4);
+    Int(38, 1, 1);
+    Color(38, 0, kStops);
+    m_series->IndicatorBool(Id(), 38, kPane, kSlot, false, 1, true);
+    std::vector<FedPrimitive> all = Record();
+    const std::size_t sars = Of(all, GL_POLYGON_TOKEN, kSar).size();
+    const std::size_t stops = Of(all, GL_POLYGON_TOKEN, kStops).size();
+    EXPECT_GT(sars, 10U);
+    EXPECT_GT(stops, 10U);
+    const std::shared_ptr<GL::DisplayList> sarList = m_chart->GetLayerCaches().GetList(ChartLayer::PSAR);
+    ASSERT_TRUE(sarList);
+    EXPECT_NE(render::StopMarkListSlot(m_chart).list, sarList);
+    // Drawn again, each replays its own marks: nothing swaps colours.
+    all = Record();
+    EXPECT_EQ(Of(all, GL_POLYGON_TOKEN, kSar).size(), sars);
+    EXPECT_EQ(Of(all, GL_POLYGON_TOKEN, kStops).size(), stops);
+    // The OpenGL marks start at the last drawn bar, 3 pixels right of its
+    // slot centre.
+    const std::vector<FedPrimitive> sar = Of(all, GL_POLYGON_TOKEN, kSar);
+    const int lastCentre = BarX(kBars - 1) + 3;
+    EXPECT_TRUE(std::any_of(sar.begin(), sar.end(), [&](const FedPrimitive& p) {
+        int left = p.points[0].x;
+        int right = p.points[0].x;
+        for (const POINT& q : p.points) {
+            left = std::min<int>(left, q.x);
+            right = std::max<int>(right, q.x);
+        }
+        return left <= lastCentre && lastCentre <= right;
+    }));
+}
+
+TEST_F(GLOverlayFamiliesTest, ZigZagAndPivotsShowInPixels) {
+    constexpr COLORREF kZigZag = RGB(240, 240, 10);
+    chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    prefs.BOOL_OVERLAY_SHOW_ZZ = true;
+    Pen(35, 0, kZigZag);
+    m_series->IndicatorBool(Id(), 35, kPane, kSlot, false, 5, true);
+    DrawTile(*m_chart);
+    const RECT price = m_chart->GetRect(kRegionPriceArea);
+    EXPECT_GT(CountOf(kZigZag, price), 10) << "the stop line at least";
+    EXPECT_TRUE(m_chart->GetLayerCaches().GetList(ChartLayer::ZZ));
+}
+
+TEST_F(GLOverlayFamiliesTest, RibbonOverlayDrawsItsGradedLines) {
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_RIBBON = true;
+    Pen(41, 0, RGB(255, 0, 0));
+    Pen(41, 1, RGB(0, 0, 255));
+    const std::vector<FedPrimitive> all = Record();
+    EXPECT_GT(Of(all, GL_LINE_TOKEN, RGB(255, 0, 0)).size(), 5U);
+    // The next line's blend: the slowest lines start later than 40 bars.
+    EXPECT_GT(Of(all, GL_LINE_TOKEN, render::RibbonLineColor(1, RGB(255, 0, 0), RGB(0, 0, 255))).size(), 5U);
+}
+
+TEST_F(GLOverlayFamiliesTest, AtrStopIsNeverDrawn) {
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ATRO = true;
+    Color(42, 0, RGB(9, 99, 199));
+    Int(42, 2, 3);
+    const std::vector<FedPrimitive> all = Record();
+    EXPECT_TRUE(Of(all, GL_POLYGON_TOKEN, RGB(9, 99, 199)).empty());
+}
+
+}  // namespace
+}  // namespace render_test
