@@ -84,7 +84,12 @@ void ChartRendererGDI::Draw(bool active, int mouseX, int mouseY) {
         m_chart->SetDataArrived(false);
         DrawNotice();
     }
-    // The tile has no title strip, window buttons or corner mark.
+    // Outside the series' lock: the chrome reads no bars.
+    DrawHeader(active);
+    DrawMinimizeButton(active);
+    DrawMaximizeButton(active);
+    DrawCloseButton(active);
+    DrawCornerMark();
 }
 
 void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
@@ -116,6 +121,7 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     DrawPaneBackgrounds();
     DrawPriceRuler();
     DrawTimeScale(mouseX, mouseY);
+    DrawTimeZones();
     DrawPriceBars(lastBar, mouseX, mouseY);
     DrawOverlays(lastBar);
     DrawOverlayLegend(lastBar, mouseX, mouseY);
@@ -124,6 +130,10 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     if (document->GetShowDrawingTools()) {
         DrawAnalysisTools(lastBar);
     }
+    DrawSignalArrows(lastBar);
+    DrawButtonFace();
+    DrawTimeFrameTabs();
+    DrawPsarHistLabels();
 }
 
 void ChartRendererGDI::DrawNotice() {

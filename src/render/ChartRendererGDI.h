@@ -175,6 +175,36 @@ public:
     // A text (kind 21) at its anchor, with its caret and frame while edited.
     int DrawTextTool(DrawingTool& tool);
 
+    // --- Chart frame: title strip, window buttons, corner mark, splitter,
+    // time-frame tabs, signal arrows and the overlay label box.
+    // Bodies: ChartRendererGDI_Header.cpp (header, buttons, corner mark,
+    // splitter), ChartRendererGDI_TimeFrameTabs.cpp,
+    // ChartRendererGDI_SignalArrows.cpp, ChartRendererGDI_LabelBox.cpp.
+    // The title strip; its left edge moves 2 pixels right until the next
+    // layout.
+    void DrawHeader(bool active);
+    void DrawMinimizeButton(bool active);
+    // Restore glyph while the document shows one chart alone.
+    void DrawMaximizeButton(bool active);
+    void DrawCloseButton(bool active);
+    // One 16 x 16 glyph: white becomes the title colour, black white.
+    void DrawWindowButton(int bitmapId, const RECT& rect, bool active);
+    // The box below the price ruler, with the program's mark once the chart
+    // has bars.
+    void DrawCornerMark();
+    // The raised splitter bar above the panes; nothing without panes.
+    void DrawButtonFace();
+    // The tab strip along the bottom; nothing without the strip.
+    void DrawTimeFrameTabs();
+    // The buy and sell arrows of the bars up to lastBar.
+    void DrawSignalArrows(int lastBar);
+    // The box at the ruler's foot with one row per shown overlay.
+    void DrawPsarHistLabels();
+    // Session bands in the time-zone strip and their shades and lines
+    // across the chart, on intraday charts off a futures connection.
+    // Body: ChartRendererGDI_TimeZones.cpp.
+    void DrawTimeZones();
+
 private:
     // The notice of a chart whose series has no bars yet.
     void DrawNotice();
