@@ -102,6 +102,10 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     // reach the series through the chart, which takes the data set's lock:
     // so the set's lock is taken first, in the order the intake takes both,
     // and a layer never waits for the set while holding the series.
+    // The orders are read first, under their own locks, which come before
+    // the data set's and the series' (OrderLabels.h).
+    const std::vector<render::OrderSnapshot> orders =
+        render::SnapshotChartOrders(*m_chart, document->GetPlayDate(), render::DrawClosedOrders());
     const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
     if (!locked) {
         return;
@@ -127,6 +131,7 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     DrawOverlayLegend(lastBar, mouseX, mouseY);
     DrawIndicatorPanes(lastBar, mouseX, mouseY, active);
     DrawPriceMarkers(mouseX, mouseY);
+    DrawOrders(orders);
     if (document->GetShowDrawingTools()) {
         DrawAnalysisTools(lastBar);
     }

@@ -8,6 +8,7 @@
 
 #include "platform/GdiCanvas.h"
 #include "platform/WinTypes.h"
+#include "render/OrderLabels.h"
 #include "render/RendererChartAccess.h"
 #include "render/ScaleLabelTable.h"
 
@@ -204,6 +205,14 @@ public:
     // across the chart, on intraday charts off a futures connection.
     // Body: ChartRendererGDI_TimeZones.cpp.
     void DrawTimeZones();
+    // The orders and positions of the snapshot taken before the series was
+    // locked (render::SnapshotChartOrders), later orders over earlier ones.
+    // Body: ChartRendererGDI_Orders.cpp.
+    void DrawOrders(const std::vector<render::OrderSnapshot>& orders);
+    void DrawOrder(const render::OrderSnapshot& order);
+    // The order's horizontal lines, or with phantom those at the dragged
+    // price.
+    void DrawOrderLines(const render::OrderSnapshot& order, bool phantom);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -8,6 +8,7 @@
 #include "render/ChartRendererGDI.h"
 #include "render/tests/RendererImageCanvas.h"
 #include "render/tests/RendererTestSupport.h"
+#include "render/tests/TestOrder.h"
 
 namespace render_test {
 namespace {
@@ -66,6 +67,34 @@ TEST_F(ChromeImageTest, TitleButtonsTabsSplitterAndArrowsShow) {
     const int x = chart->GetRect(kRegionPriceArea).right + chart->GetScrollX() - 9 * spacing - spacing / 2;
     const int tip = chart->PriceToY(149.0) + 20;
     EXPECT_EQ(image.ColorAt(x, tip + spacing + 1), RGB(0, 0, 255));
+}
+
+TEST_F(ChromeImageTest, APositionShowsItsMarkerLineAndLabels) {
+    const auto chart = OpenChart(60);
+    auto order = std::make_shared<TestOrder>();
+    order->entry.Set(chart->GetChartData()->GetBarDate(40), 130.0, 1, 1);
+    order->stop = 125.0;
+    order->limit = 150.0;
+    m_api->GetAnswers().collectedOrders = {{order->id, order}};
+    m_api->GetAnswers().formattedPrice = "130.00";
+    chart->SyncDrawnOrders(*m_api, false, 1);
+    {
+        const auto lock = chart->LockOrders();
+        auto& display = chart->DrawnOrdersBegin()->Display();
+        display.showOrderArrow = true;
+        display.showPosition = true;
+        display.showOcoOrderArrows = true;
+        display.showOcoConnections = true;
+        display.showOcoPositionLines = true;
+        display.filledLongColor = RGB(0, 200, 255);
+    }
+    ImageCanvas image(kTile.right, kTile.bottom, RGB(255, 255, 255));
+    MakeRenderer(image.Canvas(), *chart)->Draw(true, -1, -1);
+    Keep(image, "orders.png");
+    // Inside the filled marker just below the entry price.
+    const int x = chart->TimeToX(chart->GetChartData()->GetBarDate(40));
+    const int y = chart->PriceToY(130.0);
+    EXPECT_EQ(image.ColorAt(x, y + 5), RGB(0, 200, 255));
 }
 
 }  // namespace
