@@ -114,9 +114,11 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
     }
 
     // The header and the three window buttons take a step each, and the
-    // corner mark lies in front of everything; the tile has no title strip
-    // and no mark until they are built.
-    StepLayers(4);
+    // corner mark lies in front of everything; the window buttons and the
+    // mark are not drawn yet.
+    StepLayers(1);
+    DrawHeader(active);
+    StepLayers(3);
     StepLayers(kCornerMarkSteps);
     StepLayers(-(kCornerMarkSteps - 1));
 }
@@ -150,8 +152,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     // depth: the tool backgrounds, the time scale, the pane backgrounds with
     // the time zones, the expiration marker, the price ruler, the price
     // markers, the indicator panes, the cursor date label, the orders, the
-    // signal arrows, the splitter bar, the time-frame tabs and the overlay
-    // label box.
+    // signal arrows and the overlay label box.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -164,6 +165,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     StepLayers(1);
     DrawOverlayLegend(lastBar, mouseX, mouseY);
     StepLayers(1);  // pane backgrounds and time zones, at one depth
+    DrawPaneBackgrounds();
     if (expiration) {
         StepLayers(1);  // expiration marker
     }
@@ -178,8 +180,10 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     }
     StepLayers(1);  // signal arrows
     StepLayers(1);
-    StepLayers(1);  // splitter bar
-    StepLayers(1);  // time-frame tabs
+    StepLayers(1);
+    DrawButtonFace();
+    StepLayers(1);
+    DrawTimeFrameTabs();
     StepLayers(1);  // overlay label box
     StepLayers(1);
 }

@@ -136,6 +136,20 @@ public:
     // The result is not read.
     int DrawAnalysisTool(int lastBar, class DrawingTool& tool);
 
+    // --- Chart frame: title strip, splitter bar, pane fills and time-frame
+    // tabs, the same texts, colours and places as the GDI view's.
+    // Body: ChartRendererGL_Chrome.cpp.
+    // The title strip (its left edge moves 2 pixels right until the next
+    // layout).
+    void DrawHeader(bool active);
+    // The splitter bar in the button face; nothing without panes.
+    void DrawButtonFace();
+    // Each indicator pane filled with the chart background; nothing
+    // without bars.
+    void DrawPaneBackgrounds();
+    // The tab strip along the bottom; nothing without the strip.
+    void DrawTimeFrameTabs();
+
 private:
     // The notice of a chart whose series has no bars yet.
     void DrawNotice(GL::DrawContext& dc);

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "platform/ShellColors.h"
+#include "render/ChartHeaderText.h"
+#include "render/tests/GLRendererFixture.h"
+
+namespace render_test {
+namespace {
+
+class ChromeGLTest : public GLRendererFixture {};
+
+TEST_F(ChromeGLTest, TitleStripTabsSplitterAndPanesShowAsInTheGdiView) {
+    const auto chart = OpenBars(RisingBars(20));
+    AddIndicatorPane(*chart);
+    auto& prefs = chart->GetPreferences();
+    prefs.COLOR_RULER_BG = RGB(100, 100, 100);
+    DrawTile(*chart);
+
+    const RECT header = chart->GetRect(kRegionHeader);
+    EXPECT_EQ(m_context.Pixel(header.left, header.top + 1), render::kActiveTitleColor);
+    const RECT splitter = chart->GetRect(kRegionSplitter);
+    EXPECT_EQ(m_context.Pixel(splitter.left + 10, splitter.top + 2), render::kButtonFaceColor);
+    const IndicatorPane::Rect pane = chart->GetPane(0)->GetRect();
+    EXPECT_EQ(m_context.Pixel(pane.left + 3, pane.bottom - 3), kBackground);
+    // Day is the sixth tab (custom tabs all shown), drawn selected in the
+    // plain ruler background; its neighbours in the shade.
+    const RECT strip = chart->GetRect(kRegionButtonStrip);
+    EXPECT_EQ(m_context.Pixel(strip.left + 5 * 45 + 10, strip.top + 6), prefs.COLOR_RULER_BG);
+    EXPECT_EQ(m_context.Pixel(strip.left + 4 * 45 + 10, strip.top + 6),
+              plat::ContrastColor(prefs.COLOR_RULER_BG, 24));
+}
+
+TEST_F(ChromeGLTest, NoSplitterWithoutPanesAndNoStripInAGrid) {
+    const auto chart = OpenBars(RisingBars(20));
+    m_context.ClearToBlack();
+    {
+        ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), false);
+        renderer.Draw(false, -1, -1);
+    }
+    const RECT header = chart->GetRect(kRegionHeader);
+    EXPECT_EQ(m_context.Pixel(header.left, header.top + 1), render::kInactiveTitleColor);
+    EXPECT_EQ(CountOf(render::kButtonFaceColor, RECT{0, 0, kGLTile.right, kGLTile.bottom}), 0);
+}
+
+}  // namespace
+}  // namespace render_test
