@@ -114,12 +114,13 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
     }
 
     // The header and the three window buttons take a step each, and the
-    // corner mark lies in front of everything; the window buttons and the
-    // mark are not drawn yet.
+    // corner picture lies in front of everything; the window buttons are
+    // not drawn yet.
     StepLayers(1);
     DrawHeader(active);
     StepLayers(3);
     StepLayers(kCornerMarkSteps);
+    DrawDataPicture();
     StepLayers(-(kCornerMarkSteps - 1));
 }
 
@@ -149,10 +150,9 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     const bool expiration = document->GetShowExpirationLines();
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the tool backgrounds, the time scale, the pane backgrounds with
-    // the time zones, the expiration marker, the price ruler, the price
-    // markers, the indicator panes, the cursor date label, the orders, the
-    // signal arrows and the overlay label box.
+    // depth: the tool backgrounds, the time scale, the time zones (with the
+    // pane backgrounds), the expiration marker, the price ruler, the price
+    // markers, the indicator panes, the cursor date label and the orders.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -178,13 +178,15 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     if (tools) {
         DrawAnalysisTools(lastBar);
     }
-    StepLayers(1);  // signal arrows
+    StepLayers(1);
+    DrawSignalArrows(lastBar);
     StepLayers(1);
     StepLayers(1);
     DrawButtonFace();
     StepLayers(1);
     DrawTimeFrameTabs();
-    StepLayers(1);  // overlay label box
+    StepLayers(1);
+    DrawPsarHistLabels();
     StepLayers(1);
 }
 

@@ -149,6 +149,15 @@ public:
     void DrawPaneBackgrounds();
     // The tab strip along the bottom; nothing without the strip.
     void DrawTimeFrameTabs();
+    // The box at the ruler's foot with one row per shown overlay.
+    void DrawPsarHistLabels();
+    // The corner box's picture (render::DataFolderCornerPicture): taken by
+    // the chart while it waits for bars, shown once it has them.
+    void DrawDataPicture();
+    // The buy and sell arrows of the bars up to lastBar, the same arrows in
+    // the same stacks as the GDI view's.
+    // Body: ChartRendererGL_SignalArrows.cpp.
+    void DrawSignalArrows(int lastBar);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -11,6 +11,8 @@
 #include "platform/ShellColors.h"
 #include "render/ChartHeaderText.h"
 #include "render/ChartRendererGL.h"
+#include "render/CornerPicture.h"
+#include "render/OverlayLabelBox.h"
 #include "render/TimeFrameTabs.h"
 
 #include <GL/gl.h>
@@ -135,4 +137,71 @@ void ChartRendererGL::DrawTimeFrameTabs() {
             drawTab(tab, prefs.COLOR_RULER_BG, mode < 5 ? render::CustomTabLabel(custom.minutes[mode], true) : tab.label);
         }
     }
+}
+
+void ChartRendererGL::DrawPsarHistLabels() {
+    if (!m_chart) {
+        return;
+    }
+    const auto& prefs = m_chart->GetPreferences();
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    dc.SelectFont(prefs.FONT_RULER_FG);
+    dc.SetTextAttrA(prefs.COLOR_RULER_FG);
+    int rowHeight = 0;
+    dc.GetFontMetric(rowHeight);
+    const RECT box = m_chart->GetRect(kRegionOverlayLegend);
+    const auto rows = render::LabelBoxRows(box, m_chart->GetRect(kRegionPriceArea).top, rowHeight,
+                                           m_chart->OverlayLegendCodes(), m_chart->GetSelectedOverlay());
+    if (rows.empty()) {
+        return;
+    }
+    const COLORREF highlight = plat::ContrastColor(prefs.COLOR_RULER_BG, render::kLabelBoxShadeStep);
+    dc.SelectPen(MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, prefs.COLOR_RULER_FG));
+    for (const render::LabelBoxRow& row : rows) {
+        dc.FillRect(&row.rect, GL::Color::FromColorRef(row.highlighted ? highlight : prefs.COLOR_RULER_BG));
+        Step();
+        // A single line placed at the top of its row.
+        RECT text = row.rect;
+        text.bottom = text.top + rowHeight;
+        dc.DrawText(row.label, text, GL::kDtCenter | GL::kDtSingleLine);
+        dc.MoveTo(row.rect.left, row.rect.top);
+        dc.LineTo(box.right, row.rect.top);
+    }
+    if (prefs.BOOL_CHART_SHOW_BOARDER) {
+        dc.MoveTo(box.left, rows.back().rect.top);
+        dc.LineTo(box.left, box.bottom);
+    }
+}
+
+void ChartRendererGL::DrawDataPicture() {
+    if (!m_chart) {
+        return;
+    }
+    const RECT corner = m_chart->GetRect(kRegionCorner);
+    const GL::MatrixScope matrix;
+    const GL::ScissorScope scissor(corner, m_target.GetViewport());
+    CChart::HeaderBitmap& held = m_chart->GetHeaderBitmap();
+    if (!m_chart->HasBars()) {
+        if (const auto& picture = render::DataFolderCornerPicture()) {
+            held.pixels = picture->pixels;
+            held.width = picture->width;
+            held.height = picture->height;
+        }
+        GL::DrawContext dc;
+        dc.Attach(&m_target);
+        dc.FillRect(&corner, GL::Color::FromColorRef(m_chart->GetPreferences().COLOR_RULER_BG));
+        return;
+    }
+    const auto width = static_cast<int>(held.width);
+    const auto height = static_cast<int>(held.height);
+    // The picture the chart holds came checked from the reader; anything
+    // else is not drawn.
+    if (width < 1 || height < 1 ||
+        held.pixels.size() < render::CornerPicture::RowBytes(width) * static_cast<std::size_t>(height)) {
+        return;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glRasterPos2d(corner.right - width, corner.bottom + 2);
+    glDrawPixels(width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, held.pixels.data());
 }

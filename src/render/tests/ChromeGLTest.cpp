@@ -44,5 +44,31 @@ TEST_F(ChromeGLTest, NoSplitterWithoutPanesAndNoStripInAGrid) {
     EXPECT_EQ(CountOf(render::kButtonFaceColor, RECT{0, 0, kGLTile.right, kGLTile.bottom}), 0);
 }
 
+TEST_F(ChromeGLTest, ArrowsStackAsInTheGdiViewAndTheLabelBoxShows) {
+    const auto chart = OpenBars(RisingBars(20));
+    auto& prefs = chart->GetPreferences();
+    prefs.BOOL_CHART_SHOW_BUY_SELL = true;
+    prefs.BOOL_OVERLAY_SHOW_ZZ = true;
+    prefs.COLOR_RULER_BG = RGB(100, 100, 100);
+    chart->SetSelectedOverlay(35);
+    const auto series = chart->GetChartData();
+    const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
+    series->IndicatorInt(chartId, 35, 10, 4, false, 104, 1);
+    series->IndicatorArrowColor(chartId, 35, 10, 4, false, 100, RGB(255, 128, 0));
+    DrawTile(*chart);
+    series->GetSignals().assign(20, SignalTable{});
+    series->GetSignals()[17].buy[10][4] = 0x20000;
+    DrawTile(*chart);
+
+    // The zigzag arrow's shaft below bar 17's low, at the slot's centre.
+    const int spacing = chart->GetBarSpacingValue();
+    const int x = chart->GetRect(kRegionPriceArea).right + chart->GetScrollX() - 2 * spacing - spacing / 2;
+    const int tip = chart->PriceToY(100.0 + 17 - 0.3) + 20;
+    EXPECT_EQ(m_context.Pixel(x, tip + spacing + 2), RGB(255, 128, 0));
+    // The ZZ row of the label box, highlighted.
+    const RECT box = chart->GetRect(kRegionOverlayLegend);
+    EXPECT_EQ(m_context.Pixel(box.left + 2, box.bottom - 2), plat::ContrastColor(prefs.COLOR_RULER_BG, 24));
+}
+
 }  // namespace
 }  // namespace render_test
