@@ -126,11 +126,15 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     DrawPriceRuler();
     DrawTimeScale(mouseX, mouseY);
     DrawTimeZones();
+    if (document->GetShowExpirationLines()) {
+        DrawExpiration();
+    }
     DrawPriceBars(lastBar, mouseX, mouseY);
     DrawOverlays(lastBar);
     DrawOverlayLegend(lastBar, mouseX, mouseY);
     DrawIndicatorPanes(lastBar, mouseX, mouseY, active);
     DrawPriceMarkers(mouseX, mouseY);
+    DrawCursorDateLabel(mouseX, mouseY);
     DrawOrders(orders);
     if (document->GetShowDrawingTools()) {
         DrawAnalysisTools(lastBar);

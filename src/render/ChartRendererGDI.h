@@ -205,6 +205,20 @@ public:
     // across the chart, on intraday charts off a futures connection.
     // Body: ChartRendererGDI_TimeZones.cpp.
     void DrawTimeZones();
+    // On a futures connection, the red band where the contract expires
+    // (daily) or the next market close (intraday), with its caption.
+    // Body: ChartRendererGDI_Expiration.cpp.
+    void DrawExpiration();
+    // Under the mouse: the bar's date in the time strip and the cursor
+    // line; the right-margin marker, the strip's border line and the two
+    // scroll buttons. Body: ChartRendererGDI_CursorLabel.cpp.
+    void DrawCursorDateLabel(int mouseX, int mouseY);
+    // Image 0 (left) or 1 (right) of the scroll strip centred in the square,
+    // in a rounded frame.
+    void DrawScrollButton(int image, int left, int top, int right, int bottom);
+    // The dotted right-margin line from lineTop down the time strip and its
+    // triangle on the strip's top edge, in the ruler shade.
+    void DrawRightMarginMarker(int lineTop);
     // The orders and positions of the snapshot taken before the series was
     // locked (render::SnapshotChartOrders), later orders over earlier ones.
     // Body: ChartRendererGDI_Orders.cpp.

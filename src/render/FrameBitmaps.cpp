@@ -105,4 +105,19 @@ plat::GdiBitmap CornerMarkSheet() {
     return sheet;
 }
 
+plat::GdiBitmap ScrollButtonStrip() {
+    // A filled triangle per image, pointing its way.
+    plat::GdiBitmap strip(4 * kScrollImageSide, kScrollImageSide, RGB(255, 255, 255));
+    for (int d = 0; d <= 3; ++d) {
+        for (int k = -d; k <= d; ++k) {
+            const int tip = 2 + d;
+            strip.SetPixel(0 * kScrollImageSide + tip, 4 + k, RGB(0, 0, 0));              // left
+            strip.SetPixel(1 * kScrollImageSide + 8 - tip, 4 + k, RGB(0, 0, 0));          // right
+            strip.SetPixel(2 * kScrollImageSide + 4 + k, tip, RGB(0, 0, 0));              // up
+            strip.SetPixel(3 * kScrollImageSide + 4 + k, 8 - tip, RGB(0, 0, 0));          // down
+        }
+    }
+    return strip;
+}
+
 }  // namespace render

@@ -28,4 +28,9 @@ inline constexpr int kMarkWidth = 49;
 inline constexpr int kMarkHeight = 23;
 plat::GdiBitmap CornerMarkSheet();
 
+// The scroll buttons' strip: four 9 x 9 black chevrons on white, side by
+// side: left, right, up, down.
+inline constexpr int kScrollImageSide = 9;
+plat::GdiBitmap ScrollButtonStrip();
+
 }  // namespace render

@@ -105,9 +105,11 @@ TEST_F(ChartChromeTest, WindowButtonsCopyTheirGlyphsToTheirSquares) {
     const auto chart = OpenChart(10);
     m_document->SetSingleChartId(-1);
     MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
-    const auto copies = m_canvas.CallsOf(RecordedCall::Kind::BitBlt);
-    // Minimize, maximize, close, then the corner mark.
-    ASSERT_EQ(copies.size(), 4U);
+    auto copies = m_canvas.CallsOf(RecordedCall::Kind::BitBlt);
+    // The two scroll buttons of the layers, then minimize, maximize, close
+    // and the corner mark.
+    ASSERT_EQ(copies.size(), 6U);
+    copies.erase(copies.begin(), copies.begin() + 2);
     for (int i = 0; i < 3; ++i) {
         const RECT expected = chart->GetRect(std::vector{kRegionHideButton, kRegionMaximizeButton,
                                                          kRegionCloseButton}[static_cast<std::size_t>(i)]);
