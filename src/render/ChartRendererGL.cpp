@@ -114,11 +114,15 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
     }
 
     // The header and the three window buttons take a step each, and the
-    // corner picture lies in front of everything; the window buttons are
-    // not drawn yet.
+    // corner picture lies in front of everything.
     StepLayers(1);
     DrawHeader(active);
-    StepLayers(3);
+    StepLayers(1);
+    DrawMinimizeButton(active);
+    StepLayers(1);
+    DrawMaximizeButton(active);
+    StepLayers(1);
+    DrawCloseButton(active);
     StepLayers(kCornerMarkSteps);
     DrawDataPicture();
     StepLayers(-(kCornerMarkSteps - 1));

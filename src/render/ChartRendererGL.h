@@ -149,6 +149,12 @@ public:
     void DrawPaneBackgrounds();
     // The tab strip along the bottom; nothing without the strip.
     void DrawTimeFrameTabs();
+    // The window buttons after the title strip: the GDI view's glyphs and
+    // colours, at the buttons' places.
+    void DrawMinimizeButton(bool active);
+    void DrawMaximizeButton(bool active);
+    void DrawCloseButton(bool active);
+    void DrawWindowButton(int bitmapId, const RECT& rect, bool active);
     // The box at the ruler's foot with one row per shown overlay.
     void DrawPsarHistLabels();
     // The corner box's picture (render::DataFolderCornerPicture): taken by

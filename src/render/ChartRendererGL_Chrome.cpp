@@ -11,7 +11,10 @@
 #include "platform/ShellColors.h"
 #include "render/ChartHeaderText.h"
 #include "render/ChartRendererGL.h"
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
 #include "render/CornerPicture.h"
+#include "render/FrameBitmaps.h"
 #include "render/OverlayLabelBox.h"
 #include "render/TimeFrameTabs.h"
 
@@ -204,4 +207,48 @@ void ChartRendererGL::DrawDataPicture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glRasterPos2d(corner.right - width, corner.bottom + 2);
     glDrawPixels(width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, held.pixels.data());
+}
+
+void ChartRendererGL::DrawMinimizeButton(bool active) {
+    if (m_chart) {
+        DrawWindowButton(render::kMinimizeButtonBitmap, m_chart->GetRect(kRegionHideButton), active);
+    }
+}
+
+void ChartRendererGL::DrawMaximizeButton(bool active) {
+    if (!m_chart) {
+        return;
+    }
+    const KOVDoc* document = GetSafeActiveDocument();
+    const bool alone = document && document->GetSingleChartId() >= 0;
+    DrawWindowButton(alone ? render::kRestoreButtonBitmap : render::kMaximizeButtonBitmap,
+                     m_chart->GetRect(kRegionMaximizeButton), active);
+}
+
+void ChartRendererGL::DrawCloseButton(bool active) {
+    if (m_chart) {
+        DrawWindowButton(render::kCloseButtonBitmap, m_chart->GetRect(kRegionCloseButton), active);
+    }
+}
+
+void ChartRendererGL::DrawWindowButton(int bitmapId, const RECT& rect, bool active) {
+    const plat::GdiBitmap glyph = render::WindowButtonBitmap(bitmapId);
+    if (glyph.IsEmpty()) {
+        return;
+    }
+    // Each glyph pixel as a filled square: white glyph on the title colour.
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const GL::ScissorScope scissor(rect, m_target.GetViewport());
+    dc.FillRect(&rect, GL::Color::FromColorRef(render::TitleColor(active)));
+    Step();
+    const GL::Color white = GL::Color::FromColorRef(RGB(255, 255, 255));
+    for (int y = 0; y < glyph.Height(); ++y) {
+        for (int x = 0; x < glyph.Width(); ++x) {
+            if (glyph.GetPixel(x, y) == RGB(0, 0, 0)) {
+                const RECT pixel{rect.left + x, rect.top + y, rect.left + x + 1, rect.top + y + 1};
+                dc.FillRect(&pixel, white);
+            }
+        }
+    }
 }

@@ -20,6 +20,10 @@ TEST_F(ChromeGLTest, TitleStripTabsSplitterAndPanesShowAsInTheGdiView) {
 
     const RECT header = chart->GetRect(kRegionHeader);
     EXPECT_EQ(m_context.Pixel(header.left, header.top + 1), render::kActiveTitleColor);
+    // The close button: the title colour around a white cross.
+    const RECT close = chart->GetRect(kRegionCloseButton);
+    EXPECT_EQ(m_context.Pixel(close.left, close.top), render::kActiveTitleColor);
+    EXPECT_EQ(m_context.Pixel(close.left + 7, close.top + 7), RGB(255, 255, 255));
     const RECT splitter = chart->GetRect(kRegionSplitter);
     EXPECT_EQ(m_context.Pixel(splitter.left + 10, splitter.top + 2), render::kButtonFaceColor);
     const IndicatorPane::Rect pane = chart->GetPane(0)->GetRect();
