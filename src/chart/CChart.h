@@ -368,6 +368,8 @@ public:
     // The overlay code of the legend row under the point, -2 for the time-
     // zone legend.
     bool HitTestOverlayLegend(int x, int y, int& code) const;
+    // The overlay codes of the overlay label box's rows, bottom row first.
+    std::vector<int> OverlayLegendCodes() const;
     bool SetPaneSplitFromY(int x, int y);
     double GetIndicatorFraction() const { return m_indicatorFraction; }
 

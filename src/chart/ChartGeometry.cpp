@@ -195,6 +195,10 @@ bool CChart::HitTestIndicatorLabel(int x, int y, int& entry, int& pane) const {
     return false;
 }
 
+std::vector<int> CChart::OverlayLegendCodes() const {
+    return LegendRows(m_prefs, GetTimeFrameMode());
+}
+
 bool CChart::HitTestOverlayLegend(int x, int y, int& code) const {
     const RECT& legend = m_rects[kRegionOverlayLegend];
     if (Contains(legend, x, y)) {

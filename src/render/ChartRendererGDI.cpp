@@ -84,7 +84,12 @@ void ChartRendererGDI::Draw(bool active, int mouseX, int mouseY) {
         m_chart->SetDataArrived(false);
         DrawNotice();
     }
-    // The tile has no title strip, window buttons or corner mark.
+    // Outside the series' lock: the chrome reads no bars.
+    DrawHeader(active);
+    DrawMinimizeButton(active);
+    DrawMaximizeButton(active);
+    DrawCloseButton(active);
+    DrawCornerMark();
 }
 
 void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
@@ -97,6 +102,10 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     // reach the series through the chart, which takes the data set's lock:
     // so the set's lock is taken first, in the order the intake takes both,
     // and a layer never waits for the set while holding the series.
+    // The orders are read first, under their own locks, which come before
+    // the data set's and the series' (OrderLabels.h).
+    const std::vector<render::OrderSnapshot> orders =
+        render::SnapshotChartOrders(*m_chart, document->GetPlayDate(), render::DrawClosedOrders());
     const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
     if (!locked) {
         return;
@@ -116,14 +125,24 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     DrawPaneBackgrounds();
     DrawPriceRuler();
     DrawTimeScale(mouseX, mouseY);
+    DrawTimeZones();
+    if (document->GetShowExpirationLines()) {
+        DrawExpiration();
+    }
     DrawPriceBars(lastBar, mouseX, mouseY);
     DrawOverlays(lastBar);
     DrawOverlayLegend(lastBar, mouseX, mouseY);
     DrawIndicatorPanes(lastBar, mouseX, mouseY, active);
     DrawPriceMarkers(mouseX, mouseY);
+    DrawCursorDateLabel(mouseX, mouseY);
+    DrawOrders(orders);
     if (document->GetShowDrawingTools()) {
         DrawAnalysisTools(lastBar);
     }
+    DrawSignalArrows(lastBar);
+    DrawButtonFace();
+    DrawTimeFrameTabs();
+    DrawPsarHistLabels();
 }
 
 void ChartRendererGDI::DrawNotice() {

@@ -8,6 +8,7 @@
 
 #include "platform/GdiCanvas.h"
 #include "platform/WinTypes.h"
+#include "render/OrderLabels.h"
 #include "render/RendererChartAccess.h"
 #include "render/ScaleLabelTable.h"
 
@@ -255,6 +256,58 @@ public:
     // the figure's items in order, clipped to the tool's pane, and its
     // screen points for the hit tests.
     int DrawFigureTool(DrawingTool& tool);
+
+    // --- Chart frame: title strip, window buttons, corner mark, splitter,
+    // time-frame tabs, signal arrows and the overlay label box.
+    // Bodies: ChartRendererGDI_Header.cpp (header, buttons, corner mark,
+    // splitter), ChartRendererGDI_TimeFrameTabs.cpp,
+    // ChartRendererGDI_SignalArrows.cpp, ChartRendererGDI_LabelBox.cpp.
+    // The title strip; its left edge moves 2 pixels right until the next
+    // layout.
+    void DrawHeader(bool active);
+    void DrawMinimizeButton(bool active);
+    // Restore glyph while the document shows one chart alone.
+    void DrawMaximizeButton(bool active);
+    void DrawCloseButton(bool active);
+    // One 16 x 16 glyph: white becomes the title colour, black white.
+    void DrawWindowButton(int bitmapId, const RECT& rect, bool active);
+    // The box below the price ruler, with the program's mark once the chart
+    // has bars.
+    void DrawCornerMark();
+    // The raised splitter bar above the panes; nothing without panes.
+    void DrawButtonFace();
+    // The tab strip along the bottom; nothing without the strip.
+    void DrawTimeFrameTabs();
+    // The buy and sell arrows of the bars up to lastBar.
+    void DrawSignalArrows(int lastBar);
+    // The box at the ruler's foot with one row per shown overlay.
+    void DrawPsarHistLabels();
+    // Session bands in the time-zone strip and their shades and lines
+    // across the chart, on intraday charts off a futures connection.
+    // Body: ChartRendererGDI_TimeZones.cpp.
+    void DrawTimeZones();
+    // On a futures connection, the red band where the contract expires
+    // (daily) or the next market close (intraday), with its caption.
+    // Body: ChartRendererGDI_Expiration.cpp.
+    void DrawExpiration();
+    // Under the mouse: the bar's date in the time strip and the cursor
+    // line; the right-margin marker, the strip's border line and the two
+    // scroll buttons. Body: ChartRendererGDI_CursorLabel.cpp.
+    void DrawCursorDateLabel(int mouseX, int mouseY);
+    // Image 0 (left) or 1 (right) of the scroll strip centred in the square,
+    // in a rounded frame.
+    void DrawScrollButton(int image, int left, int top, int right, int bottom);
+    // The dotted right-margin line from lineTop down the time strip and its
+    // triangle on the strip's top edge, in the ruler shade.
+    void DrawRightMarginMarker(int lineTop);
+    // The orders and positions of the snapshot taken before the series was
+    // locked (render::SnapshotChartOrders), later orders over earlier ones.
+    // Body: ChartRendererGDI_Orders.cpp.
+    void DrawOrders(const std::vector<render::OrderSnapshot>& orders);
+    void DrawOrder(const render::OrderSnapshot& order);
+    // The order's horizontal lines, or with phantom those at the dragged
+    // price.
+    void DrawOrderLines(const render::OrderSnapshot& order, bool phantom);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -113,19 +113,7 @@ void ChartRendererGDI::DrawTimeScale(int /*mouseX*/, int /*mouseY*/) {
     m_target.SelectPen(render::DottedPen(shade));
     m_target.MoveTo(lower.left, lower.top);
     m_target.LineTo(lower.right, lower.top);
-    const int width = priceArea.right - priceArea.left;
-    const int marginX =
-        strip.left + width -
-        render::ToPixel(width * static_cast<double>(prefs.FLT_CHART_MARGINS[2]) / 100.0).value_or(0);
-    m_target.MoveTo(marginX, strip.top);
-    m_target.LineTo(marginX, strip.bottom);
-    m_target.SelectPen(render::SolidPen(shade));
-    m_target.SelectBrush(plat::CreateSolidBrush(shade));
-    const std::array<POINT, 4> marker{{{marginX, strip.top},
-                                       {marginX - 4, strip.top + 4},
-                                       {marginX + 4, strip.top + 4},
-                                       {marginX, strip.top}}};
-    m_target.Polygon(marker);
+    DrawRightMarginMarker(strip.top);
 
     const plat::GdiRegion clip = plat::CreateRectRgn(strip.left, priceArea.top, strip.right, strip.bottom);
     m_target.SelectClipRgn(&clip);

@@ -114,10 +114,17 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
     }
 
     // The header and the three window buttons take a step each, and the
-    // corner mark lies in front of everything; the tile has no title strip
-    // and no mark until they are built.
-    StepLayers(4);
+    // corner picture lies in front of everything.
+    StepLayers(1);
+    DrawHeader(active);
+    StepLayers(1);
+    DrawMinimizeButton(active);
+    StepLayers(1);
+    DrawMaximizeButton(active);
+    StepLayers(1);
+    DrawCloseButton(active);
     StepLayers(kCornerMarkSteps);
+    DrawDataPicture();
     StepLayers(-(kCornerMarkSteps - 1));
 }
 
@@ -147,11 +154,9 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     const bool expiration = document->GetShowExpirationLines();
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the tool backgrounds, the time scale, the pane backgrounds with
-    // the time zones, the expiration marker, the price ruler, the price
-    // markers, the indicator panes, the cursor date label, the orders, the
-    // signal arrows, the splitter bar, the time-frame tabs and the overlay
-    // label box.
+    // depth: the tool backgrounds, the time scale, the time zones (with the
+    // pane backgrounds), the expiration marker, the price ruler, the price
+    // markers, the indicator panes, the cursor date label and the orders.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -164,6 +169,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     StepLayers(1);
     DrawOverlayLegend(lastBar, mouseX, mouseY);
     StepLayers(1);  // pane backgrounds and time zones, at one depth
+    DrawPaneBackgrounds();
     if (expiration) {
         StepLayers(1);  // expiration marker
     }
@@ -176,11 +182,15 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     if (tools) {
         DrawAnalysisTools(lastBar);
     }
-    StepLayers(1);  // signal arrows
     StepLayers(1);
-    StepLayers(1);  // splitter bar
-    StepLayers(1);  // time-frame tabs
-    StepLayers(1);  // overlay label box
+    DrawSignalArrows(lastBar);
+    StepLayers(1);
+    StepLayers(1);
+    DrawButtonFace();
+    StepLayers(1);
+    DrawTimeFrameTabs();
+    StepLayers(1);
+    DrawPsarHistLabels();
     StepLayers(1);
 }
 

@@ -178,6 +178,35 @@ public:
     void DrawToolBackgrounds();
     void DrawToolBackground(class DrawingTool& tool);
 
+    // --- Chart frame: title strip, splitter bar, pane fills and time-frame
+    // tabs, the same texts, colours and places as the GDI view's.
+    // Body: ChartRendererGL_Chrome.cpp.
+    // The title strip (its left edge moves 2 pixels right until the next
+    // layout).
+    void DrawHeader(bool active);
+    // The splitter bar in the button face; nothing without panes.
+    void DrawButtonFace();
+    // Each indicator pane filled with the chart background; nothing
+    // without bars.
+    void DrawPaneBackgrounds();
+    // The tab strip along the bottom; nothing without the strip.
+    void DrawTimeFrameTabs();
+    // The window buttons after the title strip: the GDI view's glyphs and
+    // colours, at the buttons' places.
+    void DrawMinimizeButton(bool active);
+    void DrawMaximizeButton(bool active);
+    void DrawCloseButton(bool active);
+    void DrawWindowButton(int bitmapId, const RECT& rect, bool active);
+    // The box at the ruler's foot with one row per shown overlay.
+    void DrawPsarHistLabels();
+    // The corner box's picture (render::DataFolderCornerPicture): taken by
+    // the chart while it waits for bars, shown once it has them.
+    void DrawDataPicture();
+    // The buy and sell arrows of the bars up to lastBar, the same arrows in
+    // the same stacks as the GDI view's.
+    // Body: ChartRendererGL_SignalArrows.cpp.
+    void DrawSignalArrows(int lastBar);
+
 private:
     // The notice of a chart whose series has no bars yet.
     void DrawNotice(GL::DrawContext& dc);

@@ -374,6 +374,9 @@ public:
     void SetSymbolListWindow(HWND window);
     HWND GetSymbolListWindow() const;
     const std::shared_ptr<Conn>& GetConn() const { return m_conn; }
+    // The lock of every back-end's orders: code outside the back-ends that
+    // reads order fields (the chart's order layers) holds it meanwhile.
+    std::recursive_mutex& OrdersMutex() const { return m_localOrders.Mutex(); }
     // Forex back-end: 0 disconnected, 1 connecting, 2 connected, 3
     // reconnecting, 4 disconnecting; -1 before any.
     int GetBrokerConnectionStatus() const;

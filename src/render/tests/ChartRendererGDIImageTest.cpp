@@ -37,7 +37,10 @@ TEST_F(ChartRendererGDIImageTest, EmptyChartFillsTheNoticeArea) {
     const RECT price = chart->GetRect(kRegionPriceArea);
     const RECT& axis = chart->GetRect(kRegionTimeAxis);
     EXPECT_EQ(image.ColorAt(price.left, price.top), RGB(10, 20, 30));
-    EXPECT_EQ(image.ColorAt(kTile.right - 1, axis.bottom - 1), RGB(10, 20, 30));
+    // The corner box below the ruler is drawn over it afterwards.
+    const RECT& corner = chart->GetRect(kRegionCorner);
+    EXPECT_EQ(image.ColorAt(corner.left - 1, axis.bottom - 1), RGB(10, 20, 30));
+    EXPECT_EQ(image.ColorAt(kTile.right - 1, axis.bottom - 1), chart->GetPreferences().COLOR_RULER_BG);
     // The bottom edge is outside the fill.
     EXPECT_EQ(image.ColorAt(price.left, axis.bottom), RGB(255, 255, 255));
 }

@@ -257,14 +257,18 @@ TEST_F(ChartRendererGDITest, EmptyChartShowsTheNoticeInTheInverseColour) {
     const RECT price = chart->GetRect(kRegionPriceArea);
     const RECT area{price.left, price.top, chart->GetRect(kRegionPriceRuler).right,
                     chart->GetRect(kRegionTimeAxis).bottom};
+    // The price area, the notice area, then the title strip and the corner.
     const auto fills = m_canvas.CallsOf(RecordedCall::Kind::FillSolidRect);
-    ASSERT_EQ(fills.size(), 2u);
+    ASSERT_EQ(fills.size(), 4u);
     EXPECT_EQ(fills[1].rect.right, area.right);
     EXPECT_EQ(fills[1].rect.bottom, area.bottom);
     EXPECT_EQ(fills[1].color, RGB(255, 255, 255));
 
-    const auto texts = DrawTexts();
-    ASSERT_EQ(texts.size(), 2u);
+    // The two notice lines, then the title strip's title alone.
+    auto texts = DrawTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2].text, "Retrieving Data for EURUSD.....");
+    texts.pop_back();
     const auto [upper, lower] = render::NoticeHalves(area);
     EXPECT_EQ(texts[0].text, "Retrieving data...");
     EXPECT_EQ(texts[0].flags, DT_SINGLELINE | DT_CENTER | DT_BOTTOM);
@@ -294,7 +298,7 @@ TEST_F(ChartRendererGDITest, NoticeCountsTheBarsReceivedSoFar) {
     }
     EXPECT_EQ(data->GetAddedBarCount(), 3);
     MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
-    ASSERT_EQ(DrawTexts().size(), 2u);
+    ASSERT_EQ(DrawTexts().size(), 3u);
     EXPECT_EQ(DrawTexts()[1].text, "Received 3 historical records.");
 
     // A completed series starts the count again.

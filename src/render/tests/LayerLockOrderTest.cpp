@@ -11,6 +11,7 @@
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGDI.h"
 #include "render/tests/RendererTestSupport.h"
+#include "render/tests/TestOrder.h"
 
 namespace render_test {
 namespace {
@@ -39,6 +40,37 @@ TEST_F(LayerLockOrderTest, DrawsWhileTheIntakeHoldsTheSetThenTheSeries) {
     intake.join();
     EXPECT_EQ(chart->GetChartData()->GetBarCount(), 200);
     EXPECT_GT(merges.load(), 0);
+}
+
+TEST_F(LayerLockOrderTest, DrawsOrdersWhileABackEndHoldsItsOrdersThenTheSeries) {
+    const auto chart = OpenChart(200);
+    auto order = std::make_shared<TestOrder>();
+    order->entry.Set(chart->GetChartData()->GetBarDate(150), 250.0, 1, 1);
+    m_api->GetAnswers().collectedOrders = {{order->id, order}};
+    chart->SyncDrawnOrders(*m_api, false, 1);
+    {
+        const auto lock = chart->LockOrders();
+        chart->DrawnOrdersBegin()->Display().showOrderArrow = true;
+    }
+    const auto series = chart->GetChartData();
+    std::atomic<bool> stop{false};
+    std::atomic<int> fills{0};
+    // As a back-end books a fill into the series: its orders, then the
+    // series.
+    std::thread backEnd([&] {
+        while (!stop.load()) {
+            const std::lock_guard orders(m_api->OrdersMutex());
+            const TRAPI::LockedBars bars = series->LockBars();
+            fills.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        MakeRenderer(m_canvas, *chart)->Draw(true, -1, -1);
+    }
+    stop.store(true);
+    backEnd.join();
+    EXPECT_GT(fills.load(), 0);
+    EXPECT_FALSE(m_canvas.CallsOf(plat::RecordedCall::Kind::Polyline).empty());
 }
 
 }  // namespace

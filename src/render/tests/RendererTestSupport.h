@@ -26,7 +26,7 @@ inline constexpr RECT kTile{0, 0, 800, 600};
 // daily bars, indicator panes, overlays, and renderers over a canvas.
 class RendererFixture : public document_test::DocumentFixture {
 protected:
-    RendererFixture() = default;
+    explicit RendererFixture(int connType = document_test::kForexConn) : DocumentFixture(connType) {}
 
     // A daily chart of the symbol holding `bars` generated bars (close 100
     // + day, high close + 1, low close - 1); bars 0 leaves it empty. The

@@ -1,0 +1,254 @@
+// The OpenGL view's chrome: the title strip, the splitter bar, the pane
+// fills and the time-frame tabs. Texts, colours and places come from the
+// code the GDI view draws them with.
+#include <array>
+
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "chart/gl/DrawContext.h"
+#include "chart/gl/Scopes.h"
+#include "platform/GdiObjects.h"
+#include "platform/ShellColors.h"
+#include "render/ChartHeaderText.h"
+#include "render/ChartRendererGL.h"
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
+#include "render/CornerPicture.h"
+#include "render/FrameBitmaps.h"
+#include "render/OverlayLabelBox.h"
+#include "render/TimeFrameTabs.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+constexpr double kLayerStep = 0.02;
+
+void Step() {
+    glTranslated(0, 0, kLayerStep);
+}
+
+}  // namespace
+
+void ChartRendererGL::DrawHeader(bool active) {
+    if (!m_chart) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    RECT strip = m_chart->GetRect(kRegionHeader);
+    dc.FillRect(&strip, GL::Color::FromColorRef(render::TitleColor(active)));
+    strip.left += 2;
+    dc.SetTextAttrA(RGB(255, 255, 255));
+
+    render::HeaderInput input;
+    input.strip = strip;
+    input.symbol = m_header.symbol;
+    input.timeFrame = render::TimeFrameLabel(m_chart->GetTimeFrameMode(), m_chart->GetCustomTimeFrameMinutes());
+    input.description = m_header.description;
+    input.netChange = m_header.netChange;
+    input.percentChange = m_header.percentChange;
+    input.hasBars = m_chart->HasBars();
+    const render::HeaderLayout layout =
+        render::LayoutHeader(input, [&dc](const std::string& text) { return dc.GetTextExtent(text).cx; });
+    Step();
+    dc.DrawText(layout.title, layout.titleRect, GL::kDtVCenter | GL::kDtSingleLine);
+    if (input.hasBars) {
+        Step();
+    }
+    if (layout.drawDescription) {
+        dc.DrawText(layout.description, layout.descriptionRect,
+                    GL::kDtEndEllipsis | GL::kDtVCenter | GL::kDtSingleLine);
+    }
+    if (layout.drawChange) {
+        dc.DrawText(layout.change, layout.changeRect, GL::kDtRight | GL::kDtVCenter | GL::kDtSingleLine);
+    }
+}
+
+void ChartRendererGL::DrawButtonFace() {
+    if (!m_chart || m_chart->GetPaneCount() <= 0) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const RECT splitter = m_chart->GetRect(kRegionSplitter);
+    dc.FillRect(&splitter, GL::Color::FromColorRef(render::kButtonFaceColor));
+}
+
+void ChartRendererGL::DrawPaneBackgrounds() {
+    if (!m_chart || !m_chart->HasBars()) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const GL::Color background = GL::Color::FromColorRef(m_chart->GetPreferences().COLOR_CHART_BACKGROUND);
+    for (int i = 0; i < m_chart->GetPaneCount(); ++i) {
+        if (const IndicatorPane* pane = m_chart->GetPane(i)) {
+            const IndicatorPane::Rect& r = pane->GetRect();
+            const RECT rect{r.left, r.top, r.right, r.bottom};
+            dc.FillRect(&rect, background);
+        }
+    }
+}
+
+void ChartRendererGL::DrawTimeFrameTabs() {
+    if (!m_chart) {
+        return;
+    }
+    const RECT strip = m_chart->GetRect(kRegionButtonStrip);
+    if (strip.top == strip.bottom) {
+        return;
+    }
+    const GL::ScissorScope scissor(strip, m_target.GetViewport());
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const auto& prefs = m_chart->GetPreferences();
+    const COLORREF shade = plat::ContrastColor(prefs.COLOR_RULER_BG, render::kTabShadeStep);
+    dc.FillRect(&strip, GL::Color::FromColorRef(shade));
+    const LOGPEN outlinePen = MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, prefs.COLOR_RULER_FG);
+    dc.SelectFont(MakeLogFont("Arial", render::kTabFontHeight));
+    dc.SetTextAttrA(prefs.COLOR_RULER_FG);
+
+    render::CustomTabs custom;
+    for (int i = 0; i < 5; ++i) {
+        custom.minutes[i] = m_chart->GetCustomFrameMinutes(i);
+        custom.shown[i] = m_chart->IsCustomFrameShown(i);
+    }
+    const auto drawTab = [&](const render::TimeFrameTab& tab, COLORREF fill, const std::string& label) {
+        const auto outline = render::TabOutline(tab.left, strip.top, strip.bottom);
+        const std::array<POINT, 5> closed{{outline[0], outline[1], outline[2], outline[3], outline[0]}};
+        Step();
+        dc.SelectStockObject(NULL_PEN);
+        dc.SelectBrush(fill);
+        dc.Polygon(closed.data(), static_cast<int>(closed.size()));
+        Step();
+        dc.SelectPen(outlinePen);
+        dc.MoveToPoint(outline[0]);
+        for (int i = 1; i < 4; ++i) {
+            dc.LineToPoint(outline[i]);
+        }
+        dc.DrawText(label, render::TabLabelBox(tab.left, strip.top, strip.bottom),
+                    GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
+    };
+    const auto tabs = render::LayoutTimeFrameTabs(strip.left, custom);
+    for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab) {
+        drawTab(*tab, shade, tab->label);
+    }
+    const int mode = m_chart->GetTimeFrameMode();
+    for (const render::TimeFrameTab& tab : tabs) {
+        if (tab.mode == mode) {
+            drawTab(tab, prefs.COLOR_RULER_BG, mode < 5 ? render::CustomTabLabel(custom.minutes[mode], true) : tab.label);
+        }
+    }
+}
+
+void ChartRendererGL::DrawPsarHistLabels() {
+    if (!m_chart) {
+        return;
+    }
+    const auto& prefs = m_chart->GetPreferences();
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    dc.SelectFont(prefs.FONT_RULER_FG);
+    dc.SetTextAttrA(prefs.COLOR_RULER_FG);
+    int rowHeight = 0;
+    dc.GetFontMetric(rowHeight);
+    const RECT box = m_chart->GetRect(kRegionOverlayLegend);
+    const auto rows = render::LabelBoxRows(box, m_chart->GetRect(kRegionPriceArea).top, rowHeight,
+                                           m_chart->OverlayLegendCodes(), m_chart->GetSelectedOverlay());
+    if (rows.empty()) {
+        return;
+    }
+    const COLORREF highlight = plat::ContrastColor(prefs.COLOR_RULER_BG, render::kLabelBoxShadeStep);
+    dc.SelectPen(MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, prefs.COLOR_RULER_FG));
+    for (const render::LabelBoxRow& row : rows) {
+        dc.FillRect(&row.rect, GL::Color::FromColorRef(row.highlighted ? highlight : prefs.COLOR_RULER_BG));
+        Step();
+        // A single line placed at the top of its row.
+        RECT text = row.rect;
+        text.bottom = text.top + rowHeight;
+        dc.DrawText(row.label, text, GL::kDtCenter | GL::kDtSingleLine);
+        dc.MoveTo(row.rect.left, row.rect.top);
+        dc.LineTo(box.right, row.rect.top);
+    }
+    if (prefs.BOOL_CHART_SHOW_BOARDER) {
+        dc.MoveTo(box.left, rows.back().rect.top);
+        dc.LineTo(box.left, box.bottom);
+    }
+}
+
+void ChartRendererGL::DrawDataPicture() {
+    if (!m_chart) {
+        return;
+    }
+    const RECT corner = m_chart->GetRect(kRegionCorner);
+    const GL::MatrixScope matrix;
+    const GL::ScissorScope scissor(corner, m_target.GetViewport());
+    CChart::HeaderBitmap& held = m_chart->GetHeaderBitmap();
+    if (!m_chart->HasBars()) {
+        if (const auto& picture = render::DataFolderCornerPicture()) {
+            held.pixels = picture->pixels;
+            held.width = picture->width;
+            held.height = picture->height;
+        }
+        GL::DrawContext dc;
+        dc.Attach(&m_target);
+        dc.FillRect(&corner, GL::Color::FromColorRef(m_chart->GetPreferences().COLOR_RULER_BG));
+        return;
+    }
+    const auto width = static_cast<int>(held.width);
+    const auto height = static_cast<int>(held.height);
+    // The picture the chart holds came checked from the reader; anything
+    // else is not drawn.
+    if (width < 1 || height < 1 ||
+        held.pixels.size() < render::CornerPicture::RowBytes(width) * static_cast<std::size_t>(height)) {
+        return;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glRasterPos2d(corner.right - width, corner.bottom + 2);
+    glDrawPixels(width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, held.pixels.data());
+}
+
+void ChartRendererGL::DrawMinimizeButton(bool active) {
+    if (m_chart) {
+        DrawWindowButton(render::kMinimizeButtonBitmap, m_chart->GetRect(kRegionHideButton), active);
+    }
+}
+
+void ChartRendererGL::DrawMaximizeButton(bool active) {
+    if (!m_chart) {
+        return;
+    }
+    const KOVDoc* document = GetSafeActiveDocument();
+    const bool alone = document && document->GetSingleChartId() >= 0;
+    DrawWindowButton(alone ? render::kRestoreButtonBitmap : render::kMaximizeButtonBitmap,
+                     m_chart->GetRect(kRegionMaximizeButton), active);
+}
+
+void ChartRendererGL::DrawCloseButton(bool active) {
+    if (m_chart) {
+        DrawWindowButton(render::kCloseButtonBitmap, m_chart->GetRect(kRegionCloseButton), active);
+    }
+}
+
+void ChartRendererGL::DrawWindowButton(int bitmapId, const RECT& rect, bool active) {
+    const plat::GdiBitmap glyph = render::WindowButtonBitmap(bitmapId);
+    if (glyph.IsEmpty()) {
+        return;
+    }
+    // Each glyph pixel as a filled square: white glyph on the title colour.
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const GL::ScissorScope scissor(rect, m_target.GetViewport());
+    dc.FillRect(&rect, GL::Color::FromColorRef(render::TitleColor(active)));
+    Step();
+    const GL::Color white = GL::Color::FromColorRef(RGB(255, 255, 255));
+    for (int y = 0; y < glyph.Height(); ++y) {
+        for (int x = 0; x < glyph.Width(); ++x) {
+            if (glyph.GetPixel(x, y) == RGB(0, 0, 0)) {
+                const RECT pixel{rect.left + x, rect.top + y, rect.left + x + 1, rect.top + y + 1};
+                dc.FillRect(&pixel, white);
+            }
+        }
+    }
+}

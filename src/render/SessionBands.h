@@ -1,0 +1,53 @@
+#pragma once
+
+// The four world trading sessions on intraday charts, for both renderers:
+// where each session's bands lie along the time axis, which strip row
+// carries them, their names, and where two sessions' bands overlap.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace render {
+
+inline constexpr int kSessionCount = 4;  // London, New York, Sydney, Tokyo
+
+struct SessionName {
+    const char* full;
+    const char* brief;
+};
+inline constexpr std::array<SessionName, kSessionCount> kSessionNames{
+    {{"London", "LND"}, {"New York", "NYC"}, {"Sydney", "SYD"}, {"Tokyo", "TKO"}}};
+
+// London and Sydney take the strip's upper half, New York and Tokyo the
+// lower.
+inline constexpr bool SessionInUpperRow(int session) {
+    return session == 0 || session == 2;
+}
+
+// The sessions whose bands a session's overlap shading compares with.
+const std::vector<int>& SessionPartners(int session);
+
+struct Band {
+    int start = 0;
+    int end = 0;
+};
+
+// The bands of each session: walking slot centres from firstX in steps of
+// the bar spacing up to rightEdge, a band starts at the first x whose bar
+// lies in the session and ends at the first x whose bar does not; a band
+// still open at the end closes at rightEdge. Nothing with a spacing below 1.
+// inSession(k, x) tells whether the bar under x lies in session k.
+using InSession = std::function<bool(int session, int x)>;
+std::array<std::vector<Band>, kSessionCount> WalkSessionBands(int firstX, int rightEdge, int barSpacing,
+                                                              const InSession& inSession);
+
+// The part two bands share (plain interval intersection); none when they
+// share nothing or only an edge.
+bool BandOverlap(const Band& a, const Band& b, Band& shared);
+
+// The full name when it fits the band's width, else the three letters.
+std::string SessionLabel(int session, int bandWidth, const std::function<int(const std::string&)>& width);
+
+}  // namespace render

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the signal-arrow layers of both renderers read of the chart, its
+// series and the document: the walk's input, each arrow's settings owner
+// and the rows of a bar's high and low.
+
+#include <optional>
+
+#include "render/SignalArrowStacks.h"
+
+class CChart;
+class KOVDoc;
+
+namespace TRAPI {
+class DrawnData;
+}  // namespace TRAPI
+
+namespace render {
+
+SignalWalkInput SignalWalkOfChart(CChart& chart, TRAPI::DrawnData& series, int lastDrawnBar,
+                                  const KOVDoc& document);
+
+// Whether any of the six overlays that raise arrows is shown.
+bool AnyArrowOverlayShown(const SignalWalkInput& input);
+
+// The indicator whose settings an arrow takes: the pane indicator at the
+// arrow's cell, or the overlay at the price pane's cell.
+struct ArrowOwner {
+    int type = 0;
+    int pane = 10;
+    int slot = 4;
+};
+ArrowOwner ArrowOwnerOf(const CChart& chart, const SignalArrow& arrow);
+
+// The screen rows of the bar's high and low in the row the chart shows
+// (the smoothed row on a Heikin-Ashi series); none when the bar cannot be
+// read.
+struct BarRows {
+    int highY = 0;
+    int lowY = 0;
+};
+std::optional<BarRows> ArrowBarRows(const CChart& chart, TRAPI::DrawnData& series, int bar);
+
+}  // namespace render
