@@ -123,6 +123,9 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     m_lastDrawnBar = lastBar;
 
     DrawPaneBackgrounds();
+    if (document->GetShowDrawingTools()) {
+        DrawAnalysisToolBackgrounds();
+    }
     DrawPriceRuler();
     DrawTimeScale(mouseX, mouseY);
     DrawTimeZones();

@@ -160,6 +160,9 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
+    if (tools) {
+        DrawToolBackgrounds();
+    }
     StepLayers(1);
     DrawPriceBars(lastBar, mouseX, mouseY);
     StepLayers(1);  // time scale and period separators
