@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "indicators/kernels/AverageTrueRange.h"
 #include "indicators/kernels/WindowScan.h"
@@ -38,6 +39,12 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
     };
     const std::size_t count = bars.size();
     const std::size_t lengths[3] = {shortest, middle, longest};
+    // The buying pressure of every bar these rows' windows read, once each.
+    const std::size_t from = start + 1 > longest ? start + 1 - longest : 0;
+    std::vector<double> pressures(count > from ? count - from : 0);
+    for (std::size_t j = from; j < count; ++j) {
+        pressures[j - from] = buyingPressure(j);
+    }
     // Each window sums from its oldest bar to the newest; once the longest
     // window is full, eight rows' sums run side by side, each in that order.
     constexpr std::size_t kLanes = 8;
@@ -47,7 +54,7 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
         std::array<std::array<double, 3>, kLanes> range{};
         if (lanes == 1) {
             for (std::size_t j = i + 1 > longest ? i + 1 - longest : 0; j <= i; ++j) {
-                const double bp = buyingPressure(j);
+                const double bp = pressures[j - from];
                 const std::size_t age = i - j + 1;
                 for (std::size_t w = 0; w < 3; ++w) {
                     if (age <= lengths[w]) {
@@ -60,12 +67,12 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
             for (std::size_t w = 0; w < 3; ++w) {
                 // Lanes past the last bar repeat it; their sums are not used.
                 auto oldest = [&](std::size_t lane) { return std::min(i + lane, count - 1) + 1 - lengths[w]; };
-                const auto pressures = LaneSums<kLanes>(
-                    lengths[w], [&](std::size_t lane, std::size_t k) { return buyingPressure(oldest(lane) + k); });
+                const auto sums = LaneSums<kLanes>(
+                    lengths[w], [&](std::size_t lane, std::size_t k) { return pressures[oldest(lane) + k - from]; });
                 const auto ranges = LaneSums<kLanes>(
                     lengths[w], [&](std::size_t lane, std::size_t k) { return trueRanges[oldest(lane) + k]; });
                 for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                    pressure[lane][w] = pressures[lane];
+                    pressure[lane][w] = sums[lane];
                     range[lane][w] = ranges[lane];
                 }
             }
