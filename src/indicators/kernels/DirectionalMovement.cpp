@@ -113,13 +113,11 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
 
     Pending pending =
         extremePoint ? PendingBefore(px, rows, std::min(first, count), rules) : Pending{};
-    // The sums carry on in a local copy of the last row, not through the
-    // row just stored.
-    IndicatorRows10 prev = first < count ? rows[first - 1] : IndicatorRows10{};
     for (std::size_t i = first; i < count; ++i) {
         const double high = px.high[i], low = px.low[i];
         const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
         const double prevClose = px.close[i - 1];
+        const IndicatorRows10& prev = rows[i - 1];
         IndicatorRows10 row{};
 
         row[C::kTrueRange] =
@@ -141,7 +139,6 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
             row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
         }
         rows.push_back(row);
-        prev = row;
 
         Signal signal = Signal::kNone;
         const Crossing crossing = CrossingAt(rows, i, rules);

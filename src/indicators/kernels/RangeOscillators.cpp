@@ -50,9 +50,9 @@ void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows
     const std::size_t start = BeginAppend(rows, count);
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     // Rows i to i + lanes - 1 get their typical price first, which their
-    // windows read; then the window sums (each from its oldest bar), eight
+    // windows read; then the window sums (each from its oldest bar), four
     // rows side by side once the windows are full.
-    constexpr std::size_t kLanes = 8;
+    constexpr std::size_t kLanes = 4;
     for (std::size_t i = start; i < count;) {
         const std::size_t lanes = i + 1 >= n ? std::min(kLanes, count - i) : 1;
         for (std::size_t lane = 0; lane < lanes; ++lane) {
