@@ -82,8 +82,8 @@ void BollingerBands(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         band(w, middle, variance);
     }
     // Full windows of n bars: the middles in order, then the variances of
-    // four rows side by side.
-    constexpr std::size_t kLanes = 4;
+    // eight rows side by side.
+    constexpr std::size_t kLanes = 8;
     for (; i < count; i += kLanes) {
         const std::size_t lanes = std::min(kLanes, count - i);
         std::array<double, kLanes> middles{};

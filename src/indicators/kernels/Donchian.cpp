@@ -4,6 +4,7 @@
 
 #include "indicators/kernels/AverageTrueRange.h"
 #include "indicators/kernels/Bollinger.h"
+#include "indicators/kernels/WindowScan.h"
 
 namespace indicators {
 
@@ -23,12 +24,23 @@ void Donchian(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>&
     const PriceColumns px = calc.Columns(bars);
     const std::size_t start = BeginRows(rows, bars.size());
     const auto n = static_cast<std::size_t>(period < 1 ? 1 : period);
+    // The channel of row i is of the n - 1 bars before it, from monotonic
+    // queues; no bar before leaves the starting values.
+    const std::size_t before = n - 1;
+    WindowExtreme highs(px.high, before, true);
+    WindowExtreme lows(px.low, before, false);
+    for (std::size_t j = start > before ? start - before : 0; j + 1 < start; ++j) {
+        highs.Push(j);
+        lows.Push(j);
+    }
     for (std::size_t i = start; i < bars.size(); ++i) {
         double highest = -1000000.0;
         double lowest = 1000000.0;
-        for (std::size_t j = i + 1 > n ? i + 1 - n : 0; j < i; ++j) {
-            highest = std::max(highest, px.high[j]);
-            lowest = std::min(lowest, px.low[j]);
+        if (i > 0 && before > 0) {
+            highs.Push(i - 1);
+            lows.Push(i - 1);
+            highest = std::max(highest, highs.Value());
+            lowest = std::min(lowest, lows.Value());
         }
         rows[i] = {highest, lowest};
     }

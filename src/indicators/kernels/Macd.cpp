@@ -90,6 +90,11 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
     const double af = Factor(fastPeriod), as = Factor(slowPeriod), at = Factor(triggerPeriod);
     const double ab = Factor(bandPeriod);
     const std::size_t bandBars = static_cast<std::size_t>(AtLeastOne(bandPeriod));
+    // The averages carry on in locals, not through the row just stored.
+    IndicatorRows12 last{};
+    if (start > 0) {
+        last = rows[start - 1];
+    }
     for (std::size_t i = start; i < count; ++i) {
         const double close = px.close[i];
         IndicatorRows12 row{};
@@ -97,14 +102,14 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
             row[C::kFast] = close;
             row[C::kSlow] = close;
         } else {
-            const IndicatorRows12& prev = rows[i - 1];
-            row[C::kFast] = Smooth(close, prev[C::kFast], af);
-            row[C::kSlow] = Smooth(close, prev[C::kSlow], as);
+            row[C::kFast] = Smooth(close, last[C::kFast], af);
+            row[C::kSlow] = Smooth(close, last[C::kSlow], as);
             row[C::kLine] = row[C::kFast] - row[C::kSlow];
-            row[C::kTrigger] = Smooth(row[C::kLine], prev[C::kTrigger], at);
+            row[C::kTrigger] = Smooth(row[C::kLine], last[C::kTrigger], at);
             row[C::kHistogram] = row[C::kLine] - row[C::kTrigger];
-            row[C::kSmoothedHistogram] = Smooth(row[C::kHistogram], prev[C::kSmoothedHistogram], at);
+            row[C::kSmoothedHistogram] = Smooth(row[C::kHistogram], last[C::kSmoothedHistogram], at);
         }
+        last = row;
         rows.push_back(row);
         if (bandsShown) {
             // The deviations' windows end at this row.
@@ -131,10 +136,11 @@ void PPO(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows
          int slowPeriod, int triggerPeriod, int price, SignalCell cell, Signals signals,
          std::vector<double>& fast, std::vector<double>& slow) {
     const PriceColumns px = calc.Columns(bars);
-    std::size_t start = BeginRows(rows, bars.size());
-    ResizeRows(fast, bars.size());
-    ResizeRows(slow, bars.size());
-    if (start >= bars.size()) {
+    const std::size_t count = bars.size();
+    std::size_t start = BeginAppend(rows, count);
+    ResizeRows(fast, count);
+    ResizeRows(slow, count);
+    if (start >= count) {
         return;
     }
     const double af = ToSingle(Factor(fastPeriod));
@@ -142,24 +148,25 @@ void PPO(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows
     const double at = ToSingle(Factor(triggerPeriod));
     if (start == 0) {
         fast[0] = slow[0] = PpoPrice(px, 0, price);
-        rows[0] = {0.0, 0.0};
+        rows.push_back({0.0, 0.0});
         MarkSignal(signals, 0, SignalBit::kPpo, cell, Signal::kNone);
         start = 1;
     }
-    for (std::size_t i = start; i < bars.size(); ++i) {
+    IndicatorRows2 prev = rows[start - 1];
+    for (std::size_t i = start; i < count; ++i) {
         const double p = PpoPrice(px, i, price);
         fast[i] = ToSingle(af * p + (1 - af) * fast[i - 1]);
         slow[i] = ToSingle(as * p + (1 - as) * slow[i - 1]);
         const double oscillator = fast[i] == 0.0 ? 0.0 : (fast[i] - slow[i]) / fast[i] * 100;
-        const double trigger = ToSingle(at * oscillator + (1 - at) * rows[i - 1][1]);
-        rows[i] = {oscillator, trigger};
-        const IndicatorRows2& prev = rows[i - 1];
+        const double trigger = ToSingle(at * oscillator + (1 - at) * prev[1]);
         Signal signal = Signal::kNone;
         if (prev[1] >= prev[0] && trigger < oscillator) {
             signal = Signal::kBuy;
         } else if (prev[1] <= prev[0] && trigger > oscillator) {
             signal = Signal::kSell;
         }
+        prev = {oscillator, trigger};
+        rows.push_back(prev);
         MarkSignal(signals, i, SignalBit::kPpo, cell, signal);
     }
 }

@@ -100,9 +100,9 @@ void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     const auto window = static_cast<std::size_t>(n);
     // Rows i to i + lanes - 1 get their two typical prices first, which their
     // windows read; then the up and down sums (each from its oldest bar),
-    // four rows side by side once the windows are full. Adding 0 to the
+    // eight rows side by side once the windows are full. Adding 0 to the
     // other sum leaves it as it was.
-    constexpr std::size_t kLanes = 4;
+    constexpr std::size_t kLanes = 8;
     for (std::size_t i = start; i < count;) {
         const std::size_t lanes = i + 1 >= window ? std::min(kLanes, count - i) : 1;
         for (std::size_t lane = 0; lane < lanes; ++lane) {

@@ -54,13 +54,13 @@ void Weighted(Price price, std::size_t count, std::vector<double>& out, std::siz
     for (; i < count && i + 1 < n; ++i) {
         out.push_back(partial(i));
     }
-    // Full windows: the divisor is the same whole number for each, and four
+    // Full windows: the divisor is the same whole number for each, and eight
     // rows' sums run side by side.
     double divisor = 0.0;
     for (double weight = period; weight > 0.0; weight -= 1.0) {
         divisor += weight;
     }
-    constexpr std::size_t kLanes = 4;
+    constexpr std::size_t kLanes = 8;
     for (; i + kLanes <= count; i += kLanes) {
         const std::size_t first = i + 1 - n;
         const auto sums = LaneSums<kLanes>(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "indicators/kernels/WindowScan.h"
+
 namespace indicators {
 
 void RateOfChange(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period) {
@@ -37,7 +39,7 @@ void SeriesAverage(const IndicatorCalc&, Bars bars, int period, int type, const 
         }
         return;
     }
-    for (std::size_t i = start; i < end; ++i) {
+    auto single = [&](std::size_t i) {
         const std::size_t first = i + 1 >= a ? i + 1 - a : 0;
         if (type == 1) {
             double sum = 0.0, divisor = 0.0, weight = static_cast<double>(a);
@@ -54,6 +56,29 @@ void SeriesAverage(const IndicatorCalc&, Bars bars, int period, int type, const 
                 sum += input[k];
             }
             output[i] = sum / static_cast<double>(a);
+        }
+    };
+    // Full windows (each summed from its oldest bar), eight rows side by
+    // side; their weights add up the same for every row.
+    constexpr std::size_t kLanes = 8;
+    const double full = static_cast<double>(a);
+    double fullDivisor = 0.0;
+    for (double weight = full; weight > 0.0; weight -= 1.0) {
+        fullDivisor += weight;
+    }
+    for (std::size_t i = start; i < end;) {
+        if (i <= a || i + kLanes > end) {
+            single(i);
+            ++i;
+            continue;
+        }
+        const std::size_t first = i + 1 - a;
+        const auto sums = LaneSums<kLanes>(a, [&](std::size_t lane, std::size_t k) {
+            const double value = input[first + lane + k];
+            return type == 1 ? (full - static_cast<double>(k)) * value : value;
+        });
+        for (std::size_t lane = 0; lane < kLanes; ++lane, ++i) {
+            output[i] = type == 1 ? sums[lane] / std::max(fullDivisor, 1.0) : sums[lane] / full;
         }
     }
 }

@@ -115,8 +115,27 @@ void StochasticRSI(const IndicatorCalc& calc, Bars bars, std::vector<double>& va
                    SignalCell cell, Signals signals, std::vector<IndicatorRows5>& rsiRows) {
     RSI(calc, bars, rsiRows, rsiPeriod, rsiAveraging, 0.0, 0.0, SignalCell{}, Signals{});
     const auto m = static_cast<std::size_t>(AtLeastOne(stochasticPeriod));
-    const std::size_t start = BeginRows(values, bars.size());
-    for (std::size_t i = start; i < bars.size(); ++i) {
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginRows(values, count);
+    // The RSI from the oldest bar these rows' ranges read, packed for the
+    // monotonic queues of the range of the m - 1 bars before each row.
+    const std::size_t from = start > m ? start - m : 0;
+    std::vector<double> column(count > from ? count - from : 0);
+    for (std::size_t j = from; j < count; ++j) {
+        column[j - from] = rsiRows[j][0];
+    }
+    const std::size_t before = m - 1;
+    WindowExtreme highest(column.data(), before, true);
+    WindowExtreme lowest(column.data(), before, false);
+    for (std::size_t j = from; j + 1 < start; ++j) {
+        highest.Push(j - from);
+        lowest.Push(j - from);
+    }
+    for (std::size_t i = start; i < count; ++i) {
+        if (i > 0 && before > 0) {
+            highest.Push(i - 1 - from);
+            lowest.Push(i - 1 - from);
+        }
         const double rsi = rsiRows[i][0];
         double value = rsi;
         if (i >= m) {
@@ -124,9 +143,9 @@ void StochasticRSI(const IndicatorCalc& calc, Bars bars, std::vector<double>& va
             // (lo 1000, hi 0), which the chart has always shown as is.
             double lo = 1000.0;
             double hi = 0.0;
-            for (std::size_t j = i + 1 - m; j < i; ++j) {
-                lo = std::min(lo, rsiRows[j][0]);
-                hi = std::max(hi, rsiRows[j][0]);
+            if (before > 0) {
+                lo = std::min(lo, lowest.Value());
+                hi = std::max(hi, highest.Value());
             }
             if (hi == lo) {
                 value = rsi > hi ? 1.0 : (rsi < lo ? 0.0 : 0.5);

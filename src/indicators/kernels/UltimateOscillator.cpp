@@ -1,9 +1,12 @@
 #include "indicators/kernels/UltimateOscillator.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <vector>
 
 #include "indicators/kernels/AverageTrueRange.h"
+#include "indicators/kernels/WindowScan.h"
 
 namespace indicators {
 
@@ -29,36 +32,68 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
     TrueRanges(calc, bars, trueRanges);
     const PriceColumns px = calc.Columns(bars);
     auto ratio = [](double pressure, double range) { return range == 0 ? 0.5 : pressure / range; };
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        double pressure[3] = {0.0, 0.0, 0.0};  // short, middle, long
-        double range[3] = {0.0, 0.0, 0.0};
-        for (std::size_t j = i + 1 > longest ? i + 1 - longest : 0; j <= i; ++j) {
-            const double close = px.close[j];
-            const double previousClose = j == 0 ? close : px.close[j - 1];
-            const double bp = close - std::min(px.low[j], previousClose);
-            const std::size_t age = i - j + 1;
+    auto buyingPressure = [&px](std::size_t j) {
+        const double close = px.close[j];
+        const double previousClose = j == 0 ? close : px.close[j - 1];
+        return close - std::min(px.low[j], previousClose);
+    };
+    const std::size_t count = bars.size();
+    const std::size_t lengths[3] = {shortest, middle, longest};
+    // The buying pressure of every bar these rows' windows read, once each.
+    const std::size_t from = start + 1 > longest ? start + 1 - longest : 0;
+    std::vector<double> pressures(count > from ? count - from : 0);
+    for (std::size_t j = from; j < count; ++j) {
+        pressures[j - from] = buyingPressure(j);
+    }
+    // Each window sums from its oldest bar to the newest; once the longest
+    // window is full, eight rows' sums run side by side, each in that order.
+    constexpr std::size_t kLanes = 8;
+    for (std::size_t i = start; i < count;) {
+        const std::size_t lanes = i + 1 >= longest ? std::min(kLanes, count - i) : 1;
+        std::array<std::array<double, 3>, kLanes> pressure{};  // short, middle, long
+        std::array<std::array<double, 3>, kLanes> range{};
+        if (lanes == 1) {
+            for (std::size_t j = i + 1 > longest ? i + 1 - longest : 0; j <= i; ++j) {
+                const double bp = pressures[j - from];
+                const std::size_t age = i - j + 1;
+                for (std::size_t w = 0; w < 3; ++w) {
+                    if (age <= lengths[w]) {
+                        pressure[0][w] += bp;
+                        range[0][w] += trueRanges[j];
+                    }
+                }
+            }
+        } else {
             for (std::size_t w = 0; w < 3; ++w) {
-                const std::size_t length = w == 0 ? shortest : (w == 1 ? middle : longest);
-                if (age <= length) {
-                    pressure[w] += bp;
-                    range[w] += trueRanges[j];
+                // Lanes past the last bar repeat it; their sums are not used.
+                auto oldest = [&](std::size_t lane) { return std::min(i + lane, count - 1) + 1 - lengths[w]; };
+                const auto sums = LaneSums<kLanes>(
+                    lengths[w], [&](std::size_t lane, std::size_t k) { return pressures[oldest(lane) + k - from]; });
+                const auto ranges = LaneSums<kLanes>(
+                    lengths[w], [&](std::size_t lane, std::size_t k) { return trueRanges[oldest(lane) + k]; });
+                for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                    pressure[lane][w] = sums[lane];
+                    range[lane][w] = ranges[lane];
                 }
             }
         }
-        values[i] = (ratio(pressure[0], range[0]) * 4 / 7 + ratio(pressure[1], range[1]) * 2 / 7 +
-                     ratio(pressure[2], range[2]) * 1 / 7) *
-                    100;
+        for (std::size_t lane = 0; lane < lanes; ++lane, ++i) {
+            values[i] = (ratio(pressure[lane][0], range[lane][0]) * 4 / 7 +
+                         ratio(pressure[lane][1], range[lane][1]) * 2 / 7 +
+                         ratio(pressure[lane][2], range[lane][2]) * 1 / 7) *
+                        100;
 
-        Signal signal = Signal::kNone;
-        if (i > 0) {
-            const double before = values[i - 1];
-            if (before <= threshold2 && threshold2 < values[i]) {
-                signal = Signal::kBuy;
-            } else if (before >= threshold1 && threshold1 > values[i]) {
-                signal = Signal::kSell;
+            Signal signal = Signal::kNone;
+            if (i > 0) {
+                const double before = values[i - 1];
+                if (before <= threshold2 && threshold2 < values[i]) {
+                    signal = Signal::kBuy;
+                } else if (before >= threshold1 && threshold1 > values[i]) {
+                    signal = Signal::kSell;
+                }
             }
+            MarkSignal(signals, i, SignalBit::kUlt, cell, signal);
         }
-        MarkSignal(signals, i, SignalBit::kUlt, cell, signal);
     }
 }
 
@@ -67,7 +102,9 @@ void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2
     const auto n = static_cast<std::size_t>(AtLeastOne(period));
     const std::size_t start = BeginRows(rows, bars.size());
     const PriceColumns px = calc.Columns(bars);
-    for (std::size_t i = start; i < bars.size(); ++i) {
+    const std::size_t count = bars.size();
+    // The line of row i from the row before it.
+    auto lineAt = [&](std::size_t i) {
         double line = 0.0;
         if (i > 0) {
             const double close = px.close[i];
@@ -79,33 +116,50 @@ void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2
                 line -= px.high[i] - close;
             }
         }
-        rows[i][0] = line;
-        // The average is of the bars before this one: the first bar has none,
-        // so no value, and no mark can follow from it on the next bar.
-        double average = std::numeric_limits<double>::quiet_NaN();
-        if (i > 0) {
+        return line;
+    };
+    // Each average sums its window from the oldest bar; once windows are
+    // full, eight rows' lines are set first and their sums run side by side,
+    // each in that order.
+    constexpr std::size_t kLanes = 8;
+    for (std::size_t i = start; i < count;) {
+        const std::size_t lanes = i > n ? std::min(kLanes, count - i) : 1;
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            rows[i + lane][0] = lineAt(i + lane);
+        }
+        std::array<double, kLanes> sums{};
+        if (lanes == 1) {
+            for (std::size_t j = i > n ? i - n : 0; j < i; ++j) {
+                sums[0] += rows[j][0];
+            }
+        } else {
+            // Lanes past the last bar repeat it; their sums are not used.
+            sums = LaneSums<kLanes>(n, [&](std::size_t lane, std::size_t k) {
+                return rows[std::min(i + lane, count - 1) - n + k][0];
+            });
+        }
+        for (std::size_t lane = 0; lane < lanes; ++lane, ++i) {
+            // The average is of the bars before this one: the first bar has
+            // none, so no value, and no mark can follow from it on the next
+            // bar.
             const std::size_t first = i > n ? i - n : 0;
-            double sum = 0.0;
-            for (std::size_t j = first; j < i; ++j) {
-                sum += rows[j][0];
-            }
-            average = sum / static_cast<double>(i - first);
-        }
-        rows[i][1] = average;
+            rows[i][1] = i > 0 ? sums[lane] / static_cast<double>(i - first)
+                               : std::numeric_limits<double>::quiet_NaN();
 
-        Signal signal = Signal::kNone;
-        if (i > 0) {
-            const double a = rows[i][0];
-            const double ap = rows[i - 1][0];
-            const double m = rows[i][1];
-            const double mp = rows[i - 1][1];
-            if (mp >= ap && m < a) {
-                signal = Signal::kBuy;
-            } else if (mp <= ap && m > a) {
-                signal = Signal::kSell;
+            Signal signal = Signal::kNone;
+            if (i > 0) {
+                const double a = rows[i][0];
+                const double ap = rows[i - 1][0];
+                const double m = rows[i][1];
+                const double mp = rows[i - 1][1];
+                if (mp >= ap && m < a) {
+                    signal = Signal::kBuy;
+                } else if (mp <= ap && m > a) {
+                    signal = Signal::kSell;
+                }
             }
+            MarkSignal(signals, i, SignalBit::kWad, cell, signal);
         }
-        MarkSignal(signals, i, SignalBit::kWad, cell, signal);
     }
 }
 
