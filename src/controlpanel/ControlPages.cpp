@@ -2,6 +2,7 @@
 
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/ControlTabKey.h"
+#include "controlpanel/ControlTabNews.h"
 #include "controlpanel/ControlTabNotes.h"
 #include "controlpanel/TabKinds.h"
 #include "controlpanel/TitlePage.h"
@@ -12,6 +13,8 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
             return std::make_unique<ControlTabDom>();
         case kTabNotes:
             return std::make_unique<ControlTabNotes>();
+        case kTabNews:
+            return std::make_unique<ControlTabNews>();
         case kTabKey:
             return std::make_unique<ControlTabKey>();
         default:
