@@ -1,5 +1,7 @@
 #include "controlpanel/PanelHints.h"
 
+#include <initializer_list>
+
 #include "controlpanel/TabKinds.h"
 
 namespace {
@@ -14,6 +16,13 @@ PanelStep Release() {
 }
 PanelStep SelectKind(int kind) {
     return {kPanel, PageAction::SelectKind, kind};
+}
+
+void Append(std::vector<PanelStep>& steps, std::initializer_list<PanelStep> more) {
+    steps.reserve(steps.size() + more.size());
+    for (const PanelStep& step : more) {
+        steps.push_back(step);
+    }
 }
 
 void QuoteRepaints(std::vector<PanelStep>& steps, int currentKind) {
@@ -43,11 +52,11 @@ std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool d
         case 16:
             steps.push_back({kTabCharts, PageAction::UpdateChartRow, -1, 16});
             if (value == -999) {
-                steps.insert(steps.end(), {Hold(), {kTabPrefs, PageAction::LoadPrefsPage, -1}, Release()});
+                Append(steps, {Hold(), {kTabPrefs, PageAction::LoadPrefsPage, -1}, Release()});
             } else {
                 steps.push_back({kTabPrefs, PageAction::ShowToolPage, value});
             }
-            steps.insert(steps.end(), {Hold(), {kTabNotes, PageAction::LoadNotes}, Release(), Hold(),
+            Append(steps, {Hold(), {kTabNotes, PageAction::LoadNotes}, Release(), Hold(),
                                        {kTabQuickTrade, PageAction::RefreshAccount}, Release(),
                                        {kTabDepthOfMarket, PageAction::RefreshPanels}, Hold()});
             if (value == -1) {
@@ -77,7 +86,7 @@ std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool d
         case 0x800:
             QuoteRepaints(steps, currentKind);
             if (currentKind == kTabCharts) {
-                steps.insert(steps.end(), {{kTabCharts, PageAction::RepaintCharts},
+                Append(steps, {{kTabCharts, PageAction::RepaintCharts},
                                            {kTabCharts, PageAction::UpdateChartRow, value, 0x800},
                                            {kTabCharts, PageAction::SelectChartRow, value}});
             }

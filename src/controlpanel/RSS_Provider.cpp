@@ -53,7 +53,13 @@ bool HasOnlyAddressCharacters(std::string_view text) {
 
 std::string FeedUrl::ToString() const {
     const bool defaultPort = (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
-    return scheme + "://" + host + (defaultPort ? std::string() : ":" + std::to_string(port)) + pathAndQuery;
+    std::string text = scheme;
+    text.append("://").append(host);
+    if (!defaultPort) {
+        text.append(":").append(std::to_string(port));
+    }
+    text.append(pathAndQuery);
+    return text;
 }
 
 std::optional<FeedUrl> ParseFeedUrl(std::string_view url) {
