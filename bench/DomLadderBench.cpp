@@ -49,7 +49,7 @@ LadderInput MakeInput() {
         input.depth.volumes.push_back({4500.0 + 0.25 * i, 1000 + i});
     }
     for (int i = 0; i < 12; ++i) {
-        input.orders["o" + std::to_string(i)] = std::make_shared<WorkingOrder>(i % 2 ? 4 : 5, 4497.0 + 0.5 * i);
+        input.orders[std::to_string(i)] = std::make_shared<WorkingOrder>(i % 2 ? 4 : 5, 4497.0 + 0.5 * i);
     }
     input.format = [](double price) {
         char text[32];
