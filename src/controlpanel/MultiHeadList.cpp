@@ -197,7 +197,7 @@ void MultiHeadList::ClearColumns() {
     m_body->m_columnGroups.clear();
     m_body->m_dragging = false;
     m_group->m_dragging = false;
-    const_cast<std::map<std::int32_t, std::vector<std::int32_t>>&>(m_group->SuperColumns()).clear();
+    m_group->ClearSuperColumns();
 }
 
 bool MultiHeadList::AddSuperColumn(const std::string& title) {
@@ -209,7 +209,7 @@ bool MultiHeadList::AddSuperColumn(const std::string& title) {
     return true;
 }
 
-bool MultiHeadList::AddColumn(const std::string& /*title*/, int width) {
+bool MultiHeadList::AddColumn() {
     if (m_groupCount == 0) {
         return false;
     }
@@ -221,7 +221,6 @@ bool MultiHeadList::AddColumn(const std::string& /*title*/, int width) {
     m_group->SubColumnsOf(group).push_back(column);
     m_body->m_columnGroups[column] = group;
     ++m_columnCount;
-    (void)width;
     return true;
 }
 
@@ -264,7 +263,7 @@ void MultiHeadList::ReloadTable() {
             }
             titles.push_back(Text(api->GetAcctTableColTitle(table, i)));
             widths.push_back(width);
-            AddColumn(api->GetAcctTableColTitle(table, i), width);
+            AddColumn();
         }
         m_bodyModel->Reset(table, std::move(titles));
         m_adjusting = true;
@@ -308,10 +307,6 @@ void MultiHeadList::Layout() {
 void MultiHeadList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Layout();
-}
-
-bool MultiHeadList::eventFilter(QObject* watched, QEvent* event) {
-    return QWidget::eventFilter(watched, event);
 }
 
 void MultiHeadList::SyncScroll(int position) {

@@ -72,12 +72,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ClearColumns();
     bool AddSuperColumn(const std::string& title);
-    bool AddColumn(const std::string& title, int width);
+    // A body column with its footer column under the last group; the model
+    // gives its title and the reload its width.
+    bool AddColumn();
     void FitSuperColumn(int group);
     void Layout();
     void OnBodySectionResized(int column, int newSize);
