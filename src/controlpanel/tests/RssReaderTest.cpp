@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "controlpanel/FeedWorker.h"
+#include "platform/EventLoop.h"
+#include "platform/MessageBus.h"
 #include "testing/HttpStandIn.h"
 
 namespace {
@@ -134,6 +137,46 @@ TEST(RssReaderTest, AFailedStalledOrOversizedFetchAnswersFalseInTime) {
     }
     RSS_Provider file("file:///etc/hostname");
     EXPECT_FALSE(file.RefreshRSS(options));
+}
+
+// Receives the worker's replies on the test's own thread.
+class ReplySink : public plat::MessageReceiver {
+public:
+    LRESULT OnMessage(plat::Message& message) override {
+        if (FeedReply* reply = message.payload.Get<FeedReply>()) {
+            replies.push_back(std::move(*reply));
+        }
+        return 0;
+    }
+    std::vector<FeedReply> replies;
+};
+
+TEST(FeedWorkerTest, RepliesArePostedInOrderAndAStalledFetchEndsWithTheWorker) {
+    HttpStandIn server;
+    server.Route("GET", "/rss", StandInResponse{200, {}, kFeed});
+    server.StreamRoute("GET", "/stall", [](const StandInRequest&, StandInReplyStream& stream) {
+        stream.WriteHead(200, {{"Content-Length", "100000"}});
+        stream.Stall();
+    });
+    plat::EventLoop loop;
+    ReplySink sink;
+    const HWND handle = plat::MessageBus::Instance().Register(sink, loop);
+    const UINT message = plat::RegisterWindowMessage("FeedWorkerTest-reply");
+    {
+        FeedWorker worker(handle, message, FeedFetchOptions{});
+        worker.Fetch(1, 7, RSS_Provider(server.Url("/rss")));
+        worker.Fetch(2, 7, RSS_Provider("ftp://news.example/rss"));
+        ASSERT_TRUE(loop.RunUntil([&] { return sink.replies.size() == 2; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(sink.replies[0].ok);
+        EXPECT_EQ(sink.replies[0].provider.title, "Market Wire");
+        EXPECT_EQ(sink.replies[0].generation, 7);
+        EXPECT_FALSE(sink.replies[1].ok);
+        EXPECT_EQ(sink.replies[1].providerId, 2);
+        worker.Fetch(3, 7, RSS_Provider(server.Url("/stall")));
+    }  // the stalled fetch is cancelled and the thread joined
+    loop.PumpPending();
+    EXPECT_EQ(sink.replies.size(), 2u);
+    plat::MessageBus::Instance().Unregister(handle);
 }
 
 }  // namespace
