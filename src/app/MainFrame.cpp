@@ -23,6 +23,7 @@
 #include "app/dialogs/DateTimePicker.h"
 #include "app/document/KOVDoc.h"
 #include "chart/views/ChartView.h"
+#include "controlpanel/ControlFrm.h"
 #include "chart/views/ChartViewGL.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
@@ -243,12 +244,17 @@ bool MainFrame::BuildClient() {
     m_bottomPane->addWidget(account);
     m_rowSplitter->addWidget(m_bottomPane);
 
-    m_controlPanel = new ControlFrm(m_columnSplitter);
-    m_mainPane = new QStackedWidget(m_columnSplitter);
     KOVDoc* document = m_app.GetDocument();
     if (!document) {
         return false;
     }
+    const auto& api = m_app.GetTradingApi();
+    auto* panel = new ControlFrm(api ? api->GetMarket() : 0, m_columnSplitter);
+    m_controlPanel = panel;
+    if (!panel->Create(document)) {
+        return false;
+    }
+    m_mainPane = new QStackedWidget(m_columnSplitter);
     // Where the platform has no OpenGL the GDI view draws the charts: the
     // OpenGL widget could not show.
     if (m_app.IsOpenGLView() && ChartViewGL::IsSupported()) {

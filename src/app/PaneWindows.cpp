@@ -1,5 +1,7 @@
 #include "app/PaneWindows.h"
 
+#include "controlpanel/MultiHeadList.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,7 +43,7 @@ bool CSplitFrame::OnCreateClient() {
 }
 
 AccountFrame::AccountFrame(QWidget* parent) : CSplitFrame(parent) {
-    m_viewFactory = [](QWidget& frame) { return new TitledPanel(QStringLiteral("Account"), &frame); };
+    m_viewFactory = [](QWidget& frame) { return new MultiHeadList(&frame); };
 }
 
 Auto_Pilot_Frame::Auto_Pilot_Frame(QWidget* parent) : CSplitFrame(parent) {

@@ -36,13 +36,7 @@ private:
     QWidget* m_view = nullptr;
 };
 
-// The control panel beside the chart view.
-class ControlFrm : public TitledPanel {
-public:
-    explicit ControlFrm(QWidget* parent = nullptr) : TitledPanel(QStringLiteral("Control Panel"), parent) {}
-};
-
-// The account window below the charts.
+// The account window below the charts; its view is the account list.
 class AccountFrame : public CSplitFrame {
 public:
     explicit AccountFrame(QWidget* parent = nullptr);

@@ -28,6 +28,7 @@ public:
     std::int32_t GetSubColumnCount(std::int32_t superColumn);
 
     const std::map<std::int32_t, std::vector<std::int32_t>>& SuperColumns() const { return m_superColumns; }
+    void ClearSuperColumns() { m_superColumns.clear(); }
 
     std::int32_t m_draggedGroup = 0;
     bool m_dragging = false;

@@ -1,0 +1,27 @@
+// Reads any response body as a news feed, and any text as a feed address, as
+// feeds and the addresses users type arrive: nothing may read out of bounds,
+// loop or crash, and an address that passes is http or https.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "controlpanel/RSS_Provider.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    RSS_Provider provider;
+    provider.ReadRSSFromText(text);
+    for (RSS_Item& item : provider.items) {
+        RSS_Provider::StripTags(item.description);
+    }
+    if (const std::optional<FeedUrl> url = ParseFeedUrl(text)) {
+        if (url->scheme != "http" && url->scheme != "https") {
+            std::abort();
+        }
+        if (!ParseFeedUrl(url->ToString())) {
+            std::abort();
+        }
+    }
+    return 0;
+}

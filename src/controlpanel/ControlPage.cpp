@@ -1,0 +1,3 @@
+#include "controlpanel/ControlPage.h"
+
+void ControlPage::RunStep(const PanelStep& /*step*/) {}

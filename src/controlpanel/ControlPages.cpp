@@ -1,0 +1,23 @@
+#include "controlpanel/ControlPages.h"
+
+#include "controlpanel/ControlTabDom.h"
+#include "controlpanel/ControlTabKey.h"
+#include "controlpanel/ControlTabNews.h"
+#include "controlpanel/ControlTabNotes.h"
+#include "controlpanel/TabKinds.h"
+#include "controlpanel/TitlePage.h"
+
+std::unique_ptr<ControlPage> MakeControlPage(int kind) {
+    switch (kind) {
+        case kTabDepthOfMarket:
+            return std::make_unique<ControlTabDom>();
+        case kTabNotes:
+            return std::make_unique<ControlTabNotes>();
+        case kTabNews:
+            return std::make_unique<ControlTabNews>();
+        case kTabKey:
+            return std::make_unique<ControlTabKey>();
+        default:
+            return std::make_unique<TitlePage>(kind);
+    }
+}

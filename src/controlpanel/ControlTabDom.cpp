@@ -1,0 +1,373 @@
+#include "controlpanel/ControlTabDom.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "chart/ChartMouseInput.h"
+#include "controlpanel/TabKinds.h"
+#include "foundation/Setting.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/MarketDataQuote.h"
+#include "platform/gui/CustomControls.h"
+#include "platform/gui/UpDownControl.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/QuickOrderRules.h"
+#include "trading/TradingApi.h"
+#include "ui/ComboControls.h"
+#include "ui/ExtendedListCtrl.h"
+#include "ui/MarketWatchCtrl.h"
+
+namespace {
+
+using plat::Control;
+using plat::Style;
+
+constexpr std::string_view kQuotePanelControl = "PanelMarketWatch";
+
+constexpr plat::DialogItem kDomItems[] = {
+    {IDC_DOM_QUOTE, plat::CustomControl(kQuotePanelControl), "", {0, 0, 158, 82}},
+    {IDC_DOM_QUICK_KEYS, plat::CustomControl(kExtendedListControl), "", {0, 85, 158, 65}, Style::NoHeader},
+    {-1, Control::Static, "Order Qty:", {0, 157, 37, 8}},
+    {IDC_DOM_QUANTITY, Control::Edit, "", {35, 154, 31, 14}, Style::Number},
+    {IDC_DOM_QUANTITY_SPIN, Control::UpDown, "", {57, 154, 11, 13}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right},
+    {IDC_DOM_QTY_1, Control::PushButton, "1", {68, 154, 15, 14}},
+    {IDC_DOM_QTY_3, Control::PushButton, "3", {83, 154, 15, 14}},
+    {IDC_DOM_QTY_5, Control::PushButton, "5", {98, 154, 15, 14}},
+    {IDC_DOM_QTY_10, Control::PushButton, "10", {113, 154, 15, 14}},
+    {IDC_DOM_QTY_15, Control::PushButton, "15", {128, 154, 15, 14}},
+    {IDC_DOM_QTY_20, Control::PushButton, "20", {143, 154, 15, 14}},
+    {IDC_DOM_QUICK_STOP, Control::RadioButton, "Q-STP", {0, 171, 48, 14}, Style::PushLike | Style::Group},
+    {IDC_DOM_QUICK_LIMIT, Control::RadioButton, "Q-LMT", {0, 187, 48, 14}, Style::PushLike},
+    {IDC_DOM_BUY_MARKET, Control::RadioButton, "Buy MKT", {50, 171, 48, 14}, Style::PushLike},
+    {IDC_DOM_SELL_MARKET, Control::RadioButton, "Sell MKT", {50, 187, 48, 14}, Style::PushLike},
+    {IDC_DOM_EXIT_CHART, Control::RadioButton, "Exit CHRT", {100, 171, 48, 14}, Style::PushLike},
+    {IDC_DOM_EXIT_ALL, Control::RadioButton, "Exit ALL", {99, 187, 48, 14}, Style::PushLike},
+};
+constexpr plat::DialogTemplate kDomTemplate{
+    IDD_CONTROL_DOM, "", {158, 338}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kDomItems};
+
+constexpr int kOrderButtons[] = {IDC_DOM_QUICK_STOP,  IDC_DOM_QUICK_LIMIT, IDC_DOM_BUY_MARKET,
+                                 IDC_DOM_SELL_MARKET, IDC_DOM_EXIT_CHART,  IDC_DOM_EXIT_ALL};
+
+const foundation::Setting<bool> kShowCollapse{"DOM_SHOW_COLLAPSE", false};
+const foundation::Setting<bool> kShowVolume{"DOM_SHOW_VOLUME", true};
+
+// The quote panel's source lives with the page that shows the panel.
+void RegisterPanelControls() {
+    RegisterComboControls();
+    plat::CustomControls::Register(std::string(kQuotePanelControl), [](const plat::DialogItem&) {
+        return std::make_unique<MarketWatchCtrl>();
+    });
+}
+
+std::shared_ptr<TRAPI::TradingApi> Api() {
+    return TRAPI::ApplicationTradingApi();
+}
+
+std::shared_ptr<CChart> ActiveChart() {
+    KOVDoc* document = GetSafeActiveDocument();
+    return document ? document->GetActiveChart() : nullptr;
+}
+
+}  // namespace
+
+ControlTabDom::ControlTabDom(QWidget* parent) : ControlPage((RegisterPanelControls(), kDomTemplate), parent) {
+    AddMessageMap<ControlTabDom>({
+        {IDC_DOM_QUANTITY, EN_CHANGE, &ControlTabDom::OnQuantityChange},
+        {IDC_DOM_QTY_1, IDC_DOM_QTY_20, BN_CLICKED, &ControlTabDom::OnQuantityButton},
+        {IDC_DOM_BUY_MARKET, BN_CLICKED, &ControlTabDom::OnBuyMarket},
+        {IDC_DOM_SELL_MARKET, BN_CLICKED, &ControlTabDom::OnSellMarket},
+        {IDC_DOM_QUICK_STOP, BN_CLICKED, &ControlTabDom::OnQuickStop},
+        {IDC_DOM_QUICK_LIMIT, BN_CLICKED, &ControlTabDom::OnQuickLimit},
+        {IDC_DOM_EXIT_CHART, BN_CLICKED, &ControlTabDom::OnExitChart},
+        {IDC_DOM_EXIT_ALL, BN_CLICKED, &ControlTabDom::OnExitAll},
+    });
+}
+
+bool ControlTabDom::OnInitDialog() {
+    ControlPage::OnInitDialog();
+    QWidget* surface = GetDlgItem(IDC_DOM_QUOTE)->parentWidget();
+    m_templateSize = surface->size();
+    m_ladderWindow = new DOM_Wnd(surface);
+    m_ladderWindow->setObjectName(QStringLiteral("1704"));
+    OnSize(SIZE_RESTORED, ClientSize().width(), ClientSize().height());
+    Item<MarketWatchCtrl>(IDC_DOM_QUOTE).SetSource(&m_source);
+    UpDown(IDC_DOM_QUANTITY_SPIN).SetRange(1, 25);
+    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    if (!api) {
+        return true;
+    }
+    auto& list = Item<CExtendedListCtrl>(IDC_DOM_QUICK_KEYS);
+    const int table = api->GetQuickKeyInfoTableIndex();
+    for (int column = 0; column < api->GetAcctTableColCount(table); ++column) {
+        list.InsertColumn(column, api->GetAcctTableColTitle(table, column), api->GetAcctTableColWidth(table, column));
+    }
+    list.SetOwnerData([table](int row, int column) {
+        const std::shared_ptr<TRAPI::TradingApi> current = Api();
+        const std::shared_ptr<CChart> chart = ActiveChart();
+        return current ? current->GetAcctTableText(table, row, column, chart ? chart->GetSymbol() : std::string())
+                       : std::string();
+    });
+    list.SetItemCount(api->GetAcctTableRowCount(table));
+    connect(&list, &QAbstractItemView::clicked, this, [table](const QModelIndex& index) {
+        if (const std::shared_ptr<TRAPI::TradingApi> current = Api(); current && index.isValid()) {
+            current->SetPLDisplayMode(table, index.row(), index.column());
+        }
+    });
+
+    SetDlgItemInt(IDC_DOM_QUANTITY, m_ladderWindow->Ladder().orderQty);
+    const bool volume = api->GetMarket() != kMarketForex && kShowVolume.Read();
+    m_ladderWindow->SetShowVolume(volume);
+    m_ladderWindow->Ladder().collapsed = kShowCollapse.Read();
+    m_ladderWindow->CalculateDOMArray();
+    ReleaseOrderButtons();
+    return true;
+}
+
+void ControlTabDom::OnSize(UINT sizeType, int cx, int cy) {
+    ControlPage::OnSize(sizeType, cx, cy);
+    QWidget* quote = GetDlgItem(IDC_DOM_QUOTE);
+    if (!quote || !m_ladderWindow) {
+        return;
+    }
+    // The page's surface grows with the page, so the panels and the ladder
+    // follow its width and the ladder its height.
+    QWidget* surface = quote->parentWidget();
+    surface->setFixedSize(std::max(m_templateSize.width(), cx), std::max(m_templateSize.height(), cy));
+    const int a = cx - 2;
+    quote->setGeometry(2, quote->y(), std::max(0, a - 2), quote->height());
+    QWidget* list = GetDlgItem(IDC_DOM_QUICK_KEYS);
+    list->setGeometry(2, list->y(), std::max(0, a - 2), list->height());
+    if (auto* columns = dynamic_cast<CExtendedListCtrl*>(list)) {
+        for (int column = 0; column < std::min(4, columns->GetColumnCount()); ++column) {
+            columns->setColumnWidth(column, list->width() / 4 - 2);
+        }
+    }
+    const int w = cx / 3;
+    for (const int id : {IDC_DOM_QUICK_STOP, IDC_DOM_QUICK_LIMIT}) {
+        QWidget* button = GetDlgItem(id);
+        button->setGeometry(2, button->y(), w, button->height());
+    }
+    for (const int id : {IDC_DOM_BUY_MARKET, IDC_DOM_SELL_MARKET}) {
+        QWidget* button = GetDlgItem(id);
+        button->setGeometry(w + 4, button->y(), w, button->height());
+    }
+    for (const int id : {IDC_DOM_EXIT_CHART, IDC_DOM_EXIT_ALL}) {
+        QWidget* button = GetDlgItem(id);
+        button->setGeometry(2 * w + 6, button->y(), std::max(0, a - (2 * w + 6)), button->height());
+    }
+    const int top = GetDlgItem(IDC_DOM_EXIT_ALL)->geometry().bottom() + 1 + 4;
+    m_ladderWindow->setGeometry(2, top, std::max(0, a - 2), std::max(0, cy - 2 - top));
+}
+
+void ControlTabDom::RunStep(const PanelStep& step) {
+    switch (step.action) {
+        case PageAction::RepaintPanels:
+            RepaintPanels();
+            break;
+        case PageAction::RefreshPanels:
+            RefreshPanels();
+            break;
+        case PageAction::RefreshQuote:
+            RefreshQuote();
+            break;
+        case PageAction::Recentre:
+            Recentre(step.value != 0);
+            break;
+        case PageAction::ToggleCollapse:
+            ToggleCollapse();
+            break;
+        case PageAction::ToggleVolume:
+            ToggleVolume();
+            break;
+        case PageAction::ReleaseOrderButtons:
+            ReleaseOrderButtons();
+            break;
+        default:
+            break;
+    }
+}
+
+void ControlTabDom::AfterShow() {
+    Recentre(true);
+}
+
+void ControlTabDom::RepaintPanels() {
+    GetDlgItem(IDC_DOM_QUOTE)->update();
+    GetDlgItem(IDC_DOM_QUICK_KEYS)->update();
+    if (auto* list = dynamic_cast<CExtendedListCtrl*>(GetDlgItem(IDC_DOM_QUICK_KEYS))) {
+        list->viewport()->update();
+    }
+}
+
+bool ControlTabDom::ReadQuote(bool centreOnMean) {
+    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<CChart> chart = ActiveChart();
+    if (!api || !chart) {
+        return false;
+    }
+    const std::string symbol = chart->GetSymbol();
+    const std::shared_ptr<TRAPI::BaseData> set = api->FindSymbolData(symbol, true);
+    MarketDataQuote quote;
+    if (!set || !set->GetLastQuote(quote)) {
+        return false;
+    }
+    const int decimals = chart->GetPriceDecimals();
+    CDOM_Ctrl& ladder = m_ladderWindow->Ladder();
+    ladder.lastSize = quote.volume;
+    ladder.marks.askText = api->FormatPrice(symbol, quote.ask, decimals);
+    ladder.marks.bidText = api->FormatPrice(symbol, quote.bid, decimals);
+    double centre = quote.last;
+    if (api->GetMarket() == kMarketForex) {
+        const int displayAs = centreOnMean ? 0 : chart->GetPreferences().VAL_CHART_FXDISP_AS;
+        centre = displayAs == 0   ? (quote.bid + quote.ask) / 2.0
+                 : displayAs == 1 ? quote.bid
+                 : displayAs == 2 ? quote.ask
+                                  : quote.last;
+    }
+    ladder.marks.lastText = api->FormatPrice(symbol, centre, decimals);
+    // The volume at price: its largest size fills a bar, its lowest and
+    // highest prices carry the marks.
+    const DepthLists depth = ReadDepthLists(set->GetSymbolInfo());
+    ladder.marks.volumeScale = 0;
+    ladder.marks.highMarkText.clear();
+    ladder.marks.lowMarkText.clear();
+    if (!depth.volumes.empty()) {
+        const auto [low, high] = std::minmax_element(depth.volumes.begin(), depth.volumes.end(),
+                                                     [](const DepthLevel& a, const DepthLevel& b) { return a.price < b.price; });
+        ladder.marks.lowMarkText = api->FormatPrice(symbol, low->price, decimals);
+        ladder.marks.highMarkText = api->FormatPrice(symbol, high->price, decimals);
+        for (const DepthLevel& level : depth.volumes) {
+            ladder.marks.volumeScale = std::max(ladder.marks.volumeScale, level.size);
+        }
+    }
+    return true;
+}
+
+void ControlTabDom::RefreshQuote() {
+    if (m_ladderWindow->Ladder().frozen) {
+        return;
+    }
+    if (ActiveChart() && !ReadQuote(false)) {
+        return;  // no quote yet: the ladder keeps its rows
+    }
+    m_ladderWindow->CalculateDOMArray();
+}
+
+void ControlTabDom::Recentre(bool subscribe) {
+    m_ladderWindow->CalculateDOMArray();
+    CDOM_Ctrl& ladder = m_ladderWindow->Ladder();
+    const int rows = m_ladderWindow->GetVisibleRowCount();
+    if (rows <= 0) {
+        return;
+    }
+    ladder.centreRow = (rows + 1) / 2;
+    std::vector<LadderRow> cleared(static_cast<std::size_t>(rows));
+    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<CChart> chart = ActiveChart();
+    if (!api || !chart || !ReadQuote(true)) {
+        ladder.SetRows(std::move(cleared));
+        return;
+    }
+    const std::string symbol = chart->GetSymbol();
+    ladder.priceStep = TRAPI::PipStepOf(*api, symbol);
+    const double centre = api->ParsePrice(ladder.marks.lastText, symbol);
+    for (int row = 0; row < rows; ++row) {
+        if (ladder.priceStep > 0.0 || row == ladder.centreRow) {
+            cleared[static_cast<std::size_t>(row)][kLadderPriceColumn] =
+                api->FormatPrice(symbol, centre + (ladder.centreRow - row) * ladder.priceStep, chart->GetPriceDecimals());
+        }
+    }
+    ladder.SetRows(std::move(cleared));
+    if (subscribe) {
+        api->SubscribeDepthAndHistory(symbol);
+    }
+}
+
+void ControlTabDom::ToggleCollapse() {
+    CDOM_Ctrl& ladder = m_ladderWindow->Ladder();
+    ladder.collapsed = !ladder.collapsed;
+    kShowCollapse.Write(ladder.collapsed);
+    RefreshQuote();
+}
+
+void ControlTabDom::ToggleVolume() {
+    m_ladderWindow->ToggleVolume();
+    kShowVolume.Write(m_ladderWindow->Ladder().showVolume);
+}
+
+void ControlTabDom::ReleaseOrderButtons() {
+    for (const int id : kOrderButtons) {
+        CheckDlgButton(id, BST_UNCHECKED);
+    }
+}
+
+void ControlTabDom::OnQuantityChange() {
+    if (m_loadingQuantity) {
+        return;
+    }
+    const std::string text = GetDlgItemText(IDC_DOM_QUANTITY);
+    const int n = std::atoi(text.c_str());
+    if (KOVDoc* document = GetSafeActiveDocument()) {
+        document->m_TradeQuantity = n > 0 ? n : 1;
+        if (n <= 0) {
+            m_loadingQuantity = true;
+            SetDlgItemText(IDC_DOM_QUANTITY, "1");
+            m_loadingQuantity = false;
+        }
+    }
+    m_ladderWindow->Ladder().orderQty = TRAPI::QuickOrderQuantity(n);
+}
+
+void ControlTabDom::OnQuantityButton(plat::Notification& notification) {
+    const char* texts[] = {"1", "3", "5", "10", "15", "20"};
+    const int ids[] = {IDC_DOM_QTY_1, IDC_DOM_QTY_3, IDC_DOM_QTY_5, IDC_DOM_QTY_10, IDC_DOM_QTY_15, IDC_DOM_QTY_20};
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        if (ids[i] == notification.id) {
+            SetDlgItemText(IDC_DOM_QUANTITY, texts[i]);
+        }
+    }
+}
+
+void ControlTabDom::OnBuyMarket() {
+    m_ladderWindow->PlaceOrder(true);
+    ReleaseOrderButtons();
+}
+
+void ControlTabDom::OnSellMarket() {
+    m_ladderWindow->PlaceOrder(false);
+    ReleaseOrderButtons();
+}
+
+void ControlTabDom::OnQuickStop() {
+    if (KOVDoc* document = GetSafeActiveDocument()) {
+        document->SetToolCommand(kModeQuickStop);
+    }
+    CheckRadioButton(IDC_DOM_BUY_MARKET, IDC_DOM_QUICK_LIMIT, IDC_DOM_QUICK_STOP);
+}
+
+void ControlTabDom::OnQuickLimit() {
+    if (KOVDoc* document = GetSafeActiveDocument()) {
+        document->SetToolCommand(kModeQuickLimit);
+    }
+    CheckRadioButton(IDC_DOM_BUY_MARKET, IDC_DOM_QUICK_LIMIT, IDC_DOM_QUICK_LIMIT);
+}
+
+void ControlTabDom::OnExitChart() {
+    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    if (const std::shared_ptr<CChart> chart = ActiveChart(); api && chart) {
+        api->ExitAll(chart->GetSymbol(), 0);
+    }
+    ReleaseOrderButtons();
+}
+
+void ControlTabDom::OnExitAll() {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = Api()) {
+        api->ExitAll(std::string(), 0);
+    }
+    ReleaseOrderButtons();
+}

@@ -1,0 +1,73 @@
+#include "controlpanel/ControlTabNotes.h"
+
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+
+namespace {
+
+using plat::Control;
+using plat::Style;
+
+constexpr plat::DialogItem kNotesItems[] = {
+    {IDC_NOTES_EDIT, Control::Edit, "", {0, 0, 158, 200}, Style::MultiLine | Style::VScroll},
+};
+constexpr plat::DialogTemplate kNotesTemplate{IDD_CONTROL_NOTES, "", {158, 200}, {}, plat::DialogStyle::Child,
+                                              kNotesItems};
+
+}  // namespace
+
+ControlTabNotes::ControlTabNotes(QWidget* parent) : ControlPage(kNotesTemplate, parent) {
+    AddMessageMap<ControlTabNotes>({
+        {IDC_NOTES_EDIT, EN_CHANGE, &ControlTabNotes::OnNotesChanged},
+    });
+}
+
+bool ControlTabNotes::OnInitDialog() {
+    ControlPage::OnInitDialog();
+    m_loading = true;
+    SetDlgItemText(IDC_NOTES_EDIT, "");
+    m_loading = false;
+    EnableWindow(IDC_NOTES_EDIT, false);
+    return true;
+}
+
+void ControlTabNotes::OnSize(UINT sizeType, int cx, int cy) {
+    ControlPage::OnSize(sizeType, cx, cy);
+    if (QWidget* edit = GetDlgItem(IDC_NOTES_EDIT)) {
+        // The page's surface follows the page: its controls fill it.
+        edit->parentWidget()->setFixedSize(std::max(1, cx), std::max(1, cy));
+        edit->setGeometry(0, 0, cx, cy);
+    }
+}
+
+void ControlTabNotes::RunStep(const PanelStep& step) {
+    if (step.action == PageAction::LoadNotes) {
+        LoadNotes();
+    }
+}
+
+void ControlTabNotes::LoadNotes() {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document) {
+        return;
+    }
+    // Loading the text is not an edit: it must never write into a chart,
+    // least of all the chart held before.
+    m_loading = true;
+    m_chart = document->GetActiveChart();
+    if (m_chart) {
+        SetDlgItemText(IDC_NOTES_EDIT, m_chart->GetNotes());
+        EnableWindow(IDC_NOTES_EDIT, true);
+    } else {
+        SetDlgItemText(IDC_NOTES_EDIT, "");
+        EnableWindow(IDC_NOTES_EDIT, false);
+    }
+    m_loading = false;
+}
+
+void ControlTabNotes::OnNotesChanged() {
+    if (m_loading || !m_chart) {
+        return;
+    }
+    m_chart->SetNotes(GetDlgItemText(IDC_NOTES_EDIT));
+}

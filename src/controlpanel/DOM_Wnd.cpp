@@ -1,0 +1,279 @@
+#include "controlpanel/DOM_Wnd.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "chart/ChartOrderDialogs.h"
+#include "controlpanel/DomLadder.h"
+#include "controlpanel/TabKinds.h"
+#include "foundation/DebugTrace.h"
+#include "foundation/Setting.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/DrawnData.h"
+#include "marketdata/PriceRecord.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/QuickOrderRules.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+const foundation::Setting<bool> kSkipMarketDialog{"SKIP_QUICK_MKT_DLG", false};
+const foundation::Setting<bool> kShowCollapse{"DOM_SHOW_COLLAPSE", false};
+const foundation::Setting<bool> kShowVolume{"DOM_SHOW_VOLUME", true};
+
+constexpr const char* kTitles[] = {"Bid/Sell", "Price", "Ask/Buy", "Volume"};
+constexpr std::uint32_t kBidClose = 16;
+constexpr std::uint32_t kAskClose = 32;
+
+bool IsTitle(const QString& caption) {
+    for (const char* title : kTitles) {
+        if (caption == QLatin1String(title)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DOM_Button::DOM_Button(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void DOM_Button::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_Sunken | QStyle::State_On);
+    option.state |= QStyle::State_Raised;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(15);
+    font.setBold(IsTitle(text()));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+DOM_Wnd::DOM_Wnd(QWidget* parent) : QWidget(parent), m_ladder(new CDOM_Ctrl(this)) {
+    setObjectName(QStringLiteral("DOM_Wnd"));
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_top[i] = new DOM_Button(QString::fromLatin1(kTitles[i]), this);
+        m_top[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_top[i], &QWidget::customContextMenuRequested, this,
+                [this, i](const QPoint& pos) { ShowMenu(m_top[i]->mapToGlobal(pos)); });
+        m_bottom[i] = new DOM_Button(i == 1 ? QString() : QStringLiteral("0"), this);
+    }
+    m_ladder->onCellClick = [this](int row, int column) { OnLadderClick(row, column); };
+    resize(100, 100);
+}
+
+void DOM_Wnd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_ladder->setGeometry(2, kButtonHeight, width(), std::max(0, height() - 2 * kButtonHeight));
+    Layout();
+}
+
+void DOM_Wnd::SetShowVolume(bool show) {
+    if (show != m_ladder->showVolume) {
+        ToggleVolume();
+    }
+}
+
+void DOM_Wnd::ToggleVolume() {
+    m_ladder->showVolume = !m_ladder->showVolume;
+    Layout();
+}
+
+void DOM_Wnd::Layout() {
+    const int w = width();
+    const double unit = (w - 60) / (m_ladder->showVolume ? 10.0 : 7.0);
+    LadderColumnWidths widths{20, static_cast<int>(2 * unit), 20, static_cast<int>(3 * unit),
+                              static_cast<int>(2 * unit), 20,
+                              m_ladder->showVolume ? static_cast<int>(3 * unit) : 0};
+    for (int& width : widths) {
+        width = std::max(0, width);
+    }
+    m_ladder->SetColumnWidths(widths);
+    const int pairs[4] = {widths[0] + widths[1], widths[2] + widths[3], widths[4] + widths[5], widths[6]};
+    int x = 2;
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_top[i]->setGeometry(x, 0, pairs[i], kButtonHeight);
+        m_bottom[i]->setGeometry(x, height() - kButtonHeight, pairs[i], kButtonHeight);
+        m_top[i]->setVisible(pairs[i] > 0);
+        m_bottom[i]->setVisible(pairs[i] > 0);
+        x += pairs[i];
+    }
+}
+
+void DOM_Wnd::SetBottomText(int index, const std::string& text) {
+    if (index < 0 || index > 3) {
+        return;
+    }
+    m_bottom[static_cast<std::size_t>(index)]->setText(QString::fromStdString(text));
+    m_bottom[static_cast<std::size_t>(index)]->update();
+}
+
+void DOM_Wnd::CalculateDOMArray() {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<CChart> chart = document->GetActiveChart();
+    if (!api || !chart) {
+        DebugTrace("DOM_Wnd::CalculateDOMArray() - Failure to get pointers.\n");
+        return;
+    }
+    const std::string symbol = chart->GetSymbol();
+    const int decimals = chart->GetPriceDecimals();
+    LadderInput input;
+    input.itemCount = GetVisibleRowCount() + 1;
+    input.centreRow = input.itemCount / 2;
+    input.lastText = m_ladder->marks.lastText;
+    input.lastSize = m_ladder->lastSize;
+    input.collapsed = m_ladder->collapsed;
+    input.step = TRAPI::PipStepOf(*api, symbol);
+    if (const std::shared_ptr<TRAPI::BaseData> set = api->FindSymbolData(symbol, true)) {
+        input.depth = ReadDepthLists(set->GetSymbolInfo());
+    }
+    api->CollectOrders(input.orders, symbol, 1);
+    input.playDate = document->GetPlayDate();
+    input.format = [&api, &symbol, decimals](double price) { return api->FormatPrice(symbol, price, decimals); };
+    input.parse = [&api, &symbol](const std::string& text) { return api->ParsePrice(text, symbol); };
+    LadderRows rows = CalculateLadder(input);
+    m_ladder->centreRow = input.centreRow;
+    m_ladder->SetRows(std::move(rows.rows));
+    SetBottomText(0, std::to_string(rows.bidTotal));
+    SetBottomText(2, std::to_string(rows.askTotal));
+    SetBottomText(3, std::to_string(rows.volumeTotal));
+}
+
+void DOM_Wnd::OnLadderClick(int row, int column) {
+    if (row < 0 || row >= static_cast<int>(m_ladder->Rows().size()) || (column != 1 && column != 4)) {
+        return;
+    }
+    const bool buy = column == 4;
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    KOVDoc* document = GetSafeActiveDocument();
+    const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
+    const std::string& priceText = m_ladder->Rows()[static_cast<std::size_t>(row)][kLadderPriceColumn];
+    if (!api || !chart || priceText.empty()) {
+        return;
+    }
+    const std::string symbol = chart->GetSymbol();
+    const double price = api->ParsePrice(priceText, symbol);
+    const double last = api->ParsePrice(m_ladder->marks.lastText, symbol);
+    // The box's quantity in lots, as every quick order sends it.
+    const int quantity = TRAPI::QuickOrderQuantity(m_ladder->orderQty);
+    const bool limit = buy ? price < last : price > last;
+    OrderConfirmation confirmation;
+    confirmation.symbol = symbol;
+    confirmation.orderType = limit ? 0 : 1;
+    confirmation.priceDecimals = chart->GetPriceDecimals();
+    confirmation.quantity = quantity;
+    confirmation.buy = buy;
+    confirmation.account = api->GetSelectedAccountId();
+    confirmation.entryPrice = price;
+    bool dontShowAgain = false;
+    if (GetChartOrderDialogs().ConfirmOrder(confirmation, dontShowAgain) != IDOK) {
+        return;
+    }
+    TRAPI::OrderPoint entry;
+    entry.Set(api->GetServerTime(), price, quantity, 1);
+    const std::string id = api->CreateLocalOrder(symbol, buy, limit ? TRAPI::OrderKind::Limit : TRAPI::OrderKind::Stop,
+                                                 entry, chart->GetTimeFrameMinutes(), true);
+    if (!id.empty()) {
+        api->SendLocalOrder(id);
+    }
+}
+
+void DOM_Wnd::PlaceOrder(bool buy) {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    KOVDoc* document = GetSafeActiveDocument();
+    const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
+    if (!api || !chart) {
+        DebugTrace("DOM_Wnd::PlaceOrder() - Error allocating pointers.\n");
+        return;
+    }
+    const std::string symbol = chart->GetSymbol();
+    double price = 0.0;
+    if (const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData()) {
+        PriceRecord bar;
+        if (series->MoveLast(bar) >= 0) {
+            price = bar.GetField(buy ? kAskClose : kBidClose);
+        }
+    }
+    const int quantity = TRAPI::QuickOrderQuantity(m_ladder->orderQty);
+    if (!kSkipMarketDialog.Read()) {
+        OrderConfirmation confirmation;
+        confirmation.symbol = symbol;
+        confirmation.orderType = -1;
+        confirmation.priceDecimals = chart->GetPriceDecimals();
+        confirmation.quantity = quantity;
+        confirmation.buy = buy;
+        confirmation.account = api->GetSelectedAccountId();
+        confirmation.entryPrice = price;
+        bool dontShowAgain = false;
+        if (GetChartOrderDialogs().ConfirmOrder(confirmation, dontShowAgain) != IDOK) {
+            return;
+        }
+        if (dontShowAgain && !kSkipMarketDialog.Write(true)) {
+            DebugTrace("DOM_Wnd::PlaceOrder() - SKIP_QUICK_MKT_DLG not stored.\n");
+        }
+    }
+    TRAPI::OrderPoint entry;
+    entry.Set(api->GetServerTime(), price, quantity, 1);
+    const std::string id =
+        api->CreateLocalOrder(symbol, buy, TRAPI::OrderKind::Market, entry, chart->GetTimeFrameMinutes(), false);
+    if (!id.empty()) {
+        api->SendLocalOrder(id);
+    }
+}
+
+std::vector<std::tuple<int, std::string, bool>> DOM_Wnd::MenuEntries() const {
+    std::vector<std::tuple<int, std::string, bool>> entries;
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    if (!api) {
+        return entries;
+    }
+    entries.emplace_back(kCollapseCommand, "Collapse", kShowCollapse.Read());
+    if (api->GetMarket() != kMarketForex) {
+        entries.emplace_back(kVolumeCommand, "Volume", kShowVolume.Read());
+    }
+    return entries;
+}
+
+void DOM_Wnd::OnMenuCommand(int command) {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document) {
+        return;
+    }
+    if (command == kVolumeCommand) {
+        document->UpdateAllViews(0x800000);
+    } else if (command == kCollapseCommand) {
+        document->UpdateAllViews(0x400000);
+    }
+}
+
+void DOM_Wnd::ShowMenu(const QPoint& globalPos) {
+    const auto entries = MenuEntries();
+    if (entries.empty()) {
+        return;
+    }
+    QMenu menu(this);
+    for (const auto& [command, text, checked] : entries) {
+        QAction* action = menu.addAction(QString::fromStdString(text));
+        action->setCheckable(true);
+        action->setChecked(checked);
+        action->setData(command);
+    }
+    if (QAction* chosen = menu.exec(globalPos)) {
+        OnMenuCommand(chosen->data().toInt());
+    }
+}

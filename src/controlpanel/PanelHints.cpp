@@ -1,0 +1,153 @@
+#include "controlpanel/PanelHints.h"
+
+#include <initializer_list>
+
+#include "controlpanel/TabKinds.h"
+
+namespace {
+
+constexpr int kPanel = -1;
+
+PanelStep Hold() {
+    return {kPanel, PageAction::HoldRedraw};
+}
+PanelStep Release() {
+    return {kPanel, PageAction::ReleaseRedraw};
+}
+PanelStep SelectKind(int kind) {
+    return {kPanel, PageAction::SelectKind, kind};
+}
+
+void Append(std::vector<PanelStep>& steps, std::initializer_list<PanelStep> more) {
+    steps.reserve(steps.size() + more.size());
+    for (const PanelStep& step : more) {
+        steps.push_back(step);
+    }
+}
+
+void QuoteRepaints(std::vector<PanelStep>& steps, int currentKind) {
+    if (currentKind == kTabQuickTrade) {
+        steps.push_back({kTabQuickTrade, PageAction::RepaintAccount});
+    }
+    if (currentKind == kTabDepthOfMarket) {
+        steps.push_back({kTabDepthOfMarket, PageAction::RepaintPanels});
+    }
+}
+
+}  // namespace
+
+std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool domPageExists) {
+    std::vector<PanelStep> steps;
+    switch (hint) {
+        case 1:
+        case 2:
+            steps = {{kTabCharts, PageAction::UpdateChartRow, value, hint},
+                     {kTabQuickTrade, PageAction::RepaintAccount},
+                     {kTabKey, PageAction::RefreshKey}};
+            break;
+        case 8:
+        case 0x400:
+            QuoteRepaints(steps, currentKind);
+            break;
+        case 16:
+            steps.push_back({kTabCharts, PageAction::UpdateChartRow, -1, 16});
+            if (value == -999) {
+                Append(steps, {Hold(), {kTabPrefs, PageAction::LoadPrefsPage, -1}, Release()});
+            } else {
+                steps.push_back({kTabPrefs, PageAction::ShowToolPage, value});
+            }
+            Append(steps, {Hold(), {kTabNotes, PageAction::LoadNotes}, Release(), Hold(),
+                                       {kTabQuickTrade, PageAction::RefreshAccount}, Release(),
+                                       {kTabDepthOfMarket, PageAction::RefreshPanels}, Hold()});
+            if (value == -1) {
+                steps.push_back({kTabData, PageAction::MarkDataStale});
+                if (currentKind == kTabData) {
+                    steps.push_back({kTabData, PageAction::RefreshData});
+                }
+            }
+            steps.push_back(Release());
+            break;
+        case 64:
+            steps = {SelectKind(kTabPrefs), {kTabPrefs, PageAction::ShowToolPage, value}};
+            break;
+        case 128:
+            steps.push_back({kTabData, PageAction::MarkDataStale});
+            if (currentKind == kTabData && value == -1) {
+                steps.push_back({kTabData, PageAction::RefreshData});
+            }
+            if (currentKind == kTabCharts) {
+                steps.push_back({kTabCharts, PageAction::UpdateChartRow, value, 128});
+            }
+            break;
+        case 256:
+            steps = {{kTabQuickTrade, PageAction::ClearOrderButtons},
+                     {kTabDepthOfMarket, PageAction::ReleaseOrderButtons}};
+            break;
+        case 0x800:
+            QuoteRepaints(steps, currentKind);
+            if (currentKind == kTabCharts) {
+                Append(steps, {{kTabCharts, PageAction::RepaintCharts},
+                                           {kTabCharts, PageAction::UpdateChartRow, value, 0x800},
+                                           {kTabCharts, PageAction::SelectChartRow, value}});
+            }
+            break;
+        case 0x2000:
+            steps = {{kTabPrefs, PageAction::ShowOverlayPage, value}};
+            break;
+        case 0x4000:
+            steps = {{kTabPrefs, PageAction::ShowToolPage, -1}, {kTabPrefs, PageAction::ApplyToAllCharts}};
+            break;
+        case 0x8000:
+            steps = {SelectKind(kTabPrefs), {kTabPrefs, PageAction::SelectOverlayPage, value}};
+            break;
+        case 0x10000: {
+            const int chart = value < 0 ? -1 : value;
+            steps = {{kTabCharts, PageAction::SelectChartRow, chart}, {kTabQuickTrade, PageAction::SelectChart, chart}};
+            break;
+        }
+        case 0x40000:
+            steps = {SelectKind(value)};
+            break;
+        case 0x80000:
+            steps = {{kTabDepthOfMarket, PageAction::RefreshQuote}};
+            break;
+        case 0x100000:
+            steps = {{kTabQuickTrade, PageAction::LoadAllOcoPresets}};
+            break;
+        case 0x200000:
+            steps = {{kTabCharts, PageAction::RebuildWatchRowsForex}};
+            break;
+        case 0x400000:
+            steps = {{kTabDepthOfMarket, PageAction::ToggleCollapse}};
+            break;
+        case 0x800000:
+            steps = {{kTabDepthOfMarket, PageAction::ToggleVolume}};
+            break;
+        case 0x1000000:
+            if (!domPageExists) {
+                break;
+            }
+            steps.push_back(Hold());
+            if (value == -1 && currentKind == kTabDepthOfMarket) {
+                steps.push_back({kTabDepthOfMarket, PageAction::Recentre, 1});
+            }
+            if (value == -1 && currentKind == kTabKey) {
+                steps.push_back({kTabKey, PageAction::RefreshKey});
+            }
+            steps.push_back({kTabData, PageAction::MarkDataStale});
+            if (value == -1 && currentKind == kTabData) {
+                steps.push_back({kTabData, PageAction::RefreshData});
+            }
+            if (value == -1 && currentKind == kTabAutopilot) {
+                steps.push_back({kTabAutopilot, PageAction::UpdateFromAutoPilot, 0});
+            }
+            steps.push_back(Release());
+            break;
+        case 0x4000000:
+            steps = {{kTabCharts, PageAction::RebuildWatchRows}};
+            break;
+        default:
+            break;
+    }
+    return steps;
+}

@@ -1,0 +1,30 @@
+#include "controlpanel/PanelMarketWatchSource.h"
+
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+std::optional<MarketWatchSource::Chart> PanelMarketWatchSource::ActiveChart() {
+    KOVDoc* document = GetSafeActiveDocument();
+    const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
+    if (!chart) {
+        return std::nullopt;
+    }
+    return Chart{chart->GetSymbol(), chart->GetPriceDecimals()};
+}
+
+int PanelMarketWatchSource::GetBroker() const {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? static_cast<int>(api->GetBrokerCode()) : 0;
+}
+
+std::shared_ptr<TRAPI::BaseData> PanelMarketWatchSource::FindSymbolData(const std::string& symbol) {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->FindSymbolData(symbol, true) : nullptr;
+}
+
+std::string PanelMarketWatchSource::FormatPrice(const std::string& symbol, double price, int decimals) {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->FormatPrice(symbol, price, decimals) : std::string();
+}

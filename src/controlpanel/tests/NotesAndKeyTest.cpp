@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+#include "chart/CChart.h"
+#include "controlpanel/ControlTabKey.h"
+#include "controlpanel/ControlTabNotes.h"
+#include "controlpanel/tests/PanelTestSupport.h"
+
+namespace {
+
+class NotesAndKeyTest : public panel_test::PanelFixture {};
+
+ControlTabNotes& NotesPage(ControlFrm& panel) {
+    return dynamic_cast<ControlTabNotes&>(*panel.Page(kTabNotes));
+}
+
+TEST_F(NotesAndKeyTest, TypingStoresTheActiveChartsNotesAndSwitchingChartsShowsEach) {
+    const std::shared_ptr<CChart> first = Open("ES");
+    ControlFrm& panel = Make();
+    ControlTabNotes& notes = NotesPage(panel);
+    notes.LoadNotes();
+    EXPECT_TRUE(notes.GetDlgItem(IDC_NOTES_EDIT)->isEnabled());
+    notes.SetDlgItemText(IDC_NOTES_EDIT, "watch the open");
+    EXPECT_EQ(first->GetNotes(), "watch the open");
+
+    const std::shared_ptr<CChart> second = Open("NQ");
+    second->SetNotes("second");
+    m_document->UpdateAllViews(16, -1);
+    EXPECT_EQ(notes.GetDlgItemText(IDC_NOTES_EDIT), "second");
+    // Loading the second chart's text wrote nothing into the first.
+    EXPECT_EQ(first->GetNotes(), "watch the open");
+}
+
+TEST_F(NotesAndKeyTest, WithoutAChartTheNotesAreDisabledAndEmpty) {
+    ControlFrm& panel = Make();
+    ControlTabNotes& notes = NotesPage(panel);
+    notes.LoadNotes();
+    EXPECT_FALSE(notes.GetDlgItem(IDC_NOTES_EDIT)->isEnabled());
+    EXPECT_EQ(notes.GetDlgItemText(IDC_NOTES_EDIT), "");
+}
+
+TEST_F(NotesAndKeyTest, TheKeyPageShowsTheContractTextOnlyWhenThereIsOne) {
+    Open("ES");
+    ControlFrm& panel = Make();
+    ClickTab(4);  // Key
+    auto& key = dynamic_cast<ControlTabKey&>(*panel.Page(kTabKey));
+    // The fake back-end describes no contract: the list takes the page's height.
+    EXPECT_FALSE(key.GetDlgItem(IDC_KEY_CONTRACT)->isVisible());
+    EXPECT_EQ(key.GetDlgItem(IDC_KEY_LIST)->geometry().bottom() + 1, key.ClientSize().height() - 5);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include "controlpanel/tests/PanelTestSupport.h"
+
+#include <QTest>
+#include <filesystem>
+
+namespace panel_test {
+
+PanelFixture::~PanelFixture() {
+    m_panel.reset();
+}
+
+ControlFrm& PanelFixture::Make(ControlFrm::PageFactory factory) {
+    m_panel = std::make_unique<ControlFrm>(m_api->GetMarket(), nullptr, std::move(factory));
+    m_panel->resize(240, 600);
+    EXPECT_TRUE(m_panel->Create(m_document.get()));
+    m_panel->show();
+    return *m_panel;
+}
+
+void PanelFixture::ClickTab(int index) {
+    PanelTabBar& bar = m_panel->TabBar();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(index).center());
+}
+
+void PanelFixture::SavePicture(QWidget& widget, const char* name) {
+#ifdef KOV_TEST_ARTEFACTS
+    std::filesystem::create_directories(KOV_TEST_ARTEFACTS);
+    widget.grab().save(QString::fromStdString(std::string(KOV_TEST_ARTEFACTS) + "/" + name));
+#else
+    (void)widget;
+    (void)name;
+#endif
+}
+
+}  // namespace panel_test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace TRAPI {
+
+class TradingApi;
+
+// The price step of one pip for the ladder and the quick orders. The back-end
+// answers the pip size with a negative value meaning its reciprocal (-10000
+// for 0.0001); a back-end that knows none (0) falls back to the symbol's tick
+// size, so the ladder never walks with a step of 0. Answers 0 only when
+// neither is known.
+double NormalisedPipStep(double pipSize, double tickSize);
+double PipStepOf(TradingApi& api, const std::string& symbol);
+
+// The quantity every quick order sends for the number in a quantity box: the
+// number of lots as typed (the back-ends scale lots to units themselves),
+// never below 1.
+int QuickOrderQuantity(int boxQuantity);
+
+}  // namespace TRAPI
