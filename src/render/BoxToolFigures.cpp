@@ -106,7 +106,8 @@ void AddPercentRuler(ToolFigure& figure, const DrawingTool& tool, const ToolPlac
 
 std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const POINT> points) {
     const auto* flag = dynamic_cast<const DrawingTool_Rectangle*>(&tool);
-    if (!flag || points.size() < 2 || points[0].x == points[1].x || points[0].y == points[1].y) {
+    if (!flag || flag->GetType() != kToolFlag || points.size() < 2 || points[0].x == points[1].x ||
+        points[0].y == points[1].y) {
         return std::nullopt;
     }
     const POINT p0 = points[0];
@@ -120,13 +121,18 @@ std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const PO
         }
     }
     const RECT box{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y)};
-    if (std::shared_ptr<const plat::GdiBitmap> picture = flag->GetPictureBitmap()) {
+    std::shared_ptr<const plat::GdiBitmap> picture = flag->GetPictureBitmap();
+    if (!flag->ShowsPlaceholder()) {
         figure.AddPicture(std::move(picture), box);
-    } else {
-        LOGPEN dashed{PS_DASH, {1, 1}, linePen.lopnColor};
-        figure.AddOutline({p1, POINT{p0.x, p1.y}, p0, POINT{p1.x, p0.y}, p1}, dashed);
-        figure.items.back().plainPen = true;
+        return figure;
     }
+    // The placeholder keeps its own size in the box's top-left corner; the
+    // dashed outline shows the box it stands in for.
+    const RECT own{box.left, box.top, box.left + picture->Width(), box.top + picture->Height()};
+    figure.AddPicture(std::move(picture), own);
+    LOGPEN dashed{PS_DASH, {1, 1}, linePen.lopnColor};
+    figure.AddOutline({p1, POINT{p0.x, p1.y}, p0, POINT{p1.x, p0.y}, p1}, dashed);
+    figure.items.back().plainPen = true;
     return figure;
 }
 

@@ -27,8 +27,8 @@ std::optional<ToolFigure> BoxBackgroundFigure(const DrawingTool& tool, std::span
                                               const ToolScene& scene);
 
 // The flag (kind 20): its picture stretched over the box of its anchors,
-// or, without a picture, the dashed outline where it would be. Nothing for
-// a box of no width or height.
+// or the placeholder at its own size in the box's top-left corner inside
+// the box's dashed outline. Nothing for a box of no width or height.
 std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const POINT> points);
 
 // The column of the centre of the bar under x.

@@ -9,6 +9,7 @@
 
 #include "chart/tools/BoxHandles.h"
 #include "chart/tools/FlagBitmap.h"
+#include "chart/tools/FlagPlaceholder.h"
 #include "chart/tools/ToolBlockText.h"
 #include "foundation/Folders.h"
 #include "foundation/Setting.h"
@@ -168,6 +169,7 @@ bool DrawingTool_Rectangle::LoadPicture() {
     m_pictureFromFile = m_picture != nullptr;
     m_bitmap.reset();
     m_bitmapRead = false;
+    m_placeholderShown = false;
     return true;
 }
 
@@ -179,17 +181,26 @@ std::shared_ptr<const plat::GdiBitmap> DrawingTool_Rectangle::GetPictureBitmap()
     std::optional<plat::GdiBitmap> decoded;
     if (m_picture) {
         decoded = DecodeFlagBitmap(*m_picture);
-    }
-    if (!decoded && !m_picturePath.empty()) {
-        // Only the file name's extension changes, never a folder's name.
-        std::filesystem::path sibling = m_picturePath;
-        sibling.replace_extension(".bmp");
-        if (const std::shared_ptr<const std::string> bytes = ReadPictureFile(sibling, kMaxPictureBytes)) {
-            decoded = DecodeFlagBitmap(*bytes);
+        if (!decoded) {
+            // Only the file name's extension changes, never a folder's name.
+            std::filesystem::path sibling = m_picturePath;
+            sibling.replace_extension(".bmp");
+            if (const std::shared_ptr<const std::string> bytes = ReadPictureFile(sibling, kMaxPictureBytes)) {
+                decoded = DecodeFlagBitmap(*bytes);
+            }
         }
     }
     if (decoded) {
         m_bitmap = std::make_shared<const plat::GdiBitmap>(std::move(*decoded));
+    } else {
+        // A missing file, or one in a format this reader does not draw.
+        m_bitmap = FlagPlaceholderPicture();
+        m_placeholderShown = true;
     }
     return m_bitmap;
+}
+
+bool DrawingTool_Rectangle::ShowsPlaceholder() const {
+    GetPictureBitmap();
+    return m_placeholderShown;
 }

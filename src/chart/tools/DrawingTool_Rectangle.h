@@ -34,17 +34,23 @@ public:
     // first file of the data folder's "Flags" folder; whether there is one.
     bool InitPicturePath();
     // Flag kind: reads the picture file when it is a regular file within
-    // kMaxPictureBytes; otherwise the flag shows the built-in picture, which
-    // the renderer carries. False for other kinds.
+    // kMaxPictureBytes; otherwise loads the built-in placeholder picture
+    // (FlagPlaceholderPicture) in its place. True for the flag kind, whose
+    // placeholder is always there; false for other kinds.
     bool LoadPicture();
     // The bytes of the picture file, shared; null while the flag shows the
-    // built-in picture.
+    // placeholder.
     std::shared_ptr<const std::string> GetPicture() const { return m_picture; }
+    // Whether the last load read the picture file.
     bool IsPictureFromFile() const { return m_pictureFromFile; }
     // Flag kind: the picture to draw, decoded once: the picture file itself
-    // when it is a 24-bit bitmap, else the 24-bit bitmap beside it (the
-    // file name with the extension ".bmp"); null when there is neither.
+    // when it is a 24-bit bitmap, else the 24-bit bitmap beside it (the file
+    // name with the extension ".bmp"), else (as when the file could not be
+    // read) the placeholder. Null for other kinds.
     std::shared_ptr<const plat::GdiBitmap> GetPictureBitmap() const;
+    // Flag kind: whether GetPictureBitmap is the placeholder, which is drawn
+    // at its own size rather than stretched over the box.
+    bool ShowsPlaceholder() const;
     std::filesystem::path GetPicturePath() const { return m_picturePath; }
     void SetPicturePath(std::filesystem::path path) { m_picturePath = std::move(path); }
 
@@ -60,4 +66,5 @@ private:
     // Decoded on the first draw after a load; m_bitmapRead says it was tried.
     mutable std::shared_ptr<const plat::GdiBitmap> m_bitmap;
     mutable bool m_bitmapRead = false;
+    mutable bool m_placeholderShown = false;
 };

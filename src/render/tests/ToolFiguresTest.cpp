@@ -15,6 +15,7 @@
 #include "chart/tools/DrawingTool_Line.h"
 #include "chart/tools/DrawingTool_PitchFork.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
+#include "chart/tools/FlagPlaceholder.h"
 #include "chart/tools/tests/FakeToolChart.h"
 #include "platform/StrFormat.h"
 #include "render/DayCalculatorFigures.h"
@@ -241,13 +242,30 @@ TEST_F(ToolFiguresTest, TheFibonacciRulerFillSpansBarCentres) {
     EXPECT_EQ(box->items[0].rect.left, 103);
 }
 
-TEST_F(ToolFiguresTest, AFlagWithoutAPictureShowsItsDashedOutlineAndAFlatOneNothing) {
+TEST_F(ToolFiguresTest, AFlagWithoutAPictureShowsThePlaceholderInsideItsDashedOutlineAndAFlatOneNothing) {
     auto flag = Tool(kToolFlag, 0);
-    const ToolFigure figure = Figure(*flag, {{100, 100}, {200, 150}});
-    ASSERT_EQ(figure.items.size(), 1U);
-    EXPECT_EQ(figure.items[0].kind, FigureItem::Kind::Outline);
-    EXPECT_EQ(figure.items[0].pen.lopnStyle, static_cast<UINT>(PS_DASH));
-    EXPECT_EQ(figure.items[0].points.size(), 5U);
+    ASSERT_TRUE(static_cast<DrawingTool_Rectangle&>(*flag).LoadPicture());
+    // Anchor 1 left of and above anchor 0: the placeholder still sits in the
+    // box's top-left corner.
+    const ToolFigure figure = Figure(*flag, {{200, 150}, {100, 100}});
+    ASSERT_EQ(figure.items.size(), 2U);
+    EXPECT_EQ(figure.items[0].kind, FigureItem::Kind::Picture);
+    EXPECT_EQ(figure.items[0].picture, FlagPlaceholderPicture());
+    const RECT own{100, 100, 100 + kFlagPlaceholderWidth, 100 + kFlagPlaceholderHeight};
+    EXPECT_TRUE(EqualRect(&figure.items[0].rect, &own));
+    EXPECT_EQ(figure.items[1].kind, FigureItem::Kind::Outline);
+    EXPECT_EQ(figure.items[1].pen.lopnStyle, static_cast<UINT>(PS_DASH));
+    const std::vector<POINT> outline{{100, 100}, {200, 100}, {200, 150}, {100, 150}, {100, 100}};
+    ASSERT_EQ(figure.items[1].points.size(), outline.size());
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        EXPECT_EQ(figure.items[1].points[i].x, outline[i].x) << i;
+        EXPECT_EQ(figure.items[1].points[i].y, outline[i].y) << i;
+    }
+    // A box smaller than the placeholder does not shrink it.
+    const ToolFigure small = Figure(*flag, {{10, 10}, {20, 15}});
+    EXPECT_EQ(small.items[0].rect.right, 10 + kFlagPlaceholderWidth);
+    EXPECT_EQ(small.items[0].rect.bottom, 10 + kFlagPlaceholderHeight);
+
     render::ToolScene scene = Scene();
     const std::vector<POINT> flat{{100, 100}, {200, 100}};
     EXPECT_FALSE(render::ToolLineFigure(*flag, render::ToolPlace{}, flat, scene));

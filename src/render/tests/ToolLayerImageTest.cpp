@@ -1,12 +1,18 @@
-// Pixel probes of the line and text tools drawn into an image.
+// Pixel probes of the line, text, box and flag tools drawn into an image.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/DrawingTool_Text.h"
+#include "chart/tools/FlagPlaceholder.h"
 #include "render/ChartRendererGDI.h"
 #include "render/tests/RendererImageCanvas.h"
 #include "render/tests/RendererTestSupport.h"
@@ -114,6 +120,82 @@ TEST_F(ToolLayerImageTest, BoxAndCircleFillsAndDartTrianglesTakeTheFillColour) {
     const POINT d0 = dart->ScreenPoints()[0];
     EXPECT_EQ(m_image.ColorAt(d0.x - 2, d0.y - 8), kFill);
     EXPECT_EQ(m_image.ColorAt(d0.x + 2, d0.y + 8), kBlack);
+}
+
+TEST_F(ToolLayerImageTest, AFlagWithoutItsPictureFileShowsThePlaceholderAtItsOwnSizeInsideADashedOutline) {
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    // Anchor 1 above and left of anchor 0.
+    auto tool = Make(kToolFlag, {{Centre(area.left + 300), 260}, {Centre(area.left + 150), 140}});
+    auto& flag = static_cast<DrawingTool_Rectangle&>(*tool);
+    flag.SetPicturePath(m_environment.Root() / "missing.wmf");
+    ASSERT_TRUE(flag.LoadPicture());
+
+    m_renderer->DrawAnalysisTool(0, flag);
+
+    const POINT p0 = flag.ScreenPoints()[0];
+    const POINT p1 = flag.ScreenPoints()[7];
+    const int left = std::min(p0.x, p1.x);
+    const int top = std::min(p0.y, p1.y);
+    const int right = std::max(p0.x, p1.x);
+    const int bottom = std::max(p0.y, p1.y);
+    ASSERT_GT(right - left, 2 * kFlagPlaceholderWidth);
+    ASSERT_GT(bottom - top, 2 * kFlagPlaceholderHeight);
+    // The placeholder's pixels one to one from the top-left corner; its
+    // first row and column lie under the outline.
+    const auto placeholder = FlagPlaceholderPicture();
+    int differing = 0;
+    for (int y = 1; y < kFlagPlaceholderHeight; ++y) {
+        for (int x = 1; x < kFlagPlaceholderWidth; ++x) {
+            differing += m_image.ColorAt(left + x, top + y) != placeholder->GetPixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(m_image.ColorAt(left + kFlagPlaceholderWidth, top + 5), kBlack);
+    EXPECT_EQ(m_image.ColorAt(left + 5, top + kFlagPlaceholderHeight), kBlack);
+    EXPECT_EQ(m_image.ColorAt((left + right) / 2, (top + bottom) / 2), kBlack);
+    // The outline of the whole box is dashed: line colour and gaps along
+    // each edge.
+    for (const RECT& edge :
+         {RECT{left + 1, bottom, right, bottom + 1}, RECT{right, top + 1, right + 1, bottom},
+          RECT{left + kFlagPlaceholderWidth, top, right, top + 1}}) {
+        int lit = 0;
+        int dark = 0;
+        for (int y = edge.top; y < edge.bottom; ++y) {
+            for (int x = edge.left; x < edge.right; ++x) {
+                (m_image.ColorAt(x, y) == kYellow ? lit : dark) += 1;
+            }
+        }
+        EXPECT_GT(lit, 10) << edge.left << "," << edge.top;
+        EXPECT_GT(dark, 10) << edge.left << "," << edge.top;
+    }
+}
+
+TEST_F(ToolLayerImageTest, AFlagWithAReadablePictureStretchesItOverItsBoxWithoutAnOutline) {
+    // Blue, white / red, green: one colour to each quarter of the box.
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.setPixelColor(0, 0, QColor(0, 0, 255));
+    picture.setPixelColor(1, 0, QColor(255, 255, 255));
+    picture.setPixelColor(0, 1, QColor(255, 0, 0));
+    picture.setPixelColor(1, 1, QColor(0, 255, 0));
+    const std::filesystem::path file = m_environment.Root() / "flag.bmp";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "BMP"));
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto tool = Make(kToolFlag, {{Centre(area.left + 150), 140}, {Centre(area.left + 300), 260}});
+    auto& flag = static_cast<DrawingTool_Rectangle&>(*tool);
+    flag.SetPicturePath(file);
+    ASSERT_TRUE(flag.LoadPicture());
+    ASSERT_FALSE(flag.ShowsPlaceholder());
+
+    m_renderer->DrawAnalysisTool(0, flag);
+
+    const POINT p0 = flag.ScreenPoints()[0];
+    const POINT p1 = flag.ScreenPoints()[7];
+    EXPECT_EQ(m_image.ColorAt(p0.x + 3, p0.y + 3), RGB(0, 0, 255));
+    EXPECT_EQ(m_image.ColorAt(p1.x - 3, p0.y + 3), RGB(255, 255, 255));
+    EXPECT_EQ(m_image.ColorAt(p0.x + 3, p1.y - 3), RGB(255, 0, 0));
+    EXPECT_EQ(m_image.ColorAt(p1.x - 3, p1.y - 3), RGB(0, 255, 0));
+    // The picture covers the box: no outline beyond it.
+    EXPECT_EQ(m_image.ColorAt((p0.x + p1.x) / 2, p1.y + 1), kBlack);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
+#include "chart/tools/FlagPlaceholder.h"
 #include "render/ChartRendererGL.h"
 #include "render/tests/GLRendererFixture.h"
 
@@ -184,6 +185,40 @@ TEST_F(ToolsGLTest, AFlagPictureIsStretchedOverItsBoxUprightInTheBackgroundPass)
     EXPECT_EQ(m_context.Pixel(right - 3, top + 3), RGB(255, 255, 255));
     EXPECT_EQ(m_context.Pixel(left + 3, bottom - 3), RGB(255, 0, 0));
     EXPECT_EQ(m_context.Pixel(right - 3, bottom - 3), RGB(0, 255, 0));
+}
+
+TEST_F(ToolsGLTest, AFlagWithoutItsPictureFileShowsThePlaceholderAtItsOwnSizeInsideADashedOutline) {
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    auto tool =
+        Make(kToolFlag, {{Centre(area.left + 140), area.top + 140}, {Centre(area.left + 40), area.top + 40}});
+    auto& flag = static_cast<DrawingTool_Rectangle&>(*tool);
+    flag.SetPicturePath(m_environment.Root() / "missing.wmf");
+    ASSERT_TRUE(flag.LoadPicture());
+    m_renderer->DrawToolBackground(flag);
+    const int x0 = m_chart->TimeToX(flag.Points()[0].barDate);
+    const int y0 = m_chart->PriceToY(flag.Points()[0].price);
+    const int x1 = m_chart->TimeToX(flag.Points()[1].barDate);
+    const int y1 = m_chart->PriceToY(flag.Points()[1].price);
+    const int left = std::min(x0, x1);
+    const int top = std::min(y0, y1);
+    const int right = std::max(x0, x1);
+    const int bottom = std::max(y0, y1);
+    ASSERT_GT(right - left, kFlagPlaceholderWidth + 10);
+    ASSERT_GT(bottom - top, kFlagPlaceholderHeight + 10);
+    const auto placeholder = FlagPlaceholderPicture();
+    int differing = 0;
+    for (int y = 2; y < kFlagPlaceholderHeight; ++y) {
+        for (int x = 2; x < kFlagPlaceholderWidth; ++x) {
+            differing += m_context.Pixel(left + x, top + y) != placeholder->GetPixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(m_context.Pixel(left + kFlagPlaceholderWidth + 2, top + 5), RGB(0, 0, 0));
+    EXPECT_EQ(m_context.Pixel(left + 5, top + kFlagPlaceholderHeight + 2), RGB(0, 0, 0));
+    // The dashed outline: line colour along the bottom edge, with gaps.
+    const int lit = CountOf(kLine, RECT{left + 1, bottom - 1, right - 1, bottom + 2});
+    EXPECT_GT(lit, 10);
+    EXPECT_LT(lit, right - left - 10);
 }
 
 }  // namespace

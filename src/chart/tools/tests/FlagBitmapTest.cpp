@@ -1,5 +1,5 @@
 // The flag picture's 24-bit bitmap reader against files that claim more
-// than they hold.
+// than they hold, and the placeholder a flag shows without a picture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/FlagBitmap.h"
+#include "chart/tools/FlagPlaceholder.h"
 #include "chart/tools/tests/FakeToolChart.h"
 
 namespace {
@@ -114,17 +115,49 @@ TEST_F(FlagBitmapFileTest, APictureOtherThanABitmapIsDrawnFromTheBitmapBesideIt)
     EXPECT_EQ(flag->GetPictureBitmap(), bitmap);
 }
 
-TEST_F(FlagBitmapFileTest, WithoutAReadableBitmapTheFlagHasNoPicture) {
+TEST_F(FlagBitmapFileTest, WithoutAReadableBitmapTheFlagShowsThePlaceholder) {
     const std::filesystem::path picture = Write("flag.wmf", "not a bitmap");
     Write("flag.bmp", TwoByTwo().substr(0, 60));
     auto flag = MakeAs<DrawingTool_Rectangle>(kToolFlag);
     flag->SetPicturePath(picture);
-    flag->LoadPicture();
-    EXPECT_FALSE(flag->GetPictureBitmap());
-    // A bitmap picture file is read itself.
+    ASSERT_TRUE(flag->LoadPicture());
+    // The file was read, but nothing in it can be drawn.
+    EXPECT_TRUE(flag->IsPictureFromFile());
+    EXPECT_EQ(flag->GetPictureBitmap(), FlagPlaceholderPicture());
+    EXPECT_TRUE(flag->ShowsPlaceholder());
+    // A bitmap picture file is read itself, and a load forgets the last picture.
     flag->SetPicturePath(Write("direct.bmp", TwoByTwo()));
     flag->LoadPicture();
-    EXPECT_TRUE(flag->GetPictureBitmap());
+    ASSERT_TRUE(flag->GetPictureBitmap());
+    EXPECT_EQ(flag->GetPictureBitmap()->Width(), 2);
+    EXPECT_FALSE(flag->ShowsPlaceholder());
+}
+
+TEST_F(FlagBitmapFileTest, AMissingPictureFileLoadsThePlaceholderAndClearsTheFileMark) {
+    auto flag = MakeAs<DrawingTool_Rectangle>(kToolFlag);
+    flag->SetPicturePath(Write("flag.bmp", TwoByTwo()));
+    ASSERT_TRUE(flag->LoadPicture());
+    ASSERT_TRUE(flag->IsPictureFromFile());
+    EXPECT_FALSE(flag->ShowsPlaceholder());
+
+    // The bitmap beside a missing file is not taken for it.
+    flag->SetPicturePath(m_folder / "flag.wmf");
+    EXPECT_TRUE(flag->LoadPicture());
+    EXPECT_FALSE(flag->IsPictureFromFile());
+    EXPECT_EQ(flag->GetPicture(), nullptr);
+    const auto placeholder = flag->GetPictureBitmap();
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder, FlagPlaceholderPicture());
+    EXPECT_EQ(placeholder->Width(), kFlagPlaceholderWidth);
+    EXPECT_EQ(placeholder->Height(), kFlagPlaceholderHeight);
+    EXPECT_TRUE(flag->ShowsPlaceholder());
+
+    // Other box kinds load no picture at all.
+    auto rectangle = MakeAs<DrawingTool_Rectangle>(kToolRectangle);
+    rectangle->SetPicturePath(m_folder / "flag.bmp");
+    EXPECT_FALSE(rectangle->LoadPicture());
+    EXPECT_EQ(rectangle->GetPictureBitmap(), nullptr);
+    EXPECT_FALSE(rectangle->ShowsPlaceholder());
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ TEST_F(FlagPictureTest, WithoutASettingOrFilesTheFlagShowsTheBuiltInPicture) {
     EXPECT_TRUE(flag->LoadPicture());
     EXPECT_FALSE(flag->IsPictureFromFile());
     EXPECT_EQ(flag->GetPicture(), nullptr);
+    EXPECT_TRUE(flag->ShowsPlaceholder());
     EXPECT_FALSE(MakeAs<DrawingTool_Rectangle>(kToolRectangle)->LoadPicture());
 }
 
@@ -183,6 +184,7 @@ TEST_F(FlagPictureTest, OnlyRegularFilesWithinTheCapAreRead) {
         ASSERT_TRUE(flag->InitPicturePath()) << path;
         EXPECT_TRUE(flag->LoadPicture()) << path;
         EXPECT_FALSE(flag->IsPictureFromFile()) << path;
+        EXPECT_TRUE(flag->ShowsPlaceholder()) << path;
     }
     foundation::Setting<std::string>("TOOL_PATH", "").Write(exact.string());
     auto flag = Flag();
