@@ -173,7 +173,8 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     if (expiration) {
         StepLayers(1);  // expiration marker
     }
-    StepLayers(1);  // price ruler
+    StepLayers(1);
+    DrawPriceRuler();
     StepLayers(1);  // price markers
     StepLayers(1);  // indicator panes
     StepLayers(1);  // cursor date label

@@ -109,6 +109,12 @@ public:
     // the highlight of the bar under the pointer.
     void DrawPriceBars(int lastBar, int mouseX, int mouseY);
 
+    // --- Price ruler (ChartRendererGL_PriceRuler.cpp).
+
+    // The ruler column with its middle line and margin guides, and the
+    // horizontal grid across the price area at the GDI ruler's price step.
+    void DrawPriceRuler();
+
     // --- Price overlays and the price-pane legend.
     // Bodies: ChartRendererGL_Overlays.cpp (DrawOverlays, DrawOverlayLegend).
     void DrawOverlays(int lastBar);
