@@ -162,7 +162,8 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     StepLayers(1);  // tool backgrounds
     StepLayers(1);
     DrawPriceBars(lastBar, mouseX, mouseY);
-    StepLayers(1);  // time scale and period separators
+    StepLayers(1);
+    DrawTimeScale(lastBar);
     StepLayers(kOverlaySteps);
     DrawOverlays(lastBar);
     StepLayers(-(kOverlaySteps - 1));

@@ -115,6 +115,12 @@ public:
     // horizontal grid across the price area at the GDI ruler's price step.
     void DrawPriceRuler();
 
+    // --- Time scale (ChartRendererGL_TimeScale.cpp).
+
+    // The time strip with its divider and right-margin marker, and the
+    // period separators, ticks and labels of the bars up to lastBar.
+    void DrawTimeScale(int lastBar);
+
     // --- Price overlays and the price-pane legend.
     // Bodies: ChartRendererGL_Overlays.cpp (DrawOverlays, DrawOverlayLegend).
     void DrawOverlays(int lastBar);
