@@ -172,7 +172,8 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     StepLayers(1);  // pane backgrounds and time zones, at one depth
     DrawPaneBackgrounds();
     if (expiration) {
-        StepLayers(1);  // expiration marker
+        StepLayers(1);
+        DrawExpiration();
     }
     StepLayers(1);
     DrawPriceRuler();

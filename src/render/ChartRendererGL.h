@@ -121,6 +121,12 @@ public:
     // period separators, ticks and labels of the bars up to lastBar.
     void DrawTimeScale(int lastBar);
 
+    // --- Expiration marker (ChartRendererGL_Expiration.cpp).
+
+    // On futures charts, daily or intraday, the red band at the expiration
+    // or the coming market close with its caption, as the GDI view draws it.
+    void DrawExpiration();
+
     // --- Price overlays and the price-pane legend.
     // Bodies: ChartRendererGL_Overlays.cpp (DrawOverlays, DrawOverlayLegend).
     void DrawOverlays(int lastBar);
