@@ -78,7 +78,8 @@ MarginGuides MarginGuideRows(const CChart& chart, int top) {
     const RECT& area = chart.GetRect(kRegionPriceArea);
     const int height = area.bottom - area.top;
     const int topCut = ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[0]) / 100.0).value_or(0);
-    const int bottomCut = ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[1]) / 100.0).value_or(0);
+    const int bottomCut =
+        ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[1]) / 100.0).value_or(0);
     return {top + topCut, top + height - bottomCut};
 }
 

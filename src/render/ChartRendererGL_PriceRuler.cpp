@@ -67,8 +67,8 @@ void ChartRendererGL::DrawPriceRuler() {
     Steps(1);
     dc.SelectBrush(shade);
     for (const int y : {guides.top, guides.bottom}) {
-        const std::array<POINT, 4> triangle{{{ruler.left, y}, {ruler.left + 4, y - 4}, {ruler.left + 4, y + 4},
-                                             {ruler.left, y}}};
+        const std::array<POINT, 4> triangle{
+            {{ruler.left, y}, {ruler.left + 4, y - 4}, {ruler.left + 4, y + 4}, {ruler.left, y}}};
         dc.Polygon(triangle.data(), static_cast<int>(triangle.size()));
     }
 

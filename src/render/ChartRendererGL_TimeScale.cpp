@@ -67,9 +67,10 @@ struct ListBasis {
 
     bool operator==(const ListBasis& o) const {
         return barCount == o.barCount && lastBar == o.lastBar && firstDate == o.firstDate &&
-               lastDate == o.lastDate && spacing == o.spacing && mode == o.mode && rulingKind == o.rulingKind &&
-               rulingValue == o.rulingValue && overnight == o.overnight && rows == o.rows && grid == o.grid &&
-               foreground == o.foreground && std::memcmp(&font, &o.font, sizeof font) == 0;
+               lastDate == o.lastDate && spacing == o.spacing && mode == o.mode &&
+               rulingKind == o.rulingKind && rulingValue == o.rulingValue && overnight == o.overnight &&
+               rows == o.rows && grid == o.grid && foreground == o.foreground &&
+               std::memcmp(&font, &o.font, sizeof font) == 0;
     }
 };
 
@@ -121,14 +122,15 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
     dc.LineTo(lower.right, lower.top);
 
     const int width = priceArea.right - priceArea.left;
-    const int xm = strip.left + width - static_cast<int>(std::trunc(width * prefs.FLT_CHART_MARGINS[2] / 100.0));
+    const int xm =
+        strip.left + width - static_cast<int>(std::trunc(width * prefs.FLT_CHART_MARGINS[2] / 100.0));
     Steps(1);
     dc.MoveTo(xm, strip.top);
     dc.LineTo(xm, strip.bottom);
     dc.SelectPen(MakeLogPen(PS_SOLID, 1, shade));
     dc.SelectBrush(shade);
-    const std::array<POINT, 4> triangle{{{xm, strip.top}, {xm - 4, strip.top + 4}, {xm + 4, strip.top + 4},
-                                         {xm, strip.top}}};
+    const std::array<POINT, 4> triangle{
+        {{xm, strip.top}, {xm - 4, strip.top + 4}, {xm + 4, strip.top + 4}, {xm, strip.top}}};
     dc.Polygon(triangle.data(), static_cast<int>(triangle.size()));
 
     const int count = series->GetBarCount();
@@ -156,7 +158,8 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
     // The right edge of the last drawn bar's slot, where the price bars
     // anchor their list too.
     const double spacing = basis.spacing;
-    const double x0 = priceArea.right + static_cast<double>(m_chart->GetScrollX()) - (count - 1.0 - lastBar) * spacing;
+    const double x0 =
+        priceArea.right + static_cast<double>(m_chart->GetScrollX()) - (count - 1.0 - lastBar) * spacing;
     const GL::MatrixScope matrix;
     glTranslated(x0, 0, 0);
     Steps(1);
@@ -170,7 +173,9 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
     if (!caches.IsGLListValid_VertRuling() || !HasBasis(list, basis)) {
         const std::vector<render::PeriodMark> marks = render::CollectPeriodMarks(
             lastBar, [&series](int i) { return series->GetBarDate(i); },
-            [this](int start, const plat::OleDate& newest) { return CreateBarBuilder(start, newest, *m_chart); },
+            [this](int start, const plat::OleDate& newest) {
+                return CreateBarBuilder(start, newest, *m_chart);
+            },
             basis.overnight);
         dc.SelectFont(prefs.FONT_RULER_FG);
         dc.SetTextAttrA(prefs.COLOR_RULER_FG);

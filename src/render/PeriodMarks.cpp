@@ -63,7 +63,9 @@ bool IsOvernightSession(TRAPI::TradingApi& api, const std::string& symbol) {
     plat::OleDate start(0.0);
     plat::OleDate end(0.0);
     api.GetSessionTimes(start, end, symbol);
-    const auto timeOfDay = [](const plat::OleDate& date) { return std::fabs(date.Raw() - std::trunc(date.Raw())); };
+    const auto timeOfDay = [](const plat::OleDate& date) {
+        return std::fabs(date.Raw() - std::trunc(date.Raw()));
+    };
     return start.IsValid() && end.IsValid() && timeOfDay(start) > timeOfDay(end);
 }
 

@@ -32,7 +32,8 @@ struct PeriodMark {
 // The date of bar i; an invalid date when there is none.
 using BarDateAt = std::function<plat::OleDate(int)>;
 // The builder for a walk starting at bar startCount of date newest.
-using BarBuilderMaker = std::function<std::unique_ptr<TimeBarBuilder>(int startCount, const plat::OleDate& newest)>;
+using BarBuilderMaker =
+    std::function<std::unique_ptr<TimeBarBuilder>(int startCount, const plat::OleDate& newest)>;
 
 // The marks from the bar before lastBar back to bar 1, newest first. The
 // last drawn bar only primes the builder (compared with the bar before it);

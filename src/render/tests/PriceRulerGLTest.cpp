@@ -125,9 +125,9 @@ struct RulingCase {
 
 TEST_F(PriceRulerGLTest, GridRowsAgreeWithTheGdiRuler) {
     const RulingCase cases[] = {
-        {"fixed 5", false, 5.0, false},     {"fixed 2", false, 2.0, false},
-        {"fixed 0.5", false, 0.5, false},   {"auto 4", true, 4.0, false},
-        {"auto 10", true, 10.0, false},     {"auto below 1", true, 0.3, false},
+        {"fixed 5", false, 5.0, false},    {"fixed 2", false, 2.0, false},
+        {"fixed 0.5", false, 0.5, false},  {"auto 4", true, 4.0, false},
+        {"auto 10", true, 10.0, false},    {"auto below 1", true, 0.3, false},
         {"log fixed 5", false, 5.0, true}, {"log auto 6", true, 6.0, true},
     };
     for (const RulingCase& c : cases) {

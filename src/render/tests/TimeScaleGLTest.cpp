@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/document/KOVDoc.h"
 #include "chart/BarBuilders.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "app/document/KOVDoc.h"
 #include "platform/ShellColors.h"
 #include "platform/StrFormat.h"
 #include "render/PeriodMarks.h"
