@@ -185,6 +185,16 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
         const int mid = strip.top + (strip.bottom - strip.top) / 2;
         const int lowerTop = strip.bottom - (strip.bottom - strip.top) / 2;
         {
+            // The font checks the raster position it starts text from when
+            // the text is drawn, which for a list is now: a valid one makes
+            // every label of the list place itself from the anchor, wherever
+            // the anchor lies when the list is replayed.
+            const GL::MatrixScope identity;
+            glLoadIdentity();
+            const RECT viewport = m_target.GetViewport();
+            glRasterPos2i((viewport.left + viewport.right) / 2, (viewport.top + viewport.bottom) / 2);
+        }
+        {
             const GL::ListCompileScope compile(*list);
             for (const render::PeriodMark& mark : marks) {
                 // The middle of the bar's slot, where the GDI view rules.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,19 @@ TEST_F(TimeScaleGLTest, PeriodicRulingSeparatesEveryTenthBarAndLabelsTheMonth) {
     EXPECT_EQ(InkAt(*chart, chart->TimeToX(chart->GetBarDate(29)), true), 0);
     EXPECT_GT(InkAt(*chart, chart->TimeToX(chart->GetBarDate(30)), false), 4);
     EXPECT_EQ(InkAt(*chart, chart->TimeToX(chart->GetBarDate(25)), false), 0);
+}
+
+TEST_F(TimeScaleGLTest, LabelsShowWithTheLastBarScrolledOutOfView) {
+    const auto chart = OpenDaily(40, 0, 10);
+    DrawTile(*chart);
+    // The last bar's slot ends right of the view; the list is compiled there.
+    chart->SetScrollX(chart->GetScrollX() + 100);
+    chart->InvalidateGLList_VertRuling();
+    DrawTile(*chart);
+    ASSERT_GT(chart->TimeToX(chart->GetBarDate(39)), kGLTile.right);
+    const std::vector<int> bars = SeparatorBars(*chart);
+    ASSERT_NE(std::find(bars.begin(), bars.end(), 21), bars.end());
+    EXPECT_GT(InkAt(*chart, chart->TimeToX(chart->GetBarDate(21)), true), 4);
 }
 
 TEST_F(TimeScaleGLTest, ASingleBarOnlyPrimesTheWalk) {
