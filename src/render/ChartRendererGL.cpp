@@ -154,9 +154,9 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     const bool expiration = document->GetShowExpirationLines();
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the tool backgrounds, the time scale, the time zones (with the
-    // pane backgrounds), the expiration marker, the price ruler, the price
-    // markers, the indicator panes, the cursor date label and the orders.
+    // depth: the tool backgrounds, the time zones (with the pane
+    // backgrounds), the price markers, the indicator panes, the cursor date
+    // label and the orders.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
