@@ -73,4 +73,14 @@ double ChartPriceStep(const CChart& chart, const ChartPriceScale& scale, int rul
                      scale.PriceAtFunction());
 }
 
+MarginGuides MarginGuideRows(const CChart& chart, int top) {
+    const auto& prefs = chart.GetPreferences();
+    const RECT& area = chart.GetRect(kRegionPriceArea);
+    const int height = area.bottom - area.top;
+    const int topCut = ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[0]) / 100.0).value_or(0);
+    const int bottomCut =
+        ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[1]) / 100.0).value_or(0);
+    return {top + topCut, top + height - bottomCut};
+}
+
 }  // namespace render

@@ -62,4 +62,13 @@ private:
 // measured on the scale or the fixed step of the settings (PriceStep).
 double ChartPriceStep(const CChart& chart, const ChartPriceScale& scale, int rulerHeight);
 
+// The rows of the top and bottom scroll-margin guides on the ruler whose top
+// row is top: the price area's height cut by the chart's top and bottom
+// margins, measured from top.
+struct MarginGuides {
+    int top = 0;
+    int bottom = 0;
+};
+MarginGuides MarginGuideRows(const CChart& chart, int top);
+
 }  // namespace render

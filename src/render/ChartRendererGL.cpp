@@ -154,9 +154,9 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     const bool expiration = document->GetShowExpirationLines();
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the tool backgrounds, the time scale, the time zones (with the
-    // pane backgrounds), the expiration marker, the price ruler, the price
-    // markers, the indicator panes, the cursor date label and the orders.
+    // depth: the tool backgrounds, the time zones (with the pane
+    // backgrounds), the price markers, the indicator panes, the cursor date
+    // label and the orders.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -165,7 +165,8 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     }
     StepLayers(1);
     DrawPriceBars(lastBar, mouseX, mouseY);
-    StepLayers(1);  // time scale and period separators
+    StepLayers(1);
+    DrawTimeScale(lastBar);
     StepLayers(kOverlaySteps);
     DrawOverlays(lastBar);
     StepLayers(-(kOverlaySteps - 1));
@@ -174,9 +175,11 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     StepLayers(1);  // pane backgrounds and time zones, at one depth
     DrawPaneBackgrounds();
     if (expiration) {
-        StepLayers(1);  // expiration marker
+        StepLayers(1);
+        DrawExpiration();
     }
-    StepLayers(1);  // price ruler
+    StepLayers(1);
+    DrawPriceRuler();
     StepLayers(1);  // price markers
     StepLayers(1);  // indicator panes
     StepLayers(1);  // cursor date label

@@ -109,6 +109,24 @@ public:
     // the highlight of the bar under the pointer.
     void DrawPriceBars(int lastBar, int mouseX, int mouseY);
 
+    // --- Price ruler (ChartRendererGL_PriceRuler.cpp).
+
+    // The ruler column with its middle line and margin guides, and the
+    // horizontal grid across the price area at the GDI ruler's price step.
+    void DrawPriceRuler();
+
+    // --- Time scale (ChartRendererGL_TimeScale.cpp).
+
+    // The time strip with its divider and right-margin marker, and the
+    // period separators, ticks and labels of the bars up to lastBar.
+    void DrawTimeScale(int lastBar);
+
+    // --- Expiration marker (ChartRendererGL_Expiration.cpp).
+
+    // On futures charts, daily or intraday, the red band at the expiration
+    // or the coming market close with its caption, as the GDI view draws it.
+    void DrawExpiration();
+
     // --- Price overlays and the price-pane legend.
     // Bodies: ChartRendererGL_Overlays.cpp (DrawOverlays, DrawOverlayLegend).
     void DrawOverlays(int lastBar);

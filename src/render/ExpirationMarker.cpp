@@ -1,5 +1,11 @@
 #include "render/ExpirationMarker.h"
 
+#include "chart/CChart.h"
+#include "foundation/LocaleDateText.h"
+#include "foundation/TimeZones.h"
+#include "marketdata/DrawnData.h"
+#include "trading/TradingApi.h"
+
 namespace render {
 
 plat::OleDate NextMarketClose(const plat::OleDate& lastBar, int endHour, int endMinute) {
@@ -17,6 +23,32 @@ std::string CloseCaptionPrefix(const plat::OleDate& lastBar, const plat::OleDate
 MarkerBand ExpirationBand(int x, int barSpacing, bool daily) {
     const int shift = daily ? barSpacing : 0;
     return {x - barSpacing / 2 - shift, x + barSpacing / 2 - shift};
+}
+
+bool PlaceExpirationMarker(CChart& chart, TRAPI::TradingApi& api, ExpirationMarkerPlace& place) {
+    if (!api.GetConn() || api.GetConn()->GetMarket() != kFuturesMarket ||
+        chart.GetTimeFrameMode() > CChart::kDailyMode) {
+        return false;
+    }
+    const std::string symbol = chart.GetSymbol();
+    const plat::OleDate expiration = api.GetExpirationDate(symbol);
+    place.at = expiration;
+    place.caption = "Expiration Date: " + foundation::FormatLocaleDateOrTime(expiration);
+    if (!chart.IsIntraday()) {
+        return true;
+    }
+    const auto series = chart.GetChartData();
+    if (!series || series->GetBarCount() == 0) {
+        return false;
+    }
+    const plat::OleDate last = series->GetBarDate(series->GetBarCount() - 1);
+    plat::OleDate start;
+    plat::OleDate end;
+    api.GetSessionTimes(start, end, symbol);
+    place.at = NextMarketClose(last, end.GetHour(), end.GetMinute());
+    place.caption = CloseCaptionPrefix(last, expiration) +
+                    foundation::FormatLocaleDateOrTime(UtcToZoneTime(place.at, api.GetDisplayTimeZone()));
+    return true;
 }
 
 }  // namespace render

@@ -7,6 +7,12 @@
 
 #include "platform/OleDate.h"
 
+class CChart;
+
+namespace TRAPI {
+class TradingApi;
+}  // namespace TRAPI
+
 namespace render {
 
 inline constexpr int kFuturesMarket = 3;
@@ -26,5 +32,15 @@ struct MarkerBand {
     int right = 0;
 };
 MarkerBand ExpirationBand(int x, int barSpacing, bool daily);
+
+// Where a chart's marker stands and its caption: the expiration on daily
+// charts, the coming market close (in the display zone) on intraday ones.
+struct ExpirationMarkerPlace {
+    plat::OleDate at;
+    std::string caption;
+};
+// False (nothing to mark) unless the back-end trades futures, the chart is
+// daily or intraday and, intraday, its series has bars.
+bool PlaceExpirationMarker(CChart& chart, TRAPI::TradingApi& api, ExpirationMarkerPlace& place);
 
 }  // namespace render

@@ -52,7 +52,8 @@ inline std::vector<Ohlc> RisingBars(int count) {
 // given bars laid out with a spacing of 10 pixels and the colours above.
 class GLRendererFixture : public RendererFixture {
 protected:
-    GLRendererFixture() : m_previousDefaultFont(GL::FontCache::DefaultFont) {
+    explicit GLRendererFixture(int connType = document_test::kForexConn)
+        : RendererFixture(connType), m_previousDefaultFont(GL::FontCache::DefaultFont) {
         GL::FontCache::DefaultFont = plat::PointFont(100, "Arial");
     }
     ~GLRendererFixture() override { GL::FontCache::DefaultFont = m_previousDefaultFont; }

@@ -27,11 +27,13 @@ protected:
         return CountOf(colour, RECT{x - 2, chart.PriceToY(bar.high) + 1, x + 3, chart.PriceToY(bar.low) - 1});
     }
 
-    // Whatever is not background in the plot's rows right of column x.
+    // Whatever is neither background nor grid in the plot's rows right of
+    // column x.
     int InkRightOf(CChart& chart, int x) const {
         const RECT& price = chart.GetRect(kRegionPriceArea);
         const RECT right{x, price.top, price.right, price.bottom};
-        return (right.right - right.left) * (right.bottom - right.top) - CountOf(kBackground, right);
+        return (right.right - right.left) * (right.bottom - right.top) - CountOf(kBackground, right) -
+               CountOf(chart.GetPreferences().COLOR_CHART_GRID_LINES, right);
     }
 };
 

@@ -1,0 +1,40 @@
+// The OpenGL expiration and market-close marker of futures charts: the same
+// band and caption as the GDI view's (render::PlaceExpirationMarker).
+#include <memory>
+
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "chart/gl/Color.h"
+#include "chart/gl/DrawContext.h"
+#include "chart/gl/RenderContext.h"
+#include "chart/gl/Scopes.h"
+#include "render/ChartRendererGL.h"
+#include "render/ExpirationMarker.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+void ChartRendererGL::DrawExpiration() {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    render::ExpirationMarkerPlace place;
+    if (!m_chart || !api || !render::PlaceExpirationMarker(*m_chart, *api, place)) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    const RECT axis = m_chart->GetRect(kRegionTimeAxis);
+    const GL::ScissorScope scissor(RECT{area.left, area.top, area.right, axis.top}, m_target.GetViewport());
+    const render::MarkerBand band =
+        render::ExpirationBand(m_chart->TimeToX(place.at), m_chart->GetBarSpacingValue(),
+                               m_chart->GetTimeFrameMode() == CChart::kDailyMode);
+    const RECT fill{band.left, area.top, band.right, area.bottom};
+    dc.FillRect(&fill, GL::Color::FromColorRef(RGB(255, 0, 0)));
+    // The font asks for text turned upward; the view's bitmap fonts draw it
+    // level, starting at the band's right edge.
+    LOGFONT font = m_chart->GetPreferences().FONT_OVERLAY_HUD;
+    font.lfEscapement = 900;
+    dc.SelectFont(font);
+    dc.SetTextAttrA(m_chart->GetPreferences().COLOR_RULER_FG);
+    dc.SetTextAttrB(1);
+    dc.TextOut(band.right, area.bottom - 3, place.caption);
+}
