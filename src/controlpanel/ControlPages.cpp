@@ -1,5 +1,6 @@
 #include "controlpanel/ControlPages.h"
 
+#include "controlpanel/ControlTabCharts.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/ControlTabKey.h"
 #include "controlpanel/ControlTabNews.h"
@@ -9,6 +10,8 @@
 
 std::unique_ptr<ControlPage> MakeControlPage(int kind) {
     switch (kind) {
+        case kTabCharts:
+            return std::make_unique<ControlTabCharts>();
         case kTabDepthOfMarket:
             return std::make_unique<ControlTabDom>();
         case kTabNotes:
