@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandIds.h"
 #include "controlpanel/ControlPage.h"
 
 class CColumnTreeWnd;
@@ -19,17 +20,13 @@ inline constexpr int IDC_CHARTS_OPEN_SYMBOL = 1738;
 inline constexpr int IDC_CHARTS_CONTRACT = 1739;
 inline constexpr int IDC_CHARTS_SYMBOL_CHOOSER = 1863;
 
-// Context-menu commands: open a chart in frame mode 0 to 7, open all eight,
-// delete all charts of a symbol; on a chart row the chart views' own commands.
+// Context-menu commands of a symbol row: open a chart in frame mode 0 to 7,
+// open all eight, delete all charts of the symbol. A chart row's menu carries
+// the chart window's own time-frame and delete commands.
 inline constexpr int ID_OPEN_CHART_FIRST = 34179;
 inline constexpr int ID_OPEN_CHART_LAST = 34186;
 inline constexpr int ID_OPEN_ALL_CHARTS = 34187;
 inline constexpr int ID_DELETE_ALL_CHARTS = 32772;
-inline constexpr int ID_DELETE_CHART = 34188;
-inline constexpr int ID_TIME_FRAME_FIRST = 32889;
-inline constexpr int ID_TIME_FRAME_LAST = 32896;
-inline constexpr int ID_VIEW_CHART_WINDOW = 34124;
-inline constexpr int ID_VIEW_WEB_WINDOW = 34125;
 
 // The charts page: the workspace's charts as a tree of symbol rows carrying
 // the back-end's watch cells and, under each, one row per chart with its time

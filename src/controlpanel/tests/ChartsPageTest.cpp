@@ -17,6 +17,8 @@
 #include "marketdata/DrawnData.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
+#include "foundation/SettingsStore.h"
+#include "trading/ApplicationTradingApi.h"
 
 namespace {
 
@@ -269,6 +271,38 @@ TEST_F(ChartsPageTest, OpenAllChartsOpensEightChartsInFrameOrder) {
         modes.push_back(m_document->GetChart(id)->GetTimeFrameMode());
     }
     EXPECT_EQ(modes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(ChartsPageTest, DeleteAllChartsRemovesTheSymbolsChartsAndRowOnceConfirmed) {
+    Make();
+    const std::shared_ptr<CChart> daily = OpenChart("ES");
+    const std::shared_ptr<CChart> weekly = OpenChart("ES", 6);
+    // The user once answered Yes and asked not to be asked again.
+    WriteStringSetting("DELETE_CHART", "01000006");
+    Charts().ContextMenuFor(*Charts().FindSymbolRow("ES"));
+    Charts().SendCommand(ID_DELETE_ALL_CHARTS);
+    EXPECT_TRUE(m_document->GetSymbolGroup("ES").empty());
+    EXPECT_EQ(Charts().Tree().topLevelItemCount(), 0);
+    // Nothing left: the web window shows.
+    EXPECT_EQ(m_frame.commands.back(), ID_VIEW_WEB_WINDOW);
+}
+
+TEST_F(ChartsPageTest, DoubleClickingASymbolOpensADefaultChartOfIt) {
+    Make();
+    Cells("CL");
+    PostToPage(RWM_API_SYMBOLS_LIST, "CL", 0);
+    Charts().OnDblClk(*Charts().FindSymbolRow("CL"));
+    EXPECT_EQ(m_document->GetSymbolGroup("CL").size(), 1u);
+    EXPECT_EQ(Charts().CurrentSymbol(), "CL");
+}
+
+TEST_F(ChartsPageTest, WithoutATradingInterfaceTheSymbolsListIsRefused) {
+    Make();
+    const auto api = TRAPI::BindApplicationTradingApi(nullptr);
+    plat::Message message{RWM_API_SYMBOLS_LIST, 0, 0, plat::Payload::Of(foundation::MessageText{"ES"})};
+    EXPECT_EQ(Charts().OnMessage(message), -1);
+    TRAPI::BindApplicationTradingApi(api);
+    EXPECT_EQ(Charts().Tree().topLevelItemCount(), 0);
 }
 
 TEST_F(ChartsPageTest, ThePageIsDrawn) {
