@@ -315,4 +315,14 @@ TEST_F(ChartsPageTest, ThePageIsDrawn) {
     SavePicture(*m_panel, "charts_page.png");
 }
 
+TEST_F(ForexChartsPageTest, TheForexPageIsDrawnWithItsWatchRows) {
+    m_api->GetAnswers().watchItemCount = 2;
+    m_api->GetAnswers().cellText = "EURUSD";
+    Make();
+    EXPECT_TRUE(Charts().GetDlgItem(IDC_CHARTS_SYMBOL_CHOOSER)->isVisible());
+    EXPECT_FALSE(Charts().GetDlgItem(IDC_CHARTS_OPEN_SYMBOL)->isVisible());
+    EXPECT_EQ(Charts().Tree().topLevelItemCount(), 2);
+    SavePicture(*m_panel, "charts_page_forex.png");
+}
+
 }  // namespace
