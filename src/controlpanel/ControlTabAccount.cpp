@@ -16,6 +16,7 @@
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/UpDownControl.h"
 #include "trading/ApplicationTradingApi.h"
+#include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
 #include "ui/ExtendedListCtrl.h"
@@ -318,7 +319,7 @@ void ControlTabAccount::PlaceMarketOco(bool goodTillCancel) {
     const int limitCount = document->m_ocoLimitOffset;
     const double stop = stopCount > 0 ? api->OffsetStopPrice(symbol, price, stopCount, buy) : 0.0;
     const double limit = limitCount > 0 ? api->OffsetLimitPrice(symbol, price, limitCount, buy) : 0.0;
-    const int quantity = std::max(1, document->m_TradeQuantity);
+    const int quantity = TRAPI::QuickOrderQuantity(document->m_TradeQuantity);
     if (!kSkipOcoDialog.Read()) {
         OrderConfirmation confirmation;
         confirmation.symbol = symbol;
