@@ -24,6 +24,7 @@
 #include "app/document/KOVDoc.h"
 #include "chart/views/ChartView.h"
 #include "controlpanel/ControlFrm.h"
+#include "controlpanel/ControlTabCharts.h"
 #include "chart/views/ChartViewGL.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
@@ -466,8 +467,10 @@ std::optional<RECT> MainFrame::GetMainViewClientRect() {
 }
 
 int MainFrame::GetNextChartId() {
-    // The control panel keeps no charts list of its own.
-    return -1;
+    // The charts page of the control panel knows the order of the charts.
+    auto* panel = dynamic_cast<ControlFrm*>(m_controlPanel);
+    auto* charts = panel ? dynamic_cast<ControlTabCharts*>(panel->Page(kTabCharts)) : nullptr;
+    return charts ? charts->GetNextChartId() : -1;
 }
 
 std::optional<plat::OleDate> MainFrame::PickPlayDate(const plat::OleDate& preset) {

@@ -1,5 +1,7 @@
 #include "controlpanel/ControlPages.h"
 
+#include "controlpanel/ControlTabAccount.h"
+#include "controlpanel/ControlTabCharts.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/ControlTabKey.h"
 #include "controlpanel/ControlTabNews.h"
@@ -9,6 +11,10 @@
 
 std::unique_ptr<ControlPage> MakeControlPage(int kind) {
     switch (kind) {
+        case kTabCharts:
+            return std::make_unique<ControlTabCharts>();
+        case kTabQuickTrade:
+            return std::make_unique<ControlTabAccount>();
         case kTabDepthOfMarket:
             return std::make_unique<ControlTabDom>();
         case kTabNotes:

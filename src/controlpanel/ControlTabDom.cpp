@@ -26,8 +26,6 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr std::string_view kQuotePanelControl = "PanelMarketWatch";
-
 constexpr plat::DialogItem kDomItems[] = {
     {IDC_DOM_QUOTE, plat::CustomControl(kQuotePanelControl), "", {0, 0, 158, 82}},
     {IDC_DOM_QUICK_KEYS, plat::CustomControl(kExtendedListControl), "", {0, 85, 158, 65}, Style::NoHeader},
@@ -56,14 +54,6 @@ constexpr int kOrderButtons[] = {IDC_DOM_QUICK_STOP,  IDC_DOM_QUICK_LIMIT, IDC_D
 const foundation::Setting<bool> kShowCollapse{"DOM_SHOW_COLLAPSE", false};
 const foundation::Setting<bool> kShowVolume{"DOM_SHOW_VOLUME", true};
 
-// The quote panel's source lives with the page that shows the panel.
-void RegisterPanelControls() {
-    RegisterComboControls();
-    plat::CustomControls::Register(std::string(kQuotePanelControl), [](const plat::DialogItem&) {
-        return std::make_unique<MarketWatchCtrl>();
-    });
-}
-
 std::shared_ptr<TRAPI::TradingApi> Api() {
     return TRAPI::ApplicationTradingApi();
 }
@@ -75,7 +65,7 @@ std::shared_ptr<CChart> ActiveChart() {
 
 }  // namespace
 
-ControlTabDom::ControlTabDom(QWidget* parent) : ControlPage((RegisterPanelControls(), kDomTemplate), parent) {
+ControlTabDom::ControlTabDom(QWidget* parent) : ControlPage((RegisterQuickOrderControls(), kDomTemplate), parent) {
     AddMessageMap<ControlTabDom>({
         {IDC_DOM_QUANTITY, EN_CHANGE, &ControlTabDom::OnQuantityChange},
         {IDC_DOM_QTY_1, IDC_DOM_QTY_20, BN_CLICKED, &ControlTabDom::OnQuantityButton},
@@ -94,6 +84,7 @@ bool ControlTabDom::OnInitDialog() {
     m_templateSize = surface->size();
     m_ladderWindow = new DOM_Wnd(surface);
     m_ladderWindow->setObjectName(QStringLiteral("1704"));
+    m_quick = std::make_unique<QuickOrderPanel>(*this, *m_ladderWindow, [this] { ReleaseOrderButtons(); });
     OnSize(SIZE_RESTORED, ClientSize().width(), ClientSize().height());
     Item<MarketWatchCtrl>(IDC_DOM_QUOTE).SetSource(&m_source);
     UpDown(IDC_DOM_QUANTITY_SPIN).SetRange(1, 25);
@@ -101,23 +92,7 @@ bool ControlTabDom::OnInitDialog() {
     if (!api) {
         return true;
     }
-    auto& list = Item<CExtendedListCtrl>(IDC_DOM_QUICK_KEYS);
-    const int table = api->GetQuickKeyInfoTableIndex();
-    for (int column = 0; column < api->GetAcctTableColCount(table); ++column) {
-        list.InsertColumn(column, api->GetAcctTableColTitle(table, column), api->GetAcctTableColWidth(table, column));
-    }
-    list.SetOwnerData([table](int row, int column) {
-        const std::shared_ptr<TRAPI::TradingApi> current = Api();
-        const std::shared_ptr<CChart> chart = ActiveChart();
-        return current ? current->GetAcctTableText(table, row, column, chart ? chart->GetSymbol() : std::string())
-                       : std::string();
-    });
-    list.SetItemCount(api->GetAcctTableRowCount(table));
-    connect(&list, &QAbstractItemView::clicked, this, [table](const QModelIndex& index) {
-        if (const std::shared_ptr<TRAPI::TradingApi> current = Api(); current && index.isValid()) {
-            current->SetPLDisplayMode(table, index.row(), index.column());
-        }
-    });
+    m_quick->InitQuickKeys(false);
 
     SetDlgItemInt(IDC_DOM_QUANTITY, m_ladderWindow->Ladder().orderQty);
     const bool volume = api->GetMarket() != kMarketForex && kShowVolume.Read();
@@ -307,67 +282,35 @@ void ControlTabDom::ReleaseOrderButtons() {
 }
 
 void ControlTabDom::OnQuantityChange() {
-    if (m_loadingQuantity) {
-        return;
+    if (m_quick) {
+        m_quick->OnQuantityChange();
     }
-    const std::string text = GetDlgItemText(IDC_DOM_QUANTITY);
-    const int n = std::atoi(text.c_str());
-    if (KOVDoc* document = GetSafeActiveDocument()) {
-        document->m_TradeQuantity = n > 0 ? n : 1;
-        if (n <= 0) {
-            m_loadingQuantity = true;
-            SetDlgItemText(IDC_DOM_QUANTITY, "1");
-            m_loadingQuantity = false;
-        }
-    }
-    m_ladderWindow->Ladder().orderQty = TRAPI::QuickOrderQuantity(n);
 }
 
 void ControlTabDom::OnQuantityButton(plat::Notification& notification) {
-    const char* texts[] = {"1", "3", "5", "10", "15", "20"};
-    const int ids[] = {IDC_DOM_QTY_1, IDC_DOM_QTY_3, IDC_DOM_QTY_5, IDC_DOM_QTY_10, IDC_DOM_QTY_15, IDC_DOM_QTY_20};
-    for (std::size_t i = 0; i < std::size(ids); ++i) {
-        if (ids[i] == notification.id) {
-            SetDlgItemText(IDC_DOM_QUANTITY, texts[i]);
-        }
-    }
+    m_quick->OnQuantityButton(notification.id);
 }
 
 void ControlTabDom::OnBuyMarket() {
-    m_ladderWindow->PlaceOrder(true);
-    ReleaseOrderButtons();
+    m_quick->OnBuyMarket();
 }
 
 void ControlTabDom::OnSellMarket() {
-    m_ladderWindow->PlaceOrder(false);
-    ReleaseOrderButtons();
+    m_quick->OnSellMarket();
 }
 
 void ControlTabDom::OnQuickStop() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
-        document->SetToolCommand(kModeQuickStop);
-    }
-    CheckRadioButton(IDC_DOM_BUY_MARKET, IDC_DOM_QUICK_LIMIT, IDC_DOM_QUICK_STOP);
+    m_quick->OnQuickStop();
 }
 
 void ControlTabDom::OnQuickLimit() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
-        document->SetToolCommand(kModeQuickLimit);
-    }
-    CheckRadioButton(IDC_DOM_BUY_MARKET, IDC_DOM_QUICK_LIMIT, IDC_DOM_QUICK_LIMIT);
+    m_quick->OnQuickLimit();
 }
 
 void ControlTabDom::OnExitChart() {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
-    if (const std::shared_ptr<CChart> chart = ActiveChart(); api && chart) {
-        api->ExitAll(chart->GetSymbol(), 0);
-    }
-    ReleaseOrderButtons();
+    m_quick->OnExitChart();
 }
 
 void ControlTabDom::OnExitAll() {
-    if (const std::shared_ptr<TRAPI::TradingApi> api = Api()) {
-        api->ExitAll(std::string(), 0);
-    }
-    ReleaseOrderButtons();
+    m_quick->OnExitAll();
 }

@@ -3,6 +3,9 @@
 #include "controlpanel/ControlPage.h"
 #include "controlpanel/DOM_Wnd.h"
 #include "controlpanel/PanelMarketWatchSource.h"
+#include "controlpanel/QuickOrderPanel.h"
+
+#include <memory>
 
 class CExtendedListCtrl;
 class MarketWatchCtrl;
@@ -66,6 +69,6 @@ private:
 
     PanelMarketWatchSource m_source;
     DOM_Wnd* m_ladderWindow = nullptr;
+    std::unique_ptr<QuickOrderPanel> m_quick;
     QSize m_templateSize;
-    bool m_loadingQuantity = false;
 };

@@ -36,6 +36,8 @@ public:
         double percent = 0.0;
         int watchItemCount = 0;
         std::string cellText;
+        // Watch cells by symbol, where a test names them; others get cellText.
+        std::map<std::string, std::string> watchCells;
         std::string watchItemSymbol;
         int localOrdersTableIndex = 3;
         bool rowMarked = false;
@@ -142,7 +144,8 @@ public:
     }
     std::string GetWatchItemCell(const std::string& symbol, int column) override {
         Record("GetWatchItemCell", symbol, column);
-        return m_answers.cellText;
+        const auto cell = m_answers.watchCells.find(symbol);
+        return cell != m_answers.watchCells.end() ? cell->second : m_answers.cellText;
     }
     std::string GetPositionCellText(int row, int column) override {
         Record("GetPositionCellText", row, column);

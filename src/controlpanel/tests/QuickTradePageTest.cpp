@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart/CChart.h"
+#include "chart/ChartMouseInput.h"
+#include "chart/ChartOrderDialogs.h"
+#include "controlpanel/ControlTabAccount.h"
+#include "controlpanel/ControlTabDom.h"
+#include "controlpanel/tests/PanelTestSupport.h"
+#include "foundation/Setting.h"
+#include "platform/gui/ComboBoxControl.h"
+#include "trading/ApplicationTradingApi.h"
+#include "ui/OcoPresets.h"
+
+namespace {
+
+using panel_test::kForexConn;
+
+// Legs a fixed number of hundredths per move from the price, and the order calls it gets.
+class OcoBackEnd : public document_test::DocumentBackEnd {
+public:
+    explicit OcoBackEnd(int connType) : DocumentBackEnd(connType) {}
+
+    double OffsetStopPrice(const std::string&, double price, int steps, bool buy) override {
+        return legs ? price + (buy ? -steps : steps) * 0.01 + 1000.0 : 0.0;
+    }
+    double OffsetLimitPrice(const std::string&, double price, int steps, bool buy) override {
+        return legs ? price + (buy ? steps : -steps) * 0.01 + 1000.0 : 0.0;
+    }
+    bool HasOrderOptions(const std::string&) override { return false; }
+    std::string CreateLocalOrder(const std::string& symbol, bool buy, TRAPI::OrderKind kind,
+                                 const TRAPI::OrderPoint& entry, int, bool goodTillCancel) override {
+        calls.push_back("create " + symbol + (buy ? " buy " : " sell ") + std::to_string(static_cast<int>(kind)) +
+                        " x" + std::to_string(entry.quantity) + (goodTillCancel ? " gtc" : ""));
+        return "o1";
+    }
+    bool SetLocalOrderLimit(const std::string& id, double price) override {
+        calls.push_back("limit " + id + " " + std::to_string(static_cast<int>(price)));
+        return true;
+    }
+    bool SetLocalOrderBracket(const std::string& id, int, int, double amount, bool, int leg) override {
+        calls.push_back("stop " + id + " " + std::to_string(static_cast<int>(amount)) + " leg " +
+                        std::to_string(leg));
+        return true;
+    }
+    void SendLocalOrder(const std::string& id) override { calls.push_back("send " + id); }
+
+    bool legs = true;
+    std::vector<std::string> calls;
+};
+
+class RecordingOrderDialogs : public ChartOrderDialogs {
+public:
+    int AskDontAsk(const std::string&, const std::string&, UINT, int, const std::string&) override { return IDNO; }
+    int ConfirmOrder(const OrderConfirmation& order, bool& dontShowAgain) override {
+        confirmations.push_back(order);
+        dontShowAgain = false;
+        return answer;
+    }
+    int EditOrder(const TRAPI::DrawnOrder&) override { return IDCANCEL; }
+
+    std::vector<OrderConfirmation> confirmations;
+    int answer = IDOK;
+};
+
+class QuickTradePageTest : public panel_test::PanelFixture {
+protected:
+    QuickTradePageTest()
+        : PanelFixture(kForexConn),
+          m_ocoApi(std::make_shared<OcoBackEnd>(kForexConn)),
+          m_previousApi(TRAPI::BindApplicationTradingApi(m_ocoApi)),
+          m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {}
+    ~QuickTradePageTest() override {
+        m_panel.reset();
+        BindChartOrderDialogs(m_previousDialogs);
+        TRAPI::BindApplicationTradingApi(m_previousApi);
+        m_ocoApi->StopBackgroundWork();
+    }
+
+    ControlTabAccount& Page() {
+        if (!m_panel) {
+            Make();
+        }
+        return dynamic_cast<ControlTabAccount&>(*m_panel->Page(kTabQuickTrade));
+    }
+    std::vector<std::string> Entries(int set) {
+        plat::ComboBoxControl& combo = Page().Combo(IDC_OCO_PRESETS_1 + set - 1);
+        std::vector<std::string> texts;
+        for (int i = 0; i < combo.count(); ++i) {
+            texts.push_back(combo.itemText(i).toStdString());
+        }
+        return texts;
+    }
+
+    std::shared_ptr<OcoBackEnd> m_ocoApi;
+    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
+    RecordingOrderDialogs m_dialogs;
+    ChartOrderDialogs* m_previousDialogs;
+};
+
+TEST_F(QuickTradePageTest, AFirstStartWritesAndListsEachSetsFactoryPreset) {
+    const std::vector<std::string> names = {"Buy MKT: 25 STP-45 LMT", "Sell MKT: 25 STP-45 LMT",
+                                            "Stop: 25 STP-45 LMT", "Limit: 25 STP-45 LMT"};
+    for (int set = 1; set <= 4; ++set) {
+        EXPECT_EQ(Entries(set), std::vector<std::string>{names[static_cast<std::size_t>(set - 1)]});
+        EXPECT_EQ(Page().Combo(IDC_OCO_PRESETS_1 + set - 1).GetCurSel(), 0);
+        EXPECT_EQ(OcoPresetKeysOf(set).CountSetting().Read(), 1);
+        EXPECT_EQ(OcoPresetKeysOf(set).DefaultSetting().Read(), 0);
+    }
+}
+
+TEST_F(QuickTradePageTest, TheDefaultComesFirstAndEmptyOrUnendedRecordsAreHandled) {
+    const OcoPresetKeys keys = OcoPresetKeysOf(2);
+    keys.CountSetting().Write(4);
+    keys.SlotSetting(0).Write("Zeta;0;1;1;0;");
+    keys.SlotSetting(1).Write("");  // a free slot
+    keys.SlotSetting(2).Write("no separator");
+    keys.SlotSetting(3).Write("Alpha;1;2;2;0;");
+    keys.DefaultSetting().Write(3);
+    EXPECT_EQ(Entries(2), (std::vector<std::string>{"Alpha", "Zeta", ""}));
+    // A default on a free slot: the others in slot order.
+    keys.DefaultSetting().Write(1);
+    Page().LoadOcoPresets(2);
+    EXPECT_EQ(Entries(2), (std::vector<std::string>{"Zeta", "", "Alpha"}));
+}
+
+TEST_F(QuickTradePageTest, AStopEntryPresetArmsTheChartsOcoToolAndPlacesNothing) {
+    Open("EURUSD");
+    Page().SendCommand(IDC_OCO_BUTTON_3);
+    EXPECT_EQ(m_document->GetToolCommand(), kModeOcoPreset);
+    EXPECT_EQ(m_document->m_ocoEntryType, 5);
+    EXPECT_EQ(m_document->m_ocoStopOffset, 25);
+    EXPECT_EQ(m_document->m_ocoLimitOffset, 45);
+    EXPECT_EQ(Page().IsDlgButtonChecked(IDC_OCO_BUTTON_3), BST_CHECKED);
+    EXPECT_TRUE(m_ocoApi->calls.empty());
+    // The panel's hint 256 clears the buttons.
+    m_document->UpdateAllViews(256);
+    EXPECT_EQ(Page().IsDlgButtonChecked(IDC_OCO_BUTTON_3), BST_UNCHECKED);
+}
+
+TEST_F(QuickTradePageTest, AMarketPresetPlacesTheOrderWithBothLegsAfterConfirmation) {
+    const std::shared_ptr<CChart> chart = Open("EURUSD");
+    Fill(*chart, 3);
+    Page().SetDlgItemText(IDC_DOM_QUANTITY, "3");
+    Page().SendCommand(IDC_OCO_BUTTON_1);
+    ASSERT_EQ(m_dialogs.confirmations.size(), 1u);
+    EXPECT_TRUE(m_dialogs.confirmations[0].stopPrice.has_value());
+    EXPECT_TRUE(m_dialogs.confirmations[0].limitPrice.has_value());
+    // The back-end allows no order options: no GTC; the stop goes in with the stop-price form.
+    ASSERT_EQ(m_ocoApi->calls.size(), 4u);
+    EXPECT_EQ(m_ocoApi->calls[0], "create EURUSD buy 0 x3");
+    EXPECT_EQ(m_ocoApi->calls[1].substr(0, 9), "limit o1 ");
+    EXPECT_EQ(m_ocoApi->calls[2].substr(0, 8), "stop o1 ");
+    EXPECT_EQ(m_ocoApi->calls[2].substr(m_ocoApi->calls[2].size() - 6), "leg -1");
+    EXPECT_EQ(m_ocoApi->calls[3], "send o1");
+    EXPECT_EQ(m_document->GetToolCommand(), kModePointer);
+}
+
+TEST_F(QuickTradePageTest, WithoutLegPricesOrOnCancelTheMarketPresetSendsNoLegsOrNothing) {
+    Open("EURUSD");
+    m_ocoApi->legs = false;
+    Page().SendCommand(IDC_OCO_BUTTON_2);
+    EXPECT_EQ(m_ocoApi->calls, (std::vector<std::string>{"create EURUSD sell 0 x1", "send o1"}));
+
+    m_ocoApi->calls.clear();
+    m_dialogs.answer = IDCANCEL;
+    Page().SendCommand(IDC_OCO_BUTTON_1);
+    EXPECT_TRUE(m_ocoApi->calls.empty());
+    EXPECT_EQ(m_document->GetToolCommand(), kModePointer);
+}
+
+TEST_F(QuickTradePageTest, ThePageIsDrawn) {
+    Open("EURUSD");
+    Make();
+    ClickTab(1);
+    SavePicture(*m_panel, "control-panel-quick-trade.png");
+}
+
+}  // namespace
