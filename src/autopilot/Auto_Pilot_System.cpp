@@ -16,6 +16,7 @@
 #include "platform/MessageBus.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "trading/QuickOrderRules.h"
 
 namespace autopilot {
 
@@ -127,7 +128,7 @@ bool Auto_Pilot_System::Prepare(int chartId, Prepared& prepared) {
     t.api = prepared.api.get();
     t.symbol = symbol;
     t.ready = SystemReady(*chart, *series, m_strategy.system, m_places);
-    t.pip = PipOf(api, symbol);
+    t.pip = TRAPI::PipStepOf(api, symbol);
     t.forex = api.GetMarket() == kForexMarket;
     t.startUtc = ZoneTimeToUtc(backTestStart, zone).Raw();
     t.endUtc = ZoneTimeToUtc(backTestEnd, zone).Raw();

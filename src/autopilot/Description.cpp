@@ -10,6 +10,7 @@
 #include "platform/StrFormat.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "trading/QuickOrderRules.h"
 
 namespace autopilot {
 
@@ -196,7 +197,7 @@ std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
             stopUnit = StrFormat("bars back%s", s.barStopFilter ? " w/ Filter" : "");
         } else if (s.stopStyle == kStopMoney) {
             stopUnit = "dollars back";
-            amount = api->PriceToMoney(symbol, StopDistance(s, PipOf(*api, symbol)));
+            amount = api->PriceToMoney(symbol, StopDistance(s, TRAPI::PipStepOf(*api, symbol)));
         }
         const char* trailing = s.trailingKind == kContinuousTrailing ? "Continuous Trailing"
                                : s.trailingKind == kPsarTrailing     ? "PSAR Trailing"

@@ -11,6 +11,7 @@
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
 #include "trading/TradingApi.h"
+#include "trading/QuickOrderRules.h"
 
 namespace autopilot {
 
@@ -188,7 +189,7 @@ void LiveStep::Run() {
     m_newest = count - 1;
     m_signalBar = count - 2;
     m_minutes = MinutesOfTimeFrame(m_series.GetTimeFrame());
-    m_pip = PipOf(m_api, m_symbol);
+    m_pip = TRAPI::PipStepOf(m_api, m_symbol);
 
     // Trading time of the newest bar, the bar the orders enter on.
     const std::string zone = m_api.GetDisplayTimeZone();

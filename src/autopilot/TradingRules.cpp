@@ -41,17 +41,6 @@ bool InsideWindow(const Auto_Pilot_Strategy& s, double local) {
 
 }  // namespace
 
-double PipOf(TRAPI::TradingApi& api, const std::string& symbol) {
-    double pip = api.GetPipSize(symbol);
-    if (pip < 0.0) {
-        pip = 1.0 / -pip;
-    }
-    if (pip == 0.0 || !std::isfinite(pip)) {
-        pip = api.GetTickSize(symbol);
-    }
-    return std::isfinite(pip) && pip > 0.0 ? pip : 0.0;
-}
-
 int MinutesOfTimeFrame(int code) {
     switch (code) {
         case 0:

@@ -13,11 +13,6 @@ class TradingApi;
 // test.
 namespace autopilot {
 
-// The symbol's pip: the trading interface's pip size, a negative value -n
-// standing for 1/n, 0 falling back to the symbol's tick size; 0 when neither
-// is known.
-double PipOf(TRAPI::TradingApi& api, const std::string& symbol);
-
 // The minutes per bar of a series' time-frame code (0 daily 1440, -1 weekly
 // 7200, -2 monthly 28800, range bars 0).
 int MinutesOfTimeFrame(int timeFrameCode);

@@ -3,9 +3,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "foundation/LocaleDateText.h"
-#include "foundation/TimeZones.h"
-#include "marketdata/DrawnData.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/ExpirationMarker.h"
@@ -14,31 +11,12 @@
 
 void ChartRendererGDI::DrawExpiration() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (!m_chart || !api || !api->GetConn() || api->GetConn()->GetMarket() != render::kFuturesMarket) {
+    render::ExpirationMarkerPlace place;
+    if (!m_chart || !api || !render::PlaceExpirationMarker(*m_chart, *api, place)) {
         return;
     }
     const int mode = m_chart->GetTimeFrameMode();
-    if (mode > CChart::kDailyMode) {
-        return;
-    }
-    const std::string symbol = m_chart->GetSymbol();
-    const plat::OleDate expiration = api->GetExpirationDate(symbol);
-    std::string caption = "Expiration Date: " + foundation::FormatLocaleDateOrTime(expiration);
-    int x = m_chart->TimeToX(expiration);
-    if (m_chart->IsIntraday()) {
-        const auto series = m_chart->GetChartData();
-        if (!series || series->GetBarCount() == 0) {
-            return;
-        }
-        const plat::OleDate last = series->GetBarDate(series->GetBarCount() - 1);
-        plat::OleDate start;
-        plat::OleDate end;
-        api->GetSessionTimes(start, end, symbol);
-        const plat::OleDate close = render::NextMarketClose(last, end.GetHour(), end.GetMinute());
-        x = m_chart->TimeToX(close);
-        caption = render::CloseCaptionPrefix(last, expiration) +
-                  foundation::FormatLocaleDateOrTime(UtcToZoneTime(close, api->GetDisplayTimeZone()));
-    }
+    const int x = m_chart->TimeToX(place.at);
     const render::CanvasStateScope state(m_target);
     const RECT area = m_chart->GetRect(kRegionPriceArea);
     const plat::GdiRegion clip = plat::CreateRectRgn(area.left, area.top, area.right, area.bottom);
@@ -51,5 +29,5 @@ void ChartRendererGDI::DrawExpiration() {
     LOGFONT font = m_chart->GetPreferences().FONT_OVERLAY_HUD;
     font.lfEscapement = 900;
     m_target.SelectFont(font);
-    m_target.TextOut(band.right, area.bottom - 3, caption);
+    m_target.TextOut(band.right, area.bottom - 3, place.caption);
 }

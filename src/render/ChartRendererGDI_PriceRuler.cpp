@@ -14,18 +14,6 @@
 
 namespace {
 
-// The rows of the top and bottom scroll-margin guides, measured from top.
-std::array<int, 2> MarginGuideRows(const CChart& chart, int top) {
-    const auto& prefs = chart.GetPreferences();
-    const RECT& area = chart.GetRect(kRegionPriceArea);
-    const int height = area.bottom - area.top;
-    const int topCut =
-        render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[0]) / 100.0).value_or(0);
-    const int bottomCut =
-        render::ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[1]) / 100.0).value_or(0);
-    return {top + topCut, top + height - bottomCut};
-}
-
 // The small triangle at the ruler's left edge pointing into the price area.
 void DrawGuideTriangle(plat::GdiCanvas& canvas, int left, int y) {
     const std::array<POINT, 4> points{{{left, y}, {left + 4, y - 4}, {left + 4, y + 4}, {left, y}}};
@@ -71,14 +59,14 @@ void ChartRendererGDI::DrawPriceRuler() {
     m_target.LineTo(rightHalf.left, rightHalf.bottom);
     m_target.SelectPen(startPen);
 
-    const auto guides = MarginGuideRows(*m_chart, ruler.top);
-    for (const int y : guides) {
+    const render::MarginGuides guides = render::MarginGuideRows(*m_chart, ruler.top);
+    for (const int y : {guides.top, guides.bottom}) {
         m_target.MoveTo(ruler.left, y);
         m_target.LineTo(ruler.right, y);
     }
     m_target.SelectPen(render::SolidPen(shade));
     m_target.SelectBrush(plat::CreateSolidBrush(shade));
-    for (const int y : guides) {
+    for (const int y : {guides.top, guides.bottom}) {
         DrawGuideTriangle(m_target, ruler.left, y);
     }
 

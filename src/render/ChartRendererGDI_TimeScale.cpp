@@ -16,6 +16,7 @@
 #include "render/CanvasStateScope.h"
 #include "render/ChartPriceScale.h"
 #include "render/ChartRendererGDI.h"
+#include "render/PeriodMarks.h"
 #include "render/PixelGuard.h"
 #include "render/RulerPens.h"
 #include "render/TimeScaleMarks.h"
@@ -27,18 +28,6 @@ namespace {
 constexpr int kLastIntradayMode = 4;
 constexpr int kDailyMode = 5;
 constexpr int kMonthlyMode = 7;
-
-// A session that starts on the evening before: its start time of day lies
-// after its end. Back-ends that know no session leave both at midnight.
-bool IsOvernightSession(TRAPI::TradingApi& api, const std::string& symbol) {
-    plat::OleDate start(0.0);
-    plat::OleDate end(0.0);
-    api.GetSessionTimes(start, end, symbol);
-    const auto timeOfDay = [](const plat::OleDate& date) {
-        return std::fabs(date.Raw() - std::trunc(date.Raw()));
-    };
-    return start.IsValid() && end.IsValid() && timeOfDay(start) > timeOfDay(end);
-}
 
 // What the walk needs from the chart, read once.
 struct WalkInput {
@@ -136,7 +125,7 @@ void ChartRendererGDI::DrawTimeScale(int /*mouseX*/, int /*mouseY*/) {
     in.scrollX = m_chart->GetScrollX();
     in.barCount = series->GetBarCount();
     if (const auto api = TRAPI::ApplicationTradingApi()) {
-        in.overnight = IsOvernightSession(*api, m_chart->GetSymbol());
+        in.overnight = render::IsOvernightSession(*api, m_chart->GetSymbol());
         in.zone = api->GetDisplayTimeZone();
     }
     const render::TimeScaleMarks marks =

@@ -3,6 +3,7 @@
 
 #include "autopilot/TradingRules.h"
 #include "trading/tests/FakeBackEnd.h"
+#include "trading/QuickOrderRules.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(TradingRulesTest, ThePipIsNormalisedAndFallsBackToTheTickSize) {
     for (const auto& c : cases) {
         api.pip = c.pip;
         api.tick = c.tick;
-        EXPECT_DOUBLE_EQ(autopilot::PipOf(api, "X"), c.expected) << c.pip << " " << c.tick;
+        EXPECT_DOUBLE_EQ(TRAPI::PipStepOf(api, "X"), c.expected) << c.pip << " " << c.tick;
     }
 }
 
