@@ -37,7 +37,10 @@ protected:
 
 private:
     IndicatorPage* PageFor(int type);
-    void ShowOnly(IndicatorPage* page);
+    // Shows the page of the type (none for -1) under its title.
+    void ShowType(int type);
+    void LayOutPages();
+    void OnHelp();
 
     DocumentPageServices& m_services;
     std::map<int, std::unique_ptr<IndicatorPage>> m_pages;
@@ -70,6 +73,9 @@ protected:
     void OnSize(UINT sizeType, int cx, int cy) override;
 
 private:
+    void ShowCode(int code);
+    void OnHelp();
+
     DocumentPageServices& m_services;
     std::map<int, std::unique_ptr<PrefsPage>> m_pages;  // by overlay code
     int m_code = -1;

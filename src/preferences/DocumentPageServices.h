@@ -6,6 +6,7 @@
 
 #include "preferences/PageServices.h"
 
+class CChart;
 class KOVDoc;
 
 namespace prefs {
@@ -45,6 +46,6 @@ private:
 
 // The chart of the id in the active document, unsigned ids as the caches
 // key them; null without a document or such a chart.
-std::shared_ptr<class CChart> FindChart(std::uint32_t chartId);
+std::shared_ptr<CChart> FindChart(std::uint32_t chartId);
 
 }  // namespace prefs

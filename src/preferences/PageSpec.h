@@ -110,6 +110,13 @@ struct EnableRule {
     std::span<const int> controls{};
 };
 
+// An up-down's range, set when the page's window is made.
+struct SpinRange {
+    int control = 0;
+    int lower = 0;
+    int upper = 0;
+};
+
 struct PageSpec {
     const plat::DialogTemplate* dialog = nullptr;
     std::string_view name{};  // the short name in the page's texts: "VOL", "BB", ...
@@ -125,6 +132,7 @@ struct PageSpec {
     bool resultsLast = false;  // restore actions: the results step after the reload and redraw
     std::string_view failureText{};  // the host's message when the page's window cannot be made
     std::string_view applyCaption{};  // button 1013 while the page shows
+    std::span<const SpinRange> spinRanges{};
 };
 
 // The Auto Pilot question's caption.

@@ -28,6 +28,10 @@ public:
     PageSequence& Sequence() { return m_sequence; }
     const PageSpec& Spec() const { return m_sequence.Spec(); }
 
+protected:
+    // Sets the spec's up-down ranges, once for the window's life.
+    bool OnInitDialog() override;
+
 private:
     void OnControl(plat::Notification& notification);
 
