@@ -100,6 +100,12 @@ ControlTabPrefsIndicator::ControlTabPrefsIndicator(DocumentPageServices& service
 
 ControlTabPrefsIndicator::~ControlTabPrefsIndicator() = default;
 
+bool ControlTabPrefsIndicator::OnInitDialog() {
+    PrefsPage::OnInitDialog();
+    foundation::SendSplashStep(3, "Creating the indicator pages");
+    return true;
+}
+
 IndicatorPage* ControlTabPrefsIndicator::PageOf(int type) const {
     const auto found = m_pages.find(type);
     return found == m_pages.end() ? nullptr : found->second.get();
