@@ -6,6 +6,7 @@
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
 #include "platform/Services.h"
+#include "preferences/DrawingToolStore.h"
 #include "preferences/SeriesIndicatorStore.h"
 
 namespace prefs {
@@ -73,6 +74,10 @@ std::vector<PageTarget> OtherSeriesTargets(TargetKind kind, const PageTarget& so
 }
 
 }  // namespace
+
+DocumentPageServices::DocumentPageServices() {
+    RegisterStore(TargetKind::Drawing, DrawingToolStore::Open, DrawingToolStore::OtherTargets);
+}
 
 void DocumentPageServices::RegisterStore(TargetKind kind, StoreMaker maker, TargetLister lister) {
     m_kinds[kind] = Kind{std::move(maker), std::move(lister)};

@@ -10,7 +10,9 @@
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
+#include "chart/ChartMouseInput.h"
 #include "chart/IndicatorPane.h"
+#include "chart/tools/DrawingTool.h"
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "foundation/RegisteredMessages.h"
@@ -22,6 +24,8 @@
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/IndicatorPageSpecs.h"
 #include "preferences/PrefsTitlePage.h"
+#include "preferences/ToolPage.h"
+#include "ui/ColorPicker.h"
 
 namespace {
 
@@ -218,6 +222,98 @@ TEST_F(ControlTabPrefsTest, IndicatorsPageMakesItsPageOnFirstUseAndWritesThrough
     ASSERT_TRUE(chart->RemovePane(pane));
     edit.setText("11");
     EXPECT_EQ(series->IndicatorInt(chartId, 21, pane, 0, true, 0, 0) == 11, false);
+}
+
+// A rectangle drawn on the chart as the user draws one, across the price area.
+DrawingTool* DrawRectangle(KOVDoc& document, CChart& chart, int x) {
+    constexpr int kRectangleCommand = 32860;
+    const RECT& price = chart.GetRect(kRegionPriceArea);
+    const int y = (price.top + price.bottom) / 2;
+    const std::size_t before = chart.GetTools().size();
+    document.SetToolCommand(kRectangleCommand);
+    chart.OnLButtonDown(0, x, y - 20);
+    chart.OnMouseMove(0, x + 40, y + 20);
+    chart.OnLButtonUp(0, x + 40, y + 20);
+    document.SetToolCommand(kModePointer);
+    EXPECT_EQ(chart.GetTools().size(), before + 1);
+    return chart.GetTools().empty() ? nullptr : chart.GetTools().back().get();
+}
+
+class ToolPageTest : public ControlTabPrefsTest {
+protected:
+    std::shared_ptr<CChart> Chart(const std::string& symbol) {
+        std::shared_ptr<CChart> chart = Open(symbol);
+        Fill(*chart, 40);
+        chart->Layout(true, RECT{0, 0, 800, 600}, plat::FontMetrics{.height = 12}, 60);
+        return chart;
+    }
+    // Picks the colour in the page's picker as the user does.
+    static void PickColor(prefs::ToolPage& page, int id, COLORREF color) {
+        page.Item<ColorPickerCB>(id).SelectColor(color);
+        page.Sequence().OnNotify(id, plat::Notify::SelChange);
+    }
+};
+
+TEST_F(ToolPageTest, EditsTheFirstSelectedDrawingItShowsAndNothingOnceItIsGone) {
+    ControlTabPrefs& tab = Make();
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool* first = DrawRectangle(*m_document, *chart, 100);
+    DrawingTool* second = DrawRectangle(*m_document, *chart, 300);
+    ASSERT_TRUE(first && second);
+    first->SetSelected(true);
+    second->SetSelected(true);
+    first->Settings().linePen.lopnColor = RGB(1, 2, 3);
+    second->Settings().linePen.lopnColor = RGB(4, 5, 6);
+    tab.ShowToolPage(22);
+    auto& page = dynamic_cast<prefs::ToolPage&>(*tab.Page(prefs::kRectPage));
+    EXPECT_EQ(page.Item<ColorPickerCB>(1197).GetSelectedColor(), RGB(1, 2, 3));
+    PickColor(page, 1197, RGB(0, 0, 255));
+    EXPECT_EQ(first->Settings().linePen.lopnColor, RGB(0, 0, 255));
+    EXPECT_EQ(second->Settings().linePen.lopnColor, RGB(4, 5, 6));
+    // The drawing goes while the page still shows it: the page edits nothing.
+    ASSERT_TRUE(chart->DeleteSelectedTool(first));
+    PickColor(page, 1197, RGB(255, 0, 0));
+    EXPECT_EQ(second->Settings().linePen.lopnColor, RGB(4, 5, 6));
+}
+
+TEST_F(ToolPageTest, SnapBoxWritesItsStateAndKovDefaultClearsItOnARectangle) {
+    ControlTabPrefs& tab = Make();
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool* rectangle = DrawRectangle(*m_document, *chart, 100);
+    ASSERT_TRUE(rectangle);
+    rectangle->SetSelected(true);
+    rectangle->SetFlag(ToolFlag::kSnap, false);
+    tab.ShowToolPage(22);
+    auto& page = dynamic_cast<prefs::ToolPage&>(*tab.Page(prefs::kRectPage));
+    EXPECT_EQ(page.IsDlgButtonChecked(1435), BST_UNCHECKED);
+    // The drawing changed elsewhere meanwhile; the box's new state is what counts.
+    rectangle->SetFlag(ToolFlag::kSnap, true);
+    page.CheckDlgButton(1435, BST_CHECKED);
+    page.Sequence().OnNotify(1435, plat::Notify::Clicked);
+    EXPECT_TRUE(rectangle->HasFlag(ToolFlag::kSnap));
+    tab.OnFactoryDefault();
+    EXPECT_FALSE(rectangle->HasFlag(ToolFlag::kSnap));
+    EXPECT_EQ(page.IsDlgButtonChecked(1435), BST_UNCHECKED) << "reloaded";
+}
+
+TEST_F(ToolPageTest, ApplyToAllGivesTheOtherChartsRectanglesTheStyle) {
+    ControlTabPrefs& tab = Make();
+    const std::shared_ptr<CChart> other = Chart("GBPUSD");
+    DrawingTool* there = DrawRectangle(*m_document, *other, 100);
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    m_document->SetActiveChart(chart->GetChartId(), true);
+    DrawingTool* source = DrawRectangle(*m_document, *chart, 100);
+    DrawingTool* sibling = DrawRectangle(*m_document, *chart, 300);
+    ASSERT_TRUE(there && source && sibling);
+    chart->DeselectAllTools();
+    source->SetSelected(true);
+    source->Settings().fillPen.lopnColor = RGB(7, 8, 9);
+    source->Settings().option2 = 77;
+    tab.ShowToolPage(22);
+    tab.OnApplyToAllCharts();
+    EXPECT_EQ(there->Settings().fillPen.lopnColor, RGB(7, 8, 9));
+    EXPECT_NE(there->Settings().option2, 77) << "options 2 to 4 stay";
+    EXPECT_NE(sibling->Settings().fillPen.lopnColor, RGB(7, 8, 9)) << "the active chart is skipped";
 }
 
 }  // namespace

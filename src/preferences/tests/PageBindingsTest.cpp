@@ -9,6 +9,7 @@
 
 #include "preferences/IndicatorPageSpecs.h"
 #include "preferences/PageSequence.h"
+#include "preferences/ToolPage.h"
 #include "preferences/tests/PageFakes.h"
 
 namespace {
@@ -31,6 +32,8 @@ const PageCase kPages[] = {
     {&prefs::kVOLPage, {7, 22, 2, 1, 0}},   {&prefs::kULTPage, {7, 21, 2, 1, 0}},
     {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},  {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
     {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},  {&prefs::kBBPage, {7, 29, 10, 4, 0}},
+    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
+    {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -54,6 +57,9 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
         case Role::Check:
             surface.SetCheck(id, true);
             sequence.OnNotify(id, plat::Notify::Clicked);
+            if (binding.param.field == Field::IntBits) {
+                return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.param.mask);
+            }
             return prefix + "bool " + std::to_string(pid) + " = 1";
         case Role::Period:
         case Role::Number:
