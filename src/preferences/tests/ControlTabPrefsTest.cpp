@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <filesystem>
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
@@ -53,6 +54,12 @@ private:
     plat::QtDispatcher m_dispatcher;
     plat::WindowHandle m_handle;
 };
+
+// Saves a picture of the widget under the tests' artefacts, to look at.
+void SavePicture(QWidget& widget, const char* name) {
+    std::filesystem::create_directories(KOV_TEST_ARTEFACTS);
+    widget.grab().save(QString::fromStdString(std::string(KOV_TEST_ARTEFACTS) + "/" + name));
+}
 
 class ControlTabPrefsTest : public document_test::DocumentFixture {
 protected:
@@ -215,6 +222,7 @@ TEST_F(ControlTabPrefsTest, IndicatorsPageMakesItsPageOnFirstUseAndWritesThrough
     const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
     const int stored = series->IndicatorInt(chartId, 21, pane, 0, true, 0, 0);
     EXPECT_EQ(page->GetDlgItemText(1128), std::to_string(stored));
+    SavePicture(tab, "preferences-ult.png");
     auto& edit = page->Item<QLineEdit>(1128);
     edit.setText("9");
     EXPECT_EQ(series->IndicatorInt(chartId, 21, pane, 0, true, 0, 0), 9);
@@ -267,6 +275,7 @@ TEST_F(ToolPageTest, EditsTheFirstSelectedDrawingItShowsAndNothingOnceItIsGone) 
     tab.ShowToolPage(22);
     auto& page = dynamic_cast<prefs::ToolPage&>(*tab.Page(prefs::kRectPage));
     EXPECT_EQ(page.Item<ColorPickerCB>(1197).GetSelectedColor(), RGB(1, 2, 3));
+    SavePicture(tab, "preferences-rectangle.png");
     PickColor(page, 1197, RGB(0, 0, 255));
     EXPECT_EQ(first->Settings().linePen.lopnColor, RGB(0, 0, 255));
     EXPECT_EQ(second->Settings().linePen.lopnColor, RGB(4, 5, 6));
