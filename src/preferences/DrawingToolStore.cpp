@@ -147,6 +147,9 @@ std::optional<PageTarget> DrawingToolStore::FindForPage(KOVDoc& document, int ty
     if (const DrawingTool* selected = chart->GetSelectedTool(); selected && selected->GetType() == type) {
         return targetOf(selected);
     }
+    if (const DrawingTool* creating = chart->GetCreatingTool(); creating && creating->GetType() == type) {
+        return targetOf(creating);
+    }
     if (const DrawingTool* pending = document.GetToolInProgress(); pending && pending->GetType() == type) {
         return targetOf(pending);
     }

@@ -59,8 +59,9 @@ public:
     // Every drawing of the source's type on the document's other charts.
     static std::vector<PageTarget> OtherTargets(KOVDoc& document, const PageTarget& source);
     // What a tool page shows and edits on the active chart: the first
-    // selected drawing of the type, else the chart's selected drawing when of
-    // the type, else the document's drawing in progress when of the type.
+    // selected drawing of the type, else the chart's selected drawing, else
+    // the drawing the chart is making, else the document's template for the
+    // next drawing, each only when of the type.
     static std::optional<PageTarget> FindForPage(KOVDoc& document, int type);
 
 private:

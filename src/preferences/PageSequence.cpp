@@ -16,6 +16,17 @@ std::string FormatInt(int value) {
     return std::to_string(value);
 }
 
+// A font height in tenths of a point as points: "8" or "8.5".
+std::string FormatPoints(int tenths) {
+    char text[32];
+    if (tenths % 10 == 0) {
+        std::snprintf(text, sizeof text, "%d", tenths / 10);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+    }
+    return text;
+}
+
 std::string FormatLevel(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%0.2f", value);
@@ -51,7 +62,7 @@ int ReadNumber(PageStore& store, const Param& param) {
         case Field::FontSize:
             return store.GetFont(param.id).lfHeight;
         case Field::FontBold:
-            return store.GetFont(param.id).lfWeight >= 700 ? 1 : 0;
+            return store.GetFont(param.id).lfWeight == 700 ? 1 : 0;
         case Field::FontItalic:
             return store.GetFont(param.id).lfItalic ? 1 : 0;
         case Field::FontUnderline:
@@ -185,6 +196,28 @@ int LeadingInt(std::string_view text) {
     return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
+int LeadingTenths(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+        ++at;
+    }
+    int sign = 1;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        sign = text[at] == '-' ? -1 : 1;
+        ++at;
+    }
+    long whole = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && whole < INT32_MAX / 10) {
+        whole = whole * 10 + (text[at] - '0');
+        ++at;
+    }
+    long tenths = whole * 10;
+    if (at + 1 < text.size() && text[at] == '.' && text[at + 1] >= '0' && text[at + 1] <= '9') {
+        tenths += text[at + 1] - '0';
+    }
+    return static_cast<int>(std::clamp<long>(sign * tenths, INT32_MIN, INT32_MAX));
+}
+
 double LeadingDouble(std::string_view text) {
     const std::string copy(text);
     return std::strtod(copy.c_str(), nullptr);
@@ -265,6 +298,12 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
         case Role::Width:
             m_surface.SelectLineWidth(id, ReadNumber(store, binding.param));
             break;
+        case Role::FontFace:
+            m_surface.SelectText(id, store.GetFont(binding.param.id).lfFaceName);
+            break;
+        case Role::FontSize:
+            m_surface.SetText(id, FormatPoints(store.GetFont(binding.param.id).lfHeight));
+            break;
     }
 }
 
@@ -292,7 +331,12 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
     const bool button = binding->role == Role::Check || binding->role == Role::Radio;
     const plat::Notify expected = edit ? plat::Notify::EditChange
                                        : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
-    if (code != expected) {
+    const bool typedSize = binding->role == Role::FontSize && code == plat::Notify::ComboEditChange;
+    if (code != expected && !typedSize) {
+        return;
+    }
+    if (binding->role == Role::FontSize) {
+        WriteFontSize(*binding, typedSize);
         return;
     }
     WriteFromControl(*binding);
@@ -377,6 +421,9 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         case Role::Width:
             number = m_surface.GetLineWidth(id);
             break;
+        case Role::FontFace:
+        case Role::FontSize:
+            return WriteFont(*store, binding, m_surface.GetSelectedText(id));
     }
     if (!AskAutoPilot(*store, binding.guard)) {
         // Refused: the control shows the stored value again; nothing is written.
@@ -402,6 +449,47 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
     FollowUp(*store, binding.steps);
     if (m_hooks) {
         m_hooks->AfterWrite(*this, *store, binding);
+    }
+    return true;
+}
+
+void PageSequence::WriteFontSize(const Binding& binding, bool typed) {
+    std::unique_ptr<PageStore> store = OpenTarget();
+    if (!store) {
+        return;
+    }
+    WriteFont(*store, binding, typed ? m_surface.GetText(binding.control) : m_surface.GetSelectedText(binding.control),
+              typed);
+}
+
+bool PageSequence::WriteFont(PageStore& store, const Binding& binding, const std::string& text, bool typed) {
+    // A choice needs a chosen entry; typing writes whatever the box holds.
+    if (text.empty() && !typed) {
+        return false;
+    }
+    if (!AskAutoPilot(store, binding.guard)) {
+        m_puttingBack = true;
+        Show(store, binding);
+        m_puttingBack = false;
+        m_surface.Repaint();
+        return false;
+    }
+    LOGFONT font = store.GetFont(binding.param.id);
+    if (binding.role == Role::FontFace) {
+        // At most 31 bytes and the terminator, cut at a character boundary.
+        std::size_t length = std::min(text.size(), sizeof font.lfFaceName - 1);
+        while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+            --length;
+        }
+        std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), '\0');
+        std::copy_n(text.data(), length, font.lfFaceName);
+    } else {
+        font.lfHeight = LeadingTenths(text);
+    }
+    store.SetFont(binding.param.id, font);
+    FollowUp(store, binding.steps);
+    if (m_hooks) {
+        m_hooks->AfterWrite(*this, store, binding);
     }
     return true;
 }

@@ -72,6 +72,8 @@ enum class Role : std::uint8_t {
     Style,    // line-style combo
     Width,    // line-width combo
     Radio,    // radio button: ticked when the value equals `value`; a click writes `value`
+    FontFace,  // face list: the entry of the face name (case ignored); a choice writes its text
+    FontSize,  // size box with an edit field: points, "%d" or "%.1f"; a choice or typing writes tenths
 };
 
 // The steps after a write, always in this order.

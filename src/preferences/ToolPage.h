@@ -5,9 +5,8 @@
 namespace prefs {
 
 // A settings page of a drawing tool: it shows and edits one drawing of the
-// active chart (the first selected one of its kind, else the chart's
-// selected drawing, else the document's drawing in progress), the same
-// drawing for the load and every edit.
+// active chart (DrawingToolStore::FindForPage), the same drawing for the
+// load and every edit.
 class ToolPage : public PreferencePage {
 public:
     static constexpr int kHelpButton = 1210;

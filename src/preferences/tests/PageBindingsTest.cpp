@@ -94,6 +94,12 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
                 pen.lopnWidth.y = 4;
             }
             return prefix + "pen " + std::to_string(pid) + " = " + PenText(pen);
+        case Role::FontFace:
+        case Role::FontSize:
+            surface.SetItems(id, {"7", "8.5", "Arial"});
+            surface.SetCurSel(id, binding.role == Role::FontFace ? 2 : 1);
+            sequence.OnNotify(id, plat::Notify::SelChange);
+            return prefix + "font " + std::to_string(pid);
         case Role::Radio:
             break;
     }

@@ -1,5 +1,6 @@
 #include "preferences/tests/PageFakes.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace prefs_test {
@@ -10,6 +11,35 @@ void FakeSurface::SetText(int id, std::string_view text) {
     m_texts[id] = std::string(text);
     if (m_sequence) {
         m_sequence->OnNotify(id, plat::Notify::EditChange);
+    }
+}
+
+std::string FakeSurface::GetSelectedText(int id) const {
+    const auto items = m_items.find(id);
+    const int selected = GetCurSel(id);
+    if (items == m_items.end() || selected < 0 || selected >= static_cast<int>(items->second.size())) {
+        return {};
+    }
+    return items->second[static_cast<std::size_t>(selected)];
+}
+
+void FakeSurface::SelectText(int id, std::string_view text) {
+    const auto lower = [](std::string_view value) {
+        std::string out(value);
+        for (char& c : out) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return out;
+    };
+    const auto items = m_items.find(id);
+    if (items == m_items.end()) {
+        return;
+    }
+    for (std::size_t i = 0; i < items->second.size(); ++i) {
+        if (lower(items->second[i]) == lower(text)) {
+            m_selections[id] = static_cast<int>(i);
+            return;
+        }
     }
 }
 

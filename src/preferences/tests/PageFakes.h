@@ -36,6 +36,11 @@ public:
     void SelectLineWidth(int id, int width) override { m_widths[id] = width; }
     void Enable(int id, bool enable) override { m_enabled[id] = enable; }
     void Repaint() override { ++repaints; }
+    std::string GetSelectedText(int id) const override;
+    void SelectText(int id, std::string_view text) override;
+
+    // A list's entries, for GetSelectedText and SelectText.
+    void SetItems(int id, std::vector<std::string> items) { m_items[id] = std::move(items); }
 
     bool IsEnabled(int id) const { return Get(m_enabled, id, true); }
     int repaints = 0;
@@ -55,6 +60,7 @@ private:
     std::map<int, int> m_styles;
     std::map<int, int> m_widths;
     std::map<int, bool> m_enabled;
+    std::map<int, std::vector<std::string>> m_items;
 };
 
 // The values of one target and of its series' Auto Pilot.

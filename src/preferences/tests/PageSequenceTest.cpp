@@ -281,6 +281,83 @@ TEST(PageSequenceTest, SaveAsMyDefaultStoresAndRedrawsNothing) {
     EXPECT_EQ(rig.world.TakeLog(), Lines{"1/22/1/0 save defaults"});
 }
 
+// The font section of the drawing pages, on a drawing's font 0.
+constexpr prefs::Binding kFontBindings[] = {
+    {1159, prefs::Role::FontFace, {prefs::Field::FontFace, 0}, prefs::kRedraw},
+    {1158, prefs::Role::FontSize, {prefs::Field::FontSize, 0}, prefs::kRedraw},
+    {1434, prefs::Role::Check, {prefs::Field::FontBold, 0}, prefs::kRedraw},
+    {1085, prefs::Role::Check, {prefs::Field::FontItalic, 0}, prefs::kRedraw},
+};
+
+struct FontRig : Rig {
+    static prefs::PageSpec Spec() {
+        prefs::PageSpec spec = prefs::kBBPage;
+        spec.target = prefs::TargetKind::Drawing;
+        spec.bindings = kFontBindings;
+        spec.autoPilot = {};
+        return spec;
+    }
+    FontRig() : Rig(m_spec, PageTarget{1, 10, 0, 0, 0x40}) {
+        surface.SetItems(1159, {"Arial", "DejaVu Sans"});
+        surface.SetItems(1158, {"7", "8", "8.5", "9", "10"});
+    }
+    LOGFONT& Font() { return world.At(key).fonts[0]; }
+    int Height() { return Font().lfHeight; }
+
+private:
+    inline static const prefs::PageSpec m_spec = Spec();
+};
+
+TEST(PageSequenceTest, FontSizeShowsPointsAndStoresTenthsAsTyped) {
+    struct Case {
+        int stored;
+        const char* shown;
+    };
+    for (const Case& c : {Case{80, "8"}, Case{85, "8.5"}, Case{127, "12.7"}}) {
+        FontRig rig;
+        rig.Font().lfHeight = c.stored;
+        rig.Load();
+        EXPECT_EQ(rig.surface.GetText(1158), c.shown);
+    }
+    struct Typed {
+        const char* text;
+        int stored;
+    };
+    for (const Typed& t : {Typed{"12.75", 127}, Typed{"8.3", 83}, Typed{"9.99", 99}, Typed{"abc", 0}, Typed{"", 0}}) {
+        FontRig rig;
+        rig.Load();
+        rig.surface.SetText(1158, t.text);
+        rig.sequence.OnNotify(1158, plat::Notify::ComboEditChange);
+        EXPECT_EQ(rig.Height(), t.stored) << t.text;
+    }
+    FontRig rig;
+    rig.Load();
+    rig.Pick(1158, 2);
+    EXPECT_EQ(rig.Height(), 85);
+    rig.Pick(1158, -1);
+    EXPECT_EQ(rig.Height(), 85) << "no entry chosen: nothing written";
+}
+
+TEST(PageSequenceTest, FontFaceBoldAndItalic) {
+    FontRig rig;
+    std::snprintf(rig.Font().lfFaceName, sizeof rig.Font().lfFaceName, "%s", "dejavu sans");
+    rig.Font().lfWeight = 600;
+    rig.Load();
+    EXPECT_EQ(rig.surface.GetCurSel(1159), 1) << "the face is found with its letter case ignored";
+    EXPECT_FALSE(rig.surface.GetCheck(1434)) << "bold only at weight 700";
+    rig.Pick(1159, 0);
+    EXPECT_STREQ(rig.Font().lfFaceName, "Arial");
+    rig.surface.SetCheck(1434, true);
+    rig.sequence.OnNotify(1434, plat::Notify::Clicked);
+    EXPECT_EQ(rig.Font().lfWeight, 700);
+    rig.surface.SetCheck(1085, true);
+    rig.sequence.OnNotify(1085, plat::Notify::Clicked);
+    EXPECT_EQ(rig.Font().lfItalic, 1);
+    rig.surface.SetCheck(1434, false);
+    rig.sequence.OnNotify(1434, plat::Notify::Clicked);
+    EXPECT_EQ(rig.Font().lfWeight, 400);
+}
+
 // Three charts: the page's chart 1, chart 2 with two ULTs (one pane each),
 // chart 3 with one ULT whose series is auto-traded on the ULT system.
 struct ThreeCharts : Rig {
