@@ -94,9 +94,9 @@ std::unique_ptr<PageStore> DrawingToolStore::Open(KOVDoc& document, const PageTa
     if (target.drawing == 0) {
         return nullptr;
     }
-    std::shared_ptr<CChart> chart =
-        target.chartId <= static_cast<std::uint32_t>(INT32_MAX) ? document.GetChart(static_cast<int>(target.chartId))
-                                                                 : nullptr;
+    std::shared_ptr<CChart> chart = target.chartId <= static_cast<std::uint32_t>(INT32_MAX)
+                                        ? document.GetChart(static_cast<int>(target.chartId))
+                                        : nullptr;
     if (chart) {
         for (const std::unique_ptr<DrawingTool>& tool : chart->GetTools()) {
             if (DrawingTool* found = Match(tool.get(), target)) {
@@ -138,7 +138,9 @@ std::optional<PageTarget> DrawingToolStore::FindForPage(KOVDoc& document, int ty
         return std::nullopt;
     }
     const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
-    const auto targetOf = [&](const DrawingTool* tool) { return PageTarget{chartId, type, 0, 0, IdentityOf(tool)}; };
+    const auto targetOf = [&](const DrawingTool* tool) {
+        return PageTarget{chartId, type, 0, 0, IdentityOf(tool)};
+    };
     for (const std::unique_ptr<DrawingTool>& tool : chart->GetTools()) {
         if (tool && tool->GetType() == type && tool->IsSelected()) {
             return targetOf(tool.get());

@@ -13,8 +13,8 @@ namespace prefs {
 
 // Ids of a drawing's settings as the tool pages address them.
 namespace ToolParam {
-inline constexpr int kLinePen = 0;  // pen
-inline constexpr int kFillPen = 1;  // pen: its colour fills the background
+inline constexpr int kLinePen = 0;    // pen
+inline constexpr int kFillPen = 1;    // pen: its colour fills the background
 inline constexpr int kTextColor = 0;  // colour
 inline constexpr int kFont = 0;       // font
 inline constexpr int kFlags = 0;      // int: the option bits

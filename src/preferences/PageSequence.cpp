@@ -223,7 +223,8 @@ double LeadingDouble(std::string_view text) {
     return std::strtod(copy.c_str(), nullptr);
 }
 
-PageSequence::PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services, PageHooks* hooks)
+PageSequence::PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
+                           PageHooks* hooks)
     : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks) {}
 
 std::unique_ptr<PageStore> PageSequence::OpenTarget() {
@@ -280,8 +281,9 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
             m_surface.SetText(id, FormatInt(ReadNumber(store, binding.param)));
             break;
         case Role::Level:
-            m_surface.SetText(id, FormatLevel(binding.param.field == Field::Double ? store.GetDouble(binding.param.id)
-                                                                                   : ReadNumber(store, binding.param)));
+            m_surface.SetText(
+                id, FormatLevel(binding.param.field == Field::Double ? store.GetDouble(binding.param.id)
+                                                                     : ReadNumber(store, binding.param)));
             break;
         case Role::List:
             m_surface.SetCurSel(id, ReadNumber(store, binding.param));
@@ -327,10 +329,11 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
         }
         return;
     }
-    const bool edit = binding->role == Role::Period || binding->role == Role::Number || binding->role == Role::Level;
+    const bool edit =
+        binding->role == Role::Period || binding->role == Role::Number || binding->role == Role::Level;
     const bool button = binding->role == Role::Check || binding->role == Role::Radio;
-    const plat::Notify expected = edit ? plat::Notify::EditChange
-                                       : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
+    const plat::Notify expected =
+        edit ? plat::Notify::EditChange : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
     const bool typedSize = binding->role == Role::FontSize && code == plat::Notify::ComboEditChange;
     if (code != expected && !typedSize) {
         return;
@@ -348,8 +351,8 @@ bool PageSequence::UsesSystem(const PageStore& store) const {
         return false;
     }
     const AutoPilotUse& use = m_spec.autoPilot;
-    if (use.system >= 0 &&
-        (strategy->system == use.system || (strategy->useCondition && strategy->conditionSystem == use.system))) {
+    if (use.system >= 0 && (strategy->system == use.system ||
+                            (strategy->useCondition && strategy->conditionSystem == use.system))) {
         return true;
     }
     return use.trailingKind > 0 && strategy->trailingKind == use.trailingKind;
@@ -458,8 +461,8 @@ void PageSequence::WriteFontSize(const Binding& binding, bool typed) {
     if (!store) {
         return;
     }
-    WriteFont(*store, binding, typed ? m_surface.GetText(binding.control) : m_surface.GetSelectedText(binding.control),
-              typed);
+    WriteFont(*store, binding,
+              typed ? m_surface.GetText(binding.control) : m_surface.GetSelectedText(binding.control), typed);
 }
 
 bool PageSequence::WriteFont(PageStore& store, const Binding& binding, const std::string& text, bool typed) {
@@ -478,7 +481,8 @@ bool PageSequence::WriteFont(PageStore& store, const Binding& binding, const std
     if (binding.role == Role::FontFace) {
         // At most 31 bytes and the terminator, cut at a character boundary.
         std::size_t length = std::min(text.size(), sizeof font.lfFaceName - 1);
-        while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        while (length > 0 && length < text.size() &&
+               (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
             --length;
         }
         std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), '\0');
@@ -584,8 +588,9 @@ void PageSequence::ApplyToAllCharts() {
     // switches them off and changes them, No leaves them as they are.
     bool changeTraded = true;
     if (anyTraded) {
-        changeTraded = m_services.Prompter().MessageBox(ApplyToAllQuestion(m_spec.name),
-                                                        std::string(kAutoTradeErrorCaption), MB_YESNO) == IDYES;
+        changeTraded =
+            m_services.Prompter().MessageBox(ApplyToAllQuestion(m_spec.name),
+                                             std::string(kAutoTradeErrorCaption), MB_YESNO) == IDYES;
     }
     for (std::unique_ptr<PageStore>& target : targets) {
         if (target->IsAutoTraded() && UsesSystem(*target)) {

@@ -35,7 +35,8 @@ public:
 // nothing. A check box writes its new state.
 class PageSequence {
 public:
-    PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services, PageHooks* hooks = nullptr);
+    PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
+                 PageHooks* hooks = nullptr);
 
     const PageSpec& Spec() const { return m_spec; }
     ControlSurface& Surface() { return m_surface; }

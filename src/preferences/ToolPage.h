@@ -11,7 +11,8 @@ class ToolPage : public PreferencePage {
 public:
     static constexpr int kHelpButton = 1210;
 
-    ToolPage(const PageSpec& spec, PageServices& services, PageHooks* hooks = nullptr, QWidget* parent = nullptr);
+    ToolPage(const PageSpec& spec, PageServices& services, PageHooks* hooks = nullptr,
+             QWidget* parent = nullptr);
 
     void LoadFromTool();
     void LoadPage(int /*argument*/) override { LoadFromTool(); }

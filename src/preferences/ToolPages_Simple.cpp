@@ -14,8 +14,8 @@ using plat::Style;
 // What Apply To All carries from drawing to drawing: the whole style record
 // but the options 2 to 4.
 constexpr Param kToolCopy[] = {
-    {Field::Color, ToolParam::kTextColor}, {Field::Int, ToolParam::kFlags},
-    {Field::FontFace, ToolParam::kFont},   {Field::PenColor, ToolParam::kFillPen},
+    {Field::Color, ToolParam::kTextColor},  {Field::Int, ToolParam::kFlags},
+    {Field::FontFace, ToolParam::kFont},    {Field::PenColor, ToolParam::kFillPen},
     {Field::PenColor, ToolParam::kLinePen}, {Field::Int, ToolParam::kOption1},
 };
 
@@ -53,7 +53,8 @@ constexpr plat::DialogItem kTChannelItems[] = {
     {1158, CustomControl(kColorPickerControl), "", {51, 48, 92, 75}, Style::VScroll},
     {1435, Control::AutoCheckBox, "Snap", {23, 63, 32, 10}},
 };
-constexpr plat::DialogTemplate kTChannelTemplate{1188, "", {150, 81}, {}, plat::DialogStyle::Child, kTChannelItems};
+constexpr plat::DialogTemplate kTChannelTemplate{1188,          "", {150, 81}, {}, plat::DialogStyle::Child,
+                                                 kTChannelItems};
 constexpr Binding kTChannelBindings[] = {
     {1188, Role::Color, {Field::PenColor, ToolParam::kLinePen}, kRedraw},
     {1189, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
@@ -84,17 +85,36 @@ constexpr Binding kRectBindings[] = {
 };
 }  // namespace
 
-const PageSpec kWedgeToolPage{&kWedgeTemplate,  "Wedge",     TargetKind::Drawing, 8,
-                            kWedgeBindings, kToolCopy,  {},                  {},
-                            {},              "",         "",                  false,
-                            "Wedge Dialog", "Update All Wedges"};
-const PageSpec kTChannelToolPage{&kTChannelTemplate,  "TChannel",     TargetKind::Drawing, 7,
-                            kTChannelBindings, kToolCopy,  {},                  {},
-                            {},              "",         "",                  false,
-                            "Trend Channel Dialog", "Update All Channels"};
-const PageSpec kRectToolPage{&kRectTemplate,  "Rect",     TargetKind::Drawing, 22,
-                            kRectBindings, kToolCopy,  {},                  {},
-                            {},              "",         "",                  false,
-                            "Rectangle Dialog", "Update All Rectangles"};
+const PageSpec kWedgeToolPage{
+    &kWedgeTemplate, "Wedge",        TargetKind::Drawing, 8, kWedgeBindings, kToolCopy, {}, {}, {}, "", "",
+    false,           "Wedge Dialog", "Update All Wedges"};
+const PageSpec kTChannelToolPage{&kTChannelTemplate,
+                                 "TChannel",
+                                 TargetKind::Drawing,
+                                 7,
+                                 kTChannelBindings,
+                                 kToolCopy,
+                                 {},
+                                 {},
+                                 {},
+                                 "",
+                                 "",
+                                 false,
+                                 "Trend Channel Dialog",
+                                 "Update All Channels"};
+const PageSpec kRectToolPage{&kRectTemplate,
+                             "Rect",
+                             TargetKind::Drawing,
+                             22,
+                             kRectBindings,
+                             kToolCopy,
+                             {},
+                             {},
+                             {},
+                             "",
+                             "",
+                             false,
+                             "Rectangle Dialog",
+                             "Update All Rectangles"};
 
 }  // namespace prefs

@@ -112,7 +112,8 @@ TEST_F(ControlTabPrefsTest, MakesAllPagesFromTheirTemplatesWithTheSplashSteps) {
         EXPECT_EQ(page->parentWidget(), &tab);
     }
     auto& overlays = dynamic_cast<prefs::ControlTabPrefsOverlays&>(*tab.Page(prefs::kOverlaysPage));
-    const int overlayDialogs[] = {1209, 1211, 1212, 1214, 1216, 1218, 1221, 1230, 1401, 1443, 1480, 1523, 1533, 1608};
+    const int overlayDialogs[] = {1209, 1211, 1212, 1214, 1216, 1218, 1221,
+                                  1230, 1401, 1443, 1480, 1523, 1533, 1608};
     for (int code = 29; code <= 42; ++code) {
         prefs::PrefsPage* page = overlays.PageOfCode(code);
         ASSERT_NE(page, nullptr) << code;
@@ -127,7 +128,8 @@ TEST_F(ControlTabPrefsTest, APageThatCannotBeMadeStopsTheTabWithItsMessage) {
     static constexpr plat::DialogItem kBroken[] = {
         {1, plat::CustomControl("NoSuchControl"), "", {0, 0, 10, 10}},
     };
-    static constexpr plat::DialogTemplate kBrokenTemplate{1184, "", {50, 50}, {}, plat::DialogStyle::Child, kBroken};
+    static constexpr plat::DialogTemplate kBrokenTemplate{1184,   "", {50, 50}, {}, plat::DialogStyle::Child,
+                                                          kBroken};
     StepRecorder splash;
     auto maker = [](int index, prefs::DocumentPageServices& services) -> std::unique_ptr<prefs::PrefsPage> {
         if (index == prefs::kWedgePage) {
@@ -162,12 +164,18 @@ TEST_F(ControlTabPrefsTest, ToolCodesAndSelectorsShowTheirPagesAndCaptions) {
         const char* caption;
     };
     const Case tools[] = {
-        {0, prefs::kCrosshairPage, "Update All Crosshairs"}, {1, prefs::kLinePage, "Update All Lines"},
-        {5, prefs::kChannelPage, "Update All Channels"},     {7, prefs::kTChannelPage, "Update All Channels"},
-        {6, prefs::kNPercPage, "Update All N%"},             {20, prefs::kFlagPage, "Update All Flags"},
-        {25, prefs::kRiskPage, "Update All R/R Calcs"},      {30, prefs::kOrdersPage, "Update All Orders"},
-        {26, prefs::kChartPage, "Update All Charts"},        {-26, prefs::kChartPage, "Update All Charts"},
-        {31, prefs::kChartPage, "Update All Charts"},        {-27, prefs::kIndicatorsPage, "Update All Charts"},
+        {0, prefs::kCrosshairPage, "Update All Crosshairs"},
+        {1, prefs::kLinePage, "Update All Lines"},
+        {5, prefs::kChannelPage, "Update All Channels"},
+        {7, prefs::kTChannelPage, "Update All Channels"},
+        {6, prefs::kNPercPage, "Update All N%"},
+        {20, prefs::kFlagPage, "Update All Flags"},
+        {25, prefs::kRiskPage, "Update All R/R Calcs"},
+        {30, prefs::kOrdersPage, "Update All Orders"},
+        {26, prefs::kChartPage, "Update All Charts"},
+        {-26, prefs::kChartPage, "Update All Charts"},
+        {31, prefs::kChartPage, "Update All Charts"},
+        {-27, prefs::kIndicatorsPage, "Update All Charts"},
     };
     for (const Case& c : tools) {
         tab.ShowToolPage(c.code);

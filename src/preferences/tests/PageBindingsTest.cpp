@@ -29,9 +29,9 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},   {&prefs::kULTPage, {7, 21, 2, 1, 0}},
-    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},  {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
-    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},  {&prefs::kBBPage, {7, 29, 10, 4, 0}},
+    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},           {&prefs::kULTPage, {7, 21, 2, 1, 0}},
+    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},          {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
+    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
     {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
 };
@@ -167,7 +167,8 @@ TEST(PageBindingsTest, EveryGuardedBindingRefusedWritesNothing) {
             world.prompter.Answer(IDNO);
             Change(surface, sequence, binding, Name(page.key));
             EXPECT_EQ(world.TakeLog(), Lines{}) << page.spec->name << " control " << binding.control;
-            ASSERT_EQ(world.prompter.Prompts().size(), 1u) << page.spec->name << " control " << binding.control;
+            ASSERT_EQ(world.prompter.Prompts().size(), 1u)
+                << page.spec->name << " control " << binding.control;
             EXPECT_EQ(world.prompter.Prompts()[0].text, binding.guard);
             EXPECT_TRUE(world.At(page.key).autoTraded);
         }

@@ -44,8 +44,8 @@ void FakeSurface::SelectText(int id, std::string_view text) {
 }
 
 std::string KeyText(const PageTarget& key) {
-    return std::to_string(key.chartId) + "/" + std::to_string(key.type) + "/" + std::to_string(key.pane) + "/" +
-           std::to_string(key.slot);
+    return std::to_string(key.chartId) + "/" + std::to_string(key.type) + "/" + std::to_string(key.pane) +
+           "/" + std::to_string(key.slot);
 }
 
 namespace {

@@ -84,7 +84,8 @@ public:
 
     bool HasDocument() const override { return document; }
     std::unique_ptr<prefs::PageStore> Open(prefs::TargetKind kind, const prefs::PageTarget& target) override;
-    std::vector<prefs::PageTarget> OtherTargets(prefs::TargetKind kind, const prefs::PageTarget& source) override;
+    std::vector<prefs::PageTarget> OtherTargets(prefs::TargetKind kind,
+                                                const prefs::PageTarget& source) override;
     std::vector<std::uint32_t> ChartIds() const override;
     bool ShowsAllCharts() const override { return tiled; }
     void InvalidateLists(std::uint32_t chartId, std::span<const ChartLayer> layers) override;

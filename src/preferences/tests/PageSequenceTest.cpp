@@ -102,8 +102,8 @@ TEST(PageSequenceTest, LevelsAreReadAsTheirLeadingNumberAndLettersStoreZero) {
     rig.Load();
     rig.Type(kUltThirdLevel, "-12.5");
     rig.Type(kUltThirdLevel, "abc");
-    EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/21/1/0 double 102 = -12.5", "redraw 1", "1/21/1/0 double 102 = 0",
-                                          "redraw 1"}));
+    EXPECT_EQ(rig.world.TakeLog(),
+              (Lines{"1/21/1/0 double 102 = -12.5", "redraw 1", "1/21/1/0 double 102 = 0", "redraw 1"}));
     EXPECT_EQ(rig.surface.GetText(kUltThirdLevel), "abc") << "the edit keeps what was typed";
 }
 
@@ -142,9 +142,10 @@ TEST(PageSequenceTest, AutoPilotInterlockMatrix) {
         EXPECT_EQ(rig.world.prompter.Prompts().size(), c.answer ? 1u : 0u) << c.name;
         if (c.answer) {
             EXPECT_EQ(rig.world.prompter.Prompts()[0].caption, "Auto Trade Error") << c.name;
-            EXPECT_EQ(rig.world.prompter.Prompts()[0].text,
-                      "You can not change the First Period for the ULT. You\nare auto trading this system.\n\n"
-                      "Would you like to turn Autopilot off?\n");
+            EXPECT_EQ(
+                rig.world.prompter.Prompts()[0].text,
+                "You can not change the First Period for the ULT. You\nare auto trading this system.\n\n"
+                "Would you like to turn Autopilot off?\n");
         }
         EXPECT_EQ(target.ints[0], c.written ? 20 : 14) << c.name;
         EXPECT_EQ(rig.surface.GetText(kUltFirstPeriod), c.written ? "20" : "14") << c.name;
@@ -258,9 +259,10 @@ TEST(PageSequenceTest, RestoresAskFirstThenRestoreReportReloadAndRedraw) {
     EXPECT_EQ(rig.world.TakeLog(), Lines{});
     rig.world.prompter.Answer(IDYES);
     rig.sequence.RestoreFactoryDefault();
-    EXPECT_EQ(rig.world.prompter.Prompts().back().text,
-              "You can not Restore Factory Defaults that would\nchange settings for the ULT system you are auto "
-              "trading.\n\nWould you like to turn Autopilot off?\n");
+    EXPECT_EQ(
+        rig.world.prompter.Prompts().back().text,
+        "You can not Restore Factory Defaults that would\nchange settings for the ULT system you are auto "
+        "trading.\n\nWould you like to turn Autopilot off?\n");
     EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/21/1/0 auto-trading off", "1/21/1/0 restore factory",
                                           "1/21/1/0 results", "post 1", "1/21/1/0 list x1", "redraw 1"}));
 }
@@ -270,8 +272,8 @@ TEST(PageSequenceTest, SlowStochasticReportsToTheAutoPilotLast) {
     rig.world.At(rig.key).strategy = StrategySystems{6, false, -1, 0};
     rig.Load();
     rig.sequence.RestoreMyDefault();
-    EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/19/1/0 restore user", "1/19/1/0 list x1", "redraw 1",
-                                          "1/19/1/0 results", "post 1"}));
+    EXPECT_EQ(rig.world.TakeLog(),
+              (Lines{"1/19/1/0 restore user", "1/19/1/0 list x1", "redraw 1", "1/19/1/0 results", "post 1"}));
 }
 
 TEST(PageSequenceTest, SaveAsMyDefaultStoresAndRedrawsNothing) {
@@ -323,7 +325,8 @@ TEST(PageSequenceTest, FontSizeShowsPointsAndStoresTenthsAsTyped) {
         const char* text;
         int stored;
     };
-    for (const Typed& t : {Typed{"12.75", 127}, Typed{"8.3", 83}, Typed{"9.99", 99}, Typed{"abc", 0}, Typed{"", 0}}) {
+    for (const Typed& t :
+         {Typed{"12.75", 127}, Typed{"8.3", 83}, Typed{"9.99", 99}, Typed{"abc", 0}, Typed{"", 0}}) {
         FontRig rig;
         rig.Load();
         rig.surface.SetText(1158, t.text);
@@ -383,7 +386,8 @@ TEST(PageSequenceTest, ApplyToAllCopiesResetsInvalidatesAndAsksOnceForTradedTarg
     EXPECT_EQ(charts.world.prompter.Prompts()[0].text,
               "You can not Apply To All Charts that would\nchange settings for the ULT system you are auto "
               "trading.\n\nWould you like to turn Autopilot off?\n");
-    for (const PageTarget& key : {PageTarget{2, 21, 1, 0, 0}, PageTarget{2, 21, 2, 1, 0}, PageTarget{3, 21, 1, 0, 0}}) {
+    for (const PageTarget& key :
+         {PageTarget{2, 21, 1, 0, 0}, PageTarget{2, 21, 2, 1, 0}, PageTarget{3, 21, 1, 0, 0}}) {
         const auto& target = charts.world.At(key);
         EXPECT_EQ(target.ints.at(0), 5);
         EXPECT_EQ(target.ints.at(2), 7);
@@ -399,7 +403,8 @@ TEST(PageSequenceTest, ApplyToAllCopiesResetsInvalidatesAndAsksOnceForTradedTarg
     }
     EXPECT_NE(std::find(log.begin(), log.end(), "3/21/1/0 results"), log.end());
     const Lines tail(log.end() - 6, log.end());
-    EXPECT_EQ(tail, (Lines{"lists of 1 x1", "redraw 1", "lists of 2 x1", "redraw 2", "lists of 3 x1", "redraw 3"}));
+    EXPECT_EQ(tail,
+              (Lines{"lists of 1 x1", "redraw 1", "lists of 2 x1", "redraw 2", "lists of 3 x1", "redraw 3"}));
 }
 
 TEST(PageSequenceTest, ApplyToAllAnsweredNoSkipsTradedTargetsAndSoloRedrawsOnlyThePageChart) {
@@ -407,13 +412,15 @@ TEST(PageSequenceTest, ApplyToAllAnsweredNoSkipsTradedTargetsAndSoloRedrawsOnlyT
     charts.world.tiled = false;
     charts.world.prompter.Answer(IDNO);
     charts.sequence.ApplyToAllCharts();
-    EXPECT_TRUE(charts.world.At(PageTarget{3, 21, 1, 0, 0}).ints.empty()) << "the traded target is left alone";
+    EXPECT_TRUE(charts.world.At(PageTarget{3, 21, 1, 0, 0}).ints.empty())
+        << "the traded target is left alone";
     EXPECT_TRUE(charts.world.At(PageTarget{3, 21, 1, 0, 0}).autoTraded);
     EXPECT_EQ(charts.world.At(PageTarget{2, 21, 1, 0, 0}).ints.at(0), 5);
     const Lines log = charts.world.TakeLog();
     EXPECT_EQ(log.back(), "redraw 1");
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("redraw", 0) == 0; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("redraw", 0) == 0; }),
+        1);
 }
 
 }  // namespace
