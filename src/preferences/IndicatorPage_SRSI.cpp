@@ -10,22 +10,17 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
+// An up-down writing its number into the edit before it.
+constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
+
 // The stochastic RSI page: ControlTabPrefsIndicator_SRSI.
 constexpr plat::DialogItem kSRSIItems[] = {
     {-1, Control::Static, "SRSI Period", {2, 4, 48, 8}, Style::NoPrefix},
     {1086, Control::Edit, "", {104, 2, 36, 12}, Style::Right},
-    {1881,
-     Control::UpDown,
-     "",
-     {94, 1, 11, 14},
-     Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1881, Control::UpDown, "", {94, 1, 11, 14}, kSpin},
     {-1, Control::Static, "RSI Period", {2, 19, 48, 8}, Style::NoPrefix},
     {1126, Control::Edit, "", {104, 17, 36, 12}, Style::Right},
-    {1882,
-     Control::UpDown,
-     "",
-     {94, 16, 11, 14},
-     Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1882, Control::UpDown, "", {94, 16, 11, 14}, kSpin},
     {-1, Control::Static, "Calculation", {2, 34, 41, 8}, Style::NoPrefix},
     {1088,
      Control::ComboBox,
@@ -41,20 +36,12 @@ constexpr plat::DialogItem kSRSIItems[] = {
     {-1, Control::Frame, "", {41, 68, 99, 2}, Style::Sunken},
     {1038, Control::AutoCheckBox, "1", {1, 77, 17, 10}, 0},
     {1043, Control::Edit, "", {21, 76, 38, 12}, Style::Right},
-    {1883,
-     Control::UpDown,
-     "",
-     {48, 76, 11, 14},
-     Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1883, Control::UpDown, "", {48, 76, 11, 14}, kSpin},
     {1056, CustomControl(kColorPickerControl), "", {71, 76, 72, 75}, Style::VScroll},
     {-1, Control::Static, "%", {61, 79, 8, 8}, Style::NoPrefix},
     {1039, Control::AutoCheckBox, "2", {1, 92, 17, 10}, 0},
     {1044, Control::Edit, "", {21, 91, 38, 12}, Style::Right},
-    {1884,
-     Control::UpDown,
-     "",
-     {48, 91, 11, 14},
-     Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1884, Control::UpDown, "", {48, 91, 11, 14}, kSpin},
     {1057, CustomControl(kColorPickerControl), "", {71, 91, 72, 75}, Style::VScroll},
     {-1, Control::Static, "%", {61, 94, 8, 8}, Style::NoPrefix},
     {1040, Control::AutoCheckBox, "3", {1, 107, 17, 10}, 0},

@@ -10,26 +10,21 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
+// An up-down writing its number into the edit before it.
+constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
+
 // The TRIX page: ControlTabPrefsIndicator_TRIX.
 constexpr plat::DialogItem kTRIXItems[] = {
     {-1, Control::Static, "TRIX Period", {0, 4, 43, 8}, Style::NoPrefix},
     {1130, Control::Edit, "", {97, 2, 46, 12}, Style::Right},
-    {1881,
-     Control::UpDown,
-     "",
-     {77, 1, 11, 14},
-     Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1881, Control::UpDown, "", {77, 1, 11, 14}, kSpin},
     {-1, Control::Static, "TRIX", {0, 19, 18, 8}, Style::NoPrefix},
     {1122, CustomControl(kColorPickerControl), "", {23, 17, 58, 75}, Style::VScroll},
     {1123, CustomControl(kLineStyleControl), "", {82, 17, 33, 58}, Style::VScroll},
     {1325, CustomControl(kLineThickControl), "", {115, 17, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Trigger Period", {0, 34, 45, 8}, Style::NoPrefix},
     {1133, Control::Edit, "", {97, 32, 46, 12}, Style::Right},
-    {1882,
-     Control::UpDown,
-     "",
-     {78, 32, 11, 14},
-     Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1882, Control::UpDown, "", {78, 32, 11, 14}, kSpin},
     {-1, Control::Static, "Trig", {0, 48, 13, 8}, Style::NoPrefix},
     {1131, CustomControl(kColorPickerControl), "", {23, 46, 58, 75}, Style::VScroll},
     {1132, CustomControl(kLineStyleControl), "", {82, 46, 33, 58}, Style::VScroll},
