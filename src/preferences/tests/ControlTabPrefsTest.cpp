@@ -237,7 +237,27 @@ TEST_F(ControlTabPrefsTest, IndicatorsPageMakesItsPageOnFirstUseAndWritesThrough
     // The entry goes: the page finds no target and leaves the series alone.
     ASSERT_TRUE(chart->RemovePane(pane));
     edit.setText("11");
-    EXPECT_EQ(series->IndicatorInt(chartId, 21, pane, 0, true, 0, 0) == 11, false);
+    EXPECT_NE(series->IndicatorInt(chartId, 21, pane, 0, true, 0, 0), 11);
+}
+
+TEST_F(ControlTabPrefsTest, AnOverlayPageKeepsNoClosedChartAlive) {
+    ControlTabPrefs& tab = Make();
+    std::shared_ptr<CChart> chart = Open("EURUSD");
+    ASSERT_TRUE(chart);
+    const int chartId = chart->GetChartId();
+    const std::weak_ptr<CChart> watched = chart;
+    tab.ShowOverlayPage(29);
+    auto& overlays = dynamic_cast<prefs::ControlTabPrefsOverlays&>(*tab.Page(prefs::kOverlaysPage));
+    auto& page = dynamic_cast<prefs::OverlayPage&>(*overlays.PageOfCode(29));
+    ASSERT_TRUE(page.Sequence().Target().has_value());
+    EXPECT_EQ(page.GetDlgItemText(1221), "20") << "the factory period";
+    chart.reset();
+    ASSERT_TRUE(m_document->DeleteChart(chartId));
+    EXPECT_TRUE(watched.expired());
+    // Typing on the page of the closed chart changes nothing and reaches nothing.
+    page.Item<QLineEdit>(1221).setText("30");
+    tab.OnApplyToAllCharts();
+    tab.OnFactoryDefault();
 }
 
 // A rectangle drawn on the chart as the user draws one, across the price area.
