@@ -37,6 +37,12 @@ public:
     // Selects the entry whose text equals the text, case ignored; none
     // found leaves the selection as it was. Silent.
     virtual void SelectText(int /*id*/, std::string_view /*text*/) {}
+    // Shows or hides a control.
+    virtual void Show(int /*id*/, bool /*visible*/) {}
+    // A trackbar's position and range; setting them is silent.
+    virtual int GetTrackPos(int /*id*/) const { return 0; }
+    virtual void SetTrackPos(int /*id*/, int /*position*/) {}
+    virtual void SetTrackRange(int /*id*/, int /*lower*/, int /*upper*/) {}
 };
 
 }  // namespace prefs

@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "preferences/DocumentPageServices.h"
 #include "preferences/IndicatorPageSpecs.h"
+#include "preferences/OverlayPageHooks.h"
 #include "preferences/PrefsTitlePage.h"
 
 namespace prefs {
@@ -246,7 +247,9 @@ ControlTabPrefsOverlays::ControlTabPrefsOverlays(DocumentPageServices& services,
     });
     for (const OverlayEntry& overlay : kOverlays) {
         if (const PageSpec* spec = OverlayPageSpecOf(overlay.code)) {
-            m_pages[overlay.code] = std::make_unique<OverlayPage>(*spec, m_services);
+            std::unique_ptr<PageHooks>& hooks = m_hooks[overlay.code];
+            hooks = MakeOverlayPageHooks(overlay.code, m_services);
+            m_pages[overlay.code] = std::make_unique<OverlayPage>(*spec, m_services, hooks.get());
         } else {
             m_pages[overlay.code] = std::make_unique<PrefsTitlePage>(overlay.dialogId);
         }

@@ -79,6 +79,8 @@ private:
     void OnHelp();
 
     DocumentPageServices& m_services;
+    // The pages' own rules, by overlay code; they outlive the pages.
+    std::map<int, std::unique_ptr<PageHooks>> m_hooks;
     std::map<int, std::unique_ptr<PrefsPage>> m_pages;  // by overlay code
     int m_code = -1;
 };

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/SliderControl.h"
 #include "ui/ColorPicker.h"
 #include "ui/LinePicker.h"
 
@@ -76,6 +77,22 @@ void DialogSurface::SelectText(int id, std::string_view text) {
     if (found >= 0) {
         combo.SetCurSel(found);
     }
+}
+
+void DialogSurface::Show(int id, bool visible) {
+    m_dialog.ShowWindow(id, visible ? SW_SHOW : SW_HIDE);
+}
+
+int DialogSurface::GetTrackPos(int id) const {
+    return m_dialog.Item<plat::SliderControl>(id).value();
+}
+
+void DialogSurface::SetTrackPos(int id, int position) {
+    m_dialog.Item<plat::SliderControl>(id).setValue(position);
+}
+
+void DialogSurface::SetTrackRange(int id, int lower, int upper) {
+    m_dialog.Item<plat::SliderControl>(id).setRange(lower, upper);
 }
 
 }  // namespace prefs

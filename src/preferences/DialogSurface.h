@@ -27,6 +27,10 @@ public:
     void Repaint() override;
     std::string GetSelectedText(int id) const override;
     void SelectText(int id, std::string_view text) override;
+    void Show(int id, bool visible) override;
+    int GetTrackPos(int id) const override;
+    void SetTrackPos(int id, int position) override;
+    void SetTrackRange(int id, int lower, int upper) override;
 
 private:
     plat::Dialog& m_dialog;

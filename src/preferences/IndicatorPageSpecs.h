@@ -17,6 +17,15 @@ const PageSpec* IndicatorPageSpecOf(int type);
 
 // The overlay settings pages built on the engine.
 extern const PageSpec kBBPage;
+// Price overlays: parabolic SAR, ATR stop, advantage lines, lights, zig zag,
+// moving averages and the Max Average that shares their page.
+extern const PageSpec kPSARPage;
+extern const PageSpec kATROPage;
+extern const PageSpec kADVPage;
+extern const PageSpec kRLGLPage;
+extern const PageSpec kZZPage;
+extern const PageSpec kMAPage;
+extern const PageSpec kMAXPage;
 
 // The spec of the page of an overlay code; null for an overlay whose page is
 // not built.

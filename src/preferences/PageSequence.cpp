@@ -27,6 +27,12 @@ std::string FormatPoints(int tenths) {
     return text;
 }
 
+std::string FormatPlaces(double value, int places) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", std::clamp(places, 0, 9), value);
+    return text;
+}
+
 std::string FormatLevel(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%0.2f", value);
@@ -306,6 +312,9 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
         case Role::FontSize:
             m_surface.SetText(id, FormatPoints(store.GetFont(binding.param.id).lfHeight));
             break;
+        case Role::Positive:
+            m_surface.SetText(id, FormatPlaces(store.GetDouble(binding.param.id), binding.decimals));
+            break;
     }
 }
 
@@ -329,8 +338,8 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
         }
         return;
     }
-    const bool edit =
-        binding->role == Role::Period || binding->role == Role::Number || binding->role == Role::Level;
+    const bool edit = binding->role == Role::Period || binding->role == Role::Number ||
+                      binding->role == Role::Level || binding->role == Role::Positive;
     const bool button = binding->role == Role::Check || binding->role == Role::Radio;
     const plat::Notify expected =
         edit ? plat::Notify::EditChange : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
@@ -343,6 +352,20 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
         return;
     }
     WriteFromControl(*binding);
+}
+
+void PageSequence::OnScroll(int id, int scrollCode) {
+    if (m_loading || m_puttingBack || !m_target || !m_hooks) {
+        return;
+    }
+    m_hooks->OnScroll(*this, id, scrollCode);
+}
+
+void PageSequence::SetTextSilently(int id, std::string_view text) {
+    const bool was = m_puttingBack;
+    m_puttingBack = true;
+    m_surface.SetText(id, text);
+    m_puttingBack = was;
 }
 
 bool PageSequence::UsesSystem(const PageStore& store) const {
@@ -408,6 +431,15 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         case Role::Level:
             level = LeadingDouble(m_surface.GetText(id));
             break;
+        case Role::Positive:
+            level = LeadingDouble(m_surface.GetText(id));
+            if (!(level > 0.0)) {
+                // As the period rule: the corrected text writes itself.
+                m_surface.SetText(id, "1");
+                m_services.Prompter().Beep(MB_ICONINFORMATION);
+                return false;
+            }
+            break;
         case Role::List:
         case Role::Kind:
             number = m_surface.GetCurSel(id);
@@ -436,7 +468,7 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         m_surface.Repaint();
         return false;
     }
-    if (binding.role == Role::Level && binding.param.field == Field::Double) {
+    if ((binding.role == Role::Level || binding.role == Role::Positive) && binding.param.field == Field::Double) {
         store->SetDouble(binding.param.id, level);
     } else if (binding.role == Role::Level) {
         WriteNumber(*store, binding.param, static_cast<int>(level));
@@ -449,7 +481,7 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
             break;
         }
     }
-    FollowUp(*store, binding.steps);
+    FollowUp(*store, binding.steps, binding.recalcType);
     if (m_hooks) {
         m_hooks->AfterWrite(*this, *store, binding);
     }
@@ -498,8 +530,14 @@ bool PageSequence::WriteFont(PageStore& store, const Binding& binding, const std
     return true;
 }
 
-void PageSequence::FollowUp(PageStore& store, Steps steps) {
-    if (steps & kRecalc) {
+void PageSequence::FollowUp(PageStore& store, Steps steps, int recalcType) {
+    if ((steps & kRecalc) && recalcType != 0 && m_target && recalcType != m_target->type) {
+        PageTarget part = *m_target;
+        part.type = recalcType;
+        if (std::unique_ptr<PageStore> line = m_services.Open(m_spec.target, part)) {
+            line->Recalc();
+        }
+    } else if (steps & kRecalc) {
         store.Recalc();
     }
     if (steps & kList) {
@@ -530,6 +568,9 @@ void PageSequence::SaveAsMyDefault() {
     }
     if (std::unique_ptr<PageStore> store = OpenTarget()) {
         store->SaveDefaults();
+        if (m_hooks) {
+            m_hooks->AfterSaveDefaults(*this);
+        }
     }
 }
 
@@ -565,6 +606,9 @@ void PageSequence::Restore(bool factory) {
     m_services.Redraw(store->ChartId());
     if (m_spec.resultsLast) {
         ResultsStep(*store);
+    }
+    if (m_hooks) {
+        m_hooks->AfterRestore(*this, factory);
     }
 }
 
@@ -613,6 +657,9 @@ void PageSequence::ApplyToAllCharts() {
         }
     } else {
         m_services.Redraw(source->ChartId());
+    }
+    if (m_hooks) {
+        m_hooks->AfterApplyToAll(*this);
     }
 }
 

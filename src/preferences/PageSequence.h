@@ -24,6 +24,12 @@ public:
     virtual bool OnNotify(PageSequence& /*sequence*/, int /*id*/, plat::Notify /*code*/) { return false; }
     // After a binding's value was written and its steps ran.
     virtual void AfterWrite(PageSequence& /*sequence*/, PageStore& /*store*/, const Binding& /*binding*/) {}
+    // A trackbar moved by the user (a TB_ code); only hooks handle trackbars.
+    virtual void OnScroll(PageSequence& /*sequence*/, int /*id*/, int /*scrollCode*/) {}
+    // After each of the page's actions did its work on the page's target.
+    virtual void AfterSaveDefaults(PageSequence& /*sequence*/) {}
+    virtual void AfterRestore(PageSequence& /*sequence*/, bool /*factory*/) {}
+    virtual void AfterApplyToAll(PageSequence& /*sequence*/) {}
 };
 
 // The one sequence every preference page runs: load, write through with the
@@ -53,6 +59,8 @@ public:
     // A control's notification: edits report EditChange, combos and pickers
     // SelChange, buttons Clicked. Anything else is ignored.
     void OnNotify(int id, plat::Notify code);
+    // A trackbar's move, for the hooks; ignored as OnNotify ignores.
+    void OnScroll(int id, int scrollCode);
 
     void SaveAsMyDefault();
     void RestoreMyDefault();
@@ -67,12 +75,14 @@ public:
     // The Auto Pilot question on the held target with the text: true to go
     // on (not asked, or answered Yes, which switched auto-trading off).
     bool AskAutoPilot(PageStore& store, std::string_view text);
-    // The steps after a write, on the held target.
-    void FollowUp(PageStore& store, Steps steps);
+    // The steps after a write, on the held target; recalcType as Binding's.
+    void FollowUp(PageStore& store, Steps steps, int recalcType = 0);
     // Whether the target's strategy uses the page's system.
     bool UsesSystem(const PageStore& store) const;
     // Opens the held target; null without one or when it has gone.
     std::unique_ptr<PageStore> OpenTarget();
+    // Puts a text into an edit without its change notification reaching the page.
+    void SetTextSilently(int id, std::string_view text);
 
 private:
     void Show(PageStore& store, const Binding& binding);

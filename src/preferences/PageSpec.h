@@ -74,6 +74,7 @@ enum class Role : std::uint8_t {
     Radio,     // radio button: ticked when the value equals `value`; a click writes `value`
     FontFace,  // face list: the entry of the face name (case ignored); a choice writes its text
     FontSize,  // size box with an edit field: points, "%d" or "%.1f"; a choice or typing writes tenths
+    Positive,  // edit: decimal with `decimals` places; a value not above 0 is corrected to "1" with a beep
 };
 
 // The steps after a write, always in this order.
@@ -95,6 +96,10 @@ struct Binding {
     // series is auto-traded on the page's system; empty: not guarded.
     std::string_view guard{};
     int value = 0;  // Radio: the value the button stands for
+    int decimals = 2;  // Positive: places shown
+    // kRecalc names this code to the target's series instead of the target's
+    // type (a moving average's own line, 95 to 100); 0: the target's type.
+    int recalcType = 0;
 };
 
 // The Auto Pilot system a page's target drives: a strategy uses it when its

@@ -20,7 +20,25 @@ const PageSpec* IndicatorPageSpecOf(int type) {
 }
 
 const PageSpec* OverlayPageSpecOf(int code) {
-    return code == 29 ? &kBBPage : nullptr;
+    switch (code) {
+        case 29:
+            return &kBBPage;
+        // Price overlays.
+        case 31:
+            return &kMAPage;
+        case 32:
+            return &kPSARPage;
+        case 35:
+            return &kZZPage;
+        case 38:
+            return &kRLGLPage;
+        case 39:
+            return &kADVPage;
+        case 42:
+            return &kATROPage;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace prefs

@@ -25,6 +25,7 @@ PreferencePage::PreferencePage(const PageSpec& spec, PageServices& services, Pag
         {1, 0xFFFF, EN_CHANGE, &PreferencePage::OnControl},
         {1, 0xFFFF, CBN_SELCHANGE, &PreferencePage::OnControl},
         {1, 0xFFFF, BN_CLICKED, &PreferencePage::OnControl},
+        {1, 0xFFFF, plat::Notify::HScroll, &PreferencePage::OnScroll},
     });
 }
 
@@ -36,6 +37,10 @@ bool PreferencePage::OnInitDialog() {
         UpDown(spin.control).SetRange(spin.lower, spin.upper);
     }
     return true;
+}
+
+void PreferencePage::OnScroll(plat::Notification& notification) {
+    m_sequence.OnScroll(notification.id, notification.scrollCode);
 }
 
 void PreferencePage::OnControl(plat::Notification& notification) {

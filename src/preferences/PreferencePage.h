@@ -34,6 +34,7 @@ protected:
 
 private:
     void OnControl(plat::Notification& notification);
+    void OnScroll(plat::Notification& notification);
 
     DialogSurface m_surface;
     PageSequence m_sequence;

@@ -34,6 +34,14 @@ const PageCase kPages[] = {
     {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
     {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
+    // Price overlays.
+    {&prefs::kPSARPage, {7, 32, 10, 4, 0}},
+    {&prefs::kATROPage, {7, 42, 10, 4, 0}},
+    {&prefs::kADVPage, {7, 39, 10, 4, 0}},
+    {&prefs::kRLGLPage, {7, 38, 10, 4, 0}},
+    {&prefs::kZZPage, {7, 35, 10, 4, 0}},
+    {&prefs::kMAPage, {7, 31, 10, 4, 0}},
+    {&prefs::kMAXPage, {7, 101, 10, 4, 0}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -60,12 +68,16 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             if (binding.param.field == Field::IntBits) {
                 return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.param.mask);
             }
+            if (binding.param.field >= Field::FontFace) {
+                return prefix + "font " + std::to_string(pid);
+            }
             return prefix + "bool " + std::to_string(pid) + " = 1";
         case Role::Period:
         case Role::Number:
             surface.SetText(id, "37");
             return prefix + "int " + std::to_string(pid) + " = 37";
         case Role::Level:
+        case Role::Positive:
             surface.SetText(id, "12.5");
             return prefix + "double " + std::to_string(pid) + " = 12.5";
         case Role::List:
@@ -110,11 +122,19 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
 // A series whose strategy trades on the page's system (any page), not auto-traded.
 prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& page) {
     auto& target = world.Add(page.key);
-    for (const int id : {0, 1, 2, 100, 101, 102, 103}) {
+    for (const int id : {0, 1, 2, 3, 4, 5, 100, 101, 102, 103}) {
         target.pens[id] = kStoredPen;
     }
     target.strategy = prefs::StrategySystems{page.spec->autoPilot.system, false, -1, 0};
-    return target;
+    // The lines a binding resets alone (a moving average's own line).
+    for (const Binding& binding : page.spec->bindings) {
+        if (binding.recalcType != 0) {
+            PageTarget line = page.key;
+            line.type = binding.recalcType;
+            world.Add(line);
+        }
+    }
+    return world.At(page.key);
 }
 
 TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
@@ -131,7 +151,9 @@ TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
             const std::string name = Name(page.key);
             Lines expected{Change(surface, sequence, binding, name)};
             if (binding.steps & prefs::kRecalc) {
-                expected.push_back(name + " recalc");
+                PageTarget reset = page.key;
+                reset.type = binding.recalcType != 0 ? binding.recalcType : reset.type;
+                expected.push_back(Name(reset) + " recalc");
             }
             if (binding.steps & prefs::kList) {
                 expected.push_back(name + " list x" + std::to_string(page.spec->lists.size()));

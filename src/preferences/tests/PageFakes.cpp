@@ -1,5 +1,6 @@
 #include "preferences/tests/PageFakes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -11,6 +12,37 @@ void FakeSurface::SetText(int id, std::string_view text) {
     m_texts[id] = std::string(text);
     if (m_sequence) {
         m_sequence->OnNotify(id, plat::Notify::EditChange);
+    }
+}
+
+void FakeSurface::SetTrackPos(int id, int position) {
+    const auto [lower, upper] = TrackRange(id);
+    m_trackPos[id] = std::clamp(position, std::min(lower, upper), std::max(lower, upper));
+}
+
+void FakeSurface::SetTrackRange(int id, int lower, int upper) {
+    m_trackRange[id] = {lower, upper};
+    SetTrackPos(id, GetTrackPos(id));
+}
+
+void FakeSurface::Drag(int id, std::initializer_list<int> positions) {
+    for (const int position : positions) {
+        SetTrackPos(id, position);
+        if (m_sequence) {
+            m_sequence->OnScroll(id, TB_THUMBTRACK);
+        }
+    }
+    if (m_sequence) {
+        m_sequence->OnScroll(id, TB_THUMBPOSITION);
+        m_sequence->OnScroll(id, TB_ENDTRACK);
+    }
+}
+
+void FakeSurface::Step(int id, int position) {
+    SetTrackPos(id, position);
+    if (m_sequence) {
+        m_sequence->OnScroll(id, TB_LINEDOWN);
+        m_sequence->OnScroll(id, TB_ENDTRACK);
     }
 }
 

@@ -38,11 +38,22 @@ public:
     void Repaint() override { ++repaints; }
     std::string GetSelectedText(int id) const override;
     void SelectText(int id, std::string_view text) override;
+    void Show(int id, bool visible) override { m_visible[id] = visible; }
+    int GetTrackPos(int id) const override { return Get(m_trackPos, id, 0); }
+    void SetTrackPos(int id, int position) override;
+    void SetTrackRange(int id, int lower, int upper) override;
 
     // A list's entries, for GetSelectedText and SelectText.
     void SetItems(int id, std::vector<std::string> items) { m_items[id] = std::move(items); }
 
     bool IsEnabled(int id) const { return Get(m_enabled, id, true); }
+    bool IsVisible(int id) const { return Get(m_visible, id, true); }
+    std::pair<int, int> TrackRange(int id) const { return Get(m_trackRange, id, std::pair<int, int>{0, 100}); }
+    // The user drags a trackbar: each position reported as thumb tracking,
+    // then the release (as the dialog layer reports a drag).
+    void Drag(int id, std::initializer_list<int> positions);
+    // The user steps a trackbar with a key to the position.
+    void Step(int id, int position);
     int repaints = 0;
 
 private:
@@ -60,6 +71,9 @@ private:
     std::map<int, int> m_styles;
     std::map<int, int> m_widths;
     std::map<int, bool> m_enabled;
+    std::map<int, bool> m_visible;
+    std::map<int, int> m_trackPos;
+    std::map<int, std::pair<int, int>> m_trackRange;
     std::map<int, std::vector<std::string>> m_items;
 };
 

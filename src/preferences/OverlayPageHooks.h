@@ -1,0 +1,104 @@
+#pragma once
+
+// The overlay pages' own rules beside their tables, and the hooks of each
+// overlay code for the Overlays page to hand to the code's page.
+
+#include <memory>
+#include <optional>
+
+#include "preferences/PageSequence.h"
+
+namespace prefs {
+
+// The hooks of the page of an overlay code; null for a page without rules of
+// its own. They must outlive the page they are given to.
+std::unique_ptr<PageHooks> MakeOverlayPageHooks(int code, PageServices& services);
+
+// A trackbar that writes while it is dragged, except where the write would
+// need the Auto Pilot question: then the question is asked once, when the
+// thumb is let go (or at a key's step), and a No puts the thumb back.
+class TrackbarHooks : public PageHooks {
+public:
+    void OnScroll(PageSequence& sequence, int id, int scrollCode) override;
+
+protected:
+    TrackbarHooks(int trackbar, std::string_view question) : m_trackbar(trackbar), m_question(question) {}
+    // The thumb's place for the stored value.
+    virtual int PositionOf(PageStore& store) = 0;
+    // Writes the value of the thumb's place, then its steps.
+    virtual void WritePosition(PageSequence& sequence, PageStore& store, int position) = 0;
+
+private:
+    int m_trackbar;
+    std::string_view m_question;
+};
+
+// The red, green, blue lights: the inverse sensitivity trackbar (period =
+// 100 - thumb, at least 1), the count edit enabled while the full history is
+// not shown, and the third filter that turns the first on and holds its box.
+class LightsHooks : public TrackbarHooks {
+public:
+    LightsHooks();
+    void AfterLoad(PageSequence& sequence, PageStore& store) override;
+    void AfterWrite(PageSequence& sequence, PageStore& store, const Binding& binding) override;
+
+protected:
+    int PositionOf(PageStore& store) override;
+    void WritePosition(PageSequence& sequence, PageStore& store, int position) override;
+
+private:
+    void KeepControlsInStep(PageSequence& sequence, PageStore& store);
+};
+
+// The zig zag: the sensitivity trackbar between the two bound edits, and the
+// value shown under its thumb.
+class ZigZagHooks : public TrackbarHooks {
+public:
+    ZigZagHooks();
+    void AfterLoad(PageSequence& sequence, PageStore& store) override;
+    bool OnNotify(PageSequence& sequence, int id, plat::Notify code) override;
+
+protected:
+    int PositionOf(PageStore& store) override;
+    void WritePosition(PageSequence& sequence, PageStore& store, int position) override;
+
+private:
+    void OnBoundChanged(PageSequence& sequence, int id);
+    // The trackbar, its range and the value label after the sensitivity or
+    // a bound changed.
+    void ShowSensitivity(PageSequence& sequence, PageStore& store);
+};
+
+// The advantage lines: the formula choice shown only where the installation
+// offers it.
+class AdvantageLinesHooks : public PageHooks {
+public:
+    void AfterLoad(PageSequence& sequence, PageStore& store) override;
+};
+
+// The moving averages: the "period offset" pair of each average, the arrows
+// row usable while averages 1 and 2 both show, and the Max Average, an
+// overlay of its own (code 101) whose controls share the page and which
+// every action takes along.
+class MovingAverageHooks : public PageHooks {
+public:
+    explicit MovingAverageHooks(PageServices& services);
+    ~MovingAverageHooks() override;
+
+    void AfterLoad(PageSequence& sequence, PageStore& store) override;
+    bool OnNotify(PageSequence& sequence, int id, plat::Notify code) override;
+    void AfterWrite(PageSequence& sequence, PageStore& store, const Binding& binding) override;
+    void AfterSaveDefaults(PageSequence& sequence) override;
+    void AfterRestore(PageSequence& sequence, bool factory) override;
+    void AfterApplyToAll(PageSequence& sequence) override;
+
+private:
+    PageSequence& MaxAverage(PageSequence& sequence);
+    void OnPeriodChanged(PageSequence& sequence, int average);
+    void ArrowsRule(PageSequence& sequence, PageStore& store, bool write);
+
+    PageServices& m_services;
+    std::unique_ptr<PageSequence> m_maxAverage;
+};
+
+}  // namespace prefs

@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/OverlayPageHooks.h"
+#include "ui/PickerControls.h"
+
+namespace prefs {
+
+namespace {
+
+using plat::Control;
+using plat::CustomControl;
+using plat::Style;
+
+constexpr int IDC_ZZ_SENSITIVITY = 1560;
+constexpr int IDC_ZZ_UPPER = 1561;
+constexpr int IDC_ZZ_LOWER = 1562;
+constexpr int IDC_ZZ_VALUE = 1305;
+constexpr int kSensitivityParam = 0;
+constexpr int kUpperParam = 1;
+constexpr int kLowerParam = 2;
+
+constexpr int kRetracementControls[] = {1311, 1508, 1510};
+
+// The zig zag page: ControlTabPrefsOverlay_ZigZag. The value under the
+// trackbar is a label only the page writes.
+constexpr plat::DialogItem kZZItems[] = {
+    {-1, Control::Static, "% Change Sensitivity", {2, 2, 80, 8}, Style::NoPrefix},
+    {IDC_ZZ_LOWER, Control::Edit, "", {2, 12, 26, 12}, 0},
+    {IDC_ZZ_SENSITIVITY, Control::Slider, "", {30, 12, 84, 14}, 0},
+    {IDC_ZZ_UPPER, Control::Edit, "", {116, 12, 26, 12}, 0},
+    {IDC_ZZ_VALUE, Control::Edit, "", {58, 27, 28, 12}, Style::Right | Style::Disabled | Style::ReadOnly},
+    {-1, Control::Static, "Line", {2, 44, 24, 8}, Style::NoPrefix},
+    {1303, CustomControl(kColorPickerControl), "", {30, 42, 56, 75}, Style::VScroll},
+    {1304, CustomControl(kLineStyleControl), "", {88, 42, 30, 58}, Style::VScroll},
+    {1325, CustomControl(kLineThickControl), "", {118, 42, 24, 58}, Style::VScroll},
+    {-1, Control::Static, "Retracments", {2, 58, 44, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {48, 62, 94, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 70, 24, 8}, Style::NoPrefix},
+    {1307, CustomControl(kColorPickerControl), "", {30, 68, 56, 75}, Style::VScroll},
+    {1308, CustomControl(kLineStyleControl), "", {88, 68, 30, 58}, Style::VScroll},
+    {1326, CustomControl(kLineThickControl), "", {118, 68, 24, 58}, Style::VScroll},
+    {-1, Control::Static, "Alt", {2, 85, 24, 8}, Style::NoPrefix},
+    {1309, CustomControl(kColorPickerControl), "", {30, 83, 56, 75}, Style::VScroll},
+    {1310, CustomControl(kLineStyleControl), "", {88, 83, 30, 58}, Style::VScroll},
+    {1327, CustomControl(kLineThickControl), "", {118, 83, 24, 58}, Style::VScroll},
+    {1512, Control::AutoCheckBox, "Show Retracement Target", {2, 99, 140, 10}, 0},
+    {1509, Control::AutoCheckBox, "Show as Percent", {2, 111, 140, 10}, 0},
+    {1306, Control::AutoCheckBox, "Show Retracments", {2, 123, 140, 10}, 0},
+    {1311, Control::AutoCheckBox, "Show Alternative Retracements", {2, 135, 140, 10}, 0},
+    {1508, Control::Edit, "", {2, 148, 26, 12}, Style::Right},
+    {1510, Control::Static, "Number of Alternative Lines", {32, 150, 110, 8}, Style::NoPrefix},
+    {-1, Control::Static, "Font", {2, 166, 20, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {24, 170, 118, 2}, Style::Sunken},
+    {1158, Control::ComboBox, "", {2, 178, 30, 80}, Style::DropDown | Style::VScroll,
+     "7\n8\n8.5\n9\n10\n11\n12\n14\n16\n18\n20\n24"},
+    {1159, CustomControl(kFontPreviewControl), "", {34, 178, 108, 120}, Style::VScroll},
+    {1162, CustomControl(kColorPickerControl), "", {2, 194, 56, 75}, Style::VScroll},
+    {1160, Control::AutoCheckBox, "Show Text", {62, 195, 46, 10}, 0},
+    {1434, Control::AutoCheckBox, "B", {110, 193, 14, 14}, Style::PushLike},
+    {1085, Control::AutoCheckBox, "I", {126, 193, 14, 14}, Style::PushLike},
+    {-1, Control::Static, "Buy / Sell Arrows", {2, 214, 60, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {64, 218, 78, 2}, Style::Sunken},
+    {1486, Control::ComboBox, "", {2, 225, 80, 40}, Style::VScroll, "Not Displayed\nDisplayed"},
+    {1487, CustomControl(kColorPickerControl), "", {86, 225, 56, 75}, Style::VScroll},
+};
+constexpr plat::DialogTemplate kZZTemplate{1221, "", {144, 253}, {}, plat::DialogStyle::Child, kZZItems};
+
+constexpr Steps kDraw = kList | kRedraw;
+constexpr Binding kZZBindings[] = {
+    // A count below one line is corrected as a period is.
+    {1508, Role::Period, {Field::Int, 0}, kDraw},
+    {1306, Role::Check, {Field::Bool, 2}, kDraw},
+    {1311, Role::Check, {Field::Bool, 3}, kDraw},
+    {1509, Role::Check, {Field::Bool, 4}, kDraw},
+    {1512, Role::Check, {Field::Bool, 5}, kDraw},
+    {1303, Role::Color, {Field::PenColor, 0}, kDraw},
+    {1307, Role::Color, {Field::PenColor, 1}, kDraw},
+    {1309, Role::Color, {Field::PenColor, 2}, kDraw},
+    {1304, Role::Style, {Field::PenStyle, 0}, kDraw},
+    {1308, Role::Style, {Field::PenStyle, 1}, kDraw},
+    {1310, Role::Style, {Field::PenStyle, 2}, kDraw},
+    {1325, Role::Width, {Field::PenWidthXY, 0}, kDraw},
+    {1326, Role::Width, {Field::PenWidthXY, 1}, kDraw},
+    {1327, Role::Width, {Field::PenWidthXY, 2}, kDraw},
+    {1486, Role::List, {Field::Int, 104}, kRecalc | kList | kRedraw | kResults,
+     "You can not change the Arrows for the Zig Zag. You\nare auto trading this system.\n\nWould you like to "
+     "turn Autopilot off?\n"},
+    {1487, Role::Color, {Field::Color, 100}, kDraw},
+    {1159, Role::FontFace, {Field::FontFace, 0}, kDraw},
+    {1158, Role::FontSize, {Field::FontSize, 0}, kDraw},
+    {1160, Role::Check, {Field::Bool, 1}, kDraw},
+    {1162, Role::Color, {Field::Color, 0}, kDraw},
+    {1434, Role::Check, {Field::FontBold, 0}, kDraw},
+    {1085, Role::Check, {Field::FontItalic, 0}, kDraw},
+};
+constexpr EnableRule kZZEnableRules[] = {{{Field::Bool, 2}, kRetracementControls}};
+constexpr Param kZZCopy[] = {
+    {Field::Int, 0},      {Field::Int, 104},    {Field::Double, 1},   {Field::Double, 2}, {Field::Double, 0},
+    {Field::Bool, 2},     {Field::Bool, 3},     {Field::Bool, 4},     {Field::Bool, 1},   {Field::PenColor, 0},
+    {Field::PenColor, 1}, {Field::PenColor, 2}, {Field::FontFace, 0}, {Field::Color, 0},  {Field::Color, 100},
+};
+constexpr ChartLayer kZZLists[] = {ChartLayer::ZZ};
+
+constexpr std::string_view kSensitivityQuestion =
+    "You can not change the %Change for the Zig Zag. You\nare auto trading this system.\n\nWould you like to "
+    "turn Autopilot off?\n";
+constexpr std::string_view kLowerQuestion =
+    "You can not change the Lower Bounds for the Zig Zag. You\nare auto trading this system.\n\nWould you like "
+    "to turn Autopilot off?\n";
+constexpr std::string_view kUpperQuestion =
+    "You can not change the Upper Bounds for the Zig Zag. You\nare auto trading this system.\n\nWould you like "
+    "to turn Autopilot off?\n";
+
+std::string Percent(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// A percentage as a trackbar place: hundredths, cut toward zero.
+int Hundredths(double percent) {
+    return static_cast<int>(std::trunc(std::clamp(percent, -2.0e7, 2.0e7) * 100.0));
+}
+
+}  // namespace
+
+const PageSpec kZZPage{&kZZTemplate,
+                       "Zig Zag",
+                       TargetKind::Overlay,
+                       35,
+                       kZZBindings,
+                       kZZCopy,
+                       kZZLists,
+                       kZZEnableRules,
+                       {2, -1},
+                       "You can not Restore User Defaults that would\nchange settings for the Zig Zag system you "
+                       "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+                       "You can not Restore Factory Defaults that would\nchange settings for the Zig Zag system "
+                       "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+                       false,
+                       "Zig Zag Settings Dialog",
+                       "Update All ZZs"};
+
+ZigZagHooks::ZigZagHooks() : TrackbarHooks(IDC_ZZ_SENSITIVITY, kSensitivityQuestion) {}
+
+int ZigZagHooks::PositionOf(PageStore& store) {
+    return Hundredths(store.GetDouble(kSensitivityParam));
+}
+
+void ZigZagHooks::WritePosition(PageSequence& sequence, PageStore& store, int position) {
+    store.SetDouble(kSensitivityParam, position / 100.0);
+    sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(position / 100.0));
+    sequence.FollowUp(store, kRecalc | kList | kRedraw | kResults);
+}
+
+void ZigZagHooks::ShowSensitivity(PageSequence& sequence, PageStore& store) {
+    ControlSurface& surface = sequence.Surface();
+    surface.SetTrackRange(IDC_ZZ_SENSITIVITY, Hundredths(store.GetDouble(kLowerParam)),
+                          Hundredths(store.GetDouble(kUpperParam)));
+    surface.SetTrackPos(IDC_ZZ_SENSITIVITY, PositionOf(store));
+    sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(store.GetDouble(kSensitivityParam)));
+}
+
+void ZigZagHooks::AfterLoad(PageSequence& sequence, PageStore& store) {
+    ShowSensitivity(sequence, store);
+    sequence.SetTextSilently(IDC_ZZ_UPPER, Percent(store.GetDouble(kUpperParam)));
+    sequence.SetTextSilently(IDC_ZZ_LOWER, Percent(store.GetDouble(kLowerParam)));
+}
+
+bool ZigZagHooks::OnNotify(PageSequence& sequence, int id, plat::Notify code) {
+    if ((id != IDC_ZZ_LOWER && id != IDC_ZZ_UPPER) || code != plat::Notify::EditChange) {
+        return false;
+    }
+    OnBoundChanged(sequence, id);
+    return true;
+}
+
+void ZigZagHooks::OnBoundChanged(PageSequence& sequence, int id) {
+    std::unique_ptr<PageStore> store = sequence.OpenTarget();
+    if (!store) {
+        return;
+    }
+    const bool lower = id == IDC_ZZ_LOWER;
+    const double value = LeadingDouble(sequence.Surface().GetText(id));
+    const double upperBound = store->GetDouble(kUpperParam);
+    const double lowerBound = store->GetDouble(kLowerParam);
+    // A bound beyond its limit is corrected in the edit; the corrected text
+    // comes back here as a change of its own and is written then.
+    if (lower && value < 0.0) {
+        sequence.Surface().SetText(id, "0.00");
+        return;
+    }
+    if (lower && value > upperBound) {
+        sequence.Surface().SetText(id, Percent(upperBound));
+        return;
+    }
+    if (!lower && value < lowerBound) {
+        sequence.Surface().SetText(id, Percent(lowerBound));
+        return;
+    }
+    if (!sequence.AskAutoPilot(*store, lower ? kLowerQuestion : kUpperQuestion)) {
+        sequence.SetTextSilently(id, Percent(lower ? lowerBound : upperBound));
+        sequence.Surface().Repaint();
+        return;
+    }
+    // The sensitivity is kept inside the new range.
+    const double sensitivity = store->GetDouble(kSensitivityParam);
+    if (lower ? sensitivity < value : sensitivity > value) {
+        store->SetDouble(kSensitivityParam, value);
+    }
+    store->SetDouble(lower ? kLowerParam : kUpperParam, value);
+    ShowSensitivity(sequence, *store);
+    sequence.FollowUp(*store, kRecalc | kList | kRedraw | kResults);
+}
+
+}  // namespace prefs

@@ -1,0 +1,537 @@
+// The price overlays' pages on the engine with their own rules: the Auto
+// Pilot question of each page's system (trackbar drags included), the moving
+// averages' period pairs, arrows row and Max Average, the zig zag's bounds,
+// the lights' filters, the advantage formula's setting, Apply To All over
+// three charts and the default actions on both moving-average overlays.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "foundation/Setting.h"
+#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/OverlayPageHooks.h"
+#include "preferences/PageSequence.h"
+#include "preferences/tests/PageFakes.h"
+#include "testing/TestEnvironment.h"
+
+namespace {
+
+using prefs::PageSpec;
+using prefs::PageTarget;
+using prefs::StrategySystems;
+using Lines = std::vector<std::string>;
+
+PageTarget Key(std::uint32_t chart, int code) {
+    return PageTarget{chart, code, 10, 4, 0};
+}
+
+// One overlay page on the fakes, with the hooks the Overlays page gives it.
+struct Page {
+    Page(const PageSpec& spec, std::uint32_t chart = 7)
+        : hooks(prefs::MakeOverlayPageHooks(spec.type, world)), sequence(spec, surface, world, hooks.get()),
+          key(Key(chart, spec.type)) {
+        surface.Attach(&sequence);
+    }
+
+    prefs_test::FakeTarget& Add(std::uint32_t chart, int code) { return world.Add(Key(chart, code)); }
+    prefs_test::FakeTarget& Target() { return world.At(key); }
+    void Load() {
+        sequence.Load(key);
+        world.TakeLog();
+    }
+    bool Logged(const std::string& line) const {
+        return std::find(world.log.begin(), world.log.end(), line) != world.log.end();
+    }
+    bool WroteAnything() const {
+        return std::any_of(world.log.begin(), world.log.end(), [](const std::string& line) {
+            return line.find(" = ") != std::string::npos;
+        });
+    }
+
+    prefs_test::FakeWorld world;
+    prefs_test::FakeSurface surface;
+    std::unique_ptr<prefs::PageHooks> hooks;
+    prefs::PageSequence sequence;
+    PageTarget key;
+};
+
+// --- The Auto Pilot question of each page's system.
+
+struct SystemCase {
+    const PageSpec* spec;
+    int system;
+    int trailingKind;  // 0: the page has none
+};
+
+const SystemCase kSystems[] = {
+    {&prefs::kPSARPage, 4, 3}, {&prefs::kZZPage, 2, 0},  {&prefs::kRLGLPage, 1, 0},
+    {&prefs::kMAPage, 23, 0},  {&prefs::kATROPage, 25, 5}, {&prefs::kADVPage, 0, 0},
+};
+
+TEST(OverlayPagesTest, EachPageAsksForItsOwnSystemItsConditionAndItsTrailingStop) {
+    for (const SystemCase& page : kSystems) {
+        const prefs::Binding* guarded = nullptr;
+        for (const prefs::Binding& binding : page.spec->bindings) {
+            if (!binding.guard.empty() && binding.role == prefs::Role::List) {
+                guarded = &binding;
+                break;
+            }
+        }
+        ASSERT_NE(guarded, nullptr) << page.spec->name;
+        const int other = page.system == 99 ? 98 : 99;
+        struct Strategy {
+            StrategySystems systems;
+            bool asks;
+        };
+        std::vector<Strategy> strategies = {
+            {{page.system, false, -1, 0}, true},
+            {{other, true, page.system, 0}, true},
+            {{other, false, page.system, 0}, false},
+            {{other, false, -1, 7}, false},
+        };
+        if (page.trailingKind > 0) {
+            strategies.push_back({{other, false, -1, page.trailingKind}, true});
+        }
+        for (const Strategy& strategy : strategies) {
+            Page fixture(*page.spec);
+            auto& target = fixture.Add(7, page.spec->type);
+            target.strategy = strategy.systems;
+            target.autoTraded = true;
+            target.ints[guarded->param.id] = 0;
+            fixture.Load();
+            if (strategy.asks) {
+                fixture.world.prompter.Answer(IDNO);
+            }
+            fixture.surface.SetCurSel(guarded->control, 1);
+            fixture.sequence.OnNotify(guarded->control, plat::Notify::SelChange);
+            EXPECT_EQ(fixture.world.prompter.Prompts().size(), strategy.asks ? 1u : 0u)
+                << page.spec->name << " system " << strategy.systems.system;
+            EXPECT_EQ(fixture.Target().ints[guarded->param.id], strategy.asks ? 0 : 1) << page.spec->name;
+            EXPECT_EQ(fixture.surface.GetCurSel(guarded->control), strategy.asks ? 0 : 1)
+                << "No shows the stored value again";
+        }
+    }
+}
+
+// --- Trackbars: a drag asks once, when let go, and a No puts the thumb back.
+
+struct TrackCase {
+    const PageSpec* spec;
+    int trackbar;
+    int system;
+    std::string_view question;
+};
+
+const TrackCase kTrackbars[] = {
+    {&prefs::kRLGLPage, 1549, 1,
+     "You can not change the Sensitivity for the Torvane. You\nare auto trading this system.\n\nWould you like "
+     "to turn Autopilot off?\n"},
+    {&prefs::kZZPage, 1560, 2,
+     "You can not change the %Change for the Zig Zag. You\nare auto trading this system.\n\nWould you like to "
+     "turn Autopilot off?\n"},
+};
+
+void StoreTrackbarPage(Page& page, const TrackCase& track) {
+    auto& target = page.Add(7, track.spec->type);
+    target.strategy = StrategySystems{track.system, false, -1, 0};
+    target.ints[0] = 28;       // the lights' period: thumb at 72
+    target.doubles[0] = 5.0;   // the zig zag's sensitivity: thumb at 500
+    target.doubles[1] = 8.0;
+    target.doubles[2] = 0.0;
+}
+
+TEST(OverlayPagesTest, ADragOnAnAutoTradedSystemAsksOnceAtTheReleaseAndNoPutsTheThumbBack) {
+    for (const TrackCase& track : kTrackbars) {
+        Page page(*track.spec);
+        StoreTrackbarPage(page, track);
+        page.Target().autoTraded = true;
+        page.Load();
+        const int stored = page.surface.GetTrackPos(track.trackbar);
+        page.world.prompter.Answer(IDNO);
+        page.surface.Drag(track.trackbar, {stored - 5, stored - 10, stored - 20});
+        ASSERT_EQ(page.world.prompter.Prompts().size(), 1u) << track.spec->name;
+        EXPECT_EQ(page.world.prompter.Prompts()[0].text, track.question);
+        EXPECT_FALSE(page.WroteAnything()) << track.spec->name;
+        EXPECT_EQ(page.surface.GetTrackPos(track.trackbar), stored);
+        EXPECT_TRUE(page.Target().autoTraded);
+
+        page.world.TakeLog();
+        page.world.prompter.Answer(IDYES);
+        page.surface.Drag(track.trackbar, {stored - 5, stored - 20});
+        EXPECT_EQ(page.world.prompter.Prompts().size(), 2u) << "one question for the second drag";
+        EXPECT_FALSE(page.Target().autoTraded);
+        EXPECT_TRUE(page.WroteAnything());
+    }
+}
+
+TEST(OverlayPagesTest, ADragWritesAsItMovesWhereNoQuestionIsDue) {
+    for (const TrackCase& track : kTrackbars) {
+        Page page(*track.spec);
+        StoreTrackbarPage(page, track);
+        page.Load();
+        page.surface.Drag(track.trackbar, {60, 75});
+        EXPECT_TRUE(page.world.prompter.Prompts().empty());
+        EXPECT_TRUE(page.Logged(prefs_test::KeyText(page.key) + " recalc"));
+        EXPECT_TRUE(page.Logged("redraw 7"));
+    }
+}
+
+TEST(OverlayPagesTest, TheLightsTrackbarIsTheSensitivityTurnedRound) {
+    Page page(prefs::kRLGLPage);
+    page.Add(7, 38).ints[0] = 28;
+    page.Load();
+    EXPECT_EQ(page.surface.GetTrackPos(1549), 72);
+    EXPECT_EQ(page.surface.TrackRange(1549), (std::pair<int, int>{1, 100}));
+    const std::pair<int, int> steps[] = {{75, 25}, {100, 1}, {1, 99}};
+    for (const auto& [position, period] : steps) {
+        page.surface.Step(1549, position);
+        EXPECT_EQ(page.Target().ints[0], period) << position;
+    }
+    // Stored values the trackbar cannot show are pinned to its ends.
+    page.Target().ints[0] = 0;
+    page.sequence.Reload();
+    EXPECT_EQ(page.surface.GetTrackPos(1549), 100);
+    page.Target().ints[0] = 150;
+    page.sequence.Reload();
+    EXPECT_EQ(page.surface.GetTrackPos(1549), 1);
+}
+
+// --- The zig zag's trackbar and bounds.
+
+struct ZigZag : Page {
+    ZigZag() : Page(prefs::kZZPage) {
+        auto& target = Add(7, 35);
+        target.doubles[0] = 5.0;
+        target.doubles[1] = 8.0;
+        target.doubles[2] = 0.0;
+        target.ints[0] = 2;
+        target.strategy = StrategySystems{2, false, -1, 0};
+        Load();
+    }
+    double Sensitivity() { return Target().doubles[0]; }
+};
+
+TEST(OverlayPagesTest, TheZigZagLoadShowsTheRangeAndTheValueUnderTheThumbAndWritesNothing) {
+    ZigZag page;
+    EXPECT_EQ(page.surface.TrackRange(1560), (std::pair<int, int>{0, 800}));
+    EXPECT_EQ(page.surface.GetTrackPos(1560), 500);
+    EXPECT_EQ(page.surface.GetText(1305), "5.00");
+    EXPECT_EQ(page.surface.GetText(1561), "8.00");
+    EXPECT_EQ(page.surface.GetText(1562), "0.00");
+    page.sequence.Reload();
+    EXPECT_TRUE(page.world.TakeLog().empty());
+
+    page.surface.Drag(1560, {347});
+    EXPECT_DOUBLE_EQ(page.Sensitivity(), 3.47);
+    EXPECT_EQ(page.surface.GetText(1305), "3.47");
+}
+
+TEST(OverlayPagesTest, TheZigZagBoundsCorrectThemselvesAndKeepTheSensitivityInside) {
+    ZigZag page;
+    page.surface.SetText(1562, "9");  // above the upper bound: the upper bound
+    EXPECT_EQ(page.surface.GetText(1562), "8.00");
+    EXPECT_DOUBLE_EQ(page.Target().doubles[2], 8.0);
+    EXPECT_DOUBLE_EQ(page.Sensitivity(), 8.0);
+    EXPECT_EQ(page.surface.TrackRange(1560), (std::pair<int, int>{800, 800}));
+
+    page.surface.SetText(1562, "-1");
+    EXPECT_EQ(page.surface.GetText(1562), "0.00");
+    EXPECT_DOUBLE_EQ(page.Target().doubles[2], 0.0);
+
+    page.surface.SetText(1561, "4");  // below the sensitivity: the sensitivity follows
+    EXPECT_DOUBLE_EQ(page.Target().doubles[1], 4.0);
+    EXPECT_DOUBLE_EQ(page.Sensitivity(), 4.0);
+    EXPECT_EQ(page.surface.GetText(1305), "4.00");
+
+    page.surface.SetText(1561, "");  // empty: down to the lower bound, never outside the range
+    EXPECT_DOUBLE_EQ(page.Target().doubles[1], 0.0);
+    EXPECT_LE(page.Sensitivity(), page.Target().doubles[1]);
+    EXPECT_TRUE(page.world.prompter.Beeps().empty());
+}
+
+TEST(OverlayPagesTest, ARefusedZigZagBoundPutsTheStoredBoundBackAndWritesNothing) {
+    ZigZag page;
+    page.Target().autoTraded = true;
+    page.world.prompter.Answer(IDNO);
+    page.surface.SetText(1561, "6");
+    EXPECT_EQ(page.world.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(page.surface.GetText(1561), "8.00");
+    EXPECT_FALSE(page.WroteAnything());
+}
+
+TEST(OverlayPagesTest, TheZigZagCountIsCorrectedAndRetracementsHoldTheirControls) {
+    ZigZag page;
+    page.surface.SetText(1508, "-3");
+    EXPECT_EQ(page.surface.GetText(1508), "1");
+    EXPECT_EQ(page.Target().ints[0], 1);
+    EXPECT_EQ(page.world.prompter.Beeps().size(), 1u);
+
+    page.surface.SetCheck(1306, false);
+    page.sequence.OnNotify(1306, plat::Notify::Clicked);
+    for (const int id : {1311, 1508, 1510}) {
+        EXPECT_FALSE(page.surface.IsEnabled(id)) << id;
+    }
+}
+
+// --- The lights' filters and counts.
+
+TEST(OverlayPagesTest, TheThirdLightFilterTurnsTheFirstOnAndHoldsItsBox) {
+    Page page(prefs::kRLGLPage);
+    page.Add(7, 38);
+    page.Load();
+    EXPECT_TRUE(page.surface.IsEnabled(1639));
+
+    page.surface.SetCheck(1641, true);
+    page.sequence.OnNotify(1641, plat::Notify::Clicked);
+    EXPECT_TRUE(page.Target().bools[4]);
+    EXPECT_TRUE(page.Target().bools[2]);
+    EXPECT_TRUE(page.surface.GetCheck(1639));
+    EXPECT_FALSE(page.surface.IsEnabled(1639));
+
+    page.surface.SetCheck(1641, false);
+    page.sequence.OnNotify(1641, plat::Notify::Clicked);
+    EXPECT_TRUE(page.surface.IsEnabled(1639));
+    EXPECT_TRUE(page.Target().bools[2]) << "the first filter stays on";
+}
+
+TEST(OverlayPagesTest, LoadingLightsWithTheThirdFilterAloneWritesNothing) {
+    Page page(prefs::kRLGLPage);
+    auto& target = page.Add(7, 38);
+    target.bools[4] = true;
+    target.bools[1] = true;
+    page.sequence.Load(page.key);
+    EXPECT_TRUE(page.world.TakeLog().empty());
+    EXPECT_FALSE(target.bools[2]);
+    EXPECT_FALSE(page.surface.GetCheck(1639));
+    EXPECT_FALSE(page.surface.IsEnabled(1639));
+    EXPECT_FALSE(page.surface.IsEnabled(1550)) << "the full history leaves no count to set";
+}
+
+TEST(OverlayPagesTest, TheLightBarCountIsAtLeastOneBar) {
+    Page page(prefs::kRLGLPage);
+    page.Add(7, 38).ints[2] = 5;
+    page.Load();
+    for (const char* typed : {"0", "-4", "abc"}) {
+        page.surface.SetText(1550, typed);
+        EXPECT_EQ(page.surface.GetText(1550), "1") << typed;
+        EXPECT_EQ(page.Target().ints[2], 1) << typed;
+    }
+    EXPECT_EQ(page.world.prompter.Beeps().size(), 3u);
+}
+
+// --- The moving averages.
+
+struct MovingAverages : Page {
+    explicit MovingAverages(std::uint32_t chart = 7) : Page(prefs::kMAPage, chart) {
+        for (const int code : {31, 101, 95, 96, 97, 98, 99, 100}) {
+            Add(chart, code);
+        }
+        auto& target = Target();
+        target.bools[1] = true;
+        target.bools[2] = true;
+        for (int n = 1; n <= 6; ++n) {
+            target.ints[n + 11] = 10 * n;
+        }
+        target.ints[19] = 2;
+        target.ints[104] = 1;
+        target.strategy = StrategySystems{23, false, -1, 0};
+        auto& max = world.At(Key(chart, 101));
+        max.ints[0] = 30;
+        max.doubles[0] = 0.5;
+    }
+    prefs_test::FakeTarget& Max() { return world.At(Key(key.chartId, 101)); }
+};
+
+TEST(OverlayPagesTest, APeriodEditTakesThePeriodAndTheOffsetAndResetsItsOwnLine) {
+    MovingAverages page;
+    page.Load();
+    EXPECT_EQ(page.surface.GetText(1229), "10");
+    EXPECT_EQ(page.surface.GetText(1237), "20 2");
+    EXPECT_EQ(page.surface.GetText(1267), "30");
+    EXPECT_EQ(page.surface.GetText(1268), "0.500000");
+
+    page.surface.SetText(1243, "20 3");
+    EXPECT_EQ(page.world.TakeLog(), (Lines{"7/31/10/4 int 14 = 20", "7/31/10/4 int 20 = 3", "7/97/10/4 recalc",
+                                           "7/31/10/4 list x1", "redraw 7"}));
+    page.surface.SetText(1243, "20");
+    EXPECT_EQ(page.Target().ints[20], 0);
+
+    for (const char* typed : {"-5", "abc"}) {
+        page.surface.SetText(1249, typed);
+        EXPECT_EQ(page.surface.GetText(1249), "1") << typed;
+        EXPECT_EQ(page.Target().ints[15], 1);
+        EXPECT_EQ(page.Target().ints[21], 0);
+    }
+    EXPECT_EQ(page.world.prompter.Beeps().size(), 2u);
+}
+
+TEST(OverlayPagesTest, ARefusedFirstPeriodShowsThePairAgainAndWritesNothing) {
+    MovingAverages page;
+    page.Target().autoTraded = true;
+    page.Load();
+    page.world.prompter.Answer(IDNO);
+    page.surface.SetText(1237, "25 1");
+    ASSERT_EQ(page.world.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(page.world.prompter.Prompts()[0].text,
+              "You can not change the Second Period for the MA. You\nare auto trading this system.\n\nWould you "
+              "like to turn Autopilot off?\n");
+    EXPECT_EQ(page.surface.GetText(1237), "20 2");
+    EXPECT_FALSE(page.WroteAnything());
+
+    page.surface.SetText(1243, "33");  // average 3 is not traded on
+    EXPECT_EQ(page.world.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(page.Target().ints[14], 33);
+}
+
+TEST(OverlayPagesTest, TheArrowsRowFollowsAverageOneAndTwoWithoutALoadWriting) {
+    MovingAverages page;
+    page.Target().bools[2] = false;
+    page.sequence.Load(page.key);
+    EXPECT_TRUE(page.world.TakeLog().empty()) << "a load only reads";
+    EXPECT_FALSE(page.surface.IsEnabled(1037));
+    EXPECT_FALSE(page.surface.IsEnabled(1015));
+    EXPECT_EQ(page.Target().ints[104], 1);
+
+    page.surface.SetCheck(1240, true);
+    page.sequence.OnNotify(1240, plat::Notify::Clicked);
+    EXPECT_TRUE(page.surface.IsEnabled(1037));
+    EXPECT_EQ(page.Target().ints[104], 1);
+
+    page.surface.SetCheck(1232, false);
+    page.sequence.OnNotify(1232, plat::Notify::Clicked);
+    EXPECT_EQ(page.Target().ints[104], 0);
+    EXPECT_FALSE(page.surface.IsEnabled(1037));
+    EXPECT_EQ(page.surface.GetCurSel(1037), 1) << "the combo keeps the choice";
+
+    page.surface.SetCheck(1232, true);
+    page.sequence.OnNotify(1232, plat::Notify::Clicked);
+    EXPECT_EQ(page.Target().ints[104], 1);
+    EXPECT_TRUE(page.surface.IsEnabled(1015));
+}
+
+TEST(OverlayPagesTest, TheMaxAverageRowEditsItsOwnOverlay) {
+    MovingAverages page;
+    page.Load();
+    page.surface.SetText(1268, "0.75");
+    EXPECT_EQ(page.world.TakeLog(),
+              (Lines{"7/101/10/4 double 0 = 0.75", "7/101/10/4 recalc", "7/101/10/4 list x1", "redraw 7"}));
+    page.surface.SetText(1268, "0");
+    EXPECT_EQ(page.surface.GetText(1268), "1");
+    EXPECT_DOUBLE_EQ(page.Max().doubles[0], 1.0);
+    EXPECT_EQ(page.world.prompter.Beeps().size(), 1u);
+
+    page.surface.SetCheck(1270, true);
+    page.sequence.OnNotify(1270, plat::Notify::Clicked);
+    EXPECT_TRUE(page.Max().bools[0]);
+    EXPECT_FALSE(page.Target().bools[0]) << "the averages' own flag is not the Max Average's";
+}
+
+TEST(OverlayPagesTest, ApplyToAllGivesTwoOtherChartsThePeriodsButNotTheOffsetsOrThePower) {
+    MovingAverages page;
+    for (const std::uint32_t other : {8u, 9u}) {
+        for (const int code : {31, 101}) {
+            page.Add(other, code);
+        }
+        page.world.At(Key(other, 31)).ints[18] = 4;
+        page.world.At(Key(other, 31)).strategy = StrategySystems{23, false, -1, 0};
+        page.world.At(Key(other, 101)).doubles[0] = 2.0;
+    }
+    page.Target().ints[18] = 7;
+    page.Load();
+    page.sequence.ApplyToAllCharts();
+    const Lines log = page.world.TakeLog();
+    for (const std::uint32_t other : {8u, 9u}) {
+        auto& averages = page.world.At(Key(other, 31));
+        auto& max = page.world.At(Key(other, 101));
+        EXPECT_EQ(averages.ints[12], 10);
+        EXPECT_EQ(averages.ints[13], 20);
+        EXPECT_EQ(averages.ints[104], 1);
+        EXPECT_TRUE(averages.bools[1]);
+        EXPECT_EQ(averages.ints[18], 4) << "the offset stays the chart's own";
+        EXPECT_EQ(max.ints[0], 30);
+        EXPECT_DOUBLE_EQ(max.doubles[0], 2.0) << "the power stays the chart's own";
+        const std::string name = std::to_string(other);
+        EXPECT_NE(std::find(log.begin(), log.end(), name + "/31/10/4 recalc"), log.end());
+        EXPECT_NE(std::find(log.begin(), log.end(), name + "/101/10/4 recalc"), log.end());
+        EXPECT_NE(std::find(log.begin(), log.end(), name + "/31/10/4 results"), log.end())
+            << "its own series' results";
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), "7/31/10/4 recalc"), 0) << "the source is not changed";
+    EXPECT_TRUE(page.world.prompter.Prompts().empty());
+}
+
+TEST(OverlayPagesTest, ApplyToAllAsksOnceForTheChartsTradingTheSystemAndNoSkipsThem) {
+    Page page(prefs::kPSARPage);
+    page.Add(7, 32).ints[1] = 30;
+    for (const std::uint32_t other : {8u, 9u}) {
+        auto& target = page.Add(other, 32);
+        target.ints[1] = 20;
+        target.strategy = StrategySystems{4, false, -1, 0};
+        target.autoTraded = other == 9;
+    }
+    page.Load();
+    page.world.prompter.Answer(IDNO);
+    page.sequence.ApplyToAllCharts();
+    ASSERT_EQ(page.world.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(page.world.prompter.Prompts()[0].text,
+              "You can not Apply To All Charts that would\nchange settings for the PSAR system you are auto "
+              "trading.\n\nWould you like to turn Autopilot off?\n");
+    EXPECT_EQ(page.world.At(Key(8, 32)).ints[1], 30);
+    EXPECT_EQ(page.world.At(Key(9, 32)).ints[1], 20) << "the traded chart keeps its settings";
+}
+
+TEST(OverlayPagesTest, SaveAndRestoreTakeBothMovingAverageOverlaysAlong) {
+    MovingAverages page;
+    page.Load();
+    page.sequence.SaveAsMyDefault();
+    EXPECT_EQ(page.world.TakeLog(), (Lines{"7/31/10/4 save defaults", "7/101/10/4 save defaults"}));
+
+    page.sequence.RestoreMyDefault();
+    Lines log = page.world.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "7/31/10/4 restore user"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "7/101/10/4 restore user"), log.end());
+
+    page.Target().autoTraded = true;
+    page.world.prompter.Answer(IDNO);
+    page.sequence.RestoreFactoryDefault();
+    EXPECT_TRUE(page.world.TakeLog().empty()) << "No restores neither overlay";
+    page.world.prompter.Answer(IDYES);
+    page.sequence.RestoreFactoryDefault();
+    log = page.world.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "7/31/10/4 restore factory"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "7/101/10/4 restore factory"), log.end());
+    EXPECT_EQ(page.world.prompter.Prompts().size(), 2u) << "one question an action";
+}
+
+// --- The ATR stop's factor and the advantage formula.
+
+TEST(OverlayPagesTest, TheStopFactorShowsOneDecimalAndIsAboveZero) {
+    Page page(prefs::kATROPage);
+    page.Add(7, 42).doubles[0] = 2.0;
+    page.Load();
+    EXPECT_EQ(page.surface.GetText(1951), "2.0");
+    page.surface.SetText(1951, "0");
+    EXPECT_EQ(page.surface.GetText(1951), "1");
+    EXPECT_DOUBLE_EQ(page.Target().doubles[0], 1.0);
+    EXPECT_EQ(page.world.prompter.Beeps().size(), 1u);
+}
+
+TEST(OverlayPagesTest, TheAdvantageFormulaShowsOnlyWhereTheSettingOffersItAndALoadKeepsIt) {
+    testing_support::TestEnvironment environment;
+    const foundation::Setting<bool> offered{"BOOL_OVERLAY_ADV_FORMULA_OFFERED", false};
+    Page page(prefs::kADVPage);
+    page.Add(7, 39).ints[2] = 2;
+    page.sequence.Load(page.key);
+    EXPECT_TRUE(page.world.TakeLog().empty()) << "a load only reads";
+    EXPECT_FALSE(page.surface.IsVisible(1008));
+    EXPECT_FALSE(page.surface.IsVisible(1647));
+    EXPECT_EQ(page.Target().ints[2], 2);
+
+    ASSERT_TRUE(offered.Write(true));
+    page.sequence.Reload();
+    EXPECT_TRUE(page.surface.IsVisible(1008));
+    EXPECT_EQ(page.surface.GetCurSel(1008), 2);
+}
+
+}  // namespace
