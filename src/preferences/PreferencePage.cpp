@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/gui/UpDownControl.h"
+#include "ui/FontPicker.h"
 
 namespace prefs {
 
@@ -35,6 +36,17 @@ bool PreferencePage::OnInitDialog() {
     PrefsPage::OnInitDialog();
     for (const SpinRange& spin : Spec().spinRanges) {
         UpDown(spin.control).SetRange(spin.lower, spin.upper);
+    }
+    // Face lists show each face in itself, filled once for the window's life.
+    for (const Binding& binding : Spec().bindings) {
+        if (binding.role != Role::FontFace) {
+            continue;
+        }
+        if (auto* faces = dynamic_cast<CFontPreviewCombo*>(GetDlgItem(binding.control))) {
+            faces->SetSampleHeight(15, false);
+            faces->SetDisplayMode(0, false);
+            faces->FillFontList();
+        }
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSlider>
 #include <filesystem>
 
 #include "app/document/tests/DocumentTestSupport.h"
@@ -258,6 +259,51 @@ TEST_F(ControlTabPrefsTest, AnOverlayPageKeepsNoClosedChartAlive) {
     page.Item<QLineEdit>(1221).setText("30");
     tab.OnApplyToAllCharts();
     tab.OnFactoryDefault();
+}
+
+// Each built overlay page shows for its code under its title, with button
+// 1013's caption and the chart's factory values; the trackbars stand where
+// the stored values put them.
+TEST_F(ControlTabPrefsTest, EachPriceOverlayCodeShowsItsOwnPageTitleAndCaption) {
+    ControlTabPrefs& tab = Make();
+    ASSERT_TRUE(Open("EURUSD"));
+    auto& overlays = dynamic_cast<prefs::ControlTabPrefsOverlays&>(*tab.Page(prefs::kOverlaysPage));
+    struct Case {
+        int code;
+        const char* title;
+        const char* caption;
+        int control;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {31, "Moving Average Lines", "Update All MAs", 0, ""},
+        {32, "Wilder's Parabolic Time/Price", "Update All PSARs", 1269, "20"},
+        {35, "Zig Zag", "Update All ZZs", 1305, "5.00"},
+        {38, "Torvane -- Red, Green, Blue Light", "Update All TRVs", 1550, "5"},
+        {39, "Advantage Lines", "Update All ADVs", 1594, "5"},
+        {42, "Atr Stop", "Update All ATRs", 1951, "2.0"},
+    };
+    for (const Case& c : cases) {
+        tab.ShowOverlayPage(c.code);
+        EXPECT_EQ(tab.CurrentPage(), prefs::kOverlaysPage) << c.code;
+        EXPECT_EQ(Caption(), c.caption) << c.code;
+        EXPECT_EQ(overlays.GetDlgItemText(1035), c.title) << c.code;
+        auto* page = dynamic_cast<prefs::OverlayPage*>(overlays.PageOfCode(c.code));
+        ASSERT_NE(page, nullptr) << c.code;
+        EXPECT_TRUE(page->isVisibleTo(&overlays)) << c.code;
+        EXPECT_TRUE(page->Sequence().Target().has_value()) << c.code;
+        if (c.control != 0) {
+            EXPECT_EQ(page->GetDlgItemText(c.control), c.shown) << c.code;
+        }
+    }
+    auto& lights = dynamic_cast<prefs::OverlayPage&>(*overlays.PageOfCode(38));
+    EXPECT_EQ(lights.Item<QSlider>(1549).value(), 72) << "100 less the factory period 28";
+    auto& zigZag = dynamic_cast<prefs::OverlayPage&>(*overlays.PageOfCode(35));
+    EXPECT_EQ(zigZag.Item<QSlider>(1560).maximum(), 800);
+    EXPECT_EQ(zigZag.Item<QSlider>(1560).value(), 500);
+    SavePicture(*overlays.PageOfCode(31), "overlay-ma.png");
+    SavePicture(zigZag, "overlay-zz.png");
+    SavePicture(lights, "overlay-rlgl.png");
 }
 
 // A rectangle drawn on the chart as the user draws one, across the price area.
