@@ -26,6 +26,10 @@ extern const PageSpec kRLGLPage;
 extern const PageSpec kZZPage;
 extern const PageSpec kMAPage;
 extern const PageSpec kMAXPage;
+extern const PageSpec kKLTPage;
+extern const PageSpec kMACPage;
+extern const PageSpec kDONPage;
+extern const PageSpec kALLIPage;
 
 // The spec of the page of an overlay code; null for an overlay whose page is
 // not built.

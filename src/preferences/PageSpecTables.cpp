@@ -24,12 +24,20 @@ const PageSpec* OverlayPageSpecOf(int code) {
         case 29:
             return &kBBPage;
         // Price overlays.
+        case 30:
+            return &kDONPage;
         case 31:
             return &kMAPage;
         case 32:
             return &kPSARPage;
+        case 34:
+            return &kMACPage;
         case 35:
             return &kZZPage;
+        case 36:
+            return &kALLIPage;
+        case 37:
+            return &kKLTPage;
         case 38:
             return &kRLGLPage;
         case 39:

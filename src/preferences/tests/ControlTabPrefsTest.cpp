@@ -276,9 +276,13 @@ TEST_F(ControlTabPrefsTest, EachPriceOverlayCodeShowsItsOwnPageTitleAndCaption) 
         const char* shown;
     };
     const Case cases[] = {
+        {30, "Donchian Channels", "Update All DONs", 1224, "14"},
         {31, "Moving Average Lines", "Update All MAs", 0, ""},
         {32, "Wilder's Parabolic Time/Price", "Update All PSARs", 1269, "20"},
+        {34, "10x8 and 3x3 Moving Average Convergence", "Update All MACs", 0, ""},
         {35, "Zig Zag", "Update All ZZs", 1305, "5.00"},
+        {36, "Alligator", "Update All Gators", 1334, "8"},
+        {37, "Keltner Bands", "Update All KLTs", 1418, "2.500000"},
         {38, "Torvane -- Red, Green, Blue Light", "Update All TRVs", 1550, "5"},
         {39, "Advantage Lines", "Update All ADVs", 1594, "5"},
         {42, "Atr Stop", "Update All ATRs", 1951, "2.0"},

@@ -504,6 +504,30 @@ TEST(OverlayPagesTest, SaveAndRestoreTakeBothMovingAverageOverlaysAlong) {
     EXPECT_EQ(page.world.prompter.Prompts().size(), 2u) << "one question an action";
 }
 
+TEST(OverlayPagesTest, TheKeltnerMethodIsARadioPairAndTheMultiplierIsAboveZero) {
+    Page page(prefs::kKLTPage);
+    auto& target = page.Add(7, 37);
+    target.ints[2] = 1;
+    target.doubles[0] = 2.5;
+    page.Load();
+    EXPECT_FALSE(page.surface.GetCheck(1530));
+    EXPECT_TRUE(page.surface.GetCheck(1531));
+    EXPECT_EQ(page.surface.GetText(1418), "2.500000");
+
+    page.surface.SetCheck(1531, false);
+    page.surface.SetCheck(1530, true);
+    page.sequence.OnNotify(1531, plat::Notify::Clicked);  // the one unticked reports too
+    page.sequence.OnNotify(1530, plat::Notify::Clicked);
+    EXPECT_EQ(page.world.TakeLog(),
+              (Lines{"7/37/10/4 int 2 = 0", "7/37/10/4 recalc", "7/37/10/4 list x1", "redraw 7"}));
+
+    page.surface.SetText(1418, "");
+    EXPECT_EQ(page.surface.GetText(1418), "1");
+    EXPECT_DOUBLE_EQ(target.doubles[0], 1.0);
+    page.surface.SetText(1418, "0.5");
+    EXPECT_DOUBLE_EQ(target.doubles[0], 0.5);
+}
+
 // --- The ATR stop's factor and the advantage formula.
 
 TEST(OverlayPagesTest, TheStopFactorShowsOneDecimalAndIsAboveZero) {

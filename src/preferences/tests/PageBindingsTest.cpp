@@ -42,6 +42,10 @@ const PageCase kPages[] = {
     {&prefs::kZZPage, {7, 35, 10, 4, 0}},
     {&prefs::kMAPage, {7, 31, 10, 4, 0}},
     {&prefs::kMAXPage, {7, 101, 10, 4, 0}},
+    {&prefs::kKLTPage, {7, 37, 10, 4, 0}},
+    {&prefs::kMACPage, {7, 34, 10, 4, 0}},
+    {&prefs::kDONPage, {7, 30, 10, 4, 0}},
+    {&prefs::kALLIPage, {7, 36, 10, 4, 0}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -113,7 +117,9 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::SelChange);
             return prefix + "font " + std::to_string(pid);
         case Role::Radio:
-            break;
+            surface.SetCheck(id, true);
+            sequence.OnNotify(id, plat::Notify::Clicked);
+            return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.value);
     }
     ADD_FAILURE() << "no change for control " << id;
     return {};
