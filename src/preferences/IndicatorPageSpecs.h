@@ -30,6 +30,7 @@ extern const PageSpec kKLTPage;
 extern const PageSpec kMACPage;
 extern const PageSpec kDONPage;
 extern const PageSpec kALLIPage;
+extern const PageSpec kPVTPage;
 
 // The spec of the page of an overlay code; null for an overlay whose page is
 // not built.

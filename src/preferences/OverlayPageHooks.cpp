@@ -6,6 +6,8 @@ std::unique_ptr<PageHooks> MakeOverlayPageHooks(int code, PageServices& services
     switch (code) {
         case 31:
             return std::make_unique<MovingAverageHooks>(services);
+        case 33:
+            return std::make_unique<PivotPointsHooks>(MakeDocumentPivotFrames());
         case 35:
             return std::make_unique<ZigZagHooks>();
         case 38:

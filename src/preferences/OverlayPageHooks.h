@@ -3,6 +3,7 @@
 // The overlay pages' own rules beside their tables, and the hooks of each
 // overlay code for the Overlays page to hand to the code's page.
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,35 @@ private:
     // The trackbar, its range and the value label after the sensitivity or
     // a bound changed.
     void ShowSensitivity(PageSequence& sequence, PageStore& store);
+};
+
+// The chart's own switches of the pivot time frames (intraday, daily,
+// weekly, monthly), which decide what it shows, and its time-frame mode.
+class PivotFrames {
+public:
+    static constexpr int kFrames = 4;
+    virtual ~PivotFrames() = default;
+    // Nothing when the chart has gone.
+    virtual std::optional<std::array<bool, kFrames>> Shown(std::uint32_t chartId) = 0;
+    virtual void SetShown(std::uint32_t chartId, int frame, bool shown) = 0;
+    virtual int TimeFrameMode(std::uint32_t chartId) = 0;
+};
+
+// The pivot frames of the document's charts.
+std::unique_ptr<PivotFrames> MakeDocumentPivotFrames();
+
+// The pivot points: the four time-frame boxes show the chart's switches and
+// a click sets the switch and the overlay's flag alike; which boxes can be
+// used follows the chart's time frame.
+class PivotPointsHooks : public PageHooks {
+public:
+    explicit PivotPointsHooks(std::unique_ptr<PivotFrames> frames);
+
+    void AfterLoad(PageSequence& sequence, PageStore& store) override;
+    bool OnNotify(PageSequence& sequence, int id, plat::Notify code) override;
+
+private:
+    std::unique_ptr<PivotFrames> m_frames;
 };
 
 // The advantage lines: the formula choice shown only where the installation

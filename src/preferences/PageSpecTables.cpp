@@ -30,6 +30,8 @@ const PageSpec* OverlayPageSpecOf(int code) {
             return &kMAPage;
         case 32:
             return &kPSARPage;
+        case 33:
+            return &kPVTPage;
         case 34:
             return &kMACPage;
         case 35:

@@ -279,6 +279,7 @@ TEST_F(ControlTabPrefsTest, EachPriceOverlayCodeShowsItsOwnPageTitleAndCaption) 
         {30, "Donchian Channels", "Update All DONs", 1224, "14"},
         {31, "Moving Average Lines", "Update All MAs", 0, ""},
         {32, "Wilder's Parabolic Time/Price", "Update All PSARs", 1269, "20"},
+        {33, "Pivot Points", "Update All PVTs", 0, ""},
         {34, "10x8 and 3x3 Moving Average Convergence", "Update All MACs", 0, ""},
         {35, "Zig Zag", "Update All ZZs", 1305, "5.00"},
         {36, "Alligator", "Update All Gators", 1334, "8"},

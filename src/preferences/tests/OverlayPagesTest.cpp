@@ -528,6 +528,68 @@ TEST(OverlayPagesTest, TheKeltnerMethodIsARadioPairAndTheMultiplierIsAboveZero) 
     EXPECT_DOUBLE_EQ(target.doubles[0], 0.5);
 }
 
+// --- The pivot points' time frames, mirrored in the chart's own switches.
+
+class FakePivotFrames : public prefs::PivotFrames {
+public:
+    explicit FakePivotFrames(std::array<bool, kFrames>& shown, int& mode) : m_shown(shown), m_mode(mode) {}
+    std::optional<std::array<bool, kFrames>> Shown(std::uint32_t /*chartId*/) override { return m_shown; }
+    void SetShown(std::uint32_t /*chartId*/, int frame, bool shown) override { m_shown[frame] = shown; }
+    int TimeFrameMode(std::uint32_t /*chartId*/) override { return m_mode; }
+
+private:
+    std::array<bool, kFrames>& m_shown;
+    int& m_mode;
+};
+
+struct PivotPoints {
+    PivotPoints()
+        : hooks(std::make_unique<FakePivotFrames>(shown, mode)), sequence(prefs::kPVTPage, surface, world, &hooks) {
+        surface.Attach(&sequence);
+        world.Add(Key(7, 33));
+    }
+    std::array<bool, 4> shown{false, true, false, false};
+    int mode = 2;
+    prefs_test::FakeWorld world;
+    prefs_test::FakeSurface surface;
+    prefs::PivotPointsHooks hooks;
+    prefs::PageSequence sequence;
+};
+
+TEST(OverlayPagesTest, PivotTimeFrameBoxesShowTheChartsSwitchesAndSetThemWithTheOverlay) {
+    PivotPoints page;
+    page.sequence.Load(Key(7, 33));
+    EXPECT_TRUE(page.world.TakeLog().empty());
+    EXPECT_FALSE(page.surface.GetCheck(1292));
+    EXPECT_TRUE(page.surface.GetCheck(1289));
+
+    page.surface.SetCheck(1290, true);
+    page.sequence.OnNotify(1290, plat::Notify::Clicked);
+    EXPECT_TRUE(page.shown[2]);
+    EXPECT_TRUE(page.world.At(Key(7, 33)).bools[2]);
+    page.surface.SetCheck(1289, false);
+    page.sequence.OnNotify(1289, plat::Notify::Clicked);
+    EXPECT_FALSE(page.shown[1]);
+    EXPECT_FALSE(page.world.At(Key(7, 33)).bools[1]) << "switch and flag stay alike";
+}
+
+TEST(OverlayPagesTest, PivotTimeFrameBoxesFollowTheChartsTimeFrame) {
+    struct Case {
+        int mode;
+        bool intraday;
+        bool others;
+    };
+    for (const Case c : {Case{2, true, true}, Case{5, false, true}, Case{6, false, false}, Case{8, false, false}}) {
+        PivotPoints page;
+        page.mode = c.mode;
+        page.sequence.Load(Key(7, 33));
+        EXPECT_EQ(page.surface.IsEnabled(1292), c.intraday) << c.mode;
+        for (const int id : {1288, 1289, 1290, 1291}) {
+            EXPECT_EQ(page.surface.IsEnabled(id), c.others) << c.mode << " " << id;
+        }
+    }
+}
+
 // --- The ATR stop's factor and the advantage formula.
 
 TEST(OverlayPagesTest, TheStopFactorShowsOneDecimalAndIsAboveZero) {

@@ -46,6 +46,7 @@ const PageCase kPages[] = {
     {&prefs::kMACPage, {7, 34, 10, 4, 0}},
     {&prefs::kDONPage, {7, 30, 10, 4, 0}},
     {&prefs::kALLIPage, {7, 36, 10, 4, 0}},
+    {&prefs::kPVTPage, {7, 33, 10, 4, 0}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -128,7 +129,7 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
 // A series whose strategy trades on the page's system (any page), not auto-traded.
 prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& page) {
     auto& target = world.Add(page.key);
-    for (const int id : {0, 1, 2, 3, 4, 5, 100, 101, 102, 103}) {
+    for (const int id : {0, 1, 2, 3, 4, 5, 6, 100, 101, 102, 103}) {
         target.pens[id] = kStoredPen;
     }
     target.strategy = prefs::StrategySystems{page.spec->autoPilot.system, false, -1, 0};
