@@ -64,6 +64,12 @@ void Indicator_SEAS::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kProbabilityYearsParam, "VAL_INDICATOR_MPROB_YEARS", s.probabilityYears, years);
     v.Thresholds("MPROB", s.probThresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_MPROB", s.probThresholdKinds, kFlagRange);
+    AverageFields(v, s);
+}
+
+template <class Visitor>
+void Indicator_SEAS::Settings::AverageFields(Visitor& v, Settings& s) {
+    const IntRange years{1, kMaxYears};
     v.Bool(kAveragesShownParam, "BOOL_OVERLAY_SHOW_HISTAVG", s.averagesShown);
     v.Bool(kAverage1ShownParam, "BOOL_OVERLAY_SHOW_HISTAVG1", s.average1Shown);
     v.Bool(kAverage2ShownParam, "BOOL_OVERLAY_SHOW_HISTAVG2", s.average2Shown);
@@ -225,6 +231,13 @@ void Indicator_SEAS::LoadSettings() {
 
 bool Indicator_SEAS::SaveSettings() {
     return SaveSettingsOf(m_settings);
+}
+
+bool Indicator_SEAS::SaveHistoricalAverageSettings() const {
+    Settings copy = m_settings;
+    SettingsWalk walk(false);
+    Settings::AverageFields(walk, copy);
+    return walk.Saved();
 }
 
 COLORREF Indicator_SEAS::ArrowColor(bool /*get*/, int /*paramId*/, COLORREF /*value*/) {

@@ -111,6 +111,9 @@ public:
         // and finite levels.
         template <class Visitor>
         static void Fields(Visitor& v, Settings& s);
+        // The historical averages' own fields, the last of Fields.
+        template <class Visitor>
+        static void AverageFields(Visitor& v, Settings& s);
         bool IsSound() const { return FieldsSound(*this); }
         SeasonalSettings ForStudy() const;
     };
@@ -124,6 +127,9 @@ public:
     // Stored defaults that fail the range checks are ignored as a whole.
     void LoadSettings() override;
     bool SaveSettings() override;
+    // Stores only the historical averages' settings as the user's defaults,
+    // leaving the seasonal and probability panes' defaults as they are.
+    bool SaveHistoricalAverageSettings() const;
 
     COLORREF ArrowColor(bool get, int paramId, COLORREF value) override;
     LOGPEN LinePen(bool get, int paramId, const LOGPEN& value) override;

@@ -31,6 +31,7 @@ extern const PageSpec kMACPage;
 extern const PageSpec kDONPage;
 extern const PageSpec kALLIPage;
 extern const PageSpec kPVTPage;
+extern const PageSpec kHISTAVGPage;
 
 // The spec of the page of an overlay code; null for an overlay whose page is
 // not built.

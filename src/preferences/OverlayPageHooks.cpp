@@ -14,6 +14,8 @@ std::unique_ptr<PageHooks> MakeOverlayPageHooks(int code, PageServices& services
             return std::make_unique<LightsHooks>();
         case 39:
             return std::make_unique<AdvantageLinesHooks>();
+        case 40:
+            return std::make_unique<HistoricalAveragesHooks>(SaveDocumentHistoricalAverages);
         default:
             return nullptr;
     }

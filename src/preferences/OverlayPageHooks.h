@@ -4,6 +4,7 @@
 // overlay code for the Overlays page to hand to the code's page.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -98,6 +99,26 @@ public:
 private:
     std::unique_ptr<PivotFrames> m_frames;
 };
+
+// The historical averages, kept in a seasonal object with the seasonal
+// panes' settings: the year lists stand for 1 to 20 years, a typed year
+// selects its own entry, and Save As My Default stores only their own keys.
+class HistoricalAveragesHooks : public PageHooks {
+public:
+    // Stores the target's own settings as the user's defaults.
+    using Saver = std::function<bool(const PageTarget&)>;
+    explicit HistoricalAveragesHooks(Saver saver);
+
+    void AfterLoad(PageSequence& sequence, PageStore& store) override;
+    bool OnNotify(PageSequence& sequence, int id, plat::Notify code) override;
+    bool SaveDefaults(PageSequence& sequence, PageStore& store) override;
+
+private:
+    Saver m_saver;
+};
+
+// Saves the historical averages of the document's chart of the target.
+bool SaveDocumentHistoricalAverages(const PageTarget& target);
 
 // The advantage lines: the formula choice shown only where the installation
 // offers it.

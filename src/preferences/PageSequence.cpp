@@ -567,7 +567,9 @@ void PageSequence::SaveAsMyDefault() {
         return;
     }
     if (std::unique_ptr<PageStore> store = OpenTarget()) {
-        store->SaveDefaults();
+        if (!m_hooks || !m_hooks->SaveDefaults(*this, *store)) {
+            store->SaveDefaults();
+        }
         if (m_hooks) {
             m_hooks->AfterSaveDefaults(*this);
         }

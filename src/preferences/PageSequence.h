@@ -26,6 +26,9 @@ public:
     virtual void AfterWrite(PageSequence& /*sequence*/, PageStore& /*store*/, const Binding& /*binding*/) {}
     // A trackbar moved by the user (a TB_ code); only hooks handle trackbars.
     virtual void OnScroll(PageSequence& /*sequence*/, int /*id*/, int /*scrollCode*/) {}
+    // Save As My Default for a page whose target holds more than the page's
+    // own settings; true when the hook saved, false to save the target whole.
+    virtual bool SaveDefaults(PageSequence& /*sequence*/, PageStore& /*store*/) { return false; }
     // After each of the page's actions did its work on the page's target.
     virtual void AfterSaveDefaults(PageSequence& /*sequence*/) {}
     virtual void AfterRestore(PageSequence& /*sequence*/, bool /*factory*/) {}

@@ -44,6 +44,8 @@ const PageSpec* OverlayPageSpecOf(int code) {
             return &kRLGLPage;
         case 39:
             return &kADVPage;
+        case 40:
+            return &kHISTAVGPage;
         case 42:
             return &kATROPage;
         default:

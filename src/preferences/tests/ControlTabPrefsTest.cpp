@@ -286,6 +286,7 @@ TEST_F(ControlTabPrefsTest, EachPriceOverlayCodeShowsItsOwnPageTitleAndCaption) 
         {37, "Keltner Bands", "Update All KLTs", 1418, "2.500000"},
         {38, "Torvane -- Red, Green, Blue Light", "Update All TRVs", 1550, "5"},
         {39, "Advantage Lines", "Update All ADVs", 1594, "5"},
+        {40, "Historical Averages", "Update All HISTs", 1661, "3"},
         {42, "Atr Stop", "Update All ATRs", 1951, "2.0"},
     };
     for (const Case& c : cases) {

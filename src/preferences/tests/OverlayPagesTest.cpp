@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "foundation/Setting.h"
+#include "indicators/Indicator_SEAS.h"
 #include "preferences/IndicatorPageSpecs.h"
 #include "preferences/OverlayPageHooks.h"
 #include "preferences/PageSequence.h"
@@ -588,6 +589,77 @@ TEST(OverlayPagesTest, PivotTimeFrameBoxesFollowTheChartsTimeFrame) {
             EXPECT_EQ(page.surface.IsEnabled(id), c.others) << c.mode << " " << id;
         }
     }
+}
+
+// --- The historical averages, kept in a seasonal object.
+
+struct HistoricalAverages {
+    HistoricalAverages()
+        : hooks([this](const PageTarget& target) {
+              saved.push_back(prefs_test::KeyText(target));
+              return true;
+          }),
+          sequence(prefs::kHISTAVGPage, surface, world, &hooks) {
+        surface.Attach(&sequence);
+        auto& target = world.Add(Key(7, 26));
+        target.ints[4] = 3;
+        target.ints[5] = 5;
+        sequence.Load(Key(7, 26));
+        world.TakeLog();
+    }
+    void Type(int id, const std::string& text) {
+        surface.SetText(id, text);
+        sequence.OnNotify(id, plat::Notify::ComboEditChange);
+    }
+    int Years(int param) { return world.At(Key(7, 26)).ints[param]; }
+
+    std::vector<std::string> saved;
+    prefs_test::FakeWorld world;
+    prefs_test::FakeSurface surface;
+    prefs::HistoricalAveragesHooks hooks;
+    prefs::PageSequence sequence;
+};
+
+TEST(OverlayPagesTest, AYearListShowsItsCountAndATypedYearSelectsItsOwnEntry) {
+    HistoricalAverages page;
+    EXPECT_EQ(page.surface.GetCurSel(1661), 2);
+    EXPECT_EQ(page.surface.GetCurSel(1662), 4);
+    struct Case {
+        const char* typed;
+        int years;
+    };
+    for (const Case c : {Case{"2", 2}, Case{"12", 12}, Case{"25", 20}, Case{"0", 1}}) {
+        page.Type(1661, c.typed);
+        EXPECT_EQ(page.Years(4), c.years) << c.typed;
+        EXPECT_EQ(page.surface.GetCurSel(1661), c.years - 1) << c.typed;
+    }
+    page.world.TakeLog();
+    page.Type(1661, "x");
+    EXPECT_TRUE(page.world.TakeLog().empty()) << "a letter changes nothing";
+    EXPECT_EQ(page.Years(4), 1);
+
+    page.surface.SetCurSel(1662, 9);
+    page.sequence.OnNotify(1662, plat::Notify::SelChange);
+    EXPECT_EQ(page.world.TakeLog(),
+              (Lines{"7/26/10/4 int 5 = 10", "7/26/10/4 recalc", "7/26/10/4 list x1", "redraw 7"}));
+}
+
+TEST(OverlayPagesTest, SavingHistoricalAveragesStoresOnlyTheirOwnKeys) {
+    HistoricalAverages page;
+    page.sequence.SaveAsMyDefault();
+    EXPECT_EQ(page.saved, Lines{"7/26/10/4"});
+    EXPECT_TRUE(page.world.TakeLog().empty()) << "the seasonal object is not saved whole";
+
+    testing_support::TestEnvironment environment;
+    const foundation::Setting<std::int32_t> seasonalYears{"VAL_INDICATOR_SEAS_YEARS1", 0};
+    const foundation::Setting<std::int32_t> averageYears{"INT_OVERLAY_HISTAVG1_YEARS", 0};
+    indicators::Indicator_SEAS seasonal;
+    // Stored after the object read its defaults: a whole save would overwrite it.
+    ASSERT_TRUE(seasonalYears.Write(7));
+    seasonal.IntParam(false, indicators::Indicator_SEAS::kAverage1YearsParam, 11);
+    ASSERT_TRUE(seasonal.SaveHistoricalAverageSettings());
+    EXPECT_EQ(averageYears.Read(), 11);
+    EXPECT_EQ(seasonalYears.Read(), 7) << "the seasonal pane's default is left alone";
 }
 
 // --- The ATR stop's factor and the advantage formula.

@@ -47,6 +47,7 @@ const PageCase kPages[] = {
     {&prefs::kDONPage, {7, 30, 10, 4, 0}},
     {&prefs::kALLIPage, {7, 36, 10, 4, 0}},
     {&prefs::kPVTPage, {7, 33, 10, 4, 0}},
+    {&prefs::kHISTAVGPage, {7, 26, 10, 4, 0}},
 };
 
 std::string Name(const PageTarget& key) {
