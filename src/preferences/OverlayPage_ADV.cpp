@@ -38,7 +38,11 @@ constexpr plat::DialogItem kADVItems[] = {
     {1037, Control::ComboBox, "", {2, 62, 80, 40}, Style::VScroll, "Not Displayed\nDisplayed"},
     {1015, CustomControl(kColorPickerControl), "", {86, 62, 58, 75}, Style::VScroll},
     {IDC_ADV_FORMULA_LABEL, Control::Static, "Advantage Formula", {2, 80, 64, 8}, Style::NoPrefix},
-    {IDC_ADV_FORMULA, Control::ComboBox, "", {68, 78, 76, 60}, Style::DropDown | Style::VScroll,
+    {IDC_ADV_FORMULA,
+     Control::ComboBox,
+     "",
+     {68, 78, 76, 60},
+     Style::DropDown | Style::VScroll,
      "Simple\nExponential\nMarbel\nOstrel"},
     {-1, Control::Static, "Predict", {2, 97, 30, 8}, Style::NoPrefix | Style::Hidden},
     {1596, CustomControl(kColorPickerControl), "", {34, 95, 56, 75}, Style::VScroll | Style::Hidden},
@@ -50,11 +54,19 @@ constexpr plat::DialogTemplate kADVTemplate{1480, "", {145, 119}, {}, plat::Dial
 constexpr Steps kCompute = kRecalc | kList | kRedraw | kResults;
 constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kADVBindings[] = {
-    {1594, Role::Period, {Field::Int, 0}, kCompute,
-     "You can not change the First Period for the ADV. You\nare auto trading this system.\n\nWould you like to "
+    {1594,
+     Role::Period,
+     {Field::Int, 0},
+     kCompute,
+     "You can not change the First Period for the ADV. You\nare auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
-    {1595, Role::Period, {Field::Int, 1}, kCompute,
-     "You can not change the Second Period for the ADV. You\nare auto trading this system.\n\nWould you like to "
+    {1595,
+     Role::Period,
+     {Field::Int, 1},
+     kCompute,
+     "You can not change the Second Period for the ADV. You\nare auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
     {1590, Role::Color, {Field::PenColor, 0}, kDraw},
     {1592, Role::Color, {Field::PenColor, 1}, kDraw},
@@ -65,17 +77,25 @@ constexpr Binding kADVBindings[] = {
     {1178, Role::Width, {Field::PenWidthXY, 0}, kDraw},
     {1179, Role::Width, {Field::PenWidthXY, 1}, kDraw},
     {1180, Role::Width, {Field::PenWidthXY, 2}, kDraw},
-    {1037, Role::List, {Field::Int, 104}, kCompute,
-     "You can not change the Arrows for the ADV. You\nare auto trading this system.\n\nWould you like to turn "
+    {1037,
+     Role::List,
+     {Field::Int, 104},
+     kCompute,
+     "You can not change the Arrows for the ADV. You\nare auto trading this system.\n\nWould you like to "
+     "turn "
      "Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kDraw},
-    {IDC_ADV_FORMULA, Role::List, {Field::Int, 2}, kCompute,
-     "You can not change the Formula for the ADV. You\nare auto trading this system.\n\nWould you like to turn "
+    {IDC_ADV_FORMULA,
+     Role::List,
+     {Field::Int, 2},
+     kCompute,
+     "You can not change the Formula for the ADV. You\nare auto trading this system.\n\nWould you like to "
+     "turn "
      "Autopilot off?\n"},
 };
 // The formula stays each chart's own.
 constexpr Param kADVCopy[] = {
-    {Field::Int, 0},      {Field::Int, 1},      {Field::Int, 104}, {Field::PenColor, 0},
+    {Field::Int, 0},      {Field::Int, 1},      {Field::Int, 104},   {Field::PenColor, 0},
     {Field::PenColor, 1}, {Field::PenColor, 2}, {Field::Color, 100},
 };
 constexpr ChartLayer kADVLists[] = {ChartLayer::ADV};
@@ -87,23 +107,24 @@ const foundation::Setting<bool> kAdvantageFormulaOffered{"BOOL_OVERLAY_ADV_FORMU
 
 }  // namespace
 
-const PageSpec kADVPage{&kADVTemplate,
-                        "ADV",
-                        TargetKind::Overlay,
-                        39,
-                        kADVBindings,
-                        kADVCopy,
-                        kADVLists,
-                        {},
-                        {0, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the ADV system you are "
-                        "auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the ADV system you "
-                        "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "Advantage Lines Settings Dialog",
-                        "Update All ADVs",
-                        kADVSpins};
+const PageSpec kADVPage{
+    &kADVTemplate,
+    "ADV",
+    TargetKind::Overlay,
+    39,
+    kADVBindings,
+    kADVCopy,
+    kADVLists,
+    {},
+    {0, -1},
+    "You can not Restore User Defaults that would\nchange settings for the ADV system you are "
+    "auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the ADV system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "Advantage Lines Settings Dialog",
+    "Update All ADVs",
+    kADVSpins};
 
 void AdvantageLinesHooks::AfterLoad(PageSequence& sequence, PageStore& /*store*/) {
     // Only shown or hidden: the stored formula is left as it is.

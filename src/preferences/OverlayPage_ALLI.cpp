@@ -24,10 +24,18 @@ constexpr plat::DialogItem kALLIItems[] = {
     {1333, Control::Edit, "", {40, 40, 40, 12}, Style::Right},
     {1336, Control::Edit, "", {90, 40, 40, 12}, Style::Right},
     {-1, Control::Static, "Type", {2, 58, 30, 8}, Style::NoPrefix},
-    {1348, Control::ComboBox, "", {40, 56, 102, 60}, Style::DropDown | Style::VScroll,
+    {1348,
+     Control::ComboBox,
+     "",
+     {40, 56, 102, 60},
+     Style::DropDown | Style::VScroll,
      "Simple\nLinear Weight\nExponential"},
     {-1, Control::Static, "Data", {2, 73, 30, 8}, Style::NoPrefix},
-    {1349, Control::ComboBox, "", {40, 71, 102, 90}, Style::DropDown | Style::VScroll,
+    {1349,
+     Control::ComboBox,
+     "",
+     {40, 71, 102, 90},
+     Style::DropDown | Style::VScroll,
      "Open\nHigh\nLow\nClose\nMean\nMedian\nMode"},
     {-1, Control::Static, "Jaws", {2, 90, 30, 8}, Style::NoPrefix},
     {1339, CustomControl(kColorPickerControl), "", {34, 88, 56, 75}, Style::VScroll},
@@ -58,9 +66,9 @@ constexpr Binding kALLIBindings[] = {
     {1347, Role::Width, {Field::PenWidthXY, 2}, kDraw},
 };
 constexpr Param kALLICopy[] = {
-    {Field::Int, 0}, {Field::Int, 1}, {Field::Int, 2},      {Field::Int, 3},      {Field::Int, 4},
-    {Field::Int, 5}, {Field::Int, 6}, {Field::Int, 7},      {Field::PenColor, 0}, {Field::PenColor, 1},
-    {Field::PenColor, 2},
+    {Field::Int, 0},      {Field::Int, 1},      {Field::Int, 2},      {Field::Int, 3},
+    {Field::Int, 4},      {Field::Int, 5},      {Field::Int, 6},      {Field::Int, 7},
+    {Field::PenColor, 0}, {Field::PenColor, 1}, {Field::PenColor, 2},
 };
 constexpr ChartLayer kALLILists[] = {ChartLayer::ALLI};
 

@@ -21,7 +21,11 @@ constexpr plat::DialogItem kATROItems[] = {
     {1951, Control::Edit, "", {86, 17, 56, 12}, Style::Right},
     {1882, Control::UpDown, "", {131, 17, 11, 12}, kSpin},
     {-1, Control::Static, "Style", {2, 34, 40, 8}, Style::NoPrefix},
-    {1270, Control::ComboBox, "", {46, 32, 96, 60}, Style::DropDown | Style::VScroll,
+    {1270,
+     Control::ComboBox,
+     "",
+     {46, 32, 96, 60},
+     Style::DropDown | Style::VScroll,
      "Lines\nDots\nCrosses\nSquares"},
     {-1, Control::Static, "Color", {2, 49, 40, 8}, Style::NoPrefix},
     {1217, CustomControl(kColorPickerControl), "", {46, 47, 96, 75}, Style::VScroll},
@@ -34,17 +38,30 @@ constexpr plat::DialogTemplate kATROTemplate{1608, "", {143, 97}, {}, plat::Dial
 
 // The stop keeps no display list: a change only resets and redraws.
 constexpr Binding kATROBindings[] = {
-    {1950, Role::Period, {Field::Int, 0}, kRecalc | kRedraw | kResults,
-     "You can not change the Period for the ATR Stop. You\nare auto trading this system.\n\nWould you like to "
+    {1950,
+     Role::Period,
+     {Field::Int, 0},
+     kRecalc | kRedraw | kResults,
+     "You can not change the Period for the ATR Stop. You\nare auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
-    {1951, Role::Positive, {Field::Double, 0}, kRecalc | kRedraw | kResults,
-     "You can not change the Factor for the ATR Stop. You\nare auto trading this system.\n\nWould you like to "
+    {1951,
+     Role::Positive,
+     {Field::Double, 0},
+     kRecalc | kRedraw | kResults,
+     "You can not change the Factor for the ATR Stop. You\nare auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n",
-     0, 1},
+     0,
+     1},
     {1270, Role::List, {Field::Int, 2}, kRedraw},
     {1217, Role::Color, {Field::Color, 0}, kRedraw},
-    {1037, Role::List, {Field::Int, 104}, kRecalc | kRedraw | kResults,
-     "You can not change the Arrows for the ATR Stop. You\nare auto trading this system.\n\nWould you like to "
+    {1037,
+     Role::List,
+     {Field::Int, 104},
+     kRecalc | kRedraw | kResults,
+     "You can not change the Arrows for the ATR Stop. You\nare auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kRedraw},
 };
@@ -55,22 +72,23 @@ constexpr SpinRange kATROSpins[] = {{1881, 0, 100}, {1882, 0, 100}};
 
 }  // namespace
 
-const PageSpec kATROPage{&kATROTemplate,
-                         "ATR Stop",
-                         TargetKind::Overlay,
-                         42,
-                         kATROBindings,
-                         kATROCopy,
-                         {},
-                         {},
-                         {25, 5},
-                         "You can not Restore User Defaults that would\nchange settings for the ATR Stop system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the ATR Stop "
-                         "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "ATR Stop Settings Dialog",
-                         "Update All ATRs",
-                         kATROSpins};
+const PageSpec kATROPage{
+    &kATROTemplate,
+    "ATR Stop",
+    TargetKind::Overlay,
+    42,
+    kATROBindings,
+    kATROCopy,
+    {},
+    {},
+    {25, 5},
+    "You can not Restore User Defaults that would\nchange settings for the ATR Stop system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the ATR Stop "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "ATR Stop Settings Dialog",
+    "Update All ATRs",
+    kATROSpins};
 
 }  // namespace prefs

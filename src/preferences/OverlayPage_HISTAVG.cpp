@@ -44,7 +44,8 @@ constexpr plat::DialogItem kHISTAVGItems[] = {
     {1718, CustomControl(kLineStyleControl), "", {88, 56, 30, 58}, Style::VScroll},
     {1719, CustomControl(kLineThickControl), "", {118, 56, 24, 58}, Style::VScroll},
 };
-constexpr plat::DialogTemplate kHISTAVGTemplate{1523, "", {144, 79}, {}, plat::DialogStyle::Child, kHISTAVGItems};
+constexpr plat::DialogTemplate kHISTAVGTemplate{1523,         "", {144, 79}, {}, plat::DialogStyle::Child,
+                                                kHISTAVGItems};
 
 constexpr Steps kCompute = kRecalc | kList | kRedraw;
 constexpr Steps kDraw = kList | kRedraw;

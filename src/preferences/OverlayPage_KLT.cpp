@@ -14,10 +14,18 @@ constexpr plat::DialogItem kKLTItems[] = {
     {-1, Control::Static, "Period", {2, 4, 30, 8}, Style::NoPrefix},
     {1407, Control::Edit, "", {34, 2, 34, 12}, Style::Right},
     {-1, Control::Static, "Type", {2, 19, 30, 8}, Style::NoPrefix},
-    {1408, Control::ComboBox, "", {34, 17, 108, 60}, Style::DropDown | Style::VScroll,
+    {1408,
+     Control::ComboBox,
+     "",
+     {34, 17, 108, 60},
+     Style::DropDown | Style::VScroll,
      "Simple\nLinear Weight\nExponential"},
     {-1, Control::Static, "Band Calculation:", {2, 34, 80, 8}, Style::NoPrefix},
-    {1530, Control::AutoRadioButton, "Original (\u00b1n day SMA of High-Low)", {4, 44, 138, 10}, Style::Group},
+    {1530,
+     Control::AutoRadioButton,
+     "Original (\u00b1n day SMA of High-Low)",
+     {4, 44, 138, 10},
+     Style::Group},
     {1531, Control::AutoRadioButton, "ATR (\u00b1 n day ATR * x ATR multiplier)", {4, 56, 138, 10}, 0},
     {-1, Control::Static, "n", {8, 72, 8, 8}, Style::NoPrefix | Style::Group},
     {1417, Control::Edit, "", {18, 70, 34, 12}, Style::Right},
@@ -58,8 +66,8 @@ constexpr Binding kKLTBindings[] = {
     {1179, Role::Width, {Field::PenWidthXY, 2}, kDraw},
 };
 constexpr Param kKLTCopy[] = {
-    {Field::Int, 0},      {Field::Int, 1},      {Field::Int, 3},      {Field::Int, 2},
-    {Field::Double, 0},   {Field::PenColor, 0}, {Field::PenColor, 1}, {Field::PenColor, 2},
+    {Field::Int, 0},    {Field::Int, 1},      {Field::Int, 3},      {Field::Int, 2},
+    {Field::Double, 0}, {Field::PenColor, 0}, {Field::PenColor, 1}, {Field::PenColor, 2},
 };
 constexpr ChartLayer kKLTLists[] = {ChartLayer::KLT};
 

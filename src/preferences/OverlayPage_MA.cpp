@@ -29,23 +29,8 @@ constexpr int kPeriodEdits[] = {1229, 1237, 1243, 1249, 1255, 1261};
 
 // The moving averages page: ControlTabPrefsOverlay_MA, one row an average,
 // the arrows row under averages 1 and 2, and the Max Average's row.
-#define KOV_MA_ROW(y, check, caption, color, style, width, period, kind, data)                        \
-    {check, Control::AutoCheckBox, caption, {2, y, 60, 10}, 0},                                    \
-        {-1, Control::Frame, "", {64, y + 5, 78, 2}, Style::Sunken},                               \
-        {-1, Control::Static, "Line", {2, y + 14, 24, 8}, Style::NoPrefix},                        \
-        {color, CustomControl(kColorPickerControl), "", {30, y + 12, 56, 75}, Style::VScroll},     \
-        {style, CustomControl(kLineStyleControl), "", {88, y + 12, 30, 58}, Style::VScroll},       \
-        {width, CustomControl(kLineThickControl), "", {118, y + 12, 24, 58}, Style::VScroll},      \
-        {-1, Control::Static, "Period", {2, y + 29, 24, 8}, Style::NoPrefix},                      \
-        {period, Control::Edit, "", {30, y + 27, 40, 12}, Style::Right},                           \
-        {-1, Control::Static, "Type", {2, y + 44, 24, 8}, Style::NoPrefix},                        \
-        {kind, Control::ComboBox, "", {30, y + 42, 112, 60}, Style::DropDown | Style::VScroll,     \
-         "Simple\nLinear Weight\nExponential"},                                                     \
-        {-1, Control::Static, "Data", {2, y + 59, 24, 8}, Style::NoPrefix},                        \
-    {                                                                                               \
-        data, Control::ComboBox, "", {30, y + 57, 112, 90}, Style::DropDown | Style::VScroll,       \
-            "Open\nHigh\nLow\nClose\nMean\nMedian\nMode\nPivot"                                     \
-    }
+constexpr char kKinds[] = "Simple\nLinear Weight\nExponential";
+constexpr char kPrices[] = "Open\nHigh\nLow\nClose\nMean\nMedian\nMode\nPivot";
 
 constexpr plat::DialogItem kMAItems[] = {
     {-1, Control::GroupBox, "", {0, 0, 144, 178}},
@@ -59,11 +44,9 @@ constexpr plat::DialogItem kMAItems[] = {
     {1229, Control::Edit, "", {30, 33, 40, 12}, Style::Right},
     {1881, Control::UpDown, "", {70, 33, 11, 12}, kSpin},
     {-1, Control::Static, "Type", {2, 50, 24, 8}, Style::NoPrefix},
-    {1230, Control::ComboBox, "", {30, 48, 112, 60}, Style::DropDown | Style::VScroll,
-     "Simple\nLinear Weight\nExponential"},
+    {1230, Control::ComboBox, "", {30, 48, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
     {-1, Control::Static, "Data", {2, 65, 24, 8}, Style::NoPrefix},
-    {1231, Control::ComboBox, "", {30, 63, 112, 90}, Style::DropDown | Style::VScroll,
-     "Open\nHigh\nLow\nClose\nMean\nMedian\nMode\nPivot"},
+    {1231, Control::ComboBox, "", {30, 63, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
     {IDC_MA_SHOW_2, Control::AutoCheckBox, "Average 2", {2, 80, 60, 10}, 0},
     {-1, Control::Frame, "", {64, 85, 78, 2}, Style::Sunken},
     {-1, Control::Static, "Line", {2, 94, 24, 8}, Style::NoPrefix},
@@ -74,18 +57,60 @@ constexpr plat::DialogItem kMAItems[] = {
     {1237, Control::Edit, "", {30, 107, 40, 12}, Style::Right},
     {1882, Control::UpDown, "", {70, 107, 11, 12}, kSpin},
     {-1, Control::Static, "Type", {2, 124, 24, 8}, Style::NoPrefix},
-    {1238, Control::ComboBox, "", {30, 122, 112, 60}, Style::DropDown | Style::VScroll,
-     "Simple\nLinear Weight\nExponential"},
+    {1238, Control::ComboBox, "", {30, 122, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
     {-1, Control::Static, "Data", {2, 139, 24, 8}, Style::NoPrefix},
-    {1239, Control::ComboBox, "", {30, 137, 112, 90}, Style::DropDown | Style::VScroll,
-     "Open\nHigh\nLow\nClose\nMean\nMedian\nMode\nPivot"},
+    {1239, Control::ComboBox, "", {30, 137, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
     {-1, Control::Static, "Buy / Sell Arrows For Ave. 1 && 2", {2, 153, 120, 8}, 0},
     {IDC_MA_ARROWS, Control::ComboBox, "", {2, 163, 80, 40}, Style::VScroll, "Not Displayed\nDisplayed"},
     {IDC_MA_ARROW_COLOR, CustomControl(kColorPickerControl), "", {86, 163, 56, 75}, Style::VScroll},
-    KOV_MA_ROW(182, 1246, "Average 3", 1242, 1241, 1179, 1243, 1244, 1245),
-    KOV_MA_ROW(256, 1252, "Average 4", 1248, 1247, 1328, 1249, 1250, 1251),
-    KOV_MA_ROW(330, 1258, "Average 5", 1254, 1253, 1329, 1255, 1256, 1257),
-    KOV_MA_ROW(404, 1264, "Average 6", 1260, 1259, 1331, 1261, 1262, 1263),
+    {1246, Control::AutoCheckBox, "Average 3", {2, 182, 60, 10}, 0},
+    {-1, Control::Frame, "", {64, 187, 78, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 196, 24, 8}, Style::NoPrefix},
+    {1242, CustomControl(kColorPickerControl), "", {30, 194, 56, 75}, Style::VScroll},
+    {1241, CustomControl(kLineStyleControl), "", {88, 194, 30, 58}, Style::VScroll},
+    {1179, CustomControl(kLineThickControl), "", {118, 194, 24, 58}, Style::VScroll},
+    {-1, Control::Static, "Period", {2, 211, 24, 8}, Style::NoPrefix},
+    {1243, Control::Edit, "", {30, 209, 40, 12}, Style::Right},
+    {-1, Control::Static, "Type", {2, 226, 24, 8}, Style::NoPrefix},
+    {1244, Control::ComboBox, "", {30, 224, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {-1, Control::Static, "Data", {2, 241, 24, 8}, Style::NoPrefix},
+    {1245, Control::ComboBox, "", {30, 239, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1252, Control::AutoCheckBox, "Average 4", {2, 256, 60, 10}, 0},
+    {-1, Control::Frame, "", {64, 261, 78, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 270, 24, 8}, Style::NoPrefix},
+    {1248, CustomControl(kColorPickerControl), "", {30, 268, 56, 75}, Style::VScroll},
+    {1247, CustomControl(kLineStyleControl), "", {88, 268, 30, 58}, Style::VScroll},
+    {1328, CustomControl(kLineThickControl), "", {118, 268, 24, 58}, Style::VScroll},
+    {-1, Control::Static, "Period", {2, 285, 24, 8}, Style::NoPrefix},
+    {1249, Control::Edit, "", {30, 283, 40, 12}, Style::Right},
+    {-1, Control::Static, "Type", {2, 300, 24, 8}, Style::NoPrefix},
+    {1250, Control::ComboBox, "", {30, 298, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {-1, Control::Static, "Data", {2, 315, 24, 8}, Style::NoPrefix},
+    {1251, Control::ComboBox, "", {30, 313, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1258, Control::AutoCheckBox, "Average 5", {2, 330, 60, 10}, 0},
+    {-1, Control::Frame, "", {64, 335, 78, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 344, 24, 8}, Style::NoPrefix},
+    {1254, CustomControl(kColorPickerControl), "", {30, 342, 56, 75}, Style::VScroll},
+    {1253, CustomControl(kLineStyleControl), "", {88, 342, 30, 58}, Style::VScroll},
+    {1329, CustomControl(kLineThickControl), "", {118, 342, 24, 58}, Style::VScroll},
+    {-1, Control::Static, "Period", {2, 359, 24, 8}, Style::NoPrefix},
+    {1255, Control::Edit, "", {30, 357, 40, 12}, Style::Right},
+    {-1, Control::Static, "Type", {2, 374, 24, 8}, Style::NoPrefix},
+    {1256, Control::ComboBox, "", {30, 372, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {-1, Control::Static, "Data", {2, 389, 24, 8}, Style::NoPrefix},
+    {1257, Control::ComboBox, "", {30, 387, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1264, Control::AutoCheckBox, "Average 6", {2, 404, 60, 10}, 0},
+    {-1, Control::Frame, "", {64, 409, 78, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 418, 24, 8}, Style::NoPrefix},
+    {1260, CustomControl(kColorPickerControl), "", {30, 416, 56, 75}, Style::VScroll},
+    {1259, CustomControl(kLineStyleControl), "", {88, 416, 30, 58}, Style::VScroll},
+    {1331, CustomControl(kLineThickControl), "", {118, 416, 24, 58}, Style::VScroll},
+    {-1, Control::Static, "Period", {2, 433, 24, 8}, Style::NoPrefix},
+    {1261, Control::Edit, "", {30, 431, 40, 12}, Style::Right},
+    {-1, Control::Static, "Type", {2, 448, 24, 8}, Style::NoPrefix},
+    {1262, Control::ComboBox, "", {30, 446, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {-1, Control::Static, "Data", {2, 463, 24, 8}, Style::NoPrefix},
+    {1263, Control::ComboBox, "", {30, 461, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
     {1270, Control::AutoCheckBox, "Max Average", {2, 478, 60, 10}, 0},
     {-1, Control::Frame, "", {64, 483, 78, 2}, Style::Sunken},
     {-1, Control::Static, "Line", {2, 492, 24, 8}, Style::NoPrefix},
@@ -97,7 +122,6 @@ constexpr plat::DialogItem kMAItems[] = {
     {-1, Control::Static, "Power", {74, 507, 24, 8}, Style::NoPrefix},
     {1268, Control::Edit, "", {100, 505, 42, 12}, Style::Right},
 };
-#undef KOV_MA_ROW
 constexpr plat::DialogTemplate kMATemplate{1212, "", {144, 520}, {}, plat::DialogStyle::Child, kMAItems};
 
 constexpr Steps kDraw = kList | kRedraw;
@@ -105,12 +129,14 @@ constexpr Steps kLine = kRecalc | kList | kRedraw;
 constexpr Steps kGuardedLine = kRecalc | kList | kRedraw | kResults;
 
 constexpr std::string_view kShowQuestion =
-    "You can not change the showing of the arrows for the MA. You\nare auto trading this system.\n\nWould you "
+    "You can not change the showing of the arrows for the MA. You\nare auto trading this system.\n\nWould "
+    "you "
     "like to turn Autopilot off?\n";
 constexpr std::string_view kPeriodQuestions[] = {
     "You can not change the First Period for the MA. You\nare auto trading this system.\n\nWould you like to "
     "turn Autopilot off?\n",
-    "You can not change the Second Period for the MA. You\nare auto trading this system.\n\nWould you like to "
+    "You can not change the Second Period for the MA. You\nare auto trading this system.\n\nWould you like "
+    "to "
     "turn Autopilot off?\n",
 };
 
@@ -123,26 +149,46 @@ constexpr Binding kMABindings[] = {
     {1252, Role::Check, {Field::Bool, 4}, kDraw},
     {1258, Role::Check, {Field::Bool, 5}, kDraw},
     {1264, Role::Check, {Field::Bool, 6}, kDraw},
-    {1230, Role::List, {Field::Int, 0}, kGuardedLine,
+    {1230,
+     Role::List,
+     {Field::Int, 0},
+     kGuardedLine,
      "You can not change the First Type for the MA. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n",
-     0, 2, 95},
-    {1238, Role::List, {Field::Int, 1}, kGuardedLine,
+     0,
+     2,
+     95},
+    {1238,
+     Role::List,
+     {Field::Int, 1},
+     kGuardedLine,
      "You can not change the Second Type for the MA. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n",
-     0, 2, 96},
+     0,
+     2,
+     96},
     {1244, Role::List, {Field::Int, 2}, kLine, {}, 0, 2, 97},
     {1250, Role::List, {Field::Int, 3}, kLine, {}, 0, 2, 98},
     {1256, Role::List, {Field::Int, 4}, kLine, {}, 0, 2, 99},
     {1262, Role::List, {Field::Int, 5}, kLine, {}, 0, 2, 100},
-    {1231, Role::List, {Field::Int, 6}, kGuardedLine,
+    {1231,
+     Role::List,
+     {Field::Int, 6},
+     kGuardedLine,
      "You can not change the First Data for the MA. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n",
-     0, 2, 95},
-    {1239, Role::List, {Field::Int, 7}, kGuardedLine,
+     0,
+     2,
+     95},
+    {1239,
+     Role::List,
+     {Field::Int, 7},
+     kGuardedLine,
      "You can not change the Second Data for the MA. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n",
-     0, 2, 96},
+     0,
+     2,
+     96},
     {1245, Role::List, {Field::Int, 8}, kLine, {}, 0, 2, 97},
     {1251, Role::List, {Field::Int, 9}, kLine, {}, 0, 2, 98},
     {1257, Role::List, {Field::Int, 10}, kLine, {}, 0, 2, 99},
@@ -165,20 +211,24 @@ constexpr Binding kMABindings[] = {
     {1328, Role::Width, {Field::PenWidthXY, 3}, kDraw},
     {1329, Role::Width, {Field::PenWidthXY, 4}, kDraw},
     {1331, Role::Width, {Field::PenWidthXY, 5}, kDraw},
-    {IDC_MA_ARROWS, Role::List, {Field::Int, 104}, kGuardedLine,
+    {IDC_MA_ARROWS,
+     Role::List,
+     {Field::Int, 104},
+     kGuardedLine,
      "You can not change the Arrows for the MA. You\nare auto trading this system.\n\nWould you like to turn "
      "Autopilot off?\n"},
     {IDC_MA_ARROW_COLOR, Role::Color, {Field::Color, 100}, kDraw},
 };
 // The offsets stay each chart's own.
 constexpr Param kMACopy[] = {
-    {Field::Bool, 1},     {Field::Bool, 2},     {Field::Bool, 3},     {Field::Bool, 4},     {Field::Bool, 5},
-    {Field::Bool, 6},     {Field::Int, 12},     {Field::Int, 13},     {Field::Int, 14},     {Field::Int, 15},
-    {Field::Int, 16},     {Field::Int, 17},     {Field::Int, 0},      {Field::Int, 1},      {Field::Int, 2},
-    {Field::Int, 3},      {Field::Int, 4},      {Field::Int, 5},      {Field::Int, 6},      {Field::Int, 7},
-    {Field::Int, 8},      {Field::Int, 9},      {Field::Int, 10},     {Field::Int, 11},     {Field::Int, 104},
-    {Field::PenColor, 0}, {Field::PenColor, 1}, {Field::PenColor, 2}, {Field::PenColor, 3}, {Field::PenColor, 4},
-    {Field::PenColor, 5}, {Field::Color, 100},
+    {Field::Bool, 1},     {Field::Bool, 2},     {Field::Bool, 3},     {Field::Bool, 4},
+    {Field::Bool, 5},     {Field::Bool, 6},     {Field::Int, 12},     {Field::Int, 13},
+    {Field::Int, 14},     {Field::Int, 15},     {Field::Int, 16},     {Field::Int, 17},
+    {Field::Int, 0},      {Field::Int, 1},      {Field::Int, 2},      {Field::Int, 3},
+    {Field::Int, 4},      {Field::Int, 5},      {Field::Int, 6},      {Field::Int, 7},
+    {Field::Int, 8},      {Field::Int, 9},      {Field::Int, 10},     {Field::Int, 11},
+    {Field::Int, 104},    {Field::PenColor, 0}, {Field::PenColor, 1}, {Field::PenColor, 2},
+    {Field::PenColor, 3}, {Field::PenColor, 4}, {Field::PenColor, 5}, {Field::Color, 100},
 };
 constexpr ChartLayer kMALists[] = {ChartLayer::MA};
 constexpr SpinRange kMASpins[] = {{1881, 1, 1000}, {1882, 1, 1000}};
@@ -201,23 +251,24 @@ std::string PeriodText(int period, int offset) {
 
 }  // namespace
 
-const PageSpec kMAPage{&kMATemplate,
-                       "MA",
-                       TargetKind::Overlay,
-                       31,
-                       kMABindings,
-                       kMACopy,
-                       kMALists,
-                       {},
-                       {23, -1},
-                       "You can not Restore User Defaults that would\nchange settings for the MA system you are "
-                       "auto trading.\n\nWould you like to turn Autopilot off?\n",
-                       "You can not Restore Factory Defaults that would\nchange settings for the MA system you "
-                       "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                       false,
-                       "Moving Aves Settings Dialog",
-                       "Update All MAs",
-                       kMASpins};
+const PageSpec kMAPage{
+    &kMATemplate,
+    "MA",
+    TargetKind::Overlay,
+    31,
+    kMABindings,
+    kMACopy,
+    kMALists,
+    {},
+    {23, -1},
+    "You can not Restore User Defaults that would\nchange settings for the MA system you are "
+    "auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the MA system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "Moving Aves Settings Dialog",
+    "Update All MAs",
+    kMASpins};
 
 // Shares the moving averages' page, template and display list.
 const PageSpec kMAXPage{&kMATemplate,

@@ -9,52 +9,69 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// One line of a channel: caption and rule, colour and style, type, data.
-#define KOV_MAC_LINE(y, caption, color, style, kind, data)                                          \
-    {-1, Control::Static, caption, {2, y, 100, 8}, Style::NoPrefix},                                \
-        {-1, Control::Frame, "", {104, y + 4, 38, 2}, Style::Sunken},                               \
-        {-1, Control::Static, "Color / Style", {2, y + 13, 44, 8}, Style::NoPrefix},                \
-        {color, CustomControl(kColorPickerControl), "", {48, y + 11, 60, 75}, Style::VScroll},      \
-        {style, CustomControl(kLineStyleControl), "", {110, y + 11, 32, 58}, Style::VScroll},       \
-        {-1, Control::Static, "Type", {2, y + 28, 44, 8}, Style::NoPrefix},                         \
-        {kind, Control::ComboBox, "", {48, y + 26, 94, 60}, Style::DropDown | Style::VScroll,       \
-         "Simple\nLinear Weight\nExponential"},                                                      \
-        {-1, Control::Static, "Data", {2, y + 43, 44, 8}, Style::NoPrefix},                         \
-    {                                                                                                \
-        data, Control::ComboBox, "", {48, y + 41, 94, 60}, Style::DropDown | Style::VScroll,        \
-            "Open\nHigh\nLow\nClose"                                                                 \
-    }
+constexpr char kKinds[] = "Simple\nLinear Weight\nExponential";
+constexpr char kPrices[] = "Open\nHigh\nLow\nClose";
 
 // The moving-average channels page: ControlTabPrefsOverlay_MAC.
 constexpr plat::DialogItem kMACItems[] = {
     {1302, Control::AutoCheckBox, "Display 10x8 Mac", {2, 2, 100, 10}, 0},
-    KOV_MAC_LINE(16, "10 x 8 Line 1 (Period 10)", 1289, 1291, 1293, 1294),
-    KOV_MAC_LINE(72, "10 x 8 Line 2 (Period 8)", 1290, 1292, 1232, 1237),
+    {-1, Control::Static, "10 x 8 Line 1 (Period 10)", {2, 16, 100, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {104, 20, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Color / Style", {2, 29, 44, 8}, Style::NoPrefix},
+    {1289, CustomControl(kColorPickerControl), "", {48, 27, 60, 75}, Style::VScroll},
+    {1291, CustomControl(kLineStyleControl), "", {110, 27, 32, 58}, Style::VScroll},
+    {-1, Control::Static, "Type", {2, 44, 44, 8}, Style::NoPrefix},
+    {1293, Control::ComboBox, "", {48, 42, 94, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {-1, Control::Static, "Data", {2, 59, 44, 8}, Style::NoPrefix},
+    {1294, Control::ComboBox, "", {48, 57, 94, 60}, Style::DropDown | Style::VScroll, kPrices},
+    {-1, Control::Static, "10 x 8 Line 2 (Period 8)", {2, 72, 100, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {104, 76, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Color / Style", {2, 85, 44, 8}, Style::NoPrefix},
+    {1290, CustomControl(kColorPickerControl), "", {48, 83, 60, 75}, Style::VScroll},
+    {1292, CustomControl(kLineStyleControl), "", {110, 83, 32, 58}, Style::VScroll},
+    {-1, Control::Static, "Type", {2, 100, 44, 8}, Style::NoPrefix},
+    {1232, Control::ComboBox, "", {48, 98, 94, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {-1, Control::Static, "Data", {2, 115, 44, 8}, Style::NoPrefix},
+    {1237, Control::ComboBox, "", {48, 113, 94, 60}, Style::DropDown | Style::VScroll, kPrices},
     {1301, Control::AutoCheckBox, "Display 3x3 Mac", {2, 128, 100, 10}, 0},
-    KOV_MAC_LINE(142, "3 x 3 Line 1 (Period 3)", 1296, 1295, 1297, 1298),
-    KOV_MAC_LINE(198, "3 x 3 Line 2 (Period 3)", 1300, 1299, 1233, 1238),
+    {-1, Control::Static, "3 x 3 Line 1 (Period 3)", {2, 142, 100, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {104, 146, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Color / Style", {2, 155, 44, 8}, Style::NoPrefix},
+    {1296, CustomControl(kColorPickerControl), "", {48, 153, 60, 75}, Style::VScroll},
+    {1295, CustomControl(kLineStyleControl), "", {110, 153, 32, 58}, Style::VScroll},
+    {-1, Control::Static, "Type", {2, 170, 44, 8}, Style::NoPrefix},
+    {1297, Control::ComboBox, "", {48, 168, 94, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {-1, Control::Static, "Data", {2, 185, 44, 8}, Style::NoPrefix},
+    {1298, Control::ComboBox, "", {48, 183, 94, 60}, Style::DropDown | Style::VScroll, kPrices},
+    {-1, Control::Static, "3 x 3 Line 2 (Period 3)", {2, 198, 100, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {104, 202, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Color / Style", {2, 211, 44, 8}, Style::NoPrefix},
+    {1300, CustomControl(kColorPickerControl), "", {48, 209, 60, 75}, Style::VScroll},
+    {1299, CustomControl(kLineStyleControl), "", {110, 209, 32, 58}, Style::VScroll},
+    {-1, Control::Static, "Type", {2, 226, 44, 8}, Style::NoPrefix},
+    {1233, Control::ComboBox, "", {48, 224, 94, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {-1, Control::Static, "Data", {2, 241, 44, 8}, Style::NoPrefix},
+    {1238, Control::ComboBox, "", {48, 239, 94, 60}, Style::DropDown | Style::VScroll, kPrices},
 };
-#undef KOV_MAC_LINE
 constexpr plat::DialogTemplate kMACTemplate{1218, "", {144, 256}, {}, plat::DialogStyle::Child, kMACItems};
 
 constexpr Steps kCompute = kRecalc | kList | kRedraw;
 constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kMACBindings[] = {
-    {1302, Role::Check, {Field::Bool, 1}, kDraw},   {1301, Role::Check, {Field::Bool, 2}, kDraw},
-    {1293, Role::List, {Field::Int, 0}, kCompute},  {1232, Role::List, {Field::Int, 1}, kCompute},
-    {1297, Role::List, {Field::Int, 4}, kCompute},  {1233, Role::List, {Field::Int, 5}, kCompute},
-    {1294, Role::List, {Field::Int, 2}, kCompute},  {1237, Role::List, {Field::Int, 3}, kCompute},
-    {1298, Role::List, {Field::Int, 6}, kCompute},  {1238, Role::List, {Field::Int, 7}, kCompute},
+    {1302, Role::Check, {Field::Bool, 1}, kDraw},     {1301, Role::Check, {Field::Bool, 2}, kDraw},
+    {1293, Role::List, {Field::Int, 0}, kCompute},    {1232, Role::List, {Field::Int, 1}, kCompute},
+    {1297, Role::List, {Field::Int, 4}, kCompute},    {1233, Role::List, {Field::Int, 5}, kCompute},
+    {1294, Role::List, {Field::Int, 2}, kCompute},    {1237, Role::List, {Field::Int, 3}, kCompute},
+    {1298, Role::List, {Field::Int, 6}, kCompute},    {1238, Role::List, {Field::Int, 7}, kCompute},
     {1289, Role::Color, {Field::PenColor, 0}, kDraw}, {1290, Role::Color, {Field::PenColor, 1}, kDraw},
     {1296, Role::Color, {Field::PenColor, 2}, kDraw}, {1300, Role::Color, {Field::PenColor, 3}, kDraw},
     {1291, Role::Style, {Field::PenStyle, 0}, kDraw}, {1292, Role::Style, {Field::PenStyle, 1}, kDraw},
     {1295, Role::Style, {Field::PenStyle, 2}, kDraw}, {1299, Role::Style, {Field::PenStyle, 3}, kDraw},
 };
 constexpr Param kMACCopy[] = {
-    {Field::Bool, 1},     {Field::Bool, 2},     {Field::Int, 0},      {Field::Int, 1},
-    {Field::Int, 2},      {Field::Int, 3},      {Field::Int, 4},      {Field::Int, 5},
-    {Field::Int, 6},      {Field::Int, 7},      {Field::PenColor, 0}, {Field::PenColor, 1},
-    {Field::PenColor, 2}, {Field::PenColor, 3},
+    {Field::Bool, 1},     {Field::Bool, 2},     {Field::Int, 0},      {Field::Int, 1},      {Field::Int, 2},
+    {Field::Int, 3},      {Field::Int, 4},      {Field::Int, 5},      {Field::Int, 6},      {Field::Int, 7},
+    {Field::PenColor, 0}, {Field::PenColor, 1}, {Field::PenColor, 2}, {Field::PenColor, 3},
 };
 // One list a channel; a change marks both, which costs only a recompile.
 constexpr ChartLayer kMACLists[] = {ChartLayer::MAC10x8, ChartLayer::MAC3x3};

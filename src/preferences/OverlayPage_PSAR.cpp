@@ -18,7 +18,11 @@ constexpr plat::DialogItem kPSARItems[] = {
     {-1, Control::Static, "Acceleration Limit", {2, 34, 80, 8}, Style::NoPrefix},
     {1271, Control::Edit, "", {96, 32, 46, 12}, Style::Right},
     {-1, Control::Static, "Style", {2, 49, 40, 8}, Style::NoPrefix},
-    {1270, Control::ComboBox, "", {46, 47, 96, 60}, Style::DropDown | Style::VScroll,
+    {1270,
+     Control::ComboBox,
+     "",
+     {46, 47, 96, 60},
+     Style::DropDown | Style::VScroll,
      "Lines\nDots\nCrosses\nSquares"},
     {-1, Control::Static, "Color", {2, 64, 40, 8}, Style::NoPrefix},
     {1272, CustomControl(kColorPickerControl), "", {46, 62, 96, 75}, Style::VScroll},
@@ -31,45 +35,62 @@ constexpr plat::DialogTemplate kPSARTemplate{1214, "", {144, 105}, {}, plat::Dia
 
 constexpr Steps kCompute = kRecalc | kList | kRedraw | kResults;
 constexpr Binding kPSARBindings[] = {
-    {1269, Role::Period, {Field::Int, 1}, kCompute,
-     "You can not change the Initial Acceleration for the PSAR. You\nare auto trading this system.\n\nWould you "
+    {1269,
+     Role::Period,
+     {Field::Int, 1},
+     kCompute,
+     "You can not change the Initial Acceleration for the PSAR. You\nare auto trading this system.\n\nWould "
+     "you "
      "like to turn Autopilot off?\n"},
-    {1229, Role::Period, {Field::Int, 2}, kCompute,
-     "You can not change the Additional Acceleration for the PSAR. You\nare auto trading this system.\n\nWould "
+    {1229,
+     Role::Period,
+     {Field::Int, 2},
+     kCompute,
+     "You can not change the Additional Acceleration for the PSAR. You\nare auto trading this "
+     "system.\n\nWould "
      "you like to turn Autopilot off?\n"},
-    {1271, Role::Period, {Field::Int, 3}, kCompute,
-     "You can not change the Acceleration Limit for the PSAR. You\nare auto trading this system.\n\nWould you "
+    {1271,
+     Role::Period,
+     {Field::Int, 3},
+     kCompute,
+     "You can not change the Acceleration Limit for the PSAR. You\nare auto trading this system.\n\nWould "
+     "you "
      "like to turn Autopilot off?\n"},
     {1270, Role::List, {Field::Int, 0}, kList | kRedraw},
     {1272, Role::Color, {Field::Color, 0}, kList | kRedraw},
-    {1037, Role::List, {Field::Int, 104}, kRecalc | kRedraw | kResults,
-     "You can not change the Arrows for the PSAR. You\nare auto trading this system.\n\nWould you like to turn "
+    {1037,
+     Role::List,
+     {Field::Int, 104},
+     kRecalc | kRedraw | kResults,
+     "You can not change the Arrows for the PSAR. You\nare auto trading this system.\n\nWould you like to "
+     "turn "
      "Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kRedraw},
 };
 constexpr Param kPSARCopy[] = {
-    {Field::Int, 1}, {Field::Int, 2}, {Field::Int, 3}, {Field::Int, 0}, {Field::Int, 104}, {Field::Color, 0},
-    {Field::Color, 100},
+    {Field::Int, 1},   {Field::Int, 2},   {Field::Int, 3},     {Field::Int, 0},
+    {Field::Int, 104}, {Field::Color, 0}, {Field::Color, 100},
 };
 constexpr ChartLayer kPSARLists[] = {ChartLayer::PSAR};
 
 }  // namespace
 
-const PageSpec kPSARPage{&kPSARTemplate,
-                         "PSAR",
-                         TargetKind::Overlay,
-                         32,
-                         kPSARBindings,
-                         kPSARCopy,
-                         kPSARLists,
-                         {},
-                         {4, 3},
-                         "You can not Restore User Defaults that would\nchange settings for the PSAR system you "
-                         "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the PSAR system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "Parabolic SAR Settings Dialog",
-                         "Update All PSARs"};
+const PageSpec kPSARPage{
+    &kPSARTemplate,
+    "PSAR",
+    TargetKind::Overlay,
+    32,
+    kPSARBindings,
+    kPSARCopy,
+    kPSARLists,
+    {},
+    {4, 3},
+    "You can not Restore User Defaults that would\nchange settings for the PSAR system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the PSAR system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "Parabolic SAR Settings Dialog",
+    "Update All PSARs"};
 
 }  // namespace prefs

@@ -17,28 +17,56 @@ constexpr int IDC_PVT_HISTORICAL = 1288;
 // overlay's bool of the same index.
 constexpr int kFrameBoxes[PivotFrames::kFrames] = {1292, 1289, 1290, 1291};
 
-// One level: its box and rule, then "Line" with colour, style and width.
-#define KOV_PVT_LEVEL(y, check, caption, color, style, width)                                     \
-    {check, Control::AutoCheckBox, caption, {2, y, 100, 10}, 0},                                  \
-        {-1, Control::Frame, "", {104, y + 5, 38, 2}, Style::Sunken},                             \
-        {-1, Control::Static, "Line", {2, y + 14, 24, 8}, Style::NoPrefix},                       \
-        {color, CustomControl(kColorPickerControl), "", {30, y + 12, 56, 75}, Style::VScroll},    \
-        {style, CustomControl(kLineStyleControl), "", {88, y + 12, 30, 58}, Style::VScroll},      \
-    {                                                                                              \
-        width, CustomControl(kLineThickControl), "", {118, y + 12, 24, 58}, Style::VScroll        \
-    }
-
 // The pivot points page: ControlTabPrefsOverlay_PVT.
 constexpr plat::DialogItem kPVTItems[] = {
-    KOV_PVT_LEVEL(2, 1296, "Third Resistance Line", 1297, 1298, 1331),
-    KOV_PVT_LEVEL(30, 1273, "Second Resistance Line", 1274, 1275, 1325),
-    KOV_PVT_LEVEL(58, 1276, "First Resistance Line", 1278, 1277, 1178),
-    KOV_PVT_LEVEL(86, 1279, "Pivot Point Line", 1281, 1280, 1179),
-    KOV_PVT_LEVEL(114, 1282, "First Support Line", 1284, 1283, 1328),
-    KOV_PVT_LEVEL(142, 1285, "Second Support Line", 1287, 1286, 1329),
-    KOV_PVT_LEVEL(170, 1293, "Third Support Line", 1294, 1295, 1330),
+    {1296, Control::AutoCheckBox, "Third Resistance Line", {2, 2, 100, 10}, 0},
+    {-1, Control::Frame, "", {104, 7, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 16, 24, 8}, Style::NoPrefix},
+    {1297, CustomControl(kColorPickerControl), "", {30, 14, 56, 75}, Style::VScroll},
+    {1298, CustomControl(kLineStyleControl), "", {88, 14, 30, 58}, Style::VScroll},
+    {1331, CustomControl(kLineThickControl), "", {118, 14, 24, 58}, Style::VScroll},
+    {1273, Control::AutoCheckBox, "Second Resistance Line", {2, 30, 100, 10}, 0},
+    {-1, Control::Frame, "", {104, 35, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 44, 24, 8}, Style::NoPrefix},
+    {1274, CustomControl(kColorPickerControl), "", {30, 42, 56, 75}, Style::VScroll},
+    {1275, CustomControl(kLineStyleControl), "", {88, 42, 30, 58}, Style::VScroll},
+    {1325, CustomControl(kLineThickControl), "", {118, 42, 24, 58}, Style::VScroll},
+    {1276, Control::AutoCheckBox, "First Resistance Line", {2, 58, 100, 10}, 0},
+    {-1, Control::Frame, "", {104, 63, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 72, 24, 8}, Style::NoPrefix},
+    {1278, CustomControl(kColorPickerControl), "", {30, 70, 56, 75}, Style::VScroll},
+    {1277, CustomControl(kLineStyleControl), "", {88, 70, 30, 58}, Style::VScroll},
+    {1178, CustomControl(kLineThickControl), "", {118, 70, 24, 58}, Style::VScroll},
+    {1279, Control::AutoCheckBox, "Pivot Point Line", {2, 86, 100, 10}, 0},
+    {-1, Control::Frame, "", {104, 91, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 100, 24, 8}, Style::NoPrefix},
+    {1281, CustomControl(kColorPickerControl), "", {30, 98, 56, 75}, Style::VScroll},
+    {1280, CustomControl(kLineStyleControl), "", {88, 98, 30, 58}, Style::VScroll},
+    {1179, CustomControl(kLineThickControl), "", {118, 98, 24, 58}, Style::VScroll},
+    {1282, Control::AutoCheckBox, "First Support Line", {2, 114, 100, 10}, 0},
+    {-1, Control::Frame, "", {104, 119, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 128, 24, 8}, Style::NoPrefix},
+    {1284, CustomControl(kColorPickerControl), "", {30, 126, 56, 75}, Style::VScroll},
+    {1283, CustomControl(kLineStyleControl), "", {88, 126, 30, 58}, Style::VScroll},
+    {1328, CustomControl(kLineThickControl), "", {118, 126, 24, 58}, Style::VScroll},
+    {1285, Control::AutoCheckBox, "Second Support Line", {2, 142, 100, 10}, 0},
+    {-1, Control::Frame, "", {104, 147, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 156, 24, 8}, Style::NoPrefix},
+    {1287, CustomControl(kColorPickerControl), "", {30, 154, 56, 75}, Style::VScroll},
+    {1286, CustomControl(kLineStyleControl), "", {88, 154, 30, 58}, Style::VScroll},
+    {1329, CustomControl(kLineThickControl), "", {118, 154, 24, 58}, Style::VScroll},
+    {1293, Control::AutoCheckBox, "Third Support Line", {2, 170, 100, 10}, 0},
+    {-1, Control::Frame, "", {104, 175, 38, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {2, 184, 24, 8}, Style::NoPrefix},
+    {1294, CustomControl(kColorPickerControl), "", {30, 182, 56, 75}, Style::VScroll},
+    {1295, CustomControl(kLineStyleControl), "", {88, 182, 30, 58}, Style::VScroll},
+    {1330, CustomControl(kLineThickControl), "", {118, 182, 24, 58}, Style::VScroll},
     {-1, Control::Static, "Calculation", {2, 202, 44, 8}, Style::NoPrefix},
-    {1008, Control::ComboBox, "", {48, 200, 94, 60}, Style::DropDown | Style::VScroll,
+    {1008,
+     Control::ComboBox,
+     "",
+     {48, 200, 94, 60},
+     Style::DropDown | Style::VScroll,
      "Traditional\nVariation 1\nVariation 2"},
     {IDC_PVT_HISTORICAL, Control::AutoCheckBox, "Show Historical", {2, 218, 140, 10}, 0},
     {1292, Control::AutoCheckBox, "Show Intra Day", {2, 232, 140, 10}, 0},
@@ -46,34 +74,48 @@ constexpr plat::DialogItem kPVTItems[] = {
     {1290, Control::AutoCheckBox, "Show Weekly", {2, 260, 140, 10}, 0},
     {1291, Control::AutoCheckBox, "Show Monthly", {2, 274, 140, 10}, 0},
 };
-#undef KOV_PVT_LEVEL
 constexpr plat::DialogTemplate kPVTTemplate{1216, "", {144, 290}, {}, plat::DialogStyle::Child, kPVTItems};
 
 constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kPVTBindings[] = {
-    {1273, Role::Check, {Field::Bool, 5}, kDraw},       {1276, Role::Check, {Field::Bool, 6}, kDraw},
-    {1279, Role::Check, {Field::Bool, 7}, kDraw},       {1282, Role::Check, {Field::Bool, 8}, kDraw},
-    {1285, Role::Check, {Field::Bool, 9}, kDraw},       {1296, Role::Check, {Field::Bool, 11}, kDraw},
-    {1293, Role::Check, {Field::Bool, 10}, kDraw},      {IDC_PVT_HISTORICAL, Role::Check, {Field::Bool, 4}, kDraw},
+    {1273, Role::Check, {Field::Bool, 5}, kDraw},
+    {1276, Role::Check, {Field::Bool, 6}, kDraw},
+    {1279, Role::Check, {Field::Bool, 7}, kDraw},
+    {1282, Role::Check, {Field::Bool, 8}, kDraw},
+    {1285, Role::Check, {Field::Bool, 9}, kDraw},
+    {1296, Role::Check, {Field::Bool, 11}, kDraw},
+    {1293, Role::Check, {Field::Bool, 10}, kDraw},
+    {IDC_PVT_HISTORICAL, Role::Check, {Field::Bool, 4}, kDraw},
     {1008, Role::List, {Field::Int, 0}, kRecalc | kList | kRedraw},
-    {1274, Role::Color, {Field::PenColor, 0}, kDraw},   {1278, Role::Color, {Field::PenColor, 1}, kDraw},
-    {1281, Role::Color, {Field::PenColor, 2}, kDraw},   {1284, Role::Color, {Field::PenColor, 3}, kDraw},
-    {1287, Role::Color, {Field::PenColor, 4}, kDraw},   {1297, Role::Color, {Field::PenColor, 6}, kDraw},
-    {1294, Role::Color, {Field::PenColor, 5}, kDraw},   {1275, Role::Style, {Field::PenStyle, 0}, kDraw},
-    {1277, Role::Style, {Field::PenStyle, 1}, kDraw},   {1280, Role::Style, {Field::PenStyle, 2}, kDraw},
-    {1283, Role::Style, {Field::PenStyle, 3}, kDraw},   {1286, Role::Style, {Field::PenStyle, 4}, kDraw},
-    {1298, Role::Style, {Field::PenStyle, 6}, kDraw},   {1295, Role::Style, {Field::PenStyle, 5}, kDraw},
-    {1325, Role::Width, {Field::PenWidthXY, 0}, kDraw}, {1178, Role::Width, {Field::PenWidthXY, 1}, kDraw},
-    {1179, Role::Width, {Field::PenWidthXY, 2}, kDraw}, {1328, Role::Width, {Field::PenWidthXY, 3}, kDraw},
-    {1329, Role::Width, {Field::PenWidthXY, 4}, kDraw}, {1331, Role::Width, {Field::PenWidthXY, 6}, kDraw},
+    {1274, Role::Color, {Field::PenColor, 0}, kDraw},
+    {1278, Role::Color, {Field::PenColor, 1}, kDraw},
+    {1281, Role::Color, {Field::PenColor, 2}, kDraw},
+    {1284, Role::Color, {Field::PenColor, 3}, kDraw},
+    {1287, Role::Color, {Field::PenColor, 4}, kDraw},
+    {1297, Role::Color, {Field::PenColor, 6}, kDraw},
+    {1294, Role::Color, {Field::PenColor, 5}, kDraw},
+    {1275, Role::Style, {Field::PenStyle, 0}, kDraw},
+    {1277, Role::Style, {Field::PenStyle, 1}, kDraw},
+    {1280, Role::Style, {Field::PenStyle, 2}, kDraw},
+    {1283, Role::Style, {Field::PenStyle, 3}, kDraw},
+    {1286, Role::Style, {Field::PenStyle, 4}, kDraw},
+    {1298, Role::Style, {Field::PenStyle, 6}, kDraw},
+    {1295, Role::Style, {Field::PenStyle, 5}, kDraw},
+    {1325, Role::Width, {Field::PenWidthXY, 0}, kDraw},
+    {1178, Role::Width, {Field::PenWidthXY, 1}, kDraw},
+    {1179, Role::Width, {Field::PenWidthXY, 2}, kDraw},
+    {1328, Role::Width, {Field::PenWidthXY, 3}, kDraw},
+    {1329, Role::Width, {Field::PenWidthXY, 4}, kDraw},
+    {1331, Role::Width, {Field::PenWidthXY, 6}, kDraw},
     {1330, Role::Width, {Field::PenWidthXY, 5}, kDraw},
 };
 // The charts' own time-frame switches stay theirs.
 constexpr Param kPVTCopy[] = {
-    {Field::Int, 0},      {Field::Bool, 5},     {Field::Bool, 6},     {Field::Bool, 7},     {Field::Bool, 8},
-    {Field::Bool, 9},     {Field::Bool, 11},    {Field::Bool, 10},    {Field::Bool, 4},     {Field::Bool, 0},
-    {Field::Bool, 1},     {Field::Bool, 2},     {Field::Bool, 3},     {Field::PenColor, 0}, {Field::PenColor, 1},
-    {Field::PenColor, 2}, {Field::PenColor, 3}, {Field::PenColor, 4}, {Field::PenColor, 6}, {Field::PenColor, 5},
+    {Field::Int, 0},      {Field::Bool, 5},     {Field::Bool, 6},     {Field::Bool, 7},
+    {Field::Bool, 8},     {Field::Bool, 9},     {Field::Bool, 11},    {Field::Bool, 10},
+    {Field::Bool, 4},     {Field::Bool, 0},     {Field::Bool, 1},     {Field::Bool, 2},
+    {Field::Bool, 3},     {Field::PenColor, 0}, {Field::PenColor, 1}, {Field::PenColor, 2},
+    {Field::PenColor, 3}, {Field::PenColor, 4}, {Field::PenColor, 6}, {Field::PenColor, 5},
 };
 constexpr ChartLayer kPVTLists[] = {ChartLayer::PVT};
 
@@ -86,7 +128,8 @@ public:
         }
         const chart::ChartPreferences& prefs = chart->GetPreferences();
         return std::array<bool, kFrames>{prefs.showIntradayPivots, prefs.BOOL_OVERLAY_SHOW_PVT_DAILY,
-                                         prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY, prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY};
+                                         prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY,
+                                         prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY};
     }
     void SetShown(std::uint32_t chartId, int frame, bool shown) override {
         const std::shared_ptr<CChart> chart = FindChart(chartId);
@@ -95,7 +138,8 @@ public:
         }
         chart::ChartPreferences& prefs = chart->GetPreferences();
         bool* const flags[kFrames] = {&prefs.showIntradayPivots, &prefs.BOOL_OVERLAY_SHOW_PVT_DAILY,
-                                      &prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY, &prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY};
+                                      &prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY,
+                                      &prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY};
         if (frame >= 0 && frame < kFrames) {
             *flags[frame] = shown;
         }

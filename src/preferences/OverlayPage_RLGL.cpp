@@ -31,10 +31,18 @@ constexpr plat::DialogItem kRLGLItems[] = {
     {IDC_RLGL_SENSITIVITY, Control::Slider, "", {20, 12, 104, 16}, Style::AutoTicks},
     {-1, Control::Static, "High", {126, 16, 16, 8}, Style::NoPrefix},
     {-1, Control::Static, "Style", {2, 34, 40, 8}, Style::NoPrefix},
-    {1544, Control::ComboBox, "", {46, 32, 96, 60}, Style::DropDown | Style::VScroll,
+    {1544,
+     Control::ComboBox,
+     "",
+     {46, 32, 96, 60},
+     Style::DropDown | Style::VScroll,
      "Lines\nDots\nCrosses\nSquares\nPrice Bars"},
     {-1, Control::Static, "Formula", {2, 49, 40, 8}, Style::NoPrefix},
-    {1008, Control::ComboBox, "", {46, 47, 96, 60}, Style::DropDown | Style::VScroll,
+    {1008,
+     Control::ComboBox,
+     "",
+     {46, 47, 96, 60},
+     Style::DropDown | Style::VScroll,
      "Traditional\nProgressive\nAggressive"},
     {-1, Control::Static, "Bearish", {2, 64, 40, 8}, Style::NoPrefix},
     {1545, CustomControl(kColorPickerControl), "", {46, 62, 96, 75}, Style::VScroll},
@@ -44,7 +52,12 @@ constexpr plat::DialogItem kRLGLItems[] = {
     {1547, CustomControl(kColorPickerControl), "", {46, 92, 96, 75}, Style::VScroll},
     {-1, Control::Static, "Blue Light", {2, 110, 40, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {44, 114, 98, 2}, Style::Sunken},
-    {1135, Control::ComboBox, "", {2, 121, 80, 60}, Style::DropDown | Style::VScroll, "Bullish/Bearish\nBoth\nNone"},
+    {1135,
+     Control::ComboBox,
+     "",
+     {2, 121, 80, 60},
+     Style::DropDown | Style::VScroll,
+     "Bullish/Bearish\nBoth\nNone"},
     {1548, CustomControl(kColorPickerControl), "", {86, 121, 56, 75}, Style::VScroll},
     {-1, Control::Static, "Display History", {2, 138, 54, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {58, 142, 84, 2}, Style::Sunken},
@@ -73,61 +86,87 @@ constexpr Binding kRLGLBindings[] = {
     {1547, Role::Color, {Field::Color, 3}, kDraw},
     {1546, Role::Color, {Field::Color, 2}, kDraw},
     {1548, Role::Color, {Field::Color, 0}, kDraw},
-    {1008, Role::List, {Field::Int, 3}, kGuarded,
-     "You can not change the Formula to the TRV.\nYou are auto trading this system.\n\nWould you like to turn "
+    {1008,
+     Role::List,
+     {Field::Int, 3},
+     kGuarded,
+     "You can not change the Formula to the TRV.\nYou are auto trading this system.\n\nWould you like to "
+     "turn "
      "Autopilot off?\n"},
     {IDC_RLGL_HISTORY, Role::Check, {Field::Bool, kHistoryParam}, kCompute},
     {1135, Role::List, {Field::Int, 1}, kCompute},
     // A count below one bar is corrected as a period is.
     {IDC_RLGL_BAR_COUNT, Role::Period, {Field::Int, 2}, kCompute},
-    {1551, Role::List, {Field::Int, 104}, kGuarded,
-     "You can not change the Arrows for the TRV. You\nare auto trading this system.\n\nWould you like to turn "
+    {1551,
+     Role::List,
+     {Field::Int, 104},
+     kGuarded,
+     "You can not change the Arrows for the TRV. You\nare auto trading this system.\n\nWould you like to "
+     "turn "
      "Autopilot off?\n"},
     {1552, Role::Color, {Field::Color, 100}, kDraw},
-    {IDC_RLGL_FILTER1, Role::Check, {Field::Bool, kFilter1Param}, kGuarded,
-     "You can not change the First Filter to the TRV.\nYou are auto trading this system.\n\nWould you like to "
+    {IDC_RLGL_FILTER1,
+     Role::Check,
+     {Field::Bool, kFilter1Param},
+     kGuarded,
+     "You can not change the First Filter to the TRV.\nYou are auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
-    {1640, Role::Check, {Field::Bool, 3}, kGuarded,
-     "You can not change the Second Filter to the TRV.\nYou are auto trading this system.\n\nWould you like to "
+    {1640,
+     Role::Check,
+     {Field::Bool, 3},
+     kGuarded,
+     "You can not change the Second Filter to the TRV.\nYou are auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
-    {IDC_RLGL_FILTER3, Role::Check, {Field::Bool, kFilter3Param}, kGuarded,
-     "You can not change the Third Filter to the TRV.\nYou are auto trading this system.\n\nWould you like to "
+    {IDC_RLGL_FILTER3,
+     Role::Check,
+     {Field::Bool, kFilter3Param},
+     kGuarded,
+     "You can not change the Third Filter to the TRV.\nYou are auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
-    {1642, Role::Check, {Field::Bool, 5}, kGuarded,
-     "You can not change the Fourth Filter to the TRV.\nYou are auto trading this system.\n\nWould you like to "
+    {1642,
+     Role::Check,
+     {Field::Bool, 5},
+     kGuarded,
+     "You can not change the Fourth Filter to the TRV.\nYou are auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
 };
 constexpr Param kRLGLCopy[] = {
-    {Field::Bool, 1},  {Field::Bool, 2},  {Field::Bool, 3},  {Field::Bool, 4},  {Field::Bool, 5},
-    {Field::Int, 0},   {Field::Int, 4},   {Field::Int, 3},   {Field::Int, 2},   {Field::Int, 1},
-    {Field::Int, 104}, {Field::Color, 1}, {Field::Color, 3}, {Field::Color, 2}, {Field::Color, 0},
-    {Field::Color, 100},
+    {Field::Bool, 1},  {Field::Bool, 2},  {Field::Bool, 3},  {Field::Bool, 4},
+    {Field::Bool, 5},  {Field::Int, 0},   {Field::Int, 4},   {Field::Int, 3},
+    {Field::Int, 2},   {Field::Int, 1},   {Field::Int, 104}, {Field::Color, 1},
+    {Field::Color, 3}, {Field::Color, 2}, {Field::Color, 0}, {Field::Color, 100},
 };
 constexpr ChartLayer kRLGLLists[] = {ChartLayer::PriceBars, ChartLayer::RLGL, ChartLayer::PSAR};
 
 }  // namespace
 
-const PageSpec kRLGLPage{&kRLGLTemplate,
-                         "TRV",
-                         TargetKind::Overlay,
-                         38,
-                         kRLGLBindings,
-                         kRLGLCopy,
-                         kRLGLLists,
-                         {},
-                         {1, -1},
-                         "You can not Restore User Defaults that would\nchange settings for the TRV system you "
-                         "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the TRV system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "Red Light, Green Light Settings Dialog",
-                         "Update All TRVs"};
+const PageSpec kRLGLPage{
+    &kRLGLTemplate,
+    "TRV",
+    TargetKind::Overlay,
+    38,
+    kRLGLBindings,
+    kRLGLCopy,
+    kRLGLLists,
+    {},
+    {1, -1},
+    "You can not Restore User Defaults that would\nchange settings for the TRV system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the TRV system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "Red Light, Green Light Settings Dialog",
+    "Update All TRVs"};
 
 LightsHooks::LightsHooks()
-    : TrackbarHooks(IDC_RLGL_SENSITIVITY,
-                    "You can not change the Sensitivity for the Torvane. You\nare auto trading this system.\n\n"
-                    "Would you like to turn Autopilot off?\n") {}
+    : TrackbarHooks(
+          IDC_RLGL_SENSITIVITY,
+          "You can not change the Sensitivity for the Torvane. You\nare auto trading this system.\n\n"
+          "Would you like to turn Autopilot off?\n") {}
 
 int LightsHooks::PositionOf(PageStore& store) {
     return 100 - store.GetInt(kSensitivityParam);
@@ -146,7 +185,8 @@ void LightsHooks::AfterLoad(PageSequence& sequence, PageStore& store) {
 }
 
 void LightsHooks::AfterWrite(PageSequence& sequence, PageStore& store, const Binding& binding) {
-    if (binding.control == IDC_RLGL_FILTER3 && store.GetBool(kFilter3Param) && !store.GetBool(kFilter1Param)) {
+    if (binding.control == IDC_RLGL_FILTER3 && store.GetBool(kFilter3Param) &&
+        !store.GetBool(kFilter1Param)) {
         // The third filter needs the first: switched on with it.
         store.SetBool(kFilter1Param, true);
         sequence.FollowUp(store, kRecalc | kList | kRedraw | kResults);

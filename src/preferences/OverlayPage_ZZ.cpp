@@ -55,7 +55,11 @@ constexpr plat::DialogItem kZZItems[] = {
     {1510, Control::Static, "Number of Alternative Lines", {32, 150, 110, 8}, Style::NoPrefix},
     {-1, Control::Static, "Font", {2, 166, 20, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {24, 170, 118, 2}, Style::Sunken},
-    {1158, Control::ComboBox, "", {2, 178, 30, 80}, Style::DropDown | Style::VScroll,
+    {1158,
+     Control::ComboBox,
+     "",
+     {2, 178, 30, 80},
+     Style::DropDown | Style::VScroll,
      "7\n8\n8.5\n9\n10\n11\n12\n14\n16\n18\n20\n24"},
     {1159, CustomControl(kFontPreviewControl), "", {34, 178, 108, 120}, Style::VScroll},
     {1162, CustomControl(kColorPickerControl), "", {2, 194, 50, 75}, Style::VScroll},
@@ -86,7 +90,10 @@ constexpr Binding kZZBindings[] = {
     {1325, Role::Width, {Field::PenWidthXY, 0}, kDraw},
     {1326, Role::Width, {Field::PenWidthXY, 1}, kDraw},
     {1327, Role::Width, {Field::PenWidthXY, 2}, kDraw},
-    {1486, Role::List, {Field::Int, 104}, kRecalc | kList | kRedraw | kResults,
+    {1486,
+     Role::List,
+     {Field::Int, 104},
+     kRecalc | kList | kRedraw | kResults,
      "You can not change the Arrows for the Zig Zag. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1487, Role::Color, {Field::Color, 100}, kDraw},
@@ -99,9 +106,10 @@ constexpr Binding kZZBindings[] = {
 };
 constexpr EnableRule kZZEnableRules[] = {{{Field::Bool, 2}, kRetracementControls}};
 constexpr Param kZZCopy[] = {
-    {Field::Int, 0},      {Field::Int, 104},    {Field::Double, 1},   {Field::Double, 2}, {Field::Double, 0},
-    {Field::Bool, 2},     {Field::Bool, 3},     {Field::Bool, 4},     {Field::Bool, 1},   {Field::PenColor, 0},
-    {Field::PenColor, 1}, {Field::PenColor, 2}, {Field::FontFace, 0}, {Field::Color, 0},  {Field::Color, 100},
+    {Field::Int, 0},      {Field::Int, 104},    {Field::Double, 1},   {Field::Double, 2},
+    {Field::Double, 0},   {Field::Bool, 2},     {Field::Bool, 3},     {Field::Bool, 4},
+    {Field::Bool, 1},     {Field::PenColor, 0}, {Field::PenColor, 1}, {Field::PenColor, 2},
+    {Field::FontFace, 0}, {Field::Color, 0},    {Field::Color, 100},
 };
 constexpr ChartLayer kZZLists[] = {ChartLayer::ZZ};
 
@@ -109,10 +117,12 @@ constexpr std::string_view kSensitivityQuestion =
     "You can not change the %Change for the Zig Zag. You\nare auto trading this system.\n\nWould you like to "
     "turn Autopilot off?\n";
 constexpr std::string_view kLowerQuestion =
-    "You can not change the Lower Bounds for the Zig Zag. You\nare auto trading this system.\n\nWould you like "
+    "You can not change the Lower Bounds for the Zig Zag. You\nare auto trading this system.\n\nWould you "
+    "like "
     "to turn Autopilot off?\n";
 constexpr std::string_view kUpperQuestion =
-    "You can not change the Upper Bounds for the Zig Zag. You\nare auto trading this system.\n\nWould you like "
+    "You can not change the Upper Bounds for the Zig Zag. You\nare auto trading this system.\n\nWould you "
+    "like "
     "to turn Autopilot off?\n";
 
 std::string Percent(double value) {
@@ -128,22 +138,23 @@ int Hundredths(double percent) {
 
 }  // namespace
 
-const PageSpec kZZPage{&kZZTemplate,
-                       "Zig Zag",
-                       TargetKind::Overlay,
-                       35,
-                       kZZBindings,
-                       kZZCopy,
-                       kZZLists,
-                       kZZEnableRules,
-                       {2, -1},
-                       "You can not Restore User Defaults that would\nchange settings for the Zig Zag system you "
-                       "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                       "You can not Restore Factory Defaults that would\nchange settings for the Zig Zag system "
-                       "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                       false,
-                       "Zig Zag Settings Dialog",
-                       "Update All ZZs"};
+const PageSpec kZZPage{
+    &kZZTemplate,
+    "Zig Zag",
+    TargetKind::Overlay,
+    35,
+    kZZBindings,
+    kZZCopy,
+    kZZLists,
+    kZZEnableRules,
+    {2, -1},
+    "You can not Restore User Defaults that would\nchange settings for the Zig Zag system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the Zig Zag system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "Zig Zag Settings Dialog",
+    "Update All ZZs"};
 
 ZigZagHooks::ZigZagHooks() : TrackbarHooks(IDC_ZZ_SENSITIVITY, kSensitivityQuestion) {}
 

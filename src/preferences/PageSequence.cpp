@@ -468,7 +468,8 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         m_surface.Repaint();
         return false;
     }
-    if ((binding.role == Role::Level || binding.role == Role::Positive) && binding.param.field == Field::Double) {
+    if ((binding.role == Role::Level || binding.role == Role::Positive) &&
+        binding.param.field == Field::Double) {
         store->SetDouble(binding.param.id, level);
     } else if (binding.role == Role::Level) {
         WriteNumber(*store, binding.param, static_cast<int>(level));

@@ -95,7 +95,7 @@ struct Binding {
     // The Auto Pilot question asked before the write while the target's
     // series is auto-traded on the page's system; empty: not guarded.
     std::string_view guard{};
-    int value = 0;  // Radio: the value the button stands for
+    int value = 0;     // Radio: the value the button stands for
     int decimals = 2;  // Positive: places shown
     // kRecalc names this code to the target's series instead of the target's
     // type (a moving average's own line, 95 to 100); 0: the target's type.

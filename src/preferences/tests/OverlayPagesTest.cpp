@@ -30,7 +30,8 @@ PageTarget Key(std::uint32_t chart, int code) {
 // One overlay page on the fakes, with the hooks the Overlays page gives it.
 struct Page {
     Page(const PageSpec& spec, std::uint32_t chart = 7)
-        : hooks(prefs::MakeOverlayPageHooks(spec.type, world)), sequence(spec, surface, world, hooks.get()),
+        : hooks(prefs::MakeOverlayPageHooks(spec.type, world)),
+          sequence(spec, surface, world, hooks.get()),
           key(Key(chart, spec.type)) {
         surface.Attach(&sequence);
     }
@@ -45,9 +46,8 @@ struct Page {
         return std::find(world.log.begin(), world.log.end(), line) != world.log.end();
     }
     bool WroteAnything() const {
-        return std::any_of(world.log.begin(), world.log.end(), [](const std::string& line) {
-            return line.find(" = ") != std::string::npos;
-        });
+        return std::any_of(world.log.begin(), world.log.end(),
+                           [](const std::string& line) { return line.find(" = ") != std::string::npos; });
     }
 
     prefs_test::FakeWorld world;
@@ -66,7 +66,7 @@ struct SystemCase {
 };
 
 const SystemCase kSystems[] = {
-    {&prefs::kPSARPage, 4, 3}, {&prefs::kZZPage, 2, 0},  {&prefs::kRLGLPage, 1, 0},
+    {&prefs::kPSARPage, 4, 3}, {&prefs::kZZPage, 2, 0},    {&prefs::kRLGLPage, 1, 0},
     {&prefs::kMAPage, 23, 0},  {&prefs::kATROPage, 25, 5}, {&prefs::kADVPage, 0, 0},
 };
 
@@ -126,18 +126,20 @@ struct TrackCase {
 
 const TrackCase kTrackbars[] = {
     {&prefs::kRLGLPage, 1549, 1,
-     "You can not change the Sensitivity for the Torvane. You\nare auto trading this system.\n\nWould you like "
+     "You can not change the Sensitivity for the Torvane. You\nare auto trading this system.\n\nWould you "
+     "like "
      "to turn Autopilot off?\n"},
     {&prefs::kZZPage, 1560, 2,
-     "You can not change the %Change for the Zig Zag. You\nare auto trading this system.\n\nWould you like to "
+     "You can not change the %Change for the Zig Zag. You\nare auto trading this system.\n\nWould you like "
+     "to "
      "turn Autopilot off?\n"},
 };
 
 void StoreTrackbarPage(Page& page, const TrackCase& track) {
     auto& target = page.Add(7, track.spec->type);
     target.strategy = StrategySystems{track.system, false, -1, 0};
-    target.ints[0] = 28;       // the lights' period: thumb at 72
-    target.doubles[0] = 5.0;   // the zig zag's sensitivity: thumb at 500
+    target.ints[0] = 28;      // the lights' period: thumb at 72
+    target.doubles[0] = 5.0;  // the zig zag's sensitivity: thumb at 500
     target.doubles[1] = 8.0;
     target.doubles[2] = 0.0;
 }
@@ -353,8 +355,8 @@ TEST(OverlayPagesTest, APeriodEditTakesThePeriodAndTheOffsetAndResetsItsOwnLine)
     EXPECT_EQ(page.surface.GetText(1268), "0.500000");
 
     page.surface.SetText(1243, "20 3");
-    EXPECT_EQ(page.world.TakeLog(), (Lines{"7/31/10/4 int 14 = 20", "7/31/10/4 int 20 = 3", "7/97/10/4 recalc",
-                                           "7/31/10/4 list x1", "redraw 7"}));
+    EXPECT_EQ(page.world.TakeLog(), (Lines{"7/31/10/4 int 14 = 20", "7/31/10/4 int 20 = 3",
+                                           "7/97/10/4 recalc", "7/31/10/4 list x1", "redraw 7"}));
     page.surface.SetText(1243, "20");
     EXPECT_EQ(page.Target().ints[20], 0);
 
@@ -374,9 +376,10 @@ TEST(OverlayPagesTest, ARefusedFirstPeriodShowsThePairAgainAndWritesNothing) {
     page.world.prompter.Answer(IDNO);
     page.surface.SetText(1237, "25 1");
     ASSERT_EQ(page.world.prompter.Prompts().size(), 1u);
-    EXPECT_EQ(page.world.prompter.Prompts()[0].text,
-              "You can not change the Second Period for the MA. You\nare auto trading this system.\n\nWould you "
-              "like to turn Autopilot off?\n");
+    EXPECT_EQ(
+        page.world.prompter.Prompts()[0].text,
+        "You can not change the Second Period for the MA. You\nare auto trading this system.\n\nWould you "
+        "like to turn Autopilot off?\n");
     EXPECT_EQ(page.surface.GetText(1237), "20 2");
     EXPECT_FALSE(page.WroteAnything());
 
@@ -545,7 +548,8 @@ private:
 
 struct PivotPoints {
     PivotPoints()
-        : hooks(std::make_unique<FakePivotFrames>(shown, mode)), sequence(prefs::kPVTPage, surface, world, &hooks) {
+        : hooks(std::make_unique<FakePivotFrames>(shown, mode)),
+          sequence(prefs::kPVTPage, surface, world, &hooks) {
         surface.Attach(&sequence);
         world.Add(Key(7, 33));
     }
@@ -580,7 +584,8 @@ TEST(OverlayPagesTest, PivotTimeFrameBoxesFollowTheChartsTimeFrame) {
         bool intraday;
         bool others;
     };
-    for (const Case c : {Case{2, true, true}, Case{5, false, true}, Case{6, false, false}, Case{8, false, false}}) {
+    for (const Case c :
+         {Case{2, true, true}, Case{5, false, true}, Case{6, false, false}, Case{8, false, false}}) {
         PivotPoints page;
         page.mode = c.mode;
         page.sequence.Load(Key(7, 33));

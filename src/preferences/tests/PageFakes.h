@@ -48,7 +48,9 @@ public:
 
     bool IsEnabled(int id) const { return Get(m_enabled, id, true); }
     bool IsVisible(int id) const { return Get(m_visible, id, true); }
-    std::pair<int, int> TrackRange(int id) const { return Get(m_trackRange, id, std::pair<int, int>{0, 100}); }
+    std::pair<int, int> TrackRange(int id) const {
+        return Get(m_trackRange, id, std::pair<int, int>{0, 100});
+    }
     // The user drags a trackbar: each position reported as thumb tracking,
     // then the release (as the dialog layer reports a drag).
     void Drag(int id, std::initializer_list<int> positions);
