@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QSlider>
+#include <QTest>
 #include <filesystem>
 
 #include "app/document/tests/DocumentTestSupport.h"
@@ -310,6 +312,24 @@ TEST_F(ControlTabPrefsTest, EachPriceOverlayCodeShowsItsOwnPageTitleAndCaption) 
     SavePicture(*overlays.PageOfCode(31), "overlay-ma.png");
     SavePicture(zigZag, "overlay-zz.png");
     SavePicture(lights, "overlay-rlgl.png");
+}
+
+// Typing a size into a page's size box reaches the overlay, read to the tenth.
+TEST_F(ControlTabPrefsTest, ATypedFontSizeOnTheZigZagPageIsWritten) {
+    ControlTabPrefs& tab = Make();
+    std::shared_ptr<CChart> chart = Open("EURUSD");
+    ASSERT_TRUE(chart);
+    tab.ShowOverlayPage(35);
+    auto& overlays = dynamic_cast<prefs::ControlTabPrefsOverlays&>(*tab.Page(prefs::kOverlaysPage));
+    auto& page = dynamic_cast<prefs::OverlayPage&>(*overlays.PageOfCode(35));
+    QLineEdit* sizeEdit = page.Item<QComboBox>(1158).lineEdit();
+    ASSERT_NE(sizeEdit, nullptr);
+    sizeEdit->selectAll();
+    QTest::keyClicks(sizeEdit, "9.25");
+    const auto series = chart->GetChartData();
+    const LOGFONT font = series->IndicatorFont(static_cast<std::uint32_t>(chart->GetChartId()), 35, 10, 4, true,
+                                               LOGFONT{});
+    EXPECT_EQ(font.lfHeight, 92);
 }
 
 // A rectangle drawn on the chart as the user draws one, across the price area.
