@@ -199,6 +199,11 @@ void ZigZagHooks::OnBoundChanged(PageSequence& sequence, int id) {
     const double value = LeadingDouble(sequence.Surface().GetText(id));
     const double upperBound = store->GetDouble(kUpperParam);
     const double lowerBound = store->GetDouble(kLowerParam);
+    if (!std::isfinite(value)) {
+        // "inf" or "nan" is no bound: the stored one stays.
+        sequence.SetTextSilently(id, Percent(lower ? lowerBound : upperBound));
+        return;
+    }
     // A bound beyond its limit is corrected in the edit; the corrected text
     // comes back here as a change of its own and is written then.
     if (lower && value < 0.0) {

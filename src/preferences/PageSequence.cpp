@@ -1,6 +1,7 @@
 #include "preferences/PageSequence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -433,7 +434,7 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
             break;
         case Role::Positive:
             level = LeadingDouble(m_surface.GetText(id));
-            if (!(level > 0.0)) {
+            if (!(level > 0.0) || !std::isfinite(level)) {
                 // As the period rule: the corrected text writes itself.
                 m_surface.SetText(id, "1");
                 m_services.Prompter().Beep(MB_ICONINFORMATION);

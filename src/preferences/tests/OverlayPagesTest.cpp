@@ -247,6 +247,10 @@ TEST(OverlayPagesTest, TheZigZagBoundsCorrectThemselvesAndKeepTheSensitivityInsi
     EXPECT_DOUBLE_EQ(page.Sensitivity(), 4.0);
     EXPECT_EQ(page.surface.GetText(1305), "4.00");
 
+    page.surface.SetText(1561, "inf");
+    EXPECT_EQ(page.surface.GetText(1561), "4.00") << "no bound: the stored one stays";
+    EXPECT_DOUBLE_EQ(page.Target().doubles[1], 4.0);
+
     page.surface.SetText(1561, "");  // empty: down to the lower bound, never outside the range
     EXPECT_DOUBLE_EQ(page.Target().doubles[1], 0.0);
     EXPECT_LE(page.Sensitivity(), page.Target().doubles[1]);
@@ -674,10 +678,12 @@ TEST(OverlayPagesTest, TheStopFactorShowsOneDecimalAndIsAboveZero) {
     page.Add(7, 42).doubles[0] = 2.0;
     page.Load();
     EXPECT_EQ(page.surface.GetText(1951), "2.0");
-    page.surface.SetText(1951, "0");
-    EXPECT_EQ(page.surface.GetText(1951), "1");
-    EXPECT_DOUBLE_EQ(page.Target().doubles[0], 1.0);
-    EXPECT_EQ(page.world.prompter.Beeps().size(), 1u);
+    for (const char* typed : {"0", "-2", "inf", "nan"}) {
+        page.surface.SetText(1951, typed);
+        EXPECT_EQ(page.surface.GetText(1951), "1") << typed;
+        EXPECT_DOUBLE_EQ(page.Target().doubles[0], 1.0) << typed;
+    }
+    EXPECT_EQ(page.world.prompter.Beeps().size(), 4u);
 }
 
 TEST(OverlayPagesTest, TheAdvantageFormulaShowsOnlyWhereTheSettingOffersItAndALoadKeepsIt) {
