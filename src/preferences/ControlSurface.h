@@ -43,6 +43,8 @@ public:
     virtual int GetTrackPos(int /*id*/) const { return 0; }
     virtual void SetTrackPos(int /*id*/, int /*position*/) {}
     virtual void SetTrackRange(int /*id*/, int /*lower*/, int /*upper*/) {}
+    // Moves a control to stand centred under a trackbar's thumb.
+    virtual void PlaceUnderThumb(int /*id*/, int /*trackbar*/) {}
 };
 
 }  // namespace prefs

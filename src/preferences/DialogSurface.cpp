@@ -1,5 +1,7 @@
 #include "preferences/DialogSurface.h"
 
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 #include "platform/gui/ComboBoxControl.h"
@@ -93,6 +95,25 @@ void DialogSurface::SetTrackPos(int id, int position) {
 
 void DialogSurface::SetTrackRange(int id, int lower, int upper) {
     m_dialog.Item<plat::SliderControl>(id).setRange(lower, upper);
+}
+
+void DialogSurface::PlaceUnderThumb(int id, int trackbar) {
+    QWidget* control = m_dialog.GetDlgItem(id);
+    auto* slider = dynamic_cast<plat::SliderControl*>(m_dialog.GetDlgItem(trackbar));
+    if (!control || !slider) {
+        return;
+    }
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QRect thumb =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const int centre = slider->x() + thumb.left() + thumb.width() / 2;
+    control->move(centre - control->width() / 2, control->y());
 }
 
 }  // namespace prefs

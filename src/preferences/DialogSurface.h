@@ -31,6 +31,7 @@ public:
     int GetTrackPos(int id) const override;
     void SetTrackPos(int id, int position) override;
     void SetTrackRange(int id, int lower, int upper) override;
+    void PlaceUnderThumb(int id, int trackbar) override;
 
 private:
     plat::Dialog& m_dialog;

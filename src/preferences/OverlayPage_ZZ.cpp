@@ -26,7 +26,7 @@ constexpr int kLowerParam = 2;
 constexpr int kRetracementControls[] = {1311, 1508, 1510};
 
 // The zig zag page: ControlTabPrefsOverlay_ZigZag. The value under the
-// trackbar is a label only the page writes.
+// trackbar's thumb is a label only the page writes.
 constexpr plat::DialogItem kZZItems[] = {
     {-1, Control::Static, "% Change Sensitivity", {2, 2, 80, 8}, Style::NoPrefix},
     {IDC_ZZ_LOWER, Control::Edit, "", {2, 12, 26, 12}, 0},
@@ -165,6 +165,7 @@ int ZigZagHooks::PositionOf(PageStore& store) {
 void ZigZagHooks::WritePosition(PageSequence& sequence, PageStore& store, int position) {
     store.SetDouble(kSensitivityParam, position / 100.0);
     sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(position / 100.0));
+    sequence.Surface().PlaceUnderThumb(IDC_ZZ_VALUE, IDC_ZZ_SENSITIVITY);
     sequence.FollowUp(store, kRecalc | kList | kRedraw | kResults);
 }
 
@@ -174,6 +175,7 @@ void ZigZagHooks::ShowSensitivity(PageSequence& sequence, PageStore& store) {
                           Hundredths(store.GetDouble(kUpperParam)));
     surface.SetTrackPos(IDC_ZZ_SENSITIVITY, PositionOf(store));
     sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(store.GetDouble(kSensitivityParam)));
+    surface.PlaceUnderThumb(IDC_ZZ_VALUE, IDC_ZZ_SENSITIVITY);
 }
 
 void ZigZagHooks::AfterLoad(PageSequence& sequence, PageStore& store) {

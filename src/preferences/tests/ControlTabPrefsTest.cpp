@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 #include <filesystem>
@@ -309,6 +309,11 @@ TEST_F(ControlTabPrefsTest, EachPriceOverlayCodeShowsItsOwnPageTitleAndCaption) 
     auto& zigZag = dynamic_cast<prefs::OverlayPage&>(*overlays.PageOfCode(35));
     EXPECT_EQ(zigZag.Item<QSlider>(1560).maximum(), 800);
     EXPECT_EQ(zigZag.Item<QSlider>(1560).value(), 500);
+    const QSlider& slider = zigZag.Item<QSlider>(1560);
+    const QWidget* label = zigZag.GetDlgItem(1305);
+    const int thumbAt = slider.x() + slider.width() * 5 / 8;
+    EXPECT_NEAR(label->x() + label->width() / 2, thumbAt, slider.width() / 8)
+        << "the value stands under the thumb";
     SavePicture(*overlays.PageOfCode(31), "overlay-ma.png");
     SavePicture(zigZag, "overlay-zz.png");
     SavePicture(lights, "overlay-rlgl.png");
@@ -327,8 +332,8 @@ TEST_F(ControlTabPrefsTest, ATypedFontSizeOnTheZigZagPageIsWritten) {
     sizeEdit->selectAll();
     QTest::keyClicks(sizeEdit, "9.25");
     const auto series = chart->GetChartData();
-    const LOGFONT font = series->IndicatorFont(static_cast<std::uint32_t>(chart->GetChartId()), 35, 10, 4, true,
-                                               LOGFONT{});
+    const LOGFONT font =
+        series->IndicatorFont(static_cast<std::uint32_t>(chart->GetChartId()), 35, 10, 4, true, LOGFONT{});
     EXPECT_EQ(font.lfHeight, 92);
 }
 
