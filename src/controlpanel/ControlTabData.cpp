@@ -28,8 +28,8 @@ constexpr plat::DialogItem kDataItems[] = {
     {IDC_DATA_PRECISION, Control::AutoCheckBox, "4 digit precision", {7, 23, 65, 10}},
     {IDC_DATA_LIST, plat::CustomControl(kDataListControl), "", {7, 36, 158, 172}},
 };
-constexpr plat::DialogTemplate kDataTemplate{IDD_CONTROL_DATA, "", {172, 215}, {}, plat::DialogStyle::Child,
-                                             kDataItems};
+constexpr plat::DialogTemplate kDataTemplate{IDD_CONTROL_DATA,         "",        {172, 215}, {},
+                                             plat::DialogStyle::Child, kDataItems};
 
 constexpr const char* kPrintTitle = "Kovalis Live:";
 // Work over this many rows shows its progress.
@@ -46,8 +46,8 @@ class RowsProgress {
 public:
     RowsProgress(QWidget* parent, const char* label, int rows) {
         if (rows >= kRowsWorthProgress) {
-            m_dialog = std::make_unique<QProgressDialog>(QString::fromUtf8(label), QStringLiteral("Cancel"), 0, rows,
-                                                         parent);
+            m_dialog = std::make_unique<QProgressDialog>(QString::fromUtf8(label), QStringLiteral("Cancel"),
+                                                         0, rows, parent);
             m_dialog->setWindowModality(Qt::WindowModal);
             m_dialog->setMinimumDuration(500);
         }
@@ -70,7 +70,8 @@ private:
 
 }  // namespace
 
-ControlTabData::ControlTabData(QWidget* parent) : ControlPage((RegisterListControls(), kDataTemplate), parent) {
+ControlTabData::ControlTabData(QWidget* parent)
+    : ControlPage((RegisterListControls(), kDataTemplate), parent) {
     AddMessageMap<ControlTabData>({
         {IDC_DATA_EXPORT, BN_CLICKED, &ControlTabData::OnExportData},
         {IDC_DATA_PRINT, BN_CLICKED, &ControlTabData::OnPrintData},
@@ -234,8 +235,8 @@ bool ControlTabData::PrintList(QPrinter& printer, const std::string& title, bool
         std::sort(selected.begin(), selected.end());
     }
     const TableTexts texts = Texts();
-    RowsProgress progress(this, "Printing the data...", selectionOnly ? static_cast<int>(selected.size())
-                                                                      : texts.rowCount);
-    return PrintTable(printer, texts, title, list.font(), list.logicalDpiX(), selectionOnly ? &selected : nullptr,
-                      progress.Callback());
+    RowsProgress progress(this, "Printing the data...",
+                          selectionOnly ? static_cast<int>(selected.size()) : texts.rowCount);
+    return PrintTable(printer, texts, title, list.font(), list.logicalDpiX(),
+                      selectionOnly ? &selected : nullptr, progress.Callback());
 }

@@ -22,8 +22,8 @@ constexpr plat::DialogItem kReportItems[] = {
     {IDC_REPORTS_REPORT, Control::ComboBox, "", {53, 14, 95, 89}},
     {IDC_REPORTS_LIST, plat::CustomControl(kExtendedListControl), "", {0, 30, 150, 136}, Style::SingleSel},
 };
-constexpr plat::DialogTemplate kReportsTemplate{IDD_CONTROL_REPORTS, "", {150, 167}, {}, plat::DialogStyle::Child,
-                                                kReportItems};
+constexpr plat::DialogTemplate kReportsTemplate{IDD_CONTROL_REPORTS,      "",          {150, 167}, {},
+                                                plat::DialogStyle::Child, kReportItems};
 
 constexpr int kColumnWidth = 50;
 
@@ -104,6 +104,9 @@ void ControlTabReports::OnReportChange() {
 
 void ControlTabReports::RequestReport(int reportNumber) {
     const std::int32_t kind = pulse::KindOfReport(reportNumber);
+    if (kind == 0) {
+        return;  // no report of the service
+    }
     SetReportKind(kind);
     EnableWindow(IDC_REPORTS_LIST, false);
     m_waiting = false;

@@ -42,9 +42,8 @@ DataColumn Bar(std::string title, Kind kind, int width = 60, int price = 0) {
     return column;
 }
 
-DataColumn Overlay(std::string title, int type, int series, bool lastBarShown = false) {
+DataColumn Overlay(std::string title, int series, bool lastBarShown = false) {
     DataColumn column = Bar(std::move(title), Kind::Overlay);
-    column.type = type;
     column.pane = kOverlayPane;
     column.slot = kOverlaySlot;
     column.series = series;
@@ -53,7 +52,7 @@ DataColumn Overlay(std::string title, int type, int series, bool lastBarShown = 
 }
 
 DataColumn Alligator(std::string title, int series, int shiftParam) {
-    DataColumn column = Overlay(std::move(title), kAlligatorType, series);
+    DataColumn column = Overlay(std::move(title), series);
     column.kind = Kind::Alligator;
     column.shiftParam = shiftParam;
     return column;
@@ -115,38 +114,37 @@ void AddOverlayColumns(const CChart& chart, std::vector<DataColumn>& columns) {
     }
     if (prefs.BOOL_OVERLAY_SHOW_BB) {
         // The upper band is known on the forming bar as well.
-        add({Overlay("BB up", 29, 106, true), Overlay("BB", 29, 29), Overlay("BB down", 29, 107)});
+        add({Overlay("BB up", 106, true), Overlay("BB", 29), Overlay("BB down", 107)});
     }
     if (prefs.BOOL_OVERLAY_SHOW_DON) {
-        add({Overlay("DON up", 30, 30), Overlay("DON down", 30, 108)});
+        add({Overlay("DON up", 30), Overlay("DON down", 108)});
     }
     if (prefs.BOOL_OVERLAY_SHOW_KLT) {
-        add({Overlay("Kelt up", 37, 111), Overlay("Kelt down", 37, 37)});
+        add({Overlay("Kelt up", 111), Overlay("Kelt down", 37)});
     }
     if (prefs.BOOL_OVERLAY_SHOW_MAC) {
-        add({Overlay("10x8 1", 34, 102), Overlay("10x8 2", 34, 103), Overlay("3x3 1", 34, 104),
-             Overlay("3x3 2", 34, 105)});
+        add({Overlay("10x8 1", 102), Overlay("10x8 2", 103), Overlay("3x3 1", 104), Overlay("3x3 2", 105)});
     }
     if (prefs.BOOL_OVERLAY_SHOW_MA) {
-        add({Overlay("MA1", 31, 95), Overlay("MA2", 31, 96), Overlay("MA3", 31, 97), Overlay("MA4", 31, 98),
-             Overlay("MA5", 31, 99), Overlay("MA6", 31, 100), Overlay("MAX", 31, 101)});
+        add({Overlay("MA1", 95), Overlay("MA2", 96), Overlay("MA3", 97), Overlay("MA4", 98),
+             Overlay("MA5", 99), Overlay("MA6", 100), Overlay("MAX", 101)});
     }
     if (prefs.BOOL_OVERLAY_SHOW_PVT_DAILY) {
-        add({Overlay("PPR2", 33, 71), Overlay("PPR1", 33, 69), Overlay("PP", 33, 67), Overlay("PPS1", 33, 68),
-             Overlay("PPS2", 33, 70)});
+        add({Overlay("PPR2", 71), Overlay("PPR1", 69), Overlay("PP", 67), Overlay("PPS1", 68),
+             Overlay("PPS2", 70)});
     }
     if (prefs.BOOL_OVERLAY_SHOW_PSAR) {
-        add({Overlay("PSAR", 32, 32)});
+        add({Overlay("PSAR", 32)});
     }
     if (prefs.BOOL_OVERLAY_SHOW_ZZ) {
-        DataColumn zigZag = Overlay("ZZ", kZigZagType, 35);
+        DataColumn zigZag = Overlay("ZZ", 35);
         zigZag.kind = Kind::ZigZag;
-        DataColumn swing = Overlay("ZZ Swing", kZigZagType, 35);
+        DataColumn swing = Overlay("ZZ Swing", 35);
         swing.kind = Kind::ZigZagSwing;
         add({zigZag, swing});
     }
     if (prefs.BOOL_OVERLAY_SHOW_HISTAVG) {
-        add({Overlay("Hist1", 40, 40, true), Overlay("Hist2", 40, 124, true)});
+        add({Overlay("Hist1", 40, true), Overlay("Hist2", 124, true)});
     }
 }
 
@@ -163,8 +161,9 @@ void AddIndicatorColumns(CChart& chart, std::vector<DataColumn>& columns) {
                 continue;
             }
             const auto& table = IndicatorTable();
-            const auto kind = std::find_if(table.begin(), table.end(),
-                                           [&](const IndicatorColumns& entry) { return entry.type == indicator->type; });
+            const auto kind = std::find_if(table.begin(), table.end(), [&](const IndicatorColumns& entry) {
+                return entry.type == indicator->type;
+            });
             if (kind == table.end()) {
                 continue;
             }
@@ -172,15 +171,14 @@ void AddIndicatorColumns(CChart& chart, std::vector<DataColumn>& columns) {
                 DataColumn column;
                 column.title = plat::StrFormat(kind->lines[line].format, p);
                 column.kind = Kind::Indicator;
-                column.type = kind->type;
                 column.pane = p;
                 column.slot = q;
                 column.series = kind->lines[line].series;
                 column.factor = kind->factor;
                 column.format = kind->format;
                 if (kind->type == kMacdType && series &&
-                    series->IndicatorInt(static_cast<std::uint32_t>(chart.GetChartId()), kMacdType, p, q, true,
-                                         kMacdSignalParam, 0) != 0) {
+                    series->IndicatorInt(static_cast<std::uint32_t>(chart.GetChartId()), kMacdType, p, q,
+                                         true, kMacdSignalParam, 0) != 0) {
                     column.series = line == 0 ? 49 : 50;
                 }
                 columns.push_back(std::move(column));
@@ -214,7 +212,8 @@ std::string Number(double value, Format format, int decimals) {
 std::string DateText(const DataTableContext& context, const PriceRecord& bar) {
     plat::OleDate date(bar.GetDate());
     const int mode = context.chart->GetTimeFrameMode();
-    if (mode == CChart::kDailyMode && context.api && context.api->IsSymbolSubscribed(context.chart->GetSymbol())) {
+    if (mode == CChart::kDailyMode && context.api &&
+        context.api->IsSymbolSubscribed(context.chart->GetSymbol())) {
         date = plat::OleDate(bar.GetDate() + 1.0);
     } else if (mode < CChart::kDailyMode && context.api) {
         date = UtcToZoneTime(date, context.api->GetDisplayTimeZone());
@@ -223,19 +222,23 @@ std::string DateText(const DataTableContext& context, const PriceRecord& bar) {
         return {};
     }
     const QLocale locale;
-    QString text = locale.toString(QDate(date.GetYear(), date.GetMonth(), date.GetDay()), QLocale::ShortFormat);
+    QString text =
+        locale.toString(QDate(date.GetYear(), date.GetMonth(), date.GetDay()), QLocale::ShortFormat);
     if (mode < CChart::kDailyMode) {
-        text += QLatin1Char(' ') + locale.toString(QTime(date.GetHour(), date.GetMinute()), QLocale::ShortFormat);
+        text +=
+            QLatin1Char(' ') + locale.toString(QTime(date.GetHour(), date.GetMinute()), QLocale::ShortFormat);
     }
     return text.toStdString();
 }
 
 std::array<std::uint32_t, 4> PriceFields(const DataTableContext& context) {
-    return render::BarLineFields(context.series->IsHeikinAshi(), context.chart->GetPreferences().VAL_CHART_FXDISP_AS);
+    return render::BarLineFields(context.series->IsHeikinAshi(),
+                                 context.chart->GetPreferences().VAL_CHART_FXDISP_AS);
 }
 
 std::string PriceText(const DataTableContext& context, double value) {
-    return context.api ? context.api->FormatPrice(context.chart->GetSymbol(), value, context.chart->GetPriceDecimals())
+    return context.api ? context.api->FormatPrice(context.chart->GetSymbol(), value,
+                                                  context.chart->GetPriceDecimals())
                        : plat::StrFormat("%0.*f", context.chart->GetPriceDecimals(), value);
 }
 
@@ -311,10 +314,9 @@ bool IsSwing(const DataTableContext& context, int row) {
 }  // namespace
 
 std::vector<DataColumn> BuildDataColumns(CChart& chart, bool noVolume) {
-    std::vector<DataColumn> columns = {Bar("Day", Kind::Day, 40),          Bar("Date", Kind::Date, 80),
-                                       Bar("Open", Kind::Price, 60, 0),    Bar("High", Kind::Price, 60, 1),
-                                       Bar("Low", Kind::Price, 60, 2),     Bar("Close", Kind::Price, 60, 3)};
-    columns.front().rightAligned = true;
+    std::vector<DataColumn> columns = {Bar("Day", Kind::Day, 40),       Bar("Date", Kind::Date, 80),
+                                       Bar("Open", Kind::Price, 60, 0), Bar("High", Kind::Price, 60, 1),
+                                       Bar("Low", Kind::Price, 60, 2),  Bar("Close", Kind::Price, 60, 3)};
     if (!noVolume) {
         columns.push_back(Bar("Volume", Kind::Volume));
         if (chart.GetTimeFrameMode() > 4) {
@@ -332,9 +334,11 @@ std::string DataCellText(const DataTableContext& context, const DataColumn& colu
         return {};
     }
     const auto chartId = static_cast<std::uint32_t>(context.chart->GetChartId());
-    const bool isIndicator = column.kind != Kind::Day && column.kind != Kind::Date && column.kind != Kind::Price &&
-                             column.kind != Kind::Volume && column.kind != Kind::Interest;
-    if (isIndicator && context.forexBroker && !column.lastBarShown && row == context.series->GetBarCount() - 1) {
+    const bool isIndicator = column.kind != Kind::Day && column.kind != Kind::Date &&
+                             column.kind != Kind::Price && column.kind != Kind::Volume &&
+                             column.kind != Kind::Interest;
+    if (isIndicator && context.forexBroker && !column.lastBarShown &&
+        row == context.series->GetBarCount() - 1) {
         return {};
     }
     switch (column.kind) {
@@ -343,20 +347,21 @@ std::string DataCellText(const DataTableContext& context, const DataColumn& colu
         case Kind::Date:
             return DateText(context, bar);
         case Kind::Price:
-            return PriceText(context, bar.GetField(PriceFields(context)[static_cast<std::size_t>(column.price)]));
+            return PriceText(context,
+                             bar.GetField(PriceFields(context)[static_cast<std::size_t>(column.price)]));
         case Kind::Volume:
             return plat::StrFormat("%lld", static_cast<long long>(bar.GetVolume()));
         case Kind::Interest:
             return plat::StrFormat("%.0f", static_cast<double>(bar.GetOpenInterest()));
         case Kind::Overlay:
-            return plat::StrFormat("%0.2f", context.series->IndicatorValue(chartId, column.series, column.pane,
-                                                                           column.slot, row));
+            return plat::StrFormat("%0.2f", context.series->IndicatorValue(chartId, column.series,
+                                                                           column.pane, column.slot, row));
         case Kind::Alligator: {
-            const int shift = context.series->IndicatorInt(chartId, kAlligatorType, column.pane, column.slot, true,
-                                                           column.shiftParam, 0);
+            const int shift = context.series->IndicatorInt(chartId, kAlligatorType, column.pane, column.slot,
+                                                           true, column.shiftParam, 0);
             const int index = row >= shift ? row - shift : row;
-            return plat::StrFormat("%0.2f", context.series->IndicatorValue(chartId, column.series, column.pane,
-                                                                           column.slot, index));
+            return plat::StrFormat("%0.2f", context.series->IndicatorValue(chartId, column.series,
+                                                                           column.pane, column.slot, index));
         }
         case Kind::ZigZag:
             return ZigZagText(context, row);
@@ -364,7 +369,8 @@ std::string DataCellText(const DataTableContext& context, const DataColumn& colu
             return IsSwing(context, row) ? "Swing" : "";
         case Kind::Indicator: {
             const double value =
-                context.series->IndicatorValue(chartId, column.series, column.pane, column.slot, row) * column.factor;
+                context.series->IndicatorValue(chartId, column.series, column.pane, column.slot, row) *
+                column.factor;
             return Number(value, column.format, context.chart->GetPriceDecimals());
         }
     }

@@ -3,7 +3,7 @@
 // The columns of the data tab's table and the text of each cell: one row per
 // bar of the active chart's series, the bar columns, then a column for every
 // line of every price overlay the chart shows and for every indicator of its
-// panes. Each column remembers the indicator it was made for (type, pane,
+// panes. Each column remembers the indicator it was made for (pane,
 // position and value series), so two indicators of one kind each show their
 // own values.
 
@@ -44,16 +44,14 @@ struct DataColumn {
 
     std::string title;
     int width = 60;
-    bool rightAligned = false;
     Kind kind = Kind::Day;
     int price = 0;  // Price: which of the four
-    int type = 0;   // the indicator's type code
     int pane = 0;
     int slot = 0;
     int series = 0;       // the value series code
     double factor = 1.0;  // Indicator
     Format format = Format::TwoDecimals;
-    int shiftParam = 0;      // Alligator: the parameter holding the line's shift
+    int shiftParam = 0;         // Alligator: the parameter holding the line's shift
     bool lastBarShown = false;  // Overlay: shown on the forming last bar of the forex broker
 };
 

@@ -144,7 +144,8 @@ bool PrintTable(QPrinter& printer, const TableTexts& table, const std::string& t
             painter.setBrush(Qt::white);
             painter.drawRect(cell);
             painter.setPen(textColour);
-            painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+            painter.drawText(cell.adjusted(2, 0, -2, 0),
+                             Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                              FromUtf8(table.cell(row, static_cast<int>(column))));
         }
         ++line;

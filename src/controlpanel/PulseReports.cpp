@@ -34,18 +34,26 @@ RecordShape ShapeOf(std::int32_t kind) {
     }
 }
 
-constexpr std::array<std::string_view, 7> kMarketWords = {"NYSE", "AMEX", "Nasdaq", "Toronto",
-                                                           "Vancouver", "UK", "OTCBB"};
+constexpr std::array<std::string_view, 7> kMarketWords = {"NYSE",      "AMEX", "Nasdaq", "Toronto",
+                                                          "Vancouver", "UK",   "OTCBB"};
 constexpr std::array<int, 7> kStockGroups = {100, 200, 300, 1100, 1300, 2100, 6100};
 constexpr int kAveragesGroup = 600;
 constexpr int kStatisticsGroup = 700;
 
-constexpr std::array<std::string_view, 14> kStockReports = {
-    "%s - Most Active",         "%s - Most Up ($)",          "%s - Most Down ($)",
-    "%s - Most Up (%%)",        "%s - Most Down (%%)",       "%s - Most Up Volume (%%)",
-    "%s - Making Headlines",    "%s - New Highs",            "%s - New Lows",
-    "%s - Biggest Gaps Up ($)", "%s - Biggest Gaps Down ($)", "%s - Most Active (Price * Volume)",
-    "%s - Most Active (Trading Higher)", "%s - Most Active (Trading Lower)"};
+constexpr std::array<std::string_view, 14> kStockReports = {"%s - Most Active",
+                                                            "%s - Most Up ($)",
+                                                            "%s - Most Down ($)",
+                                                            "%s - Most Up (%%)",
+                                                            "%s - Most Down (%%)",
+                                                            "%s - Most Up Volume (%%)",
+                                                            "%s - Making Headlines",
+                                                            "%s - New Highs",
+                                                            "%s - New Lows",
+                                                            "%s - Biggest Gaps Up ($)",
+                                                            "%s - Biggest Gaps Down ($)",
+                                                            "%s - Most Active (Price * Volume)",
+                                                            "%s - Most Active (Trading Higher)",
+                                                            "%s - Most Active (Trading Lower)"};
 
 std::string Money(double value) {
     return plat::StrFormat("%.2f", value);
@@ -56,10 +64,11 @@ std::string Whole(std::int32_t value) {
 }
 
 std::vector<std::string> StockRow(const QMDReply& reply, std::size_t at) {
-    return {reply.TextAt(at + 68, kSymbolWidth), Money(reply.DoubleAt(at)),      Money(reply.DoubleAt(at + 8)),
-            Money(reply.DoubleAt(at + 16)),      Whole(reply.Int32At(at + 24)),  Whole(reply.Int32At(at + 28)),
-            Whole(reply.Int32At(at + 32)),       Money(reply.DoubleAt(at + 36)), Money(reply.DoubleAt(at + 44)),
-            Money(reply.DoubleAt(at + 52)),      Money(reply.DoubleAt(at + 60))};
+    return {
+        reply.TextAt(at + 68, kSymbolWidth), Money(reply.DoubleAt(at)),      Money(reply.DoubleAt(at + 8)),
+        Money(reply.DoubleAt(at + 16)),      Whole(reply.Int32At(at + 24)),  Whole(reply.Int32At(at + 28)),
+        Whole(reply.Int32At(at + 32)),       Money(reply.DoubleAt(at + 36)), Money(reply.DoubleAt(at + 44)),
+        Money(reply.DoubleAt(at + 52)),      Money(reply.DoubleAt(at + 60))};
 }
 
 std::vector<std::string> AveragesRow(const QMDReply& reply, std::size_t at) {
@@ -96,8 +105,8 @@ std::vector<Report> ReportsOf(int groupNumber) {
         return reports;
     }
     if (groupNumber == kStatisticsGroup) {
-        const char* names[] = {"Statistics - NYSE", "Statistics - AMEX", "Statistics - OTC", "Statistics - DOW",
-                               "Statistics - Bonds"};
+        const char* names[] = {"Statistics - NYSE", "Statistics - AMEX", "Statistics - OTC",
+                               "Statistics - DOW", "Statistics - Bonds"};
         for (int k = 1; k <= 5; ++k) {
             reports.push_back({names[k - 1], groupNumber + 10 * k});
         }
@@ -139,8 +148,8 @@ std::string ReportText(int reportNumber, const plat::OleDate& serverTime) {
 std::vector<std::string> ColumnsOf(std::int32_t kind) {
     switch (kind) {
         case kStockKind:
-            return {"Symbol", "Price", "$ Change", "% Change", "rVol", "cVol", "v%", "high", "low", "annualHigh",
-                    "annualLow"};
+            return {"Symbol", "Price", "$ Change", "% Change",   "rVol",     "cVol",
+                    "v%",     "high",  "low",      "annualHigh", "annualLow"};
         case kAveragesKind:
             return {"symbol", "price", "priceChange", "dowPriceChange", "volume"};
         case kStatisticsKind:

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QPrinter>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -110,8 +111,8 @@ TEST_F(DataPageTest, TheTableShowsTheBarsAndEachIndicatorColumnItsOwnIndicator) 
     series->IndicatorInt(id, 16, 0, 2, false, 0, 14);
 
     ControlTabData& page = ShowData();
-    EXPECT_EQ(Titles(page), (std::vector<std::string>{"Day", "Date", "Open", "High", "Low", "Close", "Volume", "OI",
-                                                      "RSI 0", "CCI 0", "RSI 0", "RSI 1"}));
+    EXPECT_EQ(Titles(page), (std::vector<std::string>{"Day", "Date", "Open", "High", "Low", "Close", "Volume",
+                                                      "OI", "RSI 0", "CCI 0", "RSI 0", "RSI 1"}));
     DataListCtrl& list = page.List();
     ASSERT_EQ(list.GetItemCount(), 40);
     EXPECT_EQ(list.GetItemText(0, 0), "1");
@@ -128,7 +129,8 @@ TEST_F(DataPageTest, TheTableShowsTheBarsAndEachIndicatorColumnItsOwnIndicator) 
     const int slow = ColumnOf(page, "RSI 0", 1);
     EXPECT_EQ(list.GetItemText(30, fast), rsi(0, 0, 30));
     EXPECT_EQ(list.GetItemText(30, slow), rsi(2, 0, 30));
-    EXPECT_NE(list.GetItemText(30, fast), list.GetItemText(30, slow)) << "each column reads its own indicator";
+    EXPECT_NE(list.GetItemText(30, fast), list.GetItemText(30, slow))
+        << "each column reads its own indicator";
     EXPECT_EQ(list.GetItemText(30, ColumnOf(page, "RSI 1")), rsi(0, 1, 30));
     SavePicture(*m_panel, "control-panel-data.png");
 }
@@ -157,6 +159,58 @@ TEST_F(DataPageTest, NewDataRefreshesTheShownTableAndTheBoxSetsThePricePrecision
     EXPECT_EQ(chart->GetPriceDecimals(), 2);
 }
 
+TEST_F(DataPageTest, AnOverlayColumnWhereTheOpenInterestColumnWouldStandIsNotEdited) {
+    const std::shared_ptr<CChart> chart = Open("ES", 3);  // intraday: no open interest column
+    chart->GetPreferences().BOOL_OVERLAY_SHOW_MA = true;
+    ControlTabData& page = ShowData();
+    ASSERT_EQ(ColumnOf(page, "MA1"), 7);
+    EXPECT_FALSE(page.List().IsEditableColumn(7));
+    EXPECT_TRUE(page.List().IsEditableColumn(6)) << "the volume stays editable in the futures market";
+}
+
+TEST_F(DataPageTest, ZigZagCellsAreTheSameInWhateverOrderTheRowsAreAsked) {
+    const std::shared_ptr<CChart> chart = Open("ES");
+    const std::shared_ptr<TRAPI::DrawnData> series = FillSwinging(*chart, 60);
+    chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
+    const std::vector<DataColumn> columns = BuildDataColumns(*chart, false);
+    const auto zigZag =
+        std::find_if(columns.begin(), columns.end(), [](const DataColumn& c) { return c.title == "ZZ"; });
+    ASSERT_NE(zigZag, columns.end());
+    const DataColumn& swing = *(zigZag + 1);
+    const DataTableContext context{chart, series, nullptr, false};
+    const auto cell = [&](const DataColumn& column, int row) {
+        PriceRecord bar;
+        series->GetBar(row, bar);
+        return DataCellText(context, column, bar, row);
+    };
+    std::vector<std::string> upward(60);
+    std::vector<std::string> downward(60);
+    for (int row = 0; row < 60; ++row) {
+        upward[static_cast<std::size_t>(row)] = cell(*zigZag, row);
+    }
+    for (int row = 59; row >= 0; --row) {
+        downward[static_cast<std::size_t>(row)] = cell(*zigZag, row);
+    }
+    EXPECT_EQ(upward, downward);
+    int swings = 0;
+    for (int row = 0; row < 60; ++row) {
+        if (cell(swing, row) != "Swing") {
+            continue;
+        }
+        ++swings;
+        PriceRecord bar;
+        series->GetBar(row, bar);
+        const std::string high =
+            plat::StrFormat("%0.*f", chart->GetPriceDecimals(), bar.GetField(PriceField::kTradeHigh));
+        const std::string low =
+            plat::StrFormat("%0.*f", chart->GetPriceDecimals(), bar.GetField(PriceField::kTradeLow));
+        EXPECT_TRUE(upward[static_cast<std::size_t>(row)] == high ||
+                    upward[static_cast<std::size_t>(row)] == low)
+            << "row " << row << ": " << upward[static_cast<std::size_t>(row)];
+    }
+    EXPECT_GT(swings, 0);
+}
+
 TEST_F(ForexDataPageTest, ExportWritesTheBarsReplacingALongerFileAndQuotesFieldsHoldingCommas) {
     const std::shared_ptr<CChart> chart = Open("EUR/USD");
     FillSwinging(*chart, 3);
@@ -175,7 +229,8 @@ TEST_F(ForexDataPageTest, ExportWritesTheBarsReplacingALongerFileAndQuotesFields
     EXPECT_TRUE(options.confirmOverwrite);
     const std::string price = "\"1,234.50\"";
     const std::string row = "," + price + "," + price + "," + price + "," + price + ",\n";
-    EXPECT_EQ(ReadFile(path), "EUR/USD\nDate,Open,High,Low,Close,Volume\n1/5/09" + row + "1/6/09" + row + "1/7/09" + row);
+    EXPECT_EQ(ReadFile(path),
+              "EUR/USD\nDate,Open,High,Low,Close,Volume\n1/5/09" + row + "1/6/09" + row + "1/7/09" + row);
 }
 
 TEST_F(DataPageTest, AnExportThatCannotBeWrittenSaysSoAndAnEmptyTableExportsItsHeaderOnly) {

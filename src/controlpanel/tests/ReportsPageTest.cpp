@@ -20,7 +20,8 @@ constexpr int kReportsTab = 4;  // in the stocks order
 // A reply of a kind with stock, averages or statistics records whose
 // symbols are given; the count field says `count` (the records written are
 // the symbols given).
-QMDReply Reply(std::int32_t kind, const std::vector<std::string>& symbols, bool more, std::int32_t count = -1) {
+QMDReply Reply(std::int32_t kind, const std::vector<std::string>& symbols, bool more,
+               std::int32_t count = -1) {
     QMDReply reply;
     reply.SetKind(kind);
     reply.SetInt32At(26, count >= 0 ? count : static_cast<std::int32_t>(symbols.size()));
@@ -107,16 +108,16 @@ TEST_F(ReportsPageTest, PickingAGroupAndAReportSendsItsRequestAndTheRepliesFillT
     EXPECT_EQ(list.GetColumnCount(), 11);
     EXPECT_FALSE(list.isEnabled());
 
-    // Thirteen records and then five more: all of them, in order; the list
-    // waits for the last reply.
+    // Thirteen records and then five more, handed on by the panel: all of
+    // them, in order; the list waits for the last reply.
     std::vector<std::string> first;
     for (int i = 0; i < 13; ++i) {
         first.push_back("S" + std::to_string(i));
     }
-    page.OnPulseReply(Reply(pulse::kStockKind, first, true));
+    m_panel->OnPulseResponse(Reply(pulse::kStockKind, first, true));
     EXPECT_EQ(list.GetItemCount(), 13);
     EXPECT_FALSE(list.isEnabled());
-    page.OnPulseReply(Reply(pulse::kStockKind, {"T0", "T1", "T2", "T3", "T4"}, false));
+    m_panel->OnPulseResponse(Reply(pulse::kStockKind, {"T0", "T1", "T2", "T3", "T4"}, false));
     EXPECT_EQ(list.GetItemCount(), 18);
     EXPECT_TRUE(list.isEnabled());
     EXPECT_EQ(list.GetItemText(0, 0), "S0");
