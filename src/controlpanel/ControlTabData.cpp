@@ -8,13 +8,18 @@
 
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "controlpanel/CotTable.h"
 #include "foundation/BrokerAndMarketCodes.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/DrawnData.h"
 #include "platform/AtomicFile.h"
 #include "platform/Services.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
+#include "ui/ComboControls.h"
 #include "ui/DataListCtrl.h"
+#include "ui/ExtendedListCtrl.h"
 #include "ui/ListControls.h"
 
 namespace {
@@ -26,12 +31,18 @@ constexpr plat::DialogItem kDataItems[] = {
     {IDC_DATA_EXPORT, Control::PushButton, "Export Data", {7, 6, 50, 14}},
     {IDC_DATA_PRINT, Control::PushButton, "Print Data", {61, 6, 50, 14}},
     {IDC_DATA_PRECISION, Control::AutoCheckBox, "4 digit precision", {7, 23, 65, 10}},
+    {IDC_DATA_COT, Control::AutoCheckBox, "COT Data", {115, 6, 50, 14}, Style::PushLike},
     {IDC_DATA_LIST, plat::CustomControl(kDataListControl), "", {7, 36, 158, 172}},
+    {IDC_DATA_COT_LIST, plat::CustomControl(kExtendedListControl), "", {7, 36, 158, 172}},
 };
 constexpr plat::DialogTemplate kDataTemplate{IDD_CONTROL_DATA,         "",        {172, 215}, {},
                                              plat::DialogStyle::Child, kDataItems};
 
 constexpr const char* kPrintTitle = "Kovalis Live:";
+constexpr const char* kBarExportTitles[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+// The commitments indicator's "Include Options Data", on the chart's price pane.
+constexpr int kCotType = 28;
+constexpr int kIncludeOptionsParam = 1;
 // Work over this many rows shows its progress.
 constexpr int kRowsWorthProgress = 2000;
 
@@ -76,6 +87,7 @@ ControlTabData::ControlTabData(QWidget* parent)
         {IDC_DATA_EXPORT, BN_CLICKED, &ControlTabData::OnExportData},
         {IDC_DATA_PRINT, BN_CLICKED, &ControlTabData::OnPrintData},
         {IDC_DATA_PRECISION, BN_CLICKED, &ControlTabData::OnPrecisionClicked},
+        {IDC_DATA_COT, BN_CLICKED, &ControlTabData::OnCotDataClicked},
     });
 }
 
@@ -86,7 +98,23 @@ bool ControlTabData::OnInitDialog() {
     DataListCtrl& list = List();
     list.SetEditLabels(true);
     list.SetSource(&m_source);
+    ShowWindow(IDC_DATA_COT, api && api->GetMarket() == foundation::kMarketFutures ? SW_SHOW : SW_HIDE);
+    CExtendedListCtrl& reports = CotList();
+    reports.hide();
+    int index = 0;
+    for (const CotColumn& column : CotColumns()) {
+        reports.InsertColumn(index++, column.title, column.width);
+    }
+    reports.SetOwnerData([this](int row, int column) {
+        return row >= 0 && row < static_cast<int>(m_cotReports.size())
+                   ? CotCellText(m_cotReports[static_cast<std::size_t>(row)], m_cotWithOptions, column)
+                   : std::string();
+    });
     return true;
+}
+
+CExtendedListCtrl& ControlTabData::CotList() const {
+    return Item<CExtendedListCtrl>(IDC_DATA_COT_LIST);
 }
 
 DataListCtrl& ControlTabData::List() const {
@@ -103,7 +131,9 @@ void ControlTabData::OnSize(UINT sizeType, int cx, int cy) {
     list->parentWidget()->setFixedSize(std::max(1, cx), std::max(1, cy));
     const int right = std::max(cx - 5, list->x() + 1);
     const int bottom = std::max(cy - 5, list->y() + 140);
-    list->setGeometry(list->x(), list->y(), right - list->x(), bottom - list->y());
+    const QRect area(list->x(), list->y(), right - list->x(), bottom - list->y());
+    list->setGeometry(area);
+    GetDlgItem(IDC_DATA_COT_LIST)->setGeometry(area);
 }
 
 void ControlTabData::RunStep(const PanelStep& step) {
@@ -124,6 +154,12 @@ void ControlTabData::Refresh() {
     if (!GetSafeActiveDocument()) {
         return;
     }
+    List().setVisible(!m_cotMode);
+    CotList().setVisible(m_cotMode);
+    if (m_cotMode) {
+        RefreshCot();
+        return;
+    }
     m_source.Rebuild(m_noVolume);
     DataListCtrl& list = List();
     std::vector<std::string> titles;
@@ -142,6 +178,32 @@ void ControlTabData::Refresh() {
     list.viewport()->update();
 }
 
+void ControlTabData::RefreshCot() {
+    const std::shared_ptr<CChart> chart = ActiveChart();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    if (!chart || !api) {
+        return;
+    }
+    m_cotReports.clear();
+    if (const std::shared_ptr<TRAPI::BaseData> data = api->FindSymbolData(chart->GetSymbol(), true)) {
+        for (const auto& [date, report] : data->GetCotRecords()) {
+            m_cotReports.push_back(report);
+        }
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
+    m_cotWithOptions = series && series->IndicatorInt(static_cast<std::uint32_t>(chart->GetChartId()),
+                                                      kCotType, CChart::kPricePane, CChart::kOverlaySlot,
+                                                      true, kIncludeOptionsParam, 0) != 0;
+    CotList().SetItemCount(static_cast<int>(m_cotReports.size()));
+    m_stale = false;
+    CotList().viewport()->update();
+}
+
+void ControlTabData::OnCotDataClicked() {
+    m_cotMode = !m_cotMode;
+    Refresh();
+}
+
 void ControlTabData::OnPrecisionClicked() {
     const std::shared_ptr<CChart> chart = ActiveChart();
     if (!chart) {
@@ -153,8 +215,18 @@ void ControlTabData::OnPrecisionClicked() {
 }
 
 TableTexts ControlTabData::Texts() const {
-    const DataListCtrl& list = List();
     TableTexts texts;
+    if (m_cotMode) {
+        const CExtendedListCtrl& list = CotList();
+        for (const CotColumn& column : CotColumns()) {
+            texts.titles.push_back(column.title);
+            texts.widths.push_back(column.width);
+        }
+        texts.rowCount = list.GetItemCount();
+        texts.cell = [&list](int row, int column) { return list.GetItemText(row, column); };
+        return texts;
+    }
+    const DataListCtrl& list = List();
     for (const DataColumn& column : m_source.Columns()) {
         texts.titles.push_back(column.title);
     }
@@ -164,6 +236,16 @@ TableTexts ControlTabData::Texts() const {
     texts.rowCount = list.GetItemCount();
     texts.cell = [&list](int row, int column) { return list.GetItemText(row, column); };
     return texts;
+}
+
+std::vector<int> ControlTabData::SelectedRows() const {
+    const QAbstractItemView& list = m_cotMode ? static_cast<const QAbstractItemView&>(CotList()) : List();
+    std::vector<int> rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void ControlTabData::OnExportData() {
@@ -189,8 +271,14 @@ bool ControlTabData::ExportTo(const std::filesystem::path& path) {
         return false;
     }
     const TableTexts texts = Texts();
+    std::vector<std::string> exported;
+    if (m_cotMode) {
+        exported = texts.titles;
+    } else {
+        exported.assign(std::begin(kBarExportTitles), std::end(kBarExportTitles));
+    }
     RowsProgress progress(this, "Exporting the data...", texts.rowCount);
-    const std::string csv = DataCsvText(chart->GetSymbol(), texts, progress.Callback());
+    const std::string csv = DataCsvText(chart->GetSymbol(), texts, exported, progress.Callback());
     if (csv.empty()) {
         return false;  // stopped by the user: the file stays as it was
     }
@@ -206,7 +294,7 @@ bool ControlTabData::ExportTo(const std::filesystem::path& path) {
 }
 
 void ControlTabData::OnPrintData() {
-    if (List().GetItemCount() == 0) {
+    if (Texts().rowCount == 0) {
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -223,18 +311,12 @@ void ControlTabData::OnPrintData() {
 }
 
 bool ControlTabData::PrintList(QPrinter& printer, const std::string& title, bool selectionOnly) {
-    const DataListCtrl& list = List();
-    if (list.GetItemCount() == 0) {
+    const TableTexts texts = Texts();
+    if (texts.rowCount == 0) {
         return false;
     }
-    std::vector<int> selected;
-    if (selectionOnly) {
-        for (const QModelIndex& index : list.selectionModel()->selectedRows()) {
-            selected.push_back(index.row());
-        }
-        std::sort(selected.begin(), selected.end());
-    }
-    const TableTexts texts = Texts();
+    const std::vector<int> selected = selectionOnly ? SelectedRows() : std::vector<int>{};
+    const QWidget& list = m_cotMode ? static_cast<const QWidget&>(CotList()) : List();
     RowsProgress progress(this, "Printing the data...",
                           selectionOnly ? static_cast<int>(selected.size()) : texts.rowCount);
     return PrintTable(printer, texts, title, list.font(), list.logicalDpiX(),

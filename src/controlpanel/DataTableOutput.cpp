@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kExportedTitles[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
-
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
@@ -33,13 +31,16 @@ QString FromUtf8(const std::string& text) {
 
 }  // namespace
 
-std::string DataCsvText(const std::string& symbol, const TableTexts& table, const RowProgress& progress) {
+std::string DataCsvText(const std::string& symbol, const TableTexts& table,
+                        const std::vector<std::string>& exported, const RowProgress& progress) {
     std::vector<int> columns;
-    for (const char* title : kExportedTitles) {
+    std::string text = CsvField(symbol) + "\n";
+    for (const std::string& title : exported) {
         const auto found = std::find(table.titles.begin(), table.titles.end(), title);
         columns.push_back(found == table.titles.end() ? -1 : static_cast<int>(found - table.titles.begin()));
+        text += (columns.size() > 1 ? "," : "") + CsvField(title);
     }
-    std::string text = CsvField(symbol) + "\nDate,Open,High,Low,Close,Volume\n";
+    text += '\n';
     for (int row = 0; row < table.rowCount; ++row) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0) {

@@ -21,11 +21,12 @@ struct TableTexts {
 // Called after each row; false stops the work.
 using RowProgress = std::function<bool(int rowsDone)>;
 
-// The CSV text: the symbol, the header "Date,Open,High,Low,Close,Volume", then
-// those columns of each row (a column the table lacks gives an empty field).
-// A field holding a comma, a quote or a line break is quoted, so every line
-// keeps its six fields. Empty when the progress stopped it.
-std::string DataCsvText(const std::string& symbol, const TableTexts& table, const RowProgress& progress = {});
+// The CSV text: the symbol, the header line of the exported column titles,
+// then those columns of each row (a column the table lacks gives an empty
+// field). A field holding a comma, a quote or a line break is quoted, so
+// every line keeps its fields. Empty when the progress stopped it.
+std::string DataCsvText(const std::string& symbol, const TableTexts& table,
+                        const std::vector<std::string>& exported, const RowProgress& progress = {});
 
 // Prints the rows (only the selected ones when selected is given) page by page
 // under the title, with the page number, the header row and each row's cells,

@@ -13,10 +13,13 @@
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabData.h"
 #include "controlpanel/tests/PanelTestSupport.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/CotRecord.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
 #include "testing/TempDir.h"
 #include "ui/DataListCtrl.h"
+#include "ui/ExtendedListCtrl.h"
 
 namespace {
 
@@ -211,12 +214,55 @@ TEST_F(DataPageTest, ZigZagCellsAreTheSameInWhateverOrderTheRowsAreAsked) {
     EXPECT_GT(swings, 0);
 }
 
+TEST_F(DataPageTest, TheCommitmentsViewListsTheSymbolsReportsAndExportsThemUnderTheirOwnHeader) {
+    const std::shared_ptr<CChart> chart = Open("ES");
+    FillSwinging(*chart, 5);
+    const std::shared_ptr<TRAPI::BaseData> data = m_api->FindSymbolData("ES", true);
+    DataRecCOT report;
+    report.date = 20090106;
+    report.futures = {1000, 300, 100, 600, 400, 50, 50};
+    DataRecCOT quiet;  // no positions at all: no share long
+    quiet.date = 20090113;
+    ASSERT_TRUE(data->AddCotRecord(report));
+    ASSERT_TRUE(data->AddCotRecord(quiet));
+
+    ControlTabData& page = ShowData();
+    ASSERT_TRUE(page.GetDlgItem(IDC_DATA_COT)->isVisible());
+    QTest::mouseClick(page.GetDlgItem(IDC_DATA_COT), Qt::LeftButton);
+    ASSERT_TRUE(page.IsCotMode());
+    CExtendedListCtrl& list = page.CotList();
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_FALSE(page.List().isVisible());
+    ASSERT_EQ(list.GetItemCount(), 2);
+    std::vector<std::string> first;
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        first.push_back(list.GetItemText(0, column));
+    }
+    EXPECT_EQ(first, (std::vector<std::string>{"01/06/2009", "600", "400", "60.00%", "300", "100", "75.00%",
+                                               "50", "50", "50.00%", "1000"}));
+    EXPECT_EQ(list.GetItemText(1, 3), "");
+
+    const std::filesystem::path path = m_folder.Path() / "cot.csv";
+    ASSERT_TRUE(page.ExportTo(path));
+    EXPECT_EQ(
+        ReadFile(path),
+        "ES\nDate,C. Long,C. Short,C. Bullish,L. Long,L. Short,L. Bullish,S. Long,S. Short,S. Bullish,OI\n"
+        "01/06/2009,600,400,60.00%,300,100,75.00%,50,50,50.00%,1000\n"
+        "01/13/2009,0,0,,0,0,,0,0,,0\n");
+
+    QTest::mouseClick(page.GetDlgItem(IDC_DATA_COT), Qt::LeftButton);
+    EXPECT_FALSE(page.IsCotMode());
+    EXPECT_TRUE(page.List().isVisible());
+    EXPECT_EQ(page.List().GetItemCount(), 5);
+}
+
 TEST_F(ForexDataPageTest, ExportWritesTheBarsReplacingALongerFileAndQuotesFieldsHoldingCommas) {
     const std::shared_ptr<CChart> chart = Open("EUR/USD");
     FillSwinging(*chart, 3);
     m_api->GetAnswers().formattedPrice = "1,234.50";
     ControlTabData& page = ShowData(kForexDataTab);
     EXPECT_EQ(ColumnOf(page, "Volume"), -1) << "the forex broker gives no volume";
+    EXPECT_FALSE(page.GetDlgItem(IDC_DATA_COT)->isVisible()) << "commitments belong to the futures market";
 
     const std::filesystem::path path = m_folder.Path() / "bars.csv";
     std::ofstream(path) << std::string(4000, 'x') << "\n";
