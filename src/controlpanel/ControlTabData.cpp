@@ -1,10 +1,9 @@
 #include "controlpanel/ControlTabData.h"
 
-#include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <system_error>
+#include <algorithm>
 
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
@@ -256,7 +255,10 @@ void ControlTabData::OnExportData() {
     const std::string symbol = chart->GetSymbol();
     plat::FileDialogOptions options;
     options.title = "Save \"" + symbol + "\" to file - ";
-    options.defaultName = symbol + " Exported Data";
+    // A forex pair's "/" would name a folder in the proposed file name.
+    std::string name = symbol + " Exported Data";
+    std::replace(name.begin(), name.end(), '/', '-');
+    options.defaultName = name;
     options.filters = {{"Comma Seperated Values (*.csv)", {"*.csv"}}};
     options.defaultExtension = "csv";
     options.confirmOverwrite = true;

@@ -1,6 +1,6 @@
 #include "controlpanel/ControlTabReports.h"
 
-#include <QHeaderView>
+#include <QThreadPool>
 
 #include "app/document/KOVDoc.h"
 #include "marketdata/QmdRecords.h"
@@ -30,8 +30,15 @@ constexpr int kColumnWidth = 50;
 PulseService ApplicationPulseService(PulseService service) {
     if (!service.post) {
         service.post = [](const QMDRequest& request) {
-            const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-            return api && api->PostQMDRequest(request);
+            std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+            if (!api) {
+                return false;
+            }
+            // Posting connects first when the service's connection has closed,
+            // and a connect waits for the service: never on the GUI thread.
+            QThreadPool::globalInstance()->start(
+                [api = std::move(api), request] { api->PostQMDRequest(request); });
+            return true;
         };
     }
     if (!service.serverTime) {

@@ -18,7 +18,8 @@ inline constexpr int IDC_REPORTS_LIST = 1532;
 // server clock is read. The program's own reach the application's trading
 // interface; tests give recording ones.
 struct PulseService {
-    // False when the request was not sent (no trading interface).
+    // Hands the request on without waiting on the network; false when it
+    // cannot go (no trading interface).
     std::function<bool(const QMDRequest&)> post;
     std::function<plat::OleDate()> serverTime;
 };

@@ -270,7 +270,7 @@ TEST_F(ForexDataPageTest, ExportWritesTheBarsReplacingALongerFileAndQuotesFields
     QTest::mouseClick(page.GetDlgItem(IDC_DATA_EXPORT), Qt::LeftButton);
     ASSERT_EQ(m_services.FileChooser().Requests().size(), 1u);
     const plat::FileDialogOptions& options = m_services.FileChooser().Requests()[0].options;
-    EXPECT_EQ(options.defaultName, "EUR/USD Exported Data");
+    EXPECT_EQ(options.defaultName, "EUR-USD Exported Data") << "no folder in the proposed name";
     EXPECT_EQ(options.title, "Save \"EUR/USD\" to file - ");
     EXPECT_TRUE(options.confirmOverwrite);
     const std::string price = "\"1,234.50\"";
