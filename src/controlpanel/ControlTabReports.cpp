@@ -116,7 +116,6 @@ void ControlTabReports::RequestReport(int reportNumber) {
     }
     SetReportKind(kind);
     EnableWindow(IDC_REPORTS_LIST, false);
-    m_waiting = false;
     const std::string text = pulse::ReportText(reportNumber, m_service.serverTime());
     const std::optional<QMDRequest> request =
         marketdata::MakePulseRequest(static_cast<QMDRequestKind>(kind), text, GetSafeHwnd());
