@@ -2,10 +2,12 @@
 
 #include "controlpanel/ControlTabAccount.h"
 #include "controlpanel/ControlTabCharts.h"
+#include "controlpanel/ControlTabData.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/ControlTabKey.h"
 #include "controlpanel/ControlTabNews.h"
 #include "controlpanel/ControlTabNotes.h"
+#include "controlpanel/ControlTabReports.h"
 #include "controlpanel/TabKinds.h"
 #include "controlpanel/TitlePage.h"
 
@@ -23,6 +25,10 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
             return std::make_unique<ControlTabNews>();
         case kTabKey:
             return std::make_unique<ControlTabKey>();
+        case kTabReports:
+            return std::make_unique<ControlTabReports>();
+        case kTabData:
+            return std::make_unique<ControlTabData>();
         default:
             return std::make_unique<TitlePage>(kind);
     }
