@@ -10,6 +10,7 @@
 #include "controlpanel/ControlTabReports.h"
 #include "controlpanel/TabKinds.h"
 #include "controlpanel/TitlePage.h"
+#include "preferences/ControlTabPrefs.h"
 
 std::unique_ptr<ControlPage> MakeControlPage(int kind) {
     switch (kind) {
@@ -29,6 +30,8 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
             return std::make_unique<ControlTabReports>();
         case kTabData:
             return std::make_unique<ControlTabData>();
+        case kTabPrefs:
+            return std::make_unique<ControlTabPrefs>();
         default:
             return std::make_unique<TitlePage>(kind);
     }
