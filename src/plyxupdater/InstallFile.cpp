@@ -58,9 +58,17 @@ bool CUpdateProcess::CanCopyLazily() {
     return true;
 }
 
+int CUpdateProcess::OpenTempBeside(const fs::path& target, fs::path& temp) const {
+    if (m_busyProbe && m_busyProbe(target)) {
+        errno = EBUSY;
+        return -1;
+    }
+    return CreateTempBeside(target, temp);
+}
+
 bool CUpdateProcess::AttemptCreate(const fs::path& target, int& error) const {
     fs::path temp;
-    const int fd = CreateTempBeside(target, temp);
+    const int fd = OpenTempBeside(target, temp);
     if (fd < 0) {
         error = errno;
         return false;
@@ -161,7 +169,7 @@ int CUpdateProcess::CopyDownloadedFile(const std::string& source, const std::str
     const std::int64_t size = sourceInfo.st_size;
 
     fs::path temp;
-    int tempFd = CreateTempBeside(targetPath, temp);
+    int tempFd = OpenTempBeside(targetPath, temp);
     bool lazy = false;
     if (tempFd < 0) {
         const int error = errno;
@@ -173,7 +181,7 @@ int CUpdateProcess::CopyDownloadedFile(const std::string& source, const std::str
         bool busy = true;
         WaitForBusyTarget(targetPath, busy);
         if (!busy) {
-            tempFd = CreateTempBeside(targetPath, temp);
+            tempFd = OpenTempBeside(targetPath, temp);
         }
         if (tempFd < 0) {
             if (!CanCopyLazily()) {

@@ -85,6 +85,10 @@ public:
     void SetCabinetSource(std::unique_ptr<CabinetSource> source) { m_cabinets = std::move(source); }
     // The pause between two attempts at a busy file (a second by default).
     void SetBusyWait(std::function<void()> wait) { m_busyWait = std::move(wait); }
+    // Whether a target is held by a running program. Files on this system
+    // are replaced by rename whatever holds them, so only a folder we cannot
+    // write makes a target busy unless this says so.
+    void SetBusyProbe(std::function<bool(const std::filesystem::path&)> probe) { m_busyProbe = std::move(probe); }
     // Shows the user a notice and waits until it is closed.
     void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
 
@@ -177,6 +181,7 @@ private:
     void ResetUpdateData();
     void ReportPreprocessorError(const CPreprocessorException& error);
     bool AttemptCreate(const std::filesystem::path& target, int& error) const;
+    int OpenTempBeside(const std::filesystem::path& target, std::filesystem::path& temp) const;
     int ScheduleReplacement(const std::filesystem::path& source, const std::filesystem::path& target);
     void RewriteEntry(RegistryKey& entry, const std::string& extracted);
     bool ResolveInstallFolders();
@@ -192,6 +197,7 @@ private:
     VersionCheck m_versionCheck;
     std::unique_ptr<CabinetSource> m_cabinets;
     std::function<void()> m_busyWait;
+    std::function<bool(const std::filesystem::path&)> m_busyProbe;
     std::function<void(const std::string&)> m_notice;
 
     mutable updater::CCriticalSection m_lock;

@@ -64,7 +64,7 @@ std::string CXMLPreprocessor::ResolveName(const std::string& including, const st
 std::unique_ptr<pugi::xml_document> CXMLPreprocessor::Parse(const std::string& name, const std::string& text,
                                                             const std::string& requiredRoot) {
     auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
+    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_comments);
     if (!result) {
         throw CPreprocessorException{ParseErrorText(text, result), 1};
     }
