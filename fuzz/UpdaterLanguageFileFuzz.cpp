@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::close(fd);
         return std::string(file);
     }();
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const plyx::CDefaultUpdaterLocalization provider(path);
     const plyx::MessageArgumentList args{{"0", "a"}, {"1", "{0}\\n"}};
     for (std::uint32_t id = 57340; id < 57490; ++id) {

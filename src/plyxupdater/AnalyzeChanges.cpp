@@ -17,7 +17,8 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -33,8 +34,9 @@ void CUpdateProcess::ReportPreprocessorError(const CPreprocessorException& error
         return;
     }
     const int number = kMessages[error.code];
-    const std::string text = error.code == 2 ? UpdaterMessage(static_cast<std::uint16_t>(number))
-                                             : UpdaterMessage(static_cast<std::uint16_t>(number), {error.text});
+    const std::string text = error.code == 2
+                                 ? UpdaterMessage(static_cast<std::uint16_t>(number))
+                                 : UpdaterMessage(static_cast<std::uint16_t>(number), {error.text});
     updater::CSingleLock lock(&m_lock, true);
     m_errorText = text;
     m_errorNumber = number;
@@ -216,7 +218,8 @@ int CUpdateProcess::AnalyzeComponent(CComponent& component, bool& somethingToDo)
     if (component.GetNeedUpdate()) {
         if (component.GetInstallFolder().empty()) {
             Log(kLogDebug, UpdaterMessage(57420, {component.GetName()}));
-            const std::string answer = m_folderQuestion ? m_folderQuestion(component.GetName()) : std::string();
+            const std::string answer =
+                m_folderQuestion ? m_folderQuestion(component.GetName()) : std::string();
             if (answer.empty()) {
                 Log(kLogError, UpdaterMessage(57421, {component.GetName()}));
                 return kResultCancelled;

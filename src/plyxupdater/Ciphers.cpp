@@ -42,7 +42,8 @@ RC4State RC4PrepareKey(std::string_view key) {
     }
     std::uint8_t j = 0;
     for (int n = 0; n < 256; ++n) {
-        j = static_cast<std::uint8_t>(j + state.permutation[n] + static_cast<std::uint8_t>(key[n % key.size()]));
+        j = static_cast<std::uint8_t>(j + state.permutation[n] +
+                                      static_cast<std::uint8_t>(key[n % key.size()]));
         std::swap(state.permutation[n], state.permutation[j]);
     }
     return state;

@@ -42,7 +42,9 @@ bool XmlBool(const std::string& text) {
     return true;
 }
 
-CComponent::CComponent(CUpdateProcess* engine) : m_engine(engine) { Clear(); }
+CComponent::CComponent(CUpdateProcess* engine) : m_engine(engine) {
+    Clear();
+}
 
 CComponent::~CComponent() = default;
 
@@ -77,7 +79,8 @@ bool CComponent::LoadFromXml(const pugi::xml_node& element) {
     if (!TakeAttribute(m_version, getXmlAttribute(element, "version"), "version", "E200")) {
         return false;
     }
-    if (!TakeAttribute(m_key, m_engine->ExpandMacros(getXmlAttribute(element, "key"), nullptr), "key", "E201")) {
+    if (!TakeAttribute(m_key, m_engine->ExpandMacros(getXmlAttribute(element, "key"), nullptr), "key",
+                       "E201")) {
         return false;
     }
     std::string serverFolder = getXmlAttribute(element, "serverfolder");
@@ -222,7 +225,9 @@ void CComponent::SetInstallPath(const std::string& path) {
     }
 }
 
-void CComponent::PrefixInstallPath(const std::string& folder) { m_installFolder = folder + m_installFolder; }
+void CComponent::PrefixInstallPath(const std::string& folder) {
+    m_installFolder = folder + m_installFolder;
+}
 
 CSystemFile* CComponent::FindFile(const std::string& name) const {
     for (const auto& file : m_files) {

@@ -103,7 +103,8 @@ bool CSystemFile::NeedsUpdate() {
     }
     const std::string installed = files.QueryStringValue(GetRelativePath());
     if (installed.empty()) {
-        engine->Log(kLogInfo, std::string("File not installed. Need to install - ") + (inGroup ? "yes" : "no"));
+        engine->Log(kLogInfo,
+                    std::string("File not installed. Need to install - ") + (inGroup ? "yes" : "no"));
         return inGroup;
     }
     const bool result = m_forced || (inGroup && CUtil::compareVersions(installed, m_version) < 0);
@@ -188,7 +189,8 @@ int CInitActions::Run(std::string& text) {
 
 // --- CGroups
 
-CGroups::CGroups(CUpdateProcess* engine, std::string keyPath) : m_engine(engine), m_keyPath(std::move(keyPath)) {
+CGroups::CGroups(CUpdateProcess* engine, std::string keyPath)
+    : m_engine(engine), m_keyPath(std::move(keyPath)) {
     Load();
 }
 

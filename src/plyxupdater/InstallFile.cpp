@@ -23,7 +23,8 @@ constexpr std::size_t kCopyBlock = 65536;
 // finished copy replaces the target by a rename and a failure never leaves
 // the target half written.
 int CreateTempBeside(const fs::path& target, fs::path& temp) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".UpdateXXXXXX")).string();
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".UpdateXXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0) {
         temp = pattern;
@@ -126,7 +127,8 @@ int CUpdateProcess::CopyInto(int sourceFd, int targetFd, std::int64_t) {
         }
         ssize_t written = 0;
         while (written < got) {
-            const ssize_t n = ::write(targetFd, m_copyBuffer.data() + written, static_cast<std::size_t>(got - written));
+            const ssize_t n =
+                ::write(targetFd, m_copyBuffer.data() + written, static_cast<std::size_t>(got - written));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -249,8 +251,9 @@ void CUpdateProcess::RewriteEntry(RegistryKey& entry, const std::string& extract
 }
 
 int CUpdateProcess::InstallArchivedFile(const std::string& cabinet, const std::string& target,
-                                        const std::string& installFolder, const std::string& componentTempFolder,
-                                        RegistryKey& fileEntry, bool checkVersion) {
+                                        const std::string& installFolder,
+                                        const std::string& componentTempFolder, RegistryKey& fileEntry,
+                                        bool checkVersion) {
     const fs::path targetPath = CUtil::toNativePath(target);
     if (!CUtil::isInsideFolder(target, installFolder)) {
         RecordError(UpdaterMessage(57422, {target, std::to_string(EACCES)}), 57422, "E047");
@@ -330,8 +333,8 @@ int CUpdateProcess::ExtractArchive(const std::string& cabinet, const std::string
         m_errorCode = "E090";
     }
     std::string reason;
-    const bool extracted = m_cabinets->ExtractMember(CUtil::toNativePath(cabinet), targetPath.filename().string(),
-                                                     targetPath, *this, reason);
+    const bool extracted = m_cabinets->ExtractMember(
+        CUtil::toNativePath(cabinet), targetPath.filename().string(), targetPath, *this, reason);
     if (!extracted || m_membersExtracted == 0) {
         if (ErrorText().empty()) {
             if (extracted) {

@@ -14,9 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path LockFileOf(const fs::path& journal) { return fs::path(journal.string() + ".lock"); }
+fs::path LockFileOf(const fs::path& journal) {
+    return fs::path(journal.string() + ".lock");
+}
 
-bool Storable(const fs::path& path) { return path.string().find_first_of("\t\n\r") == std::string::npos; }
+bool Storable(const fs::path& path) {
+    return path.string().find_first_of("\t\n\r") == std::string::npos;
+}
 
 std::vector<PendingMoves::Entry> ReadEntries(const fs::path& journal) {
     std::vector<PendingMoves::Entry> entries;
@@ -44,8 +48,9 @@ std::vector<PendingMoves::Entry> ReadEntries(const fs::path& journal) {
 void PendingMoves::Save(const std::vector<Entry>& entries) const {
     std::string text;
     for (const auto& entry : entries) {
-        text += entry.target.empty() ? "delete\t" + entry.source.string() + "\n"
-                                     : "replace\t" + entry.source.string() + "\t" + entry.target.string() + "\n";
+        text += entry.target.empty()
+                    ? "delete\t" + entry.source.string() + "\n"
+                    : "replace\t" + entry.source.string() + "\t" + entry.target.string() + "\n";
     }
     plat::WriteFileAtomically(m_journal, text);
 }
@@ -68,7 +73,9 @@ int PendingMoves::Add(const fs::path& source, const fs::path& target) {
     }
 }
 
-std::vector<PendingMoves::Entry> PendingMoves::Entries() const { return ReadEntries(m_journal); }
+std::vector<PendingMoves::Entry> PendingMoves::Entries() const {
+    return ReadEntries(m_journal);
+}
 
 int PendingMoves::ApplyAll(const UpdateLogSink& log) {
     if (!fs::exists(m_journal)) {
@@ -90,7 +97,8 @@ int PendingMoves::ApplyAll(const UpdateLogSink& log) {
         }
         if (error) {
             if (log) {
-                log(kLogError, "Pending " + std::string(entry.target.empty() ? "deletion of " : "replacement by ") +
+                log(kLogError, "Pending " +
+                                   std::string(entry.target.empty() ? "deletion of " : "replacement by ") +
                                    entry.source.string() + " failed: " + error.message());
             }
             left.push_back(entry);

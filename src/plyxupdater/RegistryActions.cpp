@@ -106,7 +106,8 @@ int CAddKeyAction::WriteValue(const RegistryKey& key, std::string& message) {
         std::size_t start = 4;
         for (;;) {
             const auto comma = m_value.find(',', start);
-            const std::string piece = m_value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            const std::string piece =
+                m_value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             bytes += static_cast<char>(std::strtoul(piece.c_str(), nullptr, 16) & 0xFF);
             if (comma == std::string::npos) {
                 break;
@@ -145,9 +146,9 @@ int CAddKeyAction::Execute(std::string& text) {
         return kActionFailed;
     }
     const int result = WriteValue(key, message);
-    text = result == kActionDone ? "Add key action completed: " + m_valueName + " = " + m_value + " added into " +
-                                       m_keyName
-                                 : "Add key action failed: " + message;
+    text = result == kActionDone
+               ? "Add key action completed: " + m_valueName + " = " + m_value + " added into " + m_keyName
+               : "Add key action failed: " + message;
     return result;
 }
 
@@ -260,8 +261,10 @@ bool CResetToDefaultOptionAction::LoadFromRegistry(const RegistryKey& record) {
 }
 
 bool CResetToDefaultOptionAction::Save(RegistryKey& record) {
-    return record.SetStringValue("Type", "resetoption") && record.SetStringValue("rootkeyname", m_rootKeyName) &&
-           record.SetStringValue("valuename", m_valueName) && record.SetStringValue("categoryname", m_categoryName);
+    return record.SetStringValue("Type", "resetoption") &&
+           record.SetStringValue("rootkeyname", m_rootKeyName) &&
+           record.SetStringValue("valuename", m_valueName) &&
+           record.SetStringValue("categoryname", m_categoryName);
 }
 
 bool CResetToDefaultOptionAction::Resolve(const CComponent* component) {

@@ -243,7 +243,9 @@ bool DeleteKeyTreeByPath(const plat::Registry& registry, std::string_view path) 
     }
 }
 
-std::string IntToString(long long number) { return std::to_string(number); }
+std::string IntToString(long long number) {
+    return std::to_string(number);
+}
 
 bool IsKeyAtOrBelow(std::string_view path, std::string_view base) {
     const RootAndPath a = ParseRootKey(path);

@@ -40,7 +40,8 @@ bool CUpdateProcess::ResolveInstallFolders() {
     while (progress) {
         progress = false;
         for (const auto& [parentName, component] : m_componentMap) {
-            if (parentName.empty() || resolved.count(component->GetName()) != 0 || resolved.count(parentName) == 0) {
+            if (parentName.empty() || resolved.count(component->GetName()) != 0 ||
+                resolved.count(parentName) == 0) {
                 continue;
             }
             const CComponent* parent = FindComponent(parentName);
@@ -220,9 +221,10 @@ int CUpdateProcess::InstallSystem() {
             const std::string path = file->GetRelativePath();
             std::error_code error;
             if (!std::filesystem::exists(std::filesystem::symlink_status(CUtil::toNativePath(path), error))) {
-                Log(kLogWarn, "ERROR: Cannot find file " + path +
-                                  ". In order to force update the invalid version number assigned for component " +
-                                  component->GetName());
+                Log(kLogWarn,
+                    "ERROR: Cannot find file " + path +
+                        ". In order to force update the invalid version number assigned for component " +
+                        component->GetName());
                 incomplete = true;
                 continue;
             }

@@ -23,7 +23,8 @@ namespace {
 
 constexpr std::uint32_t kEFail = 0x80004005;
 
-bool SaveStrings(RegistryKey& record, std::initializer_list<std::pair<const char*, const std::string*>> values) {
+bool SaveStrings(RegistryKey& record,
+                 std::initializer_list<std::pair<const char*, const std::string*>> values) {
     for (const auto& [name, value] : values) {
         if (!record.SetStringValue(name, *value)) {
             return false;
@@ -100,7 +101,9 @@ int CRegisterAction::Execute(std::string& text) {
         text = kind + " action for " + m_filename + " completed";
         return kActionDone;
     }
-    const int number = code == "E101" || code == "E119" ? 57395 : code == "E102" || code == "E120" ? 57396 : 57397;
+    const int number = code == "E101" || code == "E119"   ? 57395
+                       : code == "E102" || code == "E120" ? 57396
+                                                          : 57397;
     m_engine->RecordError(message, number, code);
     text = kind + " action for " + m_filename + " failed: " + message;
     return m_register ? kActionFailed : kActionDone;
@@ -169,7 +172,8 @@ int CDeleteFileAction::DeleteFolder(std::string path) {
     for (fs::directory_iterator it(native, error), end; !error && it != end; it.increment(error)) {
         std::error_code entryError;
         const std::string entry = path + it->path().filename().string();
-        const int r = fs::is_directory(it->symlink_status(entryError)) ? DeleteFolder(entry) : DeleteOneFile(entry);
+        const int r =
+            fs::is_directory(it->symlink_status(entryError)) ? DeleteFolder(entry) : DeleteOneFile(entry);
         if (r == kActionFailed) {
             return r;
         }

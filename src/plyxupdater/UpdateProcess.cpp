@@ -60,9 +60,13 @@ std::string CUpdateProcess::ErrorCode() const {
     return m_errorCode;
 }
 
-bool CUpdateProcess::IsCancelled() const { return const_cast<updater::CEvent&>(m_stopEvent).IsSet(); }
+bool CUpdateProcess::IsCancelled() const {
+    return const_cast<updater::CEvent&>(m_stopEvent).IsSet();
+}
 
-void CUpdateProcess::Cancel() { m_stopEvent.SetEvent(); }
+void CUpdateProcess::Cancel() {
+    m_stopEvent.SetEvent();
+}
 
 void CUpdateProcess::AllowFolder(const std::string& folder) {
     if (!folder.empty() && CUtil::toNativePath(folder).is_absolute()) {
@@ -126,8 +130,9 @@ std::string CUpdateProcess::ExpandMacros(const std::string& text, const CCompone
         }
         return std::nullopt;
     };
-    static constexpr std::string_view kNames[] = {"%SYSKEY%", "%COMPKEY%", "%DESKTOP%", "%MENUDIR%", "%SYSDIR%",
-                                                  "%COMPDIR%", "%PFDIR%",  "%APPDIR%",  "%APPKEY%"};
+    static constexpr std::string_view kNames[] = {"%SYSKEY%",  "%COMPKEY%", "%DESKTOP%",
+                                                  "%MENUDIR%", "%SYSDIR%",  "%COMPDIR%",
+                                                  "%PFDIR%",   "%APPDIR%",  "%APPKEY%"};
     std::string out;
     std::size_t at = 0;
     for (auto percent = text.find('%'); percent != std::string::npos; percent = text.find('%', at)) {

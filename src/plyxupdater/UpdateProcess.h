@@ -43,17 +43,17 @@ enum InstallMode : int {
 
 // What the command line and the program give the engine.
 struct UpdateSettings {
-    std::string systemName;            // "system": the system this run updates
+    std::string systemName;  // "system": the system this run updates
     int mode = kModeUpdate;
-    std::string installGroup;          // "installgroup"
-    std::string installComponent;      // "installcomp"
-    std::string componentFolder;       // "compdir"
+    std::string installGroup;                                  // "installgroup"
+    std::string installComponent;                              // "installcomp"
+    std::string componentFolder;                               // "compdir"
     std::string descriptorPath = "SLM/UpdaterDescriptor.xml";  // "path"
-    std::string installScript;         // "install": the local descriptor of install mode
-    std::string updateKeyPath;         // "updateKey"; empty: the system key's Update
-    bool reset = false;                // "reset"
-    bool continued = false;            // "continue": this run resumes an earlier one
-    int resumedStep = 0;               // the CurrentStep it resumed at
+    std::string installScript;  // "install": the local descriptor of install mode
+    std::string updateKeyPath;  // "updateKey"; empty: the system key's Update
+    bool reset = false;         // "reset"
+    bool continued = false;     // "continue": this run resumes an earlier one
+    int resumedStep = 0;        // the CurrentStep it resumed at
     SystemFolders folders = SystemFolders::Defaults();
     std::filesystem::path pendingMovesJournal;  // replacements waiting for the next run
 };
@@ -70,8 +70,8 @@ public:
     // Compares an installed file with its replacement (the version check of
     // the actions step): -1 failure (recorded), 0 keep the installed file,
     // 1 replace, 2 replace, same version and languages.
-    using VersionCheck = std::function<int(const std::filesystem::path& target,
-                                           const std::filesystem::path& source)>;
+    using VersionCheck =
+        std::function<int(const std::filesystem::path& target, const std::filesystem::path& source)>;
 
     CUpdateProcess(const plat::Registry& registry, UpdateSettings settings);
     ~CUpdateProcess() override;
@@ -88,7 +88,9 @@ public:
     // Whether a target is held by a running program. Files on this system
     // are replaced by rename whatever holds them, so only a folder we cannot
     // write makes a target busy unless this says so.
-    void SetBusyProbe(std::function<bool(const std::filesystem::path&)> probe) { m_busyProbe = std::move(probe); }
+    void SetBusyProbe(std::function<bool(const std::filesystem::path&)> probe) {
+        m_busyProbe = std::move(probe);
+    }
     // Shows the user a notice and waits until it is closed.
     void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
 
@@ -107,10 +109,11 @@ public:
     int InstallSystem();
 
     // --- one file
-    int CopyDownloadedFile(const std::string& source, const std::string& target, const std::string& installFolder,
-                           bool checkVersion);
-    int InstallArchivedFile(const std::string& cabinet, const std::string& target, const std::string& installFolder,
-                            const std::string& componentTempFolder, RegistryKey& fileEntry, bool checkVersion);
+    int CopyDownloadedFile(const std::string& source, const std::string& target,
+                           const std::string& installFolder, bool checkVersion);
+    int InstallArchivedFile(const std::string& cabinet, const std::string& target,
+                            const std::string& installFolder, const std::string& componentTempFolder,
+                            RegistryKey& fileEntry, bool checkVersion);
     int ExtractArchive(const std::string& cabinet, const std::string& target);
     bool CanCopyLazily();
     void SetCurrentFileName(const std::string& name) { m_currentFileName = name; }

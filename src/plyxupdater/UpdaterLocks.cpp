@@ -9,7 +9,9 @@ bool CCriticalSection::Lock(std::uint32_t) {
     return true;
 }
 
-void CCriticalSection::Unlock() { m_mutex.unlock(); }
+void CCriticalSection::Unlock() {
+    m_mutex.unlock();
+}
 
 CEvent::CEvent(bool initiallySignalled, bool manualReset)
     : m_signalled(initiallySignalled), m_manualReset(manualReset) {}
@@ -52,7 +54,9 @@ CSingleLock::CSingleLock(ASyncObject* object, bool lockNow) : m_object(object) {
     }
 }
 
-CSingleLock::~CSingleLock() { Unlock(); }
+CSingleLock::~CSingleLock() {
+    Unlock();
+}
 
 bool CSingleLock::Lock(std::uint32_t timeoutMs) {
     if (m_held) {

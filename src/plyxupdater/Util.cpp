@@ -54,7 +54,8 @@ bool CUtil::readVersionRecord(const fs::path& file, VersionRecord& record) {
             std::istringstream pairs(value);
             std::string pair;
             while (pairs >> pair) {
-                if (pair.size() == 8 && pair.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+                if (pair.size() == 8 &&
+                    pair.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
                     record.translations.push_back(static_cast<std::uint32_t>(std::stoul(pair, nullptr, 16)));
                 }
             }
@@ -251,8 +252,8 @@ bool CUtil::isInsideFolder(std::string_view path, std::string_view folder) {
 }
 
 bool CUtil::isPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 }  // namespace plyx

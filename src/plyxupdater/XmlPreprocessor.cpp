@@ -64,7 +64,8 @@ std::string CXMLPreprocessor::ResolveName(const std::string& including, const st
 std::unique_ptr<pugi::xml_document> CXMLPreprocessor::Parse(const std::string& name, const std::string& text,
                                                             const std::string& requiredRoot) {
     auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_comments);
+    const pugi::xml_parse_result result =
+        document->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_comments);
     if (!result) {
         throw CPreprocessorException{ParseErrorText(text, result), 1};
     }
@@ -74,7 +75,8 @@ std::unique_ptr<pugi::xml_document> CXMLPreprocessor::Parse(const std::string& n
     return document;
 }
 
-std::unique_ptr<pugi::xml_document> CXMLPreprocessor::LoadText(const std::string& name, const std::string& text,
+std::unique_ptr<pugi::xml_document> CXMLPreprocessor::LoadText(const std::string& name,
+                                                               const std::string& text,
                                                                const std::string& requiredRoot) {
     try {
         auto document = Parse(name, text, requiredRoot);

@@ -37,9 +37,10 @@ protected:
     }
 
     std::string Core(const std::string& version, const std::string& files, const std::string& actions = {}) {
-        return "<component name='Core' version='" + version + "' key='%SYSKEY%\\Core' serverfolder='core' "
-               "installfolder='" + Inst() + "'><files>" + files + "</files><actions>" + actions +
-               "</actions></component>";
+        return "<component name='Core' version='" + version +
+               "' key='%SYSKEY%\\Core' serverfolder='core' "
+               "installfolder='" +
+               Inst() + "'><files>" + files + "</files><actions>" + actions + "</actions></component>";
     }
 
     void Installed(const std::string& version) {
@@ -64,7 +65,8 @@ protected:
 };
 
 constexpr const char* kTwoFiles =
-    "<file name='a.so' folder='%COMPDIR%' version='1.1.000000' servername='a.cab' size='10' crc='FF' archive='true'/>"
+    "<file name='a.so' folder='%COMPDIR%' version='1.1.000000' servername='a.cab' size='10' crc='FF' "
+    "archive='true'/>"
     "<file name='b.so' folder='%COMPDIR%' version='1.0.000000' servername='b.so' size='20'/>";
 
 TEST_F(AnalyzeChangesTest, NothingToDoWritesNothing) {
@@ -81,10 +83,11 @@ TEST_F(AnalyzeChangesTest, NothingToDoWritesNothing) {
 
 TEST_F(AnalyzeChangesTest, RecordsFilesAndActionsOfAnUpdate) {
     Installed("1.0.000000");
-    const int result = Analyze(Core("1.1.000000", kTwoFiles,
-                                    "<version version='1.0.000000'><deletefile filename='%COMPDIR%\\x'/></version>"
-                                    "<version version='1.1.000000'><deletefile filename='%COMPDIR%\\old.so'/>"
-                                    "<rebuildiconcache/></version>"));
+    const int result =
+        Analyze(Core("1.1.000000", kTwoFiles,
+                     "<version version='1.0.000000'><deletefile filename='%COMPDIR%\\x'/></version>"
+                     "<version version='1.1.000000'><deletefile filename='%COMPDIR%\\old.so'/>"
+                     "<rebuildiconcache/></version>"));
     ASSERT_EQ(result, kResultDone) << Engine().ErrorText();
     const std::string core = std::string(kUpdate) + "\\Core";
     EXPECT_EQ(Value(core, "Version"), "1.1.000000");
@@ -119,9 +122,9 @@ TEST_F(AnalyzeChangesTest, ExistingEntriesKeepTheirStateAndNumbersGrow) {
     entry.CreateKeyByPath(files + "\\File.003");
     entry.SetStringValue("LocalPath", Inst() + "\\other.so");
     entry.CreateKeyByPath(std::string(kUpdate) + "\\Core\\Actions");
-    ASSERT_EQ(Analyze(Core("1.1.000000", kTwoFiles,
-                           "<version version='1.1.000000'><rebuildiconcache/></version>")),
-              kResultDone);
+    ASSERT_EQ(
+        Analyze(Core("1.1.000000", kTwoFiles, "<version version='1.1.000000'><rebuildiconcache/></version>")),
+        kResultDone);
     EXPECT_EQ(EntryNumber("File.001", "Status"), 2u);
     EXPECT_EQ(EntryNumber("File.001", "Size"), 77u);
     EXPECT_EQ(Entry("File.004", "LocalPath"), Inst() + "\\b.so");
@@ -150,13 +153,14 @@ TEST_F(AnalyzeChangesTest, GroupModeTakesOnlyItsGroup) {
     Installed("1.0.000000");
     m_settings.mode = kModeInstallGroup;
     m_settings.installGroup = "pro";
-    ASSERT_EQ(Analyze(Core("1.0.000000",
-                           "<file name='p.so' folder='%COMPDIR%' version='1.0.000000' groupid='pro'/>"
-                           "<file name='q.so' folder='%COMPDIR%' version='1.0.000000' groupid='lite'/>",
-                           "<version version='0.1.000000' groupid='pro'><rebuildiconcache/></version>"
-                           "<version version='9.0.000000' groupid='lite'><deletefile filename='%COMPDIR%\\x'/>"
-                           "</version>")),
-              kResultDone);
+    ASSERT_EQ(
+        Analyze(Core("1.0.000000",
+                     "<file name='p.so' folder='%COMPDIR%' version='1.0.000000' groupid='pro'/>"
+                     "<file name='q.so' folder='%COMPDIR%' version='1.0.000000' groupid='lite'/>",
+                     "<version version='0.1.000000' groupid='pro'><rebuildiconcache/></version>"
+                     "<version version='9.0.000000' groupid='lite'><deletefile filename='%COMPDIR%\\x'/>"
+                     "</version>")),
+        kResultDone);
     EXPECT_EQ(Entry("File.001", "LocalPath"), Inst() + "\\p.so");
     EXPECT_FALSE(KeyExists(std::string(kUpdate) + "\\Core\\Files\\File.002"));
     EXPECT_EQ(Value(std::string(kUpdate) + "\\Core\\Actions\\Action.001", "Type"), "rebuildiconcache");
@@ -196,7 +200,8 @@ TEST_F(AnalyzeChangesTest, DescriptorFailuresBecomeMessages) {
     EXPECT_EQ(std::count(m_requests.begin(), m_requests.end(), "http://elsewhere/x.xml"), 0);
     Serve("SLM/parts.xml", "<include><include/></include>");
     EXPECT_EQ(Analyze("<include URL='parts.xml'/>"), kResultError);
-    EXPECT_EQ(Engine().ErrorText(), "Failed to preprocess descriptor file SLM/parts.xml.\nInclude syntax is incorrect.");
+    EXPECT_EQ(Engine().ErrorText(),
+              "Failed to preprocess descriptor file SLM/parts.xml.\nInclude syntax is incorrect.");
 }
 
 }  // namespace

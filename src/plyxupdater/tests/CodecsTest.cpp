@@ -35,7 +35,8 @@ TEST(CodecsTest, Crc32OfFiles) {
         big[i] = static_cast<char>(i * 7);
     }
     for (const std::size_t size : {big.size(), CRC32::kBlockSize}) {
-        std::ofstream(dir / "big", std::ios::binary | std::ios::trunc).write(big.data(), static_cast<std::streamsize>(size));
+        std::ofstream(dir / "big", std::ios::binary | std::ios::trunc)
+            .write(big.data(), static_cast<std::streamsize>(size));
         ASSERT_TRUE(CRC32::getFromFile(dir / "big", crc));
         EXPECT_EQ(crc, CRC32::update(big.data(), size, 0)) << size;
     }
@@ -45,8 +46,8 @@ TEST(CodecsTest, HexToIntCountsAnyOtherCharacterAsZero) {
     const struct {
         const char* text;
         std::uint32_t value;
-    } cases[] = {{"", 0}, {"1a2B", 0x1A2B}, {"12G4", 0x1204}, {"0x10", 0x10}, {"ffffffff", 0xFFFFFFFF},
-                 {"100000000", 0}};
+    } cases[] = {{"", 0},        {"1a2B", 0x1A2B},         {"12G4", 0x1204},
+                 {"0x10", 0x10}, {"ffffffff", 0xFFFFFFFF}, {"100000000", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(HexToInt(c.text), c.value) << c.text;
     }
@@ -82,11 +83,11 @@ TEST(CodecsTest, Base64DecodesGroupsWithTheStoredDataQuirks) {
         std::string bytes;
     } cases[] = {
         {"QUJD", "ABC"},
-        {"QUJDR", std::string("ABCD\0\0", 6)},   // a short group completed with "A"
-        {"QQ==", "A\x3F\xFF"},                   // "=" is no padding: it counts as -1
+        {"QUJDR", std::string("ABCD\0\0", 6)},  // a short group completed with "A"
+        {"QQ==", "A\x3F\xFF"},                  // "=" is no padding: it counts as -1
         {"AQIDBA==", std::string("\x01\x02\x03\x04\x3F\xFF", 6)},
         {"", ""},
-        {"QU*D", std::string("A\x7F\xC3", 3)},   // a stranger in the third place sets low bits
+        {"QU*D", std::string("A\x7F\xC3", 3)},  // a stranger in the third place sets low bits
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Base64Decode(c.text), c.bytes) << c.text;

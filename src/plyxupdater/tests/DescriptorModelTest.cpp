@@ -18,10 +18,11 @@ protected:
 };
 
 TEST_F(DescriptorModelTest, ComponentsOfOneNameMergeAndRedefinitionsFail) {
-    ASSERT_TRUE(Load(System("<component name='Core' version='1.0.000000' installfolder='" + Inst() +
-                            "'><files><file name='a.so' folder='%COMPDIR%' version='1.0.000000'/></files></component>"
-                            "<group><component name='Core' version='1.0.000000'><files>"
-                            "<file name='b.so' folder='%COMPDIR%\\lib' version='1.0.000000'/></files></component></group>")));
+    ASSERT_TRUE(Load(System(
+        "<component name='Core' version='1.0.000000' installfolder='" + Inst() +
+        "'><files><file name='a.so' folder='%COMPDIR%' version='1.0.000000'/></files></component>"
+        "<group><component name='Core' version='1.0.000000'><files>"
+        "<file name='b.so' folder='%COMPDIR%\\lib' version='1.0.000000'/></files></component></group>")));
     CComponent* core = Component("Core");
     ASSERT_NE(core, nullptr);
     ASSERT_EQ(core->GetFileCount(), 2u);
@@ -39,25 +40,30 @@ TEST_F(DescriptorModelTest, ComponentsOfOneNameMergeAndRedefinitionsFail) {
     };
     for (const auto& c : cases) {
         m_engine.reset();
-        EXPECT_FALSE(Load(System("<component name='Core' version='1.0.000000' key='HKCU k' serverfolder='data'/>" +
-                                 std::string(c.second))));
+        EXPECT_FALSE(
+            Load(System("<component name='Core' version='1.0.000000' key='HKCU k' serverfolder='data'/>" +
+                        std::string(c.second))));
         EXPECT_EQ(Engine().ErrorCode(), "E127");
-        EXPECT_EQ(Engine().ErrorText(), "Error reading component 'Core': attribute '" + std::string(c.attribute) +
-                                            "' was redefined.");
+        EXPECT_EQ(Engine().ErrorText(), "Error reading component 'Core': attribute '" +
+                                            std::string(c.attribute) + "' was redefined.");
     }
     m_engine.reset();
-    EXPECT_FALSE(Load(System("<component name='Core' version='1.0.000000'><files><file name='a' version='1'/>"
-                             "<file name='a' version='2'/></files></component>")));
+    EXPECT_FALSE(
+        Load(System("<component name='Core' version='1.0.000000'><files><file name='a' version='1'/>"
+                    "<file name='a' version='2'/></files></component>")));
     EXPECT_EQ(Engine().ErrorText(), "Error reading component 'Core': file 'a' was redefined.");
 }
 
 TEST_F(DescriptorModelTest, AttributeReadingRules) {
     ASSERT_TRUE(Load(System(
-        "<component name='A' version='1.0.000000' serverfolder='data/updates' installfolder='" + Inst() + "'><files>"
+        "<component name='A' version='1.0.000000' serverfolder='data/updates' installfolder='" + Inst() +
+        "'><files>"
         "<file name='x' folder='%COMPDIR%' version='1' crc='1a2B' size='abc' archive='TRUE' forced='yes'/>"
-        "<file name='y' folder='%COMPDIR%' version='1' crc='12G4' size='42x' hasversion='True' installToGAC='true'/>"
+        "<file name='y' folder='%COMPDIR%' version='1' crc='12G4' size='42x' hasversion='True' "
+        "installToGAC='true'/>"
         "</files></component>"
-        "<component name='B' version='1.0.000000' serverfolder='up/'/><component name='C' version='1.0.000000'/>")));
+        "<component name='B' version='1.0.000000' serverfolder='up/'/><component name='C' "
+        "version='1.0.000000'/>")));
     CComponent* a = Component("A");
     EXPECT_EQ(a->GetServerFolder(), "data/updates/");
     EXPECT_EQ(Component("B")->GetServerFolder(), "up/");
@@ -84,7 +90,8 @@ TEST_F(DescriptorModelTest, StructureErrors) {
          "Invalid structure of descriptor file.\nReason: Empty attribute value is invalid."},
         {System("<component name='A' version='1'><files><file name='x'/></files></component>"), "E096",
          "Invalid structure of descriptor file.\nReason: Empty attribute value is invalid."},
-        {System("<component name='A' version='1'><files><file name='x' version='1' size='-1'/></files></component>"),
+        {System("<component name='A' version='1'><files><file name='x' version='1' "
+                "size='-1'/></files></component>"),
          "E097", "Invalid structure of descriptor file.\nReason: Invalid size is specified for file \"x\"."},
         {System("<component name='A' version='1'><actions><version/></actions></component>"), "E127",
          "Invalid structure of descriptor file.\nReason: Empty attribute value is invalid."},
@@ -98,10 +105,13 @@ TEST_F(DescriptorModelTest, StructureErrors) {
 }
 
 TEST_F(DescriptorModelTest, InstallFolderReferences) {
-    ASSERT_TRUE(Load(System("<component name='Plugins' version='1' installfolder='$Platform\\Plugins'/>"
-                            "<component name='Platform' version='1' installfolder='" + Inst() + "'/>"
-                            "<component name='Same' version='1' installfolder='$Platform'/>"
-                            "<component name='Chained' version='1' installfolder='$Plugins\\x'/>")));
+    ASSERT_TRUE(
+        Load(System("<component name='Plugins' version='1' installfolder='$Platform\\Plugins'/>"
+                    "<component name='Platform' version='1' installfolder='" +
+                    Inst() +
+                    "'/>"
+                    "<component name='Same' version='1' installfolder='$Platform'/>"
+                    "<component name='Chained' version='1' installfolder='$Plugins\\x'/>")));
     EXPECT_EQ(Component("Plugins")->GetInstallPath(), Inst() + "\\Plugins");
     EXPECT_EQ(Component("Same")->GetInstallPath(), Inst());
     EXPECT_EQ(Component("Chained")->GetInstallPath(), Inst() + "\\Plugins\\x");
@@ -112,8 +122,9 @@ TEST_F(DescriptorModelTest, InstallFolderReferences) {
     EXPECT_EQ(Engine().ErrorCode(), "E127");
     EXPECT_EQ(Engine().ErrorText(), UpdaterMessage(57408, {"Lost"}));
     m_engine.reset();
-    EXPECT_FALSE(Load(System("<component name='A' version='1' installfolder='$B'/>"
-                             "<component name='B' version='1' installfolder='$A'/>")));
+    EXPECT_FALSE(
+        Load(System("<component name='A' version='1' installfolder='$B'/>"
+                    "<component name='B' version='1' installfolder='$A'/>")));
 }
 
 TEST_F(DescriptorModelTest, FilesMustBeNamesInsideTheirComponentsFolder) {
@@ -121,11 +132,10 @@ TEST_F(DescriptorModelTest, FilesMustBeNamesInsideTheirComponentsFolder) {
          {"<file name='../../etc/passwd' folder='%COMPDIR%' version='1'/>",
           "<file name='a\\..\\..\\x' folder='%COMPDIR%' version='1'/>",
           "<file name='passwd' folder='/etc' version='1'/>",
-          "<file name='x' folder='%COMPDIR%\\..' version='1'/>",
-          "<file name='x' version='1'/>"}) {
+          "<file name='x' folder='%COMPDIR%\\..' version='1'/>", "<file name='x' version='1'/>"}) {
         m_engine.reset();
-        EXPECT_FALSE(Load(System("<component name='A' version='1' installfolder='" + Inst() + "'><files>" + file +
-                                 "</files></component>")))
+        EXPECT_FALSE(Load(System("<component name='A' version='1' installfolder='" + Inst() + "'><files>" +
+                                 file + "</files></component>")))
             << file;
         EXPECT_EQ(Engine().ErrorCode(), "E096") << file;
     }
@@ -153,14 +163,16 @@ TEST_F(DescriptorModelTest, InstalledGroupsList) {
 }
 
 TEST_F(DescriptorModelTest, WhatNeedsAnUpdate) {
-    ASSERT_TRUE(Load(System("<component name='New' version='1.0.000000' installfolder='" + Inst() +
-                            "' key='%SYSKEY%\\New'><files><file name='a' folder='%COMPDIR%' version='1.0.000000'/>"
-                            "</files></component>"
-                            "<component name='Forced' version='1.0.000000' forced='true' installfolder='" + Inst() +
-                            "' key='%SYSKEY%\\Forced'><files><file name='f' folder='%COMPDIR%' version='1.0.000000'/>"
-                            "</files></component>"
-                            "<component name='Old' version='1.2.000000' key='%SYSKEY%\\Old' installfolder='" + Inst() +
-                            "'/><component name='Same' version='1.2.000000' key='%SYSKEY%\\Same'/>")));
+    ASSERT_TRUE(
+        Load(System("<component name='New' version='1.0.000000' installfolder='" + Inst() +
+                    "' key='%SYSKEY%\\New'><files><file name='a' folder='%COMPDIR%' version='1.0.000000'/>"
+                    "</files></component>"
+                    "<component name='Forced' version='1.0.000000' forced='true' installfolder='" +
+                    Inst() +
+                    "' key='%SYSKEY%\\Forced'><files><file name='f' folder='%COMPDIR%' version='1.0.000000'/>"
+                    "</files></component>"
+                    "<component name='Old' version='1.2.000000' key='%SYSKEY%\\Old' installfolder='" +
+                    Inst() + "'/><component name='Same' version='1.2.000000' key='%SYSKEY%\\Same'/>")));
     RegistryKey key(m_registry);
     key.CreateKeyByPath(std::string(kSystemKey) + "\\Old");
     key.SetStringValue("Version", "1.1.000000");
@@ -180,26 +192,30 @@ TEST_F(DescriptorModelTest, InitActionsRunForNewerVersionsOnly) {
     RegistryKey key(m_registry);
     key.CreateKeyByPath(std::string(kSystemKey) + "\\Sys");
     key.SetStringValue("Version", "1.2.000000");
-    ASSERT_TRUE(Load(System(
-        "<component name='System' version='1.3.000000' key='%SYSKEY%\\Sys' installfolder='" + Inst() + "'/>"
-        "<initactions>"
-        "<version version='1.2.000000'><addkey keyname='%APPKEY%' valuename='equal' value='1' valuetype='string'/></version>"
-        "<version version='1.3.000000'><addkey keyname='%APPKEY%' valuename='higher' value='1' valuetype='string'/>"
-        "<!-- comments are skipped --><nosuchaction/></version>"
-        "</initactions>")));
+    ASSERT_TRUE(Load(
+        System("<component name='System' version='1.3.000000' key='%SYSKEY%\\Sys' installfolder='" + Inst() +
+               "'/>"
+               "<initactions>"
+               "<version version='1.2.000000'><addkey keyname='%APPKEY%' valuename='equal' value='1' "
+               "valuetype='string'/></version>"
+               "<version version='1.3.000000'><addkey keyname='%APPKEY%' valuename='higher' value='1' "
+               "valuetype='string'/>"
+               "<!-- comments are skipped --><nosuchaction/></version>"
+               "</initactions>")));
     EXPECT_EQ(Value(std::string(kSystemKey) + "\\Sys", "equal"), "<none>");
     EXPECT_EQ(Value(std::string(kSystemKey) + "\\Sys", "higher"), "1");
 
     m_engine.reset();
-    EXPECT_FALSE(Load(System("<component name='System' version='1' key='%SYSKEY%\\Sys'/><initactions>"
-                             "<version version='9.9.999999'><installAssembly filename='x'/></version>"
-                             "</initactions>")));
+    EXPECT_FALSE(
+        Load(System("<component name='System' version='1' key='%SYSKEY%\\Sys'/><initactions>"
+                    "<version version='9.9.999999'><installAssembly filename='x'/></version>"
+                    "</initactions>")));
     EXPECT_EQ(Engine().ErrorCode(), "E129");
 }
 
 TEST_F(DescriptorModelTest, MacrosExpand) {
-    ASSERT_TRUE(Load(System("<component name='system' version='1' key='%SYSKEY%\\Sys' installfolder='" + Inst() +
-                            "'/>")));
+    ASSERT_TRUE(Load(
+        System("<component name='system' version='1' key='%SYSKEY%\\Sys' installfolder='" + Inst() + "'/>")));
     const struct {
         const char* text;
         std::string expanded;
@@ -208,8 +224,9 @@ TEST_F(DescriptorModelTest, MacrosExpand) {
         {"%SYSKEY%\\x", std::string(kSystemKey) + "\\x"},
         {"%APPDIR%/bin", Inst() + "/bin"},
         {"%APPKEY%", std::string(kSystemKey) + "\\Sys"},
-        {"%PFDIR%|%SYSDIR%|%DESKTOP%|%MENUDIR%", (m_dir / "opt").string() + "|" + (m_dir / "sys").string() + "|" +
-                                                     (m_dir / "desktop").string() + "|" + (m_dir / "menu").string()},
+        {"%PFDIR%|%SYSDIR%|%DESKTOP%|%MENUDIR%", (m_dir / "opt").string() + "|" + (m_dir / "sys").string() +
+                                                     "|" + (m_dir / "desktop").string() + "|" +
+                                                     (m_dir / "menu").string()},
         {"%COMPDIR%%COMPKEY%", ""},
         {"%syskey% %%SYSKEY%", "%syskey% %" + std::string(kSystemKey)},
     };
@@ -233,20 +250,22 @@ TEST_F(InstallSystemTest, RecordsWhatIsOnDisk) {
     Write(m_dir / "inst" / "a.so", "a");
     Write(m_dir / "script" / "more.xml",
           "<include><component name='Extra' version='2.0.000000' key='%SYSKEY%\\Extra'/></include>");
-    const int result = Install(System(
-        "<component name='system' version='1.4.000000' key='%SYSKEY%\\Sys' installfolder='" + Inst() + "'><files>"
-        "<file name='a.so' folder='%COMPDIR%' version='1.4.000001'/>"
-        "<file name='b.so' folder='%COMPDIR%' version='1.4.000001'/>"
-        "<file name='g.so' folder='%COMPDIR%' version='1.4.000001' groupid='pro'/>"
-        "</files><actions><version version='1.0.000000'>"
-        "<addkey keyname='%COMPKEY%' valuename='Installed' value='yes' valuetype='string'/></version></actions>"
-        "</component><include URL='more.xml'/>"));
+    const int result = Install(
+        System("<component name='system' version='1.4.000000' key='%SYSKEY%\\Sys' installfolder='" + Inst() +
+               "'><files>"
+               "<file name='a.so' folder='%COMPDIR%' version='1.4.000001'/>"
+               "<file name='b.so' folder='%COMPDIR%' version='1.4.000001'/>"
+               "<file name='g.so' folder='%COMPDIR%' version='1.4.000001' groupid='pro'/>"
+               "</files><actions><version version='1.0.000000'>"
+               "<addkey keyname='%COMPKEY%' valuename='Installed' value='yes' "
+               "valuetype='string'/></version></actions>"
+               "</component><include URL='more.xml'/>"));
     ASSERT_EQ(result, kResultDone) << Engine().ErrorText();
     const std::string sys = std::string(kSystemKey) + "\\Sys";
     EXPECT_EQ(Value(sys + "\\Files", Inst() + "\\a.so"), "1.4.000001");
     EXPECT_EQ(Value(sys + "\\Files", Inst() + "\\b.so"), "<none>");
     EXPECT_EQ(Value(sys + "\\Files", Inst() + "\\g.so"), "<none>");  // its group is not installed
-    EXPECT_EQ(Value(sys, "Version"), "00.00.000000");  // one file was missing
+    EXPECT_EQ(Value(sys, "Version"), "00.00.000000");                // one file was missing
     EXPECT_EQ(Value(sys, "Installed"), "yes");
     EXPECT_FALSE(KeyExists(std::string(kSystemKey) + "\\Extra"));  // no install path: left out
 }

@@ -55,7 +55,9 @@ protected:
         return key.OpenKeyByPath(keyPath) ? key.QueryStringValue(name, "<none>") : "<no key>";
     }
 
-    bool KeyExists(const std::string& keyPath) const { return RegistryKey(m_registry).OpenKeyByPath(keyPath); }
+    bool KeyExists(const std::string& keyPath) const {
+        return RegistryKey(m_registry).OpenKeyByPath(keyPath);
+    }
 
     testing_support::TempDir m_dir;
     plat::Registry m_registry{m_dir / "user", m_dir / "machine"};

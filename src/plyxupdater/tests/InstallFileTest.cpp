@@ -53,8 +53,9 @@ TEST_F(InstallFileTest, ReplacesTheTargetThroughATemporaryFile) {
     EXPECT_TRUE(Leftovers().empty());
 
     Write(m_dir / "dl" / "empty.so", "");
-    ASSERT_EQ(Engine().CopyDownloadedFile((m_dir / "dl" / "empty.so").string(), Target("new.so"), Inst(), false),
-              kResultDone);
+    ASSERT_EQ(
+        Engine().CopyDownloadedFile((m_dir / "dl" / "empty.so").string(), Target("new.so"), Inst(), false),
+        kResultDone);
     EXPECT_TRUE(fs::exists(m_dir / "inst" / "new.so"));
     EXPECT_EQ(fs::file_size(m_dir / "inst" / "new.so"), 0u);
 }
@@ -68,8 +69,8 @@ TEST_F(InstallFileTest, AMissingSourceLeavesTheInstalledFile) {
 
 TEST_F(InstallFileTest, HostileTargetsAreRefused) {
     Write(m_dir / "victim", "victim");
-    for (const std::string target : {(m_dir / "victim").string(), Inst() + "\\..\\victim", std::string("victim"),
-                                     Inst() + "\\sub\\..\\..\\victim"}) {
+    for (const std::string target : {(m_dir / "victim").string(), Inst() + "\\..\\victim",
+                                     std::string("victim"), Inst() + "\\sub\\..\\..\\victim"}) {
         EXPECT_EQ(Engine().CopyDownloadedFile((m_dir / "dl" / "a.so").string(), target, Inst(), false),
                   kResultError)
             << target;

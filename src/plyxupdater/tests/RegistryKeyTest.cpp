@@ -61,7 +61,7 @@ TEST_F(RegistryKeyTest, OpensCreatesReadsAndWrites) {
     EXPECT_TRUE(key.SetDWORDValue("Number", 7));
     EXPECT_EQ(key.QueryStringValue("Big"), big);
     EXPECT_EQ(key.QueryStringValue("Number", "default"), "default");  // a number is no string
-    EXPECT_EQ(key.QueryDWORDValue("Big", 3), 3u);                    // and a string no number
+    EXPECT_EQ(key.QueryDWORDValue("Big", 3), 3u);                     // and a string no number
     EXPECT_EQ(key.QueryDWORDValue("Number", 3), 7u);
     EXPECT_EQ(key.QueryStringValue("Missing", "d"), "d");
 

@@ -16,9 +16,10 @@ class UpdateActionsTest : public EngineFixture {
 protected:
     // A system whose key and install folder the actions may touch.
     void SetUp() override {
-        ASSERT_TRUE(Load("<system name='NRD' key='" + std::string(kSystemKey) +
-                         "'><component name='System' version='1.0.000000' key='%SYSKEY%\\Sys' installfolder='" +
-                         Inst() + "'/></system>"));
+        ASSERT_TRUE(
+            Load("<system name='NRD' key='" + std::string(kSystemKey) +
+                 "'><component name='System' version='1.0.000000' key='%SYSKEY%\\Sys' installfolder='" +
+                 Inst() + "'/></system>"));
     }
 
     std::unique_ptr<IAction> Action(const std::string& element) {
@@ -60,8 +61,9 @@ TEST_F(UpdateActionsTest, AddKeyIntegersTakeTheirBaseFromTheirText) {
         EXPECT_EQ(ReadAutoBaseInteger(c.text), c.value) << c.text;
     }
     std::string text;
-    ASSERT_EQ(Run("<addkey keyname='%SYSKEY%\\Opts' valuename='Port' value='0x10' valuetype='integer'/>", &text),
-              kActionDone);
+    ASSERT_EQ(
+        Run("<addkey keyname='%SYSKEY%\\Opts' valuename='Port' value='0x10' valuetype='integer'/>", &text),
+        kActionDone);
     RegistryKey key(m_registry);
     ASSERT_TRUE(key.OpenKeyByPath(std::string(kSystemKey) + "\\Opts"));
     EXPECT_EQ(key.QueryDWORDValue("Port", 0), 16u);
@@ -120,7 +122,8 @@ TEST_F(UpdateActionsTest, ElementLoadErrors) {
     }
     EXPECT_EQ(Engine().ErrorText(), UpdaterMessage(57369));
     Action("<addkey keyname='k' valuename='v' value='1' valuetype='dword'/>");
-    EXPECT_EQ(Engine().ErrorText(), "Invalid structure of descriptor file.\nReason: Invalid registry type \"dword\".");
+    EXPECT_EQ(Engine().ErrorText(),
+              "Invalid structure of descriptor file.\nReason: Invalid registry type \"dword\".");
     EXPECT_NE(Action("<deletekeyvalue/>"), nullptr);  // no checks
     EXPECT_NE(Action("<rebuildiconcache/>"), nullptr);
     EXPECT_EQ(Action("<unknownkind filename='x'/>"), nullptr);
@@ -156,12 +159,12 @@ TEST_F(UpdateActionsTest, RecordsRoundTripAndBadRecordsMakeNoAction) {
 TEST_F(UpdateActionsTest, RegistryActionsStayWithinTheSystemsKeys) {
     m_registry.CreateKey(plat::RegistryRoot::CurrentUser, "Software\\Other\\Deep");
     m_registry.SetString(plat::RegistryRoot::CurrentUser, "Software\\Other", "v", "1");
-    for (const char* element : {"<deletekey keyname='HKCU Software'/>",
-                                "<deletekey keyname='HKCU Software\\Other'/>",
-                                "<deletekeyvalue keyname='HKCU Software\\Other' valuename='v'/>",
-                                "<addkey keyname='HKCU Software\\Other' valuename='x' value='1' valuetype='string'/>",
-                                "<addkey keyname='HKCU Software\\Stelmar\\ZNRD2X' valuename='x' value='1' valuetype='string'/>",
-                                "<resetoption rootkeyname='HKCU Software\\Other' valuename='v' categoryname='c'/>"}) {
+    for (const char* element :
+         {"<deletekey keyname='HKCU Software'/>", "<deletekey keyname='HKCU Software\\Other'/>",
+          "<deletekeyvalue keyname='HKCU Software\\Other' valuename='v'/>",
+          "<addkey keyname='HKCU Software\\Other' valuename='x' value='1' valuetype='string'/>",
+          "<addkey keyname='HKCU Software\\Stelmar\\ZNRD2X' valuename='x' value='1' valuetype='string'/>",
+          "<resetoption rootkeyname='HKCU Software\\Other' valuename='v' categoryname='c'/>"}) {
         EXPECT_EQ(Run(element), kActionFailed) << element;
     }
     EXPECT_TRUE(KeyExists("HKCU Software\\Other\\Deep"));
@@ -214,8 +217,8 @@ TEST_F(UpdateActionsTest, DeleteFileStaysInTheInstallFolderAndNeverFollowsLinks)
     EXPECT_FALSE(fs::exists(fs::symlink_status(inst / "filelink")));
     EXPECT_EQ(Read(m_dir / "outside" / "keep.txt"), "keep");
 
-    for (const std::string hostile : {(m_dir / "outside" / "keep.txt").string(), Inst() + "\\..\\outside\\keep.txt",
-                                      std::string("keep.txt"), Inst()}) {
+    for (const std::string hostile : {(m_dir / "outside" / "keep.txt").string(),
+                                      Inst() + "\\..\\outside\\keep.txt", std::string("keep.txt"), Inst()}) {
         EXPECT_EQ(Run("<deletefile filename='" + hostile + "'/>"), kActionFailed) << hostile;
     }
     EXPECT_EQ(Read(m_dir / "outside" / "keep.txt"), "keep");
@@ -243,7 +246,8 @@ TEST_F(UpdateActionsTest, LibrariesAndAssemblies) {
     const std::string missing = Inst() + "\\missing.so";
     EXPECT_EQ(Run("<register filename='%COMPDIR%\\missing.so'/>", &text), kActionFailed);
     EXPECT_EQ(Engine().ErrorCode(), "E101");
-    EXPECT_EQ(text.rfind("Register action for " + missing + " failed: Failed to load library", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Register action for " + missing + " failed: Failed to load library", 0), 0u)
+        << text;
     EXPECT_EQ(Run("<unregister filename='%COMPDIR%\\missing.so'/>", &text), kActionDone);
     EXPECT_EQ(Engine().ErrorCode(), "E119");
     EXPECT_EQ(Run("<register filename='/usr/lib/x.so'/>", &text), kActionFailed);  // not an installed file
@@ -259,7 +263,8 @@ TEST_F(UpdateActionsTest, LibrariesAndAssemblies) {
 
 class FakeAction : public IAction {
 public:
-    FakeAction(CUpdateProcess* engine, int result, int& runs) : IAction(engine), m_result(result), m_runs(runs) {}
+    FakeAction(CUpdateProcess* engine, int result, int& runs)
+        : IAction(engine), m_result(result), m_runs(runs) {}
     bool Save(RegistryKey&) override { return true; }
     int Execute(std::string& text) override {
         ++m_runs;

@@ -12,7 +12,7 @@ TEST(UpdaterLocksTest, SingleLockHoldsItsObjectOnce) {
     {
         CSingleLock lock(&section, true);
         EXPECT_TRUE(lock.IsLocked());
-        EXPECT_FALSE(lock.Lock());  // already held: nothing happens
+        EXPECT_FALSE(lock.Lock());          // already held: nothing happens
         CSingleLock again(&section, true);  // re-entrant for the holding thread
         EXPECT_TRUE(again.IsLocked());
     }

@@ -79,11 +79,11 @@ TEST_F(MessagesTest, TemplateSubstitutionRules) {
         const char* expected;
     } cases[] = {
         {"{0} and {1}", "a and b"},
-        {"{0} {2}", "a {2}"},              // no argument of that name: kept, braces included
-        {"text {0", "text "},              // ends inside a placeholder
-        {"a\\nb\\tc\\rd", "a\nb\tc\rd"},   // backslash escapes
-        {"\\{0\\}", "{0}"},                // a backslash takes the next byte literally
-        {"end\\", "end"},                  // a backslash at the end ends the result
+        {"{0} {2}", "a {2}"},             // no argument of that name: kept, braces included
+        {"text {0", "text "},             // ends inside a placeholder
+        {"a\\nb\\tc\\rd", "a\nb\tc\rd"},  // backslash escapes
+        {"\\{0\\}", "{0}"},               // a backslash takes the next byte literally
+        {"end\\", "end"},                 // a backslash at the end ends the result
         {"", ""},
         {"caf\xC3\xA9 {1}", "caf\xC3\xA9 b"},
     };
@@ -95,9 +95,10 @@ TEST_F(MessagesTest, TemplateSubstitutionRules) {
 
 TEST_F(MessagesTest, LanguageFileWithATableAnswersAloneAndIsReadAsData) {
     testing_support::TempDir dir;
-    const auto file = LanguageFileBuilder()
-                          .MessageTable({{57379, u"Kopiere {0}..."}, {57379, u"later entry"}, {57350, u"Verbinde \u00fc"}})
-                          .Write(dir / "de.lng");
+    const auto file =
+        LanguageFileBuilder()
+            .MessageTable({{57379, u"Kopiere {0}..."}, {57379, u"later entry"}, {57350, u"Verbinde \u00fc"}})
+            .Write(dir / "de.lng");
     auto provider = std::make_shared<CDefaultUpdaterLocalization>(file);
     ASSERT_TRUE(provider->HasLanguageFile());
     SetUpdaterLocalization(provider);
@@ -129,7 +130,8 @@ TEST_F(MessagesTest, MissingOrDamagedLanguageFilesLeaveTheBuiltInTexts) {
         truncated.Write(dir / "truncated.lng"),
         LanguageFileBuilder().Resource("MSGTBL", 1, std::string("\x05\x00", 2)).Write(dir / "short.lng"),
     };
-    std::ofstream(dir / "code.lng", std::ios::binary) << "\x7f" "ELF\x02\x01\x01";
+    std::ofstream(dir / "code.lng", std::ios::binary) << "\x7f"
+                                                         "ELF\x02\x01\x01";
     for (const auto& file : {files[0], files[1], files[2], dir / "code.lng"}) {
         CDefaultUpdaterLocalization provider(file);
         EXPECT_FALSE(provider.HasLanguageFile()) << file;

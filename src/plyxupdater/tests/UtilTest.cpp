@@ -19,7 +19,7 @@ TEST(UtilTest, VersionTextsCompareByMajorMinorFifthThirdFourth) {
         {"1.4.081109", "1.4.070210", -1},  // the fifth fields 09 and 10 decide
         {"1.4.130109", "1.4.010109", 0},   // a third field of 13 reads as 1
         {"1.4.120109", "1.4.010109", 1},
-        {"1.4", "0.0.000000", -1},         // unreadable: lower than anything
+        {"1.4", "0.0.000000", -1},  // unreadable: lower than anything
         {"1.4", "junk", -1},
         {"0.0.000000", "1.4", 1},
         {"2.0.000000", "1.9.999999", 1},
@@ -108,7 +108,8 @@ TEST(UtilTest, SamePathNeedsOneExistingFile) {
     std::ofstream(dir / "a") << "a";
     fs::create_symlink(dir / "a", dir / "alias");
     EXPECT_EQ(CUtil::isSamePath(dir / "a", dir / "alias"), 0);
-    EXPECT_NE(CUtil::isSamePath(dir / "missing1", dir / "missing2"), 0);  // two missing paths are not one path
+    EXPECT_NE(CUtil::isSamePath(dir / "missing1", dir / "missing2"),
+              0);  // two missing paths are not one path
     EXPECT_EQ(CUtil::isSamePath(dir / "missing1", dir / "." / "missing1"), 0);
     EXPECT_NE(CUtil::isSamePath(dir / "a", dir / "missing1"), 0);
 }
@@ -119,7 +120,8 @@ TEST(UtilTest, VersionRecordStandsForTheVersionResource) {
     EXPECT_EQ(CUtil::getFileVersionText(dir / "a.so"), "??????");
     std::ofstream(dir / "a.so.version") << "FileVersion=1.4.081109\n";
     EXPECT_EQ(CUtil::getFileVersionText(dir / "a.so"), "??????");  // no translation entry
-    std::ofstream(dir / "a.so.version") << "FileVersion=1.4.081109\r\nTranslation=040904b0 zz\nPreRelease=1\n";
+    std::ofstream(dir / "a.so.version")
+        << "FileVersion=1.4.081109\r\nTranslation=040904b0 zz\nPreRelease=1\n";
     EXPECT_EQ(CUtil::getFileVersionText(dir / "a.so"), "1.4.081109");
     VersionRecord record;
     ASSERT_TRUE(CUtil::readVersionRecord(dir / "a.so", record));

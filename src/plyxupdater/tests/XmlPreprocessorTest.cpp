@@ -52,7 +52,7 @@ TEST(XmlPreprocessorTest, IncludesAreResolvedRelativeToTheIncludingDocument) {
     }
     EXPECT_EQ(tail, "t,d,");
     EXPECT_EQ(accessor.requests, (std::vector<std::string>{"SLM/UpdaterDescriptor.xml", "SLM/parts.xml",
-                                                            "SLM/sub/tail.xml", "SLM/sub/deeper.xml"}));
+                                                           "SLM/sub/tail.xml", "SLM/sub/deeper.xml"}));
 }
 
 TEST(XmlPreprocessorTest, IncludeNames) {
@@ -69,7 +69,8 @@ TEST(XmlPreprocessorTest, IncludeNames) {
         {"http://host", "p.xml", "httpp.xml"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CXMLPreprocessor::ResolveName(c.including, c.url), c.resolved) << c.including << " " << c.url;
+        EXPECT_EQ(CXMLPreprocessor::ResolveName(c.including, c.url), c.resolved)
+            << c.including << " " << c.url;
     }
 }
 
