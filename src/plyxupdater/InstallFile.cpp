@@ -111,7 +111,7 @@ void CUpdateProcess::WaitForBusyTarget(const fs::path& target, bool& busy) {
     }
 }
 
-int CUpdateProcess::CopyInto(int sourceFd, int targetFd, std::int64_t) {
+int CUpdateProcess::CopyInto(int sourceFd, int targetFd) {
     m_copyBuffer.resize(kCopyBlock);
     for (;;) {
         const ssize_t got = ::read(sourceFd, m_copyBuffer.data(), m_copyBuffer.size());
@@ -211,7 +211,7 @@ int CUpdateProcess::CopyDownloadedFile(const std::string& source, const std::str
 
     SetDetailText(UpdaterMessage(57379, {m_currentFileName}));
     SetSubRange(0, size);
-    int result = CopyInto(sourceFd, tempFd, size);
+    int result = CopyInto(sourceFd, tempFd);
     const mode_t mode = ModeFor(targetPath, sourceFd);
     ::close(sourceFd);
     if (result == kResultDone && (::fchmod(tempFd, mode) != 0 || ::fsync(tempFd) != 0)) {

@@ -189,7 +189,7 @@ private:
     void RewriteEntry(RegistryKey& entry, const std::string& extracted);
     bool ResolveInstallFolders();
     void WaitForBusyTarget(const std::filesystem::path& target, bool& busy);
-    int CopyInto(int sourceFd, int targetFd, std::int64_t size);
+    int CopyInto(int sourceFd, int targetFd);
 
     const plat::Registry& m_registry;
     UpdateSettings m_settings;
@@ -204,7 +204,7 @@ private:
     std::function<void(const std::string&)> m_notice;
 
     mutable updater::CCriticalSection m_lock;
-    updater::CEvent m_stopEvent{false, true};
+    mutable updater::CEvent m_stopEvent{false, true};
     std::string m_errorText;
     int m_errorNumber = 0;
     std::string m_errorCode;
