@@ -17,7 +17,7 @@ TEST(UtilTest, VersionTextsCompareByMajorMinorFifthThirdFourth) {
         int expected;
     } cases[] = {
         {"1.4.081109", "1.4.070210", -1},  // the fifth fields 09 and 10 decide
-        {"1.4.130109", "1.4.010109", 0},   // a third field of 13 reads as 1
+        {"1.4.130109", "1.4.010109", 0},
         {"1.4.120109", "1.4.010109", 1},
         {"1.4", "0.0.000000", -1},  // unreadable: lower than anything
         {"1.4", "junk", -1},
