@@ -182,7 +182,6 @@ int CDeleteFileAction::DeleteFolder(std::string path) {
         }
     }
     if (::rmdir(native.c_str()) == 0) {
-        m_operationText = "Folder " + path + " deleted...";
         return result;
     }
     if (m_engine->Settings().continued) {
