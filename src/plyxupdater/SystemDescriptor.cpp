@@ -110,6 +110,9 @@ bool CUpdateProcess::LoadSystemDescriptor(const pugi::xml_node& root) {
             component = m_components.back().get();
         }
         if (!component->LoadFromXml(element)) {
+            if (m_systemComponent == component) {
+                m_systemComponent = nullptr;
+            }
             for (auto it = m_components.begin(); it != m_components.end(); ++it) {
                 if (it->get() == component) {
                     m_components.erase(it);

@@ -54,6 +54,15 @@ TEST_F(DescriptorModelTest, ComponentsOfOneNameMergeAndRedefinitionsFail) {
     EXPECT_EQ(Engine().ErrorText(), "Error reading component 'Core': file 'a' was redefined.");
 }
 
+TEST_F(DescriptorModelTest, AFailedComponentIsDroppedWholly) {
+    EXPECT_FALSE(
+        Load(System("<component name='System' version='1' key='%SYSKEY%\\Sys'/>"
+                    "<component name='System' version='2'/>")));
+    EXPECT_EQ(Engine().SystemComponent(), nullptr);
+    EXPECT_EQ(Engine().FindComponent("System"), nullptr);
+    EXPECT_EQ(Engine().ExpandMacros("%APPDIR%|%APPKEY%", nullptr), "|");
+}
+
 TEST_F(DescriptorModelTest, AttributeReadingRules) {
     ASSERT_TRUE(Load(System(
         "<component name='A' version='1.0.000000' serverfolder='data/updates' installfolder='" + Inst() +
