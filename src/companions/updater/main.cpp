@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "companions/updater/Satellite.h"
 #include "platform/Process.h"
@@ -19,7 +20,15 @@ constexpr std::chrono::minutes kUpdaterEndLimit(10);
 
 class DesktopSystem : public updater::SatelliteSystem {
 public:
+    DesktopSystem(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
+
+    // The application is made only for a message: a hand-over that goes
+    // well needs no display.
     bool Show(updater::SatelliteMessage message) override {
+        if (!m_application) {
+            m_application = std::make_unique<QApplication>(m_argc, m_argv);
+            QApplication::setApplicationName("updater");
+        }
         const bool question = message == updater::SatelliteMessage::RebootQuestion;
         QMessageBox box(question ? QMessageBox::Question : QMessageBox::Critical,
                         QString::fromStdString(updater::MessageText(updater::SatelliteMessage::Caption)),
@@ -51,6 +60,11 @@ public:
             return false;
         }
     }
+
+private:
+    int& m_argc;
+    char** m_argv;
+    std::unique_ptr<QApplication> m_application;
 };
 
 }  // namespace
@@ -73,8 +87,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "updater: plyxupdater did not end\n");
         return updater::kFailed;
     }
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("updater");
-    DesktopSystem system;
+    DesktopSystem system(argc, argv);
     return updater::ReplaceFiles(*block, restart, plat::Registry(), system);
 }

@@ -204,7 +204,7 @@ protected:
     int HandOff(const plyxupdater::HandoverBlock& block) {
         return plat::RunAndWait({KOV_UPDATER_HANDOFF_STUB, (m_install / "updater.bin").string(), block.filesKey,
                                  block.restartCommandLine, block.sources[0], block.targets[0], "0"},
-                                std::chrono::minutes(2))
+                                std::chrono::minutes(2), {.environment = {{"QT_QPA_PLATFORM", "offscreen"}}})
             .value_or(-100);
     }
 };

@@ -80,7 +80,6 @@ protected:
 };
 
 TEST_F(ServerCheckTest, HostStatusPages) {
-    using Host = UpdateServerStandIn::Host;
     struct Case {
         const char* what;
         std::string page;
