@@ -117,6 +117,86 @@ void UpdateServerStandIn::SetDescriptorWithInclude(const std::string& path, cons
     SetFile(folder + "parts.xml", "<?xml version=\"1.0\"?>\n<include>\n" + includedComponents + "</include>\n");
 }
 
+std::string UpdateServerStandIn::SetFileContent(const std::string& serverPath) {
+    return "contents of " + serverPath + "\n";
+}
+
+void UpdateServerStandIn::SetDescriptorSet(DescriptorSet set, const std::string& path) {
+    struct File {
+        std::string name, folder, version, extra;
+    };
+    struct Component {
+        std::string name, version, serverFolder, installFolder, extra;
+        std::vector<File> files;
+        std::string actions;  // the "actions" element's content
+    };
+    const std::string oldVersion = "1.4.081109";
+    const std::string newVersion = "1.4.090109";
+    std::vector<Component> components;
+    switch (set) {
+    case DescriptorSet::Install:
+    case DescriptorSet::Update: {
+        const std::string version = set == DescriptorSet::Install ? oldVersion : newVersion;
+        components.push_back({"System", version, "runtime", "%PFDIR%\\Runtime", "",
+                              {{"runtime.dll", "%COMPDIR%", version, ""},
+                               {"plyxupdater", "%COMPDIR%", oldVersion, " hasversion=\"true\""}},
+                              "    <version version=\"" + version + "\">\n"
+                              "      <rebuildiconcache/>\n    </version>\n"});
+        components.push_back({"Charts", oldVersion, "charts", "%PFDIR%\\Charts", "",
+                              {{"charts.dll", "%COMPDIR%", oldVersion, " archive=\"true\""}}, ""});
+        break;
+    }
+    case DescriptorSet::Groups:
+        components.push_back({"System", newVersion, "runtime", "%PFDIR%\\Runtime", "",
+                              {{"runtime.dll", "%COMPDIR%", newVersion, ""},
+                               {"charts.dll", "%COMPDIR%", newVersion, " groupid=\"charts\""}},
+                              "    <version version=\"" + newVersion + "\" groupid=\"charts\">\n"
+                              "      <rebuildiconcache/>\n    </version>\n"});
+        break;
+    case DescriptorSet::Forced:
+        components.push_back({"System", oldVersion, "runtime", "%PFDIR%\\Runtime", " forced=\"true\"",
+                              {{"runtime.dll", "%COMPDIR%", oldVersion, " forced=\"TRUE\""}}, ""});
+        break;
+    case DescriptorSet::RefFolders:
+        components.push_back({"Platform", oldVersion, "platform", "%PFDIR%\\Platform", "",
+                              {{"platform.dll", "%COMPDIR%", oldVersion, ""}}, ""});
+        components.push_back({"Plugins", oldVersion, "plugins", "$Platform\\plugins", "",
+                              {{"plugin.dll", "%COMPDIR%", oldVersion, ""}}, ""});
+        components.push_back({"Orphan", oldVersion, "orphan", "$Missing\\x", "",
+                              {{"orphan.dll", "%COMPDIR%", oldVersion, ""}}, ""});
+        break;
+    case DescriptorSet::HostilePaths:
+        components.push_back({"System", oldVersion, "runtime", "%PFDIR%\\Runtime", "",
+                              {{"..\\..\\evil.dll", "%COMPDIR%", oldVersion, ""},
+                               {"passwd", "/etc/", oldVersion, ""},
+                               {"evil.so", "%COMPDIR%..\\..\\outside", oldVersion, ""},
+                               {"runtime.dll", "", oldVersion, ""}},
+                              ""});
+        break;
+    }
+
+    std::string parts;
+    for (const Component& component : components) {
+        parts += "  <component name=\"" + component.name + "\" version=\"" + component.version +
+                 "\" key=\"%SYSKEY%\\Components\\" + component.name + "\" serverfolder=\"" + component.serverFolder +
+                 "\" installfolder=\"" + Escape(component.installFolder) + "\"" + component.extra + ">\n    <files>\n";
+        for (const File& file : component.files) {
+            const std::string serverPath = component.serverFolder + "/" + file.name;
+            const std::string content = SetFileContent(serverPath);
+            parts += "      <file name=\"" + Escape(file.name) + "\" folder=\"" + Escape(file.folder) +
+                     "\" version=\"" + file.version + "\" size=\"" + std::to_string(content.size()) +
+                     "\" servername=\"" + Escape(file.name) + "\"" + file.extra + "/>\n";
+            SetFile(serverPath, content);
+        }
+        parts += "    </files>\n";
+        if (!component.actions.empty()) {
+            parts += "    <actions>\n" + component.actions + "    </actions>\n";
+        }
+        parts += "  </component>\n";
+    }
+    SetDescriptorWithInclude(path, "name=\"Runtime\" key=\"HKLM\\Software\\Stelmar\\ZNRD2\"", parts);
+}
+
 void UpdateServerStandIn::SetNestedIncludes(const std::string& path, int levels) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);

@@ -48,6 +48,21 @@ public:
     // "parts.xml" beside it, whose components are given as XML text.
     void SetDescriptorWithInclude(const std::string& path, const std::string& systemAttributes,
                                   const std::string& includedComponents);
+    // Descriptor sets for the analysis of changes, each a system "Runtime"
+    // whose components' files are served too (under their server folder and
+    // server name):
+    //   Install       a component "System" and a component "Charts", files of both
+    //   Update        the same system one version later, one file changed
+    //   Groups        files and actions limited to the group "charts"
+    //   Forced        a forced component and a forced file
+    //   RefFolders    install folders given as "$Component\\sub", one naming no component
+    //   HostilePaths  file names and folders that climb out or are absolute
+    // The components come in an included "parts.xml" beside the descriptor.
+    enum class DescriptorSet { Install, Update, Groups, Forced, RefFolders, HostilePaths };
+    void SetDescriptorSet(DescriptorSet set, const std::string& path = "SLM/UpdaterDescriptor.xml");
+    // The bytes served for a file of the sets, by server path ("runtime/runtime.dll").
+    static std::string SetFileContent(const std::string& serverPath);
+
     // A descriptor at `path` whose includes nest `levels` deep.
     void SetNestedIncludes(const std::string& path, int levels);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -181,6 +182,51 @@ TEST_F(ServerCheckTest, ConnectsToTheDownloadHost) {
     }
     m_engine.cancelled = true;
     EXPECT_EQ(Connect(m_engine, *session, m_server.HostAndPort(), ""), 1);
+}
+
+}  // namespace
+}  // namespace plyxupdater
+
+namespace plyxupdater {
+namespace {
+
+// The descriptor sets of the stand-in are well-formed, include their parts
+// and serve every file they name at the size they declare.
+TEST_F(ServerCheckTest, StandInServesDescriptorSetsAndTheirFiles) {
+    using Set = UpdateServerStandIn::DescriptorSet;
+    std::unique_ptr<CHttpSession> session = SessionForProxyMode(2, m_settings);
+    ASSERT_EQ(Connect(m_engine, *session, m_server.HostAndPort(), UpdateServerStandIn::kPage), 0);
+    for (const Set set : {Set::Install, Set::Update, Set::Groups, Set::Forced, Set::RefFolders, Set::HostilePaths}) {
+        m_server.SetDescriptorSet(set);
+        std::string descriptor;
+        ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, "SLM/UpdaterDescriptor.xml", descriptor));
+        pugi::xml_document top;
+        ASSERT_TRUE(top.load_string(descriptor.c_str()));
+        EXPECT_STREQ(top.document_element().name(), "system");
+        EXPECT_STREQ(top.select_node("//include").node().attribute("URL").value(), "parts.xml");
+
+        std::string parts;
+        ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, "SLM/parts.xml", parts));
+        pugi::xml_document included;
+        ASSERT_TRUE(included.load_string(parts.c_str()));
+        EXPECT_STREQ(included.document_element().name(), "include");
+        for (const pugi::xpath_node& component : included.select_nodes("//component")) {
+            for (const pugi::xpath_node& file : component.node().select_nodes(".//file")) {
+                const std::string serverPath = std::string(component.node().attribute("serverfolder").value()) +
+                                               "/" + file.node().attribute("servername").value();
+                std::string content;
+                ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, serverPath, content)) << serverPath;
+                EXPECT_EQ(std::to_string(content.size()), file.node().attribute("size").value());
+            }
+        }
+    }
+    m_server.SetNestedIncludes("SLM/Nested.xml", 11);
+    std::string deepest;
+    ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, "SLM/level11.xml", deepest));
+    EXPECT_NE(deepest.find("Deepest"), std::string::npos);
+    std::string tenth;
+    ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, "SLM/level10.xml", tenth));
+    EXPECT_NE(tenth.find("level11.xml"), std::string::npos);
 }
 
 }  // namespace
