@@ -145,7 +145,8 @@ std::string CHttpSession::BuildUrl(const std::string& path, std::uint32_t id) co
 
 template <typename Transfer>
 std::unique_ptr<CHttpRequest> CHttpSession::Exchange(const std::string& path, const std::string& verb,
-                                                     IHttpCallback* callback, Transfer&& transfer) {
+                                                     std::string_view body, IHttpCallback* callback,
+                                                     Transfer&& transfer) {
     if (!m_handle || !m_handle->IsConnected()) {
         return nullptr;
     }
@@ -177,7 +178,7 @@ std::unique_ptr<CHttpRequest> CHttpSession::Exchange(const std::string& path, co
         ProgressBridge progress{callback, 0};
         options.progress = [&progress](std::uint64_t done, std::uint64_t total) { return progress(done, total); };
         const plat::HttpRequest httpRequest{verb == "POST" ? plat::HttpMethod::Post : plat::HttpMethod::Get,
-                                            request->m_url, {}, {}};
+                                            request->m_url, std::string(body), {}};
         plat::HttpResult result;
         try {
             result = transfer(httpRequest, options);
@@ -258,17 +259,13 @@ struct FileTransfer {
 
 std::unique_ptr<CHttpRequest> CHttpSession::Request(const std::string& path, const std::string& verb,
                                                     std::string_view body, IHttpCallback* callback) {
-    if (!body.empty()) {
-        // The updater's server takes no request bodies.
-        return nullptr;
-    }
-    return Exchange(path, verb, callback, MemoryTransfer{});
+    return Exchange(path, verb, body, callback, MemoryTransfer{});
 }
 
 std::unique_ptr<CHttpRequest> CHttpSession::RequestFile(const std::string& path, const std::string& verb,
                                                         const std::filesystem::path& file, bool resume,
                                                         IHttpCallback* callback) {
-    return Exchange(path, verb, callback, FileTransfer{file, resume});
+    return Exchange(path, verb, {}, callback, FileTransfer{file, resume});
 }
 
 }  // namespace plyxupdater

@@ -127,7 +127,7 @@ protected:
 
 private:
     template <typename Transfer>
-    std::unique_ptr<CHttpRequest> Exchange(const std::string& path, const std::string& verb,
+    std::unique_ptr<CHttpRequest> Exchange(const std::string& path, const std::string& verb, std::string_view body,
                                            IHttpCallback* callback, Transfer&& transfer);
 
     TransferSettings m_settings;

@@ -35,11 +35,15 @@ std::pair<int, int> LineAndColumn(std::string_view text, std::ptrdiff_t offset) 
 
 std::unique_ptr<CHttpSession> SessionForProxyMode(int mode, const ConnectionSettings& settings) {
     auto session = std::make_unique<CHttpSession>(settings.transfer);
+    ProxyEnvironment environment = settings.proxyEnvironment;
+    if (!environment.cancel) {
+        environment.cancel = settings.transfer.cancel;  // a script stops with the update
+    }
     std::unique_ptr<CProxyConfig> config;
     if (mode == 0 && settings.registry) {
-        config = CProxyConfig::FromRegistry(*settings.registry, settings.proxyEnvironment);
+        config = CProxyConfig::FromRegistry(*settings.registry, environment);
     } else {
-        config = std::make_unique<CProxyConfig>(settings.proxyEnvironment);
+        config = std::make_unique<CProxyConfig>(environment);
         config->SetMode(mode == 2 ? CProxyConfig::kDirect : CProxyConfig::kSystem);
     }
     session->Init(kAgent, config.get());
