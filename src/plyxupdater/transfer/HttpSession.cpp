@@ -32,16 +32,6 @@ struct ProgressBridge {
     }
 };
 
-bool IsLocalFileFailure(const plat::HttpResult& result) {
-    for (const char* prefix : {"cannot create ", "cannot write ", "cannot save ", "cannot rename ",
-                               "cannot empty ", "cannot seek "}) {
-        if (result.error.rfind(prefix, 0) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::string EncodeUrlText(std::string_view text, bool query) {
@@ -250,9 +240,9 @@ struct FileTransfer {
         if (result.saved) {
             return Clamp32(result.fileSize);
         }
-        return IsLocalFileFailure(result) ? -3 : -1;
+        return result.fileError ? -3 : -1;
     }
-    bool LocalFailure(const plat::HttpResult& result) const { return IsLocalFileFailure(result); }
+    bool LocalFailure(const plat::HttpResult& result) const { return result.fileError; }
 };
 
 }  // namespace
