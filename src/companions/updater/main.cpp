@@ -76,7 +76,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "updater: %s\n", error.c_str());
         return updater::kFailed;
     }
-    const std::filesystem::path ownFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::error_code unknown;
+    const std::filesystem::path ownFolder = std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path();
+    if (unknown) {
+        std::fprintf(stderr, "updater: its own folder is unknown\n");
+        return updater::kFailed;
+    }
     const std::vector<std::string> restart = updater::CheckHandover(*block, ownFolder, error);
     if (restart.empty()) {
         std::fprintf(stderr, "updater: %s\n", error.c_str());
