@@ -133,7 +133,7 @@ std::string SupportEmail(const plat::Registry& registry, const std::string& stat
 }
 
 std::string ExportRegistryBranch(const plat::Registry& registry) {
-    std::string out = "Windows Registry Editor Version 5.00\n\n";
+    std::string out = "; HKEY_LOCAL_MACHINE\\Software\\Stelmar, passwords left out\n\n";
     try {
         if (registry.KeyExists(plat::RegistryRoot::LocalMachine, kBranch)) {
             ExportKey(registry, kBranch, out);
