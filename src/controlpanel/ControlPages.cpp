@@ -1,6 +1,7 @@
 #include "controlpanel/ControlPages.h"
 
 #include "controlpanel/ControlTabAccount.h"
+#include "controlpanel/ControlTabAutoPilot.h"
 #include "controlpanel/ControlTabCharts.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/ControlTabKey.h"
@@ -23,6 +24,8 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
             return std::make_unique<ControlTabNews>();
         case kTabKey:
             return std::make_unique<ControlTabKey>();
+        case kTabAutopilot:
+            return std::make_unique<ControlTabAP>();
         default:
             return std::make_unique<TitlePage>(kind);
     }
