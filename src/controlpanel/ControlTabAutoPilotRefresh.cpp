@@ -130,7 +130,8 @@ bool ControlTabAP::SelectSystem(int comboId, Active& active, bool conditional, b
     }
     // The chart cannot serve the system: said when asked, or when none is
     // chosen and none can be; the strategy is left for the user to change.
-    if (warn || (system == autopilot::kNoSystem && combo.GetCount() == 0)) {
+    const bool none = system == autopilot::kNoSystem;
+    if (none ? combo.GetCount() == 0 : warn) {
         plat::Services::GetPrompter().MessageBox(conditional ? kConditionWarning : kSystemWarning, kWarningCaption,
                                                  MB_OK);
     }
