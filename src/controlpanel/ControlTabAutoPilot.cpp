@@ -262,8 +262,15 @@ void ControlTabAP::StrategyChanged(autopilot::Auto_Pilot_System& engine) {
         return;
     }
     // Every change of a burst (each keystroke) lands before the posted
-    // message runs, so the burst costs one back-test and one repaint.
+    // message runs, so the burst costs one back-test and one repaint; a run
+    // of all searches posts once at its end.
     m_refreshPending = true;
+    if (!m_runAll) {
+        PostRefresh();
+    }
+}
+
+void ControlTabAP::PostRefresh() {
     if (!GetSafeHwnd() ||
         !plat::MessageBus::Instance().Post(GetSafeHwnd(), plat::Message{kRefreshResults, 0, 0, {}})) {
         OnRefreshResults(0, 0);

@@ -76,6 +76,7 @@ private:
     autopilot::Auto_Pilot_Strategy* EditableStrategy(Active& active);
     // After a change of the strategy: results stale, one refresh per burst.
     void StrategyChanged(autopilot::Auto_Pilot_System& engine);
+    void PostRefresh();
     LRESULT OnRefreshResults(WPARAM, LPARAM);
     void ShowAverageBar(Active& active);
 

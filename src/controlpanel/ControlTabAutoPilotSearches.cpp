@@ -210,6 +210,9 @@ void ControlTabAP::OnQCalcAll() {
         }
     }
     m_runAll = false;
+    if (m_refreshPending) {
+        PostRefresh();
+    }
     if (!m_cancelled) {
         PlayQCalcDone();
     }
