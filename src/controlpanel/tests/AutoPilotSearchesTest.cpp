@@ -40,6 +40,16 @@ protected:
         Strategy().limit = true;
     }
     static void RememberYes() { WriteStringSetting("Q_CALC_BUTTONS", "01000006"); }
+    // The page made and refreshed, then the panel hidden: a painted panel
+    // would bring in the raster engine's own pooled threads, which the
+    // thread checker cannot follow (the library is not built for it).
+    void MakePage() {
+        ShowPage();
+        RunPosted();
+        m_panel->hide();
+    }
+    // What a click on the button does.
+    void Press(int id) { m_page->SendCommand(id); }
     // The outcome the page's search must reach, from the same snapshot.
     autopilot::SearchOutcome Expected(autopilot::QuickSearch which) {
         autopilot::Auto_Pilot_System::Prepared prepared;
@@ -53,12 +63,12 @@ TEST_F(AutoPilotSearchesTest, TheStopSearchWritesTheBestAmountIntoItsBoxAndSound
     SetDouble("QCALC_1_5", 2.0);
     SetDouble("QCALC_2_5", 40.0);
     Strategy().stopAmount = 17.0;
-    ShowPage();
+    MakePage();
     RunPosted();
     m_frame.refreshes.clear();
     const autopilot::SearchOutcome expected = Expected(autopilot::QuickSearch::Stop);
     ASSERT_EQ(expected.tried, 39);
-    Click(IDC_AP_QCALC_STOP);
+    Press(IDC_AP_QCALC_STOP);
     const double amount = expected.found ? expected.best.stopAmount : 17.0;
     EXPECT_EQ(Strategy().stopAmount, amount);
     EXPECT_EQ(m_page->GetDlgItemText(IDC_AP_STOP_AMOUNT), plat::StrFormat("%.0f", amount));
@@ -74,9 +84,9 @@ TEST_F(AutoPilotSearchesTest, AnIntegerSearchGoesThroughItsEditBoxRule) {
     Strategy().marketOnSignal = false;
     Strategy().gapRule = true;
     Strategy().gapPoints = 6;
-    ShowPage();
+    MakePage();
     const autopilot::SearchOutcome expected = Expected(autopilot::QuickSearch::Gap);
-    Click(IDC_AP_QCALC_GAP);
+    Press(IDC_AP_QCALC_GAP);
     if (expected.found) {
         EXPECT_EQ(Strategy().gapPoints, 1) << "the box stores at least 1";
         EXPECT_EQ(m_page->GetDlgItemText(IDC_AP_GAP), "1");
@@ -87,7 +97,7 @@ TEST_F(AutoPilotSearchesTest, AnIntegerSearchGoesThroughItsEditBoxRule) {
 }
 
 TEST_F(AutoPilotSearchesTest, AnsweringNoRunsNothingAndStaysSilent) {
-    ShowPage();
+    MakePage();
     std::string question;
     gui_testing::ModalDriver<QDialog> driver([&](QDialog& box) {
         question = box.windowTitle().toStdString() + ": " +
@@ -95,7 +105,7 @@ TEST_F(AutoPilotSearchesTest, AnsweringNoRunsNothingAndStaysSilent) {
         gui_testing::Click(dynamic_cast<plat::Dialog&>(box).Item<QAbstractButton>(IDNO));
     });
     const double before = Strategy().stopAmount;
-    Click(IDC_AP_QCALC_STOP);
+    Press(IDC_AP_QCALC_STOP);
     EXPECT_EQ(question,
               "Lengthy Process: The process of caclulating the best fit number for\nthe stop value may take a "
               "considerable amount of time.\n\nContinue?");
@@ -114,10 +124,10 @@ TEST_F(AutoPilotSearchesTest, TheRunOfAllSearchesOnlyRunsThoseThatApplyAndSounds
     SetInt("QCALC_1_3", 1);
     SetInt("QCALC_2_3", 2);
     Strategy().marketOnSignal = true;  // no entry offset, no gap
-    ShowPage();
+    MakePage();
     RunPosted();
     m_counting->backTests = 0;
-    Click(IDC_AP_QCALC_ALL);
+    Press(IDC_AP_QCALC_ALL);
     EXPECT_EQ(m_counting->backTests, 2) << "the stop and the limit searches, one snapshot each";
     EXPECT_EQ(m_frame.sounds, std::vector<int>{5});
     m_frame.refreshes.clear();
@@ -129,7 +139,7 @@ TEST_F(AutoPilotSearchesTest, TheRunOfAllSearchesOnlyRunsThoseThatApplyAndSounds
     Strategy().marketOnSignal = false;
     Strategy().gapRule = false;
     m_counting->backTests = 0;
-    Click(IDC_AP_QCALC_ALL);
+    Press(IDC_AP_QCALC_ALL);
     EXPECT_EQ(m_counting->backTests, 3) << "the entry offset too, not the gap";
     EXPECT_EQ(m_frame.sounds, std::vector<int>{5});
 }
@@ -142,11 +152,11 @@ TEST_F(AutoPilotSearchesTest, TheBestFitSearchesTheOverlayOfTheSystem) {
     SetInt("QCALC_PSAR_4", 15);
     SetInt("QCALC_PSAR_5", 50);
     SetInt("QCALC_PSAR_6", 50);
-    ShowPage();
+    MakePage();
     EXPECT_EQ(m_page->Item<QCalcBtn>(IDC_AP_QCALC_SYSTEM).Kind(), 4);
     RunPosted();
     m_frame.refreshes.clear();
-    Click(IDC_AP_QCALC_SYSTEM);
+    Press(IDC_AP_QCALC_SYSTEM);
     EXPECT_EQ(m_frame.sounds, std::vector<int>{5});
     RunPosted();
     EXPECT_EQ(m_frame.refreshes, std::vector<int>{0});
@@ -155,14 +165,14 @@ TEST_F(AutoPilotSearchesTest, TheBestFitSearchesTheOverlayOfTheSystem) {
     m_frame.sounds.clear();
     Strategy().system = 5;
     m_services.Prompter().Answer(IDOK);
-    Click(IDC_AP_QCALC_SYSTEM);
+    Press(IDC_AP_QCALC_SYSTEM);
     ASSERT_FALSE(m_services.Prompter().Prompts().empty());
     EXPECT_EQ(m_services.Prompter().Prompts().back().text, "This system does not yet have Q-Calc functionality yet.");
     EXPECT_EQ(m_frame.sounds, std::vector<int>{5});
 }
 
 TEST_F(AutoPilotSearchesTest, RangeSettingsOpenTheRangesOfTheButtonsCode) {
-    ShowPage();
+    MakePage();
     int code = 0;
     gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
         auto& ranges = dynamic_cast<DLG_QCalc_Ranges&>(shown);
