@@ -155,7 +155,8 @@ SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch
     if (!engine.Prepare(chartId, prepared)) {
         return SearchOutcome{};
     }
-    const SearchOutcome outcome = SearchSnapshot(prepared, engine.Strategy(), which, progress, std::move(stop));
+    const SearchOutcome outcome =
+        SearchSnapshot(prepared, engine.Strategy(), which, progress, std::move(stop));
     if (outcome.cancelled) {
         return outcome;
     }

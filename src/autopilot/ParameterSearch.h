@@ -49,7 +49,8 @@ struct SearchOutcome {
 // thread may run it while the GUI thread waits for the outcome and writes
 // the best candidate itself. A cancelled search finds nothing.
 SearchOutcome SearchSnapshot(const Auto_Pilot_System::Prepared& prepared, const Auto_Pilot_Strategy& current,
-                             QuickSearch which, const SearchProgress& progress = {}, std::stop_token stop = {});
+                             QuickSearch which, const SearchProgress& progress = {},
+                             std::stop_token stop = {});
 
 SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch which,
                              const SearchProgress& progress = {}, std::stop_token stop = {});

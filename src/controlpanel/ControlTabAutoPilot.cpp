@@ -86,8 +86,10 @@ struct TrailingRadio {
     std::int32_t kind;
 };
 constexpr TrailingRadio kTrailingRadios[] = {
-    {IDC_AP_NO_TRAILING, autopilot::kNoTrailing},         {IDC_AP_CONTINUOUS_TRAILING, autopilot::kContinuousTrailing},
-    {IDC_AP_PSAR_TRAILING, autopilot::kPsarTrailing},     {IDC_AP_TRV_TRAILING, autopilot::kTrvTrailing},
+    {IDC_AP_NO_TRAILING, autopilot::kNoTrailing},
+    {IDC_AP_CONTINUOUS_TRAILING, autopilot::kContinuousTrailing},
+    {IDC_AP_PSAR_TRAILING, autopilot::kPsarTrailing},
+    {IDC_AP_TRV_TRAILING, autopilot::kTrvTrailing},
     {IDC_AP_ATR_TRAILING, autopilot::kAtrTrailing},
 };
 
@@ -105,7 +107,8 @@ double ReadDouble(const std::string& text) {
 
 }  // namespace
 
-ControlTabAP::ControlTabAP(QWidget* parent) : ControlPage((RegisterComboControls(), kAutoPilotTemplate), parent) {
+ControlTabAP::ControlTabAP(QWidget* parent)
+    : ControlPage((RegisterComboControls(), kAutoPilotTemplate), parent) {
     AddMessageMap<ControlTabAP>({
         {IDC_AP_WITHIN_BEFORE, EN_CHANGE, &ControlTabAP::OnIntEdit},
         {IDC_AP_WITHIN_AFTER, EN_CHANGE, &ControlTabAP::OnIntEdit},
@@ -182,15 +185,22 @@ bool ControlTabAP::OnInitDialog() {
     SetUnitTexts();
     // Who sees the searches is a setting, never something the user types.
     const bool showQCalc = kShowQCalcButtons.Read();
-    for (const int id : {IDC_AP_QCALC_COND_BARS, IDC_AP_QCALC_ENTRY_OFFSET, IDC_AP_QCALC_GAP, IDC_AP_QCALC_THRUST,
-                         IDC_AP_QCALC_STOP, IDC_AP_QCALC_LIMIT, IDC_AP_QCALC_EXIT_BEFORE_CLOSE, IDC_AP_QCALC_SYSTEM,
-                         IDC_AP_QCALC_COND_SYSTEM, IDC_AP_QCALC_ALL}) {
+    for (const int id :
+         {IDC_AP_QCALC_COND_BARS, IDC_AP_QCALC_ENTRY_OFFSET, IDC_AP_QCALC_GAP, IDC_AP_QCALC_THRUST,
+          IDC_AP_QCALC_STOP, IDC_AP_QCALC_LIMIT, IDC_AP_QCALC_EXIT_BEFORE_CLOSE, IDC_AP_QCALC_SYSTEM,
+          IDC_AP_QCALC_COND_SYSTEM, IDC_AP_QCALC_ALL}) {
         ShowWindow(id, showQCalc ? SW_SHOW : SW_HIDE);
     }
     constexpr std::pair<int, int> kCodes[] = {
-        {IDC_AP_QCALC_COND_BARS, -1}, {IDC_AP_QCALC_ENTRY_OFFSET, -2},      {IDC_AP_QCALC_GAP, -3},
-        {IDC_AP_QCALC_THRUST, -4},    {IDC_AP_QCALC_STOP, -5},               {IDC_AP_QCALC_LIMIT, -6},
-        {IDC_AP_QCALC_EXIT_BEFORE_CLOSE, -7}, {IDC_AP_QCALC_PROFIT, -10},   {IDC_AP_QCALC_SYSTEM, 1},
+        {IDC_AP_QCALC_COND_BARS, -1},
+        {IDC_AP_QCALC_ENTRY_OFFSET, -2},
+        {IDC_AP_QCALC_GAP, -3},
+        {IDC_AP_QCALC_THRUST, -4},
+        {IDC_AP_QCALC_STOP, -5},
+        {IDC_AP_QCALC_LIMIT, -6},
+        {IDC_AP_QCALC_EXIT_BEFORE_CLOSE, -7},
+        {IDC_AP_QCALC_PROFIT, -10},
+        {IDC_AP_QCALC_SYSTEM, 1},
         {IDC_AP_QCALC_COND_SYSTEM, 1},
     };
     for (const auto& [id, code] : kCodes) {
@@ -244,8 +254,8 @@ bool ControlTabAP::FindActive(Active& active) const {
     }
     active.chart = document->GetActiveChart();
     active.series = active.chart ? active.chart->GetChartData() : nullptr;
-    active.engine = active.series ? dynamic_cast<autopilot::Auto_Pilot_System*>(active.series->GetAutoPilot())
-                                  : nullptr;
+    active.engine =
+        active.series ? dynamic_cast<autopilot::Auto_Pilot_System*>(active.series->GetAutoPilot()) : nullptr;
     return active.engine != nullptr;
 }
 

@@ -32,10 +32,10 @@ struct SpinRange {
     int upper;
 };
 constexpr SpinRange kSpinRanges[] = {
-    {IDC_AP_STOP_AMOUNT_SPIN, 1, 500},      {IDC_AP_LIMIT_AMOUNT_SPIN, 1, 500},
-    {IDC_AP_ENTRY_OFFSET_SPIN, 1, 300},     {IDC_AP_WITHIN_AFTER_SPIN, 0, 100},
-    {IDC_AP_WITHIN_BEFORE_SPIN, 0, 100},    {IDC_AP_THRUST_POINTS_SPIN, 1, 500},
-    {IDC_AP_THRUST_BARS_SPIN, 1, 100},      {IDC_AP_GAP_SPIN, 1, 100},
+    {IDC_AP_STOP_AMOUNT_SPIN, 1, 500},       {IDC_AP_LIMIT_AMOUNT_SPIN, 1, 500},
+    {IDC_AP_ENTRY_OFFSET_SPIN, 1, 300},      {IDC_AP_WITHIN_AFTER_SPIN, 0, 100},
+    {IDC_AP_WITHIN_BEFORE_SPIN, 0, 100},     {IDC_AP_THRUST_POINTS_SPIN, 1, 500},
+    {IDC_AP_THRUST_BARS_SPIN, 1, 100},       {IDC_AP_GAP_SPIN, 1, 100},
     {IDC_AP_BARS_BEFORE_CLOSE_SPIN, 1, 100}, {IDC_AP_PROFIT_POINTS_SPIN, 1, 500},
     {IDC_AP_PROFIT_BARS_SPIN, 1, 100},
 };
@@ -92,7 +92,7 @@ void ControlTabAP::FillSystemCombos(Active& active) {
         }
         if (IsPaneSystem(choice.system)) {
             m_instances[static_cast<std::size_t>(choice.system - kFirstPaneSystem)].emplace_back(choice.pane,
-                                                                                                  choice.slot);
+                                                                                                 choice.slot);
         }
     }
 }
@@ -132,8 +132,8 @@ bool ControlTabAP::SelectSystem(int comboId, Active& active, bool conditional, b
     // chosen and none can be; the strategy is left for the user to change.
     const bool none = system == autopilot::kNoSystem;
     if (none ? combo.GetCount() == 0 : warn) {
-        plat::Services::GetPrompter().MessageBox(conditional ? kConditionWarning : kSystemWarning, kWarningCaption,
-                                                 MB_OK);
+        plat::Services::GetPrompter().MessageBox(conditional ? kConditionWarning : kSystemWarning,
+                                                 kWarningCaption, MB_OK);
     }
     return false;
 }
@@ -235,20 +235,21 @@ void ControlTabAP::ApplyEnableRules(const Auto_Pilot_Strategy& s, bool autoTrade
     if (autoTraded) {
         return;
     }
-    enable({IDC_AP_COND_SYSTEM, IDC_AP_WITHIN_AFTER, IDC_AP_WITHIN_BEFORE, IDC_AP_WITHIN_LABEL, IDC_AP_BARS_LABEL,
-            IDC_AP_AND_LABEL, IDC_AP_WITHIN_AFTER_SPIN, IDC_AP_WITHIN_BEFORE_SPIN, IDC_AP_QCALC_COND_BARS,
-            IDC_AP_QCALC_COND_SYSTEM},
+    enable({IDC_AP_COND_SYSTEM, IDC_AP_WITHIN_AFTER, IDC_AP_WITHIN_BEFORE, IDC_AP_WITHIN_LABEL,
+            IDC_AP_BARS_LABEL, IDC_AP_AND_LABEL, IDC_AP_WITHIN_AFTER_SPIN, IDC_AP_WITHIN_BEFORE_SPIN,
+            IDC_AP_QCALC_COND_BARS, IDC_AP_QCALC_COND_SYSTEM},
            s.useCondition);
     enable({IDC_AP_BAR_FILTER}, s.stopStyle == autopilot::kStopBars);
     if (!s.stop) {
-        enable({IDC_AP_STOP_PIPS, IDC_AP_STOP_BARS, IDC_AP_STOP_MONEY, IDC_AP_PSAR_TRAILING, IDC_AP_TRV_TRAILING,
-                IDC_AP_ATR_TRAILING, IDC_AP_CONTINUOUS_TRAILING, IDC_AP_NO_TRAILING, IDC_AP_BREAK_EVEN,
-                IDC_AP_STOP_AMOUNT, IDC_AP_QCALC_STOP},
+        enable({IDC_AP_STOP_PIPS, IDC_AP_STOP_BARS, IDC_AP_STOP_MONEY, IDC_AP_PSAR_TRAILING,
+                IDC_AP_TRV_TRAILING, IDC_AP_ATR_TRAILING, IDC_AP_CONTINUOUS_TRAILING, IDC_AP_NO_TRAILING,
+                IDC_AP_BREAK_EVEN, IDC_AP_STOP_AMOUNT, IDC_AP_QCALC_STOP},
                false);
     } else if (s.trailingKind == autopilot::kNoTrailing) {
         enable({IDC_AP_BREAK_EVEN}, false);
     }
-    enable({IDC_AP_LIMIT_AMOUNT, IDC_AP_LIMIT_AMOUNT_SPIN, IDC_AP_LIMIT_PIPS, IDC_AP_LIMIT_MONEY, IDC_AP_QCALC_LIMIT},
+    enable({IDC_AP_LIMIT_AMOUNT, IDC_AP_LIMIT_AMOUNT_SPIN, IDC_AP_LIMIT_PIPS, IDC_AP_LIMIT_MONEY,
+            IDC_AP_QCALC_LIMIT},
            s.limit);
     if (!s.useTime) {
         enable({IDC_AP_START_TIME, IDC_AP_END_TIME}, false);
@@ -258,8 +259,8 @@ void ControlTabAP::ApplyEnableRules(const Auto_Pilot_Strategy& s, bool autoTrade
     }
     if (s.marketOnSignal) {
         enable({IDC_AP_ENTRY_OFFSET, IDC_AP_ENTRY_OFFSET_LABEL, IDC_AP_ENTRY_OFFSET_SPIN, IDC_AP_USE_GAP,
-                IDC_AP_GAP_WITHIN_LABEL, IDC_AP_GAP_UNIT_LABEL, IDC_AP_GAP, IDC_AP_GAP_SPIN, IDC_AP_QCALC_ENTRY_OFFSET,
-                IDC_AP_QCALC_GAP},
+                IDC_AP_GAP_WITHIN_LABEL, IDC_AP_GAP_UNIT_LABEL, IDC_AP_GAP, IDC_AP_GAP_SPIN,
+                IDC_AP_QCALC_ENTRY_OFFSET, IDC_AP_QCALC_GAP},
                false);
     } else if (!s.gapRule) {
         enable({IDC_AP_GAP, IDC_AP_GAP_SPIN, IDC_AP_QCALC_GAP}, false);

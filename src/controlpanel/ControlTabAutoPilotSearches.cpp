@@ -29,13 +29,15 @@ constexpr char kConditionalBarsQuestion[] =
     "The process of caclulating the best fit numbers for\nthe +/- bars may take a considerable amount of "
     "time.\n\nContinue?";
 constexpr char kEntryOffsetQuestion[] =
-    "The process of caclulating the best fit numbers for\nthe +/- signal bar high/low may take a considerable "
+    "The process of caclulating the best fit numbers for\nthe +/- signal bar high/low may take a "
+    "considerable "
     "amount of time.\n\nContinue?";
 constexpr char kGapQuestion[] =
     "The process of caclulating the best fit number for\nthe gap may take a considerable amount of "
     "time.\n\nContinue?";
 constexpr char kThrustQuestion[] =
-    "The process of caclulating the best fit numbers for\nthe thrust protection may take a considerable amount "
+    "The process of caclulating the best fit numbers for\nthe thrust protection may take a considerable "
+    "amount "
     "of time.\n\nContinue?";
 constexpr char kStopQuestion[] =
     "The process of caclulating the best fit number for\nthe stop value may take a considerable amount of "
@@ -44,7 +46,8 @@ constexpr char kLimitQuestion[] =
     "The process of caclulating the best fit number for\nthe limit value may take a considerable amount of "
     "time.\n\nContinue?";
 constexpr char kExitBeforeCloseQuestion[] =
-    "The process of caclulating the best fit number for\nthe X bars before close may take a considerable amount "
+    "The process of caclulating the best fit number for\nthe X bars before close may take a considerable "
+    "amount "
     "of time.\n\nContinue?";
 constexpr char kProfitQuestion[] =
     "The process of caclulating the best fit numbers for\nthe profitablity may take a considerable amount of "
@@ -240,9 +243,9 @@ void ControlTabAP::BestFitAll(bool conditional) {
             autopilot::BestFitOutcome outcome;
             SearchProgressBox::RunHere(this, QStringLiteral("Q-Calc"),
                                        [&](std::stop_token stop, const autopilot::SearchProgress& progress) {
-                                           outcome = autopilot::RunBestFit(*active.engine,
-                                                                           active.chart->GetChartId(),
-                                                                           conditional, progress, std::move(stop));
+                                           outcome = autopilot::RunBestFit(
+                                               *active.engine, active.chart->GetChartId(), conditional,
+                                               progress, std::move(stop));
                                        });
             active.chart->RefreshViews();
             StrategyChanged(*active.engine);

@@ -105,7 +105,8 @@ void ControlTabAP::OnSelchangeStrategy() {
     UpdateFromAutoPilot(true);
 }
 
-bool ControlTabAP::RunNameDialog(std::string& name, int slot, bool& isDefault, const std::string& description) {
+bool ControlTabAP::RunNameDialog(std::string& name, int slot, bool& isDefault,
+                                 const std::string& description) {
     Auto_Pilot_Strategies dialog(this);
     dialog.name = name;
     dialog.slot = slot;

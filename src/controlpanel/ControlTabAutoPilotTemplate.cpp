@@ -125,5 +125,5 @@ constexpr plat::DialogItem kItems[] = {
 
 }  // namespace
 
-constexpr plat::DialogTemplate kAutoPilotTemplate{
-    IDD_CONTROL_AUTOPILOT, "", {186, 506}, {}, plat::DialogStyle::Child, kItems};
+constexpr plat::DialogTemplate kAutoPilotTemplate{IDD_CONTROL_AUTOPILOT,    "",    {186, 506}, {},
+                                                  plat::DialogStyle::Child, kItems};

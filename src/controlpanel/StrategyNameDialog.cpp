@@ -16,7 +16,10 @@ constexpr plat::DialogItem kItems[] = {
     {-1, Control::Static, "Strategy Name:", {7, 9, 52, 8}},
     {IDC_STRATEGY_NAME, Control::Edit, "", {62, 7, 150, 12}},
     {IDC_STRATEGY_DEFAULT, Control::AutoCheckBox, "Default Strategy", {62, 23, 90, 10}},
-    {IDC_STRATEGY_DESCRIPTION, Control::Edit, "", {7, 38, 205, 60},
+    {IDC_STRATEGY_DESCRIPTION,
+     Control::Edit,
+     "",
+     {7, 38, 205, 60},
      Style::MultiLine | Style::ReadOnly | Style::VScroll},
     {IDOK, Control::DefPushButton, "Save", {56, 104, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {109, 104, 50, 14}},
@@ -65,9 +68,10 @@ void Auto_Pilot_Strategies::OnOK() {
     // The name becomes part of the settings keys of the strategy's values.
     if (!autopilot::IsValidStrategyName(trimmed)) {
         plat::Services::GetPrompter().MessageBox(
-            plat::StrFormat("A strategy cannot be saved under this name.\nA name has at most %d characters and "
-                            "none of = [ ] ; or line breaks.",
-                            static_cast<int>(autopilot::kMaxStrategyNameBytes)),
+            plat::StrFormat(
+                "A strategy cannot be saved under this name.\nA name has at most %d characters and "
+                "none of = [ ] ; or line breaks.",
+                static_cast<int>(autopilot::kMaxStrategyNameBytes)),
             kCaption, MB_OK | MB_ICONEXCLAMATION);
         return;
     }

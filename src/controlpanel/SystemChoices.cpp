@@ -21,11 +21,12 @@ struct OverlayEntry {
 
 // In the order the boxes list them.
 constexpr OverlayEntry kOverlays[] = {
-    {1, "Torvane"}, {0, "Advantage Lines"}, {2, "Zig Zag"}, {4, "PSAR"}, {23, "Moving Averages"}, {25, "ATR Stop"},
+    {1, "Torvane"}, {0, "Advantage Lines"},  {2, "Zig Zag"},
+    {4, "PSAR"},    {23, "Moving Averages"}, {25, "ATR Stop"},
 };
 
 // Short names of the pane-indicator systems 5 .. 22.
-constexpr const char* kPaneNames[] = {"MACD", "SSTO", "RSI", "CCI", "PRCB", "AD",  "CMF", "DMI",  "FSTO",
+constexpr const char* kPaneNames[] = {"MACD", "SSTO", "RSI", "CCI", "PRCB", "AD", "CMF",  "DMI",  "FSTO",
                                       "KST",  "MFI",  "MOM", "PPO", "PVO",  "%R", "SRSI", "TRIX", "ULT"};
 
 constexpr int kFirstPaneSystem = 5;
@@ -72,8 +73,9 @@ std::vector<SystemChoice> SystemChoicesOf(CChart& chart, TRAPI::DrawnData& serie
                 continue;
             }
             int& counter = counters[system - kFirstPaneSystem];
-            choices.push_back({std::string(kPaneNames[system - kFirstPaneSystem]) + "_" + std::to_string(counter),
-                               system, p, i, counter});
+            choices.push_back(
+                {std::string(kPaneNames[system - kFirstPaneSystem]) + "_" + std::to_string(counter), system,
+                 p, i, counter});
             ++counter;
         }
     }

@@ -18,7 +18,7 @@ class DrawnData;
 struct SystemChoice {
     std::string text;
     int system = 0;
-    int pane = 0;   // pane 10, slot 4 for the overlays
+    int pane = 0;  // pane 10, slot 4 for the overlays
     int slot = 0;
     int instance = 0;
 };

@@ -73,7 +73,8 @@ TEST_F(AutoPilotPageTest, EachControlWritesItsFieldAndTheRefreshPutsEveryFieldBa
         {"within +", IDC_AP_WITHIN_AFTER, "6", [](const S& s) { return s.conditionBarsAfter == 6; }},
         {"quantity", IDC_AP_QUANTITY, "7", [](const S& s) { return s.quantity == 7; }},
         {"percent max", IDC_AP_PERCENT_MAX, "35", [](const S& s) { return s.percentMax == 35; }},
-        {"bars before close", IDC_AP_BARS_BEFORE_CLOSE, "12", [](const S& s) { return s.barsBeforeClose == 12; }},
+        {"bars before close", IDC_AP_BARS_BEFORE_CLOSE, "12",
+         [](const S& s) { return s.barsBeforeClose == 12; }},
         {"entry offset", IDC_AP_ENTRY_OFFSET, "9", [](const S& s) { return s.entryOffset == 9; }},
         {"gap", IDC_AP_GAP, "3", [](const S& s) { return s.gapPoints == 3; }},
         {"thrust points", IDC_AP_THRUST_POINTS, "25", [](const S& s) { return s.thrustPoints == 25; }},
@@ -82,7 +83,8 @@ TEST_F(AutoPilotPageTest, EachControlWritesItsFieldAndTheRefreshPutsEveryFieldBa
         {"limit pips", IDC_AP_LIMIT_AMOUNT, "40", [](const S& s) { return s.limitAmount == 40.0; }},
         {"Wednesday", kDayBoxes[3], nullptr, [](const S& s) { return !s.weekdays[3]; }},
         {"use time", IDC_AP_USE_TIME, nullptr, [](const S& s) { return !s.useTime; }},
-        {"exit before close", IDC_AP_EXIT_BEFORE_CLOSE, nullptr, [](const S& s) { return !s.exitBeforeClose; }},
+        {"exit before close", IDC_AP_EXIT_BEFORE_CLOSE, nullptr,
+         [](const S& s) { return !s.exitBeforeClose; }},
         {"gap rule", IDC_AP_USE_GAP, nullptr, [](const S& s) { return !s.gapRule; }},
         {"thrust filter", IDC_AP_USE_THRUST, nullptr, [](const S& s) { return !s.thrustFilter; }},
         {"break even", IDC_AP_BREAK_EVEN, nullptr, [](const S& s) { return s.breakEven; }},
@@ -145,7 +147,7 @@ TEST_F(AutoPilotPageTest, EachControlWritesItsFieldAndTheRefreshPutsEveryFieldBa
     Strategy() = s;
     m_page->UpdateFromAutoPilot(false);
     const std::pair<int, std::string> texts[] = {
-        {IDC_AP_WITHIN_BEFORE, "11"}, {IDC_AP_WITHIN_AFTER, "12"}, {IDC_AP_QUANTITY, "13"},
+        {IDC_AP_WITHIN_BEFORE, "11"}, {IDC_AP_WITHIN_AFTER, "12"},      {IDC_AP_QUANTITY, "13"},
         {IDC_AP_PERCENT_MAX, "14"},   {IDC_AP_BARS_BEFORE_CLOSE, "15"}, {IDC_AP_ENTRY_OFFSET, "16"},
         {IDC_AP_GAP, "17"},           {IDC_AP_THRUST_POINTS, "18"},     {IDC_AP_THRUST_BARS, "19"},
         {IDC_AP_PROFIT_POINTS, "21"}, {IDC_AP_PROFIT_BARS, "22"},       {IDC_AP_STOP_AMOUNT, "30"},
@@ -155,13 +157,26 @@ TEST_F(AutoPilotPageTest, EachControlWritesItsFieldAndTheRefreshPutsEveryFieldBa
         EXPECT_EQ(Text(id), text) << id;
     }
     const std::pair<int, bool> checks[] = {
-        {IDC_AP_PERCENT_RADIO, true},  {IDC_AP_QUANTITY_RADIO, false}, {IDC_AP_STOP_PIPS, true},
-        {IDC_AP_LIMIT_PIPS, true},     {IDC_AP_USE_TIME, true},        {kDayBoxes[0], false},
-        {kDayBoxes[1], true},          {kDayBoxes[3], true},           {kDayBoxes[4], false},
-        {IDC_AP_EXIT_BEFORE_CLOSE, true}, {IDC_AP_USE_GAP, false},     {IDC_AP_USE_THRUST, true},
-        {IDC_AP_BREAK_EVEN, true},     {IDC_AP_BAR_FILTER, true},      {IDC_AP_EXIT_ON_SIGNALS, false},
-        {IDC_AP_USE_COND, true},       {IDC_AP_STOP_ENTRY, true},      {IDC_AP_MARKET_ENTRY, false},
-        {IDC_AP_TRV_TRAILING, true},   {IDC_AP_NO_TRAILING, false},
+        {IDC_AP_PERCENT_RADIO, true},
+        {IDC_AP_QUANTITY_RADIO, false},
+        {IDC_AP_STOP_PIPS, true},
+        {IDC_AP_LIMIT_PIPS, true},
+        {IDC_AP_USE_TIME, true},
+        {kDayBoxes[0], false},
+        {kDayBoxes[1], true},
+        {kDayBoxes[3], true},
+        {kDayBoxes[4], false},
+        {IDC_AP_EXIT_BEFORE_CLOSE, true},
+        {IDC_AP_USE_GAP, false},
+        {IDC_AP_USE_THRUST, true},
+        {IDC_AP_BREAK_EVEN, true},
+        {IDC_AP_BAR_FILTER, true},
+        {IDC_AP_EXIT_ON_SIGNALS, false},
+        {IDC_AP_USE_COND, true},
+        {IDC_AP_STOP_ENTRY, true},
+        {IDC_AP_MARKET_ENTRY, false},
+        {IDC_AP_TRV_TRAILING, true},
+        {IDC_AP_NO_TRAILING, false},
     };
     for (const auto& [id, on] : checks) {
         EXPECT_EQ(Checked(id), on) << id;
@@ -237,10 +252,10 @@ TEST_F(AutoPilotPageTest, AmountsAreKeptInPipsAndShownInTheStylesUnit) {
 
 TEST_F(AutoPilotPageTest, EnableRulesFollowTheOptions) {
     ShowPage();
-    const int conditionalGroup[] = {IDC_AP_COND_SYSTEM, IDC_AP_WITHIN_AFTER, IDC_AP_WITHIN_BEFORE,
-                                    IDC_AP_WITHIN_LABEL, IDC_AP_BARS_LABEL, IDC_AP_AND_LABEL,
-                                    IDC_AP_WITHIN_AFTER_SPIN, IDC_AP_WITHIN_BEFORE_SPIN,
-                                    IDC_AP_QCALC_COND_BARS, IDC_AP_QCALC_COND_SYSTEM};
+    const int conditionalGroup[] = {
+        IDC_AP_COND_SYSTEM,     IDC_AP_WITHIN_AFTER,     IDC_AP_WITHIN_BEFORE,     IDC_AP_WITHIN_LABEL,
+        IDC_AP_BARS_LABEL,      IDC_AP_AND_LABEL,        IDC_AP_WITHIN_AFTER_SPIN, IDC_AP_WITHIN_BEFORE_SPIN,
+        IDC_AP_QCALC_COND_BARS, IDC_AP_QCALC_COND_SYSTEM};
     const bool first = Strategy().useCondition;
     Click(IDC_AP_USE_COND);
     EXPECT_NE(Strategy().useCondition, first);
@@ -298,8 +313,9 @@ TEST_F(AutoPilotPageTest, AnAutoTradedSeriesShowsItsStrategyWithEveryControlDisa
     m_chart->GetChartData()->SetAutoTradedFlag(true);
     ShowPage();
     EXPECT_EQ(Text(IDC_AP_QUANTITY), "4");
-    for (const int id : {IDC_AP_STRATEGY, IDC_AP_SYSTEM, IDC_AP_QUANTITY, IDC_AP_USE_STOP, IDC_AP_STOP_AMOUNT_SPIN,
-                         IDC_AP_START_TIME, IDC_AP_AVERAGE_LABEL, IDC_AP_QCALC_STOP}) {
+    for (const int id :
+         {IDC_AP_STRATEGY, IDC_AP_SYSTEM, IDC_AP_QUANTITY, IDC_AP_USE_STOP, IDC_AP_STOP_AMOUNT_SPIN,
+          IDC_AP_START_TIME, IDC_AP_AVERAGE_LABEL, IDC_AP_QCALC_STOP}) {
         EXPECT_FALSE(Enabled(id)) << id;
     }
     EXPECT_TRUE(Visible(IDC_AP_PERCENT_MAX));
@@ -373,11 +389,12 @@ TEST_F(AutoPilotPageTest, ASystemTheChartCannotServeIsReportedAndLeftAsItIs) {
     m_services.Prompter().Answer(IDOK);
     ShowPage();
     EXPECT_EQ(Combo(IDC_AP_SYSTEM).GetCount(), 0);
-    EXPECT_EQ(Prompts(), (std::vector<std::string>{
-                             "Indicator not on: Warning! The System you have selected is not able to work with "
-                             "out the related indicator.",
-                             "Indicator not on: Warning! The System you have selected is not able to work with "
-                             "out the related conditional indicator."}));
+    EXPECT_EQ(Prompts(),
+              (std::vector<std::string>{
+                  "Indicator not on: Warning! The System you have selected is not able to work with "
+                  "out the related indicator.",
+                  "Indicator not on: Warning! The System you have selected is not able to work with "
+                  "out the related conditional indicator."}));
     EXPECT_EQ(Strategy().system, autopilot::kNoSystem);
 
     // A system whose indicator is missing: reported when asked, the strategy
@@ -445,10 +462,14 @@ TEST_F(AutoPilotPageWithQCalcTest, TheSettingShowsTenButtonsWithTheirRangeCodes)
         EXPECT_TRUE(Visible(id)) << id;
     }
     EXPECT_FALSE(Visible(IDC_AP_QCALC_PROFIT));
-    const std::pair<int, int> codes[] = {{IDC_AP_QCALC_COND_BARS, -1}, {IDC_AP_QCALC_ENTRY_OFFSET, -2},
-                                         {IDC_AP_QCALC_GAP, -3},       {IDC_AP_QCALC_THRUST, -4},
-                                         {IDC_AP_QCALC_STOP, -5},      {IDC_AP_QCALC_LIMIT, -6},
-                                         {IDC_AP_QCALC_EXIT_BEFORE_CLOSE, -7}, {IDC_AP_QCALC_PROFIT, -10}};
+    const std::pair<int, int> codes[] = {{IDC_AP_QCALC_COND_BARS, -1},
+                                         {IDC_AP_QCALC_ENTRY_OFFSET, -2},
+                                         {IDC_AP_QCALC_GAP, -3},
+                                         {IDC_AP_QCALC_THRUST, -4},
+                                         {IDC_AP_QCALC_STOP, -5},
+                                         {IDC_AP_QCALC_LIMIT, -6},
+                                         {IDC_AP_QCALC_EXIT_BEFORE_CLOSE, -7},
+                                         {IDC_AP_QCALC_PROFIT, -10}};
     for (const auto& [id, code] : codes) {
         EXPECT_EQ(m_page->Item<QCalcBtn>(id).Kind(), code) << id;
     }

@@ -103,8 +103,8 @@ void AutoPilotPageFixture::ShowOverlayWithArrows(int type) {
         default:
             ADD_FAILURE() << "no overlay " << type;
     }
-    m_chart->GetChartData()->IndicatorInt(static_cast<std::uint32_t>(m_chart->GetChartId()), type, 10, 4, false,
-                                          104, 1);
+    m_chart->GetChartData()->IndicatorInt(static_cast<std::uint32_t>(m_chart->GetChartId()), type, 10, 4,
+                                          false, 104, 1);
 }
 
 void AutoPilotPageFixture::PutIndicator(int pane, int slot, int type, bool arrows) {

@@ -115,9 +115,10 @@ TEST_F(AutoPilotSearchesTest, AnsweringNoRunsNothingAndStaysSilent) {
     });
     const double before = Strategy().stopAmount;
     Press(IDC_AP_QCALC_STOP);
-    EXPECT_EQ(question,
-              "Lengthy Process: The process of caclulating the best fit number for\nthe stop value may take a "
-              "considerable amount of time.\n\nContinue?");
+    EXPECT_EQ(
+        question,
+        "Lengthy Process: The process of caclulating the best fit number for\nthe stop value may take a "
+        "considerable amount of time.\n\nContinue?");
     EXPECT_EQ(Strategy().stopAmount, before);
     EXPECT_TRUE(m_frame.sounds.empty());
 }
@@ -176,7 +177,8 @@ TEST_F(AutoPilotSearchesTest, TheBestFitSearchesTheOverlayOfTheSystem) {
     m_services.Prompter().Answer(IDOK);
     Press(IDC_AP_QCALC_SYSTEM);
     ASSERT_FALSE(m_services.Prompter().Prompts().empty());
-    EXPECT_EQ(m_services.Prompter().Prompts().back().text, "This system does not yet have Q-Calc functionality yet.");
+    EXPECT_EQ(m_services.Prompter().Prompts().back().text,
+              "This system does not yet have Q-Calc functionality yet.");
     EXPECT_EQ(m_frame.sounds, std::vector<int>{5});
 }
 
