@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QTest>
 #include <functional>
 
 #include "chart/CChart.h"
@@ -305,6 +306,17 @@ TEST_F(AutoPilotPageTest, EnableRulesFollowTheOptions) {
     EXPECT_FALSE(Enabled(IDC_AP_GAP));
     Click(IDC_AP_USE_GAP);
     EXPECT_TRUE(Enabled(IDC_AP_GAP));
+}
+
+TEST_F(AutoPilotPageTest, TheTimePickersWriteTheTimeRestraints) {
+    Strategy().useTime = true;
+    ShowPage();
+    auto& start = m_page->Item<plat::DateTimePickerControl>(IDC_AP_START_TIME);
+    start.setFocus();
+    QTest::keyClick(&start, Qt::Key_Up);  // the hour, a step up
+    EXPECT_EQ(Strategy().startTime.GetHour(), 7);
+    EXPECT_EQ(Strategy().startTime.GetMinute(), 0);
+    EXPECT_EQ(Strategy().endTime.GetHour(), 16) << "the end time is its own picker's";
 }
 
 TEST_F(AutoPilotPageTest, AnAutoTradedSeriesShowsItsStrategyWithEveryControlDisabled) {
