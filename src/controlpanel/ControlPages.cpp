@@ -1,6 +1,7 @@
 #include "controlpanel/ControlPages.h"
 
 #include "controlpanel/ControlTabAccount.h"
+#include "controlpanel/ControlTabAutoPilot.h"
 #include "controlpanel/ControlTabCharts.h"
 #include "controlpanel/ControlTabData.h"
 #include "controlpanel/ControlTabDom.h"
@@ -32,6 +33,8 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
             return std::make_unique<ControlTabData>();
         case kTabPrefs:
             return std::make_unique<ControlTabPrefs>();
+        case kTabAutopilot:
+            return std::make_unique<ControlTabAP>();
         default:
             return std::make_unique<TitlePage>(kind);
     }
