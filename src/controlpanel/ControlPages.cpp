@@ -10,7 +10,6 @@
 #include "controlpanel/ControlTabNotes.h"
 #include "controlpanel/ControlTabReports.h"
 #include "controlpanel/TabKinds.h"
-#include "controlpanel/TitlePage.h"
 #include "preferences/ControlTabPrefs.h"
 
 std::unique_ptr<ControlPage> MakeControlPage(int kind) {
@@ -36,6 +35,6 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
         case kTabAutopilot:
             return std::make_unique<ControlTabAP>();
         default:
-            return std::make_unique<TitlePage>(kind);
+            return nullptr;
     }
 }
