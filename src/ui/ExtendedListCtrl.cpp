@@ -95,6 +95,16 @@ public:
         }
         endInsertColumns();
     }
+    void RemoveColumn(int column) {
+        beginRemoveColumns({}, column, column);
+        m_headings.erase(m_headings.begin() + column);
+        for (std::vector<std::string>& cells : m_rows) {
+            if (static_cast<std::size_t>(column) < cells.size()) {
+                cells.erase(cells.begin() + column);
+            }
+        }
+        endRemoveColumns();
+    }
     int InsertRow(int row, std::string_view text) {
         row = std::min(std::max(row, 0), static_cast<int>(m_rows.size()));
         beginInsertRows({}, row, row);
@@ -163,6 +173,14 @@ int CExtendedListCtrl::InsertColumn(int column, std::string_view heading, int wi
     m_model->InsertColumn(column, heading);
     setColumnWidth(column, width);
     return column;
+}
+
+bool CExtendedListCtrl::DeleteColumn(int column) {
+    if (column < 0 || column >= GetColumnCount()) {
+        return false;
+    }
+    m_model->RemoveColumn(column);
+    return true;
 }
 
 int CExtendedListCtrl::GetColumnCount() const {
