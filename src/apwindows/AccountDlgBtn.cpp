@@ -36,6 +36,7 @@ AccountDlgBtn::AccountDlgBtn(QWidget* parent) : Dialog(kButtonTemplate, parent) 
 bool AccountDlgBtn::OnInitDialog() {
     Dialog::OnInitDialog();
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    bool localOrdersListed = false;
     if (api) {
         const int count = api->GetAcctTableCount();
         const int skipped[] = {3, 7, api->GetKeyInfoTableIndex(), api->GetOverviewTableIndex(),
@@ -48,13 +49,13 @@ bool AccountDlgBtn::OnInitDialog() {
             m_titles[i] = api->GetAcctTableName(i);
             if (i == localOrders) {
                 m_defaultTable = i;
+                localOrdersListed = true;
             }
         }
     }
     for (int k = 0; k < kAccountTableButtons; ++k) {
         ShowWindow(IDC_ACCT_TABLE_FIRST + k, SW_HIDE);
     }
-    const bool defaultListed = m_titles.count(m_defaultTable) != 0;
     int k = 0;
     for (const auto& [table, title] : m_titles) {
         if (k == kAccountTableButtons) {
@@ -78,7 +79,8 @@ bool AccountDlgBtn::OnInitDialog() {
             }
         }
         SetDlgItemText(id, text);
-        CheckDlgButton(id, defaultListed && table == m_defaultTable ? BST_CHECKED : BST_UNCHECKED);
+        // Without the local orders among the tables no button is checked.
+        CheckDlgButton(id, localOrdersListed && table == m_defaultTable ? BST_CHECKED : BST_UNCHECKED);
         ++k;
     }
     return true;
