@@ -6,6 +6,7 @@
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "autopilot/Auto_Pilot_System.h"
+#include "indicators/IndicatorChart.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
@@ -71,6 +72,7 @@ protected:
 private:
     std::shared_ptr<TRAPI::TradingApi> m_documentApi;
     marketdata::AutoPilotEngineFactory m_previousEngine;
+    indicators::IndicatorChartLookup m_previousLookup;
 };
 
 }  // namespace apwindows_test
