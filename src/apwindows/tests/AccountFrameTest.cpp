@@ -177,6 +177,7 @@ TEST_F(AccountFrameTest, AutoRecalcDisablesCalculateWhichRecalculatesOnRequest) 
 
     engine.GetStatistic(chart->GetChartId(), 1);
     ASSERT_TRUE(engine.ResultsCurrent());
+    Pump();  // the first back-test's own refresh, as it moved the start to the first bar
     const int refreshes = Received(RWM_REFRESH_AP);
     Click(bar, IDC_ACCT_CALCULATE);
     EXPECT_FALSE(engine.ResultsCurrent());
