@@ -50,6 +50,8 @@ public:
     void DrawPreview(plat::GdiCanvas& canvas, const RECT& rect, const std::shared_ptr<CChart>& chart);
     // The report on the printer, a page break where a row does not fit.
     void PrintTo(QPrinter& printer, const std::shared_ptr<CChart>& chart);
+    // The pages the last printing took.
+    int PrintedPages() const { return m_pages; }
     // The preview as the picture file saves it.
     QImage PreviewPicture() const;
 
