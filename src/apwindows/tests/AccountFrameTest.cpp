@@ -22,6 +22,7 @@
 #include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 #include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/DateTimePickerControl.h"
 
 namespace {
 
@@ -161,6 +162,38 @@ TEST_F(AccountFrameTest, AnalysisModeEditsTheActiveSeriesAndStoresAmountsWhenThe
 
     Click(bar, IDC_ACCT_AUTOPILOT);
     EXPECT_EQ(Received(RWM_TOGGLE_AP), 1) << "back to the account window";
+}
+
+TEST_F(AccountFrameTest, ThePeriodDatesKeepTheChosenTimesAndAnEndDateEndsItsDay) {
+    const std::shared_ptr<CChart> chart = SwingChart();
+    autopilot::Auto_Pilot_System& engine = EngineOf(*chart);
+    engine.backTestStart = plat::OleDate(2009, 3, 10, 14, 45, 0);
+    engine.backTestEnd = plat::OleDate(2009, 6, 10, 8, 15, 0);
+    engine.startChosen = false;
+    engine.endTimeChosen = false;
+    Auto_Pilot_Frame frame(m_mainWindow.Handle());
+    ASSERT_TRUE(frame.OnCreateClient());
+    AccountDlgBar& bar = *frame.GetAccountBar();
+    const auto step = [&](int id, Qt::Key key) {
+        auto& picker = dynamic_cast<plat::DateTimePickerControl&>(*bar.GetDlgItem(id));
+        picker.setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(&picker, key);
+        Pump();
+    };
+
+    // The first start date begins at midnight; later ones keep the time.
+    step(IDC_ACCT_START_DATE, Qt::Key_Up);
+    EXPECT_EQ(engine.backTestStart, plat::OleDate(2009, 3, 11, 0, 0, 0));
+    EXPECT_TRUE(engine.startChosen);
+    engine.backTestStart = plat::OleDate(2009, 3, 11, 10, 30, 0);
+    step(IDC_ACCT_START_DATE, Qt::Key_Up);
+    EXPECT_EQ(engine.backTestStart, plat::OleDate(2009, 3, 12, 10, 30, 0));
+
+    // An end date ends its day until the user picks an end time.
+    step(IDC_ACCT_END_DATE, Qt::Key_Down);
+    EXPECT_EQ(engine.backTestEnd, plat::OleDate(2009, 6, 9, 23, 59, 59));
+    EXPECT_FALSE(engine.endTimeChosen);
+    EXPECT_GT(Received(RWM_REFRESH_AP), 0);
 }
 
 TEST_F(AccountFrameTest, AutoRecalcDisablesCalculateWhichRecalculatesOnRequest) {
