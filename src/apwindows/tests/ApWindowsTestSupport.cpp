@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <cmath>
 
-#include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
-#include "chart/ChartIndicatorLookup.h"
 #include "marketdata/DrawnData.h"
 #include "trading/ApplicationTradingApi.h"
 
@@ -37,15 +35,11 @@ ApFixture::ApFixture()
     : m_documentApi(TRAPI::BindApplicationTradingApi(m_backEnd)),
       m_previousEngine(autopilot::BindAutoPilotEngine()) {
     m_backEnd->SetMainWindow(m_mainWindow.Handle());
-    // The indicators find their chart among the document's, as in the program.
-    m_previousLookup = indicators::BindIndicatorChartLookup([this](std::uint32_t chartId, int minutes) {
-        const std::shared_ptr<CChart> chart = m_document->GetChart(static_cast<int>(chartId));
-        return chart ? IndicatorChartOf(*chart, minutes) : indicators::IndicatorChart{};
-    });
+    m_chartBindings = std::make_unique<DocumentChartBindings>(*m_document);
 }
 
 ApFixture::~ApFixture() {
-    indicators::BindIndicatorChartLookup(std::move(m_previousLookup));
+    m_chartBindings.reset();
     m_backEnd->StopBackgroundWork();
     TRAPI::BindApplicationTradingApi(m_documentApi);
     marketdata::SetAutoPilotEngineFactory(std::move(m_previousEngine));

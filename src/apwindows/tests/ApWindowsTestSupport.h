@@ -6,7 +6,7 @@
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "autopilot/Auto_Pilot_System.h"
-#include "indicators/IndicatorChart.h"
+#include "app/document/DocumentChartBindings.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
@@ -72,7 +72,8 @@ protected:
 private:
     std::shared_ptr<TRAPI::TradingApi> m_documentApi;
     marketdata::AutoPilotEngineFactory m_previousEngine;
-    indicators::IndicatorChartLookup m_previousLookup;
+    // The indicators find their chart among the document's, as in the program.
+    std::unique_ptr<DocumentChartBindings> m_chartBindings;
 };
 
 }  // namespace apwindows_test
