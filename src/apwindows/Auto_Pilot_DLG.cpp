@@ -102,8 +102,11 @@ void Auto_Pilot_DLG::BuildColumns() {
     list.SetItemCount(0);
     while (list.DeleteColumn(0)) {
     }
+    // The cells map the list's columns through the flags the list was built
+    // with, not through what the settings file says meanwhile.
+    m_shownColumns = ShownColumns();
     int place = 0;
-    for (const int column : ShownColumns()) {
+    for (const int column : m_shownColumns) {
         const apwindows::StatsColumnSpec& spec = apwindows::StatsColumnSpecs()[static_cast<std::size_t>(column)];
         list.InsertColumn(place++, spec.title, spec.width);
     }
@@ -112,7 +115,7 @@ void Auto_Pilot_DLG::BuildColumns() {
 
 std::string Auto_Pilot_DLG::CellText(int row, int listColumn) const {
     const apwindows::ChartSeries shown = apwindows::SeriesOf(m_chart);
-    const std::vector<int> columns = ShownColumns();
+    const std::vector<int>& columns = m_shownColumns;
     if (!shown || listColumn < 0 || listColumn >= static_cast<int>(columns.size())) {
         return {};
     }

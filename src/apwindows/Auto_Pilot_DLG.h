@@ -65,6 +65,7 @@ private:
     std::vector<int> ShownColumns() const;
 
     int m_mode = kGraph;
+    std::vector<int> m_shownColumns;
     std::shared_ptr<CChart> m_chart;
     Auto_Pilot_DLG_Stats* m_graphPage = nullptr;
     Auto_Pilot_DLG_Trades* m_tradesPage = nullptr;
