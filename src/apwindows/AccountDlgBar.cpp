@@ -232,6 +232,7 @@ bool AccountDlgBar::OnInitDialog() {
 void AccountDlgBar::ShowAnalysisValues() {
     const apwindows::ChartSeries active = apwindows::ActiveChartSeries();
     if (!active) {
+        EnableWindow(IDC_ACCT_CALCULATE, false);
         return;
     }
     const autopilot::Auto_Pilot_System& engine = *active.engine;
@@ -300,6 +301,7 @@ void AccountDlgBar::OnBalanceChanged() {
     }
     if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
         active.engine->initialBalance = AmountOf(GetDlgItemText(IDC_ACCT_BALANCE));
+        m_balanceTyped = true;
         AnalysisChanged();
     }
 }
@@ -310,23 +312,26 @@ void AccountDlgBar::OnFeesChanged() {
     }
     if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
         active.engine->SetFeePerSide(AmountOf(GetDlgItemText(IDC_ACCT_FEES)));
+        m_feesTyped = true;
         AnalysisChanged();
     }
 }
 
 void AccountDlgBar::OnBalanceCommitted() {
-    if (m_updating || !apwindows::ActiveChartSeries()) {
+    if (m_updating || !m_balanceTyped) {
         return;
     }
+    m_balanceTyped = false;
     if (!kInitialBalanceSetting.Write(AmountOf(GetDlgItemText(IDC_ACCT_BALANCE)))) {
         DebugTrace("AccountDlgBar: the initial balance could not be stored\n");
     }
 }
 
 void AccountDlgBar::OnFeesCommitted() {
-    if (m_updating || !apwindows::ActiveChartSeries()) {
+    if (m_updating || !m_feesTyped) {
         return;
     }
+    m_feesTyped = false;
     if (!kFeesSetting.Write(AmountOf(GetDlgItemText(IDC_ACCT_FEES)))) {
         DebugTrace("AccountDlgBar: the fee per side could not be stored\n");
     }

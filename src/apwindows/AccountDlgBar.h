@@ -72,6 +72,9 @@ private:
     void PostToMain(UINT message);
 
     bool m_updating = false;
+    // An amount typed since the box was entered: leaving the box stores it.
+    bool m_balanceTyped = false;
+    bool m_feesTyped = false;
     bool m_accountMode;
     HWND m_mainWindow;
 };

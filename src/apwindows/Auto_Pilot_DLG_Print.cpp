@@ -445,9 +445,7 @@ void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown,
     const RECT graph{rect.left, rect.top, rect.right, rect.top + height};
 
     const int saved = canvas.SaveDC();
-    if (!printing) {
-        canvas.SelectFont(prefs.FONT_RULER_FG);
-    }
+    canvas.SelectFont(prefs.FONT_RULER_FG);
     const SIZE label = canvas.GetTextExtent(kLabelSample);
     const RECT bottomStrip{graph.left, graph.bottom - 2 * label.cy, graph.right, graph.bottom};
     const RECT rightStrip{graph.right - label.cx, graph.top, graph.right, graph.bottom};

@@ -159,6 +159,9 @@ TEST_F(AccountFrameTest, AnalysisModeEditsTheActiveSeriesAndStoresAmountsWhenThe
     fees.clear();
     LeaveBox(&fees);
     EXPECT_EQ(kStoredFees.Read(), 0.0) << "an empty box stores 0";
+    kStoredFees.Write(7.0);
+    LeaveBox(&fees);
+    EXPECT_EQ(kStoredFees.Read(), 7.0) << "passing through the box without typing stores nothing";
 
     Click(bar, IDC_ACCT_AUTOPILOT);
     EXPECT_EQ(Received(RWM_TOGGLE_AP), 1) << "back to the account window";
