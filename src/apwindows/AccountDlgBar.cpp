@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/document/DocumentFrame.h"
-#include "foundation/DebugTrace.h"
 #include "app/document/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
+#include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
@@ -39,7 +39,11 @@ constexpr plat::DialogItem kBarItems[] = {
     {IDC_ACCT_TRADING, plat::CustomControl(kTradingButtonControl), "Start Trading", {56, 1, 50, 14}},
     {IDC_ACCT_SEPARATOR, Control::Frame, "", {113, 1, 1, 14}, Style::Sunken},
     {IDC_ACCT_NUMBER_LABEL, Control::Static, "Account Number:", {118, 3, 56, 8}, Style::Right},
-    {IDC_ACCT_NUMBER, Control::ComboBox, "", {176, 2, 132, 53}, Style::DropDown | Style::Sorted | Style::VScroll},
+    {IDC_ACCT_NUMBER,
+     Control::ComboBox,
+     "",
+     {176, 2, 132, 53},
+     Style::DropDown | Style::Sorted | Style::VScroll},
     {IDC_ACCT_STATEMENT, Control::PushButton, "Account Statement", {311, 1, 70, 14}},
     {IDC_ACCT_EXIT_ALL, Control::PushButton, "Exit ALL", {384, 1, 33, 14}},
     {IDC_ACCT_BALANCE_LABEL, Control::Static, "Initial Balance:", {422, 4, 48, 8}},
@@ -55,10 +59,11 @@ constexpr plat::DialogItem kBarItems[] = {
     {IDC_ACCT_AUTO_RECALC, Control::AutoCheckBox, "Auto Recalc.", {936, 3, 53, 10}},
     {IDC_ACCT_CALCULATE, Control::PushButton, "Calculate", {992, 1, 50, 14}},
 };
-constexpr plat::DialogTemplate kBarTemplate{IDD_ACCOUNT_BAR, "", {1119, 16}, {}, plat::DialogStyle::Child, kBarItems};
+constexpr plat::DialogTemplate kBarTemplate{IDD_ACCOUNT_BAR,          "",       {1119, 16}, {},
+                                            plat::DialogStyle::Child, kBarItems};
 
 constexpr int kAccountControls[] = {IDC_ACCT_NUMBER, IDC_ACCT_EXIT_ALL, IDC_ACCT_NUMBER_LABEL};
-constexpr int kAnalysisControls[] = {IDC_ACCT_BALANCE_LABEL, IDC_ACCT_BALANCE,    IDC_ACCT_FEES_LABEL,
+constexpr int kAnalysisControls[] = {IDC_ACCT_BALANCE_LABEL, IDC_ACCT_BALANCE,     IDC_ACCT_FEES_LABEL,
                                      IDC_ACCT_FEES,          IDC_ACCT_START_LABEL, IDC_ACCT_START_DATE,
                                      IDC_ACCT_START_TIME,    IDC_ACCT_END_LABEL,   IDC_ACCT_END_DATE,
                                      IDC_ACCT_END_TIME,      IDC_ACCT_AUTO_RECALC, IDC_ACCT_CALCULATE};
@@ -223,7 +228,8 @@ bool AccountDlgBar::OnInitDialog() {
             control->move(control->x() - shift, control->y());
         }
         if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
-            CheckDlgButton(IDC_ACCT_AUTO_RECALC, active.engine->GetAutoRecalculate() ? BST_CHECKED : BST_UNCHECKED);
+            CheckDlgButton(IDC_ACCT_AUTO_RECALC,
+                           active.engine->GetAutoRecalculate() ? BST_CHECKED : BST_UNCHECKED);
         }
     }
     return true;
@@ -365,8 +371,9 @@ void AccountDlgBar::OnTrading() {
             const autopilot::IndicatorPlaces& places = active.engine->Places();
             if (places.systemPane < 0 || places.systemSlot < 0 || places.conditionPane < 0 ||
                 places.conditionSlot < 0) {
-                plat::Services::GetPrompter().MessageBox("Please verify the autopilot settings, before start trading.",
-                                                         "Verify Settings", MB_OK | MB_ICONWARNING);
+                plat::Services::GetPrompter().MessageBox(
+                    "Please verify the autopilot settings, before start trading.", "Verify Settings",
+                    MB_OK | MB_ICONWARNING);
                 document->UpdateAllViews(kHintSelectTab, kAutoPilotTab);
                 start = false;
             } else if (kShowDisclaimerSetting.Read()) {
@@ -407,7 +414,8 @@ void AccountDlgBar::OnStartDate() {
     autopilot::Auto_Pilot_System& engine = *active.engine;
     const SYSTEMTIME picked = Item<plat::DateTimePickerControl>(IDC_ACCT_START_DATE).GetTime();
     const plat::OleDate start = engine.backTestStart;
-    engine.backTestStart = plat::OleDate(picked.wYear, picked.wMonth, picked.wDay, start.GetHour(), start.GetMinute(), 0);
+    engine.backTestStart =
+        plat::OleDate(picked.wYear, picked.wMonth, picked.wDay, start.GetHour(), start.GetMinute(), 0);
     if (!engine.startChosen) {
         engine.startChosen = true;
         engine.backTestStart = plat::OleDate(picked.wYear, picked.wMonth, picked.wDay, 0, 0, 0);
@@ -426,7 +434,8 @@ void AccountDlgBar::OnEndTime() {
     autopilot::Auto_Pilot_System& engine = *active.engine;
     const SYSTEMTIME picked = Item<plat::DateTimePickerControl>(IDC_ACCT_END_TIME).GetTime();
     const plat::OleDate end = engine.backTestEnd;
-    engine.backTestEnd = plat::OleDate(end.GetYear(), end.GetMonth(), end.GetDay(), picked.wHour, picked.wMinute, 0);
+    engine.backTestEnd =
+        plat::OleDate(end.GetYear(), end.GetMonth(), end.GetDay(), picked.wHour, picked.wMinute, 0);
     AnalysisChanged();
     engine.endTimeChosen = true;
 }
@@ -439,7 +448,8 @@ void AccountDlgBar::OnEndDate() {
     autopilot::Auto_Pilot_System& engine = *active.engine;
     const SYSTEMTIME picked = Item<plat::DateTimePickerControl>(IDC_ACCT_END_DATE).GetTime();
     const plat::OleDate end = engine.backTestEnd;
-    engine.backTestEnd = plat::OleDate(picked.wYear, picked.wMonth, picked.wDay, end.GetHour(), end.GetMinute(), 0);
+    engine.backTestEnd =
+        plat::OleDate(picked.wYear, picked.wMonth, picked.wDay, end.GetHour(), end.GetMinute(), 0);
     bool showTime = false;
     if (!engine.endTimeChosen) {
         engine.backTestEnd = plat::OleDate(picked.wYear, picked.wMonth, picked.wDay, 23, 59, 59);

@@ -14,15 +14,19 @@ using plat::Control;
 using plat::Style;
 
 constexpr plat::DialogItem kButtonItems[] = {
-    {IDC_ACCT_TABLE_FIRST + 0, Control::AutoRadioButton, "Table 1", {1, 2, 50, 14}, Style::PushLike | Style::Group},
+    {IDC_ACCT_TABLE_FIRST + 0,
+     Control::AutoRadioButton,
+     "Table 1",
+     {1, 2, 50, 14},
+     Style::PushLike | Style::Group},
     {IDC_ACCT_TABLE_FIRST + 1, Control::AutoRadioButton, "Table 2", {1, 19, 50, 14}, Style::PushLike},
     {IDC_ACCT_TABLE_FIRST + 2, Control::AutoRadioButton, "Table 3", {1, 36, 50, 14}, Style::PushLike},
     {IDC_ACCT_TABLE_FIRST + 3, Control::AutoRadioButton, "Table 4", {1, 53, 50, 14}, Style::PushLike},
     {IDC_ACCT_TABLE_FIRST + 4, Control::AutoRadioButton, "Table 5", {1, 70, 50, 14}, Style::PushLike},
     {IDC_ACCT_TABLE_FIRST + 5, Control::AutoRadioButton, "Table 6", {1, 87, 50, 14}, Style::PushLike},
 };
-constexpr plat::DialogTemplate kButtonTemplate{IDD_ACCOUNT_BUTTONS, "", {52, 131}, {}, plat::DialogStyle::Child,
-                                               kButtonItems};
+constexpr plat::DialogTemplate kButtonTemplate{IDD_ACCOUNT_BUTTONS,      "",          {52, 131}, {},
+                                               plat::DialogStyle::Child, kButtonItems};
 
 }  // namespace
 
@@ -88,7 +92,8 @@ bool AccountDlgBtn::OnInitDialog() {
 
 void AccountDlgBtn::OnTableButton(plat::Notification& notification) {
     const int k = notification.id - IDC_ACCT_TABLE_FIRST;
-    CheckRadioButton(IDC_ACCT_TABLE_FIRST, IDC_ACCT_TABLE_FIRST + kAccountTableButtons - 1, IDC_ACCT_TABLE_FIRST + k);
+    CheckRadioButton(IDC_ACCT_TABLE_FIRST, IDC_ACCT_TABLE_FIRST + kAccountTableButtons - 1,
+                     IDC_ACCT_TABLE_FIRST + k);
     if (k >= static_cast<int>(m_titles.size())) {
         return;
     }

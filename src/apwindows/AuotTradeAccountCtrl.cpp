@@ -184,7 +184,8 @@ void AuotTradeAccountCtrl::DrawGraph(plat::GdiCanvas& canvas, const RECT& rect, 
     const auto lineY = [&](double v) { return (high - v) * (R / spread) + innerTop; };
     const auto barY = [&](double v) { return R - R * (v - base + spread) / (2.0 * spread) + innerTop; };
     const auto levelValue = [&](double y) {
-        return histogram ? (R - (y - innerTop)) * 2.0 * spread / R - spread : high - (y - innerTop) * spread / R;
+        return histogram ? (R - (y - innerTop)) * 2.0 * spread / R - spread
+                         : high - (y - innerTop) * spread / R;
     };
 
     // Series pass.
@@ -303,9 +304,9 @@ void AuotTradeAccountCtrl::DrawGraph(plat::GdiCanvas& canvas, const RECT& rect, 
         canvas.SetTextColor(prefs.COLOR_CHART_SHOW_SPLITS);
         std::string date = dateText;
         std::replace(date.begin(), date.end(), '\n', ' ');
-        const std::string header =
-            plat::StrFormat("%s %s - Cursor: $%s ($%s gain), %s", apwindows::ChartHeaderText(*chart).c_str(),
-                            apwindows::SystemShortName(system), cursorText.c_str(), gainText.c_str(), date.c_str());
+        const std::string header = plat::StrFormat(
+            "%s %s - Cursor: $%s ($%s gain), %s", apwindows::ChartHeaderText(*chart).c_str(),
+            apwindows::SystemShortName(system), cursorText.c_str(), gainText.c_str(), date.c_str());
         RECT place{plot.left + 2, prefs.BOOL_CHART_HUD_POS ? plot.top + 3 : plot.bottom - headerHeight - 3,
                    rect.right, plot.bottom};
         canvas.DrawText(header, place, DT_LEFT | DT_TOP | DT_SINGLELINE);

@@ -33,8 +33,8 @@ constexpr plat::DialogItem kResultsItems[] = {
     {IDC_AP_PRINT, Control::PushButton, "Print", {2, 40, 40, 14}, Style::Group},
     {IDC_AP_STATS_LIST, plat::CustomControl(kExtendedListControl), "", {46, 2, 550, 30}},
 };
-constexpr plat::DialogTemplate kResultsTemplate{IDD_AP_RESULTS, "", {600, 200}, {}, plat::DialogStyle::Child,
-                                                kResultsItems};
+constexpr plat::DialogTemplate kResultsTemplate{IDD_AP_RESULTS,           "",           {600, 200}, {},
+                                                plat::DialogStyle::Child, kResultsItems};
 
 constexpr int kFuturesMarket = 3;
 
@@ -107,7 +107,8 @@ void Auto_Pilot_DLG::BuildColumns() {
     m_shownColumns = ShownColumns();
     int place = 0;
     for (const int column : m_shownColumns) {
-        const apwindows::StatsColumnSpec& spec = apwindows::StatsColumnSpecs()[static_cast<std::size_t>(column)];
+        const apwindows::StatsColumnSpec& spec =
+            apwindows::StatsColumnSpecs()[static_cast<std::size_t>(column)];
         list.InsertColumn(place++, spec.title, spec.width);
     }
     list.SetItemCount(2);
@@ -162,7 +163,9 @@ void Auto_Pilot_DLG::SetMode(int mode) {
 
 void Auto_Pilot_DLG::ShowPageOfMode() {
     CheckRadioButton(IDC_AP_LOG_RADIO, IDC_AP_TRADES_RADIO,
-                     m_mode == kGraph ? IDC_AP_GRAPH_RADIO : m_mode == kTrades ? IDC_AP_TRADES_RADIO : IDC_AP_LOG_RADIO);
+                     m_mode == kGraph    ? IDC_AP_GRAPH_RADIO
+                     : m_mode == kTrades ? IDC_AP_TRADES_RADIO
+                                         : IDC_AP_LOG_RADIO);
     plat::Dialog* pages[] = {m_graphPage, m_tradesPage, m_logPage};
     for (int mode = 0; mode < 3; ++mode) {
         if (mode == m_mode) {
@@ -193,7 +196,8 @@ void Auto_Pilot_DLG::Relayout() {
     }
     CExtendedListCtrl& list = StatsList();
     listWidget->parentWidget()->setFixedSize(std::max(1, width()), std::max(1, height()));
-    const int rowHeight = list.sizeHintForRow(0) > 0 ? list.sizeHintForRow(0) : list.fontMetrics().height() + 4;
+    const int rowHeight =
+        list.sizeHintForRow(0) > 0 ? list.sizeHintForRow(0) : list.fontMetrics().height() + 4;
     int listHeight = 2 * rowHeight + list.header()->sizeHint().height() + 4;
     int columnsWidth = 0;
     for (int column = 0; column < list.GetColumnCount(); ++column) {
@@ -206,8 +210,9 @@ void Auto_Pilot_DLG::Relayout() {
     list.setGeometry(list.x(), list.y(), listWidth, listHeight);
     const QRect pageArea(list.x(), list.y() + listHeight + 4, listWidth,
                          std::max(1, height() - 2 - (list.y() + listHeight + 4)));
-    for (plat::Dialog* page : {static_cast<plat::Dialog*>(m_graphPage), static_cast<plat::Dialog*>(m_tradesPage),
-                               static_cast<plat::Dialog*>(m_logPage)}) {
+    for (plat::Dialog* page :
+         {static_cast<plat::Dialog*>(m_graphPage), static_cast<plat::Dialog*>(m_tradesPage),
+          static_cast<plat::Dialog*>(m_logPage)}) {
         if (page) {
             page->setGeometry(pageArea);
         }

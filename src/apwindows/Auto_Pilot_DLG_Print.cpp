@@ -38,12 +38,16 @@ constexpr const char* kLabelSample = "$-XXXXXXX.gX";
 
 constexpr plat::DialogItem kPrintItems[] = {
     {IDC_AP_PRINT_PREVIEW, plat::CustomControl(kPreviewControl), "", {5, 5, 390, 250}},
-    {IDC_AP_PRINT_AS_GRAPHIC, Control::AutoRadioButton, "Print as Graphic", {5, 262, 80, 10}, plat::Style::Group},
+    {IDC_AP_PRINT_AS_GRAPHIC,
+     Control::AutoRadioButton,
+     "Print as Graphic",
+     {5, 262, 80, 10},
+     plat::Style::Group},
     {IDOK, Control::DefPushButton, "OK", {290, 260, 50, 14}, plat::Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {345, 260, 50, 14}},
 };
-constexpr plat::DialogTemplate kPrintTemplate{IDD_AP_PRINT, "Print Setup", {400, 279}, {},
-                                              plat::DialogStyle::Resizable, kPrintItems};
+constexpr plat::DialogTemplate kPrintTemplate{
+    IDD_AP_PRINT, "Print Setup", {400, 279}, {}, plat::DialogStyle::Resizable, kPrintItems};
 
 // The preview: the dialog draws it; its clicks go to the dialog.
 class PrintPreview final : public QWidget {
@@ -308,7 +312,8 @@ void Auto_Pilot_DLG_Print::DrawPreview(plat::GdiCanvas& canvas, const RECT& rect
     canvas.RestoreDC(-1);
 }
 
-void Auto_Pilot_DLG_Print::DrawSections(plat::GdiCanvas& canvas, RECT rect, const apwindows::ChartSeries& shown) {
+void Auto_Pilot_DLG_Print::DrawSections(plat::GdiCanvas& canvas, RECT rect,
+                                        const apwindows::ChartSeries& shown) {
     if (!shown) {
         return;
     }
@@ -375,10 +380,11 @@ void Auto_Pilot_DLG_Print::DrawTitleRow(plat::GdiCanvas& canvas, RECT& rect, int
             }
             const RECT in{box.left + 2, box.top + 3, box.right - 2, box.bottom - 3};
             const int middle = (in.left + in.right) / 2;
-            const std::array<POINT, 3> triangle = up ? std::array<POINT, 3>{POINT{middle, in.top}, POINT{in.right, in.bottom},
-                                                               POINT{in.left, in.bottom}}
-                                        : std::array<POINT, 3>{POINT{middle, in.bottom}, POINT{in.right, in.top},
-                                                               POINT{in.left, in.top}};
+            const std::array<POINT, 3> triangle =
+                up ? std::array<POINT, 3>{POINT{middle, in.top}, POINT{in.right, in.bottom},
+                                          POINT{in.left, in.bottom}}
+                   : std::array<POINT, 3>{POINT{middle, in.bottom}, POINT{in.right, in.top},
+                                          POINT{in.left, in.top}};
             canvas.Polygon(triangle);
         }
         canvas.SelectBrush(oldBrush);
@@ -422,10 +428,11 @@ void Auto_Pilot_DLG_Print::DrawSettingsSection(const apwindows::ChartSeries& sho
 }
 
 void Auto_Pilot_DLG_Print::DrawStatsSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas,
-                                               RECT& rect) {
+                                            RECT& rect) {
     DrawTitleRow(canvas, rect, kStats, "Stats");
     const int h = LineHeight(canvas);
-    for (const std::string& row : apwindows::PrintStatsRows(apwindows::StatisticsOf(shown), shown.engine->initialBalance)) {
+    for (const std::string& row :
+         apwindows::PrintStatsRows(apwindows::StatisticsOf(shown), shown.engine->initialBalance)) {
         CheckPageBreak(rect, h);
         canvas.TextOut(rect.left, rect.top, row);
         rect.top += h;
@@ -434,7 +441,7 @@ void Auto_Pilot_DLG_Print::DrawStatsSection(const apwindows::ChartSeries& shown,
 }
 
 void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas,
-                                               RECT& rect) {
+                                            RECT& rect) {
     const CChart& chart = *shown.chart;
     DrawTitleRow(canvas, rect, kGraph, "Graph");
     const chart::ChartPreferences& prefs = chart.GetPreferences();
@@ -453,8 +460,10 @@ void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown,
     const int innerTop = plot.top + 3;
     const double innerHeight = (plot.bottom - 3) - innerTop;
     const COLORREF black = RGB(0, 0, 0);
-    const plat::GdiPen gridPen = plat::CreatePen(PS_SOLID, m_scale, printing ? black : prefs.COLOR_CHART_GRID_LINES);
-    const plat::GdiPen curvePen = plat::CreatePen(PS_SOLID, m_scale, printing ? black : prefs.COLOR_CHART_TICK_HIGHER);
+    const plat::GdiPen gridPen =
+        plat::CreatePen(PS_SOLID, m_scale, printing ? black : prefs.COLOR_CHART_GRID_LINES);
+    const plat::GdiPen curvePen =
+        plat::CreatePen(PS_SOLID, m_scale, printing ? black : prefs.COLOR_CHART_TICK_HIGHER);
     canvas.SetTextColor(printing ? black : prefs.COLOR_RULER_FG);
     canvas.SelectPen(gridPen);
     if (printing) {
@@ -483,7 +492,8 @@ void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown,
     double total = 0.0;
     const std::size_t markEvery = n / 8;
     for (std::size_t i = 0; i < n; ++i) {
-        const autopilot::Auto_Pilot_Result record = shown.engine->GetResultRecord(chartId, static_cast<unsigned>(i));
+        const autopilot::Auto_Pilot_Result record =
+            shown.engine->GetResultRecord(chartId, static_cast<unsigned>(i));
         total = i == 0 ? record.amount : total + record.amount;
         totals.push_back(total);
         if (markEvery > 0 && i > 0 && i % markEvery == 0) {
@@ -500,12 +510,15 @@ void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown,
     if (range == 0.0) {
         range = 1.0;
     }
-    const auto yOf = [&](double v) { return static_cast<int>((highest - v) * innerHeight / range + innerTop); };
+    const auto yOf = [&](double v) {
+        return static_cast<int>((highest - v) * innerHeight / range + innerTop);
+    };
     if (!totals.empty()) {
         std::vector<POINT> points;
         points.reserve(totals.size());
         for (std::size_t i = 0; i < totals.size(); ++i) {
-            points.push_back(POINT{plot.left + static_cast<int>(static_cast<double>(i) * step), yOf(totals[i])});
+            points.push_back(
+                POINT{plot.left + static_cast<int>(static_cast<double>(i) * step), yOf(totals[i])});
         }
         canvas.SelectPen(curvePen);
         canvas.Polyline(points);
@@ -532,7 +545,7 @@ void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown,
 }
 
 void Auto_Pilot_DLG_Print::DrawTradesSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas,
-                                               RECT& rect) {
+                                             RECT& rect) {
     const CChart& chart = *shown.chart;
     DrawTitleRow(canvas, rect, kTrades, "Trades");
     const int h = LineHeight(canvas);

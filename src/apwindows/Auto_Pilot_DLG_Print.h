@@ -71,7 +71,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    static std::size_t Arrow(int section, bool up) { return static_cast<std::size_t>(section * 2 + (up ? 0 : 1)); }
+    static std::size_t Arrow(int section, bool up) {
+        return static_cast<std::size_t>(section * 2 + (up ? 0 : 1));
+    }
     void ClearArrowRects();
     void PrintResults();
     void SaveAsImage();

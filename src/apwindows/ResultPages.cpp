@@ -25,23 +25,24 @@ constexpr std::string_view kAccountGraphControl = "AuotTradeAccountCtrl";
 constexpr plat::DialogItem kGraphItems[] = {
     {IDC_AP_ACCOUNT_GRAPH, plat::CustomControl(kAccountGraphControl), "", {0, 0, 413, 147}},
 };
-constexpr plat::DialogTemplate kGraphTemplate{IDD_AP_GRAPH_PAGE, "", {413, 147}, {}, plat::DialogStyle::Child,
-                                              kGraphItems};
+constexpr plat::DialogTemplate kGraphTemplate{IDD_AP_GRAPH_PAGE,        "",         {413, 147}, {},
+                                              plat::DialogStyle::Child, kGraphItems};
 constexpr plat::DialogItem kTradesItems[] = {
     {IDC_AP_TRADES_LIST, plat::CustomControl(kExtendedListControl), "", {0, 0, 413, 147}},
 };
-constexpr plat::DialogTemplate kTradesTemplate{IDD_AP_TRADES_PAGE, "", {413, 147}, {}, plat::DialogStyle::Child,
-                                               kTradesItems};
+constexpr plat::DialogTemplate kTradesTemplate{IDD_AP_TRADES_PAGE,       "",          {413, 147}, {},
+                                               plat::DialogStyle::Child, kTradesItems};
 constexpr plat::DialogItem kLogItems[] = {
     {IDC_AP_LOG_LIST, plat::CustomControl(kExtendedListControl), "", {0, 0, 413, 147}},
 };
-constexpr plat::DialogTemplate kLogTemplate{IDD_AP_LOG_PAGE, "", {413, 147}, {}, plat::DialogStyle::Child,
-                                            kLogItems};
+constexpr plat::DialogTemplate kLogTemplate{IDD_AP_LOG_PAGE,          "",       {413, 147}, {},
+                                            plat::DialogStyle::Child, kLogItems};
 
 void RegisterPageControls() {
     RegisterComboControls();
-    plat::CustomControls::Register(std::string(kAccountGraphControl),
-                                   [](const plat::DialogItem&) { return std::make_unique<AuotTradeAccountCtrl>(); });
+    plat::CustomControls::Register(std::string(kAccountGraphControl), [](const plat::DialogItem&) {
+        return std::make_unique<AuotTradeAccountCtrl>();
+    });
 }
 
 // The active chart of the active document into the page's chart; without a
@@ -120,7 +121,8 @@ std::unique_ptr<QMenu> Auto_Pilot_DLG_Stats::MakeMenu() {
     }
     const AuotTradeAccountCtrl& graph = Graph();
     auto menu = std::make_unique<QMenu>(QStringLiteral("RclickAP Graph"));
-    const auto add = [&](const char* text, int id, bool checked, bool enabled, void (Auto_Pilot_DLG_Stats::*handler)()) {
+    const auto add = [&](const char* text, int id, bool checked, bool enabled,
+                         void (Auto_Pilot_DLG_Stats::*handler)()) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
         action->setData(id);
         action->setCheckable(true);
@@ -131,9 +133,11 @@ std::unique_ptr<QMenu> Auto_Pilot_DLG_Stats::MakeMenu() {
     add("Line", ID_AP_GRAPH_LINE, !graph.histogram, true, &Auto_Pilot_DLG_Stats::OnLine);
     add("Histogram", ID_AP_GRAPH_HISTOGRAM, graph.histogram, true, &Auto_Pilot_DLG_Stats::OnHistogram);
     menu->addSeparator();
-    add("Fill", ID_AP_GRAPH_FILL, !graph.histogram && graph.fill, !graph.histogram, &Auto_Pilot_DLG_Stats::OnFill);
+    add("Fill", ID_AP_GRAPH_FILL, !graph.histogram && graph.fill, !graph.histogram,
+        &Auto_Pilot_DLG_Stats::OnFill);
     menu->addSeparator();
-    add("Profit/Loss Only", ID_AP_GRAPH_PROFIT_ONLY, graph.profitOnly, true, &Auto_Pilot_DLG_Stats::OnProfitLossOnly);
+    add("Profit/Loss Only", ID_AP_GRAPH_PROFIT_ONLY, graph.profitOnly, true,
+        &Auto_Pilot_DLG_Stats::OnProfitLossOnly);
     return menu;
 }
 
@@ -206,7 +210,8 @@ std::string Auto_Pilot_DLG_Trades::CellText(int row, int column) const {
     }
     // Newest first.
     const Auto_Pilot_Trade& trade = trades[static_cast<std::size_t>(n - row - 1)];
-    return apwindows::TradeCellText(trade, column, shown.engine->GetFeePerSide(), m_chart->GetPriceDecimals());
+    return apwindows::TradeCellText(trade, column, shown.engine->GetFeePerSide(),
+                                    m_chart->GetPriceDecimals());
 }
 
 void Auto_Pilot_DLG_Trades::OnDblClk(int row) {
@@ -238,7 +243,7 @@ bool Auto_Pilot_DLG_Graph::OnInitDialog() {
     list.InsertColumn(0, "", 300);
     list.SetOwnerData([this](int row, int /*column*/) {
         return row >= 0 && row < static_cast<int>(m_lines.size()) ? m_lines[static_cast<std::size_t>(row)]
-                                                                   : std::string();
+                                                                  : std::string();
     });
     return true;
 }

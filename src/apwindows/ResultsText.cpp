@@ -187,7 +187,8 @@ std::string TradeCellText(const Auto_Pilot_Trade& trade, int column, double feeP
         case 2:
             return StrFormat("~C%s~%s", shade, EntryTimeText(trade.entryTime).c_str());
         case 3:
-            return StrFormat("~C%s~%s", shade, Auto_Pilot_Trade::PriceText(trade.entryPrice, priceDecimals).c_str());
+            return StrFormat("~C%s~%s", shade,
+                             Auto_Pilot_Trade::PriceText(trade.entryPrice, priceDecimals).c_str());
         case 4:
             return StrFormat("~C%s~%s", shade, trade.exitTimeText.c_str());
         case 5:
@@ -214,14 +215,17 @@ std::vector<std::string> PrintStatsRows(const Auto_Pilot_Stats& stats, double in
         StrFormat("No. RT Trades: %d (%.1f%%) win    Total Wins: %d $%.2f    Total Losses: %d $%.2f",
                   I(stats, kTrades), WinRate(stats), I(stats, kWinningTrades), S(stats, kTotalWins),
                   I(stats, kLosingTrades), S(stats, kTotalLosses)),
-        StrFormat("Repeated Wins: %d $%.2f    Repeated Losses: %d $%.2f    Biggest Win: $%.2f    Biggest Loss: $%.2f",
-                  I(stats, kLongestWinningStreak), S(stats, kBestWinningStreakAmount), I(stats, kLongestLosingStreak),
-                  S(stats, kWorstLosingStreakAmount), S(stats, kBiggestWin), S(stats, kBiggestLoss)),
+        StrFormat("Repeated Wins: %d $%.2f    Repeated Losses: %d $%.2f    Biggest Win: $%.2f    Biggest "
+                  "Loss: $%.2f",
+                  I(stats, kLongestWinningStreak), S(stats, kBestWinningStreakAmount),
+                  I(stats, kLongestLosingStreak), S(stats, kWorstLosingStreakAmount), S(stats, kBiggestWin),
+                  S(stats, kBiggestLoss)),
         StrFormat("Max Draw: $%.2f    Max Acct. Draw: $%.2f", S(stats, kLargestTradeDrawdown),
                   S(stats, kLargestAccountDrawdown)),
         StrFormat("Profitable Days: %d $%.2f    Losing Days: %d $%.2f", I(stats, kProfitableDays),
                   S(stats, kProfitableDaysResult), I(stats, kLosingDays), S(stats, kLosingDaysResult)),
-        StrFormat("Per Side Fee: $%.2f    %% Gain: %.2f%%", S(stats, kFeePerSide), GainPercent(stats, initialBalance)),
+        StrFormat("Per Side Fee: $%.2f    %% Gain: %.2f%%", S(stats, kFeePerSide),
+                  GainPercent(stats, initialBalance)),
         StrFormat("Closed P/L: $%.2f    Open P/L: $%.2f    Total P/L: $%.2f", S(stats, kClosedResult),
                   S(stats, kOpenResult), S(stats, kTotalResult)),
     };
@@ -274,7 +278,7 @@ std::string PrintTradeCell(const Auto_Pilot_Trade& trade, int column, double fee
 }
 
 int SystemIndicatorCode(int system) {
-    static constexpr int kCodes[] = {39, 38, 35, -1, 32, 8, 19, 16, 2, 23, 1, 3, 4,
+    static constexpr int kCodes[] = {39, 38, 35, -1, 32, 8,  19, 16, 2,  23, 1,  3,  4,
                                      18, 7,  9,  10, 11, 12, 14, 17, 20, 21, 31, -1, 42};
     if (system < 0 || system >= static_cast<int>(std::size(kCodes))) {
         return -1;

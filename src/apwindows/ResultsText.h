@@ -53,7 +53,8 @@ struct StatsTerms {
 std::string PipsText(double distance, double pip, bool futures);
 
 // The text of table column `column` (0 .. 15), row 0 or 1.
-std::string StatsCellText(int column, int row, const autopilot::Auto_Pilot_Stats& stats, const StatsTerms& terms);
+std::string StatsCellText(int column, int row, const autopilot::Auto_Pilot_Stats& stats,
+                          const StatsTerms& terms);
 
 // --- The trade list: eleven columns in the list cell mark-up.
 inline constexpr int kTradeColumns = 11;

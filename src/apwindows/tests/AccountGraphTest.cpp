@@ -6,8 +6,8 @@
 
 #include <QImage>
 #include <algorithm>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apwindows/tests/ApWindowsTestSupport.h"
@@ -70,11 +70,14 @@ protected:
     void FourRecords() {
         const double amounts[] = {1000.0, 100.0, -50.0, 200.0};
         for (unsigned i = 0; i < 4; ++i) {
-            m_graph.results[i] = autopilot::Auto_Pilot_Result{amounts[i], 0.0, plat::OleDate(2024, 1, 2 + i, 10, 0, 0)};
+            m_graph.results[i] =
+                autopilot::Auto_Pilot_Result{amounts[i], 0.0, plat::OleDate(2024, 1, 2 + i, 10, 0, 0)};
         }
     }
 
-    void Draw(plat::RecordingCanvas& canvas, int system = 4) { m_graph.DrawGraph(canvas, kPanel, m_chart.get(), system); }
+    void Draw(plat::RecordingCanvas& canvas, int system = 4) {
+        m_graph.DrawGraph(canvas, kPanel, m_chart.get(), system);
+    }
 
     static std::vector<std::string> Texts(const plat::RecordingCanvas& canvas) { return canvas.TextsDrawn(); }
     static bool Has(const std::vector<std::string>& texts, const std::string& text) {
@@ -143,7 +146,8 @@ TEST_F(AccountGraphTest, FillingClosesTheLineDownToThePlotBottom) {
     const auto polygons = canvas.CallsOf(RecordedCall::Kind::Polygon);
     ASSERT_EQ(polygons.size(), 1u);
     EXPECT_EQ(PointsOf(polygons[0].points), expected);
-    EXPECT_EQ(polygons[0].state.brush.color, plat::ColorAdjustLuma(kCurve, 330, TRUE)) << "a dark curve: lighter";
+    EXPECT_EQ(polygons[0].state.brush.color, plat::ColorAdjustLuma(kCurve, 330, TRUE))
+        << "a dark curve: lighter";
     EXPECT_EQ(PointsOf(canvas.CallsOf(RecordedCall::Kind::Polyline)[0].points), expected);
 }
 
@@ -186,7 +190,8 @@ TEST_F(AccountGraphTest, EmptyAndOutOfRangeCursorLeaveTheReadOutEmpty) {
     plat::RecordingCanvas empty;
     Draw(empty, 3);
     EXPECT_TRUE(empty.CallsOf(RecordedCall::Kind::Polyline).empty());
-    EXPECT_TRUE(Has(Texts(empty), "EURUSD : DAILY  " + m_chart->GetSymbolDescription() + "  - Cursor: $ ($ gain), "))
+    EXPECT_TRUE(
+        Has(Texts(empty), "EURUSD : DAILY  " + m_chart->GetSymbolDescription() + "  - Cursor: $ ($ gain), "))
         << "no system name for system 3";
 
     FourRecords();
@@ -194,13 +199,15 @@ TEST_F(AccountGraphTest, EmptyAndOutOfRangeCursorLeaveTheReadOutEmpty) {
     plat::RecordingCanvas outside;
     Draw(outside);
     const std::vector<std::string> texts = Texts(outside);
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                            [](const std::string& text) { return text.find("Cursor: $ ($ gain), ") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("Cursor: $ ($ gain), ") != std::string::npos;
+    }));
 }
 
 TEST_F(AccountGraphTest, EveryEighthRecordGetsATimeMark) {
     for (unsigned i = 0; i < 16; ++i) {
-        m_graph.results[i] = autopilot::Auto_Pilot_Result{i == 0 ? 1000.0 : 10.0, 0.0, plat::OleDate(2024, 2, 1 + i, 9, 30, 0)};
+        m_graph.results[i] = autopilot::Auto_Pilot_Result{i == 0 ? 1000.0 : 10.0, 0.0,
+                                                          plat::OleDate(2024, 2, 1 + i, 9, 30, 0)};
     }
     m_graph.cursorX = -5;
     plat::RecordingCanvas canvas;
@@ -225,7 +232,8 @@ TEST_F(AccountGraphTest, ThePictureHasTheChartsColours) {
     }
     const auto colourAt = [&](int x, int y) {
         const QRgb pixel = picture.pixel(x, y);
-        return RGB(static_cast<BYTE>(qRed(pixel)), static_cast<BYTE>(qGreen(pixel)), static_cast<BYTE>(qBlue(pixel)));
+        return RGB(static_cast<BYTE>(qRed(pixel)), static_cast<BYTE>(qGreen(pixel)),
+                   static_cast<BYTE>(qBlue(pixel)));
     };
     EXPECT_EQ(colourAt(250, 20), kBackground) << "above the curve";
     EXPECT_EQ(colourAt(150, 270), plat::ColorAdjustLuma(kCurve, 330, TRUE)) << "the fill under the curve";

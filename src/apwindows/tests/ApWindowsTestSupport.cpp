@@ -50,7 +50,8 @@ std::shared_ptr<CChart> ApFixture::SwingChart() {
     chart->GetPreferences().BOOL_OVERLAY_SHOW_PSAR = true;
     TRAPI::PriceSeries source;
     for (int i = 0; i < 80; ++i) {
-        const PriceRecord bar = SwingBar(document_test::TradingDay(i).Raw(), 1.1000 + 0.0050 * std::sin(i / 3.5));
+        const PriceRecord bar =
+            SwingBar(document_test::TradingDay(i).Raw(), 1.1000 + 0.0050 * std::sin(i / 3.5));
         source[bar.GetDate()] = bar;
     }
     const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();

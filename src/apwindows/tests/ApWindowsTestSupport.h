@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/document/DocumentChartBindings.h"
 #include "app/document/tests/DocumentTestSupport.h"
 #include "autopilot/Auto_Pilot_System.h"
-#include "app/document/DocumentChartBindings.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
@@ -23,8 +23,9 @@ public:
     std::vector<std::string> accounts{"ACC-200", "ACC-100", "BCC-300"};
     std::string selectedAccount = "ACC-1";
     bool production = false;
-    std::vector<std::string> tableNames{"Open Positions", "Orders", "Closed", "Overview", "Local Orders",
-                                        "Key", "Quick", "Skipped", "History"};
+    std::vector<std::string> tableNames{"Open Positions", "Orders",       "Closed",
+                                        "Overview",       "Local Orders", "Key",
+                                        "Quick",          "Skipped",      "History"};
     int localOrders = 4;
     double pip = 0.0001;
     std::vector<std::string> acted;  // ExitAll, SelectAccount, SelectAcctTable, GetReportURL
@@ -39,12 +40,16 @@ public:
         acted.push_back("ExitAll(" + symbol + "," + std::to_string(mode) + ")");
     }
     int GetAcctTableCount() override { return static_cast<int>(tableNames.size()); }
-    std::string GetAcctTableName(int table) override { return tableNames.at(static_cast<std::size_t>(table)); }
+    std::string GetAcctTableName(int table) override {
+        return tableNames.at(static_cast<std::size_t>(table));
+    }
     int GetOverviewTableIndex() override { return 3; }
     int GetKeyInfoTableIndex() override { return 5; }
     int GetQuickKeyInfoTableIndex() override { return 6; }
     int GetLocalOrdersTableIndex() override { return localOrders; }
-    void SelectAcctTable(int table) override { acted.push_back("SelectAcctTable(" + std::to_string(table) + ")"); }
+    void SelectAcctTable(int table) override {
+        acted.push_back("SelectAcctTable(" + std::to_string(table) + ")");
+    }
     double GetPipSize(const std::string&) override { return pip; }
 };
 

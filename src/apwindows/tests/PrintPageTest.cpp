@@ -164,7 +164,8 @@ TEST_F(PrintPageTest, ThePreviewIsSavedInEachFormatAndAnUnknownOneIsRefused) {
             EXPECT_EQ(BigEndian32(bytes, 14), height);
             EXPECT_EQ(BigEndian32(bytes, 18), width);
         } else if (extension == ".tif" || extension == ".TIFF") {
-            EXPECT_TRUE(bytes.substr(0, 4) == std::string("II*\0", 4) || bytes.substr(0, 4) == std::string("MM\0*", 4));
+            EXPECT_TRUE(bytes.substr(0, 4) == std::string("II*\0", 4) ||
+                        bytes.substr(0, 4) == std::string("MM\0*", 4));
         } else {
             const QImage back(QString::fromStdString(path.string()));
             ASSERT_FALSE(back.isNull()) << name;

@@ -128,7 +128,8 @@ TEST(ResultsTextTest, TradeCellsInTheListMarkUp) {
     EXPECT_EQ(apwindows::TradeCellText(trade, 3, 2.5, 5), "~CXbFFFFFF~1.23456");
     EXPECT_EQ(apwindows::TradeCellText(trade, 6, 2.5, 5), "~CXbFFFFFF~Signal");
     EXPECT_EQ(apwindows::TradeCellText(trade, 7, 2.5, 5), "~R+XbFFFFFF~$-12.50");
-    EXPECT_EQ(apwindows::TradeCellText(trade, 8, 2.5, 5), "~RXbFFFFFF-~$10.00") << "both sides of 2 contracts";
+    EXPECT_EQ(apwindows::TradeCellText(trade, 8, 2.5, 5), "~RXbFFFFFF-~$10.00")
+        << "both sides of 2 contracts";
     trade.openFlag = 1;
     EXPECT_EQ(apwindows::TradeCellText(trade, 8, 2.5, 5), "~RXbFFFFFF-~$5.00") << "one side paid";
     trade.rowShade = 0;
@@ -157,7 +158,7 @@ TEST(ResultsTextTest, TradeCellsInTheListMarkUp) {
 
 TEST(ResultsTextTest, PrintedTradeCells) {
     const Auto_Pilot_Trade trade = Trade();
-    const char* expected[] = {"B",      "2",       "03/05/24 14:30", "1.23456", "03/06/24 09:00", "1.23500",
+    const char* expected[] = {"B",      "2",       "03/05/24 14:30", "1.23456",  "03/06/24 09:00", "1.23500",
                               "Signal", "$-12.50", "$10.00",         "$9987.50", "$-12.50"};
     for (int column = 0; column < apwindows::kTradeColumns; ++column) {
         EXPECT_EQ(apwindows::PrintTradeCell(trade, column, 2.5, 5), expected[column]) << "column " << column;

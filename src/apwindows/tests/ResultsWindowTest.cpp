@@ -51,7 +51,8 @@ TEST_F(ResultsWindowTest, TheStatisticsListShowsTheBackTestsStatisticsInTheChose
     ASSERT_NE(m_results, nullptr);
     EXPECT_EQ(m_results->GetChart(), m_chart);
     const int trades = static_cast<int>(Engine().GetStatistic(m_chart->GetChartId(), autopilot::kTrades));
-    const int wins = static_cast<int>(Engine().GetStatistic(m_chart->GetChartId(), autopilot::kWinningTrades));
+    const int wins =
+        static_cast<int>(Engine().GetStatistic(m_chart->GetChartId(), autopilot::kWinningTrades));
     ASSERT_GT(trades, 1) << "the swinging chart trades";
 
     CExtendedListCtrl& list = m_results->StatsList();
@@ -60,9 +61,10 @@ TEST_F(ResultsWindowTest, TheStatisticsListShowsTheBackTestsStatisticsInTheChose
     EXPECT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetItemText(0, 0), plat::StrFormat("~R~%d", trades));
     EXPECT_EQ(list.GetItemText(1, 0), plat::StrFormat("~R~%d (%.1f%%) win", wins, 100.0 * wins / trades));
-    EXPECT_EQ(list.GetItemText(1, 9),
-              plat::StrFormat("~R~%.2f%%", Engine().GetStatistic(m_chart->GetChartId(), autopilot::kTotalResult) /
-                                                 10000.0 * 100.0))
+    EXPECT_EQ(
+        list.GetItemText(1, 9),
+        plat::StrFormat("~R~%.2f%%", Engine().GetStatistic(m_chart->GetChartId(), autopilot::kTotalResult) /
+                                         10000.0 * 100.0))
         << "% Gain";
     EXPECT_NE(list.GetItemText(0, 3).find(" pips"), std::string::npos) << "Max Draw in pips on forex";
 
@@ -88,8 +90,9 @@ TEST_F(ResultsWindowTest, TheTradeListShowsTheNewestTradeFirstAndADoubleClickSho
     ASSERT_EQ(page.List().GetItemCount(), static_cast<int>(trades.size()));
     const Auto_Pilot_Trade& newest = trades.back();
     for (int column = 0; column < apwindows::kTradeColumns; ++column) {
-        EXPECT_EQ(page.List().GetItemText(0, column),
-                  apwindows::TradeCellText(newest, column, Engine().GetFeePerSide(), m_chart->GetPriceDecimals()));
+        EXPECT_EQ(
+            page.List().GetItemText(0, column),
+            apwindows::TradeCellText(newest, column, Engine().GetFeePerSide(), m_chart->GetPriceDecimals()));
     }
     EXPECT_EQ(page.List().GetItemText(static_cast<int>(trades.size()) - 1, 0),
               apwindows::TradeCellText(trades.front(), 0, 0.0, 5))
