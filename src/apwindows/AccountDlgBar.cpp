@@ -38,7 +38,7 @@ constexpr plat::DialogItem kBarItems[] = {
     {IDC_ACCT_AUTOPILOT, Control::PushButton, "Autopilot", {2, 1, 50, 14}},
     {IDC_ACCT_TRADING, plat::CustomControl(kTradingButtonControl), "Start Trading", {56, 1, 50, 14}},
     {IDC_ACCT_SEPARATOR, Control::Frame, "", {113, 1, 1, 14}, Style::Sunken},
-    {IDC_ACCT_NUMBER_LABEL, Control::Static, "Account Number:", {118, 3, 56, 8}, Style::Right},
+    {IDC_ACCT_NUMBER_LABEL, Control::Static, "Account Number:", {118, 3, 56, 8}, Style::Right | Style::NoWrap},
     {IDC_ACCT_NUMBER,
      Control::ComboBox,
      "",
@@ -59,8 +59,8 @@ constexpr plat::DialogItem kBarItems[] = {
     {IDC_ACCT_AUTO_RECALC, Control::AutoCheckBox, "Auto Recalc.", {936, 3, 53, 10}},
     {IDC_ACCT_CALCULATE, Control::PushButton, "Calculate", {992, 1, 50, 14}},
 };
-constexpr plat::DialogTemplate kBarTemplate{IDD_ACCOUNT_BAR,          "",       {1119, 16}, {},
-                                            plat::DialogStyle::Child, kBarItems};
+constexpr plat::DialogTemplate kBarTemplate{
+    IDD_ACCOUNT_BAR, "", {1119, 16}, {}, plat::DialogStyle::Child | plat::DialogStyle::Visible, kBarItems};
 
 constexpr int kAccountControls[] = {IDC_ACCT_NUMBER, IDC_ACCT_EXIT_ALL, IDC_ACCT_NUMBER_LABEL};
 constexpr int kAnalysisControls[] = {IDC_ACCT_BALANCE_LABEL, IDC_ACCT_BALANCE,     IDC_ACCT_FEES_LABEL,

@@ -25,8 +25,9 @@ constexpr plat::DialogItem kButtonItems[] = {
     {IDC_ACCT_TABLE_FIRST + 4, Control::AutoRadioButton, "Table 5", {1, 70, 50, 14}, Style::PushLike},
     {IDC_ACCT_TABLE_FIRST + 5, Control::AutoRadioButton, "Table 6", {1, 87, 50, 14}, Style::PushLike},
 };
-constexpr plat::DialogTemplate kButtonTemplate{IDD_ACCOUNT_BUTTONS,      "",          {52, 131}, {},
-                                               plat::DialogStyle::Child, kButtonItems};
+constexpr plat::DialogTemplate kButtonTemplate{
+    IDD_ACCOUNT_BUTTONS, "", {52, 131}, {}, plat::DialogStyle::Child | plat::DialogStyle::Visible,
+    kButtonItems};
 
 }  // namespace
 

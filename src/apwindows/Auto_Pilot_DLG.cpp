@@ -33,8 +33,8 @@ constexpr plat::DialogItem kResultsItems[] = {
     {IDC_AP_PRINT, Control::PushButton, "Print", {2, 40, 40, 14}, Style::Group},
     {IDC_AP_STATS_LIST, plat::CustomControl(kExtendedListControl), "", {46, 2, 550, 30}},
 };
-constexpr plat::DialogTemplate kResultsTemplate{IDD_AP_RESULTS,           "",           {600, 200}, {},
-                                                plat::DialogStyle::Child, kResultsItems};
+constexpr plat::DialogTemplate kResultsTemplate{
+    IDD_AP_RESULTS, "", {600, 200}, {}, plat::DialogStyle::Child | plat::DialogStyle::Visible, kResultsItems};
 
 constexpr int kFuturesMarket = 3;
 

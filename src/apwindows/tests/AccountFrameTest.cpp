@@ -75,6 +75,10 @@ TEST_F(AccountFrameTest, AccountModeOffersTheAccountsAndExitAll) {
     EXPECT_EQ(bar.GetDlgItem(IDC_ACCT_EXIT_ALL)->x(), bar.GetDlgItem(IDC_ACCT_STATEMENT)->x())
         << "Exit ALL takes the statement's place";
 
+    frame.resize(1000, 300);
+    frame.show();
+    Pump();
+    SavePicture(frame, "account-window.png");
     Click(bar, IDC_ACCT_EXIT_ALL);
     EXPECT_EQ(m_backEnd->acted, std::vector<std::string>{"ExitAll(,0)"});
     Click(bar, IDC_ACCT_AUTOPILOT);

@@ -1,6 +1,8 @@
 #include "apwindows/tests/ApWindowsTestSupport.h"
 
 #include <QCoreApplication>
+#include <QWidget>
+#include <filesystem>
 #include <cmath>
 
 #include "chart/CChart.h"
@@ -75,6 +77,16 @@ int ApFixture::Received(UINT message) const {
         count += received.message == message ? 1 : 0;
     }
     return count;
+}
+
+void ApFixture::SavePicture(QWidget& widget, const char* name) {
+#ifdef KOV_TEST_ARTEFACTS
+    std::filesystem::create_directories(KOV_TEST_ARTEFACTS);
+    widget.grab().save(QString::fromStdString(std::string(KOV_TEST_ARTEFACTS) + "/" + name));
+#else
+    (void)widget;
+    (void)name;
+#endif
 }
 
 void ApFixture::Pump() {

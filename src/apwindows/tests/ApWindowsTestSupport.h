@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ protected:
     int Received(UINT message) const;
     // Runs posted messages.
     static void Pump();
+    // Saves a picture of the widget under the tests' artefacts, when the build names a folder.
+    static void SavePicture(QWidget& widget, const char* name);
 
     std::shared_ptr<ApBackEnd> m_backEnd = std::make_shared<ApBackEnd>();
     plat::QtDispatcher m_dispatcher;

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <set>
 
 #include "app/dialogs/ColumnSetup.h"
 #include "apwindows/ActiveSeries.h"
@@ -98,6 +99,13 @@ TEST_F(ResultsWindowTest, TheTradeListShowsTheNewestTradeFirstAndADoubleClickSho
               apwindows::TradeCellText(trades.front(), 0, 0.0, 5))
         << "the oldest last";
     EXPECT_EQ(page.List().GetItemText(static_cast<int>(trades.size()), 0), "") << "past the trades";
+    const std::set<std::string> exitTypes{"Stop", "Limit", "Neutral", "Profitable", "Signal", ""};
+    bool stopped = false;
+    for (const Auto_Pilot_Trade& trade : trades) {
+        EXPECT_EQ(exitTypes.count(trade.exitTypeText), 1u) << "a readable exit type";
+        stopped |= trade.exitTypeText == "Stop";
+    }
+    EXPECT_TRUE(stopped) << "the first trade ends at its stop";
 
     page.OnDblClk(0);
     EXPECT_EQ(m_document->GetHighlightedBar(), newest.entryBar);
@@ -146,6 +154,14 @@ TEST_F(ResultsWindowTest, TheGraphPageTakesTheResultRecordsAndItsMenuSwitchesThe
     EXPECT_TRUE(ActionOf(*menu, ID_AP_GRAPH_FILL)->isChecked()) << "the fill kept its state";
     ActionOf(*menu, ID_AP_GRAPH_PROFIT_ONLY)->trigger();
     EXPECT_TRUE(graph.profitOnly);
+    m_frame.show();
+    Pump();
+    SavePicture(m_frame, "auto-pilot-window.png");
+    SavePicture(m_results->StatsList(), "auto-pilot-stats.png");
+    m_results->SetMode(Auto_Pilot_DLG::kTrades);
+    Pump();
+    SavePicture(m_frame, "auto-pilot-trades.png");
+
 }
 
 // Without an active chart the pages stay empty and the graph offers no menu.
