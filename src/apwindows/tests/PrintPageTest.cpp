@@ -144,6 +144,7 @@ TEST_F(PrintPageTest, ThePreviewIsSavedInEachFormatAndAnUnknownOneIsRefused) {
     print.show();
     const QImage preview = print.PreviewPicture();
     ASSERT_FALSE(preview.isNull());
+    SavePicture(print, "auto-pilot-print.png");
     const int width = preview.width();
     const int height = preview.height();
 
