@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
 #include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
@@ -58,6 +59,22 @@ TEST(PrintSectionsTest, SectionsMovePastHiddenOnesOnly) {
     EXPECT_EQ(other.PositionOf(Print::kGraph), 0);
     EXPECT_EQ(other.PositionOf(Print::kStats), 1);
     EXPECT_FALSE(other.MoveSection(Print::kTrades, false)) << "nothing below the last";
+}
+
+TEST(PrintSectionsTest, TheMenuChecksTheShownSectionsAndTogglesThem) {
+    Print print;
+    std::unique_ptr<QMenu> menu = print.MakeMenu();
+    ASSERT_EQ(menu->actions().size(), 4);
+    for (QAction* action : menu->actions()) {
+        EXPECT_TRUE(action->isChecked()) << action->text().toStdString();
+    }
+    EXPECT_EQ(menu->actions()[1]->data().toInt(), ID_AP_PRINT_STATS);
+    menu->actions()[1]->trigger();
+    EXPECT_FALSE(print.IsShown(Print::kStats));
+    menu = print.MakeMenu();
+    EXPECT_FALSE(menu->actions()[1]->isChecked());
+    menu->actions()[1]->trigger();
+    EXPECT_TRUE(print.IsShown(Print::kStats));
 }
 
 class PrintPageTest : public apwindows_test::ApFixture {
