@@ -107,9 +107,9 @@ void Auto_Pilot_DLG::BuildColumns() {
     m_shownColumns = ShownColumns();
     int place = 0;
     for (const int column : m_shownColumns) {
-        const apwindows::StatsColumnSpec& spec =
-            apwindows::StatsColumnSpecs()[static_cast<std::size_t>(column)];
-        list.InsertColumn(place++, spec.title, spec.width);
+        const apwindows::StatsColumnLayout& layout =
+            apwindows::StatsColumnLayouts()[static_cast<std::size_t>(column)];
+        list.InsertColumn(place++, layout.title, layout.width);
     }
     list.SetItemCount(2);
 }

@@ -549,7 +549,7 @@ void Auto_Pilot_DLG_Print::DrawTradesSection(const apwindows::ChartSeries& shown
     const CChart& chart = *shown.chart;
     DrawTitleRow(canvas, rect, kTrades, "Trades");
     const int h = LineHeight(canvas);
-    const auto& columns = apwindows::PrintColumnSpecs();
+    const auto& columns = apwindows::PrintColumnLayouts();
     const auto drawRow = [&](const std::function<std::string(int)>& cell) {
         CheckPageBreak(rect, h);
         int left = rect.left;

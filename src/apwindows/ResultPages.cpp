@@ -172,8 +172,8 @@ bool Auto_Pilot_DLG_Trades::OnInitDialog() {
     CExtendedListCtrl& list = List();
     list.setSelectionBehavior(QAbstractItemView::SelectRows);
     int column = 0;
-    for (const apwindows::TradeColumnSpec& spec : apwindows::TradeColumnSpecs()) {
-        list.InsertColumn(column++, spec.title, spec.width);
+    for (const apwindows::TradeColumnLayout& layout : apwindows::TradeColumnLayouts()) {
+        list.InsertColumn(column++, layout.title, layout.width);
     }
     list.SetOwnerData([this](int row, int column) { return CellText(row, column); });
     connect(&list, &QAbstractItemView::doubleClicked, this,

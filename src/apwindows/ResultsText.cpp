@@ -73,8 +73,8 @@ double GainPercent(const Auto_Pilot_Stats& stats, double initialBalance) {
     return S(stats, autopilot::kTotalResult) / initialBalance * 100.0;
 }
 
-const std::array<StatsColumnSpec, kStatsColumns>& StatsColumnSpecs() {
-    static constexpr std::array<StatsColumnSpec, kStatsColumns> kSpecs{{
+const std::array<StatsColumnLayout, kStatsColumns>& StatsColumnLayouts() {
+    static constexpr std::array<StatsColumnLayout, kStatsColumns> kLayouts{{
         {"No. RT Trades", 90},
         {"Repeated Wins", 90},
         {"Repeated Losses", 90},
@@ -92,7 +92,7 @@ const std::array<StatsColumnSpec, kStatsColumns>& StatsColumnSpecs() {
         {"Open P/L ($)", 90},
         {"Total P/L ($)", 90},
     }};
-    return kSpecs;
+    return kLayouts;
 }
 
 std::string PipsText(double distance, double pip, bool futures) {
@@ -145,8 +145,8 @@ std::string StatsCellText(int column, int row, const Auto_Pilot_Stats& stats, co
     }
 }
 
-const std::array<TradeColumnSpec, kTradeColumns>& TradeColumnSpecs() {
-    static constexpr std::array<TradeColumnSpec, kTradeColumns> kSpecs{{
+const std::array<TradeColumnLayout, kTradeColumns>& TradeColumnLayouts() {
+    static constexpr std::array<TradeColumnLayout, kTradeColumns> kLayouts{{
         {"B/S", 0, 40},
         {"QTY", 0, 40},
         {"Entry Time", 0, 125},
@@ -159,7 +159,7 @@ const std::array<TradeColumnSpec, kTradeColumns>& TradeColumnSpecs() {
         {"Balance", 2, 80},
         {"Daily Realized", 2, 100},
     }};
-    return kSpecs;
+    return kLayouts;
 }
 
 std::string EntryTimeText(double entryTime) {
@@ -231,8 +231,8 @@ std::vector<std::string> PrintStatsRows(const Auto_Pilot_Stats& stats, double in
     };
 }
 
-const std::array<PrintColumnSpec, kTradeColumns>& PrintColumnSpecs() {
-    static constexpr std::array<PrintColumnSpec, kTradeColumns> kSpecs{{
+const std::array<PrintColumnLayout, kTradeColumns>& PrintColumnLayouts() {
+    static constexpr std::array<PrintColumnLayout, kTradeColumns> kLayouts{{
         {"B/S", 30},
         {"QTY", 30},
         {"Entry Time", 125},
@@ -245,7 +245,7 @@ const std::array<PrintColumnSpec, kTradeColumns>& PrintColumnSpecs() {
         {"Balance", 75},
         {"Daily Realized", 100},
     }};
-    return kSpecs;
+    return kLayouts;
 }
 
 std::string PrintTradeCell(const Auto_Pilot_Trade& trade, int column, double feePerSide, int priceDecimals) {

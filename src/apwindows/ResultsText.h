@@ -35,11 +35,11 @@ double GainPercent(const autopilot::Auto_Pilot_Stats& stats, double initialBalan
 // --- The statistics list: sixteen columns of two rows.
 inline constexpr int kStatsColumns = 16;
 
-struct StatsColumnSpec {
+struct StatsColumnLayout {
     const char* title;
     int width;
 };
-const std::array<StatsColumnSpec, kStatsColumns>& StatsColumnSpecs();
+const std::array<StatsColumnLayout, kStatsColumns>& StatsColumnLayouts();
 
 // What a statistics cell needs beyond the statistics: the initial balance and
 // how a price distance reads in pips or points.
@@ -59,12 +59,12 @@ std::string StatsCellText(int column, int row, const autopilot::Auto_Pilot_Stats
 // --- The trade list: eleven columns in the list cell mark-up.
 inline constexpr int kTradeColumns = 11;
 
-struct TradeColumnSpec {
+struct TradeColumnLayout {
     const char* title;
     int align;  // 0 left, 1 centre, 2 right
     int width;
 };
-const std::array<TradeColumnSpec, kTradeColumns>& TradeColumnSpecs();
+const std::array<TradeColumnLayout, kTradeColumns>& TradeColumnLayouts();
 
 // The entry time as the lists show it: short date, a blank, time without seconds.
 std::string EntryTimeText(double entryTime);
@@ -75,11 +75,11 @@ std::string TradeCellText(const Auto_Pilot_Trade& trade, int column, double feeP
 // The six statistics rows of the "Stats" section.
 std::vector<std::string> PrintStatsRows(const autopilot::Auto_Pilot_Stats& stats, double initialBalance);
 
-struct PrintColumnSpec {
+struct PrintColumnLayout {
     const char* title;
     int width;
 };
-const std::array<PrintColumnSpec, kTradeColumns>& PrintColumnSpecs();
+const std::array<PrintColumnLayout, kTradeColumns>& PrintColumnLayouts();
 std::string PrintTradeCell(const Auto_Pilot_Trade& trade, int column, double feePerSide, int priceDecimals);
 
 // The indicator or overlay code that carries a system's signals; -1 for none.
