@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <set>
 
@@ -158,6 +159,19 @@ TEST_F(ResultsWindowTest, TheGraphPageTakesTheResultRecordsAndItsMenuSwitchesThe
     Pump();
     SavePicture(m_frame, "auto-pilot-window.png");
     SavePicture(m_results->StatsList(), "auto-pilot-stats.png");
+    // The cells' text is as tall as the dialog's font, not a pixel or two.
+    CExtendedListCtrl& list = m_results->StatsList();
+    const QImage picture = list.viewport()->grab().toImage();
+    const QRect cell = list.visualRect(list.model()->index(0, 0));
+    int inkedLines = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        bool inked = false;
+        for (int x = cell.left(); x <= cell.right() && !inked; ++x) {
+            inked = qGray(picture.pixel(x, y)) < 128;
+        }
+        inkedLines += inked ? 1 : 0;
+    }
+    EXPECT_GE(inkedLines, 6);
     m_results->SetMode(Auto_Pilot_DLG::kTrades);
     Pump();
     SavePicture(m_frame, "auto-pilot-trades.png");
