@@ -199,7 +199,14 @@ LRESULT MainFrame::OnMessage(plat::Message& message) {
         return 0;
     }
     if (id == RWM_REFRESH_AP) {
-        // The account and Auto Pilot windows keep no tables of their own to refresh.
+        // A wParam of 0 refreshes the results only, not the bar's values.
+        if (auto* account = dynamic_cast<AccountFrame*>(GetBottomWindow())) {
+            if (message.wParam != 0) {
+                account->RefreshAccount();
+            }
+        } else if (auto* autoPilot = dynamic_cast<Auto_Pilot_Frame*>(GetBottomWindow())) {
+            autoPilot->RefreshAutoPilot(message.wParam != 0);
+        }
         return 0;
     }
     if (id == RWM_TOGGLE_AP) {

@@ -307,7 +307,11 @@ void CExtendedListCtrl::PaintCell(QPainter& painter, const QStyleOptionViewItem&
         canvas.FillSolidRect(
             ToRect(option.rect),
             selected ? ToColorRef(palette().color(QPalette::Active, QPalette::Highlight)) : m_bkColor);
-        LOGFONT cellFont = plat::PointFont(static_cast<int>(std::lround(font().pointSizeF() * 10)), "");
+        // A dialog sizes its controls' fonts in pixels; the canvas takes points.
+        const double points = font().pointSizeF() > 0
+                                  ? font().pointSizeF()
+                                  : font().pixelSize() * 72.0 / plat::QtGdiCanvas::kDefaultDpi;
+        LOGFONT cellFont = plat::PointFont(static_cast<int>(std::lround(points * 10)), "");
         const QByteArray face = font().family().toUtf8();
         std::snprintf(cellFont.lfFaceName, LF_FACESIZE, "%s", face.constData());
         canvas.SelectFont(cellFont);
