@@ -11,6 +11,11 @@ extern const PageSpec kTRIXPage;
 extern const PageSpec kSSTOPage;
 extern const PageSpec kSRSIPage;
 
+// Built on the engine after the first five, by the pages' order of work.
+extern const PageSpec kRSIPage;
+extern const PageSpec kMACDPage;
+extern const PageSpec kFSTOPage;
+
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.
 const PageSpec* IndicatorPageSpecOf(int type);

@@ -4,6 +4,12 @@ namespace prefs {
 
 const PageSpec* IndicatorPageSpecOf(int type) {
     switch (type) {
+        case 8:
+            return &kMACDPage;
+        case 16:
+            return &kRSIPage;
+        case 18:
+            return &kFSTOPage;
         case 17:
             return &kSRSIPage;
         case 19:

@@ -34,6 +34,9 @@ const PageCase kPages[] = {
     {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
     {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
+    {&prefs::kRSIPage, {7, 16, 2, 1, 0}},
+    {&prefs::kMACDPage, {7, 8, 2, 1, 0}},
+    {&prefs::kFSTOPage, {7, 18, 2, 1, 0}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -66,6 +69,7 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             surface.SetText(id, "37");
             return prefix + "int " + std::to_string(pid) + " = 37";
         case Role::Level:
+        case Role::Deviation:
             surface.SetText(id, "12.5");
             return prefix + "double " + std::to_string(pid) + " = 12.5";
         case Role::List:
@@ -110,7 +114,7 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
 // A series whose strategy trades on the page's system (any page), not auto-traded.
 prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& page) {
     auto& target = world.Add(page.key);
-    for (const int id : {0, 1, 2, 100, 101, 102, 103}) {
+    for (const int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101, 102, 103}) {
         target.pens[id] = kStoredPen;
     }
     target.strategy = prefs::StrategySystems{page.spec->autoPilot.system, false, -1, 0};

@@ -1,0 +1,132 @@
+// The indicator pages of the second round offscreen, on live indicators of
+// the active chart: each page built from its template, levels shown as
+// stored, and Save As My Default, My Default and KOV Default round trips
+// through the indicator's saved settings.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "app/document/tests/DocumentTestSupport.h"
+#include "chart/CChart.h"
+#include "chart/IndicatorPane.h"
+#include "foundation/NamedColours.h"
+#include "foundation/ProgramObjects.h"
+#include "marketdata/DrawnData.h"
+#include "preferences/ControlTabPrefs.h"
+#include "preferences/ControlTabPrefsIndicator.h"
+#include "preferences/IndicatorPage.h"
+#include "preferences/IndicatorPageSpecs.h"
+
+namespace {
+
+// A page, the pane type that shows it and a period edit with its parameter.
+struct PageCase {
+    const prefs::PageSpec* spec;
+    int paneType;
+    int periodEdit;
+    int periodId;
+};
+
+const PageCase kPages[] = {
+    {&prefs::kRSIPage, 16, 1085, 0},
+    {&prefs::kMACDPage, 8, 1076, 0},
+    {&prefs::kFSTOPage, 18, 1095, 0},
+};
+
+class IndicatorPagesHostTest : public document_test::DocumentFixture {
+protected:
+    IndicatorPagesHostTest() {
+        auto& objects = foundation::ProgramObjects::Instance();
+        if (!objects.Find<NamedColorTable>()) {
+            objects.Emplace<NamedColorTable>(RGB(240, 240, 240), RGB(0, 0, 0));
+        }
+        m_tab.Create(&m_parent);
+        m_tab.resize(320, 640);
+        m_chart = Open("EURUSD");
+        Fill(*m_chart, 40);
+    }
+
+    // Adds a pane holding the type, selects it and answers its page.
+    prefs::IndicatorPage* Show(int paneType) {
+        auto entry = std::make_unique<PaneIndicator>();
+        entry->type = paneType;
+        if (!m_chart->AddPane(std::move(entry))) {
+            return nullptr;
+        }
+        m_pane = m_chart->GetActivePane();
+        m_tab.ShowToolPage(-27 - m_pane);
+        auto& host = dynamic_cast<prefs::ControlTabPrefsIndicator&>(*m_tab.Page(prefs::kIndicatorsPage));
+        return host.PageOf(paneType);
+    }
+    std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
+    TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }
+
+    QWidget m_parent;
+    ControlTabPrefs m_tab;
+    std::shared_ptr<CChart> m_chart;
+    int m_pane = -1;
+};
+
+TEST_F(IndicatorPagesHostTest, EveryPageIsBuiltFromItsTemplateAndShowsItsIndicator) {
+    for (const PageCase& page : kPages) {
+        const std::string name(page.spec->name);
+        prefs::IndicatorPage* shown = Show(page.paneType);
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_EQ(shown->TemplateId(), page.spec->dialog->id) << name;
+        for (const plat::DialogItem& item : page.spec->dialog->items) {
+            if (item.id != -1) {
+                EXPECT_NE(shown->GetDlgItem(item.id), nullptr) << name << " control " << item.id;
+            }
+        }
+        EXPECT_EQ(m_tab.GetDlgItemText(IDC_PREFS_APPLY_ALL), std::string(page.spec->applyCaption)) << name;
+        const int stored =
+            Series().IndicatorInt(ChartId(), page.spec->type, m_pane, 0, true, page.periodId, 0);
+        EXPECT_EQ(shown->GetDlgItemText(page.periodEdit), std::to_string(stored)) << name;
+    }
+}
+
+// Levels beside an up-down show as stored: the up-down gets no position
+// that would rewrite its edit as a whole number.
+TEST_F(IndicatorPagesHostTest, LevelsBesideUpDownsShowAsStored) {
+    for (const int type : {18, 16}) {
+        prefs::IndicatorPage* page = Show(type);
+        ASSERT_NE(page, nullptr);
+        Series().IndicatorDouble(ChartId(), type, m_pane, 0, false, 100, 450.0);
+        Series().IndicatorDouble(ChartId(), type, m_pane, 0, false, 101, 25.75);
+        page->LoadFromIndicator(m_chart->GetPane(m_pane)->GetIndicator(0));
+        EXPECT_EQ(page->GetDlgItemText(1043), "450.00") << type;
+        EXPECT_EQ(page->GetDlgItemText(1044), "25.75") << type;
+        EXPECT_DOUBLE_EQ(Series().IndicatorDouble(ChartId(), type, m_pane, 0, true, 100, 0.0), 450.0);
+        EXPECT_DOUBLE_EQ(Series().IndicatorDouble(ChartId(), type, m_pane, 0, true, 101, 0.0), 25.75);
+    }
+}
+
+// A typed period saved as the user's default comes back with My Default;
+// KOV Default brings the factory value back.
+TEST_F(IndicatorPagesHostTest, SaveRestoreAndFactoryDefaultRoundTrip) {
+    for (const PageCase& page : kPages) {
+        const std::string name(page.spec->name);
+        prefs::IndicatorPage* shown = Show(page.paneType);
+        ASSERT_NE(shown, nullptr) << name;
+        const auto stored = [&] {
+            return Series().IndicatorInt(ChartId(), page.spec->type, m_pane, 0, true, page.periodId, 0);
+        };
+        const int factory = stored();
+        const int saved = factory == 37 ? 38 : 37;
+        auto& edit = shown->Item<QLineEdit>(page.periodEdit);
+        edit.setText(QString::number(saved));
+        ASSERT_EQ(stored(), saved) << name;
+        m_tab.OnSaveAsMyDefault();
+        edit.setText("41");
+        ASSERT_EQ(stored(), 41) << name;
+        m_tab.OnMyDefault();
+        EXPECT_EQ(stored(), saved) << name;
+        EXPECT_EQ(shown->GetDlgItemText(page.periodEdit), std::to_string(saved)) << name;
+        m_tab.OnFactoryDefault();
+        EXPECT_EQ(stored(), factory) << name;
+        EXPECT_EQ(shown->GetDlgItemText(page.periodEdit), std::to_string(factory)) << name;
+    }
+}
+
+}  // namespace
