@@ -15,6 +15,7 @@ extern const PageSpec kSRSIPage;
 extern const PageSpec kRSIPage;
 extern const PageSpec kMACDPage;
 extern const PageSpec kFSTOPage;
+extern const PageSpec kSEASPage;
 
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.

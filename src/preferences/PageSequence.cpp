@@ -287,7 +287,7 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
                                                                      : ReadNumber(store, binding.param)));
             break;
         case Role::List:
-            m_surface.SetCurSel(id, ReadNumber(store, binding.param));
+            m_surface.SetCurSel(id, ReadNumber(store, binding.param) - binding.value);
             break;
         case Role::Kind:
             m_surface.SetCurSel(id, ReadNumber(store, binding.param) != 0 ? 1 : 0);
@@ -423,6 +423,9 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
             number = m_surface.GetCurSel(id);
             if (number < 0) {
                 return false;
+            }
+            if (binding.role == Role::List) {
+                number += binding.value;
             }
             break;
         case Role::Color:

@@ -95,7 +95,7 @@ struct Binding {
     // The Auto Pilot question asked before the write while the target's
     // series is auto-traded on the page's system; empty: not guarded.
     std::string_view guard{};
-    int value = 0;  // Radio: the value the button stands for
+    int value = 0;  // Radio: the value the button stands for; List: the value of the first item
 };
 
 // The Auto Pilot system a page's target drives: a strategy uses it when its

@@ -10,6 +10,8 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kRSIPage;
         case 18:
             return &kFSTOPage;
+        case 26:
+            return &kSEASPage;
         case 17:
             return &kSRSIPage;
         case 19:

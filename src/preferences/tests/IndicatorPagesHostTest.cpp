@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <cstdio>
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
@@ -20,19 +22,31 @@
 
 namespace {
 
-// A page, the pane type that shows it and a period edit with its parameter.
+// A page, the pane type that shows it and an edit with its parameter: an
+// int shown "%d" or, with `level`, a double shown "%0.2f".
 struct PageCase {
     const prefs::PageSpec* spec;
     int paneType;
-    int periodEdit;
-    int periodId;
+    int edit;
+    int id;
+    bool level = false;
 };
 
 const PageCase kPages[] = {
     {&prefs::kRSIPage, 16, 1085, 0},
     {&prefs::kMACDPage, 8, 1076, 0},
     {&prefs::kFSTOPage, 18, 1095, 0},
+    {&prefs::kSEASPage, 26, 1043, 0, true},
 };
+
+std::string Shown(const PageCase& page, int value) {
+    if (!page.level) {
+        return std::to_string(value);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(value));
+    return text;
+}
 
 class IndicatorPagesHostTest : public document_test::DocumentFixture {
 protected:
@@ -60,6 +74,12 @@ protected:
         return host.PageOf(paneType);
     }
     std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
+    // The case's value on the shown indicator, as a whole number.
+    int Stored(const PageCase& page) {
+        const int type = page.spec->type;
+        return page.level ? static_cast<int>(Series().IndicatorDouble(ChartId(), type, m_pane, 0, true, page.id, 0.0))
+                          : Series().IndicatorInt(ChartId(), type, m_pane, 0, true, page.id, 0);
+    }
     TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }
 
     QWidget m_parent;
@@ -80,9 +100,7 @@ TEST_F(IndicatorPagesHostTest, EveryPageIsBuiltFromItsTemplateAndShowsItsIndicat
             }
         }
         EXPECT_EQ(m_tab.GetDlgItemText(IDC_PREFS_APPLY_ALL), std::string(page.spec->applyCaption)) << name;
-        const int stored =
-            Series().IndicatorInt(ChartId(), page.spec->type, m_pane, 0, true, page.periodId, 0);
-        EXPECT_EQ(shown->GetDlgItemText(page.periodEdit), std::to_string(stored)) << name;
+        EXPECT_EQ(shown->GetDlgItemText(page.edit), Shown(page, Stored(page))) << name;
     }
 }
 
@@ -109,12 +127,10 @@ TEST_F(IndicatorPagesHostTest, SaveRestoreAndFactoryDefaultRoundTrip) {
         const std::string name(page.spec->name);
         prefs::IndicatorPage* shown = Show(page.paneType);
         ASSERT_NE(shown, nullptr) << name;
-        const auto stored = [&] {
-            return Series().IndicatorInt(ChartId(), page.spec->type, m_pane, 0, true, page.periodId, 0);
-        };
+        const auto stored = [&] { return Stored(page); };
         const int factory = stored();
         const int saved = factory == 37 ? 38 : 37;
-        auto& edit = shown->Item<QLineEdit>(page.periodEdit);
+        auto& edit = shown->Item<QLineEdit>(page.edit);
         edit.setText(QString::number(saved));
         ASSERT_EQ(stored(), saved) << name;
         m_tab.OnSaveAsMyDefault();
@@ -122,11 +138,23 @@ TEST_F(IndicatorPagesHostTest, SaveRestoreAndFactoryDefaultRoundTrip) {
         ASSERT_EQ(stored(), 41) << name;
         m_tab.OnMyDefault();
         EXPECT_EQ(stored(), saved) << name;
-        EXPECT_EQ(shown->GetDlgItemText(page.periodEdit), std::to_string(saved)) << name;
+        EXPECT_EQ(shown->GetDlgItemText(page.edit), Shown(page, saved)) << name;
         m_tab.OnFactoryDefault();
         EXPECT_EQ(stored(), factory) << name;
-        EXPECT_EQ(shown->GetDlgItemText(page.periodEdit), std::to_string(factory)) << name;
+        EXPECT_EQ(shown->GetDlgItemText(page.edit), Shown(page, factory)) << name;
     }
+}
+
+// A stored year count outside the list's 1 to 20 selects no item.
+TEST_F(IndicatorPagesHostTest, SeasonalsYearsOutsideTheListSelectNothing) {
+    prefs::IndicatorPage* page = Show(26);
+    ASSERT_NE(page, nullptr);
+    Series().IndicatorInt(ChartId(), 26, m_pane, 0, false, 0, 25);
+    Series().IndicatorInt(ChartId(), 26, m_pane, 0, false, 1, 3);
+    page->LoadFromIndicator(m_chart->GetPane(m_pane)->GetIndicator(0));
+    EXPECT_EQ(page->Item<QComboBox>(1661).currentIndex(), -1);
+    EXPECT_EQ(page->Item<QComboBox>(1662).currentText(), "3");
+    EXPECT_EQ(Series().IndicatorInt(ChartId(), 26, m_pane, 0, true, 0, 0), 25) << "the load writes nothing";
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ const PageCase kPages[] = {
     {&prefs::kRSIPage, 16},
     {&prefs::kMACDPage, 8},
     {&prefs::kFSTOPage, 18},
+    {&prefs::kSEASPage, 26},
 };
 
 std::string Number(double value) {
@@ -303,6 +304,31 @@ TEST(IndicatorPagesTest, MacdDeviationRule) {
         EXPECT_EQ(rig.surface.GetText(kMacdDeviation), c.shown) << c.typed;
         EXPECT_EQ(rig.world.prompter.Beeps().size(), static_cast<std::size_t>(c.beeps)) << c.typed;
     }
+}
+
+// The years combos show n years as item n - 1; the fill radios change only
+// the drawing, the scale radios reset the indicator.
+TEST(IndicatorPagesTest, SeasonalsYearsAndRadios) {
+    Rig rig(prefs::kSEASPage, PageTarget{1, 26, 1, 0, 0});
+    rig.Target().ints[0] = 7;
+    rig.Target().ints[1] = 1;
+    rig.Target().ints[2] = 0;
+    rig.Target().bools[3] = true;
+    rig.Load();
+    EXPECT_EQ(rig.surface.GetCurSel(1661), 6);
+    EXPECT_EQ(rig.surface.GetCurSel(1662), 0);
+    EXPECT_TRUE(rig.surface.GetCheck(1711));
+    EXPECT_FALSE(rig.surface.GetCheck(1712));
+    EXPECT_FALSE(rig.surface.GetCheck(1713));
+    EXPECT_TRUE(rig.surface.GetCheck(1714));
+    rig.Pick(1662, 19);
+    EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/26/1/0 int 1 = 20", "1/26/1/0 recalc", "1/26/1/0 list x1", "redraw 1"}));
+    rig.Click(1712, true);
+    EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/26/1/0 int 2 = 1", "1/26/1/0 list x1", "redraw 1"}));
+    rig.Click(1713, true);
+    EXPECT_EQ(rig.world.TakeLog(),
+              (Lines{"1/26/1/0 bool 3 = 0", "1/26/1/0 recalc", "1/26/1/0 list x1", "redraw 1"}));
+    EXPECT_TRUE(rig.world.prompter.Prompts().empty());
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ const PageCase kPages[] = {
     {&prefs::kRSIPage, {7, 16, 2, 1, 0}},
     {&prefs::kMACDPage, {7, 8, 2, 1, 0}},
     {&prefs::kFSTOPage, {7, 18, 2, 1, 0}},
+    {&prefs::kSEASPage, {7, 26, 2, 1, 0}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -76,7 +77,8 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
         case Role::Kind:
             surface.SetCurSel(id, 1);
             sequence.OnNotify(id, plat::Notify::SelChange);
-            return prefix + "int " + std::to_string(pid) + " = 1";
+            return prefix + "int " + std::to_string(pid) + " = " +
+                   std::to_string(binding.role == Role::List ? 1 + binding.value : 1);
         case Role::Color:
             surface.SelectColor(id, RGB(200, 100, 50));
             sequence.OnNotify(id, plat::Notify::SelChange);
@@ -105,7 +107,12 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::SelChange);
             return prefix + "font " + std::to_string(pid);
         case Role::Radio:
-            break;
+            surface.SetCheck(id, true);
+            sequence.OnNotify(id, plat::Notify::Clicked);
+            if (binding.param.field == Field::Bool) {
+                return prefix + "bool " + std::to_string(pid) + " = " + (binding.value ? "1" : "0");
+            }
+            return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.value);
     }
     ADD_FAILURE() << "no change for control " << id;
     return {};
