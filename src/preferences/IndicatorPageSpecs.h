@@ -16,6 +16,8 @@ extern const PageSpec kRSIPage;
 extern const PageSpec kMACDPage;
 extern const PageSpec kFSTOPage;
 extern const PageSpec kSEASPage;
+extern const PageSpec kROCPage;
+extern const PageSpec kRBNPage;
 
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.
@@ -23,6 +25,8 @@ const PageSpec* IndicatorPageSpecOf(int type);
 
 // The overlay settings pages built on the engine.
 extern const PageSpec kBBPage;
+// The price-pane ribbon, on the pane ribbon's table.
+extern const PageSpec kRBNOverlayPage;
 
 // The spec of the page of an overlay code; null for an overlay whose page is
 // not built.

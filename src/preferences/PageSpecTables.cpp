@@ -12,6 +12,10 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kFSTOPage;
         case 26:
             return &kSEASPage;
+        case 15:
+            return &kROCPage;
+        case 25:
+            return &kRBNPage;
         case 17:
             return &kSRSIPage;
         case 19:
@@ -28,7 +32,14 @@ const PageSpec* IndicatorPageSpecOf(int type) {
 }
 
 const PageSpec* OverlayPageSpecOf(int code) {
-    return code == 29 ? &kBBPage : nullptr;
+    switch (code) {
+        case 29:
+            return &kBBPage;
+        case 41:
+            return &kRBNOverlayPage;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace prefs

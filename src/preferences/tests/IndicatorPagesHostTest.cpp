@@ -37,6 +37,8 @@ const PageCase kPages[] = {
     {&prefs::kMACDPage, 8, 1076, 0},
     {&prefs::kFSTOPage, 18, 1095, 0},
     {&prefs::kSEASPage, 26, 1043, 0, true},
+    {&prefs::kROCPage, 15, 1127, 0},
+    {&prefs::kRBNPage, 25, 1776, 0},
 };
 
 std::string Shown(const PageCase& page, int value) {
@@ -155,6 +157,45 @@ TEST_F(IndicatorPagesHostTest, SeasonalsYearsOutsideTheListSelectNothing) {
     EXPECT_EQ(page->Item<QComboBox>(1661).currentIndex(), -1);
     EXPECT_EQ(page->Item<QComboBox>(1662).currentText(), "3");
     EXPECT_EQ(Series().IndicatorInt(ChartId(), 26, m_pane, 0, true, 0, 0), 25) << "the load writes nothing";
+}
+
+// The Overlays page's ribbon edits the price-pane ribbon (41, pane 10, slot
+// 4): its defaults round trip there, and Apply To All gives it to every other
+// chart, also one that shows no ribbon, leaving a pane ribbon alone.
+TEST_F(IndicatorPagesHostTest, PricePaneRibbonSavesRestoresAndAppliesUnderItsOverlayKey) {
+    const std::shared_ptr<CChart> other = Open("GBPUSD");
+    ASSERT_TRUE(other);
+    auto entry = std::make_unique<PaneIndicator>();
+    entry->type = 25;
+    ASSERT_TRUE(other->AddPane(std::move(entry)));
+    const int otherPane = other->GetActivePane();
+    const auto otherId = static_cast<std::uint32_t>(other->GetChartId());
+    const std::shared_ptr<CChart> chart = Open("EURUSD");
+    ASSERT_TRUE(chart);
+    const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
+    m_tab.ShowOverlayPage(41);
+    auto& overlays = dynamic_cast<prefs::ControlTabPrefsOverlays&>(*m_tab.Page(prefs::kOverlaysPage));
+    auto& page = dynamic_cast<prefs::OverlayPage&>(*overlays.PageOfCode(41));
+    EXPECT_EQ(m_tab.GetDlgItemText(IDC_PREFS_APPLY_ALL), "Update All RBNs");
+    const auto base = [](CChart& of, std::uint32_t id) {
+        return of.GetChartData()->IndicatorInt(id, 41, 10, 4, true, 0, 0);
+    };
+    const int factory = base(*chart, chartId);
+    const int paneRibbon = other->GetChartData()->IndicatorInt(otherId, 25, otherPane, 0, true, 0, 0);
+    auto& edit = page.Item<QLineEdit>(1776);
+    edit.setText("33");
+    EXPECT_EQ(base(*chart, chartId), 33);
+    m_tab.OnSaveAsMyDefault();
+    edit.setText("44");
+    m_tab.OnMyDefault();
+    EXPECT_EQ(base(*chart, chartId), 33);
+    EXPECT_EQ(page.GetDlgItemText(1776), "33");
+    m_tab.OnApplyToAllCharts();
+    EXPECT_EQ(base(*other, otherId), 33);
+    EXPECT_EQ(other->GetChartData()->IndicatorInt(otherId, 25, otherPane, 0, true, 0, 0), paneRibbon);
+    m_tab.OnFactoryDefault();
+    EXPECT_EQ(base(*chart, chartId), factory);
+    EXPECT_EQ(page.GetDlgItemText(1776), std::to_string(factory));
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ const PageCase kPages[] = {
     {&prefs::kMACDPage, 8},
     {&prefs::kFSTOPage, 18},
     {&prefs::kSEASPage, 26},
+    {&prefs::kROCPage, 15},
+    {&prefs::kRBNPage, 25},
 };
 
 std::string Number(double value) {

@@ -38,6 +38,9 @@ const PageCase kPages[] = {
     {&prefs::kMACDPage, {7, 8, 2, 1, 0}},
     {&prefs::kFSTOPage, {7, 18, 2, 1, 0}},
     {&prefs::kSEASPage, {7, 26, 2, 1, 0}},
+    {&prefs::kROCPage, {7, 15, 2, 1, 0}},
+    {&prefs::kRBNPage, {7, 25, 2, 1, 0}},
+    {&prefs::kRBNOverlayPage, {7, 41, 10, 4, 0}},
 };
 
 std::string Name(const PageTarget& key) {
