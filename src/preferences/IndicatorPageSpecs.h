@@ -18,6 +18,9 @@ extern const PageSpec kFSTOPage;
 extern const PageSpec kSEASPage;
 extern const PageSpec kROCPage;
 extern const PageSpec kRBNPage;
+extern const PageSpec kPVOPage;
+// Probability panes (type 27) keep their settings in a seasonals indicator: key type 26.
+extern const PageSpec kPROBPage;
 
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.

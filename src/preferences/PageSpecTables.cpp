@@ -16,6 +16,10 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kROCPage;
         case 25:
             return &kRBNPage;
+        case 12:
+            return &kPVOPage;
+        case 27:
+            return &kPROBPage;
         case 17:
             return &kSRSIPage;
         case 19:

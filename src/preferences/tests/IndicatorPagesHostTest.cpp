@@ -39,6 +39,8 @@ const PageCase kPages[] = {
     {&prefs::kSEASPage, 26, 1043, 0, true},
     {&prefs::kROCPage, 15, 1127, 0},
     {&prefs::kRBNPage, 25, 1776, 0},
+    {&prefs::kPVOPage, 12, 1134, 0},
+    {&prefs::kPROBPage, 27, 1043, 100, true},
 };
 
 std::string Shown(const PageCase& page, int value) {
@@ -74,6 +76,11 @@ protected:
         m_tab.ShowToolPage(-27 - m_pane);
         auto& host = dynamic_cast<prefs::ControlTabPrefsIndicator&>(*m_tab.Page(prefs::kIndicatorsPage));
         return host.PageOf(paneType);
+    }
+    // Chooses the item as the user does.
+    static void Pick(prefs::IndicatorPage& page, int id, int index) {
+        page.Item<QComboBox>(id).setCurrentIndex(index);
+        page.Sequence().OnNotify(id, plat::Notify::SelChange);
     }
     std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
     // The case's value on the shown indicator, as a whole number.
@@ -196,6 +203,48 @@ TEST_F(IndicatorPagesHostTest, PricePaneRibbonSavesRestoresAndAppliesUnderItsOve
     m_tab.OnFactoryDefault();
     EXPECT_EQ(base(*chart, chartId), factory);
     EXPECT_EQ(page.GetDlgItemText(1776), std::to_string(factory));
+}
+
+// A probability pane keeps its settings in a seasonals indicator (type 26)
+// under its own pane and slot: its page's Apply To All reaches the other
+// charts' probability panes only, and the seasonals page's the seasonals
+// panes only.
+TEST_F(IndicatorPagesHostTest, ProbabilityAndSeasonalsApplyToTheirOwnPanesOnly) {
+    const std::shared_ptr<CChart> other = Open("GBPUSD");
+    ASSERT_TRUE(other);
+    const auto otherId = static_cast<std::uint32_t>(other->GetChartId());
+    int otherPanes[2] = {-1, -1};
+    for (const int type : {26, 27}) {
+        auto entry = std::make_unique<PaneIndicator>();
+        entry->type = type;
+        ASSERT_TRUE(other->AddPane(std::move(entry)));
+        otherPanes[type - 26] = other->GetActivePane();
+    }
+    m_chart = Open("EURUSD");
+    Fill(*m_chart, 40);
+    const auto years = [&](int pane, int id) {
+        return other->GetChartData()->IndicatorInt(otherId, 26, pane, 0, true, id, 0);
+    };
+    const int seasonalsBefore[2] = {years(otherPanes[0], 0), years(otherPanes[0], 3)};
+    const int probabilityTrend = years(otherPanes[1], 0);
+
+    prefs::IndicatorPage* probability = Show(27);
+    ASSERT_NE(probability, nullptr);
+    EXPECT_EQ(m_tab.GetDlgItemText(IDC_PREFS_APPLY_ALL), "Update All MPROBs");
+    Pick(*probability, 1661, 8);
+    EXPECT_EQ(Series().IndicatorInt(ChartId(), 26, m_pane, 0, true, 3, 0), 9);
+    m_tab.OnApplyToAllCharts();
+    EXPECT_EQ(years(otherPanes[1], 3), 9);
+    EXPECT_EQ(years(otherPanes[0], 3), seasonalsBefore[1]) << "the seasonals pane is left alone";
+
+    prefs::IndicatorPage* seasonals = Show(26);
+    ASSERT_NE(seasonals, nullptr);
+    Pick(*seasonals, 1661, 11);
+    EXPECT_EQ(Series().IndicatorInt(ChartId(), 26, m_pane, 0, true, 0, 0), 12);
+    m_tab.OnApplyToAllCharts();
+    EXPECT_EQ(years(otherPanes[0], 0), 12);
+    EXPECT_NE(seasonalsBefore[0], 12);
+    EXPECT_EQ(years(otherPanes[1], 0), probabilityTrend) << "the probability pane is left alone";
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ const SystemPage kSystemPages[] = {
     {&prefs::kRSIPage, 16, 7, 1085, 0, "Period"},
     {&prefs::kMACDPage, 8, 5, 1076, 0, "EMA Period 1"},
     {&prefs::kFSTOPage, 18, 13, 1095, 0, "Period"},
+    {&prefs::kPVOPage, 12, 18, 1134, 0, "First Period"},
 };
 
 // The question before a guarded change, by auto-trading, strategy and
@@ -145,6 +146,8 @@ const PageCase kPages[] = {
     {&prefs::kSEASPage, 26},
     {&prefs::kROCPage, 15},
     {&prefs::kRBNPage, 25},
+    {&prefs::kPVOPage, 12},
+    {&prefs::kPROBPage, 26},
 };
 
 std::string Number(double value) {

@@ -41,6 +41,8 @@ const PageCase kPages[] = {
     {&prefs::kROCPage, {7, 15, 2, 1, 0}},
     {&prefs::kRBNPage, {7, 25, 2, 1, 0}},
     {&prefs::kRBNOverlayPage, {7, 41, 10, 4, 0}},
+    {&prefs::kPVOPage, {7, 12, 2, 1, 0}},
+    {&prefs::kPROBPage, {7, 26, 2, 1, 0}},
 };
 
 std::string Name(const PageTarget& key) {
