@@ -21,6 +21,8 @@ extern const PageSpec kRBNPage;
 extern const PageSpec kPVOPage;
 // Probability panes (type 27) keep their settings in a seasonals indicator: key type 26.
 extern const PageSpec kPROBPage;
+extern const PageSpec kPRCRPage;
+extern const PageSpec kPRCBPage;
 
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.

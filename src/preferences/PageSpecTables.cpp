@@ -20,6 +20,10 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kPVOPage;
         case 27:
             return &kPROBPage;
+        case 14:
+            return &kPRCRPage;
+        case 23:
+            return &kPRCBPage;
         case 17:
             return &kSRSIPage;
         case 19:

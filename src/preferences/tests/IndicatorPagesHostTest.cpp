@@ -41,6 +41,8 @@ const PageCase kPages[] = {
     {&prefs::kRBNPage, 25, 1776, 0},
     {&prefs::kPVOPage, 12, 1134, 0},
     {&prefs::kPROBPage, 27, 1043, 100, true},
+    {&prefs::kPRCRPage, 14, 1085, 0},
+    {&prefs::kPRCBPage, 23, 1394, 0},
 };
 
 std::string Shown(const PageCase& page, int value) {
@@ -65,8 +67,14 @@ protected:
         Fill(*m_chart, 40);
     }
 
-    // Adds a pane holding the type, selects it and answers its page.
+    // Adds a pane holding the type in place of the one shown before on the
+    // same chart (a chart holds a few panes only), selects it and answers its
+    // page.
     prefs::IndicatorPage* Show(int paneType) {
+        if (m_shownOn == m_chart && m_pane >= 0) {
+            m_chart->RemovePane(m_pane);
+        }
+        m_shownOn = m_chart;
         auto entry = std::make_unique<PaneIndicator>();
         entry->type = paneType;
         if (!m_chart->AddPane(std::move(entry))) {
@@ -95,6 +103,7 @@ protected:
     ControlTabPrefs m_tab;
     std::shared_ptr<CChart> m_chart;
     int m_pane = -1;
+    std::shared_ptr<CChart> m_shownOn;
 };
 
 TEST_F(IndicatorPagesHostTest, EveryPageIsBuiltFromItsTemplateAndShowsItsIndicator) {
@@ -116,7 +125,7 @@ TEST_F(IndicatorPagesHostTest, EveryPageIsBuiltFromItsTemplateAndShowsItsIndicat
 // Levels beside an up-down show as stored: the up-down gets no position
 // that would rewrite its edit as a whole number.
 TEST_F(IndicatorPagesHostTest, LevelsBesideUpDownsShowAsStored) {
-    for (const int type : {18, 16}) {
+    for (const int type : {18, 16, 14}) {
         prefs::IndicatorPage* page = Show(type);
         ASSERT_NE(page, nullptr);
         Series().IndicatorDouble(ChartId(), type, m_pane, 0, false, 100, 450.0);

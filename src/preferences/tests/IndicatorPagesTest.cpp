@@ -70,6 +70,8 @@ const SystemPage kSystemPages[] = {
     {&prefs::kMACDPage, 8, 5, 1076, 0, "EMA Period 1"},
     {&prefs::kFSTOPage, 18, 13, 1095, 0, "Period"},
     {&prefs::kPVOPage, 12, 18, 1134, 0, "First Period"},
+    {&prefs::kPRCRPage, 14, 19, 1085, 0, "Period"},
+    {&prefs::kPRCBPage, 23, 9, 1394, 0, "Period"},
 };
 
 // The question before a guarded change, by auto-trading, strategy and
@@ -148,6 +150,8 @@ const PageCase kPages[] = {
     {&prefs::kRBNPage, 25},
     {&prefs::kPVOPage, 12},
     {&prefs::kPROBPage, 26},
+    {&prefs::kPRCRPage, 14},
+    {&prefs::kPRCBPage, 23},
 };
 
 std::string Number(double value) {

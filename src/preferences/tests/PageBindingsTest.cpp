@@ -43,6 +43,8 @@ const PageCase kPages[] = {
     {&prefs::kRBNOverlayPage, {7, 41, 10, 4, 0}},
     {&prefs::kPVOPage, {7, 12, 2, 1, 0}},
     {&prefs::kPROBPage, {7, 26, 2, 1, 0}},
+    {&prefs::kPRCRPage, {7, 14, 2, 1, 0}},
+    {&prefs::kPRCBPage, {7, 23, 2, 1, 0}},
 };
 
 std::string Name(const PageTarget& key) {
