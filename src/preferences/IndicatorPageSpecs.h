@@ -23,6 +23,9 @@ extern const PageSpec kPVOPage;
 extern const PageSpec kPROBPage;
 extern const PageSpec kPRCRPage;
 extern const PageSpec kPRCBPage;
+extern const PageSpec kPPOPage;
+extern const PageSpec kOBVPage;
+extern const PageSpec kMOMPage;
 
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.

@@ -24,6 +24,12 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kPRCRPage;
         case 23:
             return &kPRCBPage;
+        case 11:
+            return &kPPOPage;
+        case 13:
+            return &kOBVPage;
+        case 10:
+            return &kMOMPage;
         case 17:
             return &kSRSIPage;
         case 19:

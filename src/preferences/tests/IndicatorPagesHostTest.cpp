@@ -43,6 +43,9 @@ const PageCase kPages[] = {
     {&prefs::kPROBPage, 27, 1043, 100, true},
     {&prefs::kPRCRPage, 14, 1085, 0},
     {&prefs::kPRCBPage, 23, 1394, 0},
+    {&prefs::kPPOPage, 11, 1138, 0},
+    {&prefs::kOBVPage, 13, 1043, 100, true},
+    {&prefs::kMOMPage, 10, 1083, 0},
 };
 
 std::string Shown(const PageCase& page, int value) {

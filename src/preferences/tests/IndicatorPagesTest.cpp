@@ -72,6 +72,8 @@ const SystemPage kSystemPages[] = {
     {&prefs::kPVOPage, 12, 18, 1134, 0, "First Period"},
     {&prefs::kPRCRPage, 14, 19, 1085, 0, "Period"},
     {&prefs::kPRCBPage, 23, 9, 1394, 0, "Period"},
+    {&prefs::kPPOPage, 11, 17, 1138, 0, "First Period"},
+    {&prefs::kMOMPage, 10, 16, 1083, 0, "Period"},
 };
 
 // The question before a guarded change, by auto-trading, strategy and
@@ -152,6 +154,9 @@ const PageCase kPages[] = {
     {&prefs::kPROBPage, 26},
     {&prefs::kPRCRPage, 14},
     {&prefs::kPRCBPage, 23},
+    {&prefs::kPPOPage, 11},
+    {&prefs::kOBVPage, 13},
+    {&prefs::kMOMPage, 10},
 };
 
 std::string Number(double value) {

@@ -45,6 +45,9 @@ const PageCase kPages[] = {
     {&prefs::kPROBPage, {7, 26, 2, 1, 0}},
     {&prefs::kPRCRPage, {7, 14, 2, 1, 0}},
     {&prefs::kPRCBPage, {7, 23, 2, 1, 0}},
+    {&prefs::kPPOPage, {7, 11, 2, 1, 0}},
+    {&prefs::kOBVPage, {7, 13, 2, 1, 0}},
+    {&prefs::kMOMPage, {7, 10, 2, 1, 0}},
 };
 
 std::string Name(const PageTarget& key) {
