@@ -158,7 +158,7 @@ constexpr Binding kMACDBindings[] = {
      "You can not change the BB Period for the MACD. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     {1913,
-     Role::Deviation,
+     Role::Positive,
      {Field::Double, 0},
      kSignal,
      "You can not change the BB Std Dev. for the MACD. You\nare auto trading this system.\n\nWould you like "

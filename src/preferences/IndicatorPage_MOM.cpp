@@ -121,22 +121,23 @@ constexpr ChartLayer kMOMLists[] = {ChartLayer::MOM};
 constexpr SpinRange kMOMSpins[] = {{1881, 1, 500}, {1882, 1, 500}};
 }  // namespace
 
-const PageSpec kMOMPage{&kMOMTemplate,
-                        "MOM",
-                        TargetKind::Indicator,
-                        10,
-                        kMOMBindings,
-                        kMOMCopy,
-                        kMOMLists,
-                        {},
-                        {16, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the MOM system you "
-                        "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the MOM system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "MOM Settings Dialog",
-                        "Update All MOMs",
-                        kMOMSpins};
+const PageSpec kMOMPage{
+    &kMOMTemplate,
+    "MOM",
+    TargetKind::Indicator,
+    10,
+    kMOMBindings,
+    kMOMCopy,
+    kMOMLists,
+    {},
+    {16, -1},
+    "You can not Restore User Defaults that would\nchange settings for the MOM system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the MOM system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "MOM Settings Dialog",
+    "Update All MOMs",
+    kMOMSpins};
 
 }  // namespace prefs

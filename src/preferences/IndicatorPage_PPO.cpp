@@ -27,7 +27,12 @@ constexpr plat::DialogItem kPPOItems[] = {
     {1131, CustomControl(kColorPickerControl), "", {23, 43, 58, 75}, Style::VScroll},
     {1132, CustomControl(kLineStyleControl), "", {82, 43, 33, 58}, Style::VScroll},
     {1178, CustomControl(kLineThickControl), "", {115, 43, 28, 58}, Style::VScroll},
-    {1135, Control::ComboBox, "", {43, 58, 97, 84}, Style::DropDown | Style::VScroll, "Open\nHigh\nLow\nClose"},
+    {1135,
+     Control::ComboBox,
+     "",
+     {43, 58, 97, 84},
+     Style::DropDown | Style::VScroll,
+     "Open\nHigh\nLow\nClose"},
     {1038, Control::AutoCheckBox, "1", {2, 88, 17, 10}, 0},
     {1043, Control::Edit, "", {21, 87, 29, 12}, Style::Right},
     {1048, Control::ComboBox, "", {51, 87, 38, 45}, Style::VScroll | Style::Sorted, "%\nValue"},
@@ -127,22 +132,23 @@ constexpr ChartLayer kPPOLists[] = {ChartLayer::PPO};
 constexpr SpinRange kPPOSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}};
 }  // namespace
 
-const PageSpec kPPOPage{&kPPOTemplate,
-                        "PPO",
-                        TargetKind::Indicator,
-                        11,
-                        kPPOBindings,
-                        kPPOCopy,
-                        kPPOLists,
-                        {},
-                        {17, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the PPO system you "
-                        "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the PPO system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "PPO Settings Dialog",
-                        "Update All PPOs",
-                        kPPOSpins};
+const PageSpec kPPOPage{
+    &kPPOTemplate,
+    "PPO",
+    TargetKind::Indicator,
+    11,
+    kPPOBindings,
+    kPPOCopy,
+    kPPOLists,
+    {},
+    {17, -1},
+    "You can not Restore User Defaults that would\nchange settings for the PPO system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the PPO system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "PPO Settings Dialog",
+    "Update All PPOs",
+    kPPOSpins};
 
 }  // namespace prefs

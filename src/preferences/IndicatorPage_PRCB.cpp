@@ -17,8 +17,18 @@ constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Ri
 constexpr plat::DialogItem kPRCBItems[] = {
     {1394, Control::Edit, "", {74, 1, 68, 12}, Style::Right},
     {1881, Control::UpDown, "", {59, 1, 11, 14}, kSpin},
-    {1395, Control::ComboBox, "", {74, 15, 68, 68}, Style::DropDown | Style::VScroll, "Simple\nLinear Weight\nExponential"},
-    {1396, Control::ComboBox, "", {74, 29, 68, 72}, Style::DropDown | Style::VScroll, "Open\nHigh\nLow\nClose"},
+    {1395,
+     Control::ComboBox,
+     "",
+     {74, 15, 68, 68},
+     Style::DropDown | Style::VScroll,
+     "Simple\nLinear Weight\nExponential"},
+    {1396,
+     Control::ComboBox,
+     "",
+     {74, 29, 68, 72},
+     Style::DropDown | Style::VScroll,
+     "Open\nHigh\nLow\nClose"},
     {1397, Control::Edit, "", {74, 43, 68, 12}, Style::Right},
     {1882, Control::UpDown, "", {60, 42, 11, 14}, kSpin},
     {1008, Control::ComboBox, "", {47, 57, 95, 83}, Style::VScroll, "Histogram\nLine"},
@@ -133,22 +143,23 @@ constexpr ChartLayer kPRCBLists[] = {ChartLayer::PRCB};
 constexpr SpinRange kPRCBSpins[] = {{1881, 1, 500}, {1882, 1, 1000}};
 }  // namespace
 
-const PageSpec kPRCBPage{&kPRCBTemplate,
-                         "%B",
-                         TargetKind::Indicator,
-                         23,
-                         kPRCBBindings,
-                         kPRCBCopy,
-                         kPRCBLists,
-                         {},
-                         {9, -1},
-                         "You can not Restore User Defaults that would\nchange settings for the %B system you "
-                         "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the %B system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "PRCB Settings Dialog",
-                         "Update All PRCBs",
-                         kPRCBSpins};
+const PageSpec kPRCBPage{
+    &kPRCBTemplate,
+    "%B",
+    TargetKind::Indicator,
+    23,
+    kPRCBBindings,
+    kPRCBCopy,
+    kPRCBLists,
+    {},
+    {9, -1},
+    "You can not Restore User Defaults that would\nchange settings for the %B system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the %B system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "PRCB Settings Dialog",
+    "Update All PRCBs",
+    kPRCBSpins};
 
 }  // namespace prefs

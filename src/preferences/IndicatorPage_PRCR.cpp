@@ -53,7 +53,8 @@ constexpr plat::DialogItem kPRCRItems[] = {
     {-1, Control::Static, "Thresholds", {2, 47, 36, 8}, Style::NoPrefix},
     {-1,
      Control::Static,
-     "When calculating Buy / Sell arrows for %R:\nThreshold 1 is used as the upper threshold.\nThreshold 2 is "
+     "When calculating Buy / Sell arrows for %R:\nThreshold 1 is used as the upper threshold.\nThreshold 2 "
+     "is "
      "used as the lower threshold.",
      {2, 155, 139, 26},
      Style::NoPrefix},
@@ -122,22 +123,23 @@ constexpr ChartLayer kPRCRLists[] = {ChartLayer::PRCR};
 constexpr SpinRange kPRCRSpins[] = {{1881, 1, 500}, {1882, 0, 100}, {1883, 0, 100}};
 }  // namespace
 
-const PageSpec kPRCRPage{&kPRCRTemplate,
-                         "%R",
-                         TargetKind::Indicator,
-                         14,
-                         kPRCRBindings,
-                         kPRCRCopy,
-                         kPRCRLists,
-                         {},
-                         {19, -1},
-                         "You can not Restore User Defaults that would\nchange settings for the %R system you "
-                         "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the %R system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "WPR Settings Dialog",
-                         "Update All %Rs",
-                         kPRCRSpins};
+const PageSpec kPRCRPage{
+    &kPRCRTemplate,
+    "%R",
+    TargetKind::Indicator,
+    14,
+    kPRCRBindings,
+    kPRCRCopy,
+    kPRCRLists,
+    {},
+    {19, -1},
+    "You can not Restore User Defaults that would\nchange settings for the %R system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the %R system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "WPR Settings Dialog",
+    "Update All %Rs",
+    kPRCRSpins};
 
 }  // namespace prefs

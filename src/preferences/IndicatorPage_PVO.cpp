@@ -121,22 +121,23 @@ constexpr ChartLayer kPVOLists[] = {ChartLayer::PVO};
 constexpr SpinRange kPVOSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}};
 }  // namespace
 
-const PageSpec kPVOPage{&kPVOTemplate,
-                        "PVO",
-                        TargetKind::Indicator,
-                        12,
-                        kPVOBindings,
-                        kPVOCopy,
-                        kPVOLists,
-                        {},
-                        {18, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the PVO system you "
-                        "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the PVO system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "PVO Settings Dialog",
-                        "Update All PVOs",
-                        kPVOSpins};
+const PageSpec kPVOPage{
+    &kPVOTemplate,
+    "PVO",
+    TargetKind::Indicator,
+    12,
+    kPVOBindings,
+    kPVOCopy,
+    kPVOLists,
+    {},
+    {18, -1},
+    "You can not Restore User Defaults that would\nchange settings for the PVO system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the PVO system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "PVO Settings Dialog",
+    "Update All PVOs",
+    kPVOSpins};
 
 }  // namespace prefs

@@ -119,22 +119,23 @@ constexpr ChartLayer kRSILists[] = {ChartLayer::RSI};
 constexpr SpinRange kRSISpins[] = {{1881, 1, 500}, {1882, 1, 100}, {1883, 1, 100}};
 }  // namespace
 
-const PageSpec kRSIPage{&kRSITemplate,
-                        "RSI",
-                        TargetKind::Indicator,
-                        16,
-                        kRSIBindings,
-                        kRSICopy,
-                        kRSILists,
-                        {},
-                        {7, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the RSI system you "
-                        "are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the RSI system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "RSI Settings Dialog",
-                        "Update All RSIs",
-                        kRSISpins};
+const PageSpec kRSIPage{
+    &kRSITemplate,
+    "RSI",
+    TargetKind::Indicator,
+    16,
+    kRSIBindings,
+    kRSICopy,
+    kRSILists,
+    {},
+    {7, -1},
+    "You can not Restore User Defaults that would\nchange settings for the RSI system you "
+    "are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the RSI system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "RSI Settings Dialog",
+    "Update All RSIs",
+    kRSISpins};
 
 }  // namespace prefs

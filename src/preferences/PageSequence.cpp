@@ -281,7 +281,7 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
             m_surface.SetText(id, FormatInt(ReadNumber(store, binding.param)));
             break;
         case Role::Level:
-        case Role::Deviation:
+        case Role::Positive:
             m_surface.SetText(
                 id, FormatLevel(binding.param.field == Field::Double ? store.GetDouble(binding.param.id)
                                                                      : ReadNumber(store, binding.param)));
@@ -331,7 +331,7 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
         return;
     }
     const bool edit = binding->role == Role::Period || binding->role == Role::Number ||
-                      binding->role == Role::Level || binding->role == Role::Deviation;
+                      binding->role == Role::Level || binding->role == Role::Positive;
     const bool button = binding->role == Role::Check || binding->role == Role::Radio;
     const plat::Notify expected =
         edit ? plat::Notify::EditChange : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
@@ -409,7 +409,7 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         case Role::Level:
             level = LeadingDouble(m_surface.GetText(id));
             break;
-        case Role::Deviation:
+        case Role::Positive:
             level = LeadingDouble(m_surface.GetText(id));
             if (!(level > 0.0)) {
                 // As the period rule: the corrected text writes itself.
@@ -449,7 +449,7 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         m_surface.Repaint();
         return false;
     }
-    const bool decimal = binding.role == Role::Level || binding.role == Role::Deviation;
+    const bool decimal = binding.role == Role::Level || binding.role == Role::Positive;
     if (decimal && binding.param.field == Field::Double) {
         store->SetDouble(binding.param.id, level);
     } else if (decimal) {

@@ -74,7 +74,7 @@ enum class Role : std::uint8_t {
     Radio,     // radio button: ticked when the value equals `value`; a click writes `value`
     FontFace,  // face list: the entry of the face name (case ignored); a choice writes its text
     FontSize,  // size box with an edit field: points, "%d" or "%.1f"; a choice or typing writes tenths
-    Deviation,  // edit: decimal "%0.2f"; above 0 written as read, else the text "1" with the period rule's beep
+    Positive,  // edit: "%0.2f"; above 0 written as read, else the text "1" with the period rule's beep
 };
 
 // The steps after a write, always in this order.

@@ -33,18 +33,12 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {&prefs::kRSIPage, 16, 1085, 0},
-    {&prefs::kMACDPage, 8, 1076, 0},
-    {&prefs::kFSTOPage, 18, 1095, 0},
-    {&prefs::kSEASPage, 26, 1043, 0, true},
-    {&prefs::kROCPage, 15, 1127, 0},
-    {&prefs::kRBNPage, 25, 1776, 0},
-    {&prefs::kPVOPage, 12, 1134, 0},
-    {&prefs::kPROBPage, 27, 1043, 100, true},
-    {&prefs::kPRCRPage, 14, 1085, 0},
-    {&prefs::kPRCBPage, 23, 1394, 0},
-    {&prefs::kPPOPage, 11, 1138, 0},
-    {&prefs::kOBVPage, 13, 1043, 100, true},
+    {&prefs::kRSIPage, 16, 1085, 0},  {&prefs::kMACDPage, 8, 1076, 0},
+    {&prefs::kFSTOPage, 18, 1095, 0}, {&prefs::kSEASPage, 26, 1043, 0, true},
+    {&prefs::kROCPage, 15, 1127, 0},  {&prefs::kRBNPage, 25, 1776, 0},
+    {&prefs::kPVOPage, 12, 1134, 0},  {&prefs::kPROBPage, 27, 1043, 100, true},
+    {&prefs::kPRCRPage, 14, 1085, 0}, {&prefs::kPRCBPage, 23, 1394, 0},
+    {&prefs::kPPOPage, 11, 1138, 0},  {&prefs::kOBVPage, 13, 1043, 100, true},
     {&prefs::kMOMPage, 10, 1083, 0},
 };
 
@@ -97,7 +91,8 @@ protected:
     // The case's value on the shown indicator, as a whole number.
     int Stored(const PageCase& page) {
         const int type = page.spec->type;
-        return page.level ? static_cast<int>(Series().IndicatorDouble(ChartId(), type, m_pane, 0, true, page.id, 0.0))
+        return page.level ? static_cast<int>(
+                                Series().IndicatorDouble(ChartId(), type, m_pane, 0, true, page.id, 0.0))
                           : Series().IndicatorInt(ChartId(), type, m_pane, 0, true, page.id, 0);
     }
     TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }

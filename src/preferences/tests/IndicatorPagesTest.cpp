@@ -66,14 +66,10 @@ struct SystemPage {
 };
 
 const SystemPage kSystemPages[] = {
-    {&prefs::kRSIPage, 16, 7, 1085, 0, "Period"},
-    {&prefs::kMACDPage, 8, 5, 1076, 0, "EMA Period 1"},
-    {&prefs::kFSTOPage, 18, 13, 1095, 0, "Period"},
-    {&prefs::kPVOPage, 12, 18, 1134, 0, "First Period"},
-    {&prefs::kPRCRPage, 14, 19, 1085, 0, "Period"},
-    {&prefs::kPRCBPage, 23, 9, 1394, 0, "Period"},
-    {&prefs::kPPOPage, 11, 17, 1138, 0, "First Period"},
-    {&prefs::kMOMPage, 10, 16, 1083, 0, "Period"},
+    {&prefs::kRSIPage, 16, 7, 1085, 0, "Period"},        {&prefs::kMACDPage, 8, 5, 1076, 0, "EMA Period 1"},
+    {&prefs::kFSTOPage, 18, 13, 1095, 0, "Period"},      {&prefs::kPVOPage, 12, 18, 1134, 0, "First Period"},
+    {&prefs::kPRCRPage, 14, 19, 1085, 0, "Period"},      {&prefs::kPRCBPage, 23, 9, 1394, 0, "Period"},
+    {&prefs::kPPOPage, 11, 17, 1138, 0, "First Period"}, {&prefs::kMOMPage, 10, 16, 1083, 0, "Period"},
 };
 
 // The question before a guarded change, by auto-trading, strategy and
@@ -88,12 +84,18 @@ TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
         bool written;
         const char* post;  // the RWM_REFRESH_AP flag, or null when nothing is posted
     };
-    const Strategy main = [](int s) -> std::optional<StrategySystems> { return StrategySystems{s, false, -1, 0}; };
-    const Strategy condition = [](int s) -> std::optional<StrategySystems> { return StrategySystems{99, true, s, 0}; };
+    const Strategy main = [](int s) -> std::optional<StrategySystems> {
+        return StrategySystems{s, false, -1, 0};
+    };
+    const Strategy condition = [](int s) -> std::optional<StrategySystems> {
+        return StrategySystems{99, true, s, 0};
+    };
     const Strategy conditionOff = [](int s) -> std::optional<StrategySystems> {
         return StrategySystems{99, false, s, 0};
     };
-    const Strategy other = [](int) -> std::optional<StrategySystems> { return StrategySystems{99, false, -1, 0}; };
+    const Strategy other = [](int) -> std::optional<StrategySystems> {
+        return StrategySystems{99, false, -1, 0};
+    };
     const Strategy none = [](int) -> std::optional<StrategySystems> { return std::nullopt; };
     const Case cases[] = {
         {"traded on the system, No", true, main, IDNO, false, nullptr},
@@ -122,13 +124,15 @@ TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
             ASSERT_EQ(rig.world.prompter.Prompts().size(), c.answer ? 1u : 0u) << name;
             if (c.answer) {
                 EXPECT_EQ(rig.world.prompter.Prompts()[0].caption, "Auto Trade Error") << name;
-                EXPECT_EQ(rig.world.prompter.Prompts()[0].text, Question(page.question, std::string(page.spec->name)))
+                EXPECT_EQ(rig.world.prompter.Prompts()[0].text,
+                          Question(page.question, std::string(page.spec->name)))
                     << name;
             }
             EXPECT_EQ(target.ints[page.periodId], c.written ? 20 : 14) << name;
             EXPECT_EQ(rig.surface.GetText(page.periodEdit), c.written ? "20" : "14") << name;
             EXPECT_EQ(target.autoTraded, c.autoTraded && c.answer != IDYES) << name;
-            const bool posted = std::find(log.begin(), log.end(), std::string(c.post ? c.post : "")) != log.end();
+            const bool posted =
+                std::find(log.begin(), log.end(), std::string(c.post ? c.post : "")) != log.end();
             EXPECT_EQ(posted, c.post != nullptr) << name;
             if (!c.written) {
                 EXPECT_EQ(log, Lines{}) << name << ": a refused change writes nothing";
@@ -144,18 +148,9 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {&prefs::kRSIPage, 16},
-    {&prefs::kMACDPage, 8},
-    {&prefs::kFSTOPage, 18},
-    {&prefs::kSEASPage, 26},
-    {&prefs::kROCPage, 15},
-    {&prefs::kRBNPage, 25},
-    {&prefs::kPVOPage, 12},
-    {&prefs::kPROBPage, 26},
-    {&prefs::kPRCRPage, 14},
-    {&prefs::kPRCBPage, 23},
-    {&prefs::kPPOPage, 11},
-    {&prefs::kOBVPage, 13},
+    {&prefs::kRSIPage, 16},  {&prefs::kMACDPage, 8},  {&prefs::kFSTOPage, 18}, {&prefs::kSEASPage, 26},
+    {&prefs::kROCPage, 15},  {&prefs::kRBNPage, 25},  {&prefs::kPVOPage, 12},  {&prefs::kPROBPage, 26},
+    {&prefs::kPRCRPage, 14}, {&prefs::kPRCBPage, 23}, {&prefs::kPPOPage, 11},  {&prefs::kOBVPage, 13},
     {&prefs::kMOMPage, 10},
 };
 
@@ -186,8 +181,9 @@ std::string Seed(FakeTarget& source, const Param& param, int n) {
         default: {
             const LOGPEN pen{PS_DOT, {n % 5 + 1, n % 5 + 1}, RGB(n, 2, 3)};
             source.pens[param.id] = pen;
-            return "pen " + id + " = " + std::to_string(pen.lopnStyle) + "," + std::to_string(pen.lopnWidth.x) +
-                   "," + std::to_string(pen.lopnWidth.y) + "," + std::to_string(pen.lopnColor);
+            return "pen " + id + " = " + std::to_string(pen.lopnStyle) + "," +
+                   std::to_string(pen.lopnWidth.x) + "," + std::to_string(pen.lopnWidth.y) + "," +
+                   std::to_string(pen.lopnColor);
         }
     }
 }
@@ -200,7 +196,8 @@ Lines WritesOf(const Lines& log, const std::string& name) {
             continue;
         }
         const std::string rest = line.substr(name.size() + 1);
-        if (rest != "recalc" && rest.rfind("list", 0) != 0 && rest != "results" && rest != "auto-trading off") {
+        if (rest != "recalc" && rest.rfind("list", 0) != 0 && rest != "results" &&
+            rest != "auto-trading off") {
             writes.push_back(rest);
         }
     }
@@ -220,7 +217,8 @@ TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderToThreeCharts) {
         for (const Param& param : page.spec->copyList) {
             expected.push_back(Seed(rig.Target(), param, ++n));
         }
-        const PageTarget targets[] = {{2, page.type, 1, 0, 0}, {3, page.type, 1, 0, 0}, {3, page.type, 2, 1, 0}};
+        const PageTarget targets[] = {
+            {2, page.type, 1, 0, 0}, {3, page.type, 1, 0, 0}, {3, page.type, 2, 1, 0}};
         for (const PageTarget& key : targets) {
             rig.world.Add(key).strategy = StrategySystems{page.spec->autoPilot.system, false, -1, 0};
         }
@@ -233,13 +231,16 @@ TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderToThreeCharts) {
         for (const PageTarget& key : targets) {
             const std::string target = prefs_test::KeyText(key);
             EXPECT_EQ(WritesOf(log, target), expected) << name << " " << target;
-            EXPECT_NE(std::find(log.begin(), log.end(), target + " recalc"), log.end()) << name << " " << target;
+            EXPECT_NE(std::find(log.begin(), log.end(), target + " recalc"), log.end())
+                << name << " " << target;
             const bool system = page.spec->autoPilot.system >= 0;
             EXPECT_EQ(std::find(log.begin(), log.end(), target + " results") != log.end(), system)
                 << name << " " << target;
         }
-        EXPECT_EQ(WritesOf(log, prefs_test::KeyText(rig.key)), Lines{}) << name << ": the source is left alone";
-        EXPECT_EQ(WritesOf(log, prefs_test::KeyText(other)), Lines{}) << name << ": another type is left alone";
+        EXPECT_EQ(WritesOf(log, prefs_test::KeyText(rig.key)), Lines{})
+            << name << ": the source is left alone";
+        EXPECT_EQ(WritesOf(log, prefs_test::KeyText(other)), Lines{})
+            << name << ": another type is left alone";
         const Lines tail(log.end() - 6, log.end());
         EXPECT_EQ(tail, (Lines{"lists of 1 x1", "redraw 1", "lists of 2 x1", "redraw 2", "lists of 3 x1",
                                "redraw 3"}))
@@ -304,9 +305,8 @@ TEST(IndicatorPagesTest, MacdDeviationRule) {
         int beeps;
     };
     const Case cases[] = {
-        {"2.5", 2.5, "2.5", 0}, {"2.5x", 2.5, "2.5x", 0}, {"25", 25.0, "25", 0},
-        {"0", 1.0, "1", 1},     {"-3", 1.0, "1", 1},      {"abc", 1.0, "1", 1},
-        {"", 1.0, "1", 1},
+        {"2.5", 2.5, "2.5", 0}, {"2.5x", 2.5, "2.5x", 0}, {"25", 25.0, "25", 0}, {"0", 1.0, "1", 1},
+        {"-3", 1.0, "1", 1},    {"abc", 1.0, "1", 1},     {"", 1.0, "1", 1},
     };
     for (const Case& c : cases) {
         Rig rig(prefs::kMACDPage, PageTarget{1, 8, 1, 0, 0});
@@ -336,13 +336,62 @@ TEST(IndicatorPagesTest, SeasonalsYearsAndRadios) {
     EXPECT_FALSE(rig.surface.GetCheck(1713));
     EXPECT_TRUE(rig.surface.GetCheck(1714));
     rig.Pick(1662, 19);
-    EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/26/1/0 int 1 = 20", "1/26/1/0 recalc", "1/26/1/0 list x1", "redraw 1"}));
+    EXPECT_EQ(rig.world.TakeLog(),
+              (Lines{"1/26/1/0 int 1 = 20", "1/26/1/0 recalc", "1/26/1/0 list x1", "redraw 1"}));
     rig.Click(1712, true);
     EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/26/1/0 int 2 = 1", "1/26/1/0 list x1", "redraw 1"}));
     rig.Click(1713, true);
     EXPECT_EQ(rig.world.TakeLog(),
               (Lines{"1/26/1/0 bool 3 = 0", "1/26/1/0 recalc", "1/26/1/0 list x1", "redraw 1"}));
     EXPECT_TRUE(rig.world.prompter.Prompts().empty());
+}
+
+// The switches that once wrote the negation of the stored value write the
+// box's new state, also when the store changed behind the page; a refused
+// question puts the stored state back.
+TEST(IndicatorPagesTest, SwitchesWriteTheBoxStateAndARefusalPutsTheStoredStateBack) {
+    struct Case {
+        const PageSpec* spec;
+        int type;
+        int box;
+        int id;
+        bool guarded;
+    };
+    const Case cases[] = {
+        {&prefs::kMOMPage, 10, 1084, 0, true},
+        {&prefs::kMACDPage, 8, 1080, 0, true},
+        {&prefs::kMACDPage, 8, 1086, 2, true},
+        {&prefs::kMACDPage, 8, 1688, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.spec->name) + " " + std::to_string(c.box);
+        Rig rig(*c.spec, PageTarget{1, c.type, 1, 0, 0});
+        rig.Target().bools[c.id] = false;
+        rig.Load();
+        EXPECT_FALSE(rig.surface.GetCheck(c.box)) << name;
+        rig.Target().bools[c.id] = true;  // changed behind the page
+        rig.Click(c.box, true);
+        EXPECT_TRUE(rig.Target().bools[c.id]) << name << ": the box's state, not the negation";
+        rig.Click(c.box, false);
+        EXPECT_FALSE(rig.Target().bools[c.id]) << name;
+
+        if (!c.guarded) {
+            continue;
+        }
+        rig.Target().autoTraded = true;
+        rig.Target().strategy = StrategySystems{c.spec->autoPilot.system, false, -1, 0};
+        rig.world.TakeLog();
+        rig.world.prompter.Answer(IDNO);
+        rig.Click(c.box, true);
+        EXPECT_FALSE(rig.Target().bools[c.id]) << name;
+        EXPECT_FALSE(rig.surface.GetCheck(c.box)) << name << ": the stored state is shown again";
+        EXPECT_EQ(rig.world.TakeLog(), Lines{}) << name;
+        ASSERT_EQ(rig.world.prompter.Prompts().size(), 1u) << name;
+        const bool asksArrows =
+            rig.world.prompter.Prompts()[0].text.find("Arrows for the") != std::string::npos;
+        EXPECT_EQ(asksArrows, c.box != 1086)
+            << name << ": the trigger and MOMMA switches ask the arrows' question";
+    }
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct PageCase {
     PageTarget key;
 };
 
+// The pages added after the first ones stand one a line.
+// clang-format off
 const PageCase kPages[] = {
     {&prefs::kVOLPage, {7, 22, 2, 1, 0}},           {&prefs::kULTPage, {7, 21, 2, 1, 0}},
     {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},          {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
@@ -49,6 +51,7 @@ const PageCase kPages[] = {
     {&prefs::kOBVPage, {7, 13, 2, 1, 0}},
     {&prefs::kMOMPage, {7, 10, 2, 1, 0}},
 };
+// clang-format on
 
 std::string Name(const PageTarget& key) {
     return prefs_test::KeyText(key);
@@ -80,7 +83,7 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             surface.SetText(id, "37");
             return prefix + "int " + std::to_string(pid) + " = 37";
         case Role::Level:
-        case Role::Deviation:
+        case Role::Positive:
             surface.SetText(id, "12.5");
             return prefix + "double " + std::to_string(pid) + " = 12.5";
         case Role::List:
