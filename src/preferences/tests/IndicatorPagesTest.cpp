@@ -148,10 +148,10 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {&prefs::kRSIPage, 16},  {&prefs::kMACDPage, 8},  {&prefs::kFSTOPage, 18}, {&prefs::kSEASPage, 26},
-    {&prefs::kROCPage, 15},  {&prefs::kRBNPage, 25},  {&prefs::kPVOPage, 12},  {&prefs::kPROBPage, 26},
-    {&prefs::kPRCRPage, 14}, {&prefs::kPRCBPage, 23}, {&prefs::kPPOPage, 11},  {&prefs::kOBVPage, 13},
-    {&prefs::kMOMPage, 10},
+    {&prefs::kRSIPage, 16},  {&prefs::kMACDPage, 8},        {&prefs::kFSTOPage, 18}, {&prefs::kSEASPage, 26},
+    {&prefs::kROCPage, 15},  {&prefs::kRBNPage, 25},        {&prefs::kPVOPage, 12},  {&prefs::kPROBPage, 26},
+    {&prefs::kPRCRPage, 14}, {&prefs::kPRCBPage, 23},       {&prefs::kPPOPage, 11},  {&prefs::kOBVPage, 13},
+    {&prefs::kMOMPage, 10},  {&prefs::kRBNOverlayPage, 41},
 };
 
 std::string Number(double value) {
@@ -391,6 +391,36 @@ TEST(IndicatorPagesTest, SwitchesWriteTheBoxStateAndARefusalPutsTheStoredStateBa
             rig.world.prompter.Prompts()[0].text.find("Arrows for the") != std::string::npos;
         EXPECT_EQ(asksArrows, c.box != 1086)
             << name << ": the trigger and MOMMA switches ask the arrows' question";
+    }
+}
+
+// A refused change of a guarded threshold shows the stored level again and
+// writes nothing: the level keeps its third decimal.
+TEST(IndicatorPagesTest, RefusedThresholdKeepsTheStoredLevel) {
+    struct Case {
+        const PageSpec* spec;
+        int type;
+        int edit;
+        int id;
+    };
+    const Case cases[] = {
+        {&prefs::kRSIPage, 16, 1043, 100},
+        {&prefs::kFSTOPage, 18, 1044, 101},
+        {&prefs::kPRCRPage, 14, 1044, 101},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.spec->name) + " " + std::to_string(c.edit);
+        Rig rig(*c.spec, PageTarget{1, c.type, 1, 0, 0});
+        rig.Target().doubles[c.id] = 70.126;
+        rig.Target().autoTraded = true;
+        rig.Target().strategy = StrategySystems{c.spec->autoPilot.system, false, -1, 0};
+        rig.Load();
+        rig.world.prompter.Answer(IDNO);
+        rig.surface.SetText(c.edit, "80");
+        EXPECT_EQ(rig.surface.GetText(c.edit), "70.13") << name;
+        EXPECT_DOUBLE_EQ(rig.Target().doubles[c.id], 70.126) << name;
+        EXPECT_EQ(rig.world.TakeLog(), Lines{}) << name;
+        EXPECT_TRUE(rig.Target().autoTraded) << name;
     }
 }
 
