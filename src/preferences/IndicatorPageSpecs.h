@@ -11,12 +11,30 @@ extern const PageSpec kTRIXPage;
 extern const PageSpec kSSTOPage;
 extern const PageSpec kSRSIPage;
 
+// Built on the engine after the first five, by the pages' order of work.
+extern const PageSpec kRSIPage;
+extern const PageSpec kMACDPage;
+extern const PageSpec kFSTOPage;
+extern const PageSpec kSEASPage;
+extern const PageSpec kROCPage;
+extern const PageSpec kRBNPage;
+extern const PageSpec kPVOPage;
+// Probability panes (type 27) keep their settings in a seasonals indicator: key type 26.
+extern const PageSpec kPROBPage;
+extern const PageSpec kPRCRPage;
+extern const PageSpec kPRCBPage;
+extern const PageSpec kPPOPage;
+extern const PageSpec kOBVPage;
+extern const PageSpec kMOMPage;
+
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.
 const PageSpec* IndicatorPageSpecOf(int type);
 
 // The overlay settings pages built on the engine.
 extern const PageSpec kBBPage;
+// The price-pane ribbon, on the pane ribbon's table.
+extern const PageSpec kRBNOverlayPage;
 
 // The spec of the page of an overlay code; null for an overlay whose page is
 // not built.

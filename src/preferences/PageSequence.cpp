@@ -281,12 +281,13 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
             m_surface.SetText(id, FormatInt(ReadNumber(store, binding.param)));
             break;
         case Role::Level:
+        case Role::Positive:
             m_surface.SetText(
                 id, FormatLevel(binding.param.field == Field::Double ? store.GetDouble(binding.param.id)
                                                                      : ReadNumber(store, binding.param)));
             break;
         case Role::List:
-            m_surface.SetCurSel(id, ReadNumber(store, binding.param));
+            m_surface.SetCurSel(id, ReadNumber(store, binding.param) - binding.value);
             break;
         case Role::Kind:
             m_surface.SetCurSel(id, ReadNumber(store, binding.param) != 0 ? 1 : 0);
@@ -329,8 +330,8 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
         }
         return;
     }
-    const bool edit =
-        binding->role == Role::Period || binding->role == Role::Number || binding->role == Role::Level;
+    const bool edit = binding->role == Role::Period || binding->role == Role::Number ||
+                      binding->role == Role::Level || binding->role == Role::Positive;
     const bool button = binding->role == Role::Check || binding->role == Role::Radio;
     const plat::Notify expected =
         edit ? plat::Notify::EditChange : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
@@ -408,11 +409,23 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         case Role::Level:
             level = LeadingDouble(m_surface.GetText(id));
             break;
+        case Role::Positive:
+            level = LeadingDouble(m_surface.GetText(id));
+            if (!(level > 0.0)) {
+                // As the period rule: the corrected text writes itself.
+                m_surface.SetText(id, "1");
+                m_services.Prompter().Beep(MB_ICONINFORMATION);
+                return false;
+            }
+            break;
         case Role::List:
         case Role::Kind:
             number = m_surface.GetCurSel(id);
             if (number < 0) {
                 return false;
+            }
+            if (binding.role == Role::List) {
+                number += binding.value;
             }
             break;
         case Role::Color:
@@ -436,9 +449,10 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         m_surface.Repaint();
         return false;
     }
-    if (binding.role == Role::Level && binding.param.field == Field::Double) {
+    const bool decimal = binding.role == Role::Level || binding.role == Role::Positive;
+    if (decimal && binding.param.field == Field::Double) {
         store->SetDouble(binding.param.id, level);
-    } else if (binding.role == Role::Level) {
+    } else if (decimal) {
         WriteNumber(*store, binding.param, static_cast<int>(level));
     } else {
         WriteNumber(*store, binding.param, number);

@@ -74,6 +74,7 @@ enum class Role : std::uint8_t {
     Radio,     // radio button: ticked when the value equals `value`; a click writes `value`
     FontFace,  // face list: the entry of the face name (case ignored); a choice writes its text
     FontSize,  // size box with an edit field: points, "%d" or "%.1f"; a choice or typing writes tenths
+    Positive,  // edit: "%0.2f"; above 0 written as read, else the text "1" with the period rule's beep
 };
 
 // The steps after a write, always in this order.
@@ -94,7 +95,7 @@ struct Binding {
     // The Auto Pilot question asked before the write while the target's
     // series is auto-traded on the page's system; empty: not guarded.
     std::string_view guard{};
-    int value = 0;  // Radio: the value the button stands for
+    int value = 0;  // Radio: the value the button stands for; List: the value of the first item
 };
 
 // The Auto Pilot system a page's target drives: a strategy uses it when its

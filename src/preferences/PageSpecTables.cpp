@@ -4,6 +4,32 @@ namespace prefs {
 
 const PageSpec* IndicatorPageSpecOf(int type) {
     switch (type) {
+        case 8:
+            return &kMACDPage;
+        case 16:
+            return &kRSIPage;
+        case 18:
+            return &kFSTOPage;
+        case 26:
+            return &kSEASPage;
+        case 15:
+            return &kROCPage;
+        case 25:
+            return &kRBNPage;
+        case 12:
+            return &kPVOPage;
+        case 27:
+            return &kPROBPage;
+        case 14:
+            return &kPRCRPage;
+        case 23:
+            return &kPRCBPage;
+        case 11:
+            return &kPPOPage;
+        case 13:
+            return &kOBVPage;
+        case 10:
+            return &kMOMPage;
         case 17:
             return &kSRSIPage;
         case 19:
@@ -20,7 +46,14 @@ const PageSpec* IndicatorPageSpecOf(int type) {
 }
 
 const PageSpec* OverlayPageSpecOf(int code) {
-    return code == 29 ? &kBBPage : nullptr;
+    switch (code) {
+        case 29:
+            return &kBBPage;
+        case 41:
+            return &kRBNOverlayPage;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace prefs

@@ -28,13 +28,30 @@ struct PageCase {
     PageTarget key;
 };
 
+// The pages added after the first ones stand one a line.
+// clang-format off
 const PageCase kPages[] = {
     {&prefs::kVOLPage, {7, 22, 2, 1, 0}},           {&prefs::kULTPage, {7, 21, 2, 1, 0}},
     {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},          {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
     {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
     {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
+    {&prefs::kRSIPage, {7, 16, 2, 1, 0}},
+    {&prefs::kMACDPage, {7, 8, 2, 1, 0}},
+    {&prefs::kFSTOPage, {7, 18, 2, 1, 0}},
+    {&prefs::kSEASPage, {7, 26, 2, 1, 0}},
+    {&prefs::kROCPage, {7, 15, 2, 1, 0}},
+    {&prefs::kRBNPage, {7, 25, 2, 1, 0}},
+    {&prefs::kRBNOverlayPage, {7, 41, 10, 4, 0}},
+    {&prefs::kPVOPage, {7, 12, 2, 1, 0}},
+    {&prefs::kPROBPage, {7, 26, 2, 1, 0}},
+    {&prefs::kPRCRPage, {7, 14, 2, 1, 0}},
+    {&prefs::kPRCBPage, {7, 23, 2, 1, 0}},
+    {&prefs::kPPOPage, {7, 11, 2, 1, 0}},
+    {&prefs::kOBVPage, {7, 13, 2, 1, 0}},
+    {&prefs::kMOMPage, {7, 10, 2, 1, 0}},
 };
+// clang-format on
 
 std::string Name(const PageTarget& key) {
     return prefs_test::KeyText(key);
@@ -66,13 +83,15 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             surface.SetText(id, "37");
             return prefix + "int " + std::to_string(pid) + " = 37";
         case Role::Level:
+        case Role::Positive:
             surface.SetText(id, "12.5");
             return prefix + "double " + std::to_string(pid) + " = 12.5";
         case Role::List:
         case Role::Kind:
             surface.SetCurSel(id, 1);
             sequence.OnNotify(id, plat::Notify::SelChange);
-            return prefix + "int " + std::to_string(pid) + " = 1";
+            return prefix + "int " + std::to_string(pid) + " = " +
+                   std::to_string(binding.role == Role::List ? 1 + binding.value : 1);
         case Role::Color:
             surface.SelectColor(id, RGB(200, 100, 50));
             sequence.OnNotify(id, plat::Notify::SelChange);
@@ -101,7 +120,12 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::SelChange);
             return prefix + "font " + std::to_string(pid);
         case Role::Radio:
-            break;
+            surface.SetCheck(id, true);
+            sequence.OnNotify(id, plat::Notify::Clicked);
+            if (binding.param.field == Field::Bool) {
+                return prefix + "bool " + std::to_string(pid) + " = " + (binding.value ? "1" : "0");
+            }
+            return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.value);
     }
     ADD_FAILURE() << "no change for control " << id;
     return {};
@@ -110,7 +134,7 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
 // A series whose strategy trades on the page's system (any page), not auto-traded.
 prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& page) {
     auto& target = world.Add(page.key);
-    for (const int id : {0, 1, 2, 100, 101, 102, 103}) {
+    for (const int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101, 102, 103}) {
         target.pens[id] = kStoredPen;
     }
     target.strategy = prefs::StrategySystems{page.spec->autoPilot.system, false, -1, 0};
