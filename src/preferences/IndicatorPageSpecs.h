@@ -11,6 +11,15 @@ extern const PageSpec kTRIXPage;
 extern const PageSpec kSSTOPage;
 extern const PageSpec kSRSIPage;
 
+// The pages of the CCI, DMI, WAD, CMF, MFI and KST systems, and of the
+// historical volatility, gator, ATR, BW and COT.
+extern const PageSpec kCCIPage;
+extern const PageSpec kDMIPage;
+extern const PageSpec kWADPage;
+extern const PageSpec kCMFPage;
+extern const PageSpec kMFIPage;
+extern const PageSpec kKSTPage;
+
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.
 const PageSpec* IndicatorPageSpecOf(int type);

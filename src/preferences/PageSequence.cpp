@@ -311,7 +311,7 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
 
 void PageSequence::ApplyEnableRules(PageStore& store) {
     for (const EnableRule& rule : m_spec.enableRules) {
-        const bool on = ReadNumber(store, rule.param) != 0;
+        const bool on = (ReadNumber(store, rule.param) != 0) != rule.whenClear;
         for (const int control : rule.controls) {
             m_surface.Enable(control, on);
         }

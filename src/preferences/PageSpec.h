@@ -105,11 +105,13 @@ struct AutoPilotUse {
     int trailingKind = -1;  // -1: none
 };
 
-// Controls enabled while a bool (or bits) of the target is set; kept in step
-// at each load and after each write of that value.
+// Controls enabled while a bool (or bits) of the target is set (or, with
+// `whenClear`, while it is clear); kept in step at each load and after each
+// write of that value.
 struct EnableRule {
     Param param{};
     std::span<const int> controls{};
+    bool whenClear = false;
 };
 
 // An up-down's range, set when the page's window is made.

@@ -4,6 +4,18 @@ namespace prefs {
 
 const PageSpec* IndicatorPageSpecOf(int type) {
     switch (type) {
+        case 1:
+            return &kWADPage;
+        case 2:
+            return &kCCIPage;
+        case 3:
+            return &kCMFPage;
+        case 4:
+            return &kDMIPage;
+        case 7:
+            return &kKSTPage;
+        case 9:
+            return &kMFIPage;
         case 17:
             return &kSRSIPage;
         case 19:

@@ -34,6 +34,12 @@ const PageCase kPages[] = {
     {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
     {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
+    {&prefs::kCCIPage, {7, 2, 2, 1, 0}},
+    {&prefs::kDMIPage, {7, 4, 2, 1, 0}},
+    {&prefs::kWADPage, {7, 1, 2, 1, 0}},
+    {&prefs::kCMFPage, {7, 3, 2, 1, 0}},
+    {&prefs::kMFIPage, {7, 9, 2, 1, 0}},
+    {&prefs::kKSTPage, {7, 7, 2, 1, 0}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -101,7 +107,10 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::SelChange);
             return prefix + "font " + std::to_string(pid);
         case Role::Radio:
-            break;
+            surface.SetCheck(id, true);
+            sequence.OnNotify(id, plat::Notify::Clicked);
+            return prefix + (binding.param.field == Field::Bool ? "bool " : "int ") + std::to_string(pid) + " = " +
+                   std::to_string(binding.value);
     }
     ADD_FAILURE() << "no change for control " << id;
     return {};
