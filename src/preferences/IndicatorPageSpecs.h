@@ -19,6 +19,10 @@ extern const PageSpec kWADPage;
 extern const PageSpec kCMFPage;
 extern const PageSpec kMFIPage;
 extern const PageSpec kKSTPage;
+extern const PageSpec kHVOLPage;
+extern const PageSpec kGTRPage;
+extern const PageSpec kATRPage;
+extern const PageSpec kBWPage;
 
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.

@@ -4,6 +4,8 @@ namespace prefs {
 
 const PageSpec* IndicatorPageSpecOf(int type) {
     switch (type) {
+        case 0:
+            return &kATRPage;
         case 1:
             return &kWADPage;
         case 2:
@@ -12,10 +14,16 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kCMFPage;
         case 4:
             return &kDMIPage;
+        case 5:
+            return &kGTRPage;
+        case 6:
+            return &kHVOLPage;
         case 7:
             return &kKSTPage;
         case 9:
             return &kMFIPage;
+        case 24:
+            return &kBWPage;
         case 17:
             return &kSRSIPage;
         case 19:

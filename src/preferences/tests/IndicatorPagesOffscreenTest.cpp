@@ -27,8 +27,10 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {&prefs::kCCIPage, 2, 1055, 0}, {&prefs::kDMIPage, 4, 1073, 1}, {&prefs::kWADPage, 1, 1042, 0},
-    {&prefs::kCMFPage, 3, 1140, 0}, {&prefs::kMFIPage, 9, 1141, 0}, {&prefs::kKSTPage, 7, 1364, 10},
+    {&prefs::kCCIPage, 2, 1055, 0},  {&prefs::kDMIPage, 4, 1073, 1}, {&prefs::kWADPage, 1, 1042, 0},
+    {&prefs::kCMFPage, 3, 1140, 0},  {&prefs::kMFIPage, 9, 1141, 0}, {&prefs::kKSTPage, 7, 1364, 10},
+    {&prefs::kHVOLPage, 6, 1073, 0}, {&prefs::kGTRPage, 5, 1335, 4}, {&prefs::kATRPage, 0, 1129, 0},
+    {&prefs::kBWPage, 24, 1397, 3},
 };
 
 class IndicatorPagesOffscreenTest : public document_test::DocumentFixture {
@@ -45,8 +47,12 @@ protected:
         m_chartId = static_cast<std::uint32_t>(m_chart->GetChartId());
     }
 
-    // Adds a pane with the indicator and shows its page as the user does.
+    // Adds a pane with the indicator, in place of the one added before, and
+    // shows its page as the user does.
     prefs::IndicatorPage& Show(int type) {
+        if (m_pane >= 0) {
+            EXPECT_TRUE(m_chart->RemovePane(m_pane));
+        }
         auto entry = std::make_unique<PaneIndicator>();
         entry->type = type;
         EXPECT_TRUE(m_chart->AddPane(std::move(entry)));

@@ -209,6 +209,15 @@ const CopyCase kCopyLists[] = {
      "i4 i5 i6 i7 i0 i1 i2 i3 i10 i8 i9 i100 i101 i102 i103 i104 p0 p1 p100 p101 p102 p103 b100 b101 b102 "
      "b103 "
      "d100 d101 d102 d103 c100"},
+    {&prefs::kHVOLPage, 6, "i0 b0 p0 p100 p101 p102 p103 b100 b101 b102 b103 d100 d101 d102 d103"},
+    {&prefs::kGTRPage, 5,
+     "i0 i1 i2 i3 i4 i5 i6 i7 i100 i101 i102 i103 p0 p1 p100 p101 p102 p103 b100 b101 b102 b103 d100 d101 "
+     "d102 "
+     "d103"},
+    {&prefs::kATRPage, 0,
+     "i0 i1 i100 i101 i102 i103 p0 p100 p101 p102 p103 b100 b101 b102 b103 d100 d101 d102 d103"},
+    {&prefs::kBWPage, 24,
+     "i0 i1 i2 i3 i100 i101 i102 i103 p0 p100 p101 p102 p103 b100 b101 b102 b103 d100 d101 d102 d103"},
 };
 
 // Three charts: the page's chart 1, chart 2 with the page's indicator in two
@@ -226,7 +235,9 @@ TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeCharts) {
         traded.strategy = StrategySystems{system, false, -1, 0};
         rig.world.Add(PageTarget{3, 30 - page.type, 2, 1, 0});
         rig.Load();
-        rig.world.prompter.Answer(IDYES);
+        if (system >= 0) {
+            rig.world.prompter.Answer(IDYES);
+        }
         rig.sequence.ApplyToAllCharts();
         EXPECT_EQ(rig.world.prompter.Prompts().size(), system >= 0 ? 1u : 0u) << name;
         const Lines log = rig.world.TakeLog();
@@ -240,7 +251,7 @@ TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeCharts) {
         EXPECT_TRUE(WritesOf(log, "3/" + std::to_string(30 - page.type) + "/2/1").empty()) << name;
         const bool results = std::find(log.begin(), log.end(), "3/" + type + "/1/0 results") != log.end();
         EXPECT_EQ(results, system >= 0) << name;
-        EXPECT_FALSE(rig.world.At(PageTarget{3, page.type, 1, 0, 0}).autoTraded || system < 0) << name;
+        EXPECT_EQ(rig.world.At(PageTarget{3, page.type, 1, 0, 0}).autoTraded, system < 0) << name;
         const Lines tail(log.end() - 6, log.end());
         EXPECT_EQ(tail, (Lines{"lists of 1 x1", "redraw 1", "lists of 2 x1", "redraw 2", "lists of 3 x1",
                                "redraw 3"}))
@@ -260,7 +271,7 @@ TEST(IndicatorPagesTest, SaveAndBothRestoresOfEveryPageRunTheirSteps) {
         EXPECT_EQ(rig.world.TakeLog(), Lines{key + " save defaults"}) << name;
         for (const bool factory : {false, true}) {
             // The store takes other values back; the page shows them after the restore.
-            rig.Target().ints[104] = 1;
+            rig.Target().bools[100] = true;
             factory ? rig.sequence.RestoreFactoryDefault() : rig.sequence.RestoreMyDefault();
             Lines expected{key + (factory ? " restore factory" : " restore user")};
             if (system) {
@@ -270,8 +281,8 @@ TEST(IndicatorPagesTest, SaveAndBothRestoresOfEveryPageRunTheirSteps) {
             expected.push_back(key + " list x1");
             expected.push_back("redraw 1");
             EXPECT_EQ(rig.world.TakeLog(), expected) << name;
-            EXPECT_EQ(rig.surface.GetCurSel(1037), 1) << name << ": reloaded";
-            rig.Target().ints[104] = 0;
+            EXPECT_TRUE(rig.surface.GetCheck(1038)) << name << ": reloaded";
+            rig.Target().bools[100] = false;
             rig.sequence.Reload();
         }
     }
@@ -350,7 +361,7 @@ TEST(IndicatorPagesTest, SwitchesWriteTheBoxState) {
     };
     const Case cases[] = {
         {&prefs::kDMIPage, 4, 1072, 0}, {&prefs::kDMIPage, 4, 1469, 1}, {&prefs::kDMIPage, 4, 1069, 2},
-        {&prefs::kDMIPage, 4, 1070, 3}, {&prefs::kWADPage, 1, 1036, 0},
+        {&prefs::kDMIPage, 4, 1070, 3}, {&prefs::kWADPage, 1, 1036, 0}, {&prefs::kHVOLPage, 6, 1101, 0},
     };
     for (const Case& c : cases) {
         for (const bool box : {true, false}) {

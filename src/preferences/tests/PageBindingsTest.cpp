@@ -29,10 +29,14 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},           {&prefs::kULTPage, {7, 21, 2, 1, 0}},
-    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},          {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
-    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
-    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
+    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},
+    {&prefs::kULTPage, {7, 21, 2, 1, 0}},
+    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},
+    {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
+    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},
+    {&prefs::kBBPage, {7, 29, 10, 4, 0}},
+    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}},
+    {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
     {&prefs::kCCIPage, {7, 2, 2, 1, 0}},
     {&prefs::kDMIPage, {7, 4, 2, 1, 0}},
@@ -40,6 +44,10 @@ const PageCase kPages[] = {
     {&prefs::kCMFPage, {7, 3, 2, 1, 0}},
     {&prefs::kMFIPage, {7, 9, 2, 1, 0}},
     {&prefs::kKSTPage, {7, 7, 2, 1, 0}},
+    {&prefs::kHVOLPage, {7, 6, 2, 1, 0}},
+    {&prefs::kGTRPage, {7, 5, 2, 1, 0}},
+    {&prefs::kATRPage, {7, 0, 2, 1, 0}},
+    {&prefs::kBWPage, {7, 24, 2, 1, 0}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -109,8 +117,8 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
         case Role::Radio:
             surface.SetCheck(id, true);
             sequence.OnNotify(id, plat::Notify::Clicked);
-            return prefix + (binding.param.field == Field::Bool ? "bool " : "int ") + std::to_string(pid) + " = " +
-                   std::to_string(binding.value);
+            return prefix + (binding.param.field == Field::Bool ? "bool " : "int ") + std::to_string(pid) +
+                   " = " + std::to_string(binding.value);
     }
     ADD_FAILURE() << "no change for control " << id;
     return {};
