@@ -23,6 +23,7 @@ extern const PageSpec kHVOLPage;
 extern const PageSpec kGTRPage;
 extern const PageSpec kATRPage;
 extern const PageSpec kBWPage;
+extern const PageSpec kCOTPage;
 
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.

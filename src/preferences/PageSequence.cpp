@@ -225,7 +225,7 @@ double LeadingDouble(std::string_view text) {
 
 PageSequence::PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
                            PageHooks* hooks)
-    : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks) {}
+    : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks ? hooks : spec.hooks) {}
 
 std::unique_ptr<PageStore> PageSequence::OpenTarget() {
     if (!m_target) {

@@ -24,6 +24,8 @@
 
 namespace prefs {
 
+class PageHooks;
+
 // What a page edits.
 enum class TargetKind : std::uint8_t {
     Indicator,     // an indicator of a chart's pane, in its series' cache
@@ -137,6 +139,7 @@ struct PageSpec {
     std::string_view failureText{};         // the host's message when the page's window cannot be made
     std::string_view applyCaption{};        // button 1013 while the page shows
     std::span<const SpinRange> spinRanges{};
+    PageHooks* hooks = nullptr;  // the page's own rules (PageSequence.h); none: the table is the page
 };
 
 // The Auto Pilot question's caption.

@@ -24,6 +24,8 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kMFIPage;
         case 24:
             return &kBWPage;
+        case 28:
+            return &kCOTPage;
         case 17:
             return &kSRSIPage;
         case 19:

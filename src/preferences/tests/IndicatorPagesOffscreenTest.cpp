@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QtTest/QTest>
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
@@ -13,6 +14,7 @@
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "marketdata/DrawnData.h"
+#include "platform/gui/SliderControl.h"
 #include "preferences/ControlTabPrefs.h"
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/IndicatorPageSpecs.h"
@@ -27,10 +29,10 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {&prefs::kCCIPage, 2, 1055, 0},  {&prefs::kDMIPage, 4, 1073, 1}, {&prefs::kWADPage, 1, 1042, 0},
-    {&prefs::kCMFPage, 3, 1140, 0},  {&prefs::kMFIPage, 9, 1141, 0}, {&prefs::kKSTPage, 7, 1364, 10},
-    {&prefs::kHVOLPage, 6, 1073, 0}, {&prefs::kGTRPage, 5, 1335, 4}, {&prefs::kATRPage, 0, 1129, 0},
-    {&prefs::kBWPage, 24, 1397, 3},
+    {&prefs::kCCIPage, 2, 1055, 0},  {&prefs::kDMIPage, 4, 1073, 1},  {&prefs::kWADPage, 1, 1042, 0},
+    {&prefs::kCMFPage, 3, 1140, 0},  {&prefs::kMFIPage, 9, 1141, 0},  {&prefs::kKSTPage, 7, 1364, 10},
+    {&prefs::kHVOLPage, 6, 1073, 0}, {&prefs::kGTRPage, 5, 1335, 4},  {&prefs::kATRPage, 0, 1129, 0},
+    {&prefs::kBWPage, 24, 1397, 3},  {&prefs::kCOTPage, 28, 1072, 3},
 };
 
 class IndicatorPagesOffscreenTest : public document_test::DocumentFixture {
@@ -134,6 +136,22 @@ TEST_F(IndicatorPagesOffscreenTest, SaveChangeMyDefaultAndKovDefaultRoundTrip) {
         EXPECT_EQ(Int(c.type, c.paramId), factory) << c.spec->name;
         EXPECT_EQ(page.GetDlgItemText(c.edit), std::to_string(factory)) << c.spec->name;
     }
+}
+
+TEST_F(IndicatorPagesOffscreenTest, CotShadingTrackbarStoresWhatItShows) {
+    prefs::IndicatorPage& page = Show(28);
+    Series().IndicatorInt(m_chartId, 28, m_pane, 0, false, 0, 3);
+    Series().IndicatorBool(m_chartId, 28, m_pane, 0, false, 0, true);
+    Series().IndicatorInt(m_chartId, 28, m_pane, 0, false, 2, 5);
+    m_tab->ShowToolPage(-27 - m_pane);
+    EXPECT_EQ(page.GetDlgItemText(1731), "05%");
+    auto& slider = page.Item<plat::SliderControl>(1730);
+    EXPECT_EQ(slider.value(), 5);
+    EXPECT_TRUE(slider.isEnabled());
+    slider.setFocus();
+    QTest::keyClick(&slider, Qt::Key_Right);
+    EXPECT_EQ(Int(28, 2), 6);
+    EXPECT_EQ(page.GetDlgItemText(1731), "6%");
 }
 
 }  // namespace

@@ -218,6 +218,9 @@ const CopyCase kCopyLists[] = {
      "i0 i1 i100 i101 i102 i103 p0 p100 p101 p102 p103 b100 b101 b102 b103 d100 d101 d102 d103"},
     {&prefs::kBWPage, 24,
      "i0 i1 i2 i3 i100 i101 i102 i103 p0 p100 p101 p102 p103 b100 b101 b102 b103 d100 d101 d102 d103"},
+    {&prefs::kCOTPage, 28,
+     "i0 i1 i2 i100 i101 i102 i103 p0 p1 p2 p3 p100 p101 p102 p103 b0 b100 b101 b102 b103 d100 d101 d102 "
+     "d103"},
 };
 
 // Three charts: the page's chart 1, chart 2 with the page's indicator in two
@@ -252,9 +255,10 @@ TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeCharts) {
         const bool results = std::find(log.begin(), log.end(), "3/" + type + "/1/0 results") != log.end();
         EXPECT_EQ(results, system >= 0) << name;
         EXPECT_EQ(rig.world.At(PageTarget{3, page.type, 1, 0, 0}).autoTraded, system < 0) << name;
+        const std::string lists = " x" + std::to_string(page.spec->lists.size());
         const Lines tail(log.end() - 6, log.end());
-        EXPECT_EQ(tail, (Lines{"lists of 1 x1", "redraw 1", "lists of 2 x1", "redraw 2", "lists of 3 x1",
-                               "redraw 3"}))
+        EXPECT_EQ(tail, (Lines{"lists of 1" + lists, "redraw 1", "lists of 2" + lists, "redraw 2",
+                               "lists of 3" + lists, "redraw 3"}))
             << name;
     }
 }
@@ -278,7 +282,7 @@ TEST(IndicatorPagesTest, SaveAndBothRestoresOfEveryPageRunTheirSteps) {
                 expected.push_back(key + " results");
                 expected.push_back("post 1");
             }
-            expected.push_back(key + " list x1");
+            expected.push_back(key + " list x" + std::to_string(page.spec->lists.size()));
             expected.push_back("redraw 1");
             EXPECT_EQ(rig.world.TakeLog(), expected) << name;
             EXPECT_TRUE(rig.surface.GetCheck(1038)) << name << ": reloaded";
@@ -392,6 +396,79 @@ TEST(IndicatorPagesTest, RefusedDmiRuleSwitchShowsItsStoredStateAgain) {
         rig.world.prompter.Prompts()[0].text,
         "You can not change the Arrows for the DMI. You\nare auto trading this system.\n\nWould you like to "
         "turn Autopilot off?\n");
+}
+
+// The COT's trader classes show and hide by their pens' style.
+TEST(IndicatorPagesTest, CotTraderBoxesShowAndHideTheirLinesByStyle) {
+    Rig rig(prefs::kCOTPage, 28);
+    for (const int pen : {0, 1, 2, 3}) {
+        rig.Target().pens[pen] = LOGPEN{PS_DASH, {2, 2}, RGB(1, 2, 3)};
+    }
+    rig.Target().pens[2].lopnStyle = PS_NULL;
+    rig.Load();
+    EXPECT_TRUE(rig.surface.GetCheck(1718));
+    EXPECT_TRUE(rig.surface.GetCheck(1085));
+    EXPECT_FALSE(rig.surface.GetCheck(1086)) << "the null pen hides the small speculators";
+    EXPECT_TRUE(rig.surface.GetCheck(1087));
+    // Ticking the class gives the line the style its combo shows; clearing
+    // another hides it; widths and colour stay.
+    rig.surface.SelectLineStyle(1724, PS_DOT);
+    rig.Click(1086, true);
+    rig.Click(1718, false);
+    EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/28/1/0 pen 2 = 2,2,2,197121", "1/28/1/0 list x3", "redraw 1",
+                                          "1/28/1/0 pen 0 = 5,2,2,197121", "1/28/1/0 list x3", "redraw 1"}));
+    // A style chosen for a hidden class shows its line again, and its box says so.
+    rig.surface.SelectLineStyle(1720, PS_SOLID);
+    rig.sequence.OnNotify(1720, plat::Notify::SelChange);
+    EXPECT_EQ(rig.Target().pens[0].lopnStyle, static_cast<UINT>(PS_SOLID));
+    EXPECT_TRUE(rig.surface.GetCheck(1718));
+}
+
+TEST(IndicatorPagesTest, CotShadingFollowsTheDisplayModeAndItsTrackbarStoresAtLeastOne) {
+    Rig rig(prefs::kCOTPage, 28);
+    rig.Target().ints[2] = 5;
+    rig.Target().ints[0] = 0;
+    rig.Target().bools[0] = true;
+    rig.Load();
+    EXPECT_EQ(rig.surface.SliderRange(1730), (std::pair<int, int>{1, 100}));
+    EXPECT_EQ(rig.surface.GetSliderPos(1730), 5);
+    EXPECT_EQ(rig.surface.GetText(1731), "05%");
+    for (const int id : {1089, 1730, 1731}) {
+        EXPECT_FALSE(rig.surface.IsEnabled(id)) << "percentage mode: " << id;
+    }
+    rig.Pick(1052, 3);
+    for (const int id : {1089, 1730, 1731}) {
+        EXPECT_TRUE(rig.surface.IsEnabled(id)) << "positions mode, shading on: " << id;
+    }
+    rig.Click(1089, false);
+    EXPECT_TRUE(rig.surface.IsEnabled(1089));
+    EXPECT_FALSE(rig.surface.IsEnabled(1730));
+    EXPECT_FALSE(rig.surface.IsEnabled(1731));
+    rig.world.TakeLog();
+    // The trackbar's moves: no reset; a position below 1 stores 1.
+    struct Move {
+        int pos;
+        int stored;
+        const char* text;
+    };
+    for (const Move& move : {Move{40, 40, "40%"}, Move{5, 5, "5%"}, Move{0, 1, "1%"}}) {
+        rig.surface.SetSliderPos(1730, move.pos);
+        rig.sequence.OnNotify(1730, plat::Notify::HScroll);
+        EXPECT_EQ(rig.world.TakeLog(),
+                  (Lines{"1/28/1/0 int 2 = " + std::to_string(move.stored), "1/28/1/0 list x3", "redraw 1"}));
+        EXPECT_EQ(rig.surface.GetText(1731), move.text);
+    }
+}
+
+// Options data change the series the COT is computed from.
+TEST(IndicatorPagesTest, CotOptionsDataResetTheIndicatorAndTheDisplayModeDoesNot) {
+    Rig rig(prefs::kCOTPage, 28);
+    rig.Load();
+    rig.Click(1088, true);
+    EXPECT_EQ(rig.world.TakeLog(),
+              (Lines{"1/28/1/0 int 1 = 1", "1/28/1/0 recalc", "1/28/1/0 list x3", "redraw 1"}));
+    rig.Pick(1052, 2);
+    EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/28/1/0 int 0 = 2", "1/28/1/0 list x3", "redraw 1"}));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ const PageCase kPages[] = {
     {&prefs::kGTRPage, {7, 5, 2, 1, 0}},
     {&prefs::kATRPage, {7, 0, 2, 1, 0}},
     {&prefs::kBWPage, {7, 24, 2, 1, 0}},
+    {&prefs::kCOTPage, {7, 28, 2, 1, 0}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -73,6 +74,9 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::Clicked);
             if (binding.param.field == Field::IntBits) {
                 return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.param.mask);
+            }
+            if (binding.param.field == Field::Int) {
+                return prefix + "int " + std::to_string(pid) + " = 1";
             }
             return prefix + "bool " + std::to_string(pid) + " = 1";
         case Role::Period:
@@ -127,7 +131,7 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
 // A series whose strategy trades on the page's system (any page), not auto-traded.
 prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& page) {
     auto& target = world.Add(page.key);
-    for (const int id : {0, 1, 2, 100, 101, 102, 103}) {
+    for (const int id : {0, 1, 2, 3, 4, 5, 100, 101, 102, 103}) {
         target.pens[id] = kStoredPen;
     }
     target.strategy = prefs::StrategySystems{page.spec->autoPilot.system, false, -1, 0};
