@@ -4,6 +4,7 @@
 
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/SliderControl.h"
+#include "platform/gui/UpDownControl.h"
 #include "ui/ColorPicker.h"
 #include "ui/LinePicker.h"
 
@@ -77,6 +78,10 @@ void DialogSurface::SelectText(int id, std::string_view text) {
     if (found >= 0) {
         combo.SetCurSel(found);
     }
+}
+
+void DialogSurface::SetSpinPos(int id, int pos) {
+    m_dialog.UpDown(id).SetPos(pos);
 }
 
 int DialogSurface::GetSliderPos(int id) const {

@@ -74,6 +74,9 @@ constexpr Binding kDMIBindings[] = {
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
     {1040, Role::Check, {Field::Bool, 102}, kRedraw},
     {1041, Role::Check, {Field::Bool, 103}, kRedraw},
+    // A threshold's up-down is placed at its whole part before the edit shows
+    // the value as stored, so the arrows step from there.
+    {1883, Role::Spin, {Field::Double, 100}, 0},
     {1043,
      Role::Level,
      {Field::Double, 100},
@@ -125,7 +128,6 @@ constexpr Param kDMICopy[] = {
     {Field::Double, 102},   {Field::Double, 103},   {Field::Color, 100},
 };
 constexpr ChartLayer kDMILists[] = {ChartLayer::DMI};
-// The spins are given ranges only: the first threshold shows as stored ("%0.2f").
 constexpr SpinRange kDMISpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 0, 100}};
 }  // namespace
 

@@ -63,12 +63,16 @@ constexpr Binding kMFIBindings[] = {
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
     {1040, Role::Check, {Field::Bool, 102}, kRedraw},
     {1041, Role::Check, {Field::Bool, 103}, kRedraw},
+    // A threshold's up-down is placed at its whole part before the edit shows
+    // the value as stored, so the arrows step from there.
+    {1882, Role::Spin, {Field::Double, 100}, 0},
     {1043,
      Role::Level,
      {Field::Double, 100},
      kRecalc | kRedraw | kResults,
      "You can not change the First Threshold for the MFI. You\nare auto trading this system.\n\nWould you "
      "like to turn Autopilot off?\n"},
+    {1883, Role::Spin, {Field::Double, 101}, 0},
     {1044,
      Role::Level,
      {Field::Double, 101},

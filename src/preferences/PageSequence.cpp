@@ -306,6 +306,9 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
         case Role::FontSize:
             m_surface.SetText(id, FormatPoints(store.GetFont(binding.param.id).lfHeight));
             break;
+        case Role::Spin:
+            m_surface.SetSpinPos(id, ReadNumber(store, binding.param));
+            break;
     }
 }
 
@@ -335,7 +338,7 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
     const plat::Notify expected =
         edit ? plat::Notify::EditChange : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
     const bool typedSize = binding->role == Role::FontSize && code == plat::Notify::ComboEditChange;
-    if (code != expected && !typedSize) {
+    if ((code != expected && !typedSize) || binding->role == Role::Spin) {
         return;
     }
     if (binding->role == Role::FontSize) {
@@ -427,6 +430,8 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         case Role::FontFace:
         case Role::FontSize:
             return WriteFont(*store, binding, m_surface.GetSelectedText(id));
+        case Role::Spin:
+            return false;
     }
     if (!AskAutoPilot(*store, binding.guard)) {
         // Refused: the control shows the stored value again; nothing is written.

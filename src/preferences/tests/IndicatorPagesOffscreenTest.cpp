@@ -105,10 +105,12 @@ TEST_F(IndicatorPagesOffscreenTest, ThresholdsBesideUpDownsShowAsStored) {
         int id;
         double stored;
         const char* shown;
+        double afterUp;  // the Up arrow steps from the whole part, within the up-down's range
     };
     const Case cases[] = {
-        {2, 1043, 100, 450.0, "450.00"}, {2, 1044, 101, -100.5, "-100.50"}, {4, 1043, 100, 25.75, "25.75"},
-        {9, 1043, 100, 150.0, "150.00"}, {9, 1044, 101, 12.25, "12.25"},
+        {2, 1043, 100, 450.0, "450.00", 450.0}, {2, 1044, 101, -100.5, "-100.50", -99.0},
+        {4, 1043, 100, 25.75, "25.75", 26.0},   {9, 1043, 100, 150.0, "150.00", 150.0},
+        {9, 1044, 101, 12.25, "12.25", 13.0},
     };
     for (const Case& c : cases) {
         prefs::IndicatorPage& page = Show(c.type);
@@ -116,6 +118,10 @@ TEST_F(IndicatorPagesOffscreenTest, ThresholdsBesideUpDownsShowAsStored) {
         m_tab->ShowToolPage(-27 - m_pane);
         EXPECT_EQ(page.GetDlgItemText(c.edit), c.shown) << c.type << " " << c.edit;
         EXPECT_EQ(Double(c.type, c.id), c.stored) << "nothing written at the load";
+        auto& edit = page.Item<QLineEdit>(c.edit);
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_Up);
+        EXPECT_EQ(Double(c.type, c.id), c.afterUp) << c.type << " " << c.edit;
     }
 }
 

@@ -471,4 +471,33 @@ TEST(IndicatorPagesTest, CotOptionsDataResetTheIndicatorAndTheDisplayModeDoesNot
     EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/28/1/0 int 0 = 2", "1/28/1/0 list x3", "redraw 1"}));
 }
 
+TEST(IndicatorPagesTest, ThresholdUpDownsArePlacedAtTheWholePartAndTheEditsShowTheValue) {
+    struct Case {
+        const prefs::PageSpec* spec;
+        int type;
+        int spin;
+        int edit;
+        int id;
+        double stored;
+        int pos;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {&prefs::kCCIPage, 2, 1881, 1043, 100, 100.75, 100, "100.75"},
+        {&prefs::kCCIPage, 2, 1882, 1044, 101, -100.5, -100, "-100.50"},
+        {&prefs::kDMIPage, 4, 1883, 1043, 100, 25.75, 25, "25.75"},
+        {&prefs::kMFIPage, 9, 1882, 1043, 100, 80.5, 80, "80.50"},
+        {&prefs::kMFIPage, 9, 1883, 1044, 101, 20.25, 20, "20.25"},
+    };
+    for (const Case& c : cases) {
+        Rig rig(*c.spec, c.type);
+        rig.Target().doubles[c.id] = c.stored;
+        rig.Load();
+        EXPECT_EQ(rig.surface.SpinPos(c.spin), c.pos) << c.spin;
+        EXPECT_EQ(rig.surface.GetText(c.edit), c.shown) << c.edit;
+        rig.sequence.OnNotify(c.spin, plat::Notify::DeltaPos);
+        EXPECT_EQ(rig.world.TakeLog(), Lines{}) << "an up-down writes only through its edit";
+    }
+}
+
 }  // namespace

@@ -141,6 +141,9 @@ prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& pag
 TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
     for (const PageCase& page : kPages) {
         for (const Binding& binding : page.spec->bindings) {
+            if (binding.role == Role::Spin) {
+                continue;  // an up-down writes through its edit
+            }
             prefs_test::FakeWorld world;
             prefs_test::FakeSurface surface;
             prefs::PageSequence sequence(*page.spec, surface, world);
