@@ -123,6 +123,8 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::Clicked);
             return prefix + (binding.param.field == Field::Bool ? "bool " : "int ") + std::to_string(pid) +
                    " = " + std::to_string(binding.value);
+        case Role::Spin:
+            break;
     }
     ADD_FAILURE() << "no change for control " << id;
     return {};
