@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <filesystem>
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
@@ -93,6 +94,11 @@ TEST_F(IndicatorPagesOffscreenTest, EveryPageIsBuiltFromItsTemplateWithEveryBoun
         }
         EXPECT_EQ(m_tab->GetDlgItemText(IDC_PREFS_APPLY_ALL), c.spec->applyCaption);
         EXPECT_EQ(page.GetDlgItemText(c.edit), std::to_string(Int(c.type, c.paramId))) << c.spec->name;
+        // A picture of the tab showing the page, to look at.
+        std::filesystem::create_directories(KOV_TEST_ARTEFACTS);
+        m_tab->resize(320, 900);
+        m_tab->grab().save(QString::fromStdString(std::string(KOV_TEST_ARTEFACTS) + "/preferences-" +
+                                                  std::string(c.spec->name) + ".png"));
     }
 }
 
