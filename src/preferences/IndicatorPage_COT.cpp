@@ -179,8 +179,7 @@ public:
         surface.SetText(kShadeText, Percent("%2.2d%%", shade));
         EnableShading(surface, store);
         for (const TraderClass& trader : kTraders) {
-            surface.SetCheck(trader.box,
-                             static_cast<int>(store.GetPen(trader.pen).lopnStyle) != kHiddenStyle);
+            ShowClass(surface, store, trader);
         }
     }
 
@@ -215,13 +214,17 @@ public:
         // A class's style combo shows its line again: its box follows.
         for (const TraderClass& trader : kTraders) {
             if (binding.control == trader.style) {
-                surface.SetCheck(trader.box,
-                                 static_cast<int>(store.GetPen(trader.pen).lopnStyle) != kHiddenStyle);
+                ShowClass(surface, store, trader);
             }
         }
     }
 
 private:
+    // A class's box is ticked while its line is drawn.
+    static void ShowClass(ControlSurface& surface, PageStore& store, const TraderClass& trader) {
+        surface.SetCheck(trader.box, static_cast<int>(store.GetPen(trader.pen).lopnStyle) != kHiddenStyle);
+    }
+
     // The shading belongs to the two long and short position modes; its
     // strength only while it is on.
     static void EnableShading(ControlSurface& surface, PageStore& store) {
