@@ -4,13 +4,6 @@
 
 namespace prefs {
 
-// The indicator settings pages built on the engine, by page.
-extern const PageSpec kVOLPage;
-extern const PageSpec kULTPage;
-extern const PageSpec kTRIXPage;
-extern const PageSpec kSSTOPage;
-extern const PageSpec kSRSIPage;
-
 // The pages of the CCI, DMI, WAD, CMF, MFI and KST systems, and of the
 // historical volatility, gator, ATR, BW and COT.
 extern const PageSpec kCCIPage;
@@ -24,6 +17,13 @@ extern const PageSpec kGTRPage;
 extern const PageSpec kATRPage;
 extern const PageSpec kBWPage;
 extern const PageSpec kCOTPage;
+
+// The indicator settings pages built on the engine, by page.
+extern const PageSpec kVOLPage;
+extern const PageSpec kULTPage;
+extern const PageSpec kTRIXPage;
+extern const PageSpec kSSTOPage;
+extern const PageSpec kSRSIPage;
 
 // The spec of the settings page of an indicator type; null for a type whose
 // page is not built.

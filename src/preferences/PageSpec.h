@@ -73,11 +73,11 @@ enum class Role : std::uint8_t {
     Color,     // colour picker
     Style,     // line-style combo
     Width,     // line-width combo
+    Spin,      // an up-down beside an edit: at load placed at the value cut to a whole number, before
+               // the edit (bound after it) shows the value; it writes nothing itself
     Radio,     // radio button: ticked when the value equals `value`; a click writes `value`
     FontFace,  // face list: the entry of the face name (case ignored); a choice writes its text
     FontSize,  // size box with an edit field: points, "%d" or "%.1f"; a choice or typing writes tenths
-    Spin,      // an up-down beside an edit: at load placed at the value cut to a whole number, before
-               // the edit (bound after it) shows the value; it writes nothing itself
 };
 
 // The steps after a write, always in this order.

@@ -4,6 +4,16 @@ namespace prefs {
 
 const PageSpec* IndicatorPageSpecOf(int type) {
     switch (type) {
+        case 17:
+            return &kSRSIPage;
+        case 19:
+            return &kSSTOPage;
+        case 20:
+            return &kTRIXPage;
+        case 21:
+            return &kULTPage;
+        case 22:
+            return &kVOLPage;
         case 0:
             return &kATRPage;
         case 1:
@@ -26,16 +36,6 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kBWPage;
         case 28:
             return &kCOTPage;
-        case 17:
-            return &kSRSIPage;
-        case 19:
-            return &kSSTOPage;
-        case 20:
-            return &kTRIXPage;
-        case 21:
-            return &kULTPage;
-        case 22:
-            return &kVOLPage;
         default:
             return nullptr;
     }

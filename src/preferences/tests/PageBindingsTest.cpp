@@ -29,15 +29,6 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},
-    {&prefs::kULTPage, {7, 21, 2, 1, 0}},
-    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},
-    {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
-    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},
-    {&prefs::kBBPage, {7, 29, 10, 4, 0}},
-    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}},
-    {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
-    {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
     {&prefs::kCCIPage, {7, 2, 2, 1, 0}},
     {&prefs::kDMIPage, {7, 4, 2, 1, 0}},
     {&prefs::kWADPage, {7, 1, 2, 1, 0}},
@@ -49,6 +40,11 @@ const PageCase kPages[] = {
     {&prefs::kATRPage, {7, 0, 2, 1, 0}},
     {&prefs::kBWPage, {7, 24, 2, 1, 0}},
     {&prefs::kCOTPage, {7, 28, 2, 1, 0}},
+    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},           {&prefs::kULTPage, {7, 21, 2, 1, 0}},
+    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},          {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
+    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
+    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
+    {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -69,6 +65,8 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
     const std::string prefix = name + " ";
     LOGPEN pen = kStoredPen;
     switch (binding.role) {
+        case Role::Spin:
+            break;  // an up-down writes through its edit
         case Role::Check:
             surface.SetCheck(id, true);
             sequence.OnNotify(id, plat::Notify::Clicked);
@@ -121,10 +119,10 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
         case Role::Radio:
             surface.SetCheck(id, true);
             sequence.OnNotify(id, plat::Notify::Clicked);
-            return prefix + (binding.param.field == Field::Bool ? "bool " : "int ") + std::to_string(pid) +
-                   " = " + std::to_string(binding.value);
-        case Role::Spin:
-            break;
+            if (binding.param.field == Field::Bool) {
+                return prefix + "bool " + std::to_string(pid) + " = " + (binding.value ? "1" : "0");
+            }
+            return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.value);
     }
     ADD_FAILURE() << "no change for control " << id;
     return {};
@@ -133,7 +131,7 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
 // A series whose strategy trades on the page's system (any page), not auto-traded.
 prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& page) {
     auto& target = world.Add(page.key);
-    for (const int id : {0, 1, 2, 3, 4, 5, 100, 101, 102, 103}) {
+    for (const int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101, 102, 103}) {
         target.pens[id] = kStoredPen;
     }
     target.strategy = prefs::StrategySystems{page.spec->autoPilot.system, false, -1, 0};

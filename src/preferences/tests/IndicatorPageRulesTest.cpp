@@ -85,7 +85,7 @@ const SystemPage kSystemPages[] = {
 
 // The question before a guarded change on each system page, by auto-trading,
 // strategy and answer.
-TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
+TEST(IndicatorPageRulesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
     struct Case {
         const char* name;
         bool autoTraded;
@@ -135,7 +135,7 @@ TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
     }
 }
 
-TEST(IndicatorPagesTest, TheRestoresOfEverySystemPageAskFirst) {
+TEST(IndicatorPageRulesTest, TheRestoresOfEverySystemPageAskFirst) {
     for (const SystemPage& page : kSystemPages) {
         Rig rig(*page.spec, page.type);
         rig.Target().autoTraded = true;
@@ -226,7 +226,7 @@ const CopyCase kCopyLists[] = {
 // Three charts: the page's chart 1, chart 2 with the page's indicator in two
 // panes, chart 3 with one whose series is auto-traded on the page's system
 // beside an indicator of another type.
-TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeCharts) {
+TEST(IndicatorPageRulesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeCharts) {
     for (const CopyCase& page : kCopyLists) {
         const std::string name(page.spec->name);
         const int system = page.spec->autoPilot.system;
@@ -263,7 +263,7 @@ TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeCharts) {
     }
 }
 
-TEST(IndicatorPagesTest, SaveAndBothRestoresOfEveryPageRunTheirSteps) {
+TEST(IndicatorPageRulesTest, SaveAndBothRestoresOfEveryPageRunTheirSteps) {
     for (const CopyCase& page : kCopyLists) {
         const std::string name(page.spec->name);
         const bool system = page.spec->autoPilot.system >= 0;
@@ -293,7 +293,7 @@ TEST(IndicatorPagesTest, SaveAndBothRestoresOfEveryPageRunTheirSteps) {
 }
 
 // The KST's periods take the period rule: none of 0 or less reaches the indicator.
-TEST(IndicatorPagesTest, KstPeriodsBelowOneBecomeOneWithABeep) {
+TEST(IndicatorPageRulesTest, KstPeriodsBelowOneBecomeOneWithABeep) {
     const std::pair<int, int> periods[] = {{1354, 4}, {1355, 5}, {1356, 6}, {1357, 7}, {1358, 0},
                                            {1359, 1}, {1360, 2}, {1361, 3}, {1364, 10}};
     for (const auto& [control, id] : periods) {
@@ -314,7 +314,7 @@ TEST(IndicatorPagesTest, KstPeriodsBelowOneBecomeOneWithABeep) {
 
 // Thresholds 1 and 2 drive the MFI's arrows: a change resets the indicator
 // as the RSI page does, asks while MFI is traded and reports to the Auto Pilot.
-TEST(IndicatorPagesTest, MfiThresholdsOneAndTwoResetTheIndicator) {
+TEST(IndicatorPageRulesTest, MfiThresholdsOneAndTwoResetTheIndicator) {
     for (const int control : {1043, 1044}) {
         Rig rig(prefs::kMFIPage, 9);
         rig.Target().strategy = StrategySystems{15, false, -1, 0};
@@ -330,7 +330,7 @@ TEST(IndicatorPagesTest, MfiThresholdsOneAndTwoResetTheIndicator) {
         << "threshold 3 only redraws";
 }
 
-TEST(IndicatorPagesTest, CciKindChoosesItsControlsAndAsksNothing) {
+TEST(IndicatorPageRulesTest, CciKindChoosesItsControlsAndAsksNothing) {
     Rig rig(prefs::kCCIPage, 2);
     rig.Target().bools[0] = true;
     rig.Target().autoTraded = true;
@@ -356,7 +356,7 @@ TEST(IndicatorPagesTest, CciKindChoosesItsControlsAndAsksNothing) {
 
 // Switches that once wrote the negation of the stored value write the box's
 // state, also when the store changed meanwhile (another chart's Apply To All).
-TEST(IndicatorPagesTest, SwitchesWriteTheBoxState) {
+TEST(IndicatorPageRulesTest, SwitchesWriteTheBoxState) {
     struct Case {
         const prefs::PageSpec* spec;
         int type;
@@ -382,7 +382,7 @@ TEST(IndicatorPagesTest, SwitchesWriteTheBoxState) {
     }
 }
 
-TEST(IndicatorPagesTest, RefusedDmiRuleSwitchShowsItsStoredStateAgain) {
+TEST(IndicatorPageRulesTest, RefusedDmiRuleSwitchShowsItsStoredStateAgain) {
     Rig rig(prefs::kDMIPage, 4);
     rig.Target().autoTraded = true;
     rig.Target().strategy = StrategySystems{12, false, -1, 0};
@@ -399,7 +399,7 @@ TEST(IndicatorPagesTest, RefusedDmiRuleSwitchShowsItsStoredStateAgain) {
 }
 
 // The COT's trader classes show and hide by their pens' style.
-TEST(IndicatorPagesTest, CotTraderBoxesShowAndHideTheirLinesByStyle) {
+TEST(IndicatorPageRulesTest, CotTraderBoxesShowAndHideTheirLinesByStyle) {
     Rig rig(prefs::kCOTPage, 28);
     for (const int pen : {0, 1, 2, 3}) {
         rig.Target().pens[pen] = LOGPEN{PS_DASH, {2, 2}, RGB(1, 2, 3)};
@@ -424,7 +424,7 @@ TEST(IndicatorPagesTest, CotTraderBoxesShowAndHideTheirLinesByStyle) {
     EXPECT_TRUE(rig.surface.GetCheck(1718));
 }
 
-TEST(IndicatorPagesTest, CotShadingFollowsTheDisplayModeAndItsTrackbarStoresAtLeastOne) {
+TEST(IndicatorPageRulesTest, CotShadingFollowsTheDisplayModeAndItsTrackbarStoresAtLeastOne) {
     Rig rig(prefs::kCOTPage, 28);
     rig.Target().ints[2] = 5;
     rig.Target().ints[0] = 0;
@@ -461,7 +461,7 @@ TEST(IndicatorPagesTest, CotShadingFollowsTheDisplayModeAndItsTrackbarStoresAtLe
 }
 
 // Options data change the series the COT is computed from.
-TEST(IndicatorPagesTest, CotOptionsDataResetTheIndicatorAndTheDisplayModeDoesNot) {
+TEST(IndicatorPageRulesTest, CotOptionsDataResetTheIndicatorAndTheDisplayModeDoesNot) {
     Rig rig(prefs::kCOTPage, 28);
     rig.Load();
     rig.Click(1088, true);
@@ -471,7 +471,7 @@ TEST(IndicatorPagesTest, CotOptionsDataResetTheIndicatorAndTheDisplayModeDoesNot
     EXPECT_EQ(rig.world.TakeLog(), (Lines{"1/28/1/0 int 0 = 2", "1/28/1/0 list x3", "redraw 1"}));
 }
 
-TEST(IndicatorPagesTest, ThresholdUpDownsArePlacedAtTheWholePartAndTheEditsShowTheValue) {
+TEST(IndicatorPageRulesTest, ThresholdUpDownsArePlacedAtTheWholePartAndTheEditsShowTheValue) {
     struct Case {
         const prefs::PageSpec* spec;
         int type;
