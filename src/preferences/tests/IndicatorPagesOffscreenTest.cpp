@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QtTest/QTest>
 #include <filesystem>
 
@@ -164,6 +165,26 @@ TEST_F(IndicatorPagesOffscreenTest, CotShadingTrackbarStoresWhatItShows) {
     QTest::keyClick(&slider, Qt::Key_Right);
     EXPECT_EQ(Int(28, 2), 6);
     EXPECT_EQ(page.GetDlgItemText(1731), "6%");
+}
+
+// The CCI's kind as the user clicks it: the W-CCI colours or the display type.
+TEST_F(IndicatorPagesOffscreenTest, CciKindRadioButtonsChooseTheKindAndItsControls) {
+    prefs::IndicatorPage& page = Show(2);
+    Series().IndicatorBool(m_chartId, 2, m_pane, 0, false, 0, true);
+    m_tab->ShowToolPage(-27 - m_pane);
+    auto& standard = page.Item<QRadioButton>(1612);
+    auto& weighted = page.Item<QRadioButton>(1613);
+    EXPECT_TRUE(standard.isChecked());
+    EXPECT_FALSE(page.GetDlgItem(1060)->isEnabled());
+    QTest::mouseClick(&weighted, Qt::LeftButton);
+    EXPECT_FALSE(standard.isChecked());
+    EXPECT_FALSE(Series().IndicatorBool(m_chartId, 2, m_pane, 0, true, 0, false));
+    EXPECT_TRUE(page.GetDlgItem(1060)->isEnabled());
+    EXPECT_TRUE(page.GetDlgItem(1061)->isEnabled());
+    EXPECT_FALSE(page.GetDlgItem(1052)->isEnabled());
+    QTest::mouseClick(&standard, Qt::LeftButton);
+    EXPECT_TRUE(Series().IndicatorBool(m_chartId, 2, m_pane, 0, true, 0, false));
+    EXPECT_TRUE(page.GetDlgItem(1052)->isEnabled());
 }
 
 }  // namespace
