@@ -37,6 +37,12 @@ public:
     // Selects the entry whose text equals the text, case ignored; none
     // found leaves the selection as it was. Silent.
     virtual void SelectText(int /*id*/, std::string_view /*text*/) {}
+    // An up-down's position; it writes the number into its buddy edit.
+    virtual void SetSpinPos(int /*id*/, int /*pos*/) {}
+    // A trackbar's position and range; setting either is silent.
+    virtual int GetSliderPos(int /*id*/) const { return 0; }
+    virtual void SetSliderRange(int /*id*/, int /*lower*/, int /*upper*/) {}
+    virtual void SetSliderPos(int /*id*/, int /*pos*/) {}
 };
 
 }  // namespace prefs

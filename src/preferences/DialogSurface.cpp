@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/SliderControl.h"
+#include "platform/gui/UpDownControl.h"
 #include "ui/ColorPicker.h"
 #include "ui/LinePicker.h"
 
@@ -76,6 +78,22 @@ void DialogSurface::SelectText(int id, std::string_view text) {
     if (found >= 0) {
         combo.SetCurSel(found);
     }
+}
+
+void DialogSurface::SetSpinPos(int id, int pos) {
+    m_dialog.UpDown(id).SetPos(pos);
+}
+
+int DialogSurface::GetSliderPos(int id) const {
+    return m_dialog.Item<plat::SliderControl>(id).value();
+}
+
+void DialogSurface::SetSliderRange(int id, int lower, int upper) {
+    m_dialog.Item<plat::SliderControl>(id).setRange(lower, upper);
+}
+
+void DialogSurface::SetSliderPos(int id, int pos) {
+    m_dialog.Item<plat::SliderControl>(id).setValue(pos);
 }
 
 }  // namespace prefs

@@ -27,6 +27,10 @@ public:
     void Repaint() override;
     std::string GetSelectedText(int id) const override;
     void SelectText(int id, std::string_view text) override;
+    void SetSpinPos(int id, int pos) override;
+    int GetSliderPos(int id) const override;
+    void SetSliderRange(int id, int lower, int upper) override;
+    void SetSliderPos(int id, int pos) override;
 
 private:
     plat::Dialog& m_dialog;

@@ -4,6 +4,20 @@
 
 namespace prefs {
 
+// The pages of the CCI, DMI, WAD, CMF, MFI and KST systems, and of the
+// historical volatility, gator, ATR, BW and COT.
+extern const PageSpec kCCIPage;
+extern const PageSpec kDMIPage;
+extern const PageSpec kWADPage;
+extern const PageSpec kCMFPage;
+extern const PageSpec kMFIPage;
+extern const PageSpec kKSTPage;
+extern const PageSpec kHVOLPage;
+extern const PageSpec kGTRPage;
+extern const PageSpec kATRPage;
+extern const PageSpec kBWPage;
+extern const PageSpec kCOTPage;
+
 // The indicator settings pages built on the engine, by page.
 extern const PageSpec kVOLPage;
 extern const PageSpec kULTPage;

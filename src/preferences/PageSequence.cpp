@@ -225,7 +225,7 @@ double LeadingDouble(std::string_view text) {
 
 PageSequence::PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
                            PageHooks* hooks)
-    : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks) {}
+    : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks ? hooks : spec.hooks) {}
 
 std::unique_ptr<PageStore> PageSequence::OpenTarget() {
     if (!m_target) {
@@ -307,12 +307,15 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
         case Role::FontSize:
             m_surface.SetText(id, FormatPoints(store.GetFont(binding.param.id).lfHeight));
             break;
+        case Role::Spin:
+            m_surface.SetSpinPos(id, ReadNumber(store, binding.param));
+            break;
     }
 }
 
 void PageSequence::ApplyEnableRules(PageStore& store) {
     for (const EnableRule& rule : m_spec.enableRules) {
-        const bool on = ReadNumber(store, rule.param) != 0;
+        const bool on = (ReadNumber(store, rule.param) != 0) != rule.whenClear;
         for (const int control : rule.controls) {
             m_surface.Enable(control, on);
         }
@@ -336,7 +339,7 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
     const plat::Notify expected =
         edit ? plat::Notify::EditChange : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
     const bool typedSize = binding->role == Role::FontSize && code == plat::Notify::ComboEditChange;
-    if (code != expected && !typedSize) {
+    if ((code != expected && !typedSize) || binding->role == Role::Spin) {
         return;
     }
     if (binding->role == Role::FontSize) {
@@ -440,6 +443,8 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         case Role::FontFace:
         case Role::FontSize:
             return WriteFont(*store, binding, m_surface.GetSelectedText(id));
+        case Role::Spin:
+            return false;
     }
     if (!AskAutoPilot(*store, binding.guard)) {
         // Refused: the control shows the stored value again; nothing is written.

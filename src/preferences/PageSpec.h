@@ -24,6 +24,8 @@
 
 namespace prefs {
 
+class PageHooks;
+
 // What a page edits.
 enum class TargetKind : std::uint8_t {
     Indicator,     // an indicator of a chart's pane, in its series' cache
@@ -71,6 +73,8 @@ enum class Role : std::uint8_t {
     Color,     // colour picker
     Style,     // line-style combo
     Width,     // line-width combo
+    Spin,      // an up-down beside an edit: at load placed at the value cut to a whole number, before
+               // the edit (bound after it) shows the value; it writes nothing itself
     Radio,     // radio button: ticked when the value equals `value`; a click writes `value`
     FontFace,  // face list: the entry of the face name (case ignored); a choice writes its text
     FontSize,  // size box with an edit field: points, "%d" or "%.1f"; a choice or typing writes tenths
@@ -106,11 +110,13 @@ struct AutoPilotUse {
     int trailingKind = -1;  // -1: none
 };
 
-// Controls enabled while a bool (or bits) of the target is set; kept in step
-// at each load and after each write of that value.
+// Controls enabled while a bool (or bits) of the target is set (or, with
+// `whenClear`, while it is clear); kept in step at each load and after each
+// write of that value.
 struct EnableRule {
     Param param{};
     std::span<const int> controls{};
+    bool whenClear = false;
 };
 
 // An up-down's range, set when the page's window is made.
@@ -136,6 +142,7 @@ struct PageSpec {
     std::string_view failureText{};         // the host's message when the page's window cannot be made
     std::string_view applyCaption{};        // button 1013 while the page shows
     std::span<const SpinRange> spinRanges{};
+    PageHooks* hooks = nullptr;  // the page's own rules (PageSequence.h); none: the table is the page
 };
 
 // The Auto Pilot question's caption.

@@ -40,6 +40,28 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kULTPage;
         case 22:
             return &kVOLPage;
+        case 0:
+            return &kATRPage;
+        case 1:
+            return &kWADPage;
+        case 2:
+            return &kCCIPage;
+        case 3:
+            return &kCMFPage;
+        case 4:
+            return &kDMIPage;
+        case 5:
+            return &kGTRPage;
+        case 6:
+            return &kHVOLPage;
+        case 7:
+            return &kKSTPage;
+        case 9:
+            return &kMFIPage;
+        case 24:
+            return &kBWPage;
+        case 28:
+            return &kCOTPage;
         default:
             return nullptr;
     }

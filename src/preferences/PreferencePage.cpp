@@ -25,6 +25,7 @@ PreferencePage::PreferencePage(const PageSpec& spec, PageServices& services, Pag
         {1, 0xFFFF, EN_CHANGE, &PreferencePage::OnControl},
         {1, 0xFFFF, CBN_SELCHANGE, &PreferencePage::OnControl},
         {1, 0xFFFF, BN_CLICKED, &PreferencePage::OnControl},
+        {1, 0xFFFF, plat::Notify::HScroll, &PreferencePage::OnControl},
     });
 }
 

@@ -31,6 +31,17 @@ struct PageCase {
 // The pages added after the first ones stand one a line.
 // clang-format off
 const PageCase kPages[] = {
+    {&prefs::kCCIPage, {7, 2, 2, 1, 0}},
+    {&prefs::kDMIPage, {7, 4, 2, 1, 0}},
+    {&prefs::kWADPage, {7, 1, 2, 1, 0}},
+    {&prefs::kCMFPage, {7, 3, 2, 1, 0}},
+    {&prefs::kMFIPage, {7, 9, 2, 1, 0}},
+    {&prefs::kKSTPage, {7, 7, 2, 1, 0}},
+    {&prefs::kHVOLPage, {7, 6, 2, 1, 0}},
+    {&prefs::kGTRPage, {7, 5, 2, 1, 0}},
+    {&prefs::kATRPage, {7, 0, 2, 1, 0}},
+    {&prefs::kBWPage, {7, 24, 2, 1, 0}},
+    {&prefs::kCOTPage, {7, 28, 2, 1, 0}},
     {&prefs::kVOLPage, {7, 22, 2, 1, 0}},           {&prefs::kULTPage, {7, 21, 2, 1, 0}},
     {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},          {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
     {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
@@ -71,11 +82,16 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
     const std::string prefix = name + " ";
     LOGPEN pen = kStoredPen;
     switch (binding.role) {
+        case Role::Spin:
+            break;  // an up-down writes through its edit
         case Role::Check:
             surface.SetCheck(id, true);
             sequence.OnNotify(id, plat::Notify::Clicked);
             if (binding.param.field == Field::IntBits) {
                 return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.param.mask);
+            }
+            if (binding.param.field == Field::Int) {
+                return prefix + "int " + std::to_string(pid) + " = 1";
             }
             return prefix + "bool " + std::to_string(pid) + " = 1";
         case Role::Period:
@@ -144,6 +160,9 @@ prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& pag
 TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
     for (const PageCase& page : kPages) {
         for (const Binding& binding : page.spec->bindings) {
+            if (binding.role == Role::Spin) {
+                continue;  // an up-down writes through its edit
+            }
             prefs_test::FakeWorld world;
             prefs_test::FakeSurface surface;
             prefs::PageSequence sequence(*page.spec, surface, world);

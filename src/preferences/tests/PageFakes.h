@@ -38,11 +38,17 @@ public:
     void Repaint() override { ++repaints; }
     std::string GetSelectedText(int id) const override;
     void SelectText(int id, std::string_view text) override;
+    void SetSpinPos(int id, int pos) override { m_spins[id] = pos; }
+    int GetSliderPos(int id) const override { return Get(m_sliders, id, 0); }
+    void SetSliderRange(int id, int lower, int upper) override { m_sliderRanges[id] = {lower, upper}; }
+    void SetSliderPos(int id, int pos) override { m_sliders[id] = pos; }
 
     // A list's entries, for GetSelectedText and SelectText.
     void SetItems(int id, std::vector<std::string> items) { m_items[id] = std::move(items); }
 
     bool IsEnabled(int id) const { return Get(m_enabled, id, true); }
+    int SpinPos(int id) const { return Get(m_spins, id, 0); }
+    std::pair<int, int> SliderRange(int id) const { return Get(m_sliderRanges, id, std::pair<int, int>{}); }
     int repaints = 0;
 
 private:
@@ -61,6 +67,9 @@ private:
     std::map<int, int> m_widths;
     std::map<int, bool> m_enabled;
     std::map<int, std::vector<std::string>> m_items;
+    std::map<int, int> m_spins;
+    std::map<int, int> m_sliders;
+    std::map<int, std::pair<int, int>> m_sliderRanges;
 };
 
 // The values of one target and of its series' Auto Pilot.
