@@ -28,7 +28,7 @@ struct PageCase {
     PageTarget key;
 };
 
-// The pages added after the first ones stand one a line.
+// One page a line.
 // clang-format off
 const PageCase kPages[] = {
     {&prefs::kCCIPage, {7, 2, 2, 1, 0}},
@@ -42,10 +42,14 @@ const PageCase kPages[] = {
     {&prefs::kATRPage, {7, 0, 2, 1, 0}},
     {&prefs::kBWPage, {7, 24, 2, 1, 0}},
     {&prefs::kCOTPage, {7, 28, 2, 1, 0}},
-    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},           {&prefs::kULTPage, {7, 21, 2, 1, 0}},
-    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},          {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
-    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
-    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
+    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},
+    {&prefs::kULTPage, {7, 21, 2, 1, 0}},
+    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},
+    {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
+    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},
+    {&prefs::kBBPage, {7, 29, 10, 4, 0}},
+    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}},
+    {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
     {&prefs::kRSIPage, {7, 16, 2, 1, 0}},
     {&prefs::kMACDPage, {7, 8, 2, 1, 0}},
