@@ -164,15 +164,12 @@ public:
     void DrawSEAS(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawPROB(int lastBar, struct PaneIndicator& indicator, RECT rect);
 
-    // What sets the drawers of one shared frame apart (LinePaneLook.h and
-    // ChartRendererGDI_ZeroCentredPanes.cpp).
-    struct LinePaneLook;
-    struct ZeroCentredLook;
-
 private:
-    void DrawLinePane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, const LinePaneLook& look);
-    void DrawZeroCentredPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect,
-                             const ZeroCentredLook& look);
+    // The line pane of the type code in its look (render::LinePaneLookOf).
+    void DrawLinePane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, int type);
+    // The zero-centred pane of the type code in its look
+    // (render::ZeroCentredLookOf).
+    void DrawZeroCentredPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, int type);
     // The flat-capped line between panes in the ruler's text colour.
     plat::GdiPen PaneSeparatorPen() const;
 

@@ -128,7 +128,7 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
     StepLayers(-(kCornerMarkSteps - 1));
 }
 
-void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
+void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     KOVDoc* document = GetSafeActiveDocument();
     if (!document || !m_chart) {
         return;
@@ -155,8 +155,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
     // depth: the tool backgrounds, the time zones (with the pane
-    // backgrounds), the price markers, the indicator panes, the cursor date
-    // label and the orders.
+    // backgrounds), the price markers, the cursor date label and the orders.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -181,7 +180,13 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     StepLayers(1);
     DrawPriceRuler();
     StepLayers(1);  // price markers
-    StepLayers(1);  // indicator panes
+    StepLayers(1);
+    {
+        // The pane drawers step towards the viewer as they go; the layers
+        // after them start from the panes' slot again.
+        const GL::MatrixScope panes;
+        DrawIndicatorPanes(lastBar, mouseX, mouseY, active);
+    }
     StepLayers(1);  // cursor date label
     StepLayers(1);  // orders
     StepLayers(1);

@@ -225,6 +225,62 @@ public:
     // Body: ChartRendererGL_SignalArrows.cpp.
     void DrawSignalArrows(int lastBar);
 
+    // --- Indicator panes.
+    // Bodies: ChartRendererGL_Panes.cpp (the pane loop, the threshold line),
+    // ChartRendererGL_PaneLegend.cpp and one file per family of drawers
+    // (ChartRendererGL_<family>Pane(s).cpp). Each drawer computes its scale,
+    // labels and threshold places as its GDI twin does (the shared helpers
+    // beside them) and keeps its older bars in the kind's display list
+    // (PaneGLDrawing.h).
+
+    // Every indicator pane of the chart with its legend; nothing without
+    // bars.
+    void DrawIndicatorPanes(int lastBar, int mouseX, int mouseY, bool highlight);
+    // One pane: its indicators' drawers in position order, the legend and
+    // the separator on its top edge (none for the top-most pane).
+    void DrawIndicatorPane(int lastBar, int paneIndex, int mouseX, int mouseY, bool highlight);
+    // The legend's entries in the pane and the ruler column beside it.
+    void DrawPaneLegend(int lastBar, int paneIndex, int mouseX, int mouseY, bool highlight);
+    // One horizontal threshold line across [left, right] at y, broken by
+    // its label, which ends 4 pixels before right, in the pen's colour.
+    void DrawThresholdLine(int left, int right, int y, const std::string& label, LOGPEN pen);
+
+    // The drawers, by type code; rect is the pane less its top 2 pixels.
+    void DrawATR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawCCI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The volume pane; the open-interest line over it, daily futures charts
+    // only.
+    void DrawVOL(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawVOLOpenInterest(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawCMF(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawGTR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawKST(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMOM(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawTRIX(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPRCB(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawWAD(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawDMI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawHVOL(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMFI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPPO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPVO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawOBV(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPRCR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawROC(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawSRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawFSTO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawSSTO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawULT(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawBW(int lastBar, struct PaneIndicator& indicator, RECT rect);
+
+private:
+    // The line pane of the type code in its look (render::LinePaneLookOf).
+    void DrawLinePane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, int type);
+    // The zero-centred pane of the type code in its look
+    // (render::ZeroCentredLookOf).
+    void DrawZeroCentredPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, int type);
+
 private:
     // The notice of a chart whose series has no bars yet.
     void DrawNotice(GL::DrawContext& dc);
