@@ -256,6 +256,14 @@ public:
     void DrawGTR(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawKST(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawMOM(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMACD(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawRBN(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The seasonal curves and the market probability, daily charts only.
+    void DrawSEAS(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPROB(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The commitments of traders, daily and weekly charts only: net
+    // positions, or long and short positions in modes 2 and 3.
+    void DrawCOT(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawTRIX(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawPRCB(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawWAD(int lastBar, struct PaneIndicator& indicator, RECT rect);

@@ -29,14 +29,14 @@ using Drawer = void (ChartRendererGL::*)(int, PaneIndicator&, RECT);
 constexpr std::array<Drawer, 29> kDrawers{
     &ChartRendererGL::DrawATR,  &ChartRendererGL::DrawWAD,  &ChartRendererGL::DrawCCI,
     &ChartRendererGL::DrawCMF,  &ChartRendererGL::DrawDMI,  &ChartRendererGL::DrawGTR,
-    &ChartRendererGL::DrawHVOL, &ChartRendererGL::DrawKST,  nullptr /*MACD*/,
+    &ChartRendererGL::DrawHVOL, &ChartRendererGL::DrawKST,  &ChartRendererGL::DrawMACD,
     &ChartRendererGL::DrawMFI,  &ChartRendererGL::DrawMOM,  &ChartRendererGL::DrawPPO,
     &ChartRendererGL::DrawPVO,  &ChartRendererGL::DrawOBV,  &ChartRendererGL::DrawPRCR,
     &ChartRendererGL::DrawROC,  &ChartRendererGL::DrawRSI,  &ChartRendererGL::DrawSRSI,
     &ChartRendererGL::DrawFSTO, &ChartRendererGL::DrawSSTO, &ChartRendererGL::DrawTRIX,
     &ChartRendererGL::DrawULT,  &ChartRendererGL::DrawVOL,  &ChartRendererGL::DrawPRCB,
-    &ChartRendererGL::DrawBW,   nullptr /*RBN*/,  nullptr /*SEAS*/,
-    nullptr /*PROB*/, nullptr /*COT*/,
+    &ChartRendererGL::DrawBW,   &ChartRendererGL::DrawRBN,  &ChartRendererGL::DrawSEAS,
+    &ChartRendererGL::DrawPROB, &ChartRendererGL::DrawCOT,
 };
 
 }  // namespace
@@ -72,7 +72,7 @@ void ChartRendererGL::DrawIndicatorPane(int lastBar, int paneIndex, int mouseX, 
         // A type code outside the table draws nothing; the others of the
         // pane, the legend and the separator still draw.
         const int type = indicator->type;
-        if (type >= 0 && type < static_cast<int>(kDrawers.size()) && kDrawers[static_cast<std::size_t>(type)]) {
+        if (type >= 0 && type < static_cast<int>(kDrawers.size())) {
             (this->*kDrawers[static_cast<std::size_t>(type)])(lastBar, *indicator, drawing);
         }
         if (type == 22) {

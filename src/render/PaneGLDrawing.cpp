@@ -9,6 +9,8 @@
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "chart/gl/DrawContext.h"
+#include "chart/gl/RenderContext.h"
+#include "chart/gl/Scopes.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/OverlayGLLists.h"
@@ -102,6 +104,19 @@ void DrawPaneThroughList(ChartRendererGL& renderer, CChart& chart, const TRAPI::
         }
     };
     DrawThroughList(renderer.Target(), rect, listed);
+    glTranslated(0.0, 0.0, kLayerStep);
+}
+
+void DrawPaneInListUnits(ChartRendererGL& renderer, CChart& chart, const TRAPI::DrawnData& series,
+                         const RECT& rect, const PaneRows& rows, const std::function<void()>& draw) {
+    const PaneListAxis axis = MakePaneListAxis(MakePaneBarAxis(chart, series.GetBarCount()));
+    if (const std::optional<ListTransform> transform = PaneListTransform(axis, rows)) {
+        const GL::MatrixScope matrix;
+        const GL::ScissorScope scissor(rect, renderer.Target().GetViewport());
+        glTranslated(transform->translateX, transform->translateY, 0.0);
+        glScaled(transform->scaleX, transform->scaleY, 1.0);
+        draw();
+    }
     glTranslated(0.0, 0.0, kLayerStep);
 }
 

@@ -95,6 +95,12 @@ struct PaneListedDraw {
 void DrawPaneThroughList(ChartRendererGL& renderer, CChart& chart, const TRAPI::DrawnData& series,
                          const PaneIndicator& indicator, const RECT& rect, int lastBar, const PaneListedDraw& draw);
 
+// Clipped to the pane's rectangle, under the same transform, what draw()
+// draws in list units, without a list (for the panes that walk only the
+// visible bars). Then one layer step towards the viewer.
+void DrawPaneInListUnits(ChartRendererGL& renderer, CChart& chart, const TRAPI::DrawnData& series,
+                         const RECT& rect, const PaneRows& rows, const std::function<void()>& draw);
+
 // The pen of a pane line: geometric in the indicator's style, at least one
 // pixel wide.
 LOGPEN PaneLinePen(const LOGPEN& pen);

@@ -102,4 +102,49 @@ ZeroCentredFrame ComputeGatorFrame(const PaneIndicatorData& data, const PaneBarA
                             {FixedLabel(search.magnitude, 4), NegativeEndLabel(search.magnitude, 4)}};
 }
 
+MacdSeries MacdSeriesOf(int calculation) {
+    return calculation == 1 ? MacdSeries{48, 47, 128, 129} : MacdSeries{49, 50, 130, 131};
+}
+
+ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                                  const RECT& rect, int priceDecimals) {
+    constexpr int kBandsShown = 2;
+    constexpr int kCalculation = 4;
+    const bool bands = data.Bool(kBandsShown);
+    const MacdSeries codes = MacdSeriesOf(data.Int(kCalculation));
+    // Bar 0 only when it is the last drawn one.
+    MagnitudeSearch search;
+    SearchPaneScaleDownTo(axis, lastBar, 1, [&](int bar) {
+        search.Include(data.Value(codes.macd, bar));
+        if (bands) {
+            search.Include(data.Value(codes.upper, bar));
+            search.Include(data.Value(codes.lower, bar));
+        }
+    });
+    const double span = rect.bottom - rect.top - 4;
+    return ZeroCentredFrame{ZeroCentredScale(rect.top, span, search.magnitude),
+                            {FixedLabel(search.magnitude, priceDecimals),
+                             NegativeEndLabel(search.magnitude, priceDecimals)}};
+}
+
+std::optional<MacdTone> MacdToneOf(bool bands, bool byDirection, double value, double upper, double lower,
+                                   double previous, bool aboveZero) {
+    if (bands) {
+        if (!IsDrawableValue(upper) || !IsDrawableValue(lower)) {
+            return std::nullopt;
+        }
+        if (value > upper) {
+            return MacdTone::Bull;
+        }
+        return value < lower ? MacdTone::Bear : MacdTone::Neutral;
+    }
+    if (byDirection) {
+        if (!IsDrawableValue(previous)) {
+            return std::nullopt;
+        }
+        return value >= previous ? MacdTone::Bull : MacdTone::Bear;
+    }
+    return aboveZero ? MacdTone::Bull : MacdTone::Bear;
+}
+
 }  // namespace render

@@ -66,4 +66,27 @@ ThresholdPlace KstThreshold(const KstFrame& frame, const RECT& rect, double leve
 ZeroCentredFrame ComputeGatorFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
                                    const RECT& rect);
 
+// The MACD: a symmetric scale over the MACD line and, when shown, its
+// bands, from the last drawn bar down to bar 1; labels in the chart's price
+// decimals.
+struct MacdSeries {
+    int macd;
+    int trigger;
+    int upper;
+    int lower;
+};
+// The series of a calculation: 1 the line calculation, else the histogram's.
+MacdSeries MacdSeriesOf(int calculation);
+ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                                  const RECT& rect, int priceDecimals);
+
+// The colour rule of a MACD value; the first rule that applies decides:
+// with bands, above the upper band bull, below the lower bear, between them
+// neutral (nothing when a band has no value); by direction, at or above the
+// previous value bull (nothing without one); else by its side of the zero
+// line.
+enum class MacdTone { Bull, Bear, Neutral };
+std::optional<MacdTone> MacdToneOf(bool bands, bool byDirection, double value, double upper, double lower,
+                                   double previous, bool aboveZero);
+
 }  // namespace render
