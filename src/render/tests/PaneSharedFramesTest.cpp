@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -180,11 +181,13 @@ TEST_F(PaneSharedFramesTest, ListRowsAndColumnsLandWhereTheGdiViewDraws) {
     const render::ZeroCentredScale zero(100, 97, 0.004);
     const render::CciScale cci(100, 201);
     const render::VolumeScale volume{100.0, 100.0, 5000.0};
+    // Equal up to rounding, which grows with the row.
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); };
     for (const double v : {-300.0, -0.002, 0.0, 0.003, 1.5, 250.0, 4000.0}) {
-        EXPECT_NEAR(render::RowsOf(line).Y(v), line.Y(v), 1e-9);
-        EXPECT_NEAR(render::RowsOf(zero).Y(v), zero.Y(v), 1e-9);
-        EXPECT_NEAR(render::RowsOf(cci).Y(v), cci.Y(v), 1e-9);
-        EXPECT_NEAR(render::RowsOf(volume).Y(v), volume.Y(v), 1e-9);
+        EXPECT_TRUE(same(render::RowsOf(line).Y(v), line.Y(v))) << v;
+        EXPECT_TRUE(same(render::RowsOf(zero).Y(v), zero.Y(v))) << v;
+        EXPECT_TRUE(same(render::RowsOf(cci).Y(v), cci.Y(v))) << v;
+        EXPECT_TRUE(same(render::RowsOf(volume).Y(v), volume.Y(v))) << v;
     }
     // A list point lands on its bar's slot centre at any spacing and scroll,
     // the last drawn bar anywhere in the series.

@@ -13,6 +13,12 @@
 #include "chart/IndicatorPane.h"
 #include "chart/gl/ChartLayerCaches.h"
 #include "chart/gl/DisplayList.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/CotRecord.h"
+#include "marketdata/DrawnData.h"
+#include "render/CciScale.h"
+#include "render/ChartFrameMath.h"
+#include "render/RibbonGeometry.h"
 #include "render/tests/GLRendererFixture.h"
 #include "render/tests/PaneTestIndicator.h"
 
@@ -40,13 +46,19 @@ protected:
     }
 
     // The centre of bar i's slot.
-    static int Centre(CChart& chart, int bar) {
-        return chart.TimeToX(chart.GetBarDate(bar)) - chart.GetBarSpacingValue() / 2;
-    }
+    static int Centre(CChart& chart, int bar) { return chart.TimeToX(chart.GetBarDate(bar)); }
 
     // Whether the colour shows within a pixel of (x, y) vertically.
     bool ColourNear(COLORREF colour, int x, int y) const {
         return CountOf(colour, RECT{x, y - 1, x + 1, y + 2}) > 0;
+    }
+
+    // Pixels of the colour in the drawing rectangle above (or below) row y.
+    int Above(COLORREF colour, const RECT& rect, int y) const {
+        return CountOf(colour, RECT{rect.left, rect.top, rect.right, y});
+    }
+    int Below(COLORREF colour, const RECT& rect, int y) const {
+        return CountOf(colour, RECT{rect.left, y + 1, rect.right, rect.bottom});
     }
 };
 
@@ -137,6 +149,180 @@ TEST_F(PanesGLTest, LegendFillsTheRulerColumnAndWritesTheEntry) {
     // The entry's first row, at the top of the pane, in the line's colour;
     // the curve itself lies far below it.
     EXPECT_GT(CountOf(kLine, RECT{pane.left, pane.top, pane.left + 120, pane.top + 16}), 0);
+}
+
+TEST_F(PanesGLTest, TwoPanesOfOneKindEachShowTheirOwnCurve) {
+    ScopedPaneIndicator rsi(16);
+    rsi.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    rsi.indicator->values[16] = std::vector<double>(kBars, 0.5);
+    const auto chart = PaneChart(16);
+    AddIndicatorPane(*chart, 16);
+    DrawTile(*chart);
+    const int x = Centre(*chart, kBars - 5);
+    for (const int pane : {0, 1}) {
+        const RECT rect = Drawing(*chart, pane);
+        EXPECT_TRUE(ColourNear(kLine, x, rect.top + (rect.bottom - rect.top - 1) / 2)) << pane;
+    }
+}
+
+// --- Zero-centred panes: forex-sized values keep their bars.
+
+TEST_F(PanesGLTest, MomentumBarsOfSmallValuesStandOnBothSidesOfZero) {
+    ScopedPaneIndicator momentum(10);
+    momentum.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    std::vector<double> values(kBars, 0.0);
+    for (int i = 1; i < kBars; ++i) {
+        values[static_cast<std::size_t>(i)] = i % 2 == 0 ? 0.0004 : -0.0004;
+    }
+    momentum.indicator->values[10] = values;
+    const auto chart = PaneChart(10);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int zero = rect.top + (rect.bottom - rect.top - 4) / 2;
+    const int even = Centre(*chart, kBars - 2);
+    const int odd = Centre(*chart, kBars - 3);
+    EXPECT_GT(CountOf(kLine, RECT{even, rect.top, even + 1, zero}), 10);
+    EXPECT_EQ(CountOf(kLine, RECT{even, zero + 2, even + 1, rect.bottom}), 0);
+    EXPECT_GT(CountOf(kLine, RECT{odd, zero + 2, odd + 1, rect.bottom}), 10);
+    EXPECT_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[10].top, 0.0004);
+}
+
+TEST_F(PanesGLTest, CciHistogramReachesItsValueOnTheFixedScale) {
+    ScopedPaneIndicator cci(2);
+    cci.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    cci.indicator->bools[0] = true;  // standard display, histogram
+    cci.indicator->values[2] = std::vector<double>(kBars, 150.0);
+    const auto chart = PaneChart(2);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const render::CciScale scale(rect.top, rect.bottom);
+    const int x = Centre(*chart, kBars - 4);
+    EXPECT_EQ(m_context.Pixel(x, static_cast<int>((scale.Y(150.0) + scale.ZeroLine()) / 2)), kLine);
+    EXPECT_NE(m_context.Pixel(x, static_cast<int>(scale.Y(150.0)) - 3), kLine);
+    EXPECT_NE(m_context.Pixel(x, static_cast<int>(scale.ZeroLine()) + 3), kLine);
+}
+
+TEST_F(PanesGLTest, MacdBarsTakeTheBullAndBearPens) {
+    ScopedPaneIndicator macd(8);
+    macd.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    macd.indicator->pens[1] = PaneTestIndicator::Solid(kSecond);
+    std::vector<double> values(kBars, 0.0);
+    for (int i = 0; i < kBars; ++i) {
+        values[static_cast<std::size_t>(i)] = i % 2 == 0 ? 0.002 : -0.001;
+    }
+    macd.indicator->values[49] = values;
+    const auto chart = PaneChart(8);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int zero = rect.top + (rect.bottom - rect.top - 4) / 2;
+    EXPECT_GT(Above(kLine, rect, zero), 0);
+    EXPECT_EQ(Below(kLine, rect, zero + 1), 0);
+    EXPECT_GT(Below(kSecond, rect, zero + 1), 0);
+    EXPECT_EQ(Above(kSecond, rect, zero - 1), 0);
+}
+
+TEST_F(PanesGLTest, VolumeHistogramScalesToTheHighestCountInView) {
+    ScopedPaneIndicator volume(22);
+    volume.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    std::shared_ptr<CChart> chart = OpenBars(RisingBars(kBars));
+    chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
+    AddIndicatorPane(*chart, 22);
+    {
+        // Every bar trades 1000 but the last, which trades 2000.
+        const auto series = chart->GetChartData();
+        const TRAPI::LockedBars bars = series->LockBars();
+        TRAPI::PriceSeries source;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            PriceRecord bar = bars[i];
+            bar.SetVolume(i + 1 == bars.size() ? 2000 : 1000);
+            source[bar.GetDate()] = bar;
+        }
+        series->ClearBars();
+        const int minutes = chart->GetTimeFrameMinutes();
+        series->InsertBar(minutes, minutes, source, chart->GetSymbol(), plat::OleDate(2000, 1, 1));
+    }
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int h = rect.bottom - rect.top - 1;
+    const int x = Centre(*chart, kBars - 5);
+    // Half the pane's height, from the bottom up.
+    EXPECT_EQ(m_context.Pixel(x, rect.top + h / 2 + 3), kLine);
+    EXPECT_NE(m_context.Pixel(x, rect.top + h / 2 - 3), kLine);
+    EXPECT_EQ(m_context.Pixel(Centre(*chart, kBars - 1), rect.top + 3), kLine);
+}
+
+TEST_F(PanesGLTest, RibbonLinesTakeTheirGradedColours) {
+    ScopedPaneIndicator ribbon(25);
+    ribbon.indicator->pens[0] = PaneTestIndicator::Solid(RGB(255, 0, 0));
+    ribbon.indicator->pens[1] = PaneTestIndicator::Solid(RGB(0, 0, 255));
+    for (int line = 0; line < 8; ++line) {
+        const int code = line == 0 ? 25 : 116 + line;
+        ribbon.indicator->values[code] = std::vector<double>(kBars, 10.0 + line);
+    }
+    const auto chart = PaneChart(25);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    // The last line at the top of the range, each line a seventh of the
+    // range below the one after it.
+    EXPECT_GT(CountOf(RGB(0, 0, 255), RECT{rect.left, rect.top, rect.right, rect.top + 3}), 20);
+    const COLORREF fourth = render::RibbonLineColor(3, RGB(255, 0, 0), RGB(0, 0, 255));
+    const double perLine = (rect.bottom - rect.top) / 7.0;
+    EXPECT_TRUE(ColourNear(fourth, Centre(*chart, kBars - 5), static_cast<int>(rect.top + 4 * perLine)));
+}
+
+TEST_F(PanesGLTest, SeasonalCurveIsFilledDownToZeroAndProbabilityBarsStandAboutTheMiddle) {
+    constexpr COLORREF kFill = RGB(0, 0, 200);
+    ScopedPaneIndicator seasonal(26);
+    seasonal.indicator->bools[0] = true;  // curve 1
+    seasonal.indicator->bools[2] = true;  // filled
+    seasonal.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    seasonal.indicator->pens[2] = PaneTestIndicator::Solid(kFill);
+    seasonal.indicator->pens[3] = PaneTestIndicator::Solid(kSecond);
+    seasonal.indicator->values[26] = std::vector<double>(kBars, 0.5);
+    std::vector<double> years(kBars, 3.0);
+    years[kBars - 5] = -3.0;
+    seasonal.indicator->values[27] = years;
+    const auto chart = PaneChart(26);
+    AddIndicatorPane(*chart, 27);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart, 0);
+    const int x = Centre(*chart, kBars - 5);
+    // The curve is the scale's top; the fill reaches the bottom.
+    EXPECT_TRUE(ColourNear(kLine, x, rect.top));
+    EXPECT_EQ(m_context.Pixel(x, (rect.top + rect.bottom) / 2), kFill);
+    EXPECT_EQ(m_context.Pixel(x, rect.bottom - 2), kFill);
+
+    const RECT prob = Drawing(*chart, 1);
+    const int middle = prob.top + (prob.bottom - prob.top - 4) / 2;
+    EXPECT_EQ(m_context.Pixel(Centre(*chart, kBars - 6), middle - 4), kSecond);
+    EXPECT_EQ(m_context.Pixel(x, middle + 5), kSecond);
+    EXPECT_NE(m_context.Pixel(x, middle - 4), kSecond);
+}
+
+TEST_F(PanesGLTest, CommitmentsShowLongsAboveAndDarkenedShortsBelowTheZeroLine) {
+    ScopedPaneIndicator cot(28);
+    cot.indicator->ints[0] = 2;   // long and short, histogram
+    cot.indicator->ints[2] = 50;  // shade percent
+    cot.indicator->bools[0] = true;
+    cot.indicator->pens[0] = PaneTestIndicator::Solid(RGB(255, 0, 0));
+    cot.indicator->pens[1] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 0, 255)};
+    cot.indicator->pens[2] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 255, 0)};
+    cot.indicator->pens[3] = LOGPEN{PS_NULL, {1, 1}, RGB(255, 255, 0)};
+    const auto chart = PaneChart(28);
+    const auto set = m_api->FindSymbolData(chart->GetSymbol(), true);
+    for (const int date : {20090120, 20090127, 20090203, 20090210, 20090217, 20090224}) {
+        DataRecCOT report;
+        report.date = date;
+        report.futures.commercialLong = 300;
+        report.futures.commercialShort = 300;
+        set->AddCotRecord(report);
+    }
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int zero = rect.top + 1 + (rect.bottom - rect.top - 3) / 2;
+    EXPECT_GT(Above(RGB(255, 0, 0), rect, zero), 0);
+    EXPECT_EQ(Below(RGB(255, 0, 0), rect, zero + 1), 0);
+    EXPECT_GT(Below(RGB(127, 0, 0), rect, zero), 0);
 }
 
 }  // namespace
