@@ -154,8 +154,8 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     const bool expiration = document->GetShowExpirationLines();
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the tool backgrounds, the time zones (with the pane
-    // backgrounds), the price markers, the cursor date label and the orders.
+    // depth: the tool backgrounds, the price markers, the cursor date label
+    // and the orders.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -173,6 +173,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     DrawOverlayLegend(lastBar, mouseX, mouseY);
     StepLayers(1);  // pane backgrounds and time zones, at one depth
     DrawPaneBackgrounds();
+    DrawTimeZones();
     if (expiration) {
         StepLayers(1);
         DrawExpiration();

@@ -121,6 +121,13 @@ public:
     // period separators, ticks and labels of the bars up to lastBar.
     void DrawTimeScale(int lastBar);
 
+    // --- Session time zones (ChartRendererGL_TimeZones.cpp).
+
+    // On intraday forex and stock charts, the sessions' bands in the
+    // time-zone strip and their shades, overlaps and lines across the chart,
+    // as the GDI view draws them.
+    void DrawTimeZones();
+
     // --- Expiration marker (ChartRendererGL_Expiration.cpp).
 
     // On futures charts, daily or intraday, the red band at the expiration
