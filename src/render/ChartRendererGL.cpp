@@ -154,8 +154,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     const bool expiration = document->GetShowExpirationLines();
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the tool backgrounds, the price markers, the cursor date label
-    // and the orders.
+    // depth: the price markers and the orders.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -188,7 +187,8 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
         const GL::MatrixScope panes;
         DrawIndicatorPanes(lastBar, mouseX, mouseY, active);
     }
-    StepLayers(1);  // cursor date label
+    StepLayers(1);
+    DrawCursorDateLabel(mouseX, mouseY);
     StepLayers(1);  // orders
     StepLayers(1);
     if (tools) {

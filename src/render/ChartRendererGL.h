@@ -128,6 +128,12 @@ public:
     // as the GDI view draws them.
     void DrawTimeZones();
 
+    // --- Cursor date label (ChartRendererGL_CursorLabel.cpp).
+
+    // The right-margin marker, the cursor line and the date of the bar
+    // under the mouse on the time strip, and the strip's border line.
+    void DrawCursorDateLabel(int mouseX, int mouseY);
+
     // --- Expiration marker (ChartRendererGL_Expiration.cpp).
 
     // On futures charts, daily or intraday, the red band at the expiration
