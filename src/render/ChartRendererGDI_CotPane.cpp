@@ -16,6 +16,7 @@
 #include "render/ChartRendererGDI.h"
 #include "render/CotPaneFigure.h"
 #include "render/CotReportWalk.h"
+#include "render/ToolFigureDraw.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
@@ -24,31 +25,6 @@
 namespace {
 
 using render::kCotType;
-
-// The figure's pieces on the canvas, every double through the pixel guard.
-void DrawCotFigure(plat::GdiCanvas& canvas, const render::CotPaneFigure& figure) {
-    for (const render::CotPiece& piece : figure.pieces) {
-        switch (piece.kind) {
-            case render::CotPiece::Kind::Fill: {
-                const std::optional<int> l = render::ToPixel(piece.x1);
-                const std::optional<int> r = render::ToPixel(piece.x2);
-                const std::optional<int> a = render::ToPixel(piece.y1);
-                const std::optional<int> b = render::ToPixel(piece.y2);
-                if (l && r && a && b) {
-                    canvas.FillSolidRect(RECT{*l, std::min(*a, *b), *r, std::max(*a, *b)}, piece.color);
-                }
-                break;
-            }
-            case render::CotPiece::Kind::Line:
-                canvas.SelectPen(render::GeometricLinePen(piece.pen));
-                render::GuardedLine(canvas, piece.x1, piece.y1, piece.x2, piece.y2);
-                break;
-            case render::CotPiece::Kind::Polyline:
-                render::PolylineIn(canvas, render::GeometricLinePen(piece.pen), piece.points);
-                break;
-        }
-    }
-}
 
 // The pane in net or in long and short positions, then the index averages
 // and the threshold lines.
@@ -66,7 +42,7 @@ void DrawCotPane(ChartRendererGDI& renderer, plat::GdiCanvas& canvas, CChart& ch
     canvas.SelectClipRgn(&clip);
     const render::CotPaneFigure figure = render::BuildCotPaneFigure(chart, *series, data, rect, longAndShort);
     indicator.ranges[kCotType] = PaneIndicator::ValueRange{figure.geometry.max, -figure.geometry.max};
-    DrawCotFigure(canvas, figure);
+    render::DrawToolFigure(canvas, figure.figure);
     if (data.Bool(render::kCotAveragesShownParam)) {
         renderer.DrawCOTIndexAverages(lastBar, indicator, rect);
     }

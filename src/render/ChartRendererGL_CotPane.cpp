@@ -1,19 +1,17 @@
 // The OpenGL commitments-of-traders pane: the GDI twin's figure of the
 // weekly reports (CotPaneFigure: net positions as a histogram or lines, or
-// long and short positions, with the open interest), the index averages and
-// the threshold lines. The report walk reads only the reports in view, so
+// long and short positions, with the open interest) through the figures'
+// OpenGL back end, the index averages and the threshold lines. The report walk reads only the reports in view, so
 // the figure is drawn at once in screen pixels.
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "chart/gl/Color.h"
 #include "chart/gl/DrawContext.h"
 #include "chart/gl/RenderContext.h"
 #include "chart/gl/Scopes.h"
@@ -23,31 +21,11 @@
 #include "render/PaneGLDrawing.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
+#include "render/ToolFigureDraw.h"
 
 namespace {
 
 constexpr double kLayerStep = 0.02;
-
-void DrawCotFigure(GL::DrawContext& dc, const render::CotPaneFigure& figure) {
-    for (const render::CotPiece& piece : figure.pieces) {
-        switch (piece.kind) {
-            case render::CotPiece::Kind::Fill: {
-                const double box[4]{piece.x1, std::min(piece.y1, piece.y2), piece.x2, std::max(piece.y1, piece.y2)};
-                dc.FillDoubleRect(box, GL::Color::FromColorRef(piece.color));
-                break;
-            }
-            case render::CotPiece::Kind::Line:
-                dc.SelectPen(render::PaneLinePen(piece.pen));
-                dc.MoveTo(piece.x1, piece.y1);
-                dc.LineTo(piece.x2, piece.y2);
-                break;
-            case render::CotPiece::Kind::Polyline:
-                dc.SelectPen(render::PaneLinePen(piece.pen));
-                dc.Polyline(piece.points.data(), static_cast<int>(piece.points.size()));
-                break;
-        }
-    }
-}
 
 }  // namespace
 
@@ -71,7 +49,7 @@ void ChartRendererGL::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect) 
     {
         const GL::MatrixScope matrix;
         const GL::ScissorScope scissor(rect, m_target.GetViewport());
-        DrawCotFigure(dc, figure);
+        render::DrawToolFigure(dc, figure.figure);
         if (data.Bool(render::kCotAveragesShownParam) && lastBar >= 0) {
             // The index averages on their own scale, over the figure.
             glTranslated(0.0, 0.0, render::kLineDepthStep);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chart/CChart.h"
 #include "marketdata/BaseData.h"
@@ -13,6 +14,7 @@
 #include "render/ChartFrameMath.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
+#include "render/PixelGuard.h"
 #include "render/SeasonalWalk.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
@@ -34,37 +36,30 @@ CotReportMap SymbolReports(const std::string& symbol) {
     return set ? set->GetCotRecords() : CotReportMap{};
 }
 
-CotPiece FillPiece(double left, double right, double y1, double y2, COLORREF color) {
-    CotPiece piece;
-    piece.kind = CotPiece::Kind::Fill;
-    piece.color = color;
-    piece.x1 = left;
-    piece.x2 = right;
-    piece.y1 = y1;
-    piece.y2 = y2;
-    return piece;
-}
-
-CotPiece LinePiece(const LOGPEN& pen, double x1, double y1, double x2, double y2) {
-    CotPiece piece;
-    piece.kind = CotPiece::Kind::Line;
-    piece.pen = pen;
-    piece.x1 = x1;
-    piece.y1 = y1;
-    piece.x2 = x2;
-    piece.y2 = y2;
-    return piece;
-}
-
-void AddPolyline(std::vector<CotPiece>& pieces, const LOGPEN& pen, std::vector<POINT> points) {
-    if (points.empty()) {
-        return;
+// The slot between two rows, whichever lies lower; nothing where a
+// coordinate makes no pixel.
+void AddFill(ToolFigure& figure, double left, double right, double y1, double y2, COLORREF color) {
+    const std::optional<int> l = ToPixel(left);
+    const std::optional<int> r = ToPixel(right);
+    const std::optional<int> a = ToPixel(y1);
+    const std::optional<int> b = ToPixel(y2);
+    if (l && r && a && b) {
+        figure.AddFillRect(RECT{*l, std::min(*a, *b), *r, std::max(*a, *b)}, color);
     }
-    CotPiece piece;
-    piece.kind = CotPiece::Kind::Polyline;
-    piece.pen = pen;
-    piece.points = std::move(points);
-    pieces.push_back(std::move(piece));
+}
+
+void AddSegment(ToolFigure& figure, const LOGPEN& pen, double x1, double y1, double x2, double y2) {
+    const std::optional<POINT> from = ToPoint(x1, y1);
+    const std::optional<POINT> to = ToPoint(x2, y2);
+    if (from && to) {
+        figure.AddLine(*from, *to, pen);
+    }
+}
+
+void AddPolyline(ToolFigure& figure, const LOGPEN& pen, std::vector<POINT> points) {
+    if (!points.empty()) {
+        figure.AddOutline(std::move(points), pen);
+    }
 }
 
 }  // namespace
@@ -107,9 +102,9 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::DrawnData& series, const 
     walk.plotRight = axis.plotRight;
     const CotReportMap reports = start ? SymbolReports(chart.GetSymbol()) : CotReportMap{};
     const CotExtremes extremes = ScanCotReports(reports, walk, shown, withOptions, longAndShort);
-    CotPaneFigure figure{{}, CotGeometry(rect.top, rect.bottom, extremes)};
-    const CotGeometry& geometry = figure.geometry;
-    std::vector<CotPiece>& pieces = figure.pieces;
+    CotPaneFigure pane{{}, CotGeometry(rect.top, rect.bottom, extremes)};
+    const CotGeometry& geometry = pane.geometry;
+    ToolFigure& figure = pane.figure;
     const double zero = geometry.ZeroLine();
     const bool daily = chart.GetTimeFrameMode() == CChart::kDailyMode;
     const int s = axis.spacing;
@@ -184,24 +179,24 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::DrawnData& series, const 
                 const std::int64_t net = keptLong[g] - keptShort[g];
                 const double y = netY(static_cast<double>(net));
                 if (net == 0) {
-                    pieces.push_back(LinePiece(groupPens[g], left, zero, right, zero));
+                    AddSegment(figure, groupPens[g], left, zero, right, zero);
                 } else if (x1 == x2) {
-                    pieces.push_back(LinePiece(groupPens[g], xd, y, xd, zero));
+                    AddSegment(figure, groupPens[g], xd, y, xd, zero);
                 } else {
-                    pieces.push_back(FillPiece(left, right, y, zero, groupPens[g].lopnColor));
+                    AddFill(figure, left, right, y, zero, groupPens[g].lopnColor);
                 }
                 continue;
             }
             const double yLong = netY(static_cast<double>(keptLong[g]));
             const double yShort = netY(-static_cast<double>(keptShort[g]));
             if (keptLong[g] == 0 && keptShort[g] == 0) {
-                pieces.push_back(LinePiece(groupPens[g], left, zero, right, zero));
+                AddSegment(figure, groupPens[g], left, zero, right, zero);
             } else if (x1 == x2) {
-                pieces.push_back(LinePiece(groupPens[g], xd, yLong, xd, zero));
-                pieces.push_back(LinePiece(shortPens[g], xd, yShort, xd, zero));
+                AddSegment(figure, groupPens[g], xd, yLong, xd, zero);
+                AddSegment(figure, shortPens[g], xd, yShort, xd, zero);
             } else {
-                pieces.push_back(FillPiece(left, right, yLong, zero, groupPens[g].lopnColor));
-                pieces.push_back(FillPiece(left, right, yShort, zero, shortPens[g].lopnColor));
+                AddFill(figure, left, right, yLong, zero, groupPens[g].lopnColor);
+                AddFill(figure, left, right, yShort, zero, shortPens[g].lopnColor);
             }
         }
         AppendPoint(interestPoints, xd, keptInterestY);
@@ -214,16 +209,16 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::DrawnData& series, const 
             if (!shown[g]) {
                 continue;
             }
-            AddPolyline(pieces, groupPens[g], std::move(longPoints[g]));
+            AddPolyline(figure, groupPens[g], std::move(longPoints[g]));
             if (longAndShort) {
-                AddPolyline(pieces, shortPens[g], std::move(shortPoints[g]));
+                AddPolyline(figure, shortPens[g], std::move(shortPoints[g]));
             }
         }
     }
     if (interestPen.lopnStyle != PS_NULL) {
-        AddPolyline(pieces, interestPen, std::move(interestPoints));
+        AddPolyline(figure, interestPen, std::move(interestPoints));
     }
-    return figure;
+    return pane;
 }
 
 ThresholdPlace CotThreshold(const CotGeometry& geometry, const RECT& rect, double level, int unit) {

@@ -3,15 +3,15 @@
 // What the commitments-of-traders pane draws in one draw, apart from the
 // drawing: the fills, lines and polylines of its reports (net positions as
 // a histogram or lines, or long and short positions) and of the open
-// interest, in painting order and screen pixels, and the mapping of its
-// threshold lines. Both views draw the same figure.
+// interest, and the mapping of its threshold lines. Both views draw the
+// same figure.
 
 #include <optional>
-#include <vector>
 
 #include "platform/WinTypes.h"
 #include "render/CotReportWalk.h"
 #include "render/PaneScale.h"
+#include "render/ToolFigure.h"
 
 class CChart;
 
@@ -34,24 +34,10 @@ inline constexpr int kCotAverageSeries2 = 127;
 // The pane draws on daily and weekly charts only.
 bool CotChartMode(int timeFrameMode);
 
-struct CotPiece {
-    enum class Kind {
-        Fill,      // the slot [x1, x2] between rows y1 and y2, in color
-        Line,      // (x1, y1) to (x2, y2) in pen
-        Polyline,  // points in pen
-    };
-    Kind kind = Kind::Line;
-    LOGPEN pen{};
-    COLORREF color = 0;
-    double x1 = 0.0;
-    double y1 = 0.0;
-    double x2 = 0.0;
-    double y2 = 0.0;
-    std::vector<POINT> points;
-};
-
+// The pane's fills, lines and polylines in painting order, in screen
+// pixels, as a figure either view draws (ToolFigureDraw), and its mapping.
 struct CotPaneFigure {
-    std::vector<CotPiece> pieces;
+    ToolFigure figure;
     CotGeometry geometry{0, 0, CotExtremes{}};
 };
 
