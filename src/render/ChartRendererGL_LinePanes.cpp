@@ -119,7 +119,7 @@ void ChartRendererGL::DrawLinePane(int lastBar, PaneIndicator& indicator, const 
         draw.settings.Add(frame->shown[line] ? 1 : 0);
     }
     const render::PaneListAxis list = render::MakePaneListAxis(axis);
-    draw.drawBar = [&](int bar) {
+    draw.drawBars = [&](int newest, int oldest) {
         for (int k = 0; k < look.lineCount; ++k) {
             const std::size_t line = static_cast<std::size_t>(k);
             if (!frame->shown[line]) {
@@ -127,9 +127,8 @@ void ChartRendererGL::DrawLinePane(int lastBar, PaneIndicator& indicator, const 
             }
             const int code = look.lines[line].seriesCode;
             render::InFront(k, [&] {
-                dc.SelectPen(pens[line]);
-                render::ValueSegment(dc, list.Point(bar - 1), data.Value(code, bar - 1), list.Point(bar),
-                                     data.Value(code, bar));
+                render::ValueSegments(dc, pens[line], list, newest, oldest,
+                                      [&](int bar) { return data.Value(code, bar); });
             });
         }
     };

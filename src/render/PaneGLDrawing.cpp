@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -93,16 +94,20 @@ void DrawPaneThroughList(ChartRendererGL& renderer, CChart& chart, const TRAPI::
     listed.slot = LayerSlot(chart.GetLayerCaches(), draw.layer);
     listed.key = key;
     listed.transform = [&](bool) { return PaneListTransform(axis, draw.rows); };
-    listed.newest = [&] {
-        if (lastBar >= draw.firstBar) {
-            draw.drawBar(lastBar);
+    const auto drawRange = [&](int newest, int oldest) {
+        if (newest < oldest) {
+            return;
         }
-    };
-    listed.older = [&] {
-        for (int bar = lastBar - 1; bar >= draw.firstBar; --bar) {
+        if (draw.drawBars) {
+            draw.drawBars(newest, oldest);
+            return;
+        }
+        for (int bar = newest; bar >= oldest; --bar) {
             draw.drawBar(bar);
         }
     };
+    listed.newest = [&] { drawRange(lastBar, std::max(lastBar, draw.firstBar)); };
+    listed.older = [&] { drawRange(lastBar - 1, draw.firstBar); };
     DrawThroughList(renderer.Target(), rect, listed);
     glTranslated(0.0, 0.0, kLayerStep);
 }
@@ -135,6 +140,27 @@ void ValueSegment(GL::DrawContext& dc, double x0, double v0, double x1, double v
 PaneRows RowsOf(const VolumeScale& scale) {
     const double perUnit = ScaleOf(scale.h, scale.max);
     return PaneRows{scale.top + scale.max * perUnit, -perUnit};
+}
+
+void ValueSegments(GL::DrawContext& dc, const LOGPEN& pen, const PaneListAxis& list, int newest, int oldest,
+                   const std::function<double(int bar)>& value) {
+    if ((pen.lopnStyle & PS_STYLE_MASK) == PS_NULL || newest < oldest) {
+        return;
+    }
+    dc.SelectPen(pen);
+    dc.ApplyPen();
+    glBegin(GL_LINES);
+    // Walking leftwards, this segment's left value is the next one's right.
+    double right = value(newest);
+    for (int bar = newest; bar >= oldest; --bar) {
+        const double left = value(bar - 1);
+        if (IsDrawableValue(left) && IsDrawableValue(right)) {
+            glVertex2d(list.Point(bar - 1), left);
+            glVertex2d(list.Point(bar), right);
+        }
+        right = left;
+    }
+    glEnd();
 }
 
 void ValueBar(GL::DrawContext& dc, double slotEnd, double value, COLORREF fill) {

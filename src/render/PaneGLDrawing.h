@@ -86,6 +86,9 @@ struct PaneListedDraw {
     PaneRows rows;
     // Bar i's part in list units (bars from firstBar up to the last drawn).
     std::function<void(int bar)> drawBar;
+    // Or, drawing many bars at once: the parts of the bars from newest down
+    // to oldest.
+    std::function<void(int newest, int oldest)> drawBars;
     int firstBar = 1;
 };
 
@@ -107,6 +110,12 @@ LOGPEN PaneLinePen(const LOGPEN& pen);
 
 // A segment between two values in list units, skipped when either has none.
 void ValueSegment(GL::DrawContext& dc, double x0, double v0, double x1, double v1);
+
+// The segments of one line from bar `newest` down to `oldest` (each joining
+// bar i - 1 to bar i) in the pen, as one batch; a bar without a value breaks
+// the line.
+void ValueSegments(GL::DrawContext& dc, const LOGPEN& pen, const PaneListAxis& list, int newest, int oldest,
+                   const std::function<double(int bar)>& value);
 
 // A histogram bar in list units: four of its slot's five units wide, from
 // the zero line to the value, filled in the colour; a value of exactly 0
