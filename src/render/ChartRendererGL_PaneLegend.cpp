@@ -50,15 +50,15 @@ void ChartRendererGL::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, int
     dc.FillRect(&column, GL::Color::FromColorRef(prefs.COLOR_RULER_BG));
     glTranslated(0.0, 0.0, kLayerStep);
 
+    dc.SelectFont(prefs.FONT_OVERLAY_HUD);
+    int textHeight = 0;
+    dc.GetFontMetric(textHeight);
+    const render::PaneLegendEntries entries = render::BuildPaneLegendEntries(
+        *m_chart, *pane, paneIndex, lastBar, [this](int type) { return ScaleLabels(type); },
+        [&dc](std::string_view text) { return static_cast<int>(dc.GetTextExtent(text).cx); });
     {
         // Entries never reach outside the pane: long ones are cut.
         const GL::ScissorScope paneClip(paneRect, m_target.GetViewport());
-        dc.SelectFont(prefs.FONT_OVERLAY_HUD);
-        int textHeight = 0;
-        dc.GetFontMetric(textHeight);
-        const render::PaneLegendEntries entries = render::BuildPaneLegendEntries(
-            *m_chart, *pane, paneIndex, lastBar, [this](int type) { return ScaleLabels(type); },
-            [&dc](std::string_view text) { return static_cast<int>(dc.GetTextExtent(text).cx); });
         for (int row = 0; row < static_cast<int>(entries.rows.size()); ++row) {
             const int bandTop =
                 render::LegendRowTop(bounds.top, bounds.bottom, row, textHeight, prefs.BOOL_CHART_HUD_POS);
@@ -68,7 +68,8 @@ void ChartRendererGL::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, int
                 dc.TextOut(bounds.left + piece.x, baseline, piece.text);
             }
         }
-
+    }
+    {
         // The ruler column, drawn whether or not the entries are.
         dc.SelectFont(prefs.FONT_RULER_FG);
         dc.GetFontMetric(textHeight);
@@ -87,8 +88,7 @@ void ChartRendererGL::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, int
             const RECT& cell = layout.labelRows[static_cast<std::size_t>(i)];
             const render::LabelRowState state =
                 render::LabelRowStateOf(*m_chart, *pane, paneIndex, i, cell, mouseX, mouseY, highlight);
-            const auto fills = render::LabelRowFills(state, rowColors);
-            for (const COLORREF fill : fills) {
+            for (const COLORREF fill : render::LabelRowFills(state, rowColors)) {
                 glTranslated(0.0, 0.0, kLayerStep);
                 dc.FillRect(&cell, GL::Color::FromColorRef(fill));
             }

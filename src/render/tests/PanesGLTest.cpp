@@ -141,6 +141,7 @@ TEST_F(PanesGLTest, LegendFillsTheRulerColumnAndWritesTheEntry) {
     prefs.BOOL_CHART_SHOW_HUD = true;
     prefs.BOOL_CHART_HUD_POS = true;
     prefs.COLOR_RULER_BG = RGB(90, 90, 90);
+    prefs.COLOR_RULER_FG = RGB(230, 230, 10);
     DrawTile(*chart);
 
     const IndicatorPane::Rect& pane = chart->GetPane(0)->GetRect();
@@ -149,6 +150,9 @@ TEST_F(PanesGLTest, LegendFillsTheRulerColumnAndWritesTheEntry) {
     // The entry's first row, at the top of the pane, in the line's colour;
     // the curve itself lies far below it.
     EXPECT_GT(CountOf(kLine, RECT{pane.left, pane.top, pane.left + 120, pane.top + 16}), 0);
+    // The scale labels and the label row in the ruler's text colour.
+    EXPECT_GT(CountOf(prefs.COLOR_RULER_FG, RECT{ruler.left, pane.top + 1, ruler.right, pane.top + 16}), 0);
+    EXPECT_GT(CountOf(prefs.COLOR_RULER_FG, RECT{ruler.left, pane.bottom - 16, ruler.right, pane.bottom}), 0);
 }
 
 TEST_F(PanesGLTest, TwoPanesOfOneKindEachShowTheirOwnCurve) {
