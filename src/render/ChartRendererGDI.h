@@ -302,9 +302,6 @@ public:
     // Body: ChartRendererGDI_Orders.cpp.
     void DrawOrders(const std::vector<render::OrderSnapshot>& orders);
     void DrawOrder(const render::OrderSnapshot& order);
-    // The order's horizontal lines, or with phantom those at the dragged
-    // price.
-    void DrawOrderLines(const render::OrderSnapshot& order, bool phantom);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -133,6 +133,10 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     if (!document || !m_chart) {
         return;
     }
+    // The orders are read first, under their own locks, which come before
+    // the data set's and the series' (OrderLabels.h).
+    const std::vector<render::OrderSnapshot> orders =
+        render::SnapshotChartOrders(*m_chart, document->GetPlayDate(), render::DrawClosedOrders());
     // The series' lock for the whole sequence: the intake waits until the
     // tile is drawn. The layers' own accessor calls take it again.
     const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
@@ -154,7 +158,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     const bool expiration = document->GetShowExpirationLines();
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the price markers and the orders.
+    // depth: the price markers.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -189,7 +193,11 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     }
     StepLayers(1);
     DrawCursorDateLabel(mouseX, mouseY);
-    StepLayers(1);  // orders
+    StepLayers(1);
+    {
+        const GL::MatrixScope orderLayer;
+        DrawOrders(orders);
+    }
     StepLayers(1);
     if (tools) {
         DrawAnalysisTools(lastBar);

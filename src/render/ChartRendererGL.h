@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "marketdata/MarketDataLocks.h"
 #include "platform/WinTypes.h"
+#include "render/OrderLabels.h"
 #include "render/RendererChartAccess.h"
 #include "render/ScaleLabelTable.h"
 
@@ -127,6 +129,13 @@ public:
     // time-zone strip and their shades, overlaps and lines across the chart,
     // as the GDI view draws them.
     void DrawTimeZones();
+
+    // --- Orders and positions (ChartRendererGL_Orders.cpp).
+
+    // The orders of the snapshot taken before the series was locked
+    // (render::SnapshotChartOrders), later orders in front of earlier ones.
+    void DrawOrders(const std::vector<render::OrderSnapshot>& orders);
+    void DrawOrder(const render::OrderSnapshot& order);
 
     // --- Cursor date label (ChartRendererGL_CursorLabel.cpp).
 
