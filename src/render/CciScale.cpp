@@ -19,8 +19,8 @@ std::pair<std::string, std::string> CciScaleLabels() {
 }
 
 ThresholdPlace CciThreshold(const CciScale& scale, const RECT& rect, double level, int unit) {
-    ThresholdPlace place =
-        UnitSwitchThreshold(unit, level, scale.Y(level), ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+    ThresholdPlace place = UnitSwitchThreshold(unit, level, scale.Y(level), ThresholdLabelFormat::TwoDecimals,
+                                               rect.top, rect.bottom);
     if (unit == 0) {
         place.y += 1.0;
     }

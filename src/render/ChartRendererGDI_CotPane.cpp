@@ -16,11 +16,11 @@
 #include "render/ChartRendererGDI.h"
 #include "render/CotPaneFigure.h"
 #include "render/CotReportWalk.h"
-#include "render/ToolFigureDraw.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
 #include "render/PixelGuard.h"
+#include "render/ToolFigureDraw.h"
 
 namespace {
 

@@ -94,7 +94,8 @@ void ChartRendererGDI::DrawLinePane(int lastBar, PaneIndicator& indicator, const
     ScaleLabels(look.type) = frame->labels;
     // The pane's drawing tools and the cursor readout convert with the values
     // at the scale's ends.
-    indicator.ranges[static_cast<std::size_t>(look.type)] = PaneIndicator::ValueRange{frame->high, frame->low};
+    indicator.ranges[static_cast<std::size_t>(look.type)] =
+        PaneIndicator::ValueRange{frame->high, frame->low};
 
     if (lastBar < 0) {
         return;

@@ -89,8 +89,9 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
 
     // The first rule that applies decides: bands, direction, sign.
     const auto toneOf = [&](double y, int bar) -> std::optional<Tone> {
-        return render::MacdToneOf(bands, byDirection, data.Value(codes.macd, bar), data.Value(codes.upper, bar),
-                                  data.Value(codes.lower, bar), data.Value(codes.macd, bar - 1), y < zero);
+        return render::MacdToneOf(bands, byDirection, data.Value(codes.macd, bar),
+                                  data.Value(codes.upper, bar), data.Value(codes.lower, bar),
+                                  data.Value(codes.macd, bar - 1), y < zero);
     };
     const auto penOf = [&](Tone tone) -> const plat::GdiPen& {
         return tone == Tone::Bull ? bull : tone == Tone::Bear ? bear : neutral;

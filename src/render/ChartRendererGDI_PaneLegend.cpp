@@ -50,7 +50,8 @@ void ChartRendererGDI::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, in
         *m_chart, *pane, paneIndex, lastBar, [this](int type) { return ScaleLabels(type); },
         [this](std::string_view text) { return m_target.GetTextExtent(text).cx; });
     for (int row = 0; row < static_cast<int>(entries.rows.size()); ++row) {
-        const int y = render::LegendRowTop(bounds.top, bounds.bottom, row, textHeight, prefs.BOOL_CHART_HUD_POS);
+        const int y =
+            render::LegendRowTop(bounds.top, bounds.bottom, row, textHeight, prefs.BOOL_CHART_HUD_POS);
         for (const render::PlacedLegendPiece& piece : entries.rows[static_cast<std::size_t>(row)]) {
             m_target.SetTextColor(piece.color);
             m_target.TextOut(bounds.left + piece.x, y, piece.text);

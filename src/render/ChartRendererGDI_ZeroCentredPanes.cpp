@@ -77,7 +77,8 @@ void ChartRendererGDI::DrawPRCB(int lastBar, PaneIndicator& indicator, RECT rect
     DrawZeroCentredPane(lastBar, indicator, rect, 23);
 }
 
-void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator, const RECT& rect, int type) {
+void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator, const RECT& rect,
+                                           int type) {
     const std::optional<Look> found = render::ZeroCentredLookOf(type);
     if (!m_chart || !found) {
         return;

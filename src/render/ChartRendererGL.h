@@ -204,7 +204,6 @@ private:
     double m_zigZagStopPrice = 0.0;
 
 public:
-
     // --- Drawing tools.
     // Bodies: ChartRendererGL_Tools.cpp (DrawToolBackgrounds,
     // DrawAnalysisTools).

@@ -1,8 +1,8 @@
 // The OpenGL commitments-of-traders pane: the GDI twin's figure of the
 // weekly reports (CotPaneFigure: net positions as a histogram or lines, or
 // long and short positions, with the open interest) through the figures'
-// OpenGL back end, the index averages and the threshold lines. The report walk reads only the reports in view, so
-// the figure is drawn at once in screen pixels.
+// OpenGL back end, the index averages and the threshold lines. The report walk reads only the reports in
+// view, so the figure is drawn at once in screen pixels.
 
 #include <GL/gl.h>
 

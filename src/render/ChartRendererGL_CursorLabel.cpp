@@ -45,7 +45,8 @@ void ChartRendererGL::DrawCursorDateLabel(int mouseX, int mouseY) {
     GL::DrawContext dc;
     dc.Attach(&m_target);
     const GL::MatrixScope matrix;
-    const GL::ScissorScope clip(RECT{strip.left, price.top, strip.right, strip.bottom}, m_target.GetViewport());
+    const GL::ScissorScope clip(RECT{strip.left, price.top, strip.right, strip.bottom},
+                                m_target.GetViewport());
     dc.SelectFont(prefs.FONT_RULER_FG);
 
     if (GetSafeActiveDocument()) {

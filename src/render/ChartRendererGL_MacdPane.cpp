@@ -47,8 +47,8 @@ void ChartRendererGL::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect)
     if (!series) {
         return;
     }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kMacdType,
-                                         indicator.pane, indicator.position);
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         kMacdType, indicator.pane, indicator.position);
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
     const render::ZeroCentredFrame frame =
         render::ComputeMacdFrame(data, axis, lastBar, rect, m_chart->GetPriceDecimals());
@@ -93,8 +93,9 @@ void ChartRendererGL::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect)
         const double value = bar > start ? data.Value(codes.macd, bar) : render::kEmptyIndicatorValue;
         if (render::IsDrawableValue(value)) {
             const double previous = data.Value(codes.macd, bar - 1);
-            std::optional<Tone> tone = render::MacdToneOf(bands, byDirection, value, data.Value(codes.upper, bar),
-                                                          data.Value(codes.lower, bar), previous, value > 0.0);
+            std::optional<Tone> tone =
+                render::MacdToneOf(bands, byDirection, value, data.Value(codes.upper, bar),
+                                   data.Value(codes.lower, bar), previous, value > 0.0);
             if (histogram && value == 0.0 && !bands) {
                 tone = Tone::Bear;
             }

@@ -93,7 +93,8 @@ void ChartRendererGL::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, int
                 dc.FillRect(&cell, GL::Color::FromColorRef(fill));
             }
             glTranslated(0.0, 0.0, kLayerStep);
-            dc.DrawText(render::LabelRowText(indicator != nullptr ? indicator->type : -1), cell, GL::kDtCenter);
+            dc.DrawText(render::LabelRowText(indicator != nullptr ? indicator->type : -1), cell,
+                        GL::kDtCenter);
             dc.MoveTo(cell.left, cell.top);
             dc.LineTo(cell.right, cell.top);
         }

@@ -36,9 +36,10 @@ void ChartRendererGL::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect) 
                                           render::kRibbonPaneType, indicator.pane, indicator.position);
     const render::RibbonValue value = [&ribbon](int code, int bar) { return ribbon.Value(code, bar); };
     const std::optional<render::RibbonRange> range =
-        lastBar < 0 ? std::nullopt
-                    : render::RibbonPaneRange(render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount()),
-                                              rect.left, lastBar, value, render::kRibbonPaneType);
+        lastBar < 0
+            ? std::nullopt
+            : render::RibbonPaneRange(render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount()),
+                                      rect.left, lastBar, value, render::kRibbonPaneType);
     ScaleLabels(render::kRibbonPaneType) = render::RibbonPaneLabels(range, m_chart->GetPriceDecimals());
     if (!range) {
         return;

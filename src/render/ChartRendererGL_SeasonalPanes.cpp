@@ -71,31 +71,31 @@ void ChartRendererGL::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT r
         // Each curve joins the bars that have a value, across those that
         // have none; the fill lies under its curve, behind the lines.
         std::array<std::optional<std::pair<double, double>>, 2> previous;
-        render::WalkDatedBars(
-            *start, axis.spacing, axis.plotLeft, axis.plotRight, render::DateWalkPass::Draw, [&](int bar, long long) {
-                for (std::size_t k = 0; k < 2; ++k) {
-                    if (!shown[k]) {
-                        continue;
-                    }
-                    const double v = data.Value(codes[k], bar);
-                    if (!render::IsDrawableValue(v) || v < 0.0) {
-                        continue;
-                    }
-                    const double x = list.Point(bar);
-                    if (previous[k]) {
-                        const auto [px, pv] = *previous[k];
-                        if (fillShown && fillCurve == static_cast<int>(k)) {
-                            render::FillToZero(px, pv, x, v, fillPen.lopnColor);
-                        }
-                        render::InFront(1 + static_cast<int>(k), [&] {
-                            dc.SelectPen(pens[k]);
-                            dc.MoveTo(px, pv);
-                            dc.LineTo(x, v);
-                        });
-                    }
-                    previous[k] = std::pair{x, v};
-                }
-            });
+        render::WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, render::DateWalkPass::Draw,
+                              [&](int bar, long long) {
+                                  for (std::size_t k = 0; k < 2; ++k) {
+                                      if (!shown[k]) {
+                                          continue;
+                                      }
+                                      const double v = data.Value(codes[k], bar);
+                                      if (!render::IsDrawableValue(v) || v < 0.0) {
+                                          continue;
+                                      }
+                                      const double x = list.Point(bar);
+                                      if (previous[k]) {
+                                          const auto [px, pv] = *previous[k];
+                                          if (fillShown && fillCurve == static_cast<int>(k)) {
+                                              render::FillToZero(px, pv, x, v, fillPen.lopnColor);
+                                          }
+                                          render::InFront(1 + static_cast<int>(k), [&] {
+                                              dc.SelectPen(pens[k]);
+                                              dc.MoveTo(px, pv);
+                                              dc.LineTo(x, v);
+                                          });
+                                      }
+                                      previous[k] = std::pair{x, v};
+                                  }
+                              });
     });
 
     // The seasonal thresholds keep their settings under ids of their own.

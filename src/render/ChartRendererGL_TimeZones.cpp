@@ -90,9 +90,10 @@ void ChartRendererGL::DrawTimeZones() {
                 const RECT row{band.start, top, band.end, bottom};
                 dc.FillRect(&row, GL::Color::FromColorRef(prefs.COLOR_T_ZONE[k]));
                 if (prefs.showZoneText) {
-                    const std::string label = render::SessionLabel(
-                        k, band.end - band.start,
-                        [&dc](const std::string& text) { return static_cast<int>(dc.GetTextExtent(text).cx); });
+                    const std::string label =
+                        render::SessionLabel(k, band.end - band.start, [&dc](const std::string& text) {
+                            return static_cast<int>(dc.GetTextExtent(text).cx);
+                        });
                     dc.DrawText(label, row, GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
                 }
             }

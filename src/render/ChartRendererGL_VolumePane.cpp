@@ -62,7 +62,8 @@ void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) 
     const std::int64_t max = render::VolumeScaleMax(axis, lastBar, rect.left, count);
     ScaleLabels(kVolumeType).first = plat::StrFormat("%lld", static_cast<long long>(max));
     indicator.ranges[kVolumeType] = PaneIndicator::ValueRange{static_cast<double>(max), 0.0};
-    const render::VolumeScale scale{static_cast<double>(rect.top), static_cast<double>(rect.bottom - rect.top - 1),
+    const render::VolumeScale scale{static_cast<double>(rect.top),
+                                    static_cast<double>(rect.bottom - rect.top - 1),
                                     static_cast<double>(max)};
 
     const LOGPEN mainPen = render::PaneLinePen(data.Pen(kMainPen));
@@ -98,7 +99,8 @@ void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) 
         const PriceRecord& previous = bars[static_cast<std::size_t>(before)];
         bool main = true;
         if (twoColour) {
-            main = current.GetField(fields[3]) < render::VolumeReference(reference, previous, current, fields);
+            main =
+                current.GetField(fields[3]) < render::VolumeReference(reference, previous, current, fields);
         }
         const LOGPEN& pen = main ? mainPen : alternatePen;
         dc.SelectPen(pen);
@@ -118,8 +120,8 @@ void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) 
     };
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, scale.Y(level), render::ThresholdLabelFormat::TwoDecimals,
-                                           rect.top, rect.bottom);
+        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
+                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
     });
 }
 

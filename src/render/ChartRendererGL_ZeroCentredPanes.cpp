@@ -116,7 +116,8 @@ void ChartRendererGL::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator,
                                  pen0Side(value) ? pens.pen0.lopnColor : pens.pen1.lopnColor);
             } else if (render::IsDrawableValue(value)) {
                 dc.SelectPen(pen0Side(value) ? pens.pen0 : pens.pen1);
-                render::ValueSegment(dc, list.Point(bar - 1), data.Value(type, bar - 1), list.Point(bar), value);
+                render::ValueSegment(dc, list.Point(bar - 1), data.Value(type, bar - 1), list.Point(bar),
+                                     value);
             }
         }
         if (secondShown && bar > secondPeriod) {

@@ -99,15 +99,17 @@ std::optional<LinePaneLook> LinePaneLookOf(int type) {
             return AutoScaledLook(15, Look::Label::Whole, 100.0, 100.0, ThresholdLabelFormat::NoDecimals);
         case 13:  // OBV
             return AutoScaledLook(13, Look::Label::Truncated, 1.0, 1.0, ThresholdLabelFormat::NoDecimals);
-        case 11:  // PPO with its signal line over it
+        case 11:    // PPO with its signal line over it
         case 12: {  // PVO
-            look = AutoScaledLook(type, Look::Label::TwoDecimals, 1.0, 1.0, ThresholdLabelFormat::TwoDecimals);
+            look =
+                AutoScaledLook(type, Look::Label::TwoDecimals, 1.0, 1.0, ThresholdLabelFormat::TwoDecimals);
             look.lines[1] = {type == 11 ? 59 : 58, 1};
             look.lineCount = 2;
             return look;
         }
         case 24:  // BW: labels and value thresholds on a tenfold scale
-            return AutoScaledLook(24, Look::Label::TwoDecimals, 10.0, 10.0, ThresholdLabelFormat::TwoDecimals);
+            return AutoScaledLook(24, Look::Label::TwoDecimals, 10.0, 10.0,
+                                  ThresholdLabelFormat::TwoDecimals);
         case 4:  // DMI: ADX, DI+, then DI- on top
             look = UnitFractionLook(4);
             look.lines = {Look::Line{53, 2}, Look::Line{51, 0}, Look::Line{52, 1}};

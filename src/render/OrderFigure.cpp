@@ -74,10 +74,9 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& 
     }
     OrderFigure figure;
     const TRAPI::DrawnOrderDisplay& d = o.display;
-    const std::array<LOGPEN, 4> outlines{OutlinePen(d.workLongOutline, o.working),
-                                         OutlinePen(d.workShortOutline, o.working),
-                                         OutlinePen(d.fillLongOutline, o.working),
-                                         OutlinePen(d.fillShortOutline, o.working)};
+    const std::array<LOGPEN, 4> outlines{
+        OutlinePen(d.workLongOutline, o.working), OutlinePen(d.workShortOutline, o.working),
+        OutlinePen(d.fillLongOutline, o.working), OutlinePen(d.fillShortOutline, o.working)};
     const int s = OrderMarkerSize(fonts.labelHeight);
     const RECT area = chart.GetRect(kRegionPriceArea);
 
@@ -88,7 +87,8 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& 
         }
     }
     if (when.IsValid()) {
-        when = plat::OleDate(when.GetYear(), when.GetMonth(), when.GetDay(), when.GetHour(), when.GetMinute(), 0);
+        when = plat::OleDate(when.GetYear(), when.GetMonth(), when.GetDay(), when.GetHour(), when.GetMinute(),
+                             0);
         if (chart.GetTimeFrameMode() == CChart::kDailyMode) {
             api->ToExchangeTime(chart.GetSymbol(), when);
         }
@@ -154,14 +154,16 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& 
     label(o.markerText, marker.box);
 
     const int offset = !o.local && d.showOrderArrow ? s : 0;
-    const auto leg = [&](const OrderSnapshot::Leg& legPrice, const LOGPEN& pen, const LOGPEN& penSetting, bool stop) {
+    const auto leg = [&](const OrderSnapshot::Leg& legPrice, const LOGPEN& pen, const LOGPEN& penSetting,
+                         bool stop) {
         const int legY = chart.PriceToY(legPrice.price);
         const Marker legMarker = LegMarker(legPrice.sideSet, x, legY, s, false);
         if (d.showOcoOrderArrows) {
             AddTriangle(over, legMarker.points, pen);
             if (d.showOcoConnections) {
-                const Connection line = stop ? StopConnection(legPrice.sideSet, o.entry, y, legY, s, offset)
-                                             : LimitConnection(legPrice.sideSet, o.entry, d.showOrderArrow, y, legY, s);
+                const Connection line =
+                    stop ? StopConnection(legPrice.sideSet, o.entry, y, legY, s, offset)
+                         : LimitConnection(legPrice.sideSet, o.entry, d.showOrderArrow, y, legY, s);
                 LOGPEN connection = d.ocoConnectionsPen;
                 connection.lopnStyle &= PS_STYLE_MASK;
                 connection.lopnColor = penSetting.lopnColor;

@@ -35,6 +35,7 @@ struct OrderFigure {
 };
 
 // Nothing without a trading interface.
-std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& order, const OrderFonts& fonts);
+std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& order,
+                                            const OrderFonts& fonts);
 
 }  // namespace render

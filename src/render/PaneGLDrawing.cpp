@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -13,13 +13,13 @@
 #include "chart/gl/RenderContext.h"
 #include "chart/gl/Scopes.h"
 #include "marketdata/DrawnData.h"
+#include "render/CciScale.h"
 #include "render/ChartRendererGL.h"
 #include "render/OverlayGLLists.h"
 #include "render/OverlayGLPen.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PixelGuard.h"
-#include "render/CciScale.h"
 #include "render/VolumeBars.h"
 #include "render/ZeroCentredScale.h"
 
@@ -36,11 +36,12 @@ PaneListAxis MakePaneListAxis(const PaneBarAxis& axis) {
 
 ChartLayer PaneLayerOf(int type) {
     static constexpr std::array<ChartLayer, 29> kLayers{
-        ChartLayer::ATR,  ChartLayer::AD,   ChartLayer::CCI,  ChartLayer::CMF,  ChartLayer::DMI,  ChartLayer::GTR,
-        ChartLayer::HVOL, ChartLayer::KST,  ChartLayer::MACD, ChartLayer::MFI,  ChartLayer::MOM,  ChartLayer::PPO,
-        ChartLayer::PVO,  ChartLayer::OBV,  ChartLayer::PRCR, ChartLayer::ROC,  ChartLayer::RSI,  ChartLayer::SRSI,
-        ChartLayer::FSTO, ChartLayer::SSTO, ChartLayer::TRIX, ChartLayer::ULT,  ChartLayer::VOL,  ChartLayer::PRCB,
-        ChartLayer::BW,   ChartLayer::RBN,  ChartLayer::SEAS, ChartLayer::PROB, ChartLayer::COT,
+        ChartLayer::ATR,  ChartLayer::AD,   ChartLayer::CCI,  ChartLayer::CMF,  ChartLayer::DMI,
+        ChartLayer::GTR,  ChartLayer::HVOL, ChartLayer::KST,  ChartLayer::MACD, ChartLayer::MFI,
+        ChartLayer::MOM,  ChartLayer::PPO,  ChartLayer::PVO,  ChartLayer::OBV,  ChartLayer::PRCR,
+        ChartLayer::ROC,  ChartLayer::RSI,  ChartLayer::SRSI, ChartLayer::FSTO, ChartLayer::SSTO,
+        ChartLayer::TRIX, ChartLayer::ULT,  ChartLayer::VOL,  ChartLayer::PRCB, ChartLayer::BW,
+        ChartLayer::RBN,  ChartLayer::SEAS, ChartLayer::PROB, ChartLayer::COT,
     };
     return kLayers.at(static_cast<std::size_t>(type));
 }
@@ -73,7 +74,8 @@ std::optional<ListTransform> PaneListTransform(const PaneListAxis& axis, const P
 }
 
 void DrawPaneThroughList(ChartRendererGL& renderer, CChart& chart, const TRAPI::DrawnData& series,
-                         const PaneIndicator& indicator, const RECT& rect, int lastBar, const PaneListedDraw& draw) {
+                         const PaneIndicator& indicator, const RECT& rect, int lastBar,
+                         const PaneListedDraw& draw) {
     const PaneListAxis axis = MakePaneListAxis(MakePaneBarAxis(chart, series.GetBarCount()));
     // A list shows one indicator in one place: the kind's list follows the
     // pane indicator it was last compiled for.

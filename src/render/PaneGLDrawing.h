@@ -96,7 +96,8 @@ struct PaneListedDraw {
 // at once, the older ones through the kind's list, compiled first when it is
 // stale. Then one layer step towards the viewer, not taken back.
 void DrawPaneThroughList(ChartRendererGL& renderer, CChart& chart, const TRAPI::DrawnData& series,
-                         const PaneIndicator& indicator, const RECT& rect, int lastBar, const PaneListedDraw& draw);
+                         const PaneIndicator& indicator, const RECT& rect, int lastBar,
+                         const PaneListedDraw& draw);
 
 // Clipped to the pane's rectangle, under the same transform, what draw()
 // draws in list units, without a list (for the panes that walk only the

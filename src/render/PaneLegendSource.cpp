@@ -57,9 +57,10 @@ std::optional<AutoTradeTarget> AutoTradeTargetOf(const TRAPI::DrawnData& /*serie
     return std::nullopt;
 }
 
-PaneLegendEntries BuildPaneLegendEntries(CChart& chart, const IndicatorPane& pane, int paneIndex, int lastBar,
-                                         const std::function<std::pair<std::string, std::string>(int type)>& scaleLabels,
-                                         const std::function<int(std::string_view)>& measure) {
+PaneLegendEntries BuildPaneLegendEntries(
+    CChart& chart, const IndicatorPane& pane, int paneIndex, int lastBar,
+    const std::function<std::pair<std::string, std::string>(int type)>& scaleLabels,
+    const std::function<int(std::string_view)>& measure) {
     PaneLegendEntries entries;
     const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
     if (!chart.GetPreferences().BOOL_CHART_SHOW_HUD || !series) {
@@ -96,7 +97,8 @@ LabelRowState LabelRowStateOf(const CChart& chart, const IndicatorPane& pane, in
     state.active = row == pane.GetActiveEntry();
     state.pressedPane = paneIndex == chart.GetActivePane();
     state.pressedRow = row == chart.GetActiveEntry();
-    state.mouseInside = mouseX >= cell.left && mouseX < cell.right && mouseY >= cell.top && mouseY < cell.bottom;
+    state.mouseInside =
+        mouseX >= cell.left && mouseX < cell.right && mouseY >= cell.top && mouseY < cell.bottom;
     state.leftButtonDown = chart.GetDragFlags().buttonHeld;
     return state;
 }

@@ -64,9 +64,10 @@ struct PaneLegendEntries {
 // scaleLabels gives the (top, bottom) texts the drawers left for a type;
 // measure a text's width in the entry font. No rows when the chart hides
 // its legends.
-PaneLegendEntries BuildPaneLegendEntries(CChart& chart, const IndicatorPane& pane, int paneIndex, int lastBar,
-                                         const std::function<std::pair<std::string, std::string>(int type)>& scaleLabels,
-                                         const std::function<int(std::string_view)>& measure);
+PaneLegendEntries BuildPaneLegendEntries(
+    CChart& chart, const IndicatorPane& pane, int paneIndex, int lastBar,
+    const std::function<std::pair<std::string, std::string>(int type)>& scaleLabels,
+    const std::function<int(std::string_view)>& measure);
 
 // What decides the fill of label row `row` in its cell.
 LabelRowState LabelRowStateOf(const CChart& chart, const IndicatorPane& pane, int paneIndex, int row,

@@ -56,7 +56,8 @@ std::optional<RibbonRange> RibbonPaneRange(const OverlayScale& scale, int left, 
     return RibbonRange{max, min};
 }
 
-std::pair<std::string, std::string> RibbonPaneLabels(const std::optional<RibbonRange>& range, int priceDecimals) {
+std::pair<std::string, std::string> RibbonPaneLabels(const std::optional<RibbonRange>& range,
+                                                     int priceDecimals) {
     constexpr int kDefaultDecimals = 2;
     if (!range) {
         return {};

@@ -44,7 +44,8 @@ std::optional<RibbonRange> RibbonPaneRange(const OverlayScale& scale, int left, 
 
 // The ribbon pane's scale labels: the range's ends in the chart's price
 // decimals (2 for fractional quotes); empty without a range.
-std::pair<std::string, std::string> RibbonPaneLabels(const std::optional<RibbonRange>& range, int priceDecimals);
+std::pair<std::string, std::string> RibbonPaneLabels(const std::optional<RibbonRange>& range,
+                                                     int priceDecimals);
 
 // The screen runs of line j: from lastBar back while slots lie right of
 // left, each bar at its slot centre and its value's y: the price scale for

@@ -11,11 +11,13 @@
 namespace render {
 
 bool SeasonalPanesApply(const CChart& chart, const TRAPI::DrawnData& series) {
-    return chart.GetTimeFrameMode() >= CChart::kDailyMode && series.GetTimeFrame() == TRAPI::DrawnData::kDaily;
+    return chart.GetTimeFrameMode() >= CChart::kDailyMode &&
+           series.GetTimeFrame() == TRAPI::DrawnData::kDaily;
 }
 
 SeasonalFrame ComputeSeasonalFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
-                                   const PaneBarAxis& axis, const std::array<bool, 2>& shown, const RECT& rect) {
+                                   const PaneBarAxis& axis, const std::array<bool, 2>& shown,
+                                   const RECT& rect) {
     const std::array<int, 2> codes{kSeasonalCurve1Series, kSeasonalCurve2Series};
     // A negative value is a bar without one.
     double high = DBL_MIN;
@@ -47,17 +49,18 @@ ThresholdPlace SeasonalThreshold(const SeasonalFrame& frame, double level) {
                           ThresholdLabel(ThresholdLabelFormat::Percent, level)};
 }
 
-ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
-                                         const PaneBarAxis& axis, const RECT& rect) {
+ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
+                                         const std::optional<DateWalkStart>& start, const PaneBarAxis& axis,
+                                         const RECT& rect) {
     MagnitudeSearch search;
     if (start) {
         WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, DateWalkPass::Scale,
                       [&](int bar, long long) { search.Include(data.Value(kProbabilitySeries, bar)); });
     }
     const double span = rect.bottom - rect.top - 1 - 3;
-    return ZeroCentredFrame{ZeroCentredScale(rect.top, span, search.magnitude),
-                            {plat::StrFormat("%0.0f year", search.magnitude),
-                             plat::StrFormat("(%0.0f year)", search.magnitude)}};
+    return ZeroCentredFrame{
+        ZeroCentredScale(rect.top, span, search.magnitude),
+        {plat::StrFormat("%0.0f year", search.magnitude), plat::StrFormat("(%0.0f year)", search.magnitude)}};
 }
 
 }  // namespace render

@@ -46,13 +46,15 @@ struct SeasonalFrame {
     std::pair<std::string, std::string> labels;
 };
 SeasonalFrame ComputeSeasonalFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
-                                   const PaneBarAxis& axis, const std::array<bool, 2>& shown, const RECT& rect);
+                                   const PaneBarAxis& axis, const std::array<bool, 2>& shown,
+                                   const RECT& rect);
 // The seasonal thresholds: levels in percent of the scale.
 ThresholdPlace SeasonalThreshold(const SeasonalFrame& frame, double level);
 
 // The probability: symmetric about zero over the probability series, in
 // years.
-ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
-                                         const PaneBarAxis& axis, const RECT& rect);
+ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
+                                         const std::optional<DateWalkStart>& start, const PaneBarAxis& axis,
+                                         const RECT& rect);
 
 }  // namespace render

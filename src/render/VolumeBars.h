@@ -54,7 +54,8 @@ std::int64_t VolumeScaleMax(const PaneBarAxis& axis, int lastBar, int paneLeft, 
         first = static_cast<int>(std::max<long long>(-1, lastBar - skipped));
     }
     std::int64_t max = 0;
-    for (long long bar = first, x = x0 - static_cast<long long>(lastBar - first) * s; bar >= 0; --bar, x -= s) {
+    for (long long bar = first, x = x0 - static_cast<long long>(lastBar - first) * s; bar >= 0;
+         --bar, x -= s) {
         max = std::max(max, count(static_cast<int>(bar)));
         if (x - s <= paneLeft) {
             break;

@@ -55,7 +55,8 @@ ThresholdPlace ZeroCentredThreshold(const ZeroCentredScale& scale, const RECT& r
                                rect.bottom);
 }
 
-KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar, const RECT& rect) {
+KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                         const RECT& rect) {
     KstFrame frame;
     frame.histogram = data.Int(kKstStyleParam) == 0;
     ScaleExtent extent;
@@ -77,7 +78,8 @@ KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis,
         frame.top = frame.bars.magnitude;
         frame.bottom = -frame.bars.magnitude;
     } else {
-        frame.labels = {FixedLabel(kKstShownFactor * extent.high, 2), FixedLabel(kKstShownFactor * extent.low, 2)};
+        frame.labels = {FixedLabel(kKstShownFactor * extent.high, 2),
+                        FixedLabel(kKstShownFactor * extent.low, 2)};
         frame.top = extent.high;
         frame.bottom = extent.low;
     }
@@ -122,9 +124,9 @@ ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAx
         }
     });
     const double span = rect.bottom - rect.top - 4;
-    return ZeroCentredFrame{ZeroCentredScale(rect.top, span, search.magnitude),
-                            {FixedLabel(search.magnitude, priceDecimals),
-                             NegativeEndLabel(search.magnitude, priceDecimals)}};
+    return ZeroCentredFrame{
+        ZeroCentredScale(rect.top, span, search.magnitude),
+        {FixedLabel(search.magnitude, priceDecimals), NegativeEndLabel(search.magnitude, priceDecimals)}};
 }
 
 std::optional<MacdTone> MacdToneOf(bool bands, bool byDirection, double value, double upper, double lower,

@@ -59,7 +59,8 @@ struct KstFrame {
     double top = 0.0;  // the values at the scale's ends
     double bottom = 0.0;
 };
-KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar, const RECT& rect);
+KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                         const RECT& rect);
 ThresholdPlace KstThreshold(const KstFrame& frame, const RECT& rect, double level, int unit);
 
 // The gator oscillator: both series set the symmetric scale.

@@ -50,8 +50,8 @@ protected:
             m_chart = OpenChart(kBars);
             m_series = m_chart->GetChartData();
         }
-        return render::PaneIndicatorData(*m_series, static_cast<std::uint32_t>(m_chart->GetChartId()), type, 0,
-                                         0);
+        return render::PaneIndicatorData(*m_series, static_cast<std::uint32_t>(m_chart->GetChartId()), type,
+                                         0, 0);
     }
 
     std::shared_ptr<CChart> m_chart;
@@ -68,10 +68,10 @@ TEST_F(PaneSharedFramesTest, LinePaneLabelsAndValueThresholdsFollowTheKind) {
         double at;     // ... lies at this value
     };
     const std::vector<Case> cases{
-        {0, 1.8, 1.2, {"1.8000", "1.2000"}, 1.5, 1.5},  // ATR in the price decimals
+        {0, 1.8, 1.2, {"1.8000", "1.2000"}, 1.5, 1.5},       // ATR in the price decimals
         {13, 1234.9, -56.7, {"1234", "-56"}, 100.0, 100.0},  // OBV truncated
-        {15, 0.053, 0.01, {"5", "1"}, 5.0, 0.05},             // ROC in percent
-        {24, 0.0123, 0.001, {"0.12", "0.01"}, 0.12, 0.012},   // BW tenfold
+        {15, 0.053, 0.01, {"5", "1"}, 5.0, 0.05},            // ROC in percent
+        {24, 0.0123, 0.001, {"0.12", "0.01"}, 0.12, 0.012},  // BW tenfold
     };
     for (const Case& c : cases) {
         ScopedPaneIndicator indicator(c.type);
@@ -170,8 +170,9 @@ TEST_F(PaneSharedFramesTest, MacdColourRules) {
         {false, false, -0.1, 0.0, 0.0, 0.0, MacdTone::Bear},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(render::MacdToneOf(c.bands, c.byDirection, c.value, c.upper, c.lower, c.previous, c.value > 0),
-                  c.tone)
+        EXPECT_EQ(
+            render::MacdToneOf(c.bands, c.byDirection, c.value, c.upper, c.lower, c.previous, c.value > 0),
+            c.tone)
             << c.value << " " << c.bands << c.byDirection;
     }
 }
@@ -182,7 +183,9 @@ TEST_F(PaneSharedFramesTest, ListRowsAndColumnsLandWhereTheGdiViewDraws) {
     const render::CciScale cci(100, 201);
     const render::VolumeScale volume{100.0, 100.0, 5000.0};
     // Equal up to rounding, which grows with the row.
-    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)); };
+    const auto same = [](double a, double b) {
+        return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+    };
     for (const double v : {-300.0, -0.002, 0.0, 0.003, 1.5, 250.0, 4000.0}) {
         EXPECT_TRUE(same(render::RowsOf(line).Y(v), line.Y(v))) << v;
         EXPECT_TRUE(same(render::RowsOf(zero).Y(v), zero.Y(v))) << v;
@@ -200,7 +203,8 @@ TEST_F(PaneSharedFramesTest, ListRowsAndColumnsLandWhereTheGdiViewDraws) {
             ASSERT_TRUE(transform);
             for (const int bar : {0, 150, 299}) {
                 const double x = transform->translateX + transform->scaleX * list.Point(bar);
-                EXPECT_NEAR(x, static_cast<double>(axis.X(bar)) - spacing / 2.0, 1e-6) << spacing << " " << bar;
+                EXPECT_NEAR(x, static_cast<double>(axis.X(bar)) - spacing / 2.0, 1e-6)
+                    << spacing << " " << bar;
             }
         }
     }

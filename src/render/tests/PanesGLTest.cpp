@@ -88,7 +88,7 @@ TEST_F(PanesGLTest, AutoScaledLineSpansThePaneAndFollowsANewRangeWithoutARebuild
     ScopedPaneIndicator atr(0);
     atr.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
     std::vector<double> values(kBars, 1.5);
-    values[kBars - 1] = 2.0;  // the top of the scale
+    values[kBars - 1] = 2.0;   // the top of the scale
     values[kBars - 10] = 1.0;  // its bottom
     atr.indicator->values[0] = values;
     const auto chart = PaneChart(0);

@@ -65,7 +65,8 @@ protected:
             source[bar.GetDate()] = bar;
         }
         const int minutes = chart->GetTimeFrameMinutes();
-        chart->GetChartData()->InsertBar(minutes, minutes, source, chart->GetSymbol(), plat::OleDate(2000, 1, 1));
+        chart->GetChartData()->InsertBar(minutes, minutes, source, chart->GetSymbol(),
+                                         plat::OleDate(2000, 1, 1));
         m_document->SetActiveChart(chart->GetChartId(), true);
         return chart;
     }
