@@ -98,6 +98,7 @@ void ChartRendererGL::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) 
             dc.LineTo(end, current);
         });
     };
+    draw.probe = value;
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
         return render::CciThreshold(scale, rect, level, unit);

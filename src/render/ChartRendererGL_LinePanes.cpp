@@ -132,6 +132,7 @@ void ChartRendererGL::DrawLinePane(int lastBar, PaneIndicator& indicator, const 
             });
         }
     };
+    draw.probe = [&](int bar) { return data.Value(look.lines[0].seriesCode, bar); };
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
 
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {

@@ -123,6 +123,7 @@ void ChartRendererGL::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect)
             });
         }
     };
+    draw.probe = [&](int bar) { return data.Value(codes.macd, bar) + data.Value(codes.trigger, bar); };
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
         return render::ZeroCentredThreshold(frame.scale, rect, level, unit);

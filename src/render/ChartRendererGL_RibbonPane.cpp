@@ -77,5 +77,6 @@ void ChartRendererGL::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect) 
             });
         }
     };
+    draw.probe = [&](int bar) { return value(render::kRibbonPaneType, bar); };
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
 }

@@ -118,6 +118,7 @@ void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) 
         }
         render::InFront(1, [&] { render::ValueSegment(dc, start, previousValue, end, value); });
     };
+    draw.probe = [&](int bar) { return static_cast<double>(count(bar)); };
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
         return render::UnitSwitchThreshold(unit, level, scale.Y(level),
@@ -161,5 +162,6 @@ void ChartRendererGL::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator,
         render::ValueSegment(dc, list.Point(bar - 1), render::FilledOpenInterest(openInterest, bar - 1),
                              list.Point(bar), render::FilledOpenInterest(openInterest, bar));
     };
+    draw.probe = openInterest;
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar - 1, draw);
 }

@@ -128,6 +128,7 @@ void ChartRendererGL::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator,
             });
         }
     };
+    draw.probe = [&](int bar) { return data.Value(type, bar); };
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
         return render::ZeroCentredThreshold(frame.scale, rect, level, unit);
@@ -187,6 +188,7 @@ void ChartRendererGL::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect) 
             });
         }
     };
+    draw.probe = [&](int bar) { return data.Value(kKstSeries, bar); };
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
         return render::KstThreshold(frame, rect, level, unit);
@@ -241,6 +243,7 @@ void ChartRendererGL::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect) 
             drawBar(bar, lower, lower < lowerBefore, false);
         }
     };
+    draw.probe = [&](int bar) { return data.Value(kUpperSeries, bar) + data.Value(kLowerSeries, bar); };
     render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
         return render::ZeroCentredThreshold(frame.scale, rect, level, unit);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -73,6 +74,23 @@ std::optional<ListTransform> PaneListTransform(const PaneListAxis& axis, const P
     return transform;
 }
 
+std::vector<int> PaneListProbeBars(int lastBar, int firstBar) {
+    constexpr int kSpread = 8;
+    std::vector<int> bars;
+    const int newest = lastBar - 1;
+    if (newest < firstBar) {
+        return bars;
+    }
+    bars.push_back(newest);
+    for (int k = 0; k <= kSpread; ++k) {
+        const int bar = firstBar + static_cast<int>(static_cast<long long>(newest - firstBar) * k / kSpread);
+        if (bar != bars.back()) {
+            bars.push_back(bar);
+        }
+    }
+    return bars;
+}
+
 void DrawPaneThroughList(ChartRendererGL& renderer, CChart& chart, const TRAPI::DrawnData& series,
                          const PaneIndicator& indicator, const RECT& rect, int lastBar,
                          const PaneListedDraw& draw) {
@@ -85,6 +103,11 @@ void DrawPaneThroughList(ChartRendererGL& renderer, CChart& chart, const TRAPI::
     settings.Add(indicator.position);
     settings.Add(axis.plotRight);
     settings.Add(series.IsHeikinAshi() ? 1 : 0);
+    if (draw.probe) {
+        for (const int bar : PaneListProbeBars(lastBar, draw.firstBar)) {
+            settings.Add(std::bit_cast<long long>(draw.probe(bar)));
+        }
+    }
     OverlayListKey key;
     key.barCount = axis.barCount;
     key.lastBar = lastBar;

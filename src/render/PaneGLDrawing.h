@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "chart/gl/ChartLayerCaches.h"
 #include "platform/WinTypes.h"
@@ -90,7 +91,15 @@ struct PaneListedDraw {
     // to oldest.
     std::function<void(int newest, int oldest)> drawBars;
     int firstBar = 1;
+    // The values the list holds, sampled at a few bars into the list's key:
+    // a new calculation (another period, say) over the same bars compiles
+    // the list again. Nothing: only the settings above count.
+    std::function<double(int bar)> probe;
 };
+
+// The bars whose values a list's key samples: the newest bar in the list
+// and eight more spread down to the first.
+std::vector<int> PaneListProbeBars(int lastBar, int firstBar);
 
 // Clipped to the pane's rectangle, under the transform: the last drawn bar
 // at once, the older ones through the kind's list, compiled first when it is

@@ -114,6 +114,22 @@ TEST_F(PanesGLTest, AutoScaledLineSpansThePaneAndFollowsANewRangeWithoutARebuild
     EXPECT_TRUE(ColourNear(kLine, Centre(*chart, kBars - 5), rect.top + h / 2));
 }
 
+TEST_F(PanesGLTest, ANewCalculationOverTheSameBarsCompilesTheListAgain) {
+    ScopedPaneIndicator rsi(16);
+    rsi.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    rsi.indicator->values[16] = std::vector<double>(kBars, 0.5);
+    const auto chart = PaneChart(16);
+    DrawTile(*chart);
+    // Another period, say: every value changes, the bars stay.
+    rsi.indicator->values[16] = std::vector<double>(kBars, 0.2);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int h = rect.bottom - rect.top - 1;
+    const int x = Centre(*chart, kBars - 8);
+    EXPECT_TRUE(ColourNear(kLine, x, static_cast<int>(rect.top + 0.8 * h)));
+    EXPECT_FALSE(ColourNear(kLine, x, rect.top + h / 2));
+}
+
 TEST_F(PanesGLTest, SignalLineIsDrawnOverTheOscillatorWhereTheyMeet) {
     ScopedPaneIndicator ppo(11);
     ppo.indicator->pens[0] = LOGPEN{PS_SOLID, {3, 3}, kLine};
