@@ -164,6 +164,45 @@ public:
         series->IndicatorInt(id, 38, 10, 4, false, 4, 1);
     }
 
+    // Every indicator pane kind (29 kinds, four to a pane in eight panes)
+    // and a weekly commitments-of-traders report for each week of the
+    // series.
+    void ShowEveryPane() {
+        CChart& chart = *this->chart;
+        while (chart.GetPaneCount() > 0) {
+            chart.RemovePane(0);
+        }
+        int pane = -1;
+        for (int type = 0, placed = 0; type <= 28; ++type) {
+            auto entry = std::make_unique<PaneIndicator>();
+            entry->type = type;
+            if (placed % IndicatorPane::kMaxEntries == 0) {
+                chart.AddPane(std::move(entry));
+                pane = chart.GetPaneCount() - 1;
+            } else {
+                entry->pane = pane;
+                chart.GetPane(pane)->AddIndicator(std::move(entry));
+            }
+            ++placed;
+        }
+        if (const auto set = TRAPI::ApplicationTradingApi()->FindSymbolData(chart.GetSymbol(), true)) {
+            const plat::OleDate first(2010, 1, 5);
+            for (int week = 0; week < kBars / 7; ++week) {
+                const plat::OleDate day(first.Raw() + week * 7);
+                DataRecCOT report;
+                report.date = day.GetYear() * 10000 + day.GetMonth() * 100 + day.GetDay();
+                report.futures.openInterest = 500000 + week * 37 % 9000;
+                report.futures.commercialLong = 200000 + week * 91 % 50000;
+                report.futures.commercialShort = 180000 + week * 53 % 60000;
+                report.futures.nonCommercialLong = 90000 + week * 17 % 20000;
+                report.futures.nonCommercialShort = 80000 + week * 29 % 30000;
+                report.futures.smallTradersLong = 30000 + week * 11 % 9000;
+                report.futures.smallTradersShort = 35000 + week * 13 % 8000;
+                set->AddCotRecord(report);
+            }
+        }
+    }
+
     // One render call of the view: a renderer over the image, drawn once.
     void Render(QImage& image) {
         plat::QtGdiCanvas canvas(image);
@@ -231,44 +270,10 @@ void BM_RenderGdiChart(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGdiChart)->Unit(benchmark::kMillisecond);
 
-// The same tile with every indicator pane kind (29 kinds, four to a pane in
-// eight panes) and a weekly commitments-of-traders report for each week of
-// the series.
+// The same tile with every indicator pane kind.
 void BM_RenderGdiChartEveryPane(benchmark::State& state) {
     ChartScene scene;
-    CChart& chart = *scene.chart;
-    while (chart.GetPaneCount() > 0) {
-        chart.RemovePane(0);
-    }
-    int pane = -1;
-    for (int type = 0, placed = 0; type <= 28; ++type) {
-        auto entry = std::make_unique<PaneIndicator>();
-        entry->type = type;
-        if (placed % IndicatorPane::kMaxEntries == 0) {
-            chart.AddPane(std::move(entry));
-            pane = chart.GetPaneCount() - 1;
-        } else {
-            entry->pane = pane;
-            chart.GetPane(pane)->AddIndicator(std::move(entry));
-        }
-        ++placed;
-    }
-    if (const auto set = TRAPI::ApplicationTradingApi()->FindSymbolData(chart.GetSymbol(), true)) {
-        const plat::OleDate first(2010, 1, 5);
-        for (int week = 0; week < kBars / 7; ++week) {
-            const plat::OleDate day(first.Raw() + week * 7);
-            DataRecCOT report;
-            report.date = day.GetYear() * 10000 + day.GetMonth() * 100 + day.GetDay();
-            report.futures.openInterest = 500000 + week * 37 % 9000;
-            report.futures.commercialLong = 200000 + week * 91 % 50000;
-            report.futures.commercialShort = 180000 + week * 53 % 60000;
-            report.futures.nonCommercialLong = 90000 + week * 17 % 20000;
-            report.futures.nonCommercialShort = 80000 + week * 29 % 30000;
-            report.futures.smallTradersLong = 30000 + week * 11 % 9000;
-            report.futures.smallTradersShort = 35000 + week * 13 % 8000;
-            set->AddCotRecord(report);
-        }
-    }
+    scene.ShowEveryPane();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     scene.Render(image);
@@ -334,6 +339,35 @@ void BM_RenderGLChartEveryOverlay(benchmark::State& state) {
     state.counters["bars"] = kBars;
 }
 BENCHMARK(BM_RenderGLChartEveryOverlay)->Unit(benchmark::kMillisecond);
+
+// The OpenGL view with every indicator pane kind: each draw replays the
+// panes' lists (compiled by the first draw) and draws the newest bar at once.
+void BM_RenderGLChartEveryPane(benchmark::State& state) {
+    ChartScene scene;
+    scene.ShowEveryPane();
+    MesaContext context;
+    scene.RenderGL(context);
+    for (auto _ : state) {
+        scene.RenderGL(context);
+    }
+    state.counters["bars"] = kBars;
+}
+BENCHMARK(BM_RenderGLChartEveryPane)->Unit(benchmark::kMillisecond);
+
+// The same with every pane list compiled again on each draw, as after a
+// resize or a new bar.
+void BM_RenderGLChartEveryPaneRebuilt(benchmark::State& state) {
+    ChartScene scene;
+    scene.ShowEveryPane();
+    MesaContext context;
+    scene.RenderGL(context);
+    for (auto _ : state) {
+        scene.chart->GetLayerCaches().InvalidateAllPaneLists();
+        scene.RenderGL(context);
+    }
+    state.counters["bars"] = kBars;
+}
+BENCHMARK(BM_RenderGLChartEveryPaneRebuilt)->Unit(benchmark::kMillisecond);
 
 // The zig zag's shape of 2,000 turning points with its alternative
 // retracement lines, whose search looks at older points of each point's kind

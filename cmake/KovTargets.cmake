@@ -79,11 +79,19 @@ endfunction()
 # is read as a block at 0x403 and the checker crashes at exit. Without the
 # interception those blocks are plain heap chunks that the checker still
 # reaches through each thread's vector of blocks, so leak checking stays whole.
+#
+# The test mains carry the same options as the sanitizers' built-in defaults
+# (testing/SanitizerOptions.cpp): the tests found by gtest_discover_tests get
+# only the first entry of an environment list.
+set(KOV_ASAN_OPTIONS "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
+set(KOV_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
+set(KOV_LSAN_OPTIONS "suppressions=${KOV_ROOT}/testing/lsan.supp:print_suppressions=0")
+set(KOV_TSAN_OPTIONS "halt_on_error=1:second_deadlock_stack=1:suppressions=${KOV_ROOT}/testing/tsan.supp")
 set(KOV_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "LSAN_OPTIONS=suppressions=${KOV_ROOT}/testing/lsan.supp:print_suppressions=0"
-    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${KOV_ROOT}/testing/tsan.supp"
+    "ASAN_OPTIONS=${KOV_ASAN_OPTIONS}"
+    "UBSAN_OPTIONS=${KOV_UBSAN_OPTIONS}"
+    "LSAN_OPTIONS=${KOV_LSAN_OPTIONS}"
+    "TSAN_OPTIONS=${KOV_TSAN_OPTIONS}"
     "QT_QPA_PLATFORM=offscreen")
 
 # Fails the configure step when a core library reaches Qt, directly or through

@@ -6,6 +6,8 @@
 
 #include <clocale>
 
+#include "testing/SanitizerOptions.h"
+
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
     tzset();

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <clocale>
 
+#include "testing/SanitizerOptions.h"
+
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
     tzset();

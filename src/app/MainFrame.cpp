@@ -19,6 +19,7 @@
 #include "app/KOVApp.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
+#include "apwindows/AccountDlgBar.h"
 #include "app/SupportDialogs.h"
 #include "app/dialogs/DateTimePicker.h"
 #include "app/document/KOVDoc.h"
@@ -132,6 +133,7 @@ MainFrame::~MainFrame() {
         api->SetMainWindow(nullptr);
     }
     delete m_howTo.data();
+    BindAutoPilotDisclaimer({});
     plat::MessageBus::Instance().Unregister(m_handle);
 }
 
@@ -143,6 +145,7 @@ bool MainFrame::Create() {
     }
     RestoreDocking();
     InstallCaptureShortcuts();
+    BindAutoPilotDisclaimer([](QWidget* owner) { return Dlg_Disclaimer(true, owner).DoModal() == IDOK; });
     if (const auto& api = m_app.GetTradingApi()) {
         api->SetMainWindow(m_handle);
     } else {
@@ -235,7 +238,7 @@ bool MainFrame::BuildClient() {
     m_columnSplitter->setOpaqueResize(false);
     m_rowSplitter->addWidget(m_columnSplitter);
 
-    auto* account = new AccountFrame(m_rowSplitter);
+    auto* account = new AccountFrame(m_handle, m_rowSplitter);
     if (!account->OnCreateClient()) {
         DebugTrace("Failed to create Accounting View\n");
         return false;

@@ -11,11 +11,13 @@
 #include "app/dialogs/LookupKeyword.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "controlpanel/ControlFrm.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/PriceRecord.h"
+#include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
 #include "trading/OnlineStatus.h"
@@ -197,7 +199,14 @@ LRESULT MainFrame::OnMessage(plat::Message& message) {
         return 0;
     }
     if (id == RWM_REFRESH_AP) {
-        // The account and Auto Pilot windows keep no tables of their own to refresh.
+        // A wParam of 0 refreshes the results only, not the bar's values.
+        if (auto* account = dynamic_cast<AccountFrame*>(GetBottomWindow())) {
+            if (message.wParam != 0) {
+                account->RefreshAccount();
+            }
+        } else if (auto* autoPilot = dynamic_cast<Auto_Pilot_Frame*>(GetBottomWindow())) {
+            autoPilot->RefreshAutoPilot(message.wParam != 0);
+        }
         return 0;
     }
     if (id == RWM_TOGGLE_AP) {
@@ -210,6 +219,14 @@ LRESULT MainFrame::OnMessage(plat::Message& message) {
     }
     if (id == RWM_MSG_SPLITTER_MOVED) {
         OnSplitterMoved();
+        return 0;
+    }
+    if (id == RWM_QMD_RESPOND_PULSE) {
+        // The reply is the message's own copy; the reports page reads it during the call.
+        auto* panel = dynamic_cast<ControlFrm*>(m_controlPanel);
+        if (const auto* reply = message.payload.Get<QMDReply>(); panel && reply) {
+            panel->OnPulseResponse(*reply);
+        }
         return 0;
     }
     if (id == RWM_QMD_RESPOND_SYMBOLLOOKUP) {

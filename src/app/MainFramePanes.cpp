@@ -87,7 +87,7 @@ void MainFrame::ViewAutoPilot() {
         return;
     }
     if (!m_autoPilotWindow) {
-        auto* frame = new Auto_Pilot_Frame(m_bottomPane);
+        auto* frame = new Auto_Pilot_Frame(m_handle, m_bottomPane);
         if (!frame->OnCreateClient()) {
             DebugTrace("ViewAutoPilot() - Could not create auto pilot frame.\n");
             delete frame;
@@ -97,6 +97,7 @@ void MainFrame::ViewAutoPilot() {
         m_bottomPane->addWidget(frame);
     }
     m_bottomPane->setCurrentWidget(m_autoPilotWindow);
+    static_cast<Auto_Pilot_Frame*>(m_autoPilotWindow)->RefreshAutoPilot(true);
 }
 
 void MainFrame::ViewAcct() {
@@ -105,6 +106,7 @@ void MainFrame::ViewAcct() {
         return;
     }
     m_bottomPane->setCurrentWidget(m_accountWindow);
+    static_cast<AccountFrame*>(m_accountWindow)->RefreshAccount();
 }
 
 void MainFrame::SwapControlPanel() {

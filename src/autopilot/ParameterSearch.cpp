@@ -109,15 +109,10 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
 
 }  // namespace
 
-SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch which,
-                             const SearchProgress& progress, std::stop_token stop) {
+SearchOutcome SearchSnapshot(const Auto_Pilot_System::Prepared& prepared, const Auto_Pilot_Strategy& current,
+                             QuickSearch which, const SearchProgress& progress, std::stop_token stop) {
     SearchOutcome outcome;
-    Auto_Pilot_System::Prepared prepared;
-    if (!engine.Prepare(chartId, prepared)) {
-        return outcome;
-    }
     outcome.ran = true;
-    const Auto_Pilot_Strategy current = engine.Strategy();
     outcome.startBalance = outcome.bestBalance = Auto_Pilot_System::QuickBalance(prepared, current, stop);
     const Candidates candidates = CandidatesOf(which, current);
     const int total = static_cast<int>(std::min<long long>(candidates.Count(), kMaxSearchCandidates));
@@ -128,6 +123,7 @@ SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch
         for (std::size_t k = 0; k < inners && outcome.tried < total; ++k) {
             if (stop.stop_requested()) {
                 outcome.cancelled = true;
+                outcome.found = false;
                 return outcome;
             }
             if (!candidates.inner.empty()) {
@@ -137,6 +133,7 @@ SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch
             ++outcome.tried;
             if (stop.stop_requested()) {
                 outcome.cancelled = true;
+                outcome.found = false;
                 return outcome;
             }
             if (balance > outcome.bestBalance) {
@@ -148,6 +145,20 @@ SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch
                 progress(outcome.tried, total);
             }
         }
+    }
+    return outcome;
+}
+
+SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch which,
+                             const SearchProgress& progress, std::stop_token stop) {
+    Auto_Pilot_System::Prepared prepared;
+    if (!engine.Prepare(chartId, prepared)) {
+        return SearchOutcome{};
+    }
+    const SearchOutcome outcome =
+        SearchSnapshot(prepared, engine.Strategy(), which, progress, std::move(stop));
+    if (outcome.cancelled) {
+        return outcome;
     }
     if (outcome.found) {
         engine.Strategy() = outcome.best;

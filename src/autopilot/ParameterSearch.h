@@ -3,11 +3,10 @@
 #include <functional>
 #include <stop_token>
 
+#include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Strategy.h"
 
 namespace autopilot {
-
-class Auto_Pilot_System;
 
 // The quick searches of one strategy setting (or pair) for the highest
 // final balance of the chart's back-test, over the ranges stored under the
@@ -45,6 +44,14 @@ struct SearchOutcome {
 // values; ties keep the earlier one) is written into the engine's strategy;
 // either way the engine's results are invalidated. A cancelled search
 // changes nothing. Ends within one candidate's back-test of a stop request.
+// The same search on a snapshot taken before (Auto_Pilot_System::Prepare),
+// from the current values given: it touches no engine or chart, so a worker
+// thread may run it while the GUI thread waits for the outcome and writes
+// the best candidate itself. A cancelled search finds nothing.
+SearchOutcome SearchSnapshot(const Auto_Pilot_System::Prepared& prepared, const Auto_Pilot_Strategy& current,
+                             QuickSearch which, const SearchProgress& progress = {},
+                             std::stop_token stop = {});
+
 SearchOutcome RunQuickSearch(Auto_Pilot_System& engine, int chartId, QuickSearch which,
                              const SearchProgress& progress = {}, std::stop_token stop = {});
 

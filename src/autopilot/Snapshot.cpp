@@ -17,25 +17,6 @@ constexpr int kPricePane = 10;
 constexpr int kOverlaySlot = 4;
 constexpr int kArrowsParameter = 104;
 
-bool OverlayShown(const chart::ChartPreferences& prefs, int type) {
-    switch (type) {
-        case 31:
-            return prefs.BOOL_OVERLAY_SHOW_MA;
-        case 32:
-            return prefs.BOOL_OVERLAY_SHOW_PSAR;
-        case 35:
-            return prefs.BOOL_OVERLAY_SHOW_ZZ;
-        case 38:
-            return prefs.BOOL_OVERLAY_SHOW_RLGL;
-        case 39:
-            return prefs.BOOL_OVERLAY_SHOW_ADV;
-        case 42:
-            return prefs.BOOL_OVERLAY_SHOW_ATRO;
-        default:
-            return false;
-    }
-}
-
 void Touch(TRAPI::DrawnData& series, std::uint32_t chartId, int system, SignalCell cell) {
     for (const int code : SeriesToTouch(system)) {
         series.IndicatorValue(chartId, code, cell.pane, cell.slot, 0);
@@ -57,6 +38,25 @@ int TrailSeries(int kind) {
 }
 
 }  // namespace
+
+bool OverlayShown(const chart::ChartPreferences& prefs, int type) {
+    switch (type) {
+        case 31:
+            return prefs.BOOL_OVERLAY_SHOW_MA;
+        case 32:
+            return prefs.BOOL_OVERLAY_SHOW_PSAR;
+        case 35:
+            return prefs.BOOL_OVERLAY_SHOW_ZZ;
+        case 38:
+            return prefs.BOOL_OVERLAY_SHOW_RLGL;
+        case 39:
+            return prefs.BOOL_OVERLAY_SHOW_ADV;
+        case 42:
+            return prefs.BOOL_OVERLAY_SHOW_ATRO;
+        default:
+            return false;
+    }
+}
 
 void TouchSystemIndicators(TRAPI::DrawnData& series, std::uint32_t chartId, const Auto_Pilot_Strategy& s,
                            const IndicatorPlaces& places) {

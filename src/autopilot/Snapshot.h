@@ -7,6 +7,10 @@
 
 class CChart;
 
+namespace chart {
+class ChartPreferences;
+}
+
 namespace TRAPI {
 class DrawnData;
 }
@@ -31,6 +35,10 @@ void TouchSystemIndicators(TRAPI::DrawnData& series, std::uint32_t chartId,
 BackTestBars TakeSnapshot(TRAPI::DrawnData& series, std::uint32_t chartId,
                           const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places,
                           const std::string& displayZone);
+
+// Whether the preferences show the price-pane overlay of that type (the
+// overlays a system trades on: 31, 32, 35, 38, 39, 42; false for others).
+bool OverlayShown(const chart::ChartPreferences& prefs, int type);
 
 // Whether the chart shows the system's indicator with its arrows at the
 // recorded place (an overlay: shown, with arrows); a system without

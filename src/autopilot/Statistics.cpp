@@ -208,11 +208,13 @@ StatisticsResult StatisticsPass::Run(const SimulationResult& simulation) {
         }
         row.rowShade = parity;
         switch (p.exitKind) {
+            // The texts are the global ones: the exit kinds of this namespace
+            // bear the same names and would turn into a control character.
             case kExitStop:
-                row.exitTypeText = kExitStop;
+                row.exitTypeText = ::kExitStop;
                 break;
             case kExitLimit:
-                row.exitTypeText = kExitLimit;
+                row.exitTypeText = ::kExitLimit;
                 break;
             case kExitTrv:
                 row.exitTypeText = kExitNeutral;

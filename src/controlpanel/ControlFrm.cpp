@@ -9,6 +9,7 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "controlpanel/ControlPages.h"
+#include "controlpanel/ControlTabReports.h"
 #include "foundation/DebugTrace.h"
 #include "platform/Services.h"
 #include "trading/ApplicationTradingApi.h"
@@ -266,6 +267,13 @@ void ControlFrm::OnUpdate(int hint, const int* value) {
     const bool domExists = dom && dom->GetSafeHwnd();
     for (const PanelStep& step : StepsForHint(hint, value ? *value : -1, CurrentKind(), domExists)) {
         RunStep(step);
+    }
+}
+
+void ControlFrm::OnPulseResponse(const QMDReply& reply) {
+    auto* reports = dynamic_cast<ControlTabReports*>(Page(kTabReports));
+    if (reports && reports->GetSafeHwnd()) {
+        reports->OnPulseReply(reply);
     }
 }
 

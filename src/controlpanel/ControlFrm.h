@@ -12,6 +12,7 @@
 #include "controlpanel/TabKinds.h"
 
 class KOVDoc;
+class QMDReply;
 
 // The strip of icon tabs. A tab changes only by a click on a tab, which the
 // panel may refuse; keys and the wheel change nothing.
@@ -51,6 +52,9 @@ public:
     bool Create(KOVDoc* document);
 
     void OnUpdate(int hint, const int* value) override;
+    // A market pulse reply of the data service, read by the reports page
+    // (stocks only) during the call.
+    void OnPulseResponse(const QMDReply& reply);
 
     // Places, raises and shows the page of the kind; the strip stays as it is.
     void SelectTab(int kind);

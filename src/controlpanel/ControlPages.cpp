@@ -1,13 +1,15 @@
 #include "controlpanel/ControlPages.h"
 
 #include "controlpanel/ControlTabAccount.h"
+#include "controlpanel/ControlTabAutoPilot.h"
 #include "controlpanel/ControlTabCharts.h"
+#include "controlpanel/ControlTabData.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/ControlTabKey.h"
 #include "controlpanel/ControlTabNews.h"
 #include "controlpanel/ControlTabNotes.h"
+#include "controlpanel/ControlTabReports.h"
 #include "controlpanel/TabKinds.h"
-#include "controlpanel/TitlePage.h"
 #include "preferences/ControlTabPrefs.h"
 
 std::unique_ptr<ControlPage> MakeControlPage(int kind) {
@@ -24,9 +26,15 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
             return std::make_unique<ControlTabNews>();
         case kTabKey:
             return std::make_unique<ControlTabKey>();
+        case kTabReports:
+            return std::make_unique<ControlTabReports>();
+        case kTabData:
+            return std::make_unique<ControlTabData>();
         case kTabPrefs:
             return std::make_unique<ControlTabPrefs>();
+        case kTabAutopilot:
+            return std::make_unique<ControlTabAP>();
         default:
-            return std::make_unique<TitlePage>(kind);
+            return nullptr;
     }
 }

@@ -83,16 +83,8 @@ std::shared_ptr<TRAPI::TradingApi> Api() {
 }  // namespace
 
 ControlTabAccount::ControlTabAccount(QWidget* parent)
-    : ControlPage((RegisterQuickOrderControls(), kAccountTemplate), parent) {
+    : QuickOrderPanel(kAccountTemplate, parent) {
     AddMessageMap<ControlTabAccount>({
-        {IDC_DOM_QUANTITY, EN_CHANGE, &ControlTabAccount::OnQuantityChange},
-        {IDC_DOM_QTY_1, IDC_DOM_QTY_20, BN_CLICKED, &ControlTabAccount::OnQuantityButton},
-        {IDC_DOM_BUY_MARKET, BN_CLICKED, &ControlTabAccount::OnBuyMarket},
-        {IDC_DOM_SELL_MARKET, BN_CLICKED, &ControlTabAccount::OnSellMarket},
-        {IDC_DOM_QUICK_STOP, BN_CLICKED, &ControlTabAccount::OnQuickStop},
-        {IDC_DOM_QUICK_LIMIT, BN_CLICKED, &ControlTabAccount::OnQuickLimit},
-        {IDC_DOM_EXIT_CHART, BN_CLICKED, &ControlTabAccount::OnExitChart},
-        {IDC_DOM_EXIT_ALL, BN_CLICKED, &ControlTabAccount::OnExitAll},
         {IDC_OCO_BUTTON_1, BN_CLICKED, &ControlTabAccount::OnOcoButton},
         {IDC_OCO_BUTTON_2, IDC_OCO_BUTTON_4, BN_CLICKED, &ControlTabAccount::OnOcoButton},
     });
@@ -101,14 +93,14 @@ ControlTabAccount::ControlTabAccount(QWidget* parent)
 ControlTabAccount::~ControlTabAccount() = default;
 
 bool ControlTabAccount::OnInitDialog() {
-    ControlPage::OnInitDialog();
+    QuickOrderPanel::OnInitDialog();
     QWidget* surface = GetDlgItem(IDC_DOM_QUOTE)->parentWidget();
     m_ladder = new DOM_Wnd(surface);
     m_ladder->hide();
-    m_quick = std::make_unique<QuickOrderPanel>(*this, *m_ladder, [this] { ClearOrderButtons(); });
+    AttachLadder(*m_ladder, [this] { ClearOrderButtons(); });
     Item<MarketWatchCtrl>(IDC_DOM_QUOTE).SetSource(&m_source);
     UpDown(IDC_DOM_QUANTITY_SPIN).SetRange(1, 25);
-    m_quick->InitQuickKeys(true);
+    InitQuickKeys(true);
     SetDlgItemText(IDC_DOM_QUANTITY, "1");
     ClearOrderButtons();
     LoadAllOcoPresets();
@@ -116,7 +108,7 @@ bool ControlTabAccount::OnInitDialog() {
 }
 
 void ControlTabAccount::OnSize(UINT sizeType, int cx, int cy) {
-    ControlPage::OnSize(sizeType, cx, cy);
+    QuickOrderPanel::OnSize(sizeType, cx, cy);
     QWidget* quote = GetDlgItem(IDC_DOM_QUOTE);
     QWidget* buy = GetDlgItem(IDC_DOM_BUY_MARKET);
     if (!quote || !buy) {
@@ -359,38 +351,4 @@ void ControlTabAccount::PlaceMarketOco(bool goodTillCancel) {
         api->SendLocalOrder(id);
     }
     BackToPointer();
-}
-
-void ControlTabAccount::OnQuantityChange() {
-    if (m_quick) {
-        m_quick->OnQuantityChange();
-    }
-}
-
-void ControlTabAccount::OnQuantityButton(plat::Notification& notification) {
-    m_quick->OnQuantityButton(notification.id);
-}
-
-void ControlTabAccount::OnBuyMarket() {
-    m_quick->OnBuyMarket();
-}
-
-void ControlTabAccount::OnSellMarket() {
-    m_quick->OnSellMarket();
-}
-
-void ControlTabAccount::OnQuickStop() {
-    m_quick->OnQuickStop();
-}
-
-void ControlTabAccount::OnQuickLimit() {
-    m_quick->OnQuickLimit();
-}
-
-void ControlTabAccount::OnExitChart() {
-    m_quick->OnExitChart();
-}
-
-void ControlTabAccount::OnExitAll() {
-    m_quick->OnExitAll();
 }

@@ -24,7 +24,7 @@ inline constexpr int IDC_OCO_LINE = 1828;
 // each with a list of the named presets of its set, which arm the chart's
 // quick-OCO tool for an entry order or place a market order with its stop and
 // limit legs.
-class ControlTabAccount : public ControlPage {
+class ControlTabAccount : public QuickOrderPanel {
 public:
     explicit ControlTabAccount(QWidget* parent = nullptr);
     ~ControlTabAccount() override;
@@ -44,20 +44,11 @@ protected:
     void OnSize(UINT sizeType, int cx, int cy) override;
 
 private:
-    void OnQuantityChange();
-    void OnQuantityButton(plat::Notification& notification);
-    void OnBuyMarket();
-    void OnSellMarket();
-    void OnQuickStop();
-    void OnQuickLimit();
-    void OnExitChart();
-    void OnExitAll();
     void OnOcoButton(plat::Notification& notification);
     void PlaceMarketOco(bool goodTillCancel);
     void BackToPointer();
 
     PanelMarketWatchSource m_source;
     DOM_Wnd* m_ladder = nullptr;  // never shown: the market buttons' quantity and orders
-    std::unique_ptr<QuickOrderPanel> m_quick;
     bool m_refresh = true;
 };

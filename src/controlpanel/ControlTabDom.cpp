@@ -65,26 +65,16 @@ std::shared_ptr<CChart> ActiveChart() {
 
 }  // namespace
 
-ControlTabDom::ControlTabDom(QWidget* parent) : ControlPage((RegisterQuickOrderControls(), kDomTemplate), parent) {
-    AddMessageMap<ControlTabDom>({
-        {IDC_DOM_QUANTITY, EN_CHANGE, &ControlTabDom::OnQuantityChange},
-        {IDC_DOM_QTY_1, IDC_DOM_QTY_20, BN_CLICKED, &ControlTabDom::OnQuantityButton},
-        {IDC_DOM_BUY_MARKET, BN_CLICKED, &ControlTabDom::OnBuyMarket},
-        {IDC_DOM_SELL_MARKET, BN_CLICKED, &ControlTabDom::OnSellMarket},
-        {IDC_DOM_QUICK_STOP, BN_CLICKED, &ControlTabDom::OnQuickStop},
-        {IDC_DOM_QUICK_LIMIT, BN_CLICKED, &ControlTabDom::OnQuickLimit},
-        {IDC_DOM_EXIT_CHART, BN_CLICKED, &ControlTabDom::OnExitChart},
-        {IDC_DOM_EXIT_ALL, BN_CLICKED, &ControlTabDom::OnExitAll},
-    });
-}
+ControlTabDom::ControlTabDom(QWidget* parent)
+    : QuickOrderPanel(kDomTemplate, parent) {}
 
 bool ControlTabDom::OnInitDialog() {
-    ControlPage::OnInitDialog();
+    QuickOrderPanel::OnInitDialog();
     QWidget* surface = GetDlgItem(IDC_DOM_QUOTE)->parentWidget();
     m_templateSize = surface->size();
     m_ladderWindow = new DOM_Wnd(surface);
     m_ladderWindow->setObjectName(QStringLiteral("1704"));
-    m_quick = std::make_unique<QuickOrderPanel>(*this, *m_ladderWindow, [this] { ReleaseOrderButtons(); });
+    AttachLadder(*m_ladderWindow, [this] { ReleaseOrderButtons(); });
     OnSize(SIZE_RESTORED, ClientSize().width(), ClientSize().height());
     Item<MarketWatchCtrl>(IDC_DOM_QUOTE).SetSource(&m_source);
     UpDown(IDC_DOM_QUANTITY_SPIN).SetRange(1, 25);
@@ -92,7 +82,7 @@ bool ControlTabDom::OnInitDialog() {
     if (!api) {
         return true;
     }
-    m_quick->InitQuickKeys(false);
+    InitQuickKeys(false);
 
     SetDlgItemInt(IDC_DOM_QUANTITY, m_ladderWindow->Ladder().orderQty);
     const bool volume = api->GetMarket() != kMarketForex && kShowVolume.Read();
@@ -104,7 +94,7 @@ bool ControlTabDom::OnInitDialog() {
 }
 
 void ControlTabDom::OnSize(UINT sizeType, int cx, int cy) {
-    ControlPage::OnSize(sizeType, cx, cy);
+    QuickOrderPanel::OnSize(sizeType, cx, cy);
     QWidget* quote = GetDlgItem(IDC_DOM_QUOTE);
     if (!quote || !m_ladderWindow) {
         return;
@@ -279,38 +269,4 @@ void ControlTabDom::ReleaseOrderButtons() {
     for (const int id : kOrderButtons) {
         CheckDlgButton(id, BST_UNCHECKED);
     }
-}
-
-void ControlTabDom::OnQuantityChange() {
-    if (m_quick) {
-        m_quick->OnQuantityChange();
-    }
-}
-
-void ControlTabDom::OnQuantityButton(plat::Notification& notification) {
-    m_quick->OnQuantityButton(notification.id);
-}
-
-void ControlTabDom::OnBuyMarket() {
-    m_quick->OnBuyMarket();
-}
-
-void ControlTabDom::OnSellMarket() {
-    m_quick->OnSellMarket();
-}
-
-void ControlTabDom::OnQuickStop() {
-    m_quick->OnQuickStop();
-}
-
-void ControlTabDom::OnQuickLimit() {
-    m_quick->OnQuickLimit();
-}
-
-void ControlTabDom::OnExitChart() {
-    m_quick->OnExitChart();
-}
-
-void ControlTabDom::OnExitAll() {
-    m_quick->OnExitAll();
 }

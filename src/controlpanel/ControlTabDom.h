@@ -32,7 +32,7 @@ inline constexpr int IDC_DOM_EXIT_ALL = 1791;
 // quick-key account table, the quick-order panel (quantity box and six order
 // buttons) and the ladder window filling the rest. It keeps the ladder up to
 // date from the symbol's data set on the panel's hints.
-class ControlTabDom : public ControlPage {
+class ControlTabDom : public QuickOrderPanel {
 public:
     explicit ControlTabDom(QWidget* parent = nullptr);
 
@@ -54,14 +54,6 @@ protected:
     void OnSize(UINT sizeType, int cx, int cy) override;
 
 private:
-    void OnQuantityChange();
-    void OnQuantityButton(plat::Notification& notification);
-    void OnBuyMarket();
-    void OnSellMarket();
-    void OnQuickStop();
-    void OnQuickLimit();
-    void OnExitChart();
-    void OnExitAll();
     // Reads the active chart's quote into the ladder's marks; false without
     // a chart or a quote. centreOnMean: the forex centre is the mean whatever
     // the chart's display setting.
@@ -69,6 +61,5 @@ private:
 
     PanelMarketWatchSource m_source;
     DOM_Wnd* m_ladderWindow = nullptr;
-    std::unique_ptr<QuickOrderPanel> m_quick;
     QSize m_templateSize;
 };

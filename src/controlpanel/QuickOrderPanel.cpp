@@ -39,15 +39,37 @@ void RegisterQuickOrderControls() {
     });
 }
 
-QuickOrderPanel::QuickOrderPanel(plat::Dialog& page, DOM_Wnd& ladder, std::function<void()> clearButtons)
-    : m_page(page), m_ladder(ladder), m_clearButtons(std::move(clearButtons)) {}
+QuickOrderPanel::QuickOrderPanel(const plat::DialogTemplate& dialogTemplate, QWidget* parent)
+    : ControlPage((RegisterQuickOrderControls(), dialogTemplate), parent) {
+    AddMessageMap<QuickOrderPanel>({
+        {IDC_DOM_QUANTITY, EN_CHANGE, &QuickOrderPanel::OnQuantityChange},
+        {IDC_DOM_QTY_1, IDC_DOM_QTY_20, BN_CLICKED, &QuickOrderPanel::OnQuantityButton},
+        {IDC_DOM_BUY_MARKET, BN_CLICKED, &QuickOrderPanel::OnBuyMarket},
+        {IDC_DOM_SELL_MARKET, BN_CLICKED, &QuickOrderPanel::OnSellMarket},
+        {IDC_DOM_QUICK_STOP, BN_CLICKED, &QuickOrderPanel::OnQuickStop},
+        {IDC_DOM_QUICK_LIMIT, BN_CLICKED, &QuickOrderPanel::OnQuickLimit},
+        {IDC_DOM_EXIT_CHART, BN_CLICKED, &QuickOrderPanel::OnExitChart},
+        {IDC_DOM_EXIT_ALL, BN_CLICKED, &QuickOrderPanel::OnExitAll},
+    });
+}
+
+void QuickOrderPanel::AttachLadder(DOM_Wnd& ladder, std::function<void()> clearButtons) {
+    m_ladder = &ladder;
+    m_clearButtons = std::move(clearButtons);
+}
+
+void QuickOrderPanel::ClearButtons() {
+    if (m_clearButtons) {
+        m_clearButtons();
+    }
+}
 
 void QuickOrderPanel::InitQuickKeys(bool repaintOnClick) {
     const std::shared_ptr<TRAPI::TradingApi> api = Api();
     if (!api) {
         return;
     }
-    auto& list = m_page.Item<CExtendedListCtrl>(IDC_DOM_QUICK_KEYS);
+    auto& list = Item<CExtendedListCtrl>(IDC_DOM_QUICK_KEYS);
     const int table = api->GetQuickKeyInfoTableIndex();
     for (int column = 0; column < api->GetAcctTableColCount(table); ++column) {
         list.InsertColumn(column, api->GetAcctTableColTitle(table, column), api->GetAcctTableColWidth(table, column));
@@ -59,7 +81,7 @@ void QuickOrderPanel::InitQuickKeys(bool repaintOnClick) {
                        : std::string();
     });
     list.SetItemCount(api->GetAcctTableRowCount(table));
-    QObject::connect(&list, &QAbstractItemView::clicked, &m_page,
+    QObject::connect(&list, &QAbstractItemView::clicked, this,
                      [table, repaintOnClick, &list](const QModelIndex& index) {
                          if (const std::shared_ptr<TRAPI::TradingApi> current = Api(); current && index.isValid()) {
                              current->SetPLDisplayMode(table, index.row(), index.column());
@@ -71,56 +93,61 @@ void QuickOrderPanel::InitQuickKeys(bool repaintOnClick) {
 }
 
 void QuickOrderPanel::OnQuantityChange() {
-    if (m_loadingQuantity) {
+    if (!m_ladder || m_loadingQuantity) {
         return;
     }
-    const std::string text = m_page.GetDlgItemText(IDC_DOM_QUANTITY);
+    const std::string text = GetDlgItemText(IDC_DOM_QUANTITY);
     const int n = std::atoi(text.c_str());
     if (KOVDoc* document = GetSafeActiveDocument()) {
         document->m_TradeQuantity = n > 0 ? n : 1;
         if (n <= 0) {
             m_loadingQuantity = true;
-            m_page.SetDlgItemText(IDC_DOM_QUANTITY, "1");
+            SetDlgItemText(IDC_DOM_QUANTITY, "1");
             m_loadingQuantity = false;
         }
     }
-    m_ladder.Ladder().orderQty = TRAPI::QuickOrderQuantity(n);
+    m_ladder->Ladder().orderQty = TRAPI::QuickOrderQuantity(n);
 }
 
-void QuickOrderPanel::OnQuantityButton(int id) {
+void QuickOrderPanel::OnQuantityButton(plat::Notification& notification) {
+    const int id = notification.id;
     const char* texts[] = {"1", "3", "5", "10", "15", "20"};
     const int ids[] = {IDC_DOM_QTY_1, IDC_DOM_QTY_3, IDC_DOM_QTY_5, IDC_DOM_QTY_10, IDC_DOM_QTY_15, IDC_DOM_QTY_20};
     for (std::size_t i = 0; i < std::size(ids); ++i) {
         if (ids[i] == id) {
-            m_page.SetDlgItemText(IDC_DOM_QUANTITY, texts[i]);
+            SetDlgItemText(IDC_DOM_QUANTITY, texts[i]);
         }
     }
 }
 
 void QuickOrderPanel::OnBuyMarket() {
-    m_ladder.PlaceOrder(true);
-    m_clearButtons();
+    if (m_ladder) {
+        m_ladder->PlaceOrder(true);
+    }
+    ClearButtons();
 }
 
 void QuickOrderPanel::OnSellMarket() {
-    m_ladder.PlaceOrder(false);
-    m_clearButtons();
+    if (m_ladder) {
+        m_ladder->PlaceOrder(false);
+    }
+    ClearButtons();
 }
 
 void QuickOrderPanel::OnQuickStop() {
     if (KOVDoc* document = GetSafeActiveDocument()) {
         document->SetToolCommand(kModeQuickStop);
     }
-    m_clearButtons();
-    m_page.CheckDlgButton(IDC_DOM_QUICK_STOP, BST_CHECKED);
+    ClearButtons();
+    CheckDlgButton(IDC_DOM_QUICK_STOP, BST_CHECKED);
 }
 
 void QuickOrderPanel::OnQuickLimit() {
     if (KOVDoc* document = GetSafeActiveDocument()) {
         document->SetToolCommand(kModeQuickLimit);
     }
-    m_clearButtons();
-    m_page.CheckDlgButton(IDC_DOM_QUICK_LIMIT, BST_CHECKED);
+    ClearButtons();
+    CheckDlgButton(IDC_DOM_QUICK_LIMIT, BST_CHECKED);
 }
 
 void QuickOrderPanel::OnExitChart() {
@@ -128,12 +155,12 @@ void QuickOrderPanel::OnExitChart() {
     if (const std::shared_ptr<CChart> chart = ActiveChart(); api && chart) {
         api->ExitAll(chart->GetSymbol(), 0);
     }
-    m_clearButtons();
+    ClearButtons();
 }
 
 void QuickOrderPanel::OnExitAll() {
     if (const std::shared_ptr<TRAPI::TradingApi> api = Api()) {
         api->ExitAll(std::string(), 0);
     }
-    m_clearButtons();
+    ClearButtons();
 }

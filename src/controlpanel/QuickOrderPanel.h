@@ -3,12 +3,10 @@
 #include <functional>
 #include <string_view>
 
+#include "controlpanel/ControlPage.h"
 #include "platform/WinTypes.h"
 
 class DOM_Wnd;
-namespace plat {
-class Dialog;
-}
 
 // The quote panel of the active chart's symbol as a custom control of the
 // pages' templates.
@@ -20,29 +18,35 @@ void RegisterQuickOrderControls();
 // carry under the same control ids: the quick-key list of the active chart's
 // symbol, the quantity box with its spin and quantity buttons, and the
 // "Q-STP", "Q-LMT", "Buy MKT", "Sell MKT", "Exit CHRT" and "Exit ALL" radios.
-// Market orders go through the page's ladder object.
-class QuickOrderPanel {
-public:
-    // clearButtons unchecks every order radio of the page.
-    QuickOrderPanel(plat::Dialog& page, DOM_Wnd& ladder, std::function<void()> clearButtons);
+// Market orders go through the page's ladder object. The two pages derive
+// from it; its message map binds the panel's controls to its handlers.
+class QuickOrderPanel : public ControlPage {
+protected:
+    // The page's template must hold the panel's controls.
+    QuickOrderPanel(const plat::DialogTemplate& dialogTemplate, QWidget* parent);
+
+    // Once the page's controls exist: the ladder object that places the
+    // market orders, and what unchecks every order radio of the page. Until
+    // then the handlers do nothing.
+    void AttachLadder(DOM_Wnd& ladder, std::function<void()> clearButtons);
 
     // The quick-key list's columns, cells and rows from the trading interface;
     // a click on a cell switches its profit display, and with repaintOnClick
     // the list is redrawn at once.
     void InitQuickKeys(bool repaintOnClick);
 
+private:
     void OnQuantityChange();
-    void OnQuantityButton(int id);
+    void OnQuantityButton(plat::Notification& notification);
     void OnBuyMarket();
     void OnSellMarket();
     void OnQuickStop();
     void OnQuickLimit();
     void OnExitChart();
     void OnExitAll();
+    void ClearButtons();
 
-private:
-    plat::Dialog& m_page;
-    DOM_Wnd& m_ladder;
+    DOM_Wnd* m_ladder = nullptr;
     std::function<void()> m_clearButtons;
     bool m_loadingQuantity = false;
 };

@@ -39,6 +39,8 @@ public:
     virtual void SelectText(int /*id*/, std::string_view /*text*/) {}
     // Shows or hides a control.
     virtual void Show(int /*id*/, bool /*visible*/) {}
+    // An up-down's position; it writes the number into its buddy edit.
+    virtual void SetSpinPos(int /*id*/, int /*pos*/) {}
     // A trackbar's position and range; setting them is silent.
     virtual int GetTrackPos(int /*id*/) const { return 0; }
     virtual void SetTrackPos(int /*id*/, int /*position*/) {}

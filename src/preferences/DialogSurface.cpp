@@ -6,6 +6,7 @@
 
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/SliderControl.h"
+#include "platform/gui/UpDownControl.h"
 #include "ui/ColorPicker.h"
 #include "ui/LinePicker.h"
 
@@ -83,6 +84,10 @@ void DialogSurface::SelectText(int id, std::string_view text) {
 
 void DialogSurface::Show(int id, bool visible) {
     m_dialog.ShowWindow(id, visible ? SW_SHOW : SW_HIDE);
+}
+
+void DialogSurface::SetSpinPos(int id, int pos) {
+    m_dialog.UpDown(id).SetPos(pos);
 }
 
 int DialogSurface::GetTrackPos(int id) const {

@@ -28,6 +28,7 @@ public:
     std::string GetSelectedText(int id) const override;
     void SelectText(int id, std::string_view text) override;
     void Show(int id, bool visible) override;
+    void SetSpinPos(int id, int pos) override;
     int GetTrackPos(int id) const override;
     void SetTrackPos(int id, int position) override;
     void SetTrackRange(int id, int lower, int upper) override;

@@ -42,12 +42,23 @@ std::unique_ptr<PageStore> OpenSeriesTarget(TargetKind kind, const PageTarget& t
     return std::make_unique<SeriesIndicatorStore>(std::move(chart), std::move(series), target);
 }
 
+// The pane type of the source's entry: a seasonals pane and a probability
+// pane share the cache type 26, and each page's targets are panes of its own
+// kind only.
+int SourcePaneType(const PageTarget& source) {
+    const std::shared_ptr<CChart> chart = FindChart(source.chartId);
+    const IndicatorPane* pane = chart ? chart->GetPane(source.pane) : nullptr;
+    const PaneIndicator* entry = pane ? pane->GetIndicator(source.slot) : nullptr;
+    return entry ? entry->type : source.type;
+}
+
 std::vector<PageTarget> OtherSeriesTargets(TargetKind kind, const PageTarget& source) {
     std::vector<PageTarget> targets;
     KOVDoc* document = GetSafeActiveDocument();
     if (!document) {
         return targets;
     }
+    const int paneType = kind == TargetKind::Indicator ? SourcePaneType(source) : source.type;
     for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
         const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
         if (chartId == source.chartId) {
@@ -64,7 +75,7 @@ std::vector<PageTarget> OtherSeriesTargets(TargetKind kind, const PageTarget& so
             }
             for (int s = 0; s < pane->GetIndicatorCount(); ++s) {
                 const PaneIndicator* entry = pane->GetIndicator(s);
-                if (entry && PaneIndicator::CacheType(entry->type) == source.type) {
+                if (entry && entry->type == paneType) {
                     targets.push_back(PageTarget{chartId, source.type, p, s, 0});
                 }
             }

@@ -232,7 +232,7 @@ double LeadingDouble(std::string_view text) {
 
 PageSequence::PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
                            PageHooks* hooks)
-    : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks) {}
+    : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks ? hooks : spec.hooks) {}
 
 std::unique_ptr<PageStore> PageSequence::OpenTarget() {
     if (!m_target) {
@@ -293,7 +293,7 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
                                                                      : ReadNumber(store, binding.param)));
             break;
         case Role::List:
-            m_surface.SetCurSel(id, ReadNumber(store, binding.param));
+            m_surface.SetCurSel(id, ReadNumber(store, binding.param) - binding.value);
             break;
         case Role::Kind:
             m_surface.SetCurSel(id, ReadNumber(store, binding.param) != 0 ? 1 : 0);
@@ -314,14 +314,20 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
             m_surface.SetText(id, FormatPoints(store.GetFont(binding.param.id).lfHeight));
             break;
         case Role::Positive:
-            m_surface.SetText(id, FormatPlaces(store.GetDouble(binding.param.id), binding.decimals));
+            m_surface.SetText(
+                id, FormatPlaces(binding.param.field == Field::Double ? store.GetDouble(binding.param.id)
+                                                                      : ReadNumber(store, binding.param),
+                                 binding.decimals));
+            break;
+        case Role::Spin:
+            m_surface.SetSpinPos(id, ReadNumber(store, binding.param));
             break;
     }
 }
 
 void PageSequence::ApplyEnableRules(PageStore& store) {
     for (const EnableRule& rule : m_spec.enableRules) {
-        const bool on = ReadNumber(store, rule.param) != 0;
+        const bool on = (ReadNumber(store, rule.param) != 0) != rule.whenClear;
         for (const int control : rule.controls) {
             m_surface.Enable(control, on);
         }
@@ -345,7 +351,7 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
     const plat::Notify expected =
         edit ? plat::Notify::EditChange : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
     const bool typedSize = binding->role == Role::FontSize && code == plat::Notify::ComboEditChange;
-    if (code != expected && !typedSize) {
+    if ((code != expected && !typedSize) || binding->role == Role::Spin) {
         return;
     }
     if (binding->role == Role::FontSize) {
@@ -447,6 +453,9 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
             if (number < 0) {
                 return false;
             }
+            if (binding.role == Role::List) {
+                number += binding.value;
+            }
             break;
         case Role::Color:
             number = static_cast<int>(m_surface.GetColor(id));
@@ -460,6 +469,8 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         case Role::FontFace:
         case Role::FontSize:
             return WriteFont(*store, binding, m_surface.GetSelectedText(id));
+        case Role::Spin:
+            return false;
     }
     if (!AskAutoPilot(*store, binding.guard)) {
         // Refused: the control shows the stored value again; nothing is written.
@@ -469,10 +480,10 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         m_surface.Repaint();
         return false;
     }
-    if ((binding.role == Role::Level || binding.role == Role::Positive) &&
-        binding.param.field == Field::Double) {
+    const bool decimal = binding.role == Role::Level || binding.role == Role::Positive;
+    if (decimal && binding.param.field == Field::Double) {
         store->SetDouble(binding.param.id, level);
-    } else if (binding.role == Role::Level) {
+    } else if (decimal) {
         WriteNumber(*store, binding.param, static_cast<int>(level));
     } else {
         WriteNumber(*store, binding.param, number);

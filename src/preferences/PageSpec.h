@@ -24,6 +24,8 @@
 
 namespace prefs {
 
+class PageHooks;
+
 // What a page edits.
 enum class TargetKind : std::uint8_t {
     Indicator,     // an indicator of a chart's pane, in its series' cache
@@ -71,10 +73,13 @@ enum class Role : std::uint8_t {
     Color,     // colour picker
     Style,     // line-style combo
     Width,     // line-width combo
+    Spin,      // an up-down beside an edit: at load placed at the value cut to a whole number, before
+               // the edit (bound after it) shows the value; it writes nothing itself
     Radio,     // radio button: ticked when the value equals `value`; a click writes `value`
     FontFace,  // face list: the entry of the face name (case ignored); a choice writes its text
     FontSize,  // size box with an edit field: points, "%d" or "%.1f"; a choice or typing writes tenths
-    Positive,  // edit: decimal with `decimals` places; a value not above 0 is corrected to "1" with a beep
+    Positive,  // edit: decimal with `decimals` places; above 0 written as read, else (or not finite) the
+               // text "1" with the period rule's beep
 };
 
 // The steps after a write, always in this order.
@@ -95,7 +100,7 @@ struct Binding {
     // The Auto Pilot question asked before the write while the target's
     // series is auto-traded on the page's system; empty: not guarded.
     std::string_view guard{};
-    int value = 0;     // Radio: the value the button stands for
+    int value = 0;     // Radio: the value the button stands for; List: the value of the first item
     int decimals = 2;  // Positive: places shown
     // kRecalc names this code to the target's series instead of the target's
     // type (a moving average's own line, 95 to 100); 0: the target's type.
@@ -110,11 +115,13 @@ struct AutoPilotUse {
     int trailingKind = -1;  // -1: none
 };
 
-// Controls enabled while a bool (or bits) of the target is set; kept in step
-// at each load and after each write of that value.
+// Controls enabled while a bool (or bits) of the target is set (or, with
+// `whenClear`, while it is clear); kept in step at each load and after each
+// write of that value.
 struct EnableRule {
     Param param{};
     std::span<const int> controls{};
+    bool whenClear = false;
 };
 
 // An up-down's range, set when the page's window is made.
@@ -140,6 +147,7 @@ struct PageSpec {
     std::string_view failureText{};         // the host's message when the page's window cannot be made
     std::string_view applyCaption{};        // button 1013 while the page shows
     std::span<const SpinRange> spinRanges{};
+    PageHooks* hooks = nullptr;  // the page's own rules (PageSequence.h); none: the table is the page
 };
 
 // The Auto Pilot question's caption.

@@ -4,6 +4,32 @@ namespace prefs {
 
 const PageSpec* IndicatorPageSpecOf(int type) {
     switch (type) {
+        case 8:
+            return &kMACDPage;
+        case 16:
+            return &kRSIPage;
+        case 18:
+            return &kFSTOPage;
+        case 26:
+            return &kSEASPage;
+        case 15:
+            return &kROCPage;
+        case 25:
+            return &kRBNPage;
+        case 12:
+            return &kPVOPage;
+        case 27:
+            return &kPROBPage;
+        case 14:
+            return &kPRCRPage;
+        case 23:
+            return &kPRCBPage;
+        case 11:
+            return &kPPOPage;
+        case 13:
+            return &kOBVPage;
+        case 10:
+            return &kMOMPage;
         case 17:
             return &kSRSIPage;
         case 19:
@@ -14,6 +40,28 @@ const PageSpec* IndicatorPageSpecOf(int type) {
             return &kULTPage;
         case 22:
             return &kVOLPage;
+        case 0:
+            return &kATRPage;
+        case 1:
+            return &kWADPage;
+        case 2:
+            return &kCCIPage;
+        case 3:
+            return &kCMFPage;
+        case 4:
+            return &kDMIPage;
+        case 5:
+            return &kGTRPage;
+        case 6:
+            return &kHVOLPage;
+        case 7:
+            return &kKSTPage;
+        case 9:
+            return &kMFIPage;
+        case 24:
+            return &kBWPage;
+        case 28:
+            return &kCOTPage;
         default:
             return nullptr;
     }
@@ -46,6 +94,8 @@ const PageSpec* OverlayPageSpecOf(int code) {
             return &kADVPage;
         case 40:
             return &kHISTAVGPage;
+        case 41:
+            return &kRBNOverlayPage;
         case 42:
             return &kATROPage;
         default:

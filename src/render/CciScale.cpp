@@ -18,4 +18,13 @@ std::pair<std::string, std::string> CciScaleLabels() {
     return {plat::StrFormat("%0.0f", kCciLimit), plat::StrFormat("(%0.0f)", kCciLimit)};
 }
 
+ThresholdPlace CciThreshold(const CciScale& scale, const RECT& rect, double level, int unit) {
+    ThresholdPlace place = UnitSwitchThreshold(unit, level, scale.Y(level), ThresholdLabelFormat::TwoDecimals,
+                                               rect.top, rect.bottom);
+    if (unit == 0) {
+        place.y += 1.0;
+    }
+    return place;
+}
+
 }  // namespace render

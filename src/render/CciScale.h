@@ -3,6 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/WinTypes.h"
+#include "render/PaneScale.h"
+
 // The CCI pane's fixed scale, apart from any drawing: the indicator limits
 // its values to -300 .. +300, the zero line lies in the middle, and every
 // value lies one pixel lower than the common pane mapping would put it.
@@ -24,5 +27,9 @@ struct CciScale {
 
 // "300" and "(300)".
 std::pair<std::string, std::string> CciScaleLabels();
+
+// A threshold line: value levels on the scale, percent levels one pixel
+// lower than the frame's rule, as the curve is.
+ThresholdPlace CciThreshold(const CciScale& scale, const RECT& rect, double level, int unit);
 
 }  // namespace render

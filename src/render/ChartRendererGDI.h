@@ -164,15 +164,12 @@ public:
     void DrawSEAS(int lastBar, struct PaneIndicator& indicator, RECT rect);
     void DrawPROB(int lastBar, struct PaneIndicator& indicator, RECT rect);
 
-    // What sets the drawers of one shared frame apart (LinePaneLook.h and
-    // ChartRendererGDI_ZeroCentredPanes.cpp).
-    struct LinePaneLook;
-    struct ZeroCentredLook;
-
 private:
-    void DrawLinePane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, const LinePaneLook& look);
-    void DrawZeroCentredPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect,
-                             const ZeroCentredLook& look);
+    // The line pane of the type code in its look (render::LinePaneLookOf).
+    void DrawLinePane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, int type);
+    // The zero-centred pane of the type code in its look
+    // (render::ZeroCentredLookOf).
+    void DrawZeroCentredPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, int type);
     // The flat-capped line between panes in the ruler's text colour.
     plat::GdiPen PaneSeparatorPen() const;
 
@@ -305,9 +302,6 @@ public:
     // Body: ChartRendererGDI_Orders.cpp.
     void DrawOrders(const std::vector<render::OrderSnapshot>& orders);
     void DrawOrder(const render::OrderSnapshot& order);
-    // The order's horizontal lines, or with phantom those at the dragged
-    // price.
-    void DrawOrderLines(const render::OrderSnapshot& order, bool phantom);
 
 private:
     // The notice of a chart whose series has no bars yet.

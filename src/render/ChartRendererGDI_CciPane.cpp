@@ -129,11 +129,6 @@ void ChartRendererGDI::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect)
     });
 
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        render::ThresholdPlace place = render::UnitSwitchThreshold(
-            unit, level, scale.Y(level), render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
-        if (unit == 0) {
-            place.y += 1.0;  // the percent unit lies one pixel lower, as the curve does
-        }
-        return place;
+        return render::CciThreshold(scale, rect, level, unit);
     });
 }

@@ -7,7 +7,6 @@
 #include "app/document/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "foundation/TimeZones.h"
 #include "platform/ShellColors.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
@@ -15,8 +14,6 @@
 #include "render/FrameBitmaps.h"
 #include "render/HeldKeys.h"
 #include "render/RulerPens.h"
-#include "trading/ApplicationTradingApi.h"
-#include "trading/TradingApi.h"
 
 namespace {
 
@@ -56,13 +53,8 @@ void ChartRendererGDI::DrawCursorDateLabel(int mouseX, int mouseY) {
     m_target.SelectFont(prefs.FONT_RULER_FG);
 
     const bool ctrl = render::HeldKeys().ctrl;
-    const bool overChart = m_chart->HitTestRegion(mouseX, mouseY, kRegionPriceArea) ||
-                           m_chart->HitTestRegion(mouseX, mouseY, kRegionTimeAxis) ||
-                           m_chart->PaneFromPoint(mouseX, mouseY) != -1;
-    if (GetSafeActiveDocument() && (prefs.VAL_CHART_SHOW_CURSOR_LINE != render::kCursorOff || ctrl) &&
-        overChart) {
+    if (GetSafeActiveDocument() && render::CursorLabelShown(*m_chart, mouseX, mouseY, ctrl)) {
         const int x = mouseX;
-        plat::OleDate date = m_chart->XToBar(x);
         const LOGPEN& cursor = prefs.PEN_CHART_CURSOR_LINE;
         if (prefs.VAL_CHART_SHOW_CURSOR_LINE == render::kCursorLineAndLabel || ctrl) {
             m_target.SelectPen(render::GeometricPen(cursor.lopnStyle & PS_STYLE_MASK, cursor.lopnWidth.x,
@@ -74,13 +66,7 @@ void ChartRendererGDI::DrawCursorDateLabel(int mouseX, int mouseY) {
                 m_target.LineTo(x, price.top);
             }
         }
-        const bool intraday = m_chart->IsIntraday();
-        if (intraday) {
-            if (const auto api = TRAPI::ApplicationTradingApi(); api && date.IsValid()) {
-                date = UtcToZoneTime(date, api->GetDisplayTimeZone());
-            }
-        }
-        const std::string text = render::CursorDateText(date, intraday);
+        const std::string text = render::CursorLabelText(*m_chart, x);
         RECT measure{x - 10, strip.top, x + 10, strip.bottom};
         m_target.DrawText(text, measure, DT_CALCRECT | DT_CENTER | DT_VCENTER);
         RECT box = render::CursorLabelBox(x, measure.right - measure.left, strip.top, strip.bottom);

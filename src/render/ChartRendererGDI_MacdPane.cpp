@@ -17,6 +17,7 @@
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
 #include "render/PixelGuard.h"
+#include "render/ZeroCentredPanes.h"
 #include "render/ZeroCentredScale.h"
 
 namespace {
@@ -36,19 +37,7 @@ constexpr int kTriggerPeriod = 2;
 constexpr int kStyle = 3;
 constexpr int kCalculation = 4;
 
-// The series of one calculation: MACD, trigger, upper and lower band.
-struct MacdSeries {
-    int macd;
-    int trigger;
-    int upper;
-    int lower;
-};
-
-MacdSeries SeriesOf(int calculation) {
-    return calculation == 1 ? MacdSeries{48, 47, 128, 129} : MacdSeries{49, 50, 130, 131};
-}
-
-enum class Tone { Bull, Bear, Neutral };
+using Tone = render::MacdTone;
 
 }  // namespace
 
@@ -83,22 +72,12 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
     const int s = axis.spacing;
     const double H = rect.bottom - rect.top - 4;
     const bool bands = data.Bool(kBandsShown);
-    const MacdSeries codes = SeriesOf(data.Int(kCalculation));
 
-    // Symmetric: the largest magnitude in view; bar 0 only when it is the
-    // last drawn one.
-    render::MagnitudeSearch search;
-    render::SearchPaneScaleDownTo(axis, lastBar, 1, [&](int bar) {
-        search.Include(data.Value(codes.macd, bar));
-        if (bands) {
-            search.Include(data.Value(codes.upper, bar));
-            search.Include(data.Value(codes.lower, bar));
-        }
-    });
-    const int decimals = m_chart->GetPriceDecimals();
-    ScaleLabels(kMacdType) = {render::FixedLabel(search.magnitude, decimals),
-                              render::NegativeEndLabel(search.magnitude, decimals)};
-    const render::ZeroCentredScale scale(rect.top, H, search.magnitude);
+    const render::MacdSeries codes = render::MacdSeriesOf(data.Int(kCalculation));
+    const render::ZeroCentredFrame frame =
+        render::ComputeMacdFrame(data, axis, lastBar, rect, m_chart->GetPriceDecimals());
+    const render::ZeroCentredScale& scale = frame.scale;
+    ScaleLabels(kMacdType) = frame.labels;
     indicator.ranges[kMacdType] = PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
     const double zero = scale.ZeroLine();
 
@@ -110,25 +89,9 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
 
     // The first rule that applies decides: bands, direction, sign.
     const auto toneOf = [&](double y, int bar) -> std::optional<Tone> {
-        if (bands) {
-            const double upper = data.Value(codes.upper, bar);
-            const double lower = data.Value(codes.lower, bar);
-            if (!render::IsDrawableValue(upper) || !render::IsDrawableValue(lower)) {
-                return std::nullopt;
-            }
-            if (y < scale.Y(upper)) {
-                return Tone::Bull;
-            }
-            return y > scale.Y(lower) ? Tone::Bear : Tone::Neutral;
-        }
-        if (byDirection) {
-            const double previous = data.Value(codes.macd, bar - 1);
-            if (!render::IsDrawableValue(previous)) {
-                return std::nullopt;
-            }
-            return y <= scale.Y(previous) ? Tone::Bull : Tone::Bear;
-        }
-        return y < zero ? Tone::Bull : Tone::Bear;
+        return render::MacdToneOf(bands, byDirection, data.Value(codes.macd, bar),
+                                  data.Value(codes.upper, bar), data.Value(codes.lower, bar),
+                                  data.Value(codes.macd, bar - 1), y < zero);
     };
     const auto penOf = [&](Tone tone) -> const plat::GdiPen& {
         return tone == Tone::Bull ? bull : tone == Tone::Bear ? bear : neutral;
@@ -197,7 +160,6 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
     }
 
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
-                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+        return render::ZeroCentredThreshold(scale, rect, level, unit);
     });
 }

@@ -9,7 +9,6 @@
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
-#include "platform/StrFormat.h"
 #include "render/ChartRendererGDI.h"
 #include "render/OverlayGdiPen.h"
 #include "render/OverlayIndicator.h"
@@ -20,7 +19,6 @@ namespace {
 
 constexpr int kFastPen = 0;
 constexpr int kSlowPen = 1;
-constexpr int kDefaultDecimals = 2;
 
 // The eight lines; for a pane, the range they were scaled to.
 std::optional<render::RibbonRange> DrawRibbonLines(plat::GdiCanvas& canvas, CChart& chart, const RECT& plotRect,
@@ -70,11 +68,7 @@ void ChartRendererGDI::DrawRibbon(int lastBar, int type, LOGPEN pen0, LOGPEN pen
     const std::optional<render::RibbonRange> range =
         DrawRibbonLines(m_target, *m_chart, m_plotRect, lastBar, type, pen0, pen1, pane, slot, area);
     if (type == render::kRibbonPaneType) {
-        const int decimals = m_chart->GetPriceDecimals() < 0 ? kDefaultDecimals : m_chart->GetPriceDecimals();
-        std::pair<std::string, std::string>& labels = ScaleLabels(render::kRibbonPaneType);
-        labels = range ? std::pair{plat::StrFormat("%.*f", decimals, range->max),
-                                   plat::StrFormat("%.*f", decimals, range->min)}
-                       : std::pair<std::string, std::string>{};
+        ScaleLabels(render::kRibbonPaneType) = render::RibbonPaneLabels(range, m_chart->GetPriceDecimals());
     }
 }
 

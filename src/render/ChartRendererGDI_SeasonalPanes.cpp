@@ -4,7 +4,6 @@
 // study values after the last bar run on into the empty area.
 
 #include <array>
-#include <cfloat>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,23 +12,21 @@
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
-#include "platform/StrFormat.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
 #include "render/PixelGuard.h"
+#include "render/SeasonalPanes.h"
 #include "render/SeasonalWalk.h"
 #include "render/ZeroCentredScale.h"
 
 namespace {
 
-constexpr int kSeasonalType = 26;
-constexpr int kProbabilityType = 27;
-constexpr int kCurve1Series = 26;
-constexpr int kCurve2Series = 62;
-constexpr int kProbabilitySeries = 27;
+using render::kProbabilitySeries;
+using render::kProbabilityType;
+using render::kSeasonalType;
 constexpr int kCurve1Shown = 0;
 constexpr int kCurve2Shown = 1;
 constexpr int kFillShown = 2;
@@ -38,12 +35,6 @@ constexpr int kFillPen = 2;
 constexpr int kProbabilityPen = 3;
 constexpr int kSeasonalThresholdShown = 9;
 constexpr int kSeasonalThresholdPen = 6;
-
-// The panes draw on daily charts of a daily series only.
-bool DailySeries(const CChart& chart, const TRAPI::DrawnData& series) {
-    return chart.GetTimeFrameMode() >= CChart::kDailyMode &&
-           series.GetTimeFrame() == TRAPI::DrawnData::kDaily;
-}
 
 }  // namespace
 
@@ -66,35 +57,21 @@ void ChartRendererGDI::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT 
     const LOGPEN fillLog = data.Pen(kFillPen);
     const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
     m_target.SelectClipRgn(&clip);
-    if (!DailySeries(*m_chart, *series)) {
+    if (!render::SeasonalPanesApply(*m_chart, *series)) {
         return;
     }
-    const int h = rect.bottom - rect.top - 1;
     const std::optional<render::DateWalkStart> start = render::FirstVisibleBar(*m_chart, *series, rect.left);
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
     const std::array<bool, 2> shown{data.Bool(kCurve1Shown), data.Bool(kCurve2Shown)};
-    const std::array<int, 2> codes{kCurve1Series, kCurve2Series};
+    const std::array<int, 2> codes{render::kSeasonalCurve1Series, render::kSeasonalCurve2Series};
     const bool fillShown = data.Bool(kFillShown) && fillLog.lopnStyle != PS_NULL;
     const int fillCurve = data.Int(kFillFollows) == 0 ? 0 : 1;
 
-    // A negative value is a bar without one.
-    double high = DBL_MIN;
-    if (start) {
-        render::WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight,
-                              render::DateWalkPass::Scale, [&](int bar, long long) {
-                                  for (int k = 0; k < 2; ++k) {
-                                      const double v = shown[k] ? data.Value(codes[k], bar) : -1.0;
-                                      if (render::IsDrawableValue(v) && v >= 0.0 && v > high) {
-                                          high = v;
-                                      }
-                                  }
-                              });
-    }
-    ScaleLabels(kSeasonalType) = {plat::StrFormat("%0.0f%%", high * 100.0), "0%"};
+    const render::SeasonalFrame frame = render::ComputeSeasonalFrame(data, start, axis, shown, rect);
+    const double high = frame.high;
+    ScaleLabels(kSeasonalType) = frame.labels;
     indicator.ranges[kSeasonalType] = PaneIndicator::ValueRange{high, 0.0};
-    const render::PaneValueScale scale = render::MakePaneValueScale(high, 0.0, rect.top, rect.bottom);
-    const double step = render::ScaleOf(h, high);
-    const auto curveY = [&](double v) { return (high - v) * step + rect.top; };
+    const auto curveY = [&](double v) { return (frame.scaleTop - v) * frame.step + rect.top; };
 
     std::array<std::vector<POINT>, 2> points;
     std::vector<POINT> fill;
@@ -133,11 +110,8 @@ void ChartRendererGDI::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT 
         if (!data.Bool(kSeasonalThresholdShown + k)) {
             continue;
         }
-        const double level = data.Double(k);
-        const render::ThresholdPlace place{
-            render::ThresholdY(render::ThresholdRule::PercentOfUnitScale, scale, level),
-            render::ThresholdLabel(render::ThresholdLabelFormat::Percent, level)};
-        render::DrawThresholdAt(*this, rect, place, data.Pen(kSeasonalThresholdPen + k));
+        render::DrawThresholdAt(*this, rect, render::SeasonalThreshold(frame, data.Double(k)),
+                                data.Pen(kSeasonalThresholdPen + k));
     }
 }
 
@@ -158,23 +132,15 @@ void ChartRendererGDI::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect
     m_target.SelectPen(render::GeometricLinePen(columnLog));
     const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
     m_target.SelectClipRgn(&clip);
-    if (!DailySeries(*m_chart, *series)) {
+    if (!render::SeasonalPanesApply(*m_chart, *series)) {
         return;
     }
     const std::optional<render::DateWalkStart> start = render::FirstVisibleBar(*m_chart, *series, rect.left);
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
     const int s = axis.spacing;
-    const double span = rect.bottom - rect.top - 1 - 3;
-
-    render::MagnitudeSearch search;
-    if (start) {
-        render::WalkDatedBars(
-            *start, s, axis.plotLeft, axis.plotRight, render::DateWalkPass::Scale,
-            [&](int bar, long long) { search.Include(data.Value(kProbabilitySeries, bar)); });
-    }
-    ScaleLabels(kProbabilityType) = {plat::StrFormat("%0.0f year", search.magnitude),
-                                     plat::StrFormat("(%0.0f year)", search.magnitude)};
-    const render::ZeroCentredScale scale(rect.top, span, search.magnitude);
+    const render::ZeroCentredFrame frame = render::ComputeProbabilityFrame(data, start, axis, rect);
+    const render::ZeroCentredScale& scale = frame.scale;
+    ScaleLabels(kProbabilityType) = frame.labels;
     indicator.ranges[kProbabilityType] = PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
     const double zero = scale.ZeroLine();
 
@@ -191,7 +157,6 @@ void ChartRendererGDI::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect
                               });
     }
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
-                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+        return render::ZeroCentredThreshold(scale, rect, level, unit);
     });
 }

@@ -16,15 +16,6 @@ namespace {
 
 constexpr int kFuturesMarket = 3;
 
-bool InSession(int session, const plat::OleDate& date) {
-    switch (session) {
-        case 0: return CChart::InSessionHours4(date);
-        case 1: return CChart::InSessionHours3(date);
-        case 2: return CChart::InSessionHours2(date);
-        default: return CChart::InSessionHours1(date);
-    }
-}
-
 }  // namespace
 
 void ChartRendererGDI::DrawTimeZones() {
@@ -62,7 +53,7 @@ void ChartRendererGDI::DrawTimeZones() {
     const int spacing = m_chart->GetBarSpacingValue();
     const int firstX = spacing > 0 ? m_chart->TimeToX(m_chart->XToBar(0)) : 0;
     const auto bands = render::WalkSessionBands(firstX, strip.right, spacing, [this](int session, int x) {
-        return InSession(session, m_chart->XToBar(x));
+        return render::InChartSession(session, m_chart->XToBar(x));
     });
 
     for (int k = 0; k < render::kSessionCount; ++k) {

@@ -77,20 +77,7 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
     // The scale: the bars from the plot's right edge leftwards to the pane's
     // left edge.
     const long long x0 = axis.X(lastBar);
-    const long long plotWidth = static_cast<long long>(axis.plotRight) - axis.plotLeft;
-    int first = lastBar;
-    if (x0 > rect.left + plotWidth) {
-        const long long skipped = (x0 - rect.left - plotWidth) / s;
-        first = static_cast<int>(std::max<long long>(-1, lastBar - skipped));
-    }
-    std::int64_t max = 0;
-    for (long long bar = first, x = x0 - static_cast<long long>(lastBar - first) * s; bar >= 0;
-         --bar, x -= s) {
-        max = std::max(max, count(static_cast<int>(bar)));
-        if (x - s <= rect.left) {
-            break;
-        }
-    }
+    const std::int64_t max = render::VolumeScaleMax(axis, lastBar, rect.left, count);
     ScaleLabels(kVolumeType).first = plat::StrFormat("%lld", static_cast<long long>(max));
     indicator.ranges[kVolumeType] = PaneIndicator::ValueRange{static_cast<double>(max), 0.0};
     const render::VolumeScale scale{static_cast<double>(rect.top), static_cast<double>(h),
@@ -185,12 +172,8 @@ void ChartRendererGDI::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator
     const auto filled = [&](int bar) { return render::FilledOpenInterest(openInterest, bar); };
     const int end = lastBar - 1;
 
-    render::ScaleExtent extent;
-    extent.Include(openInterest(end));
-    render::SearchPaneScale(axis, end, extent,
-                            [&](int bar, render::ScaleExtent& e) { e.Include(filled(bar)); });
     const render::PaneValueScale scale =
-        render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
+        render::OpenInterestScale(axis, lastBar, rect.top, rect.bottom, openInterest);
 
     std::optional<double> carried;
     render::WalkPaneSegments(axis, end, [&](const render::PaneSegment& step) {

@@ -1,5 +1,7 @@
 // The oscillators drawn about a zero line on a symmetric scale: momentum,
 // TRIX, money flow and %B in one shape, the KST and the gator oscillator.
+// Their scales, labels and threshold places are shared with the OpenGL view
+// (ZeroCentredPanes).
 // The zero line itself is not drawn; it shows as the base of the bars.
 
 #include <array>
@@ -16,25 +18,12 @@
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
 #include "render/PixelGuard.h"
+#include "render/ZeroCentredPanes.h"
 #include "render/ZeroCentredScale.h"
-
-// What sets momentum, TRIX, money flow and %B apart.
-struct ChartRendererGDI::ZeroCentredLook {
-    enum class Second { None, Average, Trigger };
-    enum class Colours { Single, Pen0BelowZero, Pen0AtOrAboveZero };
-
-    int type = 0;
-    int styleParam = 2;
-    // The scale spans the height less this many pixels.
-    int spanTrim = 3;
-    Second second = Second::None;
-    int secondSeries = 0;
-    Colours colours = Colours::Single;
-};
 
 namespace {
 
-using Look = ChartRendererGDI::ZeroCentredLook;
+using Look = render::ZeroCentredLook;
 
 constexpr int kPeriod = 0;
 constexpr int kSecondPeriod = 1;
@@ -73,44 +62,28 @@ void ValueSegment(plat::GdiCanvas& canvas, double xFrom, double from, double xTo
 }  // namespace
 
 void ChartRendererGDI::DrawMOM(int lastBar, PaneIndicator& indicator, RECT rect) {
-    ZeroCentredLook look;
-    look.type = 10;
-    look.second = Look::Second::Average;
-    look.secondSeries = 54;
-    DrawZeroCentredPane(lastBar, indicator, rect, look);
+    DrawZeroCentredPane(lastBar, indicator, rect, 10);
 }
 
 void ChartRendererGDI::DrawTRIX(int lastBar, PaneIndicator& indicator, RECT rect) {
-    ZeroCentredLook look;
-    look.type = 20;
-    look.second = Look::Second::Trigger;
-    look.secondSeries = 57;
-    DrawZeroCentredPane(lastBar, indicator, rect, look);
+    DrawZeroCentredPane(lastBar, indicator, rect, 20);
 }
 
 void ChartRendererGDI::DrawCMF(int lastBar, PaneIndicator& indicator, RECT rect) {
-    ZeroCentredLook look;
-    look.type = 3;
-    look.styleParam = 1;
-    look.spanTrim = 0;
-    look.colours = Look::Colours::Pen0BelowZero;
-    DrawZeroCentredPane(lastBar, indicator, rect, look);
+    DrawZeroCentredPane(lastBar, indicator, rect, 3);
 }
 
 void ChartRendererGDI::DrawPRCB(int lastBar, PaneIndicator& indicator, RECT rect) {
-    ZeroCentredLook look;
-    look.type = 23;
-    look.styleParam = 4;
-    look.spanTrim = 0;
-    look.colours = Look::Colours::Pen0AtOrAboveZero;
-    DrawZeroCentredPane(lastBar, indicator, rect, look);
+    DrawZeroCentredPane(lastBar, indicator, rect, 23);
 }
 
 void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator, const RECT& rect,
-                                           const ZeroCentredLook& look) {
-    if (!m_chart) {
+                                           int type) {
+    const std::optional<Look> found = render::ZeroCentredLookOf(type);
+    if (!m_chart || !found) {
         return;
     }
+    const Look& look = *found;
     const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
     if (!series) {
         return;
@@ -131,13 +104,9 @@ void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator
     const double m = h - look.spanTrim;
     const int mainSeries = look.type;
 
-    // Only the main series sets the scale.
-    render::MagnitudeSearch search;
-    render::SearchPaneScaleDownTo(axis, lastBar, 0,
-                                  [&](int bar) { search.Include(data.Value(mainSeries, bar)); });
-    ScaleLabels(look.type) = {render::FixedLabel(search.magnitude, 2),
-                              render::NegativeEndLabel(search.magnitude, 2)};
-    const render::ZeroCentredScale scale(rect.top, m, search.magnitude);
+    const render::ZeroCentredFrame frame = render::ComputeZeroCentredFrame(look, data, axis, lastBar, rect);
+    const render::ZeroCentredScale& scale = frame.scale;
+    ScaleLabels(look.type) = frame.labels;
     indicator.ranges[static_cast<std::size_t>(look.type)] =
         PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
     const double zero = scale.ZeroLine();
@@ -200,8 +169,7 @@ void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator
     });
 
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, Y(level), render::ThresholdLabelFormat::TwoDecimals,
-                                           rect.top, rect.bottom);
+        return render::ZeroCentredThreshold(scale, rect, level, unit);
     });
 }
 
@@ -209,10 +177,7 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
     constexpr int kType = 7;
     constexpr int kKstSeries = 7;
     constexpr int kTriggerSeries = 61;
-    constexpr int kStyle = 9;
     constexpr int kTriggerPeriod = 10;
-    // The labels and value thresholds read ten times the stored values.
-    constexpr double kShownFactor = 10.0;
     if (!m_chart) {
         return;
     }
@@ -233,31 +198,12 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
     const int s = axis.spacing;
     const int h = rect.bottom - rect.top - 1;
-    const bool histogram = data.Int(kStyle) == 0;
-
-    render::ScaleExtent extent;
-    extent.Include(data.Value(kKstSeries, lastBar));
-    render::MagnitudeSearch magnitude;
-    render::SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) {
-        const double value = data.Value(kKstSeries, bar);
-        if (histogram) {
-            magnitude.Include(value);
-        } else {
-            extent.Include(value);
-        }
-    });
-    const render::PaneValueScale lines =
-        render::MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
-    const render::ZeroCentredScale bars(rect.top, h, magnitude.magnitude);
-    if (histogram) {
-        ScaleLabels(kType) = {render::WholeNumberLabel(kShownFactor * magnitude.magnitude),
-                              render::NegativeEndLabel(kShownFactor * magnitude.magnitude, 0)};
-        indicator.ranges[kType] = PaneIndicator::ValueRange{bars.magnitude, -bars.magnitude};
-    } else {
-        ScaleLabels(kType) = {render::FixedLabel(kShownFactor * extent.high, 2),
-                              render::FixedLabel(kShownFactor * extent.low, 2)};
-        indicator.ranges[kType] = PaneIndicator::ValueRange{extent.high, extent.low};
-    }
+    const render::KstFrame frame = render::ComputeKstFrame(data, axis, lastBar, rect);
+    const bool histogram = frame.histogram;
+    const render::PaneValueScale& lines = frame.lines;
+    const render::ZeroCentredScale& bars = frame.bars;
+    ScaleLabels(kType) = frame.labels;
+    indicator.ranges[kType] = PaneIndicator::ValueRange{frame.top, frame.bottom};
     const double zero = bars.ZeroLine();
     // The bars lie one pixel below the trigger line's mapping.
     const auto barY = [&](double v) { return bars.Y(v) + 1.0; };
@@ -293,9 +239,7 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
     });
 
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        const double valueY = histogram ? triggerY(level / kShownFactor) : lineY(level / kShownFactor);
-        return render::UnitSwitchThreshold(unit, level, valueY, render::ThresholdLabelFormat::TwoDecimals,
-                                           rect.top, rect.bottom);
+        return render::KstThreshold(frame, rect, level, unit);
     });
 }
 
@@ -322,16 +266,9 @@ void ChartRendererGDI::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect)
     }
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
     const int s = axis.spacing;
-    const double m = rect.bottom - rect.top - 1 - 3;
-
-    render::MagnitudeSearch search;
-    render::SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) {
-        search.Include(data.Value(kUpperSeries, bar));
-        search.Include(data.Value(kLowerSeries, bar));
-    });
-    ScaleLabels(kType) = {render::FixedLabel(search.magnitude, 4),
-                          render::NegativeEndLabel(search.magnitude, 4)};
-    const render::ZeroCentredScale scale(rect.top, m, search.magnitude);
+    const render::ZeroCentredFrame frame = render::ComputeGatorFrame(data, axis, lastBar, rect);
+    const render::ZeroCentredScale& scale = frame.scale;
+    ScaleLabels(kType) = frame.labels;
     indicator.ranges[kType] = PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
     const double zero = scale.ZeroLine();
     // The bars' mapping puts 0 on the zero line.
@@ -370,7 +307,6 @@ void ChartRendererGDI::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect)
     });
 
     render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
-        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
-                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+        return render::ZeroCentredThreshold(scale, rect, level, unit);
     });
 }

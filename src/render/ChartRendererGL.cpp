@@ -128,11 +128,15 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
     StepLayers(-(kCornerMarkSteps - 1));
 }
 
-void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
+void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     KOVDoc* document = GetSafeActiveDocument();
     if (!document || !m_chart) {
         return;
     }
+    // The orders are read first, under their own locks, which come before
+    // the data set's and the series' (OrderLabels.h).
+    const std::vector<render::OrderSnapshot> orders =
+        render::SnapshotChartOrders(*m_chart, document->GetPlayDate(), render::DrawClosedOrders());
     // The series' lock for the whole sequence: the intake waits until the
     // tile is drawn. The layers' own accessor calls take it again.
     const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
@@ -154,9 +158,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     const bool expiration = document->GetShowExpirationLines();
 
     // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the tool backgrounds, the time zones (with the pane
-    // backgrounds), the price markers, the indicator panes, the cursor date
-    // label and the orders.
+    // depth: the price markers.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -174,6 +176,7 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     DrawOverlayLegend(lastBar, mouseX, mouseY);
     StepLayers(1);  // pane backgrounds and time zones, at one depth
     DrawPaneBackgrounds();
+    DrawTimeZones();
     if (expiration) {
         StepLayers(1);
         DrawExpiration();
@@ -181,9 +184,20 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool /*active*/) {
     StepLayers(1);
     DrawPriceRuler();
     StepLayers(1);  // price markers
-    StepLayers(1);  // indicator panes
-    StepLayers(1);  // cursor date label
-    StepLayers(1);  // orders
+    StepLayers(1);
+    {
+        // The pane drawers step towards the viewer as they go; the layers
+        // after them start from the panes' slot again.
+        const GL::MatrixScope panes;
+        DrawIndicatorPanes(lastBar, mouseX, mouseY, active);
+    }
+    StepLayers(1);
+    DrawCursorDateLabel(mouseX, mouseY);
+    StepLayers(1);
+    {
+        const GL::MatrixScope orderLayer;
+        DrawOrders(orders);
+    }
     StepLayers(1);
     if (tools) {
         DrawAnalysisTools(lastBar);

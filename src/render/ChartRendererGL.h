@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "marketdata/MarketDataLocks.h"
 #include "platform/WinTypes.h"
+#include "render/OrderLabels.h"
 #include "render/RendererChartAccess.h"
 #include "render/ScaleLabelTable.h"
 
@@ -121,6 +123,26 @@ public:
     // period separators, ticks and labels of the bars up to lastBar.
     void DrawTimeScale(int lastBar);
 
+    // --- Session time zones (ChartRendererGL_TimeZones.cpp).
+
+    // On intraday forex and stock charts, the sessions' bands in the
+    // time-zone strip and their shades, overlaps and lines across the chart,
+    // as the GDI view draws them.
+    void DrawTimeZones();
+
+    // --- Orders and positions (ChartRendererGL_Orders.cpp).
+
+    // The orders of the snapshot taken before the series was locked
+    // (render::SnapshotChartOrders), later orders in front of earlier ones.
+    void DrawOrders(const std::vector<render::OrderSnapshot>& orders);
+    void DrawOrder(const render::OrderSnapshot& order);
+
+    // --- Cursor date label (ChartRendererGL_CursorLabel.cpp).
+
+    // The right-margin marker, the cursor line and the date of the bar
+    // under the mouse on the time strip, and the strip's border line.
+    void DrawCursorDateLabel(int mouseX, int mouseY);
+
     // --- Expiration marker (ChartRendererGL_Expiration.cpp).
 
     // On futures charts, daily or intraday, the red band at the expiration
@@ -182,7 +204,6 @@ private:
     double m_zigZagStopPrice = 0.0;
 
 public:
-
     // --- Drawing tools.
     // Bodies: ChartRendererGL_Tools.cpp (DrawToolBackgrounds,
     // DrawAnalysisTools).
@@ -224,6 +245,70 @@ public:
     // the same stacks as the GDI view's.
     // Body: ChartRendererGL_SignalArrows.cpp.
     void DrawSignalArrows(int lastBar);
+
+    // --- Indicator panes.
+    // Bodies: ChartRendererGL_Panes.cpp (the pane loop, the threshold line),
+    // ChartRendererGL_PaneLegend.cpp and one file per family of drawers
+    // (ChartRendererGL_<family>Pane(s).cpp). Each drawer computes its scale,
+    // labels and threshold places as its GDI twin does (the shared helpers
+    // beside them) and keeps its older bars in the kind's display list
+    // (PaneGLDrawing.h).
+
+    // Every indicator pane of the chart with its legend; nothing without
+    // bars.
+    void DrawIndicatorPanes(int lastBar, int mouseX, int mouseY, bool highlight);
+    // One pane: its indicators' drawers in position order, the legend and
+    // the separator on its top edge (none for the top-most pane).
+    void DrawIndicatorPane(int lastBar, int paneIndex, int mouseX, int mouseY, bool highlight);
+    // The legend's entries in the pane and the ruler column beside it.
+    void DrawPaneLegend(int lastBar, int paneIndex, int mouseX, int mouseY, bool highlight);
+    // One horizontal threshold line across [left, right] at y, broken by
+    // its label, which ends 4 pixels before right, in the pen's colour.
+    void DrawThresholdLine(int left, int right, int y, const std::string& label, LOGPEN pen);
+
+    // The drawers, by type code; rect is the pane less its top 2 pixels.
+    void DrawATR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawCCI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The volume pane; the open-interest line over it, daily futures charts
+    // only.
+    void DrawVOL(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawVOLOpenInterest(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawCMF(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawGTR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawKST(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMOM(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMACD(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawRBN(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The seasonal curves and the market probability, daily charts only.
+    void DrawSEAS(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPROB(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    // The commitments of traders, daily and weekly charts only: net
+    // positions, or long and short positions in modes 2 and 3.
+    void DrawCOT(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawTRIX(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPRCB(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawWAD(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawDMI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawHVOL(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawMFI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPPO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPVO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawOBV(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawPRCR(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawROC(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawSRSI(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawFSTO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawSSTO(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawULT(int lastBar, struct PaneIndicator& indicator, RECT rect);
+    void DrawBW(int lastBar, struct PaneIndicator& indicator, RECT rect);
+
+private:
+    // The line pane of the type code in its look (render::LinePaneLookOf).
+    void DrawLinePane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, int type);
+    // The zero-centred pane of the type code in its look
+    // (render::ZeroCentredLookOf).
+    void DrawZeroCentredPane(int lastBar, struct PaneIndicator& indicator, const RECT& rect, int type);
 
 private:
     // The notice of a chart whose series has no bars yet.

@@ -1,7 +1,14 @@
 #include "render/CursorDateText.h"
 
+#include <memory>
+
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
 #include "foundation/LocaleDateText.h"
+#include "foundation/TimeZones.h"
 #include "render/PixelGuard.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
 
 namespace render {
 
@@ -14,6 +21,24 @@ std::string CursorDateText(const plat::OleDate& date, bool intraday) {
     }
     const plat::OleDate day(date.GetYear(), date.GetMonth(), date.GetDay());
     return date.Format("%H:%M") + "\n" + foundation::FormatLocaleDateOrTime(day);
+}
+
+bool CursorLabelShown(const CChart& chart, int mouseX, int mouseY, bool ctrl) {
+    const bool overChart = chart.HitTestRegion(mouseX, mouseY, kRegionPriceArea) ||
+                           chart.HitTestRegion(mouseX, mouseY, kRegionTimeAxis) ||
+                           chart.PaneFromPoint(mouseX, mouseY) != -1;
+    return (chart.GetPreferences().VAL_CHART_SHOW_CURSOR_LINE != kCursorOff || ctrl) && overChart;
+}
+
+std::string CursorLabelText(CChart& chart, int x) {
+    plat::OleDate date = chart.XToBar(x);
+    const bool intraday = chart.IsIntraday();
+    if (intraday) {
+        if (const auto api = TRAPI::ApplicationTradingApi(); api && date.IsValid()) {
+            date = UtcToZoneTime(date, api->GetDisplayTimeZone());
+        }
+    }
+    return CursorDateText(date, intraday);
 }
 
 RECT CursorLabelBox(int x, int textWidth, int stripTop, int stripBottom) {

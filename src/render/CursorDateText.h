@@ -8,6 +8,8 @@
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
 
+class CChart;
+
 namespace render {
 
 // Cursor setting: 0 off, 1 line and label, 2 label only.
@@ -18,6 +20,14 @@ inline constexpr int kCursorLineAndLabel = 1;
 // intraday charts the time (hours and minutes) above the locale's short
 // date. Empty for a date that is not valid.
 std::string CursorDateText(const plat::OleDate& date, bool intraday);
+
+// Whether the cursor label shows: the cursor setting is on (or Ctrl is
+// held) and the mouse lies over the price area, the time strip or a pane.
+bool CursorLabelShown(const CChart& chart, int mouseX, int mouseY, bool ctrl);
+
+// The label of the bar under x, its date in the display time zone on
+// intraday charts.
+std::string CursorLabelText(CChart& chart, int x);
 
 // The label's box around x: half the text width and 4 pixels each way.
 RECT CursorLabelBox(int x, int textWidth, int stripTop, int stripBottom);

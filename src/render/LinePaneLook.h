@@ -1,15 +1,24 @@
 #pragma once
 
-// What sets the line-pane drawers apart inside the one frame they share
-// (ChartRendererGDI::DrawLinePane): their lines, their scale, their label
-// texts and their threshold rule. Private to the GDI pane drawers.
+// The line panes of both views (the percent-level oscillators, ATR, ROC,
+// OBV, PPO, PVO, BW, DMI, WAD, HVOL and FSTO): what sets each kind apart
+// (its lines, its scale, its label texts and its threshold rule) and what a
+// drawer computes from it before it draws: the scale, its labels and where
+// each threshold line lies. No drawing.
 
 #include <array>
+#include <optional>
+#include <string>
+#include <utility>
 
-#include "render/ChartRendererGDI.h"
+#include "platform/WinTypes.h"
 #include "render/PaneScale.h"
 
-struct ChartRendererGDI::LinePaneLook {
+namespace render {
+
+class PaneIndicatorData;
+
+struct LinePaneLook {
     // One line: the series it shows, its pen and, when not -1, the bool
     // parameter that shows it (a hidden line neither draws nor scales).
     struct Line {
@@ -47,7 +56,36 @@ struct ChartRendererGDI::LinePaneLook {
     // The scale labels show the scale's ends times this.
     double labelFactor = 1.0;
     Thresholds thresholds = Thresholds::Percent;
-    render::ThresholdRule percentRule = render::ThresholdRule::OnScale;
+    ThresholdRule percentRule = ThresholdRule::OnScale;
     double divisor = 1.0;
-    render::ThresholdLabelFormat valueLabel = render::ThresholdLabelFormat::TwoDecimals;
+    ThresholdLabelFormat valueLabel = ThresholdLabelFormat::TwoDecimals;
 };
+
+// The look of a line-pane type code: RSI 16, SRSI 17, SSTO 19, PRCR 14,
+// MFI 9, ULT 21, ATR 0, ROC 15, OBV 13, PPO 11, PVO 12, BW 24, DMI 4,
+// WAD 1, HVOL 6, FSTO 18. Nothing for the other codes.
+std::optional<LinePaneLook> LinePaneLookOf(int type);
+
+// What a line pane computes before it draws.
+struct LinePaneFrame {
+    std::array<bool, 3> shown{};
+    PaneValueScale scale;
+    // The scale's ends as found, before a flat range became 1.
+    double high = 0.0;
+    double low = 0.0;
+    std::pair<std::string, std::string> labels;
+    int calculation = 0;  // the percent-range oscillator's setting
+};
+
+// The frame of a draw; nothing when the scale follows the bars and the last
+// drawn bar is negative (the drawer then writes no labels).
+std::optional<LinePaneFrame> ComputeLinePaneFrame(const LinePaneLook& look, const PaneIndicatorData& data,
+                                                  const PaneBarAxis& axis, int lastBar, const RECT& rect,
+                                                  int priceDecimals);
+
+// Where threshold line of the level and unit lies on the frame's scale and
+// what it reads.
+ThresholdPlace LinePaneThreshold(const LinePaneLook& look, const LinePaneFrame& frame, const RECT& rect,
+                                 double level, int unit);
+
+}  // namespace render

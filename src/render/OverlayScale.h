@@ -8,13 +8,12 @@
 #include <optional>
 
 #include "platform/WinTypes.h"
+#include "render/EmptyIndicatorValue.h"
 
 class CChart;
 
 namespace render {
 
-// The value of a bar that has none (the smallest float).
-inline constexpr double kEmptyIndicatorValue = -3.4028234663852886e38;
 // The value the indicator accessors give for a bar outside its rows.
 inline constexpr double kOutsideRowsValue = -1.0;
 // The distance between two bars in the OpenGL overlay lists.

@@ -2,15 +2,14 @@
 
 #include <string>
 
+#include "render/EmptyIndicatorValue.h"
+
 // The geometry every indicator-pane drawer shares, apart from any drawing:
 // where a bar sits, which bars a drawer walks, how a value maps onto the
 // pane's height, and where a threshold line lies and what it reads. Both
 // chart renderers build on it.
 
 namespace render {
-
-// The empty value of an indicator row: a bar without a value.
-inline constexpr double kEmptyIndicatorValue = -3.4e38;
 
 // Whether a value can take part in a scale or a line: finite and not the
 // empty value.

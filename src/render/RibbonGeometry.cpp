@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/Formatting.h"
+#include "platform/StrFormat.h"
 #include "render/PixelGuard.h"
 
 namespace render {
@@ -53,6 +54,16 @@ std::optional<RibbonRange> RibbonPaneRange(const OverlayScale& scale, int left, 
         return std::nullopt;
     }
     return RibbonRange{max, min};
+}
+
+std::pair<std::string, std::string> RibbonPaneLabels(const std::optional<RibbonRange>& range,
+                                                     int priceDecimals) {
+    constexpr int kDefaultDecimals = 2;
+    if (!range) {
+        return {};
+    }
+    const int decimals = priceDecimals < 0 ? kDefaultDecimals : priceDecimals;
+    return {plat::StrFormat("%.*f", decimals, range->max), plat::StrFormat("%.*f", decimals, range->min)};
 }
 
 std::vector<std::vector<POINT>> RibbonLineRuns(const OverlayScale& scale, const RECT& area, int lastBar,

@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -39,6 +41,11 @@ struct RibbonRange {
 };
 std::optional<RibbonRange> RibbonPaneRange(const OverlayScale& scale, int left, int lastBar,
                                            const RibbonValue& value, int type);
+
+// The ribbon pane's scale labels: the range's ends in the chart's price
+// decimals (2 for fractional quotes); empty without a range.
+std::pair<std::string, std::string> RibbonPaneLabels(const std::optional<RibbonRange>& range,
+                                                     int priceDecimals);
 
 // The screen runs of line j: from lastBar back while slots lie right of
 // left, each bar at its slot centre and its value's y: the price scale for

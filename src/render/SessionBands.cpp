@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "chart/CChart.h"
+
 namespace render {
 
 const std::vector<int>& SessionPartners(int session) {
@@ -53,6 +55,19 @@ bool BandOverlap(const Band& a, const Band& b, Band& shared) {
 std::string SessionLabel(int session, int bandWidth, const std::function<int(const std::string&)>& width) {
     const SessionName& name = kSessionNames[static_cast<std::size_t>(session)];
     return width(name.full) <= bandWidth ? name.full : name.brief;
+}
+
+bool InChartSession(int session, const plat::OleDate& date) {
+    switch (session) {
+        case 0:
+            return CChart::InSessionHours4(date);
+        case 1:
+            return CChart::InSessionHours3(date);
+        case 2:
+            return CChart::InSessionHours2(date);
+        default:
+            return CChart::InSessionHours1(date);
+    }
 }
 
 }  // namespace render

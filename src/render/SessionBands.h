@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/OleDate.h"
+
 namespace render {
 
 inline constexpr int kSessionCount = 4;  // London, New York, Sydney, Tokyo
@@ -42,6 +44,10 @@ struct Band {
 using InSession = std::function<bool(int session, int x)>;
 std::array<std::vector<Band>, kSessionCount> WalkSessionBands(int firstX, int rightEdge, int barSpacing,
                                                               const InSession& inSession);
+
+// Whether a bar of the date lies in the session, by the hour the series
+// holds it at (the chart's session-hour tests).
+bool InChartSession(int session, const plat::OleDate& date);
 
 // The part two bands share (plain interval intersection); none when they
 // share nothing or only an edge.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "marketdata/PriceRecord.h"
+#include "render/PaneScale.h"
 
 // What the volume pane computes of its bars, apart from any drawing: the
 // count a bar shows, the price its colour compares with, the scale of the
@@ -35,6 +37,33 @@ struct VolumeScale {
     double Y(double count) const;
 };
 
+// The highest count of the scale: the bars from the plot's right edge
+// leftwards to the pane's left edge, the last drawn bar first (nothing for a
+// last drawn bar outside the series).
+template <class Count>
+std::int64_t VolumeScaleMax(const PaneBarAxis& axis, int lastBar, int paneLeft, Count&& count) {
+    if (lastBar < 0 || lastBar >= axis.barCount) {
+        return 0;
+    }
+    const long long s = axis.spacing;
+    const long long x0 = axis.X(lastBar);
+    const long long plotWidth = static_cast<long long>(axis.plotRight) - axis.plotLeft;
+    int first = lastBar;
+    if (x0 > paneLeft + plotWidth) {
+        const long long skipped = (x0 - paneLeft - plotWidth) / s;
+        first = static_cast<int>(std::max<long long>(-1, lastBar - skipped));
+    }
+    std::int64_t max = 0;
+    for (long long bar = first, x = x0 - static_cast<long long>(lastBar - first) * s; bar >= 0;
+         --bar, x -= s) {
+        max = std::max(max, count(static_cast<int>(bar)));
+        if (x - s <= paneLeft) {
+            break;
+        }
+    }
+    return max;
+}
+
 // The open interest at a bar with a missing (0 or less) value bridged: the
 // mean of both neighbours when both have one, else the one before, else
 // the value two bars before as it is.
@@ -53,6 +82,20 @@ double FilledOpenInterest(OpenInterest&& openInterest, int bar) {
         return previous;
     }
     return openInterest(bar - 2);
+}
+
+// The open-interest line's own scale: seeded with the value at the bar
+// before the last drawn one (where the line ends), widened by the bridged
+// values of the visible bars.
+template <class OpenInterest>
+PaneValueScale OpenInterestScale(const PaneBarAxis& axis, int lastBar, int top, int bottom,
+                                 OpenInterest&& openInterest) {
+    const int end = lastBar - 1;
+    ScaleExtent extent;
+    extent.Include(openInterest(end));
+    SearchPaneScale(axis, end, extent,
+                    [&](int bar, ScaleExtent& e) { e.Include(FilledOpenInterest(openInterest, bar)); });
+    return MakePaneValueScale(extent.high, extent.low, top, bottom);
 }
 
 }  // namespace render

@@ -401,6 +401,8 @@ public:
     void AddAutopilotSignal(const std::string& symbol, int minutes, const std::string& text);
     void AddAutopilotOrderText(const std::string& symbol, int minutes, const std::string& text);
     std::vector<std::string> GetTradingLogLines(const std::string& symbol) const;
+    // The whole log, symbol after symbol in order (the Auto Pilot window's log page).
+    std::vector<std::string> GetAllTradingLogLines() const;
     // Online status (TradingApi_OnlineStatus.cpp).
     int GetOnlineStatus() const;
     // Waits until the online status changes or the timeout passes; true on a change.

@@ -69,4 +69,8 @@ std::vector<std::string> TradingApi::GetTradingLogLines(const std::string& symbo
     return m_tradingLog.GetLines(symbol);
 }
 
+std::vector<std::string> TradingApi::GetAllTradingLogLines() const {
+    return m_tradingLog.GetAllLines();
+}
+
 }  // namespace TRAPI

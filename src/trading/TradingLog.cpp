@@ -13,6 +13,15 @@ std::vector<std::string> TradingLog::GetLines(const std::string& symbol) const {
     return found == m_lines.end() ? std::vector<std::string>() : found->second;
 }
 
+std::vector<std::string> TradingLog::GetAllLines() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> all;
+    for (const auto& [symbol, lines] : m_lines) {
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+    return all;
+}
+
 void TradingLog::AddRunTime(const std::string& symbol, const plat::OleDate& time) {
     std::lock_guard lock(m_mutex);
     m_runTimes[symbol].push_back(time);

@@ -17,6 +17,8 @@ class TradingLog {
 public:
     void AddLine(const std::string& symbol, const std::string& line);
     std::vector<std::string> GetLines(const std::string& symbol) const;
+    // Every symbol's lines, the symbols in order, taken under the lock.
+    std::vector<std::string> GetAllLines() const;
     void AddRunTime(const std::string& symbol, const plat::OleDate& time);
     std::vector<plat::OleDate> GetRunTimes(const std::string& symbol) const;
     void Clear();

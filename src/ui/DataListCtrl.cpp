@@ -102,6 +102,13 @@ public:
         endResetModel();
     }
 
+    std::string Title(int column) const {
+        if (column < 0 || column >= static_cast<int>(m_titles.size())) {
+            return {};
+        }
+        return m_titles[static_cast<std::size_t>(column)];
+    }
+
     void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
 
     std::string Text(int row, int column) const {
@@ -184,7 +191,11 @@ std::string DataListCtrl::GetItemText(int row, int column) const {
 bool DataListCtrl::IsEditableColumn(int column) const {
     const int last =
         m_source && m_source->GetMarket() == foundation::kMarketFutures ? kInterestColumn : kCloseColumn;
-    return column >= kOpenColumn && column <= last;
+    // Only a bar field's own column: where the list has no volume or open
+    // interest column, an indicator's column stands at that index.
+    constexpr std::string_view kFieldTitles[] = {"Open", "High", "Low", "Close", "Volume", "OI"};
+    return column >= kOpenColumn && column <= last &&
+           m_model->Title(column) == kFieldTitles[static_cast<std::size_t>(column - kOpenColumn)];
 }
 
 CInEdit* DataListCtrl::EditSubLabel(int item, int subItem) {

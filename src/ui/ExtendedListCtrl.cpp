@@ -95,6 +95,20 @@ public:
         }
         endInsertColumns();
     }
+    bool RemoveColumn(int column) {
+        if (column < 0 || column >= columnCount({})) {
+            return false;
+        }
+        beginRemoveColumns({}, column, column);
+        m_headings.erase(m_headings.begin() + column);
+        for (std::vector<std::string>& cells : m_rows) {
+            if (static_cast<std::size_t>(column) < cells.size()) {
+                cells.erase(cells.begin() + column);
+            }
+        }
+        endRemoveColumns();
+        return true;
+    }
     int InsertRow(int row, std::string_view text) {
         row = std::min(std::max(row, 0), static_cast<int>(m_rows.size()));
         beginInsertRows({}, row, row);
@@ -163,6 +177,10 @@ int CExtendedListCtrl::InsertColumn(int column, std::string_view heading, int wi
     m_model->InsertColumn(column, heading);
     setColumnWidth(column, width);
     return column;
+}
+
+bool CExtendedListCtrl::DeleteColumn(int column) {
+    return m_model->RemoveColumn(column);
 }
 
 int CExtendedListCtrl::GetColumnCount() const {
@@ -289,7 +307,11 @@ void CExtendedListCtrl::PaintCell(QPainter& painter, const QStyleOptionViewItem&
         canvas.FillSolidRect(
             ToRect(option.rect),
             selected ? ToColorRef(palette().color(QPalette::Active, QPalette::Highlight)) : m_bkColor);
-        LOGFONT cellFont = plat::PointFont(static_cast<int>(std::lround(font().pointSizeF() * 10)), "");
+        // A dialog sizes its controls' fonts in pixels; the canvas takes points.
+        const double points = font().pointSizeF() > 0
+                                  ? font().pointSizeF()
+                                  : font().pixelSize() * 72.0 / plat::QtGdiCanvas::kDefaultDpi;
+        LOGFONT cellFont = plat::PointFont(static_cast<int>(std::lround(points * 10)), "");
         const QByteArray face = font().family().toUtf8();
         std::snprintf(cellFont.lfFaceName, LF_FACESIZE, "%s", face.constData());
         canvas.SelectFont(cellFont);

@@ -25,6 +25,8 @@ public:
 
     // The column's index; columns at or after it move right.
     int InsertColumn(int column, std::string_view heading, int width);
+    // False for a column that does not exist; later columns move left.
+    bool DeleteColumn(int column);
     int GetColumnCount() const;
 
     // A row with its first cell's text, at row or at the end for a row past

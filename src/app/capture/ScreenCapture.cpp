@@ -5,13 +5,9 @@
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPixmap>
-#include <exception>
 
 #include "chart/CChart.h"
 #include "foundation/Folders.h"
-#include "platform/FileChooser.h"
-#include "platform/Prompter.h"
-#include "platform/Services.h"
 #include "platform/StrFormat.h"
 
 namespace capture {
@@ -21,25 +17,6 @@ namespace {
 constexpr int kDailyMode = 5;
 constexpr int kWeeklyMode = 6;
 constexpr int kMonthlyMode = 7;
-
-constexpr const char* kErrorCaption = "Error Saving File";
-
-plat::FileDialogOptions SaveOptions(const std::string& title, const std::string& defaultName) {
-    plat::FileDialogOptions options;
-    options.title = title;
-    options.defaultName = defaultName;
-    options.defaultExtension = "png";
-    options.confirmOverwrite = true;
-    options.filters = {
-        {"Portable Network Graphic (*.png)", {"*.png"}},
-        {"Joint Photographic Experts Group (*.jpg)", {"*.jpg"}},
-        {"Windows Bitmap Image File (*.bmp)", {"*.bmp"}},
-        {"Tagged Image File Format (*.tif;*.tiff)", {"*.tif", "*.tiff"}},
-        {"Photoshop Document (*.psd)", {"*.psd"}},
-        {"Truevision Targa Image (*.tga)", {"*.tga"}},
-    };
-    return options;
-}
 
 }  // namespace
 
@@ -57,27 +34,6 @@ QImage SideBySide(const QImage& panel, const QImage& view) {
     painter.drawImage(0, 0, panel);
     painter.drawImage(panel.width(), 0, view);
     return picture;
-}
-
-std::optional<RgbImage> ToRgbImage(const QImage& picture) {
-    if (picture.isNull()) {
-        return std::nullopt;
-    }
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull()) {
-        return std::nullopt;
-    }
-    RgbImage image;
-    image.width = rgb.width();
-    image.height = rgb.height();
-    const auto rowBytes = static_cast<std::size_t>(image.width) * 3;
-    image.pixels.resize(rowBytes * static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        // QImage pads its rows; the writers take them packed.
-        const uchar* row = rgb.constScanLine(y);
-        std::copy(row, row + rowBytes, image.pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
-    }
-    return image;
 }
 
 std::string CaptureFileName(const plat::OleDate& serverTime) {
@@ -109,33 +65,6 @@ std::string ChartImageFileName(const CChart& chart) {
 
 void CopyToClipboard(const QImage& picture) {
     QGuiApplication::clipboard()->setImage(picture);
-}
-
-bool SavePicture(const QImage& picture, const std::string& title, const std::string& defaultName) {
-    const std::optional<std::filesystem::path> path =
-        plat::Services::GetFileChooser().Save(SaveOptions(title, defaultName));
-    if (!path) {
-        return false;
-    }
-    const std::optional<RgbImage> image = ToRgbImage(picture);
-    if (!image) {
-        return false;
-    }
-    const std::optional<ImageFormat> format = FormatOfFileName(*path);
-    if (!format) {
-        plat::Services::GetPrompter().MessageBox("Unknown file type. Could not write file.", kErrorCaption,
-                                                 MB_OK | MB_ICONERROR);
-        return false;
-    }
-    try {
-        WriteImageFile(*path, *image, *format);
-    } catch (const std::exception& error) {
-        plat::Services::GetPrompter().MessageBox(
-            "Could not write the file " + path->string() + ".\n\n" + error.what(), kErrorCaption,
-            MB_OK | MB_ICONERROR);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace capture

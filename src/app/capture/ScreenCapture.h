@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/capture/ImageWriters.h"
+#include "app/capture/PictureFiles.h"
 #include "platform/OleDate.h"
 
 class CChart;
@@ -26,9 +26,6 @@ QImage PictureOf(QWidget& window);
 // panel, whichever side the panel is on in the window.
 QImage SideBySide(const QImage& panel, const QImage& view);
 
-// The picture as the writers take it; nullopt for a null picture.
-std::optional<RgbImage> ToRgbImage(const QImage& picture);
-
 // "Capture (2009-03-02 14-05-00)" for the trading interface's server time.
 std::string CaptureFileName(const plat::OleDate& serverTime);
 
@@ -43,11 +40,5 @@ std::string TimeFrameText(int mode, int minutes);
 
 // Puts the picture on the clipboard.
 void CopyToClipboard(const QImage& picture);
-
-// Asks for a file name in the save dialog with the title and default name and
-// writes the picture in the format of the name's extension. An extension of
-// no known format and a failed write are reported in a message box. False
-// when nothing was written (the dialog cancelled included).
-bool SavePicture(const QImage& picture, const std::string& title, const std::string& defaultName);
 
 }  // namespace capture

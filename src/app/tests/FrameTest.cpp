@@ -11,6 +11,8 @@
 #include "app/BrowserView.h"
 #include "app/CommandIds.h"
 #include "app/PaneWindows.h"
+#include "apwindows/AccountDlgBar.h"
+#include "apwindows/Auto_Pilot_DLG.h"
 #include "app/dialogs/LookupKeyword.h"
 #include "app/dialogs/TimeZonePicker.h"
 #include "app/document/KOVDoc.h"
@@ -159,6 +161,20 @@ TEST_F(FrameTest, ToggleAutoPilotExchangesTheBottomWindowKeepingOneAutoPilotWind
         Post(RWM_TOGGLE_AP);
         EXPECT_EQ(Frame().GetBottomWindow(), account);
     }
+}
+
+TEST_F(FrameTest, TheBarsFirstButtonSwapsTheWindowsAndTheAutoPilotWindowShowsTheActiveChart) {
+    auto* account = dynamic_cast<AccountFrame*>(Frame().GetBottomWindow());
+    ASSERT_NE(account, nullptr);
+    account->GetControlBar()->SendCommand(IDC_ACCT_AUTOPILOT);
+    QTest::qWait(20);
+    auto* autoPilot = dynamic_cast<Auto_Pilot_Frame*>(Frame().GetBottomWindow());
+    ASSERT_NE(autoPilot, nullptr);
+    EXPECT_EQ(autoPilot->GetResults()->GetChart(), m_app->GetDocument()->GetActiveChart());
+    EXPECT_NE(autoPilot->GetResults()->GetChart(), nullptr);
+    autoPilot->GetAccountBar()->SendCommand(IDC_ACCT_AUTOPILOT);
+    QTest::qWait(20);
+    EXPECT_EQ(Frame().GetBottomWindow(), account);
 }
 
 TEST_F(FrameTest, TheQuestionsAndSettingsCommandsWriteTheirKeys) {

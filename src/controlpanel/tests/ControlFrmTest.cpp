@@ -4,11 +4,16 @@
 
 #include "controlpanel/PanelHints.h"
 #include "controlpanel/TabKinds.h"
-#include "controlpanel/TitlePage.h"
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "trading/OnlineStatus.h"
 
 namespace {
+
+// A page with nothing on it, for the panels the tests make from their own
+// page makers.
+constexpr plat::DialogItem kPlainPageItems[] = {
+    {-1, plat::Control::Static, "Page", {7, 7, 140, 10}, plat::Style::NoPrefix}};
+constexpr plat::DialogTemplate kPlainPage{1000, "", {158, 40}, {}, plat::DialogStyle::Child, kPlainPageItems};
 
 using panel_test::kForexConn;
 using panel_test::kFuturesConn;
@@ -162,7 +167,7 @@ TEST_F(ControlFrmTest, AShowTabHintForAKindWithoutATabShowsItsPageAndSelectsTheF
 
 TEST_F(ControlFrmTest, APageThatCannotBeMadeStopsThePanelWithItsFailureText) {
     m_panel = std::make_unique<ControlFrm>(3, nullptr, [](int kind) -> std::unique_ptr<ControlPage> {
-        return kind == kTabData ? nullptr : std::make_unique<TitlePage>(kind);
+        return kind == kTabData ? nullptr : std::make_unique<ControlPage>(kPlainPage);
     });
     m_services.Prompter().Answer(IDOK);
     EXPECT_FALSE(m_panel->Create(m_document.get()));

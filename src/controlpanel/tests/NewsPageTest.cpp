@@ -2,6 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include "controlpanel/ControlPages.h"
 #include "controlpanel/ControlTabNews.h"
@@ -68,9 +73,9 @@ protected:
         m_api->RecordOnlineStatus(0);
     }
 
-    ControlTabNews& ShowNews() {
+    ControlTabNews& ShowNews(std::chrono::seconds fetchTimeout = std::chrono::seconds(3)) {
         FeedFetchOptions options;
-        options.totalTimeout = std::chrono::seconds(3);
+        options.totalTimeout = fetchTimeout;
         ControlFrm& panel = Make([options](int kind) -> std::unique_ptr<ControlPage> {
             if (kind == kTabNews) {
                 return std::make_unique<ControlTabNews>(options);
@@ -127,16 +132,33 @@ TEST_F(NewsPageTest, TheSelectedFeedsArticlesAreDeduplicatedSortedAndRefreshedOn
 }
 
 TEST_F(NewsPageTest, AStalledFeedNeitherBlocksThePageNorLandsAfterTheTabWasLeft) {
-    SetProvider(0, m_server.Url("/stall"));
+    // A feed that sends its first bytes and then holds the connection until
+    // the test lets it go (or, should the test fail first, for half a minute).
+    std::promise<void> release;
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    m_server.StreamRoute("GET", "/held", [gate = release.get_future().share(), ended](const StandInRequest&,
+                                                                                  StandInReplyStream& stream) {
+        stream.WriteHead(200, {{"Content-Length", "100000"}});
+        stream.Write("<rss version=\"2.0\">");
+        gate.wait_for(std::chrono::seconds(30));
+        *ended = true;
+    });
+    SetProvider(0, m_server.Url("/held"));
     SetProvider(1, m_server.Url("/markets"));
-    QElapsedTimer timer;
-    timer.start();
-    ControlTabNews& news = ShowNews();
+    ControlTabNews& news = ShowNews(std::chrono::seconds(60));
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<StandInRequest> requests = m_server.Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const StandInRequest& request) { return request.path == "/held"; });
+    }));
     news.SelectProvider(1);
-    EXPECT_LT(timer.elapsed(), 1000);
+    // The page has answered while the held feed is still on its way.
+    EXPECT_FALSE(*ended);
     ClickTab(0);  // leave the tab: what is on its way is dropped
     EXPECT_EQ(news.RefreshPeriodMs(), 0);
+    release.set_value();  // the held fetch ends; nothing queued behind it may follow
     PumpUntil([] { return false; });
+    EXPECT_TRUE(*ended);
     EXPECT_EQ(news.ProviderTitles()[1], m_server.Url("/markets"));
     EXPECT_EQ(news.ArticleList().count(), 0);
 }

@@ -28,12 +28,43 @@ struct PageCase {
     PageTarget key;
 };
 
+// One page a line.
+// clang-format off
 const PageCase kPages[] = {
-    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},           {&prefs::kULTPage, {7, 21, 2, 1, 0}},
-    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},          {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
-    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
-    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
+    {&prefs::kCCIPage, {7, 2, 2, 1, 0}},
+    {&prefs::kDMIPage, {7, 4, 2, 1, 0}},
+    {&prefs::kWADPage, {7, 1, 2, 1, 0}},
+    {&prefs::kCMFPage, {7, 3, 2, 1, 0}},
+    {&prefs::kMFIPage, {7, 9, 2, 1, 0}},
+    {&prefs::kKSTPage, {7, 7, 2, 1, 0}},
+    {&prefs::kHVOLPage, {7, 6, 2, 1, 0}},
+    {&prefs::kGTRPage, {7, 5, 2, 1, 0}},
+    {&prefs::kATRPage, {7, 0, 2, 1, 0}},
+    {&prefs::kBWPage, {7, 24, 2, 1, 0}},
+    {&prefs::kCOTPage, {7, 28, 2, 1, 0}},
+    {&prefs::kVOLPage, {7, 22, 2, 1, 0}},
+    {&prefs::kULTPage, {7, 21, 2, 1, 0}},
+    {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},
+    {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
+    {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},
+    {&prefs::kBBPage, {7, 29, 10, 4, 0}},
+    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}},
+    {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
+    {&prefs::kRSIPage, {7, 16, 2, 1, 0}},
+    {&prefs::kMACDPage, {7, 8, 2, 1, 0}},
+    {&prefs::kFSTOPage, {7, 18, 2, 1, 0}},
+    {&prefs::kSEASPage, {7, 26, 2, 1, 0}},
+    {&prefs::kROCPage, {7, 15, 2, 1, 0}},
+    {&prefs::kRBNPage, {7, 25, 2, 1, 0}},
+    {&prefs::kRBNOverlayPage, {7, 41, 10, 4, 0}},
+    {&prefs::kPVOPage, {7, 12, 2, 1, 0}},
+    {&prefs::kPROBPage, {7, 26, 2, 1, 0}},
+    {&prefs::kPRCRPage, {7, 14, 2, 1, 0}},
+    {&prefs::kPRCBPage, {7, 23, 2, 1, 0}},
+    {&prefs::kPPOPage, {7, 11, 2, 1, 0}},
+    {&prefs::kOBVPage, {7, 13, 2, 1, 0}},
+    {&prefs::kMOMPage, {7, 10, 2, 1, 0}},
     // Price overlays.
     {&prefs::kPSARPage, {7, 32, 10, 4, 0}},
     {&prefs::kATROPage, {7, 42, 10, 4, 0}},
@@ -49,6 +80,7 @@ const PageCase kPages[] = {
     {&prefs::kPVTPage, {7, 33, 10, 4, 0}},
     {&prefs::kHISTAVGPage, {7, 26, 10, 4, 0}},
 };
+// clang-format on
 
 std::string Name(const PageTarget& key) {
     return prefs_test::KeyText(key);
@@ -68,6 +100,8 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
     const std::string prefix = name + " ";
     LOGPEN pen = kStoredPen;
     switch (binding.role) {
+        case Role::Spin:
+            break;  // an up-down writes through its edit
         case Role::Check:
             surface.SetCheck(id, true);
             sequence.OnNotify(id, plat::Notify::Clicked);
@@ -76,6 +110,9 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             }
             if (binding.param.field >= Field::FontFace) {
                 return prefix + "font " + std::to_string(pid);
+            }
+            if (binding.param.field == Field::Int) {
+                return prefix + "int " + std::to_string(pid) + " = 1";
             }
             return prefix + "bool " + std::to_string(pid) + " = 1";
         case Role::Period:
@@ -90,7 +127,8 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
         case Role::Kind:
             surface.SetCurSel(id, 1);
             sequence.OnNotify(id, plat::Notify::SelChange);
-            return prefix + "int " + std::to_string(pid) + " = 1";
+            return prefix + "int " + std::to_string(pid) + " = " +
+                   std::to_string(binding.role == Role::List ? 1 + binding.value : 1);
         case Role::Color:
             surface.SelectColor(id, RGB(200, 100, 50));
             sequence.OnNotify(id, plat::Notify::SelChange);
@@ -121,6 +159,9 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
         case Role::Radio:
             surface.SetCheck(id, true);
             sequence.OnNotify(id, plat::Notify::Clicked);
+            if (binding.param.field == Field::Bool) {
+                return prefix + "bool " + std::to_string(pid) + " = " + (binding.value ? "1" : "0");
+            }
             return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.value);
     }
     ADD_FAILURE() << "no change for control " << id;
@@ -130,7 +171,7 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
 // A series whose strategy trades on the page's system (any page), not auto-traded.
 prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& page) {
     auto& target = world.Add(page.key);
-    for (const int id : {0, 1, 2, 3, 4, 5, 6, 100, 101, 102, 103}) {
+    for (const int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101, 102, 103}) {
         target.pens[id] = kStoredPen;
     }
     target.strategy = prefs::StrategySystems{page.spec->autoPilot.system, false, -1, 0};
@@ -148,6 +189,9 @@ prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& pag
 TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
     for (const PageCase& page : kPages) {
         for (const Binding& binding : page.spec->bindings) {
+            if (binding.role == Role::Spin) {
+                continue;  // an up-down writes through its edit
+            }
             prefs_test::FakeWorld world;
             prefs_test::FakeSurface surface;
             prefs::PageSequence sequence(*page.spec, surface, world);

@@ -39,6 +39,7 @@ public:
     std::string GetSelectedText(int id) const override;
     void SelectText(int id, std::string_view text) override;
     void Show(int id, bool visible) override { m_visible[id] = visible; }
+    void SetSpinPos(int id, int pos) override { m_spins[id] = pos; }
     int GetTrackPos(int id) const override { return Get(m_trackPos, id, 0); }
     void SetTrackPos(int id, int position) override;
     void SetTrackRange(int id, int lower, int upper) override;
@@ -48,6 +49,7 @@ public:
 
     bool IsEnabled(int id) const { return Get(m_enabled, id, true); }
     bool IsVisible(int id) const { return Get(m_visible, id, true); }
+    int SpinPos(int id) const { return Get(m_spins, id, 0); }
     std::pair<int, int> TrackRange(int id) const {
         return Get(m_trackRange, id, std::pair<int, int>{0, 100});
     }
@@ -77,6 +79,7 @@ private:
     std::map<int, int> m_trackPos;
     std::map<int, std::pair<int, int>> m_trackRange;
     std::map<int, std::vector<std::string>> m_items;
+    std::map<int, int> m_spins;
 };
 
 // The values of one target and of its series' Auto Pilot.

@@ -20,12 +20,6 @@
 #include "render/RibbonGeometry.h"
 #include "render/tests/GLRendererFixture.h"
 
-// Mesa keeps the blocks of its feedback path past the end of the context;
-// nothing of ours is in them. Read by the leak checker of this test binary.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libOSMesa.so\n";
-}
-
 namespace render_test {
 namespace {
 

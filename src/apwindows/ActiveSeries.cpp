@@ -1,0 +1,44 @@
+#include "apwindows/ActiveSeries.h"
+
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
+#include "autopilot/Auto_Pilot_System.h"
+#include "chart/CChart.h"
+#include "marketdata/DrawnData.h"
+
+namespace apwindows {
+
+ChartSeries SeriesOf(std::shared_ptr<CChart> chart) {
+    ChartSeries found;
+    if (!chart) {
+        return found;
+    }
+    found.series = chart->GetChartData();
+    if (found.series) {
+        found.engine = dynamic_cast<autopilot::Auto_Pilot_System*>(found.series->GetAutoPilot());
+    }
+    found.chart = std::move(chart);
+    return found;
+}
+
+ChartSeries ActiveChartSeries() {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document) {
+        return {};
+    }
+    return SeriesOf(document->GetActiveChart());
+}
+
+autopilot::Auto_Pilot_Stats StatisticsOf(const ChartSeries& chart) {
+    autopilot::Auto_Pilot_Stats stats{};
+    if (!chart) {
+        return stats;
+    }
+    const int id = chart.chart->GetChartId();
+    for (int n = 0; n < autopilot::kStatisticCount; ++n) {
+        stats[static_cast<std::size_t>(n)] = chart.engine->GetStatistic(id, n);
+    }
+    return stats;
+}
+
+}  // namespace apwindows

@@ -1,0 +1,326 @@
+#include "controlpanel/ControlTabData.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <algorithm>
+
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "controlpanel/CotTable.h"
+#include "foundation/BrokerAndMarketCodes.h"
+#include "marketdata/BaseData.h"
+#include "marketdata/DrawnData.h"
+#include "platform/AtomicFile.h"
+#include "platform/Services.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/Conn.h"
+#include "trading/TradingApi.h"
+#include "ui/ComboControls.h"
+#include "ui/DataListCtrl.h"
+#include "ui/ExtendedListCtrl.h"
+#include "ui/ListControls.h"
+
+namespace {
+
+using plat::Control;
+using plat::Style;
+
+constexpr plat::DialogItem kDataItems[] = {
+    {IDC_DATA_EXPORT, Control::PushButton, "Export Data", {7, 6, 50, 14}},
+    {IDC_DATA_PRINT, Control::PushButton, "Print Data", {61, 6, 50, 14}},
+    {IDC_DATA_PRECISION, Control::AutoCheckBox, "4 digit precision", {7, 23, 65, 10}},
+    {IDC_DATA_COT, Control::AutoCheckBox, "COT Data", {115, 6, 50, 14}, Style::PushLike},
+    {IDC_DATA_LIST, plat::CustomControl(kDataListControl), "", {7, 36, 158, 172}},
+    {IDC_DATA_COT_LIST, plat::CustomControl(kExtendedListControl), "", {7, 36, 158, 172}},
+};
+constexpr plat::DialogTemplate kDataTemplate{IDD_CONTROL_DATA,         "",        {172, 215}, {},
+                                             plat::DialogStyle::Child, kDataItems};
+
+constexpr const char* kPrintTitle = "Kovalis Live:";
+constexpr const char* kBarExportTitles[] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+// The commitments indicator's "Include Options Data", on the chart's price pane.
+constexpr int kCotType = 28;
+constexpr int kIncludeOptionsParam = 1;
+// Work over this many rows shows its progress.
+constexpr int kRowsWorthProgress = 2000;
+
+std::shared_ptr<CChart> ActiveChart() {
+    KOVDoc* document = GetSafeActiveDocument();
+    return document ? document->GetActiveChart() : nullptr;
+}
+
+// A progress window for a long pass over the rows, with a cancel button;
+// none for a short one.
+class RowsProgress {
+public:
+    RowsProgress(QWidget* parent, const char* label, int rows) {
+        if (rows >= kRowsWorthProgress) {
+            m_dialog = std::make_unique<QProgressDialog>(QString::fromUtf8(label), QStringLiteral("Cancel"),
+                                                         0, rows, parent);
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->setMinimumDuration(500);
+        }
+    }
+    RowProgress Callback() {
+        return [this](int done) {
+            if (!m_dialog) {
+                return true;
+            }
+            if (done % 200 == 0) {
+                m_dialog->setValue(done);
+            }
+            return !m_dialog->wasCanceled();
+        };
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+}  // namespace
+
+ControlTabData::ControlTabData(QWidget* parent)
+    : ControlPage((RegisterListControls(), kDataTemplate), parent) {
+    AddMessageMap<ControlTabData>({
+        {IDC_DATA_EXPORT, BN_CLICKED, &ControlTabData::OnExportData},
+        {IDC_DATA_PRINT, BN_CLICKED, &ControlTabData::OnPrintData},
+        {IDC_DATA_PRECISION, BN_CLICKED, &ControlTabData::OnPrecisionClicked},
+        {IDC_DATA_COT, BN_CLICKED, &ControlTabData::OnCotDataClicked},
+    });
+}
+
+bool ControlTabData::OnInitDialog() {
+    ControlPage::OnInitDialog();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    m_noVolume = api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerForex;
+    DataListCtrl& list = List();
+    list.SetEditLabels(true);
+    list.SetSource(&m_source);
+    ShowWindow(IDC_DATA_COT, api && api->GetMarket() == foundation::kMarketFutures ? SW_SHOW : SW_HIDE);
+    CExtendedListCtrl& reports = CotList();
+    reports.hide();
+    int index = 0;
+    for (const CotColumn& column : CotColumns()) {
+        reports.InsertColumn(index++, column.title, column.width);
+    }
+    reports.SetOwnerData([this](int row, int column) {
+        return row >= 0 && row < static_cast<int>(m_cotReports.size())
+                   ? CotCellText(m_cotReports[static_cast<std::size_t>(row)], m_cotWithOptions, column)
+                   : std::string();
+    });
+    return true;
+}
+
+CExtendedListCtrl& ControlTabData::CotList() const {
+    return Item<CExtendedListCtrl>(IDC_DATA_COT_LIST);
+}
+
+DataListCtrl& ControlTabData::List() const {
+    return Item<DataListCtrl>(IDC_DATA_LIST);
+}
+
+void ControlTabData::OnSize(UINT sizeType, int cx, int cy) {
+    ControlPage::OnSize(sizeType, cx, cy);
+    QWidget* list = GetDlgItem(IDC_DATA_LIST);
+    if (!list) {
+        return;
+    }
+    // The page's surface follows the page: the list fills it.
+    list->parentWidget()->setFixedSize(std::max(1, cx), std::max(1, cy));
+    const int right = std::max(cx - 5, list->x() + 1);
+    const int bottom = std::max(cy - 5, list->y() + 140);
+    const QRect area(list->x(), list->y(), right - list->x(), bottom - list->y());
+    list->setGeometry(area);
+    GetDlgItem(IDC_DATA_COT_LIST)->setGeometry(area);
+}
+
+void ControlTabData::RunStep(const PanelStep& step) {
+    if (step.action == PageAction::MarkDataStale) {
+        m_stale = true;
+    } else if (step.action == PageAction::RefreshData) {
+        Refresh();
+    }
+}
+
+void ControlTabData::BeforeShow() {
+    if (m_stale) {
+        Refresh();
+    }
+}
+
+void ControlTabData::Refresh() {
+    if (!GetSafeActiveDocument()) {
+        return;
+    }
+    List().setVisible(!m_cotMode);
+    CotList().setVisible(m_cotMode);
+    if (m_cotMode) {
+        RefreshCot();
+        return;
+    }
+    m_source.Rebuild(m_noVolume);
+    DataListCtrl& list = List();
+    std::vector<std::string> titles;
+    for (const DataColumn& column : m_source.Columns()) {
+        titles.push_back(column.title);
+    }
+    list.SetColumns(titles);
+    for (std::size_t i = 0; i < m_source.Columns().size(); ++i) {
+        list.setColumnWidth(static_cast<int>(i), m_source.Columns()[i].width);
+    }
+    list.Reload();
+    m_stale = false;
+    if (const std::shared_ptr<CChart> chart = ActiveChart()) {
+        CheckDlgButton(IDC_DATA_PRECISION, chart->GetPriceDecimals() > 2 ? BST_CHECKED : BST_UNCHECKED);
+    }
+    list.viewport()->update();
+}
+
+void ControlTabData::RefreshCot() {
+    const std::shared_ptr<CChart> chart = ActiveChart();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    if (!chart || !api) {
+        return;
+    }
+    m_cotReports.clear();
+    if (const std::shared_ptr<TRAPI::BaseData> data = api->FindSymbolData(chart->GetSymbol(), true)) {
+        for (const auto& [date, report] : data->GetCotRecords()) {
+            m_cotReports.push_back(report);
+        }
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
+    m_cotWithOptions = series && series->IndicatorInt(static_cast<std::uint32_t>(chart->GetChartId()),
+                                                      kCotType, CChart::kPricePane, CChart::kOverlaySlot,
+                                                      true, kIncludeOptionsParam, 0) != 0;
+    CotList().SetItemCount(static_cast<int>(m_cotReports.size()));
+    m_stale = false;
+    CotList().viewport()->update();
+}
+
+void ControlTabData::OnCotDataClicked() {
+    m_cotMode = !m_cotMode;
+    Refresh();
+}
+
+void ControlTabData::OnPrecisionClicked() {
+    const std::shared_ptr<CChart> chart = ActiveChart();
+    if (!chart) {
+        return;
+    }
+    chart->SetPriceDecimals(IsDlgButtonChecked(IDC_DATA_PRECISION) == BST_CHECKED ? 4 : 2);
+    chart->RefreshViews();
+    List().viewport()->update();
+}
+
+TableTexts ControlTabData::Texts() const {
+    TableTexts texts;
+    if (m_cotMode) {
+        const CExtendedListCtrl& list = CotList();
+        for (const CotColumn& column : CotColumns()) {
+            texts.titles.push_back(column.title);
+            texts.widths.push_back(column.width);
+        }
+        texts.rowCount = list.GetItemCount();
+        texts.cell = [&list](int row, int column) { return list.GetItemText(row, column); };
+        return texts;
+    }
+    const DataListCtrl& list = List();
+    for (const DataColumn& column : m_source.Columns()) {
+        texts.titles.push_back(column.title);
+    }
+    for (std::size_t i = 0; i < texts.titles.size(); ++i) {
+        texts.widths.push_back(list.columnWidth(static_cast<int>(i)));
+    }
+    texts.rowCount = list.GetItemCount();
+    texts.cell = [&list](int row, int column) { return list.GetItemText(row, column); };
+    return texts;
+}
+
+std::vector<int> ControlTabData::SelectedRows() const {
+    const QAbstractItemView& list = m_cotMode ? static_cast<const QAbstractItemView&>(CotList()) : List();
+    std::vector<int> rows;
+    for (const QModelIndex& index : list.selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ControlTabData::OnExportData() {
+    const std::shared_ptr<CChart> chart = ActiveChart();
+    if (!chart) {
+        return;
+    }
+    const std::string symbol = chart->GetSymbol();
+    plat::FileDialogOptions options;
+    options.title = "Save \"" + symbol + "\" to file - ";
+    // A forex pair's "/" would name a folder in the proposed file name.
+    std::string name = symbol + " Exported Data";
+    std::replace(name.begin(), name.end(), '/', '-');
+    options.defaultName = name;
+    options.filters = {{"Comma Seperated Values (*.csv)", {"*.csv"}}};
+    options.defaultExtension = "csv";
+    options.confirmOverwrite = true;
+    if (const std::optional<std::filesystem::path> path = plat::Services::GetFileChooser().Save(options)) {
+        ExportTo(*path);
+    }
+}
+
+bool ControlTabData::ExportTo(const std::filesystem::path& path) {
+    const std::shared_ptr<CChart> chart = ActiveChart();
+    if (!chart) {
+        return false;
+    }
+    const TableTexts texts = Texts();
+    std::vector<std::string> exported;
+    if (m_cotMode) {
+        exported = texts.titles;
+    } else {
+        exported.assign(std::begin(kBarExportTitles), std::end(kBarExportTitles));
+    }
+    RowsProgress progress(this, "Exporting the data...", texts.rowCount);
+    const std::string csv = DataCsvText(chart->GetSymbol(), texts, exported, progress.Callback());
+    if (csv.empty()) {
+        return false;  // stopped by the user: the file stays as it was
+    }
+    try {
+        plat::WriteFileAtomically(path, csv, 0644);
+    } catch (const std::exception& error) {
+        plat::Services::GetPrompter().MessageBox(
+            "The data could not be saved to\n" + path.string() + "\n\n" + error.what(), "Export Data",
+            MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void ControlTabData::OnPrintData() {
+    if (Texts().rowCount == 0) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+    dialog.setMinMax(1, 1);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (!PrintList(printer, kPrintTitle, dialog.printRange() == QAbstractPrintDialog::Selection)) {
+        plat::Services::GetPrompter().MessageBox("The data could not be printed.", "Print Data",
+                                                 MB_OK | MB_ICONERROR);
+    }
+}
+
+bool ControlTabData::PrintList(QPrinter& printer, const std::string& title, bool selectionOnly) {
+    const TableTexts texts = Texts();
+    if (texts.rowCount == 0) {
+        return false;
+    }
+    const std::vector<int> selected = selectionOnly ? SelectedRows() : std::vector<int>{};
+    const QWidget& list = m_cotMode ? static_cast<const QWidget&>(CotList()) : List();
+    RowsProgress progress(this, "Printing the data...",
+                          selectionOnly ? static_cast<int>(selected.size()) : texts.rowCount);
+    return PrintTable(printer, texts, title, list.font(), list.logicalDpiX(),
+                      selectionOnly ? &selected : nullptr, progress.Callback());
+}

@@ -1,0 +1,82 @@
+// The OpenGL ribbon pane: the eight graded lines of the ribbon geometry on
+// the visible range of its lines, as the GDI twin scales them
+// (RibbonGeometry), through the RBN list in value units.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "chart/CChart.h"
+#include "chart/IndicatorPane.h"
+#include "chart/gl/DrawContext.h"
+#include "marketdata/DrawnData.h"
+#include "render/ChartRendererGL.h"
+#include "render/OverlayIndicator.h"
+#include "render/PaneGLDrawing.h"
+#include "render/PaneGdiDrawing.h"
+#include "render/PixelGuard.h"
+#include "render/RibbonGeometry.h"
+
+namespace {
+
+constexpr int kFastPen = 0;
+constexpr int kSlowPen = 1;
+
+}  // namespace
+
+void ChartRendererGL::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect) {
+    if (!m_chart) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::OverlayIndicator ribbon(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                          render::kRibbonPaneType, indicator.pane, indicator.position);
+    const render::RibbonValue value = [&ribbon](int code, int bar) { return ribbon.Value(code, bar); };
+    const std::optional<render::RibbonRange> range =
+        lastBar < 0
+            ? std::nullopt
+            : render::RibbonPaneRange(render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount()),
+                                      rect.left, lastBar, value, render::kRibbonPaneType);
+    ScaleLabels(render::kRibbonPaneType) = render::RibbonPaneLabels(range, m_chart->GetPriceDecimals());
+    if (!range) {
+        return;
+    }
+    indicator.ranges[render::kRibbonPaneType] = PaneIndicator::ValueRange{range->max, range->min};
+
+    const LOGPEN pen0 = ribbon.Pen(kFastPen);
+    const LOGPEN pen1 = ribbon.Pen(kSlowPen);
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const render::PaneListAxis list =
+        render::MakePaneListAxis(render::MakePaneBarAxis(*m_chart, series->GetBarCount()));
+    // A flat ribbon lies on one row.
+    const double perUnit = render::ScaleOf(rect.bottom - rect.top, range->max - range->min);
+    render::PaneListedDraw draw;
+    draw.layer = ChartLayer::RBN;
+    draw.rows = render::PaneRows{rect.top + range->max * perUnit, -perUnit};
+    draw.settings.Add(pen0);
+    draw.settings.Add(pen1);
+    draw.drawBar = [&](int bar) {
+        for (int line = 0; line < render::kRibbonLineCount; ++line) {
+            const int code = render::RibbonSeries(render::kRibbonPaneType, line);
+            const std::optional<double> from = render::PlotValue(value(code, bar - 1), false);
+            const std::optional<double> to = render::PlotValue(value(code, bar), false);
+            if (!from || !to) {
+                continue;
+            }
+            LOGPEN pen = pen0;
+            pen.lopnColor = render::RibbonLineColor(line, pen0.lopnColor, pen1.lopnColor);
+            // Later lines over earlier ones, as the GDI view paints them.
+            render::InFront(line, [&] {
+                dc.SelectPen(render::PaneLinePen(pen));
+                dc.MoveTo(list.Point(bar - 1), *from);
+                dc.LineTo(list.Point(bar), *to);
+            });
+        }
+    };
+    draw.probe = [&](int bar) { return value(render::kRibbonPaneType, bar); };
+    render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
+}

@@ -1,0 +1,163 @@
+// The OpenGL session time zones: the sessions' coloured bands in the
+// time-zone strip with their names and the "TZone" box beside it, and the
+// sessions' shades, overlaps and open and close lines across the chart, from
+// the bands the GDI view walks (SessionBands). Across the price area they lie
+// just behind the price bars, across the panes just in front of the panes'
+// backgrounds, as the GDI view paints them over the grid and under the bars.
+
+#include <GL/gl.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/CChart.h"
+#include "chart/ChartRegion.h"
+#include "chart/gl/BitmapFont.h"
+#include "chart/gl/Color.h"
+#include "chart/gl/DrawContext.h"
+#include "chart/gl/RenderContext.h"
+#include "chart/gl/Scopes.h"
+#include "render/ChartRendererGL.h"
+#include "render/SessionBands.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/Conn.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+constexpr int kFuturesMarket = 3;
+constexpr double kLayerStep = 0.02;
+// Across the price area the shades lie this many steps behind the time
+// zones' slot: in front of the price area's background, behind the drawing
+// tools' backgrounds and the price bars.
+constexpr double kBehindPriceBarsSteps = 9.5;
+// Across the panes: a quarter step in front of their backgrounds.
+constexpr double kOverPaneBackgroundsSteps = 0.25;
+// Overlaps over shades, lines over overlaps, within one of the passes.
+constexpr double kSubStep = 0.002;
+
+}  // namespace
+
+void ChartRendererGL::DrawTimeZones() {
+    if (!m_chart) {
+        return;
+    }
+    const auto& prefs = m_chart->GetPreferences();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    if (!prefs.BOOL_OVERLAY_SHOW_T_ZONE || !m_chart->IsIntraday() || !api ||
+        (api->GetConn() && api->GetConn()->GetMarket() == kFuturesMarket)) {
+        return;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const GL::MatrixScope matrix;
+    const RECT strip = m_chart->GetRect(kRegionTimeZoneStrip);
+    const RECT price = m_chart->GetRect(kRegionPriceArea);
+
+    const RECT corner{strip.right, strip.top, m_chart->GetRect(kRegionPriceRuler).right, strip.bottom};
+    dc.FillRect(&corner, GL::Color::FromColorRef(prefs.COLOR_RULER_BG));
+    dc.FillRect(&strip, GL::Color::FromColorRef(prefs.COLOR_RULER_BG));
+    const GL::MatrixScope overFills;
+    glTranslated(0.0, 0.0, kLayerStep);
+    dc.SelectPen(MakeLogPen(PS_SOLID, 1, prefs.COLOR_RULER_FG));
+    dc.MoveTo(corner.left, corner.top);
+    dc.LineTo(corner.right, corner.top);
+    dc.SelectFont(prefs.FONT_RULER_FG);
+    dc.SetTextAttrA(prefs.COLOR_RULER_FG);
+    {
+        const GL::ScissorScope clip(corner, m_target.GetViewport());
+        dc.DrawText("TZone", corner, GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
+    }
+
+    const int spacing = m_chart->GetBarSpacingValue();
+    const int firstX = spacing > 0 ? m_chart->TimeToX(m_chart->XToBar(0)) : 0;
+    const auto bands = render::WalkSessionBands(firstX, strip.right, spacing, [this](int session, int x) {
+        return render::InChartSession(session, m_chart->XToBar(x));
+    });
+
+    const int half = (strip.bottom - strip.top) / 2;
+    dc.SelectFont(prefs.FONT_T_ZONE);
+    dc.SetTextAttrA(prefs.FONT_COLOR_T_ZONE);
+    {
+        const GL::ScissorScope clip(strip, m_target.GetViewport());
+        for (int k = 0; k < render::kSessionCount; ++k) {
+            const int top = render::SessionInUpperRow(k) ? strip.top : strip.top + half;
+            const int bottom = render::SessionInUpperRow(k) ? strip.top + half : strip.bottom;
+            for (const render::Band& band : bands[static_cast<std::size_t>(k)]) {
+                const RECT row{band.start, top, band.end, bottom};
+                dc.FillRect(&row, GL::Color::FromColorRef(prefs.COLOR_T_ZONE[k]));
+                if (prefs.showZoneText) {
+                    const std::string label =
+                        render::SessionLabel(k, band.end - band.start, [&dc](const std::string& text) {
+                            return static_cast<int>(dc.GetTextExtent(text).cx);
+                        });
+                    dc.DrawText(label, row, GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
+                }
+            }
+        }
+    }
+
+    // The shades, overlaps and lines, once across the price area and once
+    // across the panes below it, each at its own depth.
+    const auto across = [&](const RECT& area) {
+        const auto fill = [&](const render::Band& band, COLORREF color) {
+            const RECT r{band.start, area.top, band.end, area.bottom};
+            dc.FillRect(&r, GL::Color::FromColorRef(color));
+        };
+        for (int k = 0; k < render::kSessionCount; ++k) {
+            if (prefs.VAL_USE_SHADE_T_ZONE[k]) {
+                for (const render::Band& band : bands[static_cast<std::size_t>(k)]) {
+                    fill(band, prefs.COLOR_SHADE_T_ZONE[k]);
+                }
+            }
+        }
+        glTranslated(0.0, 0.0, kSubStep);
+        for (int k = 0; k < render::kSessionCount; ++k) {
+            if (!prefs.VAL_USE_OVERLAP_T_ZONE[k]) {
+                continue;
+            }
+            for (const render::Band& a : bands[static_cast<std::size_t>(k)]) {
+                for (const int partner : render::SessionPartners(k)) {
+                    for (const render::Band& b : bands[static_cast<std::size_t>(partner)]) {
+                        render::Band shared;
+                        if (render::BandOverlap(a, b, shared)) {
+                            fill(shared, prefs.COLOR_OVERLAP_T_ZONE[k]);
+                        }
+                    }
+                }
+            }
+        }
+        glTranslated(0.0, 0.0, kSubStep);
+        for (int k = 0; k < render::kSessionCount; ++k) {
+            const auto lines = [&](bool show, COLORREF color, bool atStart) {
+                if (!show) {
+                    return;
+                }
+                dc.SelectPen(MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, color));
+                for (const render::Band& band : bands[static_cast<std::size_t>(k)]) {
+                    const int x = atStart ? band.start : band.end;
+                    dc.MoveTo(x, area.bottom);
+                    dc.LineTo(x, area.top);
+                }
+            };
+            lines(prefs.VAL_SHOW_OPEN_T_ZONE[k], prefs.COLOR_OPEN_T_ZONE[k], true);
+            lines(prefs.VAL_SHOW_CLOSE_T_ZONE[k], prefs.COLOR_CLOSE_T_ZONE[k], false);
+        }
+    };
+    const RECT priceArea{strip.left, price.top, strip.right, price.bottom};
+    const RECT panes{strip.left, price.bottom, strip.right, strip.top};
+    for (const auto& [area, steps] :
+         {std::pair{priceArea, -kBehindPriceBarsSteps}, std::pair{panes, kOverPaneBackgroundsSteps}}) {
+        if (area.bottom <= area.top) {
+            continue;
+        }
+        const GL::MatrixScope pass;
+        const GL::ScissorScope clip(area, m_target.GetViewport());
+        // From the slot itself, not from the strip's texts over its fills.
+        glTranslated(0.0, 0.0, kLayerStep * (steps - 1));
+        across(area);
+    }
+}

@@ -1,0 +1,167 @@
+// The OpenGL volume pane: the bars' counts as a histogram, a line or a
+// filled line, optionally coloured by the close against a reference price,
+// on the GDI twin's scale (VolumeBars), through the VOL list; and on daily
+// futures charts the open interest as a line of its own scale through the
+// VOL2 list.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "chart/CChart.h"
+#include "chart/IndicatorPane.h"
+#include "chart/gl/DrawContext.h"
+#include "foundation/BrokerAndMarketCodes.h"
+#include "marketdata/DrawnData.h"
+#include "platform/StrFormat.h"
+#include "render/ChartRendererGL.h"
+#include "render/OverlayLegendLayout.h"
+#include "render/PaneGLDrawing.h"
+#include "render/PaneGdiDrawing.h"
+#include "render/PaneIndicatorData.h"
+#include "render/VolumeBars.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/Conn.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+constexpr int kVolumeType = 22;
+constexpr int kMainPen = 0;
+constexpr int kAlternatePen = 1;
+constexpr int kOpenInterestPen = 2;
+constexpr int kTwoColour = 0;
+constexpr int kOpenInterestShown = 1;
+constexpr int kReference = 0;
+constexpr int kStyle = 1;
+constexpr int kOpenInterestSeries = 125;
+
+}  // namespace
+
+void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) {
+    if (!m_chart) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         kVolumeType, indicator.pane, indicator.position);
+    // One view of the bars for the whole draw.
+    const TRAPI::LockedBars bars = series->LockBars();
+    const int barCount = static_cast<int>(bars.size());
+    if (lastBar < 0 || lastBar >= barCount) {
+        return;
+    }
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, barCount);
+    const bool intraday = m_chart->IsIntraday();
+    const auto count = [&](int bar) {
+        return render::VolumeCount(bars[static_cast<std::size_t>(bar)], intraday);
+    };
+    const std::int64_t max = render::VolumeScaleMax(axis, lastBar, rect.left, count);
+    ScaleLabels(kVolumeType).first = plat::StrFormat("%lld", static_cast<long long>(max));
+    indicator.ranges[kVolumeType] = PaneIndicator::ValueRange{static_cast<double>(max), 0.0};
+    const render::VolumeScale scale{static_cast<double>(rect.top),
+                                    static_cast<double>(rect.bottom - rect.top - 1),
+                                    static_cast<double>(max)};
+
+    const LOGPEN mainPen = render::PaneLinePen(data.Pen(kMainPen));
+    const LOGPEN alternatePen = render::PaneLinePen(data.Pen(kAlternatePen));
+    const bool twoColour = data.Bool(kTwoColour);
+    const int reference = data.Int(kReference);
+    const int style = data.Int(kStyle);
+    const std::array<std::uint32_t, 4> fields =
+        render::BarLineFields(series->IsHeikinAshi(), m_chart->GetPreferences().VAL_CHART_FXDISP_AS);
+
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const render::PaneListAxis list = render::MakePaneListAxis(axis);
+    render::PaneListedDraw draw;
+    draw.layer = ChartLayer::VOL;
+    draw.rows = render::RowsOf(scale);
+    draw.firstBar = 0;
+    draw.settings.Add(mainPen);
+    draw.settings.Add(alternatePen);
+    draw.settings.Add(twoColour ? 1 : 0);
+    draw.settings.Add(reference);
+    draw.settings.Add(style);
+    draw.settings.Add(intraday ? 1 : 0);
+    draw.settings.Add(static_cast<long long>(fields[3]));
+    draw.drawBar = [&](int bar) {
+        const std::int64_t c = count(bar);
+        if (c <= 0) {
+            return;
+        }
+        // The first bar serves as its own previous bar.
+        const int before = bar == 0 ? 0 : bar - 1;
+        const PriceRecord& current = bars[static_cast<std::size_t>(bar)];
+        const PriceRecord& previous = bars[static_cast<std::size_t>(before)];
+        bool main = true;
+        if (twoColour) {
+            main =
+                current.GetField(fields[3]) < render::VolumeReference(reference, previous, current, fields);
+        }
+        const LOGPEN& pen = main ? mainPen : alternatePen;
+        dc.SelectPen(pen);
+        const double value = static_cast<double>(c);
+        const double end = list.SlotEnd(bar);
+        if (style == 0) {
+            render::ValueBar(dc, end, value, pen.lopnColor);
+            return;
+        }
+        // Lines join the right edges of the slots.
+        const double start = list.SlotEnd(before);
+        const double previousValue = static_cast<double>(render::VolumeCount(previous, intraday));
+        if (style != 1) {
+            render::FillToZero(start, previousValue, end, value, pen.lopnColor);
+        }
+        render::InFront(1, [&] { render::ValueSegment(dc, start, previousValue, end, value); });
+    };
+    draw.probe = [&](int bar) { return static_cast<double>(count(bar)); };
+    render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
+    render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
+        return render::UnitSwitchThreshold(unit, level, scale.Y(level),
+                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+    });
+}
+
+void ChartRendererGL::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator, RECT rect) {
+    if (!m_chart || m_chart->GetTimeFrameMode() != CChart::kDailyMode) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    if (!api || !api->GetConn() || api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
+        return;
+    }
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
+    if (!series) {
+        return;
+    }
+    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
+                                         kVolumeType, indicator.pane, indicator.position);
+    // The line ends at the bar before the last drawn one.
+    if (!data.Bool(kOpenInterestShown) || lastBar < 1) {
+        return;
+    }
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const auto openInterest = [&](int bar) { return data.Value(kOpenInterestSeries, bar); };
+    const render::PaneValueScale scale =
+        render::OpenInterestScale(axis, lastBar, rect.top, rect.bottom, openInterest);
+
+    const LOGPEN pen = render::PaneLinePen(data.Pen(kOpenInterestPen));
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    dc.SelectPen(pen);
+    const render::PaneListAxis list = render::MakePaneListAxis(axis);
+    render::PaneListedDraw draw;
+    draw.layer = ChartLayer::VOL2;
+    draw.rows = render::RowsOf(scale);
+    draw.settings.Add(pen);
+    draw.drawBar = [&](int bar) {
+        render::ValueSegment(dc, list.Point(bar - 1), render::FilledOpenInterest(openInterest, bar - 1),
+                             list.Point(bar), render::FilledOpenInterest(openInterest, bar));
+    };
+    draw.probe = openInterest;
+    render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar - 1, draw);
+}

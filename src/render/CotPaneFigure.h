@@ -1,0 +1,60 @@
+#pragma once
+
+// What the commitments-of-traders pane draws in one draw, apart from the
+// drawing: the fills, lines and polylines of its reports (net positions as
+// a histogram or lines, or long and short positions) and of the open
+// interest, and the mapping of its threshold lines. Both views draw the
+// same figure.
+
+#include <optional>
+
+#include "platform/WinTypes.h"
+#include "render/CotReportWalk.h"
+#include "render/PaneScale.h"
+#include "render/ToolFigure.h"
+
+class CChart;
+
+namespace TRAPI {
+class DrawnData;
+}  // namespace TRAPI
+
+namespace render {
+
+class PaneIndicatorData;
+
+inline constexpr int kCotType = 28;
+inline constexpr int kCotModeParam = 0;
+inline constexpr int kCotAveragesShownParam = 1;
+inline constexpr int kCotAveragePen1 = 4;
+inline constexpr int kCotAveragePen2 = 5;
+inline constexpr int kCotAverageSeries1 = 126;
+inline constexpr int kCotAverageSeries2 = 127;
+
+// The pane draws on daily and weekly charts only.
+bool CotChartMode(int timeFrameMode);
+
+// The pane's fills, lines and polylines in painting order, in screen
+// pixels, as a figure either view draws (ToolFigureDraw), and its mapping.
+struct CotPaneFigure {
+    ToolFigure figure;
+    CotGeometry geometry{0, 0, CotExtremes{}};
+};
+
+// The figure of the pane for the indicator's settings; longAndShort the
+// long and short positions (modes 2 and 3), else the net positions.
+CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::DrawnData& series, const PaneIndicatorData& data,
+                                 const RECT& rect, bool longAndShort);
+
+// A threshold line on the net scale.
+ThresholdPlace CotThreshold(const CotGeometry& geometry, const RECT& rect, double level, int unit);
+
+// The index averages' own scale: both averages drawn sign-reversed (a
+// rising average falls in the pane), over the visible bars.
+PaneValueScale CotAverageScale(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                               const RECT& rect);
+// An average's value as drawn: sign-reversed; the empty value for a bar
+// without one.
+double CotAverageValue(const PaneIndicatorData& data, int code, int bar);
+
+}  // namespace render

@@ -1,0 +1,66 @@
+#include "render/SeasonalPanes.h"
+
+#include <cfloat>
+
+#include "chart/CChart.h"
+#include "marketdata/DrawnData.h"
+#include "platform/StrFormat.h"
+#include "render/PaneIndicatorData.h"
+#include "render/PixelGuard.h"
+
+namespace render {
+
+bool SeasonalPanesApply(const CChart& chart, const TRAPI::DrawnData& series) {
+    return chart.GetTimeFrameMode() >= CChart::kDailyMode &&
+           series.GetTimeFrame() == TRAPI::DrawnData::kDaily;
+}
+
+SeasonalFrame ComputeSeasonalFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
+                                   const PaneBarAxis& axis, const std::array<bool, 2>& shown,
+                                   const RECT& rect) {
+    const std::array<int, 2> codes{kSeasonalCurve1Series, kSeasonalCurve2Series};
+    // A negative value is a bar without one.
+    double high = DBL_MIN;
+    if (start) {
+        WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, DateWalkPass::Scale,
+                      [&](int bar, long long) {
+                          for (int k = 0; k < 2; ++k) {
+                              const double v = shown[static_cast<std::size_t>(k)]
+                                                   ? data.Value(codes[static_cast<std::size_t>(k)], bar)
+                                                   : -1.0;
+                              if (IsDrawableValue(v) && v >= 0.0 && v > high) {
+                                  high = v;
+                              }
+                          }
+                      });
+    }
+    SeasonalFrame frame;
+    frame.high = high;
+    // h / DBL_MIN is no number of pixels.
+    frame.scaleTop = high == DBL_MIN ? 1.0 : high;
+    frame.scale = MakePaneValueScale(frame.scaleTop, 0.0, rect.top, rect.bottom);
+    frame.step = ScaleOf(rect.bottom - rect.top - 1, frame.scaleTop);
+    frame.labels = {plat::StrFormat("%0.0f%%", high * 100.0), "0%"};
+    return frame;
+}
+
+ThresholdPlace SeasonalThreshold(const SeasonalFrame& frame, double level) {
+    return ThresholdPlace{ThresholdY(ThresholdRule::PercentOfUnitScale, frame.scale, level),
+                          ThresholdLabel(ThresholdLabelFormat::Percent, level)};
+}
+
+ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
+                                         const std::optional<DateWalkStart>& start, const PaneBarAxis& axis,
+                                         const RECT& rect) {
+    MagnitudeSearch search;
+    if (start) {
+        WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, DateWalkPass::Scale,
+                      [&](int bar, long long) { search.Include(data.Value(kProbabilitySeries, bar)); });
+    }
+    const double span = rect.bottom - rect.top - 1 - 3;
+    return ZeroCentredFrame{
+        ZeroCentredScale(rect.top, span, search.magnitude),
+        {plat::StrFormat("%0.0f year", search.magnitude), plat::StrFormat("(%0.0f year)", search.magnitude)}};
+}
+
+}  // namespace render

@@ -1,0 +1,60 @@
+#pragma once
+
+// The seasonal pane (two curves in percent) and the market-probability pane
+// (columns in years about a zero line), for both views: their scales over
+// the bars the date walk visits, their labels and threshold places. No
+// drawing.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/WinTypes.h"
+#include "render/PaneScale.h"
+#include "render/SeasonalWalk.h"
+#include "render/ZeroCentredPanes.h"
+
+class CChart;
+
+namespace TRAPI {
+class DrawnData;
+}  // namespace TRAPI
+
+namespace render {
+
+class PaneIndicatorData;
+
+inline constexpr int kSeasonalType = 26;
+inline constexpr int kProbabilityType = 27;
+inline constexpr int kSeasonalCurve1Series = 26;
+inline constexpr int kSeasonalCurve2Series = 62;
+inline constexpr int kProbabilitySeries = 27;
+
+// The panes draw on daily charts of a daily series only.
+bool SeasonalPanesApply(const CChart& chart, const TRAPI::DrawnData& series);
+
+// The seasonal scale: 0 at the bottom, the highest shown value at the top;
+// "%0.0f%%" of it and "0%". With no value in view the labels read 0% (the
+// highest value stays the smallest positive double) and the drawing keeps a
+// scale of 0 to 1, so that the threshold lines still find their rows.
+struct SeasonalFrame {
+    double high = 0.0;
+    double scaleTop = 1.0;  // the value at the top of the drawing
+    PaneValueScale scale;
+    double step = 1.0;  // pixels per unit of the curves
+    std::pair<std::string, std::string> labels;
+};
+SeasonalFrame ComputeSeasonalFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
+                                   const PaneBarAxis& axis, const std::array<bool, 2>& shown,
+                                   const RECT& rect);
+// The seasonal thresholds: levels in percent of the scale.
+ThresholdPlace SeasonalThreshold(const SeasonalFrame& frame, double level);
+
+// The probability: symmetric about zero over the probability series, in
+// years.
+ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
+                                         const std::optional<DateWalkStart>& start, const PaneBarAxis& axis,
+                                         const RECT& rect);
+
+}  // namespace render

@@ -1,0 +1,152 @@
+#include "render/ZeroCentredPanes.h"
+
+#include "render/PaneIndicatorData.h"
+
+namespace render {
+namespace {
+
+constexpr int kKstSeries = 7;
+constexpr int kGatorUpper = 5;
+constexpr int kGatorLower = 60;
+// The KST's labels and value thresholds read ten times the stored values.
+constexpr double kKstShownFactor = 10.0;
+constexpr int kGatorSpanTrim = 3;
+
+}  // namespace
+
+std::optional<ZeroCentredLook> ZeroCentredLookOf(int type) {
+    ZeroCentredLook look;
+    look.type = type;
+    switch (type) {
+        case 10:  // MOM with its average
+            look.second = ZeroCentredLook::Second::Average;
+            look.secondSeries = 54;
+            return look;
+        case 20:  // TRIX with its trigger
+            look.second = ZeroCentredLook::Second::Trigger;
+            look.secondSeries = 57;
+            return look;
+        case 3:  // CMF
+            look.styleParam = 1;
+            look.spanTrim = 0;
+            look.colours = ZeroCentredLook::Colours::Pen0BelowZero;
+            return look;
+        case 23:  // %B
+            look.styleParam = 4;
+            look.spanTrim = 0;
+            look.colours = ZeroCentredLook::Colours::Pen0AtOrAboveZero;
+            return look;
+        default:
+            return std::nullopt;
+    }
+}
+
+ZeroCentredFrame ComputeZeroCentredFrame(const ZeroCentredLook& look, const PaneIndicatorData& data,
+                                         const PaneBarAxis& axis, int lastBar, const RECT& rect) {
+    MagnitudeSearch search;
+    SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) { search.Include(data.Value(look.type, bar)); });
+    const double span = rect.bottom - rect.top - 1 - look.spanTrim;
+    return ZeroCentredFrame{ZeroCentredScale(rect.top, span, search.magnitude),
+                            {FixedLabel(search.magnitude, 2), NegativeEndLabel(search.magnitude, 2)}};
+}
+
+ThresholdPlace ZeroCentredThreshold(const ZeroCentredScale& scale, const RECT& rect, double level, int unit) {
+    return UnitSwitchThreshold(unit, level, scale.Y(level), ThresholdLabelFormat::TwoDecimals, rect.top,
+                               rect.bottom);
+}
+
+KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                         const RECT& rect) {
+    KstFrame frame;
+    frame.histogram = data.Int(kKstStyleParam) == 0;
+    ScaleExtent extent;
+    extent.Include(data.Value(kKstSeries, lastBar));
+    MagnitudeSearch magnitude;
+    SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) {
+        const double value = data.Value(kKstSeries, bar);
+        if (frame.histogram) {
+            magnitude.Include(value);
+        } else {
+            extent.Include(value);
+        }
+    });
+    frame.lines = MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
+    frame.bars = ZeroCentredScale(rect.top, rect.bottom - rect.top - 1, magnitude.magnitude);
+    if (frame.histogram) {
+        frame.labels = {WholeNumberLabel(kKstShownFactor * magnitude.magnitude),
+                        NegativeEndLabel(kKstShownFactor * magnitude.magnitude, 0)};
+        frame.top = frame.bars.magnitude;
+        frame.bottom = -frame.bars.magnitude;
+    } else {
+        frame.labels = {FixedLabel(kKstShownFactor * extent.high, 2),
+                        FixedLabel(kKstShownFactor * extent.low, 2)};
+        frame.top = extent.high;
+        frame.bottom = extent.low;
+    }
+    return frame;
+}
+
+ThresholdPlace KstThreshold(const KstFrame& frame, const RECT& rect, double level, int unit) {
+    const double value = level / kKstShownFactor;
+    const double valueY = frame.histogram ? frame.bars.Y(value) : frame.lines.Y(value);
+    return UnitSwitchThreshold(unit, level, valueY, ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+}
+
+ZeroCentredFrame ComputeGatorFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                                   const RECT& rect) {
+    MagnitudeSearch search;
+    SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) {
+        search.Include(data.Value(kGatorUpper, bar));
+        search.Include(data.Value(kGatorLower, bar));
+    });
+    const double span = rect.bottom - rect.top - 1 - kGatorSpanTrim;
+    return ZeroCentredFrame{ZeroCentredScale(rect.top, span, search.magnitude),
+                            {FixedLabel(search.magnitude, 4), NegativeEndLabel(search.magnitude, 4)}};
+}
+
+MacdSeries MacdSeriesOf(int calculation) {
+    return calculation == 1 ? MacdSeries{48, 47, 128, 129} : MacdSeries{49, 50, 130, 131};
+}
+
+ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                                  const RECT& rect, int priceDecimals) {
+    constexpr int kBandsShown = 2;
+    constexpr int kCalculation = 4;
+    const bool bands = data.Bool(kBandsShown);
+    const MacdSeries codes = MacdSeriesOf(data.Int(kCalculation));
+    // Bar 0 only when it is the last drawn one.
+    MagnitudeSearch search;
+    SearchPaneScaleDownTo(axis, lastBar, 1, [&](int bar) {
+        search.Include(data.Value(codes.macd, bar));
+        if (bands) {
+            search.Include(data.Value(codes.upper, bar));
+            search.Include(data.Value(codes.lower, bar));
+        }
+    });
+    const double span = rect.bottom - rect.top - 4;
+    return ZeroCentredFrame{
+        ZeroCentredScale(rect.top, span, search.magnitude),
+        {FixedLabel(search.magnitude, priceDecimals), NegativeEndLabel(search.magnitude, priceDecimals)}};
+}
+
+std::optional<MacdTone> MacdToneOf(bool bands, bool byDirection, double value, double upper, double lower,
+                                   double previous, bool aboveZero) {
+    if (bands) {
+        if (!IsDrawableValue(upper) || !IsDrawableValue(lower)) {
+            return std::nullopt;
+        }
+        if (value > upper) {
+            return MacdTone::Bull;
+        }
+        return value < lower ? MacdTone::Bear : MacdTone::Neutral;
+    }
+    if (byDirection) {
+        if (!IsDrawableValue(previous)) {
+            return std::nullopt;
+        }
+        return value >= previous ? MacdTone::Bull : MacdTone::Bear;
+    }
+    return aboveZero ? MacdTone::Bull : MacdTone::Bear;
+}
+
+}  // namespace render

@@ -1,0 +1,93 @@
+#pragma once
+
+// The panes drawn about a zero line on a symmetric scale (momentum, TRIX,
+// money flow, %B, the KST and the gator oscillator), for both views: what
+// sets each kind apart and what a drawer computes before it draws: the
+// scale, its labels, the values at its ends and where threshold lines lie.
+// No drawing.
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/WinTypes.h"
+#include "render/PaneScale.h"
+#include "render/ZeroCentredScale.h"
+
+namespace render {
+
+class PaneIndicatorData;
+
+// What sets momentum (10), TRIX (20), money flow (3) and %B (23) apart.
+struct ZeroCentredLook {
+    enum class Second { None, Average, Trigger };
+    enum class Colours { Single, Pen0BelowZero, Pen0AtOrAboveZero };
+
+    int type = 0;
+    int styleParam = 2;
+    // The scale spans the height less this many pixels.
+    int spanTrim = 3;
+    Second second = Second::None;
+    int secondSeries = 0;
+    Colours colours = Colours::Single;
+};
+std::optional<ZeroCentredLook> ZeroCentredLookOf(int type);
+
+// The scale of one draw with its labels; the values at its ends are
+// +magnitude and -magnitude of the scale.
+struct ZeroCentredFrame {
+    ZeroCentredScale scale{0.0, 0.0, 1.0};
+    std::pair<std::string, std::string> labels;
+};
+
+// Only the main series sets the scale, over the visible bars.
+ZeroCentredFrame ComputeZeroCentredFrame(const ZeroCentredLook& look, const PaneIndicatorData& data,
+                                         const PaneBarAxis& axis, int lastBar, const RECT& rect);
+
+// The unit switch on a zero-centred scale: value levels at the scale's
+// row of the level, "%.2f".
+ThresholdPlace ZeroCentredThreshold(const ZeroCentredScale& scale, const RECT& rect, double level, int unit);
+
+// The KST: bars about zero on a symmetric scale, or two lines on a searched
+// one. Labels and value thresholds read ten times the stored values.
+inline constexpr int kKstStyleParam = 9;
+struct KstFrame {
+    bool histogram = false;
+    PaneValueScale lines;
+    ZeroCentredScale bars{0.0, 0.0, 1.0};
+    std::pair<std::string, std::string> labels;
+    double top = 0.0;  // the values at the scale's ends
+    double bottom = 0.0;
+};
+KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                         const RECT& rect);
+ThresholdPlace KstThreshold(const KstFrame& frame, const RECT& rect, double level, int unit);
+
+// The gator oscillator: both series set the symmetric scale.
+ZeroCentredFrame ComputeGatorFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                                   const RECT& rect);
+
+// The MACD: a symmetric scale over the MACD line and, when shown, its
+// bands, from the last drawn bar down to bar 1; labels in the chart's price
+// decimals.
+struct MacdSeries {
+    int macd;
+    int trigger;
+    int upper;
+    int lower;
+};
+// The series of a calculation: 1 the line calculation, else the histogram's.
+MacdSeries MacdSeriesOf(int calculation);
+ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
+                                  const RECT& rect, int priceDecimals);
+
+// The colour rule of a MACD value; the first rule that applies decides:
+// with bands, above the upper band bull, below the lower bear, between them
+// neutral (nothing when a band has no value); by direction, at or above the
+// previous value bull (nothing without one); else by its side of the zero
+// line.
+enum class MacdTone { Bull, Bear, Neutral };
+std::optional<MacdTone> MacdToneOf(bool bands, bool byDirection, double value, double upper, double lower,
+                                   double previous, bool aboveZero);
+
+}  // namespace render
