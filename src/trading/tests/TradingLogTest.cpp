@@ -89,6 +89,7 @@ TEST_F(TradingLogFixture, EndOfARunIsSetOffByABlankLine) {
 TEST_F(TradingLogFixture, StartOfARunWithoutAStrategyWritesNothing) {
     m_api.AddAutopilotStartText("ESZ9", 5);
     EXPECT_TRUE(m_api.GetTradingLogLines("ESZ9").empty());
+    EXPECT_TRUE(m_api.GetAutopilotStartTimes("ESZ9").empty());
     EXPECT_TRUE(ReceivedMessages().empty());
 }
 
@@ -115,6 +116,29 @@ TEST_F(TradingLogFixture, StartOfARunNamesItsStrategy) {
     EXPECT_EQ(ReceivedMessages(), std::vector<UINT>{RWM_REFRESH_AP});
 }
 
+TEST_F(TradingLogFixture, EverySwitchOnKeepsItsServerTimeOldestFirstPerSymbol) {
+    const marketdata::AutoPilotEngineFactory previous =
+        marketdata::SetAutoPilotEngineFactory([] { return std::make_unique<DescribedEngine>(); });
+    const auto switchAt = [this](const plat::OleDate& time, const std::string& symbol, int minutes, bool on) {
+        m_api.GetQmdClient().SetServerTime(time);
+        marketdata::SetAutoPilot(*m_api.GetBarSeries(symbol, minutes), &m_api, symbol, minutes, on);
+    };
+    const plat::OleDate first(2024, 3, 15, 9, 0, 0);
+    const plat::OleDate other(2024, 3, 15, 9, 30, 0);
+    const plat::OleDate end(2024, 3, 15, 10, 0, 0);
+    const plat::OleDate restart(2024, 3, 15, 11, 0, 0);
+    switchAt(first, "ESZ9", 15, true);
+    switchAt(other, "NQZ9", 60, true);
+    switchAt(end, "ESZ9", 15, false);
+    // Another series of the same symbol counts for the symbol.
+    switchAt(restart, "ESZ9", 5, true);
+    marketdata::SetAutoPilotEngineFactory(previous);
+
+    EXPECT_EQ(m_api.GetAutopilotStartTimes("ESZ9"), (std::vector<plat::OleDate>{first, restart}));
+    EXPECT_EQ(m_api.GetAutopilotStartTimes("NQZ9"), std::vector<plat::OleDate>{other});
+    EXPECT_TRUE(m_api.GetAutopilotStartTimes("YMZ9").empty());
+}
+
 TEST(TradingLogTest, EntriesFromSeveralThreadsAreAllKeptInEachThreadsOrder) {
     TRAPI::TradingLog log;
     constexpr int kThreads = 4;
@@ -125,6 +149,7 @@ TEST(TradingLogTest, EntriesFromSeveralThreadsAreAllKeptInEachThreadsOrder) {
             for (int i = 0; i < kLines; ++i) {
                 log.AddLine("ESZ9", std::to_string(t) + ":" + std::to_string(i));
                 log.AddRunTime("ESZ9", plat::OleDate(2024, 1, 1));
+                log.AddStartTime("ESZ9", plat::OleDate(2024, 1, 1));
             }
         });
     }
@@ -139,9 +164,11 @@ TEST(TradingLogTest, EntriesFromSeveralThreadsAreAllKeptInEachThreadsOrder) {
         EXPECT_EQ(line, std::to_string(thread) + ":" + std::to_string(next[thread]++));
     }
     EXPECT_EQ(log.GetRunTimes("ESZ9").size(), lines.size());
+    EXPECT_EQ(log.GetStartTimes("ESZ9").size(), lines.size());
     log.Clear();
     EXPECT_TRUE(log.GetLines("ESZ9").empty());
     EXPECT_TRUE(log.GetRunTimes("ESZ9").empty());
+    EXPECT_TRUE(log.GetStartTimes("ESZ9").empty());
 }
 
 }  // namespace
