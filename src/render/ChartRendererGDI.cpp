@@ -132,6 +132,7 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     if (document->GetShowExpirationLines()) {
         DrawExpiration();
     }
+    DrawStartMarker();
     DrawPriceBars(lastBar, mouseX, mouseY);
     DrawOverlays(lastBar);
     DrawOverlayLegend(lastBar, mouseX, mouseY);

@@ -287,6 +287,10 @@ public:
     // (daily) or the next market close (intraday), with its caption.
     // Body: ChartRendererGDI_Expiration.cpp.
     void DrawExpiration();
+    // On a chart whose series Auto Pilot trades, the green line at the first
+    // time Auto Pilot started trading the symbol, captioned "Start".
+    // Body: ChartRendererGDI_StartMarker.cpp.
+    void DrawStartMarker();
     // Under the mouse: the bar's date in the time strip and the cursor
     // line; the right-margin marker, the strip's border line and the two
     // scroll buttons. Body: ChartRendererGDI_CursorLabel.cpp.

@@ -64,7 +64,8 @@ std::string MakeOrderTag();
 //                    columns, display time zone
 //   LocalOrderBook   the program's own orders and the orders lock
 //   OnlineStatus     the data-service status and its change event
-//   TradingLog       the Auto Pilot lines and run times per symbol
+//   TradingLog       the Auto Pilot lines, run times and start times per
+//                    symbol
 // beside the per-symbol data sets, the history pools and the data-service
 // client. A back-end reaches the first two through AcctTables() and
 // LocalOrders().
@@ -403,6 +404,9 @@ public:
     std::vector<std::string> GetTradingLogLines(const std::string& symbol) const;
     // The whole log, symbol after symbol in order (the Auto Pilot window's log page).
     std::vector<std::string> GetAllTradingLogLines() const;
+    // The server times at which Auto Pilot started trading a series of the
+    // symbol, oldest first (the chart's start marker draws the first).
+    std::vector<plat::OleDate> GetAutopilotStartTimes(const std::string& symbol) const;
     // Online status (TradingApi_OnlineStatus.cpp).
     int GetOnlineStatus() const;
     // Waits until the online status changes or the timeout passes; true on a change.

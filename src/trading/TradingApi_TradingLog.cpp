@@ -54,6 +54,7 @@ void TradingApi::AddAutopilotStartText(const std::string& symbol, int minutes) {
     }
     const plat::OleDate now = GetServerTime();
     m_tradingLog.AddRunTime(symbol, now);
+    m_tradingLog.AddStartTime(symbol, now);
     AddEntry(*this, m_tradingLog, symbol,
              marketdata::AutopilotStartText(now, GetDisplayTimeZone(), description), "\n\n");
 }
@@ -71,6 +72,10 @@ std::vector<std::string> TradingApi::GetTradingLogLines(const std::string& symbo
 
 std::vector<std::string> TradingApi::GetAllTradingLogLines() const {
     return m_tradingLog.GetAllLines();
+}
+
+std::vector<plat::OleDate> TradingApi::GetAutopilotStartTimes(const std::string& symbol) const {
+    return m_tradingLog.GetStartTimes(symbol);
 }
 
 }  // namespace TRAPI

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "foundation/RegisteredMessages.h"
-#include "marketdata/AutoPilotEngine.h"
 #include "marketdata/AutopilotNotes.h"
 #include "marketdata/QmdClient.h"
 #include "marketdata/SignalLog.h"
 #include "platform/EventLoop.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
+#include "trading/tests/DescribedAutoPilotEngine.h"
 #include "trading/tests/FakeBackEnd.h"
 
 namespace {
@@ -89,30 +89,40 @@ TEST_F(TradingLogFixture, EndOfARunIsSetOffByABlankLine) {
 TEST_F(TradingLogFixture, StartOfARunWithoutAStrategyWritesNothing) {
     m_api.AddAutopilotStartText("ESZ9", 5);
     EXPECT_TRUE(m_api.GetTradingLogLines("ESZ9").empty());
+    EXPECT_TRUE(m_api.GetAutopilotStartTimes("ESZ9").empty());
     EXPECT_TRUE(ReceivedMessages().empty());
 }
 
-// The strategy description the start of a run names.
-class DescribedEngine : public marketdata::AutoPilotEngine {
-public:
-    void InvalidateResults(bool /*force*/) override {}
-    std::string GetDescription() const override { return "Moving averages cross"; }
-    void WriteBlock(plat::ArchiveWriter& /*out*/) const override {}
-    void ReadBlock(plat::ArchiveReader& /*in*/, std::uint8_t /*version*/) override {}
-    void ExecuteAutoPilot(TRAPI::DrawnData& /*series*/, const std::string& /*symbol*/,
-                          std::uint32_t /*chartId*/) override {}
-};
-
 TEST_F(TradingLogFixture, StartOfARunNamesItsStrategy) {
-    const marketdata::AutoPilotEngineFactory previous =
-        marketdata::SetAutoPilotEngineFactory([] { return std::make_unique<DescribedEngine>(); });
+    const trading_testing::ScopedDescribedEngines engines;
     m_api.AddAutopilotStartText("ESZ9", 15);
-    marketdata::SetAutoPilotEngineFactory(previous);
 
-    const std::string startLine = "~igiXbF0F0F0~Start " + TimeText() + ": Moving averages cross";
+    const std::string startLine =
+        "~igiXbF0F0F0~Start " + TimeText() + ": " + trading_testing::DescribedEngine::kDescription;
     EXPECT_EQ(m_api.GetTradingLogLines("ESZ9"), std::vector<std::string>{startLine});
     EXPECT_EQ(SignalLogText("ESZ9"), startLine + "\n\n");
     EXPECT_EQ(ReceivedMessages(), std::vector<UINT>{RWM_REFRESH_AP});
+}
+
+TEST_F(TradingLogFixture, EverySwitchOnKeepsItsServerTimeOldestFirstPerSymbol) {
+    const trading_testing::ScopedDescribedEngines engines;
+    const auto switchAt = [this](const plat::OleDate& time, const std::string& symbol, int minutes, bool on) {
+        m_api.GetQmdClient().SetServerTime(time);
+        marketdata::SetAutoPilot(*m_api.GetBarSeries(symbol, minutes), &m_api, symbol, minutes, on);
+    };
+    const plat::OleDate first(2024, 3, 15, 9, 0, 0);
+    const plat::OleDate other(2024, 3, 15, 9, 30, 0);
+    const plat::OleDate end(2024, 3, 15, 10, 0, 0);
+    const plat::OleDate restart(2024, 3, 15, 11, 0, 0);
+    switchAt(first, "ESZ9", 15, true);
+    switchAt(other, "NQZ9", 60, true);
+    switchAt(end, "ESZ9", 15, false);
+    // Another series of the same symbol counts for the symbol.
+    switchAt(restart, "ESZ9", 5, true);
+
+    EXPECT_EQ(m_api.GetAutopilotStartTimes("ESZ9"), (std::vector<plat::OleDate>{first, restart}));
+    EXPECT_EQ(m_api.GetAutopilotStartTimes("NQZ9"), std::vector<plat::OleDate>{other});
+    EXPECT_TRUE(m_api.GetAutopilotStartTimes("YMZ9").empty());
 }
 
 TEST(TradingLogTest, EntriesFromSeveralThreadsAreAllKeptInEachThreadsOrder) {
@@ -125,6 +135,7 @@ TEST(TradingLogTest, EntriesFromSeveralThreadsAreAllKeptInEachThreadsOrder) {
             for (int i = 0; i < kLines; ++i) {
                 log.AddLine("ESZ9", std::to_string(t) + ":" + std::to_string(i));
                 log.AddRunTime("ESZ9", plat::OleDate(2024, 1, 1));
+                log.AddStartTime("ESZ9", plat::OleDate(2024, 1, 1));
             }
         });
     }
@@ -139,9 +150,11 @@ TEST(TradingLogTest, EntriesFromSeveralThreadsAreAllKeptInEachThreadsOrder) {
         EXPECT_EQ(line, std::to_string(thread) + ":" + std::to_string(next[thread]++));
     }
     EXPECT_EQ(log.GetRunTimes("ESZ9").size(), lines.size());
+    EXPECT_EQ(log.GetStartTimes("ESZ9").size(), lines.size());
     log.Clear();
     EXPECT_TRUE(log.GetLines("ESZ9").empty());
     EXPECT_TRUE(log.GetRunTimes("ESZ9").empty());
+    EXPECT_TRUE(log.GetStartTimes("ESZ9").empty());
 }
 
 }  // namespace
