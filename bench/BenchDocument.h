@@ -1,0 +1,137 @@
+// A workspace document for the benchmarks of windows that work on the active
+// chart: a private settings folder, a fake trading back-end, the document with
+// its chart bindings and a frame that swallows what a main window would do.
+// The bindings of the process are put back when it goes.
+#pragma once
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app/document/DocumentChartBindings.h"
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
+#include "autopilot/Auto_Pilot_System.h"
+#include "chart/CChart.h"
+#include "foundation/Edition.h"
+#include "indicators/IndicatorFactory.h"
+#include "marketdata/DrawnData.h"
+#include "marketdata/SeriesOwner.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/tests/FakeBackEnd.h"
+
+namespace bench {
+
+// A bid/ask bar of a deterministic swinging walk.
+inline PriceRecord SwingBar(double date, int i) {
+    const double mid = 1.1000 + 0.0060 * std::sin(i / 7.0) + 0.0015 * std::sin(i * 2.7);
+    const double open = mid - 0.0004 * std::cos(i * 1.7);
+    const double close = mid + 0.0004 * std::sin(i * 1.3);
+    const double high = std::max(open, close) + 0.0009;
+    const double low = std::min(open, close) - 0.0011;
+    PriceRecord bar;
+    bar.Reset();
+    bar.SetDate(date);
+    bar.SetField(PriceField::kBidOpen, open).SetField(PriceField::kBidHigh, high);
+    bar.SetField(PriceField::kBidLow, low).SetField(PriceField::kBidClose, close);
+    bar.SetField(PriceField::kAskOpen, open + 0.0001).SetField(PriceField::kAskHigh, high + 0.0001);
+    bar.SetField(PriceField::kAskLow, low + 0.0001).SetField(PriceField::kAskClose, close + 0.0001);
+    return bar;
+}
+
+class BenchFrame : public DocumentFrame {
+public:
+    KOVDoc* GetActiveDocument() override { return document; }
+    void PostCommand(int) override {}
+    void PostRefreshAutoPilot(int) override {}
+    void UpdateAutofollowButton(int) override {}
+    void SetReplayTimer(int) override {}
+    void KillReplayTimer() override {}
+    std::optional<RECT> GetMainViewClientRect() override { return RECT{0, 0, 800, 600}; }
+    int GetNextChartId() override { return -1; }
+    std::optional<plat::OleDate> PickPlayDate(const plat::OleDate&) override { return std::nullopt; }
+    TextKeyState GetKeyState() override { return {}; }
+    void PlaySoundEvent(int) override {}
+    void ShowHelpTopic(int) override {}
+    void ShowHowTo() override {}
+
+    KOVDoc* document = nullptr;
+};
+
+// The forex edition's document with one daily EURUSD chart of `bars` bars,
+// active.
+class BenchDocument {
+public:
+    explicit BenchDocument(int bars) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        m_folder = pattern;
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
+            std::filesystem::create_directories(m_folder / name);
+            ::setenv(name, (m_folder / name).c_str(), 1);
+        }
+        m_api = std::make_shared<trading_testing::FakeBackEnd>(TRAPI::CreateConn(0x10001));
+        m_previousApi = TRAPI::BindApplicationTradingApi(m_api);
+        m_previousOwner = marketdata::BindSeriesOwner(m_api);
+        m_previousFactory = indicators::BindIndicatorFactory();
+        m_previousEngine = autopilot::BindAutoPilotEngine();
+        m_previousFrame = BindDocumentFrame(&m_frame);
+        SetEdition(foundation::kEditionForex);
+
+        m_document = std::make_unique<KOVDoc>();
+        m_frame.document = m_document.get();
+        m_document->OnNewDocument();
+        m_bindings = std::make_unique<DocumentChartBindings>(*m_document);
+        m_chart = m_document->AddChart("EURUSD", false, true, CChart::kDailyMode);
+        TRAPI::PriceSeries source;
+        for (int i = 0; i < bars; ++i) {
+            const PriceRecord bar = SwingBar(2000.0 + i, i);
+            source[bar.GetDate()] = bar;
+        }
+        const int minutes = m_chart->GetTimeFrameMinutes();
+        Series().InsertBar(minutes, minutes, source, m_chart->GetSymbol(), plat::OleDate(1900, 1, 1));
+        m_document->SetActiveChart(m_chart->GetChartId(), true);
+    }
+    ~BenchDocument() {
+        m_chart.reset();
+        m_bindings.reset();
+        m_document.reset();
+        BindDocumentFrame(m_previousFrame);
+        marketdata::SetAutoPilotEngineFactory(std::move(m_previousEngine));
+        marketdata::SetIndicatorFactory(std::move(m_previousFactory));
+        marketdata::BindSeriesOwner(m_previousOwner);
+        TRAPI::BindApplicationTradingApi(m_previousApi);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    BenchDocument(const BenchDocument&) = delete;
+    BenchDocument& operator=(const BenchDocument&) = delete;
+
+    KOVDoc& Document() { return *m_document; }
+    CChart& Chart() { return *m_chart; }
+    TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }
+    std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
+
+private:
+    std::filesystem::path m_folder;
+    std::shared_ptr<trading_testing::FakeBackEnd> m_api;
+    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
+    std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
+    marketdata::IndicatorFactory m_previousFactory;
+    marketdata::AutoPilotEngineFactory m_previousEngine;
+    BenchFrame m_frame;
+    DocumentFrame* m_previousFrame = nullptr;
+    std::unique_ptr<KOVDoc> m_document;
+    std::unique_ptr<DocumentChartBindings> m_bindings;
+    std::shared_ptr<CChart> m_chart;
+};
+
+}  // namespace bench
