@@ -12,6 +12,7 @@
 #include "apwindows/ActiveSeries.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -80,6 +81,21 @@ const foundation::Setting<bool> kShowDisclaimerSetting{"BOOL_SHOW_AP_DISCLAIMER"
 constexpr int kHintSelectTab = 0x40000;
 constexpr int kAutoPilotTab = 9;
 constexpr int kHintRefreshPage = 0x1000000;
+
+constexpr const char* kFifoStopEntryText =
+    "You are getting this because you have your Entry Style setto Stop Entry on Signal with either a Limit or "
+    "Stop order attached. PLYX is not able, at this time, to let traders with US accounts attach conditional "
+    "orders to a STP/LMT Entry Order according to the new FIFO (First in First out) rules. The Autopilot "
+    "Plug-in will not work if you select to use a Stop Entry on Signal with an OCO Order. These trading settings "
+    "must be changed in order for the Autopilot to work properly. This is only temporary as PLYX is working on a "
+    "fix for the situation.";
+
+// A forex account under first-in-first-out rules cannot carry a stop or limit
+// on a stop-entry order, so such a strategy cannot trade there.
+bool FifoRefusesStrategy(TRAPI::TradingApi& api, const autopilot::Auto_Pilot_Strategy& strategy) {
+    return api.IsStopLimitMarketOnly() && api.GetMarket() == foundation::kMarketForex &&
+           !strategy.marketOnSignal && (strategy.stop || strategy.limit);
+}
 
 AutoPilotDisclaimer& Disclaimer() {
     static AutoPilotDisclaimer ask;
@@ -373,7 +389,11 @@ void AccountDlgBar::OnTrading() {
         bool start = true;
         if (!trading) {
             const autopilot::IndicatorPlaces& places = active.engine->Places();
-            if (places.systemPane < 0 || places.systemSlot < 0 || places.conditionPane < 0 ||
+            if (api && FifoRefusesStrategy(*api, active.engine->Strategy())) {
+                plat::Services::GetPrompter().MessageBox(kFifoStopEntryText, "Feature Temporarily Unavailable",
+                                                         MB_OK | MB_ICONINFORMATION);
+                start = false;
+            } else if (places.systemPane < 0 || places.systemSlot < 0 || places.conditionPane < 0 ||
                 places.conditionSlot < 0) {
                 plat::Services::GetPrompter().MessageBox(
                     "Please verify the autopilot settings, before start trading.", "Verify Settings",

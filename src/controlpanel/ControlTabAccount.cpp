@@ -22,6 +22,7 @@
 #include "ui/ExtendedListCtrl.h"
 #include "ui/MarketWatchCtrl.h"
 #include "ui/OcoPresets.h"
+#include "ui/QuickButtons.h"
 
 namespace {
 
@@ -48,13 +49,13 @@ constexpr plat::DialogItem kAccountItems[] = {
     {IDC_DOM_EXIT_ALL, Control::RadioButton, "Exit ALL", {99, 189, 48, 14}, Style::PushLike},
     {-1, Control::Static, "Custom OCO", {3, 208, 44, 8}, Style::NoPrefix},
     {IDC_OCO_LINE, Control::Static, "", {47, 212, 103, 1}, Style::Sunken},
-    {IDC_OCO_BUTTON_1, Control::RadioButton, "Q-OCO 1", {3, 218, 48, 14}, Style::PushLike},
+    {IDC_OCO_BUTTON_1, plat::CustomControl(kQuickButtonsControl), "Q-OCO 1", {3, 218, 48, 14}, Style::PushLike},
     {IDC_OCO_PRESETS_1, Control::ComboBox, "", {52, 219, 95, 47}},
-    {IDC_OCO_BUTTON_2, Control::RadioButton, "Q-OCO 2", {3, 233, 48, 14}, Style::PushLike},
+    {IDC_OCO_BUTTON_2, plat::CustomControl(kQuickButtonsControl), "Q-OCO 2", {3, 233, 48, 14}, Style::PushLike},
     {IDC_OCO_PRESETS_1 + 1, Control::ComboBox, "", {52, 234, 95, 47}},
-    {IDC_OCO_BUTTON_3, Control::RadioButton, "Q-OCO 3", {3, 249, 48, 14}, Style::PushLike},
+    {IDC_OCO_BUTTON_3, plat::CustomControl(kQuickButtonsControl), "Q-OCO 3", {3, 249, 48, 14}, Style::PushLike},
     {IDC_OCO_PRESETS_1 + 2, Control::ComboBox, "", {52, 250, 95, 47}},
-    {IDC_OCO_BUTTON_4, Control::RadioButton, "Q-OCO 4", {3, 265, 48, 14}, Style::PushLike},
+    {IDC_OCO_BUTTON_4, plat::CustomControl(kQuickButtonsControl), "Q-OCO 4", {3, 265, 48, 14}, Style::PushLike},
     {IDC_OCO_PRESETS_1 + 3, Control::ComboBox, "", {52, 266, 95, 47}},
 };
 constexpr plat::DialogTemplate kAccountTemplate{
@@ -102,6 +103,11 @@ bool ControlTabAccount::OnInitDialog() {
     UpDown(IDC_DOM_QUANTITY_SPIN).SetRange(1, 25);
     InitQuickKeys(true);
     SetDlgItemText(IDC_DOM_QUANTITY, "1");
+    for (std::size_t set = 0; set < kOcoButtons.size(); ++set) {
+        auto& button = Item<QuickButtons>(kOcoButtons[set]);
+        button.SetFamily(static_cast<int>(set) + 1);
+        button.SetHost(&m_ocoEditor);
+    }
     ClearOrderButtons();
     LoadAllOcoPresets();
     return true;

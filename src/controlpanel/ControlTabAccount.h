@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controlpanel/ControlPage.h"
+#include "controlpanel/OcoPresetEditor.h"
 #include "controlpanel/PanelMarketWatchSource.h"
 #include "controlpanel/QuickOrderPanel.h"
 
@@ -49,6 +50,7 @@ private:
     void BackToPointer();
 
     PanelMarketWatchSource m_source;
+    OcoPresetEditor m_ocoEditor{this};  // the Q-OCO buttons' right-click editor
     DOM_Wnd* m_ladder = nullptr;  // never shown: the market buttons' quantity and orders
     bool m_refresh = true;
 };

@@ -89,6 +89,11 @@ int ChartIdOf(const QTreeWidgetItem& row) {
     return static_cast<int>(CColumnTreeWnd::GetItemData(row));
 }
 
+// The symbol a symbol row was made for. A back-end may have no watch cells for
+// a symbol (yet): the row's text then names nothing, and without this the row
+// would never be found again, each update adding another.
+constexpr int kSymbolRole = Qt::UserRole + 2;
+
 }  // namespace
 
 ControlTabCharts::ControlTabCharts(QWidget* parent)
@@ -372,7 +377,7 @@ std::string ControlTabCharts::WatchRowText(int index) const {
     return text;
 }
 
-QTreeWidgetItem* ControlTabCharts::InsertSymbolRow(const std::string& text) {
+QTreeWidgetItem* ControlTabCharts::InsertSymbolRow(const std::string& text, const std::string& symbol) {
     CColumnTreeWnd& tree = Tree();
     // Sorted among the root rows by the whole text; later changes keep the place.
     int position = 0;
@@ -383,16 +388,26 @@ QTreeWidgetItem* ControlTabCharts::InsertSymbolRow(const std::string& text) {
     tree.takeTopLevelItem(tree.indexOfTopLevelItem(row));
     tree.insertTopLevelItem(position, row);
     row->setExpanded(true);
+    if (!symbol.empty()) {
+        row->setData(0, kSymbolRole, QString::fromStdString(symbol));
+    }
     return row;
 }
 
-QTreeWidgetItem* ControlTabCharts::FindSymbolRow(const std::string& symbol) const {
+std::string ControlTabCharts::RowSymbol(const QTreeWidgetItem& row) const {
     const auto api = Api();
-    const int fieldIndex = api ? api->GetWatchColumnOrder(0) : 0;
+    std::string symbol = SymbolField(Tree().GetItemText(row), api ? api->GetWatchColumnOrder(0) : 0);
+    if (symbol.empty()) {
+        symbol = row.data(0, kSymbolRole).toString().toStdString();
+    }
+    return symbol;
+}
+
+QTreeWidgetItem* ControlTabCharts::FindSymbolRow(const std::string& symbol) const {
     CColumnTreeWnd& tree = Tree();
     for (int index = 0; index < tree.topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = tree.topLevelItem(index);
-        if (SymbolField(tree.GetItemText(*row), fieldIndex) == symbol) {
+        if (RowSymbol(*row) == symbol) {
             return row;
         }
     }
@@ -429,7 +444,7 @@ void ControlTabCharts::UpdateChartRow(int chartId, int hint) {
     if (symbolRow) {
         tree.SetItemText(*symbolRow, rowText);
     } else {
-        symbolRow = InsertSymbolRow(rowText);
+        symbolRow = InsertSymbolRow(rowText, symbol);
     }
     QTreeWidgetItem* chartRow = FindChartRow(*symbolRow, chartId);
     switch (hint) {
@@ -495,7 +510,7 @@ void ControlTabCharts::RebuildWatchRows() {
     const auto api = Api();
     const int count = api ? api->GetWatchItemCount() : 0;
     for (int index = 0; index < count; ++index) {
-        InsertSymbolRow(WatchRowText(index));
+        InsertSymbolRow(WatchRowText(index), api->GetWatchItemSymbol(index));
     }
 }
 
@@ -541,8 +556,7 @@ void ControlTabCharts::OnDblClk(QTreeWidgetItem& row) {
         UpdateChartRow(chartId, 128);
         return;
     }
-    const auto api = Api();
-    const std::string symbol = SymbolField(Tree().GetItemText(row), api ? api->GetWatchColumnOrder(0) : 0);
+    const std::string symbol = RowSymbol(row);
     if (!symbol.empty()) {
         m_currentSymbol = symbol;
         document->AddChart(m_currentSymbol, false, true, -1);
@@ -579,12 +593,11 @@ std::unique_ptr<QMenu> ControlTabCharts::ContextMenuFor(QTreeWidgetItem& row) {
         add(ID_DELETE_CHART, "Delete Chart");
         return menu;
     }
-    const auto api = Api();
-    const std::string text = Tree().GetItemText(row);
-    if (text.empty()) {
+    const std::string symbol = RowSymbol(row);
+    if (symbol.empty()) {
         return nullptr;
     }
-    m_currentSymbol = SymbolField(text, api ? api->GetWatchColumnOrder(0) : 0);
+    m_currentSymbol = symbol;
     for (int frame = 0; frame < CChart::kCustomFrames; ++frame) {
         add(ID_OPEN_CHART_FIRST + frame,
             "Open " + FormatIntervalText(minutes[static_cast<std::size_t>(frame)]) + " chart");
@@ -714,7 +727,7 @@ LRESULT ControlTabCharts::OnSymbolsList(plat::Message& message) {
             }
             delete row;
         } else if (!row && message.lParam == 0) {
-            InsertSymbolRow(SymbolRowText(symbol->text));
+            InsertSymbolRow(SymbolRowText(symbol->text), symbol->text);
         }
     }
     Tree().viewport()->update();

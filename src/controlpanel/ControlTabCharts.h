@@ -75,7 +75,10 @@ protected:
 private:
     std::string SymbolRowText(const std::string& symbol) const;
     std::string WatchRowText(int index) const;
-    QTreeWidgetItem* InsertSymbolRow(const std::string& text);
+    // Inserts a root row in sorted place; it remembers the symbol it was made for.
+    QTreeWidgetItem* InsertSymbolRow(const std::string& text, const std::string& symbol);
+    // The symbol a root row names: its symbol field, else the symbol it was made for.
+    std::string RowSymbol(const QTreeWidgetItem& row) const;
     void LoadColumns();
     void SaveColumns();
     bool IsTiled(const QTreeWidgetItem& row) const;

@@ -15,6 +15,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "foundation/MarkupPainter.h"
+#include "foundation/MarkupText.h"
 #include "foundation/RegisteredMessages.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
@@ -108,6 +109,12 @@ public:
         const RECT text{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
         DrawMarkupText(canvas, text, index.data().toString().toStdString(), DT_LEFT);
     }
+    // What a cell shows, without its codes, and the 2 pixels each side it is drawn inside.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const foundation::MarkupCodes codes = foundation::ParseMarkupText(index.data().toString().toStdString());
+        const int width = option.fontMetrics.horizontalAdvance(QString::fromStdString(codes.display)) + 4;
+        return {width, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
 };
 
 void ShowHeaderOnly(QTreeView& view) {
@@ -160,6 +167,15 @@ MultiHeadList::MultiHeadList(QWidget* parent)
             [this](const QPoint& pos) { ShowFilterMenu(m_body->Header().mapToGlobal(pos)); });
     connect(m_group->header(), &QHeaderView::sectionResized, this,
             [this](int group, int, int newSize) { OnGroupSectionResized(group, newSize); });
+    // A divider's double click sizes the columns here, in step with the
+    // other rows, instead of the views' own sizing to contents.
+    QObject::disconnect(&header, &QHeaderView::sectionHandleDoubleClicked, m_body, nullptr);
+    QObject::disconnect(m_group->header(), &QHeaderView::sectionHandleDoubleClicked, m_group, nullptr);
+    QObject::disconnect(m_footer->header(), &QHeaderView::sectionHandleDoubleClicked, m_footer, nullptr);
+    connect(&header, &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int column) { OnBodyDividerDoubleClicked(column); });
+    connect(m_group->header(), &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int group) { OnGroupDividerDoubleClicked(group); });
     connect(m_body, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowOrderMenu(m_body->viewport()->mapToGlobal(pos)); });
     connect(m_body, &QAbstractItemView::doubleClicked, this,
@@ -350,6 +366,38 @@ void MultiHeadList::OnGroupSectionResized(int group, int newSize) {
     if (others + width != newSize) {
         FitSuperColumn(group);
     }
+}
+
+void MultiHeadList::AutoSizeColumn(int column) {
+    // The wider of the cells shown and the title.
+    const QAbstractItemView& cells = *m_body;
+    const int width = std::max(cells.sizeHintForColumn(column), m_body->Header().sectionSizeHint(column));
+    m_adjusting = true;
+    m_body->Header().resizeSection(column, width);
+    m_footer->header()->resizeSection(column, m_body->Header().sectionSize(column));
+    m_adjusting = false;
+}
+
+void MultiHeadList::OnBodyDividerDoubleClicked(int column) {
+    if (column < 0 || column >= static_cast<int>(m_columnCount)) {
+        return;
+    }
+    AutoSizeColumn(column);
+    if (const auto found = m_body->m_columnGroups.find(column); found != m_body->m_columnGroups.end()) {
+        FitSuperColumn(found->second);
+    }
+    SyncScroll(m_body->horizontalScrollBar()->value());
+}
+
+void MultiHeadList::OnGroupDividerDoubleClicked(int group) {
+    if (group < 0 || group >= static_cast<int>(m_groupCount)) {
+        return;
+    }
+    for (const std::int32_t column : m_group->SubColumnsOf(group)) {
+        AutoSizeColumn(column);
+    }
+    FitSuperColumn(group);
+    SyncScroll(m_body->horizontalScrollBar()->value());
 }
 
 void MultiHeadList::OnTitleClicked(int column) {

@@ -83,6 +83,11 @@ private:
     void Layout();
     void OnBodySectionResized(int column, int newSize);
     void OnGroupSectionResized(int group, int newSize);
+    // A column to the wider of its shown cells and its title, the footer's with it.
+    void AutoSizeColumn(int column);
+    void OnBodyDividerDoubleClicked(int column);
+    // Each column of the group, then the group to fit them.
+    void OnGroupDividerDoubleClicked(int group);
     void SyncScroll(int position);
     void ShowFilterMenu(const QPoint& globalPos);
     void ShowOrderMenu(const QPoint& globalPos);

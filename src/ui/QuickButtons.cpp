@@ -43,7 +43,9 @@ std::optional<OcoPresetHost::Result> RunSetup(OcoPresetHost& host, int family, i
 
 }  // namespace
 
-QuickButtons::QuickButtons(QWidget* parent) : QPushButton(parent) {}
+QuickButtons::QuickButtons(QWidget* parent) : QPushButton(parent) {
+    setCheckable(true);
+}
 
 void QuickButtons::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
@@ -117,7 +119,7 @@ bool QuickButtons::OnCmdMsg(int id) {
     const std::optional<OcoPresetHost::Result> result =
         RunSetup(*m_host, m_family, slot, ParseOcoPreset(text));
     if (result) {
-        if (wasDefault) {
+        if (wasDefault || result->isDefault) {
             keys.DefaultSetting().Write(result->index);
         }
         keys.SlotSetting(result->index).Write(FormatOcoPreset(result->preset));

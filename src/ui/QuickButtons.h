@@ -7,10 +7,11 @@
 class OcoPresetHost;
 class QMouseEvent;
 
-// A push button of the account tab that carries a family of named OCO
-// presets (see OcoPresets.h). A left click is an ordinary click for its
-// owner; the right-click menu adds a preset or edits one. A name that cannot
-// be stored is refused with a message and the dialog asked again.
+// A push-like radio button of the account tab that carries a family of named
+// OCO presets (see OcoPresets.h). A left click is an ordinary click for its
+// owner, which checks the button itself; the right-click menu adds a preset
+// or edits one. A name that cannot be stored is refused with a message and
+// the dialog asked again.
 class QuickButtons : public QPushButton {
 public:
     static constexpr int kContextMenus = 1130;  // the program's right-click menus
@@ -38,6 +39,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // A click leaves the check to the owner, as a radio button that is not automatic.
+    void nextCheckState() override {}
 
 private:
     OcoPresetHost* m_host = nullptr;

@@ -68,7 +68,8 @@ std::string Upper(std::string_view text) {
 
 MarketDataService::MarketDataService() : MarketDataService(Options{}) {}
 
-MarketDataService::MarketDataService(Options options) : m_options(std::move(options)) {}
+MarketDataService::MarketDataService(Options options)
+    : m_options(std::move(options)), m_serverTime(m_options.serverTime) {}
 
 void MarketDataService::ScriptStatus(QMDRequestKind kind, std::int32_t status) {
     std::lock_guard lock(m_mutex);
@@ -133,13 +134,21 @@ std::optional<MarketDataService::Script> MarketDataService::TakeScript(std::int3
 }
 
 std::array<std::int16_t, 6> MarketDataService::ServerTime() const {
-    if (m_options.serverTime) {
-        return *m_options.serverTime;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_serverTime) {
+            return *m_serverTime;
+        }
     }
     const plat::OleDate now = plat::OleDate::NowUtc();
     return {static_cast<std::int16_t>(now.GetYear()),   static_cast<std::int16_t>(now.GetMonth()),
             static_cast<std::int16_t>(now.GetDay()),    static_cast<std::int16_t>(now.GetHour()),
             static_cast<std::int16_t>(now.GetMinute()), static_cast<std::int16_t>(now.GetSecond())};
+}
+
+void MarketDataService::SetServerTime(const std::array<std::int16_t, 6>& time) {
+    std::lock_guard lock(m_mutex);
+    m_serverTime = time;
 }
 
 void MarketDataService::Serve(ServiceChannel& channel) {

@@ -80,6 +80,9 @@ public:
     std::vector<QMDRequest> Requests(QMDRequestKind kind) const;
 
     std::array<std::int16_t, 6> ServerTime() const;
+    // Moves the service's clock, and with it the last day of history and the
+    // quotes' day, as days pass for a long-running test.
+    void SetServerTime(const std::array<std::int16_t, 6>& time);
     // The generated daily bars of a symbol from `first` to `last` (yyyy, mm, dd) inclusive.
     std::vector<QMDHistoryRecord> DailyBars(std::string_view symbol, int firstYmd, int lastYmd) const;
 
@@ -102,6 +105,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::int32_t, Script> m_scripts;
     std::optional<std::int32_t> m_logonLogoff;
+    std::optional<std::array<std::int16_t, 6>> m_serverTime;  // from the options, or set
     bool m_updateOffer = false;
     std::int32_t m_sessions = 0;
     std::vector<QMDRequest> m_requests;

@@ -224,6 +224,54 @@ TEST_F(AccountFrameTest, AutoRecalcDisablesCalculateWhichRecalculatesOnRequest) 
     EXPECT_EQ(Received(RWM_REFRESH_AP), refreshes + 1);
 }
 
+TEST_F(AccountFrameTest, AFifoForexAccountRefusesAStopEntryStrategyWithAStopOrLimit) {
+    const std::shared_ptr<CChart> chart = SwingChart();
+    autopilot::Auto_Pilot_System& engine = EngineOf(*chart);
+    engine.Places() = autopilot::IndicatorPlaces{0, 0, 0, 0};
+    kShowDisclaimer.Write(false);
+    const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
+    AccountFrame frame(m_mainWindow.Handle());
+    ASSERT_TRUE(frame.OnCreateClient());
+    AccountDlgBar& bar = *frame.GetControlBar();
+
+    struct Case {
+        bool fifo;
+        bool marketOnSignal;
+        bool stop;
+        bool limit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {true, false, true, false, true},   {true, false, false, true, true},
+        {true, false, false, false, false}, {true, true, true, true, false},
+        {false, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        m_backEnd->fifo = c.fifo;
+        engine.Strategy().marketOnSignal = c.marketOnSignal;
+        engine.Strategy().stop = c.stop;
+        engine.Strategy().limit = c.limit;
+        if (c.refused) {
+            m_services.Prompter().Answer(IDOK);
+        }
+        const std::size_t prompts = m_services.Prompter().Prompts().size();
+        Click(bar, IDC_ACCT_TRADING);
+        EXPECT_EQ(series->IsAutoTraded(), !c.refused) << c.fifo << c.marketOnSignal << c.stop << c.limit;
+        if (c.refused) {
+            ASSERT_EQ(m_services.Prompter().Prompts().size(), prompts + 1);
+            const auto& prompt = m_services.Prompter().Prompts().back();
+            EXPECT_EQ(prompt.caption, "Feature Temporarily Unavailable");
+            EXPECT_EQ(prompt.text.rfind("You are getting this because you have your Entry Style setto Stop Entry", 0),
+                      0u);
+            EXPECT_EQ(prompt.style & 0xF0u, static_cast<UINT>(MB_ICONINFORMATION));
+        } else {
+            EXPECT_EQ(m_services.Prompter().Prompts().size(), prompts);
+            Click(bar, IDC_ACCT_TRADING);  // stopping asks nothing
+            EXPECT_FALSE(series->IsAutoTraded());
+        }
+    }
+}
+
 TEST_F(AccountFrameTest, StartTradingRefusesUnplacedIndicatorsThenAsksTheDisclaimer) {
     const std::shared_ptr<CChart> chart = SwingChart();
     autopilot::Auto_Pilot_System& engine = EngineOf(*chart);

@@ -52,6 +52,9 @@ public:
         acted.push_back("SelectAcctTable(" + std::to_string(table) + ")");
     }
     double GetPipSize(const std::string&) override { return pip; }
+    bool IsStopLimitMarketOnly() override { return fifo; }
+
+    bool fifo = false;  // the account closes first in, first out
 };
 
 // A document whose series carry Auto Pilot engines, over the back-end above,

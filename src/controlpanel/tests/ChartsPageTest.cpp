@@ -158,6 +158,32 @@ TEST_F(ChartsPageTest, OpeningAndDeletingChartsKeepsTheTreeInStep) {
     EXPECT_EQ(Charts().FindSymbolRow("NQ"), tree.topLevelItem(0));
 }
 
+TEST_F(ChartsPageTest, AChartRowShowsItsBarsOnceTheyArriveEvenWithoutWatchCells) {
+    Make();
+    // The back-end has no watch cells for the symbol: its row names nothing.
+    const std::shared_ptr<CChart> chart = Open("ES");
+    CColumnTreeWnd& tree = Charts().Tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem* symbolRow = tree.topLevelItem(0);
+    EXPECT_EQ(RowText(symbolRow), "\t");
+    ASSERT_EQ(symbolRow->childCount(), 1);
+    EXPECT_EQ(RowText(symbolRow->child(0)), "`Daily\tRetrieving data...");
+
+    // The history arrives and the document hears of it as from the data service.
+    Fill(*chart, 3);
+    m_document->OnSeriesChanged(chart->GetSymbol(), chart->GetTimeFrameMinutes());
+    ASSERT_EQ(tree.topLevelItemCount(), 1) << "the symbol's row is found again, not doubled";
+    EXPECT_EQ(Charts().FindSymbolRow("ES"), symbolRow);
+    ASSERT_EQ(symbolRow->childCount(), 1);
+    EXPECT_EQ(RowText(symbolRow->child(0)), "`Daily\t~iyi~ Neutral");
+
+    // Cells that come later fill the same row.
+    Cells("ES");
+    m_document->OnSeriesChanged(chart->GetSymbol(), chart->GetTimeFrameMinutes());
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(RowText(symbolRow), "ES\tES");
+}
+
 TEST_F(ForexChartsPageTest, ForexSymbolRowsStayWhenTheirLastChartGoes) {
     Make();
     const std::shared_ptr<CChart> chart = OpenChart("EURUSD");

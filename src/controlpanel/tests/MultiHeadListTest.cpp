@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "foundation/RegisteredMessages.h"
@@ -32,7 +35,8 @@ public:
     std::string GetAcctTableSuperHeader(int, int column) override { return At(column).group; }
     std::string GetAcctTableFooter(int, int column) override { return "F" + std::to_string(column); }
     std::string GetAcctTableText(int, int row, int column, const std::string&) override {
-        return "r" + std::to_string(row) + "c" + std::to_string(column);
+        const auto found = texts.find({row, column});
+        return found != texts.end() ? found->second : "r" + std::to_string(row) + "c" + std::to_string(column);
     }
     int GetAcctTableRowCount(int) override { return rows; }
     bool HasAcctTableSuperHeader(int) override { return groupRow; }
@@ -58,6 +62,7 @@ public:
     int menuFlags = 0xFF;
     std::vector<std::string> filters;
     std::vector<std::string> chosenFilters;
+    std::map<std::pair<int, int>, std::string> texts;  // (row, column) -> a cell other than "r<row>c<column>"
 };
 
 class MultiHeadListTest : public panel_test::PanelFixture {
@@ -118,6 +123,55 @@ TEST_F(MultiHeadListTest, NeighbouringColumnsOfOneGroupShareItAndTheRowsKeepInWi
     // The user cannot size the footer row.
     EXPECT_EQ(list.FooterRow().header()->sectionResizeMode(0), QHeaderView::Fixed);
     SavePicture(list, "account-list.png");
+}
+
+// A user's double click on the divider at the right of a section.
+void DoubleClickDivider(QHeaderView& header, int section) {
+    const int x = header.sectionViewportPosition(section) + header.sectionSize(section) - 1;
+    QTest::mouseDClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header.height() / 2));
+}
+
+TEST_F(MultiHeadListTest, ADividersDoubleClickFitsItsColumnsToTheWiderOfCellsAndTitleInEveryRow) {
+    const std::string longCell = "a cell much wider than its title";
+    m_table->texts[{1, 2}] = "~XF0000FF~" + longCell;
+    m_table->columns = {{"Order", "Id", 60}, {"Order", "A title much wider than its cells", 20},
+                        {"Price", "Entry", 40}, {"Order", "Qty", 40}};
+    MultiHeadList& list = MakeList();
+    QHeaderView& body = list.Body().Header();
+    QHeaderView& groups = *list.GroupRow().header();
+    QHeaderView& footer = *list.FooterRow().header();
+    const QFontMetrics cells(list.Body().font());
+    const QFontMetrics titles(body.font());
+
+    // The cells win, measured as shown: the colour code takes no room.
+    DoubleClickDivider(body, 2);
+    const int entry = body.sectionSize(2);
+    EXPECT_GE(entry, cells.horizontalAdvance(QString::fromStdString(longCell)));
+    EXPECT_LT(entry, cells.horizontalAdvance(QString::fromStdString("~XF0000FF~" + longCell)));
+    EXPECT_EQ(footer.sectionSize(2), entry);
+    EXPECT_EQ(groups.sectionSize(1), entry);
+
+    // The title wins over short cells.
+    DoubleClickDivider(body, 1);
+    EXPECT_GE(body.sectionSize(1), titles.horizontalAdvance(QStringLiteral("A title much wider than its cells")));
+    EXPECT_EQ(footer.sectionSize(1), body.sectionSize(1));
+    EXPECT_EQ(groups.sectionSize(0), body.sectionSize(0) + body.sectionSize(1));
+
+    // A group's divider fits each of its columns, then the group.
+    body.resizeSection(0, 300);
+    body.resizeSection(1, 300);
+    DoubleClickDivider(groups, 0);
+    EXPECT_LT(body.sectionSize(0), 300);
+    EXPECT_LT(body.sectionSize(1), 300);
+    EXPECT_GE(body.sectionSize(1), titles.horizontalAdvance(QStringLiteral("A title much wider than its cells")));
+    EXPECT_EQ(footer.sectionSize(0), body.sectionSize(0));
+    EXPECT_EQ(groups.sectionSize(0), body.sectionSize(0) + body.sectionSize(1));
+
+    // The footer row ignores it.
+    const int qty = body.sectionSize(3);
+    DoubleClickDivider(footer, 3);
+    EXPECT_EQ(footer.sectionSize(3), qty);
+    EXPECT_EQ(body.sectionSize(3), qty);
 }
 
 TEST_F(MultiHeadListTest, ATableWithoutColumnsHasOneGroupAndHiddenRowsGiveTheBodyTheirRoom) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -11,8 +14,14 @@
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "foundation/Setting.h"
 #include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/Resources.h"
+#include "platform/gui/tests/BuiltDialog.h"
+#include "platform/gui/tests/ModalDriver.h"
 #include "trading/ApplicationTradingApi.h"
+#include "trading/gui/OCO_Setup.h"
 #include "ui/OcoPresets.h"
+#include "ui/QuickButtons.h"
+#include "ui/tests/UserActs.h"
 
 namespace {
 
@@ -169,6 +178,51 @@ TEST_F(QuickTradePageTest, WithoutLegPricesOrOnCancelTheMarketPresetSendsNoLegsO
     Page().SendCommand(IDC_OCO_BUTTON_1);
     EXPECT_TRUE(m_ocoApi->calls.empty());
     EXPECT_EQ(m_document->GetToolCommand(), kModePointer);
+}
+
+TEST_F(QuickTradePageTest, ARightClickOnAQOcoButtonEditsItsSetsPresetsAndTheListFollows) {
+    static constexpr plat::MenuResource kMenus[] = {{QuickButtons::kContextMenus, ui_testing::kContextMenuItems}};
+    plat::Resources::AddMenus(kMenus);
+    auto& button = Page().Item<QuickButtons>(IDC_OCO_BUTTON_2);
+    ASSERT_EQ(button.Family(), 2);
+    const auto rightClick = [&button](int command) {
+        ui_testing::MenuDriver menu(command);
+        QTest::mouseClick(&button, Qt::RightButton);
+        return menu.entries;
+    };
+
+    {
+        gui_testing::ModalDriver<QDialog> driver([](QDialog& shown) {
+            auto& dialog = dynamic_cast<OCO_Setup&>(shown);
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "Q-OCO Setup");
+            EXPECT_EQ(dialog.Family(), 2);
+            auto& name = dialog.Item<QLineEdit>(IDC_OCO_NAME);
+            name.setFocus();
+            QTest::keyClicks(&name, "Scalp");
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDC_OCO_DEFAULT));
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDOK));
+        });
+        EXPECT_EQ(rightClick(QuickButtons::ID_ADD_OCO_SETTINGS),
+                  (std::vector<std::string>{"Edit:  Sell MKT: 25 STP-45 LMT", "Add OCO Settings"}));
+    }
+    const OcoPresetKeys keys = OcoPresetKeysOf(2);
+    EXPECT_EQ(keys.SlotSetting(1).Read(), "Scalp;0;10;10;1;");
+    EXPECT_EQ(keys.CountSetting().Read(), 2);
+    EXPECT_EQ(keys.DefaultSetting().Read(), 1);
+    // The document's hint reloaded the set's list: the new default first.
+    EXPECT_EQ(Entries(2), (std::vector<std::string>{"Scalp", "Sell MKT: 25 STP-45 LMT"}));
+    EXPECT_EQ(Entries(1), std::vector<std::string>{"Buy MKT: 25 STP-45 LMT"}) << "another set is untouched";
+
+    {
+        gui_testing::ModalDriver<QDialog> driver([](QDialog& shown) {
+            auto& dialog = dynamic_cast<OCO_Setup&>(shown);
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "Edit Q-OCO");
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDC_OCO_REMOVE));
+        });
+        rightClick(QuickButtons::ID_EDIT_OCO_FIRST);
+    }
+    EXPECT_EQ(keys.SlotSetting(0).Read(), "");
+    EXPECT_EQ(Entries(2), std::vector<std::string>{"Scalp"});
 }
 
 TEST_F(QuickTradePageTest, ThePageIsDrawn) {

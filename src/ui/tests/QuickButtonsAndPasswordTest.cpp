@@ -249,6 +249,12 @@ TEST_F(QuickButtonsTest, TheMenuListsPresetsHighestFirstAndEditsOne) {
     EXPECT_EQ(m_host.updates.size(), 2u) << "the views are updated also after Cancel";
     EXPECT_FALSE(Button().OnCmdMsg(QuickButtons::ID_EDIT_OCO_FIRST + 1)) << "a free slot";
     EXPECT_EQ(m_host.shown.size(), 2u);
+
+    // "Default" checked while editing another preset makes that one the default.
+    m_host.answers.push_back(Answer("Tighter", 2, 10, 5, true, 0, true));
+    EXPECT_TRUE(Button().OnCmdMsg(QuickButtons::ID_EDIT_OCO_FIRST));
+    EXPECT_EQ(ReadString("OCO3_PRESET_0"), "Tighter;2;10;5;1;");
+    EXPECT_EQ(ReadInt("OCO3_PRESET_DEFAULT"), 0);
 }
 
 TEST_F(QuickButtonsTest, ANameThatWouldShiftTheFieldsIsRefusedAndAskedAgain) {
@@ -270,6 +276,9 @@ TEST_F(QuickButtonsTest, ALeftClickIsTheOwnersAndTheQCalcMenuOpensTheRangesOfIts
     gui_testing::Click(Button());
     EXPECT_EQ(m_owner.clicks, 1);
     EXPECT_TRUE(m_host.shown.empty());
+    // A radio button the owner checks: the click alone does not.
+    EXPECT_TRUE(Button().isCheckable());
+    EXPECT_FALSE(Button().isChecked());
 
     auto& qcalc = m_owner.Item<QCalcBtn>(IDC_QCALC);
     std::vector<int> kinds;

@@ -294,16 +294,19 @@ std::string apiGVX::GetWatchItemSymbol(int index) {
 }
 
 std::string apiGVX::GetWatchItemCell(const std::string& symbol, int column) {
-    int row = 0;
-    {
+    const auto rowOf = [this, &symbol]() {
         Guard guard(m_watchLock);
         const auto found = m_watchList.find(symbol);
-        if (found == m_watchList.end()) {
-            return std::string();
-        }
-        row = static_cast<int>(std::distance(m_watchList.begin(), found));
+        return found == m_watchList.end() ? -1 : static_cast<int>(std::distance(m_watchList.begin(), found));
+    };
+    int row = rowOf();
+    if (row < 0) {
+        // The list holds the charts as last counted: a chart opened since
+        // then is entered by counting again, so its cells are not left empty.
+        GetWatchItemCount();
+        row = rowOf();
     }
-    return GetPositionCellText(row, column);
+    return row < 0 ? std::string() : GetPositionCellText(row, column);
 }
 
 std::string apiGVX::GetAcctTableName(int table) {

@@ -583,6 +583,17 @@ TEST_F(GvxOrderOperationsTest, WatchCellsShowTheSymbolsPositionProfitAndPrices) 
     TRAPI::BindOrderCharts(previous);
 }
 
+TEST_F(GvxOrderOperationsTest, AChartOpenedSinceTheLastCountHasItsWatchCells) {
+    const auto previous =
+        TRAPI::BindOrderCharts(std::make_shared<ShownCharts>(std::vector<std::string>{kEs}));
+    Api().FindSymbolData(kEs, true);
+    // Nobody counted the list since the chart came: the cell is there all the same.
+    const auto contract = Broker().Contracts()->Item(kEs);
+    EXPECT_EQ(Api().GetWatchItemCell(kEs, 0), contract->Description() + ": " + kEs);
+    EXPECT_EQ(Api().GetWatchItemCell("NOSUCH", 0), "");
+    TRAPI::BindOrderCharts(previous);
+}
+
 TEST_F(GvxOrderOperationsTest, EndingTrailingClearsTheStopLegOfTheTagAndRefreshesOnlyThen) {
     TRAPI::OrderPoint entry;
     entry.Set(plat::OleDate(), 4470.00, 1, 1);
