@@ -79,7 +79,18 @@ std::optional<std::pair<uint64_t, std::optional<uint64_t>>> ParseRange(std::stri
     return std::make_pair(*first, last);
 }
 
-StandInResponse ServeRange(const std::string& content, const StandInRequest& request) {
+template <typename Stream>
+void Drain(Stream& stream) {
+    std::array<char, 4096> sink;
+    boost::system::error_code error;
+    while (!error) {
+        stream.read_some(asio::buffer(sink), error);
+    }
+}
+
+}  // namespace
+
+StandInResponse RangeResponse(const std::string& content, const StandInRequest& request) {
     const auto range = ParseRange(request.Header("Range"));
     if (!range) {
         return {200, {{"Accept-Ranges", "bytes"}}, content};
@@ -96,16 +107,6 @@ StandInResponse ServeRange(const std::string& content, const StandInRequest& req
             content.substr(range->first, last - range->first + 1)};
 }
 
-template <typename Stream>
-void Drain(Stream& stream) {
-    std::array<char, 4096> sink;
-    boost::system::error_code error;
-    while (!error) {
-        stream.read_some(asio::buffer(sink), error);
-    }
-}
-
-}  // namespace
 
 std::string StandInRequest::Header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -151,7 +152,7 @@ void HttpStandIn::StreamRoute(const std::string& method, const std::string& path
 
 void HttpStandIn::ServeContent(const std::string& path, std::string content, Ranges ranges) {
     Route("GET", path, [content = std::move(content), ranges](const StandInRequest& request) {
-        return ranges == Ranges::Honour ? ServeRange(content, request) : StandInResponse{200, {}, content};
+        return ranges == Ranges::Honour ? RangeResponse(content, request) : StandInResponse{200, {}, content};
     });
 }
 

@@ -38,6 +38,10 @@ struct StandInResponse {
     std::string body;  // Content-Length is added unless the headers carry one
 };
 
+// The reply to a request for `content` that honours its "Range: bytes=N-"
+// or "bytes=N-M": 206 with the part, 416 past the end, 200 without a range.
+StandInResponse RangeResponse(const std::string& content, const StandInRequest& request);
+
 // The raw connection under a streaming route, for replies a well-formed
 // response cannot give: a body cut short, a reply that never comes, a body
 // that keeps coming. The connection is closed when the handler returns.

@@ -22,6 +22,11 @@ struct CabinetMember {
     // separator they were given.
     std::string name;
     std::uint64_t size = 0;
+    // The member's local date and time as stored, and its attribute bits
+    // (0x01 read-only, 0x02 hidden, 0x04 system, 0x20 archive, 0x100 run
+    // after extraction).
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::uint16_t attributes = 0;
 };
 
 // The relative path a member name stands for below a folder, or nullopt for

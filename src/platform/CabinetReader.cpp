@@ -201,7 +201,9 @@ CabinetReader::CabinetReader(const std::filesystem::path& cabinet) : m_state(std
     }
     for (mscabd_file* file = m_state->cabinet->files; file; file = file->next) {
         m_state->files.push_back(file);
-        m_members.push_back({file->filename ? file->filename : "", file->length});
+        m_members.push_back({file->filename ? file->filename : "", file->length, file->date_y, file->date_m,
+                             file->date_d, file->time_h, file->time_m, file->time_s,
+                             static_cast<std::uint16_t>(file->attribs)});
     }
 }
 

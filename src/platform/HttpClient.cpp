@@ -623,7 +623,7 @@ public:
                                          std::to_string(m_partial));
             }
             if (::lseek(m_handle, 0, SEEK_END) < 0) {
-                throw std::runtime_error("cannot seek in " + m_temp.string() + ": " + SystemMessage(errno));
+                FileFailure("cannot seek in " + m_temp.string() + ": " + SystemMessage(errno));
             }
             m_resumedFrom = m_partial;
             m_writing = true;
@@ -631,7 +631,7 @@ public:
             // Also a 200 to a range request: the server sends everything again.
             // Nothing has moved the file offset from 0 yet.
             if (::ftruncate(m_handle, 0) != 0) {
-                throw std::runtime_error("cannot empty " + m_temp.string() + ": " + SystemMessage(errno));
+                FileFailure("cannot empty " + m_temp.string() + ": " + SystemMessage(errno));
             }
             m_writing = true;
         } else if (status == 416 && m_partial > 0) {
@@ -652,7 +652,7 @@ public:
                 continue;
             }
             if (written <= 0) {
-                throw std::runtime_error("cannot write " + m_temp.string() + ": " + SystemMessage(errno));
+                FileFailure("cannot write " + m_temp.string() + ": " + SystemMessage(errno));
             }
             bytes.remove_prefix(static_cast<size_t>(written));
         }
@@ -686,14 +686,21 @@ public:
             }
             result.outcome = HttpOutcome::Failed;
             result.error = failure;
+            result.fileError = true;
             keep = false;
         }
+        result.fileError = result.fileError || m_fileFailed;
         if (!keep || FileSize() == 0) {
             ::unlink(m_temp.c_str());
         }
     }
 
 private:
+    [[noreturn]] void FileFailure(const std::string& text) {
+        m_fileFailed = true;
+        throw std::runtime_error(text);
+    }
+
     // 0 once the file is closed or cannot be examined.
     uint64_t FileSize() const {
         struct stat status {};
@@ -710,6 +717,7 @@ private:
     bool m_writing = false;
     bool m_alreadyWhole = false;
     bool m_unusable = false;
+    bool m_fileFailed = false;
 };
 
 }  // namespace
@@ -756,6 +764,7 @@ HttpResult HttpClient::DownloadToFile(const HttpRequest& request, const std::fil
         } catch (const std::runtime_error& e) {
             HttpResult result;
             result.error = e.what();
+            result.fileError = true;
             return result;
         }
         std::vector<std::string> range;

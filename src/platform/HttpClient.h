@@ -100,6 +100,7 @@ struct HttpResult {
     bool saved = false;        // the target now holds the whole resource: the one success test
     uint64_t fileSize = 0;     // size of the saved file
     uint64_t resumedFrom = 0;  // bytes kept from an earlier partial download
+    bool fileError = false;    // the local file could not be made, written or saved
 
     bool Ok() const { return outcome == HttpOutcome::Completed && status >= 200 && status < 300; }
     // The first header of that name, compared without regard to case.

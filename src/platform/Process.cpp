@@ -29,6 +29,8 @@ constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 30);
 // Without a process descriptor (kernels before 5.3) a child's end is polled this often.
 constexpr std::chrono::milliseconds kPollSlice(5);
 constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
+// Passed descriptors are copied to numbers from here before the child gets them.
+constexpr int kFirstPassedCopy = 100;
 
 std::system_error StartError(const std::string& program, int error) {
     return std::system_error(error, std::generic_category(), "cannot start \"" + program + "\"");
@@ -125,6 +127,9 @@ public:
                 throw std::invalid_argument("an argument of \"" + argv[0] + "\" holds a NUL byte");
             }
         }
+        if (options.passDescriptors.size() > 16) {
+            throw std::invalid_argument("too many descriptors for \"" + argv[0] + "\"");
+        }
         m_program = FindProgram(argv[0]);
         m_environment = Environment(options);
         m_argumentPointers = NullTerminated(m_arguments);
@@ -142,8 +147,20 @@ public:
         if (error == 0 && !options.workingFolder.empty()) {
             error = posix_spawn_file_actions_addchdir_np(&m_actions, options.workingFolder.c_str());
         }
+        // Each passed descriptor is first copied above the numbers it goes to,
+        // so that moving one into place never overwrites another.
+        for (std::size_t i = 0; error == 0 && i < options.passDescriptors.size(); ++i) {
+            const int high = fcntl(options.passDescriptors[i], F_DUPFD_CLOEXEC, kFirstPassedCopy);
+            if (high < 0) {
+                error = errno;
+                break;
+            }
+            m_passed.emplace_back(high);
+            error = posix_spawn_file_actions_adddup2(&m_actions, high, 3 + static_cast<int>(i));
+        }
         if (error == 0) {
-            error = posix_spawn_file_actions_addclosefrom_np(&m_actions, 3);
+            error = posix_spawn_file_actions_addclosefrom_np(&m_actions,
+                                                             3 + static_cast<int>(options.passDescriptors.size()));
         }
         // Signals we ignore or block (a network library ignores SIGPIPE) must
         // not stay ignored or blocked in the child.
@@ -217,6 +234,7 @@ private:
     std::vector<char*> m_environmentPointers;
     posix_spawn_file_actions_t m_actions{};
     posix_spawnattr_t m_attributes{};
+    std::vector<UniqueFd> m_passed;
 };
 
 void SetNonBlocking(int fd) {

@@ -17,11 +17,14 @@ struct ProcessOptions {
     std::vector<std::pair<std::string, std::string>> environment{};
     // Read stdout and stderr into Output() and Errors(), else they are ours.
     bool captureOutput = false;
+    // Our descriptors the child gets as 3, 4, ... in this order: how a
+    // block or an event is handed to it without a name others could find.
+    std::vector<int> passDescriptors{};
 };
 
 // A child program, started from an argument vector, never a shell line. The
 // program is argv[0]: a path, or a name looked up in our PATH. The child
-// reads /dev/null, inherits no descriptor but 0 to 2, and starts with default
+// reads /dev/null, inherits no descriptor but 0 to 2 (and those it is passed), and starts with default
 // signal handling.
 //
 // A child never outlives its Process: the destructor kills one still running

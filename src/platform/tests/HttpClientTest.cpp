@@ -485,12 +485,14 @@ TEST(HttpClient, FailedDownloadLeavesTheOldTargetAndNoTemporaryFile) {
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(ReadFile(dir / "17.fut"), "old");
         EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"17.fut"});
+        EXPECT_FALSE(result.fileError);  // the server's fault, not the file's
     }
     TempDir dir;
     const HttpResult result =
         HttpClient::DownloadToFile(server.Url("/missing"), dir / "nofolder" / "17.fut", Quick());
     EXPECT_EQ(result.outcome, HttpOutcome::Failed);
     EXPECT_NE(result.error.find("nofolder"), std::string::npos) << result.error;
+    EXPECT_TRUE(result.fileError);
 }
 
 TEST(HttpClient, ResumeContinuesOrRestartsAsTheServerAnswers) {

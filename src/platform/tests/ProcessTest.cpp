@@ -1,7 +1,9 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -59,6 +61,27 @@ TEST(Process, WorkingFolderEnvironmentAndSeparateStreams) {
     ASSERT_EQ(child.Wait(5s), 4);
     EXPECT_EQ(child.Output(), std::filesystem::canonical(folder.Path()).string() + "\na b=c\n");
     EXPECT_EQ(child.Errors(), "oops\n");
+}
+
+TEST(Process, PassedDescriptorsArriveInOrderAndNoOthers) {
+    int first[2];
+    int second[2];
+    ASSERT_EQ(pipe2(first, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(second, O_CLOEXEC), 0);
+    // Given in the reverse order of their numbers: neither may overwrite the other.
+    Process child = Process::Start({"/bin/sh", "-c", "echo one >&3; echo two >&4; [ ! -e /proc/self/fd/5 ]"},
+                                   {.captureOutput = true, .passDescriptors = {second[1], first[1]}});
+    close(first[1]);
+    close(second[1]);
+    ASSERT_EQ(child.Wait(5s), 0);
+    char text[16] = {};
+    EXPECT_EQ(read(second[0], text, sizeof text), 4);
+    EXPECT_STREQ(text, "one\n");
+    char other[16] = {};
+    EXPECT_EQ(read(first[0], other, sizeof other), 4);
+    EXPECT_STREQ(other, "two\n");
+    close(first[0]);
+    close(second[0]);
 }
 
 TEST(Process, OutputBeyondThePipeBufferDoesNotBlockTheChild) {
