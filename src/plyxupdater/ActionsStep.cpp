@@ -139,6 +139,9 @@ int CUpdateProcess::ExecuteComponentActions(RegistryKey& component, std::int64_t
         std::string text;
         const int result = action->Execute(text);
         Log(kLogInfo, text);
+        if (IsCancelled()) {
+            return kResultCancelled;  // not marked: it runs again when the update resumes
+        }
         if (result == kResultDone) {
             record.SetDWORDValue("Executed", 1);
         } else if (result == kResultReboot) {

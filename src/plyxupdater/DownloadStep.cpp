@@ -305,19 +305,17 @@ int CUpdateProcess::DownloadEntry(RegistryKey& entry, const std::string& tempFol
     }
     const fs::path tempFile = CUtil::toNativePath(tempPath);
     std::error_code error;
-    const std::uintmax_t already = fs::exists(tempFile, error) ? fs::file_size(tempFile, error) : 0;
 
     Log(kLogInfo, "Downloading " + m_currentFileName + " from " + remotePath);
     if (status != kStatusDownloading) {
         entry.SetDWORDValue("Status", kStatusDownloading);
         entry.SetStringValue("TempPath", tempPath);
     }
-    if (already > 0 && !error) {
-        OnData(static_cast<std::int32_t>(already));
-    }
     if (IsCancelled()) {
         return kResultCancelled;
     }
+    // A partial file of an earlier run is continued; the client reports its
+    // bytes once, as the transfer starts.
     const std::unique_ptr<plyxupdater::CHttpRequest> request =
         m_session ? m_session->RequestFile(remotePath, "POST", tempFile, true, this) : nullptr;
     if (IsCancelled()) {
