@@ -143,6 +143,10 @@ void CUpdateDlg::EnableCancel(bool enabled) {
 
 void CUpdateDlg::reject() {
     // Closing asks the run to stop; the window goes when the run has ended.
+    if (m_finished) {
+        QDialog::reject();
+        return;
+    }
     if (m_cancelling) {
         return;
     }
@@ -153,6 +157,7 @@ void CUpdateDlg::reject() {
 
 void CUpdateDlg::OnFinished(int result) {
     m_exitCode = result;
+    m_finished = true;
     const UpdateSettings& settings = m_app.Settings();
     switch (result) {
     case kResultCancelled:

@@ -50,6 +50,7 @@ public:
     bool AskYesNo(const std::string& text);
 
     int ExitCode() const { return m_exitCode; }
+    bool IsFinished() const { return m_finished; }
     QString Caption() const;
 
 protected:
@@ -74,6 +75,7 @@ private:
     int m_shownStep = 0;
     int m_exitCode = kResultError;
     bool m_cancelling = false;
+    bool m_finished = false;
 };
 
 // Asks where a new component goes: the folder typed or chosen, empty when
