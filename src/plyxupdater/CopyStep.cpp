@@ -270,7 +270,8 @@ int CUpdateProcess::PrepareCopy(RegistryKey& update) {
                 std::error_code error;
                 const std::uintmax_t actual = fs::file_size(target, error);
                 if (error) {
-                    RecordError(UpdaterMessage(57417, {localPath, std::to_string(error.value())}), 57417, "E135");
+                    RecordError(UpdaterMessage(57417, {localPath, std::to_string(error.value())}), 57417,
+                                "E135");
                     replaced = false;
                 } else if (static_cast<std::int64_t>(actual) != size) {
                     replaced = false;
@@ -278,9 +279,10 @@ int CUpdateProcess::PrepareCopy(RegistryKey& update) {
                 const std::uint32_t declaredCrc = entry.QueryDWORDValue("CRC", 0);
                 std::uint32_t crc = 0;
                 if (replaced && declaredCrc != 0 && CRC32::getFromFile(target, crc) && crc != declaredCrc) {
-                    RecordError(UpdaterMessage(57418, {localPath, std::to_string(static_cast<std::int32_t>(crc)),
-                                                       std::to_string(static_cast<std::int32_t>(declaredCrc))}),
-                                57418, "E136");
+                    RecordError(
+                        UpdaterMessage(57418, {localPath, std::to_string(static_cast<std::int32_t>(crc)),
+                                               std::to_string(static_cast<std::int32_t>(declaredCrc))}),
+                        57418, "E136");
                     replaced = false;
                 }
                 if (replaced) {
@@ -301,8 +303,10 @@ int CUpdateProcess::PrepareCopy(RegistryKey& update) {
             }
             // Nothing is installed before every file is as the descriptor
             // declared it: a file changed since its download is refused.
-            const std::int64_t onDisk = static_cast<std::int64_t>(fs::file_size(CUtil::toNativePath(tempPath), error));
-            if (CheckDownloadedFile(entry, tempPath, onDisk, entry.QueryStringValue("RemotePath")) != kResultDone) {
+            const std::int64_t onDisk =
+                static_cast<std::int64_t>(fs::file_size(CUtil::toNativePath(tempPath), error));
+            if (CheckDownloadedFile(entry, tempPath, onDisk, entry.QueryStringValue("RemotePath")) !=
+                kResultDone) {
                 ResetUpdateData();
                 return kResultError;
             }
@@ -317,12 +321,13 @@ int CUpdateProcess::PrepareCopy(RegistryKey& update) {
                 }
                 std::string reason;
                 const fs::path target = CUtil::toNativePath(localPath);
-                m_cabinets->ExtractMember(CUtil::toNativePath(tempPath), target.filename().string(), target, *this,
-                                          reason);
+                m_cabinets->ExtractMember(CUtil::toNativePath(tempPath), target.filename().string(), target,
+                                          *this, reason);
                 m_quietExtraction = false;
                 if (m_lastMemberSize == UINT64_MAX) {
                     if (ErrorText().empty()) {
-                        RecordError(UpdaterMessage(57385, {reason.empty() ? localPath : reason}), 57385, "E064");
+                        RecordError(UpdaterMessage(57385, {reason.empty() ? localPath : reason}), 57385,
+                                    "E064");
                     }
                     SetErrorCode("E064");
                     ResetUpdateData();
@@ -345,10 +350,12 @@ int CUpdateProcess::PrepareCopy(RegistryKey& update) {
     return kResultDone;
 }
 
-int CUpdateProcess::StartSatellite(const std::string& source, const std::string& target, const std::string& filesKey) {
+int CUpdateProcess::StartSatellite(const std::string& source, const std::string& target,
+                                   const std::string& filesKey) {
     plyxupdater::HandoverBlock block;
     block.filesKey = filesKey;
-    block.restartCommandLine = m_settings.restartCommandLine ? m_settings.restartCommandLine(m_systemKey) : "";
+    block.restartCommandLine =
+        m_settings.restartCommandLine ? m_settings.restartCommandLine(m_systemKey) : "";
     block.isContinuation = m_settings.continued;
     block.sources = {CUtil::toNativePath(source).string()};
     block.targets = {CUtil::toNativePath(target).string()};
@@ -367,24 +374,24 @@ int CUpdateProcess::StartSatellite(const std::string& source, const std::string&
     const plyxupdater::SatelliteStartResult started =
         plyxupdater::StartSatellite(satellite, std::move(block), &m_cancelFlag);
     switch (started.outcome) {
-    case plyxupdater::SatelliteStart::Started:
-        return kResultSatellite;
-    case plyxupdater::SatelliteStart::Cancelled:
-        if (IsCancelled()) {
-            return kResultCancelled;
-        }
-        Log(kLogError, "The satellite did not start in time: " + started.error);
-        RecordError(UpdaterMessage(57380), 57380, "E070");
-        return kResultError;
-    case plyxupdater::SatelliteStart::EndedEarly:
-        Log(kLogError, "The satellite ended early: " + started.error);
-        RecordError(UpdaterMessage(57380), 57380, "E070");
-        return kResultError;
-    case plyxupdater::SatelliteStart::CannotStart:
-    default:
-        Log(kLogError, "The satellite could not start: " + started.error);
-        RecordError(UpdaterMessage(57380), 57380, "E068");
-        return kResultError;
+        case plyxupdater::SatelliteStart::Started:
+            return kResultSatellite;
+        case plyxupdater::SatelliteStart::Cancelled:
+            if (IsCancelled()) {
+                return kResultCancelled;
+            }
+            Log(kLogError, "The satellite did not start in time: " + started.error);
+            RecordError(UpdaterMessage(57380), 57380, "E070");
+            return kResultError;
+        case plyxupdater::SatelliteStart::EndedEarly:
+            Log(kLogError, "The satellite ended early: " + started.error);
+            RecordError(UpdaterMessage(57380), 57380, "E070");
+            return kResultError;
+        case plyxupdater::SatelliteStart::CannotStart:
+        default:
+            Log(kLogError, "The satellite could not start: " + started.error);
+            RecordError(UpdaterMessage(57380), 57380, "E068");
+            return kResultError;
     }
 }
 

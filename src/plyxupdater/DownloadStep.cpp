@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // "a of b" in kilobytes, or in megabytes from a megabyte of b on; the unit follows b.
-void FormatAmounts(std::int64_t a, std::int64_t b, std::string& first, std::string& second, std::string& unit) {
+void FormatAmounts(std::int64_t a, std::int64_t b, std::string& first, std::string& second,
+                   std::string& unit) {
     char text[64];
     if (b / 1024 > 1023) {
         std::snprintf(text, sizeof text, "%.2f", static_cast<double>(a) / 1048576.0);
@@ -136,33 +137,33 @@ int CUpdateProcess::DownloadFiles() {
             Log(kLogInfo, "File (" + localPath + ") status: " + StatusName(status));
             bool count = true;
             switch (status) {
-            case kStatusDummy:
-                entry.Close();
-                files.DeleteSubKeyTree(fileKey);
-                RecordError(UpdaterMessage(57369), 57369, "E021");
-                return kResultError;
-            case kStatusUpdated:
-                count = false;
-                break;
-            case kStatusLazyUpdating:
-            case kStatusDownloaded:
-                if (status == kStatusLazyUpdating && m_settings.continued) {
+                case kStatusDummy:
+                    entry.Close();
+                    files.DeleteSubKeyTree(fileKey);
+                    RecordError(UpdaterMessage(57369), 57369, "E021");
+                    return kResultError;
+                case kStatusUpdated:
                     count = false;
-                } else if (IsExistingFile(entry.QueryStringValue("TempPath"))) {
-                    count = false;
-                } else {
-                    entry.SetDWORDValue("Status", kStatusAnalyzed);
-                    entry.DeleteValue("TempPath");
-                }
-                break;
-            case kStatusDownloading:
-                if (!IsExistingFile(entry.QueryStringValue("TempPath"))) {
-                    entry.SetDWORDValue("Status", kStatusAnalyzed);
-                    entry.DeleteValue("TempPath");
-                }
-                break;
-            default:
-                break;
+                    break;
+                case kStatusLazyUpdating:
+                case kStatusDownloaded:
+                    if (status == kStatusLazyUpdating && m_settings.continued) {
+                        count = false;
+                    } else if (IsExistingFile(entry.QueryStringValue("TempPath"))) {
+                        count = false;
+                    } else {
+                        entry.SetDWORDValue("Status", kStatusAnalyzed);
+                        entry.DeleteValue("TempPath");
+                    }
+                    break;
+                case kStatusDownloading:
+                    if (!IsExistingFile(entry.QueryStringValue("TempPath"))) {
+                        entry.SetDWORDValue("Status", kStatusAnalyzed);
+                        entry.DeleteValue("TempPath");
+                    }
+                    break;
+                default:
+                    break;
             }
             if (!count) {
                 continue;
@@ -407,9 +408,10 @@ void CUpdateProcess::UpdateDownloadTexts() {
     std::string done, total, unit, speed, speedUnit;
     FormatAmounts(m_stepBytes, m_byteTotal, done, total, unit);
     FormatSpeed(m_speed, speed, speedUnit);
-    m_statusText = UpdaterMessage(57346) +
-                   UpdaterMessage(57372, {m_currentComponent, std::to_string(m_fileIndex), std::to_string(m_fileCount),
-                                          done, total, unit, speed, speedUnit, m_elapsedText, m_expectedText});
+    m_statusText =
+        UpdaterMessage(57346) +
+        UpdaterMessage(57372, {m_currentComponent, std::to_string(m_fileIndex), std::to_string(m_fileCount),
+                               done, total, unit, speed, speedUnit, m_elapsedText, m_expectedText});
     std::string fileDone, fileTotal, fileUnit;
     FormatAmounts(m_fileBytes, m_fileSize, fileDone, fileTotal, fileUnit);
     m_detailText = UpdaterMessage(57375, {m_currentFileName, fileDone, fileTotal, fileUnit});
@@ -426,7 +428,8 @@ void CUpdateProcess::StartSpeedThread() {
         const auto start = std::chrono::steady_clock::now();
         std::unique_lock lock(m_speedLock);
         for (;;) {
-            if (m_speedWake.wait_for(lock, std::chrono::seconds(1), [this] { return m_speedStop || IsCancelled(); })) {
+            if (m_speedWake.wait_for(lock, std::chrono::seconds(1),
+                                     [this] { return m_speedStop || IsCancelled(); })) {
                 return;
             }
             lock.unlock();
@@ -436,7 +439,8 @@ void CUpdateProcess::StartSpeedThread() {
                     return;
                 }
                 const std::int64_t elapsed =
-                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+                        .count();
                 if (elapsed > 0) {
                     m_speed = m_stepBytes / elapsed;
                 }

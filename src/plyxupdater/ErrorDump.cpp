@@ -19,12 +19,12 @@ struct AdviceGroup {
 
 const std::vector<AdviceGroup>& AdviceGroups() {
     static const std::vector<AdviceGroup> groups = {
-        {{57349, 57351, 57355, 57366, 57369, 57370, 57371, 57380, 57384, 57391, 57393, 57405, 57406, 57410, 57421,
-          57427},
+        {{57349, 57351, 57355, 57366, 57369, 57370, 57371, 57380, 57384, 57391, 57393, 57405, 57406, 57410,
+          57421, 57427},
          57444},
         {{57353, 57354, 57428}, 57445},
-        {{57357, 57358, 57376, 57377, 57392, 57395, 57396, 57397, 57398, 57411, 57413, 57418, 57426, 57429, 57430,
-          57431, 57433, 57434},
+        {{57357, 57358, 57376, 57377, 57392, 57395, 57396, 57397, 57398, 57411, 57413, 57418, 57426, 57429,
+          57430, 57431, 57433, 57434},
          57446},
         {{57387, 57388, 57389, 57416, 57417, 57422, 57443}, 57447},
         {{57385}, 57448},
@@ -135,10 +135,12 @@ void CUpdateProcess::WriteDump(std::FILE* out) {
         Line(out, "System name: " + update.QueryStringValue("SystemName"));
         Line(out, "Descriptor path: " + update.QueryStringValue("DescriptorPath"));
         if (update.QueryDWORDValue("RunApp", 2) != 2) {
-            Line(out, std::string("Run application: ") + (update.QueryDWORDValue("RunApp", 0) ? "yes" : "no"));
+            Line(out,
+                 std::string("Run application: ") + (update.QueryDWORDValue("RunApp", 0) ? "yes" : "no"));
         }
         if (update.QueryDWORDValue("UpdateUpdater", 2) != 2) {
-            Line(out, std::string("Update updater mode: ") + (update.QueryDWORDValue("UpdateUpdater", 0) ? "yes" : "no"));
+            Line(out, std::string("Update updater mode: ") +
+                          (update.QueryDWORDValue("UpdateUpdater", 0) ? "yes" : "no"));
         }
         Line(out, "User name: " + update.QueryStringValue("UserName"));
         Line(out, "Terminal name: " + update.QueryStringValue("TerminalName"));
@@ -192,16 +194,20 @@ void CUpdateProcess::WriteDump(std::FILE* out) {
                 Line(out, "        Version: " + entry.QueryStringValue("Version"));
                 for (const char* value : {"Status", "Size"}) {
                     const std::uint32_t missing = 0xFFFFFFFF;
-                    if (const std::uint32_t number = entry.QueryDWORDValue(value, missing); number != missing) {
-                        Line(out, std::string("        ") + value + ": " + Number("%d", static_cast<std::int32_t>(number)));
+                    if (const std::uint32_t number = entry.QueryDWORDValue(value, missing);
+                        number != missing) {
+                        Line(out, std::string("        ") + value + ": " +
+                                      Number("%d", static_cast<std::int32_t>(number)));
                     }
                 }
                 if (const std::uint32_t crc = entry.QueryDWORDValue("CRC", 0); crc != 0) {
                     Line(out, "        CRC: " + Number("%08llx", crc));
                 }
-                for (const auto& [value, label] : {std::pair{"Archive", "Archive"}, std::pair{"HasVersion", "Has version"}}) {
+                for (const auto& [value, label] :
+                     {std::pair{"Archive", "Archive"}, std::pair{"HasVersion", "Has version"}}) {
                     const std::uint32_t missing = 0xFFFFFFFF;
-                    if (const std::uint32_t number = entry.QueryDWORDValue(value, missing); number != missing) {
+                    if (const std::uint32_t number = entry.QueryDWORDValue(value, missing);
+                        number != missing) {
                         Line(out, std::string("        ") + label + ": " + std::to_string(number));
                     }
                 }

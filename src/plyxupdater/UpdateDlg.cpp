@@ -70,11 +70,20 @@ void CUpdateDlg::OnMessage(int message, std::int64_t value1, std::int64_t value2
         this,
         [this, message, value1, value2] {
             switch (message) {
-            case kMsgSubRange: OnSubRange(value1, value2); break;
-            case kMsgTotalRange: OnTotalRange(value1, value2); break;
-            case kMsgRefresh: OnRefresh(); break;
-            case kMsgFinished: OnFinished(static_cast<int>(value1)); break;
-            default: break;
+                case kMsgSubRange:
+                    OnSubRange(value1, value2);
+                    break;
+                case kMsgTotalRange:
+                    OnTotalRange(value1, value2);
+                    break;
+                case kMsgRefresh:
+                    OnRefresh();
+                    break;
+                case kMsgFinished:
+                    OnFinished(static_cast<int>(value1));
+                    break;
+                default:
+                    break;
             }
         },
         Qt::QueuedConnection);
@@ -84,7 +93,8 @@ std::string CUpdateDlg::AskFolder(const std::string& componentName) {
     std::string answer;
     const std::string folder = m_engine.Settings().folders.programFiles.string();
     QMetaObject::invokeMethod(
-        this, [&] { answer = AskComponentFolder(this, componentName, folder); }, Qt::BlockingQueuedConnection);
+        this, [&] { answer = AskComponentFolder(this, componentName, folder); },
+        Qt::BlockingQueuedConnection);
     return answer;
 }
 
@@ -92,7 +102,9 @@ bool CUpdateDlg::AskYesNo(const std::string& text) {
     int answer = IDNO;
     QMetaObject::invokeMethod(
         this,
-        [&] { answer = m_prompter.Ask({text, UpdaterMessage(57344), MB_YESNO | MB_ICONQUESTION}); },
+        [&] {
+            answer = m_prompter.Ask({text, UpdaterMessage(57344), MB_YESNO | MB_ICONQUESTION});
+        },
         Qt::BlockingQueuedConnection);
     return answer == IDYES;
 }
@@ -128,7 +140,8 @@ void CUpdateDlg::OnRefresh() {
         m_detail->setText(detail);
     }
     const auto clamp = [](QProgressBar* bar, std::int64_t value) {
-        const int position = static_cast<int>(std::clamp<std::int64_t>(value, bar->minimum(), bar->maximum()));
+        const int position =
+            static_cast<int>(std::clamp<std::int64_t>(value, bar->minimum(), bar->maximum()));
         if (position != bar->value()) {
             bar->setValue(position);
         }
@@ -160,66 +173,69 @@ void CUpdateDlg::OnFinished(int result) {
     m_finished = true;
     const UpdateSettings& settings = m_app.Settings();
     switch (result) {
-    case kResultCancelled:
-        plyxupdater::WriteLog("Update result: update process canceled", kLogWarn);
-        break;
-    case kResultError: {
-        const std::string text = "\nError " + m_engine.ErrorCode() + ": " + m_engine.ErrorText();
-        plyxupdater::WriteLog(text, kLogError);
-        if (m_finish.report) {
-            m_finish.report(m_engine.ErrorText());
-        }
-        break;
-    }
-    case kResultReboot:
-        if (m_prompter.Ask({UpdaterMessage(57382), UpdaterMessage(57344), MB_YESNO | MB_ICONQUESTION}) == IDYES) {
-            plyxupdater::WriteLog("Update result: rebooting computer", kLogInfo);
-            if (!m_finish.reboot || !m_finish.reboot()) {
-                plyxupdater::WriteLog("The computer could not be restarted", kLogError);
+        case kResultCancelled:
+            plyxupdater::WriteLog("Update result: update process canceled", kLogWarn);
+            break;
+        case kResultError: {
+            const std::string text = "\nError " + m_engine.ErrorCode() + ": " + m_engine.ErrorText();
+            plyxupdater::WriteLog(text, kLogError);
+            if (m_finish.report) {
+                m_finish.report(m_engine.ErrorText());
             }
+            break;
         }
-        break;
-    case kResultNothingToUpdate: {
-        plyxupdater::WriteLog("Update result: update process completed", kLogInfo);
-        bool failed = false;
-        if (!settings.expectedSystemVersion.empty()) {
-            RegistryKey root(m_engine.Registry());
-            const std::string rootKey =
-                m_engine.RootSystemKey().empty() ? settings.rootSystemKey : m_engine.RootSystemKey();
-            if (!root.OpenKeyByPath(rootKey) || root.QueryStringValue("Version") != settings.expectedSystemVersion) {
-                const std::string text = UpdaterMessage(57413);
-                plyxupdater::WriteLog("Error E002: " + text, kLogError);
-                if (m_finish.report) {
-                    m_finish.report(text);
-                }
-                failed = true;
-            }
-        }
-        if (settings.runApp && !failed) {
-            std::vector<std::string> argv;
-            std::filesystem::path folder;
-            std::string error;
-            if (!m_app.BuildRunCommandLine(argv, folder, error)) {
-                if (m_finish.report) {
-                    m_finish.report(error);
-                }
-            } else if (!m_finish.start || !m_finish.start(argv, folder)) {
-                const std::string text = UpdaterMessage(57406);
-                plyxupdater::WriteLog("Error E132: " + text, kLogError);
-                if (m_finish.report) {
-                    m_finish.report(text);
+        case kResultReboot:
+            if (m_prompter.Ask({UpdaterMessage(57382), UpdaterMessage(57344), MB_YESNO | MB_ICONQUESTION}) ==
+                IDYES) {
+                plyxupdater::WriteLog("Update result: rebooting computer", kLogInfo);
+                if (!m_finish.reboot || !m_finish.reboot()) {
+                    plyxupdater::WriteLog("The computer could not be restarted", kLogError);
                 }
             }
+            break;
+        case kResultNothingToUpdate: {
+            plyxupdater::WriteLog("Update result: update process completed", kLogInfo);
+            bool failed = false;
+            if (!settings.expectedSystemVersion.empty()) {
+                RegistryKey root(m_engine.Registry());
+                const std::string rootKey =
+                    m_engine.RootSystemKey().empty() ? settings.rootSystemKey : m_engine.RootSystemKey();
+                if (!root.OpenKeyByPath(rootKey) ||
+                    root.QueryStringValue("Version") != settings.expectedSystemVersion) {
+                    const std::string text = UpdaterMessage(57413);
+                    plyxupdater::WriteLog("Error E002: " + text, kLogError);
+                    if (m_finish.report) {
+                        m_finish.report(text);
+                    }
+                    failed = true;
+                }
+            }
+            if (settings.runApp && !failed) {
+                std::vector<std::string> argv;
+                std::filesystem::path folder;
+                std::string error;
+                if (!m_app.BuildRunCommandLine(argv, folder, error)) {
+                    if (m_finish.report) {
+                        m_finish.report(error);
+                    }
+                } else if (!m_finish.start || !m_finish.start(argv, folder)) {
+                    const std::string text = UpdaterMessage(57406);
+                    plyxupdater::WriteLog("Error E132: " + text, kLogError);
+                    if (m_finish.report) {
+                        m_finish.report(text);
+                    }
+                }
+            }
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     close();
 }
 
-std::string AskComponentFolder(QWidget* parent, const std::string& componentName, const std::string& defaultFolder) {
+std::string AskComponentFolder(QWidget* parent, const std::string& componentName,
+                               const std::string& defaultFolder) {
     QDialog dialog(parent);
     dialog.setWindowTitle(Text(UpdaterMessage(57344)));
     auto* layout = new QVBoxLayout(&dialog);

@@ -80,6 +80,7 @@ private:
 
 // Asks where a new component goes: the folder typed or chosen, empty when
 // the user cancels.
-std::string AskComponentFolder(QWidget* parent, const std::string& componentName, const std::string& defaultFolder);
+std::string AskComponentFolder(QWidget* parent, const std::string& componentName,
+                               const std::string& defaultFolder);
 
 }  // namespace plyx

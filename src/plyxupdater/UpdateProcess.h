@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,15 +101,15 @@ struct UpdateSettings {
     std::filesystem::path pendingMovesJournal;  // replacements waiting for the next run
 
     // --- what a run needs besides the descriptor
-    std::string downloadHost;         // "host": name[:port]
-    std::string hostsUrl;             // "hostsjsp"
-    std::string connectionName;       // "connection"
-    std::string downloadPage;         // "downloadPage"
-    std::string continueKey;          // "continue": the system key of the run resumed
-    bool runApp = false;              // "run"
-    std::string terminalName;         // "profile"
-    std::string userName;             // "user"
-    std::string password;             // "password"; kept in the secret store, never in the registry
+    std::string downloadHost;           // "host": name[:port]
+    std::string hostsUrl;               // "hostsjsp"
+    std::string connectionName;         // "connection"
+    std::string downloadPage;           // "downloadPage"
+    std::string continueKey;            // "continue": the system key of the run resumed
+    bool runApp = false;                // "run"
+    std::string terminalName;           // "profile"
+    std::string userName;               // "user"
+    std::string password;               // "password"; kept in the secret store, never in the registry
     std::string expectedSystemVersion;  // "CheckSystemVersion"
     std::string rootSystemKey;
     std::uint32_t stationId = 0;
@@ -207,7 +207,8 @@ public:
     void SetStatus(int messageId, int step) override;
     void SetDetail(int messageId, const std::vector<std::string>& arguments) override;
     void SetSubRange(std::int32_t range) override;
-    void RecordError(int messageId, const std::vector<std::string>& arguments, const std::string& code) override;
+    void RecordError(int messageId, const std::vector<std::string>& arguments,
+                     const std::string& code) override;
     void SetServerText(const std::string& text) override;
     plyxupdater::IHttpCallback& RequestCallback() override { return *this; }
 

@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kRunOnceKey = "HKCU Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr const char* kRunOnceValue = "FX Relaypatcher";
 
-std::string DumpRegistryKey(const plat::Registry& registry, const std::string& path, const UpdateLogSink& log) {
+std::string DumpRegistryKey(const plat::Registry& registry, const std::string& path,
+                            const UpdateLogSink& log) {
     RegistryKey key(registry);
     if (!key.OpenKeyByPath(path)) {
         if (log) {
@@ -48,13 +49,20 @@ std::string DumpRegistryKey(const plat::Registry& registry, const std::string& p
 
 const char* StatusName(std::uint32_t status) {
     switch (status) {
-    case kStatusDummy: return "Dummy";
-    case kStatusAnalyzed: return "Analyzed";
-    case kStatusDownloaded: return "Downloaded";
-    case kStatusUpdated: return "Updated";
-    case kStatusLazyUpdating: return "LazyUpdating";
-    case kStatusDownloading: return "Downloading";
-    default: return "<Unknown>";
+        case kStatusDummy:
+            return "Dummy";
+        case kStatusAnalyzed:
+            return "Analyzed";
+        case kStatusDownloaded:
+            return "Downloaded";
+        case kStatusUpdated:
+            return "Updated";
+        case kStatusLazyUpdating:
+            return "LazyUpdating";
+        case kStatusDownloading:
+            return "Downloading";
+        default:
+            return "<Unknown>";
     }
 }
 
@@ -176,60 +184,60 @@ int CUpdateProcess::RunSteps(bool& nothingToUpdate) {
         }
     }
     switch (step) {
-    case 1:
-        for (;;) {
-            result = ConnectToHost();
-            if (result != kResultDone) {
-                return result;
-            }
-            plyxupdater::LogProxyMode(m_proxyMode);
-            result = DownloadDescriptors();
-            if (result != kResultDone && !m_downloadPage.empty() && !IsCancelled()) {
-                // Some hosts serve descriptors only at their own paths.
-                m_downloadPage.clear();
-                m_session->SetPage("");
+        case 1:
+            for (;;) {
+                result = ConnectToHost();
+                if (result != kResultDone) {
+                    return result;
+                }
+                plyxupdater::LogProxyMode(m_proxyMode);
                 result = DownloadDescriptors();
+                if (result != kResultDone && !m_downloadPage.empty() && !IsCancelled()) {
+                    // Some hosts serve descriptors only at their own paths.
+                    m_downloadPage.clear();
+                    m_session->SetPage("");
+                    result = DownloadDescriptors();
+                }
+                if (result == kResultDone) {
+                    break;
+                }
+                if (IsCancelled()) {
+                    return kResultCancelled;
+                }
+                if (!plyxupdater::NextProxyMode(m_session, m_proxyMode, m_settings.connection)) {
+                    return result;
+                }
+                m_connected = false;
             }
-            if (result == kResultDone) {
-                break;
-            }
-            if (IsCancelled()) {
-                return kResultCancelled;
-            }
-            if (!plyxupdater::NextProxyMode(m_session, m_proxyMode, m_settings.connection)) {
+            result = AnalyzeChanges();
+            if (result != kResultDone) {
+                nothingToUpdate = result == kResultNothingToUpdate;
                 return result;
             }
-            m_connected = false;
-        }
-        result = AnalyzeChanges();
-        if (result != kResultDone) {
-            nothingToUpdate = result == kResultNothingToUpdate;
-            return result;
-        }
-        [[fallthrough]];
-    case 2:
-        if (!m_connected) {
-            result = ConnectToHost();
+            [[fallthrough]];
+        case 2:
+            if (!m_connected) {
+                result = ConnectToHost();
+                if (result != kResultDone) {
+                    return result;
+                }
+            }
+            result = DownloadFiles();
             if (result != kResultDone) {
                 return result;
             }
-        }
-        result = DownloadFiles();
-        if (result != kResultDone) {
-            return result;
-        }
-        [[fallthrough]];
-    case 3:
-        result = CopyFiles();
-        if (result != kResultDone) {
-            return result;
-        }
-        [[fallthrough]];
-    case 4:
-        result = ExecuteActions();
-        return result == kResultDone ? kResultNothingToUpdate : result;
-    default:
-        return kResultDone;
+            [[fallthrough]];
+        case 3:
+            result = CopyFiles();
+            if (result != kResultDone) {
+                return result;
+            }
+            [[fallthrough]];
+        case 4:
+            result = ExecuteActions();
+            return result == kResultDone ? kResultNothingToUpdate : result;
+        default:
+            return kResultDone;
     }
 }
 
@@ -273,7 +281,8 @@ bool CUpdateProcess::LoadState() {
         m_settings.connection.registry = &m_registry;
     }
     if (!m_versionCheck) {
-        m_versionCheck = [this](const std::filesystem::path& installed, const std::filesystem::path& replacement) {
+        m_versionCheck = [this](const std::filesystem::path& installed,
+                                const std::filesystem::path& replacement) {
             int answer = 0;
             return CheckFileVersion(installed, replacement, answer) ? answer : -1;
         };
@@ -367,7 +376,8 @@ void CUpdateProcess::DumpUpdateKey(const std::string& keyPath) {
 void CUpdateProcess::RegisterRestart() {
     const std::string line = m_settings.restartCommandLine ? m_settings.restartCommandLine(m_systemKey) : "";
     RegistryKey runOnce(m_registry);
-    if (line.empty() || !runOnce.CreateKeyByPath(kRunOnceKey) || !runOnce.SetStringValue(kRunOnceValue, line)) {
+    if (line.empty() || !runOnce.CreateKeyByPath(kRunOnceKey) ||
+        !runOnce.SetStringValue(kRunOnceValue, line)) {
         RecordError(UpdaterMessage(57391, {kRunOnceValue, kRunOnceKey}), 57391, "E107");
     }
 }
@@ -392,7 +402,8 @@ void CUpdateProcess::SetSubRange(std::int32_t range) {
     Notify(kMsgSubRange, 0, range);
 }
 
-void CUpdateProcess::RecordError(int messageId, const std::vector<std::string>& arguments, const std::string& code) {
+void CUpdateProcess::RecordError(int messageId, const std::vector<std::string>& arguments,
+                                 const std::string& code) {
     RecordError(UpdaterMessage(static_cast<std::uint16_t>(messageId), arguments), messageId, code);
 }
 

@@ -195,8 +195,8 @@ bool CUpdaterApp::HasSomethingToDo() const {
 }
 
 std::string CUpdaterApp::BuildRestartCommandLine(const std::string& continueKey) const {
-    std::string line = "\"" + m_settings.program.string() + "\" /continue \"" + continueKey + "\" /updateKey \"" +
-                       m_settings.updateKeyPath + "\"";
+    std::string line = "\"" + m_settings.program.string() + "\" /continue \"" + continueKey +
+                       "\" /updateKey \"" + m_settings.updateKeyPath + "\"";
     if (!m_settings.language.empty()) {
         line += " /lng \"" + m_settings.language + "\"";
     }
@@ -220,8 +220,8 @@ bool CUpdaterApp::BuildRunCommandLine(std::vector<std::string>& argv, std::files
     }
     folder = CUtil::toNativePath(installPath);
     std::error_code unknown;
-    const std::filesystem::path program =
-        std::filesystem::canonical(CUtil::toNativePath(installPath.empty() ? run : installPath + "\\" + run), unknown);
+    const std::filesystem::path program = std::filesystem::canonical(
+        CUtil::toNativePath(installPath.empty() ? run : installPath + "\\" + run), unknown);
     argv = {unknown ? std::string() : program.string()};
     if (!m_settings.terminalName.empty()) {
         argv.push_back("Profile:" + m_settings.terminalName);

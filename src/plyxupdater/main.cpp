@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
     // Replacements that had to wait for this start go first. One that fails
     // stays in the journal, and the resumed copy step finds its file not
     // replaced and copies it again.
-    const plyx::UpdateLogSink log = [](int level, const std::string& text) { plyxupdater::WriteLog(text, level); };
+    const plyx::UpdateLogSink log = [](int level, const std::string& text) {
+        plyxupdater::WriteLog(text, level);
+    };
     plyx::PendingMoves pending(StateFolder() / "pending-moves");
     pending.ApplyAll(log);
     if (!pending.Entries().empty()) {
@@ -102,8 +104,8 @@ int main(int argc, char** argv) {
         plyxupdater::SendUpdateLogs(
             errorText, plyx::CUtil::getStationKind(engine.UpdateKeyPath()),
             [](int id) { return plyx::UpdaterMessage(static_cast<std::uint16_t>(id)); }, mail.get(), registry,
-            programFolder, plyxupdater::LogFilePath(programFolder, "update", std::time(nullptr)).parent_path(),
-            prompter);
+            programFolder,
+            plyxupdater::LogFilePath(programFolder, "update", std::time(nullptr)).parent_path(), prompter);
     };
     finish.reboot = [] {
         try {

@@ -41,11 +41,15 @@ protected:
         m_settings.errorDump = Root() / "errdump.log";
         m_settings.connection.transfer.extraTrustedCaPem = m_server.CertificatePem();
         m_settings.secrets = &m_secrets;
-        m_settings.restartCommandLine = [](const std::string& key) { return "\"plyxupdater\" /continue \"" + key + "\""; };
+        m_settings.restartCommandLine = [](const std::string& key) {
+            return "\"plyxupdater\" /continue \"" + key + "\"";
+        };
     }
 
     std::filesystem::path Root() const { return m_environment.Root(); }
-    std::filesystem::path Installed(const std::string& name) const { return Root() / "opt" / "Runtime" / name; }
+    std::filesystem::path Installed(const std::string& name) const {
+        return Root() / "opt" / "Runtime" / name;
+    }
 
     static std::string Content(const std::string& name, const std::string& version) {
         return "the library " + name + " of " + version + "\n";
@@ -59,8 +63,8 @@ protected:
         char crc[16];
         std::snprintf(crc, sizeof crc, "%08X", CRC32::update(content.data(), content.size(), 0));
         return "<file name=\"" + name + "\" folder=\"%COMPDIR%\" version=\"" + version + "\" size=\"" +
-               std::to_string(content.size()) + "\" crc=\"" + crc + "\" sha256=\"" + plat::Sha256Hex(content) +
-               "\" servername=\"" + name + "\"/>";
+               std::to_string(content.size()) + "\" crc=\"" + crc + "\" sha256=\"" +
+               plat::Sha256Hex(content) + "\" servername=\"" + name + "\"/>";
     }
 
     // The system "Runtime" with one component "System" of these files and actions.
@@ -73,14 +77,16 @@ protected:
         m_server.SetDescriptorWithInclude("SLM/UpdaterDescriptor.xml", SystemAttributes(), m_components);
     }
 
-    static std::string SystemAttributes() { return "name=\"Runtime\" key=\"" + std::string(kSystemKey) + "\""; }
+    static std::string SystemAttributes() {
+        return "name=\"Runtime\" key=\"" + std::string(kSystemKey) + "\"";
+    }
 
     // Registers the system of the served descriptor from a local copy, as
     // its installer does; its files come with the first update.
     void RegisterSystem() {
         const std::filesystem::path script = Root() / "install.xml";
-        std::ofstream(script) << "<?xml version=\"1.0\"?>\n<system " << SystemAttributes() << ">" << m_components
-                              << "</system>\n";
+        std::ofstream(script) << "<?xml version=\"1.0\"?>\n<system " << SystemAttributes() << ">"
+                              << m_components << "</system>\n";
         UpdateSettings settings = m_settings;
         m_settings.installScript = script.string();
         ASSERT_EQ(Run(), kResultDone) << m_engine->ErrorText() << LogText();
@@ -137,7 +143,9 @@ protected:
         return key.OpenKeyByPath(keyPath) ? key.QueryDWORDValue(name, 999) : 998;
     }
 
-    bool KeyExists(const std::string& keyPath) const { return RegistryKey(m_registry).OpenKeyByPath(keyPath); }
+    bool KeyExists(const std::string& keyPath) const {
+        return RegistryKey(m_registry).OpenKeyByPath(keyPath);
+    }
 
     // The file entry of the Update key whose LocalPath ends with `name`.
     std::string EntryOf(const std::string& name) const {
@@ -149,7 +157,8 @@ protected:
         std::string entry;
         for (std::uint32_t i = 0; key.EnumSubKey(i, entry) == kRegSuccess; ++i) {
             const std::string local = Value(files + "\\" + entry, "LocalPath");
-            if (local.size() >= name.size() && local.compare(local.size() - name.size(), name.size(), name) == 0) {
+            if (local.size() >= name.size() &&
+                local.compare(local.size() - name.size(), name.size(), name) == 0) {
                 return files + "\\" + entry;
             }
         }

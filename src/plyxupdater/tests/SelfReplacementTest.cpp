@@ -72,9 +72,9 @@ TEST(SelfReplacementTest, TheSatelliteReplacesTheUpdaterAndTheRestartedUpdaterFi
     ASSERT_TRUE(component.OpenKeyByPath("HKCU Software\\Stelmar\\ZNRD2\\Components\\System\\Files"));
     EXPECT_EQ(component.QueryStringValue(program.string()), "1.4.090109");
     // The restarted updater ends and lets go of its single-instance lock.
-    EXPECT_NO_THROW(plat::FileLock(plat::GetSpecialFolder(plat::SpecialFolder::AppData) / "kovalis" /
-                                       "plyxupdater" / "instance.lock",
-                                   std::chrono::seconds(60)));
+    EXPECT_NO_THROW(plat::FileLock(
+        plat::GetSpecialFolder(plat::SpecialFolder::AppData) / "kovalis" / "plyxupdater" / "instance.lock",
+        std::chrono::seconds(60)));
 }
 
 }  // namespace

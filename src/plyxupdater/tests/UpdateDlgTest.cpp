@@ -91,9 +91,10 @@ TEST_F(UpdateDlgTest, TheEndOfARunIsReportedByItsResult) {
         int reports;
         int reboots;
     };
-    for (const Case& c : {Case{"done", kResultDone, 0, 0, 0}, Case{"satellite", kResultSatellite, 0, 0, 0},
-                          Case{"error", kResultError, 0, 1, 0}, Case{"restart refused", kResultReboot, IDNO, 0, 0},
-                          Case{"restart", kResultReboot, IDYES, 0, 1}}) {
+    for (const Case& c :
+         {Case{"done", kResultDone, 0, 0, 0}, Case{"satellite", kResultSatellite, 0, 0, 0},
+          Case{"error", kResultError, 0, 1, 0}, Case{"restart refused", kResultReboot, IDNO, 0, 0},
+          Case{"restart", kResultReboot, IDYES, 0, 1}}) {
         SCOPED_TRACE(c.what);
         m_dialog.reset();
         m_reports.clear();

@@ -16,8 +16,9 @@ const std::string kAction =
 class UpdateRunTest : public RunFixture {};
 
 TEST_F(UpdateRunTest, FreshInstallRecordsTheSystemAndAnUpdateFetchesOnlyWhatChanged) {
-    ServeSystem(kOld, ServedFile("runtime.dll", kOld, Content("runtime.dll", kOld)) +
-                          ServedFile("charts.dll", kOld, Content("charts.dll", kOld)),
+    ServeSystem(kOld,
+                ServedFile("runtime.dll", kOld, Content("runtime.dll", kOld)) +
+                    ServedFile("charts.dll", kOld, Content("charts.dll", kOld)),
                 kAction);
     RegisterSystem();
     ASSERT_EQ(Run(), kResultNothingToUpdate) << m_engine->ErrorText() << LogText();
@@ -26,8 +27,9 @@ TEST_F(UpdateRunTest, FreshInstallRecordsTheSystemAndAnUpdateFetchesOnlyWhatChan
     EXPECT_EQ(Value(kComponentKey, "Version"), kOld);
     EXPECT_EQ(Value(kComponentKey, "Installed"), "yes");
     // Paths keep the descriptor's separators, as the analysis wrote them.
-    EXPECT_EQ(Value(std::string(kComponentKey) + "\\Files", (Root() / "opt").string() + "\\Runtime\\runtime.dll"),
-              kOld);
+    EXPECT_EQ(
+        Value(std::string(kComponentKey) + "\\Files", (Root() / "opt").string() + "\\Runtime\\runtime.dll"),
+        kOld);
     EXPECT_FALSE(KeyExists(kUpdateKey));
     EXPECT_EQ(m_engine->OverallPosition(), 0x7FFFFFFF);
 
@@ -38,7 +40,8 @@ TEST_F(UpdateRunTest, FreshInstallRecordsTheSystemAndAnUpdateFetchesOnlyWhatChan
     EXPECT_EQ(Read(Installed("runtime.dll")), Content("runtime.dll", kNew));
     EXPECT_EQ(Value(kComponentKey, "Version"), kNew);
     const std::vector<std::string> requested = m_server.RequestedFiles();
-    const std::vector<std::string> second(requested.begin() + static_cast<std::ptrdiff_t>(before), requested.end());
+    const std::vector<std::string> second(requested.begin() + static_cast<std::ptrdiff_t>(before),
+                                          requested.end());
     EXPECT_EQ(Count(second, "runtime/runtime.dll"), 1);
     EXPECT_EQ(Count(second, "runtime/charts.dll"), 0);
 
@@ -121,8 +124,8 @@ TEST_F(UpdateRunTest, HostilePathsAreRefusedAndNothingLandsOutsideTheInstallFold
                           Case{"evil.dll", "%COMPDIR%../../"}}) {
         SCOPED_TRACE(std::string(c.folder) + c.name);
         m_server.SetFile("runtime/evil.dll", "evil");
-        ServeSystem(kNew, ServedFile("runtime.dll", kNew, Content("runtime.dll", kNew)) +
-                              "<file name=\"" + c.name + "\" folder=\"" + c.folder +
+        ServeSystem(kNew, ServedFile("runtime.dll", kNew, Content("runtime.dll", kNew)) + "<file name=\"" +
+                              c.name + "\" folder=\"" + c.folder +
                               "\" version=\"1.0.000000\" size=\"4\" servername=\"evil.dll\"/>");
         EXPECT_EQ(Run(), kResultError);
         EXPECT_FALSE(std::filesystem::exists(Root() / "evil.dll"));
@@ -148,7 +151,8 @@ TEST_F(UpdateRunTest, AnInterruptedDownloadResumesWhereItStopped) {
         ASSERT_TRUE(Eventually([&] {
             std::error_code error;
             return Number(EntryOf("runtime.dll"), "Status") == kStatusDownloading &&
-                   std::filesystem::file_size(Value(EntryOf("runtime.dll"), "TempPath") + ".part", error) == 1000;
+                   std::filesystem::file_size(Value(EntryOf("runtime.dll"), "TempPath") + ".part", error) ==
+                       1000;
         }));
         engine.Cancel();
         ASSERT_EQ(engine.Wait(), kResultCancelled);
@@ -207,8 +211,9 @@ TEST_F(UpdateRunTest, EveryStepStopsOnCancelAndTheUpdateResumes) {
          [&] { return stations.waiting.load(); }},
         {"actions",
          [&] {
-             ServeSystem(kOld, ServedFile("runtime.dll", kOld, Content("runtime.dll", kOld)),
-                         "<execute filename=\"/bin/sh -c &quot;touch " + marker.string() + "; sleep 2&quot;\"/>");
+             ServeSystem(
+                 kOld, ServedFile("runtime.dll", kOld, Content("runtime.dll", kOld)),
+                 "<execute filename=\"/bin/sh -c &quot;touch " + marker.string() + "; sleep 2&quot;\"/>");
          },
          [&] { return std::filesystem::exists(marker); }},
     };

@@ -143,8 +143,9 @@ TEST_F(UpdaterAppTest, TheApplicationIsStartedWithItsArgumentsAsAVector) {
     EXPECT_EQ(error, "Executable module is not specified for this system. Cannot run application.");
     key.SetStringValue("Run", "station");
     ASSERT_TRUE(m_app.BuildRunCommandLine(argv, folder, error));
-    EXPECT_EQ(argv, (std::vector<std::string>{std::filesystem::canonical(m_dir / "Runtime" / "station").string(),
-                                              "Profile:Main Desk", "UserName:trader", "Password:a b\"c"}));
+    EXPECT_EQ(argv,
+              (std::vector<std::string>{std::filesystem::canonical(m_dir / "Runtime" / "station").string(),
+                                        "Profile:Main Desk", "UserName:trader", "Password:a b\"c"}));
     EXPECT_EQ(folder, m_dir / "Runtime");
 }
 
