@@ -70,7 +70,11 @@ int CUpdateProcess::CopyFiles() {
     }
     if (reboot) {
         Log(kLogWarn, "Rebooting is required");
-        SaveState(3);
+        // The restarted updater resumes from this state: without it, no hand-over.
+        if (!SaveState(3)) {
+            RecordError(UpdaterMessage(57366, {m_updateKeyPath}), 57366, "E065");
+            return kResultError;
+        }
         return kResultReboot;
     }
     return kResultDone;
@@ -370,7 +374,11 @@ int CUpdateProcess::StartSatellite(const std::string& source, const std::string&
     const fs::path satellite = m_settings.satellite.empty()
                                    ? CUtil::toNativePath(target).parent_path() / "updater.bin"
                                    : m_settings.satellite;
-    SaveState(3);
+    // The restarted updater resumes from this state: without it, no hand-over.
+    if (!SaveState(3)) {
+        RecordError(UpdaterMessage(57366, {m_updateKeyPath}), 57366, "E065");
+        return kResultError;
+    }
     const plyxupdater::SatelliteStartResult started =
         plyxupdater::StartSatellite(satellite, std::move(block), &m_cancelFlag);
     switch (started.outcome) {

@@ -289,6 +289,36 @@ TEST_F(UpdateRunTest, AFileInUseIsReplacedAtTheNextStartAndTheRunAsksForARestart
     EXPECT_EQ(m_secrets.Lookup(kPasswordService, kUpdateKey), "s3cret");
 }
 
+TEST_F(UpdateRunTest, StationsOfTheBrokersOwnSystemsAreAskedToQuitOneByOne) {
+    class Stations : public TradingStations {
+    public:
+        bool QuitOne(const std::string& system) override {
+            systems.push_back(system);
+            return running-- > 0;
+        }
+        bool BroadcastClose(std::uint32_t id) override {
+            broadcasts.push_back(id);
+            return false;
+        }
+        bool WaitForEnd(std::chrono::milliseconds, const std::function<bool()>&) override { return true; }
+        int running = 2;
+        std::vector<std::string> systems;
+        std::vector<std::uint32_t> broadcasts;
+    };
+    Stations stations;
+    m_settings.stations = &stations;
+    m_settings.systemName = "NRD";
+    EXPECT_EQ(NewEngine().CloseRunningStations(), 2);
+    EXPECT_EQ(m_engine->CloseRunningStations(), 0);
+    EXPECT_EQ(stations.systems, (std::vector<std::string>{"NRD", "NRD", "NRD", "NRD"}));
+    EXPECT_TRUE(stations.broadcasts.empty());
+
+    m_settings.systemName = "Runtime";
+    m_settings.stationId = 7;
+    EXPECT_EQ(NewEngine().CloseRunningStations(), 0);
+    EXPECT_EQ(stations.broadcasts, std::vector<std::uint32_t>{7});
+}
+
 TEST_F(UpdateRunTest, AResumedRunWithoutItsKeyFailsAndAnUnknownStepDoesNothing) {
     EXPECT_EQ(Run(true), kResultError);
     EXPECT_EQ(m_engine->ErrorCode(), "E003");
