@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/Registry.h"
 #include "plyxupdater/RegistryKey.h"
@@ -144,6 +145,24 @@ TEST_F(UpdateDlgTest, ACompletedUpdateChecksTheExpectedVersionBeforeItStartsTheA
     EXPECT_TRUE(m_reports.empty());
     ASSERT_EQ(m_started.size(), 1u);
     EXPECT_EQ(m_started.front(), std::filesystem::canonical(m_dir / "Runtime" / "station").string());
+}
+
+TEST_F(UpdateDlgTest, TheFolderQuestionAnswersTheFolderOnOkAndNothingOnCancel) {
+    const auto answer = [](bool ok, const QString& typed) {
+        QTimer::singleShot(0, [ok, typed] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>("folder")->setText(typed);
+            if (ok) {
+                dialog->findChild<QPushButton*>("ok")->click();
+            } else {
+                dialog->reject();
+            }
+        });
+        return AskComponentFolder(nullptr, "Charts", "/opt");
+    };
+    EXPECT_EQ(answer(true, "/opt/Charts"), "/opt/Charts");
+    EXPECT_EQ(answer(false, "/opt/Charts"), "");
 }
 
 }  // namespace
