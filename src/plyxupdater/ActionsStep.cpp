@@ -52,8 +52,9 @@ int CUpdateProcess::ExecuteActions() {
     SetShownStep(4);
     SetOverallPosition(99 * kOverallUnit);
     SetStatusText(UpdaterMessage(57348));
-    SetDetail(57348, {});
     SetDetailText("");
+    SetSubRange(std::int32_t{0});
+    Notify(kMsgRefresh, 0, 0);
     RegistryKey update(m_registry);
     if (!update.OpenKeyByPath(m_updateKeyPath)) {
         RecordError(UpdaterMessage(57366, {m_updateKeyPath}), 57366, "E070");
