@@ -287,6 +287,9 @@ int CUpdateProcess::AnalyzeComponent(CComponent& component, bool& somethingToDo)
                 if (file.GetCRC() != 0) {
                     entry.SetDWORDValue("CRC", file.GetCRC());
                 }
+                if (!file.GetSha256().empty()) {
+                    entry.SetStringValue("SHA256", file.GetSha256());
+                }
                 if (file.IsArchive()) {
                     entry.SetDWORDValue("Archive", 1);
                 }

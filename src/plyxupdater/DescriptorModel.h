@@ -39,6 +39,8 @@ public:
     const std::string& GetServerName() const { return m_serverName; }
     std::int32_t GetSize() const { return m_size; }
     std::uint32_t GetCRC() const { return m_crc; }
+    // The file's SHA-256 in lower-case hexadecimal; empty when the descriptor gives none.
+    const std::string& GetSha256() const { return m_sha256; }
     bool IsArchive() const { return m_archive; }
     bool HasVersion() const { return m_hasVersion; }
     bool IsForced() const { return m_forced; }
@@ -53,6 +55,7 @@ private:
     bool m_archive = false;
     std::int32_t m_size = 0;
     std::uint32_t m_crc = 0;
+    std::string m_sha256;
     bool m_hasVersion = false;
     bool m_forced = false;
     std::string m_groupId;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "plyxupdater/Ciphers.h"
@@ -39,6 +41,9 @@ bool CSystemFile::LoadFromXml(const pugi::xml_node& element) {
     m_size = LeadingInteger(getXmlAttribute(element, "size"));
     m_serverName = getXmlAttribute(element, "servername");
     m_crc = HexToInt(getXmlAttribute(element, "crc"));
+    m_sha256 = getXmlAttribute(element, "sha256");
+    std::transform(m_sha256.begin(), m_sha256.end(), m_sha256.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     m_installToGAC = XmlBool(getXmlAttribute(element, "installToGAC"));
     return true;
 }
@@ -54,6 +59,11 @@ bool CSystemFile::Validate(CComponent* component) {
     }
     if (m_size < 0) {
         engine->RecordError(UpdaterMessage(57358) + "\n" + UpdaterMessage(57360, {m_name}), 57358, "E097");
+        return false;
+    }
+    if (!m_sha256.empty() &&
+        (m_sha256.size() != 64 || m_sha256.find_first_not_of("0123456789abcdef") != std::string::npos)) {
+        engine->RecordError(UpdaterMessage(57358) + "\n" + m_name + ": sha256", 57358, "E097");
         return false;
     }
     // The file must be one name inside its component's folder, wherever the

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/Sha256.h"
 #include "plyxupdater/Crc32.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
@@ -247,6 +248,14 @@ void CUpdateProcess::RewriteEntry(RegistryKey& entry, const std::string& extract
         entry.SetDWORDValue("CRC", crc);
     } else {
         entry.DeleteValue("CRC");
+    }
+    // The digest the descriptor gave was the cabinet's; the entry now names the member.
+    if (!entry.QueryStringValue("SHA256").empty()) {
+        try {
+            entry.SetStringValue("SHA256", plat::Sha256HexOfFile(CUtil::toNativePath(extracted)));
+        } catch (const std::exception&) {
+            entry.DeleteValue("SHA256");
+        }
     }
 }
 

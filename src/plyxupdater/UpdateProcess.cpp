@@ -24,7 +24,13 @@ CUpdateProcess::CUpdateProcess(const plat::Registry& registry, UpdateSettings se
       m_cabinets(std::make_unique<PlatformCabinetSource>()),
       m_updateKeyPath(m_settings.updateKeyPath) {}
 
-CUpdateProcess::~CUpdateProcess() = default;
+CUpdateProcess::~CUpdateProcess() {
+    Cancel();
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    StopSpeedThread();
+}
 
 void CUpdateProcess::Log(int level, const std::string& text) const {
     if (m_log) {
@@ -37,7 +43,13 @@ void CUpdateProcess::RecordError(const std::string& text, int messageNumber, con
     m_errorText = text;
     m_errorNumber = messageNumber;
     m_errorCode = code;
+    if (m_withAdvice) {
+        AddErrorAdvice(messageNumber);
+    }
     Log(kLogError, code + ": " + text);
+    if (!m_settings.errorDump.empty()) {
+        WriteErrorDump();
+    }
 }
 
 void CUpdateProcess::SetErrorCode(const std::string& code) {
@@ -58,14 +70,6 @@ int CUpdateProcess::ErrorNumber() const {
 std::string CUpdateProcess::ErrorCode() const {
     updater::CSingleLock lock(&m_lock, true);
     return m_errorCode;
-}
-
-bool CUpdateProcess::IsCancelled() const {
-    return const_cast<updater::CEvent&>(m_stopEvent).IsSet();
-}
-
-void CUpdateProcess::Cancel() {
-    m_stopEvent.SetEvent();
 }
 
 void CUpdateProcess::AllowFolder(const std::string& folder) {

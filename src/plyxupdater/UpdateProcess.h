@@ -1,11 +1,16 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -13,10 +18,17 @@
 #include "platform/Registry.h"
 #include "plyxupdater/CabinetSource.h"
 #include "plyxupdater/PendingMoves.h"
+#include "plyxupdater/TradingStations.h"
 #include "plyxupdater/UpdateLog.h"
 #include "plyxupdater/UpdaterLocks.h"
 #include "plyxupdater/Util.h"
 #include "plyxupdater/XmlPreprocessor.h"
+#include "plyxupdater/transfer/HttpSession.h"
+#include "plyxupdater/transfer/ServerCheck.h"
+
+namespace plat {
+class SecretStore;
+}
 
 namespace plyx {
 
@@ -41,6 +53,37 @@ enum InstallMode : int {
     kModeInstallComponent = 3,
 };
 
+// The messages with which the engine drives the progress window.
+enum UpdateMessage : int {
+    kMsgSubRange = 0x8001,    // the sub bar's range: low, high
+    kMsgTotalRange = 0x8002,  // the total bar's range: low, high
+    kMsgRefresh = 0x8003,     // read the progress state again
+    kMsgFinished = 0x8004,    // the run ended with this result
+};
+
+// Hears the engine's messages, on the thread that sends them.
+class IUpdateMessageListener {
+public:
+    virtual void OnMessage(int message, std::int64_t value1, std::int64_t value2) = 0;
+
+protected:
+    ~IUpdateMessageListener() = default;
+};
+
+// File states of the Update key's entries.
+enum FileStatus : std::uint32_t {
+    kStatusDummy = 0,
+    kStatusAnalyzed = 1,
+    kStatusDownloaded = 2,
+    kStatusUpdated = 3,
+    kStatusLazyUpdating = 4,
+    kStatusDownloading = 5,
+};
+const char* StatusName(std::uint32_t status);
+
+// One unit of the total bar, which runs from 0 to 0x7FFFFFFF.
+inline constexpr std::int64_t kOverallUnit = 0x7FFFFFFF / 100;
+
 // What the command line and the program give the engine.
 struct UpdateSettings {
     std::string systemName;  // "system": the system this run updates
@@ -56,12 +99,42 @@ struct UpdateSettings {
     int resumedStep = 0;        // the CurrentStep it resumed at
     SystemFolders folders = SystemFolders::Defaults();
     std::filesystem::path pendingMovesJournal;  // replacements waiting for the next run
+
+    // --- what a run needs besides the descriptor
+    std::string downloadHost;           // "host": name[:port]
+    std::string hostsUrl;               // "hostsjsp"
+    std::string connectionName;         // "connection"
+    std::string downloadPage;           // "downloadPage"
+    std::string continueKey;            // "continue": the system key of the run resumed
+    bool runApp = false;                // "run"
+    std::string terminalName;           // "profile"
+    std::string userName;               // "user"
+    std::string password;               // "password"; kept in the secret store, never in the registry
+    std::string expectedSystemVersion;  // "CheckSystemVersion"
+    std::string rootSystemKey;
+    std::uint32_t stationId = 0;
+    bool shutDownSystem = true;       // cleared by "dontshutdownsystem"
+    std::string language;             // "lng"
+    std::filesystem::path program;    // the updater's own executable
+    std::filesystem::path satellite;  // "updater.bin" beside it
+    std::filesystem::path errorDump;  // the error dump file; none: no dump
+    plat::SecretStore* secrets = nullptr;
+    TradingStations* stations = nullptr;  // none: no station runs
+    plyxupdater::ConnectionSettings connection;
+    // The command line that restarts the updater at a continue key.
+    std::function<std::string(const std::string& continueKey)> restartCommandLine;
 };
+
+// The secret store's service and account of the password of an Update key.
+inline constexpr const char* kPasswordService = "plyxupdater";
 
 // The update engine: one per run. This part holds the model of a loaded
 // descriptor, the variables, error and progress records, and the steps that
 // read descriptors, analyse changes, install a system and install one file.
-class CUpdateProcess : public IXMLDataAccessor, public CabinetCallback {
+class CUpdateProcess : public IXMLDataAccessor,
+                       public CabinetCallback,
+                       public plyxupdater::TransferEngine,
+                       public plyxupdater::IHttpCallback {
 public:
     // Fetches a file of the download host; false when it cannot be had.
     using ServerFetch = std::function<bool(const std::string& name, std::string& text)>;
@@ -93,6 +166,51 @@ public:
     }
     // Shows the user a notice and waits until it is closed.
     void SetNotice(std::function<void(const std::string&)> notice) { m_notice = std::move(notice); }
+
+    // --- the run: a worker thread through the four steps
+    // Starts the run; false (57349 recorded) when the thread cannot be made.
+    bool Start();
+    // Waits until the run has ended; its result.
+    int Wait();
+    int Result() const { return m_result.load(); }
+    void AddListener(IUpdateMessageListener* listener);
+    void RemoveListener(IUpdateMessageListener* listener);
+    void Notify(int message, std::int64_t value1, std::int64_t value2);
+    bool LoadState();
+    bool SaveState(int step);
+    void DumpUpdateKey(const std::string& keyPath);
+    int CurrentStep() const;
+    int ShownStep() const;
+    void SetDownloadPage(const std::string& page);
+
+    // --- the steps
+    int DownloadFiles();
+    bool OnData(std::int32_t bytes) override;
+    int CopyFiles();
+    int PrepareCopy(RegistryKey& update);
+    int StartSatellite(const std::string& source, const std::string& target, const std::string& filesKey);
+    int ExecuteActions();
+    void FinishUpdate();
+    int ReadMode();
+    bool CheckFileVersion(const std::filesystem::path& installed, const std::filesystem::path& replacement,
+                          int& answer);
+    // Asks the user a yes-or-no question and waits for the answer.
+    void SetQuestion(std::function<bool(const std::string&)> ask) { m_question = std::move(ask); }
+
+    // --- errors, stations and reset
+    void AddErrorAdvice(int messageNumber);
+    void WriteErrorDump(const std::filesystem::path& file = {});
+    int CloseRunningStations();
+    void ResetUpdateData();
+
+    // --- what the server check and the connection reach
+    void SetStatus(int messageId, int step) override;
+    void SetDetail(int messageId, const std::vector<std::string>& arguments) override;
+    void SetSubRange(std::int32_t range) override;
+    void RecordError(int messageId, const std::vector<std::string>& arguments,
+                     const std::string& code) override;
+    void SetServerText(const std::string& text) override;
+    plyxupdater::IHttpCallback& RequestCallback() override { return *this; }
 
     // --- descriptors and analysis
     int DownloadDescriptors();
@@ -138,7 +256,9 @@ public:
     const plat::Registry& Registry() const { return m_registry; }
     const UpdateSettings& Settings() const { return m_settings; }
     PendingMoves& Pending() { return m_pending; }
-    bool IsCancelled() const;
+    bool IsCancelled() const override;
+    // Asks the run to stop; it stops at its next check, and every wait of
+    // the run ends with it.
     void Cancel();
     updater::CEvent& StopEvent() { return m_stopEvent; }
 
@@ -160,6 +280,8 @@ public:
     std::int64_t SubHigh() const;
     void AdvanceOverallByBytes(std::int64_t bytes);
     std::int64_t OverallPosition() const;
+    void SetOverallPosition(std::int64_t position);
+    void SetShownStep(int step);
     void SetCopyByteTotal(std::int64_t total) { m_copyByteTotal = total; }
     void SetWaitForBusyFiles(bool wait) { m_waitForBusyFiles = wait; }
 
@@ -178,10 +300,25 @@ public:
     const std::multimap<std::string, CComponent*>& ComponentMap() const { return m_componentMap; }
 
 private:
+    void Run();
+    int RunSteps(bool& nothingToUpdate);
+    int ConnectToHost();
+    void RegisterRestart();
+    void NotifyFinished(int result);
+    void AllowRecordedFolders(const RegistryKey& update);
+    int DownloadComponentFiles(RegistryKey& component, const std::string& name);
+    int DownloadEntry(RegistryKey& entry, const std::string& tempFolder);
+    int CheckDownloadedFile(RegistryKey& entry, const std::string& file, std::int64_t size,
+                            const std::string& what);
+    void StartSpeedThread();
+    void StopSpeedThread();
+    void UpdateDownloadTexts();
+    int CopyComponentFiles(RegistryKey& component, const std::string& name, bool& reboot);
+    int ExecuteComponentActions(RegistryKey& component, std::int64_t count);
+    void WriteDump(std::FILE* out);
     int AnalyzeComponentTree(const std::string& parent);
     int AnalyzeComponent(CComponent& component, bool& somethingToDo);
     bool SaveAction(class IAction& action, RegistryKey& actions, int number);
-    void ResetUpdateData();
     void ReportPreprocessorError(const CPreprocessorException& error);
     bool AttemptCreate(const std::filesystem::path& target, int& error) const;
     int OpenTempBeside(const std::filesystem::path& target, std::filesystem::path& temp) const;
@@ -202,6 +339,38 @@ private:
     std::function<void()> m_busyWait;
     std::function<bool(const std::filesystem::path&)> m_busyProbe;
     std::function<void(const std::string&)> m_notice;
+    std::function<bool(const std::string&)> m_question;
+    NoTradingStations m_noStations;
+
+    std::thread m_worker;
+    std::atomic<bool> m_cancelFlag{false};
+    std::atomic<int> m_result{kResultError};
+    std::mutex m_listenersLock;
+    std::vector<IUpdateMessageListener*> m_listeners;
+    std::unique_ptr<plyxupdater::CHttpSession> m_session;
+    int m_proxyMode = 0;
+    bool m_connected = false;
+    bool m_withAdvice = false;
+    int m_currentStep = 1;
+    int m_shownStep = 0;
+    std::string m_downloadPage;
+    std::string m_downloadHost;
+
+    // The download step's figures, under the engine lock.
+    std::string m_currentComponent;
+    std::int64_t m_byteTotal = 0;
+    std::int64_t m_fileCount = 0;
+    std::int64_t m_fileIndex = 0;
+    std::int64_t m_fileSize = 0;
+    std::int64_t m_fileBytes = 0;
+    std::int64_t m_stepBytes = 0;
+    std::int64_t m_speed = 0;
+    std::string m_elapsedText;
+    std::string m_expectedText;
+    std::thread m_speedThread;
+    std::mutex m_speedLock;
+    std::condition_variable m_speedWake;
+    bool m_speedStop = false;
 
     mutable updater::CCriticalSection m_lock;
     mutable updater::CEvent m_stopEvent{false, true};
