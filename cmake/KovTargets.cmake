@@ -86,7 +86,11 @@ endfunction()
 set(KOV_ASAN_OPTIONS "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
 set(KOV_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
 set(KOV_LSAN_OPTIONS "suppressions=${KOV_ROOT}/testing/lsan.supp:print_suppressions=0")
-set(KOV_TSAN_OPTIONS "halt_on_error=1:second_deadlock_stack=1:suppressions=${KOV_ROOT}/testing/tsan.supp")
+# ignore_noninstrumented_modules: Qt's raster engine paints large areas on
+# pooled threads of its own, whose heap calls the checker cannot pair (system
+# libraries are not built for it); every access of our own code is still seen.
+set(KOV_TSAN_OPTIONS
+    "halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${KOV_ROOT}/testing/tsan.supp")
 set(KOV_TEST_ENVIRONMENT
     "ASAN_OPTIONS=${KOV_ASAN_OPTIONS}"
     "UBSAN_OPTIONS=${KOV_UBSAN_OPTIONS}"

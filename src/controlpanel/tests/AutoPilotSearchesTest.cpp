@@ -23,15 +23,6 @@
 #include "ui/MessageBoxDontAsk.h"
 #include "ui/QuickButtons.h"
 
-#if defined(__SANITIZE_THREAD__)
-// Qt's raster engine paints large areas on pooled threads of its own, whose
-// heap calls the thread checker cannot pair (Qt is not built for it): those
-// are not reported; every access of our own code still is.
-extern "C" const char* __tsan_default_options() {
-    return "ignore_noninstrumented_modules=1";
-}
-#endif
-
 namespace {
 
 void SetDouble(const char* key, double value) {
