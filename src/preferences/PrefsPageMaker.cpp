@@ -3,6 +3,7 @@
 #include "preferences/PrefsPageTable.h"
 #include "preferences/PrefsTitlePage.h"
 #include "preferences/ToolPage.h"
+#include "preferences/ToolPageSpecs.h"
 
 namespace prefs {
 
@@ -22,6 +23,11 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return std::make_unique<ToolPage>(kTChannelToolPage, services);
         case kRectPage:
             return std::make_unique<ToolPage>(kRectToolPage, services);
+        // The tool pages with rules of their kind.
+        case kLinePage:
+            return std::make_unique<ToolPage>(kLineToolPage, services, &LineToolHooks());
+        case kForkPage:
+            return std::make_unique<ToolPage>(kForkToolPage, services, &ForkToolHooks());
         default:
             return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
     }

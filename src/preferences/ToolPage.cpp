@@ -3,6 +3,7 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "preferences/DrawingToolStore.h"
+#include "ui/FontPicker.h"
 
 namespace prefs {
 
@@ -10,7 +11,22 @@ ToolPage::ToolPage(const PageSpec& spec, PageServices& services, PageHooks* hook
     : PreferencePage(spec, services, hooks, parent) {
     AddMessageMap<ToolPage>({
         {kHelpButton, BN_CLICKED, &ToolPage::OnHelp},
+        {kFontSize, CBN_EDITCHANGE, &ToolPage::OnSizeTyped},
     });
+}
+
+bool ToolPage::OnInitDialog() {
+    PreferencePage::OnInitDialog();
+    if (auto* faces = dynamic_cast<CFontPreviewCombo*>(GetDlgItem(kFontFace))) {
+        faces->SetSampleHeight(15, false);
+        faces->SetDisplayMode(CFontPreviewCombo::kNameInFace, false);
+        faces->FillFontList();
+    }
+    return true;
+}
+
+void ToolPage::OnSizeTyped() {
+    Sequence().OnNotify(kFontSize, plat::Notify::ComboEditChange);
 }
 
 void ToolPage::LoadFromTool() {

@@ -50,11 +50,8 @@ DrawingTool_Line::DrawingTool_Line(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind),
       m_riskColor(kDefaultRiskColor),
       m_rewardColor(kDefaultRewardColor) {
+    // A line's distances come with its "My Default" (ToolDefaults.cpp).
     ApplyDefaults();
-    if (kind == kToolLine) {
-        foundation::Setting<std::array<std::int32_t, kMaxParallels>>("TOOL_Line_EXTS", {})
-            .ReadOver(m_parallels);
-    }
     if (kind == kToolRiskReward) {
         foundation::Setting<COLORREF>("TOOL_RiskReward_RISK_COLOR", kDefaultRiskColor).ReadOver(m_riskColor);
         foundation::Setting<COLORREF>("TOOL_RiskReward_REWARD_COLOR", kDefaultRewardColor)

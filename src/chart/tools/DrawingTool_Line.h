@@ -37,6 +37,7 @@ public:
     int GetParallelCount() const;
     // Distances in pixels of the parallels on both sides of the line.
     const std::array<std::int32_t, kMaxParallels>& GetParallels() const { return m_parallels; }
+    void SetParallels(const std::array<std::int32_t, kMaxParallels>& distances) { m_parallels = distances; }
     // The two segments of parallel i from the line's screen ends.
     std::pair<std::pair<POINT, POINT>, std::pair<POINT, POINT>> GetParallelPair(int i, POINT s0,
                                                                                 POINT s1) const;

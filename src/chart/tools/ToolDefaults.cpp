@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Line.h"
+#include "chart/tools/DrawingTool_PitchFork.h"
 #include "foundation/Setting.h"
 #include "foundation/ToolStyle.h"
 
@@ -43,6 +45,23 @@ foundation::Setting<ToolStyle, SettingType::Tools> StyleSetting(const DrawingToo
 }
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+// What a kind keeps beside its style record: the line's parallel distances
+// and the pitchfork's extension lines.
+using LineDistances = std::array<std::int32_t, DrawingTool_Line::kMaxParallels>;
+foundation::Setting<LineDistances> LineDistancesSetting() {
+    return {"TOOL_Line_EXTS", LineDistances{}};
+}
+foundation::Setting<std::int32_t> ForkExtensionsSetting() {
+    return {"TOOL_PITCHFORK_EXTS", 0};
+}
+
+DrawingTool_Line* LineOf(DrawingTool& tool) {
+    return tool.GetType() == kToolLine ? dynamic_cast<DrawingTool_Line*>(&tool) : nullptr;
+}
+const DrawingTool_Line* LineOf(const DrawingTool& tool) {
+    return tool.GetType() == kToolLine ? dynamic_cast<const DrawingTool_Line*>(&tool) : nullptr;
+}
 
 }  // namespace
 
@@ -122,14 +141,36 @@ void ToolFactoryDefaults(DrawingTool& tool) {
         default:
             break;
     }
+    if (DrawingTool_Line* line = LineOf(tool)) {
+        line->SetParallels({});
+    }
+    if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&tool)) {
+        fork->SetExtensionMask(0);
+    }
 }
 
 void LoadToolDefaults(DrawingTool& tool) {
     ToolStyle style = StyleOf(tool.Settings());
     StyleSetting(tool).ReadOver(style);
     TakeStyle(tool.Settings(), style);
+    if (DrawingTool_Line* line = LineOf(tool)) {
+        // A missing key leaves the distances as they are.
+        LineDistances distances = line->GetParallels();
+        LineDistancesSetting().ReadOver(distances);
+        line->SetParallels(distances);
+    }
+    if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&tool)) {
+        fork->SetExtensionMask(ForkExtensionsSetting().Read());
+    }
 }
 
 bool SaveToolDefaults(const DrawingTool& tool) {
-    return StyleSetting(tool).Write(StyleOf(tool.Settings()));
+    bool written = StyleSetting(tool).Write(StyleOf(tool.Settings()));
+    if (const DrawingTool_Line* line = LineOf(tool)) {
+        written = LineDistancesSetting().Write(line->GetParallels()) && written;
+    }
+    if (const auto* fork = dynamic_cast<const DrawingTool_PitchFork*>(&tool)) {
+        written = ForkExtensionsSetting().Write(fork->GetExtensionMask()) && written;
+    }
+    return written;
 }

@@ -2,12 +2,16 @@
 
 class DrawingTool;
 
+// A kind's "My Default" is its settings record and, for a line, the
+// distances of its parallels ("TOOL_Line_EXTS"), for a pitchfork, its
+// extension lines ("TOOL_PITCHFORK_EXTS").
+
 // Factory defaults of the tool's kind, applied to every new tool before its
 // "My Default".
 void ToolFactoryDefaults(DrawingTool& tool);
 // "My Default" of the tool's kind from the settings store; a kind without
 // one keeps what the tool holds.
 void LoadToolDefaults(DrawingTool& tool);
-// Stores the tool's settings record as its kind's "My Default"; false when
-// the settings file did not take it.
+// Stores the tool's settings as its kind's "My Default"; false when the
+// settings file did not take them.
 bool SaveToolDefaults(const DrawingTool& tool);

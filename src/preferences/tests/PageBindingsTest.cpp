@@ -10,6 +10,7 @@
 #include "preferences/IndicatorPageSpecs.h"
 #include "preferences/PageSequence.h"
 #include "preferences/ToolPage.h"
+#include "preferences/ToolPageSpecs.h"
 #include "preferences/tests/PageFakes.h"
 
 namespace {
@@ -34,6 +35,9 @@ const PageCase kPages[] = {
     {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},          {&prefs::kBBPage, {7, 29, 10, 4, 0}},
     {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}}, {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
     {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
+    // The tool pages with rules of their kind.
+    {&prefs::kLineToolPage, {7, 1, 0, 0, 0x1000}},
+    {&prefs::kForkToolPage, {7, 13, 0, 0, 0x1000}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -59,6 +63,9 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::Clicked);
             if (binding.param.field == Field::IntBits) {
                 return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.param.mask);
+            }
+            if (binding.param.field >= Field::FontFace) {
+                return prefix + "font " + std::to_string(pid);
             }
             return prefix + "bool " + std::to_string(pid) + " = 1";
         case Role::Period:
@@ -101,7 +108,14 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::SelChange);
             return prefix + "font " + std::to_string(pid);
         case Role::Radio:
-            break;
+            // The stored int is 0: a radio for a set bit writes the mask, one for a clear bit 0.
+            surface.SetCheck(id, true);
+            sequence.OnNotify(id, plat::Notify::Clicked);
+            if (binding.param.field == Field::IntBits) {
+                return prefix + "int " + std::to_string(pid) + " = " +
+                       std::to_string(binding.value ? binding.param.mask : 0u);
+            }
+            return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.value);
     }
     ADD_FAILURE() << "no change for control " << id;
     return {};

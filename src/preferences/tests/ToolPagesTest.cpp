@@ -1,0 +1,294 @@
+// The tool pages whose kinds hold more than their settings record, offscreen
+// on a document with charts and drawings drawn as the user draws them: the
+// line's parallels and the pitchfork's extension lines and levels, through
+// the page's controls, the four actions and a temporary settings file.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <cstring>
+
+#include "app/document/tests/DocumentTestSupport.h"
+#include "chart/CChart.h"
+#include "chart/ChartMouseInput.h"
+#include "chart/tools/DrawingTool_Line.h"
+#include "chart/tools/DrawingTool_PitchFork.h"
+#include "chart/tools/ToolDefaults.h"
+#include "foundation/NamedColours.h"
+#include "foundation/ProgramObjects.h"
+#include "foundation/Setting.h"
+#include "foundation/ToolStyle.h"
+#include "preferences/ControlTabPrefs.h"
+#include "preferences/ToolPage.h"
+#include "preferences/ToolPageSpecs.h"
+#include "render/LevelList.h"
+#include "ui/ColorPicker.h"
+
+namespace {
+
+constexpr int kLineCommand = 32836;
+
+class ToolPagesTest : public document_test::DocumentFixture {
+protected:
+    ToolPagesTest() {
+        auto& objects = foundation::ProgramObjects::Instance();
+        if (!objects.Find<NamedColorTable>()) {
+            objects.Emplace<NamedColorTable>(RGB(240, 240, 240), RGB(0, 0, 0));
+        }
+        m_tabPage = std::make_unique<ControlTabPrefs>();
+        m_tabPage->Create(&m_parent);
+        m_tabPage->resize(320, 640);
+    }
+
+    std::shared_ptr<CChart> Chart(const std::string& symbol) {
+        std::shared_ptr<CChart> chart = Open(symbol);
+        Fill(*chart, 40);
+        chart->Layout(true, RECT{0, 0, 800, 600}, plat::FontMetrics{.height = 12}, 60);
+        m_charts.push_back(chart);
+        return chart;
+    }
+
+    // Drags on the chart with the tool's command as the user draws a line.
+    DrawingTool* Draw(CChart& chart, int command, int x) {
+        const RECT& price = chart.GetRect(kRegionPriceArea);
+        const int y = (price.top + price.bottom) / 2;
+        const std::size_t before = chart.GetTools().size();
+        m_document->SetActiveChart(chart.GetChartId(), true);
+        m_document->SetToolCommand(command);
+        chart.OnLButtonDown(0, x, y - 20);
+        chart.OnMouseMove(0, x + 40, y + 20);
+        chart.OnLButtonUp(0, x + 40, y + 20);
+        m_document->SetToolCommand(kModePointer);
+        EXPECT_EQ(chart.GetTools().size(), before + 1);
+        DrawingTool* tool = chart.GetTools().empty() ? nullptr : chart.GetTools().back().get();
+        chart.DeselectAllTools();
+        return tool;
+    }
+
+    // A pitchfork on the chart: the Schiff fork of one as the renderer leaves
+    // it, which the chart adds as the user's click on its marker does.
+    DrawingTool* DrawFork(CChart& chart) {
+        std::unique_ptr<DrawingTool> drawn = CreateDrawingTool(kToolPitchFork, chart);
+        drawn->ScreenPoints() = {{300, 200}, {400, 150}, {400, 300}, {500, 225}, {600, 100}, {600, 400},
+                                 {350, 175}, {350, 250}, {0, 0},     {0, 0},     {0, 0},     {0, 0}};
+        DrawingTool* fork = chart.AddSchiffMedian(*drawn, DrawingTool_PitchFork::kHitMarkerOne,
+                                                  document_test::TradingDay(20));
+        EXPECT_NE(fork, nullptr);
+        chart.DeselectAllTools();
+        return fork;
+    }
+
+    // Shows the page of the drawing, selected alone on its chart, the chart active.
+    prefs::ToolPage& Show(CChart& chart, DrawingTool& tool) {
+        m_document->SetActiveChart(chart.GetChartId(), true);
+        chart.DeselectAllTools();
+        tool.SetSelected(true);
+        m_tabPage->ShowToolPage(tool.GetType());
+        return dynamic_cast<prefs::ToolPage&>(*m_tabPage->Page(prefs::PageIndexOfToolCode(tool.GetType())));
+    }
+
+    static void Choose(prefs::ToolPage& page, int id, int index) {
+        page.Combo(id).SetCurSel(index);
+        page.Sequence().OnNotify(id, plat::Notify::SelChange);
+    }
+    static void Click(prefs::ToolPage& page, int id) {
+        page.CheckDlgButton(id, page.IsDlgButtonChecked(id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        page.Sequence().OnNotify(id, plat::Notify::Clicked);
+    }
+
+    static auto& LineOf(DrawingTool* tool) { return dynamic_cast<DrawingTool_Line&>(*tool); }
+    static auto& ForkOf(DrawingTool* tool) { return dynamic_cast<DrawingTool_PitchFork&>(*tool); }
+
+    QWidget m_parent;
+    std::unique_ptr<ControlTabPrefs> m_tabPage;
+    std::vector<std::shared_ptr<CChart>> m_charts;
+};
+
+using Distances = std::array<std::int32_t, DrawingTool_Line::kMaxParallels>;
+
+TEST_F(ToolPagesTest, LineParallelCountAddsAndRemovesAtTheEnd) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_Line& line = LineOf(Draw(*chart, kLineCommand, 100));
+    prefs::ToolPage& page = Show(*chart, line);
+    EXPECT_EQ(page.Combo(1008).GetCurSel(), 0);
+
+    line.SetFlag(ToolFlag::kLockParallels, false);
+    Choose(page, 1008, 1);
+    Choose(page, 1008, 3);
+    EXPECT_EQ(line.Settings().option1, 3);
+    EXPECT_EQ(line.GetParallels(), (Distances{5, 10, 15, 0, 0, 0, 0, 0}));
+    Choose(page, 1008, 1);
+    EXPECT_EQ(line.GetParallels(), (Distances{5, 0, 0, 0, 0, 0, 0, 0}));
+    Choose(page, 1008, 1);
+    EXPECT_EQ(line.Settings().option1, 1) << "the count it has changes nothing";
+
+    // Locked, the first distance dragged to 12 is repeated.
+    line.SetFlag(ToolFlag::kLockParallels, true);
+    line.SetParallels({12});
+    Choose(page, 1008, 3);
+    EXPECT_EQ(line.GetParallels(), (Distances{12, 24, 36, 0, 0, 0, 0, 0}));
+    Choose(page, 1008, 0);
+    EXPECT_EQ(line.GetParallels(), Distances{});
+    EXPECT_EQ(line.Settings().option1, 0);
+
+    // Typing in the box is no choice.
+    page.Combo(1008).SetCurSel(-1);
+    page.Sequence().OnNotify(1008, plat::Notify::ComboEditChange);
+    EXPECT_EQ(line.Settings().option1, 0);
+}
+
+TEST_F(ToolPagesTest, LineDefaultsKeepTheRecordAndTheDistancesThroughTheSettingsFile) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_Line& line = LineOf(Draw(*chart, kLineCommand, 100));
+    line.Settings().linePen = LOGPEN{PS_DOT, {3, 3}, RGB(1, 2, 3)};
+    line.Settings().font.lfHeight = 85;
+    line.SetFlag(ToolFlag::kExtend, true);
+    prefs::ToolPage& page = Show(*chart, line);
+    Choose(page, 1008, 2);
+    m_tabPage->OnSaveAsMyDefault();
+
+    EXPECT_EQ((foundation::Setting<Distances>("TOOL_Line_EXTS", {}).Read()), (Distances{5, 10}));
+    static_assert(sizeof(DrawingToolSettings) == 132);
+    static_assert(sizeof(ToolStyle) == 132);
+    // A new line starts from the stored record, byte for byte, and the distances.
+    DrawingTool_Line& fresh = LineOf(Draw(*chart, kLineCommand, 300));
+    // The settings file's pen text holds colour, style and width x: a pen's
+    // width y is the one thing the record does not carry.
+    DrawingToolSettings saved = line.Settings();
+    saved.linePen.lopnWidth.y = fresh.Settings().linePen.lopnWidth.y;
+    saved.fillPen.lopnWidth.y = fresh.Settings().fillPen.lopnWidth.y;
+    EXPECT_EQ(std::memcmp(&fresh.Settings(), &saved, sizeof(DrawingToolSettings)), 0);
+    EXPECT_EQ(fresh.GetParallels(), (Distances{5, 10}));
+
+    // KOV Default: Lock and Snap, no parallels, every distance 0; shown at once.
+    m_tabPage->OnFactoryDefault();
+    EXPECT_EQ(line.Settings().flags, ToolFlag::kLabels | ToolFlag::kSnap | ToolFlag::kLockParallels);
+    EXPECT_EQ(line.GetParallels(), Distances{});
+    EXPECT_EQ(page.Combo(1008).GetCurSel(), 0);
+    EXPECT_EQ(page.IsDlgButtonChecked(1355), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(1540), BST_UNCHECKED);
+
+    // My Default brings back what was saved.
+    m_tabPage->OnMyDefault();
+    EXPECT_EQ(std::memcmp(&line.Settings(), &fresh.Settings(), sizeof(DrawingToolSettings)), 0);
+    EXPECT_EQ(fresh.Settings().linePen.lopnWidth.x, 3);
+    EXPECT_EQ(line.GetParallels(), (Distances{5, 10}));
+    EXPECT_EQ(page.Combo(1008).GetCurSel(), 2);
+}
+
+TEST_F(ToolPagesTest, LineApplyToAllCarriesTheParallelsToTheOtherCharts) {
+    const std::shared_ptr<CChart> second = Chart("GBPUSD");
+    DrawingTool_Line& there = LineOf(Draw(*second, kLineCommand, 100));
+    const std::shared_ptr<CChart> third = Chart("USDJPY");
+    DrawingTool_Line& further = LineOf(Draw(*third, kLineCommand, 100));
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_Line& source = LineOf(Draw(*chart, kLineCommand, 100));
+    DrawingTool_Line& sibling = LineOf(Draw(*chart, kLineCommand, 300));
+    source.Settings().linePen.lopnColor = RGB(7, 8, 9);
+    prefs::ToolPage& page = Show(*chart, source);
+    Choose(page, 1008, 4);
+    m_tabPage->OnApplyToAllCharts();
+    for (DrawingTool_Line* other : {&there, &further}) {
+        EXPECT_EQ(other->Settings().option1, 4);
+        EXPECT_EQ(other->GetParallels(), (Distances{5, 10, 15, 20}));
+        EXPECT_EQ(other->Settings().linePen.lopnColor, RGB(7, 8, 9));
+    }
+    EXPECT_EQ(sibling.Settings().option1, 0) << "the page's own chart keeps its other lines";
+    EXPECT_EQ(sibling.GetParallels(), Distances{});
+}
+
+TEST_F(ToolPagesTest, PitchforkLoadOnlyReadsAndTypedLevelsAreStoredAsTheDrawerReadsThem) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_PitchFork& fork = ForkOf(DrawFork(*chart));
+    fork.SetUserLevels("20,,40");
+    fork.SetFlag(ToolFlag::kFibonacciLevels, false);
+    prefs::ToolPage& page = Show(*chart, fork);
+    EXPECT_EQ(page.GetDlgItemText(1699), "20,,40");
+    EXPECT_EQ(fork.GetUserLevels(), "20,,40") << "showing the page writes nothing";
+    EXPECT_TRUE(page.GetDlgItem(1699)->isEnabled());
+
+    // What the page stores is what the drawer reads, value for value.
+    const struct {
+        const char* typed;
+        const char* stored;
+        std::vector<double> drawn;
+    } cases[] = {
+        {"20.3,40,50", "20.30,40.00,50.00,", {20.3, 40, 50}},
+        {"20.3, 40", "20.30,40.00,", {20.3, 40}},
+        {"20,,40", "20.00,40.00,", {20, 40}},
+        {",20", "20.00,", {20}},
+        {"abc", "", {}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        page.Item<QLineEdit>(1699).setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(fork.GetUserLevels(), c.stored) << c.typed;
+        EXPECT_EQ(page.GetDlgItemText(1699), c.typed) << "the edit keeps what was typed";
+        std::vector<double> drawn;
+        for (const render::ListedLevel& level : render::ParseLevelList(fork.GetUserLevels())) {
+            drawn.push_back(level.value);
+        }
+        EXPECT_EQ(drawn, c.drawn) << c.typed;
+    }
+
+    // Fibonacci keeps the list and disables its edit.
+    page.CheckDlgButton(1698, BST_UNCHECKED);
+    page.CheckDlgButton(1697, BST_CHECKED);
+    page.Sequence().OnNotify(1697, plat::Notify::Clicked);
+    EXPECT_TRUE(fork.HasFlag(ToolFlag::kFibonacciLevels));
+    EXPECT_FALSE(page.GetDlgItem(1699)->isEnabled());
+}
+
+TEST_F(ToolPagesTest, PitchforkExtensionBoxesDriveTheMaskAndTheFontSection) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_PitchFork& fork = ForkOf(DrawFork(*chart));
+    fork.SetFlag(0x20000000, false);
+    prefs::ToolPage& page = Show(*chart, fork);
+    EXPECT_EQ(fork.GetExtensionMask(), 0);
+    for (const int id : {1432, 1158, 1159, 1162, 1434, 1085}) {
+        EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id << ": nothing writes text";
+    }
+    Click(page, 1431);
+    EXPECT_EQ(fork.GetExtensionMask(), 128);
+    EXPECT_TRUE(page.GetDlgItem(1432)->isEnabled());
+    m_tabPage->OnSaveAsMyDefault();
+    EXPECT_EQ(foundation::Setting<std::int32_t>("TOOL_PITCHFORK_EXTS", 0).Read(), 128);
+    Click(page, 1431);
+    EXPECT_EQ(fork.GetExtensionMask(), 0);
+    EXPECT_FALSE(page.GetDlgItem(1432)->isEnabled());
+    m_tabPage->OnMyDefault();
+    EXPECT_EQ(fork.GetExtensionMask(), 128);
+    EXPECT_EQ(page.IsDlgButtonChecked(1431), BST_CHECKED);
+}
+
+TEST_F(ToolPagesTest, PitchforkKovDefaultAndApplyToAllKeepEachForksLevelsAndSchiffColour) {
+    const std::shared_ptr<CChart> second = Chart("GBPUSD");
+    DrawingTool_PitchFork& there = ForkOf(DrawFork(*second));
+    there.SetUserLevels("10.00,");
+    there.Settings().option2 = 0x123456;
+    const std::shared_ptr<CChart> third = Chart("USDJPY");
+    DrawingTool_PitchFork& further = ForkOf(DrawFork(*third));
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_PitchFork& source = ForkOf(DrawFork(*chart));
+    source.SetUserLevels("33.00,");
+    source.Settings().option2 = 0x00AA00;
+    prefs::ToolPage& page = Show(*chart, source);
+    Click(page, 1424);
+    Click(page, 1696);
+    m_tabPage->OnApplyToAllCharts();
+    EXPECT_EQ(there.GetExtensionMask(), 1);
+    EXPECT_EQ(further.GetExtensionMask(), 1);
+    EXPECT_TRUE(there.HasFlag(0x20000000));
+    EXPECT_EQ(there.GetUserLevels(), "10.00,");
+    EXPECT_EQ(there.Settings().option2, 0x123456);
+
+    m_tabPage->OnFactoryDefault();
+    EXPECT_EQ(source.GetExtensionMask(), 0);
+    EXPECT_EQ(source.Settings().option2, 0xFF00FF);
+    EXPECT_FALSE(source.HasFlag(0x20000000));
+    EXPECT_EQ(source.GetUserLevels(), "33.00,") << "the level list stays";
+    EXPECT_EQ(page.IsDlgButtonChecked(1697), BST_CHECKED);
+    EXPECT_EQ(page.Item<ColorPickerCB>(1191).GetSelectedColor(), 0xFF00FFu);
+}
+
+}  // namespace
