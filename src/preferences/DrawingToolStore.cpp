@@ -72,18 +72,39 @@ void DrawingToolStore::SetPen(int id, const LOGPEN& pen) {
 }
 
 COLORREF DrawingToolStore::GetColor(int id) {
-    if (id == ToolParam::kOption2Color) {
-        return static_cast<COLORREF>(m_tool.Settings().option2);
+    auto* calculator = dynamic_cast<DrawingTool_Line*>(&m_tool);
+    switch (id) {
+        case ToolParam::kOption2Color:
+            return static_cast<COLORREF>(m_tool.Settings().option2);
+        case ToolParam::kRiskColor:
+            return calculator ? calculator->GetRiskColor() : 0;
+        case ToolParam::kRewardColor:
+            return calculator ? calculator->GetRewardColor() : 0;
+        default:
+            return m_tool.Settings().textColor;
     }
-    return m_tool.Settings().textColor;
 }
 
 void DrawingToolStore::SetColor(int id, COLORREF color) {
-    if (id == ToolParam::kOption2Color) {
-        m_tool.Settings().option2 = static_cast<std::int32_t>(color);
-        return;
+    auto* calculator = dynamic_cast<DrawingTool_Line*>(&m_tool);
+    switch (id) {
+        case ToolParam::kOption2Color:
+            m_tool.Settings().option2 = static_cast<std::int32_t>(color);
+            break;
+        case ToolParam::kRiskColor:
+            if (calculator) {
+                calculator->SetRiskColor(color);
+            }
+            break;
+        case ToolParam::kRewardColor:
+            if (calculator) {
+                calculator->SetRewardColor(color);
+            }
+            break;
+        default:
+            m_tool.Settings().textColor = color;
+            break;
     }
-    m_tool.Settings().textColor = color;
 }
 
 int DrawingToolStore::GetKindInt(int id) {

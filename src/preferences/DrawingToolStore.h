@@ -21,6 +21,8 @@ inline constexpr int kFlags = 0;      // int: the option bits
 inline constexpr int kOption1 = 1;    // int 1 to 4: option1 .. option4
 // What a kind holds beyond the settings record.
 inline constexpr int kOption2Color = 2;    // colour: option2 read as a colour (the pitchfork's Schiff colour)
+inline constexpr int kRiskColor = 3;       // colour: a risk/reward calculator's risk label colour
+inline constexpr int kRewardColor = 4;     // colour: its reward label colour
 inline constexpr int kLineDistance0 = 10;  // int 10 to 17: a line's parallel distances
 inline constexpr int kForkExtensions = 20;  // int: a pitchfork's extension lines, bits 0 to 7
 }  // namespace ToolParam

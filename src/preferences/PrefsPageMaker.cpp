@@ -28,6 +28,8 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return std::make_unique<ToolPage>(kLineToolPage, services, &LineToolHooks());
         case kForkPage:
             return std::make_unique<ToolPage>(kForkToolPage, services, &ForkToolHooks());
+        case kRiskPage:
+            return MakeRiskToolPage(services);
         default:
             return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
     }

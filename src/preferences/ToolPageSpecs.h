@@ -11,6 +11,7 @@
 #include "preferences/DrawingToolStore.h"
 #include "preferences/PageSequence.h"
 #include "preferences/PageSpec.h"
+#include "preferences/PrefsPage.h"
 
 namespace prefs {
 
@@ -51,5 +52,10 @@ PageHooks& ForkToolHooks();
 // read it: each value "%.2f," (empty items and text that is no number are
 // passed over, so "20,,40" keeps 40).
 std::string NormalisedLevelList(std::string_view typed);
+
+// The risk/reward page captions its difference radio by the market traded.
+extern const PageSpec kRiskToolPage;
+PageHooks& RiskToolHooks();
+std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
 
 }  // namespace prefs

@@ -266,6 +266,23 @@ void DrawingTool_Line::AddParallels(int n) {
     }
 }
 
+bool DrawingTool_Line::TypePointPrice(int point, double price, const plat::OleDate& editTime) {
+    constexpr std::array<std::size_t, 4> kAnchorOfPoint = {2, 0, 1, 3};
+    if (m_kind != kToolRiskReward || point < 1 || point > 4 || !std::isfinite(price)) {
+        return false;
+    }
+    const std::size_t anchor = kAnchorOfPoint[static_cast<std::size_t>(point - 1)];
+    if (anchor >= m_points.size() || !m_points[anchor].valid) {
+        return false;
+    }
+    const int x = Chart().TimeToX(m_points[anchor].barDate);
+    const int y = Chart().PriceToY(price);
+    OnDrag(static_cast<int>(anchor), x, y, editTime, false);
+    m_pricesTyped = true;
+    m_levelPrices[static_cast<std::size_t>(point - 1)] = price;
+    return true;
+}
+
 void DrawingTool_Line::RemoveParallels(int n) {
     m_settings.option1 = GetParallelCount();
     for (int removed = 0; removed < n && m_settings.option1 > 0; ++removed) {

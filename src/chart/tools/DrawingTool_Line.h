@@ -44,10 +44,17 @@ public:
 
     COLORREF GetRiskColor() const { return m_riskColor; }
     COLORREF GetRewardColor() const { return m_rewardColor; }
+    void SetRiskColor(COLORREF color) { m_riskColor = color; }
+    void SetRewardColor(COLORREF color) { m_rewardColor = color; }
     // Prices of the calculator levels: dollar calculator [0] point 0, [1]
     // point 1; risk/reward [1] point 0, [2] point 1, [0] point 2, [3] point 3.
     const std::array<double, 4>& GetLevelPrices() const { return m_levelPrices; }
     bool ArePricesTyped() const { return m_pricesTyped; }
+    // Risk/reward: the price of point k (1 to 4, anchors 2, 0, 1 and 3) as
+    // typed: the anchor moves to it on its own bar, as far as the anchors'
+    // rules allow, and the price is kept as the point's. False, nothing
+    // changed, when the tool is no risk/reward or has no such anchor yet.
+    bool TypePointPrice(int point, double price, const plat::OleDate& editTime);
 
 private:
     bool SegmentHit(POINT a, POINT b, int x, int y) const;

@@ -4,7 +4,9 @@ class DrawingTool;
 
 // A kind's "My Default" is its settings record and, for a line, the
 // distances of its parallels ("TOOL_Line_EXTS"), for a pitchfork, its
-// extension lines ("TOOL_PITCHFORK_EXTS").
+// extension lines ("TOOL_PITCHFORK_EXTS"). A risk/reward calculator's two
+// label colours are saved with it for new calculators, and a restore leaves
+// a drawing's own.
 
 // Factory defaults of the tool's kind, applied to every new tool before its
 // "My Default".

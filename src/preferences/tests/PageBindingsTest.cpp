@@ -38,6 +38,7 @@ const PageCase kPages[] = {
     // The tool pages with rules of their kind.
     {&prefs::kLineToolPage, {7, 1, 0, 0, 0x1000}},
     {&prefs::kForkToolPage, {7, 13, 0, 0, 0x1000}},
+    {&prefs::kRiskToolPage, {7, 25, 0, 0, 0x1000}},
 };
 
 std::string Name(const PageTarget& key) {

@@ -27,10 +27,11 @@
 namespace {
 
 constexpr int kLineCommand = 32836;
+constexpr int kRiskRewardCommand = 32855;
 
 class ToolPagesTest : public document_test::DocumentFixture {
 protected:
-    ToolPagesTest() {
+    explicit ToolPagesTest(int connType = document_test::kForexConn) : DocumentFixture(connType) {
         auto& objects = foundation::ProgramObjects::Instance();
         if (!objects.Find<NamedColorTable>()) {
             objects.Emplace<NamedColorTable>(RGB(240, 240, 240), RGB(0, 0, 0));
@@ -98,6 +99,9 @@ protected:
 
     static auto& LineOf(DrawingTool* tool) { return dynamic_cast<DrawingTool_Line&>(*tool); }
     static auto& ForkOf(DrawingTool* tool) { return dynamic_cast<DrawingTool_PitchFork&>(*tool); }
+    static void Type(prefs::ToolPage& page, int id, const char* text) {
+        page.Item<QLineEdit>(id).setText(QString::fromUtf8(text));
+    }
 
     QWidget m_parent;
     std::unique_ptr<ControlTabPrefs> m_tabPage;
@@ -289,6 +293,124 @@ TEST_F(ToolPagesTest, PitchforkKovDefaultAndApplyToAllKeepEachForksLevelsAndSchi
     EXPECT_EQ(source.GetUserLevels(), "33.00,") << "the level list stays";
     EXPECT_EQ(page.IsDlgButtonChecked(1697), BST_CHECKED);
     EXPECT_EQ(page.Item<ColorPickerCB>(1191).GetSelectedColor(), 0xFF00FFu);
+}
+
+TEST_F(ToolPagesTest, RiskRewardLoadOnlyReadsAndTheQuantityIsAWholeNumberOfAtLeastOne) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_Line& calculator = LineOf(Draw(*chart, kRiskRewardCommand, 100));
+    ASSERT_EQ(calculator.GetType(), kToolRiskReward);
+    calculator.Settings().option1 = 0;
+    const std::array<double, 4> prices = calculator.GetLevelPrices();
+    m_api->GetAnswers().formattedPrice = "";  // a back-end that writes no price text
+    prefs::ToolPage& page = Show(*chart, calculator);
+    EXPECT_EQ(page.GetDlgItemText(1203), "0");
+    EXPECT_EQ(calculator.Settings().option1, 0) << "showing the page writes nothing";
+    EXPECT_EQ(calculator.GetLevelPrices(), prices);
+    EXPECT_EQ(page.GetDlgItemText(1443), "");
+    EXPECT_EQ(page.GetDlgItemText(1208), "Pip Difference");
+    EXPECT_TRUE(page.GetDlgItem(1208)->isVisibleTo(&page));
+
+    const struct {
+        const char* typed;
+        const char* shown;
+        int stored;
+    } cases[] = {{"", "1", 1}, {"0", "1", 1}, {"-3", "1", 1}, {"abc", "1", 1}, {"12abc", "12abc", 12}, {"250", "250", 250}};
+    for (const auto& c : cases) {
+        calculator.Settings().option1 = 77;
+        Type(page, 1203, c.typed);
+        EXPECT_EQ(page.GetDlgItemText(1203), c.shown) << c.typed;
+        EXPECT_EQ(calculator.Settings().option1, c.stored) << c.typed;
+    }
+}
+
+TEST_F(ToolPagesTest, RiskRewardPricesAreReadInTheBackEndsFormatWithNoFloor) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_Line& calculator = LineOf(Draw(*chart, kRiskRewardCommand, 100));
+    prefs::ToolPage& page = Show(*chart, calculator);
+
+    // Point 3 (anchor 1) below 1.0 is a price like any other.
+    m_api->GetAnswers().parsedPrice = 0.85;
+    Type(page, 1445, "0.85");
+    EXPECT_EQ(page.GetDlgItemText(1445), "0.85");
+    EXPECT_EQ(calculator.GetLevelPrices()[2], 0.85);
+    EXPECT_TRUE(calculator.ArePricesTyped());
+    EXPECT_EQ(CallsOf("ParsePrice").back(), "ParsePrice(0.85,EURUSD)");
+
+    // A fractional price is the back-end's to read, not its leading whole part.
+    m_api->GetAnswers().parsedPrice = 101.5;
+    Type(page, 1443, "101'16");
+    EXPECT_EQ(calculator.GetLevelPrices()[0], 101.5);
+
+    // Text that holds no number is no price: nothing is read or changed.
+    const std::size_t parsed = CallsOf("ParsePrice").size();
+    for (const char* text : {"", "abc", " - "}) {
+        Type(page, 1443, text);
+        EXPECT_EQ(calculator.GetLevelPrices()[0], 101.5) << text;
+    }
+    EXPECT_EQ(CallsOf("ParsePrice").size(), parsed);
+}
+
+TEST_F(ToolPagesTest, RiskRewardPriceOfAnAnchorNotPlacedYetChangesNothing) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    std::unique_ptr<DrawingTool> unplaced = CreateDrawingTool(kToolRiskReward, *chart);
+    auto& calculator = LineOf(unplaced.get());
+    for (int point = 1; point <= 4; ++point) {
+        EXPECT_FALSE(calculator.TypePointPrice(point, 1.25, document_test::TradingDay(3))) << point;
+    }
+    EXPECT_FALSE(calculator.ArePricesTyped());
+    EXPECT_EQ(calculator.GetLevelPrices(), (std::array<double, 4>{}));
+}
+
+TEST_F(ToolPagesTest, RiskRewardColoursGoToNewDrawingsAndToTheOtherCharts) {
+    const std::shared_ptr<CChart> second = Chart("GBPUSD");
+    DrawingTool_Line& there = LineOf(Draw(*second, kRiskRewardCommand, 100));
+    const std::shared_ptr<CChart> third = Chart("USDJPY");
+    DrawingTool_Line& further = LineOf(Draw(*third, kRiskRewardCommand, 100));
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_Line& source = LineOf(Draw(*chart, kRiskRewardCommand, 100));
+    const std::array<double, 4> pricesThere = there.GetLevelPrices();
+    prefs::ToolPage& page = Show(*chart, source);
+    page.Item<ColorPickerCB>(1206).SelectColor(RGB(1, 1, 1));
+    page.Sequence().OnNotify(1206, plat::Notify::SelChange);
+    page.Item<ColorPickerCB>(1209).SelectColor(RGB(2, 2, 2));
+    page.Sequence().OnNotify(1209, plat::Notify::SelChange);
+    Type(page, 1203, "40");
+    m_tabPage->OnApplyToAllCharts();
+    for (DrawingTool_Line* other : {&there, &further}) {
+        EXPECT_EQ(other->GetRiskColor(), RGB(1, 1, 1));
+        EXPECT_EQ(other->GetRewardColor(), RGB(2, 2, 2));
+        EXPECT_EQ(other->Settings().option1, 40);
+    }
+    EXPECT_EQ(there.GetLevelPrices(), pricesThere) << "prices stay with each drawing";
+
+    m_tabPage->OnSaveAsMyDefault();
+    DrawingTool_Line& fresh = LineOf(Draw(*chart, kRiskRewardCommand, 300));
+    EXPECT_EQ(fresh.GetRiskColor(), RGB(1, 1, 1));
+    EXPECT_EQ(fresh.GetRewardColor(), RGB(2, 2, 2));
+    EXPECT_EQ(fresh.Settings().option1, 40);
+
+    // The restores leave a drawing's label colours; KOV Default brings back
+    // Price Difference and quantity 1.
+    there.SetRiskColor(RGB(9, 9, 9));
+    Show(*second, there);
+    m_tabPage->OnFactoryDefault();
+    EXPECT_EQ(there.GetRiskColor(), RGB(9, 9, 9));
+    EXPECT_EQ(there.Settings().flags, 0x80011u);
+    EXPECT_EQ(there.Settings().option1, 1);
+    m_tabPage->OnMyDefault();
+    EXPECT_EQ(there.GetRiskColor(), RGB(9, 9, 9));
+    EXPECT_EQ(there.Settings().option1, 40);
+}
+
+class ToolPagesStocksTest : public ToolPagesTest {
+protected:
+    ToolPagesStocksTest() : ToolPagesTest(0x20001) {}
+};
+
+TEST_F(ToolPagesStocksTest, RiskRewardPageShowsOnlyPriceDifferenceForStocks) {
+    auto& page = *m_tabPage->Page(prefs::kRiskPage);
+    EXPECT_FALSE(page.GetDlgItem(1208)->isVisibleTo(&page));
+    EXPECT_TRUE(page.GetDlgItem(1207)->isVisibleTo(&page));
 }
 
 }  // namespace
