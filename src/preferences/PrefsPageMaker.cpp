@@ -30,6 +30,8 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return std::make_unique<ToolPage>(kForkToolPage, services, &ForkToolHooks());
         case kRiskPage:
             return MakeRiskToolPage(services);
+        case kTZonePage:
+            return MakeTZonePage(services);
         default:
             return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
     }

@@ -15,6 +15,8 @@
 
 namespace prefs {
 
+class DocumentPageServices;
+
 // What Apply To All carries from drawing to drawing on every tool page: the
 // whole settings record but the options 2 to 4.
 inline constexpr Param kToolCopy[] = {
@@ -57,5 +59,9 @@ std::string NormalisedLevelList(std::string_view typed);
 extern const PageSpec kRiskToolPage;
 PageHooks& RiskToolHooks();
 std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
+
+// The T-Zones page edits the active chart's trading-hours zones, not a drawing.
+extern const PageSpec kTZoneSettingsPage;
+std::unique_ptr<PrefsPage> MakeTZonePage(DocumentPageServices& services);
 
 }  // namespace prefs

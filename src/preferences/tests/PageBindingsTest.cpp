@@ -39,6 +39,7 @@ const PageCase kPages[] = {
     {&prefs::kLineToolPage, {7, 1, 0, 0, 0x1000}},
     {&prefs::kForkToolPage, {7, 13, 0, 0, 0x1000}},
     {&prefs::kRiskToolPage, {7, 25, 0, 0, 0x1000}},
+    {&prefs::kTZoneSettingsPage, {7, -2, 0, 3, 0}},
 };
 
 std::string Name(const PageTarget& key) {

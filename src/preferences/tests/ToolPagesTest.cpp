@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <cstring>
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
+#include "chart/ChartPreferences.h"
 #include "chart/tools/DrawingTool_Line.h"
 #include "chart/tools/DrawingTool_PitchFork.h"
 #include "chart/tools/ToolDefaults.h"
@@ -400,6 +402,110 @@ TEST_F(ToolPagesTest, RiskRewardColoursGoToNewDrawingsAndToTheOtherCharts) {
     m_tabPage->OnMyDefault();
     EXPECT_EQ(there.GetRiskColor(), RGB(9, 9, 9));
     EXPECT_EQ(there.Settings().option1, 40);
+}
+
+// The zone box chosen as the user chooses.
+void ChooseZone(prefs::PrefsPage& page, int zone) {
+    auto& box = page.Item<QComboBox>(1661);
+    box.setCurrentIndex(zone);
+    Q_EMIT box.activated(zone);
+}
+
+TEST_F(ToolPagesTest, TZonesEditTheChosenZoneOfTheActiveChartAndKovDefaultShowsTheFactoryZones) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    chart::ChartPreferences& prefs = chart->GetPreferences();
+    prefs.SetFactoryDefaults(chart::ChartPreferences::kTimeZonesGroup, true);
+    prefs.FONT_T_ZONE.lfHeight = 85;
+    m_document->SetActiveChart(chart->GetChartId(), true);
+    m_tabPage->ShowOverlayPage(-2);
+    auto& page = dynamic_cast<prefs::PreferencePage&>(*m_tabPage->Page(prefs::kTZonePage));
+    EXPECT_EQ(m_tabPage->GetDlgItemText(1013), "Update All T-Zones");
+    EXPECT_EQ(page.GetDlgItemText(1158), "8.5");
+
+    ChooseZone(page, 3);
+    EXPECT_EQ(page.Item<ColorPickerCB>(1217).GetSelectedColor(), 0x0F4DD1u);
+    EXPECT_EQ(page.IsDlgButtonChecked(1895), BST_UNCHECKED);
+    page.CheckDlgButton(1895, BST_CHECKED);
+    page.Sequence().OnNotify(1895, plat::Notify::Clicked);
+    EXPECT_EQ(prefs.VAL_USE_SHADE_T_ZONE, (std::array<bool, 4>{true, true, false, true})) << "Tokyo only";
+    page.Item<ColorPickerCB>(1219).SelectColor(RGB(3, 4, 5));
+    page.Sequence().OnNotify(1219, plat::Notify::SelChange);
+    EXPECT_EQ(prefs.COLOR_SHADE_T_ZONE[3], RGB(3, 4, 5));
+    EXPECT_EQ(prefs.COLOR_SHADE_T_ZONE[0], 0x00423Fu);
+
+    // Typed sizes to the tenth.
+    page.Item<QComboBox>(1158).setEditText("9");
+    page.Sequence().OnNotify(1158, plat::Notify::ComboEditChange);
+    EXPECT_EQ(prefs.FONT_T_ZONE.lfHeight, 90);
+
+    ChooseZone(page, 0);
+    m_tabPage->OnFactoryDefault();
+    EXPECT_EQ(page.Item<ColorPickerCB>(1217).GetSelectedColor(), 0x11DF40u);
+    EXPECT_EQ(page.IsDlgButtonChecked(1895), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(1897), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(1896), BST_UNCHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(1898), BST_UNCHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(1432), BST_CHECKED);
+    EXPECT_EQ(page.GetDlgItemText(1158), "7");
+    EXPECT_FALSE(prefs.VAL_USE_SHADE_T_ZONE[3]);
+    ChooseZone(page, 1);
+    EXPECT_EQ(page.IsDlgButtonChecked(1896), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(1898), BST_CHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(1897), BST_UNCHECKED);
+}
+
+TEST_F(ToolPagesTest, TZonesApplyCopiesTheZonesChartToChartAndLeavesTheStoredDefaults) {
+    const std::shared_ptr<CChart> second = Chart("GBPUSD");
+    const std::shared_ptr<CChart> third = Chart("USDJPY");
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    for (const auto& each : {second, third}) {
+        each->GetPreferences().showZoneText = false;
+        each->GetPreferences().BOOL_OVERLAY_SHOW_T_ZONE = true;
+    }
+    chart::ChartPreferences& prefs = chart->GetPreferences();
+    prefs.COLOR_T_ZONE = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0)};
+    prefs.VAL_SHOW_CLOSE_T_ZONE = {true, false, true, false};
+    prefs.FONT_COLOR_T_ZONE = RGB(9, 9, 9);
+    prefs.showZoneText = true;
+    prefs.BOOL_OVERLAY_SHOW_T_ZONE = false;
+    prefs.COLOR_CHART_BACKGROUND = RGB(50, 60, 70);
+    m_document->SetActiveChart(chart->GetChartId(), true);
+    m_tabPage->ShowOverlayPage(-2);
+    const std::size_t rendered = m_view.rendered.size();
+    m_tabPage->OnApplyToAllCharts();
+
+    for (const auto& each : {second, third}) {
+        const chart::ChartPreferences& other = each->GetPreferences();
+        EXPECT_EQ(other.COLOR_T_ZONE, prefs.COLOR_T_ZONE);
+        EXPECT_EQ(other.VAL_SHOW_CLOSE_T_ZONE, prefs.VAL_SHOW_CLOSE_T_ZONE);
+        EXPECT_EQ(other.FONT_COLOR_T_ZONE, RGB(9, 9, 9));
+        EXPECT_FALSE(other.showZoneText) << "each chart keeps its Show Text";
+        EXPECT_TRUE(other.BOOL_OVERLAY_SHOW_T_ZONE) << "and whether it shows its zones";
+        EXPECT_NE(other.COLOR_CHART_BACKGROUND, RGB(50, 60, 70));
+    }
+    // Nothing reached the stored defaults: a new chart starts from the factory zones.
+    chart::ChartPreferences fresh;
+    EXPECT_NE(fresh.COLOR_T_ZONE, prefs.COLOR_T_ZONE);
+    EXPECT_NE(fresh.COLOR_CHART_BACKGROUND, RGB(50, 60, 70));
+    EXPECT_GT(m_view.rendered.size(), rendered) << "the charts are drawn again";
+}
+
+TEST_F(ToolPagesTest, TZonesWithoutAnActiveChartWriteNothingButTheZoneStillChanges) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    m_tabPage->ShowOverlayPage(-2);
+    auto& page = dynamic_cast<prefs::PreferencePage&>(*m_tabPage->Page(prefs::kTZonePage));
+    const chart::ChartPreferences before = chart->GetPreferences();
+    ASSERT_TRUE(m_document->DeleteChart(chart->GetChartId()));
+    ChooseZone(page, 2);
+    page.CheckDlgButton(1895, BST_CHECKED);
+    page.Sequence().OnNotify(1895, plat::Notify::Clicked);
+    m_tabPage->OnFactoryDefault();
+    EXPECT_EQ(chart->GetPreferences().VAL_USE_SHADE_T_ZONE, before.VAL_USE_SHADE_T_ZONE);
+    const std::shared_ptr<CChart> next = Chart("GBPUSD");
+    m_document->SetActiveChart(next->GetChartId(), true);
+    m_tabPage->ShowOverlayPage(-2);
+    EXPECT_EQ(page.Item<ColorPickerCB>(1217).GetSelectedColor(), next->GetPreferences().COLOR_T_ZONE[2])
+        << "the zone chosen meanwhile";
 }
 
 class ToolPagesStocksTest : public ToolPagesTest {
