@@ -1,5 +1,6 @@
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/DocumentPageServices.h"
+#include "preferences/FlagToolPage.h"
 #include "preferences/PrefsPageTable.h"
 #include "preferences/PrefsTitlePage.h"
 #include "preferences/ToolPage.h"
@@ -32,6 +33,8 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return MakeRiskToolPage(services);
         case kTZonePage:
             return MakeTZonePage(services);
+        case kFlagPage:
+            return std::make_unique<FlagToolPage>(services);
         default:
             return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
     }

@@ -29,9 +29,10 @@ public:
 protected:
     // Fills the font section's face list when the page has one.
     bool OnInitDialog() override;
+    // The tool's help topic.
+    void OnHelp();
 
 private:
-    void OnHelp();
     void OnSizeTyped();
 };
 

@@ -60,6 +60,9 @@ extern const PageSpec kRiskToolPage;
 PageHooks& RiskToolHooks();
 std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
 
+// The flag page shows the flags folder's pictures (FlagToolPage.h).
+extern const PageSpec kFlagToolPage;
+
 // The T-Zones page edits the active chart's trading-hours zones, not a drawing.
 extern const PageSpec kTZoneSettingsPage;
 std::unique_ptr<PrefsPage> MakeTZonePage(DocumentPageServices& services);

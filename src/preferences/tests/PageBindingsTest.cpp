@@ -40,6 +40,7 @@ const PageCase kPages[] = {
     {&prefs::kForkToolPage, {7, 13, 0, 0, 0x1000}},
     {&prefs::kRiskToolPage, {7, 25, 0, 0, 0x1000}},
     {&prefs::kTZoneSettingsPage, {7, -2, 0, 3, 0}},
+    {&prefs::kFlagToolPage, {7, 20, 0, 0, 0x1000}},
 };
 
 std::string Name(const PageTarget& key) {

@@ -7,7 +7,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
@@ -15,12 +19,16 @@
 #include "chart/ChartPreferences.h"
 #include "chart/tools/DrawingTool_Line.h"
 #include "chart/tools/DrawingTool_PitchFork.h"
+#include "chart/tools/DrawingTool_Rectangle.h"
+#include "foundation/Folders.h"
+#include "foundation/gui/PictureList.h"
 #include "chart/tools/ToolDefaults.h"
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "foundation/Setting.h"
 #include "foundation/ToolStyle.h"
 #include "preferences/ControlTabPrefs.h"
+#include "preferences/FlagToolPage.h"
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageSpecs.h"
 #include "render/LevelList.h"
@@ -30,6 +38,7 @@ namespace {
 
 constexpr int kLineCommand = 32836;
 constexpr int kRiskRewardCommand = 32855;
+constexpr int kFlagCommand = 32858;
 
 class ToolPagesTest : public document_test::DocumentFixture {
 protected:
@@ -506,6 +515,197 @@ TEST_F(ToolPagesTest, TZonesWithoutAnActiveChartWriteNothingButTheZoneStillChang
     m_tabPage->ShowOverlayPage(-2);
     EXPECT_EQ(page.Item<ColorPickerCB>(1217).GetSelectedColor(), next->GetPreferences().COLOR_T_ZONE[2])
         << "the zone chosen meanwhile";
+}
+
+// A picture file of one red pixel: a 24-bit bitmap.
+void WriteBitmap(const std::filesystem::path& path) {
+    const unsigned char bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0,
+                                   0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0, 0, 0, 0, 0, 0, 255, 0};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class FlagPageTest : public ToolPagesTest {
+protected:
+    FlagPageTest() : m_folder(GetDataFolder(false) / "Flags") {
+        std::filesystem::create_directories(m_folder / "sub.bmp");  // a folder, whatever its name
+        WriteBitmap(m_folder / "A.bmp");
+        WriteBitmap(m_folder / "b.JPEG");
+        WriteBitmap(m_folder / "c.png");
+        std::ofstream(m_folder / "notes.txt") << "no picture";
+        std::ofstream(m_folder / "m.wmf") << "a metafile";
+    }
+
+    prefs::FlagToolPage& ShowFlag(CChart& chart, DrawingTool& flag) {
+        return dynamic_cast<prefs::FlagToolPage&>(Show(chart, flag));
+    }
+    static PictureList& ListOf(prefs::FlagToolPage& page) { return page.Item<PictureList>(1209); }
+    static std::vector<std::string> Names(PictureList& list) {
+        std::vector<std::string> names;
+        for (int i = 0; i < list.count(); ++i) {
+            names.push_back(std::filesystem::path(list.ItemRecord(i)->fileName).filename().string());
+        }
+        return names;
+    }
+    // Clicks the item, or below the items for -1, as the user does.
+    static void ClickItem(prefs::FlagToolPage& page, int index) {
+        PictureList& list = ListOf(page);
+        const QPoint at = index >= 0 ? list.visualItemRect(list.item(index)).center()
+                                     : QPoint(list.viewport()->width() - 2, list.viewport()->height() - 2);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(FlagPageTest, ListsThePictureFilesOfTheFolderAndAClickGivesTheShownFlagItsPicture) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    auto& flag = dynamic_cast<DrawingTool_Rectangle&>(*Draw(*chart, kFlagCommand, 100));
+    ASSERT_EQ(flag.GetType(), kToolFlag);
+    prefs::FlagToolPage& page = ShowFlag(*chart, flag);
+    PictureList& list = ListOf(page);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"A.bmp", "b.JPEG", "m.wmf"}))
+        << "a .png, a text and a folder stay out";
+    const PictureItem* metafile = list.ItemRecord(2);
+    EXPECT_TRUE(metafile->loaded && !metafile->picture.IsEmpty()) << "a metafile shows the built-in picture";
+
+    ClickItem(page, 1);
+    EXPECT_EQ(flag.GetPicturePath(), m_folder / "b.JPEG");
+    ClickItem(page, -1);
+    EXPECT_EQ(flag.GetPicturePath(), m_folder / "b.JPEG") << "a click off the items changes nothing";
+
+    // Shown again, the list selects the flag's picture.
+    list.clearSelection();
+    m_tabPage->ShowToolPage(kToolFlag);
+    EXPECT_EQ(list.GetSelectedFileName(), (m_folder / "b.JPEG").string());
+
+    // My Default: the saved picture comes back.
+    m_tabPage->OnSaveAsMyDefault();
+    EXPECT_EQ(foundation::Setting<std::string>("TOOL_PATH", "").Read(), (m_folder / "b.JPEG").string());
+    ClickItem(page, 0);
+    m_tabPage->OnMyDefault();
+    EXPECT_EQ(flag.GetPicturePath(), m_folder / "b.JPEG");
+}
+
+TEST_F(FlagPageTest, APictureClaimingAHugeSizeIsNotDecoded) {
+    // A bitmap header claiming 60000 x 60000 pixels over a few bytes.
+    std::string bytes = ReadAll(m_folder / "A.bmp");
+    const std::int32_t side = 60000;
+    std::memcpy(&bytes[18], &side, 4);
+    std::memcpy(&bytes[22], &side, 4);
+    std::ofstream(m_folder / "huge.bmp", std::ios::binary) << bytes;
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    prefs::FlagToolPage& page = ShowFlag(*chart, *Draw(*chart, kFlagCommand, 100));
+    PictureList& list = ListOf(page);
+    list.grab();  // the items read their pictures as they are drawn
+    const std::vector<std::string> names = Names(list);
+    const auto huge = std::find(names.begin(), names.end(), "huge.bmp");
+    ASSERT_NE(huge, names.end());
+    const PictureItem* record = list.ItemRecord(static_cast<int>(huge - names.begin()));
+    EXPECT_TRUE(record->loaded);
+    EXPECT_TRUE(record->picture.IsEmpty());
+    EXPECT_FALSE(list.ItemRecord(0)->picture.IsEmpty()) << "A.bmp itself is shown";
+}
+
+TEST_F(FlagPageTest, ImportAsksBeforeReplacingAFlagAndReportsWhatItCannotDo) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool& flag = *Draw(*chart, kFlagCommand, 100);
+    prefs::FlagToolPage& page = ShowFlag(*chart, flag);
+    const std::filesystem::path elsewhere = m_folder.parent_path() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    WriteBitmap(elsewhere / "A.bmp");
+    std::ofstream(elsewhere / "A.bmp", std::ios::app) << "newer";
+    const std::string kept = ReadAll(m_folder / "A.bmp");
+    auto& prompter = m_services.Prompter();
+    auto& chooser = m_services.FileChooser();
+
+    // A name clash: No keeps the folder's file, Yes replaces it.
+    chooser.Choose({elsewhere / "A.bmp"});
+    prompter.Answer(IDNO);
+    page.Item<QPushButton>(1210).click();
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts().back().caption, "Import Image");
+    EXPECT_EQ(ReadAll(m_folder / "A.bmp"), kept);
+    chooser.Choose({elsewhere / "A.bmp"});
+    prompter.Answer(IDYES);
+    page.Item<QPushButton>(1210).click();
+    EXPECT_EQ(ReadAll(m_folder / "A.bmp"), ReadAll(elsewhere / "A.bmp"));
+
+    // A new picture comes in without a question and shows in the list.
+    WriteBitmap(elsewhere / "new.gif");
+    chooser.Choose({elsewhere / "new.gif"});
+    const std::size_t asked = prompter.Prompts().size();
+    page.Item<QPushButton>(1210).click();
+    EXPECT_EQ(prompter.Prompts().size(), asked);
+    EXPECT_EQ(Names(ListOf(page)), (std::vector<std::string>{"A.bmp", "b.JPEG", "m.wmf", "new.gif"}));
+
+    // No picture, or nothing that can be copied: the user is told.
+    std::ofstream(elsewhere / "c.png") << "png";
+    chooser.Choose({elsewhere / "c.png"});
+    prompter.Answer(IDOK);
+    page.Item<QPushButton>(1210).click();
+    EXPECT_NE(ReadAll(m_folder / "c.png"), "png");
+    EXPECT_NE(prompter.Prompts().back().text.find("is not a picture file"), std::string::npos);
+    std::filesystem::create_directories(elsewhere / "folder.bmp");
+    chooser.Choose({elsewhere / "folder.bmp"});
+    prompter.Answer(IDOK);
+    page.Item<QPushButton>(1210).click();
+    EXPECT_NE(prompter.Prompts().back().text.find("could not be copied"), std::string::npos);
+}
+
+TEST_F(FlagPageTest, DeleteAsksThenRemovesTheSelectedFileAndReportsAFailure) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool& flag = *Draw(*chart, kFlagCommand, 100);
+    prefs::FlagToolPage& page = ShowFlag(*chart, flag);
+    auto& prompter = m_services.Prompter();
+    PictureList& list = ListOf(page);
+    list.clearSelection();
+    page.DeleteSelectedFlag();
+    EXPECT_TRUE(prompter.Prompts().empty()) << "nothing selected, nothing to ask";
+
+    list.item(0)->setSelected(true);
+    prompter.Answer(IDNO);
+    page.DeleteSelectedFlag();
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "A.bmp"));
+    EXPECT_EQ(prompter.Prompts().back().caption, "Deleting File");
+
+    list.item(0)->setSelected(true);
+    prompter.Answer(IDYES);
+    page.DeleteSelectedFlag();
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "A.bmp"));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"b.JPEG", "m.wmf"}));
+
+    // The file went behind the list's back: the user hears of it.
+    list.item(0)->setSelected(true);
+    std::filesystem::remove(m_folder / "b.JPEG");
+    const std::size_t asked = prompter.Prompts().size();
+    prompter.Answer(IDYES);
+    prompter.Answer(IDOK);
+    page.DeleteSelectedFlag();
+    ASSERT_EQ(prompter.Prompts().size(), asked + 2);
+    EXPECT_NE(prompter.Prompts().back().text.find("could not be deleted"), std::string::npos);
+}
+
+TEST_F(FlagPageTest, ApplyToAllGivesTheOtherChartsFlagsThePicture) {
+    const std::shared_ptr<CChart> second = Chart("GBPUSD");
+    auto& there = dynamic_cast<DrawingTool_Rectangle&>(*Draw(*second, kFlagCommand, 100));
+    const std::shared_ptr<CChart> third = Chart("USDJPY");
+    auto& further = dynamic_cast<DrawingTool_Rectangle&>(*Draw(*third, kFlagCommand, 100));
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    auto& source = dynamic_cast<DrawingTool_Rectangle&>(*Draw(*chart, kFlagCommand, 100));
+    auto& sibling = dynamic_cast<DrawingTool_Rectangle&>(*Draw(*chart, kFlagCommand, 300));
+    prefs::FlagToolPage& page = ShowFlag(*chart, source);
+    ClickItem(page, 1);
+    m_tabPage->OnApplyToAllCharts();
+    EXPECT_EQ(there.GetPicturePath(), m_folder / "b.JPEG");
+    EXPECT_EQ(further.GetPicturePath(), m_folder / "b.JPEG");
+    EXPECT_TRUE(there.IsPictureFromFile()) << "the picture is read again";
+    EXPECT_NE(sibling.GetPicturePath(), m_folder / "b.JPEG");
 }
 
 class ToolPagesStocksTest : public ToolPagesTest {
