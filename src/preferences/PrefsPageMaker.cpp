@@ -35,6 +35,24 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return MakeTZonePage(services);
         case kFlagPage:
             return std::make_unique<FlagToolPage>(services);
+        case kTextPage:
+            return std::make_unique<ToolPage>(kTextToolPage, services);
+        case kMultiLinePage:
+            return std::make_unique<ToolPage>(kMultiLineToolPage, services);
+        case kFanPage:
+            return std::make_unique<ToolPage>(kFanToolPage, services);
+        case kFibRulerPage:
+            return std::make_unique<ToolPage>(kFibRulerToolPage, services);
+        case kFibArcPage:
+            return std::make_unique<ToolPage>(kFibArcToolPage, services);
+        case kTimeZonePage:
+            return std::make_unique<ToolPage>(kFibTimeToolPage, services);
+        case kNPercPage:
+            return std::make_unique<ToolPage>(kNPercToolPage, services);
+        case kGannFanPage:
+            return std::make_unique<ToolPage>(kGannFanToolPage, services);
+        case kHnSPage:
+            return std::make_unique<ToolPage>(kHnSToolPage, services);
         default:
             return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
     }

@@ -63,6 +63,17 @@ std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
 // The flag page shows the flags folder's pictures (FlagToolPage.h).
 extern const PageSpec kFlagToolPage;
 
+// The pages that are their table alone.
+extern const PageSpec kTextToolPage;
+extern const PageSpec kMultiLineToolPage;
+extern const PageSpec kFanToolPage;
+extern const PageSpec kFibRulerToolPage;
+extern const PageSpec kFibArcToolPage;
+extern const PageSpec kFibTimeToolPage;
+extern const PageSpec kNPercToolPage;
+extern const PageSpec kGannFanToolPage;
+extern const PageSpec kHnSToolPage;
+
 // The T-Zones page edits the active chart's trading-hours zones, not a drawing.
 extern const PageSpec kTZoneSettingsPage;
 std::unique_ptr<PrefsPage> MakeTZonePage(DocumentPageServices& services);

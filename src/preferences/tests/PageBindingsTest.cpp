@@ -41,6 +41,15 @@ const PageCase kPages[] = {
     {&prefs::kRiskToolPage, {7, 25, 0, 0, 0x1000}},
     {&prefs::kTZoneSettingsPage, {7, -2, 0, 3, 0}},
     {&prefs::kFlagToolPage, {7, 20, 0, 0, 0x1000}},
+    {&prefs::kTextToolPage, {7, 21, 0, 0, 0x1000}},
+    {&prefs::kMultiLineToolPage, {7, 2, 0, 0, 0x1000}},
+    {&prefs::kFanToolPage, {7, 9, 0, 0, 0x1000}},
+    {&prefs::kFibRulerToolPage, {7, 14, 0, 0, 0x1000}},
+    {&prefs::kFibArcToolPage, {7, 15, 0, 0, 0x1000}},
+    {&prefs::kFibTimeToolPage, {7, 16, 0, 0, 0x1000}},
+    {&prefs::kNPercToolPage, {7, 6, 0, 0, 0x1000}},
+    {&prefs::kGannFanToolPage, {7, 12, 0, 0, 0x1000}},
+    {&prefs::kHnSToolPage, {7, 4, 0, 0, 0x1000}},
 };
 
 std::string Name(const PageTarget& key) {
@@ -82,6 +91,9 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
         case Role::Kind:
             surface.SetCurSel(id, 1);
             sequence.OnNotify(id, plat::Notify::SelChange);
+            if (binding.param.field == Field::IntBits) {
+                return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.param.mask);
+            }
             return prefix + "int " + std::to_string(pid) + " = 1";
         case Role::Color:
             surface.SelectColor(id, RGB(200, 100, 50));

@@ -708,6 +708,68 @@ TEST_F(FlagPageTest, ApplyToAllGivesTheOtherChartsFlagsThePicture) {
     EXPECT_NE(sibling.GetPicturePath(), m_folder / "b.JPEG");
 }
 
+// Every tool page built from its table, offscreen on the drawing the user
+// is about to place: the code shows its page with its caption, the page
+// edits that drawing, and KOV Default gives it back its factory style.
+TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    m_document->SetActiveChart(chart->GetChartId(), true);
+    struct Case {
+        int command;
+        int code;
+        const char* caption;
+        int control;           // a box clicked, or a list or radio chosen
+        int index;             // -1 for a box, else the entry or radio value
+        std::uint32_t bit;     // what a box sets in the flags
+    };
+    const Case cases[] = {
+        {32836, 1, "Update All Lines", 1540, -1, ToolFlag::kExtend},
+        {32837, 2, "Update All Multilines", 1008, 3, 0},
+        {32839, 4, "Update All Head&Shoulders", 1161, -1, ToolFlag::kAlwaysShowLines},
+        {32841, 6, "Update All N%", 1435, -1, ToolFlag::kSnap},
+        {32844, 9, "Update All Fans", 1008, 9, 0},
+        {32847, 12, "Update All Gann Fans", 1435, -1, ToolFlag::kSnap},
+        {32848, 13, "Update All PitchForks", 1700, -1, ToolFlag::kExtend},
+        {32849, 14, "Update All Fib Rulers", 1135, 1, ToolFlag::kDivision},
+        {32850, 15, "Update All Fib Arcs", 1324, -1, 0x400},
+        {32851, 16, "Update All Fib Times", 1435, -1, ToolFlag::kSnap},
+        {32859, 21, "Update All Text", 1468, 1, 0},
+        {32855, 25, "Update All R/R Calcs", 1160, -1, ToolFlag::kLabels},
+    };
+    for (const Case& c : cases) {
+        m_document->SetToolCommand(c.command);
+        m_document->SelectTool();
+        DrawingTool* tool = m_document->GetToolInProgress();
+        ASSERT_NE(tool, nullptr) << c.code;
+        ASSERT_EQ(tool->GetType(), c.code);
+        ToolFactoryDefaults(*tool);
+        const DrawingToolSettings factory = tool->Settings();
+        tool->SetFlag(c.bit, false);
+        m_tabPage->ShowToolPage(c.code);
+        EXPECT_EQ(m_tabPage->GetDlgItemText(1013), c.caption) << c.code;
+        auto& page = dynamic_cast<prefs::ToolPage&>(*m_tabPage->Page(prefs::PageIndexOfToolCode(c.code)));
+        EXPECT_EQ(page.Spec().type, c.code);
+        if (c.index < 0) {
+            Click(page, c.control);
+            EXPECT_TRUE(tool->HasFlag(c.bit)) << c.code;
+        } else if (c.code == kToolText) {
+            page.CheckDlgButton(1467, BST_UNCHECKED);
+            page.CheckDlgButton(c.control, BST_CHECKED);
+            page.Sequence().OnNotify(c.control, plat::Notify::Clicked);
+            EXPECT_EQ(tool->Settings().option1, c.index);
+        } else {
+            Choose(page, c.control, c.index);
+            if (c.bit != 0) {
+                EXPECT_TRUE(tool->HasFlag(c.bit)) << c.code;
+            } else {
+                EXPECT_EQ(tool->Settings().option1, c.index) << c.code;
+            }
+        }
+        m_tabPage->OnFactoryDefault();
+        EXPECT_EQ(std::memcmp(&tool->Settings(), &factory, sizeof factory), 0) << c.code;
+    }
+}
+
 class ToolPagesStocksTest : public ToolPagesTest {
 protected:
     ToolPagesStocksTest() : ToolPagesTest(0x20001) {}
