@@ -488,7 +488,7 @@ bool PageSequence::WriteFont(PageStore& store, const Binding& binding, const std
         std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), '\0');
         std::copy_n(text.data(), length, font.lfFaceName);
     } else {
-        font.lfHeight = LeadingTenths(text);
+        font.lfHeight = std::clamp(LeadingTenths(text), 0, kMaxFontTenths);
     }
     store.SetFont(binding.param.id, font);
     FollowUp(store, binding.steps);

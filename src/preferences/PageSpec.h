@@ -87,6 +87,10 @@ inline constexpr Steps kResults = 1u << 3;  // the Auto Pilot results step (guar
 // Periods above this are corrected to it, with the beep a period below 1 gets.
 inline constexpr int kMaxPeriod = 10000;
 
+// A typed font size is kept within 0 (drawn at the default size) and this
+// many tenths of a point.
+inline constexpr int kMaxFontTenths = 1000;
+
 struct Binding {
     int control = 0;
     Role role = Role::Check;

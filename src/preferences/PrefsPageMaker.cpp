@@ -31,6 +31,8 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return std::make_unique<ToolPage>(kForkToolPage, services, &ForkToolHooks());
         case kRiskPage:
             return MakeRiskToolPage(services);
+        case kDollarPage:
+            return MakeDollarToolPage(services);
         case kTZonePage:
             return MakeTZonePage(services);
         case kFlagPage:

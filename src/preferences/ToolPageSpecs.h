@@ -55,10 +55,12 @@ PageHooks& ForkToolHooks();
 // passed over, so "20,,40" keeps 40).
 std::string NormalisedLevelList(std::string_view typed);
 
-// The risk/reward page captions its difference radio by the market traded.
+// The calculators' pages: quantity and typed prices as the back-end writes
+// them; their units captioned by the market traded.
 extern const PageSpec kRiskToolPage;
-PageHooks& RiskToolHooks();
 std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
+extern const PageSpec kDollarToolPage;
+std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services);
 
 // The flag page shows the flags folder's pictures (FlagToolPage.h).
 extern const PageSpec kFlagToolPage;

@@ -267,11 +267,13 @@ void DrawingTool_Line::AddParallels(int n) {
 }
 
 bool DrawingTool_Line::TypePointPrice(int point, double price, const plat::OleDate& editTime) {
-    constexpr std::array<std::size_t, 4> kAnchorOfPoint = {2, 0, 1, 3};
-    if (m_kind != kToolRiskReward || point < 1 || point > 4 || !std::isfinite(price)) {
+    constexpr std::array<std::size_t, 4> kRiskAnchorOfPoint = {2, 0, 1, 3};
+    const int points = m_kind == kToolRiskReward ? 4 : (m_kind == kToolDollarCalculator ? 2 : 0);
+    if (point < 1 || point > points || !std::isfinite(price)) {
         return false;
     }
-    const std::size_t anchor = kAnchorOfPoint[static_cast<std::size_t>(point - 1)];
+    const auto index = static_cast<std::size_t>(point - 1);
+    const std::size_t anchor = m_kind == kToolRiskReward ? kRiskAnchorOfPoint[index] : index;
     if (anchor >= m_points.size() || !m_points[anchor].valid) {
         return false;
     }
@@ -279,7 +281,7 @@ bool DrawingTool_Line::TypePointPrice(int point, double price, const plat::OleDa
     const int y = Chart().PriceToY(price);
     OnDrag(static_cast<int>(anchor), x, y, editTime, false);
     m_pricesTyped = true;
-    m_levelPrices[static_cast<std::size_t>(point - 1)] = price;
+    m_levelPrices[index] = price;
     return true;
 }
 

@@ -50,10 +50,11 @@ public:
     // point 1; risk/reward [1] point 0, [2] point 1, [0] point 2, [3] point 3.
     const std::array<double, 4>& GetLevelPrices() const { return m_levelPrices; }
     bool ArePricesTyped() const { return m_pricesTyped; }
-    // Risk/reward: the price of point k (1 to 4, anchors 2, 0, 1 and 3) as
-    // typed: the anchor moves to it on its own bar, as far as the anchors'
+    // A calculator's price of point k as typed: risk/reward points 1 to 4
+    // (anchors 2, 0, 1 and 3), dollar calculator points 1 and 2 (anchors 0
+    // and 1). The anchor moves to it on its own bar, as far as the anchors'
     // rules allow, and the price is kept as the point's. False, nothing
-    // changed, when the tool is no risk/reward or has no such anchor yet.
+    // changed, for another kind, another point or an anchor not placed yet.
     bool TypePointPrice(int point, double price, const plat::OleDate& editTime);
 
 private:

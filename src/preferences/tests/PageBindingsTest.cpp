@@ -39,6 +39,7 @@ const PageCase kPages[] = {
     {&prefs::kLineToolPage, {7, 1, 0, 0, 0x1000}},
     {&prefs::kForkToolPage, {7, 13, 0, 0, 0x1000}},
     {&prefs::kRiskToolPage, {7, 25, 0, 0, 0x1000}},
+    {&prefs::kDollarToolPage, {7, 24, 0, 0, 0x1000}},
     {&prefs::kTZoneSettingsPage, {7, -2, 0, 3, 0}},
     {&prefs::kFlagToolPage, {7, 20, 0, 0, 0x1000}},
     {&prefs::kTextToolPage, {7, 21, 0, 0, 0x1000}},

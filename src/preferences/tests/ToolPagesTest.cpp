@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 
@@ -39,6 +40,8 @@ namespace {
 constexpr int kLineCommand = 32836;
 constexpr int kRiskRewardCommand = 32855;
 constexpr int kFlagCommand = 32858;
+constexpr int kDollarCommand = 32854;
+constexpr int kTextCommand = 32859;
 
 class ToolPagesTest : public document_test::DocumentFixture {
 protected:
@@ -770,15 +773,78 @@ TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
     }
 }
 
+TEST_F(ToolPagesTest, DollarCalculatorQuantityUnitAndSecondPointPrice) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_Line& calculator = LineOf(Draw(*chart, kDollarCommand, 100));
+    ASSERT_EQ(calculator.GetType(), kToolDollarCalculator);
+    calculator.Settings().option1 = 0;
+    const double first = calculator.GetLevelPrices()[0];
+    prefs::ToolPage& page = Show(*chart, calculator);
+    EXPECT_EQ(page.GetDlgItemText(1203), "0");
+    EXPECT_EQ(calculator.Settings().option1, 0) << "showing the page writes nothing";
+    EXPECT_EQ(page.IsDlgButtonChecked(1506), BST_CHECKED);
+    EXPECT_EQ(page.GetDlgItemText(1629), "Pips");
+
+    Type(page, 1203, "");
+    EXPECT_EQ(page.GetDlgItemText(1203), "1");
+    EXPECT_EQ(calculator.Settings().option1, 1);
+
+    for (const auto& [id, percent, pips] : {std::tuple{1507, true, false}, std::tuple{1629, false, true},
+                                            std::tuple{1506, false, false}}) {
+        Click(page, id);
+        EXPECT_EQ(calculator.HasFlag(0x400000), percent) << id;
+        EXPECT_EQ(calculator.HasFlag(0x1000000), pips) << id;
+    }
+
+    m_api->GetAnswers().parsedPrice = 0.6543;
+    Type(page, 1444, "0.6543");
+    EXPECT_EQ(calculator.GetLevelPrices()[1], 0.6543) << "no floor";
+    EXPECT_EQ(calculator.GetLevelPrices()[0], first) << "only the second point";
+    EXPECT_TRUE(calculator.ArePricesTyped());
+    Type(page, 1444, "");
+    EXPECT_EQ(calculator.GetLevelPrices()[1], 0.6543) << "an emptied box is no price";
+}
+
+TEST_F(ToolPagesTest, TypedFontSizesAreReadToTheTenthAndKeptInRange) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    m_document->SetToolCommand(kTextCommand);
+    m_document->SelectTool();
+    DrawingTool* text = m_document->GetToolInProgress();
+    ASSERT_NE(text, nullptr);
+    m_tabPage->ShowToolPage(kToolText);
+    auto& page = dynamic_cast<prefs::ToolPage&>(*m_tabPage->Page(prefs::kTextPage));
+    for (const auto& [typed, tenths] : {std::pair{"8.3", 83}, std::pair{"12.75", 127}, std::pair{"abc", 0},
+                                        std::pair{"-12", 0}, std::pair{"99999", prefs::kMaxFontTenths}}) {
+        page.Item<QComboBox>(1158).setEditText(typed);
+        page.Sequence().OnNotify(1158, plat::Notify::ComboEditChange);
+        EXPECT_EQ(text->Settings().font.lfHeight, tenths) << typed;
+    }
+}
+
+class ToolPagesFuturesTest : public ToolPagesTest {
+protected:
+    ToolPagesFuturesTest() : ToolPagesTest(0x30004) {}
+};
+
+TEST_F(ToolPagesFuturesTest, TheFuturesBrokerCountsPoints) {
+    auto& dollar = *m_tabPage->Page(prefs::kDollarPage);
+    EXPECT_EQ(dollar.GetDlgItemText(1629), "Points");
+    EXPECT_TRUE(dollar.GetDlgItem(1629)->isVisibleTo(&dollar));
+    auto& risk = *m_tabPage->Page(prefs::kRiskPage);
+    EXPECT_EQ(risk.GetDlgItemText(1208), "Point Difference");
+}
+
 class ToolPagesStocksTest : public ToolPagesTest {
 protected:
     ToolPagesStocksTest() : ToolPagesTest(0x20001) {}
 };
 
-TEST_F(ToolPagesStocksTest, RiskRewardPageShowsOnlyPriceDifferenceForStocks) {
+TEST_F(ToolPagesStocksTest, TheStockEditionsShowNoPipsOrPoints) {
     auto& page = *m_tabPage->Page(prefs::kRiskPage);
     EXPECT_FALSE(page.GetDlgItem(1208)->isVisibleTo(&page));
     EXPECT_TRUE(page.GetDlgItem(1207)->isVisibleTo(&page));
+    auto& dollar = *m_tabPage->Page(prefs::kDollarPage);
+    EXPECT_FALSE(dollar.GetDlgItem(1629)->isVisibleTo(&dollar));
 }
 
 }  // namespace

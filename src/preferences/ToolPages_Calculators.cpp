@@ -11,6 +11,7 @@
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageSpecs.h"
 #include "trading/ApplicationTradingApi.h"
+#include "trading/Conn.h"
 #include "trading/TradingApi.h"
 #include "ui/PickerControls.h"
 
@@ -25,8 +26,7 @@ using plat::Style;
 constexpr int kQuantity = 1203;
 constexpr int kPriceDifference = 1207;
 constexpr int kPipDifference = 1208;
-constexpr int kFirstPrice = 1443;  // Point 1 Price to Point 4 Price: 1443 to 1446
-constexpr int kLastPrice = 1446;
+constexpr int kFirstPrice = 1443;  // Point 1 Price on, one box a point
 
 constexpr const char* kFontSizes = ToolPage::kFontSizes;
 
@@ -93,9 +93,11 @@ constexpr auto kRiskCopy = ToolCopyWith(std::array<Param, 2>{{
     {Field::Color, ToolParam::kRewardColor},
 }});
 
+// The risk/reward or dollar calculator of an opened target.
 DrawingTool_Line* CalculatorOf(PageStore& store) {
     DrawingTool* tool = ToolOf(store);
-    return tool && tool->GetType() == kToolRiskReward ? dynamic_cast<DrawingTool_Line*>(tool) : nullptr;
+    const bool calculator = tool && (tool->GetType() == kToolRiskReward || tool->GetType() == kToolDollarCalculator);
+    return calculator ? dynamic_cast<DrawingTool_Line*>(tool) : nullptr;
 }
 
 std::shared_ptr<CChart> ChartOf(const PageSequence& sequence) {
@@ -111,8 +113,12 @@ bool HasDigit(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-class RiskHooks final : public PageHooks {
+// The calculators' quantity (1203) and typed prices (1443 on, one box a
+// point), their pages' own rules.
+class CalculatorHooks : public PageHooks {
 public:
+    explicit CalculatorHooks(int points) : m_points(points) {}
+
     void AfterLoad(PageSequence& sequence, PageStore& store) override {
         const DrawingTool_Line* calculator = CalculatorOf(store);
         if (!calculator) {
@@ -123,7 +129,7 @@ public:
         surface.SetText(kQuantity, std::to_string(calculator->Settings().option1));
         const std::shared_ptr<CChart> chart = ChartOf(sequence);
         const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-        for (int id = kFirstPrice; id <= kLastPrice; ++id) {
+        for (int id = kFirstPrice; id < kFirstPrice + m_points; ++id) {
             const double price = calculator->GetLevelPrices()[static_cast<std::size_t>(id - kFirstPrice)];
             std::string text;
             if (chart && api) {
@@ -143,7 +149,7 @@ public:
             TypeQuantity(sequence);
             return true;
         }
-        if (id >= kFirstPrice && id <= kLastPrice) {
+        if (id >= kFirstPrice && id < kFirstPrice + m_points) {
             TypePrice(sequence, id - kFirstPrice + 1);
             return true;
         }
@@ -151,6 +157,8 @@ public:
     }
 
 private:
+    int m_points;
+
     // A whole number of at least 1: less puts "1" in the box, whose own
     // notification writes it.
     static void TypeQuantity(PageSequence& sequence) {
@@ -188,7 +196,7 @@ private:
 // money only for stocks, pips for forex, points for futures.
 class RiskToolPage final : public ToolPage {
 public:
-    explicit RiskToolPage(PageServices& services) : ToolPage(kRiskToolPage, services, &RiskToolHooks()) {}
+    explicit RiskToolPage(PageServices& services) : ToolPage(kRiskToolPage, services, &m_hooks) {}
 
 protected:
     bool OnInitDialog() override {
@@ -203,6 +211,122 @@ protected:
         }
         return true;
     }
+
+private:
+    CalculatorHooks m_hooks{4};
+};
+
+// The dollar calculator's unit: money, percent, or pips or points.
+constexpr int kMoneyUnit = 1506;
+constexpr int kPercentUnit = 1507;
+constexpr int kPipsUnit = 1629;
+constexpr std::uint32_t kPercentBit = 0x400000;
+constexpr std::uint32_t kPipsBit = 0x1000000;
+
+class DollarHooks final : public CalculatorHooks {
+public:
+    DollarHooks() : CalculatorHooks(2) {}
+
+    void AfterLoad(PageSequence& sequence, PageStore& store) override {
+        CalculatorHooks::AfterLoad(sequence, store);
+        if (const DrawingTool_Line* calculator = CalculatorOf(store)) {
+            ShowUnit(sequence.Surface(), *calculator);
+        }
+    }
+
+    bool OnNotify(PageSequence& sequence, int id, plat::Notify code) override {
+        if (id != kMoneyUnit && id != kPercentUnit && id != kPipsUnit) {
+            return CalculatorHooks::OnNotify(sequence, id, code);
+        }
+        std::unique_ptr<PageStore> store = sequence.OpenTarget();
+        DrawingTool_Line* calculator = store ? CalculatorOf(*store) : nullptr;
+        if (code != plat::Notify::Clicked || !calculator || !sequence.Surface().GetCheck(id)) {
+            return true;
+        }
+        calculator->SetFlag(kPercentBit, id == kPercentUnit);
+        calculator->SetFlag(kPipsBit, id == kPipsUnit);
+        ShowUnit(sequence.Surface(), *calculator);
+        sequence.FollowUp(*store, kRedraw);
+        return true;
+    }
+
+private:
+    static void ShowUnit(ControlSurface& surface, const DrawingTool_Line& calculator) {
+        const bool pips = calculator.HasFlag(kPipsBit);
+        const bool percent = !pips && calculator.HasFlag(kPercentBit);
+        surface.SetCheck(kPipsUnit, pips);
+        surface.SetCheck(kPercentUnit, percent);
+        surface.SetCheck(kMoneyUnit, !pips && !percent);
+    }
+};
+
+// The Dollar Calculator Tool page: ControlTabPrefsDollar.
+constexpr plat::DialogItem kDollarItems[] = {
+    {ToolPage::kHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
+    {-1, Control::Static, "Dollar Calculator Tool", {5, 16, 68, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {77, 20, 66, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {5, 35, 14, 8}, Style::NoPrefix},
+    {1201, CustomControl(kColorPickerControl), "", {23, 33, 58, 75}, Style::VScroll},
+    {1202, CustomControl(kLineStyleControl), "", {82, 33, 33, 58}, Style::VScroll},
+    {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
+    {-1, Control::Static, "Quantity", {5, 50, 29, 8}, Style::NoPrefix},
+    {kQuantity, Control::Edit, "", {82, 48, 61, 12}, Style::Number},
+    {-1, Control::Static, "Font", {5, 68, 15, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {23, 72, 120, 2}, Style::Sunken},
+    {ToolPage::kFontSize, Control::ComboBox, "", {23, 81, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 81, 90, 82}, Style::VScroll},
+    {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 95, 120, 75}, Style::VScroll},
+    {1160, Control::AutoCheckBox, "Show Text", {23, 109, 50, 10}},
+    {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 110, 14, 12}, Style::PushLike},
+    {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 110, 14, 12}, Style::PushLike},
+    {1435, Control::AutoCheckBox, "Snap", {23, 120, 32, 10}},
+    {kMoneyUnit, Control::AutoRadioButton, "$ Value", {23, 133, 39, 10}, Style::Group},
+    {kPercentUnit, Control::AutoRadioButton, "% Value", {68, 133, 43, 10}},
+    {kPipsUnit, Control::AutoRadioButton, "Pips", {114, 133, 29, 10}},
+    {-1, Control::Static, "Details", {5, 146, 22, 8}, Style::NoPrefix | Style::Group},
+    {-1, Control::Frame, "", {30, 150, 113, 2}, Style::Sunken},
+    {-1, Control::Static, "Point 1 Price", {5, 162, 40, 8}, Style::NoPrefix},
+    {1443, Control::Edit, "", {82, 160, 61, 14}},
+    {-1, Control::Static, "Point 2 Price", {6, 178, 40, 8}, Style::NoPrefix},
+    {1444, Control::Edit, "", {82, 176, 61, 14}},
+};
+constexpr plat::DialogTemplate kDollarTemplate{1197, "", {150, 247}, {}, plat::DialogStyle::Child, kDollarItems};
+// The quantity, the unit and the prices are the page's own rules.
+constexpr Binding kDollarBindings[] = {
+    {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
+    {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
+    {1160, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kLabels}, kRedraw},
+    {1201, Role::Color, {Field::PenColor, ToolParam::kLinePen}, kRedraw},
+    {1202, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
+    {ToolPage::kTextColor, Role::Color, {Field::Color, ToolParam::kTextColor}, kRedraw},
+    {1325, Role::Width, {Field::PenWidthXY, ToolParam::kLinePen}, kRedraw},
+    {1435, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kSnap}, kRedraw},
+    {ToolPage::kFontBold, Role::Check, {Field::FontBold, ToolParam::kFont}, kRedraw},
+    {ToolPage::kFontItalic, Role::Check, {Field::FontItalic, ToolParam::kFont}, kRedraw},
+};
+
+// The unit in pips for forex, in points for the futures broker; the stock
+// editions count money and percent only.
+class DollarToolPage final : public ToolPage {
+public:
+    explicit DollarToolPage(PageServices& services) : ToolPage(kDollarToolPage, services, &m_hooks) {}
+
+protected:
+    bool OnInitDialog() override {
+        ToolPage::OnInitDialog();
+        const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+        const std::shared_ptr<TRAPI::Conn> conn = api ? api->GetConn() : nullptr;
+        const bool futures = conn && conn->GetBroker() == foundation::kBrokerFutures;
+        const bool forex = !conn || conn->GetMarket() == foundation::kMarketForex;
+        ShowWindow(kPipsUnit, futures || forex ? SW_SHOW : SW_HIDE);
+        if (futures) {
+            SetDlgItemText(kPipsUnit, "Points");
+        }
+        return true;
+    }
+
+private:
+    DollarHooks m_hooks;
 };
 
 }  // namespace
@@ -211,13 +335,17 @@ const PageSpec kRiskToolPage{&kRiskTemplate, "RiskReward", TargetKind::Drawing, 
                              kRiskCopy,      {},           {},                  {},              "",
                              "",             false,        "Risk Reward Dialog", "Update All R/R Calcs"};
 
-PageHooks& RiskToolHooks() {
-    static RiskHooks hooks;
-    return hooks;
-}
-
 std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services) {
     return std::make_unique<RiskToolPage>(services);
+}
+
+const PageSpec kDollarToolPage{&kDollarTemplate, "DollarCalc", TargetKind::Drawing, kToolDollarCalculator,
+                               kDollarBindings,  kToolCopy,    {},                  {},
+                               {},               "",           "",                  false,
+                               "Dollar Calculator Dialog",     "Update All $ Calcs"};
+
+std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services) {
+    return std::make_unique<DollarToolPage>(services);
 }
 
 }  // namespace prefs
