@@ -55,6 +55,22 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return std::make_unique<ToolPage>(kGannFanToolPage, services);
         case kHnSPage:
             return std::make_unique<ToolPage>(kHnSToolPage, services);
+        case kElliotPage:
+            return std::make_unique<ToolPage>(kElliottToolPage, services);
+        case kDayCalcPage:
+            return std::make_unique<ToolPage>(kDayCalcToolPage, services);
+        case kCrosshairPage:
+            return std::make_unique<ToolPage>(kCrosshairToolPage, services);
+        case kCirclePage:
+            return std::make_unique<ToolPage>(kCircleToolPage, services);
+        case kChannelPage:
+            return std::make_unique<ToolPage>(kChannelToolPage, services);
+        case kArrowPage:
+            return std::make_unique<ToolPage>(kArrowToolPage, services);
+        case kArcPage:
+            return std::make_unique<ToolPage>(kArcToolPage, services);
+        case kDartPage:
+            return std::make_unique<ToolPage>(kDartToolPage, services);
         default:
             return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
     }

@@ -75,6 +75,14 @@ extern const PageSpec kFibTimeToolPage;
 extern const PageSpec kNPercToolPage;
 extern const PageSpec kGannFanToolPage;
 extern const PageSpec kHnSToolPage;
+extern const PageSpec kElliottToolPage;
+extern const PageSpec kDayCalcToolPage;
+extern const PageSpec kCrosshairToolPage;
+extern const PageSpec kCircleToolPage;
+extern const PageSpec kChannelToolPage;
+extern const PageSpec kArrowToolPage;
+extern const PageSpec kArcToolPage;
+extern const PageSpec kDartToolPage;
 
 // The T-Zones page edits the active chart's trading-hours zones, not a drawing.
 extern const PageSpec kTZoneSettingsPage;

@@ -1,5 +1,5 @@
 // The tool pages of drawings that write text or labels: the text drawing,
-// the multi-line and the trend fan.
+// the multi-line, the trend fan and the Elliott wave.
 
 #include "chart/tools/DrawingTool.h"
 #include "preferences/ToolPage.h"
@@ -129,8 +129,53 @@ constexpr Binding kFanBindings[] = {
     {kLabelStyleList, Role::List, {Field::Int, ToolParam::kOption1}, kRedraw},
 };
 
+// The Elliott Wave Tool page: ControlTabPrefsElliot. Its waves take the
+// first six label styles.
+constexpr plat::DialogItem kElliottItems[] = {
+    {ToolPage::kHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
+    {-1, Control::Static, "Elliott Wave Tool", {5, 16, 52, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {60, 18, 83, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {5, 35, 14, 8}, Style::NoPrefix},
+    {1168, CustomControl(kColorPickerControl), "", {23, 33, 58, 75}, Style::VScroll},
+    {1169, CustomControl(kLineStyleControl), "", {82, 33, 33, 58}, Style::VScroll},
+    {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
+    {-1, Control::Static, "Font", {5, 52, 15, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {23, 55, 120, 2}, Style::Sunken},
+    {ToolPage::kFontSize, Control::ComboBox, "", {23, 66, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 66, 90, 82}, Style::VScroll},
+    {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 81, 120, 75}, Style::VScroll},
+    {1160, Control::AutoCheckBox, "Text", {23, 97, 31, 10}},
+    {kLabelStyleList, Control::ComboBox, "", {60, 96, 51, 354}, Style::VScroll,
+     "123\n(1)(2)(3)\ni ii iii\n(i)(ii)(iii)\nI II III\n(I)(II)(III)"},
+    {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 96, 14, 12}, Style::PushLike},
+    {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 96, 14, 12}, Style::PushLike},
+    {1323, Control::AutoCheckBox, "Show Arcs", {23, 107, 49, 10}},
+    {1435, Control::AutoCheckBox, "Snap", {23, 116, 32, 10}},
+    {1161, Control::AutoCheckBox, "Always Show Lines", {23, 125, 76, 10}},
+};
+constexpr plat::DialogTemplate kElliottTemplate{1178, "", {150, 173}, {}, plat::DialogStyle::Child, kElliottItems};
+constexpr Binding kElliottBindings[] = {
+    {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
+    {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
+    {1160, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kLabels}, kRedraw},
+    {1161, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kAlwaysShowLines}, kRedraw},
+    {1168, Role::Color, {Field::PenColor, ToolParam::kLinePen}, kRedraw},
+    {1169, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
+    {ToolPage::kTextColor, Role::Color, {Field::Color, ToolParam::kTextColor}, kRedraw},
+    {1325, Role::Width, {Field::PenWidthXY, ToolParam::kLinePen}, kRedraw},
+    {1323, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kArcs}, kRedraw},
+    {1435, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kSnap}, kRedraw},
+    {ToolPage::kFontBold, Role::Check, {Field::FontBold, ToolParam::kFont}, kRedraw},
+    {ToolPage::kFontItalic, Role::Check, {Field::FontItalic, ToolParam::kFont}, kRedraw},
+    {kLabelStyleList, Role::List, {Field::Int, ToolParam::kOption1}, kRedraw},
+};
+
 }  // namespace
 
+const PageSpec kElliottToolPage{&kElliottTemplate,     "Elliott", TargetKind::Drawing, kToolElliottWave,
+                                kElliottBindings,      kToolCopy, {},                  {},
+                                {},                    "",        "",                  false,
+                                "Elliott Wave Dialog", "Update All Elliots"};
 const PageSpec kTextToolPage{&kTextTemplate, "Text", TargetKind::Drawing, kToolText, kTextBindings,
                              kToolCopy,      {},     {},                  {},        "",
                              "",             false,  "Text Dialog",       "Update All Text"};

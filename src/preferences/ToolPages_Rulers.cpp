@@ -1,5 +1,5 @@
-// The tool pages of the percent ruler, the Gann fan and the head and
-// shoulders pattern: pen, font and their label bits.
+// The tool pages of the percent ruler, the Gann fan, the head and
+// shoulders pattern and the day calculator: pen, font and their label bits.
 
 #include "chart/tools/DrawingTool.h"
 #include "preferences/ToolPage.h"
@@ -126,8 +126,46 @@ constexpr Binding kHnSBindings[] = {
     {ToolPage::kFontItalic, Role::Check, {Field::FontItalic, ToolParam::kFont}, kRedraw},
 };
 
+// The Day Calculator Tool page: ControlTabPrefsDayCalc. Bits 13 to 15 of
+// the factory style have no control; Apply To All carries them.
+constexpr plat::DialogItem kDayCalcItems[] = {
+    {ToolPage::kHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
+    {-1, Control::Static, "Day Calculator Tool", {5, 16, 63, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {71, 20, 72, 2}, Style::Sunken},
+    {-1, Control::Static, "Line", {5, 35, 14, 8}, Style::NoPrefix},
+    {1172, CustomControl(kColorPickerControl), "", {22, 33, 58, 75}, Style::VScroll},
+    {1173, CustomControl(kLineStyleControl), "", {81, 33, 33, 58}, Style::VScroll},
+    {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
+    {-1, Control::Static, "Font", {5, 55, 15, 8}, Style::NoPrefix},
+    {-1, Control::Frame, "", {23, 59, 120, 2}, Style::Sunken},
+    {ToolPage::kFontSize, Control::ComboBox, "", {22, 71, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {51, 71, 92, 82}, Style::VScroll},
+    {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {22, 86, 121, 75}, Style::VScroll},
+    {1160, Control::AutoCheckBox, "Show Text", {22, 101, 50, 10}},
+    {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 101, 14, 12}, Style::PushLike},
+    {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 101, 14, 12}, Style::PushLike},
+    {1435, Control::AutoCheckBox, "Snap", {22, 111, 32, 10}},
+};
+constexpr plat::DialogTemplate kDayCalcTemplate{1180, "", {150, 131}, {}, plat::DialogStyle::Child, kDayCalcItems};
+constexpr Binding kDayCalcBindings[] = {
+    {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
+    {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
+    {1160, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kLabels}, kRedraw},
+    {1172, Role::Color, {Field::PenColor, ToolParam::kLinePen}, kRedraw},
+    {1173, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
+    {ToolPage::kTextColor, Role::Color, {Field::Color, ToolParam::kTextColor}, kRedraw},
+    {1325, Role::Width, {Field::PenWidthXY, ToolParam::kLinePen}, kRedraw},
+    {1435, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kSnap}, kRedraw},
+    {ToolPage::kFontBold, Role::Check, {Field::FontBold, ToolParam::kFont}, kRedraw},
+    {ToolPage::kFontItalic, Role::Check, {Field::FontItalic, ToolParam::kFont}, kRedraw},
+};
+
 }  // namespace
 
+const PageSpec kDayCalcToolPage{&kDayCalcTemplate, "DayCalc", TargetKind::Drawing, kToolDayCalculator,
+                                kDayCalcBindings,  kToolCopy, {},                  {},
+                                {},                "",        "",                  false,
+                                "Day Calc Dialog", "Update All Daycalcs"};
 const PageSpec kNPercToolPage{&kNPercTemplate, "NPerc", TargetKind::Drawing, kToolPercentRuler, kNPercBindings,
                               kToolCopy,       {},      {},                  {},                "",
                               "",              false,   "Percent Dialog",    "Update All N%"};

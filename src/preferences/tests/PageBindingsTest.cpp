@@ -51,6 +51,14 @@ const PageCase kPages[] = {
     {&prefs::kNPercToolPage, {7, 6, 0, 0, 0x1000}},
     {&prefs::kGannFanToolPage, {7, 12, 0, 0, 0x1000}},
     {&prefs::kHnSToolPage, {7, 4, 0, 0, 0x1000}},
+    {&prefs::kElliottToolPage, {7, 10, 0, 0, 0x1000}},
+    {&prefs::kDayCalcToolPage, {7, 17, 0, 0, 0x1000}},
+    {&prefs::kCrosshairToolPage, {7, 0, 0, 0, 0x1000}},
+    {&prefs::kCircleToolPage, {7, 23, 0, 0, 0x1000}},
+    {&prefs::kChannelToolPage, {7, 5, 0, 0, 0x1000}},
+    {&prefs::kArrowToolPage, {7, 19, 0, 0, 0x1000}},
+    {&prefs::kArcToolPage, {7, 18, 0, 0, 0x1000}},
+    {&prefs::kDartToolPage, {7, 11, 0, 0, 0x1000}},
 };
 
 std::string Name(const PageTarget& key) {

@@ -738,6 +738,15 @@ TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
         {32851, 16, "Update All Fib Times", 1435, -1, ToolFlag::kSnap},
         {32859, 21, "Update All Text", 1468, 1, 0},
         {32855, 25, "Update All R/R Calcs", 1160, -1, ToolFlag::kLabels},
+        {32835, 0, "Update All Crosshairs", 1086, -1, ToolFlag::kExtend},
+        {32840, 5, "Update All Channels", 1435, -1, ToolFlag::kSnap},
+        {32845, 10, "Update All Elliots", 1008, 5, 0},
+        {32846, 11, "Update All Darts", 1161, -1, ToolFlag::kAlwaysShowLines},
+        {32852, 17, "Update All Daycalcs", 1160, -1, ToolFlag::kLabels},
+        {32853, 18, "Update All Arcs", 1435, -1, ToolFlag::kSnap},
+        {32857, 19, "Update All Arrows", 1008, 2, 0},
+        {32861, 23, "Update All Circles", 1435, -1, ToolFlag::kSnap},
+        {32854, 24, "Update All $ Calcs", 1160, -1, ToolFlag::kLabels},
     };
     for (const Case& c : cases) {
         m_document->SetToolCommand(c.command);
