@@ -71,6 +71,8 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return std::make_unique<ToolPage>(kArcToolPage, services);
         case kDartPage:
             return std::make_unique<ToolPage>(kDartToolPage, services);
+        case k123Page:
+            return MakePatternToolPage(services);
         default:
             return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
     }

@@ -62,6 +62,10 @@ std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
 extern const PageSpec kDollarToolPage;
 std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services);
 
+// The 1-2-3 pattern's page carries its four user level lists too.
+extern const PageSpec kPatternToolPage;
+std::unique_ptr<PrefsPage> MakePatternToolPage(PageServices& services);
+
 // The flag page shows the flags folder's pictures (FlagToolPage.h).
 extern const PageSpec kFlagToolPage;
 

@@ -4,6 +4,7 @@
 
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Line.h"
+#include "chart/tools/DrawingTool_MultiLine.h"
 #include "chart/tools/DrawingTool_PitchFork.h"
 #include "foundation/Setting.h"
 #include "foundation/ToolStyle.h"
@@ -54,6 +55,15 @@ foundation::Setting<LineDistances> LineDistancesSetting() {
 }
 foundation::Setting<std::int32_t> ForkExtensionsSetting() {
     return {"TOOL_PITCHFORK_EXTS", 0};
+}
+// The 1-2-3's user level lists, by list.
+foundation::Setting<std::string> PatternLevelsSetting(int list) {
+    constexpr const char* kKeys[DrawingTool_MultiLine::kLevelLists] = {
+        "123_AB_USER_SETTINGS", "123_BC_USER_SETTINGS", "123_CD_USER_SETTINGS", "123_CD2_USER_SETTINGS"};
+    return {kKeys[list], ""};
+}
+DrawingTool_MultiLine* PatternOf(DrawingTool& tool) {
+    return tool.GetType() == kToolOneTwoThree ? dynamic_cast<DrawingTool_MultiLine*>(&tool) : nullptr;
 }
 
 DrawingTool_Line* LineOf(DrawingTool& tool) {
@@ -147,6 +157,11 @@ void ToolFactoryDefaults(DrawingTool& tool) {
     if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&tool)) {
         fork->SetExtensionMask(0);
     }
+    if (DrawingTool_MultiLine* pattern = PatternOf(tool)) {
+        for (int list = 0; list < DrawingTool_MultiLine::kLevelLists; ++list) {
+            pattern->SetUserLevels(list, {});
+        }
+    }
 }
 
 void LoadToolDefaults(DrawingTool& tool) {
@@ -161,6 +176,12 @@ void LoadToolDefaults(DrawingTool& tool) {
     }
     if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&tool)) {
         fork->SetExtensionMask(ForkExtensionsSetting().Read());
+    }
+    if (DrawingTool_MultiLine* pattern = PatternOf(tool)) {
+        // A missing key gives an empty list.
+        for (int list = 0; list < DrawingTool_MultiLine::kLevelLists; ++list) {
+            pattern->SetUserLevels(list, PatternLevelsSetting(list).Read());
+        }
     }
 }
 
@@ -180,6 +201,13 @@ bool SaveToolDefaults(const DrawingTool& tool) {
         written = foundation::Setting<COLORREF>("TOOL_RiskReward_REWARD_COLOR", 0)
                       .Write(calculator->GetRewardColor()) &&
                   written;
+    }
+    if (tool.GetType() == kToolOneTwoThree) {
+        if (const auto* pattern = dynamic_cast<const DrawingTool_MultiLine*>(&tool)) {
+            for (int list = 0; list < DrawingTool_MultiLine::kLevelLists; ++list) {
+                written = PatternLevelsSetting(list).Write(pattern->GetUserLevels(list)) && written;
+            }
+        }
     }
     return written;
 }

@@ -4,7 +4,9 @@ class DrawingTool;
 
 // A kind's "My Default" is its settings record and, for a line, the
 // distances of its parallels ("TOOL_Line_EXTS"), for a pitchfork, its
-// extension lines ("TOOL_PITCHFORK_EXTS"). A risk/reward calculator's two
+// extension lines ("TOOL_PITCHFORK_EXTS"), for a 1-2-3 pattern, its four
+// user level lists ("123_AB_USER_SETTINGS" to "123_CD2_USER_SETTINGS").
+// A risk/reward calculator's two
 // label colours are saved with it for new calculators, and a restore leaves
 // a drawing's own.
 

@@ -59,6 +59,7 @@ const PageCase kPages[] = {
     {&prefs::kArrowToolPage, {7, 19, 0, 0, 0x1000}},
     {&prefs::kArcToolPage, {7, 18, 0, 0, 0x1000}},
     {&prefs::kDartToolPage, {7, 11, 0, 0, 0x1000}},
+    {&prefs::kPatternToolPage, {7, 3, 0, 0, 0x1000}},
 };
 
 std::string Name(const PageTarget& key) {

@@ -19,6 +19,7 @@
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartPreferences.h"
 #include "chart/tools/DrawingTool_Line.h"
+#include "chart/tools/DrawingTool_MultiLine.h"
 #include "chart/tools/DrawingTool_PitchFork.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "foundation/Folders.h"
@@ -747,6 +748,7 @@ TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
         {32857, 19, "Update All Arrows", 1008, 2, 0},
         {32861, 23, "Update All Circles", 1435, -1, ToolFlag::kSnap},
         {32854, 24, "Update All $ Calcs", 1160, -1, ToolFlag::kLabels},
+        {32838, 3, "Update All 123s", 1008, 9, 0},
     };
     for (const Case& c : cases) {
         m_document->SetToolCommand(c.command);
@@ -828,6 +830,149 @@ TEST_F(ToolPagesTest, TypedFontSizesAreReadToTheTenthAndKeptInRange) {
         page.Sequence().OnNotify(1158, plat::Notify::ComboEditChange);
         EXPECT_EQ(text->Settings().font.lfHeight, tenths) << typed;
     }
+}
+
+// A 1-2-3 pattern clicked on the chart, point by point.
+DrawingTool_MultiLine* DrawPattern(KOVDoc& document, CChart& chart, int x) {
+    const RECT& price = chart.GetRect(kRegionPriceArea);
+    const int y = (price.top + price.bottom) / 2;
+    const std::size_t before = chart.GetTools().size();
+    document.SetActiveChart(chart.GetChartId(), true);
+    document.SetToolCommand(32838);
+    for (const POINT at : {POINT{x, y + 40}, POINT{x + 40, y - 40}, POINT{x + 80, y + 10}}) {
+        chart.OnLButtonDown(0, at.x, at.y);
+        chart.OnLButtonUp(0, at.x, at.y);
+    }
+    document.SetToolCommand(kModePointer);
+    EXPECT_EQ(chart.GetTools().size(), before + 1);
+    chart.DeselectAllTools();
+    return chart.GetTools().size() == before + 1 ? dynamic_cast<DrawingTool_MultiLine*>(chart.GetTools().back().get())
+                                                 : nullptr;
+}
+
+std::vector<double> DrawnLevels(const std::string& list) {
+    std::vector<double> values;
+    for (const render::ListedLevel& level : render::ParseLevelList(list)) {
+        values.push_back(level.value);
+    }
+    return values;
+}
+
+TEST_F(ToolPagesTest, PatternLevelListsAreWrittenWithTheirClosingCommaAndReadAsTheDrawerReadsThem) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_MultiLine* pattern = DrawPattern(*m_document, *chart, 100);
+    ASSERT_NE(pattern, nullptr);
+    pattern->SetUserLevels(1, "38.2");
+    prefs::ToolPage& page = Show(*chart, *pattern);
+    EXPECT_EQ(page.GetDlgItemText(1422), "38.2");
+    EXPECT_EQ(pattern->GetUserLevels(1), "38.2") << "showing the page writes nothing";
+
+    const struct {
+        int edit;
+        int list;
+        const char* typed;
+        const char* stored;
+        std::vector<double> drawn;
+    } cases[] = {
+        {1695, 0, "20.3,40,50", "20.3,40,50,", {20.3, 40, 50}},
+        {1695, 0, "20.3,40,50,61.8", "20.3,40,50,61.8,", {20.3, 40, 50, 61.8}},
+        {1422, 1, "20,,30", "20,,30,", {20, 30}},
+        {1423, 2, ",20", ",20,", {20}},
+        {1426, 3, "abc", "abc,", {}},
+        {1426, 3, "", "", {}},
+    };
+    for (const auto& c : cases) {
+        Type(page, c.edit, c.typed);
+        EXPECT_EQ(pattern->GetUserLevels(c.list), c.stored) << c.typed;
+        EXPECT_EQ(DrawnLevels(pattern->GetUserLevels(c.list)), c.drawn) << c.typed;
+    }
+
+    // A list no workspace block could hold is cut after its last whole entry.
+    std::string longList;
+    while (longList.size() < 800) {
+        longList += "12.5,";
+    }
+    Type(page, 1695, longList.c_str());
+    EXPECT_LE(pattern->GetUserLevels(0).size(), DrawingTool_MultiLine::kMaxLevelListBytes);
+    EXPECT_EQ(pattern->GetUserLevels(0).back(), ',');
+}
+
+TEST_F(ToolPagesTest, PatternLegChoicesEnableTheirListsAndProjectionsTheirButtons) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_MultiLine* pattern = DrawPattern(*m_document, *chart, 100);
+    ASSERT_NE(pattern, nullptr);
+    ToolFactoryDefaults(*pattern);
+    prefs::ToolPage& page = Show(*chart, *pattern);
+    EXPECT_FALSE(page.GetDlgItem(1422)->isEnabled()) << "Fibonacci by default";
+    EXPECT_FALSE(page.GetDlgItem(1424)->isEnabled()) << "no projections";
+
+    const auto clickRadio = [&](int id) {
+        page.CheckDlgButton(id, BST_CHECKED);
+        page.Sequence().OnNotify(id, plat::Notify::Clicked);
+    };
+    clickRadio(1696);
+    EXPECT_TRUE(pattern->HasFlag(0x4000));
+    EXPECT_TRUE(pattern->HasFlag(0x4000000)) << "the Fibonacci choice is kept under the retracement";
+    EXPECT_EQ(page.IsDlgButtonChecked(1693), BST_UNCHECKED);
+    EXPECT_EQ(page.IsDlgButtonChecked(1418), BST_UNCHECKED);
+    clickRadio(1418);
+    EXPECT_FALSE(pattern->HasFlag(0x4000));
+    EXPECT_FALSE(pattern->HasFlag(0x4000000));
+    EXPECT_TRUE(page.GetDlgItem(1422)->isEnabled());
+    EXPECT_EQ(page.IsDlgButtonChecked(1696), BST_UNCHECKED);
+
+    clickRadio(1694);
+    EXPECT_FALSE(pattern->HasFlag(0x2000000));
+    EXPECT_TRUE(page.GetDlgItem(1695)->isEnabled());
+    EXPECT_EQ(page.IsDlgButtonChecked(1418), BST_CHECKED) << "the other legs keep what they show";
+
+    Click(page, 1087);
+    EXPECT_TRUE(page.GetDlgItem(1424)->isEnabled());
+    EXPECT_FALSE(page.GetDlgItem(1426)->isEnabled()) << "the projections' Fibonacci set";
+    clickRadio(1425);
+    EXPECT_TRUE(page.GetDlgItem(1426)->isEnabled());
+
+    Choose(page, 1662, 3);
+    EXPECT_EQ(pattern->Settings().option3, 3);
+}
+
+TEST_F(ToolPagesTest, PatternListsGoWithMyDefaultAndToTheOtherCharts) {
+    const std::shared_ptr<CChart> second = Chart("GBPUSD");
+    DrawingTool_MultiLine* there = DrawPattern(*m_document, *second, 100);
+    const std::shared_ptr<CChart> third = Chart("USDJPY");
+    DrawingTool_MultiLine* further = DrawPattern(*m_document, *third, 100);
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    DrawingTool_MultiLine* source = DrawPattern(*m_document, *chart, 100);
+    DrawingTool_MultiLine* sibling = DrawPattern(*m_document, *chart, 300);
+    ASSERT_TRUE(there && further && source && sibling);
+    prefs::ToolPage& page = Show(*chart, *source);
+    Type(page, 1695, "23.6,61.8");
+    Type(page, 1426, "161.8");
+    Choose(page, 1661, 1);
+    m_tabPage->OnApplyToAllCharts();
+    for (DrawingTool_MultiLine* other : {there, further}) {
+        EXPECT_EQ(other->GetUserLevels(0), "23.6,61.8,");
+        EXPECT_EQ(other->GetUserLevels(3), "161.8,");
+        EXPECT_EQ(other->Settings().option2, 1);
+    }
+    EXPECT_EQ(sibling->GetUserLevels(0), "") << "the page's own chart keeps its other patterns";
+
+    m_tabPage->OnSaveAsMyDefault();
+    EXPECT_EQ(foundation::Setting<std::string>("123_AB_USER_SETTINGS", "x").Read(), "23.6,61.8,");
+    EXPECT_EQ(foundation::Setting<std::string>("123_BC_USER_SETTINGS", "x").Read(), "");
+    DrawingTool_MultiLine* fresh = DrawPattern(*m_document, *chart, 500);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetUserLevels(3), "161.8,");
+
+    m_tabPage->OnFactoryDefault();
+    for (int list = 0; list < DrawingTool_MultiLine::kLevelLists; ++list) {
+        EXPECT_EQ(source->GetUserLevels(list), "") << list;
+    }
+    EXPECT_EQ(source->Settings().flags, 0x1E080003u);
+    EXPECT_EQ(page.GetDlgItemText(1695), "");
+    m_tabPage->OnMyDefault();
+    EXPECT_EQ(source->GetUserLevels(0), "23.6,61.8,");
+    EXPECT_EQ(page.GetDlgItemText(1695), "23.6,61.8,");
 }
 
 class ToolPagesFuturesTest : public ToolPagesTest {
