@@ -113,7 +113,8 @@ int DrawingToolStore::GetKindInt(int id) {
         line && distance >= 0 && distance < DrawingTool_Line::kMaxParallels) {
         return line->GetParallels()[static_cast<std::size_t>(distance)];
     }
-    if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&m_tool); fork && id == ToolParam::kForkExtensions) {
+    if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&m_tool);
+        fork && id == ToolParam::kForkExtensions) {
         return fork->GetExtensionMask();
     }
     return 0;
@@ -127,7 +128,8 @@ void DrawingToolStore::SetKindInt(int id, int value) {
         distances[static_cast<std::size_t>(distance)] = value;
         line->SetParallels(distances);
     }
-    if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&m_tool); fork && id == ToolParam::kForkExtensions) {
+    if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&m_tool);
+        fork && id == ToolParam::kForkExtensions) {
         fork->SetExtensionMask(value);
     }
 }

@@ -46,7 +46,12 @@ constexpr plat::DialogItem kRiskItems[] = {
     {kPipDifference, Control::AutoRadioButton, "Pip Difference", {77, 96, 66, 10}},
     {-1, Control::Static, "Font", {5, 113, 16, 8}, Style::NoPrefix | Style::Group},
     {-1, Control::Frame, "", {23, 117, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 128, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 128, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 128, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 142, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 156, 50, 10}},
@@ -76,8 +81,18 @@ constexpr Binding kRiskBindings[] = {
     {1160, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kLabels}, kRedraw},
     {1204, Role::Color, {Field::PenColor, ToolParam::kLinePen}, kRedraw},
     {1205, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
-    {kPriceDifference, Role::Radio, {Field::IntBits, ToolParam::kFlags, ToolFlag::kPriceDifference}, kRedraw, {}, 1},
-    {kPipDifference, Role::Radio, {Field::IntBits, ToolParam::kFlags, ToolFlag::kPriceDifference}, kRedraw, {}, 0},
+    {kPriceDifference,
+     Role::Radio,
+     {Field::IntBits, ToolParam::kFlags, ToolFlag::kPriceDifference},
+     kRedraw,
+     {},
+     1},
+    {kPipDifference,
+     Role::Radio,
+     {Field::IntBits, ToolParam::kFlags, ToolFlag::kPriceDifference},
+     kRedraw,
+     {},
+     0},
     {ToolPage::kTextColor, Role::Color, {Field::Color, ToolParam::kTextColor}, kRedraw},
     {1325, Role::Width, {Field::PenWidthXY, ToolParam::kLinePen}, kRedraw},
     {1206, Role::Color, {Field::Color, ToolParam::kRiskColor}, kRedraw},
@@ -96,7 +111,8 @@ constexpr auto kRiskCopy = ToolCopyWith(std::array<Param, 2>{{
 // The risk/reward or dollar calculator of an opened target.
 DrawingTool_Line* CalculatorOf(PageStore& store) {
     DrawingTool* tool = ToolOf(store);
-    const bool calculator = tool && (tool->GetType() == kToolRiskReward || tool->GetType() == kToolDollarCalculator);
+    const bool calculator =
+        tool && (tool->GetType() == kToolRiskReward || tool->GetType() == kToolDollarCalculator);
     return calculator ? dynamic_cast<DrawingTool_Line*>(tool) : nullptr;
 }
 
@@ -110,7 +126,8 @@ std::shared_ptr<CChart> ChartOf(const PageSequence& sequence) {
 }
 
 bool HasDigit(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 // The calculators' quantity (1203) and typed prices (1443 on, one box a
@@ -186,7 +203,8 @@ private:
         const double price = api->ParsePrice(text, chart->GetSymbol());
         std::unique_ptr<PageStore> store = sequence.OpenTarget();
         DrawingTool_Line* calculator = store ? CalculatorOf(*store) : nullptr;
-        if (calculator && std::isfinite(price) && calculator->TypePointPrice(point, price, api->GetServerTime())) {
+        if (calculator && std::isfinite(price) &&
+            calculator->TypePointPrice(point, price, api->GetServerTime())) {
             sequence.FollowUp(*store, kRedraw);
         }
     }
@@ -207,7 +225,8 @@ protected:
             ShowWindow(kPipDifference, SW_HIDE);
         } else {
             ShowWindow(kPipDifference, SW_SHOW);
-            SetDlgItemText(kPipDifference, market == foundation::kMarketForex ? "Pip Difference" : "Point Difference");
+            SetDlgItemText(kPipDifference,
+                           market == foundation::kMarketForex ? "Pip Difference" : "Point Difference");
         }
         return true;
     }
@@ -273,7 +292,12 @@ constexpr plat::DialogItem kDollarItems[] = {
     {kQuantity, Control::Edit, "", {82, 48, 61, 12}, Style::Number},
     {-1, Control::Static, "Font", {5, 68, 15, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 72, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 81, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 81, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 81, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 95, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 109, 50, 10}},
@@ -290,7 +314,8 @@ constexpr plat::DialogItem kDollarItems[] = {
     {-1, Control::Static, "Point 2 Price", {6, 178, 40, 8}, Style::NoPrefix},
     {1444, Control::Edit, "", {82, 176, 61, 14}},
 };
-constexpr plat::DialogTemplate kDollarTemplate{1197, "", {150, 247}, {}, plat::DialogStyle::Child, kDollarItems};
+constexpr plat::DialogTemplate kDollarTemplate{1197,        "", {150, 247}, {}, plat::DialogStyle::Child,
+                                               kDollarItems};
 // The quantity, the unit and the prices are the page's own rules.
 constexpr Binding kDollarBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
@@ -331,18 +356,39 @@ private:
 
 }  // namespace
 
-const PageSpec kRiskToolPage{&kRiskTemplate, "RiskReward", TargetKind::Drawing, kToolRiskReward, kRiskBindings,
-                             kRiskCopy,      {},           {},                  {},              "",
-                             "",             false,        "Risk Reward Dialog", "Update All R/R Calcs"};
+const PageSpec kRiskToolPage{&kRiskTemplate,
+                             "RiskReward",
+                             TargetKind::Drawing,
+                             kToolRiskReward,
+                             kRiskBindings,
+                             kRiskCopy,
+                             {},
+                             {},
+                             {},
+                             "",
+                             "",
+                             false,
+                             "Risk Reward Dialog",
+                             "Update All R/R Calcs"};
 
 std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services) {
     return std::make_unique<RiskToolPage>(services);
 }
 
-const PageSpec kDollarToolPage{&kDollarTemplate, "DollarCalc", TargetKind::Drawing, kToolDollarCalculator,
-                               kDollarBindings,  kToolCopy,    {},                  {},
-                               {},               "",           "",                  false,
-                               "Dollar Calculator Dialog",     "Update All $ Calcs"};
+const PageSpec kDollarToolPage{&kDollarTemplate,
+                               "DollarCalc",
+                               TargetKind::Drawing,
+                               kToolDollarCalculator,
+                               kDollarBindings,
+                               kToolCopy,
+                               {},
+                               {},
+                               {},
+                               "",
+                               "",
+                               false,
+                               "Dollar Calculator Dialog",
+                               "Update All $ Calcs"};
 
 std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services) {
     return std::make_unique<DollarToolPage>(services);

@@ -30,7 +30,11 @@ constexpr plat::DialogItem kFibRulerItems[] = {
     {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Background", {5, 49, 38, 8}, Style::NoPrefix},
     {1161, CustomControl(kColorPickerControl), "", {51, 47, 92, 75}, Style::VScroll},
-    {1135, Control::ComboBox, "", {23, 62, 91, 86}, Style::DropDown | Style::VScroll,
+    {1135,
+     Control::ComboBox,
+     "",
+     {23, 62, 91, 86},
+     Style::DropDown | Style::VScroll,
      "Squaring (78.6%)\nDivision (76.4%)"},
     {1196, Control::AutoCheckBox, "Show 23.6% and 76.4%", {23, 76, 95, 10}},
     {1085, Control::AutoCheckBox, "Show Retracements", {23, 85, 80, 10}},
@@ -39,7 +43,12 @@ constexpr plat::DialogItem kFibRulerItems[] = {
     {1088, Control::AutoCheckBox, "Show Time Zones", {23, 113, 95, 9}},
     {-1, Control::Static, "Font", {5, 122, 16, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 126, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 137, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 137, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {54, 137, 89, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 152, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 166, 50, 10}},
@@ -50,7 +59,8 @@ constexpr plat::DialogItem kFibRulerItems[] = {
     {-1, Control::Static, "Fib Ruler Tool", {5, 16, 45, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {52, 20, 91, 2}, Style::Sunken},
 };
-constexpr plat::DialogTemplate kFibRulerTemplate{1191, "", {150, 231}, {}, plat::DialogStyle::Child, kFibRulerItems};
+constexpr plat::DialogTemplate kFibRulerTemplate{1191,          "", {150, 231}, {}, plat::DialogStyle::Child,
+                                                 kFibRulerItems};
 constexpr Binding kFibRulerBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -81,7 +91,12 @@ constexpr plat::DialogItem kFibArcItems[] = {
     {1324, Control::AutoCheckBox, "Show 76.4% and 23.6%", {23, 48, 95, 10}},
     {-1, Control::Static, "Font", {5, 59, 16, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 63, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 74, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 74, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 74, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 88, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 102, 50, 10}},
@@ -92,7 +107,8 @@ constexpr plat::DialogItem kFibArcItems[] = {
     {-1, Control::Static, "Fib Arc Tool", {5, 16, 41, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {48, 20, 95, 2}, Style::Sunken},
 };
-constexpr plat::DialogTemplate kFibArcTemplate{1192, "", {150, 147}, {}, plat::DialogStyle::Child, kFibArcItems};
+constexpr plat::DialogTemplate kFibArcTemplate{1192,        "", {150, 147}, {}, plat::DialogStyle::Child,
+                                               kFibArcItems};
 constexpr Binding kFibArcBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -115,7 +131,12 @@ constexpr plat::DialogItem kFibTimeItems[] = {
     {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Font", {5, 53, 16, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 57, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {22, 68, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {22, 68, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {51, 68, 92, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {22, 82, 121, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {22, 96, 50, 10}},
@@ -126,7 +147,8 @@ constexpr plat::DialogItem kFibTimeItems[] = {
     {-1, Control::Static, "Fib Time Zone Tool", {5, 16, 60, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {67, 20, 76, 2}, Style::Sunken},
 };
-constexpr plat::DialogTemplate kFibTimeTemplate{1193, "", {150, 126}, {}, plat::DialogStyle::Child, kFibTimeItems};
+constexpr plat::DialogTemplate kFibTimeTemplate{1193,         "", {150, 126}, {}, plat::DialogStyle::Child,
+                                                kFibTimeItems};
 constexpr Binding kFibTimeBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -142,16 +164,47 @@ constexpr Binding kFibTimeBindings[] = {
 
 }  // namespace
 
-const PageSpec kFibRulerToolPage{&kFibRulerTemplate, "FibRuler", TargetKind::Drawing, kToolFibRuler,
-                                 kFibRulerBindings,  kToolCopy,  {},                  {},
-                                 {},                 "",         "",                  false,
-                                 "Fib Ruler Dialog", "Update All Fib Rulers"};
-const PageSpec kFibArcToolPage{&kFibArcTemplate, "FibArc", TargetKind::Drawing, kToolFibArc, kFibArcBindings,
-                               kToolCopy,        {},       {},                  {},          "",
-                               "",               false,    "Fib Arc Dialog",    "Update All Fib Arcs"};
-const PageSpec kFibTimeToolPage{&kFibTimeTemplate,      "FibTimeZone", TargetKind::Drawing, kToolFibTimeZone,
-                                kFibTimeBindings,       kToolCopy,     {},                  {},
-                                {},                     "",            "",                  false,
-                                "Fib Time Zone Dialog", "Update All Fib Times"};
+const PageSpec kFibRulerToolPage{&kFibRulerTemplate,
+                                 "FibRuler",
+                                 TargetKind::Drawing,
+                                 kToolFibRuler,
+                                 kFibRulerBindings,
+                                 kToolCopy,
+                                 {},
+                                 {},
+                                 {},
+                                 "",
+                                 "",
+                                 false,
+                                 "Fib Ruler Dialog",
+                                 "Update All Fib Rulers"};
+const PageSpec kFibArcToolPage{&kFibArcTemplate,
+                               "FibArc",
+                               TargetKind::Drawing,
+                               kToolFibArc,
+                               kFibArcBindings,
+                               kToolCopy,
+                               {},
+                               {},
+                               {},
+                               "",
+                               "",
+                               false,
+                               "Fib Arc Dialog",
+                               "Update All Fib Arcs"};
+const PageSpec kFibTimeToolPage{&kFibTimeTemplate,
+                                "FibTimeZone",
+                                TargetKind::Drawing,
+                                kToolFibTimeZone,
+                                kFibTimeBindings,
+                                kToolCopy,
+                                {},
+                                {},
+                                {},
+                                "",
+                                "",
+                                false,
+                                "Fib Time Zone Dialog",
+                                "Update All Fib Times"};
 
 }  // namespace prefs

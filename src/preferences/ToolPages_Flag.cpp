@@ -63,7 +63,7 @@ std::string Upper(std::string text) {
 }
 
 // The file endings of the pictures a flag takes, compared whole.
-constexpr std::array<std::string_view, 8> kPictureEndings = {".BMP", ".RLE", ".DIB", ".GIF",
+constexpr std::array<std::string_view, 8> kPictureEndings = {".BMP", ".RLE",  ".DIB", ".GIF",
                                                              ".JPG", ".JPEG", ".WMF", ".EMF"};
 
 bool IsMetafile(const std::filesystem::path& path) {
@@ -197,10 +197,12 @@ void FlagToolPage::ImportImage() {
     error.clear();
     std::filesystem::create_directories(folder, error);
     if (!error) {
-        std::filesystem::copy_file(source, destination, std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(source, destination, std::filesystem::copy_options::overwrite_existing,
+                                   error);
     }
     if (error) {
-        Report("\"" + name + "\" could not be copied into the flags folder:\n" + error.message(), kImportCaption);
+        Report("\"" + name + "\" could not be copied into the flags folder:\n" + error.message(),
+               kImportCaption);
     }
     FillFlagList();
 }
@@ -360,9 +362,8 @@ void FlagToolPage::OnListRightClick(plat::Notification& notification) {
     }
 }
 
-
-const PageSpec kFlagToolPage{&kFlagTemplate, "Flag", TargetKind::Drawing, kToolFlag, {},
-                             kToolCopy,      {},     {},                  {},        "",
-                             "",             false,  "Flag Dialog",       "Update All Flags"};
+const PageSpec kFlagToolPage{
+    &kFlagTemplate, "Flag",        TargetKind::Drawing, kToolFlag, {}, kToolCopy, {}, {}, {}, "", "",
+    false,          "Flag Dialog", "Update All Flags"};
 
 }  // namespace prefs

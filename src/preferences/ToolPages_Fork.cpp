@@ -49,7 +49,12 @@ constexpr plat::DialogItem kForkItems[] = {
     {-1, Control::Frame, "", {54, 20, 89, 2}, Style::Sunken},
     {-1, Control::Static, "Extensions", {5, 52, 36, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {43, 57, 100, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 255, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 255, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 255, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 270, 120, 75}, Style::VScroll},
     {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 285, 14, 12}, Style::PushLike},
@@ -100,8 +105,18 @@ constexpr Binding kForkBindings[] = {
     {kShowText, Role::Check, {Field::IntBits, ToolParam::kFlags, kShowTextBit}, kRedraw},
     {1435, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kSnap}, kRedraw},
     {kDistanceMarkers, Role::Check, {Field::IntBits, ToolParam::kFlags, kDistanceMarkersBit}, kRedraw},
-    {kFibonacci, Role::Radio, {Field::IntBits, ToolParam::kFlags, ToolFlag::kFibonacciLevels}, kRedraw, {}, 1},
-    {kUserDefined, Role::Radio, {Field::IntBits, ToolParam::kFlags, ToolFlag::kFibonacciLevels}, kRedraw, {}, 0},
+    {kFibonacci,
+     Role::Radio,
+     {Field::IntBits, ToolParam::kFlags, ToolFlag::kFibonacciLevels},
+     kRedraw,
+     {},
+     1},
+    {kUserDefined,
+     Role::Radio,
+     {Field::IntBits, ToolParam::kFlags, ToolFlag::kFibonacciLevels},
+     kRedraw,
+     {},
+     0},
     {1700, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kExtend}, kRedraw},
     {1086, Role::Check, {Field::IntBits, ToolParam::kFlags, kExtensionTwo}, kRedraw},
     {1188, Role::Color, {Field::PenColor, ToolParam::kFillPen}, kRedraw},
@@ -177,9 +192,20 @@ std::string NormalisedLevelList(std::string_view typed) {
     return list;
 }
 
-const PageSpec kForkToolPage{&kForkTemplate, "PitchFork", TargetKind::Drawing, kToolPitchFork, kForkBindings,
-                             kForkCopy,      {},          {},                  {},             "",
-                             "",             false,       "Pitchfork Dialog",  "Update All PitchForks"};
+const PageSpec kForkToolPage{&kForkTemplate,
+                             "PitchFork",
+                             TargetKind::Drawing,
+                             kToolPitchFork,
+                             kForkBindings,
+                             kForkCopy,
+                             {},
+                             {},
+                             {},
+                             "",
+                             "",
+                             false,
+                             "Pitchfork Dialog",
+                             "Update All PitchForks"};
 
 PageHooks& ForkToolHooks() {
     static ForkHooks hooks;

@@ -23,7 +23,12 @@ constexpr int kLabelStyleList = 1008;
 // The Text Tool page: ControlTabPrefsText. The pen's colour is the outline;
 // option 1 the justification (0 left, 1 centred, 2 right).
 constexpr plat::DialogItem kTextItems[] = {
-    {ToolPage::kFontSize, Control::ComboBox, "", {32, 35, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {32, 35, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {63, 35, 80, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {32, 50, 111, 75}, Style::VScroll},
     {1433, CustomControl(kColorPickerControl), "", {32, 64, 111, 75}, Style::VScroll},
@@ -60,7 +65,12 @@ constexpr plat::DialogItem kMultiLineItems[] = {
     {1166, CustomControl(kColorPickerControl), "", {23, 33, 58, 75}, Style::VScroll},
     {1167, CustomControl(kLineStyleControl), "", {82, 33, 33, 58}, Style::VScroll},
     {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 64, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 64, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 64, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 79, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 96, 31, 10}},
@@ -76,8 +86,8 @@ constexpr plat::DialogItem kMultiLineItems[] = {
     {-1, Control::Static, "Font", {5, 49, 16, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 53, 120, 2}, Style::Sunken},
 };
-constexpr plat::DialogTemplate kMultiLineTemplate{1177,           "", {150, 203}, {}, plat::DialogStyle::Child,
-                                                  kMultiLineItems};
+constexpr plat::DialogTemplate kMultiLineTemplate{
+    1177, "", {150, 203}, {}, plat::DialogStyle::Child, kMultiLineItems};
 constexpr Binding kMultiLineBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -100,7 +110,12 @@ constexpr plat::DialogItem kFanItems[] = {
     {1182, CustomControl(kColorPickerControl), "", {23, 33, 58, 75}, Style::VScroll},
     {1183, CustomControl(kLineStyleControl), "", {82, 33, 33, 58}, Style::VScroll},
     {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 65, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 65, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 65, 91, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 79, 121, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 94, 31, 10}},
@@ -141,11 +156,20 @@ constexpr plat::DialogItem kElliottItems[] = {
     {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Font", {5, 52, 15, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 55, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 66, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 66, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 66, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 81, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 97, 31, 10}},
-    {kLabelStyleList, Control::ComboBox, "", {60, 96, 51, 354}, Style::VScroll,
+    {kLabelStyleList,
+     Control::ComboBox,
+     "",
+     {60, 96, 51, 354},
+     Style::VScroll,
      "123\n(1)(2)(3)\ni ii iii\n(i)(ii)(iii)\nI II III\n(I)(II)(III)"},
     {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 96, 14, 12}, Style::PushLike},
     {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 96, 14, 12}, Style::PushLike},
@@ -153,7 +177,8 @@ constexpr plat::DialogItem kElliottItems[] = {
     {1435, Control::AutoCheckBox, "Snap", {23, 116, 32, 10}},
     {1161, Control::AutoCheckBox, "Always Show Lines", {23, 125, 76, 10}},
 };
-constexpr plat::DialogTemplate kElliottTemplate{1178, "", {150, 173}, {}, plat::DialogStyle::Child, kElliottItems};
+constexpr plat::DialogTemplate kElliottTemplate{1178,         "", {150, 173}, {}, plat::DialogStyle::Child,
+                                                kElliottItems};
 constexpr Binding kElliottBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -172,19 +197,61 @@ constexpr Binding kElliottBindings[] = {
 
 }  // namespace
 
-const PageSpec kElliottToolPage{&kElliottTemplate,     "Elliott", TargetKind::Drawing, kToolElliottWave,
-                                kElliottBindings,      kToolCopy, {},                  {},
-                                {},                    "",        "",                  false,
-                                "Elliott Wave Dialog", "Update All Elliots"};
-const PageSpec kTextToolPage{&kTextTemplate, "Text", TargetKind::Drawing, kToolText, kTextBindings,
-                             kToolCopy,      {},     {},                  {},        "",
-                             "",             false,  "Text Dialog",       "Update All Text"};
-const PageSpec kMultiLineToolPage{&kMultiLineTemplate, "MultiLine", TargetKind::Drawing, kToolMultiLine,
-                                  kMultiLineBindings,  kToolCopy,   {},                  {},
-                                  {},                  "",          "",                  false,
-                                  "Multi Line Dialog", "Update All Multilines"};
-const PageSpec kFanToolPage{&kFanTemplate, "Fan", TargetKind::Drawing, kToolTrendFan, kFanBindings,
-                            kToolCopy,     {},    {},                  {},            "",
-                            "",            false, "Fan Dialog",        "Update All Fans"};
+const PageSpec kElliottToolPage{&kElliottTemplate,
+                                "Elliott",
+                                TargetKind::Drawing,
+                                kToolElliottWave,
+                                kElliottBindings,
+                                kToolCopy,
+                                {},
+                                {},
+                                {},
+                                "",
+                                "",
+                                false,
+                                "Elliott Wave Dialog",
+                                "Update All Elliots"};
+const PageSpec kTextToolPage{&kTextTemplate,
+                             "Text",
+                             TargetKind::Drawing,
+                             kToolText,
+                             kTextBindings,
+                             kToolCopy,
+                             {},
+                             {},
+                             {},
+                             "",
+                             "",
+                             false,
+                             "Text Dialog",
+                             "Update All Text"};
+const PageSpec kMultiLineToolPage{&kMultiLineTemplate,
+                                  "MultiLine",
+                                  TargetKind::Drawing,
+                                  kToolMultiLine,
+                                  kMultiLineBindings,
+                                  kToolCopy,
+                                  {},
+                                  {},
+                                  {},
+                                  "",
+                                  "",
+                                  false,
+                                  "Multi Line Dialog",
+                                  "Update All Multilines"};
+const PageSpec kFanToolPage{&kFanTemplate,
+                            "Fan",
+                            TargetKind::Drawing,
+                            kToolTrendFan,
+                            kFanBindings,
+                            kToolCopy,
+                            {},
+                            {},
+                            {},
+                            "",
+                            "",
+                            false,
+                            "Fan Dialog",
+                            "Update All Fans"};
 
 }  // namespace prefs

@@ -23,7 +23,11 @@ constexpr plat::DialogItem kLineItems[] = {
     {1163, CustomControl(kLineStyleControl), "", {82, 33, 33, 58}, Style::VScroll},
     {1176, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Parallel Extensions", {5, 52, 60, 8}, Style::NoPrefix},
-    {kParallelCount, Control::ComboBox, "", {82, 50, 28, 116}, Style::DropDown | Style::Sorted | Style::VScroll,
+    {kParallelCount,
+     Control::ComboBox,
+     "",
+     {82, 50, 28, 116},
+     Style::DropDown | Style::Sorted | Style::VScroll,
      "0\n1\n2\n3\n4\n5\n6\n7\n8"},
     {1355, Control::AutoCheckBox, "Lock", {112, 51, 30, 10}},
     {1435, Control::AutoCheckBox, "Snap", {23, 65, 32, 10}},
@@ -93,9 +97,20 @@ public:
 
 }  // namespace
 
-const PageSpec kLineToolPage{&kLineTemplate, "Line", TargetKind::Drawing, kToolLine, kLineBindings,
-                             kLineCopy,      {},     {},                  {},        "",
-                             "",             false,  "Line Dialog",       "Update All Lines"};
+const PageSpec kLineToolPage{&kLineTemplate,
+                             "Line",
+                             TargetKind::Drawing,
+                             kToolLine,
+                             kLineBindings,
+                             kLineCopy,
+                             {},
+                             {},
+                             {},
+                             "",
+                             "",
+                             false,
+                             "Line Dialog",
+                             "Update All Lines"};
 
 PageHooks& LineToolHooks() {
     static LineHooks hooks;

@@ -51,11 +51,20 @@ constexpr plat::DialogItem kPatternItems[] = {
     {1176, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Font", {5, 49, 16, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 53, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 64, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 64, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 64, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 79, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 96, 31, 10}},
-    {1008, Control::ComboBox, "", {62, 94, 51, 354}, Style::VScroll,
+    {1008,
+     Control::ComboBox,
+     "",
+     {62, 94, 51, 354},
+     Style::VScroll,
      "123\n(1)(2)(3)\ni ii iii\n(i)(ii)(iii)\nI II III\n(I)(II)(III)\nabc\n(a)(b)(c)\nABC\n(A)(B)(C)"},
     {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 94, 14, 12}, Style::PushLike},
     {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 94, 14, 12}, Style::PushLike},
@@ -95,7 +104,8 @@ constexpr plat::DialogItem kPatternItems[] = {
     {1425, Control::AutoRadioButton, "User Defined: (20.3,40,50,...)", {23, 401, 114, 10}},
     {1426, Control::Edit, "", {29, 411, 108, 12}, Style::Group},
 };
-constexpr plat::DialogTemplate kPatternTemplate{1181, "", {150, 428}, {}, plat::DialogStyle::Child, kPatternItems};
+constexpr plat::DialogTemplate kPatternTemplate{1181,         "", {150, 428}, {}, plat::DialogStyle::Child,
+                                                kPatternItems};
 
 constexpr Param Bit(std::uint32_t mask) {
     return {Field::IntBits, ToolParam::kFlags, mask};
@@ -156,7 +166,8 @@ public:
         }
         // Shown only: the loading page takes no notification of these.
         for (int list = 0; list < DrawingTool_MultiLine::kLevelLists; ++list) {
-            sequence.Surface().SetText(kListEdits[static_cast<std::size_t>(list)], pattern->GetUserLevels(list));
+            sequence.Surface().SetText(kListEdits[static_cast<std::size_t>(list)],
+                                       pattern->GetUserLevels(list));
         }
         ShowChoicesBC(sequence.Surface(), *pattern);
         Enable(sequence.Surface(), *pattern);
@@ -257,10 +268,20 @@ private:
 
 }  // namespace
 
-const PageSpec kPatternToolPage{&kPatternTemplate, "123",      TargetKind::Drawing, kToolOneTwoThree,
-                                kPatternBindings,  kPatternCopy, {},                {},
-                                {},                "",         "",                  false,
-                                "123 Dialog",      "Update All 123s"};
+const PageSpec kPatternToolPage{&kPatternTemplate,
+                                "123",
+                                TargetKind::Drawing,
+                                kToolOneTwoThree,
+                                kPatternBindings,
+                                kPatternCopy,
+                                {},
+                                {},
+                                {},
+                                "",
+                                "",
+                                false,
+                                "123 Dialog",
+                                "Update All 123s"};
 
 std::unique_ptr<PrefsPage> MakePatternToolPage(PageServices& services) {
     return std::make_unique<PatternToolPage>(services);

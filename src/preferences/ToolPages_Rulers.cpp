@@ -26,7 +26,12 @@ constexpr plat::DialogItem kNPercItems[] = {
     {1161, CustomControl(kColorPickerControl), "", {51, 48, 92, 75}, Style::VScroll},
     {-1, Control::Static, "Font", {5, 67, 16, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 71, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 82, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 82, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 82, 90, 82}, Style::VScroll},
     {1163, CustomControl(kColorPickerControl), "", {23, 96, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 110, 50, 10}},
@@ -37,7 +42,8 @@ constexpr plat::DialogItem kNPercItems[] = {
     {-1, Control::Static, "N% Ruler Tool", {5, 16, 47, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {54, 20, 89, 2}, Style::Sunken},
 };
-constexpr plat::DialogTemplate kNPercTemplate{1190, "", {150, 157}, {}, plat::DialogStyle::Child, kNPercItems};
+constexpr plat::DialogTemplate kNPercTemplate{1190,       "", {150, 157}, {}, plat::DialogStyle::Child,
+                                              kNPercItems};
 constexpr Binding kNPercBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -60,7 +66,12 @@ constexpr plat::DialogItem kGannFanItems[] = {
     {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Background", {5, 52, 38, 8}, Style::NoPrefix},
     {1162, CustomControl(kColorPickerControl), "", {51, 50, 92, 75}, Style::VScroll},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 84, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 84, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 84, 90, 82}, Style::VScroll},
     {1163, CustomControl(kColorPickerControl), "", {23, 98, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 112, 50, 10}},
@@ -73,7 +84,8 @@ constexpr plat::DialogItem kGannFanItems[] = {
     {-1, Control::Static, "Font", {5, 69, 16, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 73, 120, 2}, Style::Sunken},
 };
-constexpr plat::DialogTemplate kGannFanTemplate{1186, "", {150, 211}, {}, plat::DialogStyle::Child, kGannFanItems};
+constexpr plat::DialogTemplate kGannFanTemplate{1186,         "", {150, 211}, {}, plat::DialogStyle::Child,
+                                                kGannFanItems};
 // Here 1162 is the background and 1163 the text colour.
 constexpr Binding kGannFanBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
@@ -95,7 +107,12 @@ constexpr plat::DialogItem kHnSItems[] = {
     {1176, CustomControl(kColorPickerControl), "", {23, 33, 58, 75}, Style::VScroll},
     {1177, CustomControl(kLineStyleControl), "", {82, 33, 33, 58}, Style::VScroll},
     {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 65, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 65, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 65, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 80, 120, 75}, Style::VScroll},
     {1161, Control::AutoCheckBox, "Always Show Lines", {23, 121, 76, 10}},
@@ -138,7 +155,12 @@ constexpr plat::DialogItem kDayCalcItems[] = {
     {1325, CustomControl(kLineThickControl), "", {115, 33, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Font", {5, 55, 15, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 59, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {22, 71, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {22, 71, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {51, 71, 92, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {22, 86, 121, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {22, 101, 50, 10}},
@@ -146,7 +168,8 @@ constexpr plat::DialogItem kDayCalcItems[] = {
     {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 101, 14, 12}, Style::PushLike},
     {1435, Control::AutoCheckBox, "Snap", {22, 111, 32, 10}},
 };
-constexpr plat::DialogTemplate kDayCalcTemplate{1180, "", {150, 131}, {}, plat::DialogStyle::Child, kDayCalcItems};
+constexpr plat::DialogTemplate kDayCalcTemplate{1180,         "", {150, 131}, {}, plat::DialogStyle::Child,
+                                                kDayCalcItems};
 constexpr Binding kDayCalcBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -162,16 +185,48 @@ constexpr Binding kDayCalcBindings[] = {
 
 }  // namespace
 
-const PageSpec kDayCalcToolPage{&kDayCalcTemplate, "DayCalc", TargetKind::Drawing, kToolDayCalculator,
-                                kDayCalcBindings,  kToolCopy, {},                  {},
-                                {},                "",        "",                  false,
-                                "Day Calc Dialog", "Update All Daycalcs"};
-const PageSpec kNPercToolPage{&kNPercTemplate, "NPerc", TargetKind::Drawing, kToolPercentRuler, kNPercBindings,
-                              kToolCopy,       {},      {},                  {},                "",
-                              "",              false,   "Percent Dialog",    "Update All N%"};
-const PageSpec kGannFanToolPage{&kGannFanTemplate, "GannFan", TargetKind::Drawing, kToolGannFan, kGannFanBindings,
-                                kToolCopy,         {},        {},                  {},           "",
-                                "",                false,     "Gann Fan Dialog",   "Update All Gann Fans"};
+const PageSpec kDayCalcToolPage{&kDayCalcTemplate,
+                                "DayCalc",
+                                TargetKind::Drawing,
+                                kToolDayCalculator,
+                                kDayCalcBindings,
+                                kToolCopy,
+                                {},
+                                {},
+                                {},
+                                "",
+                                "",
+                                false,
+                                "Day Calc Dialog",
+                                "Update All Daycalcs"};
+const PageSpec kNPercToolPage{&kNPercTemplate,
+                              "NPerc",
+                              TargetKind::Drawing,
+                              kToolPercentRuler,
+                              kNPercBindings,
+                              kToolCopy,
+                              {},
+                              {},
+                              {},
+                              "",
+                              "",
+                              false,
+                              "Percent Dialog",
+                              "Update All N%"};
+const PageSpec kGannFanToolPage{&kGannFanTemplate,
+                                "GannFan",
+                                TargetKind::Drawing,
+                                kToolGannFan,
+                                kGannFanBindings,
+                                kToolCopy,
+                                {},
+                                {},
+                                {},
+                                "",
+                                "",
+                                false,
+                                "Gann Fan Dialog",
+                                "Update All Gann Fans"};
 const PageSpec kHnSToolPage{&kHnSTemplate,
                             "HnS",
                             TargetKind::Drawing,

@@ -31,7 +31,12 @@ constexpr plat::DialogItem kCrosshairItems[] = {
     {1085, Control::AutoCheckBox, "Show Vertical", {5, 60, 59, 10}},
     {-1, Control::Static, "Font", {5, 77, 15, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 81, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 92, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 92, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 92, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 107, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 121, 50, 10}},
@@ -40,8 +45,8 @@ constexpr plat::DialogItem kCrosshairItems[] = {
     {1435, Control::AutoCheckBox, "Snap", {23, 131, 32, 10}},
     {1086, Control::AutoCheckBox, "Extend", {23, 141, 38, 10}},
 };
-constexpr plat::DialogTemplate kCrosshairTemplate{1173,           "", {150, 219}, {}, plat::DialogStyle::Child,
-                                                  kCrosshairItems};
+constexpr plat::DialogTemplate kCrosshairTemplate{
+    1173, "", {150, 219}, {}, plat::DialogStyle::Child, kCrosshairItems};
 constexpr Binding kCrosshairBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -71,7 +76,8 @@ constexpr plat::DialogItem kCircleItems[] = {
     {1201, CustomControl(kColorPickerControl), "", {51, 48, 92, 75}, Style::VScroll},
     {1435, Control::AutoCheckBox, "Snap", {51, 62, 32, 10}},
 };
-constexpr plat::DialogTemplate kCircleTemplate{1196, "", {150, 251}, {}, plat::DialogStyle::Child, kCircleItems};
+constexpr plat::DialogTemplate kCircleTemplate{1196,        "", {150, 251}, {}, plat::DialogStyle::Child,
+                                               kCircleItems};
 constexpr Binding kCircleBindings[] = {
     {1199, Role::Color, {Field::PenColor, ToolParam::kLinePen}, kRedraw},
     {1200, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
@@ -93,7 +99,12 @@ constexpr plat::DialogItem kChannelItems[] = {
     {1161, CustomControl(kColorPickerControl), "", {51, 48, 92, 75}, Style::VScroll},
     {-1, Control::Static, "Font", {5, 65, 15, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {23, 69, 120, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 80, 29, 83}, Style::DropDown | Style::VScroll, kFontSizes},
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 80, 29, 83},
+     Style::DropDown | Style::VScroll,
+     kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 80, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 95, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 109, 50, 10}},
@@ -101,7 +112,8 @@ constexpr plat::DialogItem kChannelItems[] = {
     {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 109, 14, 12}, Style::PushLike},
     {1435, Control::AutoCheckBox, "Snap", {23, 119, 32, 10}},
 };
-constexpr plat::DialogTemplate kChannelTemplate{1189, "", {150, 208}, {}, plat::DialogStyle::Child, kChannelItems};
+constexpr plat::DialogTemplate kChannelTemplate{1189,         "", {150, 208}, {}, plat::DialogStyle::Child,
+                                                kChannelItems};
 constexpr Binding kChannelBindings[] = {
     {ToolPage::kFontFace, Role::FontFace, {Field::FontFace, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontSize, Role::FontSize, {Field::FontSize, ToolParam::kFont}, kRedraw},
@@ -132,7 +144,8 @@ constexpr plat::DialogItem kArrowItems[] = {
     {1008, Control::ComboBox, "", {51, 64, 92, 64}, Style::VScroll, "On end one\nOn end two\nOn both ends"},
     {1435, Control::AutoCheckBox, "Snap", {51, 78, 32, 10}},
 };
-constexpr plat::DialogTemplate kArrowTemplate{1175, "", {150, 171}, {}, plat::DialogStyle::Child, kArrowItems};
+constexpr plat::DialogTemplate kArrowTemplate{1175,       "", {150, 171}, {}, plat::DialogStyle::Child,
+                                              kArrowItems};
 constexpr Binding kArrowBindings[] = {
     {1164, Role::Color, {Field::PenColor, ToolParam::kLinePen}, kRedraw},
     {1165, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
@@ -187,25 +200,78 @@ constexpr Binding kDartBindings[] = {
 
 }  // namespace
 
-const PageSpec kCrosshairToolPage{&kCrosshairTemplate, "Crosshair", TargetKind::Drawing, kToolCrosshair,
-                                  kCrosshairBindings,  kToolCopy,   {},                  {},
-                                  {},                  "",          "",                  false,
-                                  "Crosshair Dialog",  "Update All Crosshairs"};
-const PageSpec kCircleToolPage{&kCircleTemplate, "Circle", TargetKind::Drawing, kToolCircle, kCircleBindings,
-                               kToolCopy,        {},       {},                  {},          "",
-                               "",               false,    "Circle Dialog",     "Update All Circles"};
-const PageSpec kChannelToolPage{&kChannelTemplate, "Channel", TargetKind::Drawing, kToolHorizontalChannel,
-                                kChannelBindings,  kToolCopy, {},                  {},
-                                {},                "",        "",                  false,
-                                "Channel Dialog",  "Update All Channels"};
-const PageSpec kArrowToolPage{&kArrowTemplate, "Arrow", TargetKind::Drawing, kToolArrow, kArrowBindings,
-                              kToolCopy,       {},      {},                  {},         "",
-                              "",              false,   "Arrow Dialog",      "Update All Arrows"};
-const PageSpec kArcToolPage{&kArcTemplate, "Arc", TargetKind::Drawing, kToolArc, kArcBindings,
-                            kToolCopy,     {},    {},                  {},       "",
-                            "",            false, "Arc Dialog",        "Update All Arcs"};
-const PageSpec kDartToolPage{&kDartTemplate, "Dart", TargetKind::Drawing, kToolDart, kDartBindings,
-                             kToolCopy,      {},     {},                  {},        "",
-                             "",             false,  "Dart Dialog",       "Update All Darts"};
+const PageSpec kCrosshairToolPage{&kCrosshairTemplate,
+                                  "Crosshair",
+                                  TargetKind::Drawing,
+                                  kToolCrosshair,
+                                  kCrosshairBindings,
+                                  kToolCopy,
+                                  {},
+                                  {},
+                                  {},
+                                  "",
+                                  "",
+                                  false,
+                                  "Crosshair Dialog",
+                                  "Update All Crosshairs"};
+const PageSpec kCircleToolPage{&kCircleTemplate,
+                               "Circle",
+                               TargetKind::Drawing,
+                               kToolCircle,
+                               kCircleBindings,
+                               kToolCopy,
+                               {},
+                               {},
+                               {},
+                               "",
+                               "",
+                               false,
+                               "Circle Dialog",
+                               "Update All Circles"};
+const PageSpec kChannelToolPage{&kChannelTemplate,
+                                "Channel",
+                                TargetKind::Drawing,
+                                kToolHorizontalChannel,
+                                kChannelBindings,
+                                kToolCopy,
+                                {},
+                                {},
+                                {},
+                                "",
+                                "",
+                                false,
+                                "Channel Dialog",
+                                "Update All Channels"};
+const PageSpec kArrowToolPage{&kArrowTemplate,
+                              "Arrow",
+                              TargetKind::Drawing,
+                              kToolArrow,
+                              kArrowBindings,
+                              kToolCopy,
+                              {},
+                              {},
+                              {},
+                              "",
+                              "",
+                              false,
+                              "Arrow Dialog",
+                              "Update All Arrows"};
+const PageSpec kArcToolPage{
+    &kArcTemplate, "Arc",        TargetKind::Drawing, kToolArc, kArcBindings, kToolCopy, {}, {}, {}, "", "",
+    false,         "Arc Dialog", "Update All Arcs"};
+const PageSpec kDartToolPage{&kDartTemplate,
+                             "Dart",
+                             TargetKind::Drawing,
+                             kToolDart,
+                             kDartBindings,
+                             kToolCopy,
+                             {},
+                             {},
+                             {},
+                             "",
+                             "",
+                             false,
+                             "Dart Dialog",
+                             "Update All Darts"};
 
 }  // namespace prefs

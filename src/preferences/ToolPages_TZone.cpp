@@ -47,7 +47,8 @@ public:
     TimeZoneStore(std::shared_ptr<CChart> chart, int zone) : m_chart(std::move(chart)), m_zone(zone) {}
 
     static std::unique_ptr<PageStore> Open(KOVDoc& document, const PageTarget& target) {
-        if (target.chartId > static_cast<std::uint32_t>(INT32_MAX) || target.slot < 0 || target.slot >= kZoneCount) {
+        if (target.chartId > static_cast<std::uint32_t>(INT32_MAX) || target.slot < 0 ||
+            target.slot >= kZoneCount) {
             return nullptr;
         }
         std::shared_ptr<CChart> chart = document.GetChart(static_cast<int>(target.chartId));
@@ -100,7 +101,9 @@ public:
     // included.
     void SaveDefaults() override { static_cast<void>(Prefs().SaveUserDefaults(true)); }
     void RestoreUserDefaults() override { Prefs().LoadUserDefaults(ChartPreferences::kTimeZonesGroup, true); }
-    void RestoreFactoryDefaults() override { Prefs().SetFactoryDefaults(ChartPreferences::kTimeZonesGroup, true); }
+    void RestoreFactoryDefaults() override {
+        Prefs().SetFactoryDefaults(ChartPreferences::kTimeZonesGroup, true);
+    }
     std::optional<StrategySystems> Strategy() const override { return std::nullopt; }
     bool IsAutoTraded() const override { return false; }
     void SwitchAutoTradingOff() override {}
@@ -175,7 +178,11 @@ constexpr plat::DialogItem kTZoneItems[] = {
     {-1, Control::Static, "Time Zones", {7, 16, 39, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {48, 20, 95, 2}, Style::Sunken},
     {-1, Control::GroupBox, "", {7, 38, 136, 128}},
-    {kZoneBox, Control::ComboBox, "", {10, 35, 95, 87}, Style::DropDown | Style::Sorted | Style::VScroll,
+    {kZoneBox,
+     Control::ComboBox,
+     "",
+     {10, 35, 95, 87},
+     Style::DropDown | Style::Sorted | Style::VScroll,
      "London\nNew York\nSydney\nTokyo"},
     {-1, Control::Static, "Color", {14, 55, 20, 8}, Style::NoPrefix},
     {1217, CustomControl(kColorPickerControl), "", {40, 52, 95, 75}, Style::VScroll},
@@ -189,7 +196,11 @@ constexpr plat::DialogItem kTZoneItems[] = {
     {1894, CustomControl(kColorPickerControl), "", {67, 148, 68, 75}, Style::VScroll},
     {-1, Control::Static, "Font", {7, 173, 16, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {25, 178, 118, 2}, Style::Sunken},
-    {ToolPage::kFontSize, Control::ComboBox, "", {23, 189, 29, 83}, Style::DropDown | Style::Sorted | Style::VScroll,
+    {ToolPage::kFontSize,
+     Control::ComboBox,
+     "",
+     {23, 189, 29, 83},
+     Style::DropDown | Style::Sorted | Style::VScroll,
      kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 189, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 203, 120, 75}, Style::VScroll},
@@ -197,7 +208,8 @@ constexpr plat::DialogItem kTZoneItems[] = {
     {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {115, 218, 14, 12}, Style::PushLike},
     {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 218, 14, 12}, Style::PushLike},
 };
-constexpr plat::DialogTemplate kTZoneTemplate{1587, "", {150, 245}, {}, plat::DialogStyle::Child, kTZoneItems};
+constexpr plat::DialogTemplate kTZoneTemplate{1587,       "", {150, 245}, {}, plat::DialogStyle::Child,
+                                              kTZoneItems};
 
 constexpr Binding kTZoneBindings[] = {
     {1217, Role::Color, {Field::Color, ZoneParam::kColor}, kRedraw},
@@ -286,9 +298,20 @@ private:
 
 }  // namespace
 
-const PageSpec kTZoneSettingsPage{&kTZoneTemplate, "T-Zone", TargetKind::TimeZones, TZonePage::kTZoneType, kTZoneBindings,
-                          kTZoneCopy,      {},       {},                    {},                     "",
-                          "",              false,    "Time Zone Dialog",    "Update All T-Zones"};
+const PageSpec kTZoneSettingsPage{&kTZoneTemplate,
+                                  "T-Zone",
+                                  TargetKind::TimeZones,
+                                  TZonePage::kTZoneType,
+                                  kTZoneBindings,
+                                  kTZoneCopy,
+                                  {},
+                                  {},
+                                  {},
+                                  "",
+                                  "",
+                                  false,
+                                  "Time Zone Dialog",
+                                  "Update All T-Zones"};
 
 std::unique_ptr<PrefsPage> MakeTZonePage(DocumentPageServices& services) {
     return std::make_unique<TZonePage>(services);

@@ -196,7 +196,8 @@ bool SaveToolDefaults(const DrawingTool& tool) {
     if (const auto* calculator = dynamic_cast<const DrawingTool_Line*>(&tool);
         calculator && tool.GetType() == kToolRiskReward) {
         // New calculators take them; the restores leave a drawing's own.
-        written = foundation::Setting<COLORREF>("TOOL_RiskReward_RISK_COLOR", 0).Write(calculator->GetRiskColor()) &&
+        written = foundation::Setting<COLORREF>("TOOL_RiskReward_RISK_COLOR", 0)
+                      .Write(calculator->GetRiskColor()) &&
                   written;
         written = foundation::Setting<COLORREF>("TOOL_RiskReward_REWARD_COLOR", 0)
                       .Write(calculator->GetRewardColor()) &&

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
-#include <tuple>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
@@ -22,13 +22,13 @@
 #include "chart/tools/DrawingTool_MultiLine.h"
 #include "chart/tools/DrawingTool_PitchFork.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
-#include "foundation/Folders.h"
-#include "foundation/gui/PictureList.h"
 #include "chart/tools/ToolDefaults.h"
+#include "foundation/Folders.h"
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "foundation/Setting.h"
 #include "foundation/ToolStyle.h"
+#include "foundation/gui/PictureList.h"
 #include "preferences/ControlTabPrefs.h"
 #include "preferences/FlagToolPage.h"
 #include "preferences/ToolPage.h"
@@ -329,7 +329,8 @@ TEST_F(ToolPagesTest, RiskRewardLoadOnlyReadsAndTheQuantityIsAWholeNumberOfAtLea
         const char* typed;
         const char* shown;
         int stored;
-    } cases[] = {{"", "1", 1}, {"0", "1", 1}, {"-3", "1", 1}, {"abc", "1", 1}, {"12abc", "12abc", 12}, {"250", "250", 250}};
+    } cases[] = {{"", "1", 1},    {"0", "1", 1},          {"-3", "1", 1},
+                 {"abc", "1", 1}, {"12abc", "12abc", 12}, {"250", "250", 250}};
     for (const auto& c : cases) {
         calculator.Settings().option1 = 77;
         Type(page, 1203, c.typed);
@@ -523,9 +524,9 @@ TEST_F(ToolPagesTest, TZonesWithoutAnActiveChartWriteNothingButTheZoneStillChang
 
 // A picture file of one red pixel: a 24-bit bitmap.
 void WriteBitmap(const std::filesystem::path& path) {
-    const unsigned char bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0,
-                                   0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0, 0, 0, 0, 0, 0, 255, 0};
+    const unsigned char bytes[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0, 0,   0, 1, 0,
+                                   0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,  0, 0,   0, 0, 0,
+                                   0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0,  0, 255, 0};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -722,9 +723,9 @@ TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
         int command;
         int code;
         const char* caption;
-        int control;           // a box clicked, or a list or radio chosen
-        int index;             // -1 for a box, else the entry or radio value
-        std::uint32_t bit;     // what a box sets in the flags
+        int control;        // a box clicked, or a list or radio chosen
+        int index;          // -1 for a box, else the entry or radio value
+        std::uint32_t bit;  // what a box sets in the flags
     };
     const Case cases[] = {
         {32836, 1, "Update All Lines", 1540, -1, ToolFlag::kExtend},
@@ -800,8 +801,8 @@ TEST_F(ToolPagesTest, DollarCalculatorQuantityUnitAndSecondPointPrice) {
     EXPECT_EQ(page.GetDlgItemText(1203), "1");
     EXPECT_EQ(calculator.Settings().option1, 1);
 
-    for (const auto& [id, percent, pips] : {std::tuple{1507, true, false}, std::tuple{1629, false, true},
-                                            std::tuple{1506, false, false}}) {
+    for (const auto& [id, percent, pips] :
+         {std::tuple{1507, true, false}, std::tuple{1629, false, true}, std::tuple{1506, false, false}}) {
         Click(page, id);
         EXPECT_EQ(calculator.HasFlag(0x400000), percent) << id;
         EXPECT_EQ(calculator.HasFlag(0x1000000), pips) << id;
@@ -846,8 +847,9 @@ DrawingTool_MultiLine* DrawPattern(KOVDoc& document, CChart& chart, int x) {
     document.SetToolCommand(kModePointer);
     EXPECT_EQ(chart.GetTools().size(), before + 1);
     chart.DeselectAllTools();
-    return chart.GetTools().size() == before + 1 ? dynamic_cast<DrawingTool_MultiLine*>(chart.GetTools().back().get())
-                                                 : nullptr;
+    return chart.GetTools().size() == before + 1
+               ? dynamic_cast<DrawingTool_MultiLine*>(chart.GetTools().back().get())
+               : nullptr;
 }
 
 std::vector<double> DrawnLevels(const std::string& list) {
