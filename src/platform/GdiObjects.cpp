@@ -102,7 +102,7 @@ bool SameFont(const LOGFONT& a, const LOGFONT& b) {
 int PointFontPixelHeight(LONG tenthsOfPoint, int dpi) {
     constexpr LONG kDefaultTenths = 120;
     const std::int64_t tenths = tenthsOfPoint == 0 ? kDefaultTenths : std::abs(std::int64_t{tenthsOfPoint});
-    const int clamped = static_cast<int>(std::min<std::int64_t>(tenths, std::numeric_limits<int>::max()));
+    const int clamped = static_cast<int>(std::min<std::int64_t>(tenths, kMaxPointFontTenths));
     return std::max(1, MulDiv(clamped, dpi, 720));
 }
 

@@ -129,8 +129,12 @@ GdiBrush GetStockBrush(int id);
 // everything else at its default (weight 400).
 LOGFONT PointFont(int tenthsOfPoint, const char* face);
 bool SameFont(const LOGFONT& a, const LOGFONT& b);
+// The largest point font drawn, in tenths of a point (720 points): a larger
+// typed size is drawn at this one rather than as a glyph no screen holds.
+inline constexpr LONG kMaxPointFontTenths = 7200;
 // The character (em) height in pixels of a point font, as
-// CreatePointFontIndirect computes it; a height of 0 means 12 points.
+// CreatePointFontIndirect computes it; a height of 0 means 12 points, a
+// larger one than kMaxPointFontTenths that one.
 int PointFontPixelHeight(LONG tenthsOfPoint, int dpi);
 
 // A clip or fill region: a rectangle, or a polygon with its fill mode

@@ -3,6 +3,8 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Line.h"
+#include "chart/tools/DrawingTool_PitchFork.h"
 #include "chart/tools/ToolDefaults.h"
 
 namespace prefs {
@@ -41,11 +43,18 @@ std::uint32_t DrawingToolStore::ChartId() const {
 }
 
 int DrawingToolStore::GetInt(int id) {
+    if (id >= ToolParam::kLineDistance0) {
+        return GetKindInt(id);
+    }
     DrawingToolSettings& settings = m_tool.Settings();
     return id == ToolParam::kFlags ? static_cast<int>(settings.flags) : OptionOf(settings, id);
 }
 
 void DrawingToolStore::SetInt(int id, int value) {
+    if (id >= ToolParam::kLineDistance0) {
+        SetKindInt(id, value);
+        return;
+    }
     DrawingToolSettings& settings = m_tool.Settings();
     if (id == ToolParam::kFlags) {
         settings.flags = static_cast<std::uint32_t>(value);
@@ -62,12 +71,67 @@ void DrawingToolStore::SetPen(int id, const LOGPEN& pen) {
     (id == ToolParam::kFillPen ? m_tool.Settings().fillPen : m_tool.Settings().linePen) = pen;
 }
 
-COLORREF DrawingToolStore::GetColor(int /*id*/) {
-    return m_tool.Settings().textColor;
+COLORREF DrawingToolStore::GetColor(int id) {
+    auto* calculator = dynamic_cast<DrawingTool_Line*>(&m_tool);
+    switch (id) {
+        case ToolParam::kOption2Color:
+            return static_cast<COLORREF>(m_tool.Settings().option2);
+        case ToolParam::kRiskColor:
+            return calculator ? calculator->GetRiskColor() : 0;
+        case ToolParam::kRewardColor:
+            return calculator ? calculator->GetRewardColor() : 0;
+        default:
+            return m_tool.Settings().textColor;
+    }
 }
 
-void DrawingToolStore::SetColor(int /*id*/, COLORREF color) {
-    m_tool.Settings().textColor = color;
+void DrawingToolStore::SetColor(int id, COLORREF color) {
+    auto* calculator = dynamic_cast<DrawingTool_Line*>(&m_tool);
+    switch (id) {
+        case ToolParam::kOption2Color:
+            m_tool.Settings().option2 = static_cast<std::int32_t>(color);
+            break;
+        case ToolParam::kRiskColor:
+            if (calculator) {
+                calculator->SetRiskColor(color);
+            }
+            break;
+        case ToolParam::kRewardColor:
+            if (calculator) {
+                calculator->SetRewardColor(color);
+            }
+            break;
+        default:
+            m_tool.Settings().textColor = color;
+            break;
+    }
+}
+
+int DrawingToolStore::GetKindInt(int id) {
+    const int distance = id - ToolParam::kLineDistance0;
+    if (auto* line = dynamic_cast<DrawingTool_Line*>(&m_tool);
+        line && distance >= 0 && distance < DrawingTool_Line::kMaxParallels) {
+        return line->GetParallels()[static_cast<std::size_t>(distance)];
+    }
+    if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&m_tool);
+        fork && id == ToolParam::kForkExtensions) {
+        return fork->GetExtensionMask();
+    }
+    return 0;
+}
+
+void DrawingToolStore::SetKindInt(int id, int value) {
+    const int distance = id - ToolParam::kLineDistance0;
+    if (auto* line = dynamic_cast<DrawingTool_Line*>(&m_tool);
+        line && distance >= 0 && distance < DrawingTool_Line::kMaxParallels) {
+        auto distances = line->GetParallels();
+        distances[static_cast<std::size_t>(distance)] = value;
+        line->SetParallels(distances);
+    }
+    if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&m_tool);
+        fork && id == ToolParam::kForkExtensions) {
+        fork->SetExtensionMask(value);
+    }
 }
 
 LOGFONT DrawingToolStore::GetFont(int /*id*/) {

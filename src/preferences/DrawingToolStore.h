@@ -19,6 +19,12 @@ inline constexpr int kTextColor = 0;  // colour
 inline constexpr int kFont = 0;       // font
 inline constexpr int kFlags = 0;      // int: the option bits
 inline constexpr int kOption1 = 1;    // int 1 to 4: option1 .. option4
+// What a kind holds beyond the settings record.
+inline constexpr int kOption2Color = 2;    // colour: option2 read as a colour (the pitchfork's Schiff colour)
+inline constexpr int kRiskColor = 3;       // colour: a risk/reward calculator's risk label colour
+inline constexpr int kRewardColor = 4;     // colour: its reward label colour
+inline constexpr int kLineDistance0 = 10;  // int 10 to 17: a line's parallel distances
+inline constexpr int kForkExtensions = 20;  // int: a pitchfork's extension lines, bits 0 to 7
 }  // namespace ToolParam
 
 // One drawing of a chart, or the document's drawing in progress, found by
@@ -26,6 +32,9 @@ inline constexpr int kOption1 = 1;    // int 1 to 4: option1 .. option4
 class DrawingToolStore : public PageStore {
 public:
     DrawingToolStore(std::shared_ptr<CChart> chart, DrawingTool& tool);
+
+    // The drawing itself, for a page's rules of its kind.
+    DrawingTool& Tool() { return m_tool; }
 
     std::uint32_t ChartId() const override;
     int GetInt(int id) override;
@@ -65,6 +74,10 @@ public:
     static std::optional<PageTarget> FindForPage(KOVDoc& document, int type);
 
 private:
+    // The ids from kLineDistance0 on: what the kind holds beyond its record.
+    int GetKindInt(int id);
+    void SetKindInt(int id, int value);
+
     std::shared_ptr<CChart> m_chart;
     DrawingTool& m_tool;
 };

@@ -5,6 +5,7 @@
 
 #include "preferences/IndicatorPageSpecs.h"
 #include "preferences/OverlayPageHooks.h"
+#include "preferences/PreferencePage.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -55,17 +56,17 @@ constexpr plat::DialogItem kZZItems[] = {
     {1510, Control::Static, "Number of Alternative Lines", {32, 150, 110, 8}, Style::NoPrefix},
     {-1, Control::Static, "Font", {2, 166, 20, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {24, 170, 118, 2}, Style::Sunken},
-    {1158,
+    {PreferencePage::kFontSize,
      Control::ComboBox,
      "",
      {2, 178, 30, 80},
      Style::DropDown | Style::VScroll,
-     "7\n8\n8.5\n9\n10\n11\n12\n14\n16\n18\n20\n24"},
-    {1159, CustomControl(kFontPreviewControl), "", {34, 178, 108, 120}, Style::VScroll},
-    {1162, CustomControl(kColorPickerControl), "", {2, 194, 50, 75}, Style::VScroll},
+     PreferencePage::kFontSizes},
+    {PreferencePage::kFontFace, CustomControl(kFontPreviewControl), "", {34, 178, 108, 120}, Style::VScroll},
+    {PreferencePage::kTextColor, CustomControl(kColorPickerControl), "", {2, 194, 50, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {54, 195, 54, 10}, 0},
-    {1434, Control::AutoCheckBox, "B", {110, 193, 14, 14}, Style::PushLike},
-    {1085, Control::AutoCheckBox, "I", {126, 193, 14, 14}, Style::PushLike},
+    {PreferencePage::kFontBold, Control::AutoCheckBox, "B", {110, 193, 14, 14}, Style::PushLike},
+    {PreferencePage::kFontItalic, Control::AutoCheckBox, "I", {126, 193, 14, 14}, Style::PushLike},
     {-1, Control::Static, "Buy / Sell Arrows", {2, 214, 60, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {64, 218, 78, 2}, Style::Sunken},
     {1486, Control::ComboBox, "", {2, 225, 80, 40}, Style::VScroll, "Not Displayed\nDisplayed"},
@@ -97,12 +98,12 @@ constexpr Binding kZZBindings[] = {
      "You can not change the Arrows for the Zig Zag. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1487, Role::Color, {Field::Color, 100}, kDraw},
-    {1159, Role::FontFace, {Field::FontFace, 0}, kDraw},
-    {1158, Role::FontSize, {Field::FontSize, 0}, kDraw},
+    {PreferencePage::kFontFace, Role::FontFace, {Field::FontFace, 0}, kDraw},
+    {PreferencePage::kFontSize, Role::FontSize, {Field::FontSize, 0}, kDraw},
     {1160, Role::Check, {Field::Bool, 1}, kDraw},
-    {1162, Role::Color, {Field::Color, 0}, kDraw},
-    {1434, Role::Check, {Field::FontBold, 0}, kDraw},
-    {1085, Role::Check, {Field::FontItalic, 0}, kDraw},
+    {PreferencePage::kTextColor, Role::Color, {Field::Color, 0}, kDraw},
+    {PreferencePage::kFontBold, Role::Check, {Field::FontBold, 0}, kDraw},
+    {PreferencePage::kFontItalic, Role::Check, {Field::FontItalic, 0}, kDraw},
 };
 constexpr EnableRule kZZEnableRules[] = {{{Field::Bool, 2}, kRetracementControls}};
 constexpr Param kZZCopy[] = {

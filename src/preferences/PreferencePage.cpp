@@ -45,7 +45,7 @@ bool PreferencePage::OnInitDialog() {
         }
         if (auto* faces = dynamic_cast<CFontPreviewCombo*>(GetDlgItem(binding.control))) {
             faces->SetSampleHeight(15, false);
-            faces->SetDisplayMode(0, false);
+            faces->SetDisplayMode(CFontPreviewCombo::kNameInFace, false);
             faces->FillFontList();
         }
     }

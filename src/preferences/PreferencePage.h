@@ -25,11 +25,20 @@ public:
     void RestoreMyDefault() override { m_sequence.RestoreMyDefault(); }
     void RestoreFactoryDefault() override { m_sequence.RestoreFactoryDefault(); }
 
+    // The controls of the font section the pages with text share, and the
+    // entries of its size box for a page's template.
+    static constexpr int kFontSize = 1158;
+    static constexpr int kFontFace = 1159;
+    static constexpr int kFontBold = 1434;
+    static constexpr int kFontItalic = 1085;
+    static constexpr int kTextColor = 1162;
+    static constexpr const char* kFontSizes = "7\n8\n8.5\n9\n10\n11\n12\n14\n16\n18\n20\n24";
+
     PageSequence& Sequence() { return m_sequence; }
     const PageSpec& Spec() const { return m_sequence.Spec(); }
 
 protected:
-    // Sets the spec's up-down ranges, once for the window's life.
+    // Sets the spec's up-down ranges and fills its face lists, once for the window's life.
     bool OnInitDialog() override;
 
 private:

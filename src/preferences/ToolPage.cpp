@@ -28,6 +28,10 @@ void ToolPage::LoadFromTool() {
 }
 
 void ToolPage::OnHelp() {
+    // The tool pages' topics follow their codes; the T-Zones page has none.
+    if (Spec().target != TargetKind::Drawing) {
+        return;
+    }
     if (KOVDoc* document = GetSafeActiveDocument()) {
         document->ShowHelpTopic(102 + Spec().type);
     }

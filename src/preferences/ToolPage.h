@@ -17,7 +17,8 @@ public:
     void LoadFromTool();
     void LoadPage(int /*argument*/) override { LoadFromTool(); }
 
-private:
+protected:
+    // The tool's help topic.
     void OnHelp();
 };
 

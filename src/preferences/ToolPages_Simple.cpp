@@ -1,6 +1,7 @@
 #include "chart/tools/DrawingTool.h"
 #include "preferences/DrawingToolStore.h"
 #include "preferences/ToolPage.h"
+#include "preferences/ToolPageSpecs.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -10,14 +11,6 @@ namespace {
 using plat::Control;
 using plat::CustomControl;
 using plat::Style;
-
-// What Apply To All carries from drawing to drawing: the whole style record
-// but the options 2 to 4.
-constexpr Param kToolCopy[] = {
-    {Field::Color, ToolParam::kTextColor},  {Field::Int, ToolParam::kFlags},
-    {Field::FontFace, ToolParam::kFont},    {Field::PenColor, ToolParam::kFillPen},
-    {Field::PenColor, ToolParam::kLinePen}, {Field::Int, ToolParam::kOption1},
-};
 
 // The Wedge Tool page: ControlTabPrefsWedge.
 constexpr plat::DialogItem kWedgeItems[] = {

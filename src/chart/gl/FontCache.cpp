@@ -1,5 +1,7 @@
 #include "chart/gl/FontCache.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -7,11 +9,13 @@
 #include "chart/gl/GlyphSet.h"
 #include "chart/gl/RenderContext.h"
 #include "foundation/DebugTrace.h"
+#include "platform/GdiObjects.h"
 
 namespace GL {
 namespace {
 
-// A height of 0 asks for the default size.
+// A height of 0 asks for the default size; a larger one than
+// plat::kMaxPointFontTenths gets that one.
 constexpr int kDefaultTenths = 120;
 
 std::map<const RenderContext*, std::map<std::string, BitmapFont>>& Fonts() {
@@ -28,7 +32,10 @@ BitmapFont FontCache::Select(const LOGFONT& lf, const RenderContext* rc) {
     }
     BitmapFont font;
     font.description = lf;
-    const int tenths = lf.lfHeight == 0 ? kDefaultTenths : std::abs(lf.lfHeight);
+    const int tenths =
+        lf.lfHeight == 0
+            ? kDefaultTenths
+            : static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t{lf.lfHeight}), plat::kMaxPointFontTenths));
     font.height = PointsToPixels(tenths, rc ? rc->PixelsPerInch() : 96);
     font.averageWidth = static_cast<int>(font.height * 0.55);
     font.lineGap = static_cast<int>(font.height * 0.2);

@@ -50,11 +50,8 @@ DrawingTool_Line::DrawingTool_Line(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind),
       m_riskColor(kDefaultRiskColor),
       m_rewardColor(kDefaultRewardColor) {
+    // A line's distances come with its "My Default" (ToolDefaults.cpp).
     ApplyDefaults();
-    if (kind == kToolLine) {
-        foundation::Setting<std::array<std::int32_t, kMaxParallels>>("TOOL_Line_EXTS", {})
-            .ReadOver(m_parallels);
-    }
     if (kind == kToolRiskReward) {
         foundation::Setting<COLORREF>("TOOL_RiskReward_RISK_COLOR", kDefaultRiskColor).ReadOver(m_riskColor);
         foundation::Setting<COLORREF>("TOOL_RiskReward_REWARD_COLOR", kDefaultRewardColor)
@@ -267,6 +264,25 @@ void DrawingTool_Line::AddParallels(int n) {
             count == 0 ? kParallelStep : m_parallels[static_cast<std::size_t>(count) - 1] + step;
         ++m_settings.option1;
     }
+}
+
+bool DrawingTool_Line::TypePointPrice(int point, double price, const plat::OleDate& editTime) {
+    constexpr std::array<std::size_t, 4> kRiskAnchorOfPoint = {2, 0, 1, 3};
+    const int points = m_kind == kToolRiskReward ? 4 : (m_kind == kToolDollarCalculator ? 2 : 0);
+    if (point < 1 || point > points || !std::isfinite(price)) {
+        return false;
+    }
+    const auto index = static_cast<std::size_t>(point - 1);
+    const std::size_t anchor = m_kind == kToolRiskReward ? kRiskAnchorOfPoint[index] : index;
+    if (anchor >= m_points.size() || !m_points[anchor].valid) {
+        return false;
+    }
+    const int x = Chart().TimeToX(m_points[anchor].barDate);
+    const int y = Chart().PriceToY(price);
+    OnDrag(static_cast<int>(anchor), x, y, editTime, false);
+    m_pricesTyped = true;
+    m_levelPrices[index] = price;
+    return true;
 }
 
 void DrawingTool_Line::RemoveParallels(int n) {

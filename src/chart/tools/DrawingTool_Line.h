@@ -37,16 +37,25 @@ public:
     int GetParallelCount() const;
     // Distances in pixels of the parallels on both sides of the line.
     const std::array<std::int32_t, kMaxParallels>& GetParallels() const { return m_parallels; }
+    void SetParallels(const std::array<std::int32_t, kMaxParallels>& distances) { m_parallels = distances; }
     // The two segments of parallel i from the line's screen ends.
     std::pair<std::pair<POINT, POINT>, std::pair<POINT, POINT>> GetParallelPair(int i, POINT s0,
                                                                                 POINT s1) const;
 
     COLORREF GetRiskColor() const { return m_riskColor; }
     COLORREF GetRewardColor() const { return m_rewardColor; }
+    void SetRiskColor(COLORREF color) { m_riskColor = color; }
+    void SetRewardColor(COLORREF color) { m_rewardColor = color; }
     // Prices of the calculator levels: dollar calculator [0] point 0, [1]
     // point 1; risk/reward [1] point 0, [2] point 1, [0] point 2, [3] point 3.
     const std::array<double, 4>& GetLevelPrices() const { return m_levelPrices; }
     bool ArePricesTyped() const { return m_pricesTyped; }
+    // A calculator's price of point k as typed: risk/reward points 1 to 4
+    // (anchors 2, 0, 1 and 3), dollar calculator points 1 and 2 (anchors 0
+    // and 1). The anchor moves to it on its own bar, as far as the anchors'
+    // rules allow, and the price is kept as the point's. False, nothing
+    // changed, for another kind, another point or an anchor not placed yet.
+    bool TypePointPrice(int point, double price, const plat::OleDate& editTime);
 
 private:
     bool SegmentHit(POINT a, POINT b, int x, int y) const;

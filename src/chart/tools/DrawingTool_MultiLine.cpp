@@ -6,13 +6,11 @@
 
 #include "chart/tools/ToolBlockText.h"
 #include "chart/tools/ToolPixels.h"
-#include "foundation/Setting.h"
 #include "platform/Archive.h"
 
 namespace {
 
 // Level lists are kept in the settings store, which holds at most this much.
-constexpr std::size_t kMaxLevelListBytes = 767;
 
 // Even-odd rule, as the alternate fill of a polygon.
 template <std::size_t N>
@@ -37,13 +35,40 @@ POINT Middle(POINT a, POINT b) {
 
 DrawingTool_MultiLine::DrawingTool_MultiLine(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind) {
+    // A 1-2-3's level lists come with its "My Default" (ToolDefaults.cpp).
     ApplyDefaults();
-    if (kind == kToolOneTwoThree) {
-        m_levelsAB = foundation::Setting<std::string>("123_AB_USER_SETTINGS", "").Read();
-        m_levelsBC = foundation::Setting<std::string>("123_BC_USER_SETTINGS", "").Read();
-        m_levelsCD = foundation::Setting<std::string>("123_CD_USER_SETTINGS", "").Read();
-        m_levelsCD2 = foundation::Setting<std::string>("123_CD2_USER_SETTINGS", "").Read();
+}
+
+std::string* DrawingTool_MultiLine::LevelsOf(int list) {
+    switch (list) {
+        case 0:
+            return &m_levelsAB;
+        case 1:
+            return &m_levelsBC;
+        case 2:
+            return &m_levelsCD;
+        case 3:
+            return &m_levelsCD2;
+        default:
+            return nullptr;
     }
+}
+
+std::string DrawingTool_MultiLine::GetUserLevels(int list) const {
+    const std::string* levels = const_cast<DrawingTool_MultiLine*>(this)->LevelsOf(list);
+    return levels ? *levels : std::string();
+}
+
+void DrawingTool_MultiLine::SetUserLevels(int list, std::string levels) {
+    std::string* stored = LevelsOf(list);
+    if (!stored) {
+        return;
+    }
+    if (levels.size() > kMaxLevelListBytes) {
+        const std::size_t comma = levels.rfind(',', kMaxLevelListBytes - 1);
+        levels.resize(comma == std::string::npos ? 0 : comma + 1);
+    }
+    *stored = std::move(levels);
 }
 
 bool DrawingTool_MultiLine::ServesKind(int kind) {

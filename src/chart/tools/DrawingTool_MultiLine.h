@@ -34,13 +34,21 @@ public:
     void ToggleFlag40() { m_settings.flags ^= ToolFlag::kLevelsCD; }
     void ToggleFlag100() { m_settings.flags ^= ToolFlag::kProjections; }
 
-    // The 1-2-3 user level lists (comma-separated numbers).
+    // The 1-2-3 user level lists (comma-separated numbers), by index: 0 A-B,
+    // 1 B-C, 2 C-D, 3 the projections. A list holds at most
+    // kMaxLevelListBytes, as a workspace block takes: a longer one is cut
+    // after its last whole entry that fits.
+    static constexpr int kLevelLists = 4;
+    static constexpr std::size_t kMaxLevelListBytes = 767;
+    std::string GetUserLevels(int list) const;
+    void SetUserLevels(int list, std::string levels);
     std::string GetUserLevelsAB() const { return m_levelsAB; }
     std::string GetUserLevelsBC() const { return m_levelsBC; }
     std::string GetUserLevelsCD() const { return m_levelsCD; }
     std::string GetUserLevelsCD2() const { return m_levelsCD2; }
 
 private:
+    std::string* LevelsOf(int list);
     bool NearAnySegment(int x, int y, bool fromFirst) const;
     void DragOneTwoThree(int handle, int x, int y, const plat::OleDate& editTime, bool add);
     void DragHeadShoulders(int handle, int x, int y, const plat::OleDate& editTime, bool add);

@@ -4,7 +4,6 @@
 
 #include "chart/tools/ToolBlockText.h"
 #include "chart/tools/ToolPixels.h"
-#include "foundation/Setting.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -27,8 +26,8 @@ POINT Plus(POINT a, POINT d) {
 
 DrawingTool_PitchFork::DrawingTool_PitchFork(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind) {
+    // The extension mask comes with its "My Default" (ToolDefaults.cpp).
     ApplyDefaults();
-    foundation::Setting<std::int32_t>("TOOL_PITCHFORK_EXTS", 0).ReadOver(m_extensionMask);
 }
 
 std::array<POINT, 2> DrawingTool_PitchFork::TineEnds() const {

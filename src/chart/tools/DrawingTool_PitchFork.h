@@ -35,6 +35,8 @@ public:
     bool IsExtensionOn(int n) const;
     void ToggleExtension(int n);
     int GetExtensionMask() const { return m_extensionMask; }
+    // Bits 0 to 7 only: there are eight extension lines.
+    void SetExtensionMask(int mask) { m_extensionMask = mask & 0xFF; }
     std::string GetUserLevels() const { return m_userLevels; }
     void SetUserLevels(std::string levels) { m_userLevels = std::move(levels); }
 

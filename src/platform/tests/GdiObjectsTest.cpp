@@ -46,6 +46,8 @@ TEST(GdiObjects, PointFonts) {
         {80, 96, 11},  {90, 96, 12},  {100, 96, 13},
         {120, 96, 16}, {-80, 96, 11}, {0, 96, 16},  // the default 12 points
         {80, 120, 13}, {1, 96, 1},
+        // Typed sizes beyond 720 points are drawn at 720 points.
+        {7200, 96, 960}, {7201, 96, 960}, {INT32_MAX, 96, 960}, {INT32_MIN, 96, 960},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(plat::PointFontPixelHeight(c.tenths, c.dpi), c.pixels) << c.tenths << " at " << c.dpi;

@@ -10,6 +10,7 @@
 #include "preferences/IndicatorPageSpecs.h"
 #include "preferences/PageSequence.h"
 #include "preferences/ToolPage.h"
+#include "preferences/ToolPageSpecs.h"
 #include "preferences/tests/PageFakes.h"
 
 namespace {
@@ -31,6 +32,7 @@ struct PageCase {
 // One page a line.
 // clang-format off
 const PageCase kPages[] = {
+    // Indicators.
     {&prefs::kCCIPage, {7, 2, 2, 1, 0}},
     {&prefs::kDMIPage, {7, 4, 2, 1, 0}},
     {&prefs::kWADPage, {7, 1, 2, 1, 0}},
@@ -47,17 +49,12 @@ const PageCase kPages[] = {
     {&prefs::kTRIXPage, {7, 20, 2, 1, 0}},
     {&prefs::kSSTOPage, {7, 19, 2, 1, 0}},
     {&prefs::kSRSIPage, {7, 17, 2, 1, 0}},
-    {&prefs::kBBPage, {7, 29, 10, 4, 0}},
-    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}},
-    {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
-    {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
     {&prefs::kRSIPage, {7, 16, 2, 1, 0}},
     {&prefs::kMACDPage, {7, 8, 2, 1, 0}},
     {&prefs::kFSTOPage, {7, 18, 2, 1, 0}},
     {&prefs::kSEASPage, {7, 26, 2, 1, 0}},
     {&prefs::kROCPage, {7, 15, 2, 1, 0}},
     {&prefs::kRBNPage, {7, 25, 2, 1, 0}},
-    {&prefs::kRBNOverlayPage, {7, 41, 10, 4, 0}},
     {&prefs::kPVOPage, {7, 12, 2, 1, 0}},
     {&prefs::kPROBPage, {7, 26, 2, 1, 0}},
     {&prefs::kPRCRPage, {7, 14, 2, 1, 0}},
@@ -66,6 +63,8 @@ const PageCase kPages[] = {
     {&prefs::kOBVPage, {7, 13, 2, 1, 0}},
     {&prefs::kMOMPage, {7, 10, 2, 1, 0}},
     // Price overlays.
+    {&prefs::kBBPage, {7, 29, 10, 4, 0}},
+    {&prefs::kRBNOverlayPage, {7, 41, 10, 4, 0}},
     {&prefs::kPSARPage, {7, 32, 10, 4, 0}},
     {&prefs::kATROPage, {7, 42, 10, 4, 0}},
     {&prefs::kADVPage, {7, 39, 10, 4, 0}},
@@ -79,6 +78,35 @@ const PageCase kPages[] = {
     {&prefs::kALLIPage, {7, 36, 10, 4, 0}},
     {&prefs::kPVTPage, {7, 33, 10, 4, 0}},
     {&prefs::kHISTAVGPage, {7, 26, 10, 4, 0}},
+    // Drawing tools.
+    {&prefs::kWedgeToolPage, {7, 8, 0, 0, 0x1000}},
+    {&prefs::kTChannelToolPage, {7, 7, 0, 0, 0x1000}},
+    {&prefs::kRectToolPage, {7, 22, 0, 0, 0x1000}},
+    {&prefs::kLineToolPage, {7, 1, 0, 0, 0x1000}},
+    {&prefs::kForkToolPage, {7, 13, 0, 0, 0x1000}},
+    {&prefs::kRiskToolPage, {7, 25, 0, 0, 0x1000}},
+    {&prefs::kDollarToolPage, {7, 24, 0, 0, 0x1000}},
+    {&prefs::kFlagToolPage, {7, 20, 0, 0, 0x1000}},
+    {&prefs::kTextToolPage, {7, 21, 0, 0, 0x1000}},
+    {&prefs::kMultiLineToolPage, {7, 2, 0, 0, 0x1000}},
+    {&prefs::kFanToolPage, {7, 9, 0, 0, 0x1000}},
+    {&prefs::kFibRulerToolPage, {7, 14, 0, 0, 0x1000}},
+    {&prefs::kFibArcToolPage, {7, 15, 0, 0, 0x1000}},
+    {&prefs::kFibTimeToolPage, {7, 16, 0, 0, 0x1000}},
+    {&prefs::kNPercToolPage, {7, 6, 0, 0, 0x1000}},
+    {&prefs::kGannFanToolPage, {7, 12, 0, 0, 0x1000}},
+    {&prefs::kHnSToolPage, {7, 4, 0, 0, 0x1000}},
+    {&prefs::kElliottToolPage, {7, 10, 0, 0, 0x1000}},
+    {&prefs::kDayCalcToolPage, {7, 17, 0, 0, 0x1000}},
+    {&prefs::kCrosshairToolPage, {7, 0, 0, 0, 0x1000}},
+    {&prefs::kCircleToolPage, {7, 23, 0, 0, 0x1000}},
+    {&prefs::kChannelToolPage, {7, 5, 0, 0, 0x1000}},
+    {&prefs::kArrowToolPage, {7, 19, 0, 0, 0x1000}},
+    {&prefs::kArcToolPage, {7, 18, 0, 0, 0x1000}},
+    {&prefs::kDartToolPage, {7, 11, 0, 0, 0x1000}},
+    {&prefs::kPatternToolPage, {7, 3, 0, 0, 0x1000}},
+    // The T-Zones settings of a chart.
+    {&prefs::kTZoneSettingsPage, {7, -2, 0, 3, 0}},
 };
 // clang-format on
 
@@ -127,6 +155,9 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
         case Role::Kind:
             surface.SetCurSel(id, 1);
             sequence.OnNotify(id, plat::Notify::SelChange);
+            if (binding.param.field == Field::IntBits) {
+                return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.param.mask);
+            }
             return prefix + "int " + std::to_string(pid) + " = " +
                    std::to_string(binding.role == Role::List ? 1 + binding.value : 1);
         case Role::Color:
@@ -157,10 +188,15 @@ std::string Change(prefs_test::FakeSurface& surface, prefs::PageSequence& sequen
             sequence.OnNotify(id, plat::Notify::SelChange);
             return prefix + "font " + std::to_string(pid);
         case Role::Radio:
+            // The stored int is 0: a radio for a set bit writes the mask, one for a clear bit 0.
             surface.SetCheck(id, true);
             sequence.OnNotify(id, plat::Notify::Clicked);
             if (binding.param.field == Field::Bool) {
                 return prefix + "bool " + std::to_string(pid) + " = " + (binding.value ? "1" : "0");
+            }
+            if (binding.param.field == Field::IntBits) {
+                return prefix + "int " + std::to_string(pid) + " = " +
+                       std::to_string(binding.value ? binding.param.mask : 0u);
             }
             return prefix + "int " + std::to_string(pid) + " = " + std::to_string(binding.value);
     }

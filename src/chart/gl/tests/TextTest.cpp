@@ -104,6 +104,15 @@ TEST_F(TextTest, OneKeyServesDescriptionsThatDifferOutsideIt) {
     EXPECT_EQ(first.averageWidth, 8);
 }
 
+TEST_F(TextTest, HeightZeroIsTheDefaultAndAHugeOneIsDrawnAt720Points) {
+    EXPECT_EQ(FontCache::Select(Font("Arial", 0), &m_context).height,
+              FontCache::Select(Font("Arial", 120), &m_context).height);
+    const int largest = PointsToPixels(plat::kMaxPointFontTenths, m_context.PixelsPerInch());
+    for (const LONG tenths : {LONG{INT32_MAX}, LONG{INT32_MIN}, LONG{7201}}) {
+        EXPECT_EQ(FontCache::Select(Font("Arial", tenths), &m_context).height, largest) << tenths;
+    }
+}
+
 TEST_F(TextTest, SelectingAFontReturnsThePreviousAndResetsTheColours) {
     m_dc.SetTextAttrA(0x0000FF);
     m_dc.SetTextAttrB(2);

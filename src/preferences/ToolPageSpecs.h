@@ -1,0 +1,93 @@
+#pragma once
+
+// The tool pages whose kind holds more than the settings record: their specs
+// and the rules each adds to the table (PageHooks). Made by PrefsPageMaker.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "preferences/DrawingToolStore.h"
+#include "preferences/PageSequence.h"
+#include "preferences/PageSpec.h"
+#include "preferences/PrefsPage.h"
+
+namespace prefs {
+
+class DocumentPageServices;
+
+// What Apply To All carries from drawing to drawing on every tool page: the
+// whole settings record but the options 2 to 4.
+inline constexpr Param kToolCopy[] = {
+    {Field::Color, ToolParam::kTextColor},  {Field::Int, ToolParam::kFlags},
+    {Field::FontFace, ToolParam::kFont},    {Field::PenColor, ToolParam::kFillPen},
+    {Field::PenColor, ToolParam::kLinePen}, {Field::Int, ToolParam::kOption1},
+};
+
+// The record's copy list followed by what a kind carries besides.
+template <std::size_t N>
+constexpr std::array<Param, std::size(kToolCopy) + N> ToolCopyWith(const std::array<Param, N>& extra) {
+    std::array<Param, std::size(kToolCopy) + N> all{};
+    std::size_t i = 0;
+    for (const Param& param : kToolCopy) {
+        all[i++] = param;
+    }
+    for (const Param& param : extra) {
+        all[i++] = param;
+    }
+    return all;
+}
+
+// The drawing of a tool page's opened target; null for any other store.
+inline DrawingTool* ToolOf(PageStore& store) {
+    auto* tools = dynamic_cast<DrawingToolStore*>(&store);
+    return tools ? &tools->Tool() : nullptr;
+}
+
+extern const PageSpec kLineToolPage;
+
+extern const PageSpec kForkToolPage;
+// The pitchfork's level list as the user typed it, stored as the drawers
+// read it: each value "%.2f," (empty items and text that is no number are
+// passed over, so "20,,40" keeps 40).
+std::string NormalisedLevelList(std::string_view typed);
+
+// The calculators' pages: quantity and typed prices as the back-end writes
+// them; their units captioned by the market traded.
+extern const PageSpec kRiskToolPage;
+std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
+extern const PageSpec kDollarToolPage;
+std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services);
+
+// The 1-2-3 pattern's page carries its four user level lists too.
+extern const PageSpec kPatternToolPage;
+std::unique_ptr<PrefsPage> MakePatternToolPage(PageServices& services);
+
+// The flag page shows the flags folder's pictures (FlagToolPage.h).
+extern const PageSpec kFlagToolPage;
+
+// The pages that are their table alone.
+extern const PageSpec kTextToolPage;
+extern const PageSpec kMultiLineToolPage;
+extern const PageSpec kFanToolPage;
+extern const PageSpec kFibRulerToolPage;
+extern const PageSpec kFibArcToolPage;
+extern const PageSpec kFibTimeToolPage;
+extern const PageSpec kNPercToolPage;
+extern const PageSpec kGannFanToolPage;
+extern const PageSpec kHnSToolPage;
+extern const PageSpec kElliottToolPage;
+extern const PageSpec kDayCalcToolPage;
+extern const PageSpec kCrosshairToolPage;
+extern const PageSpec kCircleToolPage;
+extern const PageSpec kChannelToolPage;
+extern const PageSpec kArrowToolPage;
+extern const PageSpec kArcToolPage;
+extern const PageSpec kDartToolPage;
+
+// The T-Zones page edits the active chart's trading-hours zones, not a drawing.
+extern const PageSpec kTZoneSettingsPage;
+std::unique_ptr<PrefsPage> MakeTZonePage(DocumentPageServices& services);
+
+}  // namespace prefs
