@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/CChart.h"
+#include "chart/IndicatorPane.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/views/ChartCommandIds.h"
 #include "chart/views/tests/ChartCommandsFixture.h"
@@ -18,6 +19,7 @@
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "preferences/ControlTabPrefs.h"
+#include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/PrefsPage.h"
 #include "preferences/PrefsPageTable.h"
 
@@ -75,11 +77,17 @@ struct PageCase {
     bool timeZones;
     int page;
     const char* caption;
+    // What the Indicators or Overlays page shows inside: the indicator type
+    // or overlay code; -1 not asked.
+    int inner = -1;
 };
 
 TEST_F(ChartCommandPagesTest, EachCommandBringsThePreferencesTabForwardOnItsPage) {
     DrawingTool* line = DrawLine(-1, 0);
     MakePanes({{12}});
+    // The pane the right-click hit is the chart's selected one.
+    m_chart->SetActivePane(0);
+    m_chart->GetPane(0)->SetActiveEntry(0);
     PutOrders({"A1"});
     const std::vector<PageCase> cases = {
         {"tool Properties", ID_TOOL_PROPERTIES, true, -1, "", -1, false, prefs::kLinePage, "Update All Lines"},
@@ -87,13 +95,15 @@ TEST_F(ChartCommandPagesTest, EachCommandBringsThePreferencesTabForwardOnItsPage
          "Update All Charts"},
         {"Chart Preferences on a tool", ID_CHART_PREFERENCES, true, -1, "", -1, false, prefs::kLinePage,
          "Update All Lines"},
-        {"indicator Properties", ID_INDICATOR_PROPERTIES, false, 0, "", -1, false, prefs::kIndicatorsPage, nullptr},
+        {"indicator Properties", ID_INDICATOR_PROPERTIES, false, 0, "", -1, false, prefs::kIndicatorsPage,
+         "Update All PVOs", 12},
         {"order Properties", ID_ORDER_PROPERTIES, false, -1, "A1", -1, false, prefs::kOrdersPage,
          "Update All Orders"},
         {"chart Properties on a legend row", ID_CHART_PROPERTIES, false, -1, "", 38, false, prefs::kOverlaysPage,
-         "Update All TRVs"},
+         "Update All TRVs", 38},
         {"chart Properties", ID_CHART_PROPERTIES, false, -1, "", -1, false, prefs::kChartPage, "Update All Charts"},
-        {"Torvane preferences", 34208, false, -1, "", -1, false, prefs::kOverlaysPage, "Update All TRVs"},
+        {"Moving Averages preferences", 34216, false, -1, "", -1, false, prefs::kOverlaysPage, "Update All MAs",
+         31},
         {"Time Zones preferences", ID_TIME_ZONES_PREFERENCES, false, -1, "", -1, true, prefs::kTZonePage,
          "Update All T-Zones"},
         {"Time Zones preferences, zones hidden", ID_TIME_ZONES_PREFERENCES, false, -1, "", -1, false,
@@ -115,8 +125,13 @@ TEST_F(ChartCommandPagesTest, EachCommandBringsThePreferencesTabForwardOnItsPage
         EXPECT_TRUE(Prefs().isVisible()) << c.name;
         EXPECT_EQ(Prefs().CurrentPage(), c.page) << c.name;
         EXPECT_EQ(ShownPage(), c.page) << c.name;
-        if (c.caption != nullptr) {
-            EXPECT_EQ(Caption(), c.caption) << c.name;
+        EXPECT_EQ(Caption(), c.caption) << c.name;
+        if (c.page == prefs::kIndicatorsPage) {
+            EXPECT_EQ(dynamic_cast<prefs::ControlTabPrefsIndicator&>(*Prefs().Page(c.page)).ShownType(), c.inner)
+                << c.name;
+        } else if (c.page == prefs::kOverlaysPage) {
+            EXPECT_EQ(dynamic_cast<prefs::ControlTabPrefsOverlays&>(*Prefs().Page(c.page)).ShownCode(), c.inner)
+                << c.name;
         }
     }
     EXPECT_EQ(m_chart->GetSelectedTool(), line) << "the tool's page edits the selected tool";
