@@ -1,5 +1,5 @@
-// The chart commands: which ids belong to the chart window, which of them
-// wait for later windows, and the dispatch to the command families.
+// The chart commands: which ids belong to the chart window, and the dispatch
+// to the command families.
 #include "chart/views/ChartCommands.h"
 
 #include <algorithm>
@@ -56,21 +56,6 @@ constexpr std::array kSingleIds{
     ID_TIME_ZONES_PREFERENCES,
 };
 
-// Commands that wait for the preference pages of the control panel.
-bool IsGreyed(int id) {
-    switch (id) {
-        case ID_TOOL_PROPERTIES:
-        case ID_CHART_PREFERENCES:
-        case ID_INDICATOR_PROPERTIES:
-        case ID_ORDER_PROPERTIES:
-        case ID_CHART_PROPERTIES:
-        case ID_TIME_ZONES_PREFERENCES:
-            return true;
-        default:
-            return InRange(id, ID_OVERLAY_PREFERENCES_FIRST, ID_OVERLAY_PREFERENCES_LAST);
-    }
-}
-
 }  // namespace
 
 ChartCommands::ChartCommands(KOVDoc& document, ChartCommandTarget& target)
@@ -88,7 +73,7 @@ bool ChartCommands::IsChartCommand(int id) {
 }
 
 bool ChartCommands::Execute(int id) {
-    if (!IsChartCommand(id) || IsGreyed(id)) {
+    if (!IsChartCommand(id)) {
         return false;
     }
     if (InRange(id, ID_INDICATOR_FIRST, ID_INDICATOR_LAST)) {
@@ -97,6 +82,8 @@ bool ChartCommands::Execute(int id) {
         OnTimeFrame(id);
     } else if (InRange(id, ID_BAR_TYPE_OHLC, ID_BAR_TYPE_NONE)) {
         OnBarType(id);
+    } else if (InRange(id, ID_OVERLAY_PREFERENCES_FIRST, ID_OVERLAY_PREFERENCES_LAST)) {
+        OnOverlayPreferences(id);
     } else if (chart_commands::OverlaySwitchOf(id) != nullptr) {
         OnOverlaySwitch(id);
     } else {
@@ -109,6 +96,22 @@ bool ChartCommands::Execute(int id) {
                 break;
             case ID_OVERLAY_TIME_ZONES:
                 OnTimeZones();
+                break;
+            case ID_TOOL_PROPERTIES:
+            case ID_CHART_PREFERENCES:
+                OnToolProperties();
+                break;
+            case ID_INDICATOR_PROPERTIES:
+                OnIndicatorProperties();
+                break;
+            case ID_ORDER_PROPERTIES:
+                OnOrderProperties();
+                break;
+            case ID_CHART_PROPERTIES:
+                OnChartProperties();
+                break;
+            case ID_TIME_ZONES_PREFERENCES:
+                OnTimeZonesPreferences();
                 break;
             case ID_TOOL_DELETE:
                 OnToolDelete();
@@ -186,7 +189,7 @@ bool ChartCommands::Execute(int id) {
 }
 
 ChartCommandState ChartCommands::GetState(int id) const {
-    if (!IsChartCommand(id) || IsGreyed(id)) {
+    if (!IsChartCommand(id)) {
         return {};
     }
     if (InRange(id, ID_INDICATOR_FIRST, ID_INDICATOR_LAST) || id == ID_ADD_INDICATOR_WINDOW ||
@@ -196,7 +199,17 @@ ChartCommandState ChartCommands::GetState(int id) const {
     if (chart_commands::OverlaySwitchOf(id) != nullptr || id == ID_OVERLAY_TIME_ZONES) {
         return OverlayState(id);
     }
+    if (InRange(id, ID_OVERLAY_PREFERENCES_FIRST, ID_OVERLAY_PREFERENCES_LAST)) {
+        return PreferencesState(id);
+    }
     switch (id) {
+        case ID_TOOL_PROPERTIES:
+        case ID_CHART_PREFERENCES:
+        case ID_INDICATOR_PROPERTIES:
+        case ID_ORDER_PROPERTIES:
+        case ID_CHART_PROPERTIES:
+        case ID_TIME_ZONES_PREFERENCES:
+            return PreferencesState(id);
         case ID_TOOL_DELETE:
         case ID_TOOL_LOCK:
         case ID_TOOL_HELP:

@@ -60,9 +60,6 @@ public:
 // command, both follow the safe one (an indicator or overlay that an
 // auto-traded strategy may trade is changed only after the question).
 //
-// Commands that need windows not built yet (the preference pages of the
-// control panel) answer enabled false and do nothing.
-//
 // GUI thread only.
 class ChartCommands {
 public:
@@ -77,7 +74,7 @@ public:
 
     // Runs the command on the clicked chart (the time-frame commands on the
     // document's current chart). False, changing nothing, for an id that is
-    // not a chart command or is greyed.
+    // not a chart command.
     bool Execute(int id);
 
     // Enabled and check mark of the command for the clicked chart (the
@@ -118,6 +115,16 @@ private:
     void OnAddOco();
     void OnPosition(bool reverse);
     ChartCommandState ToolOrderState(int id) const;
+
+    // Commands that open a preference page: the control panel brings its
+    // Preferences tab forward on their hint (ChartCommands_Preferences.cpp).
+    void OnToolProperties();
+    void OnIndicatorProperties();
+    void OnOrderProperties();
+    void OnChartProperties();
+    void OnOverlayPreferences(int id);
+    void OnTimeZonesPreferences();
+    ChartCommandState PreferencesState(int id) const;
 
     // Display, layout and replay (ChartCommands_Display.cpp).
     void OnTimeFrame(int id);

@@ -1,5 +1,4 @@
-// The commands on the clicked drawing tool and drawn order, and the
-// commands that wait for later windows.
+// The commands on the clicked drawing tool and drawn order.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -202,26 +201,6 @@ TEST_F(ChartCommandsToolOrderTest, AnOrderCommandWithoutAnOrderDoesNothingAtAll)
     EXPECT_THAT(m_view.hints, IsEmpty());
     EXPECT_THAT(CallsOf("ClosePosition"), IsEmpty());
     EXPECT_THAT(m_dialogs.edited, IsEmpty());
-}
-
-// Commands that wait for the control panel's preference pages: greyed, and
-// choosing them changes nothing.
-TEST_F(ChartCommandsToolOrderTest, CommandsThatWaitForLaterWorkAreGreyedAndDoNothing) {
-    DrawingTool* line = DrawLine(-1, 0);
-    PutOrders({"A1"});
-    for (const int id : {ID_TOOL_PROPERTIES, ID_CHART_PREFERENCES, ID_INDICATOR_PROPERTIES,
-                         ID_ORDER_PROPERTIES, ID_CHART_PROPERTIES, ID_TIME_ZONES_PREFERENCES,
-                         ID_OVERLAY_PREFERENCES_FIRST, 34214, ID_OVERLAY_PREFERENCES_LAST}) {
-        ClickTool(line);
-        Click().orderId = "A1";
-        Click().toolHit = 2;
-        EXPECT_TRUE(ChartCommands::IsChartCommand(id)) << id;
-        EXPECT_FALSE(State(id).enabled) << id;
-        EXPECT_FALSE(Run(id)) << id;
-        EXPECT_EQ(Click().chartId, m_chartId) << id;
-    }
-    EXPECT_THAT(m_view.hints, IsEmpty());
-    EXPECT_EQ(m_chart->GetTools().size(), 1u);
 }
 
 TEST_F(ChartCommandsToolOrderTest, LockMakesTheClickedToolTheSelectedOne) {

@@ -119,7 +119,7 @@ TEST_F(ChartContextMenuTest, ThePriceAreaOpensTheChartMenuFittedToTheDailyForexC
     EXPECT_TRUE(menu->enabled.contains(34225)) << "forex has the time zones";
     EXPECT_TRUE(menu->checked.at(32894)) << "the daily chart type";
     EXPECT_TRUE(menu->checked.at(34004)) << "OHLC bars";
-    EXPECT_FALSE(menu->enabled.at(kChartPreferences)) << "the preference pages come later";
+    EXPECT_TRUE(menu->enabled.at(kChartPreferences)) << "the Chart page opens";
     const int addWindow = static_cast<int>(menu->texts.indexOf(QStringLiteral("Add Indicator Window")));
     ASSERT_GE(addWindow, 0);
     EXPECT_TRUE(menu->popupTexts(addWindow).contains(QStringLiteral("SSTO\tSlow Stochastics")));
@@ -147,7 +147,7 @@ TEST_F(ChartContextMenuTest, AnIndicatorPaneOpensTheIndicatorMenuWithItsIndicato
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->checked.at(kSlowStochasticItem));
     EXPECT_FALSE(menu->enabled.contains(kRemoveIndicator));
-    EXPECT_TRUE(menu->enabled.contains(kIndicatorProperties));
+    EXPECT_TRUE(menu->enabled.at(kIndicatorProperties)) << "the pane's Indicators page opens";
     EXPECT_TRUE(menu->enabled.at(32821) && menu->enabled.at(32823)) << "a daily chart takes SEAS and COT";
     EXPECT_EQ(m_chartView->Core().Click().pane, 0);
     EXPECT_FALSE(m_chartView->Core().Click().onIndicator);
