@@ -4,53 +4,18 @@
 // overlay again and back-testing).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <stdexcept>
-#include <string>
-
-#include "app/document/DocumentChartBindings.h"
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
-#include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/BackTest.h"
 #include "autopilot/BestFit.h"
-#include "chart/CChart.h"
-#include "foundation/Edition.h"
-#include "indicators/IndicatorFactory.h"
-#include "marketdata/DrawnData.h"
-#include "marketdata/SeriesOwner.h"
-#include "trading/ApplicationTradingApi.h"
-#include "trading/tests/FakeBackEnd.h"
+#include "bench/BenchDocument.h"
 
 namespace {
-
-// A bid/ask bar of a deterministic swinging walk.
-PriceRecord SwingBar(double date, int i) {
-    const double mid = 1.1000 + 0.0060 * std::sin(i / 7.0) + 0.0015 * std::sin(i * 2.7);
-    const double open = mid - 0.0004 * std::cos(i * 1.7);
-    const double close = mid + 0.0004 * std::sin(i * 1.3);
-    const double high = std::max(open, close) + 0.0009;
-    const double low = std::min(open, close) - 0.0011;
-    PriceRecord bar;
-    bar.Reset();
-    bar.SetDate(date);
-    bar.SetField(PriceField::kBidOpen, open).SetField(PriceField::kBidHigh, high);
-    bar.SetField(PriceField::kBidLow, low).SetField(PriceField::kBidClose, close);
-    bar.SetField(PriceField::kAskOpen, open + 0.0001).SetField(PriceField::kAskHigh, high + 0.0001);
-    bar.SetField(PriceField::kAskLow, low + 0.0001).SetField(PriceField::kAskClose, close + 0.0001);
-    return bar;
-}
 
 void BM_QuickBackTest100kBars(benchmark::State& state) {
     trading_testing::FakeBackEnd api;
     autopilot::BackTestBars bars;
     constexpr int kBars = 100000;
     for (int i = 0; i < kBars; ++i) {
-        bars.bars.push_back(SwingBar(40000.0 + i / 24.0, i));
+        bars.bars.push_back(bench::SwingBar(40000.0 + i / 24.0, i));
         // A signal every few dozen bars, alternating.
         bars.system.push_back(static_cast<std::int8_t>(i % 37 == 0 ? ((i / 37) % 2 ? 1 : -1) : 0));
         bars.condition.push_back(0);
@@ -73,80 +38,20 @@ void BM_QuickBackTest100kBars(benchmark::State& state) {
 }
 BENCHMARK(BM_QuickBackTest100kBars)->Unit(benchmark::kMillisecond);
 
-class BenchFrame : public DocumentFrame {
-public:
-    KOVDoc* GetActiveDocument() override { return document; }
-    void PostCommand(int) override {}
-    void PostRefreshAutoPilot(int) override {}
-    void UpdateAutofollowButton(int) override {}
-    void SetReplayTimer(int) override {}
-    void KillReplayTimer() override {}
-    std::optional<RECT> GetMainViewClientRect() override { return RECT{0, 0, 800, 600}; }
-    int GetNextChartId() override { return -1; }
-    std::optional<plat::OleDate> PickPlayDate(const plat::OleDate&) override { return std::nullopt; }
-    TextKeyState GetKeyState() override { return {}; }
-    void PlaySoundEvent(int) override {}
-    void ShowHelpTopic(int) override {}
-    void ShowHowTo() override {}
-
-    KOVDoc* document = nullptr;
-};
-
 void BM_PsarBestFit10kBars(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        state.SkipWithError("cannot create a temporary folder");
-        return;
-    }
-    const std::filesystem::path folder = pattern;
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
-        std::filesystem::create_directories(folder / name);
-        ::setenv(name, (folder / name).c_str(), 1);
-    }
-    auto api = std::make_shared<trading_testing::FakeBackEnd>(TRAPI::CreateConn(0x10001));
-    const auto previousApi = TRAPI::BindApplicationTradingApi(api);
-    const auto previousOwner = marketdata::BindSeriesOwner(api);
-    auto previousFactory = indicators::BindIndicatorFactory();
-    auto previousEngine = autopilot::BindAutoPilotEngine();
-    BenchFrame frame;
-    DocumentFrame* previousFrame = BindDocumentFrame(&frame);
-    SetEdition(foundation::kEditionForex);
-    {
-        auto document = std::make_unique<KOVDoc>();
-        frame.document = document.get();
-        document->OnNewDocument();
-        const auto bindings = std::make_unique<DocumentChartBindings>(*document);
-        std::shared_ptr<CChart> chart = document->AddChart("EURUSD", false, true, CChart::kDailyMode);
-        TRAPI::PriceSeries source;
-        for (int i = 0; i < 10000; ++i) {
-            const PriceRecord bar = SwingBar(30000.0 + i, i);
-            source[bar.GetDate()] = bar;
+    bench::BenchDocument workspace(10000, 30000.0);
+    CChart& chart = workspace.Chart();
+    chart.GetPreferences().BOOL_OVERLAY_SHOW_PSAR = true;
+    workspace.Series().IndicatorInt(workspace.ChartId(), 32, 10, 4, false, 104, 1);
+    auto& engine = *static_cast<autopilot::Auto_Pilot_System*>(workspace.Series().GetAutoPilot());
+    engine.Strategy().system = 4;
+    engine.initialBalance = 10000.0;
+    for (auto _ : state) {
+        const autopilot::BestFitOutcome outcome = autopilot::RunBestFit(engine, chart.GetChartId(), false);
+        if (outcome.tried != 605) {
+            state.SkipWithError("the factory PSAR ranges are 605 combinations");
         }
-        const int minutes = chart->GetTimeFrameMinutes();
-        const auto series = chart->GetChartData();
-        series->InsertBar(minutes, minutes, source, chart->GetSymbol(), plat::OleDate(1900, 1, 1));
-        chart->GetPreferences().BOOL_OVERLAY_SHOW_PSAR = true;
-        series->IndicatorInt(static_cast<std::uint32_t>(chart->GetChartId()), 32, 10, 4, false, 104, 1);
-        auto& engine = *static_cast<autopilot::Auto_Pilot_System*>(series->GetAutoPilot());
-        engine.Strategy().system = 4;
-        engine.initialBalance = 10000.0;
-        document->SetActiveChart(chart->GetChartId(), true);
-        for (auto _ : state) {
-            const autopilot::BestFitOutcome outcome =
-                autopilot::RunBestFit(engine, chart->GetChartId(), false);
-            if (outcome.tried != 605) {
-                state.SkipWithError("the factory PSAR ranges are 605 combinations");
-            }
-        }
-        chart.reset();
     }
-    BindDocumentFrame(previousFrame);
-    marketdata::SetAutoPilotEngineFactory(std::move(previousEngine));
-    marketdata::SetIndicatorFactory(std::move(previousFactory));
-    marketdata::BindSeriesOwner(previousOwner);
-    TRAPI::BindApplicationTradingApi(previousApi);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_PsarBestFit10kBars)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -64,11 +64,11 @@ public:
     KOVDoc* document = nullptr;
 };
 
-// The forex edition's document with one daily EURUSD chart of `bars` bars,
-// active.
+// The forex edition's document with one daily EURUSD chart of `bars` bars
+// from the day `firstDate` on, active.
 class BenchDocument {
 public:
-    explicit BenchDocument(int bars) {
+    explicit BenchDocument(int bars, double firstDate = 2000.0) {
         std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
@@ -93,7 +93,7 @@ public:
         m_chart = m_document->AddChart("EURUSD", false, true, CChart::kDailyMode);
         TRAPI::PriceSeries source;
         for (int i = 0; i < bars; ++i) {
-            const PriceRecord bar = SwingBar(2000.0 + i, i);
+            const PriceRecord bar = SwingBar(firstDate + i, i);
             source[bar.GetDate()] = bar;
         }
         const int minutes = m_chart->GetTimeFrameMinutes();
