@@ -60,12 +60,6 @@ private:
     marketdata::BarColumns* m_columns;
 };
 
-// The series' signal tables, index i belonging to bar i. The caller grows the
-// series' vector with cleared tables to the bar count before the call (the
-// cleared table a marking row would otherwise append); a row beyond the span
-// is not marked, so an empty span marks nothing.
-using Signals = std::span<SignalTable>;
-
 struct BarPrices {
     double open = 0.0;
     double high = 0.0;
@@ -145,6 +139,36 @@ inline constexpr SignalCell kOverlayCell{10, 4};
 
 enum class Signal { kNone, kBuy, kSell };
 
+// The series' signal tables, index i belonging to bar i. The caller grows the
+// series' vector with cleared tables to the bar count before the call (the
+// cleared table a marking row would otherwise append); a row beyond the span
+// is not marked, so an empty span marks nothing.
+//
+// A series also passes its row kinds: for each row a mask holding at least
+// every kind bit set in any cell of that row's tables. A row whose kinds lack
+// a kind's bit needs no look at its 440-byte table to clear that bit, so a
+// computation touches only the tables of rows that are or were marked.
+class Signals {
+public:
+    Signals() = default;
+    Signals(std::span<SignalTable> tables) : m_tables(tables) {}
+    Signals(std::vector<SignalTable>& tables) : m_tables(tables) {}
+    // kinds holds an entry for every table.
+    Signals(std::span<SignalTable> tables, std::span<std::uint32_t> kinds)
+        : m_tables(tables), m_kinds(kinds.first(tables.size())) {}
+
+    std::size_t size() const { return m_tables.size(); }
+    bool empty() const { return m_tables.empty(); }
+    // Reading only: marks go through MarkSignal, which keeps the kinds.
+    const SignalTable& operator[](std::size_t row) const { return m_tables[row]; }
+
+private:
+    friend void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, SignalCell cell, Signal signal);
+
+    std::span<SignalTable> m_tables;
+    std::span<std::uint32_t> m_kinds;  // empty: kinds unknown, every table is read
+};
+
 // Decides a kind's mark of one bar: clears the bit in both grids of the cell,
 // then sets it in the buy or sell grid. Other kinds' bits stay as they are.
 // A row beyond the span or a cell outside the grids marks nothing.
@@ -153,7 +177,22 @@ inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, Sign
         cell.slot >= SignalTable::kSlots) {
         return;
     }
-    SignalTable& table = signals[row];
+    std::uint32_t* kinds = signals.m_kinds.empty() ? nullptr : &signals.m_kinds[row];
+    if (kinds != nullptr) {
+        // Rows marked before are read again, far apart in memory: asking for
+        // the cell of such a row some rows ahead now hides most of the wait.
+        constexpr std::size_t kAhead = 48;
+        if (row + kAhead < signals.m_kinds.size() && (kinds[kAhead] & bit) != 0) {
+            const SignalTable& later = signals.m_tables[row + kAhead];
+            __builtin_prefetch(&later.buy[cell.pane][cell.slot], 1);
+            __builtin_prefetch(&later.sell[cell.pane][cell.slot], 1);
+        }
+        if (signal == Signal::kNone && (*kinds & bit) == 0) {
+            return;  // no cell of the row holds the bit
+        }
+        *kinds |= bit;
+    }
+    SignalTable& table = signals.m_tables[row];
     std::uint32_t& buy = table.buy[cell.pane][cell.slot];
     std::uint32_t& sell = table.sell[cell.pane][cell.slot];
     const std::uint32_t newBuy = (buy & ~bit) | (signal == Signal::kBuy ? bit : 0);
@@ -165,6 +204,9 @@ inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, Sign
     }
     if (newSell != sell) {
         sell = newSell;
+    }
+    if (kinds != nullptr && signal == Signal::kNone && !table.HasAny(bit)) {
+        *kinds &= ~bit;  // the last cell with the bit was this one
     }
 }
 
