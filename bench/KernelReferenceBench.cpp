@@ -56,11 +56,13 @@ const Packed& PackedBars() {
 }
 
 // The series' signal tables, one per bar, and the row kinds beside them, as
-// a series keeps them, shared by every kernel run.
+// a series keeps them, shared by every kernel run; marks are written after
+// each run, as an indicator object writes them.
 Signals SeriesSignals() {
     static std::vector<SignalTable> tables(kMillion);
     static std::vector<std::uint32_t> kinds(kMillion);
-    return Signals(tables, kinds);
+    static PendingMarks pending;
+    return Signals(tables, kinds, &pending);
 }
 
 // Runs a kernel from bar 0 each iteration, its results kept between
@@ -72,9 +74,11 @@ void KernelPass(benchmark::State& state, Clear clear, Compute compute) {
     State rows;
     clear(rows);
     compute(bars, rows, signals);  // first touch of the rows, outside the timing
+    signals.Flush();
     for (auto _ : state) {
         clear(rows);
         compute(bars, rows, signals);
+        signals.Flush();
         benchmark::ClobberMemory();
     }
     ReportPerBar(state);

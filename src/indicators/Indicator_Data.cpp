@@ -87,7 +87,8 @@ Signals Indicator_Data::Prepare(const IndicatorChart& chart, std::size_t barCoun
     if (kinds.size() < signals.size()) {
         ResizeRows(kinds, signals.size());
     }
-    return Signals(signals, kinds);
+    m_pendingMarks.clear();
+    return Signals(signals, kinds, &m_pendingMarks);
 }
 
 std::string Indicator_Data::TagText(bool end) const {

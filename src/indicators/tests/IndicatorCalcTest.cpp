@@ -166,6 +166,29 @@ TEST(IndicatorCalc, RowKindsSkipOnlyRowsWithoutTheBit) {
         }
     }
     EXPECT_EQ(kinds, (std::vector<std::uint32_t>{bit, SignalBit::kCci, 0}));
+
+    // Pending marks, written after the run, end as those written at once;
+    // reading a table writes them first.
+    std::vector<SignalTable> deferred(3);
+    std::vector<std::uint32_t> deferredKinds(3);
+    deferred[1].sell[4][2] = SignalBit::kCci;
+    deferredKinds[1] = SignalBit::kCci;
+    PendingMarks pending;
+    const Signals signals(deferred, deferredKinds, &pending);
+    for (const Step& step : steps) {
+        MarkSignal(signals, step.row, bit, step.cell, step.signal);
+    }
+    EXPECT_FALSE(pending.empty());
+    EXPECT_EQ(signals[0].GetSignal(bit, first.pane, first.slot), 1);
+    EXPECT_TRUE(pending.empty());
+    MarkSignal(signals, 2, bit, second, Signal::kSell);
+    MarkSignal(signals, 2, bit, second, Signal::kNone);
+    signals.Flush();
+    for (std::size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(deferred[row].buy, plain[row].buy) << row;
+        EXPECT_EQ(deferred[row].sell, plain[row].sell) << row;
+    }
+    EXPECT_EQ(deferredKinds, kinds);
 }
 
 }  // namespace
