@@ -153,7 +153,8 @@ public:
     std::vector<SignalTable>& GetSignals() { return m_signals; }
     // Beside the tables, for each row a mask holding at least every kind bit
     // set in that row's tables, kept by the indicator computations that mark
-    // them (under the same lock). A row without an entry may hold any bit.
+    // them (under the same lock). A row without an entry may hold any bit;
+    // code that sets a bit in the tables by other means widens its row's mask.
     std::vector<std::uint32_t>& GetSignalKinds() { return m_signalKinds; }
 
     bool IsHeikinAshi() const { return m_heikinAshi.load(std::memory_order_relaxed); }
