@@ -205,7 +205,8 @@ public:
     }
 
 private:
-    friend void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, SignalCell cell, Signal signal);
+    friend void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, SignalCell cell,
+                           Signal signal);
 
     // Decides the mark's bit in its table, and the row's kinds with it.
     void Write(const SignalMark& mark) const {
@@ -233,7 +234,7 @@ private:
     }
 
     std::span<SignalTable> m_tables;
-    std::span<std::uint32_t> m_kinds;  // empty: kinds unknown, every table is read
+    std::span<std::uint32_t> m_kinds;   // empty: kinds unknown, every table is read
     PendingMarks* m_pending = nullptr;  // none: marks are written at once
 };
 

@@ -145,10 +145,10 @@ TEST(IndicatorCalc, RowKindsSkipOnlyRowsWithoutTheBit) {
         Signal signal;
     };
     const std::vector<Step> steps{
-        {0, first, Signal::kBuy},    {0, second, Signal::kSell}, {0, first, Signal::kNone},
-        {1, second, Signal::kNone},  {1, first, Signal::kSell},  {0, second, Signal::kNone},
-        {1, first, Signal::kNone},   {2, first, Signal::kBuy},   {2, first, Signal::kBuy},
-        {0, first, Signal::kBuy},    {2, second, Signal::kNone}, {2, first, Signal::kNone},
+        {0, first, Signal::kBuy},   {0, second, Signal::kSell}, {0, first, Signal::kNone},
+        {1, second, Signal::kNone}, {1, first, Signal::kSell},  {0, second, Signal::kNone},
+        {1, first, Signal::kNone},  {2, first, Signal::kBuy},   {2, first, Signal::kBuy},
+        {0, first, Signal::kBuy},   {2, second, Signal::kNone}, {2, first, Signal::kNone},
     };
     std::vector<SignalTable> plain(3);
     std::vector<SignalTable> kept(3);
