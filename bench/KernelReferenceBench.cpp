@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -54,10 +55,14 @@ const Packed& PackedBars() {
     return packed;
 }
 
-// The series' signal tables, one per bar, shared by every kernel run.
-std::vector<SignalTable>& SignalTables() {
-    static std::vector<SignalTable> signals(kMillion);
-    return signals;
+// The series' signal tables, one per bar, and the row kinds beside them, as
+// a series keeps them, shared by every kernel run; marks are written after
+// each run, as an indicator object writes them.
+Signals SeriesSignals() {
+    static std::vector<SignalTable> tables(kMillion);
+    static std::vector<std::uint32_t> kinds(kMillion);
+    static PendingMarks pending;
+    return Signals(tables, kinds, &pending);
 }
 
 // Runs a kernel from bar 0 each iteration, its results kept between
@@ -65,13 +70,15 @@ std::vector<SignalTable>& SignalTables() {
 template <class State, class Clear, class Compute>
 void KernelPass(benchmark::State& state, Clear clear, Compute compute) {
     static const Bars bars = MillionBars();
-    std::vector<SignalTable>& signals = SignalTables();
+    const Signals signals = SeriesSignals();
     State rows;
     clear(rows);
-    compute(bars, rows, Signals(signals));  // first touch of the rows, outside the timing
+    compute(bars, rows, signals);  // first touch of the rows, outside the timing
+    signals.Flush();
     for (auto _ : state) {
         clear(rows);
-        compute(bars, rows, Signals(signals));
+        compute(bars, rows, signals);
+        signals.Flush();
         benchmark::ClobberMemory();
     }
     ReportPerBar(state);

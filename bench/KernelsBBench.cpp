@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "bench/MillionBars.h"
@@ -26,9 +27,11 @@ using bench_support::MillionBars;
 template <class Compute>
 void Run(benchmark::State& state, Compute compute) {
     const std::vector<PriceRecord>& bars = MillionBars();
-    std::vector<SignalTable> signals(bars.size());
+    // The tables and the row kinds beside them, as a series keeps them.
+    std::vector<SignalTable> tables(bars.size());
+    std::vector<std::uint32_t> kinds(bars.size());
     for (auto _ : state) {
-        compute(Bars(bars), Signals(signals));
+        compute(Bars(bars), Signals(tables, kinds));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * bench_support::kMillion));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "bench/MillionBars.h"
@@ -26,18 +27,21 @@ using bench_support::MillionBars;
 template <class State, class Compute>
 void RunKernel(benchmark::State& state, Compute compute) {
     const Bars bars = MillionBars();
-    std::vector<SignalTable> signals(bars.size());
+    // The tables and the row kinds beside them, as a series keeps them.
+    std::vector<SignalTable> tables(bars.size());
+    std::vector<std::uint32_t> kinds(bars.size());
+    const Signals signals(tables, kinds);
     State warm;
     if (state.range(0) == 1) {
-        compute(bars, warm, Signals(signals));
+        compute(bars, warm, signals);
     }
     for (auto _ : state) {
         if (state.range(0) == 0) {
             State fresh;
-            compute(bars, fresh, Signals(signals));
+            compute(bars, fresh, signals);
             benchmark::DoNotOptimize(fresh);
         } else {
-            compute(bars, warm, Signals(signals));
+            compute(bars, warm, signals);
             benchmark::DoNotOptimize(warm);
         }
     }

@@ -74,10 +74,21 @@ Signals Indicator_Data::Prepare(const IndicatorChart& chart, std::size_t barCoun
     m_calc.ExcludeLastBar = true;
     m_calc.UseHeikinAshi = heikinAshi;
     std::vector<SignalTable>& signals = chart.series->GetSignals();
+    std::vector<std::uint32_t>& kinds = chart.series->GetSignalKinds();
+    // Tables the kinds do not cover yet may hold anything; the cleared tables
+    // added below hold nothing. Kinds of tables since dropped stay as they
+    // are: a mask with more bits than its row holds costs a look, no more.
+    if (kinds.size() < signals.size()) {
+        kinds.resize(signals.size(), ~std::uint32_t{0});
+    }
     if (signals.size() < barCount) {
         ResizeRows(signals, barCount);
     }
-    return Signals(signals);
+    if (kinds.size() < signals.size()) {
+        ResizeRows(kinds, signals.size());
+    }
+    m_pendingMarks.clear();
+    return Signals(signals, kinds, &m_pendingMarks);
 }
 
 std::string Indicator_Data::TagText(bool end) const {

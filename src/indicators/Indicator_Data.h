@@ -134,6 +134,7 @@ protected:
         const TRAPI::LockedBars view = chart.series->LockBars();
         const Signals signals = Prepare(chart, view.size());
         kernel(Bars(view.Bars(), view.Columns()), signals);
+        signals.Flush();
         m_calculated.store(true);
     }
 
@@ -620,6 +621,8 @@ private:
 
     std::atomic<bool> m_calculated{false};
     std::atomic<bool> m_freePending{false};
+    // The marks of the running computation, written before it returns.
+    PendingMarks m_pendingMarks;
     int m_pane = 0;
     int m_slot = 0;
     int m_timeFrameCode = kDefaultTimeFrameCode;

@@ -291,8 +291,6 @@ void DrawnData::StartBar(const plat::OleDate& converted, const QuoteTick& quote)
     bar.SetOpenInterest(static_cast<float>(quote.secondIncrement));
     bar.SetIntradayVolume(quote.thirdIncrement);
     bar.SetInterestCount(previous.GetInterestCount());
-    DebugTrace("New %d Bar: %s -> Date: %s\n", m_timeFrame, Text(date).c_str(), Text(when).c_str());
-
     // The previous bar's smoothed row is final now.
     previous.SetField(PriceField::kSmoothedClose,
                       (m_running.open + m_running.high + m_running.low + m_running.close) / 4);

@@ -151,6 +151,11 @@ public:
 
     // The signal tables; entry i belongs to bar i. No lock (see above).
     std::vector<SignalTable>& GetSignals() { return m_signals; }
+    // Beside the tables, for each row a mask holding at least every kind bit
+    // set in that row's tables, kept by the indicator computations that mark
+    // them (under the same lock). A row without an entry may hold any bit;
+    // code that sets a bit in the tables by other means widens its row's mask.
+    std::vector<std::uint32_t>& GetSignalKinds() { return m_signalKinds; }
 
     bool IsHeikinAshi() const { return m_heikinAshi.load(std::memory_order_relaxed); }
     void SetHeikinAshi(bool on) { m_heikinAshi.store(on, std::memory_order_relaxed); }
@@ -279,6 +284,7 @@ private:
     std::atomic<bool> m_heikinAshi{false};
     marketdata::IndicatorCache m_indicators;
     std::vector<SignalTable> m_signals;
+    std::vector<std::uint32_t> m_signalKinds;
     RunningPrices m_running;
     std::atomic<bool> m_autoTraded{false};
     int m_pendingSellBars = -1;

@@ -60,12 +60,6 @@ private:
     marketdata::BarColumns* m_columns;
 };
 
-// The series' signal tables, index i belonging to bar i. The caller grows the
-// series' vector with cleared tables to the bar count before the call (the
-// cleared table a marking row would otherwise append); a row beyond the span
-// is not marked, so an empty span marks nothing.
-using Signals = std::span<SignalTable>;
-
 struct BarPrices {
     double open = 0.0;
     double high = 0.0;
@@ -145,6 +139,105 @@ inline constexpr SignalCell kOverlayCell{10, 4};
 
 enum class Signal { kNone, kBuy, kSell };
 
+// One kind's mark of one row, as MarkSignal takes it.
+struct SignalMark {
+    std::size_t row = 0;
+    std::uint32_t bit = 0;
+    SignalCell cell;
+    Signal signal = Signal::kNone;
+};
+
+// Marks a computation has decided but not yet written to the tables. The
+// tables are far apart in memory, one per row: written in a short loop after
+// the computation's own, many of them are fetched at once instead of one
+// per row of the computation. Kept by the indicator object, so its storage
+// serves every computation.
+using PendingMarks = std::vector<SignalMark>;
+
+// The series' signal tables, index i belonging to bar i. The caller grows the
+// series' vector with cleared tables to the bar count before the call (the
+// cleared table a marking row would otherwise append); a row beyond the span
+// is not marked, so an empty span marks nothing.
+//
+// A series also passes its row kinds: for each row a mask holding at least
+// every kind bit set in any cell of that row's tables. A row whose kinds lack
+// a kind's bit needs no look at its 440-byte table to clear that bit, so a
+// computation touches only the tables of rows that are or were marked.
+//
+// With pending marks, MarkSignal queues what it would write, in order, and
+// Flush writes it; reading a table flushes first, so a computation reads its
+// own marks. The caller flushes after the computation, before it lets go of
+// the series lock.
+class Signals {
+public:
+    Signals() = default;
+    Signals(std::span<SignalTable> tables) : m_tables(tables) {}
+    Signals(std::vector<SignalTable>& tables) : m_tables(tables) {}
+    // kinds holds an entry for every table.
+    Signals(std::span<SignalTable> tables, std::span<std::uint32_t> kinds, PendingMarks* pending = nullptr)
+        : m_tables(tables), m_kinds(kinds.first(tables.size())), m_pending(pending) {}
+
+    std::size_t size() const { return m_tables.size(); }
+    bool empty() const { return m_tables.empty(); }
+    // Reading only: marks go through MarkSignal, which keeps the kinds.
+    const SignalTable& operator[](std::size_t row) const {
+        Flush();
+        return m_tables[row];
+    }
+
+    // Writes the pending marks in the order they were made.
+    void Flush() const {
+        if (m_pending == nullptr || m_pending->empty()) {
+            return;
+        }
+        const PendingMarks& marks = *m_pending;
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            if (k + kAhead < marks.size()) {
+                const SignalMark& later = marks[k + kAhead];
+                const SignalTable& table = m_tables[later.row];
+                __builtin_prefetch(&table.buy[later.cell.pane][later.cell.slot], 1);
+                __builtin_prefetch(&table.sell[later.cell.pane][later.cell.slot], 1);
+            }
+            Write(marks[k]);
+        }
+        m_pending->clear();
+    }
+
+private:
+    friend void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, SignalCell cell,
+                           Signal signal);
+
+    // Decides the mark's bit in its table, and the row's kinds with it.
+    void Write(const SignalMark& mark) const {
+        SignalTable& table = m_tables[mark.row];
+        std::uint32_t& buy = table.buy[mark.cell.pane][mark.cell.slot];
+        std::uint32_t& sell = table.sell[mark.cell.pane][mark.cell.slot];
+        const std::uint32_t newBuy = (buy & ~mark.bit) | (mark.signal == Signal::kBuy ? mark.bit : 0);
+        const std::uint32_t newSell = (sell & ~mark.bit) | (mark.signal == Signal::kSell ? mark.bit : 0);
+        // Stored only when changed: a recomputation that marks as before
+        // leaves the tables' memory clean.
+        if (newBuy != buy) {
+            buy = newBuy;
+        }
+        if (newSell != sell) {
+            sell = newSell;
+        }
+        if (m_kinds.empty()) {
+            return;
+        }
+        if (mark.signal != Signal::kNone) {
+            m_kinds[mark.row] |= mark.bit;
+        } else if (!table.HasAny(mark.bit)) {
+            m_kinds[mark.row] &= ~mark.bit;  // the last cell with the bit was this one
+        }
+    }
+
+    std::span<SignalTable> m_tables;
+    std::span<std::uint32_t> m_kinds;   // empty: kinds unknown, every table is read
+    PendingMarks* m_pending = nullptr;  // none: marks are written at once
+};
+
 // Decides a kind's mark of one bar: clears the bit in both grids of the cell,
 // then sets it in the buy or sell grid. Other kinds' bits stay as they are.
 // A row beyond the span or a cell outside the grids marks nothing.
@@ -153,18 +246,20 @@ inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, Sign
         cell.slot >= SignalTable::kSlots) {
         return;
     }
-    SignalTable& table = signals[row];
-    std::uint32_t& buy = table.buy[cell.pane][cell.slot];
-    std::uint32_t& sell = table.sell[cell.pane][cell.slot];
-    const std::uint32_t newBuy = (buy & ~bit) | (signal == Signal::kBuy ? bit : 0);
-    const std::uint32_t newSell = (sell & ~bit) | (signal == Signal::kSell ? bit : 0);
-    // Stored only when changed: a recomputation that marks as before leaves
-    // the tables' memory clean.
-    if (newBuy != buy) {
-        buy = newBuy;
+    if (!signals.m_kinds.empty()) {
+        std::uint32_t& kinds = signals.m_kinds[row];
+        if (signal == Signal::kNone && (kinds & bit) == 0) {
+            return;  // no cell of the row holds the bit, nor will a pending mark set it
+        }
+        if (signal != Signal::kNone) {
+            kinds |= bit;  // at once: a later mark of the row must not skip
+        }
     }
-    if (newSell != sell) {
-        sell = newSell;
+    const SignalMark mark{row, bit, cell, signal};
+    if (signals.m_pending != nullptr) {
+        signals.m_pending->push_back(mark);
+    } else {
+        signals.Write(mark);
     }
 }
 

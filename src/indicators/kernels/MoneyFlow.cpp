@@ -27,12 +27,13 @@ double BarVolume(const PriceRecord& bar, bool daily) {
 
 void MoneyFlowVolume(const IndicatorCalc& calc, Bars bars, bool daily, std::vector<double>& flowVolumes) {
     const PriceColumns px = calc.Columns(bars);
+    const double* volumes = bars.Volumes(daily);
     const std::size_t start = BeginRows(flowVolumes, bars.size());
     for (std::size_t i = start; i < bars.size(); ++i) {
         const BarPrices p = px.At(i);
         const double range = p.high - p.low;
         const double pressure = (p.close - p.low) - (p.high - p.close);
-        const double volume = BarVolume(bars[i], daily);
+        const double volume = volumes[i];
         if (range != 0) {
             flowVolumes[i] = pressure / range * volume;
         } else if (i == 0) {
@@ -48,12 +49,13 @@ void ChaikinMoneyFlow(const IndicatorCalc& calc, Bars bars, std::vector<double>&
     const int n = AtLeastOne(period);
     const std::size_t start = BeginRows(values, bars.size());
     MoneyFlowVolume(calc, bars, daily, flowVolumes);
+    const double* volumes = bars.Volumes(daily);
     for (std::size_t i = start; i < bars.size(); ++i) {
         double flow = 0.0;
         double volume = 0.0;
         for (std::size_t j = WindowStart(i, n); j <= i; ++j) {
             flow += flowVolumes[j];
-            volume += BarVolume(bars[j], daily);
+            volume += volumes[j];
         }
         values[i] = volume == 0 ? 0.0 : flow / volume;
 
@@ -73,14 +75,15 @@ void OnBalanceVolume(const IndicatorCalc& calc, Bars bars, std::vector<double>& 
     if (start >= bars.size()) {
         return;
     }
+    const double* volumes = bars.Volumes(daily);
     if (start == 0) {
-        values[0] = BarVolume(bars[0], daily);
+        values[0] = volumes[0];
         start = 1;
     }
     for (std::size_t i = start; i < bars.size(); ++i) {
         const double previousClose = px.close[i - 1];
         const double close = px.close[i];
-        const double volume = BarVolume(bars[i], daily);
+        const double volume = volumes[i];
         if (previousClose < close) {
             values[i] = values[i - 1] + volume;
         } else if (previousClose > close) {

@@ -78,8 +78,9 @@ void PercentageVolumeOscillator(const IndicatorCalc&, Bars bars, std::vector<Ind
         MarkSignal(signals, 0, SignalBit::kPvo, cell, Signal::kNone);
         start = 1;
     }
+    const double* volumes = bars.Volumes(daily);
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double volume = BarVolume(bars[i], daily);
+        const double volume = volumes[i];
         fast[i] = ToSingle(kf * volume + (1 - kf) * fast[i - 1]);
         slow[i] = ToSingle(ks * volume + (1 - ks) * slow[i - 1]);
         const double oscillator = fast[i] == 0 ? 0.0 : (fast[i] - slow[i]) / fast[i] * 100;

@@ -132,5 +132,64 @@ TEST(IndicatorCalc, MarkSignalDecidesOnlyItsOwnBit) {
     EXPECT_FALSE(tables[0].HasAny(SignalBit::kCci));
 }
 
+// Two indicators of one kind in two panes share the kind's bit of every row.
+// Marked with the series' row kinds, the tables come out as marked without
+// them, and a row's kinds keep the bit while any cell still holds it.
+TEST(IndicatorCalc, RowKindsSkipOnlyRowsWithoutTheBit) {
+    constexpr std::uint32_t bit = SignalBit::kRsi;
+    constexpr SignalCell first{1, 0};
+    constexpr SignalCell second{2, 0};
+    struct Step {
+        std::size_t row;
+        SignalCell cell;
+        Signal signal;
+    };
+    const std::vector<Step> steps{
+        {0, first, Signal::kBuy},   {0, second, Signal::kSell}, {0, first, Signal::kNone},
+        {1, second, Signal::kNone}, {1, first, Signal::kSell},  {0, second, Signal::kNone},
+        {1, first, Signal::kNone},  {2, first, Signal::kBuy},   {2, first, Signal::kBuy},
+        {0, first, Signal::kBuy},   {2, second, Signal::kNone}, {2, first, Signal::kNone},
+    };
+    std::vector<SignalTable> plain(3);
+    std::vector<SignalTable> kept(3);
+    std::vector<std::uint32_t> kinds(3);
+    kept[1].sell[4][2] = SignalBit::kCci;  // another kind's mark, set before the kinds knew of it
+    plain[1].sell[4][2] = SignalBit::kCci;
+    kinds[1] = SignalBit::kCci;
+    for (const Step& step : steps) {
+        MarkSignal(plain, step.row, bit, step.cell, step.signal);
+        MarkSignal(Signals(kept, kinds), step.row, bit, step.cell, step.signal);
+        for (std::size_t row = 0; row < 3; ++row) {
+            EXPECT_EQ(kept[row].buy, plain[row].buy) << row;
+            EXPECT_EQ(kept[row].sell, plain[row].sell) << row;
+            EXPECT_EQ((kinds[row] & bit) != 0, kept[row].HasAny(bit)) << row;
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<std::uint32_t>{bit, SignalBit::kCci, 0}));
+
+    // Pending marks, written after the run, end as those written at once;
+    // reading a table writes them first.
+    std::vector<SignalTable> deferred(3);
+    std::vector<std::uint32_t> deferredKinds(3);
+    deferred[1].sell[4][2] = SignalBit::kCci;
+    deferredKinds[1] = SignalBit::kCci;
+    PendingMarks pending;
+    const Signals signals(deferred, deferredKinds, &pending);
+    for (const Step& step : steps) {
+        MarkSignal(signals, step.row, bit, step.cell, step.signal);
+    }
+    EXPECT_FALSE(pending.empty());
+    EXPECT_EQ(signals[0].GetSignal(bit, first.pane, first.slot), 1);
+    EXPECT_TRUE(pending.empty());
+    MarkSignal(signals, 2, bit, second, Signal::kSell);
+    MarkSignal(signals, 2, bit, second, Signal::kNone);
+    signals.Flush();
+    for (std::size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(deferred[row].buy, plain[row].buy) << row;
+        EXPECT_EQ(deferred[row].sell, plain[row].sell) << row;
+    }
+    EXPECT_EQ(deferredKinds, kinds);
+}
+
 }  // namespace
 }  // namespace indicators

@@ -117,6 +117,25 @@ TEST_F(MovingAverageOverlayTest, CrossingsOfTheFirstTwoLinesAreMarked) {
     EXPECT_EQ(fixture.series.GetSignals()[3].buy[kPane][kSlot], SignalBit::kPsar);
 }
 
+// Tables the series held before any computation (a series' tables may come
+// from elsewhere) can hold this kind's bit anywhere: the first computation
+// clears it where no crossing is.
+TEST_F(MovingAverageOverlayTest, MarksInTablesThatPredateTheComputationAreDecidedToo) {
+    fixture.Fill(DailyWalk(kBars));
+    std::vector<SignalTable>& tables = fixture.series.GetSignals();
+    tables.assign(kBars, SignalTable{});
+    for (SignalTable& table : tables) {
+        table.sell[kPane][kSlot] = SignalBit::kMa | SignalBit::kPsar;
+    }
+    ma.BoolParam(false, 2, false);  // line 2 hidden: no crossings at all
+    Value(95, 0);
+    Value(96, 0);
+    for (std::size_t i = 0; i < kBars; ++i) {
+        EXPECT_EQ(Mark(i), 0) << i;
+        EXPECT_EQ(fixture.series.GetSignals()[i].sell[kPane][kSlot], SignalBit::kPsar) << i;
+    }
+}
+
 TEST_F(MovingAverageOverlayTest, ResetOfOneLineLeavesTheOthers) {
     fixture.Fill(DailyWalk(kBars));
     for (int code = 95; code <= 100; ++code) {
