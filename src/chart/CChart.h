@@ -55,6 +55,11 @@ public:
     static constexpr int kWeeklyMode = 6;
     static constexpr int kMonthlyMode = 7;
     static constexpr int kNinthMode = 8;
+    // The minutes a custom time frame may have: custom frames are intraday,
+    // and a count outside these would make no series (0) or one of another
+    // kind.
+    static constexpr int kMinCustomMinutes = 1;
+    static constexpr int kMaxCustomMinutes = 1440;
     static constexpr std::size_t kMaxSymbolBytes = 13;
     static constexpr std::size_t kMaxDescriptionBytes = 50;
     // The workspace file version every chart block is written at.
@@ -346,7 +351,8 @@ public:
     void SetSelectedOrdersLineTextItem_Pips(bool show);
     // The selected orders' settings as the user's defaults (with several
     // selected, the last in list order is what stays stored).
-    void SaveSelectedOrderDisplayAsDefault();
+    // Answers whether the settings file took every value.
+    bool SaveSelectedOrderDisplayAsDefault();
     // useStored: the user's stored values over the present ones; else the
     // factory values.
     void ResetAllDrawnOrdersDisplay(bool useStored);

@@ -335,8 +335,10 @@ void CChart::SetSelectedOrdersLineTextItem_Pips(bool show) {
 
 // --- Defaults.
 
-void CChart::SaveSelectedOrderDisplayAsDefault() {
-    ChangeSelected(*this, [](DrawnOrder& order) { order.SaveDisplaySettings(); });
+bool CChart::SaveSelectedOrderDisplayAsDefault() {
+    bool saved = true;
+    ChangeSelected(*this, [&](DrawnOrder& order) { saved = order.GetDisplay().Save() && saved; });
+    return saved;
 }
 
 void CChart::ResetAllDrawnOrdersDisplay(bool useStored) {
