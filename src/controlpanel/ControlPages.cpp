@@ -8,6 +8,7 @@
 #include "controlpanel/ControlTabNotes.h"
 #include "controlpanel/TabKinds.h"
 #include "controlpanel/TitlePage.h"
+#include "preferences/ControlTabPrefs.h"
 
 std::unique_ptr<ControlPage> MakeControlPage(int kind) {
     switch (kind) {
@@ -23,6 +24,8 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
             return std::make_unique<ControlTabNews>();
         case kTabKey:
             return std::make_unique<ControlTabKey>();
+        case kTabPrefs:
+            return std::make_unique<ControlTabPrefs>();
         default:
             return std::make_unique<TitlePage>(kind);
     }

@@ -1,0 +1,14 @@
+#include "preferences/PrefsPageTable.h"
+#include "preferences/PrefsTitlePage.h"
+
+namespace prefs {
+
+std::unique_ptr<PrefsPage> MakeChartPreferencePage(DocumentPageServices& /*services*/) {
+    return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(kChartPage).dialogId);
+}
+
+std::unique_ptr<PrefsPage> MakeOrderDisplayPage(DocumentPageServices& /*services*/) {
+    return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(kOrdersPage).dialogId);
+}
+
+}  // namespace prefs

@@ -1,0 +1,154 @@
+#include "preferences/DocumentPageServices.h"
+
+#include "app/document/DocumentFrame.h"
+#include "app/document/KOVDoc.h"
+#include "chart/CChart.h"
+#include "chart/IndicatorPane.h"
+#include "foundation/RegisteredMessages.h"
+#include "marketdata/DrawnData.h"
+#include "platform/MessageBus.h"
+#include "platform/Services.h"
+#include "preferences/SeriesIndicatorStore.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+namespace prefs {
+
+std::shared_ptr<CChart> FindChart(std::uint32_t chartId) {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document || chartId > static_cast<std::uint32_t>(INT32_MAX)) {
+        return nullptr;
+    }
+    return document->GetChart(static_cast<int>(chartId));
+}
+
+namespace {
+
+// The indicator of the key while its chart is open and the entry still
+// sits in its pane with its type; overlays need only the open chart.
+std::unique_ptr<PageStore> OpenSeriesTarget(TargetKind kind, const PageTarget& target) {
+    std::shared_ptr<CChart> chart = FindChart(target.chartId);
+    if (!chart) {
+        return nullptr;
+    }
+    if (kind == TargetKind::Indicator) {
+        const IndicatorPane* pane = chart->GetPane(target.pane);
+        const PaneIndicator* entry = pane ? pane->GetIndicator(target.slot) : nullptr;
+        if (!entry || PaneIndicator::CacheType(entry->type) != target.type) {
+            return nullptr;
+        }
+    }
+    std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
+    if (!series) {
+        return nullptr;
+    }
+    return std::make_unique<SeriesIndicatorStore>(std::move(chart), std::move(series), target);
+}
+
+std::vector<PageTarget> OtherSeriesTargets(TargetKind kind, const PageTarget& source) {
+    std::vector<PageTarget> targets;
+    KOVDoc* document = GetSafeActiveDocument();
+    if (!document) {
+        return targets;
+    }
+    for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
+        const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
+        if (chartId == source.chartId) {
+            continue;
+        }
+        if (kind == TargetKind::Overlay) {
+            targets.push_back(PageTarget{chartId, source.type, source.pane, source.slot, 0});
+            continue;
+        }
+        for (int p = 0; p < chart->GetPaneCount(); ++p) {
+            const IndicatorPane* pane = chart->GetPane(p);
+            if (!pane) {
+                continue;
+            }
+            for (int s = 0; s < pane->GetIndicatorCount(); ++s) {
+                const PaneIndicator* entry = pane->GetIndicator(s);
+                if (entry && PaneIndicator::CacheType(entry->type) == source.type) {
+                    targets.push_back(PageTarget{chartId, source.type, p, s, 0});
+                }
+            }
+        }
+    }
+    return targets;
+}
+
+}  // namespace
+
+void DocumentPageServices::RegisterStore(TargetKind kind, StoreMaker maker, TargetLister lister) {
+    m_kinds[kind] = Kind{std::move(maker), std::move(lister)};
+}
+
+bool DocumentPageServices::HasDocument() const {
+    return GetSafeActiveDocument() != nullptr;
+}
+
+std::unique_ptr<PageStore> DocumentPageServices::Open(TargetKind kind, const PageTarget& target) {
+    if (kind == TargetKind::Indicator || kind == TargetKind::Overlay) {
+        return OpenSeriesTarget(kind, target);
+    }
+    KOVDoc* document = GetSafeActiveDocument();
+    const auto found = m_kinds.find(kind);
+    if (!document || found == m_kinds.end() || !found->second.maker) {
+        return nullptr;
+    }
+    return found->second.maker(*document, target);
+}
+
+std::vector<PageTarget> DocumentPageServices::OtherTargets(TargetKind kind, const PageTarget& source) {
+    if (kind == TargetKind::Indicator || kind == TargetKind::Overlay) {
+        return OtherSeriesTargets(kind, source);
+    }
+    KOVDoc* document = GetSafeActiveDocument();
+    const auto found = m_kinds.find(kind);
+    if (!document || found == m_kinds.end() || !found->second.lister) {
+        return {};
+    }
+    return found->second.lister(*document, source);
+}
+
+std::vector<std::uint32_t> DocumentPageServices::ChartIds() const {
+    std::vector<std::uint32_t> ids;
+    if (KOVDoc* document = GetSafeActiveDocument()) {
+        for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
+            ids.push_back(static_cast<std::uint32_t>(chart->GetChartId()));
+        }
+    }
+    return ids;
+}
+
+bool DocumentPageServices::ShowsAllCharts() const {
+    KOVDoc* document = GetSafeActiveDocument();
+    return document && document->GetSingleChartId() < 0;
+}
+
+void DocumentPageServices::InvalidateLists(std::uint32_t chartId, std::span<const ChartLayer> layers) {
+    if (std::shared_ptr<CChart> chart = FindChart(chartId)) {
+        for (const ChartLayer layer : layers) {
+            chart->GetLayerCaches().Invalidate(layer);
+        }
+    }
+}
+
+void DocumentPageServices::Redraw(std::uint32_t chartId) {
+    KOVDoc* document = GetSafeActiveDocument();
+    if (document && chartId <= static_cast<std::uint32_t>(INT32_MAX)) {
+        document->RefreshChartViews(static_cast<int>(chartId));
+    }
+}
+
+void DocumentPageServices::PostRefreshAutoPilot(bool notAutoTraded) {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    if (const HWND window = api ? api->GetMainWindow() : HWND{}) {
+        plat::MessageBus::Instance().Post(window, plat::Message{RWM_REFRESH_AP, notAutoTraded ? 1u : 0u, 0, {}});
+    }
+}
+
+plat::Prompter& DocumentPageServices::Prompter() {
+    return plat::Services::GetPrompter();
+}
+
+}  // namespace prefs
