@@ -45,7 +45,7 @@ bool Restore(KOVDoc& document, CChart& chart, const chart::ChartPreferences& res
         OnHeikinAshiChanged(chart);
     }
     chart.InvalidateAllLists();
-    document.RefreshChartViews(document.GetActiveChartId());
+    document.RefreshChartViews(chart.GetChartId());
     return true;
 }
 
@@ -61,42 +61,42 @@ chart::CustomFrames FramesOf(const CChart& chart) {
 
 }  // namespace
 
-bool SaveAsMyDefault(KOVDoc& document) {
-    const std::shared_ptr<CChart> chart = ActiveChart(document);
-    if (!chart) {
-        return false;
-    }
-    if (chart->SaveLayoutAsDefault(true)) {
+bool SaveChartDefaults(CChart& chart) {
+    if (chart.SaveLayoutAsDefault(true)) {
         return true;
     }
     plat::Services::GetPrompter().MessageBox(kDefaultsNotSaved, "Save Settings", MB_OK | MB_ICONERROR);
     return false;
 }
 
+bool RestoreChartDefaults(KOVDoc& document, CChart& chart, bool factory) {
+    chart::ChartPreferences restored = chart.GetPreferences();
+    restored.ResetToDefaults(!factory, true);
+    chart::CustomFrames frames;
+    if (!factory) {
+        frames = FramesOf(chart);
+        chart::ReadCustomFrames(frames);
+        // A hand-edited settings file may hold minutes no series can be made of.
+        for (std::int32_t& minutes : frames.minutes) {
+            minutes = std::clamp(minutes, CChart::kMinCustomMinutes, CChart::kMaxCustomMinutes);
+        }
+    }
+    return Restore(document, chart, restored, frames);
+}
+
+bool SaveAsMyDefault(KOVDoc& document) {
+    const std::shared_ptr<CChart> chart = ActiveChart(document);
+    return chart && SaveChartDefaults(*chart);
+}
+
 bool RestoreMyDefault(KOVDoc& document) {
     const std::shared_ptr<CChart> chart = ActiveChart(document);
-    if (!chart) {
-        return false;
-    }
-    chart::ChartPreferences restored = chart->GetPreferences();
-    restored.ResetToDefaults(true, true);
-    chart::CustomFrames frames = FramesOf(*chart);
-    chart::ReadCustomFrames(frames);
-    // A hand-edited settings file may hold minutes no series can be made of.
-    for (std::int32_t& minutes : frames.minutes) {
-        minutes = std::clamp(minutes, CChart::kMinCustomMinutes, CChart::kMaxCustomMinutes);
-    }
-    return Restore(document, *chart, restored, frames);
+    return chart && RestoreChartDefaults(document, *chart, false);
 }
 
 bool RestoreFactoryDefault(KOVDoc& document) {
     const std::shared_ptr<CChart> chart = ActiveChart(document);
-    if (!chart) {
-        return false;
-    }
-    chart::ChartPreferences restored = chart->GetPreferences();
-    restored.ResetToDefaults(false, true);
-    return Restore(document, *chart, restored, chart::CustomFrames{});
+    return chart && RestoreChartDefaults(document, *chart, true);
 }
 
 void CopySharedDisplaySettings(const chart::ChartPreferences& from, chart::ChartPreferences& to,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+class CChart;
 class KOVDoc;
 
 namespace chart {
@@ -30,6 +31,11 @@ bool SaveAsMyDefault(KOVDoc& document);
 // reloads itself.
 bool RestoreMyDefault(KOVDoc& document);
 bool RestoreFactoryDefault(KOVDoc& document);
+
+// The same for a given chart of the document: the page's store acts on the
+// chart it opened.
+bool SaveChartDefaults(CChart& chart);
+bool RestoreChartDefaults(KOVDoc& document, CChart& chart, bool factory);
 
 // "Update All Charts": the active chart's colours, pens, fonts and scale
 // settings go to every other chart of the workspace, the settings kept per

@@ -14,20 +14,12 @@ namespace chart_page {
 
 namespace {
 
-constexpr int kAllIndicators = -1;
-
 chart::ChartPreferences& Prefs(CChart& chart) {
     return chart.GetPreferences();
 }
 
 std::size_t Mode(const CChart& chart) {
     return chart.GetPreferences().ModeIndex();
-}
-
-void RecalculateIndicators(CChart& chart) {
-    if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
-        series->ResetIndicator(static_cast<std::uint32_t>(chart.GetChartId()), kAllIndicators, 0, 0, true);
-    }
 }
 
 }  // namespace
@@ -124,37 +116,6 @@ void WriteVisiblePeriods(KOVDoc& document, CChart& chart, int position) {
         anchor = series->GetBarIndex(document.GetPlayDate());
     }
     chart.SetScrollX(chart.GetScrollX() + anchor * (newSpacing - oldSpacing));
-}
-
-void WriteLogScale(KOVDoc& document, CChart& chart, int item) {
-    if (item != 0 && item != 1) {
-        return;
-    }
-    Prefs(chart).BOOL_CHART_SCALE_LOG[Mode(chart)] = item == 1;
-    if (!document.IsRedrawSuspended()) {
-        document.UpdateAllViews(kHintRescale);
-        chart.InvalidateGLList_PriceBars();
-        chart.InvalidateAllPaneLists();
-        RecalculateIndicators(chart);
-    }
-    Redraw(document);
-}
-
-void WriteDisplayRow(KOVDoc& document, CChart& chart, int item) {
-    if (item < 0 || item > 2) {
-        return;
-    }
-    Prefs(chart).VAL_CHART_FXDISP_AS = item;
-    chart.DeselectAllTools();
-    RecalculateIndicators(chart);
-    Redraw(document);
-}
-
-void WriteAutoScale(KOVDoc& document, CChart& chart, bool on) {
-    Prefs(chart).BOOL_CHART_SCALE_AUTO = on;
-    chart.InvalidateAllPaneLists();
-    UpdateViewsToRescale(document);
-    Redraw(document);
 }
 
 }  // namespace chart_page

@@ -1,8 +1,8 @@
 #pragma once
 
 // The chart preference page's writes that do more than store one value:
-// what a custom tab, the grid period, the fixed price grid, the visible
-// periods, the displayed price row and the scale do to the chart. The page
+// what a custom tab, the grid period, the fixed price grid and the visible
+// periods do to the chart. The page
 // calls them from its control handlers with the document and its active
 // chart, and shows what they answer; the plain one-value writes are rows of
 // the page's bindings.
@@ -44,19 +44,6 @@ bool WritePriceGrid(KOVDoc& document, CChart& chart, std::string_view text);
 // replay stands at (the last one while it follows the last bar) keeps its
 // place on the screen.
 void WriteVisiblePeriods(KOVDoc& document, CChart& chart, int position);
-
-// The logarithmic price scale of the time frame (item 0 linear, 1
-// logarithmic, another index changes nothing); the scales and indicators
-// follow unless the document's redraw is held back.
-void WriteLogScale(KOVDoc& document, CChart& chart, int item);
-
-// The price row the chart shows (0 trade, 1 bid, 2 ask): tools deselected,
-// indicators recomputed, the chart redrawn. An index outside them changes
-// nothing.
-void WriteDisplayRow(KOVDoc& document, CChart& chart, int item);
-
-// Automatic vertical scale: every pane rescaled and redrawn.
-void WriteAutoScale(KOVDoc& document, CChart& chart, bool on);
 
 // Hint 32 to the document's views unless its redraw is held back.
 void UpdateViewsToRescale(KOVDoc& document);

@@ -21,9 +21,15 @@ bool MayChangeHeikinAshi(CChart& chart) {
     if (plat::Services::GetPrompter().MessageBox(kHeikinAshiQuestion, "Auto Trade Error", MB_YESNO) != IDYES) {
         return false;
     }
-    marketdata::SetAutoPilot(*series, TRAPI::ApplicationTradingApi().get(), chart.GetSymbol(),
-                             chart.GetTimeFrameMinutes(), false);
+    EndAutoTrading(chart);
     return true;
+}
+
+void EndAutoTrading(CChart& chart) {
+    if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
+        marketdata::SetAutoPilot(*series, TRAPI::ApplicationTradingApi().get(), chart.GetSymbol(),
+                                 chart.GetTimeFrameMinutes(), false);
+    }
 }
 
 void OnHeikinAshiChanged(CChart& chart) {

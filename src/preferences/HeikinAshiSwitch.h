@@ -20,6 +20,9 @@ inline constexpr const char* kHeikinAshiQuestion =
 // user answers Yes, which switches auto-trading of the series off first.
 bool MayChangeHeikinAshi(CChart& chart);
 
+// Auto-trading of the chart's series switched off.
+void EndAutoTrading(CChart& chart);
+
 // After the setting of the current time frame changed: every display list is
 // stale, the series is fetched again with the setting and its indicators
 // recomputed, the Auto Pilot results are out of date and the main window is

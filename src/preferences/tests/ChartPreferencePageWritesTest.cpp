@@ -116,20 +116,5 @@ TEST_F(ChartPreferencePageWritesTest, VisiblePeriodsKeepTheReplayBarInPlace) {
     EXPECT_EQ(chart->GetScrollX(), 3 * (70 - 1));
 }
 
-TEST_F(ChartPreferencePageWritesTest, LogScaleItemsAndDisplayRowsOutsideTheListChangeNothing) {
-    const auto chart = OpenActive(5);
-    Prefs& prefs = chart->GetPreferences();
-    WriteLogScale(*m_document, *chart, 1);
-    EXPECT_TRUE(prefs.BOOL_CHART_SCALE_LOG[5]);
-    WriteLogScale(*m_document, *chart, -1);
-    EXPECT_TRUE(prefs.BOOL_CHART_SCALE_LOG[5]);
-    WriteLogScale(*m_document, *chart, 0);
-    EXPECT_FALSE(prefs.BOOL_CHART_SCALE_LOG[5]);
-    WriteDisplayRow(*m_document, *chart, 2);
-    EXPECT_EQ(prefs.VAL_CHART_FXDISP_AS, 2);
-    WriteDisplayRow(*m_document, *chart, 3);
-    EXPECT_EQ(prefs.VAL_CHART_FXDISP_AS, 2);
-}
-
 }  // namespace
 }  // namespace chart_page
