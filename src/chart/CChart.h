@@ -322,6 +322,9 @@ public:
     void SetSelectedOrdersFont2(const std::string& face, int points);
     void SetSelectedOrdersFont2Bold(bool bold);
     void SetSelectedOrdersFont2Italic(bool italic);
+    // The height in tenths of a point, so half points stay (8.5 is 85).
+    void SetSelectedOrdersFontHeight(int tenths);
+    void SetSelectedOrdersFont2Height(int tenths);
     // Text items of the order box; the profit units ($, %, pips) exclude
     // each other.
     void SetSelectedOrdersTextItem_ShowText(bool show);

@@ -1,6 +1,6 @@
 #include "preferences/ChartPreferencePage.h"
+#include "preferences/OrderDisplayPage.h"
 #include "preferences/PrefsPageTable.h"
-#include "preferences/PrefsTitlePage.h"
 
 namespace prefs {
 
@@ -8,8 +8,8 @@ std::unique_ptr<PrefsPage> MakeChartPreferencePage(DocumentPageServices& service
     return chart_page::MakeChartPage(services);
 }
 
-std::unique_ptr<PrefsPage> MakeOrderDisplayPage(DocumentPageServices& /*services*/) {
-    return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(kOrdersPage).dialogId);
+std::unique_ptr<PrefsPage> MakeOrderDisplayPage(DocumentPageServices& services) {
+    return order_page::MakeOrderPage(services);
 }
 
 }  // namespace prefs

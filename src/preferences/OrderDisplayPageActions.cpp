@@ -33,6 +33,7 @@ bool ResetSelected(KOVDoc& document, bool stored) {
         return false;
     }
     chart->ResetSelectedDrawnOrdersDisplay(stored);
+    chart->RefreshViews();
     return true;
 }
 

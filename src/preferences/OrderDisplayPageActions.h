@@ -23,8 +23,8 @@ bool SaveAsMyDefault(KOVDoc& document);
 bool UpdateAllOrders(KOVDoc& document);
 
 // "My Default" and "KOV Default": the selected orders take the stored
-// defaults (a setting not stored stays) or the built-in values; false
-// without a chart. The page reloads itself, then the chart is redrawn.
+// defaults (a setting not stored stays) or the built-in values, and the
+// chart is redrawn; false without a chart. The page reloads itself.
 bool RestoreMyDefault(KOVDoc& document);
 bool RestoreFactoryDefault(KOVDoc& document);
 

@@ -31,6 +31,7 @@ enum class TargetKind : std::uint8_t {
     Drawing,       // one drawing of a chart
     ToolTemplate,  // the document's template for the next drawing of a kind
     Chart,         // the chart's own preferences
+    DrawnOrders,   // the display settings of the chart's selected drawn orders
 };
 
 // Which value of the target a control edits. Each accessor has its own id
