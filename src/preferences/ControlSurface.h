@@ -32,6 +32,11 @@ public:
     virtual void Enable(int id, bool enable) = 0;
     // The whole page repaints (after a refused change was put back).
     virtual void Repaint() = 0;
+    // A list's selected entry's text; empty when nothing is selected.
+    virtual std::string GetSelectedText(int /*id*/) const { return {}; }
+    // Selects the entry whose text equals the text, case ignored; none
+    // found leaves the selection as it was. Silent.
+    virtual void SelectText(int /*id*/, std::string_view /*text*/) {}
 };
 
 }  // namespace prefs

@@ -91,8 +91,8 @@ bool ControlTabPrefs::OnInitDialog() {
             }
         }
         if (!made) {
-            plat::Services::GetPrompter().MessageBox(std::string(entry.failureText), "Failure to create dialog",
-                                                     MB_OK);
+            plat::Services::GetPrompter().MessageBox(std::string(entry.failureText),
+                                                     "Failure to create dialog", MB_OK);
             // The panel reports the tab as not made and stops.
             throw std::runtime_error("the preference pages could not be made");
         }

@@ -20,7 +20,8 @@ inline constexpr int IDC_PREFS_APPLY_ALL = 1013;
 // and routes the buttons to it.
 class ControlTabPrefs : public ControlPage {
 public:
-    using PageMaker = std::function<std::unique_ptr<prefs::PrefsPage>(int index, prefs::DocumentPageServices&)>;
+    using PageMaker =
+        std::function<std::unique_ptr<prefs::PrefsPage>(int index, prefs::DocumentPageServices&)>;
 
     // maker: the pages by index (prefs::MakePrefsPage when empty).
     explicit ControlTabPrefs(PageMaker maker = {}, QWidget* parent = nullptr);

@@ -33,12 +33,34 @@ constexpr plat::DialogTemplate kIndicatorsTemplate{
 
 // The titles of the indicator types 0 to 28 (the pane shows them above the page).
 constexpr std::string_view kIndicatorTitles[] = {
-    "Average True Range", "Williams' Accumulation / Distribution", "Commodity Channel Index",
-    "Chaikin Money Flow", "Directional Movement Index", "Gator Oscillator", "Historic Volatility",
-    "Know Sure Thing", "MA Convergence / Divergence", "Money Flow Index", "Momentum", "% Price Oscillator",
-    "% Volume Oscillator", "On Balance Volume", "Williams' %R", "Rate Of Change", "Relative Strength Index",
-    "Stochastic Relative Strength Index", "Fast Stochastic", "Slow Stochastic", "TRIX", "Ultimate Indicator",
-    "Volume", "%B", "Bollinger's Bandwidth", "Ribbon", "Seasonals", "Market Probablility",
+    "Average True Range",
+    "Williams' Accumulation / Distribution",
+    "Commodity Channel Index",
+    "Chaikin Money Flow",
+    "Directional Movement Index",
+    "Gator Oscillator",
+    "Historic Volatility",
+    "Know Sure Thing",
+    "MA Convergence / Divergence",
+    "Money Flow Index",
+    "Momentum",
+    "% Price Oscillator",
+    "% Volume Oscillator",
+    "On Balance Volume",
+    "Williams' %R",
+    "Rate Of Change",
+    "Relative Strength Index",
+    "Stochastic Relative Strength Index",
+    "Fast Stochastic",
+    "Slow Stochastic",
+    "TRIX",
+    "Ultimate Indicator",
+    "Volume",
+    "%B",
+    "Bollinger's Bandwidth",
+    "Ribbon",
+    "Seasonals",
+    "Market Probablility",
     "Commitment of Traders",
 };
 
@@ -100,6 +122,12 @@ ControlTabPrefsIndicator::ControlTabPrefsIndicator(DocumentPageServices& service
 
 ControlTabPrefsIndicator::~ControlTabPrefsIndicator() = default;
 
+bool ControlTabPrefsIndicator::OnInitDialog() {
+    PrefsPage::OnInitDialog();
+    foundation::SendSplashStep(3, "Creating the indicator pages");
+    return true;
+}
+
 IndicatorPage* ControlTabPrefsIndicator::PageOf(int type) const {
     const auto found = m_pages.find(type);
     return found == m_pages.end() ? nullptr : found->second.get();
@@ -118,7 +146,8 @@ IndicatorPage* ControlTabPrefsIndicator::PageFor(int type) {
         page->Create(this);
     } catch (const std::exception& error) {
         DebugTrace("Indicator page %d not created: %s\n", type, error.what());
-        plat::Services::GetPrompter().MessageBox(std::string(spec->failureText), "Failure to create dialog", MB_OK);
+        plat::Services::GetPrompter().MessageBox(std::string(spec->failureText), "Failure to create dialog",
+                                                 MB_OK);
         return nullptr;
     }
     IndicatorPage* made = page.get();
@@ -246,13 +275,13 @@ bool ControlTabPrefsOverlays::OnInitDialog() {
             page.hide();
         } catch (const std::exception& error) {
             DebugTrace("Overlay page %d not created: %s\n", overlay.code, error.what());
-            plat::Services::GetPrompter().MessageBox(std::string(overlay.failureText), "Failure to create dialog",
-                                                     MB_OK);
+            plat::Services::GetPrompter().MessageBox(std::string(overlay.failureText),
+                                                     "Failure to create dialog", MB_OK);
             throw std::runtime_error("the overlay pages could not be made");
         }
         if (overlay.code <= 41) {
             foundation::SendSplashStep(overlay.code - 24, overlay.code < 41 ? "Creating the overlay pages"
-                                                                              : "Overlay pages created");
+                                                                            : "Overlay pages created");
         }
     }
     return true;

@@ -33,6 +33,8 @@ public:
     IndicatorPage* PageOf(int type) const;
 
 protected:
+    // Reports its splash step; its pages are made on first use.
+    bool OnInitDialog() override;
     void OnSize(UINT sizeType, int cx, int cy) override;
 
 private:

@@ -64,4 +64,18 @@ void DialogSurface::Repaint() {
     m_dialog.update();
 }
 
+std::string DialogSurface::GetSelectedText(int id) const {
+    const plat::ComboBoxControl& combo = m_dialog.Combo(id);
+    const int selected = combo.GetCurSel();
+    return selected < 0 ? std::string() : combo.GetLBText(selected);
+}
+
+void DialogSurface::SelectText(int id, std::string_view text) {
+    plat::ComboBoxControl& combo = m_dialog.Combo(id);
+    const int found = combo.FindStringExact(-1, text);
+    if (found >= 0) {
+        combo.SetCurSel(found);
+    }
+}
+
 }  // namespace prefs

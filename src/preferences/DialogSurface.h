@@ -25,6 +25,8 @@ public:
     void SelectLineWidth(int id, int width) override;
     void Enable(int id, bool enable) override;
     void Repaint() override;
+    std::string GetSelectedText(int id) const override;
+    void SelectText(int id, std::string_view text) override;
 
 private:
     plat::Dialog& m_dialog;

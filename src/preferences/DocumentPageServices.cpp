@@ -4,13 +4,10 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "foundation/RegisteredMessages.h"
 #include "marketdata/DrawnData.h"
-#include "platform/MessageBus.h"
 #include "platform/Services.h"
+#include "preferences/DrawingToolStore.h"
 #include "preferences/SeriesIndicatorStore.h"
-#include "trading/ApplicationTradingApi.h"
-#include "trading/TradingApi.h"
 
 namespace prefs {
 
@@ -78,6 +75,10 @@ std::vector<PageTarget> OtherSeriesTargets(TargetKind kind, const PageTarget& so
 
 }  // namespace
 
+DocumentPageServices::DocumentPageServices() {
+    RegisterStore(TargetKind::Drawing, DrawingToolStore::Open, DrawingToolStore::OtherTargets);
+}
+
 void DocumentPageServices::RegisterStore(TargetKind kind, StoreMaker maker, TargetLister lister) {
     m_kinds[kind] = Kind{std::move(maker), std::move(lister)};
 }
@@ -141,9 +142,8 @@ void DocumentPageServices::Redraw(std::uint32_t chartId) {
 }
 
 void DocumentPageServices::PostRefreshAutoPilot(bool notAutoTraded) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (const HWND window = api ? api->GetMainWindow() : HWND{}) {
-        plat::MessageBus::Instance().Post(window, plat::Message{RWM_REFRESH_AP, notAutoTraded ? 1u : 0u, 0, {}});
+    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+        frame->PostRefreshAutoPilot(notAutoTraded ? 1 : 0);
     }
 }
 

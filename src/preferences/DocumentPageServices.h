@@ -22,7 +22,8 @@ public:
     // Lists Apply To All targets of a registered kind; empty by default.
     using TargetLister = std::function<std::vector<PageTarget>(KOVDoc& document, const PageTarget& source)>;
 
-    DocumentPageServices() = default;
+    // Drawings are registered from the start.
+    DocumentPageServices();
 
     void RegisterStore(TargetKind kind, StoreMaker maker, TargetLister lister = {});
 

@@ -10,18 +10,21 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
+// An up-down writing its number into the edit before it.
+constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
+
 // The slow stochastic page: ControlTabPrefsIndicator_SSTO.
 constexpr plat::DialogItem kSSTOItems[] = {
     {-1, Control::Static, "SSTO Period", {2, 4, 48, 8}, Style::NoPrefix},
     {1089, Control::Edit, "", {105, 2, 36, 12}, Style::Right},
-    {1881, Control::UpDown, "", {57, 1, 10, 14}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1881, Control::UpDown, "", {57, 1, 10, 14}, kSpin},
     {-1, Control::Static, "Smoothing", {2, 19, 34, 8}, Style::NoPrefix},
     {-1, Control::Static, "%K", {44, 19, 11, 8}, Style::NoPrefix},
     {1090, Control::Edit, "", {56, 17, 36, 12}, Style::Right},
-    {1882, Control::UpDown, "", {68, 1, 11, 14}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1882, Control::UpDown, "", {68, 1, 11, 14}, kSpin},
     {-1, Control::Static, "%D", {92, 19, 12, 8}, Style::NoPrefix},
     {1091, Control::Edit, "", {105, 17, 36, 12}, Style::Right},
-    {1883, Control::UpDown, "", {78, 1, 11, 14}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1883, Control::UpDown, "", {78, 1, 11, 14}, kSpin},
     {-1, Control::Static, "%K", {2, 34, 11, 8}, Style::NoPrefix},
     {1099, CustomControl(kColorPickerControl), "", {23, 32, 58, 75}, Style::VScroll},
     {1100, CustomControl(kLineStyleControl), "", {82, 32, 33, 58}, Style::VScroll},
@@ -36,12 +39,12 @@ constexpr plat::DialogItem kSSTOItems[] = {
     {-1, Control::Frame, "", {42, 85, 99, 2}, Style::Sunken},
     {1038, Control::AutoCheckBox, "1", {1, 95, 17, 10}, 0},
     {1043, Control::Edit, "", {21, 94, 38, 12}, Style::Right},
-    {1884, Control::UpDown, "", {48, 94, 11, 14}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1884, Control::UpDown, "", {48, 94, 11, 14}, kSpin},
     {1056, CustomControl(kColorPickerControl), "", {71, 94, 72, 75}, Style::VScroll},
     {-1, Control::Static, "%", {61, 97, 8, 8}, Style::NoPrefix},
     {1039, Control::AutoCheckBox, "2", {1, 110, 17, 10}, 0},
     {1044, Control::Edit, "", {21, 109, 38, 12}, Style::Right},
-    {1885, Control::UpDown, "", {48, 109, 11, 14}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1885, Control::UpDown, "", {48, 109, 11, 14}, kSpin},
     {1057, CustomControl(kColorPickerControl), "", {71, 109, 72, 75}, Style::VScroll},
     {-1, Control::Static, "%", {61, 112, 8, 8}, Style::NoPrefix},
     {1040, Control::AutoCheckBox, "3", {1, 125, 17, 10}, 0},
@@ -56,28 +59,69 @@ constexpr plat::DialogItem kSSTOItems[] = {
     {-1, Control::Frame, "", {60, 163, 81, 2}, Style::Sunken},
     {1037, Control::ComboBox, "", {2, 170, 62, 70}, Style::VScroll, "Not Displayed\nDisplayed"},
     {1015, CustomControl(kColorPickerControl), "", {64, 170, 77, 75}, Style::VScroll},
-    {-1, Control::Static, "When calculating arrows for SSTO:\nThreshold 1 is used as the upper threshold.\nThreshold 2 is used as the lower threshold.", {2, 188, 139, 26}, Style::NoPrefix},
+    {-1,
+     Control::Static,
+     "When calculating arrows for SSTO:\nThreshold 1 is used as the upper threshold.\nThreshold 2 is used as "
+     "the lower threshold.",
+     {2, 188, 139, 26},
+     Style::NoPrefix},
 };
-constexpr plat::DialogTemplate kSSTOTemplate{1144, "", {143, 216}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kSSTOItems};
+constexpr plat::DialogTemplate kSSTOTemplate{
+    1144, "", {143, 216}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kSSTOItems};
 constexpr Binding kSSTOBindings[] = {
     {1038, Role::Check, {Field::Bool, 100}, kRedraw},
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
     {1040, Role::Check, {Field::Bool, 102}, kRedraw},
     {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRecalc | kRedraw | kResults, "You can not change the First Threshold for the SSTO. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
-    {1044, Role::Level, {Field::Double, 101}, kRecalc | kRedraw | kResults, "You can not change the Second Threshold for the SSTO. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    {1043,
+     Role::Level,
+     {Field::Double, 100},
+     kRecalc | kRedraw | kResults,
+     "You can not change the First Threshold for the SSTO. You\nare auto trading this system.\n\nWould you "
+     "like to turn Autopilot off?\n"},
+    {1044,
+     Role::Level,
+     {Field::Double, 101},
+     kRecalc | kRedraw | kResults,
+     "You can not change the Second Threshold for the SSTO. You\nare auto trading this system.\n\nWould you "
+     "like to turn Autopilot off?\n"},
     {1045, Role::Level, {Field::Double, 102}, kRedraw},
     {1046, Role::Level, {Field::Double, 103}, kRedraw},
     {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
     {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
     {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
     {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
-    {1037, Role::List, {Field::Int, 104}, kRecalc | kList | kRedraw | kResults, "You can not change the Arrows for the SSTO. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    {1037,
+     Role::List,
+     {Field::Int, 104},
+     kRecalc | kList | kRedraw | kResults,
+     "You can not change the Arrows for the SSTO. You\nare auto trading this system.\n\nWould you like to "
+     "turn Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kList | kRedraw},
-    {1089, Role::Period, {Field::Int, 0}, kRecalc | kList | kRedraw | kResults, "You can not change the Period for the SSTO. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
-    {1090, Role::Period, {Field::Int, 2}, kRecalc | kList | kRedraw | kResults, "You can not change the %K for the SSTO. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
-    {1091, Role::Period, {Field::Int, 1}, kRecalc | kList | kRedraw | kResults, "You can not change the %D for the SSTO. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
-    {1097, Role::List, {Field::Int, 3}, kRecalc | kList | kRedraw | kResults, "You can not change the Calculation for the SSTO. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    {1089,
+     Role::Period,
+     {Field::Int, 0},
+     kRecalc | kList | kRedraw | kResults,
+     "You can not change the Period for the SSTO. You\nare auto trading this system.\n\nWould you like to "
+     "turn Autopilot off?\n"},
+    {1090,
+     Role::Period,
+     {Field::Int, 2},
+     kRecalc | kList | kRedraw | kResults,
+     "You can not change the %K for the SSTO. You\nare auto trading this system.\n\nWould you like to turn "
+     "Autopilot off?\n"},
+    {1091,
+     Role::Period,
+     {Field::Int, 1},
+     kRecalc | kList | kRedraw | kResults,
+     "You can not change the %D for the SSTO. You\nare auto trading this system.\n\nWould you like to turn "
+     "Autopilot off?\n"},
+    {1097,
+     Role::List,
+     {Field::Int, 3},
+     kRecalc | kList | kRedraw | kResults,
+     "You can not change the Calculation for the SSTO. You\nare auto trading this system.\n\nWould you like "
+     "to turn Autopilot off?\n"},
     {1100, Role::Style, {Field::PenStyle, 1}, kList | kRedraw},
     {1092, Role::Style, {Field::PenStyle, 2}, kList | kRedraw},
     {1099, Role::Color, {Field::PenColor, 1}, kList | kRedraw},
@@ -86,45 +130,33 @@ constexpr Binding kSSTOBindings[] = {
     {1178, Role::Width, {Field::PenWidthXY, 2}, kList | kRedraw},
 };
 constexpr Param kSSTOCopy[] = {
-    {Field::Int, 0},
-    {Field::Int, 3},
-    {Field::Int, 2},
-    {Field::Int, 1},
-    {Field::Int, 104},
-    {Field::PenColor, 1},
-    {Field::PenColor, 2},
-    {Field::PenColor, 100},
-    {Field::PenColor, 101},
-    {Field::PenColor, 102},
-    {Field::PenColor, 103},
-    {Field::Bool, 100},
-    {Field::Bool, 101},
-    {Field::Bool, 102},
-    {Field::Bool, 103},
-    {Field::Double, 100},
-    {Field::Double, 101},
-    {Field::Double, 102},
-    {Field::Double, 103},
-    {Field::Color, 100},
+    {Field::Int, 0},        {Field::Int, 3},        {Field::Int, 2},        {Field::Int, 1},
+    {Field::Int, 104},      {Field::PenColor, 1},   {Field::PenColor, 2},   {Field::PenColor, 100},
+    {Field::PenColor, 101}, {Field::PenColor, 102}, {Field::PenColor, 103}, {Field::Bool, 100},
+    {Field::Bool, 101},     {Field::Bool, 102},     {Field::Bool, 103},     {Field::Double, 100},
+    {Field::Double, 101},   {Field::Double, 102},   {Field::Double, 103},   {Field::Color, 100},
 };
 constexpr ChartLayer kSSTOLists[] = {ChartLayer::SSTO};
-constexpr SpinRange kSSTOSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}, {1884, 1, 100}, {1885, 1, 100}};
+constexpr SpinRange kSSTOSpins[] = {
+    {1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}, {1884, 1, 100}, {1885, 1, 100}};
 }  // namespace
 
 const PageSpec kSSTOPage{&kSSTOTemplate,
-                          "SSTO",
-                          TargetKind::Indicator,
-                          19,
-                          kSSTOBindings,
-                          kSSTOCopy,
-                          kSSTOLists,
-                          {},
-                          {6, -1},
-                          "You can not Restore User Defaults that would\nchange settings for the SSTO system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                          "You can not Restore Factory Defaults that would\nchange settings for the SSTO system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                          true,
-                          "SSTO Settings Dialog",
-                          "Update All SSTOs",
-                          kSSTOSpins};
+                         "SSTO",
+                         TargetKind::Indicator,
+                         19,
+                         kSSTOBindings,
+                         kSSTOCopy,
+                         kSSTOLists,
+                         {},
+                         {6, -1},
+                         "You can not Restore User Defaults that would\nchange settings for the SSTO system "
+                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+                         "You can not Restore Factory Defaults that would\nchange settings for the SSTO "
+                         "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+                         true,
+                         "SSTO Settings Dialog",
+                         "Update All SSTOs",
+                         kSSTOSpins};
 
 }  // namespace prefs

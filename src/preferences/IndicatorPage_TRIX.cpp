@@ -10,18 +10,21 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
+// An up-down writing its number into the edit before it.
+constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
+
 // The TRIX page: ControlTabPrefsIndicator_TRIX.
 constexpr plat::DialogItem kTRIXItems[] = {
     {-1, Control::Static, "TRIX Period", {0, 4, 43, 8}, Style::NoPrefix},
     {1130, Control::Edit, "", {97, 2, 46, 12}, Style::Right},
-    {1881, Control::UpDown, "", {77, 1, 11, 14}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1881, Control::UpDown, "", {77, 1, 11, 14}, kSpin},
     {-1, Control::Static, "TRIX", {0, 19, 18, 8}, Style::NoPrefix},
     {1122, CustomControl(kColorPickerControl), "", {23, 17, 58, 75}, Style::VScroll},
     {1123, CustomControl(kLineStyleControl), "", {82, 17, 33, 58}, Style::VScroll},
     {1325, CustomControl(kLineThickControl), "", {115, 17, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Trigger Period", {0, 34, 45, 8}, Style::NoPrefix},
     {1133, Control::Edit, "", {97, 32, 46, 12}, Style::Right},
-    {1882, Control::UpDown, "", {78, 32, 11, 14}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys},
+    {1882, Control::UpDown, "", {78, 32, 11, 14}, kSpin},
     {-1, Control::Static, "Trig", {0, 48, 13, 8}, Style::NoPrefix},
     {1131, CustomControl(kColorPickerControl), "", {23, 46, 58, 75}, Style::VScroll},
     {1132, CustomControl(kLineStyleControl), "", {82, 46, 33, 58}, Style::VScroll},
@@ -51,7 +54,8 @@ constexpr plat::DialogItem kTRIXItems[] = {
     {1037, Control::ComboBox, "", {1, 172, 62, 70}, Style::VScroll, "Not Displayed\nDisplayed"},
     {1015, CustomControl(kColorPickerControl), "", {66, 172, 77, 75}, Style::VScroll},
 };
-constexpr plat::DialogTemplate kTRIXTemplate{1155, "", {143, 190}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kTRIXItems};
+constexpr plat::DialogTemplate kTRIXTemplate{
+    1155, "", {143, 190}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kTRIXItems};
 constexpr Binding kTRIXBindings[] = {
     {1038, Role::Check, {Field::Bool, 100}, kRedraw},
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
@@ -69,10 +73,25 @@ constexpr Binding kTRIXBindings[] = {
     {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
     {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
     {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
-    {1037, Role::List, {Field::Int, 104}, kRecalc | kList | kRedraw | kResults, "You can not change the Arrows for the TRIX. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    {1037,
+     Role::List,
+     {Field::Int, 104},
+     kRecalc | kList | kRedraw | kResults,
+     "You can not change the Arrows for the TRIX. You\nare auto trading this system.\n\nWould you like to "
+     "turn Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kList | kRedraw},
-    {1130, Role::Period, {Field::Int, 0}, kRecalc | kList | kRedraw | kResults, "You can not change the Period for the TRIX. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
-    {1133, Role::Period, {Field::Int, 1}, kRecalc | kList | kRedraw | kResults, "You can not change the Trigger Period for the TRIX. You\nare auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    {1130,
+     Role::Period,
+     {Field::Int, 0},
+     kRecalc | kList | kRedraw | kResults,
+     "You can not change the Period for the TRIX. You\nare auto trading this system.\n\nWould you like to "
+     "turn Autopilot off?\n"},
+    {1133,
+     Role::Period,
+     {Field::Int, 1},
+     kRecalc | kList | kRedraw | kResults,
+     "You can not change the Trigger Period for the TRIX. You\nare auto trading this system.\n\nWould you "
+     "like to turn Autopilot off?\n"},
     {1052, Role::Kind, {Field::Int, 2}, kRecalc | kList | kRedraw},
     {1122, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
     {1131, Role::Color, {Field::PenColor, 1}, kList | kRedraw},
@@ -82,48 +101,33 @@ constexpr Binding kTRIXBindings[] = {
     {1178, Role::Width, {Field::PenWidthXY, 1}, kList | kRedraw},
 };
 constexpr Param kTRIXCopy[] = {
-    {Field::Int, 0},
-    {Field::Int, 1},
-    {Field::Int, 2},
-    {Field::Int, 100},
-    {Field::Int, 101},
-    {Field::Int, 102},
-    {Field::Int, 103},
-    {Field::Int, 104},
-    {Field::PenColor, 0},
-    {Field::PenColor, 1},
-    {Field::PenColor, 100},
-    {Field::PenColor, 101},
-    {Field::PenColor, 102},
-    {Field::PenColor, 103},
-    {Field::Bool, 100},
-    {Field::Bool, 101},
-    {Field::Bool, 102},
-    {Field::Bool, 103},
-    {Field::Double, 100},
-    {Field::Double, 101},
-    {Field::Double, 102},
-    {Field::Double, 103},
-    {Field::Color, 100},
+    {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 2},        {Field::Int, 100},
+    {Field::Int, 101},      {Field::Int, 102},      {Field::Int, 103},      {Field::Int, 104},
+    {Field::PenColor, 0},   {Field::PenColor, 1},   {Field::PenColor, 100}, {Field::PenColor, 101},
+    {Field::PenColor, 102}, {Field::PenColor, 103}, {Field::Bool, 100},     {Field::Bool, 101},
+    {Field::Bool, 102},     {Field::Bool, 103},     {Field::Double, 100},   {Field::Double, 101},
+    {Field::Double, 102},   {Field::Double, 103},   {Field::Color, 100},
 };
 constexpr ChartLayer kTRIXLists[] = {ChartLayer::TRIX};
 constexpr SpinRange kTRIXSpins[] = {{1881, 1, 500}, {1882, 1, 500}};
 }  // namespace
 
 const PageSpec kTRIXPage{&kTRIXTemplate,
-                          "TRIX",
-                          TargetKind::Indicator,
-                          20,
-                          kTRIXBindings,
-                          kTRIXCopy,
-                          kTRIXLists,
-                          {},
-                          {21, -1},
-                          "You can not Restore User Defaults that would\nchange settings for the TRIX system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                          "You can not Restore Factory Defaults that would\nchange settings for the TRIX system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                          false,
-                          "TRIX Settings Dialog",
-                          "Update All TRIXs",
-                          kTRIXSpins};
+                         "TRIX",
+                         TargetKind::Indicator,
+                         20,
+                         kTRIXBindings,
+                         kTRIXCopy,
+                         kTRIXLists,
+                         {},
+                         {21, -1},
+                         "You can not Restore User Defaults that would\nchange settings for the TRIX system "
+                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+                         "You can not Restore Factory Defaults that would\nchange settings for the TRIX "
+                         "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+                         false,
+                         "TRIX Settings Dialog",
+                         "Update All TRIXs",
+                         kTRIXSpins};
 
 }  // namespace prefs

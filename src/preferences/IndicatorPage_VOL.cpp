@@ -19,7 +19,13 @@ constexpr plat::DialogItem kVOLItems[] = {
     {1105, CustomControl(kColorPickerControl), "", {45, 17, 63, 75}, Style::VScroll},
     {1104, CustomControl(kLineStyleControl), "", {108, 17, 33, 58}, Style::VScroll},
     {-1, Control::Static, "Compare with", {0, 34, 44, 8}, Style::NoPrefix},
-    {1135, Control::ComboBox, "", {45, 32, 96, 94}, Style::VScroll, "Previous period open\nPrevious period high\nPrevious period low\nPrevious period close\nCurrent period open\nCurrent period high\nCurrent period low"},
+    {1135,
+     Control::ComboBox,
+     "",
+     {45, 32, 96, 94},
+     Style::VScroll,
+     "Previous period open\nPrevious period high\nPrevious period low\nPrevious period close\nCurrent period "
+     "open\nCurrent period high\nCurrent period low"},
     {-1, Control::Static, "Display as", {0, 49, 33, 8}, Style::NoPrefix},
     {1052, Control::ComboBox, "", {45, 47, 95, 79}, Style::VScroll, "Histogram\nLine\nFilled Line"},
     {-1, Control::Static, "Open Interest", {1, 64, 44, 8}, Style::NoPrefix},
@@ -48,7 +54,8 @@ constexpr plat::DialogItem kVOLItems[] = {
     {1051, Control::ComboBox, "", {51, 162, 38, 45}, Style::VScroll | Style::Sorted, "%\nValue"},
     {1059, CustomControl(kColorPickerControl), "", {89, 162, 51, 75}, Style::VScroll},
 };
-constexpr plat::DialogTemplate kVOLTemplate{1135, "", {143, 206}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kVOLItems};
+constexpr plat::DialogTemplate kVOLTemplate{
+    1135, "", {143, 206}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kVOLItems};
 constexpr Binding kVOLBindings[] = {
     {1038, Role::Check, {Field::Bool, 100}, kRedraw},
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
@@ -79,29 +86,12 @@ constexpr Binding kVOLBindings[] = {
     {1135, Role::List, {Field::Int, 0}, kList | kRedraw},
 };
 constexpr Param kVOLCopy[] = {
-    {Field::Int, 0},
-    {Field::Int, 1},
-    {Field::Int, 100},
-    {Field::Int, 101},
-    {Field::Int, 102},
-    {Field::Int, 103},
-    {Field::PenColor, 0},
-    {Field::PenColor, 1},
-    {Field::PenColor, 2},
-    {Field::PenColor, 100},
-    {Field::PenColor, 101},
-    {Field::PenColor, 102},
-    {Field::PenColor, 103},
-    {Field::Bool, 0},
-    {Field::Bool, 1},
-    {Field::Bool, 100},
-    {Field::Bool, 101},
-    {Field::Bool, 102},
-    {Field::Bool, 103},
-    {Field::Double, 100},
-    {Field::Double, 101},
-    {Field::Double, 102},
-    {Field::Double, 103},
+    {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 100},      {Field::Int, 101},
+    {Field::Int, 102},      {Field::Int, 103},      {Field::PenColor, 0},   {Field::PenColor, 1},
+    {Field::PenColor, 2},   {Field::PenColor, 100}, {Field::PenColor, 101}, {Field::PenColor, 102},
+    {Field::PenColor, 103}, {Field::Bool, 0},       {Field::Bool, 1},       {Field::Bool, 100},
+    {Field::Bool, 101},     {Field::Bool, 102},     {Field::Bool, 103},     {Field::Double, 100},
+    {Field::Double, 101},   {Field::Double, 102},   {Field::Double, 103},
 };
 constexpr ChartLayer kVOLLists[] = {ChartLayer::VOL2, ChartLayer::VOL};
 constexpr int kVOLEnabled[] = {1105, 1104, 1135};
@@ -109,19 +99,19 @@ constexpr EnableRule kVOLEnable[] = {{{Field::Bool, 0}, kVOLEnabled}};
 }  // namespace
 
 const PageSpec kVOLPage{&kVOLTemplate,
-                          "VOL",
-                          TargetKind::Indicator,
-                          22,
-                          kVOLBindings,
-                          kVOLCopy,
-                          kVOLLists,
-                          kVOLEnable,
-                          {-1, -1},
-                          "",
-                          "",
-                          false,
-                          "VOL Settings Dialog",
-                          "Update All VOLs",
-                          {}};
+                        "VOL",
+                        TargetKind::Indicator,
+                        22,
+                        kVOLBindings,
+                        kVOLCopy,
+                        kVOLLists,
+                        kVOLEnable,
+                        {-1, -1},
+                        "",
+                        "",
+                        false,
+                        "VOL Settings Dialog",
+                        "Update All VOLs",
+                        {}};
 
 }  // namespace prefs

@@ -16,6 +16,17 @@ std::string FormatInt(int value) {
     return std::to_string(value);
 }
 
+// A font height in tenths of a point as points: "8" or "8.5".
+std::string FormatPoints(int tenths) {
+    char text[32];
+    if (tenths % 10 == 0) {
+        std::snprintf(text, sizeof text, "%d", tenths / 10);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f", tenths / 10.0);
+    }
+    return text;
+}
+
 std::string FormatLevel(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%0.2f", value);
@@ -51,7 +62,7 @@ int ReadNumber(PageStore& store, const Param& param) {
         case Field::FontSize:
             return store.GetFont(param.id).lfHeight;
         case Field::FontBold:
-            return store.GetFont(param.id).lfWeight >= 700 ? 1 : 0;
+            return store.GetFont(param.id).lfWeight == 700 ? 1 : 0;
         case Field::FontItalic:
             return store.GetFont(param.id).lfItalic ? 1 : 0;
         case Field::FontUnderline:
@@ -185,12 +196,35 @@ int LeadingInt(std::string_view text) {
     return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
+int LeadingTenths(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+        ++at;
+    }
+    int sign = 1;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
+        sign = text[at] == '-' ? -1 : 1;
+        ++at;
+    }
+    long whole = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && whole < INT32_MAX / 10) {
+        whole = whole * 10 + (text[at] - '0');
+        ++at;
+    }
+    long tenths = whole * 10;
+    if (at + 1 < text.size() && text[at] == '.' && text[at + 1] >= '0' && text[at + 1] <= '9') {
+        tenths += text[at + 1] - '0';
+    }
+    return static_cast<int>(std::clamp<long>(sign * tenths, INT32_MIN, INT32_MAX));
+}
+
 double LeadingDouble(std::string_view text) {
     const std::string copy(text);
     return std::strtod(copy.c_str(), nullptr);
 }
 
-PageSequence::PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services, PageHooks* hooks)
+PageSequence::PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
+                           PageHooks* hooks)
     : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks) {}
 
 std::unique_ptr<PageStore> PageSequence::OpenTarget() {
@@ -247,8 +281,9 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
             m_surface.SetText(id, FormatInt(ReadNumber(store, binding.param)));
             break;
         case Role::Level:
-            m_surface.SetText(id, FormatLevel(binding.param.field == Field::Double ? store.GetDouble(binding.param.id)
-                                                                                   : ReadNumber(store, binding.param)));
+            m_surface.SetText(
+                id, FormatLevel(binding.param.field == Field::Double ? store.GetDouble(binding.param.id)
+                                                                     : ReadNumber(store, binding.param)));
             break;
         case Role::List:
             m_surface.SetCurSel(id, ReadNumber(store, binding.param));
@@ -264,6 +299,12 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
             break;
         case Role::Width:
             m_surface.SelectLineWidth(id, ReadNumber(store, binding.param));
+            break;
+        case Role::FontFace:
+            m_surface.SelectText(id, store.GetFont(binding.param.id).lfFaceName);
+            break;
+        case Role::FontSize:
+            m_surface.SetText(id, FormatPoints(store.GetFont(binding.param.id).lfHeight));
             break;
     }
 }
@@ -288,11 +329,17 @@ void PageSequence::OnNotify(int id, plat::Notify code) {
         }
         return;
     }
-    const bool edit = binding->role == Role::Period || binding->role == Role::Number || binding->role == Role::Level;
+    const bool edit =
+        binding->role == Role::Period || binding->role == Role::Number || binding->role == Role::Level;
     const bool button = binding->role == Role::Check || binding->role == Role::Radio;
-    const plat::Notify expected = edit ? plat::Notify::EditChange
-                                       : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
-    if (code != expected) {
+    const plat::Notify expected =
+        edit ? plat::Notify::EditChange : (button ? plat::Notify::Clicked : plat::Notify::SelChange);
+    const bool typedSize = binding->role == Role::FontSize && code == plat::Notify::ComboEditChange;
+    if (code != expected && !typedSize) {
+        return;
+    }
+    if (binding->role == Role::FontSize) {
+        WriteFontSize(*binding, typedSize);
         return;
     }
     WriteFromControl(*binding);
@@ -304,8 +351,8 @@ bool PageSequence::UsesSystem(const PageStore& store) const {
         return false;
     }
     const AutoPilotUse& use = m_spec.autoPilot;
-    if (use.system >= 0 &&
-        (strategy->system == use.system || (strategy->useCondition && strategy->conditionSystem == use.system))) {
+    if (use.system >= 0 && (strategy->system == use.system ||
+                            (strategy->useCondition && strategy->conditionSystem == use.system))) {
         return true;
     }
     return use.trailingKind > 0 && strategy->trailingKind == use.trailingKind;
@@ -377,6 +424,9 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
         case Role::Width:
             number = m_surface.GetLineWidth(id);
             break;
+        case Role::FontFace:
+        case Role::FontSize:
+            return WriteFont(*store, binding, m_surface.GetSelectedText(id));
     }
     if (!AskAutoPilot(*store, binding.guard)) {
         // Refused: the control shows the stored value again; nothing is written.
@@ -402,6 +452,48 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
     FollowUp(*store, binding.steps);
     if (m_hooks) {
         m_hooks->AfterWrite(*this, *store, binding);
+    }
+    return true;
+}
+
+void PageSequence::WriteFontSize(const Binding& binding, bool typed) {
+    std::unique_ptr<PageStore> store = OpenTarget();
+    if (!store) {
+        return;
+    }
+    WriteFont(*store, binding,
+              typed ? m_surface.GetText(binding.control) : m_surface.GetSelectedText(binding.control), typed);
+}
+
+bool PageSequence::WriteFont(PageStore& store, const Binding& binding, const std::string& text, bool typed) {
+    // A choice needs a chosen entry; typing writes whatever the box holds.
+    if (text.empty() && !typed) {
+        return false;
+    }
+    if (!AskAutoPilot(store, binding.guard)) {
+        m_puttingBack = true;
+        Show(store, binding);
+        m_puttingBack = false;
+        m_surface.Repaint();
+        return false;
+    }
+    LOGFONT font = store.GetFont(binding.param.id);
+    if (binding.role == Role::FontFace) {
+        // At most 31 bytes and the terminator, cut at a character boundary.
+        std::size_t length = std::min(text.size(), sizeof font.lfFaceName - 1);
+        while (length > 0 && length < text.size() &&
+               (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+            --length;
+        }
+        std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), '\0');
+        std::copy_n(text.data(), length, font.lfFaceName);
+    } else {
+        font.lfHeight = LeadingTenths(text);
+    }
+    store.SetFont(binding.param.id, font);
+    FollowUp(store, binding.steps);
+    if (m_hooks) {
+        m_hooks->AfterWrite(*this, store, binding);
     }
     return true;
 }
@@ -496,8 +588,9 @@ void PageSequence::ApplyToAllCharts() {
     // switches them off and changes them, No leaves them as they are.
     bool changeTraded = true;
     if (anyTraded) {
-        changeTraded = m_services.Prompter().MessageBox(ApplyToAllQuestion(m_spec.name),
-                                                        std::string(kAutoTradeErrorCaption), MB_YESNO) == IDYES;
+        changeTraded =
+            m_services.Prompter().MessageBox(ApplyToAllQuestion(m_spec.name),
+                                             std::string(kAutoTradeErrorCaption), MB_YESNO) == IDYES;
     }
     for (std::unique_ptr<PageStore>& target : targets) {
         if (target->IsAutoTraded() && UsesSystem(*target)) {

@@ -35,7 +35,8 @@ public:
 // nothing. A check box writes its new state.
 class PageSequence {
 public:
-    PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services, PageHooks* hooks = nullptr);
+    PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
+                 PageHooks* hooks = nullptr);
 
     const PageSpec& Spec() const { return m_spec; }
     ControlSurface& Surface() { return m_surface; }
@@ -78,6 +79,8 @@ private:
     void ApplyEnableRules(PageStore& store);
     void ResultsStep(PageStore& store);
     void Restore(bool factory);
+    void WriteFontSize(const Binding& binding, bool typed);
+    bool WriteFont(PageStore& store, const Binding& binding, const std::string& text, bool typed = false);
 
     const PageSpec& m_spec;
     ControlSurface& m_surface;
@@ -92,5 +95,8 @@ private:
 // leading digits; 0 when there is no number.
 int LeadingInt(std::string_view text);
 double LeadingDouble(std::string_view text);
+// A typed point size in tenths, read from the decimal digits themselves
+// ("8.5" 85, "12.75" 127, no number 0), so no binary rounding loses a tenth.
+int LeadingTenths(std::string_view text);
 
 }  // namespace prefs

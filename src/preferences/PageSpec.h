@@ -63,16 +63,18 @@ struct Param {
 
 // How a control shows a value and reads it back.
 enum class Role : std::uint8_t {
-    Check,    // check box: ticked when true (bits all set); writes the box's new state
-    Period,   // edit: whole number "%d"; the period rule (1 to kMaxPeriod, else corrected with a beep)
-    Number,   // edit: whole number "%d"; written as read (leading number, 0 when none)
-    Level,    // edit: decimal "%0.2f"; written as read (leading number, 0.0 when none)
-    List,     // combo or list: the item whose index is the value
-    Kind,     // threshold kind combo ("%", "Value"): item 1 for any value but 0
-    Color,    // colour picker
-    Style,    // line-style combo
-    Width,    // line-width combo
-    Radio,    // radio button: ticked when the value equals `value`; a click writes `value`
+    Check,     // check box: ticked when true (bits all set); writes the box's new state
+    Period,    // edit: whole number "%d"; the period rule (1 to kMaxPeriod, else corrected with a beep)
+    Number,    // edit: whole number "%d"; written as read (leading number, 0 when none)
+    Level,     // edit: decimal "%0.2f"; written as read (leading number, 0.0 when none)
+    List,      // combo or list: the item whose index is the value
+    Kind,      // threshold kind combo ("%", "Value"): item 1 for any value but 0
+    Color,     // colour picker
+    Style,     // line-style combo
+    Width,     // line-width combo
+    Radio,     // radio button: ticked when the value equals `value`; a click writes `value`
+    FontFace,  // face list: the entry of the face name (case ignored); a choice writes its text
+    FontSize,  // size box with an edit field: points, "%d" or "%.1f"; a choice or typing writes tenths
 };
 
 // The steps after a write, always in this order.
@@ -122,7 +124,7 @@ struct PageSpec {
     const plat::DialogTemplate* dialog = nullptr;
     std::string_view name{};  // the short name in the page's texts: "VOL", "BB", ...
     TargetKind target = TargetKind::Indicator;
-    int type = 0;  // the key's type code (indicator, overlay or tool code)
+    int type = 0;                         // the key's type code (indicator, overlay or tool code)
     std::span<const Binding> bindings{};  // in load order
     std::span<const Param> copyList{};    // Apply To All copies these, in this order
     std::span<const ChartLayer> lists{};  // the kList step marks these stale, in this order
@@ -130,9 +132,9 @@ struct PageSpec {
     AutoPilotUse autoPilot{};
     std::string_view restoreUserText{};     // the question before My Default; empty: none
     std::string_view restoreFactoryText{};  // the question before KOV Default; empty: none
-    bool resultsLast = false;  // restore actions: the results step after the reload and redraw
-    std::string_view failureText{};  // the host's message when the page's window cannot be made
-    std::string_view applyCaption{};  // button 1013 while the page shows
+    bool resultsLast = false;               // restore actions: the results step after the reload and redraw
+    std::string_view failureText{};         // the host's message when the page's window cannot be made
+    std::string_view applyCaption{};        // button 1013 while the page shows
     std::span<const SpinRange> spinRanges{};
 };
 

@@ -26,7 +26,7 @@ struct PageTarget {
 // The strategy fields that decide whether a series' Auto Pilot trades on a
 // page's system.
 struct StrategySystems {
-    int system = -1;         // VAL_SYSTEM
+    int system = -1;            // VAL_SYSTEM
     bool useCondition = false;  // BOOL_USE_COND
     int conditionSystem = -1;   // VAL_SYSTEM_2
     int trailingKind = 0;       // BOOL_TRAILING_STOP

@@ -17,7 +17,8 @@ const plat::DialogTemplate& TemplateOf(const PageSpec& spec) {
 
 }  // namespace
 
-PreferencePage::PreferencePage(const PageSpec& spec, PageServices& services, PageHooks* hooks, QWidget* parent)
+PreferencePage::PreferencePage(const PageSpec& spec, PageServices& services, PageHooks* hooks,
+                               QWidget* parent)
     : PrefsPage(TemplateOf(spec), parent), m_surface(*this), m_sequence(spec, m_surface, services, hooks) {
     // Every control reports into the sequence, which knows its bindings.
     AddMessageMap<PreferencePage>({

@@ -1,6 +1,8 @@
 #include "preferences/ControlTabPrefsIndicator.h"
+#include "preferences/DocumentPageServices.h"
 #include "preferences/PrefsPageTable.h"
 #include "preferences/PrefsTitlePage.h"
+#include "preferences/ToolPage.h"
 
 namespace prefs {
 
@@ -14,6 +16,12 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
             return std::make_unique<ControlTabPrefsIndicator>(services);
         case kOverlaysPage:
             return std::make_unique<ControlTabPrefsOverlays>(services);
+        case kWedgePage:
+            return std::make_unique<ToolPage>(kWedgeToolPage, services);
+        case kTChannelPage:
+            return std::make_unique<ToolPage>(kTChannelToolPage, services);
+        case kRectPage:
+            return std::make_unique<ToolPage>(kRectToolPage, services);
         default:
             return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
     }

@@ -49,8 +49,8 @@ inline constexpr int kPrefsPageCount = 31;
 struct PrefsPageEntry {
     int index;
     int dialogId;
-    std::string_view title;        // what a page not built yet shows
-    std::string_view caption;      // button 1013 while the page shows ("" for the two hosts: by what they show)
+    std::string_view title;    // what a page not built yet shows
+    std::string_view caption;  // button 1013 while the page shows ("" for the two hosts: by what they show)
     std::string_view failureText;  // the message when its window cannot be made
     int splashStep;                // posted after its window was made
 };

@@ -16,44 +16,67 @@ constexpr plat::DialogItem kPage3[] = {{-1, Control::Static, "Crosshair", {7, 7,
 constexpr plat::DialogItem kPage4[] = {{-1, Control::Static, "Line", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage5[] = {{-1, Control::Static, "Arrow", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage6[] = {{-1, Control::Static, "Multi Line", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage7[] = {{-1, Control::Static, "Elliott Wave", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage7[] = {
+    {-1, Control::Static, "Elliott Wave", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage8[] = {{-1, Control::Static, "Arc", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage9[] = {{-1, Control::Static, "Day Calculator", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage10[] = {{-1, Control::Static, "1-2-3 Pattern", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage11[] = {{-1, Control::Static, "Head and Shoulders", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage9[] = {
+    {-1, Control::Static, "Day Calculator", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage10[] = {
+    {-1, Control::Static, "1-2-3 Pattern", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage11[] = {
+    {-1, Control::Static, "Head and Shoulders", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage12[] = {{-1, Control::Static, "Dart", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage13[] = {{-1, Control::Static, "Wedge", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage14[] = {{-1, Control::Static, "Trend Fan", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage15[] = {{-1, Control::Static, "Gann Fan", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage16[] = {{-1, Control::Static, "Pitchfork", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage17[] = {{-1, Control::Static, "Trend Channel", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage17[] = {
+    {-1, Control::Static, "Trend Channel", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage18[] = {{-1, Control::Static, "Channel", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage19[] = {{-1, Control::Static, "N% Ruler", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage20[] = {{-1, Control::Static, "Fibonacci Ruler", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage21[] = {{-1, Control::Static, "Fibonacci Arc", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage22[] = {{-1, Control::Static, "Fibonacci Time Zone", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage20[] = {
+    {-1, Control::Static, "Fibonacci Ruler", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage21[] = {
+    {-1, Control::Static, "Fibonacci Arc", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage22[] = {
+    {-1, Control::Static, "Fibonacci Time Zone", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage23[] = {{-1, Control::Static, "Text", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage24[] = {{-1, Control::Static, "Rectangle", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage25[] = {{-1, Control::Static, "Circle", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage26[] = {{-1, Control::Static, "Dollar Calculator", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kPage27[] = {{-1, Control::Static, "Risk/Reward", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage26[] = {
+    {-1, Control::Static, "Dollar Calculator", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kPage27[] = {
+    {-1, Control::Static, "Risk/Reward", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage28[] = {{-1, Control::Static, "Flag", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage30[] = {{-1, Control::Static, "Orders", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kPage29[] = {{-1, Control::Static, "T-Zones", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay29[] = {{-1, Control::Static, "Bollinger Bands", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay30[] = {{-1, Control::Static, "Donchian Channels", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay31[] = {{-1, Control::Static, "Moving Average Lines", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay32[] = {{-1, Control::Static, "Wilder's Parabolic Time/Price", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay33[] = {{-1, Control::Static, "Pivot Points", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay34[] = {{-1, Control::Static, "10x8 and 3x3 Moving Average Convergence", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay35[] = {{-1, Control::Static, "Zig Zag", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay36[] = {{-1, Control::Static, "Alligator", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay37[] = {{-1, Control::Static, "Keltner Bands", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay38[] = {{-1, Control::Static, "Torvane -- Red, Green, Blue Light", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay39[] = {{-1, Control::Static, "Advantage Lines", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay40[] = {{-1, Control::Static, "Historical Averages", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay29[] = {
+    {-1, Control::Static, "Bollinger Bands", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay30[] = {
+    {-1, Control::Static, "Donchian Channels", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay31[] = {
+    {-1, Control::Static, "Moving Average Lines", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay32[] = {
+    {-1, Control::Static, "Wilder's Parabolic Time/Price", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay33[] = {
+    {-1, Control::Static, "Pivot Points", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay34[] = {
+    {-1, Control::Static, "10x8 and 3x3 Moving Average Convergence", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay35[] = {
+    {-1, Control::Static, "Zig Zag", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay36[] = {
+    {-1, Control::Static, "Alligator", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay37[] = {
+    {-1, Control::Static, "Keltner Bands", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay38[] = {
+    {-1, Control::Static, "Torvane -- Red, Green, Blue Light", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay39[] = {
+    {-1, Control::Static, "Advantage Lines", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay40[] = {
+    {-1, Control::Static, "Historical Averages", {7, 7, 140, 10}, Style::NoPrefix}};
 constexpr plat::DialogItem kOverlay41[] = {{-1, Control::Static, "Ribbon", {7, 7, 140, 10}, Style::NoPrefix}};
-constexpr plat::DialogItem kOverlay42[] = {{-1, Control::Static, "Atr Stop", {7, 7, 140, 10}, Style::NoPrefix}};
+constexpr plat::DialogItem kOverlay42[] = {
+    {-1, Control::Static, "Atr Stop", {7, 7, 140, 10}, Style::NoPrefix}};
 
 // The pages of the Preferences tab and of the Overlays page, by dialog id.
 constexpr plat::DialogTemplate kTemplates[] = {

@@ -17,8 +17,8 @@ const autopilot::Auto_Pilot_System* EngineOf(const TRAPI::DrawnData& series) {
 
 }  // namespace
 
-SeriesIndicatorStore::SeriesIndicatorStore(std::shared_ptr<CChart> chart, std::shared_ptr<TRAPI::DrawnData> series,
-                                           const PageTarget& key)
+SeriesIndicatorStore::SeriesIndicatorStore(std::shared_ptr<CChart> chart,
+                                           std::shared_ptr<TRAPI::DrawnData> series, const PageTarget& key)
     : m_chart(std::move(chart)), m_series(std::move(series)), m_key(key) {}
 
 int SeriesIndicatorStore::GetInt(int id) {
@@ -97,7 +97,8 @@ std::optional<StrategySystems> SeriesIndicatorStore::Strategy() const {
         return std::nullopt;
     }
     const autopilot::Auto_Pilot_Strategy& strategy = engine->Strategy();
-    return StrategySystems{strategy.system, strategy.useCondition, strategy.conditionSystem, strategy.trailingKind};
+    return StrategySystems{strategy.system, strategy.useCondition, strategy.conditionSystem,
+                           strategy.trailingKind};
 }
 
 bool SeriesIndicatorStore::IsAutoTraded() const {

@@ -3,6 +3,9 @@
 #include <QTest>
 #include <filesystem>
 
+#include "foundation/NamedColours.h"
+#include "foundation/ProgramObjects.h"
+
 namespace panel_test {
 
 PanelFixture::~PanelFixture() {
@@ -10,6 +13,12 @@ PanelFixture::~PanelFixture() {
 }
 
 ControlFrm& PanelFixture::Make(ControlFrm::PageFactory factory) {
+    // The preference pages' colour pickers list the program's named colours,
+    // which the program makes at start-up.
+    auto& objects = foundation::ProgramObjects::Instance();
+    if (!objects.Find<NamedColorTable>()) {
+        objects.Emplace<NamedColorTable>(RGB(240, 240, 240), RGB(0, 0, 0));
+    }
     m_panel = std::make_unique<ControlFrm>(m_api->GetMarket(), nullptr, std::move(factory));
     m_panel->resize(240, 600);
     EXPECT_TRUE(m_panel->Create(m_document.get()));
