@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QLocale>
-#include <cstring>
 #include <string>
 
 #include "app/document/DocumentFrame.h"
@@ -73,8 +72,12 @@ constexpr std::array<int, 2> kDayColors{1012, 1019};
 // The values one control stands for, shown by the table on each load and
 // written through as the control changes; the store marks the chart's lists.
 constexpr Binding kBindings[] = {
+    {kRulerFace, Role::FontFace, {Field::FontFace, kRulerFont}, kRedraw},
+    {kRulerSize, Role::FontSize, {Field::FontSize, kRulerFont}, kRedraw},
     {1013, Role::Color, {Field::Color, kRulerBackground}, kRedraw},
     {1009, Role::Color, {Field::Color, kRulerText}, kRedraw},
+    {kHudFace, Role::FontFace, {Field::FontFace, kHudFont}, kRedraw},
+    {kHudSize, Role::FontSize, {Field::FontSize, kHudFont}, kRedraw},
     {kHudBold, Role::Check, {Field::FontBold, kHudFont}, kRedraw},
     {kHudItalic, Role::Check, {Field::FontItalic, kHudFont}, kRedraw},
     {1406, Role::Check, {Field::Bool, kHudShown}, kRedraw},
@@ -145,10 +148,6 @@ std::string Ordinal(int day) {
         suffix = day % 10 == 1 ? "st" : day % 10 == 2 ? "nd" : day % 10 == 3 ? "rd" : "th";
     }
     return std::to_string(day) + suffix;
-}
-
-std::string FaceOf(const LOGFONT& font) {
-    return std::string(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
 }
 
 }  // namespace
@@ -294,8 +293,6 @@ void ChartPreferencePage::ApplyToAllCharts() {
 void ChartPreferencePage::ShowLoaded(CChart& chart) {
     const Prefs& p = chart.GetPreferences();
     const std::size_t mode = p.ModeIndex();
-    ShowFont(kRulerFace, kRulerSize, p.FONT_RULER_FG);
-    ShowFont(kHudFace, kHudSize, p.FONT_OVERLAY_HUD);
     Item<QAbstractSlider>(kTrackbar).setValue(TrackbarOfSpacing(chart.GetBarSpacingValue()));
     CheckDlgButton(kHeikinAshiBox, p.BOOL_CHART_HEIKIN_ASHI[mode] ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemText(kPriceGridEdit,
@@ -314,15 +311,6 @@ void ChartPreferencePage::ShowLoaded(CChart& chart) {
         SetDlgItemText(kFirstTabEdit + tab, FormatTabMinutes(chart.GetCustomFrameMinutes(tab)));
     }
     ShowColorBy(p.BOOL_CHART_BY_CLOSE);
-}
-
-void ChartPreferencePage::ShowFont(int faceId, int sizeId, const LOGFONT& font) {
-    plat::ComboBoxControl& faces = Combo(faceId);
-    const int face = faces.FindStringExact(-1, FaceOf(font));
-    if (face != CB_ERR) {
-        faces.SetCurSel(face);
-    }
-    SetDlgItemText(sizeId, FormatPointTenths(font.lfHeight));
 }
 
 void ChartPreferencePage::ShowChartTypes(const CChart& chart) {
@@ -443,19 +431,10 @@ bool ChartPreferencePage::OnUnboundControl(int id, plat::Notify code) {
         return true;
     }
     if (code == plat::Notify::SelChange) {
-        if (id == kChartType) {
-            OnChartType(*document, *chart);
-        } else if (id == kRulerFace || id == kHudFace) {
-            OnFontFace(*document, *chart, id);
-        } else if (id == kRulerSize || id == kHudSize) {
-            const int item = Combo(id).GetCurSel();
-            if (item == CB_ERR) {
-                return true;
-            }
-            OnFontSize(*document, *chart, id, Combo(id).GetLBText(item), false);
-        } else {
+        if (id != kChartType) {
             return false;
         }
+        OnChartType(*document, *chart);
         return true;
     }
     return false;
@@ -475,6 +454,8 @@ void ChartPreferencePage::AfterBoundWrite(CChart& chart, int id) {
             break;
         case kAutoScaleBox:
         case kLogList:
+        case kRulerFace:
+        case kRulerSize:
             UpdateViewsToRescale(*document);
             break;
         case kDisplayRowList:
@@ -529,39 +510,6 @@ void ChartPreferencePage::OnColorBy(KOVDoc& document, CChart& chart, bool byClos
     Redraw(document);
 }
 
-void ChartPreferencePage::OnFontFace(KOVDoc& document, CChart& chart, int id) {
-    const std::string face = Item<CFontPreviewCombo>(id).GetSelectedFace();
-    if (face.empty()) {
-        return;
-    }
-    Prefs& p = chart.GetPreferences();
-    LOGFONT& font = id == kRulerFace ? p.FONT_RULER_FG : p.FONT_OVERLAY_HUD;
-    // A face the record cannot hold whole would name another font.
-    if (face.size() >= static_cast<std::size_t>(LF_FACESIZE)) {
-        return;
-    }
-    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-    std::memcpy(font.lfFaceName, face.data(), face.size());
-    if (id == kRulerFace) {
-        UpdateViewsToRescale(document);
-        chart.InvalidateGLList_VertRuling();
-    }
-    Redraw(document);
-}
-
-void ChartPreferencePage::OnFontSize(KOVDoc& document, CChart& chart, int id, const std::string& text, bool typed) {
-    Prefs& p = chart.GetPreferences();
-    LOGFONT& font = id == kRulerSize ? p.FONT_RULER_FG : p.FONT_OVERLAY_HUD;
-    font.lfHeight = ParsePointTenths(text);
-    if (id == kRulerSize) {
-        if (!typed) {
-            UpdateViewsToRescale(document);
-        }
-        chart.InvalidateGLList_VertRuling();
-    }
-    Redraw(document);
-}
-
 void ChartPreferencePage::OnTrackbar(plat::Notification& /*notification*/) {
     KOVDoc* document = Document();
     const std::shared_ptr<CChart> chart = TargetChart();
@@ -572,12 +520,7 @@ void ChartPreferencePage::OnTrackbar(plat::Notification& /*notification*/) {
 }
 
 void ChartPreferencePage::OnSizeTyped(plat::Notification& notification) {
-    KOVDoc* document = Document();
-    const std::shared_ptr<CChart> chart = TargetChart();
-    if (!document || !chart || Sequence().IsLoading()) {
-        return;
-    }
-    OnFontSize(*document, *chart, notification.id, GetDlgItemText(notification.id), true);
+    Sequence().OnNotify(notification.id, notification.code);
 }
 
 std::unique_ptr<prefs::PrefsPage> MakeChartPage(prefs::DocumentPageServices& services) {

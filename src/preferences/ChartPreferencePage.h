@@ -73,15 +73,13 @@ private:
     void AfterBoundWrite(CChart& chart, int id);
 
     void OnTrackbar(plat::Notification& notification);
+    // Typing in a size box, which the engine's page does not hand on.
     void OnSizeTyped(plat::Notification& notification);
     void OnHeikinAshi(KOVDoc& document, CChart& chart);
     void OnChartType(KOVDoc& document, CChart& chart);
     void OnGridPeriod(KOVDoc& document, CChart& chart, int kind);
     void OnColorBy(KOVDoc& document, CChart& chart, bool byClose);
-    void OnFontFace(KOVDoc& document, CChart& chart, int id);
-    void OnFontSize(KOVDoc& document, CChart& chart, int id, const std::string& text, bool typed);
 
-    void ShowFont(int faceId, int sizeId, const LOGFONT& font);
     void ShowChartTypes(const CChart& chart);
     void ShowModeCaption(KOVDoc& document, const CChart& chart);
     void ShowGridPeriod(const CChart& chart);

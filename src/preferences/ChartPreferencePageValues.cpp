@@ -92,15 +92,6 @@ std::string FormatTabMinutes(int minutes) {
     return text;
 }
 
-int ParsePointTenths(std::string_view text) {
-    const double tenths = TakeDecimal(text) * 10.0;
-    constexpr double kMax = chart::ChartPreferences::kMaxFontHeight;
-    if (!std::isfinite(tenths)) {
-        return 0;
-    }
-    return static_cast<int>(std::trunc(std::clamp(tenths, 0.0, kMax)));
-}
-
 std::string FormatPointTenths(int tenths) {
     if (tenths % 10 == 0) {
         return Format("%d", tenths / 10);

@@ -29,10 +29,8 @@ int ParseTabMinutes(std::string_view text);
 // "45" up to an hour, "1:30" above.
 std::string FormatTabMinutes(int minutes);
 
-// A font size in tenths of a point from the text of a size box ("8.5": 85;
-// no number: 0), truncated and kept within the heights a chart font may have.
-int ParsePointTenths(std::string_view text);
-// "7" for 70, "8.5" for 85.
+// A font height in tenths of a point as the size boxes show it: "7" for 70,
+// "8.5" for 85.
 std::string FormatPointTenths(int tenths);
 
 // The price grid value as the edit shows it: a whole number of divisions

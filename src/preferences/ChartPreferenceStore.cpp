@@ -1,5 +1,6 @@
 #include "preferences/ChartPreferenceStore.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "app/document/KOVDoc.h"
@@ -280,6 +281,8 @@ void ChartPreferenceStore::SetFont(int id, const LOGFONT& font) {
         return;
     }
     *field = font;
+    // A typed size beyond any font's is kept at the largest.
+    field->lfHeight = std::clamp(field->lfHeight, LONG{0}, Prefs::kMaxFontHeight);
     if (id == kRulerFont) {
         m_chart->InvalidateGLList_VertRuling();
     }

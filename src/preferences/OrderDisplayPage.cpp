@@ -1,5 +1,6 @@
 #include "preferences/OrderDisplayPage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "chart/ChartPreferences.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "preferences/ChartPreferencePageValues.h"
 #include "preferences/DocumentPageServices.h"
@@ -349,7 +351,7 @@ void OrderDisplayPage::OnSizeTyped(plat::Notification& notification) {
 }
 
 void OrderDisplayPage::WriteSize(prefs::PageSequence& sequence, int id, const std::string& text) {
-    const int tenths = chart_page::ParsePointTenths(text);
+    const int tenths = std::min(prefs::LeadingTenths(text), static_cast<int>(chart::ChartPreferences::kMaxFontHeight));
     std::unique_ptr<prefs::PageStore> store = sequence.OpenTarget();
     if (!store || tenths <= 0) {
         return;

@@ -30,14 +30,7 @@ TEST(ChartPreferencePageValuesTest, TabMinutesShowHoursAboveAnHour) {
     EXPECT_EQ(ParseTabMinutes(FormatTabMinutes(605)), 605);
 }
 
-TEST(ChartPreferencePageValuesTest, PointSizesAreTenthsTruncatedAndKeptWithinAFontsHeights) {
-    const struct {
-        const char* text;
-        int tenths;
-    } cases[] = {{"7", 70}, {"8.5", 85}, {"9.25", 92}, {"x", 0}, {"-3", 0}, {"1e9", 1000}, {"inf", 0}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(ParsePointTenths(c.text), c.tenths) << c.text;
-    }
+TEST(ChartPreferencePageValuesTest, PointSizesShowHalfPoints) {
     EXPECT_EQ(FormatPointTenths(70), "7");
     EXPECT_EQ(FormatPointTenths(85), "8.5");
     EXPECT_EQ(FormatPointTenths(92), "9.2");
