@@ -155,7 +155,9 @@ std::string Ordinal(int day) {
 // --- Hooks: the engine hands the page what its table does not hold.
 
 void ChartPageHooks::AfterLoad(prefs::PageSequence& /*sequence*/, prefs::PageStore& store) {
-    m_page->ShowLoaded(static_cast<ChartPreferenceStore&>(store).Chart());
+    if (auto* chartStore = dynamic_cast<ChartPreferenceStore*>(&store)) {
+        m_page->ShowLoaded(chartStore->Chart());
+    }
 }
 
 bool ChartPageHooks::OnNotify(prefs::PageSequence& /*sequence*/, int id, plat::Notify code) {
@@ -164,7 +166,9 @@ bool ChartPageHooks::OnNotify(prefs::PageSequence& /*sequence*/, int id, plat::N
 
 void ChartPageHooks::AfterWrite(prefs::PageSequence& /*sequence*/, prefs::PageStore& store,
                                 const prefs::Binding& binding) {
-    m_page->AfterBoundWrite(static_cast<ChartPreferenceStore&>(store).Chart(), binding.control);
+    if (auto* chartStore = dynamic_cast<ChartPreferenceStore*>(&store)) {
+        m_page->AfterBoundWrite(chartStore->Chart(), binding.control);
+    }
 }
 
 // --- The page.

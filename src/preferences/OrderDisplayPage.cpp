@@ -323,7 +323,11 @@ bool OrderDisplayPage::OnUnboundControl(prefs::PageSequence& sequence, int id, p
     if (!text || code != plat::Notify::SelChange) {
         return false;
     }
-    CChart& chart = static_cast<OrderDisplayStore&>(*store).Chart();
+    auto* orders = dynamic_cast<OrderDisplayStore*>(store.get());
+    if (!orders) {
+        return false;
+    }
+    CChart& chart = orders->Chart();
     if (id == text->face) {
         const std::string face = Item<CFontPreviewCombo>(id).GetSelectedFace();
         if (face.empty()) {
@@ -353,10 +357,11 @@ void OrderDisplayPage::OnSizeTyped(plat::Notification& notification) {
 void OrderDisplayPage::WriteSize(prefs::PageSequence& sequence, int id, const std::string& text) {
     const int tenths = std::min(prefs::LeadingTenths(text), static_cast<int>(chart::ChartPreferences::kMaxFontHeight));
     std::unique_ptr<prefs::PageStore> store = sequence.OpenTarget();
-    if (!store || tenths <= 0) {
+    auto* orders = dynamic_cast<OrderDisplayStore*>(store.get());
+    if (!orders || tenths <= 0) {
         return;
     }
-    CChart& chart = static_cast<OrderDisplayStore&>(*store).Chart();
+    CChart& chart = orders->Chart();
     if (id == kBoxText.size) {
         chart.SetSelectedOrdersFontHeight(tenths);
     } else {

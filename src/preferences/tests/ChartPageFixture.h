@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,10 @@
 #include "chart/CChart.h"
 #include "preferences/DocumentPageServices.h"
 #include "preferences/PrefsPage.h"
+
+namespace prefs {
+class PreferencePage;
+}
 
 namespace chart_page_test {
 
@@ -26,6 +31,12 @@ protected:
     static void DrawLists(CChart& chart);
     static bool IsListCurrent(CChart& chart, ChartLayer layer);
     bool Rendered(const CChart& chart) const;
+
+    // Every binding of the page in turn: its control given another value as
+    // the user gives it, its notification raised, then the page loaded again
+    // from the chart; the control must show the value it was given. A
+    // binding whose id the store does not keep fails here.
+    void ExpectEveryBindingRoundTrips(prefs::PreferencePage& page, const std::function<void()>& load);
 
     testing_support::ScriptedPrompter& Prompter() { return m_services.Prompter(); }
 

@@ -170,6 +170,10 @@ TEST_F(ChartPreferencePageTest, EachBoundControlWritesItsValueMarksItsListsAndRe
     EXPECT_TRUE(Prompter().Prompts().empty());
 }
 
+TEST_F(ChartPreferencePageTest, EveryBoundValueGoesIntoTheChartAndComesBack) {
+    ExpectEveryBindingRoundTrips(Page(), [this] { Page().LoadFromChart(); });
+}
+
 TEST_F(ChartPreferencePageTest, LoadingShowsTheChartsValuesAndWritesNothing) {
     P().FONT_RULER_FG.lfHeight = 85;
     P().VAL_CHART_HORZ_RULING_MODE[kDaily] = Prefs::kGridWeekly;

@@ -138,6 +138,10 @@ TEST_F(OrderDisplayPageTest, EachBoundControlWritesItsOneValueToEverySelectedOrd
     }
 }
 
+TEST_F(OrderDisplayPageTest, EveryBoundValueGoesIntoTheOrdersAndComesBack) {
+    ExpectEveryBindingRoundTrips(Page(), [this] { Page().LoadFromChart(); });
+}
+
 TEST_F(OrderDisplayPageTest, AUnitRadioLeavesExactlyItsUnitBitSet) {
     Click(1509, BST_CHECKED);
     Click(1630, BST_CHECKED);
