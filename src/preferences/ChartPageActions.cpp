@@ -31,7 +31,8 @@ bool Restore(KOVDoc& document, CChart& chart, const chart::ChartPreferences& res
              const chart::CustomFrames& frames) {
     chart::ChartPreferences& prefs = chart.GetPreferences();
     const std::size_t mode = prefs.ModeIndex();
-    const bool heikinAshiChanges = prefs.BOOL_CHART_HEIKIN_ASHI[mode] != restored.BOOL_CHART_HEIKIN_ASHI[mode];
+    const bool heikinAshiChanges =
+        prefs.BOOL_CHART_HEIKIN_ASHI[mode] != restored.BOOL_CHART_HEIKIN_ASHI[mode];
     if (heikinAshiChanges && !MayChangeHeikinAshi(chart)) {
         return false;
     }

@@ -259,7 +259,8 @@ void ChartPreferencePage::LoadFromChart() {
         return;
     }
     document->SetRedrawFlag(nullptr, true);
-    const std::shared_ptr<CChart> chart = document->GetActiveChartId() >= 0 ? document->GetActiveChart() : nullptr;
+    const std::shared_ptr<CChart> chart =
+        document->GetActiveChartId() >= 0 ? document->GetActiveChart() : nullptr;
     // Without an active chart the page edits none.
     Sequence().Load(chart ? std::optional(prefs::PageTarget{static_cast<std::uint32_t>(chart->GetChartId())})
                           : std::nullopt);
@@ -408,7 +409,7 @@ bool ChartPreferencePage::OnUnboundControl(int id, plat::Notify code) {
             OnColorBy(*document, *chart, id == kByClose);
         } else if (id == kCursorState || id == kLastState || id == kBidAskState) {
             Prefs& p = chart->GetPreferences();
-            std::int32_t& state = id == kCursorState  ? p.VAL_CHART_SHOW_CURSOR_LINE
+            std::int32_t& state = id == kCursorState ? p.VAL_CHART_SHOW_CURSOR_LINE
                                   : id == kLastState ? p.VAL_CHART_SHOW_LAST_LINE
                                                      : p.VAL_CHART_SHOW_BIDASK_LINE;
             state = static_cast<std::int32_t>(IsDlgButtonChecked(id));
@@ -420,7 +421,8 @@ bool ChartPreferencePage::OnUnboundControl(int id, plat::Notify code) {
     }
     if (code == plat::Notify::EditChange) {
         if (id == kPeriodicEdit) {
-            if (const std::optional<std::string> shown = WritePeriodicBars(*document, *chart, GetDlgItemText(id))) {
+            if (const std::optional<std::string> shown =
+                    WritePeriodicBars(*document, *chart, GetDlgItemText(id))) {
                 SetDlgItemText(id, *shown);
             }
         } else if (id == kPriceGridEdit) {
@@ -453,8 +455,8 @@ void ChartPreferencePage::AfterBoundWrite(CChart& chart, int id) {
         case kFixedBox:
             // The edit shows the grid value as the new kind reads it; its
             // change stores that value.
-            SetDlgItemText(kPriceGridEdit,
-                           WriteFixedDivisions(*document, chart, IsDlgButtonChecked(kFixedBox) == BST_CHECKED));
+            SetDlgItemText(kPriceGridEdit, WriteFixedDivisions(*document, chart,
+                                                               IsDlgButtonChecked(kFixedBox) == BST_CHECKED));
             break;
         case kAutoScaleBox:
         case kLogList:

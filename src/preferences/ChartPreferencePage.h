@@ -24,7 +24,8 @@ public:
 
     void AfterLoad(prefs::PageSequence& sequence, prefs::PageStore& store) override;
     bool OnNotify(prefs::PageSequence& sequence, int id, plat::Notify code) override;
-    void AfterWrite(prefs::PageSequence& sequence, prefs::PageStore& store, const prefs::Binding& binding) override;
+    void AfterWrite(prefs::PageSequence& sequence, prefs::PageStore& store,
+                    const prefs::Binding& binding) override;
 
 private:
     ChartPreferencePage* m_page = nullptr;

@@ -10,6 +10,8 @@ using plat::Style;
 
 // Top to bottom. The per-time-frame settings sit in group 1468; the two
 // "Color By" pairs of statics and pickers share their places, one pair shown.
+// One control a row.
+// clang-format off
 constexpr plat::DialogItem kItems[] = {
     {-1, Control::Static, "Chart Scaling:", {4, 2, 60, 8}, Style::NoWrap},
     {-1, Control::Static, "Chart Type", {4, 14, 40, 8}, Style::NoWrap},
@@ -105,9 +107,10 @@ constexpr plat::DialogItem kItems[] = {
     {1533, Control::AutoCheckBox, "Split Marks", {4, 545, 56, 10}},
     {1017, CustomControl(kColorPickerControl), "", {62, 544, 84, 100}},
 };
+// clang-format on
 
-constexpr plat::DialogTemplate kTemplate{
-    1133, "", {150, 561}, {"Arial", 8}, plat::DialogStyle::Child, kItems};
+constexpr plat::DialogTemplate kTemplate{1133,  "", {150, 561}, {"Arial", 8}, plat::DialogStyle::Child,
+                                         kItems};
 
 }  // namespace
 

@@ -80,7 +80,8 @@ int ParseTabMinutes(std::string_view text) {
         const std::int64_t rest = TakeWholeNumber(text);
         minutes = minutes * 60 + rest;
     }
-    return static_cast<int>(std::clamp<std::int64_t>(minutes, CChart::kMinCustomMinutes, CChart::kMaxCustomMinutes));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(minutes, CChart::kMinCustomMinutes, CChart::kMaxCustomMinutes));
 }
 
 std::string FormatTabMinutes(int minutes) {

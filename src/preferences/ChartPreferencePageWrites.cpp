@@ -77,7 +77,8 @@ std::optional<std::string> WritePeriodicBars(KOVDoc& document, CChart& chart, st
 std::string WriteFixedDivisions(KOVDoc& document, CChart& chart, bool fixed) {
     const std::size_t mode = Mode(chart);
     Prefs(chart).BOOL_CHART_H_SCALE_AUTO[mode] = fixed;
-    std::string text = FormatPriceGrid(Prefs(chart).VAL_CHART_VERT_RULING[mode], fixed, chart.GetPriceDecimals());
+    std::string text =
+        FormatPriceGrid(Prefs(chart).VAL_CHART_VERT_RULING[mode], fixed, chart.GetPriceDecimals());
     if (text == "0") {
         Prefs(chart).VAL_CHART_VERT_RULING[mode] = 1.0;
         text = "1";

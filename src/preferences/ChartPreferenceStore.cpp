@@ -23,7 +23,8 @@ constexpr int kAllIndicators = -1;
 ChartPreferenceStore::ChartPreferenceStore(KOVDoc& document, std::shared_ptr<CChart> chart)
     : m_document(document), m_chart(std::move(chart)) {}
 
-std::unique_ptr<prefs::PageStore> ChartPreferenceStore::Open(KOVDoc& document, const prefs::PageTarget& target) {
+std::unique_ptr<prefs::PageStore> ChartPreferenceStore::Open(KOVDoc& document,
+                                                             const prefs::PageTarget& target) {
     if (target.chartId > static_cast<std::uint32_t>(INT_MAX)) {
         return nullptr;
     }
@@ -42,8 +43,9 @@ int ChartPreferenceStore::GetInt(int id) {
     const Prefs& p = m_chart->GetPreferences();
     switch (id) {
         case kBarTypeItem:
-            return p.VAL_CHART_TIC_TYPE[p.ModeIndex()] == Prefs::kBarsNone ? kNoneItem
-                                                                          : p.VAL_CHART_TIC_TYPE[p.ModeIndex()];
+            return p.VAL_CHART_TIC_TYPE[p.ModeIndex()] == Prefs::kBarsNone
+                       ? kNoneItem
+                       : p.VAL_CHART_TIC_TYPE[p.ModeIndex()];
         case kHighlight:
             return p.VAL_CHART_HIGHLIGHT;
         case kGridPosition:

@@ -29,7 +29,7 @@ enum ChartBool : int {
     kFillCandles,
     kHudShown,
     kSplitMarks,
-    kPropWidth,       // per time frame
+    kPropWidth,  // per time frame
     kAutoScale,
     kFixedDivisions,  // per time frame
     kLogScale,        // per time frame

@@ -18,7 +18,8 @@ bool MayChangeHeikinAshi(CChart& chart) {
     if (!series || !series->IsAutoTraded()) {
         return true;
     }
-    if (plat::Services::GetPrompter().MessageBox(kHeikinAshiQuestion, "Auto Trade Error", MB_YESNO) != IDYES) {
+    if (plat::Services::GetPrompter().MessageBox(kHeikinAshiQuestion, "Auto Trade Error", MB_YESNO) !=
+        IDYES) {
         return false;
     }
     EndAutoTrading(chart);

@@ -36,16 +36,16 @@ constexpr int kHelpContents = 0;
 // The controls of one label's text: its "Show Text" box, its eight items,
 // its three unit radios, its size and face lists.
 struct TextControls {
-    int firstItem;  // kBoxItem or kLineItem
+    int firstItem;             // kBoxItem or kLineItem
     std::array<int, 9> items;  // "Show Text", then the items of bits 0x2 to 0x100
     std::array<int, 3> units;  // $, %, pips
     int size;
     int face;
 };
-constexpr TextControls kBoxText{kBoxItem, {1160, 1161, 1163, 1164, 1165, 1759, 1166, 1760, 1850}, {1506, 1507, 1629},
-                                1158, 1159};
-constexpr TextControls kLineText{kLineItem, {1170, 1171, 1172, 1173, 1174, 1761, 1175, 1762, 1688},
-                                 {1509, 1510, 1630}, 1167, 1168};
+constexpr TextControls kBoxText{
+    kBoxItem, {1160, 1161, 1163, 1164, 1165, 1759, 1166, 1760, 1850}, {1506, 1507, 1629}, 1158, 1159};
+constexpr TextControls kLineText{
+    kLineItem, {1170, 1171, 1172, 1173, 1174, 1761, 1175, 1762, 1688}, {1509, 1510, 1630}, 1167, 1168};
 constexpr int kProfitItem = 8;
 constexpr int kFirstUnitItem = 9;
 
@@ -284,8 +284,9 @@ void OrderDisplayPage::ShowLoaded(prefs::PageStore& store) {
         }
         SetDlgItemText(text->size, chart_page::FormatPointTenths(font.lfHeight));
         for (int unit = 0; unit < 3; ++unit) {
-            CheckDlgButton(text->units[static_cast<std::size_t>(unit)],
-                           store.GetBool(text->firstItem + kFirstUnitItem + unit) ? BST_CHECKED : BST_UNCHECKED);
+            CheckDlgButton(
+                text->units[static_cast<std::size_t>(unit)],
+                store.GetBool(text->firstItem + kFirstUnitItem + unit) ? BST_CHECKED : BST_UNCHECKED);
         }
         // A hidden label offers no units either.
         if (!store.GetBool(text->firstItem)) {
@@ -355,7 +356,8 @@ void OrderDisplayPage::OnSizeTyped(plat::Notification& notification) {
 }
 
 void OrderDisplayPage::WriteSize(prefs::PageSequence& sequence, int id, const std::string& text) {
-    const int tenths = std::min(prefs::LeadingTenths(text), static_cast<int>(chart::ChartPreferences::kMaxFontHeight));
+    const int tenths =
+        std::min(prefs::LeadingTenths(text), static_cast<int>(chart::ChartPreferences::kMaxFontHeight));
     std::unique_ptr<prefs::PageStore> store = sequence.OpenTarget();
     auto* orders = dynamic_cast<OrderDisplayStore*>(store.get());
     if (!orders || tenths <= 0) {

@@ -20,7 +20,8 @@ public:
 
     void AfterLoad(prefs::PageSequence& sequence, prefs::PageStore& store) override;
     bool OnNotify(prefs::PageSequence& sequence, int id, plat::Notify code) override;
-    void AfterWrite(prefs::PageSequence& sequence, prefs::PageStore& store, const prefs::Binding& binding) override;
+    void AfterWrite(prefs::PageSequence& sequence, prefs::PageStore& store,
+                    const prefs::Binding& binding) override;
 
 private:
     OrderDisplayPage* m_page = nullptr;
@@ -34,7 +35,8 @@ class OrderDisplayPage : public prefs::PreferencePage {
 public:
     static const prefs::PageSpec& PageSpecOf();
 
-    OrderDisplayPage(prefs::PageServices& services, std::unique_ptr<OrderPageHooks> hooks, QWidget* parent = nullptr);
+    OrderDisplayPage(prefs::PageServices& services, std::unique_ptr<OrderPageHooks> hooks,
+                     QWidget* parent = nullptr);
     ~OrderDisplayPage() override;
 
     // Fills the controls from the first selected order of the active chart;

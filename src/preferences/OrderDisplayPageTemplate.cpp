@@ -11,6 +11,8 @@ using plat::Style;
 // Top to bottom: working and filled order pens, the order text, OCO orders,
 // position lines and the position line text. Colour, style and width name
 // the pickers of one pen.
+// One control a row.
+// clang-format off
 constexpr plat::DialogItem kItems[] = {
     {1210, Control::PushButton, "Help", {5, 0, 50, 12}},
     {-1, Control::Static, "Orders", {0, 16, 22, 8}, Style::NoWrap},
@@ -115,9 +117,10 @@ constexpr plat::DialogItem kItems[] = {
     {1510, Control::RadioButton, "%", {97, 552, 20, 10}},
     {1630, Control::RadioButton, "pips", {118, 552, 25, 10}},
 };
+// clang-format on
 
-constexpr plat::DialogTemplate kTemplate{
-    1237, "", {143, 577}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kItems};
+constexpr plat::DialogTemplate kTemplate{1237,  "", {143, 577}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child,
+                                         kItems};
 
 }  // namespace
 

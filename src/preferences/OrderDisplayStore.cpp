@@ -16,20 +16,20 @@ using ColorSetter = void (CChart::*)(COLORREF);
 using IntSetter = void (CChart::*)(int);
 
 constexpr std::array<BoolSetter, kItemCount> kBoxItemSetters{
-    &CChart::SetSelectedOrdersTextItem_ShowText,     &CChart::SetSelectedOrdersTextItem_Buy,
-    &CChart::SetSelectedOrdersTextItem_Quantity,     &CChart::SetSelectedOrdersTextItem_Type,
-    &CChart::SetSelectedOrdersTextItem_Price,        &CChart::SetSelectedOrdersTextItem_Status,
-    &CChart::SetSelectedOrdersTextItem_GtcDay,       &CChart::SetSelectedOrdersTextItem_AutoTrailing,
-    &CChart::SetSelectedOrdersTextItem_ProfitLoss,   &CChart::SetSelectedOrdersTextItem_Dollars,
-    &CChart::SetSelectedOrdersTextItem_Percent,      &CChart::SetSelectedOrdersTextItem_Pips,
+    &CChart::SetSelectedOrdersTextItem_ShowText,   &CChart::SetSelectedOrdersTextItem_Buy,
+    &CChart::SetSelectedOrdersTextItem_Quantity,   &CChart::SetSelectedOrdersTextItem_Type,
+    &CChart::SetSelectedOrdersTextItem_Price,      &CChart::SetSelectedOrdersTextItem_Status,
+    &CChart::SetSelectedOrdersTextItem_GtcDay,     &CChart::SetSelectedOrdersTextItem_AutoTrailing,
+    &CChart::SetSelectedOrdersTextItem_ProfitLoss, &CChart::SetSelectedOrdersTextItem_Dollars,
+    &CChart::SetSelectedOrdersTextItem_Percent,    &CChart::SetSelectedOrdersTextItem_Pips,
 };
 constexpr std::array<BoolSetter, kItemCount> kLineItemSetters{
-    &CChart::SetSelectedOrdersLineTextItem_ShowText,     &CChart::SetSelectedOrdersLineTextItem_Buy,
-    &CChart::SetSelectedOrdersLineTextItem_Quantity,     &CChart::SetSelectedOrdersLineTextItem_Type,
-    &CChart::SetSelectedOrdersLineTextItem_Price,        &CChart::SetSelectedOrdersLineTextItem_Status,
-    &CChart::SetSelectedOrdersLineTextItem_GtcDay,       &CChart::SetSelectedOrdersLineTextItem_AutoTrailing,
-    &CChart::SetSelectedOrdersLineTextItem_ProfitLoss,   &CChart::SetSelectedOrdersLineTextItem_Dollars,
-    &CChart::SetSelectedOrdersLineTextItem_Percent,      &CChart::SetSelectedOrdersLineTextItem_Pips,
+    &CChart::SetSelectedOrdersLineTextItem_ShowText,   &CChart::SetSelectedOrdersLineTextItem_Buy,
+    &CChart::SetSelectedOrdersLineTextItem_Quantity,   &CChart::SetSelectedOrdersLineTextItem_Type,
+    &CChart::SetSelectedOrdersLineTextItem_Price,      &CChart::SetSelectedOrdersLineTextItem_Status,
+    &CChart::SetSelectedOrdersLineTextItem_GtcDay,     &CChart::SetSelectedOrdersLineTextItem_AutoTrailing,
+    &CChart::SetSelectedOrdersLineTextItem_ProfitLoss, &CChart::SetSelectedOrdersLineTextItem_Dollars,
+    &CChart::SetSelectedOrdersLineTextItem_Percent,    &CChart::SetSelectedOrdersLineTextItem_Pips,
 };
 
 struct FlagField {

@@ -51,7 +51,8 @@ bool PageFixture::Rendered(const CChart& chart) const {
     return std::ranges::count(m_view.rendered, chart.GetChartId()) > 0;
 }
 
-void PageFixture::ExpectEveryBindingRoundTrips(prefs::PreferencePage& page, const std::function<void()>& load) {
+void PageFixture::ExpectEveryBindingRoundTrips(prefs::PreferencePage& page,
+                                               const std::function<void()>& load) {
     using prefs::Role;
     for (const prefs::Binding& binding : page.Spec().bindings) {
         const int id = binding.control;

@@ -86,7 +86,8 @@ TEST_F(ChartPreferencePageTest, EachBoundControlWritesItsValueMarksItsListsAndRe
              Notify(1366, CBN_SELCHANGE);
          },
          [this] {
-             return P().PEN_CHART_LAST_LINE.lopnColor == 0x0000FFu && P().PEN_CHART_LAST_LINE.lopnStyle == PS_DOT;
+             return P().PEN_CHART_LAST_LINE.lopnColor == 0x0000FFu &&
+                    P().PEN_CHART_LAST_LINE.lopnStyle == PS_DOT;
          },
          std::nullopt},
         {"line style goes to the last-price and cursor lines",
@@ -95,7 +96,8 @@ TEST_F(ChartPreferencePageTest, EachBoundControlWritesItsValueMarksItsListsAndRe
              Notify(1367, CBN_SELCHANGE);
          },
          [this] {
-             return P().PEN_CHART_LAST_LINE.lopnStyle == PS_DASH && P().PEN_CHART_CURSOR_LINE.lopnStyle == PS_DASH &&
+             return P().PEN_CHART_LAST_LINE.lopnStyle == PS_DASH &&
+                    P().PEN_CHART_CURSOR_LINE.lopnStyle == PS_DASH &&
                     P().PEN_CHART_CURSOR_LINE.lopnColor == 0xED9564u;
          },
          std::nullopt},
@@ -126,11 +128,9 @@ TEST_F(ChartPreferencePageTest, EachBoundControlWritesItsValueMarksItsListsAndRe
         {"weekly separator day", [this] { Pick(1378, 3); },
          [this] { return P().VAL_CHART_HORZ_RULING[kDaily] == 3; }, ChartLayer::VertRuling},
         {"proportional width of the time frame", [this] { Click(1462, BST_UNCHECKED); },
-         [this] { return !P().BOOL_CHART_PROP_WIDTH[kDaily] && P().BOOL_CHART_PROP_WIDTH[1]; },
-         std::nullopt},
+         [this] { return !P().BOOL_CHART_PROP_WIDTH[kDaily] && P().BOOL_CHART_PROP_WIDTH[1]; }, std::nullopt},
         {"custom tab 3 hidden", [this] { Click(1390, BST_UNCHECKED); },
-         [this] { return !m_chart->IsCustomFrameShown(2) && m_chart->IsCustomFrameShown(1); },
-         std::nullopt},
+         [this] { return !m_chart->IsCustomFrameShown(2) && m_chart->IsCustomFrameShown(1); }, std::nullopt},
         {"on-screen text not bold", [this] { Click(1434, BST_UNCHECKED); },
          [this] { return P().FONT_OVERLAY_HUD.lfWeight == 400; }, std::nullopt},
         {"on-screen text at the bottom", [this] { Pick(1008, 0); },

@@ -13,9 +13,19 @@ TEST(ChartPreferencePageValuesTest, TabMinutesReadPlainMinutesOrHoursAndMinutesW
         const char* text;
         int minutes;
     } cases[] = {
-        {"90", 90},   {"1:30", 90},  {"2:00", 120}, {"1:", 60},         {" 15", 15},
-        {"0", 1},     {"", 1},       {"abc", 1},    {"-5", 1},          {"12min", 12},
-        {"30:00", 1440}, {"99999999999", 1440}, {"99999999999:99", 1440},
+        {"90", 90},
+        {"1:30", 90},
+        {"2:00", 120},
+        {"1:", 60},
+        {" 15", 15},
+        {"0", 1},
+        {"", 1},
+        {"abc", 1},
+        {"-5", 1},
+        {"12min", 12},
+        {"30:00", 1440},
+        {"99999999999", 1440},
+        {"99999999999:99", 1440},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseTabMinutes(c.text), c.minutes) << c.text;
@@ -61,7 +71,8 @@ TEST(ChartPreferencePageValuesTest, TrackbarRunsFromSeventyPixelsToOne) {
 
 TEST(ChartPreferencePageValuesTest, TimeFrameTextsNameTheCustomMinutes) {
     const std::array<int, 5> minutes{1, 5, 15, 30, 60};
-    const std::vector<std::string> items{"1 MIN", "5 MIN", "15 MIN", "30 MIN", "60 MIN", "DAILY", "WEEKLY", "MONTHLY"};
+    const std::vector<std::string> items{"1 MIN",  "5 MIN", "15 MIN", "30 MIN",
+                                         "60 MIN", "DAILY", "WEEKLY", "MONTHLY"};
     EXPECT_EQ(ChartTypeItems(minutes), items);
     EXPECT_EQ(ModeCaption(2, minutes), "Settings for 15 MIN Charts");
     EXPECT_EQ(ModeCaption(5, minutes), "Settings for Daily Charts");

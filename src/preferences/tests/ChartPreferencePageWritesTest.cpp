@@ -52,8 +52,9 @@ TEST_F(ChartPreferencePageWritesTest, GridPeriodKindsTakeTheirPositions) {
         int kind;
         const char* periodicText;
         int position;
-    } cases[] = {{Prefs::kGridWeekly, "7", 0}, {Prefs::kGridHourly, "7", 1}, {Prefs::kGridDaily, "", 1},
-                 {Prefs::kGridPeriodic, "12", 12}, {Prefs::kGridPeriodic, "0", 1}, {Prefs::kGridYearly, "", 0}};
+    } cases[] = {{Prefs::kGridWeekly, "7", 0},   {Prefs::kGridHourly, "7", 1},
+                 {Prefs::kGridDaily, "", 1},     {Prefs::kGridPeriodic, "12", 12},
+                 {Prefs::kGridPeriodic, "0", 1}, {Prefs::kGridYearly, "", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(WriteGridPeriod(*m_document, *chart, c.kind, c.periodicText), c.position) << c.kind;
         EXPECT_EQ(prefs.VAL_CHART_HORZ_RULING_MODE[5], c.kind);

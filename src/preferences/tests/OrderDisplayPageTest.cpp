@@ -85,19 +85,25 @@ TEST_F(OrderDisplayPageTest, EachBoundControlWritesItsOneValueToEverySelectedOrd
              Page().Item<LineStyleCombo>(1416).SelectStyle(PS_DASH);
              Notify(1416, CBN_SELCHANGE);
          },
-         [](const DrawnOrderDisplay& d) { return d.fillShortOutline.lopnStyle == static_cast<UINT>(PS_DASH); }},
+         [](const DrawnOrderDisplay& d) {
+             return d.fillShortOutline.lopnStyle == static_cast<UINT>(PS_DASH);
+         }},
         {"OCO limit line width leaves width y",
          [this] {
              Page().Item<LineThickCombo>(1423).SelectWidth(3);
              Notify(1423, CBN_SELCHANGE);
          },
-         [](const DrawnOrderDisplay& d) { return d.ocoLimitLine.lopnWidth.x == 3 && d.ocoLimitLine.lopnWidth.y == 1; }},
+         [](const DrawnOrderDisplay& d) {
+             return d.ocoLimitLine.lopnWidth.x == 3 && d.ocoLimitLine.lopnWidth.y == 1;
+         }},
         {"OCO connection line style",
          [this] {
              Page().Item<LineStyleCombo>(1401).SelectStyle(PS_SOLID);
              Notify(1401, CBN_SELCHANGE);
          },
-         [](const DrawnOrderDisplay& d) { return d.ocoConnectionsPen.lopnStyle == static_cast<UINT>(PS_SOLID); }},
+         [](const DrawnOrderDisplay& d) {
+             return d.ocoConnectionsPen.lopnStyle == static_cast<UINT>(PS_SOLID);
+         }},
         {"order text colour",
          [this] {
              Page().Item<ColorPickerCB>(1162).SelectColor(0x00FFFF);
@@ -111,11 +117,15 @@ TEST_F(OrderDisplayPageTest, EachBoundControlWritesItsOneValueToEverySelectedOrd
          },
          [](const DrawnOrderDisplay& d) { return d.filledLongColor == 0x808080u; }},
         {"order text without Buy", [this] { Click(1161, BST_UNCHECKED); },
-         [](const DrawnOrderDisplay& d) { return (d.showText & TRAPI::kShowSide) == 0 && (d.showText & 0x4) != 0; }},
+         [](const DrawnOrderDisplay& d) {
+             return (d.showText & TRAPI::kShowSide) == 0 && (d.showText & 0x4) != 0;
+         }},
         {"position line text with profit", [this] { Click(1688, BST_CHECKED); },
          [](const DrawnOrderDisplay& d) { return (d.showText2 & TRAPI::kShowProfit) != 0; }},
         {"position line text not bold", [this] { Click(1435, BST_UNCHECKED); },
-         [](const DrawnOrderDisplay& d) { return d.font2.lfWeight == FW_NORMAL && d.font.lfWeight == FW_BOLD; }},
+         [](const DrawnOrderDisplay& d) {
+             return d.font2.lfWeight == FW_NORMAL && d.font.lfWeight == FW_BOLD;
+         }},
         {"order text at the left", [this] { Click(1849, BST_CHECKED); },
          [](const DrawnOrderDisplay& d) { return d.showTextLeft; }},
         {"no placement lines", [this] { Click(1783, BST_UNCHECKED); },
