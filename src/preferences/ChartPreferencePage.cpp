@@ -1,6 +1,6 @@
 #include "preferences/ChartPreferencePage.h"
 
-#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QLocale>
 #include <string>
 
@@ -8,8 +8,6 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "platform/gui/ComboBoxControl.h"
-#include "platform/gui/Resources.h"
-#include "platform/gui/UpDownControl.h"
 #include "preferences/ChartPageActions.h"
 #include "preferences/ChartPreferencePageTemplate.h"
 #include "preferences/ChartPreferencePageValues.h"
