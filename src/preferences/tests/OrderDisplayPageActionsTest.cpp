@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 
 #include "app/document/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
+#include "foundation/SettingsStore.h"
 #include "preferences/OrderDisplayPageActions.h"
 #include "render/tests/TestOrder.h"
 
@@ -79,6 +81,26 @@ TEST_F(OrderDisplayPageActionsTest, UpdateAllOrdersWithNothingSelectedSpreadsThe
             EXPECT_EQ(display.filledLongColor, 0x00AA00u);
         }
     }
+}
+
+TEST_F(OrderDisplayPageActionsTest, UpdateAllOrdersThatCannotStoreTheDefaultsSaysSoAndChangesNoOrder) {
+    CChart& active = *m_charts[1];
+    active.SelectDrawnOrderById("ORDER-1", true, false);
+    active.SetSelectedOrdersFontColor(0x123456);
+    m_charts[0]->SelectDrawnOrderById("ORDER-2", true, false);
+    m_charts[0]->SetSelectedOrdersShowTextLeft(true);
+    // A folder where the settings file belongs: no write can succeed.
+    std::filesystem::remove(GetSettingsFilePath());
+    std::filesystem::create_directories(GetSettingsFilePath());
+    m_services.Prompter().Answer(IDOK);
+
+    EXPECT_FALSE(UpdateAllOrders(*m_document));
+
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "Save Settings");
+    EXPECT_TRUE(Displays(*m_charts[0])[1].showTextLeft) << "no order lost its settings";
+    EXPECT_EQ(Displays(active)[0].fontColor, 0x123456u);
+    EXPECT_EQ(Displays(*m_charts[2])[0], DrawnOrderDisplay::Factory());
 }
 
 TEST_F(OrderDisplayPageActionsTest, RestoresChangeOnlyTheSelectedOrdersOfTheActiveChart) {
