@@ -44,6 +44,9 @@ bool Restore(KOVDoc& document, CChart& chart, const chart::ChartPreferences& res
     }
     if (heikinAshiChanges) {
         OnHeikinAshiChanged(chart);
+        // Fetching the series again turns the automatic scale on; the
+        // restored value stands.
+        prefs.BOOL_CHART_SCALE_AUTO = restored.BOOL_CHART_SCALE_AUTO;
     }
     chart.InvalidateAllLists();
     document.RefreshChartViews(chart.GetChartId());

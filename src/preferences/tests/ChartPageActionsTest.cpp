@@ -214,6 +214,19 @@ TEST_F(HeikinAshiRestoreTest, YesEndsTheAutoTradingThenRestoresAndRefetchesTheSe
     EXPECT_EQ(m_frame.refreshes, std::vector<int>{1});
 }
 
+TEST_F(HeikinAshiRestoreTest, TheRestoredScaleStandsAfterTheSeriesIsFetchedAgain) {
+    chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    prefs.BOOL_CHART_HEIKIN_ASHI[kDaily] = false;
+    prefs.BOOL_CHART_SCALE_AUTO = false;
+    ASSERT_TRUE(SaveAsMyDefault(*m_document));
+    prefs.BOOL_CHART_HEIKIN_ASHI[kDaily] = true;
+    prefs.BOOL_CHART_SCALE_AUTO = true;
+    Prompter().Answer(IDYES);
+    EXPECT_TRUE(RestoreMyDefault(*m_document));
+    EXPECT_FALSE(prefs.BOOL_CHART_HEIKIN_ASHI[kDaily]);
+    EXPECT_FALSE(prefs.BOOL_CHART_SCALE_AUTO);
+}
+
 TEST_F(HeikinAshiRestoreTest, ARestoreThatKeepsTheBarsAsksNothing) {
     m_chart->GetPreferences().BOOL_CHART_HEIKIN_ASHI[kDaily] = false;
     EXPECT_TRUE(RestoreFactoryDefault(*m_document));
