@@ -208,6 +208,19 @@ TEST_F(ChartPreferencePageTest, LoadingShowsTheChartsValuesAndWritesNothing) {
     EXPECT_EQ(Page().IsDlgButtonChecked(1369), BST_CHECKED);
 }
 
+TEST_F(ChartPreferencePageTest, TheSeparatorListsNameTheirDays) {
+    EXPECT_EQ(Page().Combo(1378).GetCount(), 7);
+    EXPECT_EQ(Page().Combo(1378).GetLBText(1), "Monday");
+    EXPECT_EQ(Page().Combo(1379).GetCount(), 33);
+    EXPECT_EQ(Page().Combo(1379).GetLBText(2), "2nd of Month");
+    EXPECT_EQ(Page().Combo(1379).GetLBText(11), "11th of Month");
+    EXPECT_EQ(Page().Combo(1379).GetLBText(22), "22nd of Month");
+    EXPECT_EQ(Page().Combo(1379).GetLBText(32), "End of Month");
+    EXPECT_EQ(Page().Combo(1380).GetCount(), 14);
+    EXPECT_EQ(Page().Combo(1380).GetLBText(12), "December");
+    EXPECT_EQ(Page().Combo(1380).GetLBText(13), "End or Year");
+}
+
 TEST_F(ChartPreferencePageTest, TheNinthModeSelectsNoTimeFrameAndHasNoCaption) {
     P().timeFrameMode = CChart::kNinthMode;
     Page().LoadFromChart();
