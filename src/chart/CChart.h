@@ -55,6 +55,11 @@ public:
     static constexpr int kWeeklyMode = 6;
     static constexpr int kMonthlyMode = 7;
     static constexpr int kNinthMode = 8;
+    // The minutes a custom time frame may have: custom frames are intraday,
+    // and a count outside these would make no series (0) or one of another
+    // kind.
+    static constexpr int kMinCustomMinutes = 1;
+    static constexpr int kMaxCustomMinutes = 1440;
     static constexpr std::size_t kMaxSymbolBytes = 13;
     static constexpr std::size_t kMaxDescriptionBytes = 50;
     // The workspace file version every chart block is written at.
@@ -317,6 +322,9 @@ public:
     void SetSelectedOrdersFont2(const std::string& face, int points);
     void SetSelectedOrdersFont2Bold(bool bold);
     void SetSelectedOrdersFont2Italic(bool italic);
+    // The height in tenths of a point, so half points stay (8.5 is 85).
+    void SetSelectedOrdersFontHeight(int tenths);
+    void SetSelectedOrdersFont2Height(int tenths);
     // Text items of the order box; the profit units ($, %, pips) exclude
     // each other.
     void SetSelectedOrdersTextItem_ShowText(bool show);
@@ -346,7 +354,8 @@ public:
     void SetSelectedOrdersLineTextItem_Pips(bool show);
     // The selected orders' settings as the user's defaults (with several
     // selected, the last in list order is what stays stored).
-    void SaveSelectedOrderDisplayAsDefault();
+    // Answers whether the settings file took every value.
+    bool SaveSelectedOrderDisplayAsDefault();
     // useStored: the user's stored values over the present ones; else the
     // factory values.
     void ResetAllDrawnOrdersDisplay(bool useStored);

@@ -30,10 +30,6 @@ constexpr std::size_t kAutoPilotProfitBytes = 9;
 constexpr std::size_t kMaxKeyBytes = CChart::kMaxSymbolBytes + 2;  // "<", the symbol, ">"
 constexpr std::size_t kMaxClosingKeyBytes = kMaxKeyBytes + 1;
 constexpr std::size_t kMaxNotesBytes = 1 << 20;
-// Custom frames are intraday; a minute count outside this would make no
-// series (0) or a series of another kind.
-constexpr int kMinCustomMinutes = 1;
-constexpr int kMaxCustomMinutes = 1440;
 
 struct OverlayRecord {
     bool chart::ChartPreferences::*shown;

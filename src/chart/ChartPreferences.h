@@ -76,6 +76,14 @@ public:
     // Factory values overlaid with the user's defaults, in the daily mode.
     ChartPreferences();
 
+    // The index of the current mode into the per-mode arrays; 0 for a mode
+    // outside them.
+    std::size_t ModeIndex() const {
+        return timeFrameMode >= 0 && timeFrameMode < static_cast<int>(kModeCount)
+                   ? static_cast<std::size_t>(timeFrameMode)
+                   : 0;
+    }
+
     // Gives the fields of the group their factory values; the time-zones
     // overlay flag keeps its value when keepTimeZonesShown.
     void SetFactoryDefaults(int group, bool keepTimeZonesShown);

@@ -59,6 +59,10 @@ void SetFaceAndSize(CChart& chart, Font font, const std::string& face, int point
     });
 }
 
+void SetHeight(CChart& chart, Font font, int tenths) {
+    ChangeSelected(chart, [&](DrawnOrder& order) { (order.Display().*font).lfHeight = tenths; });
+}
+
 void SetBold(CChart& chart, Font font, bool bold) {
     ChangeSelected(chart,
                    [&](DrawnOrder& order) { (order.Display().*font).lfWeight = bold ? FW_BOLD : FW_NORMAL; });
@@ -254,6 +258,12 @@ void CChart::SetSelectedOrdersFont2Bold(bool bold) {
 void CChart::SetSelectedOrdersFont2Italic(bool italic) {
     SetItalic(*this, &DrawnOrderDisplay::font2, italic);
 }
+void CChart::SetSelectedOrdersFontHeight(int tenths) {
+    SetHeight(*this, &DrawnOrderDisplay::font, tenths);
+}
+void CChart::SetSelectedOrdersFont2Height(int tenths) {
+    SetHeight(*this, &DrawnOrderDisplay::font2, tenths);
+}
 
 // --- Text items of the order box.
 
@@ -335,8 +345,10 @@ void CChart::SetSelectedOrdersLineTextItem_Pips(bool show) {
 
 // --- Defaults.
 
-void CChart::SaveSelectedOrderDisplayAsDefault() {
-    ChangeSelected(*this, [](DrawnOrder& order) { order.SaveDisplaySettings(); });
+bool CChart::SaveSelectedOrderDisplayAsDefault() {
+    bool saved = true;
+    ChangeSelected(*this, [&](DrawnOrder& order) { saved = order.GetDisplay().Save() && saved; });
+    return saved;
 }
 
 void CChart::ResetAllDrawnOrdersDisplay(bool useStored) {

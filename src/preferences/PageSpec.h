@@ -34,6 +34,7 @@ enum class TargetKind : std::uint8_t {
     ToolTemplate,  // the document's template for the next drawing of a kind
     Chart,         // the chart's own preferences
     TimeZones,     // the trading-hours zones of a chart's preferences, one zone (the slot) at a time
+    DrawnOrders,   // the display settings of the chart's selected drawn orders
 };
 
 // Which value of the target a control edits. Each accessor has its own id
