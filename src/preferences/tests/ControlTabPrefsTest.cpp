@@ -30,33 +30,11 @@
 #include "preferences/PrefsTitlePage.h"
 #include "preferences/ToolPage.h"
 #include "ui/ColorPicker.h"
+#include "testing/SplashStepRecorder.h"
 
 namespace {
 
 using prefs::PrefsPageEntryOf;
-
-// Stands in for the splash: keeps the steps it is sent.
-class StepRecorder : public plat::MessageReceiver {
-public:
-    StepRecorder() : m_handle(plat::MessageBus::Instance().Register(*this, m_dispatcher)) {
-        foundation::SetSplashWindow(m_handle);
-    }
-    ~StepRecorder() override {
-        foundation::SetSplashWindow({});
-        plat::MessageBus::Instance().Unregister(m_handle);
-    }
-    LRESULT OnMessage(plat::Message& message) override {
-        if (message.message == UWM_UPDATE_SPLASH) {
-            steps.push_back(static_cast<int>(message.wParam));
-        }
-        return 0;
-    }
-    std::vector<int> steps;
-
-private:
-    plat::QtDispatcher m_dispatcher;
-    plat::WindowHandle m_handle;
-};
 
 // Saves a picture of the widget under the tests' artefacts, to look at.
 void SavePicture(QWidget& widget, const char* name) {
@@ -96,7 +74,7 @@ protected:
 };
 
 TEST_F(ControlTabPrefsTest, MakesAllPagesFromTheirTemplatesWithTheSplashSteps) {
-    StepRecorder splash;
+    testing_support::SplashStepRecorder splash;
     ControlTabPrefs& tab = Make();
     std::vector<int> expected{2, 18, 19, 3, 20};
     for (int step = 4; step <= 17; ++step) {
@@ -133,7 +111,7 @@ TEST_F(ControlTabPrefsTest, APageThatCannotBeMadeStopsTheTabWithItsMessage) {
     };
     static constexpr plat::DialogTemplate kBrokenTemplate{1184,   "", {50, 50}, {}, plat::DialogStyle::Child,
                                                           kBroken};
-    StepRecorder splash;
+    testing_support::SplashStepRecorder splash;
     auto maker = [](int index, prefs::DocumentPageServices& services) -> std::unique_ptr<prefs::PrefsPage> {
         if (index == prefs::kWedgePage) {
             struct Broken : prefs::PrefsPage {
