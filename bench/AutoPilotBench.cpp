@@ -41,11 +41,7 @@ BENCHMARK(BM_QuickBackTest100kBars)->Unit(benchmark::kMillisecond);
 void BM_PsarBestFit10kBars(benchmark::State& state) {
     bench::BenchDocument workspace(10000, 30000.0);
     CChart& chart = workspace.Chart();
-    chart.GetPreferences().BOOL_OVERLAY_SHOW_PSAR = true;
-    workspace.Series().IndicatorInt(workspace.ChartId(), 32, 10, 4, false, 104, 1);
-    auto& engine = *static_cast<autopilot::Auto_Pilot_System*>(workspace.Series().GetAutoPilot());
-    engine.Strategy().system = 4;
-    engine.initialBalance = 10000.0;
+    autopilot::Auto_Pilot_System& engine = workspace.ParabolicAutoPilot();
     for (auto _ : state) {
         const autopilot::BestFitOutcome outcome = autopilot::RunBestFit(engine, chart.GetChartId(), false);
         if (outcome.tried != 605) {

@@ -4,20 +4,16 @@
 // The bindings of the process are put back when it goes.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <stdexcept>
-#include <string>
 
 #include "app/document/DocumentChartBindings.h"
-#include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
+#include "bench/BenchFrame.h"
+#include "bench/BenchHome.h"
 #include "chart/CChart.h"
 #include "foundation/Edition.h"
 #include "indicators/IndicatorFactory.h"
@@ -45,39 +41,12 @@ inline PriceRecord SwingBar(double date, int i) {
     return bar;
 }
 
-class BenchFrame : public DocumentFrame {
-public:
-    KOVDoc* GetActiveDocument() override { return document; }
-    void PostCommand(int) override {}
-    void PostRefreshAutoPilot(int) override {}
-    void UpdateAutofollowButton(int) override {}
-    void SetReplayTimer(int) override {}
-    void KillReplayTimer() override {}
-    std::optional<RECT> GetMainViewClientRect() override { return RECT{0, 0, 800, 600}; }
-    int GetNextChartId() override { return -1; }
-    std::optional<plat::OleDate> PickPlayDate(const plat::OleDate&) override { return std::nullopt; }
-    TextKeyState GetKeyState() override { return {}; }
-    void PlaySoundEvent(int) override {}
-    void ShowHelpTopic(int) override {}
-    void ShowHowTo() override {}
-
-    KOVDoc* document = nullptr;
-};
-
 // The forex edition's document with one daily EURUSD chart of `bars` bars
 // from the day `firstDate` on, active.
 class BenchDocument {
 public:
     explicit BenchDocument(int bars, double firstDate = 2000.0) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
-            std::filesystem::create_directories(m_folder / name);
-            ::setenv(name, (m_folder / name).c_str(), 1);
-        }
+        m_folder = MakeBenchHome();
         m_api = std::make_shared<trading_testing::FakeBackEnd>(TRAPI::CreateConn(0x10001));
         m_previousApi = TRAPI::BindApplicationTradingApi(m_api);
         m_previousOwner = marketdata::BindSeriesOwner(m_api);
@@ -119,6 +88,17 @@ public:
     CChart& Chart() { return *m_chart; }
     TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }
     std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
+
+    // The chart's Auto Pilot trading the parabolic stop-and-reverse from a
+    // balance of 10,000, the overlay shown with its system on.
+    autopilot::Auto_Pilot_System& ParabolicAutoPilot() {
+        m_chart->GetPreferences().BOOL_OVERLAY_SHOW_PSAR = true;
+        Series().IndicatorInt(ChartId(), 32, 10, 4, false, 104, 1);
+        auto& engine = *static_cast<autopilot::Auto_Pilot_System*>(Series().GetAutoPilot());
+        engine.Strategy().system = 4;
+        engine.initialBalance = 10000.0;
+        return engine;
+    }
 
 private:
     std::filesystem::path m_folder;

@@ -18,15 +18,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/document/DocumentChartBindings.h"
-#include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
+#include "bench/BenchFrame.h"
+#include "bench/BenchHome.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "chart/gl/DisplayList.h"
@@ -54,42 +54,12 @@ constexpr int kHeight = 1080;
 constexpr int kBars = 3000;
 constexpr int kPaneTypes[] = {19, 16, 9, 21};
 
-// The main frame as the document needs it: it shows the document and
-// nothing else.
-class BenchFrame : public DocumentFrame {
-public:
-    KOVDoc* GetActiveDocument() override { return document; }
-    void PostCommand(int) override {}
-    void PostRefreshAutoPilot(int) override {}
-    void UpdateAutofollowButton(int) override {}
-    void SetReplayTimer(int) override {}
-    void KillReplayTimer() override {}
-    std::optional<RECT> GetMainViewClientRect() override { return RECT{0, 0, kWidth, kHeight}; }
-    int GetNextChartId() override { return -1; }
-    std::optional<plat::OleDate> PickPlayDate(const plat::OleDate&) override { return std::nullopt; }
-    TextKeyState GetKeyState() override { return {}; }
-    void PlaySoundEvent(int) override {}
-    void ShowHelpTopic(int) override {}
-    void ShowHowTo() override {}
-
-    KOVDoc* document = nullptr;
-};
-
 // Settings in a fresh temporary folder, a fake back-end as the trading
 // interface, the document with the chart as its active chart.
 class ChartScene {
 public:
-    ChartScene() : m_metrics(96) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
-            const std::filesystem::path path = m_folder / name;
-            std::filesystem::create_directories(path);
-            ::setenv(name, path.c_str(), 1);
-        }
+    ChartScene() : m_folder(bench::MakeBenchHome()), m_metrics(96) {
+        m_frame.mainView = RECT{0, 0, kWidth, kHeight};
         plat::ServiceSet services;
         services.textMetrics = &m_metrics;
         m_previousServices = plat::Services::Bind(services);
@@ -152,7 +122,8 @@ public:
         prefs.BOOL_OVERLAY_SHOW_BB = prefs.BOOL_OVERLAY_SHOW_DON = prefs.BOOL_OVERLAY_SHOW_PSAR = true;
         prefs.BOOL_OVERLAY_SHOW_MAC = prefs.BOOL_OVERLAY_SHOW_ZZ = prefs.BOOL_OVERLAY_SHOW_ALLIGATOR = true;
         prefs.BOOL_OVERLAY_SHOW_KLT = prefs.BOOL_OVERLAY_SHOW_RLGL = prefs.BOOL_OVERLAY_SHOW_ADV = true;
-        prefs.BOOL_OVERLAY_SHOW_HISTAVG = prefs.BOOL_OVERLAY_SHOW_RIBBON = prefs.BOOL_OVERLAY_SHOW_ATRO = true;
+        prefs.BOOL_OVERLAY_SHOW_HISTAVG = prefs.BOOL_OVERLAY_SHOW_RIBBON = prefs.BOOL_OVERLAY_SHOW_ATRO =
+            true;
         const auto series = chart->GetChartData();
         const auto id = static_cast<std::uint32_t>(chart->GetChartId());
         series->IndicatorBool(id, 34, 10, 4, false, 1, true);
@@ -251,7 +222,7 @@ private:
     std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
     marketdata::IndicatorFactory m_previousFactory;
-    BenchFrame m_frame;
+    bench::BenchFrame m_frame;
     DocumentFrame* m_previousFrame = nullptr;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_bindings;

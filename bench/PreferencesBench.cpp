@@ -4,8 +4,6 @@
 // values the redraw reads (the page resets it; the first read works it out).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
 #include <memory>
 
 #include "bench/BenchDocument.h"
@@ -69,20 +67,10 @@ void BM_RsiPeriodKeystroke100kBars(benchmark::State& state) {
         // period and resets the indicator; the redraw's read works it out.
         longer = !longer;
         page->SetDlgItemText(kRsiPeriodEdit, longer ? "15" : "14");
-        benchmark::DoNotOptimize(workspace.Series().IndicatorValue(workspace.ChartId(), kRsiPaneType, pane, 0, last));
+        benchmark::DoNotOptimize(
+            workspace.Series().IndicatorValue(workspace.ChartId(), kRsiPaneType, pane, 0, last));
     }
 }
 BENCHMARK(BM_RsiPeriodKeystroke100kBars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

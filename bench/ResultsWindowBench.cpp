@@ -3,9 +3,6 @@
 // and the graph page repaint, as the Auto Pilot tab's refresh does.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdlib>
-
 #include "apwindows/Auto_Pilot_DLG.h"
 #include "apwindows/Auto_Pilot_Frame.h"
 #include "apwindows/ResultPages.h"
@@ -18,12 +15,7 @@ constexpr int kBars = 100000;
 
 void BM_ResultsRepaintAfterStrategyChange100kBars(benchmark::State& state) {
     bench::BenchDocument workspace(kBars);
-    CChart& chart = workspace.Chart();
-    chart.GetPreferences().BOOL_OVERLAY_SHOW_PSAR = true;
-    workspace.Series().IndicatorInt(workspace.ChartId(), 32, 10, 4, false, 104, 1);
-    auto& engine = *static_cast<autopilot::Auto_Pilot_System*>(workspace.Series().GetAutoPilot());
-    engine.Strategy().system = 4;
-    engine.initialBalance = 10000.0;
+    autopilot::Auto_Pilot_System& engine = workspace.ParabolicAutoPilot();
     Auto_Pilot_Frame window(HWND{});
     if (!window.OnCreateClient()) {
         state.SkipWithError("the Auto Pilot window could not be made");
@@ -47,14 +39,3 @@ void BM_ResultsRepaintAfterStrategyChange100kBars(benchmark::State& state) {
 BENCHMARK(BM_ResultsRepaintAfterStrategyChange100kBars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,11 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 
-#include "PrivateFolder.h"
+#include "CabinetInput.h"
 #include "companions/crateswap/CabinetUpdate.h"
 #include "platform/Cabinet.h"
 
@@ -25,16 +24,11 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    const fs::path folder = fuzzing::PrivateFolder();
-    const fs::path cabinet = folder / "input.cab";
-    const fs::path target = folder / "target";
-    std::error_code ignored;
-    fs::remove_all(target, ignored);
+    const fuzzing::CabinetInput input = fuzzing::WriteCabinetInput(data, size);
+    const fs::path& target = input.target;
     fs::create_directory(target);
-    std::ofstream(cabinet, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                     static_cast<std::streamsize>(size));
     try {
-        const plat::CabinetReader reader(cabinet);
+        const plat::CabinetReader reader(input.cabinet);
         for (std::size_t i = 0; i < reader.Members().size(); ++i) {
             const plat::CabinetMember& member = reader.Members()[i];
             const std::optional<std::string> name = crateswap::AcceptedMemberName(member.name);
@@ -54,12 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const plat::CabinetError&) {
     }
-    // Only the input and the target folder may exist.
-    std::size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        Check(entry.path() == cabinet || entry.path() == target);
-        ++entries;
-    }
-    Check(entries <= 2);
+    Check(fuzzing::OnlyCabinetAndTarget(input));
     return 0;
 }

@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "PrivateFolder.h"
+#include "CabinetInput.h"
 #include "plyxupdater/transfer/CabDecompressor.h"
 
 namespace {
@@ -18,23 +17,13 @@ struct SkippingCallback : plyxupdater::CCABDecompressorCallback {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fuzzing::PrivateFolder();
-    const fs::path cabinet = folder / "input.cab";
-    const fs::path target = folder / "target";
-    std::error_code ignored;
-    fs::remove_all(target, ignored);
-    std::ofstream(cabinet, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-
+    const fuzzing::CabinetInput input = fuzzing::WriteCabinetInput(data, size);
     plyxupdater::CCABDecompressor decompressor;
     SkippingCallback callback;
     decompressor.SetCallback(&callback);
-    decompressor.Extract(cabinet, nullptr, target, true);
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path() != cabinet && entry.path() != target) {
-            std::abort();  // something landed beside the target folder
-        }
+    decompressor.Extract(input.cabinet, nullptr, input.target, true);
+    if (!fuzzing::OnlyCabinetAndTarget(input)) {
+        std::abort();  // something landed beside the target folder
     }
     // The member patterns take any text.
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -394,6 +394,17 @@ void Auto_Pilot_DLG_Print::DrawTitleRow(plat::GdiCanvas& canvas, RECT& rect, int
     rect.top += h;
 }
 
+void Auto_Pilot_DLG_Print::DrawTextRows(plat::GdiCanvas& canvas, RECT& rect,
+                                        const std::vector<std::string>& rows) {
+    const int h = LineHeight(canvas);
+    for (const std::string& row : rows) {
+        CheckPageBreak(rect, h);
+        canvas.TextOut(rect.left, rect.top, row);
+        rect.top += h;
+    }
+    rect.top += 4;
+}
+
 void Auto_Pilot_DLG_Print::DrawSettingsSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas,
                                                RECT& rect) {
     DrawTitleRow(canvas, rect, kSettings, "Settings");
@@ -418,26 +429,14 @@ void Auto_Pilot_DLG_Print::DrawSettingsSection(const apwindows::ChartSeries& sho
     if (strategy.useCondition) {
         rows.push_back(Segment(description, "Conditional"));
     }
-    const int h = LineHeight(canvas);
-    for (const std::string& row : rows) {
-        CheckPageBreak(rect, h);
-        canvas.TextOut(rect.left, rect.top, row);
-        rect.top += h;
-    }
-    rect.top += 4;
+    DrawTextRows(canvas, rect, rows);
 }
 
 void Auto_Pilot_DLG_Print::DrawStatsSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas,
                                             RECT& rect) {
     DrawTitleRow(canvas, rect, kStats, "Stats");
-    const int h = LineHeight(canvas);
-    for (const std::string& row :
-         apwindows::PrintStatsRows(apwindows::StatisticsOf(shown), shown.engine->initialBalance)) {
-        CheckPageBreak(rect, h);
-        canvas.TextOut(rect.left, rect.top, row);
-        rect.top += h;
-    }
-    rect.top += 4;
+    DrawTextRows(canvas, rect,
+                 apwindows::PrintStatsRows(apwindows::StatisticsOf(shown), shown.engine->initialBalance));
 }
 
 void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas,

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "apwindows/ActiveSeries.h"
 #include "platform/WinTypes.h"
@@ -80,6 +82,8 @@ private:
     // The shown sections in position order from the rectangle's top.
     void DrawSections(plat::GdiCanvas& canvas, RECT rect, const apwindows::ChartSeries& shown);
     void DrawTitleRow(plat::GdiCanvas& canvas, RECT& rect, int section, const char* title);
+    // A section's lines of text, one a row from the rectangle's top, then the gap below the section.
+    void DrawTextRows(plat::GdiCanvas& canvas, RECT& rect, const std::vector<std::string>& rows);
     void DrawSettingsSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas, RECT& rect);
     void DrawStatsSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas, RECT& rect);
     void DrawGraphSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas, RECT& rect);

@@ -38,6 +38,22 @@ void ReportNotSaved(const std::string& name) {
                                              "Save New Strategy", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// Saves the engine's strategy under the name into the slot, the default
+// slot too when asked, and names the engine's strategy so; false, reported,
+// when the strategy could not be saved.
+bool StoreStrategy(autopilot::Auto_Pilot_System& engine, int slot, const std::string& name, bool isDefault) {
+    if (!engine.SaveStrategy(name)) {
+        ReportNotSaved(name);
+        return false;
+    }
+    if (isDefault) {
+        kDefaultStrategy.Write(slot);
+    }
+    StrategySlot(slot).Write(name);
+    engine.SetStrategyName(name);
+    return true;
+}
+
 }  // namespace
 
 void ControlTabAP::FillStrategyCombo() {
@@ -151,15 +167,9 @@ void ControlTabAP::OnAddStrategy() {
                                                  "Save New Strategy", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!active.engine->SaveStrategy(name)) {
-        ReportNotSaved(name);
+    if (!StoreStrategy(*active.engine, slot, name, isDefault)) {
         return;
     }
-    if (isDefault) {
-        kDefaultStrategy.Write(slot);
-    }
-    StrategySlot(slot).Write(name);
-    active.engine->SetStrategyName(name);
     if (slot == count) {
         kStrategyCount.Write(count + 1);
     }
@@ -183,16 +193,10 @@ void ControlTabAP::OnSaveStrategy() {
     if (!RunNameDialog(name, slot, isDefault, DescriptionOf(*active.engine, *active.chart))) {
         return;
     }
-    if (!active.engine->SaveStrategy(name)) {
-        ReportNotSaved(name);
+    // Turning the box off leaves the default where it was.
+    if (!StoreStrategy(*active.engine, slot, name, isDefault)) {
         return;
     }
-    // Turning the box off leaves the default where it was.
-    if (isDefault) {
-        kDefaultStrategy.Write(slot);
-    }
-    StrategySlot(slot).Write(name);
-    active.engine->SetStrategyName(name);
     FillStrategyCombo();
 }
 

@@ -62,45 +62,42 @@ int CUpdateProcess::ExecuteActions() {
     }
 
     std::int64_t count = 0;
-    std::string name;
-    for (std::uint32_t c = 0; update.EnumSubKey(c, name) == kRegSuccess; ++c) {
-        RegistryKey component(m_registry);
-        if (!component.OpenKey(update, name)) {
-            RecordError(UpdaterMessage(57366, {"...\\" + name}), 57366, "E071");
-            return kResultError;
-        }
-        RegistryKey actions(m_registry);
-        if (!actions.OpenKey(component, "Actions")) {
-            continue;
-        }
-        std::string actionKey;
-        for (std::uint32_t a = 0; actions.EnumSubKey(a, actionKey) == kRegSuccess; ++a) {
-            RegistryKey record(m_registry);
-            if (!record.OpenKey(actions, actionKey)) {
-                RecordError(UpdaterMessage(57366, {"...\\" + actionKey}), 57366, "E072");
-                return kResultError;
+    const int counted = ForEachUpdateComponent(
+        update, {.openErrorCode = "E071", .cancellable = false},
+        [&](RegistryKey& component, const std::string& /*name*/) -> int {
+            RegistryKey actions(m_registry);
+            if (!actions.OpenKey(component, "Actions")) {
+                return kResultDone;
             }
-            count += record.QueryDWORDValue("Executed", 0) == 0 ? 1 : 0;
-        }
+            std::string actionKey;
+            for (std::uint32_t a = 0; actions.EnumSubKey(a, actionKey) == kRegSuccess; ++a) {
+                RegistryKey record(m_registry);
+                if (!record.OpenKey(actions, actionKey)) {
+                    RecordError(UpdaterMessage(57366, {"...\\" + actionKey}), 57366, "E072");
+                    return kResultError;
+                }
+                count += record.QueryDWORDValue("Executed", 0) == 0 ? 1 : 0;
+            }
+            return kResultDone;
+        });
+    if (counted != kResultDone) {
+        return counted;
     }
     SetSubRange(static_cast<std::int32_t>(count));
 
     bool reboot = false;
-    for (std::uint32_t c = 0; update.EnumSubKey(c, name) == kRegSuccess; ++c) {
-        if (IsCancelled()) {
-            return kResultCancelled;
-        }
-        RegistryKey component(m_registry);
-        if (!component.OpenKey(update, name)) {
-            RecordError(UpdaterMessage(57366, {"...\\" + name}), 57366, "E073");
-            return kResultError;
-        }
-        const int result = ExecuteComponentActions(component, count);
-        if (result == kResultReboot) {
-            reboot = true;
-        } else if (result != kResultDone) {
-            return result;
-        }
+    const int executed = ForEachUpdateComponent(
+        update, {.openErrorCode = "E073"}, [&](RegistryKey& component, const std::string& /*name*/) -> int {
+            const int result = ExecuteComponentActions(component, count);
+            if (result == kResultReboot) {
+                reboot = true;
+            } else if (result != kResultDone) {
+                return result;
+            }
+            return kResultDone;
+        });
+    if (executed != kResultDone) {
+        return executed;
     }
     if (reboot) {
         SaveState(4);

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,23 +8,6 @@
 #include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {
-
-namespace {
-
-bool SameTextNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 void CUpdateProcess::ReportPreprocessorError(const CPreprocessorException& error) {
     static const int kMessages[] = {57427, 57429, 57430, 57428, 57431};
@@ -254,14 +236,15 @@ int CUpdateProcess::AnalyzeComponent(CComponent& component, bool& somethingToDo)
             int largest = 0;
             std::string name;
             for (std::uint32_t index = 0; files.EnumSubKey(index, name) == kRegSuccess; ++index) {
-                if (name.size() < 5 || !SameTextNoCase(std::string_view(name).substr(0, 5), "File.")) {
+                if (name.size() < 5 ||
+                    !CUtil::isSameTextNoCase(std::string_view(name).substr(0, 5), "File.")) {
                     continue;
                 }
                 if (!entry.OpenKey(files, name)) {
                     RecordError(UpdaterMessage(57366, {name}), 57366, "E010");
                     return kResultError;
                 }
-                if (SameTextNoCase(entry.QueryStringValue("LocalPath"), target)) {
+                if (CUtil::isSameTextNoCase(entry.QueryStringValue("LocalPath"), target)) {
                     Log(kLogTrace, "...create key " + name);
                     found = true;
                     break;

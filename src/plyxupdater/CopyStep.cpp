@@ -52,21 +52,12 @@ int CUpdateProcess::CopyFiles() {
     Notify(kMsgRefresh, 0, 0);
 
     bool reboot = false;
-    std::string name;
-    for (std::uint32_t c = 0; update.EnumSubKey(c, name) == kRegSuccess; ++c) {
-        if (IsCancelled()) {
-            return kResultCancelled;
-        }
-        Log(kLogDebug, "Processing component " + name);
-        RegistryKey component(m_registry);
-        if (!component.OpenKey(update, name)) {
-            RecordError(UpdaterMessage(57366, {"...\\" + name}), 57366, "E037");
-            return kResultError;
-        }
-        const int result = CopyComponentFiles(component, name, reboot);
-        if (result != kResultDone) {
-            return result;
-        }
+    const int result = ForEachUpdateComponent(update, {.openErrorCode = "E037", .logEach = true},
+                                              [&](RegistryKey& component, const std::string& name) -> int {
+                                                  return CopyComponentFiles(component, name, reboot);
+                                              });
+    if (result != kResultDone) {
+        return result;
     }
     if (reboot) {
         Log(kLogWarn, "Rebooting is required");
@@ -218,132 +209,130 @@ int CUpdateProcess::PrepareCopy(RegistryKey& update) {
         m_fileCount = 0;
     }
     std::int64_t byteTotal = 0;
-    std::string name;
-    for (std::uint32_t c = 0; update.EnumSubKey(c, name) == kRegSuccess; ++c) {
-        if (IsCancelled()) {
-            return kResultCancelled;
-        }
-        RegistryKey component(m_registry);
-        if (!component.OpenKey(update, name)) {
-            RecordError(UpdaterMessage(57366, {"...\\" + name}), 57366, "E056");
-            return kResultError;
-        }
-        RegistryKey files(m_registry);
-        if (!files.OpenKey(component, "Files")) {
-            continue;
-        }
-        std::string fileKey;
-        for (std::uint32_t f = 0; files.EnumSubKey(f, fileKey) == kRegSuccess; ++f) {
-            RegistryKey entry(m_registry);
-            if (!entry.OpenKey(files, fileKey)) {
-                RecordError(UpdaterMessage(57366, {"...\\" + fileKey}), 57366, "E057");
-                return kResultError;
+    const int prepared = ForEachUpdateComponent(
+        update, {.openErrorCode = "E056"}, [&](RegistryKey& component, const std::string& /*name*/) -> int {
+            RegistryKey files(m_registry);
+            if (!files.OpenKey(component, "Files")) {
+                return kResultDone;
             }
-            const auto refuse = [&](const char* code, const std::string& line) {
-                entry.Close();
-                files.DeleteSubKeyTree(fileKey);
-                Log(kLogError, line);
-                RecordError(UpdaterMessage(57369), 57369, code);
-                return kResultError;
-            };
-            const std::int64_t size = static_cast<std::int32_t>(entry.QueryDWORDValue("Size", 0xFFFFFFFF));
-            if (size < 0) {
-                return refuse("E058", "File size for " + fileKey + " is invalid");
-            }
-            const std::string tempPath = entry.QueryStringValue("TempPath");
-            const std::string localPath = entry.QueryStringValue("LocalPath");
-            std::uint32_t status = entry.QueryDWORDValue("Status", kStatusDummy);
-            if (tempPath.empty() && status != kStatusUpdated && status != kStatusAnalyzed) {
-                return refuse("E059", "Temp path for " + fileKey + " is invalid");
-            }
-            if (localPath.empty()) {
-                return refuse("E060", "LocalPath for " + fileKey + " is invalid");
-            }
-            if (status == kStatusDummy) {
-                RecordError(UpdaterMessage(57369), 57369, "E061");
-                ResetUpdateData();
-                return kResultError;
-            }
-            if (status == kStatusLazyUpdating) {
-                if (!m_settings.continued) {
-                    continue;
+            std::string fileKey;
+            for (std::uint32_t f = 0; files.EnumSubKey(f, fileKey) == kRegSuccess; ++f) {
+                RegistryKey entry(m_registry);
+                if (!entry.OpenKey(files, fileKey)) {
+                    RecordError(UpdaterMessage(57366, {"...\\" + fileKey}), 57366, "E057");
+                    return kResultError;
                 }
-                // Did the replacement scheduled for this start take place?
-                bool replaced = true;
-                const fs::path target = CUtil::toNativePath(localPath);
-                std::error_code error;
-                const std::uintmax_t actual = fs::file_size(target, error);
-                if (error) {
-                    RecordError(UpdaterMessage(57417, {localPath, std::to_string(error.value())}), 57417,
-                                "E135");
-                    replaced = false;
-                } else if (static_cast<std::int64_t>(actual) != size) {
-                    replaced = false;
+                const auto refuse = [&](const char* code, const std::string& line) {
+                    entry.Close();
+                    files.DeleteSubKeyTree(fileKey);
+                    Log(kLogError, line);
+                    RecordError(UpdaterMessage(57369), 57369, code);
+                    return kResultError;
+                };
+                const std::int64_t size =
+                    static_cast<std::int32_t>(entry.QueryDWORDValue("Size", 0xFFFFFFFF));
+                if (size < 0) {
+                    return refuse("E058", "File size for " + fileKey + " is invalid");
                 }
-                const std::uint32_t declaredCrc = entry.QueryDWORDValue("CRC", 0);
-                std::uint32_t crc = 0;
-                if (replaced && declaredCrc != 0 && CRC32::getFromFile(target, crc) && crc != declaredCrc) {
-                    RecordError(
-                        UpdaterMessage(57418, {localPath, std::to_string(static_cast<std::int32_t>(crc)),
-                                               std::to_string(static_cast<std::int32_t>(declaredCrc))}),
-                        57418, "E136");
-                    replaced = false;
+                const std::string tempPath = entry.QueryStringValue("TempPath");
+                const std::string localPath = entry.QueryStringValue("LocalPath");
+                std::uint32_t status = entry.QueryDWORDValue("Status", kStatusDummy);
+                if (tempPath.empty() && status != kStatusUpdated && status != kStatusAnalyzed) {
+                    return refuse("E059", "Temp path for " + fileKey + " is invalid");
                 }
-                if (replaced) {
-                    entry.SetDWORDValue("Status", kStatusUpdated);
-                    continue;
+                if (localPath.empty()) {
+                    return refuse("E060", "LocalPath for " + fileKey + " is invalid");
                 }
-                entry.SetDWORDValue("Status", kStatusDownloaded);
-                status = kStatusDownloaded;
-            }
-            if (status != kStatusDownloaded) {
-                continue;
-            }
-            std::error_code error;
-            if (!fs::is_regular_file(CUtil::toNativePath(tempPath), error)) {
-                RecordError(UpdaterMessage(57384), 57384, "E062");
-                ResetUpdateData();
-                return kResultError;
-            }
-            // Nothing is installed before every file is as the descriptor
-            // declared it: a file changed since its download is refused.
-            const std::int64_t onDisk =
-                static_cast<std::int64_t>(fs::file_size(CUtil::toNativePath(tempPath), error));
-            if (CheckDownloadedFile(entry, tempPath, onDisk, entry.QueryStringValue("RemotePath")) !=
-                kResultDone) {
-                ResetUpdateData();
-                return kResultError;
-            }
-            const bool hasVersion = entry.QueryDWORDValue("HasVersion", 0) != 0;
-            if (entry.QueryDWORDValue("Archive", 0) != 0) {
-                m_quietExtraction = true;
-                m_lastMemberSize = UINT64_MAX;
-                {
-                    updater::CSingleLock lock(&m_lock, true);
-                    m_errorText.clear();
-                    m_errorCode = "E091";
-                }
-                std::string reason;
-                const fs::path target = CUtil::toNativePath(localPath);
-                m_cabinets->ExtractMember(CUtil::toNativePath(tempPath), target.filename().string(), target,
-                                          *this, reason);
-                m_quietExtraction = false;
-                if (m_lastMemberSize == UINT64_MAX) {
-                    if (ErrorText().empty()) {
-                        RecordError(UpdaterMessage(57385, {reason.empty() ? localPath : reason}), 57385,
-                                    "E064");
-                    }
-                    SetErrorCode("E064");
+                if (status == kStatusDummy) {
+                    RecordError(UpdaterMessage(57369), 57369, "E061");
                     ResetUpdateData();
                     return kResultError;
                 }
-                byteTotal += static_cast<std::int64_t>(m_lastMemberSize) * (hasVersion ? 2 : 1);
-            } else {
-                byteTotal += size;
+                if (status == kStatusLazyUpdating) {
+                    if (!m_settings.continued) {
+                        continue;
+                    }
+                    // Did the replacement scheduled for this start take place?
+                    bool replaced = true;
+                    const fs::path target = CUtil::toNativePath(localPath);
+                    std::error_code error;
+                    const std::uintmax_t actual = fs::file_size(target, error);
+                    if (error) {
+                        RecordError(UpdaterMessage(57417, {localPath, std::to_string(error.value())}), 57417,
+                                    "E135");
+                        replaced = false;
+                    } else if (static_cast<std::int64_t>(actual) != size) {
+                        replaced = false;
+                    }
+                    const std::uint32_t declaredCrc = entry.QueryDWORDValue("CRC", 0);
+                    std::uint32_t crc = 0;
+                    if (replaced && declaredCrc != 0 && CRC32::getFromFile(target, crc) &&
+                        crc != declaredCrc) {
+                        RecordError(
+                            UpdaterMessage(57418, {localPath, std::to_string(static_cast<std::int32_t>(crc)),
+                                                   std::to_string(static_cast<std::int32_t>(declaredCrc))}),
+                            57418, "E136");
+                        replaced = false;
+                    }
+                    if (replaced) {
+                        entry.SetDWORDValue("Status", kStatusUpdated);
+                        continue;
+                    }
+                    entry.SetDWORDValue("Status", kStatusDownloaded);
+                    status = kStatusDownloaded;
+                }
+                if (status != kStatusDownloaded) {
+                    continue;
+                }
+                std::error_code error;
+                if (!fs::is_regular_file(CUtil::toNativePath(tempPath), error)) {
+                    RecordError(UpdaterMessage(57384), 57384, "E062");
+                    ResetUpdateData();
+                    return kResultError;
+                }
+                // Nothing is installed before every file is as the descriptor
+                // declared it: a file changed since its download is refused.
+                const std::int64_t onDisk =
+                    static_cast<std::int64_t>(fs::file_size(CUtil::toNativePath(tempPath), error));
+                if (CheckDownloadedFile(entry, tempPath, onDisk, entry.QueryStringValue("RemotePath")) !=
+                    kResultDone) {
+                    ResetUpdateData();
+                    return kResultError;
+                }
+                const bool hasVersion = entry.QueryDWORDValue("HasVersion", 0) != 0;
+                if (entry.QueryDWORDValue("Archive", 0) != 0) {
+                    m_quietExtraction = true;
+                    m_lastMemberSize = UINT64_MAX;
+                    {
+                        updater::CSingleLock lock(&m_lock, true);
+                        m_errorText.clear();
+                        m_errorCode = "E091";
+                    }
+                    std::string reason;
+                    const fs::path target = CUtil::toNativePath(localPath);
+                    m_cabinets->ExtractMember(CUtil::toNativePath(tempPath), target.filename().string(),
+                                              target, *this, reason);
+                    m_quietExtraction = false;
+                    if (m_lastMemberSize == UINT64_MAX) {
+                        if (ErrorText().empty()) {
+                            RecordError(UpdaterMessage(57385, {reason.empty() ? localPath : reason}), 57385,
+                                        "E064");
+                        }
+                        SetErrorCode("E064");
+                        ResetUpdateData();
+                        return kResultError;
+                    }
+                    byteTotal += static_cast<std::int64_t>(m_lastMemberSize) * (hasVersion ? 2 : 1);
+                } else {
+                    byteTotal += size;
+                }
+                updater::CSingleLock lock(&m_lock, true);
+                m_fileCount += 1;
             }
-            updater::CSingleLock lock(&m_lock, true);
-            m_fileCount += 1;
-        }
+            return kResultDone;
+        });
+    if (prepared != kResultDone) {
+        return prepared;
     }
     {
         updater::CSingleLock lock(&m_lock, true);

@@ -79,105 +79,102 @@ int CUpdateProcess::DownloadFiles() {
         m_fileCount = 0;
     }
     SetDetail(57368, {});
-    std::string name;
-    for (std::uint32_t c = 0; update.EnumSubKey(c, name) == kRegSuccess; ++c) {
-        if (IsCancelled()) {
-            return kResultCancelled;
-        }
-        Log(kLogDebug, "Processing component " + name);
-        RegistryKey component(m_registry);
-        if (!component.OpenKey(update, name)) {
-            RecordError(UpdaterMessage(57366, {"...\\" + name}), 57366, "E016");
-            return kResultError;
-        }
-        RegistryKey files(m_registry);
-        if (!files.OpenKey(component, "Files")) {
-            continue;
-        }
-        std::string tempFolder = component.QueryStringValue("TempFolder");
-        std::error_code error;
-        if (!tempFolder.empty() && !fs::is_directory(CUtil::toNativePath(tempFolder), error)) {
-            component.DeleteValue("TempFolder");
-            tempFolder.clear();
-        }
-        if (tempFolder.empty()) {
-            const std::string installPath = component.QueryStringValue("InstallPath");
-            if (installPath.empty()) {
-                RecordError(UpdaterMessage(57370, {name}), 57370, "E017");
-                return kResultError;
+    const int surveyed = ForEachUpdateComponent(
+        update, {.openErrorCode = "E016", .logEach = true},
+        [&](RegistryKey& component, const std::string& name) -> int {
+            RegistryKey files(m_registry);
+            if (!files.OpenKey(component, "Files")) {
+                return kResultDone;
             }
-            fs::path folder;
-            if (!CUtil::createDirectories(CUtil::toNativePath(installPath)) ||
-                !CUtil::createTempFolder(CUtil::toNativePath(installPath), folder)) {
-                RecordError(UpdaterMessage(57371, {"CUtil::createTempFolder"}), 57371, "E018");
-                return kResultError;
+            std::string tempFolder = component.QueryStringValue("TempFolder");
+            std::error_code error;
+            if (!tempFolder.empty() && !fs::is_directory(CUtil::toNativePath(tempFolder), error)) {
+                component.DeleteValue("TempFolder");
+                tempFolder.clear();
             }
-            component.SetStringValue("TempFolder", folder.string());
-        }
-        std::string fileKey;
-        for (std::uint32_t f = 0; files.EnumSubKey(f, fileKey) == kRegSuccess; ++f) {
-            if (IsCancelled()) {
-                return kResultCancelled;
+            if (tempFolder.empty()) {
+                const std::string installPath = component.QueryStringValue("InstallPath");
+                if (installPath.empty()) {
+                    RecordError(UpdaterMessage(57370, {name}), 57370, "E017");
+                    return kResultError;
+                }
+                fs::path folder;
+                if (!CUtil::createDirectories(CUtil::toNativePath(installPath)) ||
+                    !CUtil::createTempFolder(CUtil::toNativePath(installPath), folder)) {
+                    RecordError(UpdaterMessage(57371, {"CUtil::createTempFolder"}), 57371, "E018");
+                    return kResultError;
+                }
+                component.SetStringValue("TempFolder", folder.string());
             }
-            Log(kLogDebug, "Processing file with key " + fileKey);
-            RegistryKey entry(m_registry);
-            if (!entry.OpenKey(files, fileKey)) {
-                RecordError(UpdaterMessage(57366, {"...\\" + fileKey}), 57366, "E019");
-                return kResultError;
-            }
-            const std::int64_t size = static_cast<std::int32_t>(entry.QueryDWORDValue("Size", 0xFFFFFFFF));
-            if (size < 0) {
-                entry.Close();
-                files.DeleteSubKeyTree(fileKey);
-                RecordError(UpdaterMessage(57369), 57369, "E020");
-                return kResultError;
-            }
-            const std::uint32_t status = entry.QueryDWORDValue("Status", kStatusDummy);
-            const std::string localPath = entry.QueryStringValue("LocalPath");
-            Log(kLogInfo, "File (" + localPath + ") status: " + StatusName(status));
-            bool count = true;
-            switch (status) {
-                case kStatusDummy:
+            std::string fileKey;
+            for (std::uint32_t f = 0; files.EnumSubKey(f, fileKey) == kRegSuccess; ++f) {
+                if (IsCancelled()) {
+                    return kResultCancelled;
+                }
+                Log(kLogDebug, "Processing file with key " + fileKey);
+                RegistryKey entry(m_registry);
+                if (!entry.OpenKey(files, fileKey)) {
+                    RecordError(UpdaterMessage(57366, {"...\\" + fileKey}), 57366, "E019");
+                    return kResultError;
+                }
+                const std::int64_t size =
+                    static_cast<std::int32_t>(entry.QueryDWORDValue("Size", 0xFFFFFFFF));
+                if (size < 0) {
                     entry.Close();
                     files.DeleteSubKeyTree(fileKey);
-                    RecordError(UpdaterMessage(57369), 57369, "E021");
+                    RecordError(UpdaterMessage(57369), 57369, "E020");
                     return kResultError;
-                case kStatusUpdated:
-                    count = false;
-                    break;
-                case kStatusLazyUpdating:
-                case kStatusDownloaded:
-                    if (status == kStatusLazyUpdating && m_settings.continued) {
+                }
+                const std::uint32_t status = entry.QueryDWORDValue("Status", kStatusDummy);
+                const std::string localPath = entry.QueryStringValue("LocalPath");
+                Log(kLogInfo, "File (" + localPath + ") status: " + StatusName(status));
+                bool count = true;
+                switch (status) {
+                    case kStatusDummy:
+                        entry.Close();
+                        files.DeleteSubKeyTree(fileKey);
+                        RecordError(UpdaterMessage(57369), 57369, "E021");
+                        return kResultError;
+                    case kStatusUpdated:
                         count = false;
-                    } else if (IsExistingFile(entry.QueryStringValue("TempPath"))) {
-                        count = false;
-                    } else {
-                        entry.SetDWORDValue("Status", kStatusAnalyzed);
-                        entry.DeleteValue("TempPath");
-                    }
-                    break;
-                case kStatusDownloading:
-                    if (!IsExistingFile(entry.QueryStringValue("TempPath"))) {
-                        entry.SetDWORDValue("Status", kStatusAnalyzed);
-                        entry.DeleteValue("TempPath");
-                    }
-                    break;
-                default:
-                    break;
+                        break;
+                    case kStatusLazyUpdating:
+                    case kStatusDownloaded:
+                        if (status == kStatusLazyUpdating && m_settings.continued) {
+                            count = false;
+                        } else if (IsExistingFile(entry.QueryStringValue("TempPath"))) {
+                            count = false;
+                        } else {
+                            entry.SetDWORDValue("Status", kStatusAnalyzed);
+                            entry.DeleteValue("TempPath");
+                        }
+                        break;
+                    case kStatusDownloading:
+                        if (!IsExistingFile(entry.QueryStringValue("TempPath"))) {
+                            entry.SetDWORDValue("Status", kStatusAnalyzed);
+                            entry.DeleteValue("TempPath");
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                if (!count) {
+                    continue;
+                }
+                if (entry.QueryStringValue("RemotePath").empty() || localPath.empty()) {
+                    entry.Close();
+                    files.DeleteSubKeyTree(fileKey);
+                    RecordError(UpdaterMessage(57369), 57369, "E022");
+                    return kResultError;
+                }
+                updater::CSingleLock lock(&m_lock, true);
+                m_byteTotal += size;
+                m_fileCount += 1;
             }
-            if (!count) {
-                continue;
-            }
-            if (entry.QueryStringValue("RemotePath").empty() || localPath.empty()) {
-                entry.Close();
-                files.DeleteSubKeyTree(fileKey);
-                RecordError(UpdaterMessage(57369), 57369, "E022");
-                return kResultError;
-            }
-            updater::CSingleLock lock(&m_lock, true);
-            m_byteTotal += size;
-            m_fileCount += 1;
-        }
+            return kResultDone;
+        });
+    if (surveyed != kResultDone) {
+        return surveyed;
     }
 
     {
@@ -193,23 +190,20 @@ int CUpdateProcess::DownloadFiles() {
     StartSpeedThread();
 
     // Transfer.
-    for (std::uint32_t c = 0; update.EnumSubKey(c, name) == kRegSuccess; ++c) {
-        if (IsCancelled()) {
-            return kResultCancelled;
-        }
-        {
-            updater::CSingleLock lock(&m_lock, true);
-            m_currentComponent = name;
-        }
-        RegistryKey component(m_registry);
-        if (!component.OpenKey(update, name)) {
-            RecordError(UpdaterMessage(57366, {"...\\" + name}), 57366, "E023");
-            return kResultError;
-        }
-        const int result = DownloadComponentFiles(component, name);
-        if (result != kResultDone) {
-            return result;
-        }
+    const int transferred = ForEachUpdateComponent(
+        update, {.openErrorCode = "E023"}, [&](RegistryKey& component, const std::string& name) -> int {
+            {
+                updater::CSingleLock lock(&m_lock, true);
+                m_currentComponent = name;
+            }
+            const int result = DownloadComponentFiles(component, name);
+            if (result != kResultDone) {
+                return result;
+            }
+            return kResultDone;
+        });
+    if (transferred != kResultDone) {
+        return transferred;
     }
     StopSpeedThread();
     return kResultDone;

@@ -6,6 +6,7 @@
 
 #include "plyxupdater/DescriptorModel.h"
 #include "plyxupdater/RegistryKey.h"
+#include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {
 
@@ -222,6 +223,29 @@ CComponent* CUpdateProcess::FindComponent(const std::string& name) const {
         }
     }
     return nullptr;
+}
+
+int CUpdateProcess::ForEachUpdateComponent(
+    RegistryKey& update, const ComponentWalk& walk,
+    const std::function<int(RegistryKey& component, const std::string& name)>& visit) {
+    std::string name;
+    for (std::uint32_t c = 0; update.EnumSubKey(c, name) == kRegSuccess; ++c) {
+        if (walk.cancellable && IsCancelled()) {
+            return kResultCancelled;
+        }
+        if (walk.logEach) {
+            Log(kLogDebug, "Processing component " + name);
+        }
+        RegistryKey component(m_registry);
+        if (!component.OpenKey(update, name)) {
+            RecordError(UpdaterMessage(57366, {"...\\" + name}), 57366, walk.openErrorCode);
+            return kResultError;
+        }
+        if (const int result = visit(component, name); result != kResultDone) {
+            return result;
+        }
+    }
+    return kResultDone;
 }
 
 void CUpdateProcess::ResetUpdateData() {

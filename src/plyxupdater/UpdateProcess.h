@@ -188,6 +188,17 @@ public:
     bool OnData(std::int32_t bytes) override;
     int CopyFiles();
     int PrepareCopy(RegistryKey& update);
+    // How a step walks the Update key's components.
+    struct ComponentWalk {
+        const char* openErrorCode;  // recorded when a component's key does not open
+        bool cancellable = true;    // a cancel ends the walk before the next component
+        bool logEach = false;       // "Processing component" in the debug log
+    };
+    // Opens each component of the open Update key in turn and hands it to `visit`; a key that does not
+    // open is recorded as an error. The walk ends at the first answer other than kResultDone.
+    int ForEachUpdateComponent(
+        RegistryKey& update, const ComponentWalk& walk,
+        const std::function<int(RegistryKey& component, const std::string& name)>& visit);
     int StartSatellite(const std::string& source, const std::string& target, const std::string& filesKey);
     int ExecuteActions();
     void FinishUpdate();

@@ -1,11 +1,11 @@
 #include "plyxupdater/UpdaterMessages.h"
 
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
 #include "plyxupdater/BuiltInMessages.h"
+#include "plyxupdater/Util.h"
 
 namespace plyx {
 
@@ -227,18 +227,6 @@ bool FormatUpdaterMessage(std::uint16_t id, std::string& text, const std::string
 }
 
 std::string FormatMessageTemplate(std::string_view templ, const MessageArgumentList& args) {
-    const auto sameName = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(a[i])) !=
-                std::tolower(static_cast<unsigned char>(b[i]))) {
-                return false;
-            }
-        }
-        return true;
-    };
     // UTF-8 has no lead bytes whose trail could be a brace or a backslash, so
     // a walk over the bytes is safe.
     std::string out;
@@ -253,7 +241,7 @@ std::string FormatMessageTemplate(std::string_view templ, const MessageArgumentL
             const std::string_view name = templ.substr(i + 1, close - i - 1);
             const MessageArgument* match = nullptr;
             for (const auto& arg : args) {
-                if (sameName(arg.name, name)) {
+                if (CUtil::isSameTextNoCase(arg.name, name)) {
                     match = &arg;
                     break;
                 }

@@ -1,6 +1,5 @@
 // The session time zones: coloured bands in the time-zone strip, and the
 // sessions' shades, overlaps and open and close lines across the chart.
-#include <memory>
 #include <vector>
 
 #include "chart/CChart.h"
@@ -9,25 +8,12 @@
 #include "render/ChartRendererGDI.h"
 #include "render/RulerPens.h"
 #include "render/SessionBands.h"
-#include "trading/ApplicationTradingApi.h"
-#include "trading/TradingApi.h"
-
-namespace {
-
-constexpr int kFuturesMarket = 3;
-
-}  // namespace
 
 void ChartRendererGDI::DrawTimeZones() {
-    if (!m_chart) {
+    if (!m_chart || !render::TimeZonesShown(*m_chart)) {
         return;
     }
     const auto& prefs = m_chart->GetPreferences();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (!prefs.BOOL_OVERLAY_SHOW_T_ZONE || !m_chart->IsIntraday() || !api ||
-        (api->GetConn() && api->GetConn()->GetMarket() == kFuturesMarket)) {
-        return;
-    }
     const render::CanvasStateScope state(m_target);
     m_target.SelectFont(prefs.FONT_RULER_FG);
     m_target.SetBkMode(TRANSPARENT);
@@ -36,7 +22,8 @@ void ChartRendererGDI::DrawTimeZones() {
     const RECT strip = m_chart->GetRect(kRegionTimeZoneStrip);
     const RECT price = m_chart->GetRect(kRegionPriceArea);
     RECT corner{strip.right, strip.top, m_chart->GetRect(kRegionPriceRuler).right, strip.bottom};
-    const plat::GdiRegion cornerClip = plat::CreateRectRgn(corner.left, corner.top, corner.right, corner.bottom);
+    const plat::GdiRegion cornerClip =
+        plat::CreateRectRgn(corner.left, corner.top, corner.right, corner.bottom);
     m_target.SelectClipRgn(&cornerClip);
     m_target.FillSolidRect(corner, prefs.COLOR_RULER_BG);
     m_target.MoveTo(corner.left, corner.top);
@@ -50,11 +37,7 @@ void ChartRendererGDI::DrawTimeZones() {
     m_target.SelectFont(prefs.FONT_T_ZONE);
     m_target.SetTextColor(prefs.FONT_COLOR_T_ZONE);
 
-    const int spacing = m_chart->GetBarSpacingValue();
-    const int firstX = spacing > 0 ? m_chart->TimeToX(m_chart->XToBar(0)) : 0;
-    const auto bands = render::WalkSessionBands(firstX, strip.right, spacing, [this](int session, int x) {
-        return render::InChartSession(session, m_chart->XToBar(x));
-    });
+    const auto bands = render::ChartSessionBands(*m_chart, strip.right);
 
     for (int k = 0; k < render::kSessionCount; ++k) {
         const int top = render::SessionInUpperRow(k) ? strip.top : strip.top + half;
@@ -64,13 +47,16 @@ void ChartRendererGDI::DrawTimeZones() {
             m_target.FillSolidRect(row, prefs.COLOR_T_ZONE[k]);
             if (prefs.showZoneText) {
                 const std::string label = render::SessionLabel(
-                    k, band.end - band.start, [this](const std::string& text) { return m_target.GetTextExtent(text).cx; });
+                    k, band.end - band.start,
+                    [this](const std::string& text) { return m_target.GetTextExtent(text).cx; });
                 m_target.DrawText(label, row, DT_CENTER | DT_VCENTER);
             }
         }
     }
     // Shades and overlaps across the chart, above the strip.
-    const auto across = [&](const render::Band& band) { return RECT{band.start, price.top, band.end, strip.top}; };
+    const auto across = [&](const render::Band& band) {
+        return RECT{band.start, price.top, band.end, strip.top};
+    };
     for (int k = 0; k < render::kSessionCount; ++k) {
         if (prefs.VAL_USE_SHADE_T_ZONE[k]) {
             for (const render::Band& band : bands[k]) {
@@ -82,15 +68,8 @@ void ChartRendererGDI::DrawTimeZones() {
         if (!prefs.VAL_USE_OVERLAP_T_ZONE[k]) {
             continue;
         }
-        for (const render::Band& a : bands[k]) {
-            for (const int partner : render::SessionPartners(k)) {
-                for (const render::Band& b : bands[partner]) {
-                    render::Band shared;
-                    if (render::BandOverlap(a, b, shared)) {
-                        m_target.FillSolidRect(across(shared), prefs.COLOR_OVERLAP_T_ZONE[k]);
-                    }
-                }
-            }
+        for (const render::Band& shared : render::SessionOverlaps(bands, k)) {
+            m_target.FillSolidRect(across(shared), prefs.COLOR_OVERLAP_T_ZONE[k]);
         }
     }
     for (int k = 0; k < render::kSessionCount; ++k) {

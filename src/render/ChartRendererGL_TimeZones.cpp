@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,13 +21,9 @@
 #include "chart/gl/Scopes.h"
 #include "render/ChartRendererGL.h"
 #include "render/SessionBands.h"
-#include "trading/ApplicationTradingApi.h"
-#include "trading/Conn.h"
-#include "trading/TradingApi.h"
 
 namespace {
 
-constexpr int kFuturesMarket = 3;
 constexpr double kLayerStep = 0.02;
 // Across the price area the shades lie this many steps behind the time
 // zones' slot: in front of the price area's background, behind the drawing
@@ -42,15 +37,10 @@ constexpr double kSubStep = 0.002;
 }  // namespace
 
 void ChartRendererGL::DrawTimeZones() {
-    if (!m_chart) {
+    if (!m_chart || !render::TimeZonesShown(*m_chart)) {
         return;
     }
     const auto& prefs = m_chart->GetPreferences();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (!prefs.BOOL_OVERLAY_SHOW_T_ZONE || !m_chart->IsIntraday() || !api ||
-        (api->GetConn() && api->GetConn()->GetMarket() == kFuturesMarket)) {
-        return;
-    }
     GL::DrawContext dc;
     dc.Attach(&m_target);
     const GL::MatrixScope matrix;
@@ -72,11 +62,7 @@ void ChartRendererGL::DrawTimeZones() {
         dc.DrawText("TZone", corner, GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
     }
 
-    const int spacing = m_chart->GetBarSpacingValue();
-    const int firstX = spacing > 0 ? m_chart->TimeToX(m_chart->XToBar(0)) : 0;
-    const auto bands = render::WalkSessionBands(firstX, strip.right, spacing, [this](int session, int x) {
-        return render::InChartSession(session, m_chart->XToBar(x));
-    });
+    const auto bands = render::ChartSessionBands(*m_chart, strip.right);
 
     const int half = (strip.bottom - strip.top) / 2;
     dc.SelectFont(prefs.FONT_T_ZONE);
@@ -119,15 +105,8 @@ void ChartRendererGL::DrawTimeZones() {
             if (!prefs.VAL_USE_OVERLAP_T_ZONE[k]) {
                 continue;
             }
-            for (const render::Band& a : bands[static_cast<std::size_t>(k)]) {
-                for (const int partner : render::SessionPartners(k)) {
-                    for (const render::Band& b : bands[static_cast<std::size_t>(partner)]) {
-                        render::Band shared;
-                        if (render::BandOverlap(a, b, shared)) {
-                            fill(shared, prefs.COLOR_OVERLAP_T_ZONE[k]);
-                        }
-                    }
-                }
+            for (const render::Band& shared : render::SessionOverlaps(bands, k)) {
+                fill(shared, prefs.COLOR_OVERLAP_T_ZONE[k]);
             }
         }
         glTranslated(0.0, 0.0, kSubStep);

@@ -235,18 +235,12 @@ void InFront(int lines, const std::function<void()>& draw) {
 
 void DrawPaneThresholdsGL(ChartRendererGL& renderer, const PaneIndicatorData& data, const RECT& rect,
                           const std::function<ThresholdPlace(double level, int unit)>& place) {
-    constexpr int kFirstThreshold = 100;
-    constexpr int kThresholds = 4;
-    for (int k = 0; k < kThresholds; ++k) {
-        const int param = kFirstThreshold + k;
-        if (!data.Bool(param)) {
-            continue;
-        }
-        const ThresholdPlace at = place(data.Double(param), data.Int(param));
+    ForEachShownThreshold(data, [&](double level, int unit, const LOGPEN& pen) {
+        const ThresholdPlace at = place(level, unit);
         if (const std::optional<int> y = ToPixel(at.y)) {
-            renderer.DrawThresholdLine(rect.left, rect.right, *y, at.label, data.Pen(param));
+            renderer.DrawThresholdLine(rect.left, rect.right, *y, at.label, pen);
         }
-    }
+    });
 }
 
 }  // namespace render

@@ -74,16 +74,9 @@ namespace render {
 template <class Place>
 void DrawPaneThresholds(ChartRendererGDI& renderer, const PaneIndicatorData& data, const RECT& rect,
                         Place&& place) {
-    constexpr int kFirstThreshold = 100;
-    constexpr int kThresholds = 4;
-    for (int k = 0; k < kThresholds; ++k) {
-        const int param = kFirstThreshold + k;
-        if (!data.Bool(param)) {
-            continue;
-        }
-        const ThresholdPlace at = place(data.Double(param), data.Int(param));
-        DrawThresholdAt(renderer, rect, at, data.Pen(param));
-    }
+    ForEachShownThreshold(data, [&](double level, int unit, const LOGPEN& pen) {
+        DrawThresholdAt(renderer, rect, place(level, unit), pen);
+    });
 }
 
 }  // namespace render

@@ -37,4 +37,18 @@ private:
     std::uint32_t m_chartId;
 };
 
+// The pane's threshold lines, settings 100 to 103 in order: for each one
+// shown, visit(level, unit, pen).
+template <class Visit>
+void ForEachShownThreshold(const PaneIndicatorData& data, Visit&& visit) {
+    constexpr int kFirstThreshold = 100;
+    constexpr int kThresholds = 4;
+    for (int k = 0; k < kThresholds; ++k) {
+        const int param = kFirstThreshold + k;
+        if (data.Bool(param)) {
+            visit(data.Double(param), data.Int(param), data.Pen(param));
+        }
+    }
+}
+
 }  // namespace render

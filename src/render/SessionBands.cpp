@@ -1,8 +1,18 @@
 #include "render/SessionBands.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "chart/CChart.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/Conn.h"
+#include "trading/TradingApi.h"
+
+namespace {
+
+constexpr int kFuturesMarket = 3;
+
+}  // namespace
 
 namespace render {
 
@@ -68,6 +78,37 @@ bool InChartSession(int session, const plat::OleDate& date) {
         default:
             return CChart::InSessionHours1(date);
     }
+}
+
+bool TimeZonesShown(const CChart& chart) {
+    if (!chart.GetPreferences().BOOL_OVERLAY_SHOW_T_ZONE || !chart.IsIntraday()) {
+        return false;
+    }
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api && !(api->GetConn() && api->GetConn()->GetMarket() == kFuturesMarket);
+}
+
+std::array<std::vector<Band>, kSessionCount> ChartSessionBands(CChart& chart, int rightEdge) {
+    const int spacing = chart.GetBarSpacingValue();
+    const int firstX = spacing > 0 ? chart.TimeToX(chart.XToBar(0)) : 0;
+    return WalkSessionBands(firstX, rightEdge, spacing, [&chart](int session, int x) {
+        return InChartSession(session, chart.XToBar(x));
+    });
+}
+
+std::vector<Band> SessionOverlaps(const std::array<std::vector<Band>, kSessionCount>& bands, int session) {
+    std::vector<Band> overlaps;
+    for (const Band& a : bands[static_cast<std::size_t>(session)]) {
+        for (const int partner : SessionPartners(session)) {
+            for (const Band& b : bands[static_cast<std::size_t>(partner)]) {
+                Band shared;
+                if (BandOverlap(a, b, shared)) {
+                    overlaps.push_back(shared);
+                }
+            }
+        }
+    }
+    return overlaps;
 }
 
 }  // namespace render

@@ -11,6 +11,8 @@
 
 #include "platform/OleDate.h"
 
+class CChart;
+
 namespace render {
 
 inline constexpr int kSessionCount = 4;  // London, New York, Sydney, Tokyo
@@ -52,6 +54,17 @@ bool InChartSession(int session, const plat::OleDate& date);
 // The part two bands share (plain interval intersection); none when they
 // share nothing or only an edge.
 bool BandOverlap(const Band& a, const Band& b, Band& shared);
+
+// Whether the chart shows the sessions: asked for, intraday, and logged in
+// to a broker whose market is not the futures market.
+bool TimeZonesShown(const CChart& chart);
+
+// The chart's bands: from the slot at the plot's left edge up to rightEdge.
+std::array<std::vector<Band>, kSessionCount> ChartSessionBands(CChart& chart, int rightEdge);
+
+// Where a session's bands overlap its partners' bands, in the order of its
+// bands, then of its partners, then of their bands.
+std::vector<Band> SessionOverlaps(const std::array<std::vector<Band>, kSessionCount>& bands, int session);
 
 // The full name when it fits the band's width, else the three letters.
 std::string SessionLabel(int session, int bandWidth, const std::function<int(const std::string&)>& width);

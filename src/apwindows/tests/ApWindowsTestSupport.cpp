@@ -8,6 +8,7 @@
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "trading/ApplicationTradingApi.h"
+#include "testing/WidgetPicture.h"
 
 namespace apwindows_test {
 
@@ -80,13 +81,7 @@ int ApFixture::Received(UINT message) const {
 }
 
 void ApFixture::SavePicture(QWidget& widget, const char* name) {
-#ifdef KOV_TEST_ARTEFACTS
-    std::filesystem::create_directories(KOV_TEST_ARTEFACTS);
-    widget.grab().save(QString::fromStdString(std::string(KOV_TEST_ARTEFACTS) + "/" + name));
-#else
-    (void)widget;
-    (void)name;
-#endif
+    testing_support::SaveWidgetPicture(widget, name);
 }
 
 void ApFixture::Pump() {

@@ -19,34 +19,12 @@
 #include "platform/gui/QtDispatcher.h"
 #include "foundation/SettingsStore.h"
 #include "trading/ApplicationTradingApi.h"
+#include "testing/SplashStepRecorder.h"
 
 namespace {
 
 using panel_test::kForexConn;
 using panel_test::kFuturesConn;
-
-// Stands in for the splash: keeps the steps it is sent.
-class StepRecorder : public plat::MessageReceiver {
-public:
-    StepRecorder() : m_handle(plat::MessageBus::Instance().Register(*this, m_dispatcher)) {
-        foundation::SetSplashWindow(m_handle);
-    }
-    ~StepRecorder() override {
-        foundation::SetSplashWindow({});
-        plat::MessageBus::Instance().Unregister(m_handle);
-    }
-    LRESULT OnMessage(plat::Message& message) override {
-        if (message.message == UWM_UPDATE_SPLASH) {
-            steps.push_back(static_cast<int>(message.wParam));
-        }
-        return 0;
-    }
-    std::vector<int> steps;
-
-private:
-    plat::QtDispatcher m_dispatcher;
-    plat::WindowHandle m_handle;
-};
 
 class ChartsPageTest : public panel_test::PanelFixture {
 protected:
@@ -84,7 +62,7 @@ protected:
 };
 
 TEST_F(ChartsPageTest, CreatingThePageReportsThreeStartUpStepsAndTakesTheSymbolList) {
-    StepRecorder splash;
+    testing_support::SplashStepRecorder splash;
     Make();
     // The charts page's steps come first; the Preferences tab reports its own after them.
     ASSERT_GE(splash.steps.size(), 3u);

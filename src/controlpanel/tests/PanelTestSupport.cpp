@@ -5,6 +5,7 @@
 
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
+#include "testing/WidgetPicture.h"
 
 namespace panel_test {
 
@@ -32,13 +33,7 @@ void PanelFixture::ClickTab(int index) {
 }
 
 void PanelFixture::SavePicture(QWidget& widget, const char* name) {
-#ifdef KOV_TEST_ARTEFACTS
-    std::filesystem::create_directories(KOV_TEST_ARTEFACTS);
-    widget.grab().save(QString::fromStdString(std::string(KOV_TEST_ARTEFACTS) + "/" + name));
-#else
-    (void)widget;
-    (void)name;
-#endif
+    testing_support::SaveWidgetPicture(widget, name);
 }
 
 }  // namespace panel_test

@@ -30,39 +30,12 @@
 #include "preferences/PrefsTitlePage.h"
 #include "preferences/ToolPage.h"
 #include "ui/ColorPicker.h"
+#include "testing/SplashStepRecorder.h"
+#include "testing/WidgetPicture.h"
 
 namespace {
 
 using prefs::PrefsPageEntryOf;
-
-// Stands in for the splash: keeps the steps it is sent.
-class StepRecorder : public plat::MessageReceiver {
-public:
-    StepRecorder() : m_handle(plat::MessageBus::Instance().Register(*this, m_dispatcher)) {
-        foundation::SetSplashWindow(m_handle);
-    }
-    ~StepRecorder() override {
-        foundation::SetSplashWindow({});
-        plat::MessageBus::Instance().Unregister(m_handle);
-    }
-    LRESULT OnMessage(plat::Message& message) override {
-        if (message.message == UWM_UPDATE_SPLASH) {
-            steps.push_back(static_cast<int>(message.wParam));
-        }
-        return 0;
-    }
-    std::vector<int> steps;
-
-private:
-    plat::QtDispatcher m_dispatcher;
-    plat::WindowHandle m_handle;
-};
-
-// Saves a picture of the widget under the tests' artefacts, to look at.
-void SavePicture(QWidget& widget, const char* name) {
-    std::filesystem::create_directories(KOV_TEST_ARTEFACTS);
-    widget.grab().save(QString::fromStdString(std::string(KOV_TEST_ARTEFACTS) + "/" + name));
-}
 
 class ControlTabPrefsTest : public document_test::DocumentFixture {
 protected:
@@ -96,7 +69,7 @@ protected:
 };
 
 TEST_F(ControlTabPrefsTest, MakesAllPagesFromTheirTemplatesWithTheSplashSteps) {
-    StepRecorder splash;
+    testing_support::SplashStepRecorder splash;
     ControlTabPrefs& tab = Make();
     std::vector<int> expected{2, 18, 19, 3, 20};
     for (int step = 4; step <= 17; ++step) {
@@ -133,7 +106,7 @@ TEST_F(ControlTabPrefsTest, APageThatCannotBeMadeStopsTheTabWithItsMessage) {
     };
     static constexpr plat::DialogTemplate kBrokenTemplate{1184,   "", {50, 50}, {}, plat::DialogStyle::Child,
                                                           kBroken};
-    StepRecorder splash;
+    testing_support::SplashStepRecorder splash;
     auto maker = [](int index, prefs::DocumentPageServices& services) -> std::unique_ptr<prefs::PrefsPage> {
         if (index == prefs::kWedgePage) {
             struct Broken : prefs::PrefsPage {
@@ -233,7 +206,7 @@ TEST_F(ControlTabPrefsTest, IndicatorsPageMakesItsPageOnFirstUseAndWritesThrough
     const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
     const int stored = series->IndicatorInt(chartId, 21, pane, 0, true, 0, 0);
     EXPECT_EQ(page->GetDlgItemText(1128), std::to_string(stored));
-    SavePicture(tab, "preferences-ult.png");
+    testing_support::SaveWidgetPicture(tab, "preferences-ult.png");
     auto& edit = page->Item<QLineEdit>(1128);
     edit.setText("9");
     EXPECT_EQ(series->IndicatorInt(chartId, 21, pane, 0, true, 0, 0), 9);
@@ -314,9 +287,9 @@ TEST_F(ControlTabPrefsTest, EachPriceOverlayCodeShowsItsOwnPageTitleAndCaption) 
     const int thumbAt = slider.x() + slider.width() * 5 / 8;
     EXPECT_NEAR(label->x() + label->width() / 2, thumbAt, slider.width() / 8)
         << "the value stands under the thumb";
-    SavePicture(*overlays.PageOfCode(31), "overlay-ma.png");
-    SavePicture(zigZag, "overlay-zz.png");
-    SavePicture(lights, "overlay-rlgl.png");
+    testing_support::SaveWidgetPicture(*overlays.PageOfCode(31), "overlay-ma.png");
+    testing_support::SaveWidgetPicture(zigZag, "overlay-zz.png");
+    testing_support::SaveWidgetPicture(lights, "overlay-rlgl.png");
 }
 
 // Typing a size into a page's size box reaches the overlay, read to the tenth.
@@ -380,7 +353,7 @@ TEST_F(ToolPageTest, EditsTheFirstSelectedDrawingItShowsAndNothingOnceItIsGone) 
     tab.ShowToolPage(22);
     auto& page = dynamic_cast<prefs::ToolPage&>(*tab.Page(prefs::kRectPage));
     EXPECT_EQ(page.Item<ColorPickerCB>(1197).GetSelectedColor(), RGB(1, 2, 3));
-    SavePicture(tab, "preferences-rectangle.png");
+    testing_support::SaveWidgetPicture(tab, "preferences-rectangle.png");
     PickColor(page, 1197, RGB(0, 0, 255));
     EXPECT_EQ(first->Settings().linePen.lopnColor, RGB(0, 0, 255));
     EXPECT_EQ(second->Settings().linePen.lopnColor, RGB(4, 5, 6));

@@ -20,6 +20,7 @@
 #include "preferences/ControlTabPrefs.h"
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/IndicatorPageSpecs.h"
+#include "testing/WidgetPicture.h"
 
 namespace {
 
@@ -96,10 +97,8 @@ TEST_F(IndicatorPagesOffscreenTest, EveryPageIsBuiltFromItsTemplateWithEveryBoun
         EXPECT_EQ(m_tab->GetDlgItemText(IDC_PREFS_APPLY_ALL), c.spec->applyCaption);
         EXPECT_EQ(page.GetDlgItemText(c.edit), std::to_string(Int(c.type, c.paramId))) << c.spec->name;
         // A picture of the tab showing the page, to look at.
-        std::filesystem::create_directories(KOV_TEST_ARTEFACTS);
         m_tab->resize(320, 900);
-        m_tab->grab().save(QString::fromStdString(std::string(KOV_TEST_ARTEFACTS) + "/preferences-" +
-                                                  std::string(c.spec->name) + ".png"));
+        testing_support::SaveWidgetPicture(*m_tab, "preferences-" + std::string(c.spec->name) + ".png");
     }
 }
 

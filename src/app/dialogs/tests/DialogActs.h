@@ -13,6 +13,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "testing/WidgetPicture.h"
 
 // What the dialog tests do as a user: act on the next modal dialog of a type,
 // type into an edit, press a button; and keep a picture of a dialog as a
@@ -42,14 +43,7 @@ inline void Press(plat::Dialog& dialog, int id) {
 
 // The dialog as drawn, in the build tree's artefacts folder.
 inline void KeepPicture(QWidget& dialog, const std::string& name) {
-#ifdef KOV_TEST_ARTEFACTS
-    const std::filesystem::path folder = KOV_TEST_ARTEFACTS;
-    std::filesystem::create_directories(folder);
-    dialog.grab().save(QString::fromStdString((folder / (name + ".png")).string()));
-#else
-    static_cast<void>(dialog);
-    static_cast<void>(name);
-#endif
+    testing_support::SaveWidgetPicture(dialog, name + ".png");
 }
 
 }  // namespace dialog_testing
