@@ -70,10 +70,6 @@ double PeriodDate(double date, int targetMinutes) {
     return plat::OleDate(moment.GetYear(), moment.GetMonth(), moment.GetDay(), moment.GetHour()).Raw();
 }
 
-std::string Text(double date) {
-    return plat::OleDate(date).Format("%Y-%m-%d %H:%M:%S");
-}
-
 // A value of the bar, or fallback when the bar has none (a missing low must
 // not read as 0).
 double FieldOr(const PriceRecord& bar, std::uint32_t code, double fallback) {
@@ -134,8 +130,6 @@ void DrawnData::AddQuote(QuoteTick quote, std::string symbol) {
             const int quoteMonth = converted.GetYear() * 12 + converted.GetMonth();
             const int barMonth = lastDate.GetYear() * 12 + lastDate.GetMonth();
             if (quoteMonth == barMonth) {
-                DebugTrace("Appending to last monthly bar %s -> %s\n", Text(last).c_str(),
-                           converted.Format("%Y-%m-%d %H:%M:%S").c_str());
                 action = Action::kAppend;
             } else if (quoteMonth > barMonth) {
                 action = Action::kNewBar;
@@ -146,8 +140,6 @@ void DrawnData::AddQuote(QuoteTick quote, std::string symbol) {
             owner->ToExchangeTime(symbol, converted);
             if (last <= converted.Raw()) {
                 if (WholeDays(converted.Raw() - last) < 7) {
-                    DebugTrace("Appending to last weekly bar %s -> %s\n", Text(last).c_str(),
-                               converted.Format("%Y-%m-%d %H:%M:%S").c_str());
                     action = Action::kAppend;
                 } else {
                     action = Action::kNewBar;
@@ -173,8 +165,6 @@ void DrawnData::AddQuote(QuoteTick quote, std::string symbol) {
             if (last <= when) {
                 action = WholeMinutes(when - last) < m_timeFrame ? Action::kAppend : Action::kNewBar;
             } else {
-                DebugTrace("\nShould add price bar quote date is: %s, The Last is: %s\n", Text(when).c_str(),
-                           Text(last).c_str());
                 action = WholeMinutes(last - when) < m_timeFrame ? Action::kAppend : Action::kDrop;
             }
             break;

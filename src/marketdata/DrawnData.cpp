@@ -402,9 +402,9 @@ void DrawnData::ResetIndicator(std::uint32_t chartId, int type, int pane, int sl
     // an insertion or removal from the GUI thread.
     Lock lock(m_mutex);
     if (type == -1) {
-        for (const auto& indicator : m_indicators.OfChart(chartId)) {
-            indicator->Reset(freeResults, -1);
-        }
+        m_indicators.ForEachOfChart(chartId, [freeResults](marketdata::CachedIndicator& indicator) {
+            indicator.Reset(freeResults, -1);
+        });
         return;
     }
     const int keyType = type >= 95 && type <= 100 ? kMovingAverageType : type;

@@ -81,17 +81,6 @@ void IndicatorCache::Remove(const IndicatorKey& key) {
     m_entries.erase(key);
 }
 
-std::vector<IndicatorCache::Entry> IndicatorCache::OfChart(std::uint32_t chartId) const {
-    constexpr std::uint32_t kAllCharts = 0xFFFFFFFFu;
-    std::vector<Entry> result;
-    for (const auto& [key, indicator] : m_entries) {
-        if (chartId == kAllCharts || key.chartId == chartId) {
-            result.push_back(indicator);
-        }
-    }
-    return result;
-}
-
 bool IndicatorCache::Swap(const IndicatorKey& a, const IndicatorKey& b) {
     const Entry first = Find(a);
     const Entry second = Find(b);

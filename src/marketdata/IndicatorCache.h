@@ -51,8 +51,19 @@ public:
     std::size_t Size() const { return m_entries.size(); }
     void Clear() { m_entries.clear(); }
 
-    // The indicators of one chart (chartId -1: of every chart) in key order.
-    std::vector<Entry> OfChart(std::uint32_t chartId) const;
+    // Calls visit(indicator) for the indicators of one chart (chartId -1: of
+    // every chart) in key order, in place: no copies of the entries, whose
+    // counts sit in memory a quote would otherwise have to fetch. visit must
+    // not change the cache.
+    template <class Visit>
+    void ForEachOfChart(std::uint32_t chartId, Visit&& visit) const {
+        constexpr std::uint32_t kAllCharts = 0xFFFFFFFFu;
+        for (const auto& [key, indicator] : m_entries) {
+            if (chartId == kAllCharts || key.chartId == chartId) {
+                visit(*indicator);
+            }
+        }
+    }
 
     // Swaps the indicators of two keys (both must be present), or moves
     // key A's indicator onto key B (replacing what was there); the moved

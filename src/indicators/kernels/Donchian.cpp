@@ -52,12 +52,16 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
     const int a = AtLeastOne(period);
     const auto window = static_cast<std::size_t>(a);
     ATR(calc, bars, atr, atrPeriod, 0);
-    std::size_t start = BeginRows(rows, bars.size());
+    // Rows are appended with their typical price (the other lines from
+    // zero), not cleared first.
+    std::size_t start = BeginAppend(rows, bars.size());
     if (start >= bars.size()) {
         return;
     }
     for (std::size_t i = start; i < bars.size(); ++i) {
-        rows[i][4] = Typical(px, i);
+        IndicatorRows5 row{};
+        row[4] = Typical(px, i);
+        rows.push_back(row);
     }
     auto setBands = [&](std::size_t i, double middle, double averageRange) {
         const double width = bandSource == 1 ? multiplier * atr[i] : averageRange;

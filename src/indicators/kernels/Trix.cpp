@@ -25,18 +25,25 @@ void TRIX(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& row
     const PriceColumns px = calc.Columns(bars);
     const double a = ToSingle(2.0 / (AtLeastOne(period) + 1));
     const double at = ToSingle(2.0 / (AtLeastOne(triggerPeriod) + 1));
-    std::size_t start = BeginRows(rows, bars.size());
+    // Rows are appended (their lines 0 and 1 from zero), not cleared first.
+    std::size_t start = BeginAppend(rows, bars.size());
     if (start >= bars.size()) {
         return;
+    }
+    if (start == 0) {
+        rows.emplace_back();
     }
     const double first = px.close[0];
     rows[0][2] = first;
     rows[0][3] = first;
     rows[0][4] = first;
     for (std::size_t i = start > 0 ? start : 1; i < bars.size(); ++i) {
-        rows[i][2] = ToSingle(a * px.close[i] + (1 - a) * rows[i - 1][2]);
-        rows[i][3] = ToSingle(a * rows[i][2] + (1 - a) * rows[i - 1][3]);
-        rows[i][4] = ToSingle(a * rows[i][3] + (1 - a) * rows[i - 1][4]);
+        const IndicatorRows5& previous = rows[i - 1];
+        IndicatorRows5 row{};
+        row[2] = ToSingle(a * px.close[i] + (1 - a) * previous[2]);
+        row[3] = ToSingle(a * row[2] + (1 - a) * previous[3]);
+        row[4] = ToSingle(a * row[3] + (1 - a) * previous[4]);
+        rows.push_back(row);
     }
     if (start == 0) {
         rows[0][0] = 0.0;
