@@ -18,7 +18,7 @@ public:
     void LoadPage(int /*argument*/) override {}
 };
 
-// A settings page of a price-pane overlay: its target is (chart, the spec's
+// A settings page of a price-pane overlay: its target is (chart, the page spec's
 // type, pane 10, slot 4).
 class OverlayPage : public PreferencePage {
 public:

@@ -41,7 +41,7 @@ extern const PageSpec kPPOPage;
 extern const PageSpec kOBVPage;
 extern const PageSpec kMOMPage;
 
-// The spec of the settings page of an indicator type; null for a type whose
+// The page spec of the settings page of an indicator type; null for a type whose
 // page is not built.
 const PageSpec* IndicatorPageSpecOf(int type);
 
@@ -65,7 +65,7 @@ extern const PageSpec kALLIPage;
 extern const PageSpec kPVTPage;
 extern const PageSpec kHISTAVGPage;
 
-// The spec of the page of an overlay code; null for an overlay whose page is
+// The page spec of the page of an overlay code; null for an overlay whose page is
 // not built.
 const PageSpec* OverlayPageSpecOf(int code);
 

@@ -44,7 +44,7 @@ public:
 // nothing. A check box writes its new state.
 class PageSequence {
 public:
-    // Without hooks the spec's own hooks, if any, run.
+    // Without hooks the page spec's own hooks, if any, run.
     PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
                  PageHooks* hooks = nullptr);
 

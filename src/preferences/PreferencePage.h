@@ -8,7 +8,7 @@
 
 namespace prefs {
 
-// A page made from its spec: the spec's template on a scrolling page, every
+// A page made from its page spec: the page spec's template on a scrolling page, every
 // bound control's notification routed into the page's sequence. Pages of
 // indicators, overlays, drawings and chart preferences derive from it and
 // say where their target is (LoadPage); a page with rules of its own passes
@@ -38,7 +38,7 @@ public:
     const PageSpec& Spec() const { return m_sequence.Spec(); }
 
 protected:
-    // Sets the spec's up-down ranges and fills its face lists, once for the window's life.
+    // Sets the page spec's up-down ranges and fills its face lists, once for the window's life.
     bool OnInitDialog() override;
 
 private:
