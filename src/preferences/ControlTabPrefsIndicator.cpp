@@ -13,7 +13,6 @@
 #include "preferences/DocumentPageServices.h"
 #include "preferences/IndicatorPageSpecs.h"
 #include "preferences/OverlayPageHooks.h"
-#include "preferences/PrefsTitlePage.h"
 
 namespace prefs {
 
@@ -75,25 +74,24 @@ constexpr plat::DialogTemplate kOverlaysTemplate{
 
 struct OverlayEntry {
     int code;
-    int dialogId;
     std::string_view title;
     std::string_view failureText;
 };
 constexpr OverlayEntry kOverlays[] = {
-    {29, 1209, "Bollinger Bands", "Bollinger Bands Settings Dialog"},
-    {30, 1211, "Donchian Channels", "Donchian Channel Settings Dialog"},
-    {31, 1212, "Moving Average Lines", "Moving Aves Settings Dialog"},
-    {32, 1214, "Wilder's Parabolic Time/Price", "Parabolic SAR Settings Dialog"},
-    {33, 1216, "Pivot Points", "Pivot Points Settings Dialog"},
-    {34, 1218, "10x8 and 3x3 Moving Average Convergence", "Mac Settings Dialog"},
-    {35, 1221, "Zig Zag", "Zig Zag Settings Dialog"},
-    {36, 1230, "Alligator", "Alligator Settings Dialog"},
-    {37, 1401, "Keltner Bands", "Keltner Bands Settings Dialog"},
-    {38, 1443, "Torvane -- Red, Green, Blue Light", "Red Light, Green Light Settings Dialog"},
-    {39, 1480, "Advantage Lines", "Advantage Lines Settings Dialog"},
-    {40, 1523, "Historical Averages", "Historical Averages Settings Dialog"},
-    {41, 1533, "Ribbon", "Ribbon Settings Dialog"},
-    {42, 1608, "Atr Stop", "ATR Stop Settings Dialog"},
+    {29, "Bollinger Bands", "Bollinger Bands Settings Dialog"},
+    {30, "Donchian Channels", "Donchian Channel Settings Dialog"},
+    {31, "Moving Average Lines", "Moving Aves Settings Dialog"},
+    {32, "Wilder's Parabolic Time/Price", "Parabolic SAR Settings Dialog"},
+    {33, "Pivot Points", "Pivot Points Settings Dialog"},
+    {34, "10x8 and 3x3 Moving Average Convergence", "Mac Settings Dialog"},
+    {35, "Zig Zag", "Zig Zag Settings Dialog"},
+    {36, "Alligator", "Alligator Settings Dialog"},
+    {37, "Keltner Bands", "Keltner Bands Settings Dialog"},
+    {38, "Torvane -- Red, Green, Blue Light", "Red Light, Green Light Settings Dialog"},
+    {39, "Advantage Lines", "Advantage Lines Settings Dialog"},
+    {40, "Historical Averages", "Historical Averages Settings Dialog"},
+    {41, "Ribbon", "Ribbon Settings Dialog"},
+    {42, "Atr Stop", "ATR Stop Settings Dialog"},
 };
 
 // The page area inside the title box.
@@ -246,13 +244,9 @@ ControlTabPrefsOverlays::ControlTabPrefsOverlays(DocumentPageServices& services,
         {IDC_OVERLAYS_HELP, BN_CLICKED, &ControlTabPrefsOverlays::OnHelp},
     });
     for (const OverlayEntry& overlay : kOverlays) {
-        if (const PageSpec* spec = OverlayPageSpecOf(overlay.code)) {
-            std::unique_ptr<PageHooks>& hooks = m_hooks[overlay.code];
-            hooks = MakeOverlayPageHooks(overlay.code, m_services);
-            m_pages[overlay.code] = std::make_unique<OverlayPage>(*spec, m_services, hooks.get());
-        } else {
-            m_pages[overlay.code] = std::make_unique<PrefsTitlePage>(overlay.dialogId);
-        }
+        std::unique_ptr<PageHooks>& hooks = m_hooks[overlay.code];
+        hooks = MakeOverlayPageHooks(overlay.code, m_services);
+        m_pages[overlay.code] = std::make_unique<OverlayPage>(*OverlayPageSpecOf(overlay.code), m_services, hooks.get());
     }
 }
 

@@ -2,7 +2,6 @@
 #include "preferences/DocumentPageServices.h"
 #include "preferences/FlagToolPage.h"
 #include "preferences/PrefsPageTable.h"
-#include "preferences/PrefsTitlePage.h"
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageSpecs.h"
 
@@ -74,7 +73,7 @@ std::unique_ptr<PrefsPage> MakePrefsPage(int index, DocumentPageServices& servic
         case k123Page:
             return MakePatternToolPage(services);
         default:
-            return std::make_unique<PrefsTitlePage>(PrefsPageEntryOf(index).dialogId);
+            return nullptr;
     }
 }
 

@@ -27,7 +27,6 @@
 #include "preferences/ControlTabPrefs.h"
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/IndicatorPageSpecs.h"
-#include "preferences/PrefsTitlePage.h"
 #include "preferences/ToolPage.h"
 #include "ui/ColorPicker.h"
 #include "testing/SplashStepRecorder.h"
