@@ -116,7 +116,7 @@ constexpr Binding kBindings[] = {
 
 constexpr prefs::SpinRange kSpins[] = {{kPeriodicSpin, 0, 100}};
 
-const prefs::PageSpec kSpec{
+const prefs::PageDefinition kDefinition{
     &ChartPreferencePageTemplate(),
     "Chart",
     prefs::TargetKind::Chart,
@@ -171,13 +171,13 @@ void ChartPageHooks::AfterWrite(prefs::PageSequence& /*sequence*/, prefs::PageSt
 
 // --- The page.
 
-const prefs::PageSpec& ChartPreferencePage::PageSpecOf() {
-    return kSpec;
+const prefs::PageDefinition& ChartPreferencePage::PageDefinitionOf() {
+    return kDefinition;
 }
 
 ChartPreferencePage::ChartPreferencePage(prefs::PageServices& services, std::unique_ptr<ChartPageHooks> hooks,
                                          QWidget* parent)
-    : PreferencePage(kSpec, services, hooks.get(), parent), m_hooks(std::move(hooks)) {
+    : PreferencePage(kDefinition, services, hooks.get(), parent), m_hooks(std::move(hooks)) {
     m_hooks->Attach(*this);
     AddMessageMap<ChartPreferencePage>({
         {kTrackbar, plat::Notify::HScroll, &ChartPreferencePage::OnTrackbar},

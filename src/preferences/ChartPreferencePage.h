@@ -37,7 +37,7 @@ private:
 // its target by id and finds the chart again for each change.
 class ChartPreferencePage : public prefs::PreferencePage {
 public:
-    static const prefs::PageSpec& PageSpecOf();
+    static const prefs::PageDefinition& PageDefinitionOf();
 
     ChartPreferencePage(prefs::PageServices& services, std::unique_ptr<ChartPageHooks> hooks,
                         QWidget* parent = nullptr);

@@ -11,7 +11,7 @@
 #include "foundation/SplashSteps.h"
 #include "platform/Services.h"
 #include "preferences/DocumentPageServices.h"
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
 
 namespace prefs {
@@ -136,16 +136,16 @@ IndicatorPage* ControlTabPrefsIndicator::PageFor(int type) {
     if (IndicatorPage* page = PageOf(type)) {
         return page;
     }
-    const PageSpec* spec = IndicatorPageSpecOf(type);
-    if (!spec) {
+    const PageDefinition* definition = IndicatorPageDefinitionOf(type);
+    if (!definition) {
         return nullptr;
     }
-    auto page = std::make_unique<IndicatorPage>(*spec, m_services);
+    auto page = std::make_unique<IndicatorPage>(*definition, m_services);
     try {
         page->Create(this);
     } catch (const std::exception& error) {
         DebugTrace("Indicator page %d not created: %s\n", type, error.what());
-        plat::Services::GetPrompter().MessageBox(std::string(spec->failureText), "Failure to create dialog",
+        plat::Services::GetPrompter().MessageBox(std::string(definition->failureText), "Failure to create dialog",
                                                  MB_OK);
         return nullptr;
     }
@@ -246,7 +246,7 @@ ControlTabPrefsOverlays::ControlTabPrefsOverlays(DocumentPageServices& services,
     for (const OverlayEntry& overlay : kOverlays) {
         std::unique_ptr<PageHooks>& hooks = m_hooks[overlay.code];
         hooks = MakeOverlayPageHooks(overlay.code, m_services);
-        m_pages[overlay.code] = std::make_unique<OverlayPage>(*OverlayPageSpecOf(overlay.code), m_services, hooks.get());
+        m_pages[overlay.code] = std::make_unique<OverlayPage>(*OverlayPageDefinitionOf(overlay.code), m_services, hooks.get());
     }
 }
 

@@ -11,7 +11,7 @@ namespace prefs {
 class DocumentPageServices;
 
 // The Indicators page: the settings page of the indicator selected on the
-// active chart. Its pages are made on first use, each from its page spec; a type
+// active chart. Its pages are made on first use, each from its page definition; a type
 // without a page shows nothing.
 class ControlTabPrefsIndicator : public PrefsPage {
 public:

@@ -17,12 +17,12 @@ void IndicatorPage::LoadFromIndicator(const PaneIndicator* entry) {
         Sequence().Load(std::nullopt);
         return;
     }
-    Sequence().Load(PageTarget{static_cast<std::uint32_t>(chart->GetChartId()), Spec().type, entry->pane,
+    Sequence().Load(PageTarget{static_cast<std::uint32_t>(chart->GetChartId()), Definition().type, entry->pane,
                                entry->position, 0});
 }
 
 void OverlayPage::LoadFromChart(std::uint32_t chartId) {
-    Sequence().Load(PageTarget{chartId, Spec().type, kOverlayPane, kOverlaySlot, 0});
+    Sequence().Load(PageTarget{chartId, Definition().type, kOverlayPane, kOverlaySlot, 0});
 }
 
 }  // namespace prefs

@@ -7,7 +7,7 @@ struct PaneIndicator;
 namespace prefs {
 
 // A settings page of a pane indicator: its target is (active chart, the
-// spec's type, the entry's pane and position) in the chart's series.
+// definition's type, the entry's pane and position) in the chart's series.
 class IndicatorPage : public PreferencePage {
 public:
     using PreferencePage::PreferencePage;
@@ -18,7 +18,7 @@ public:
     void LoadPage(int /*argument*/) override {}
 };
 
-// A settings page of a price-pane overlay: its target is (chart, the page spec's
+// A settings page of a price-pane overlay: its target is (chart, the page definition's
 // type, pane 10, slot 4).
 class OverlayPage : public PreferencePage {
 public:

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -72,7 +72,7 @@ constexpr Param kATRCopy[] = {
 constexpr ChartLayer kATRLists[] = {ChartLayer::ATR};
 }  // namespace
 
-const PageSpec kATRPage{&kATRTemplate,
+const PageDefinition kATRPage{&kATRTemplate,
                         "ATR",
                         TargetKind::Indicator,
                         0,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -92,7 +92,7 @@ constexpr Param kBWCopy[] = {
 constexpr ChartLayer kBWLists[] = {ChartLayer::BW};
 }  // namespace
 
-const PageSpec kBWPage{&kBWTemplate,
+const PageDefinition kBWPage{&kBWTemplate,
                        "BW",
                        TargetKind::Indicator,
                        24,

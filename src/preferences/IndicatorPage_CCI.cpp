@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -150,7 +150,7 @@ constexpr EnableRule kCCIEnable[] = {
 constexpr SpinRange kCCISpins[] = {{1873, 1, 500}, {1881, -300, 300}, {1882, -300, 300}};
 }  // namespace
 
-const PageSpec kCCIPage{&kCCITemplate,
+const PageDefinition kCCIPage{&kCCITemplate,
                         "CCI",
                         TargetKind::Indicator,
                         2,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -105,7 +105,7 @@ constexpr ChartLayer kCMFLists[] = {ChartLayer::CMF};
 constexpr SpinRange kCMFSpins[] = {{1881, 1, 500}};
 }  // namespace
 
-const PageSpec kCMFPage{&kCMFTemplate,
+const PageDefinition kCMFPage{&kCMFTemplate,
                         "CMF",
                         TargetKind::Indicator,
                         3,

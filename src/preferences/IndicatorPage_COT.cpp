@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/PageSequence.h"
 #include "ui/PickerControls.h"
 
@@ -254,7 +254,7 @@ private:
 CotPageHooks cotHooks;
 }  // namespace
 
-const PageSpec kCOTPage{&kCOTTemplate,
+const PageDefinition kCOTPage{&kCOTTemplate,
                         "COT",
                         TargetKind::Indicator,
                         28,

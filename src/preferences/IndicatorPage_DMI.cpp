@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -131,7 +131,7 @@ constexpr ChartLayer kDMILists[] = {ChartLayer::DMI};
 constexpr SpinRange kDMISpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 0, 100}};
 }  // namespace
 
-const PageSpec kDMIPage{&kDMITemplate,
+const PageDefinition kDMIPage{&kDMITemplate,
                         "DMI",
                         TargetKind::Indicator,
                         4,

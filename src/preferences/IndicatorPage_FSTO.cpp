@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -133,7 +133,7 @@ constexpr ChartLayer kFSTOLists[] = {ChartLayer::FSTO};
 constexpr SpinRange kFSTOSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 0, 100}, {1884, 0, 100}};
 }  // namespace
 
-const PageSpec kFSTOPage{&kFSTOTemplate,
+const PageDefinition kFSTOPage{&kFSTOTemplate,
                          "FSTO",
                          TargetKind::Indicator,
                          18,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -103,7 +103,7 @@ constexpr Param kGTRCopy[] = {
 constexpr ChartLayer kGTRLists[] = {ChartLayer::GTR};
 }  // namespace
 
-const PageSpec kGTRPage{&kGTRTemplate,
+const PageDefinition kGTRPage{&kGTRTemplate,
                         "GTR",
                         TargetKind::Indicator,
                         5,

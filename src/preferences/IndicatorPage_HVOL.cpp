@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -69,7 +69,7 @@ constexpr Param kHVOLCopy[] = {
 constexpr ChartLayer kHVOLLists[] = {ChartLayer::HVOL};
 }  // namespace
 
-const PageSpec kHVOLPage{&kHVOLTemplate,
+const PageDefinition kHVOLPage{&kHVOLTemplate,
                          "HVOL",
                          TargetKind::Indicator,
                          6,

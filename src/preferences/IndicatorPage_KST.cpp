@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -192,7 +192,7 @@ constexpr SpinRange kKSTSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500
                                    {1887, 1, 500}, {1888, 1, 500}, {1889, 1, 500}};
 }  // namespace
 
-const PageSpec kKSTPage{&kKSTTemplate,
+const PageDefinition kKSTPage{&kKSTTemplate,
                         "KST",
                         TargetKind::Indicator,
                         7,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -185,7 +185,7 @@ constexpr SpinRange kMACDSpins[] = {
     {1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}, {1884, 1, 500}, {1885, 1, 10}};
 }  // namespace
 
-const PageSpec kMACDPage{&kMACDTemplate,
+const PageDefinition kMACDPage{&kMACDTemplate,
                          "MACD",
                          TargetKind::Indicator,
                          8,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -113,7 +113,7 @@ constexpr ChartLayer kMFILists[] = {ChartLayer::MFI};
 constexpr SpinRange kMFISpins[] = {{1881, 1, 500}, {1882, 1, 100}, {1883, 1, 100}};
 }  // namespace
 
-const PageSpec kMFIPage{&kMFITemplate,
+const PageDefinition kMFIPage{&kMFITemplate,
                         "MFI",
                         TargetKind::Indicator,
                         9,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -121,7 +121,7 @@ constexpr ChartLayer kMOMLists[] = {ChartLayer::MOM};
 constexpr SpinRange kMOMSpins[] = {{1881, 1, 500}, {1882, 1, 500}};
 }  // namespace
 
-const PageSpec kMOMPage{
+const PageDefinition kMOMPage{
     &kMOMTemplate,
     "MOM",
     TargetKind::Indicator,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -68,7 +68,7 @@ constexpr Param kOBVCopy[] = {
 constexpr ChartLayer kOBVLists[] = {ChartLayer::OBV};
 }  // namespace
 
-const PageSpec kOBVPage{&kOBVTemplate,
+const PageDefinition kOBVPage{&kOBVTemplate,
                         "OBV",
                         TargetKind::Indicator,
                         13,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -132,7 +132,7 @@ constexpr ChartLayer kPPOLists[] = {ChartLayer::PPO};
 constexpr SpinRange kPPOSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}};
 }  // namespace
 
-const PageSpec kPPOPage{
+const PageDefinition kPPOPage{
     &kPPOTemplate,
     "PPO",
     TargetKind::Indicator,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -143,7 +143,7 @@ constexpr ChartLayer kPRCBLists[] = {ChartLayer::PRCB};
 constexpr SpinRange kPRCBSpins[] = {{1881, 1, 500}, {1882, 1, 1000}};
 }  // namespace
 
-const PageSpec kPRCBPage{
+const PageDefinition kPRCBPage{
     &kPRCBTemplate,
     "%B",
     TargetKind::Indicator,

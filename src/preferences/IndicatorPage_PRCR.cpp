@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -123,7 +123,7 @@ constexpr ChartLayer kPRCRLists[] = {ChartLayer::PRCR};
 constexpr SpinRange kPRCRSpins[] = {{1881, 1, 500}, {1882, 0, 100}, {1883, 0, 100}};
 }  // namespace
 
-const PageSpec kPRCRPage{
+const PageDefinition kPRCRPage{
     &kPRCRTemplate,
     "%R",
     TargetKind::Indicator,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -79,7 +79,7 @@ constexpr Param kPROBCopy[] = {
 constexpr ChartLayer kPROBLists[] = {ChartLayer::PROB};
 }  // namespace
 
-const PageSpec kPROBPage{&kPROBTemplate,
+const PageDefinition kPROBPage{&kPROBTemplate,
                          "PROB",
                          TargetKind::Indicator,
                          26,

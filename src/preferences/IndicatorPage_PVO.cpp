@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -121,7 +121,7 @@ constexpr ChartLayer kPVOLists[] = {ChartLayer::PVO};
 constexpr SpinRange kPVOSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}};
 }  // namespace
 
-const PageSpec kPVOPage{
+const PageDefinition kPVOPage{
     &kPVOTemplate,
     "PVO",
     TargetKind::Indicator,

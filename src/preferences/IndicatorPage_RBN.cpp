@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -45,7 +45,7 @@ constexpr Param kRBNCopy[] = {
 constexpr ChartLayer kRBNLists[] = {ChartLayer::RBN};
 }  // namespace
 
-const PageSpec kRBNPage{&kRBNTemplate,
+const PageDefinition kRBNPage{&kRBNTemplate,
                         "RBN",
                         TargetKind::Indicator,
                         25,
@@ -61,7 +61,7 @@ const PageSpec kRBNPage{&kRBNTemplate,
                         "Update All RBNs",
                         {}};
 
-const PageSpec kRBNOverlayPage{&kRBNTemplate,
+const PageDefinition kRBNOverlayPage{&kRBNTemplate,
                                "RBN",
                                TargetKind::Overlay,
                                41,

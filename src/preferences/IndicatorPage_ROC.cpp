@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -71,7 +71,7 @@ constexpr Param kROCCopy[] = {
 constexpr ChartLayer kROCLists[] = {ChartLayer::ROC};
 }  // namespace
 
-const PageSpec kROCPage{&kROCTemplate,
+const PageDefinition kROCPage{&kROCTemplate,
                         "ROC",
                         TargetKind::Indicator,
                         15,

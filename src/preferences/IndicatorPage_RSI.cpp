@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -119,7 +119,7 @@ constexpr ChartLayer kRSILists[] = {ChartLayer::RSI};
 constexpr SpinRange kRSISpins[] = {{1881, 1, 500}, {1882, 1, 100}, {1883, 1, 100}};
 }  // namespace
 
-const PageSpec kRSIPage{
+const PageDefinition kRSIPage{
     &kRSITemplate,
     "RSI",
     TargetKind::Indicator,

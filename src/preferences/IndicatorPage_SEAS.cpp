@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -110,7 +110,7 @@ constexpr Param kSEASCopy[] = {
 constexpr ChartLayer kSEASLists[] = {ChartLayer::SEAS};
 }  // namespace
 
-const PageSpec kSEASPage{&kSEASTemplate,
+const PageDefinition kSEASPage{&kSEASTemplate,
                          "SEAS",
                          TargetKind::Indicator,
                          26,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -122,7 +122,7 @@ constexpr ChartLayer kSRSILists[] = {ChartLayer::SRSI};
 constexpr SpinRange kSRSISpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 100}, {1884, 1, 100}};
 }  // namespace
 
-const PageSpec kSRSIPage{&kSRSITemplate,
+const PageDefinition kSRSIPage{&kSRSITemplate,
                          "SRSI",
                          TargetKind::Indicator,
                          17,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -141,7 +141,7 @@ constexpr SpinRange kSSTOSpins[] = {
     {1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}, {1884, 1, 100}, {1885, 1, 100}};
 }  // namespace
 
-const PageSpec kSSTOPage{&kSSTOTemplate,
+const PageDefinition kSSTOPage{&kSSTOTemplate,
                          "SSTO",
                          TargetKind::Indicator,
                          19,

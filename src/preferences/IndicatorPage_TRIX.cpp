@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -112,7 +112,7 @@ constexpr ChartLayer kTRIXLists[] = {ChartLayer::TRIX};
 constexpr SpinRange kTRIXSpins[] = {{1881, 1, 500}, {1882, 1, 500}};
 }  // namespace
 
-const PageSpec kTRIXPage{&kTRIXTemplate,
+const PageDefinition kTRIXPage{&kTRIXTemplate,
                          "TRIX",
                          TargetKind::Indicator,
                          20,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -123,7 +123,7 @@ constexpr SpinRange kULTSpins[] = {
     {1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}, {1884, 1, 100}, {1885, 1, 100}};
 }  // namespace
 
-const PageSpec kULTPage{&kULTTemplate,
+const PageDefinition kULTPage{&kULTTemplate,
                         "ULT",
                         TargetKind::Indicator,
                         21,

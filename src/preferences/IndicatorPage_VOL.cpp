@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -98,7 +98,7 @@ constexpr int kVOLEnabled[] = {1105, 1104, 1135};
 constexpr EnableRule kVOLEnable[] = {{{Field::Bool, 0}, kVOLEnabled}};
 }  // namespace
 
-const PageSpec kVOLPage{&kVOLTemplate,
+const PageDefinition kVOLPage{&kVOLTemplate,
                         "VOL",
                         TargetKind::Indicator,
                         22,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 #include "ui/PickerControls.h"
 
@@ -101,7 +101,7 @@ constexpr ChartLayer kWADLists[] = {ChartLayer::AD};
 constexpr SpinRange kWADSpins[] = {{1881, 1, 500}};
 }  // namespace
 
-const PageSpec kWADPage{&kWADTemplate,
+const PageDefinition kWADPage{&kWADTemplate,
                         "AD",
                         TargetKind::Indicator,
                         1,

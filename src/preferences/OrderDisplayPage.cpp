@@ -134,7 +134,7 @@ constexpr prefs::EnableRule kEnableRules[] = {
     {{Field::Bool, kLineItem + kProfitItem}, kLineText.units},
 };
 
-const prefs::PageSpec kSpec{
+const prefs::PageDefinition kDefinition{
     &OrderDisplayPageTemplate(),
     "Orders",
     prefs::TargetKind::DrawnOrders,
@@ -199,13 +199,13 @@ void OrderPageHooks::AfterWrite(prefs::PageSequence& sequence, prefs::PageStore&
 
 // --- The page.
 
-const prefs::PageSpec& OrderDisplayPage::PageSpecOf() {
-    return kSpec;
+const prefs::PageDefinition& OrderDisplayPage::PageDefinitionOf() {
+    return kDefinition;
 }
 
 OrderDisplayPage::OrderDisplayPage(prefs::PageServices& services, std::unique_ptr<OrderPageHooks> hooks,
                                    QWidget* parent)
-    : PreferencePage(kSpec, services, hooks.get(), parent), m_hooks(std::move(hooks)) {
+    : PreferencePage(kDefinition, services, hooks.get(), parent), m_hooks(std::move(hooks)) {
     m_hooks->Attach(*this);
     AddMessageMap<OrderDisplayPage>({
         {kBoxText.size, CBN_EDITCHANGE, &OrderDisplayPage::OnSizeTyped},

@@ -33,7 +33,7 @@ private:
 // finds it again for each change.
 class OrderDisplayPage : public prefs::PreferencePage {
 public:
-    static const prefs::PageSpec& PageSpecOf();
+    static const prefs::PageDefinition& PageDefinitionOf();
 
     OrderDisplayPage(prefs::PageServices& services, std::unique_ptr<OrderPageHooks> hooks,
                      QWidget* parent = nullptr);

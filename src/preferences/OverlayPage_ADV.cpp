@@ -1,5 +1,5 @@
 #include "foundation/Setting.h"
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
 #include "ui/PickerControls.h"
 
@@ -107,7 +107,7 @@ const foundation::Setting<bool> kAdvantageFormulaOffered{"BOOL_OVERLAY_ADV_FORMU
 
 }  // namespace
 
-const PageSpec kADVPage{
+const PageDefinition kADVPage{
     &kADVTemplate,
     "ADV",
     TargetKind::Overlay,

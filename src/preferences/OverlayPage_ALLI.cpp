@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -74,7 +74,7 @@ constexpr ChartLayer kALLILists[] = {ChartLayer::ALLI};
 
 }  // namespace
 
-const PageSpec kALLIPage{&kALLITemplate,
+const PageDefinition kALLIPage{&kALLITemplate,
                          "Gator",
                          TargetKind::Overlay,
                          36,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -72,7 +72,7 @@ constexpr SpinRange kATROSpins[] = {{1881, 0, 100}, {1882, 0, 100}};
 
 }  // namespace
 
-const PageSpec kATROPage{
+const PageDefinition kATROPage{
     &kATROTemplate,
     "ATR Stop",
     TargetKind::Overlay,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -64,7 +64,7 @@ constexpr ChartLayer kBBLists[] = {ChartLayer::BB};
 
 }  // namespace
 
-const PageSpec kBBPage{&kBBTemplate,
+const PageDefinition kBBPage{&kBBTemplate,
                        "BB",
                        TargetKind::Overlay,
                        29,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -39,7 +39,7 @@ constexpr ChartLayer kDONLists[] = {ChartLayer::DON};
 
 }  // namespace
 
-const PageSpec kDONPage{&kDONTemplate,
+const PageDefinition kDONPage{&kDONTemplate,
                         "DON",
                         TargetKind::Overlay,
                         30,

@@ -5,7 +5,7 @@
 #include "indicators/Indicator_SEAS.h"
 #include "marketdata/DrawnData.h"
 #include "preferences/DocumentPageServices.h"
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
 #include "ui/PickerControls.h"
 
@@ -73,7 +73,7 @@ void WriteYears(PageSequence& sequence, int param, int years) {
 
 }  // namespace
 
-const PageSpec kHISTAVGPage{&kHISTAVGTemplate,
+const PageDefinition kHISTAVGPage{&kHISTAVGTemplate,
                             "HIST",
                             TargetKind::Overlay,
                             kSeasonalType,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -73,7 +73,7 @@ constexpr ChartLayer kKLTLists[] = {ChartLayer::KLT};
 
 }  // namespace
 
-const PageSpec kKLTPage{&kKLTTemplate,
+const PageDefinition kKLTPage{&kKLTTemplate,
                         "KLT",
                         TargetKind::Overlay,
                         37,

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
 #include "ui/PickerControls.h"
 
@@ -251,7 +251,7 @@ std::string PeriodText(int period, int offset) {
 
 }  // namespace
 
-const PageSpec kMAPage{
+const PageDefinition kMAPage{
     &kMATemplate,
     "MA",
     TargetKind::Overlay,
@@ -271,7 +271,7 @@ const PageSpec kMAPage{
     kMASpins};
 
 // Shares the moving averages' page, template and display list.
-const PageSpec kMAXPage{&kMATemplate,
+const PageDefinition kMAXPage{&kMATemplate,
                         "MAX",
                         TargetKind::Overlay,
                         kMaxAverageType,

@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -78,7 +78,7 @@ constexpr ChartLayer kMACLists[] = {ChartLayer::MAC10x8, ChartLayer::MAC3x3};
 
 }  // namespace
 
-const PageSpec kMACPage{&kMACTemplate,
+const PageDefinition kMACPage{&kMACTemplate,
                         "MAC",
                         TargetKind::Overlay,
                         34,

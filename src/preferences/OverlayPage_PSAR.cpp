@@ -1,4 +1,4 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -75,7 +75,7 @@ constexpr ChartLayer kPSARLists[] = {ChartLayer::PSAR};
 
 }  // namespace
 
-const PageSpec kPSARPage{
+const PageDefinition kPSARPage{
     &kPSARTemplate,
     "PSAR",
     TargetKind::Overlay,

@@ -1,6 +1,6 @@
 #include "chart/CChart.h"
 #include "preferences/DocumentPageServices.h"
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
 #include "ui/PickerControls.h"
 
@@ -152,7 +152,7 @@ public:
 
 }  // namespace
 
-const PageSpec kPVTPage{&kPVTTemplate,
+const PageDefinition kPVTPage{&kPVTTemplate,
                         "PVT",
                         TargetKind::Overlay,
                         33,

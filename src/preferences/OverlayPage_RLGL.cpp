@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
 #include "ui/PickerControls.h"
 
@@ -144,7 +144,7 @@ constexpr ChartLayer kRLGLLists[] = {ChartLayer::PriceBars, ChartLayer::RLGL, Ch
 
 }  // namespace
 
-const PageSpec kRLGLPage{
+const PageDefinition kRLGLPage{
     &kRLGLTemplate,
     "TRV",
     TargetKind::Overlay,

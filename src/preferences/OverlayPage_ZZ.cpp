@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
 #include "preferences/PreferencePage.h"
 #include "ui/PickerControls.h"
@@ -139,7 +139,7 @@ int Hundredths(double percent) {
 
 }  // namespace
 
-const PageSpec kZZPage{
+const PageDefinition kZZPage{
     &kZZTemplate,
     "Zig Zag",
     TargetKind::Overlay,

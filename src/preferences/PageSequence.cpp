@@ -230,19 +230,19 @@ double LeadingDouble(std::string_view text) {
     return std::strtod(copy.c_str(), nullptr);
 }
 
-PageSequence::PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
+PageSequence::PageSequence(const PageDefinition& definition, ControlSurface& surface, PageServices& services,
                            PageHooks* hooks)
-    : m_spec(spec), m_surface(surface), m_services(services), m_hooks(hooks ? hooks : spec.hooks) {}
+    : m_definition(definition), m_surface(surface), m_services(services), m_hooks(hooks ? hooks : definition.hooks) {}
 
 std::unique_ptr<PageStore> PageSequence::OpenTarget() {
     if (!m_target) {
         return nullptr;
     }
-    return m_services.Open(m_spec.target, *m_target);
+    return m_services.Open(m_definition.target, *m_target);
 }
 
 const Binding* PageSequence::BindingOf(int control) const {
-    for (const Binding& binding : m_spec.bindings) {
+    for (const Binding& binding : m_definition.bindings) {
         if (binding.control == control) {
             return &binding;
         }
@@ -260,7 +260,7 @@ void PageSequence::Load(std::optional<PageTarget> target) {
         m_loading = false;
         return;
     }
-    for (const Binding& binding : m_spec.bindings) {
+    for (const Binding& binding : m_definition.bindings) {
         Show(*store, binding);
     }
     ApplyEnableRules(*store);
@@ -326,7 +326,7 @@ void PageSequence::Show(PageStore& store, const Binding& binding) {
 }
 
 void PageSequence::ApplyEnableRules(PageStore& store) {
-    for (const EnableRule& rule : m_spec.enableRules) {
+    for (const EnableRule& rule : m_definition.enableRules) {
         const bool on = (ReadNumber(store, rule.param) != 0) != rule.whenClear;
         for (const int control : rule.controls) {
             m_surface.Enable(control, on);
@@ -380,7 +380,7 @@ bool PageSequence::UsesSystem(const PageStore& store) const {
     if (!strategy) {
         return false;
     }
-    const AutoPilotUse& use = m_spec.autoPilot;
+    const AutoPilotUse& use = m_definition.autoPilot;
     if (use.system >= 0 && (strategy->system == use.system ||
                             (strategy->useCondition && strategy->conditionSystem == use.system))) {
         return true;
@@ -488,7 +488,7 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
     } else {
         WriteNumber(*store, binding.param, number);
     }
-    for (const EnableRule& rule : m_spec.enableRules) {
+    for (const EnableRule& rule : m_definition.enableRules) {
         if (rule.param.field == binding.param.field && rule.param.id == binding.param.id) {
             ApplyEnableRules(*store);
             break;
@@ -547,14 +547,14 @@ void PageSequence::FollowUp(PageStore& store, Steps steps, int recalcType) {
     if ((steps & kRecalc) && recalcType != 0 && m_target && recalcType != m_target->type) {
         PageTarget part = *m_target;
         part.type = recalcType;
-        if (std::unique_ptr<PageStore> line = m_services.Open(m_spec.target, part)) {
+        if (std::unique_ptr<PageStore> line = m_services.Open(m_definition.target, part)) {
             line->Recalc();
         }
     } else if (steps & kRecalc) {
         store.Recalc();
     }
     if (steps & kList) {
-        store.InvalidateLists(m_spec.lists);
+        store.InvalidateLists(m_definition.lists);
     }
     if (!m_services.HasDocument()) {
         return;
@@ -605,7 +605,7 @@ void PageSequence::Restore(bool factory) {
     if (!store) {
         return;
     }
-    if (!AskAutoPilot(*store, factory ? m_spec.restoreFactoryText : m_spec.restoreUserText)) {
+    if (!AskAutoPilot(*store, factory ? m_definition.restoreFactoryText : m_definition.restoreUserText)) {
         return;
     }
     if (factory) {
@@ -613,13 +613,13 @@ void PageSequence::Restore(bool factory) {
     } else {
         store->RestoreUserDefaults();
     }
-    if (!m_spec.resultsLast) {
+    if (!m_definition.resultsLast) {
         ResultsStep(*store);
     }
     Reload();
-    store->InvalidateLists(m_spec.lists);
+    store->InvalidateLists(m_definition.lists);
     m_services.Redraw(store->ChartId());
-    if (m_spec.resultsLast) {
+    if (m_definition.resultsLast) {
         ResultsStep(*store);
     }
     if (m_hooks) {
@@ -637,8 +637,8 @@ void PageSequence::ApplyToAllCharts() {
     }
     std::vector<std::unique_ptr<PageStore>> targets;
     bool anyTraded = false;
-    for (const PageTarget& key : m_services.OtherTargets(m_spec.target, *m_target)) {
-        if (std::unique_ptr<PageStore> target = m_services.Open(m_spec.target, key)) {
+    for (const PageTarget& key : m_services.OtherTargets(m_definition.target, *m_target)) {
+        if (std::unique_ptr<PageStore> target = m_services.Open(m_definition.target, key)) {
             anyTraded = anyTraded || (target->IsAutoTraded() && UsesSystem(*target));
             targets.push_back(std::move(target));
         }
@@ -648,7 +648,7 @@ void PageSequence::ApplyToAllCharts() {
     bool changeTraded = true;
     if (anyTraded) {
         changeTraded =
-            m_services.Prompter().MessageBox(ApplyToAllQuestion(m_spec.name),
+            m_services.Prompter().MessageBox(ApplyToAllQuestion(m_definition.name),
                                              std::string(kAutoTradeErrorCaption), MB_YESNO) == IDYES;
     }
     for (std::unique_ptr<PageStore>& target : targets) {
@@ -658,16 +658,16 @@ void PageSequence::ApplyToAllCharts() {
             }
             target->SwitchAutoTradingOff();
         }
-        for (const Param& param : m_spec.copyList) {
+        for (const Param& param : m_definition.copyList) {
             CopyParam(*source, *target, param);
         }
         target->Recalc();
-        target->InvalidateLists(m_spec.lists);
+        target->InvalidateLists(m_definition.lists);
         ResultsStep(*target);
     }
     if (m_services.ShowsAllCharts()) {
         for (const std::uint32_t chartId : m_services.ChartIds()) {
-            m_services.InvalidateLists(chartId, m_spec.lists);
+            m_services.InvalidateLists(chartId, m_definition.lists);
             m_services.Redraw(chartId);
         }
     } else {

@@ -6,7 +6,7 @@
 #include "platform/gui/Notifications.h"
 #include "preferences/ControlSurface.h"
 #include "preferences/PageServices.h"
-#include "preferences/PageSpec.h"
+#include "preferences/PageDefinition.h"
 #include "preferences/PageStore.h"
 
 namespace prefs {
@@ -44,11 +44,11 @@ public:
 // nothing. A check box writes its new state.
 class PageSequence {
 public:
-    // Without hooks the page spec's own hooks, if any, run.
-    PageSequence(const PageSpec& spec, ControlSurface& surface, PageServices& services,
+    // Without hooks the page definition's own hooks, if any, run.
+    PageSequence(const PageDefinition& definition, ControlSurface& surface, PageServices& services,
                  PageHooks* hooks = nullptr);
 
-    const PageSpec& Spec() const { return m_spec; }
+    const PageDefinition& Definition() const { return m_definition; }
     ControlSurface& Surface() { return m_surface; }
     PageServices& Services() { return m_services; }
     const std::optional<PageTarget>& Target() const { return m_target; }
@@ -96,7 +96,7 @@ private:
     void WriteFontSize(const Binding& binding, bool typed);
     bool WriteFont(PageStore& store, const Binding& binding, const std::string& text, bool typed = false);
 
-    const PageSpec& m_spec;
+    const PageDefinition& m_definition;
     ControlSurface& m_surface;
     PageServices& m_services;
     PageHooks* m_hooks;

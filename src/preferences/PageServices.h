@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chart/gl/ChartLayerCaches.h"
-#include "preferences/PageSpec.h"
+#include "preferences/PageDefinition.h"
 #include "preferences/PageStore.h"
 
 namespace plat {

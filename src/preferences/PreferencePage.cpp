@@ -9,18 +9,18 @@ namespace prefs {
 
 namespace {
 
-const plat::DialogTemplate& TemplateOf(const PageSpec& spec) {
-    if (!spec.dialog) {
+const plat::DialogTemplate& TemplateOf(const PageDefinition& definition) {
+    if (!definition.dialog) {
         throw std::invalid_argument("a preference page without a template");
     }
-    return *spec.dialog;
+    return *definition.dialog;
 }
 
 }  // namespace
 
-PreferencePage::PreferencePage(const PageSpec& spec, PageServices& services, PageHooks* hooks,
+PreferencePage::PreferencePage(const PageDefinition& definition, PageServices& services, PageHooks* hooks,
                                QWidget* parent)
-    : PrefsPage(TemplateOf(spec), parent), m_surface(*this), m_sequence(spec, m_surface, services, hooks) {
+    : PrefsPage(TemplateOf(definition), parent), m_surface(*this), m_sequence(definition, m_surface, services, hooks) {
     // Every control reports into the sequence, which knows its bindings.
     AddMessageMap<PreferencePage>({
         {1, 0xFFFF, EN_CHANGE, &PreferencePage::OnControl},
@@ -35,11 +35,11 @@ PreferencePage::~PreferencePage() = default;
 
 bool PreferencePage::OnInitDialog() {
     PrefsPage::OnInitDialog();
-    for (const SpinRange& spin : Spec().spinRanges) {
+    for (const SpinRange& spin : Definition().spinRanges) {
         UpDown(spin.control).SetRange(spin.lower, spin.upper);
     }
     // Face lists show each face in itself, filled once for the window's life.
-    for (const Binding& binding : Spec().bindings) {
+    for (const Binding& binding : Definition().bindings) {
         if (binding.role != Role::FontFace) {
             continue;
         }

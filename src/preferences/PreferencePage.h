@@ -8,7 +8,7 @@
 
 namespace prefs {
 
-// A page made from its page spec: the page spec's template on a scrolling page, every
+// A page made from its page definition: the page definition's template on a scrolling page, every
 // bound control's notification routed into the page's sequence. Pages of
 // indicators, overlays, drawings and chart preferences derive from it and
 // say where their target is (LoadPage); a page with rules of its own passes
@@ -16,7 +16,7 @@ namespace prefs {
 class PreferencePage : public PrefsPage {
 public:
     // The services must outlive the page; hooks too when given.
-    PreferencePage(const PageSpec& spec, PageServices& services, PageHooks* hooks = nullptr,
+    PreferencePage(const PageDefinition& definition, PageServices& services, PageHooks* hooks = nullptr,
                    QWidget* parent = nullptr);
     ~PreferencePage() override;
 
@@ -35,10 +35,10 @@ public:
     static constexpr const char* kFontSizes = "7\n8\n8.5\n9\n10\n11\n12\n14\n16\n18\n20\n24";
 
     PageSequence& Sequence() { return m_sequence; }
-    const PageSpec& Spec() const { return m_sequence.Spec(); }
+    const PageDefinition& Definition() const { return m_sequence.Definition(); }
 
 protected:
-    // Sets the page spec's up-down ranges and fills its face lists, once for the window's life.
+    // Sets the page definition's up-down ranges and fills its face lists, once for the window's life.
     bool OnInitDialog() override;
 
 private:

@@ -3,7 +3,7 @@
 #include "preferences/FlagToolPage.h"
 #include "preferences/PrefsPageTable.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 
 namespace prefs {
 

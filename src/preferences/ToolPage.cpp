@@ -6,8 +6,8 @@
 
 namespace prefs {
 
-ToolPage::ToolPage(const PageSpec& spec, PageServices& services, PageHooks* hooks, QWidget* parent)
-    : PreferencePage(spec, services, hooks, parent) {
+ToolPage::ToolPage(const PageDefinition& definition, PageServices& services, PageHooks* hooks, QWidget* parent)
+    : PreferencePage(definition, services, hooks, parent) {
     AddMessageMap<ToolPage>({
         {kHelpButton, BN_CLICKED, &ToolPage::OnHelp},
     });
@@ -18,7 +18,7 @@ void ToolPage::LoadFromTool() {
     if (!document) {
         return;
     }
-    if (const std::optional<PageTarget> target = DrawingToolStore::FindForPage(*document, Spec().type)) {
+    if (const std::optional<PageTarget> target = DrawingToolStore::FindForPage(*document, Definition().type)) {
         Sequence().Load(target);
     } else {
         // Nothing of the kind to edit: the controls keep what they showed
@@ -29,11 +29,11 @@ void ToolPage::LoadFromTool() {
 
 void ToolPage::OnHelp() {
     // The tool pages' topics follow their codes; the T-Zones page has none.
-    if (Spec().target != TargetKind::Drawing) {
+    if (Definition().target != TargetKind::Drawing) {
         return;
     }
     if (KOVDoc* document = GetSafeActiveDocument()) {
-        document->ShowHelpTopic(102 + Spec().type);
+        document->ShowHelpTopic(102 + Definition().type);
     }
 }
 

@@ -11,7 +11,7 @@ class ToolPage : public PreferencePage {
 public:
     static constexpr int kHelpButton = 1210;
 
-    ToolPage(const PageSpec& spec, PageServices& services, PageHooks* hooks = nullptr,
+    ToolPage(const PageDefinition& definition, PageServices& services, PageHooks* hooks = nullptr,
              QWidget* parent = nullptr);
 
     void LoadFromTool();
@@ -23,8 +23,8 @@ protected:
 };
 
 // The tool pages built on the engine.
-extern const PageSpec kWedgeToolPage;
-extern const PageSpec kTChannelToolPage;
-extern const PageSpec kRectToolPage;
+extern const PageDefinition kWedgeToolPage;
+extern const PageDefinition kTChannelToolPage;
+extern const PageDefinition kRectToolPage;
 
 }  // namespace prefs

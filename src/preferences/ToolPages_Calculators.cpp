@@ -9,7 +9,7 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "platform/StrFormat.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
@@ -354,7 +354,7 @@ DollarHooks dollarHooks;
 
 }  // namespace
 
-const PageSpec kRiskToolPage{&kRiskTemplate,
+const PageDefinition kRiskToolPage{&kRiskTemplate,
                              "RiskReward",
                              TargetKind::Drawing,
                              kToolRiskReward,
@@ -375,7 +375,7 @@ std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services) {
     return std::make_unique<RiskToolPage>(services);
 }
 
-const PageSpec kDollarToolPage{&kDollarTemplate,
+const PageDefinition kDollarToolPage{&kDollarTemplate,
                                "DollarCalc",
                                TargetKind::Drawing,
                                kToolDollarCalculator,

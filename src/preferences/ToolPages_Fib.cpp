@@ -2,7 +2,7 @@
 
 #include "chart/tools/DrawingTool.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -164,7 +164,7 @@ constexpr Binding kFibTimeBindings[] = {
 
 }  // namespace
 
-const PageSpec kFibRulerToolPage{&kFibRulerTemplate,
+const PageDefinition kFibRulerToolPage{&kFibRulerTemplate,
                                  "FibRuler",
                                  TargetKind::Drawing,
                                  kToolFibRuler,
@@ -178,7 +178,7 @@ const PageSpec kFibRulerToolPage{&kFibRulerTemplate,
                                  false,
                                  "Fib Ruler Dialog",
                                  "Update All Fib Rulers"};
-const PageSpec kFibArcToolPage{&kFibArcTemplate,
+const PageDefinition kFibArcToolPage{&kFibArcTemplate,
                                "FibArc",
                                TargetKind::Drawing,
                                kToolFibArc,
@@ -192,7 +192,7 @@ const PageSpec kFibArcToolPage{&kFibArcTemplate,
                                false,
                                "Fib Arc Dialog",
                                "Update All Fib Arcs"};
-const PageSpec kFibTimeToolPage{&kFibTimeTemplate,
+const PageDefinition kFibTimeToolPage{&kFibTimeTemplate,
                                 "FibTimeZone",
                                 TargetKind::Drawing,
                                 kToolFibTimeZone,

@@ -20,7 +20,7 @@
 #include "platform/gui/Resources.h"
 #include "preferences/FlagToolPage.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 
 namespace prefs {
 
@@ -362,7 +362,7 @@ void FlagToolPage::OnListRightClick(plat::Notification& notification) {
     }
 }
 
-const PageSpec kFlagToolPage{
+const PageDefinition kFlagToolPage{
     &kFlagTemplate, "Flag",        TargetKind::Drawing, kToolFlag, {}, kToolCopy, {}, {}, {}, "", "",
     false,          "Flag Dialog", "Update All Flags"};
 

@@ -2,7 +2,7 @@
 
 #include "chart/tools/DrawingTool_PitchFork.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "render/LevelList.h"
 #include "ui/PickerControls.h"
 
@@ -194,7 +194,7 @@ std::string NormalisedLevelList(std::string_view typed) {
     return list;
 }
 
-const PageSpec kForkToolPage{&kForkTemplate,
+const PageDefinition kForkToolPage{&kForkTemplate,
                              "PitchFork",
                              TargetKind::Drawing,
                              kToolPitchFork,

@@ -3,7 +3,7 @@
 
 #include "chart/tools/DrawingTool.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -197,7 +197,7 @@ constexpr Binding kElliottBindings[] = {
 
 }  // namespace
 
-const PageSpec kElliottToolPage{&kElliottTemplate,
+const PageDefinition kElliottToolPage{&kElliottTemplate,
                                 "Elliott",
                                 TargetKind::Drawing,
                                 kToolElliottWave,
@@ -211,7 +211,7 @@ const PageSpec kElliottToolPage{&kElliottTemplate,
                                 false,
                                 "Elliott Wave Dialog",
                                 "Update All Elliots"};
-const PageSpec kTextToolPage{&kTextTemplate,
+const PageDefinition kTextToolPage{&kTextTemplate,
                              "Text",
                              TargetKind::Drawing,
                              kToolText,
@@ -225,7 +225,7 @@ const PageSpec kTextToolPage{&kTextTemplate,
                              false,
                              "Text Dialog",
                              "Update All Text"};
-const PageSpec kMultiLineToolPage{&kMultiLineTemplate,
+const PageDefinition kMultiLineToolPage{&kMultiLineTemplate,
                                   "MultiLine",
                                   TargetKind::Drawing,
                                   kToolMultiLine,
@@ -239,7 +239,7 @@ const PageSpec kMultiLineToolPage{&kMultiLineTemplate,
                                   false,
                                   "Multi Line Dialog",
                                   "Update All Multilines"};
-const PageSpec kFanToolPage{&kFanTemplate,
+const PageDefinition kFanToolPage{&kFanTemplate,
                             "Fan",
                             TargetKind::Drawing,
                             kToolTrendFan,

@@ -1,6 +1,6 @@
 #include "chart/tools/DrawingTool_Line.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -99,7 +99,7 @@ LineHooks lineHooks;
 
 }  // namespace
 
-const PageSpec kLineToolPage{&kLineTemplate,
+const PageDefinition kLineToolPage{&kLineTemplate,
                              "Line",
                              TargetKind::Drawing,
                              kToolLine,

@@ -6,7 +6,7 @@
 
 #include "chart/tools/DrawingTool_MultiLine.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -269,7 +269,7 @@ PatternHooks patternHooks;
 
 }  // namespace
 
-const PageSpec kPatternToolPage{&kPatternTemplate,
+const PageDefinition kPatternToolPage{&kPatternTemplate,
                                 "123",
                                 TargetKind::Drawing,
                                 kToolOneTwoThree,

@@ -3,7 +3,7 @@
 
 #include "chart/tools/DrawingTool.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -185,7 +185,7 @@ constexpr Binding kDayCalcBindings[] = {
 
 }  // namespace
 
-const PageSpec kDayCalcToolPage{&kDayCalcTemplate,
+const PageDefinition kDayCalcToolPage{&kDayCalcTemplate,
                                 "DayCalc",
                                 TargetKind::Drawing,
                                 kToolDayCalculator,
@@ -199,7 +199,7 @@ const PageSpec kDayCalcToolPage{&kDayCalcTemplate,
                                 false,
                                 "Day Calc Dialog",
                                 "Update All Daycalcs"};
-const PageSpec kNPercToolPage{&kNPercTemplate,
+const PageDefinition kNPercToolPage{&kNPercTemplate,
                               "NPerc",
                               TargetKind::Drawing,
                               kToolPercentRuler,
@@ -213,7 +213,7 @@ const PageSpec kNPercToolPage{&kNPercTemplate,
                               false,
                               "Percent Dialog",
                               "Update All N%"};
-const PageSpec kGannFanToolPage{&kGannFanTemplate,
+const PageDefinition kGannFanToolPage{&kGannFanTemplate,
                                 "GannFan",
                                 TargetKind::Drawing,
                                 kToolGannFan,
@@ -227,7 +227,7 @@ const PageSpec kGannFanToolPage{&kGannFanTemplate,
                                 false,
                                 "Gann Fan Dialog",
                                 "Update All Gann Fans"};
-const PageSpec kHnSToolPage{&kHnSTemplate,
+const PageDefinition kHnSToolPage{&kHnSTemplate,
                             "HnS",
                             TargetKind::Drawing,
                             kToolHeadShoulders,

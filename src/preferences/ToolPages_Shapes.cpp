@@ -3,7 +3,7 @@
 
 #include "chart/tools/DrawingTool.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -200,7 +200,7 @@ constexpr Binding kDartBindings[] = {
 
 }  // namespace
 
-const PageSpec kCrosshairToolPage{&kCrosshairTemplate,
+const PageDefinition kCrosshairToolPage{&kCrosshairTemplate,
                                   "Crosshair",
                                   TargetKind::Drawing,
                                   kToolCrosshair,
@@ -214,7 +214,7 @@ const PageSpec kCrosshairToolPage{&kCrosshairTemplate,
                                   false,
                                   "Crosshair Dialog",
                                   "Update All Crosshairs"};
-const PageSpec kCircleToolPage{&kCircleTemplate,
+const PageDefinition kCircleToolPage{&kCircleTemplate,
                                "Circle",
                                TargetKind::Drawing,
                                kToolCircle,
@@ -228,7 +228,7 @@ const PageSpec kCircleToolPage{&kCircleTemplate,
                                false,
                                "Circle Dialog",
                                "Update All Circles"};
-const PageSpec kChannelToolPage{&kChannelTemplate,
+const PageDefinition kChannelToolPage{&kChannelTemplate,
                                 "Channel",
                                 TargetKind::Drawing,
                                 kToolHorizontalChannel,
@@ -242,7 +242,7 @@ const PageSpec kChannelToolPage{&kChannelTemplate,
                                 false,
                                 "Channel Dialog",
                                 "Update All Channels"};
-const PageSpec kArrowToolPage{&kArrowTemplate,
+const PageDefinition kArrowToolPage{&kArrowTemplate,
                               "Arrow",
                               TargetKind::Drawing,
                               kToolArrow,
@@ -256,10 +256,10 @@ const PageSpec kArrowToolPage{&kArrowTemplate,
                               false,
                               "Arrow Dialog",
                               "Update All Arrows"};
-const PageSpec kArcToolPage{
+const PageDefinition kArcToolPage{
     &kArcTemplate, "Arc",        TargetKind::Drawing, kToolArc, kArcBindings, kToolCopy, {}, {}, {}, "", "",
     false,         "Arc Dialog", "Update All Arcs"};
-const PageSpec kDartToolPage{&kDartTemplate,
+const PageDefinition kDartToolPage{&kDartTemplate,
                              "Dart",
                              TargetKind::Drawing,
                              kToolDart,

@@ -1,7 +1,7 @@
 #include "chart/tools/DrawingTool.h"
 #include "preferences/DrawingToolStore.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -78,10 +78,10 @@ constexpr Binding kRectBindings[] = {
 };
 }  // namespace
 
-const PageSpec kWedgeToolPage{
+const PageDefinition kWedgeToolPage{
     &kWedgeTemplate, "Wedge",        TargetKind::Drawing, 8, kWedgeBindings, kToolCopy, {}, {}, {}, "", "",
     false,           "Wedge Dialog", "Update All Wedges"};
-const PageSpec kTChannelToolPage{&kTChannelTemplate,
+const PageDefinition kTChannelToolPage{&kTChannelTemplate,
                                  "TChannel",
                                  TargetKind::Drawing,
                                  7,
@@ -95,7 +95,7 @@ const PageSpec kTChannelToolPage{&kTChannelTemplate,
                                  false,
                                  "Trend Channel Dialog",
                                  "Update All Channels"};
-const PageSpec kRectToolPage{&kRectTemplate,
+const PageDefinition kRectToolPage{&kRectTemplate,
                              "Rect",
                              TargetKind::Drawing,
                              22,

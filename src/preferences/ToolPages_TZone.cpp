@@ -7,7 +7,7 @@
 #include "platform/gui/ComboBoxControl.h"
 #include "preferences/DocumentPageServices.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -298,7 +298,7 @@ private:
 
 }  // namespace
 
-const PageSpec kTZoneSettingsPage{&kTZoneTemplate,
+const PageDefinition kTZoneSettingsPage{&kTZoneTemplate,
                                   "T-Zone",
                                   TargetKind::TimeZones,
                                   TZonePage::kTZoneType,

@@ -54,7 +54,7 @@ bool PageFixture::Rendered(const CChart& chart) const {
 void PageFixture::ExpectEveryBindingRoundTrips(prefs::PreferencePage& page,
                                                const std::function<void()>& load) {
     using prefs::Role;
-    for (const prefs::Binding& binding : page.Spec().bindings) {
+    for (const prefs::Binding& binding : page.Definition().bindings) {
         const int id = binding.control;
         SCOPED_TRACE("control " + std::to_string(id));
         load();

@@ -26,7 +26,7 @@
 #include "platform/gui/QtDispatcher.h"
 #include "preferences/ControlTabPrefs.h"
 #include "preferences/ControlTabPrefsIndicator.h"
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/ToolPage.h"
 #include "ui/ColorPicker.h"
 #include "testing/SplashStepRecorder.h"

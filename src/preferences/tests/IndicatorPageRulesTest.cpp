@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/PageSequence.h"
 #include "preferences/tests/PageFakes.h"
 
@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 // A page's sequence on a fake surface, over a world whose chart 1 holds the
 // page's target.
 struct Rig {
-    Rig(const prefs::PageSpec& spec, int type) : key{1, type, 1, 0, 0}, sequence(spec, surface, world) {
+    Rig(const prefs::PageDefinition& definition, int type) : key{1, type, 1, 0, 0}, sequence(definition, surface, world) {
         surface.Attach(&sequence);
         world.Add(key);
     }
@@ -50,7 +50,7 @@ struct Rig {
 };
 
 struct SystemPage {
-    const prefs::PageSpec* spec;
+    const prefs::PageDefinition* definition;
     int type;
     int system;
     int period;  // a guarded period edit
@@ -105,8 +105,8 @@ TEST(IndicatorPageRulesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
     };
     for (const SystemPage& page : kSystemPages) {
         for (const Case& c : cases) {
-            const std::string name = std::string(page.spec->name) + ": " + c.name;
-            Rig rig(*page.spec, page.type);
+            const std::string name = std::string(page.definition->name) + ": " + c.name;
+            Rig rig(*page.definition, page.type);
             auto& target = rig.Target();
             target.ints[page.periodId] = 14;
             target.autoTraded = c.autoTraded;
@@ -137,7 +137,7 @@ TEST(IndicatorPageRulesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
 
 TEST(IndicatorPageRulesTest, TheRestoresOfEverySystemPageAskFirst) {
     for (const SystemPage& page : kSystemPages) {
-        Rig rig(*page.spec, page.type);
+        Rig rig(*page.definition, page.type);
         rig.Target().autoTraded = true;
         rig.Target().strategy = StrategySystems{page.system, false, -1, 0};
         rig.Load();
@@ -145,15 +145,15 @@ TEST(IndicatorPageRulesTest, TheRestoresOfEverySystemPageAskFirst) {
         rig.sequence.RestoreMyDefault();
         rig.world.prompter.Answer(IDNO);
         rig.sequence.RestoreFactoryDefault();
-        EXPECT_EQ(rig.world.TakeLog(), Lines{}) << page.spec->name;
-        ASSERT_EQ(rig.world.prompter.Prompts().size(), 2u) << page.spec->name;
+        EXPECT_EQ(rig.world.TakeLog(), Lines{}) << page.definition->name;
+        ASSERT_EQ(rig.world.prompter.Prompts().size(), 2u) << page.definition->name;
         const std::string tail = " system you are auto trading.\n\nWould you like to turn Autopilot off?\n";
         EXPECT_EQ(rig.world.prompter.Prompts()[0].text,
                   "You can not Restore User Defaults that would\nchange settings for the " +
-                      std::string(page.spec->name) + tail);
+                      std::string(page.definition->name) + tail);
         EXPECT_EQ(rig.world.prompter.Prompts()[1].text,
                   "You can not Restore Factory Defaults that would\nchange settings for the " +
-                      std::string(page.spec->name) + tail);
+                      std::string(page.definition->name) + tail);
     }
 }
 
@@ -189,7 +189,7 @@ Lines WritesOf(const Lines& log, const std::string& name) {
 }
 
 struct CopyCase {
-    const prefs::PageSpec* spec;
+    const prefs::PageDefinition* definition;
     int type;
     const char* list;  // the page's copy list, in its order
 };
@@ -228,9 +228,9 @@ const CopyCase kCopyLists[] = {
 // beside an indicator of another type.
 TEST(IndicatorPageRulesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeCharts) {
     for (const CopyCase& page : kCopyLists) {
-        const std::string name(page.spec->name);
-        const int system = page.spec->autoPilot.system;
-        Rig rig(*page.spec, page.type);
+        const std::string name(page.definition->name);
+        const int system = page.definition->autoPilot.system;
+        Rig rig(*page.definition, page.type);
         rig.world.Add(PageTarget{2, page.type, 1, 0, 0});
         rig.world.Add(PageTarget{2, page.type, 2, 1, 0});
         auto& traded = rig.world.Add(PageTarget{3, page.type, 1, 0, 0});
@@ -255,7 +255,7 @@ TEST(IndicatorPageRulesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeChart
         const bool results = std::find(log.begin(), log.end(), "3/" + type + "/1/0 results") != log.end();
         EXPECT_EQ(results, system >= 0) << name;
         EXPECT_EQ(rig.world.At(PageTarget{3, page.type, 1, 0, 0}).autoTraded, system < 0) << name;
-        const std::string lists = " x" + std::to_string(page.spec->lists.size());
+        const std::string lists = " x" + std::to_string(page.definition->lists.size());
         const Lines tail(log.end() - 6, log.end());
         EXPECT_EQ(tail, (Lines{"lists of 1" + lists, "redraw 1", "lists of 2" + lists, "redraw 2",
                                "lists of 3" + lists, "redraw 3"}))
@@ -265,10 +265,10 @@ TEST(IndicatorPageRulesTest, ApplyToAllCopiesEachPagesListInItsOrderOnThreeChart
 
 TEST(IndicatorPageRulesTest, SaveAndBothRestoresOfEveryPageRunTheirSteps) {
     for (const CopyCase& page : kCopyLists) {
-        const std::string name(page.spec->name);
-        const bool system = page.spec->autoPilot.system >= 0;
-        Rig rig(*page.spec, page.type);
-        rig.Target().strategy = StrategySystems{page.spec->autoPilot.system, false, -1, 0};
+        const std::string name(page.definition->name);
+        const bool system = page.definition->autoPilot.system >= 0;
+        Rig rig(*page.definition, page.type);
+        rig.Target().strategy = StrategySystems{page.definition->autoPilot.system, false, -1, 0};
         rig.Load();
         const std::string key = prefs_test::KeyText(rig.key);
         rig.sequence.SaveAsMyDefault();
@@ -282,7 +282,7 @@ TEST(IndicatorPageRulesTest, SaveAndBothRestoresOfEveryPageRunTheirSteps) {
                 expected.push_back(key + " results");
                 expected.push_back("post 1");
             }
-            expected.push_back(key + " list x" + std::to_string(page.spec->lists.size()));
+            expected.push_back(key + " list x" + std::to_string(page.definition->lists.size()));
             expected.push_back("redraw 1");
             EXPECT_EQ(rig.world.TakeLog(), expected) << name;
             EXPECT_TRUE(rig.surface.GetCheck(1038)) << name << ": reloaded";
@@ -358,7 +358,7 @@ TEST(IndicatorPageRulesTest, CciKindChoosesItsControlsAndAsksNothing) {
 // state, also when the store changed meanwhile (another chart's Apply To All).
 TEST(IndicatorPageRulesTest, SwitchesWriteTheBoxState) {
     struct Case {
-        const prefs::PageSpec* spec;
+        const prefs::PageDefinition* definition;
         int type;
         int control;
         int id;
@@ -369,7 +369,7 @@ TEST(IndicatorPageRulesTest, SwitchesWriteTheBoxState) {
     };
     for (const Case& c : cases) {
         for (const bool box : {true, false}) {
-            Rig rig(*c.spec, c.type);
+            Rig rig(*c.definition, c.type);
             rig.Target().bools[c.id] = !box;
             rig.Load();
             rig.Target().bools[c.id] = box;
@@ -473,7 +473,7 @@ TEST(IndicatorPageRulesTest, CotOptionsDataResetTheIndicatorAndTheDisplayModeDoe
 
 TEST(IndicatorPageRulesTest, ThresholdUpDownsArePlacedAtTheWholePartAndTheEditsShowTheValue) {
     struct Case {
-        const prefs::PageSpec* spec;
+        const prefs::PageDefinition* definition;
         int type;
         int spin;
         int edit;
@@ -490,7 +490,7 @@ TEST(IndicatorPageRulesTest, ThresholdUpDownsArePlacedAtTheWholePartAndTheEditsS
         {&prefs::kMFIPage, 9, 1883, 1044, 101, 20.25, 20, "20.25"},
     };
     for (const Case& c : cases) {
-        Rig rig(*c.spec, c.type);
+        Rig rig(*c.definition, c.type);
         rig.Target().doubles[c.id] = c.stored;
         rig.Load();
         EXPECT_EQ(rig.surface.SpinPos(c.spin), c.pos) << c.spin;

@@ -18,14 +18,14 @@
 #include "preferences/ControlTabPrefs.h"
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/IndicatorPage.h"
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 namespace {
 
 // A page, the pane type that shows it and an edit with its parameter: an
 // int shown "%d" or, with `level`, a double shown "%0.2f".
 struct PageCase {
-    const prefs::PageSpec* spec;
+    const prefs::PageDefinition* definition;
     int paneType;
     int edit;
     int id;
@@ -90,7 +90,7 @@ protected:
     std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
     // The case's value on the shown indicator, as a whole number.
     int Stored(const PageCase& page) {
-        const int type = page.spec->type;
+        const int type = page.definition->type;
         return page.level ? static_cast<int>(
                                 Series().IndicatorDouble(ChartId(), type, m_pane, 0, true, page.id, 0.0))
                           : Series().IndicatorInt(ChartId(), type, m_pane, 0, true, page.id, 0);
@@ -106,16 +106,16 @@ protected:
 
 TEST_F(IndicatorPagesHostTest, EveryPageIsBuiltFromItsTemplateAndShowsItsIndicator) {
     for (const PageCase& page : kPages) {
-        const std::string name(page.spec->name);
+        const std::string name(page.definition->name);
         prefs::IndicatorPage* shown = Show(page.paneType);
         ASSERT_NE(shown, nullptr) << name;
-        EXPECT_EQ(shown->TemplateId(), page.spec->dialog->id) << name;
-        for (const plat::DialogItem& item : page.spec->dialog->items) {
+        EXPECT_EQ(shown->TemplateId(), page.definition->dialog->id) << name;
+        for (const plat::DialogItem& item : page.definition->dialog->items) {
             if (item.id != -1) {
                 EXPECT_NE(shown->GetDlgItem(item.id), nullptr) << name << " control " << item.id;
             }
         }
-        EXPECT_EQ(m_tab.GetDlgItemText(IDC_PREFS_APPLY_ALL), std::string(page.spec->applyCaption)) << name;
+        EXPECT_EQ(m_tab.GetDlgItemText(IDC_PREFS_APPLY_ALL), std::string(page.definition->applyCaption)) << name;
         EXPECT_EQ(shown->GetDlgItemText(page.edit), Shown(page, Stored(page))) << name;
     }
 }
@@ -140,7 +140,7 @@ TEST_F(IndicatorPagesHostTest, LevelsBesideUpDownsShowAsStored) {
 // KOV Default brings the factory value back.
 TEST_F(IndicatorPagesHostTest, SaveRestoreAndFactoryDefaultRoundTrip) {
     for (const PageCase& page : kPages) {
-        const std::string name(page.spec->name);
+        const std::string name(page.definition->name);
         prefs::IndicatorPage* shown = Show(page.paneType);
         ASSERT_NE(shown, nullptr) << name;
         const auto stored = [&] { return Stored(page); };

@@ -19,13 +19,13 @@
 #include "platform/gui/SliderControl.h"
 #include "preferences/ControlTabPrefs.h"
 #include "preferences/ControlTabPrefsIndicator.h"
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "testing/WidgetPicture.h"
 
 namespace {
 
 struct PageCase {
-    const prefs::PageSpec* spec;
+    const prefs::PageDefinition* definition;
     int type;
     int edit;     // an edit of an int setting
     int paramId;  // that int
@@ -87,18 +87,18 @@ protected:
 TEST_F(IndicatorPagesOffscreenTest, EveryPageIsBuiltFromItsTemplateWithEveryBoundControl) {
     for (const PageCase& c : kPages) {
         prefs::IndicatorPage& page = Show(c.type);
-        EXPECT_EQ(page.TemplateId(), c.spec->dialog->id) << c.spec->name;
-        for (const prefs::Binding& binding : c.spec->bindings) {
-            EXPECT_NE(page.GetDlgItem(binding.control), nullptr) << c.spec->name << " " << binding.control;
+        EXPECT_EQ(page.TemplateId(), c.definition->dialog->id) << c.definition->name;
+        for (const prefs::Binding& binding : c.definition->bindings) {
+            EXPECT_NE(page.GetDlgItem(binding.control), nullptr) << c.definition->name << " " << binding.control;
         }
-        for (const prefs::SpinRange& spin : c.spec->spinRanges) {
-            EXPECT_NE(page.GetDlgItem(spin.control), nullptr) << c.spec->name << " " << spin.control;
+        for (const prefs::SpinRange& spin : c.definition->spinRanges) {
+            EXPECT_NE(page.GetDlgItem(spin.control), nullptr) << c.definition->name << " " << spin.control;
         }
-        EXPECT_EQ(m_tab->GetDlgItemText(IDC_PREFS_APPLY_ALL), c.spec->applyCaption);
-        EXPECT_EQ(page.GetDlgItemText(c.edit), std::to_string(Int(c.type, c.paramId))) << c.spec->name;
+        EXPECT_EQ(m_tab->GetDlgItemText(IDC_PREFS_APPLY_ALL), c.definition->applyCaption);
+        EXPECT_EQ(page.GetDlgItemText(c.edit), std::to_string(Int(c.type, c.paramId))) << c.definition->name;
         // A picture of the tab showing the page, to look at.
         m_tab->resize(320, 900);
-        testing_support::SaveWidgetPicture(*m_tab, "preferences-" + std::string(c.spec->name) + ".png");
+        testing_support::SaveWidgetPicture(*m_tab, "preferences-" + std::string(c.definition->name) + ".png");
     }
 }
 
@@ -137,16 +137,16 @@ TEST_F(IndicatorPagesOffscreenTest, SaveChangeMyDefaultAndKovDefaultRoundTrip) {
         const int factory = Int(c.type, c.paramId);
         auto& edit = page.Item<QLineEdit>(c.edit);
         edit.setText("33");
-        EXPECT_EQ(Int(c.type, c.paramId), 33) << c.spec->name;
+        EXPECT_EQ(Int(c.type, c.paramId), 33) << c.definition->name;
         m_tab->OnSaveAsMyDefault();
         edit.setText("44");
-        EXPECT_EQ(Int(c.type, c.paramId), 44) << c.spec->name;
+        EXPECT_EQ(Int(c.type, c.paramId), 44) << c.definition->name;
         m_tab->OnMyDefault();
-        EXPECT_EQ(Int(c.type, c.paramId), 33) << c.spec->name;
-        EXPECT_EQ(page.GetDlgItemText(c.edit), "33") << c.spec->name;
+        EXPECT_EQ(Int(c.type, c.paramId), 33) << c.definition->name;
+        EXPECT_EQ(page.GetDlgItemText(c.edit), "33") << c.definition->name;
         m_tab->OnFactoryDefault();
-        EXPECT_EQ(Int(c.type, c.paramId), factory) << c.spec->name;
-        EXPECT_EQ(page.GetDlgItemText(c.edit), std::to_string(factory)) << c.spec->name;
+        EXPECT_EQ(Int(c.type, c.paramId), factory) << c.definition->name;
+        EXPECT_EQ(page.GetDlgItemText(c.edit), std::to_string(factory)) << c.definition->name;
     }
 }
 

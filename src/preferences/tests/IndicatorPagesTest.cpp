@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/PageSequence.h"
 #include "preferences/tests/PageFakes.h"
 
 namespace {
 
 using prefs::Field;
-using prefs::PageSpec;
+using prefs::PageDefinition;
 using prefs::PageTarget;
 using prefs::Param;
 using prefs::StrategySystems;
@@ -26,7 +26,7 @@ using Lines = std::vector<std::string>;
 
 // A page's sequence on a fake surface over a fake world.
 struct Rig {
-    Rig(const PageSpec& spec, PageTarget key) : key(key), sequence(spec, surface, world) {
+    Rig(const PageDefinition& definition, PageTarget key) : key(key), sequence(definition, surface, world) {
         surface.Attach(&sequence);
         world.Add(key);
     }
@@ -57,7 +57,7 @@ std::string Question(const std::string& what, const std::string& name) {
 
 // A system page, its Auto Pilot system and a guarded period edit of it.
 struct SystemPage {
-    const PageSpec* spec;
+    const PageDefinition* definition;
     int type;
     int system;
     int periodEdit;
@@ -109,8 +109,8 @@ TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
     };
     for (const SystemPage& page : kSystemPages) {
         for (const Case& c : cases) {
-            const std::string name = std::string(page.spec->name) + ": " + c.name;
-            Rig rig(*page.spec, PageTarget{1, page.type, 1, 0, 0});
+            const std::string name = std::string(page.definition->name) + ": " + c.name;
+            Rig rig(*page.definition, PageTarget{1, page.type, 1, 0, 0});
             FakeTarget& target = rig.Target();
             target.ints[page.periodId] = 14;
             target.autoTraded = c.autoTraded;
@@ -125,7 +125,7 @@ TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
             if (c.answer) {
                 EXPECT_EQ(rig.world.prompter.Prompts()[0].caption, "Auto Trade Error") << name;
                 EXPECT_EQ(rig.world.prompter.Prompts()[0].text,
-                          Question(page.question, std::string(page.spec->name)))
+                          Question(page.question, std::string(page.definition->name)))
                     << name;
             }
             EXPECT_EQ(target.ints[page.periodId], c.written ? 20 : 14) << name;
@@ -143,7 +143,7 @@ TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
 
 // Every page built in this round, with a key of its type.
 struct PageCase {
-    const PageSpec* spec;
+    const PageDefinition* definition;
     int type;
 };
 
@@ -210,17 +210,17 @@ Lines WritesOf(const Lines& log, const std::string& name) {
 // marked; every chart is then redrawn.
 TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderToThreeCharts) {
     for (const PageCase& page : kPages) {
-        const std::string name(page.spec->name);
-        Rig rig(*page.spec, PageTarget{1, page.type, 1, 0, 0});
+        const std::string name(page.definition->name);
+        Rig rig(*page.definition, PageTarget{1, page.type, 1, 0, 0});
         Lines expected;
         int n = 0;
-        for (const Param& param : page.spec->copyList) {
+        for (const Param& param : page.definition->copyList) {
             expected.push_back(Seed(rig.Target(), param, ++n));
         }
         const PageTarget targets[] = {
             {2, page.type, 1, 0, 0}, {3, page.type, 1, 0, 0}, {3, page.type, 2, 1, 0}};
         for (const PageTarget& key : targets) {
-            rig.world.Add(key).strategy = StrategySystems{page.spec->autoPilot.system, false, -1, 0};
+            rig.world.Add(key).strategy = StrategySystems{page.definition->autoPilot.system, false, -1, 0};
         }
         const PageTarget other{3, page.type == 22 ? 21 : 22, 3, 0, 0};
         rig.world.Add(other);
@@ -233,7 +233,7 @@ TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderToThreeCharts) {
             EXPECT_EQ(WritesOf(log, target), expected) << name << " " << target;
             EXPECT_NE(std::find(log.begin(), log.end(), target + " recalc"), log.end())
                 << name << " " << target;
-            const bool system = page.spec->autoPilot.system >= 0;
+            const bool system = page.definition->autoPilot.system >= 0;
             EXPECT_EQ(std::find(log.begin(), log.end(), target + " results") != log.end(), system)
                 << name << " " << target;
         }
@@ -351,7 +351,7 @@ TEST(IndicatorPagesTest, SeasonalsYearsAndRadios) {
 // question puts the stored state back.
 TEST(IndicatorPagesTest, SwitchesWriteTheBoxStateAndARefusalPutsTheStoredStateBack) {
     struct Case {
-        const PageSpec* spec;
+        const PageDefinition* definition;
         int type;
         int box;
         int id;
@@ -364,8 +364,8 @@ TEST(IndicatorPagesTest, SwitchesWriteTheBoxStateAndARefusalPutsTheStoredStateBa
         {&prefs::kMACDPage, 8, 1688, 1, false},
     };
     for (const Case& c : cases) {
-        const std::string name = std::string(c.spec->name) + " " + std::to_string(c.box);
-        Rig rig(*c.spec, PageTarget{1, c.type, 1, 0, 0});
+        const std::string name = std::string(c.definition->name) + " " + std::to_string(c.box);
+        Rig rig(*c.definition, PageTarget{1, c.type, 1, 0, 0});
         rig.Target().bools[c.id] = false;
         rig.Load();
         EXPECT_FALSE(rig.surface.GetCheck(c.box)) << name;
@@ -379,7 +379,7 @@ TEST(IndicatorPagesTest, SwitchesWriteTheBoxStateAndARefusalPutsTheStoredStateBa
             continue;
         }
         rig.Target().autoTraded = true;
-        rig.Target().strategy = StrategySystems{c.spec->autoPilot.system, false, -1, 0};
+        rig.Target().strategy = StrategySystems{c.definition->autoPilot.system, false, -1, 0};
         rig.world.TakeLog();
         rig.world.prompter.Answer(IDNO);
         rig.Click(c.box, true);
@@ -398,7 +398,7 @@ TEST(IndicatorPagesTest, SwitchesWriteTheBoxStateAndARefusalPutsTheStoredStateBa
 // writes nothing: the level keeps its third decimal.
 TEST(IndicatorPagesTest, RefusedThresholdKeepsTheStoredLevel) {
     struct Case {
-        const PageSpec* spec;
+        const PageDefinition* definition;
         int type;
         int edit;
         int id;
@@ -409,11 +409,11 @@ TEST(IndicatorPagesTest, RefusedThresholdKeepsTheStoredLevel) {
         {&prefs::kPRCRPage, 14, 1044, 101},
     };
     for (const Case& c : cases) {
-        const std::string name = std::string(c.spec->name) + " " + std::to_string(c.edit);
-        Rig rig(*c.spec, PageTarget{1, c.type, 1, 0, 0});
+        const std::string name = std::string(c.definition->name) + " " + std::to_string(c.edit);
+        Rig rig(*c.definition, PageTarget{1, c.type, 1, 0, 0});
         rig.Target().doubles[c.id] = 70.126;
         rig.Target().autoTraded = true;
-        rig.Target().strategy = StrategySystems{c.spec->autoPilot.system, false, -1, 0};
+        rig.Target().strategy = StrategySystems{c.definition->autoPilot.system, false, -1, 0};
         rig.Load();
         rig.world.prompter.Answer(IDNO);
         rig.surface.SetText(c.edit, "80");

@@ -10,7 +10,7 @@
 
 #include "foundation/Setting.h"
 #include "indicators/Indicator_SEAS.h"
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
 #include "preferences/PageSequence.h"
 #include "preferences/tests/PageFakes.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using prefs::PageSpec;
+using prefs::PageDefinition;
 using prefs::PageTarget;
 using prefs::StrategySystems;
 using Lines = std::vector<std::string>;
@@ -29,10 +29,10 @@ PageTarget Key(std::uint32_t chart, int code) {
 
 // One overlay page on the fakes, with the hooks the Overlays page gives it.
 struct Page {
-    Page(const PageSpec& spec, std::uint32_t chart = 7)
-        : hooks(prefs::MakeOverlayPageHooks(spec.type, world)),
-          sequence(spec, surface, world, hooks.get()),
-          key(Key(chart, spec.type)) {
+    Page(const PageDefinition& definition, std::uint32_t chart = 7)
+        : hooks(prefs::MakeOverlayPageHooks(definition.type, world)),
+          sequence(definition, surface, world, hooks.get()),
+          key(Key(chart, definition.type)) {
         surface.Attach(&sequence);
     }
 
@@ -60,7 +60,7 @@ struct Page {
 // --- The Auto Pilot question of each page's system.
 
 struct SystemCase {
-    const PageSpec* spec;
+    const PageDefinition* definition;
     int system;
     int trailingKind;  // 0: the page has none
 };
@@ -73,13 +73,13 @@ const SystemCase kSystems[] = {
 TEST(OverlayPagesTest, EachPageAsksForItsOwnSystemItsConditionAndItsTrailingStop) {
     for (const SystemCase& page : kSystems) {
         const prefs::Binding* guarded = nullptr;
-        for (const prefs::Binding& binding : page.spec->bindings) {
+        for (const prefs::Binding& binding : page.definition->bindings) {
             if (!binding.guard.empty() && binding.role == prefs::Role::List) {
                 guarded = &binding;
                 break;
             }
         }
-        ASSERT_NE(guarded, nullptr) << page.spec->name;
+        ASSERT_NE(guarded, nullptr) << page.definition->name;
         const int other = page.system == 99 ? 98 : 99;
         struct Strategy {
             StrategySystems systems;
@@ -95,8 +95,8 @@ TEST(OverlayPagesTest, EachPageAsksForItsOwnSystemItsConditionAndItsTrailingStop
             strategies.push_back({{other, false, -1, page.trailingKind}, true});
         }
         for (const Strategy& strategy : strategies) {
-            Page fixture(*page.spec);
-            auto& target = fixture.Add(7, page.spec->type);
+            Page fixture(*page.definition);
+            auto& target = fixture.Add(7, page.definition->type);
             target.strategy = strategy.systems;
             target.autoTraded = true;
             target.ints[guarded->param.id] = 0;
@@ -107,8 +107,8 @@ TEST(OverlayPagesTest, EachPageAsksForItsOwnSystemItsConditionAndItsTrailingStop
             fixture.surface.SetCurSel(guarded->control, 1);
             fixture.sequence.OnNotify(guarded->control, plat::Notify::SelChange);
             EXPECT_EQ(fixture.world.prompter.Prompts().size(), strategy.asks ? 1u : 0u)
-                << page.spec->name << " system " << strategy.systems.system;
-            EXPECT_EQ(fixture.Target().ints[guarded->param.id], strategy.asks ? 0 : 1) << page.spec->name;
+                << page.definition->name << " system " << strategy.systems.system;
+            EXPECT_EQ(fixture.Target().ints[guarded->param.id], strategy.asks ? 0 : 1) << page.definition->name;
             EXPECT_EQ(fixture.surface.GetCurSel(guarded->control), strategy.asks ? 0 : 1)
                 << "No shows the stored value again";
         }
@@ -118,7 +118,7 @@ TEST(OverlayPagesTest, EachPageAsksForItsOwnSystemItsConditionAndItsTrailingStop
 // --- Trackbars: a drag asks once, when let go, and a No puts the thumb back.
 
 struct TrackCase {
-    const PageSpec* spec;
+    const PageDefinition* definition;
     int trackbar;
     int system;
     std::string_view question;
@@ -136,7 +136,7 @@ const TrackCase kTrackbars[] = {
 };
 
 void StoreTrackbarPage(Page& page, const TrackCase& track) {
-    auto& target = page.Add(7, track.spec->type);
+    auto& target = page.Add(7, track.definition->type);
     target.strategy = StrategySystems{track.system, false, -1, 0};
     target.ints[0] = 28;      // the lights' period: thumb at 72
     target.doubles[0] = 5.0;  // the zig zag's sensitivity: thumb at 500
@@ -146,16 +146,16 @@ void StoreTrackbarPage(Page& page, const TrackCase& track) {
 
 TEST(OverlayPagesTest, ADragOnAnAutoTradedSystemAsksOnceAtTheReleaseAndNoPutsTheThumbBack) {
     for (const TrackCase& track : kTrackbars) {
-        Page page(*track.spec);
+        Page page(*track.definition);
         StoreTrackbarPage(page, track);
         page.Target().autoTraded = true;
         page.Load();
         const int stored = page.surface.GetTrackPos(track.trackbar);
         page.world.prompter.Answer(IDNO);
         page.surface.Drag(track.trackbar, {stored - 5, stored - 10, stored - 20});
-        ASSERT_EQ(page.world.prompter.Prompts().size(), 1u) << track.spec->name;
+        ASSERT_EQ(page.world.prompter.Prompts().size(), 1u) << track.definition->name;
         EXPECT_EQ(page.world.prompter.Prompts()[0].text, track.question);
-        EXPECT_FALSE(page.WroteAnything()) << track.spec->name;
+        EXPECT_FALSE(page.WroteAnything()) << track.definition->name;
         EXPECT_EQ(page.surface.GetTrackPos(track.trackbar), stored);
         EXPECT_TRUE(page.Target().autoTraded);
 
@@ -170,7 +170,7 @@ TEST(OverlayPagesTest, ADragOnAnAutoTradedSystemAsksOnceAtTheReleaseAndNoPutsThe
 
 TEST(OverlayPagesTest, ADragWritesAsItMovesWhereNoQuestionIsDue) {
     for (const TrackCase& track : kTrackbars) {
-        Page page(*track.spec);
+        Page page(*track.definition);
         StoreTrackbarPage(page, track);
         page.Load();
         page.surface.Drag(track.trackbar, {60, 75});

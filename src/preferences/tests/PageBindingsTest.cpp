@@ -7,17 +7,17 @@
 
 #include <cstdio>
 
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/PageSequence.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "preferences/tests/PageFakes.h"
 
 namespace {
 
 using prefs::Binding;
 using prefs::Field;
-using prefs::PageSpec;
+using prefs::PageDefinition;
 using prefs::PageTarget;
 using prefs::Role;
 using Lines = std::vector<std::string>;
@@ -25,7 +25,7 @@ using Lines = std::vector<std::string>;
 constexpr LOGPEN kStoredPen{PS_SOLID, {1, 9}, RGB(10, 20, 30)};
 
 struct PageCase {
-    const PageSpec* spec;
+    const PageDefinition* definition;
     PageTarget key;
 };
 
@@ -210,9 +210,9 @@ prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& pag
     for (const int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101, 102, 103}) {
         target.pens[id] = kStoredPen;
     }
-    target.strategy = prefs::StrategySystems{page.spec->autoPilot.system, false, -1, 0};
+    target.strategy = prefs::StrategySystems{page.definition->autoPilot.system, false, -1, 0};
     // The lines a binding resets alone (a moving average's own line).
-    for (const Binding& binding : page.spec->bindings) {
+    for (const Binding& binding : page.definition->bindings) {
         if (binding.recalcType != 0) {
             PageTarget line = page.key;
             line.type = binding.recalcType;
@@ -224,13 +224,13 @@ prefs_test::FakeTarget& Target(prefs_test::FakeWorld& world, const PageCase& pag
 
 TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
     for (const PageCase& page : kPages) {
-        for (const Binding& binding : page.spec->bindings) {
+        for (const Binding& binding : page.definition->bindings) {
             if (binding.role == Role::Spin) {
                 continue;  // an up-down writes through its edit
             }
             prefs_test::FakeWorld world;
             prefs_test::FakeSurface surface;
-            prefs::PageSequence sequence(*page.spec, surface, world);
+            prefs::PageSequence sequence(*page.definition, surface, world);
             surface.Attach(&sequence);
             Target(world, page);
             sequence.Load(page.key);
@@ -244,16 +244,16 @@ TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
                 expected.push_back(Name(reset) + " recalc");
             }
             if (binding.steps & prefs::kList) {
-                expected.push_back(name + " list x" + std::to_string(page.spec->lists.size()));
+                expected.push_back(name + " list x" + std::to_string(page.definition->lists.size()));
             }
             if (binding.steps & prefs::kRedraw) {
                 expected.push_back("redraw 7");
             }
-            if ((binding.steps & prefs::kResults) && page.spec->autoPilot.system >= 0) {
+            if ((binding.steps & prefs::kResults) && page.definition->autoPilot.system >= 0) {
                 expected.push_back(name + " results");
                 expected.push_back("post 1");
             }
-            EXPECT_EQ(world.TakeLog(), expected) << page.spec->name << " control " << binding.control;
+            EXPECT_EQ(world.TakeLog(), expected) << page.definition->name << " control " << binding.control;
             EXPECT_TRUE(world.prompter.Prompts().empty()) << "not auto-traded: no question";
         }
     }
@@ -262,23 +262,23 @@ TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
 TEST(PageBindingsTest, EveryGuardedBindingRefusedWritesNothing) {
     int guarded = 0;
     for (const PageCase& page : kPages) {
-        for (const Binding& binding : page.spec->bindings) {
+        for (const Binding& binding : page.definition->bindings) {
             if (binding.guard.empty()) {
                 continue;
             }
             ++guarded;
             prefs_test::FakeWorld world;
             prefs_test::FakeSurface surface;
-            prefs::PageSequence sequence(*page.spec, surface, world);
+            prefs::PageSequence sequence(*page.definition, surface, world);
             surface.Attach(&sequence);
             Target(world, page).autoTraded = true;
             sequence.Load(page.key);
             world.TakeLog();
             world.prompter.Answer(IDNO);
             Change(surface, sequence, binding, Name(page.key));
-            EXPECT_EQ(world.TakeLog(), Lines{}) << page.spec->name << " control " << binding.control;
+            EXPECT_EQ(world.TakeLog(), Lines{}) << page.definition->name << " control " << binding.control;
             ASSERT_EQ(world.prompter.Prompts().size(), 1u)
-                << page.spec->name << " control " << binding.control;
+                << page.definition->name << " control " << binding.control;
             EXPECT_EQ(world.prompter.Prompts()[0].text, binding.guard);
             EXPECT_TRUE(world.At(page.key).autoTraded);
         }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/PageSequence.h"
 #include "preferences/tests/PageFakes.h"
 
@@ -25,7 +25,7 @@ constexpr int kThreshold1 = 1038;
 // A page's sequence on a fake surface, over a world whose chart 1 holds the
 // page's target.
 struct Rig {
-    explicit Rig(const prefs::PageSpec& spec, PageTarget key) : key(key), sequence(spec, surface, world) {
+    explicit Rig(const prefs::PageDefinition& definition, PageTarget key) : key(key), sequence(definition, surface, world) {
         surface.Attach(&sequence);
         world.Add(key);
     }
@@ -164,12 +164,12 @@ TEST(PageSequenceTest, TrailingKindCountsAsUsingTheSystem) {
     constexpr prefs::Binding bindings[] = {
         {1221, prefs::Role::Period, {prefs::Field::Int, 0}, prefs::kRecalc | prefs::kResults, "question"},
     };
-    prefs::PageSpec spec = prefs::kBBPage;
-    spec.bindings = bindings;
-    spec.autoPilot = {25, 5};
+    prefs::PageDefinition definition = prefs::kBBPage;
+    definition.bindings = bindings;
+    definition.autoPilot = {25, 5};
     for (const int trailing : {5, 3}) {
         for (const int answer : {IDYES, IDNO}) {
-            Rig rig(spec, PageTarget{1, 42, 10, 4, 0});
+            Rig rig(definition, PageTarget{1, 42, 10, 4, 0});
             auto& target = rig.world.At(rig.key);
             target.ints[0] = 14;
             target.autoTraded = true;
@@ -292,14 +292,14 @@ constexpr prefs::Binding kFontBindings[] = {
 };
 
 struct FontRig : Rig {
-    static prefs::PageSpec Spec() {
-        prefs::PageSpec spec = prefs::kBBPage;
-        spec.target = prefs::TargetKind::Drawing;
-        spec.bindings = kFontBindings;
-        spec.autoPilot = {};
-        return spec;
+    static prefs::PageDefinition Definition() {
+        prefs::PageDefinition definition = prefs::kBBPage;
+        definition.target = prefs::TargetKind::Drawing;
+        definition.bindings = kFontBindings;
+        definition.autoPilot = {};
+        return definition;
     }
-    FontRig() : Rig(m_spec, PageTarget{1, 10, 0, 0, 0x40}) {
+    FontRig() : Rig(m_definition, PageTarget{1, 10, 0, 0, 0x40}) {
         surface.SetItems(1159, {"Arial", "DejaVu Sans"});
         surface.SetItems(1158, {"7", "8", "8.5", "9", "10"});
     }
@@ -307,7 +307,7 @@ struct FontRig : Rig {
     int Height() { return Font().lfHeight; }
 
 private:
-    inline static const prefs::PageSpec m_spec = Spec();
+    inline static const prefs::PageDefinition m_definition = Definition();
 };
 
 TEST(PageSequenceTest, FontSizeShowsPointsAndStoresTenthsAsTyped) {

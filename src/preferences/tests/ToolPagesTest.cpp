@@ -32,7 +32,7 @@
 #include "preferences/ControlTabPrefs.h"
 #include "preferences/FlagToolPage.h"
 #include "preferences/ToolPage.h"
-#include "preferences/ToolPageSpecs.h"
+#include "preferences/ToolPageDefinitions.h"
 #include "render/LevelList.h"
 #include "ui/ColorPicker.h"
 
@@ -763,7 +763,7 @@ TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
         m_tabPage->ShowToolPage(c.code);
         EXPECT_EQ(m_tabPage->GetDlgItemText(1013), c.caption) << c.code;
         auto& page = dynamic_cast<prefs::ToolPage&>(*m_tabPage->Page(prefs::PageIndexOfToolCode(c.code)));
-        EXPECT_EQ(page.Spec().type, c.code);
+        EXPECT_EQ(page.Definition().type, c.code);
         if (c.index < 0) {
             Click(page, c.control);
             EXPECT_TRUE(tool->HasFlag(c.bit)) << c.code;

@@ -10,9 +10,9 @@
 //       {1102, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
 //       ...
 //   };
-//   constexpr prefs::PageSpec kVolPage{&kVolTemplate, "VOL", TargetKind::Indicator, 22, kVolBindings, ...};
+//   constexpr prefs::PageDefinition kVolPage{&kVolTemplate, "VOL", TargetKind::Indicator, 22, kVolBindings, ...};
 //
-// Tables live in static storage: a spec and everything it points at must
+// Tables live in static storage: a definition and everything it points at must
 // outlive every page built from it.
 
 #include <cstdint>
@@ -133,7 +133,7 @@ struct SpinRange {
     int upper = 0;
 };
 
-struct PageSpec {
+struct PageDefinition {
     const plat::DialogTemplate* dialog = nullptr;
     std::string_view name{};  // the short name in the page's texts: "VOL", "BB", ...
     TargetKind target = TargetKind::Indicator;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The tool pages whose kind holds more than the settings record: their specs
+// The tool pages whose kind holds more than the settings record: their definitions
 // and the rules each adds to the table (PageHooks). Made by PrefsPageMaker.
 
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "preferences/DrawingToolStore.h"
 #include "preferences/PageSequence.h"
-#include "preferences/PageSpec.h"
+#include "preferences/PageDefinition.h"
 #include "preferences/PrefsPage.h"
 
 namespace prefs {
@@ -45,9 +45,9 @@ inline DrawingTool* ToolOf(PageStore& store) {
     return tools ? &tools->Tool() : nullptr;
 }
 
-extern const PageSpec kLineToolPage;
+extern const PageDefinition kLineToolPage;
 
-extern const PageSpec kForkToolPage;
+extern const PageDefinition kForkToolPage;
 // The pitchfork's level list as the user typed it, stored as the drawers
 // read it: each value "%.2f," (empty items and text that is no number are
 // passed over, so "20,,40" keeps 40).
@@ -55,39 +55,39 @@ std::string NormalisedLevelList(std::string_view typed);
 
 // The calculators' pages: quantity and typed prices as the back-end writes
 // them; their units captioned by the market traded.
-extern const PageSpec kRiskToolPage;
+extern const PageDefinition kRiskToolPage;
 std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
-extern const PageSpec kDollarToolPage;
+extern const PageDefinition kDollarToolPage;
 std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services);
 
 // The 1-2-3 pattern's page carries its four user level lists too.
-extern const PageSpec kPatternToolPage;
+extern const PageDefinition kPatternToolPage;
 std::unique_ptr<PrefsPage> MakePatternToolPage(PageServices& services);
 
 // The flag page shows the flags folder's pictures (FlagToolPage.h).
-extern const PageSpec kFlagToolPage;
+extern const PageDefinition kFlagToolPage;
 
 // The pages that are their table alone.
-extern const PageSpec kTextToolPage;
-extern const PageSpec kMultiLineToolPage;
-extern const PageSpec kFanToolPage;
-extern const PageSpec kFibRulerToolPage;
-extern const PageSpec kFibArcToolPage;
-extern const PageSpec kFibTimeToolPage;
-extern const PageSpec kNPercToolPage;
-extern const PageSpec kGannFanToolPage;
-extern const PageSpec kHnSToolPage;
-extern const PageSpec kElliottToolPage;
-extern const PageSpec kDayCalcToolPage;
-extern const PageSpec kCrosshairToolPage;
-extern const PageSpec kCircleToolPage;
-extern const PageSpec kChannelToolPage;
-extern const PageSpec kArrowToolPage;
-extern const PageSpec kArcToolPage;
-extern const PageSpec kDartToolPage;
+extern const PageDefinition kTextToolPage;
+extern const PageDefinition kMultiLineToolPage;
+extern const PageDefinition kFanToolPage;
+extern const PageDefinition kFibRulerToolPage;
+extern const PageDefinition kFibArcToolPage;
+extern const PageDefinition kFibTimeToolPage;
+extern const PageDefinition kNPercToolPage;
+extern const PageDefinition kGannFanToolPage;
+extern const PageDefinition kHnSToolPage;
+extern const PageDefinition kElliottToolPage;
+extern const PageDefinition kDayCalcToolPage;
+extern const PageDefinition kCrosshairToolPage;
+extern const PageDefinition kCircleToolPage;
+extern const PageDefinition kChannelToolPage;
+extern const PageDefinition kArrowToolPage;
+extern const PageDefinition kArcToolPage;
+extern const PageDefinition kDartToolPage;
 
 // The T-Zones page edits the active chart's trading-hours zones, not a drawing.
-extern const PageSpec kTZoneSettingsPage;
+extern const PageDefinition kTZoneSettingsPage;
 std::unique_ptr<PrefsPage> MakeTZonePage(DocumentPageServices& services);
 
 }  // namespace prefs

@@ -1,8 +1,8 @@
-#include "preferences/IndicatorPageSpecs.h"
+#include "preferences/IndicatorPageDefinitions.h"
 
 namespace prefs {
 
-const PageSpec* IndicatorPageSpecOf(int type) {
+const PageDefinition* IndicatorPageDefinitionOf(int type) {
     switch (type) {
         case 8:
             return &kMACDPage;
@@ -67,7 +67,7 @@ const PageSpec* IndicatorPageSpecOf(int type) {
     }
 }
 
-const PageSpec* OverlayPageSpecOf(int code) {
+const PageDefinition* OverlayPageDefinitionOf(int code) {
     switch (code) {
         case 29:
             return &kBBPage;
