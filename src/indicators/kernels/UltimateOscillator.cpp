@@ -49,7 +49,7 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
     // window is full, eight rows' sums run side by side, each in that order.
     constexpr std::size_t kLanes = 8;
     for (std::size_t i = start; i < count;) {
-        const std::size_t lanes = i + 1 >= longest ? std::min(kLanes, count - i) : 1;
+        const std::size_t lanes = i + 1 >= longest && i + kLanes <= count ? kLanes : 1;
         std::array<std::array<double, 3>, kLanes> pressure{};  // short, middle, long
         std::array<std::array<double, 3>, kLanes> range{};
         if (lanes == 1) {
@@ -65,12 +65,9 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
             }
         } else {
             for (std::size_t w = 0; w < 3; ++w) {
-                // Lanes past the last bar repeat it; their sums are not used.
-                auto oldest = [&](std::size_t lane) { return std::min(i + lane, count - 1) + 1 - lengths[w]; };
-                const auto sums = LaneSums<kLanes>(
-                    lengths[w], [&](std::size_t lane, std::size_t k) { return pressures[oldest(lane) + k - from]; });
-                const auto ranges = LaneSums<kLanes>(
-                    lengths[w], [&](std::size_t lane, std::size_t k) { return trueRanges[oldest(lane) + k]; });
+                const std::size_t oldest = i + 1 - lengths[w];  // of the first lane's window
+                const auto sums = WindowSums<kLanes>(&pressures[oldest - from], lengths[w]);
+                const auto ranges = WindowSums<kLanes>(&trueRanges[oldest], lengths[w]);
                 for (std::size_t lane = 0; lane < kLanes; ++lane) {
                     pressure[lane][w] = sums[lane];
                     range[lane][w] = ranges[lane];

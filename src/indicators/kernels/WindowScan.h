@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 // Window passes of the kernels over packed columns, with the results of the
@@ -58,6 +59,27 @@ std::array<double, L> LaneSums(std::size_t count, Term term) {
         }
     }
     return sums;
+}
+
+// The sums of L neighbouring windows of one packed column: lane l adds
+// values[l + k] for k = 0 .. count - 1 in that order, as LaneSums does, but
+// two lanes to a vector register, which a lane term the compiler cannot see
+// through keeps it from doing.
+template <std::size_t L>
+std::array<double, L> WindowSums(const double* values, std::size_t count) {
+    static_assert(L % 2 == 0);
+    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+    std::array<Pair, L / 2> sums{};
+    for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t p = 0; p < L / 2; ++p) {
+            Pair pair;
+            std::memcpy(&pair, values + k + 2 * p, sizeof pair);
+            sums[p] += pair;
+        }
+    }
+    std::array<double, L> out;
+    std::memcpy(out.data(), sums.data(), sizeof out);
+    return out;
 }
 
 }  // namespace indicators
