@@ -33,8 +33,9 @@ void BollingerBands(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     const double a = 2.0 / static_cast<double>(n + 1);
     const PriceColumns px = calc.Columns(bars);
     const double* p = BandPrices(px, price);
-    // The middle band of row i, from the rows before it.
-    auto middleAt = [&](std::size_t i) {
+    // The middle band of row i from the middle of row i - 1, kept in a
+    // register rather than read back from the row just written.
+    auto middleAt = [&](std::size_t i, double previous) {
         std::size_t w = std::min(n, i);
         if (type == 1) {
             double sum = 0.0, divisor = 0.0;
@@ -50,11 +51,11 @@ void BollingerBands(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                 const BarPrices first = px.At(0);
                 return (first.open + first.high + first.low + first.close) / 4;
             }
-            return ToSingle(p[i] * a + (1 - a) * rows[i - 1][1]);
+            return ToSingle(p[i] * a + (1 - a) * previous);
         }
         w = w == 0 ? 1 : w;
         if (i > n) {
-            return (rows[i - 1][1] * static_cast<double>(w) - p[i - w] + p[i]) / static_cast<double>(w);
+            return (previous * static_cast<double>(w) - p[i - w] + p[i]) / static_cast<double>(w);
         }
         double sum = 0.0;
         for (std::size_t l = 0; l < w; ++l) {
@@ -67,39 +68,36 @@ void BollingerBands(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         const double sd = std::sqrt(variance / static_cast<double>(w == 0 ? 1 : w));
         rows.push_back({middle + k * sd, middle, middle - k * sd});
     };
-    std::size_t i = start;
-    for (; i < count && i < n; ++i) {
+    double previous = start > 0 ? rows[start - 1][1] : 0.0;
+    // Full windows of n bars, eight rows at a time: their middles in order,
+    // then their variances side by side, two rows to a vector register.
+    constexpr std::size_t kLanes = 8;
+    for (std::size_t i = start; i < count;) {
+        if (i >= n && i + kLanes <= count) {
+            std::array<double, kLanes> middles;
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                previous = middleAt(i + lane, previous);
+                middles[lane] = previous;
+            }
+            const auto variances = SquaredDeviationSums<kLanes>(p + i + 1 - n, n, middles);
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                band(n, middles[lane], variances[lane]);
+            }
+            i += kLanes;
+            continue;
+        }
         std::size_t w = std::min(n, i);
         if (type != 1 && type != 2 && w == 0) {
             w = 1;  // the simple middle of bar 0 is its own price
         }
-        const double middle = middleAt(i);
+        previous = middleAt(i, previous);
         double variance = 0.0;
         for (std::size_t l = 0; l < w; ++l) {
-            const double d = p[i - l] - middle;
+            const double d = p[i - l] - previous;
             variance += d * d;
         }
-        band(w, middle, variance);
-    }
-    // Full windows of n bars: the middles in order, then the variances of
-    // eight rows side by side.
-    constexpr std::size_t kLanes = 8;
-    for (; i < count; i += kLanes) {
-        const std::size_t lanes = std::min(kLanes, count - i);
-        std::array<double, kLanes> middles{};
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            middles[lane] = middleAt(i + lane);
-            rows.push_back({0.0, middles[lane], 0.0});  // the next middle reads it
-        }
-        rows.resize(i);
-        const auto variances = LaneSums<kLanes>(n, [&](std::size_t lane, std::size_t l) {
-            const std::size_t row = std::min(i + lane, count - 1);
-            const double d = p[row - l] - middles[lane];
-            return d * d;
-        });
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            band(n, middles[lane], variances[lane]);
-        }
+        band(w, previous, variance);
+        ++i;
     }
 }
 

@@ -61,6 +61,24 @@ std::array<double, L> LaneSums(std::size_t count, Term term) {
     return sums;
 }
 
+// Two neighbouring rows' lanes of a window pass in one vector register. The
+// compiler keeps each lane's arithmetic the scalar code's, operation for
+// operation, so the sums are bit for bit those of the plain loops.
+using LanePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+inline LanePair LoadPair(const double* values) {
+    LanePair pair;
+    std::memcpy(&pair, values, sizeof pair);
+    return pair;
+}
+
+template <std::size_t L>
+std::array<double, L> FromPairs(const std::array<LanePair, L / 2>& pairs) {
+    std::array<double, L> out;
+    std::memcpy(out.data(), pairs.data(), sizeof out);
+    return out;
+}
+
 // The sums of L neighbouring windows of one packed column: lane l adds
 // values[l + k] for k = 0 .. count - 1 in that order, as LaneSums does, but
 // two lanes to a vector register, which a lane term the compiler cannot see
@@ -68,18 +86,32 @@ std::array<double, L> LaneSums(std::size_t count, Term term) {
 template <std::size_t L>
 std::array<double, L> WindowSums(const double* values, std::size_t count) {
     static_assert(L % 2 == 0);
-    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
-    std::array<Pair, L / 2> sums{};
+    std::array<LanePair, L / 2> sums{};
     for (std::size_t k = 0; k < count; ++k) {
-        for (std::size_t p = 0; p < L / 2; ++p) {
-            Pair pair;
-            std::memcpy(&pair, values + k + 2 * p, sizeof pair);
-            sums[p] += pair;
+        for (std::size_t q = 0; q < L / 2; ++q) {
+            sums[q] += LoadPair(values + k + 2 * q);
         }
     }
-    std::array<double, L> out;
-    std::memcpy(out.data(), sums.data(), sizeof out);
-    return out;
+    return FromPairs<L>(sums);
+}
+
+// For L neighbouring windows of count values, window l ending at
+// values[l + count - 1]: the sum of (value - means[l]) squared, from the
+// newest value of the window back to its oldest.
+template <std::size_t L>
+std::array<double, L> SquaredDeviationSums(const double* values, std::size_t count,
+                                           const std::array<double, L>& means) {
+    static_assert(L % 2 == 0);
+    std::array<LanePair, L / 2> centres;
+    std::memcpy(centres.data(), means.data(), sizeof centres);
+    std::array<LanePair, L / 2> sums{};
+    for (std::size_t back = 0; back < count; ++back) {
+        for (std::size_t q = 0; q < L / 2; ++q) {
+            const LanePair d = LoadPair(values + count - 1 - back + 2 * q) - centres[q];
+            sums[q] += d * d;
+        }
+    }
+    return FromPairs<L>(sums);
 }
 
 }  // namespace indicators
