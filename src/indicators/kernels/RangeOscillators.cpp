@@ -50,11 +50,13 @@ void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows
     const std::size_t start = BeginAppend(rows, count);
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     // Rows i to i + lanes - 1 get their typical price first, which their
-    // windows read; then the window sums (each from its oldest bar), four
-    // rows side by side once the windows are full.
-    constexpr std::size_t kLanes = 4;
+    // windows read; then the window sums (each from its oldest bar). Once
+    // windows are full, eight rows' sums run side by side over a packed copy
+    // of their typical prices, two rows to a vector register.
+    constexpr std::size_t kLanes = 8;
+    std::vector<double> window(n + kLanes - 1);
     for (std::size_t i = start; i < count;) {
-        const std::size_t lanes = i + 1 >= n ? std::min(kLanes, count - i) : 1;
+        const std::size_t lanes = i + 1 >= n && i + kLanes <= count ? kLanes : 1;
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t row = i + lane;
             rows.push_back({0.0, (px.high[row] + px.low[row] + px.close[row]) / 3, 0.0, 0.0});
@@ -74,16 +76,14 @@ void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows
             }
             deviations[0] = deviation;
         } else {
-            // Lanes past the last bar repeat it; their sums are not used.
-            auto typical = [&](std::size_t lane, std::size_t k) {
-                return rows[std::min(i + lane, count - 1) + 1 - n + k][1];
-            };
-            const auto sums = LaneSums<kLanes>(n, typical);
+            for (std::size_t k = 0; k < window.size(); ++k) {
+                window[k] = rows[i + 1 - n + k][1];
+            }
+            const auto sums = WindowSums<kLanes>(window.data(), n);
             for (std::size_t lane = 0; lane < kLanes; ++lane) {
                 averages[lane] = sums[lane] / static_cast<double>(n);
             }
-            deviations = LaneSums<kLanes>(
-                n, [&](std::size_t lane, std::size_t k) { return std::fabs(averages[lane] - typical(lane, k)); });
+            deviations = AbsoluteDeviationSums<kLanes>(window.data(), n, averages);
         }
         for (std::size_t lane = 0; lane < lanes; ++lane, ++i) {
             const double typical = rows[i][1];

@@ -114,4 +114,25 @@ std::array<double, L> SquaredDeviationSums(const double* values, std::size_t cou
     return FromPairs<L>(sums);
 }
 
+// For L neighbouring windows of count values, window l starting at
+// values[l]: the sum of |means[l] - value|, from the oldest value of the
+// window to its newest.
+template <std::size_t L>
+std::array<double, L> AbsoluteDeviationSums(const double* values, std::size_t count,
+                                            const std::array<double, L>& means) {
+    static_assert(L % 2 == 0);
+    using Bits = long long __attribute__((vector_size(2 * sizeof(long long))));
+    constexpr Bits kMagnitude = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};  // std::fabs clears the sign
+    std::array<LanePair, L / 2> centres;
+    std::memcpy(centres.data(), means.data(), sizeof centres);
+    std::array<LanePair, L / 2> sums{};
+    for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t q = 0; q < L / 2; ++q) {
+            const LanePair d = centres[q] - LoadPair(values + k + 2 * q);
+            sums[q] += reinterpret_cast<LanePair>(reinterpret_cast<Bits>(d) & kMagnitude);
+        }
+    }
+    return FromPairs<L>(sums);
+}
+
 }  // namespace indicators
