@@ -304,9 +304,13 @@ std::size_t BeginAppend(std::vector<T>& results, std::size_t barCount) {
 }
 
 // Stores a smoothing step through single precision, as the kernels that
-// name such a step do.
+// name such a step do. The empty asm makes the single-precision value a
+// value of its own: GCC 12's vectoriser, packing two such steps of a row
+// into one register, otherwise stores the unrounded double.
 inline double ToSingle(double value) {
-    return static_cast<double>(static_cast<float>(value));
+    float single = static_cast<float>(value);
+    asm("" : "+x"(single));
+    return static_cast<double>(single);
 }
 
 // Periods from settings or files may be 0 or negative; kernels compute with
