@@ -37,34 +37,33 @@ void TRIX(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& row
     rows[0][2] = first;
     rows[0][3] = first;
     rows[0][4] = first;
-    for (std::size_t i = start > 0 ? start : 1; i < bars.size(); ++i) {
-        const IndicatorRows5& previous = rows[i - 1];
-        IndicatorRows5 row{};
-        row[2] = ToSingle(a * px.close[i] + (1 - a) * previous[2]);
-        row[3] = ToSingle(a * row[2] + (1 - a) * previous[3]);
-        row[4] = ToSingle(a * row[3] + (1 - a) * previous[4]);
-        rows.push_back(row);
-    }
     if (start == 0) {
         rows[0][0] = 0.0;
         rows[0][1] = 0.0;
         MarkSignal(signals, 0, SignalBit::kTrix, cell, Signal::kNone);
         start = 1;
     }
+    // Each line's previous value stays in a register: the three averages and
+    // the trigger are chains of single-precision steps, and a read back from
+    // the row just written would lengthen every link.
+    const IndicatorRows5& seed = rows[start - 1];
+    double line = seed[0], trigger = seed[1], single = seed[2], twice = seed[3], thrice = seed[4];
     for (std::size_t i = start; i < bars.size(); ++i) {
-        const double third = rows[i][4];
-        const double trix = third == 0 ? 0.0 : (third - rows[i - 1][4]) / third * 100;
-        const double trigger = ToSingle(at * trix + (1 - at) * rows[i - 1][1]);
-        rows[i][0] = trix;
-        rows[i][1] = trigger;
-
-        const double previous = rows[i - 1][0];
-        Signal signal = SignalCross(trix, previous, trigger, rows[i - 1][1]);
-        if (arrowMode == 0 && ((signal == Signal::kBuy && !(trix < 0 && previous < 0)) ||
-                               (signal == Signal::kSell && !(trix > 0 && previous > 0)))) {
+        single = ToSingle(a * px.close[i] + (1 - a) * single);
+        twice = ToSingle(a * single + (1 - a) * twice);
+        const double third = ToSingle(a * twice + (1 - a) * thrice);
+        const double trix = third == 0 ? 0.0 : (third - thrice) / third * 100;
+        const double nextTrigger = ToSingle(at * trix + (1 - at) * trigger);
+        Signal signal = SignalCross(trix, line, nextTrigger, trigger);
+        if (arrowMode == 0 && ((signal == Signal::kBuy && !(trix < 0 && line < 0)) ||
+                               (signal == Signal::kSell && !(trix > 0 && line > 0)))) {
             signal = Signal::kNone;
         }
+        rows.push_back({trix, nextTrigger, single, twice, third});
         MarkSignal(signals, i, SignalBit::kTrix, cell, signal);
+        line = trix;
+        trigger = nextTrigger;
+        thrice = third;
     }
 }
 
