@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "indicators/kernels/WindowScan.h"
 
@@ -102,12 +103,14 @@ void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     const std::size_t start = BeginAppend(rows, count);
     const auto window = static_cast<std::size_t>(n);
     // Rows i to i + lanes - 1 get their two typical prices first, which their
-    // windows read; then the up and down sums (each from its oldest bar),
-    // eight rows side by side once the windows are full. Adding 0 to the
-    // other sum leaves it as it was.
+    // windows read; then the up and down sums (each from its oldest bar).
+    // Once windows are full, eight rows' sums run side by side over packed
+    // copies of their typical prices, two rows to a vector register.
     constexpr std::size_t kLanes = 8;
+    std::vector<double> previousTypicals(window + kLanes - 1);
+    std::vector<double> typicals(window + kLanes - 1);
     for (std::size_t i = start; i < count;) {
-        const std::size_t lanes = i + 1 >= window ? std::min(kLanes, count - i) : 1;
+        const std::size_t lanes = i + 1 >= window && i + kLanes <= count ? kLanes : 1;
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t row = i + lane;
             const double typical = TypicalPrice(px, row);
@@ -120,17 +123,12 @@ void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                 (rows[j][1] <= rows[j][2] ? ups[0] : downs[0]) += rows[j][2];
             }
         } else {
-            auto at = [&](std::size_t lane, std::size_t k) -> const IndicatorRows3& {
-                return rows[std::min(i + lane, count - 1) + 1 - window + k];
-            };
-            ups = LaneSums<kLanes>(window, [&](std::size_t lane, std::size_t k) {
-                const IndicatorRows3& row = at(lane, k);
-                return row[1] <= row[2] ? row[2] : 0.0;
-            });
-            downs = LaneSums<kLanes>(window, [&](std::size_t lane, std::size_t k) {
-                const IndicatorRows3& row = at(lane, k);
-                return row[1] <= row[2] ? 0.0 : row[2];
-            });
+            for (std::size_t k = 0; k < typicals.size(); ++k) {
+                const IndicatorRows3& row = rows[i + 1 - window + k];
+                previousTypicals[k] = row[1];
+                typicals[k] = row[2];
+            }
+            std::tie(ups, downs) = RisingFallingSums<kLanes>(previousTypicals.data(), typicals.data(), window);
         }
         for (std::size_t lane = 0; lane < lanes; ++lane, ++i) {
             const double up = ups[lane];

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // Window passes of the kernels over packed columns, with the results of the
@@ -133,6 +134,30 @@ std::array<double, L> AbsoluteDeviationSums(const double* values, std::size_t co
         }
     }
     return FromPairs<L>(sums);
+}
+
+// For L neighbouring windows of count values, window l starting at index l:
+// the sum of the values that did not fall (previous <= value) and the sum of
+// the others, each from the oldest value of the window to its newest. A
+// value adds +0.0 to the sum it does not enter, as a plain loop choosing
+// between the value and 0 does.
+template <std::size_t L>
+std::pair<std::array<double, L>, std::array<double, L>> RisingFallingSums(const double* previous,
+                                                                         const double* values,
+                                                                         std::size_t count) {
+    static_assert(L % 2 == 0);
+    using Bits = long long __attribute__((vector_size(2 * sizeof(long long))));
+    std::array<LanePair, L / 2> rising{};
+    std::array<LanePair, L / 2> falling{};
+    for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t q = 0; q < L / 2; ++q) {
+            const LanePair value = LoadPair(values + k + 2 * q);
+            const Bits up = LoadPair(previous + k + 2 * q) <= value;
+            rising[q] += reinterpret_cast<LanePair>(reinterpret_cast<Bits>(value) & up);
+            falling[q] += reinterpret_cast<LanePair>(reinterpret_cast<Bits>(value) & ~up);
+        }
+    }
+    return {FromPairs<L>(rising), FromPairs<L>(falling)};
 }
 
 }  // namespace indicators
