@@ -22,13 +22,13 @@ Signal ThresholdCross(double previous, double current, double upper, double lowe
 }
 
 // Simple running average of column `column` over the last `length` rows,
-// kept through the stored values once the window is full; before that the
-// missing rows count as the current value.
+// kept through the previous average once the window is full; before that
+// the missing rows count as the current value.
 double SimpleSmooth(const std::vector<IndicatorRows3>& rows, std::size_t i, std::size_t column,
-                    double current, int length, std::size_t previousColumn) {
+                    double current, int length, double previousAverage) {
     const auto n = static_cast<std::size_t>(length);
     if (n < i) {
-        return (rows[i - 1][previousColumn] * length - rows[i - n][column] + current) / length;
+        return (previousAverage * length - rows[i - n][column] + current) / length;
     }
     double sum = 0.0;
     for (std::size_t back = 0; back < n; ++back) {
@@ -180,6 +180,11 @@ void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         highest.Push(j);
         lowest.Push(j);
     }
+    // The previous row's lines stay in registers: both are chains through
+    // the row before, and a read back from the row just written would
+    // lengthen every link.
+    double kp = start > 0 ? rows[start - 1][0] : 0.0;
+    double dp = start > 0 ? rows[start - 1][1] : 0.0;
     for (std::size_t i = start; i < count; ++i) {
         highest.Push(i);
         lowest.Push(i);
@@ -192,12 +197,12 @@ void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         double slowK = 0.0;
         double slowD = 0.0;
         if (simpleAveraging) {
-            slowK = SimpleSmooth(rows, i, 2, raw, k, 0);
-            slowD = SimpleSmooth(rows, i, 0, slowK, d, 1);
+            slowK = SimpleSmooth(rows, i, 2, raw, k, kp);
+            slowD = SimpleSmooth(rows, i, 0, slowK, d, dp);
         } else {
-            const double previousK = i == 0 ? raw : rows[i - 1][0];
+            const double previousK = i == 0 ? raw : kp;
             slowK = k > 1 ? ((k - 1) * previousK + raw) / k : raw;
-            const double previousD = i == 0 ? slowK : rows[i - 1][1];
+            const double previousD = i == 0 ? slowK : dp;
             slowD = d > 1 ? ((d - 1) * previousD + slowK) / d : slowK;
         }
         row[0] = slowK;
@@ -205,8 +210,6 @@ void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
 
         Signal signal = Signal::kNone;
         if (i > 0) {
-            const double kp = rows[i - 1][0];
-            const double dp = rows[i - 1][1];
             // The level at which the lines cross between the two bars; the
             // crossing conditions keep its divisor away from 0.
             auto crossLevel = [&] {
@@ -218,6 +221,8 @@ void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                 signal = Signal::kSell;
             }
         }
+        kp = slowK;
+        dp = slowD;
         rows.push_back(row);
         MarkSignal(signals, i, SignalBit::kSsto, cell, signal);
     }
