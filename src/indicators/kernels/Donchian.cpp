@@ -63,12 +63,20 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
         row[4] = Typical(px, i);
         rows.push_back(row);
     }
+    // Writes row i's bands and answers its upper band.
     auto setBands = [&](std::size_t i, double middle, double averageRange) {
         const double width = bandSource == 1 ? multiplier * atr[i] : averageRange;
         rows[i][0] = middle;
         rows[i][1] = middle + width;
         rows[i][2] = middle - width;
+        return middle + width;
     };
+    // The previous row's middle, upper band and smoothed range stay in
+    // registers: each average is a chain through the row before, and a read
+    // back from the row just written would lengthen every link.
+    double previousMiddle = start > 0 ? rows[start - 1][0] : 0.0;
+    double previousUpper = start > 0 ? rows[start - 1][1] : 0.0;
+    double previousRange = start > 0 ? rows[start - 1][3] : 0.0;
 
     if (type == 2) {
         // Each step depends only on the row before, so resuming at the last
@@ -80,12 +88,15 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
             rows[0][0] = rows[0][4];
             rows[0][1] = rows[0][4] + range;
             rows[0][2] = rows[0][4] - range;
+            previousMiddle = rows[0][0];
+            previousRange = range;
             start = 1;
         }
         for (std::size_t i = start; i < bars.size(); ++i) {
-            rows[i][3] = ToSingle(Range(px, i) * e + (1 - e) * rows[i - 1][3]);
-            const double middle = ToSingle(rows[i][4] * e + (1 - e) * rows[i - 1][0]);
-            setBands(i, middle, rows[i][3]);
+            previousRange = ToSingle(Range(px, i) * e + (1 - e) * previousRange);
+            rows[i][3] = previousRange;
+            previousMiddle = ToSingle(rows[i][4] * e + (1 - e) * previousMiddle);
+            setBands(i, previousMiddle, previousRange);
         }
         return;
     }
@@ -116,12 +127,12 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
         } else {
             // Running means; the previous average range is read back as the
             // previous upper band minus the middle, as the chart always did.
-            middle = (rows[i - 1][0] * a - rows[i - window][4] + rows[i][4]) / a;
-            averageRange = ((rows[i - 1][1] - rows[i - 1][0]) * a - Range(px, i - window) +
-                            Range(px, i)) /
-                           a;
+            middle = (previousMiddle * a - rows[i - window][4] + rows[i][4]) / a;
+            averageRange =
+                ((previousUpper - previousMiddle) * a - Range(px, i - window) + Range(px, i)) / a;
         }
-        setBands(i, middle, averageRange);
+        previousUpper = setBands(i, middle, averageRange);
+        previousMiddle = middle;
     }
 }
 
