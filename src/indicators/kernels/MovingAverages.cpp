@@ -55,16 +55,20 @@ void Weighted(Price price, std::size_t count, std::vector<double>& out, std::siz
         out.push_back(partial(i));
     }
     // Full windows: the divisor is the same whole number for each, and eight
-    // rows' sums run side by side.
+    // rows' sums run side by side over a packed copy of their prices, two
+    // rows to a vector register.
     double divisor = 0.0;
     for (double weight = period; weight > 0.0; weight -= 1.0) {
         divisor += weight;
     }
     constexpr std::size_t kLanes = 8;
+    std::vector<double> window(n + kLanes - 1);
     for (; i + kLanes <= count; i += kLanes) {
         const std::size_t first = i + 1 - n;
-        const auto sums = LaneSums<kLanes>(
-            n, [&](std::size_t lane, std::size_t k) { return (period - static_cast<double>(k)) * price(first + lane + k); });
+        for (std::size_t k = 0; k < window.size(); ++k) {
+            window[k] = price(first + k);
+        }
+        const auto sums = WeightedWindowSums<kLanes>(window.data(), n, period);
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
             out.push_back(sums[lane] / divisor);
         }

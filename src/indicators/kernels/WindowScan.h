@@ -96,6 +96,23 @@ std::array<double, L> WindowSums(const double* values, std::size_t count) {
     return FromPairs<L>(sums);
 }
 
+// The weighted sums of L neighbouring windows of count values, window l
+// starting at values[l]: lane l adds (weight - k) x values[l + k] for
+// k = 0 .. count - 1 in that order, the oldest value weighted heaviest.
+template <std::size_t L>
+std::array<double, L> WeightedWindowSums(const double* values, std::size_t count, double weight) {
+    static_assert(L % 2 == 0);
+    std::array<LanePair, L / 2> sums{};
+    for (std::size_t k = 0; k < count; ++k) {
+        const double w = weight - static_cast<double>(k);
+        const LanePair weights = {w, w};
+        for (std::size_t q = 0; q < L / 2; ++q) {
+            sums[q] += weights * LoadPair(values + k + 2 * q);
+        }
+    }
+    return FromPairs<L>(sums);
+}
+
 // For L neighbouring windows of count values, window l ending at
 // values[l + count - 1]: the sum of (value - means[l]) squared, from the
 // newest value of the window back to its oldest.
