@@ -59,7 +59,8 @@ void SeriesAverage(const IndicatorCalc&, Bars bars, int period, int type, const 
         }
     };
     // Full windows (each summed from its oldest bar), eight rows side by
-    // side; their weights add up the same for every row.
+    // side, two to a vector register; their weights add up the same for
+    // every row.
     constexpr std::size_t kLanes = 8;
     const double full = static_cast<double>(a);
     double fullDivisor = 0.0;
@@ -72,11 +73,8 @@ void SeriesAverage(const IndicatorCalc&, Bars bars, int period, int type, const 
             ++i;
             continue;
         }
-        const std::size_t first = i + 1 - a;
-        const auto sums = LaneSums<kLanes>(a, [&](std::size_t lane, std::size_t k) {
-            const double value = input[first + lane + k];
-            return type == 1 ? (full - static_cast<double>(k)) * value : value;
-        });
+        const double* window = &input[i + 1 - a];
+        const auto sums = type == 1 ? WeightedWindowSums<kLanes>(window, a, full) : WindowSums<kLanes>(window, a);
         for (std::size_t lane = 0; lane < kLanes; ++lane, ++i) {
             output[i] = type == 1 ? sums[lane] / std::max(fullDivisor, 1.0) : sums[lane] / full;
         }
