@@ -3,6 +3,10 @@
 // (running sums, Wilder smoothing, a monotonic queue for window extremes).
 // Both report ns_per_bar; the kernel runs as after a freeing reset: its row
 // vectors emptied (their storage kept) and every row computed and marked.
+// Kernels that mark signals run a second time unmarked (argument 0), which
+// shows what the marks cost apart from the computation; the moving averages
+// whose values the kept recurrence decides also have that recurrence over
+// packed arrays beside them, the least their results allow.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,9 +35,9 @@ using bench_support::kMillion;
 using bench_support::MillionBars;
 
 void ReportPerBar(benchmark::State& state) {
-    state.counters["ns_per_bar"] = benchmark::Counter(
-        static_cast<double>(kMillion) * 1e-9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_bar"] =
+        benchmark::Counter(static_cast<double>(kMillion) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The packed arrays the reference loops read.
@@ -67,10 +71,11 @@ Signals SeriesSignals() {
 
 // Runs a kernel from bar 0 each iteration, its results kept between
 // iterations as an indicator object keeps them and cleared before each pass.
+// Unmarked, the kernel is handed no signal tables.
 template <class State, class Clear, class Compute>
-void KernelPass(benchmark::State& state, Clear clear, Compute compute) {
+void KernelPass(benchmark::State& state, bool marked, Clear clear, Compute compute) {
     static const Bars bars = MillionBars();
-    const Signals signals = SeriesSignals();
+    const Signals signals = marked ? SeriesSignals() : Signals();
     State rows;
     clear(rows);
     compute(bars, rows, signals);  // first touch of the rows, outside the timing
@@ -93,6 +98,12 @@ void ReferencePass(benchmark::State& state, Reference reference) {
         benchmark::ClobberMemory();
     }
     ReportPerBar(state);
+}
+
+// A marking kernel's benchmark argument: 1 marks the series' tables, 0 marks
+// nothing.
+bool Marked(const benchmark::State& state) {
+    return state.range(0) == 1;
 }
 
 template <class T>
@@ -128,7 +139,7 @@ using Out = std::vector<double>;
 
 // --- Simple moving average, 20 closes.
 void BM_SmaKernel(benchmark::State& state) {
-    KernelPass<Out>(state, ClearVector<double>, [](Bars b, Out& out, Signals) {
+    KernelPass<Out>(state, false, ClearVector<double>, [](Bars b, Out& out, Signals) {
         MovingAverage({}, b, out, 20, MovingAverageType::kSimple, PriceSource::kClose);
     });
 }
@@ -145,12 +156,25 @@ void BM_SmaReference(benchmark::State& state) {
         }
     });
 }
+// The recurrence the kernel keeps, (previous x n - oldest + newest) / n: a
+// division in every link of the chain, where the running sum has an add.
+void BM_SmaRecurrence(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& out, Out&, Out&) {
+        const std::size_t n = 20;
+        double average = 0.0;
+        for (std::size_t i = n; i < kMillion; ++i) {
+            average = (average * n - p.close[i - n] + p.close[i]) / n;
+            out[i] = average;
+        }
+    });
+}
 BENCHMARK(BM_SmaKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmaReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmaRecurrence)->Unit(benchmark::kMillisecond);
 
 // --- Weighted moving average, 20 closes.
 void BM_WmaKernel(benchmark::State& state) {
-    KernelPass<Out>(state, ClearVector<double>, [](Bars b, Out& out, Signals) {
+    KernelPass<Out>(state, false, ClearVector<double>, [](Bars b, Out& out, Signals) {
         MovingAverage({}, b, out, 20, MovingAverageType::kWeighted, PriceSource::kClose);
     });
 }
@@ -174,7 +198,7 @@ BENCHMARK(BM_WmaReference)->Unit(benchmark::kMillisecond);
 
 // --- Exponential moving average, 20 closes.
 void BM_EmaKernel(benchmark::State& state) {
-    KernelPass<Out>(state, ClearVector<double>, [](Bars b, Out& out, Signals) {
+    KernelPass<Out>(state, false, ClearVector<double>, [](Bars b, Out& out, Signals) {
         MovingAverage({}, b, out, 20, MovingAverageType::kExponential, PriceSource::kClose);
     });
 }
@@ -188,12 +212,25 @@ void BM_EmaReference(benchmark::State& state) {
         }
     });
 }
+// The kept recurrence: each step rounded to single precision, two
+// conversions in every link of the chain.
+void BM_EmaRecurrence(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& out, Out&, Out&) {
+        const double a = 2.0 / 21;
+        double ema = p.close[0];
+        for (std::size_t i = 1; i < kMillion; ++i) {
+            ema = ToSingle(p.close[i] * a + (1 - a) * ema);
+            out[i] = ema;
+        }
+    });
+}
 BENCHMARK(BM_EmaKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmaReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmaRecurrence)->Unit(benchmark::kMillisecond);
 
 // --- Bollinger bands, 20 closes, 2 deviations.
 void BM_BollingerKernel(benchmark::State& state) {
-    KernelPass<std::vector<IndicatorRows3>>(state, ClearVector<IndicatorRows3>,
+    KernelPass<std::vector<IndicatorRows3>>(state, false, ClearVector<IndicatorRows3>,
                                             [](Bars b, std::vector<IndicatorRows3>& rows, Signals) {
                                                 BollingerBands({}, b, rows, 20, 0, 3, 200);
                                             });
@@ -222,7 +259,8 @@ BENCHMARK(BM_BollingerReference)->Unit(benchmark::kMillisecond);
 
 // --- Average true range, 14 bars, Wilder's smoothing.
 void BM_AtrKernel(benchmark::State& state) {
-    KernelPass<Out>(state, ClearVector<double>, [](Bars b, Out& out, Signals) { ATR({}, b, out, 14, 1); });
+    KernelPass<Out>(state, false, ClearVector<double>,
+                    [](Bars b, Out& out, Signals) { ATR({}, b, out, 14, 1); });
 }
 void BM_AtrReference(benchmark::State& state) {
     ReferencePass(state, [](const Packed& p, Out& out, Out&, Out&) {
@@ -243,11 +281,11 @@ BENCHMARK(BM_AtrReference)->Unit(benchmark::kMillisecond);
 
 // --- Relative strength, 14 bars, Wilder's smoothing.
 void BM_RsiKernel(benchmark::State& state) {
-    KernelPass<std::vector<IndicatorRows5>>(state, ClearVector<IndicatorRows5>,
-                                            [](Bars b, std::vector<IndicatorRows5>& rows, Signals sig) {
-                                                RSI({}, b, rows, 14, RsiAveraging::kWilder, 70, 30, {1, 0},
-                                                    sig);
-                                            });
+    KernelPass<std::vector<IndicatorRows5>>(
+        state, Marked(state), ClearVector<IndicatorRows5>,
+        [](Bars b, std::vector<IndicatorRows5>& rows, Signals sig) {
+            RSI({}, b, rows, 14, RsiAveraging::kWilder, 70, 30, {1, 0}, sig);
+        });
 }
 void BM_RsiReference(benchmark::State& state) {
     ReferencePass(state, [](const Packed& p, Out& out, Out&, Out&) {
@@ -262,12 +300,12 @@ void BM_RsiReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_RsiKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RsiKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RsiReference)->Unit(benchmark::kMillisecond);
 
 // --- Fast stochastic, 14 bars, %D the simple mean of 3.
 void BM_StochasticKernel(benchmark::State& state) {
-    KernelPass<std::vector<IndicatorRows2>>(state, ClearVector<IndicatorRows2>,
+    KernelPass<std::vector<IndicatorRows2>>(state, Marked(state), ClearVector<IndicatorRows2>,
                                             [](Bars b, std::vector<IndicatorRows2>& rows, Signals sig) {
                                                 FastStochastic({}, b, rows, 14, 3, 1, 80, 20, {0, 1}, sig);
                                             });
@@ -289,16 +327,16 @@ void BM_StochasticReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_StochasticKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StochasticKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StochasticReference)->Unit(benchmark::kMillisecond);
 
 // --- Slow stochastic, 14 bars, %K and %D simple means of 3.
 void BM_SlowStochasticKernel(benchmark::State& state) {
-    KernelPass<std::vector<IndicatorRows3>>(state, ClearVector<IndicatorRows3>,
-                                            [](Bars b, std::vector<IndicatorRows3>& rows, Signals sig) {
-                                                SlowStochastic({}, b, rows, 14, 3, 3, true, 80, 20, {1, 2},
-                                                               sig);
-                                            });
+    KernelPass<std::vector<IndicatorRows3>>(
+        state, Marked(state), ClearVector<IndicatorRows3>,
+        [](Bars b, std::vector<IndicatorRows3>& rows, Signals sig) {
+            SlowStochastic({}, b, rows, 14, 3, 3, true, 80, 20, {1, 2}, sig);
+        });
 }
 void BM_SlowStochasticReference(benchmark::State& state) {
     ReferencePass(state, [](const Packed& p, Out& raw, Out& k, Out& d) {
@@ -322,12 +360,12 @@ void BM_SlowStochasticReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_SlowStochasticKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlowStochasticKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlowStochasticReference)->Unit(benchmark::kMillisecond);
 
 // --- Williams %R, 14 bars.
 void BM_WilliamsRKernel(benchmark::State& state) {
-    KernelPass<std::vector<IndicatorRows5>>(state, ClearVector<IndicatorRows5>,
+    KernelPass<std::vector<IndicatorRows5>>(state, Marked(state), ClearVector<IndicatorRows5>,
                                             [](Bars b, std::vector<IndicatorRows5>& rows, Signals sig) {
                                                 WilliamsR({}, b, rows, 14, 0, 80, 20, {0, 2}, sig);
                                             });
@@ -342,13 +380,13 @@ void BM_WilliamsRReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_WilliamsRKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WilliamsRKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WilliamsRReference)->Unit(benchmark::kMillisecond);
 
 // --- Commodity channel index, 20 bars: the mean deviation has no running
 // form, so the reference walks its window too.
 void BM_CciKernel(benchmark::State& state) {
-    KernelPass<std::vector<IndicatorRows4>>(state, ClearVector<IndicatorRows4>,
+    KernelPass<std::vector<IndicatorRows4>>(state, Marked(state), ClearVector<IndicatorRows4>,
                                             [](Bars b, std::vector<IndicatorRows4>& rows, Signals sig) {
                                                 CCI({}, b, rows, 20, 0, 100, -100, {0, 0}, sig);
                                             });
@@ -373,13 +411,14 @@ void BM_CciReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_CciKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CciKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CciReference)->Unit(benchmark::kMillisecond);
 
 // --- Directional movement and ADX, 14 and 28 bars.
 void BM_AdxKernel(benchmark::State& state) {
     KernelPass<std::vector<IndicatorRows10>>(
-        state, ClearVector<IndicatorRows10>, [](Bars b, std::vector<IndicatorRows10>& rows, Signals sig) {
+        state, Marked(state), ClearVector<IndicatorRows10>,
+        [](Bars b, std::vector<IndicatorRows10>& rows, Signals sig) {
             DMI({}, b, rows, 14, 28, false, false, false, 25.0, {0, 0}, sig);
         });
 }
@@ -405,13 +444,14 @@ void BM_AdxReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_AdxKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdxKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdxReference)->Unit(benchmark::kMillisecond);
 
 // --- MACD 12/26/9 (line, trigger, histogram; no bands).
 void BM_MacdKernel(benchmark::State& state) {
     KernelPass<std::vector<IndicatorRows12>>(
-        state, ClearVector<IndicatorRows12>, [](Bars b, std::vector<IndicatorRows12>& rows, Signals sig) {
+        state, Marked(state), ClearVector<IndicatorRows12>,
+        [](Bars b, std::vector<IndicatorRows12>& rows, Signals sig) {
             MACD({}, b, rows, 12, 26, 9, false, true, false, 20, 2.0, {0, 0}, sig);
         });
 }
@@ -429,12 +469,12 @@ void BM_MacdReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_MacdKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MacdKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MacdReference)->Unit(benchmark::kMillisecond);
 
 // --- Parabolic stop and reverse, 0.02 step to 0.2.
 void BM_SarKernel(benchmark::State& state) {
-    KernelPass<Out>(state, ClearVector<double>, [](Bars b, Out& out, Signals sig) {
+    KernelPass<Out>(state, Marked(state), ClearVector<double>, [](Bars b, Out& out, Signals sig) {
         ParabolicSarState sar;
         ParabolicSAR({}, b, out, 20, 20, 200, sar, sig, false);
     });
@@ -462,12 +502,12 @@ void BM_SarReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_SarKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SarKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SarReference)->Unit(benchmark::kMillisecond);
 
 // --- Money flow index, 14 bars (the kernel's flows are typical prices).
 void BM_MfiKernel(benchmark::State& state) {
-    KernelPass<std::vector<IndicatorRows3>>(state, ClearVector<IndicatorRows3>,
+    KernelPass<std::vector<IndicatorRows3>>(state, Marked(state), ClearVector<IndicatorRows3>,
                                             [](Bars b, std::vector<IndicatorRows3>& rows, Signals sig) {
                                                 MoneyFlowIndex({}, b, rows, 14, 75, 25, {0, 1}, sig);
                                             });
@@ -490,7 +530,7 @@ void BM_MfiReference(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_MfiKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MfiKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MfiReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -128,8 +128,7 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
             // Running means; the previous average range is read back as the
             // previous upper band minus the middle, as the chart always did.
             middle = (previousMiddle * a - rows[i - window][4] + rows[i][4]) / a;
-            averageRange =
-                ((previousUpper - previousMiddle) * a - Range(px, i - window) + Range(px, i)) / a;
+            averageRange = ((previousUpper - previousMiddle) * a - Range(px, i - window) + Range(px, i)) / a;
         }
         previousUpper = setBands(i, middle, averageRange);
         previousMiddle = middle;

@@ -128,7 +128,8 @@ void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                 previousTypicals[k] = row[1];
                 typicals[k] = row[2];
             }
-            std::tie(ups, downs) = RisingFallingSums<kLanes>(previousTypicals.data(), typicals.data(), window);
+            std::tie(ups, downs) =
+                RisingFallingSums<kLanes>(previousTypicals.data(), typicals.data(), window);
         }
         for (std::size_t lane = 0; lane < lanes; ++lane, ++i) {
             const double up = ups[lane];

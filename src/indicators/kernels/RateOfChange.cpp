@@ -74,7 +74,8 @@ void SeriesAverage(const IndicatorCalc&, Bars bars, int period, int type, const 
             continue;
         }
         const double* window = &input[i + 1 - a];
-        const auto sums = type == 1 ? WeightedWindowSums<kLanes>(window, a, full) : WindowSums<kLanes>(window, a);
+        const auto sums =
+            type == 1 ? WeightedWindowSums<kLanes>(window, a, full) : WindowSums<kLanes>(window, a);
         for (std::size_t lane = 0; lane < kLanes; ++lane, ++i) {
             output[i] = type == 1 ? sums[lane] / std::max(fullDivisor, 1.0) : sums[lane] / full;
         }

@@ -36,7 +36,9 @@ public:
     double Value() const { return m_values[m_queue[m_head]]; }
 
 private:
-    bool Displaces(double value, double queued) const { return m_highest ? queued <= value : queued >= value; }
+    bool Displaces(double value, double queued) const {
+        return m_highest ? queued <= value : queued >= value;
+    }
     std::size_t Back() const { return Wrap(m_head + m_size - 1); }
     std::size_t Wrap(std::size_t k) const { return k >= m_queue.size() ? k - m_queue.size() : k; }
 
@@ -160,8 +162,8 @@ std::array<double, L> AbsoluteDeviationSums(const double* values, std::size_t co
 // between the value and 0 does.
 template <std::size_t L>
 std::pair<std::array<double, L>, std::array<double, L>> RisingFallingSums(const double* previous,
-                                                                         const double* values,
-                                                                         std::size_t count) {
+                                                                          const double* values,
+                                                                          std::size_t count) {
     static_assert(L % 2 == 0);
     using Bits = long long __attribute__((vector_size(2 * sizeof(long long))));
     std::array<LanePair, L / 2> rising{};
