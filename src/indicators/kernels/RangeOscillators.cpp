@@ -115,16 +115,21 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     }
     const double sd = static_cast<double>(s);
     WindowRange range(px, n, start);
+    // The previous row's lines stay in registers: %D is a chain through the
+    // row before, and a read back from the row just written would lengthen
+    // every link.
+    double pk = start > 0 ? rows[start - 1][0] : 0.0;
+    double pd = start > 0 ? rows[start - 1][1] : 0.0;
     for (std::size_t i = start; i < count; ++i) {
         range.Push(i);
         const double highest = range.Highest(), lowest = range.Lowest();
         const double k = highest == lowest ? 0.0 : (px.close[i] - lowest) / (highest - lowest) * 100;
         double d = 0.0;
         if (calculation == 0) {
-            const double previous = i == 0 ? k : rows[i - 1][1];
+            const double previous = i == 0 ? k : pd;
             d = ((sd - 1) * previous + k) / sd;
         } else if (i > s) {
-            d = (rows[i - 1][1] * sd - rows[i - s][0] + k) / sd;
+            d = (pd * sd - rows[i - s][0] + k) / sd;
         } else {
             double sum = k;
             for (std::size_t back = 1; back < s; ++back) {
@@ -134,7 +139,6 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         }
         Signal signal = Signal::kNone;
         if (i > 0) {
-            const double pk = rows[i - 1][0], pd = rows[i - 1][1];
             const bool up = pd >= pk && d < k;
             const bool down = pd <= pk && d > k;
             if (up || down) {
@@ -148,6 +152,8 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                 }
             }
         }
+        pk = k;
+        pd = d;
         rows.push_back({k, d});
         MarkSignal(signals, i, SignalBit::kFsto, cell, signal);
     }
