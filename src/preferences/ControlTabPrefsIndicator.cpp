@@ -145,8 +145,8 @@ IndicatorPage* ControlTabPrefsIndicator::PageFor(int type) {
         page->Create(this);
     } catch (const std::exception& error) {
         DebugTrace("Indicator page %d not created: %s\n", type, error.what());
-        plat::Services::GetPrompter().MessageBox(std::string(definition->failureText), "Failure to create dialog",
-                                                 MB_OK);
+        plat::Services::GetPrompter().MessageBox(std::string(definition->failureText),
+                                                 "Failure to create dialog", MB_OK);
         return nullptr;
     }
     IndicatorPage* made = page.get();
@@ -246,7 +246,8 @@ ControlTabPrefsOverlays::ControlTabPrefsOverlays(DocumentPageServices& services,
     for (const OverlayEntry& overlay : kOverlays) {
         std::unique_ptr<PageHooks>& hooks = m_hooks[overlay.code];
         hooks = MakeOverlayPageHooks(overlay.code, m_services);
-        m_pages[overlay.code] = std::make_unique<OverlayPage>(*OverlayPageDefinitionOf(overlay.code), m_services, hooks.get());
+        m_pages[overlay.code] =
+            std::make_unique<OverlayPage>(*OverlayPageDefinitionOf(overlay.code), m_services, hooks.get());
     }
 }
 

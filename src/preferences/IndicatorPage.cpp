@@ -17,8 +17,8 @@ void IndicatorPage::LoadFromIndicator(const PaneIndicator* entry) {
         Sequence().Load(std::nullopt);
         return;
     }
-    Sequence().Load(PageTarget{static_cast<std::uint32_t>(chart->GetChartId()), Definition().type, entry->pane,
-                               entry->position, 0});
+    Sequence().Load(PageTarget{static_cast<std::uint32_t>(chart->GetChartId()), Definition().type,
+                               entry->pane, entry->position, 0});
 }
 
 void OverlayPage::LoadFromChart(std::uint32_t chartId) {

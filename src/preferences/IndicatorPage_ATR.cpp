@@ -73,19 +73,19 @@ constexpr ChartLayer kATRLists[] = {ChartLayer::ATR};
 }  // namespace
 
 const PageDefinition kATRPage{&kATRTemplate,
-                        "ATR",
-                        TargetKind::Indicator,
-                        0,
-                        kATRBindings,
-                        kATRCopy,
-                        kATRLists,
-                        {},
-                        {-1, -1},
-                        "",
-                        "",
-                        false,
-                        "ATR Settings Dialog",
-                        "Update All ATRs",
-                        {}};
+                              "ATR",
+                              TargetKind::Indicator,
+                              0,
+                              kATRBindings,
+                              kATRCopy,
+                              kATRLists,
+                              {},
+                              {-1, -1},
+                              "",
+                              "",
+                              false,
+                              "ATR Settings Dialog",
+                              "Update All ATRs",
+                              {}};
 
 }  // namespace prefs

@@ -93,19 +93,19 @@ constexpr ChartLayer kBWLists[] = {ChartLayer::BW};
 }  // namespace
 
 const PageDefinition kBWPage{&kBWTemplate,
-                       "BW",
-                       TargetKind::Indicator,
-                       24,
-                       kBWBindings,
-                       kBWCopy,
-                       kBWLists,
-                       {},
-                       {-1, -1},
-                       "",
-                       "",
-                       false,
-                       "BW Settings Dialog",
-                       "Update All BWs",
-                       {}};
+                             "BW",
+                             TargetKind::Indicator,
+                             24,
+                             kBWBindings,
+                             kBWCopy,
+                             kBWLists,
+                             {},
+                             {-1, -1},
+                             "",
+                             "",
+                             false,
+                             "BW Settings Dialog",
+                             "Update All BWs",
+                             {}};
 
 }  // namespace prefs

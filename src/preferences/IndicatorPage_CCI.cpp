@@ -150,22 +150,23 @@ constexpr EnableRule kCCIEnable[] = {
 constexpr SpinRange kCCISpins[] = {{1873, 1, 500}, {1881, -300, 300}, {1882, -300, 300}};
 }  // namespace
 
-const PageDefinition kCCIPage{&kCCITemplate,
-                        "CCI",
-                        TargetKind::Indicator,
-                        2,
-                        kCCIBindings,
-                        kCCICopy,
-                        kCCILists,
-                        kCCIEnable,
-                        {8, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the CCI system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the CCI "
-                        "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "CCI Settings Dialog",
-                        "Update All CCIs",
-                        kCCISpins};
+const PageDefinition kCCIPage{
+    &kCCITemplate,
+    "CCI",
+    TargetKind::Indicator,
+    2,
+    kCCIBindings,
+    kCCICopy,
+    kCCILists,
+    kCCIEnable,
+    {8, -1},
+    "You can not Restore User Defaults that would\nchange settings for the CCI system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the CCI "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "CCI Settings Dialog",
+    "Update All CCIs",
+    kCCISpins};
 
 }  // namespace prefs

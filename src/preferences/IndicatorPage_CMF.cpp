@@ -105,22 +105,23 @@ constexpr ChartLayer kCMFLists[] = {ChartLayer::CMF};
 constexpr SpinRange kCMFSpins[] = {{1881, 1, 500}};
 }  // namespace
 
-const PageDefinition kCMFPage{&kCMFTemplate,
-                        "CMF",
-                        TargetKind::Indicator,
-                        3,
-                        kCMFBindings,
-                        kCMFCopy,
-                        kCMFLists,
-                        {},
-                        {11, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the CMF system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the CMF "
-                        "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "CMF Settings Dialog",
-                        "Update All CMFs",
-                        kCMFSpins};
+const PageDefinition kCMFPage{
+    &kCMFTemplate,
+    "CMF",
+    TargetKind::Indicator,
+    3,
+    kCMFBindings,
+    kCMFCopy,
+    kCMFLists,
+    {},
+    {11, -1},
+    "You can not Restore User Defaults that would\nchange settings for the CMF system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the CMF "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "CMF Settings Dialog",
+    "Update All CMFs",
+    kCMFSpins};
 
 }  // namespace prefs

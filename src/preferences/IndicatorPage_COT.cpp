@@ -255,20 +255,20 @@ CotPageHooks cotHooks;
 }  // namespace
 
 const PageDefinition kCOTPage{&kCOTTemplate,
-                        "COT",
-                        TargetKind::Indicator,
-                        28,
-                        kCOTBindings,
-                        kCOTCopy,
-                        kCOTLists,
-                        {},
-                        {-1, -1},
-                        "",
-                        "",
-                        false,
-                        "COT Settings Dialog",
-                        "Update All COTs",
-                        {},
-                        &cotHooks};
+                              "COT",
+                              TargetKind::Indicator,
+                              28,
+                              kCOTBindings,
+                              kCOTCopy,
+                              kCOTLists,
+                              {},
+                              {-1, -1},
+                              "",
+                              "",
+                              false,
+                              "COT Settings Dialog",
+                              "Update All COTs",
+                              {},
+                              &cotHooks};
 
 }  // namespace prefs

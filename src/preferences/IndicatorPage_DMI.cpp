@@ -131,22 +131,23 @@ constexpr ChartLayer kDMILists[] = {ChartLayer::DMI};
 constexpr SpinRange kDMISpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 0, 100}};
 }  // namespace
 
-const PageDefinition kDMIPage{&kDMITemplate,
-                        "DMI",
-                        TargetKind::Indicator,
-                        4,
-                        kDMIBindings,
-                        kDMICopy,
-                        kDMILists,
-                        {},
-                        {12, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the DMI system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the DMI "
-                        "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "DMI Settings Dialog",
-                        "Update All DMIs",
-                        kDMISpins};
+const PageDefinition kDMIPage{
+    &kDMITemplate,
+    "DMI",
+    TargetKind::Indicator,
+    4,
+    kDMIBindings,
+    kDMICopy,
+    kDMILists,
+    {},
+    {12, -1},
+    "You can not Restore User Defaults that would\nchange settings for the DMI system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the DMI "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "DMI Settings Dialog",
+    "Update All DMIs",
+    kDMISpins};
 
 }  // namespace prefs

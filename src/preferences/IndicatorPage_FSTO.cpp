@@ -133,22 +133,23 @@ constexpr ChartLayer kFSTOLists[] = {ChartLayer::FSTO};
 constexpr SpinRange kFSTOSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 0, 100}, {1884, 0, 100}};
 }  // namespace
 
-const PageDefinition kFSTOPage{&kFSTOTemplate,
-                         "FSTO",
-                         TargetKind::Indicator,
-                         18,
-                         kFSTOBindings,
-                         kFSTOCopy,
-                         kFSTOLists,
-                         {},
-                         {13, -1},
-                         "You can not Restore User Defaults that would\nchange settings for the FSTO system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the FSTO "
-                         "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "FSTO Settings Dialog",
-                         "Update All FSTOs",
-                         kFSTOSpins};
+const PageDefinition kFSTOPage{
+    &kFSTOTemplate,
+    "FSTO",
+    TargetKind::Indicator,
+    18,
+    kFSTOBindings,
+    kFSTOCopy,
+    kFSTOLists,
+    {},
+    {13, -1},
+    "You can not Restore User Defaults that would\nchange settings for the FSTO system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the FSTO "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "FSTO Settings Dialog",
+    "Update All FSTOs",
+    kFSTOSpins};
 
 }  // namespace prefs

@@ -104,19 +104,19 @@ constexpr ChartLayer kGTRLists[] = {ChartLayer::GTR};
 }  // namespace
 
 const PageDefinition kGTRPage{&kGTRTemplate,
-                        "GTR",
-                        TargetKind::Indicator,
-                        5,
-                        kGTRBindings,
-                        kGTRCopy,
-                        kGTRLists,
-                        {},
-                        {-1, -1},
-                        "",
-                        "",
-                        false,
-                        "GTR Settings Dialog",
-                        "Update All GTRs",
-                        {}};
+                              "GTR",
+                              TargetKind::Indicator,
+                              5,
+                              kGTRBindings,
+                              kGTRCopy,
+                              kGTRLists,
+                              {},
+                              {-1, -1},
+                              "",
+                              "",
+                              false,
+                              "GTR Settings Dialog",
+                              "Update All GTRs",
+                              {}};
 
 }  // namespace prefs

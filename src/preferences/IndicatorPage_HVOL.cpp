@@ -70,19 +70,19 @@ constexpr ChartLayer kHVOLLists[] = {ChartLayer::HVOL};
 }  // namespace
 
 const PageDefinition kHVOLPage{&kHVOLTemplate,
-                         "HVOL",
-                         TargetKind::Indicator,
-                         6,
-                         kHVOLBindings,
-                         kHVOLCopy,
-                         kHVOLLists,
-                         {},
-                         {-1, -1},
-                         "",
-                         "",
-                         false,
-                         "HVOL Settings Dialog",
-                         "Update All HVOLs",
-                         {}};
+                               "HVOL",
+                               TargetKind::Indicator,
+                               6,
+                               kHVOLBindings,
+                               kHVOLCopy,
+                               kHVOLLists,
+                               {},
+                               {-1, -1},
+                               "",
+                               "",
+                               false,
+                               "HVOL Settings Dialog",
+                               "Update All HVOLs",
+                               {}};
 
 }  // namespace prefs

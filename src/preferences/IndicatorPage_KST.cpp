@@ -192,22 +192,23 @@ constexpr SpinRange kKSTSpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500
                                    {1887, 1, 500}, {1888, 1, 500}, {1889, 1, 500}};
 }  // namespace
 
-const PageDefinition kKSTPage{&kKSTTemplate,
-                        "KST",
-                        TargetKind::Indicator,
-                        7,
-                        kKSTBindings,
-                        kKSTCopy,
-                        kKSTLists,
-                        {},
-                        {14, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the KST system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the KST "
-                        "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "KST Settings Dialog",
-                        "Update All KSTs",
-                        kKSTSpins};
+const PageDefinition kKSTPage{
+    &kKSTTemplate,
+    "KST",
+    TargetKind::Indicator,
+    7,
+    kKSTBindings,
+    kKSTCopy,
+    kKSTLists,
+    {},
+    {14, -1},
+    "You can not Restore User Defaults that would\nchange settings for the KST system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the KST "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "KST Settings Dialog",
+    "Update All KSTs",
+    kKSTSpins};
 
 }  // namespace prefs

@@ -185,22 +185,23 @@ constexpr SpinRange kMACDSpins[] = {
     {1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}, {1884, 1, 500}, {1885, 1, 10}};
 }  // namespace
 
-const PageDefinition kMACDPage{&kMACDTemplate,
-                         "MACD",
-                         TargetKind::Indicator,
-                         8,
-                         kMACDBindings,
-                         kMACDCopy,
-                         kMACDLists,
-                         kMACDEnable,
-                         {5, -1},
-                         "You can not Restore User Defaults that would\nchange settings for the MACD system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the MACD "
-                         "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "MACD Settings Dialog",
-                         "Update All MACDs",
-                         kMACDSpins};
+const PageDefinition kMACDPage{
+    &kMACDTemplate,
+    "MACD",
+    TargetKind::Indicator,
+    8,
+    kMACDBindings,
+    kMACDCopy,
+    kMACDLists,
+    kMACDEnable,
+    {5, -1},
+    "You can not Restore User Defaults that would\nchange settings for the MACD system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the MACD "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "MACD Settings Dialog",
+    "Update All MACDs",
+    kMACDSpins};
 
 }  // namespace prefs

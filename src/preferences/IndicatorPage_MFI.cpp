@@ -113,22 +113,23 @@ constexpr ChartLayer kMFILists[] = {ChartLayer::MFI};
 constexpr SpinRange kMFISpins[] = {{1881, 1, 500}, {1882, 1, 100}, {1883, 1, 100}};
 }  // namespace
 
-const PageDefinition kMFIPage{&kMFITemplate,
-                        "MFI",
-                        TargetKind::Indicator,
-                        9,
-                        kMFIBindings,
-                        kMFICopy,
-                        kMFILists,
-                        {},
-                        {15, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the MFI system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the MFI "
-                        "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "MFI Settings Dialog",
-                        "Update All MFIs",
-                        kMFISpins};
+const PageDefinition kMFIPage{
+    &kMFITemplate,
+    "MFI",
+    TargetKind::Indicator,
+    9,
+    kMFIBindings,
+    kMFICopy,
+    kMFILists,
+    {},
+    {15, -1},
+    "You can not Restore User Defaults that would\nchange settings for the MFI system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the MFI "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "MFI Settings Dialog",
+    "Update All MFIs",
+    kMFISpins};
 
 }  // namespace prefs

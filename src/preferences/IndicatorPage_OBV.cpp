@@ -69,19 +69,19 @@ constexpr ChartLayer kOBVLists[] = {ChartLayer::OBV};
 }  // namespace
 
 const PageDefinition kOBVPage{&kOBVTemplate,
-                        "OBV",
-                        TargetKind::Indicator,
-                        13,
-                        kOBVBindings,
-                        kOBVCopy,
-                        kOBVLists,
-                        {},
-                        {-1, -1},
-                        "",
-                        "",
-                        false,
-                        "OBV Settings Dialog",
-                        "Update All OBVs",
-                        {}};
+                              "OBV",
+                              TargetKind::Indicator,
+                              13,
+                              kOBVBindings,
+                              kOBVCopy,
+                              kOBVLists,
+                              {},
+                              {-1, -1},
+                              "",
+                              "",
+                              false,
+                              "OBV Settings Dialog",
+                              "Update All OBVs",
+                              {}};
 
 }  // namespace prefs

@@ -80,19 +80,19 @@ constexpr ChartLayer kPROBLists[] = {ChartLayer::PROB};
 }  // namespace
 
 const PageDefinition kPROBPage{&kPROBTemplate,
-                         "PROB",
-                         TargetKind::Indicator,
-                         26,
-                         kPROBBindings,
-                         kPROBCopy,
-                         kPROBLists,
-                         {},
-                         {-1, -1},
-                         "",
-                         "",
-                         false,
-                         "PROB Settings Dialog",
-                         "Update All MPROBs",
-                         {}};
+                               "PROB",
+                               TargetKind::Indicator,
+                               26,
+                               kPROBBindings,
+                               kPROBCopy,
+                               kPROBLists,
+                               {},
+                               {-1, -1},
+                               "",
+                               "",
+                               false,
+                               "PROB Settings Dialog",
+                               "Update All MPROBs",
+                               {}};
 
 }  // namespace prefs

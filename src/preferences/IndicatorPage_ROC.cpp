@@ -72,19 +72,19 @@ constexpr ChartLayer kROCLists[] = {ChartLayer::ROC};
 }  // namespace
 
 const PageDefinition kROCPage{&kROCTemplate,
-                        "ROC",
-                        TargetKind::Indicator,
-                        15,
-                        kROCBindings,
-                        kROCCopy,
-                        kROCLists,
-                        {},
-                        {-1, -1},
-                        "",
-                        "",
-                        false,
-                        "ROC Settings Dialog",
-                        "Update All ROCs",
-                        {}};
+                              "ROC",
+                              TargetKind::Indicator,
+                              15,
+                              kROCBindings,
+                              kROCCopy,
+                              kROCLists,
+                              {},
+                              {-1, -1},
+                              "",
+                              "",
+                              false,
+                              "ROC Settings Dialog",
+                              "Update All ROCs",
+                              {}};
 
 }  // namespace prefs

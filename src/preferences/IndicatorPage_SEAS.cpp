@@ -111,19 +111,19 @@ constexpr ChartLayer kSEASLists[] = {ChartLayer::SEAS};
 }  // namespace
 
 const PageDefinition kSEASPage{&kSEASTemplate,
-                         "SEAS",
-                         TargetKind::Indicator,
-                         26,
-                         kSEASBindings,
-                         kSEASCopy,
-                         kSEASLists,
-                         {},
-                         {-1, -1},
-                         "",
-                         "",
-                         false,
-                         "SEAS Settings Dialog",
-                         "Update All SEASs",
-                         {}};
+                               "SEAS",
+                               TargetKind::Indicator,
+                               26,
+                               kSEASBindings,
+                               kSEASCopy,
+                               kSEASLists,
+                               {},
+                               {-1, -1},
+                               "",
+                               "",
+                               false,
+                               "SEAS Settings Dialog",
+                               "Update All SEASs",
+                               {}};
 
 }  // namespace prefs

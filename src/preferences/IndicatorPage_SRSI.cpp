@@ -122,22 +122,23 @@ constexpr ChartLayer kSRSILists[] = {ChartLayer::SRSI};
 constexpr SpinRange kSRSISpins[] = {{1881, 1, 500}, {1882, 1, 500}, {1883, 1, 100}, {1884, 1, 100}};
 }  // namespace
 
-const PageDefinition kSRSIPage{&kSRSITemplate,
-                         "SRSI",
-                         TargetKind::Indicator,
-                         17,
-                         kSRSIBindings,
-                         kSRSICopy,
-                         kSRSILists,
-                         {},
-                         {20, -1},
-                         "You can not Restore User Defaults that would\nchange settings for the SRSI system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the SRSI "
-                         "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "SRSI Settings Dialog",
-                         "Update All SRSIs",
-                         kSRSISpins};
+const PageDefinition kSRSIPage{
+    &kSRSITemplate,
+    "SRSI",
+    TargetKind::Indicator,
+    17,
+    kSRSIBindings,
+    kSRSICopy,
+    kSRSILists,
+    {},
+    {20, -1},
+    "You can not Restore User Defaults that would\nchange settings for the SRSI system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the SRSI "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "SRSI Settings Dialog",
+    "Update All SRSIs",
+    kSRSISpins};
 
 }  // namespace prefs

@@ -141,22 +141,23 @@ constexpr SpinRange kSSTOSpins[] = {
     {1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}, {1884, 1, 100}, {1885, 1, 100}};
 }  // namespace
 
-const PageDefinition kSSTOPage{&kSSTOTemplate,
-                         "SSTO",
-                         TargetKind::Indicator,
-                         19,
-                         kSSTOBindings,
-                         kSSTOCopy,
-                         kSSTOLists,
-                         {},
-                         {6, -1},
-                         "You can not Restore User Defaults that would\nchange settings for the SSTO system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the SSTO "
-                         "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         true,
-                         "SSTO Settings Dialog",
-                         "Update All SSTOs",
-                         kSSTOSpins};
+const PageDefinition kSSTOPage{
+    &kSSTOTemplate,
+    "SSTO",
+    TargetKind::Indicator,
+    19,
+    kSSTOBindings,
+    kSSTOCopy,
+    kSSTOLists,
+    {},
+    {6, -1},
+    "You can not Restore User Defaults that would\nchange settings for the SSTO system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the SSTO "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    true,
+    "SSTO Settings Dialog",
+    "Update All SSTOs",
+    kSSTOSpins};
 
 }  // namespace prefs

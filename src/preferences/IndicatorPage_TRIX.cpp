@@ -112,22 +112,23 @@ constexpr ChartLayer kTRIXLists[] = {ChartLayer::TRIX};
 constexpr SpinRange kTRIXSpins[] = {{1881, 1, 500}, {1882, 1, 500}};
 }  // namespace
 
-const PageDefinition kTRIXPage{&kTRIXTemplate,
-                         "TRIX",
-                         TargetKind::Indicator,
-                         20,
-                         kTRIXBindings,
-                         kTRIXCopy,
-                         kTRIXLists,
-                         {},
-                         {21, -1},
-                         "You can not Restore User Defaults that would\nchange settings for the TRIX system "
-                         "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         "You can not Restore Factory Defaults that would\nchange settings for the TRIX "
-                         "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                         false,
-                         "TRIX Settings Dialog",
-                         "Update All TRIXs",
-                         kTRIXSpins};
+const PageDefinition kTRIXPage{
+    &kTRIXTemplate,
+    "TRIX",
+    TargetKind::Indicator,
+    20,
+    kTRIXBindings,
+    kTRIXCopy,
+    kTRIXLists,
+    {},
+    {21, -1},
+    "You can not Restore User Defaults that would\nchange settings for the TRIX system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the TRIX "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "TRIX Settings Dialog",
+    "Update All TRIXs",
+    kTRIXSpins};
 
 }  // namespace prefs

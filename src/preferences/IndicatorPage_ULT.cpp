@@ -123,22 +123,23 @@ constexpr SpinRange kULTSpins[] = {
     {1881, 1, 500}, {1882, 1, 500}, {1883, 1, 500}, {1884, 1, 100}, {1885, 1, 100}};
 }  // namespace
 
-const PageDefinition kULTPage{&kULTTemplate,
-                        "ULT",
-                        TargetKind::Indicator,
-                        21,
-                        kULTBindings,
-                        kULTCopy,
-                        kULTLists,
-                        {},
-                        {22, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the ULT system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the ULT system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "ULT Settings Dialog",
-                        "Update All ULTs",
-                        kULTSpins};
+const PageDefinition kULTPage{
+    &kULTTemplate,
+    "ULT",
+    TargetKind::Indicator,
+    21,
+    kULTBindings,
+    kULTCopy,
+    kULTLists,
+    {},
+    {22, -1},
+    "You can not Restore User Defaults that would\nchange settings for the ULT system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the ULT system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "ULT Settings Dialog",
+    "Update All ULTs",
+    kULTSpins};
 
 }  // namespace prefs

@@ -99,19 +99,19 @@ constexpr EnableRule kVOLEnable[] = {{{Field::Bool, 0}, kVOLEnabled}};
 }  // namespace
 
 const PageDefinition kVOLPage{&kVOLTemplate,
-                        "VOL",
-                        TargetKind::Indicator,
-                        22,
-                        kVOLBindings,
-                        kVOLCopy,
-                        kVOLLists,
-                        kVOLEnable,
-                        {-1, -1},
-                        "",
-                        "",
-                        false,
-                        "VOL Settings Dialog",
-                        "Update All VOLs",
-                        {}};
+                              "VOL",
+                              TargetKind::Indicator,
+                              22,
+                              kVOLBindings,
+                              kVOLCopy,
+                              kVOLLists,
+                              kVOLEnable,
+                              {-1, -1},
+                              "",
+                              "",
+                              false,
+                              "VOL Settings Dialog",
+                              "Update All VOLs",
+                              {}};
 
 }  // namespace prefs

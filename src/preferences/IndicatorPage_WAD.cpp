@@ -101,22 +101,23 @@ constexpr ChartLayer kWADLists[] = {ChartLayer::AD};
 constexpr SpinRange kWADSpins[] = {{1881, 1, 500}};
 }  // namespace
 
-const PageDefinition kWADPage{&kWADTemplate,
-                        "AD",
-                        TargetKind::Indicator,
-                        1,
-                        kWADBindings,
-                        kWADCopy,
-                        kWADLists,
-                        {},
-                        {10, -1},
-                        "You can not Restore User Defaults that would\nchange settings for the AD system "
-                        "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        "You can not Restore Factory Defaults that would\nchange settings for the AD "
-                        "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
-                        false,
-                        "AD Settings Dialog",
-                        "Update All ADs",
-                        kWADSpins};
+const PageDefinition kWADPage{
+    &kWADTemplate,
+    "AD",
+    TargetKind::Indicator,
+    1,
+    kWADBindings,
+    kWADCopy,
+    kWADLists,
+    {},
+    {10, -1},
+    "You can not Restore User Defaults that would\nchange settings for the AD system "
+    "you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    "You can not Restore Factory Defaults that would\nchange settings for the AD "
+    "system you are auto trading.\n\nWould you like to turn Autopilot off?\n",
+    false,
+    "AD Settings Dialog",
+    "Update All ADs",
+    kWADSpins};
 
 }  // namespace prefs

@@ -75,18 +75,18 @@ constexpr ChartLayer kALLILists[] = {ChartLayer::ALLI};
 }  // namespace
 
 const PageDefinition kALLIPage{&kALLITemplate,
-                         "Gator",
-                         TargetKind::Overlay,
-                         36,
-                         kALLIBindings,
-                         kALLICopy,
-                         kALLILists,
-                         {},
-                         {},
-                         "",
-                         "",
-                         false,
-                         "Alligator Settings Dialog",
-                         "Update All Gators"};
+                               "Gator",
+                               TargetKind::Overlay,
+                               36,
+                               kALLIBindings,
+                               kALLICopy,
+                               kALLILists,
+                               {},
+                               {},
+                               "",
+                               "",
+                               false,
+                               "Alligator Settings Dialog",
+                               "Update All Gators"};
 
 }  // namespace prefs

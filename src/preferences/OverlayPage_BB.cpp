@@ -65,18 +65,18 @@ constexpr ChartLayer kBBLists[] = {ChartLayer::BB};
 }  // namespace
 
 const PageDefinition kBBPage{&kBBTemplate,
-                       "BB",
-                       TargetKind::Overlay,
-                       29,
-                       kBBBindings,
-                       kBBCopy,
-                       kBBLists,
-                       {},
-                       {},
-                       "",
-                       "",
-                       false,
-                       "Bollinger Bands Settings Dialog",
-                       "Update All BBs"};
+                             "BB",
+                             TargetKind::Overlay,
+                             29,
+                             kBBBindings,
+                             kBBCopy,
+                             kBBLists,
+                             {},
+                             {},
+                             "",
+                             "",
+                             false,
+                             "Bollinger Bands Settings Dialog",
+                             "Update All BBs"};
 
 }  // namespace prefs

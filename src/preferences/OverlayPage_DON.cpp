@@ -40,18 +40,18 @@ constexpr ChartLayer kDONLists[] = {ChartLayer::DON};
 }  // namespace
 
 const PageDefinition kDONPage{&kDONTemplate,
-                        "DON",
-                        TargetKind::Overlay,
-                        30,
-                        kDONBindings,
-                        kDONCopy,
-                        kDONLists,
-                        {},
-                        {},
-                        "",
-                        "",
-                        false,
-                        "Donchian Channel Settings Dialog",
-                        "Update All DONs"};
+                              "DON",
+                              TargetKind::Overlay,
+                              30,
+                              kDONBindings,
+                              kDONCopy,
+                              kDONLists,
+                              {},
+                              {},
+                              "",
+                              "",
+                              false,
+                              "Donchian Channel Settings Dialog",
+                              "Update All DONs"};
 
 }  // namespace prefs

@@ -74,19 +74,19 @@ void WriteYears(PageSequence& sequence, int param, int years) {
 }  // namespace
 
 const PageDefinition kHISTAVGPage{&kHISTAVGTemplate,
-                            "HIST",
-                            TargetKind::Overlay,
-                            kSeasonalType,
-                            kHISTAVGBindings,
-                            kHISTAVGCopy,
-                            kHISTAVGLists,
-                            {},
-                            {},
-                            "",
-                            "",
-                            false,
-                            "Historical Averages Settings Dialog",
-                            "Update All HISTs"};
+                                  "HIST",
+                                  TargetKind::Overlay,
+                                  kSeasonalType,
+                                  kHISTAVGBindings,
+                                  kHISTAVGCopy,
+                                  kHISTAVGLists,
+                                  {},
+                                  {},
+                                  "",
+                                  "",
+                                  false,
+                                  "Historical Averages Settings Dialog",
+                                  "Update All HISTs"};
 
 bool SaveDocumentHistoricalAverages(const PageTarget& target) {
     const std::shared_ptr<CChart> chart = FindChart(target.chartId);

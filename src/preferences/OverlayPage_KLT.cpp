@@ -74,18 +74,18 @@ constexpr ChartLayer kKLTLists[] = {ChartLayer::KLT};
 }  // namespace
 
 const PageDefinition kKLTPage{&kKLTTemplate,
-                        "KLT",
-                        TargetKind::Overlay,
-                        37,
-                        kKLTBindings,
-                        kKLTCopy,
-                        kKLTLists,
-                        {},
-                        {},
-                        "",
-                        "",
-                        false,
-                        "Keltner Bands Settings Dialog",
-                        "Update All KLTs"};
+                              "KLT",
+                              TargetKind::Overlay,
+                              37,
+                              kKLTBindings,
+                              kKLTCopy,
+                              kKLTLists,
+                              {},
+                              {},
+                              "",
+                              "",
+                              false,
+                              "Keltner Bands Settings Dialog",
+                              "Update All KLTs"};
 
 }  // namespace prefs

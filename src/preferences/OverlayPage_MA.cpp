@@ -272,19 +272,19 @@ const PageDefinition kMAPage{
 
 // Shares the moving averages' page, template and display list.
 const PageDefinition kMAXPage{&kMATemplate,
-                        "MAX",
-                        TargetKind::Overlay,
-                        kMaxAverageType,
-                        kMAXBindings,
-                        kMAXCopy,
-                        kMALists,
-                        {},
-                        {},
-                        "",
-                        "",
-                        false,
-                        "Moving Aves Settings Dialog",
-                        "Update All MAs"};
+                              "MAX",
+                              TargetKind::Overlay,
+                              kMaxAverageType,
+                              kMAXBindings,
+                              kMAXCopy,
+                              kMALists,
+                              {},
+                              {},
+                              "",
+                              "",
+                              false,
+                              "Moving Aves Settings Dialog",
+                              "Update All MAs"};
 
 MovingAverageHooks::MovingAverageHooks(PageServices& services) : m_services(services) {}
 

@@ -79,18 +79,18 @@ constexpr ChartLayer kMACLists[] = {ChartLayer::MAC10x8, ChartLayer::MAC3x3};
 }  // namespace
 
 const PageDefinition kMACPage{&kMACTemplate,
-                        "MAC",
-                        TargetKind::Overlay,
-                        34,
-                        kMACBindings,
-                        kMACCopy,
-                        kMACLists,
-                        {},
-                        {},
-                        "",
-                        "",
-                        false,
-                        "Mac Settings Dialog",
-                        "Update All MACs"};
+                              "MAC",
+                              TargetKind::Overlay,
+                              34,
+                              kMACBindings,
+                              kMACCopy,
+                              kMACLists,
+                              {},
+                              {},
+                              "",
+                              "",
+                              false,
+                              "Mac Settings Dialog",
+                              "Update All MACs"};
 
 }  // namespace prefs

@@ -153,19 +153,19 @@ public:
 }  // namespace
 
 const PageDefinition kPVTPage{&kPVTTemplate,
-                        "PVT",
-                        TargetKind::Overlay,
-                        33,
-                        kPVTBindings,
-                        kPVTCopy,
-                        kPVTLists,
-                        {},
-                        {},
-                        "",
-                        "",
-                        false,
-                        "Pivot Points Settings Dialog",
-                        "Update All PVTs"};
+                              "PVT",
+                              TargetKind::Overlay,
+                              33,
+                              kPVTBindings,
+                              kPVTCopy,
+                              kPVTLists,
+                              {},
+                              {},
+                              "",
+                              "",
+                              false,
+                              "Pivot Points Settings Dialog",
+                              "Update All PVTs"};
 
 std::unique_ptr<PivotFrames> MakeDocumentPivotFrames() {
     return std::make_unique<DocumentPivotFrames>();

@@ -10,7 +10,8 @@
 //       {1102, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
 //       ...
 //   };
-//   constexpr prefs::PageDefinition kVolPage{&kVolTemplate, "VOL", TargetKind::Indicator, 22, kVolBindings, ...};
+//   constexpr prefs::PageDefinition kVolPage{&kVolTemplate, "VOL", TargetKind::Indicator, 22, kVolBindings,
+//   ...};
 //
 // Tables live in static storage: a definition and everything it points at must
 // outlive every page built from it.

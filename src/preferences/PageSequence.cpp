@@ -232,7 +232,10 @@ double LeadingDouble(std::string_view text) {
 
 PageSequence::PageSequence(const PageDefinition& definition, ControlSurface& surface, PageServices& services,
                            PageHooks* hooks)
-    : m_definition(definition), m_surface(surface), m_services(services), m_hooks(hooks ? hooks : definition.hooks) {}
+    : m_definition(definition),
+      m_surface(surface),
+      m_services(services),
+      m_hooks(hooks ? hooks : definition.hooks) {}
 
 std::unique_ptr<PageStore> PageSequence::OpenTarget() {
     if (!m_target) {

@@ -5,8 +5,8 @@
 
 #include "platform/gui/Notifications.h"
 #include "preferences/ControlSurface.h"
-#include "preferences/PageServices.h"
 #include "preferences/PageDefinition.h"
+#include "preferences/PageServices.h"
 #include "preferences/PageStore.h"
 
 namespace prefs {

@@ -20,7 +20,9 @@ const plat::DialogTemplate& TemplateOf(const PageDefinition& definition) {
 
 PreferencePage::PreferencePage(const PageDefinition& definition, PageServices& services, PageHooks* hooks,
                                QWidget* parent)
-    : PrefsPage(TemplateOf(definition), parent), m_surface(*this), m_sequence(definition, m_surface, services, hooks) {
+    : PrefsPage(TemplateOf(definition), parent),
+      m_surface(*this),
+      m_sequence(definition, m_surface, services, hooks) {
     // Every control reports into the sequence, which knows its bindings.
     AddMessageMap<PreferencePage>({
         {1, 0xFFFF, EN_CHANGE, &PreferencePage::OnControl},

@@ -6,7 +6,8 @@
 
 namespace prefs {
 
-ToolPage::ToolPage(const PageDefinition& definition, PageServices& services, PageHooks* hooks, QWidget* parent)
+ToolPage::ToolPage(const PageDefinition& definition, PageServices& services, PageHooks* hooks,
+                   QWidget* parent)
     : PreferencePage(definition, services, hooks, parent) {
     AddMessageMap<ToolPage>({
         {kHelpButton, BN_CLICKED, &ToolPage::OnHelp},
@@ -18,7 +19,8 @@ void ToolPage::LoadFromTool() {
     if (!document) {
         return;
     }
-    if (const std::optional<PageTarget> target = DrawingToolStore::FindForPage(*document, Definition().type)) {
+    if (const std::optional<PageTarget> target =
+            DrawingToolStore::FindForPage(*document, Definition().type)) {
         Sequence().Load(target);
     } else {
         // Nothing of the kind to edit: the controls keep what they showed

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "preferences/DrawingToolStore.h"
-#include "preferences/PageSequence.h"
 #include "preferences/PageDefinition.h"
+#include "preferences/PageSequence.h"
 #include "preferences/PrefsPage.h"
 
 namespace prefs {

@@ -355,42 +355,42 @@ DollarHooks dollarHooks;
 }  // namespace
 
 const PageDefinition kRiskToolPage{&kRiskTemplate,
-                             "RiskReward",
-                             TargetKind::Drawing,
-                             kToolRiskReward,
-                             kRiskBindings,
-                             kRiskCopy,
-                             {},
-                             {},
-                             {},
-                             "",
-                             "",
-                             false,
-                             "Risk Reward Dialog",
-                             "Update All R/R Calcs",
-                             {},
-                             &riskHooks};
+                                   "RiskReward",
+                                   TargetKind::Drawing,
+                                   kToolRiskReward,
+                                   kRiskBindings,
+                                   kRiskCopy,
+                                   {},
+                                   {},
+                                   {},
+                                   "",
+                                   "",
+                                   false,
+                                   "Risk Reward Dialog",
+                                   "Update All R/R Calcs",
+                                   {},
+                                   &riskHooks};
 
 std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services) {
     return std::make_unique<RiskToolPage>(services);
 }
 
 const PageDefinition kDollarToolPage{&kDollarTemplate,
-                               "DollarCalc",
-                               TargetKind::Drawing,
-                               kToolDollarCalculator,
-                               kDollarBindings,
-                               kToolCopy,
-                               {},
-                               {},
-                               {},
-                               "",
-                               "",
-                               false,
-                               "Dollar Calculator Dialog",
-                               "Update All $ Calcs",
-                               {},
-                               &dollarHooks};
+                                     "DollarCalc",
+                                     TargetKind::Drawing,
+                                     kToolDollarCalculator,
+                                     kDollarBindings,
+                                     kToolCopy,
+                                     {},
+                                     {},
+                                     {},
+                                     "",
+                                     "",
+                                     false,
+                                     "Dollar Calculator Dialog",
+                                     "Update All $ Calcs",
+                                     {},
+                                     &dollarHooks};
 
 std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services) {
     return std::make_unique<DollarToolPage>(services);

@@ -195,20 +195,20 @@ std::string NormalisedLevelList(std::string_view typed) {
 }
 
 const PageDefinition kForkToolPage{&kForkTemplate,
-                             "PitchFork",
-                             TargetKind::Drawing,
-                             kToolPitchFork,
-                             kForkBindings,
-                             kForkCopy,
-                             {},
-                             {},
-                             {},
-                             "",
-                             "",
-                             false,
-                             "Pitchfork Dialog",
-                             "Update All PitchForks",
-                             {},
-                             &forkHooks};
+                                   "PitchFork",
+                                   TargetKind::Drawing,
+                                   kToolPitchFork,
+                                   kForkBindings,
+                                   kForkCopy,
+                                   {},
+                                   {},
+                                   {},
+                                   "",
+                                   "",
+                                   false,
+                                   "Pitchfork Dialog",
+                                   "Update All PitchForks",
+                                   {},
+                                   &forkHooks};
 
 }  // namespace prefs

@@ -100,20 +100,20 @@ LineHooks lineHooks;
 }  // namespace
 
 const PageDefinition kLineToolPage{&kLineTemplate,
-                             "Line",
-                             TargetKind::Drawing,
-                             kToolLine,
-                             kLineBindings,
-                             kLineCopy,
-                             {},
-                             {},
-                             {},
-                             "",
-                             "",
-                             false,
-                             "Line Dialog",
-                             "Update All Lines",
-                             {},
-                             &lineHooks};
+                                   "Line",
+                                   TargetKind::Drawing,
+                                   kToolLine,
+                                   kLineBindings,
+                                   kLineCopy,
+                                   {},
+                                   {},
+                                   {},
+                                   "",
+                                   "",
+                                   false,
+                                   "Line Dialog",
+                                   "Update All Lines",
+                                   {},
+                                   &lineHooks};
 
 }  // namespace prefs

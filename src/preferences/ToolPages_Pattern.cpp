@@ -270,21 +270,21 @@ PatternHooks patternHooks;
 }  // namespace
 
 const PageDefinition kPatternToolPage{&kPatternTemplate,
-                                "123",
-                                TargetKind::Drawing,
-                                kToolOneTwoThree,
-                                kPatternBindings,
-                                kPatternCopy,
-                                {},
-                                {},
-                                {},
-                                "",
-                                "",
-                                false,
-                                "123 Dialog",
-                                "Update All 123s",
-                                {},
-                                &patternHooks};
+                                      "123",
+                                      TargetKind::Drawing,
+                                      kToolOneTwoThree,
+                                      kPatternBindings,
+                                      kPatternCopy,
+                                      {},
+                                      {},
+                                      {},
+                                      "",
+                                      "",
+                                      false,
+                                      "123 Dialog",
+                                      "Update All 123s",
+                                      {},
+                                      &patternHooks};
 
 std::unique_ptr<PrefsPage> MakePatternToolPage(PageServices& services) {
     return std::make_unique<PatternToolPage>(services);

@@ -299,19 +299,19 @@ private:
 }  // namespace
 
 const PageDefinition kTZoneSettingsPage{&kTZoneTemplate,
-                                  "T-Zone",
-                                  TargetKind::TimeZones,
-                                  TZonePage::kTZoneType,
-                                  kTZoneBindings,
-                                  kTZoneCopy,
-                                  {},
-                                  {},
-                                  {},
-                                  "",
-                                  "",
-                                  false,
-                                  "Time Zone Dialog",
-                                  "Update All T-Zones"};
+                                        "T-Zone",
+                                        TargetKind::TimeZones,
+                                        TZonePage::kTZoneType,
+                                        kTZoneBindings,
+                                        kTZoneCopy,
+                                        {},
+                                        {},
+                                        {},
+                                        "",
+                                        "",
+                                        false,
+                                        "Time Zone Dialog",
+                                        "Update All T-Zones"};
 
 std::unique_ptr<PrefsPage> MakeTZonePage(DocumentPageServices& services) {
     return std::make_unique<TZonePage>(services);

@@ -28,9 +28,9 @@
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/ToolPage.h"
-#include "ui/ColorPicker.h"
 #include "testing/SplashStepRecorder.h"
 #include "testing/WidgetPicture.h"
+#include "ui/ColorPicker.h"
 
 namespace {
 

@@ -22,7 +22,8 @@ using Lines = std::vector<std::string>;
 // A page's sequence on a fake surface, over a world whose chart 1 holds the
 // page's target.
 struct Rig {
-    Rig(const prefs::PageDefinition& definition, int type) : key{1, type, 1, 0, 0}, sequence(definition, surface, world) {
+    Rig(const prefs::PageDefinition& definition, int type)
+        : key{1, type, 1, 0, 0}, sequence(definition, surface, world) {
         surface.Attach(&sequence);
         world.Add(key);
     }

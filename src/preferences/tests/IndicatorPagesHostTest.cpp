@@ -115,7 +115,8 @@ TEST_F(IndicatorPagesHostTest, EveryPageIsBuiltFromItsTemplateAndShowsItsIndicat
                 EXPECT_NE(shown->GetDlgItem(item.id), nullptr) << name << " control " << item.id;
             }
         }
-        EXPECT_EQ(m_tab.GetDlgItemText(IDC_PREFS_APPLY_ALL), std::string(page.definition->applyCaption)) << name;
+        EXPECT_EQ(m_tab.GetDlgItemText(IDC_PREFS_APPLY_ALL), std::string(page.definition->applyCaption))
+            << name;
         EXPECT_EQ(shown->GetDlgItemText(page.edit), Shown(page, Stored(page))) << name;
     }
 }

@@ -89,7 +89,8 @@ TEST_F(IndicatorPagesOffscreenTest, EveryPageIsBuiltFromItsTemplateWithEveryBoun
         prefs::IndicatorPage& page = Show(c.type);
         EXPECT_EQ(page.TemplateId(), c.definition->dialog->id) << c.definition->name;
         for (const prefs::Binding& binding : c.definition->bindings) {
-            EXPECT_NE(page.GetDlgItem(binding.control), nullptr) << c.definition->name << " " << binding.control;
+            EXPECT_NE(page.GetDlgItem(binding.control), nullptr)
+                << c.definition->name << " " << binding.control;
         }
         for (const prefs::SpinRange& spin : c.definition->spinRanges) {
             EXPECT_NE(page.GetDlgItem(spin.control), nullptr) << c.definition->name << " " << spin.control;

@@ -108,7 +108,8 @@ TEST(OverlayPagesTest, EachPageAsksForItsOwnSystemItsConditionAndItsTrailingStop
             fixture.sequence.OnNotify(guarded->control, plat::Notify::SelChange);
             EXPECT_EQ(fixture.world.prompter.Prompts().size(), strategy.asks ? 1u : 0u)
                 << page.definition->name << " system " << strategy.systems.system;
-            EXPECT_EQ(fixture.Target().ints[guarded->param.id], strategy.asks ? 0 : 1) << page.definition->name;
+            EXPECT_EQ(fixture.Target().ints[guarded->param.id], strategy.asks ? 0 : 1)
+                << page.definition->name;
             EXPECT_EQ(fixture.surface.GetCurSel(guarded->control), strategy.asks ? 0 : 1)
                 << "No shows the stored value again";
         }

@@ -25,7 +25,8 @@ constexpr int kThreshold1 = 1038;
 // A page's sequence on a fake surface, over a world whose chart 1 holds the
 // page's target.
 struct Rig {
-    explicit Rig(const prefs::PageDefinition& definition, PageTarget key) : key(key), sequence(definition, surface, world) {
+    explicit Rig(const prefs::PageDefinition& definition, PageTarget key)
+        : key(key), sequence(definition, surface, world) {
         surface.Attach(&sequence);
         world.Add(key);
     }
