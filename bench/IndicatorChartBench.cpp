@@ -162,9 +162,9 @@ void BM_ChartNewBar(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartNewBar)->Unit(benchmark::kMicrosecond);
 
-// The first new bar after a full computation also grows the series'
-// signal tables past their size, and some classes redo their whole pass on
-// their first resumed run: timed apart from the steady state above.
+// The first new bar after a full computation: a few thousand instructions
+// per indicator, as in the steady state above, but the full pass has left
+// the caches full of its rows, so code and state come from further out.
 void BM_ChartFirstNewBar(benchmark::State& state) {
     std::optional<ChartSeries> chart;
     for (auto _ : state) {
