@@ -107,8 +107,10 @@ void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     // Once windows are full, eight rows' sums run side by side over packed
     // copies of their typical prices, two rows to a vector register.
     constexpr std::size_t kLanes = 8;
-    std::vector<double> previousTypicals(window + kLanes - 1);
-    std::vector<double> typicals(window + kLanes - 1);
+    // No room is taken for a resumed row or two.
+    const std::size_t packed = count - start >= kLanes ? window + kLanes - 1 : 0;
+    std::vector<double> previousTypicals(packed);
+    std::vector<double> typicals(packed);
     for (std::size_t i = start; i < count;) {
         const std::size_t lanes = i + 1 >= window && i + kLanes <= count ? kLanes : 1;
         for (std::size_t lane = 0; lane < lanes; ++lane) {

@@ -62,7 +62,7 @@ void Weighted(Price price, std::size_t count, std::vector<double>& out, std::siz
         divisor += weight;
     }
     constexpr std::size_t kLanes = 8;
-    std::vector<double> window(n + kLanes - 1);
+    std::vector<double> window(i + kLanes <= count ? n + kLanes - 1 : 0);  // none for a row or two
     for (; i + kLanes <= count; i += kLanes) {
         const std::size_t first = i + 1 - n;
         for (std::size_t k = 0; k < window.size(); ++k) {

@@ -54,7 +54,7 @@ void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows
     // windows are full, eight rows' sums run side by side over a packed copy
     // of their typical prices, two rows to a vector register.
     constexpr std::size_t kLanes = 8;
-    std::vector<double> window(n + kLanes - 1);
+    std::vector<double> window(count - start >= kLanes ? n + kLanes - 1 : 0);  // none for a row or two
     for (std::size_t i = start; i < count;) {
         const std::size_t lanes = i + 1 >= n && i + kLanes <= count ? kLanes : 1;
         for (std::size_t lane = 0; lane < lanes; ++lane) {
