@@ -55,10 +55,15 @@ TEST_F(ProgramFixture, TheFuturesEditionLogsInToItsBrokerChartsAContractAndTrade
     ASSERT_TRUE(Within([&] { return Frame().GetChartViewCore()->ChartsDrawnWithBars() > 0; }))
         << "no chart of " << symbol << " was drawn with bars";
 
-    // A market order as the order entry makes it: a local order, then sent.
+    // A buy limit above the ask as the order entry makes it: a local order,
+    // then sent. It fills at once whatever hour the test runs at, where a
+    // market order is refused during the market's daily break.
+    QuoteTick quote;
+    ASSERT_TRUE(Within([&] { return api->GetLastPrice(symbol, quote) && quote.ask > 0.0; }))
+        << "no quote of " << symbol;
     TRAPI::OrderPoint entry;
-    entry.Set(api->GetServerTime(), 0.0, 2, 1);
-    const std::string id = api->CreateLocalOrder(symbol, true, TRAPI::OrderKind::Market, entry, 1440, false);
+    entry.Set(api->GetServerTime(), quote.ask + 5.0, 2, 1);
+    const std::string id = api->CreateLocalOrder(symbol, true, TRAPI::OrderKind::Limit, entry, 1440, false);
     ASSERT_FALSE(id.empty());
     api->SendLocalOrder(id);
 
