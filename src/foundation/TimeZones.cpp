@@ -4,11 +4,15 @@
 #include <unicode/timezone.h>
 #include <unicode/ucal.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "foundation/GDate.h"
@@ -215,7 +219,9 @@ std::string ZoneIanaId(std::string_view zone) {
     return rules ? rules->IanaId() : std::string();
 }
 
-std::string SystemTimeZoneName() {
+namespace {
+
+std::string DetectSystemTimeZoneName() {
     const std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     if (!host) {
         return {};
@@ -226,6 +232,44 @@ std::string SystemTimeZoneName() {
     UErrorCode status = U_ZERO_ERROR;
     icu::TimeZone::getWindowsID(id, windowsId, status);
     return U_SUCCESS(status) ? ToUtf8(windowsId) : std::string();
+}
+
+// What the machine's zone is read from: the TZ variable, else the file
+// /etc/localtime (or the file it links to) as it stands now.
+std::string SystemZoneSource() {
+    std::string source = "TZ=";
+    if (const char* tz = std::getenv("TZ")) {
+        source += tz;
+    } else {
+        source += '\0';  // unset, unlike set and empty
+    }
+    struct stat file {};
+    if (::stat("/etc/localtime", &file) == 0) {
+        for (const long long part :
+             {static_cast<long long>(file.st_dev), static_cast<long long>(file.st_ino),
+              static_cast<long long>(file.st_mtim.tv_sec), static_cast<long long>(file.st_mtim.tv_nsec)}) {
+            source += ';' + std::to_string(part);
+        }
+    }
+    return source;
+}
+
+}  // namespace
+
+std::string SystemTimeZoneName() {
+    // ICU's detection reads the zone file and walks its tables, and every
+    // value a chart draws asks for the zone through the session hours: the
+    // name is detected again only when its source has changed.
+    static std::mutex mutex;
+    static std::string source;
+    static std::string name;
+    std::string now = SystemZoneSource();
+    std::lock_guard lock(mutex);
+    if (now != source) {
+        name = DetectSystemTimeZoneName();
+        source = std::move(now);
+    }
+    return name;
 }
 
 }  // namespace foundation
