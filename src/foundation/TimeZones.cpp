@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -234,24 +236,20 @@ std::string DetectSystemTimeZoneName() {
     return U_SUCCESS(status) ? ToUtf8(windowsId) : std::string();
 }
 
-// What the machine's zone is read from: the TZ variable, else the file
-// /etc/localtime (or the file it links to) as it stands now.
-std::string SystemZoneSource() {
-    std::string source = "TZ=";
-    if (const char* tz = std::getenv("TZ")) {
-        source += tz;
-    } else {
-        source += '\0';  // unset, unlike set and empty
-    }
+// The TZ variable (none when unset) and the identity of /etc/localtime:
+// what the machine's zone is read from.
+std::optional<std::string> TzVariable() {
+    const char* tz = std::getenv("TZ");
+    return tz ? std::optional<std::string>(tz) : std::nullopt;
+}
+
+std::array<long long, 4> LocaltimeFileId() {
     struct stat file {};
-    if (::stat("/etc/localtime", &file) == 0) {
-        for (const long long part :
-             {static_cast<long long>(file.st_dev), static_cast<long long>(file.st_ino),
-              static_cast<long long>(file.st_mtim.tv_sec), static_cast<long long>(file.st_mtim.tv_nsec)}) {
-            source += ';' + std::to_string(part);
-        }
+    if (::stat("/etc/localtime", &file) != 0) {
+        return {};
     }
-    return source;
+    return {static_cast<long long>(file.st_dev), static_cast<long long>(file.st_ino),
+            static_cast<long long>(file.st_mtim.tv_sec), static_cast<long long>(file.st_mtim.tv_nsec)};
 }
 
 }  // namespace
@@ -259,15 +257,28 @@ std::string SystemZoneSource() {
 std::string SystemTimeZoneName() {
     // ICU's detection reads the zone file and walks its tables, and every
     // value a chart draws asks for the zone through the session hours: the
-    // name is detected again only when its source has changed.
+    // name is detected again only when TZ has changed, or /etc/localtime,
+    // which is looked at once a second at most.
     static std::mutex mutex;
-    static std::string source;
+    static bool detected = false;
+    static std::optional<std::string> tz;
+    static std::array<long long, 4> file{};
+    static std::chrono::steady_clock::time_point fileChecked;
     static std::string name;
-    std::string now = SystemZoneSource();
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::string> tzNow = TzVariable();
     std::lock_guard lock(mutex);
-    if (now != source) {
+    bool changed = !detected || tzNow != tz;
+    if (changed || now - fileChecked >= std::chrono::seconds(1)) {
+        const std::array<long long, 4> fileNow = LocaltimeFileId();
+        changed = changed || fileNow != file;
+        file = fileNow;
+        fileChecked = now;
+    }
+    if (changed) {
         name = DetectSystemTimeZoneName();
-        source = std::move(now);
+        tz = std::move(tzNow);
+        detected = true;
     }
     return name;
 }
