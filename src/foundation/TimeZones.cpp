@@ -252,6 +252,16 @@ std::array<long long, 4> LocaltimeFileId() {
             static_cast<long long>(file.st_mtim.tv_sec), static_cast<long long>(file.st_mtim.tv_nsec)};
 }
 
+// The zone name last detected and what it was detected from.
+struct DetectedZone {
+    std::mutex mutex;
+    std::string name;
+    bool detected = false;
+    std::optional<std::string> tz;
+    std::array<long long, 4> file{};
+    std::chrono::steady_clock::time_point fileChecked;
+};
+
 }  // namespace
 
 std::string SystemTimeZoneName() {
@@ -259,28 +269,23 @@ std::string SystemTimeZoneName() {
     // value a chart draws asks for the zone through the session hours: the
     // name is detected again only when TZ has changed, or /etc/localtime,
     // which is looked at once a second at most.
-    static std::mutex mutex;
-    static bool detected = false;
-    static std::optional<std::string> tz;
-    static std::array<long long, 4> file{};
-    static std::chrono::steady_clock::time_point fileChecked;
-    static std::string name;
+    static DetectedZone zone;
     const auto now = std::chrono::steady_clock::now();
-    std::optional<std::string> tzNow = TzVariable();
-    std::lock_guard lock(mutex);
-    bool changed = !detected || tzNow != tz;
-    if (changed || now - fileChecked >= std::chrono::seconds(1)) {
-        const std::array<long long, 4> fileNow = LocaltimeFileId();
-        changed = changed || fileNow != file;
-        file = fileNow;
-        fileChecked = now;
+    std::optional<std::string> tz = TzVariable();
+    std::lock_guard lock(zone.mutex);
+    bool changed = !zone.detected || zone.tz != tz;
+    if (changed || now - zone.fileChecked >= std::chrono::seconds(1)) {
+        const std::array<long long, 4> file = LocaltimeFileId();
+        changed = changed || file != zone.file;
+        zone.file = file;
+        zone.fileChecked = now;
     }
     if (changed) {
-        name = DetectSystemTimeZoneName();
-        tz = std::move(tzNow);
-        detected = true;
+        zone.name = DetectSystemTimeZoneName();
+        zone.tz = std::move(tz);
+        zone.detected = true;
     }
-    return name;
+    return zone.name;
 }
 
 }  // namespace foundation

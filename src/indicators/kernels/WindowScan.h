@@ -66,8 +66,11 @@ std::array<double, L> LaneSums(std::size_t count, Term term) {
 
 // Two neighbouring rows' lanes of a window pass in one vector register. The
 // compiler keeps each lane's arithmetic the scalar code's, operation for
-// operation, so the sums are bit for bit those of the plain loops.
+// operation, so the sums are bit for bit those of the plain loops. A
+// comparison of two pairs answers a mask per lane, all bits set where it
+// holds, which picks a lane's value through its bits.
 using LanePair = double __attribute__((vector_size(2 * sizeof(double))));
+using LaneMask = long long __attribute__((vector_size(2 * sizeof(long long))));
 
 inline LanePair LoadPair(const double* values) {
     LanePair pair;
@@ -75,17 +78,28 @@ inline LanePair LoadPair(const double* values) {
     return pair;
 }
 
+inline LanePair Masked(LanePair values, LaneMask mask) {
+    return reinterpret_cast<LanePair>(reinterpret_cast<LaneMask>(values) & mask);
+}
+
+template <std::size_t L>
+std::array<LanePair, L / 2> ToPairs(const std::array<double, L>& lanes) {
+    std::array<LanePair, L / 2> pairs;
+    std::memcpy(pairs.data(), lanes.data(), sizeof pairs);
+    return pairs;
+}
+
 template <std::size_t L>
 std::array<double, L> FromPairs(const std::array<LanePair, L / 2>& pairs) {
-    std::array<double, L> out;
-    std::memcpy(out.data(), pairs.data(), sizeof out);
-    return out;
+    std::array<double, L> lanes;
+    std::memcpy(lanes.data(), pairs.data(), sizeof lanes);
+    return lanes;
 }
 
 // The sums of L neighbouring windows of one packed column: lane l adds
 // values[l + k] for k = 0 .. count - 1 in that order, as LaneSums does, but
-// two lanes to a vector register, which a lane term the compiler cannot see
-// through keeps it from doing.
+// two lanes to a vector register (the compiler does not pair the lanes of a
+// LaneSums term by itself).
 template <std::size_t L>
 std::array<double, L> WindowSums(const double* values, std::size_t count) {
     static_assert(L % 2 == 0);
@@ -122,8 +136,7 @@ template <std::size_t L>
 std::array<double, L> SquaredDeviationSums(const double* values, std::size_t count,
                                            const std::array<double, L>& means) {
     static_assert(L % 2 == 0);
-    std::array<LanePair, L / 2> centres;
-    std::memcpy(centres.data(), means.data(), sizeof centres);
+    const std::array<LanePair, L / 2> centres = ToPairs(means);
     std::array<LanePair, L / 2> sums{};
     for (std::size_t back = 0; back < count; ++back) {
         for (std::size_t q = 0; q < L / 2; ++q) {
@@ -141,15 +154,13 @@ template <std::size_t L>
 std::array<double, L> AbsoluteDeviationSums(const double* values, std::size_t count,
                                             const std::array<double, L>& means) {
     static_assert(L % 2 == 0);
-    using Bits = long long __attribute__((vector_size(2 * sizeof(long long))));
-    constexpr Bits kMagnitude = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};  // std::fabs clears the sign
-    std::array<LanePair, L / 2> centres;
-    std::memcpy(centres.data(), means.data(), sizeof centres);
+    // All but the sign bit: std::fabs clears the sign and nothing else.
+    constexpr LaneMask kMagnitude = {0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};
+    const std::array<LanePair, L / 2> centres = ToPairs(means);
     std::array<LanePair, L / 2> sums{};
     for (std::size_t k = 0; k < count; ++k) {
         for (std::size_t q = 0; q < L / 2; ++q) {
-            const LanePair d = centres[q] - LoadPair(values + k + 2 * q);
-            sums[q] += reinterpret_cast<LanePair>(reinterpret_cast<Bits>(d) & kMagnitude);
+            sums[q] += Masked(centres[q] - LoadPair(values + k + 2 * q), kMagnitude);
         }
     }
     return FromPairs<L>(sums);
@@ -165,15 +176,14 @@ std::pair<std::array<double, L>, std::array<double, L>> RisingFallingSums(const 
                                                                           const double* values,
                                                                           std::size_t count) {
     static_assert(L % 2 == 0);
-    using Bits = long long __attribute__((vector_size(2 * sizeof(long long))));
     std::array<LanePair, L / 2> rising{};
     std::array<LanePair, L / 2> falling{};
     for (std::size_t k = 0; k < count; ++k) {
         for (std::size_t q = 0; q < L / 2; ++q) {
             const LanePair value = LoadPair(values + k + 2 * q);
-            const Bits up = LoadPair(previous + k + 2 * q) <= value;
-            rising[q] += reinterpret_cast<LanePair>(reinterpret_cast<Bits>(value) & up);
-            falling[q] += reinterpret_cast<LanePair>(reinterpret_cast<Bits>(value) & ~up);
+            const LaneMask up = LoadPair(previous + k + 2 * q) <= value;
+            rising[q] += Masked(value, up);
+            falling[q] += Masked(value, ~up);
         }
     }
     return {FromPairs<L>(rising), FromPairs<L>(falling)};
