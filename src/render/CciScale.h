@@ -32,4 +32,17 @@ std::pair<std::string, std::string> CciScaleLabels();
 // lower than the frame's rule, as the curve is.
 ThresholdPlace CciThreshold(const CciScale& scale, const RECT& rect, double level, int unit);
 
+// Where the CCI pane finds its settings among the indicator's parameters,
+// pens and colours; both views read the same.
+namespace cci_pane {
+inline constexpr int kCciType = 2;
+inline constexpr int kCciSeries = 2;
+inline constexpr int kLinePen = 0;
+inline constexpr int kUpColor = 0;
+inline constexpr int kDownColor = 1;
+inline constexpr int kStandardDisplay = 0;
+inline constexpr int kPeriod = 0;
+inline constexpr int kCalculationType = 1;
+}  // namespace cci_pane
+
 }  // namespace render

@@ -20,22 +20,9 @@
 #include "render/ZeroCentredPanes.h"
 #include "render/ZeroCentredScale.h"
 
-namespace {
+using namespace render::macd_pane;
 
-constexpr int kMacdType = 8;
-constexpr int kBullPen = 0;
-constexpr int kBearPen = 1;
-constexpr int kTriggerPen = 2;
-constexpr int kBandPen = 3;
-constexpr int kNeutralColor = 0;
-constexpr int kTriggerShown = 0;
-constexpr int kColorByDirection = 1;
-constexpr int kBandsShown = 2;
-constexpr int kPeriod1 = 0;
-constexpr int kPeriod2 = 1;
-constexpr int kTriggerPeriod = 2;
-constexpr int kStyle = 3;
-constexpr int kCalculation = 4;
+namespace {
 
 using Tone = render::MacdTone;
 

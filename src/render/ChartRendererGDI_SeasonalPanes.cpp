@@ -22,19 +22,13 @@
 #include "render/SeasonalWalk.h"
 #include "render/ZeroCentredScale.h"
 
+using namespace render::seasonal_panes;
+
 namespace {
 
 using render::kProbabilitySeries;
 using render::kProbabilityType;
 using render::kSeasonalType;
-constexpr int kCurve1Shown = 0;
-constexpr int kCurve2Shown = 1;
-constexpr int kFillShown = 2;
-constexpr int kFillFollows = 2;
-constexpr int kFillPen = 2;
-constexpr int kProbabilityPen = 3;
-constexpr int kSeasonalThresholdShown = 9;
-constexpr int kSeasonalThresholdPen = 6;
 
 }  // namespace
 

@@ -15,19 +15,9 @@
 #include "render/OverlayScale.h"
 #include "render/StopMarks.h"
 
-namespace {
+using namespace render::stop_marks;
 
-// The red/green light's settings.
-constexpr int kStopColorParam = 0;
-constexpr int kRedColorParam = 1;
-constexpr int kYellowColorParam = 2;
-constexpr int kGreenColorParam = 3;
-constexpr int kLightStyleParam = 4;
-constexpr int kHistoryParam = 1;
-constexpr int kBarCountParam = 2;
-constexpr int kShowStopsParam = 1;
-constexpr int kParabolicStyleParam = 0;
-constexpr int kAtrStyleParam = 2;
+namespace {
 
 // One mark of the style at a point, in the selected pen and brush.
 void DrawMark(plat::GdiCanvas& canvas, int style, POINT at, POINT from, int half) {
@@ -98,13 +88,15 @@ void ChartRendererGDI::DrawParabolicSar(int lastBar, bool stopMarkMode, int styl
         const render::OverlayIndicator sar(*series, id, render::kParabolicSarOverlay);
         const render::StopMarkSource source{
             [&sar](int bar) { return sar.Value(render::kParabolicSarSeries, bar); }, std::nullopt, 0};
-        DrawStopMarks(m_target, scale, lastBar, sar.Color(kStopColorParam), sar.Int(kParabolicStyleParam), source);
+        DrawStopMarks(m_target, scale, lastBar, sar.Color(kStopColorParam), sar.Int(kParabolicStyleParam),
+                      source);
         return;
     }
     const render::OverlayIndicator lights(*series, id, render::kRedGreenLightOverlay);
     const int limit = lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam);
-    const render::StopMarkSource source{[&lights](int bar) { return lights.Value(render::kStopMarkSeries, bar); },
-                                        m_chart->GetPriceDecimals(), limit};
+    const render::StopMarkSource source{
+        [&lights](int bar) { return lights.Value(render::kStopMarkSeries, bar); },
+        m_chart->GetPriceDecimals(), limit};
     DrawStopMarks(m_target, scale, lastBar, lights.Color(kStopColorParam), style, source);
 }
 
@@ -151,7 +143,8 @@ void ChartRendererGDI::DrawRedGreenLight(int lastBar) {
         const int half = render::MarkHalfSize(scale.spacing, false);
         const int mark = render::LightMarkStyle(style);
         for (const render::ScreenLight& light : marks) {
-            const COLORREF color = colors[static_cast<std::size_t>(light.state == 0 || light.state == 1 ? light.state : 2)];
+            const COLORREF color =
+                colors[static_cast<std::size_t>(light.state == 0 || light.state == 1 ? light.state : 2)];
             m_target.SelectPen(plat::CreatePen(PS_GEOMETRIC, 1, color));
             m_target.SelectBrush(plat::CreateSolidBrush(color));
             DrawMark(m_target, mark, light.at, light.from, half);

@@ -26,19 +26,7 @@
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
-namespace {
-
-constexpr int kVolumeType = 22;
-constexpr int kMainPen = 0;
-constexpr int kAlternatePen = 1;
-constexpr int kOpenInterestPen = 2;
-constexpr int kTwoColour = 0;
-constexpr int kOpenInterestShown = 1;
-constexpr int kReference = 0;
-constexpr int kStyle = 1;
-constexpr int kOpenInterestSeries = 125;
-
-}  // namespace
+using namespace render::volume_pane;
 
 void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) {
     if (!m_chart) {

@@ -21,13 +21,11 @@
 #include "render/ZeroCentredPanes.h"
 #include "render/ZeroCentredScale.h"
 
+using namespace render::zero_centred_panes;
+
 namespace {
 
 using Look = render::ZeroCentredLook;
-
-constexpr int kPeriod = 0;
-constexpr int kSecondPeriod = 1;
-constexpr int kAverageShown = 0;
 
 // The two pens of a zero-centred drawer with their colours.
 struct TwoPens {
@@ -197,7 +195,6 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
     }
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
     const int s = axis.spacing;
-    const int h = rect.bottom - rect.top - 1;
     const render::KstFrame frame = render::ComputeKstFrame(data, axis, lastBar, rect);
     const bool histogram = frame.histogram;
     const render::PaneValueScale& lines = frame.lines;

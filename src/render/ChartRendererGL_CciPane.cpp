@@ -15,18 +15,7 @@
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 
-namespace {
-
-constexpr int kCciType = 2;
-constexpr int kCciSeries = 2;
-constexpr int kLinePen = 0;
-constexpr int kUpColor = 0;
-constexpr int kDownColor = 1;
-constexpr int kStandardDisplay = 0;
-constexpr int kPeriod = 0;
-constexpr int kCalculationType = 1;
-
-}  // namespace
+using namespace render::cci_pane;
 
 void ChartRendererGL::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) {
     if (!m_chart) {

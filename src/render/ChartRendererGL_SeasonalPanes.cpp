@@ -22,16 +22,10 @@
 #include "render/PixelGuard.h"
 #include "render/SeasonalPanes.h"
 
+using namespace render::seasonal_panes;
+
 namespace {
 
-constexpr int kCurve1Shown = 0;
-constexpr int kCurve2Shown = 1;
-constexpr int kFillShown = 2;
-constexpr int kFillFollows = 2;
-constexpr int kFillPen = 2;
-constexpr int kProbabilityPen = 3;
-constexpr int kSeasonalThresholdShown = 9;
-constexpr int kSeasonalThresholdPen = 6;
 constexpr int kSeasonalThresholds = 4;
 
 }  // namespace

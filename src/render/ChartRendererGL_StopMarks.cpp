@@ -20,17 +20,10 @@
 #include "render/OverlayScale.h"
 #include "render/StopMarks.h"
 
+using namespace render::stop_marks;
+
 namespace {
 
-constexpr int kStopColorParam = 0;
-constexpr int kRedColorParam = 1;
-constexpr int kYellowColorParam = 2;
-constexpr int kGreenColorParam = 3;
-constexpr int kLightStyleParam = 4;
-constexpr int kHistoryParam = 1;
-constexpr int kBarCountParam = 2;
-constexpr int kShowStopsParam = 1;
-constexpr int kParabolicStyleParam = 0;
 constexpr double kHalfBox = render::kReferenceBarSpacing / 4;
 
 // One mark in list units; the box is a quarter spacing each way: 1.25 list
@@ -74,7 +67,8 @@ render::BarValue BarHighs(CChart& chart, TRAPI::DrawnData& series) {
 void DrawStopMarkList(ChartRendererGL& renderer, CChart& chart, TRAPI::DrawnData& series, int lastBar,
                       const render::ListSlot& slot, double& storedScale, double& storedRatio, COLORREF color,
                       int style, const render::StopMarkSource& source) {
-    const render::OverlayScale scale = render::ChartOverlayScale(chart, renderer.GetPlotRect(), series.GetBarCount());
+    const render::OverlayScale scale =
+        render::ChartOverlayScale(chart, renderer.GetPlotRect(), series.GetBarCount());
     if (lastBar < 0 || lastBar >= scale.barCount) {
         return;
     }
@@ -107,11 +101,14 @@ void DrawStopMarkList(ChartRendererGL& renderer, CChart& chart, TRAPI::DrawnData
     };
     draw.newest = [&] {
         if (lastBar > 0) {
-            drawMarks(render::StopMarksInList(lastBar, listScale, scale.logScale,
-                                              render::StopMarkSource{source.value, source.truncateDecimals, 1}, 0));
+            drawMarks(
+                render::StopMarksInList(lastBar, listScale, scale.logScale,
+                                        render::StopMarkSource{source.value, source.truncateDecimals, 1}, 0));
         }
     };
-    draw.older = [&] { drawMarks(render::StopMarksInList(lastBar - 1, listScale, scale.logScale, source, 1)); };
+    draw.older = [&] {
+        drawMarks(render::StopMarksInList(lastBar - 1, listScale, scale.logScale, source, 1));
+    };
     draw.compiled = [&] {
         storedScale = listScale;
         storedRatio = scale.spacing / render::kReferenceBarSpacing;
@@ -147,8 +144,9 @@ void ChartRendererGL::DrawParabolicSar(int lastBar, bool stopMarkMode, int style
     }
     const render::OverlayIndicator lights(*series, id, render::kRedGreenLightOverlay);
     const int limit = lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam);
-    const render::StopMarkSource source{[&lights](int bar) { return lights.Value(render::kStopMarkSeries, bar); },
-                                        m_chart->GetPriceDecimals(), limit};
+    const render::StopMarkSource source{
+        [&lights](int bar) { return lights.Value(render::kStopMarkSeries, bar); },
+        m_chart->GetPriceDecimals(), limit};
     render::SideListSlot& side = render::StopMarkListSlot(m_chart);
     DrawStopMarkList(*this, *m_chart, *series, lastBar, render::SideSlot(side), side.scale, side.ratio,
                      lights.Color(kStopColorParam), style, source);
@@ -166,7 +164,8 @@ void ChartRendererGL::DrawRedGreenLight(int lastBar) {
                                           render::kRedGreenLightOverlay);
     const int style = lights.Int(kLightStyleParam);
     if (style != render::kLightsOff) {
-        const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
+        const render::OverlayScale scale =
+            render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
         ChartLayerCaches& caches = m_chart->GetLayerCaches();
         render::SideListSlot& stops = render::StopMarkListSlot(m_chart);
         const double ratio = scale.spacing / render::kReferenceBarSpacing;
@@ -218,7 +217,9 @@ void ChartRendererGL::DrawRedGreenLight(int lastBar) {
             drawLights(render::LightsInList(lastBar, listScale, scale.logScale,
                                             render::LightSource{source.high, source.state, 1}, 0));
         };
-        draw.older = [&] { drawLights(render::LightsInList(lastBar - 1, listScale, scale.logScale, source, 1)); };
+        draw.older = [&] {
+            drawLights(render::LightsInList(lastBar - 1, listScale, scale.logScale, source, 1));
+        };
         render::DrawThroughList(m_target, scale.priceArea, draw);
         dc.SelectPen(previous);
     }

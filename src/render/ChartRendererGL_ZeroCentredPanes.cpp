@@ -18,13 +18,11 @@
 #include "render/PaneIndicatorData.h"
 #include "render/ZeroCentredPanes.h"
 
+using namespace render::zero_centred_panes;
+
 namespace {
 
 using Look = render::ZeroCentredLook;
-
-constexpr int kPeriod = 0;
-constexpr int kSecondPeriod = 1;
-constexpr int kAverageShown = 0;
 
 // The two pens every drawer here reads, as line pens, with their colours.
 struct TwoPens {

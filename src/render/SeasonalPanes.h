@@ -57,4 +57,17 @@ ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
                                          const std::optional<DateWalkStart>& start, const PaneBarAxis& axis,
                                          const RECT& rect);
 
+// Where the seasonal and probability panes find their settings among the
+// indicator's flags, pens and parameters; both views read the same.
+namespace seasonal_panes {
+inline constexpr int kCurve1Shown = 0;
+inline constexpr int kCurve2Shown = 1;
+inline constexpr int kFillShown = 2;
+inline constexpr int kFillFollows = 2;
+inline constexpr int kFillPen = 2;
+inline constexpr int kProbabilityPen = 3;
+inline constexpr int kSeasonalThresholdShown = 9;
+inline constexpr int kSeasonalThresholdPen = 6;
+}  // namespace seasonal_panes
+
 }  // namespace render

@@ -65,7 +65,8 @@ struct ScreenMark {
 // centre and its value's y, stopping at the price area's left edge and at
 // the count limit. A bar without a value (the empty value, or none above 0)
 // has no mark; a line from a bar before without a value runs flat.
-std::vector<ScreenMark> StopMarksOnScreen(const OverlayScale& scale, int lastBar, const StopMarkSource& source);
+std::vector<ScreenMark> StopMarksOnScreen(const OverlayScale& scale, int lastBar,
+                                          const StopMarkSource& source);
 
 // A mark in list units: x the centre of the bar's slot (bar x 5), y the
 // value times the price scale, negated.
@@ -80,8 +81,8 @@ struct ListMark {
 // The OpenGL marks of the bars newest down to 1 at the price scale k;
 // counted marks (those drawn already, as the newest beside the list) count
 // toward the limit.
-std::vector<ListMark> StopMarksInList(int newest, double priceScale, bool logScale, const StopMarkSource& source,
-                                      int counted);
+std::vector<ListMark> StopMarksInList(int newest, double priceScale, bool logScale,
+                                      const StopMarkSource& source, int counted);
 
 // The transform of the mark lists: list x lands on the bar's slot centre
 // moved right by shiftX pixels, list y (value x k_s) on the value's y at the
@@ -124,5 +125,20 @@ std::vector<ListLight> LightsInList(int newest, double priceScale, bool logScale
 inline constexpr int kLightLift = 10;
 // OpenGL marks lie this far right of the GDI ones.
 inline constexpr double kListMarkShift = 3.0;
+
+// Where the stop and light overlays find their settings among the
+// indicators' colours, styles and parameters; both views read the same.
+namespace stop_marks {
+inline constexpr int kStopColorParam = 0;
+inline constexpr int kRedColorParam = 1;
+inline constexpr int kYellowColorParam = 2;
+inline constexpr int kGreenColorParam = 3;
+inline constexpr int kLightStyleParam = 4;
+inline constexpr int kHistoryParam = 1;
+inline constexpr int kBarCountParam = 2;
+inline constexpr int kShowStopsParam = 1;
+inline constexpr int kParabolicStyleParam = 0;
+inline constexpr int kAtrStyleParam = 2;
+}  // namespace stop_marks
 
 }  // namespace render

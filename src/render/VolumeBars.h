@@ -98,4 +98,18 @@ PaneValueScale OpenInterestScale(const PaneBarAxis& axis, int lastBar, int top, 
     return MakePaneValueScale(extent.high, extent.low, top, bottom);
 }
 
+// Where the volume pane finds its settings among the indicator's pens,
+// flags and parameters, and the open-interest series; both views read the same.
+namespace volume_pane {
+inline constexpr int kVolumeType = 22;
+inline constexpr int kMainPen = 0;
+inline constexpr int kAlternatePen = 1;
+inline constexpr int kOpenInterestPen = 2;
+inline constexpr int kTwoColour = 0;
+inline constexpr int kOpenInterestShown = 1;
+inline constexpr int kReference = 0;
+inline constexpr int kStyle = 1;
+inline constexpr int kOpenInterestSeries = 125;
+}  // namespace volume_pane
+
 }  // namespace render

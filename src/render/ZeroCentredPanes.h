@@ -90,4 +90,31 @@ enum class MacdTone { Bull, Bear, Neutral };
 std::optional<MacdTone> MacdToneOf(bool bands, bool byDirection, double value, double upper, double lower,
                                    double previous, bool aboveZero);
 
+// Where the MACD pane finds its settings among the indicator's parameters,
+// pens and colours; both views read the same.
+namespace macd_pane {
+inline constexpr int kMacdType = 8;
+inline constexpr int kBullPen = 0;
+inline constexpr int kBearPen = 1;
+inline constexpr int kTriggerPen = 2;
+inline constexpr int kBandPen = 3;
+inline constexpr int kNeutralColor = 0;
+inline constexpr int kTriggerShown = 0;
+inline constexpr int kColorByDirection = 1;
+inline constexpr int kBandsShown = 2;
+inline constexpr int kPeriod1 = 0;
+inline constexpr int kPeriod2 = 1;
+inline constexpr int kTriggerPeriod = 2;
+inline constexpr int kStyle = 3;
+inline constexpr int kCalculation = 4;
+}  // namespace macd_pane
+
+// Where the zero-centred panes find their periods and average flag among
+// the indicator's settings; both views read the same.
+namespace zero_centred_panes {
+inline constexpr int kPeriod = 0;
+inline constexpr int kSecondPeriod = 1;
+inline constexpr int kAverageShown = 0;
+}  // namespace zero_centred_panes
+
 }  // namespace render
