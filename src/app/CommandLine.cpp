@@ -1,19 +1,12 @@
 #include "app/CommandLine.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
+
+#include "platform/StrFormat.h"
 
 namespace app {
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Applies a switch of the Windows program (without its "/" or "-"); false
 // when the name is none of them.
@@ -24,11 +17,11 @@ bool ApplyClassicSwitch(CommandLine& line, std::string_view name) {
         line.openGlView = true;
     } else if (name == "apiupdate") {
         line.apiUpdateRequested = true;
-    } else if (EqualNoCase(name, "nologo")) {
+    } else if (plat::EqualsIgnoringCase(name, "nologo")) {
         line.noLogo = true;
-    } else if (EqualNoCase(name, "Register") || EqualNoCase(name, "Regserver")) {
+    } else if (plat::EqualsIgnoringCase(name, "Register") || plat::EqualsIgnoringCase(name, "Regserver")) {
         line.registerServer = true;
-    } else if (EqualNoCase(name, "dde")) {
+    } else if (plat::EqualsIgnoringCase(name, "dde")) {
         line.shellCommand = ShellCommand::FileDde;
     } else {
         return false;

@@ -1,8 +1,6 @@
 #include "apwindows/AccountDlgBar.h"
 
 #include <QPushButton>
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -83,11 +81,14 @@ constexpr int kAutoPilotTab = 9;
 constexpr int kHintRefreshPage = 0x1000000;
 
 constexpr const char* kFifoStopEntryText =
-    "You are getting this because you have your Entry Style setto Stop Entry on Signal with either a Limit or "
+    "You are getting this because you have your Entry Style setto Stop Entry on Signal with either a Limit "
+    "or "
     "Stop order attached. PLYX is not able, at this time, to let traders with US accounts attach conditional "
     "orders to a STP/LMT Entry Order according to the new FIFO (First in First out) rules. The Autopilot "
-    "Plug-in will not work if you select to use a Stop Entry on Signal with an OCO Order. These trading settings "
-    "must be changed in order for the Autopilot to work properly. This is only temporary as PLYX is working on a "
+    "Plug-in will not work if you select to use a Stop Entry on Signal with an OCO Order. These trading "
+    "settings "
+    "must be changed in order for the Autopilot to work properly. This is only temporary as PLYX is working "
+    "on a "
     "fix for the situation.";
 
 // A forex account under first-in-first-out rules cannot carry a stop or limit
@@ -137,15 +138,6 @@ protected:
 void RegisterTradingButton() {
     plat::CustomControls::Register(std::string(kTradingButtonControl),
                                    [](const plat::DialogItem&) { return std::make_unique<TradingButton>(); });
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (prefix.size() > text.size()) {
-        return false;
-    }
-    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
 }
 
 // A typed amount: the number the text begins with, 0 when it begins with none.
@@ -210,7 +202,7 @@ bool AccountDlgBar::OnInitDialog() {
         }
         const std::string selected = api->GetSelectedAccountId();
         for (int i = 0; i < accounts.GetCount(); ++i) {
-            if (StartsWithNoCase(accounts.GetLBText(i), selected)) {
+            if (plat::StartsWithIgnoringCase(accounts.GetLBText(i), selected)) {
                 accounts.SetCurSel(i);
                 break;
             }
@@ -390,11 +382,11 @@ void AccountDlgBar::OnTrading() {
         if (!trading) {
             const autopilot::IndicatorPlaces& places = active.engine->Places();
             if (api && FifoRefusesStrategy(*api, active.engine->Strategy())) {
-                plat::Services::GetPrompter().MessageBox(kFifoStopEntryText, "Feature Temporarily Unavailable",
-                                                         MB_OK | MB_ICONINFORMATION);
+                plat::Services::GetPrompter().MessageBox(
+                    kFifoStopEntryText, "Feature Temporarily Unavailable", MB_OK | MB_ICONINFORMATION);
                 start = false;
             } else if (places.systemPane < 0 || places.systemSlot < 0 || places.conditionPane < 0 ||
-                places.conditionSlot < 0) {
+                       places.conditionSlot < 0) {
                 plat::Services::GetPrompter().MessageBox(
                     "Please verify the autopilot settings, before start trading.", "Verify Settings",
                     MB_OK | MB_ICONWARNING);

@@ -34,4 +34,10 @@ std::optional<long> ParseLong(std::string_view text);
 double ParseLeadingDouble(std::string_view text);
 int ParseLeadingInt(std::string_view text);
 
+// The same text with ASCII letters compared without their case, as names,
+// symbols, switches and registry paths are compared.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix);
+
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include "platform/UrlOpener.h"
 
 #include "platform/Services.h"
+#include "platform/StrFormat.h"
 
 namespace plat {
 namespace {
@@ -16,22 +17,6 @@ bool IsLetter(unsigned char c) {
 
 bool IsHexDigit(unsigned char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-unsigned char ToLower(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (ToLower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool AllOf(std::string_view text, bool (*allowed)(unsigned char)) {
@@ -71,9 +56,9 @@ bool IsOpenableUrl(std::string_view url) {
         }
     }
     std::string_view rest;
-    if (StartsWithNoCase(url, "http://")) {
+    if (StartsWithIgnoringCase(url, "http://")) {
         rest = url.substr(7);
-    } else if (StartsWithNoCase(url, "https://")) {
+    } else if (StartsWithIgnoringCase(url, "https://")) {
         rest = url.substr(8);
     } else {
         return false;

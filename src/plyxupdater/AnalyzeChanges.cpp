@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/StrFormat.h"
 #include "plyxupdater/DescriptorModel.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
@@ -237,14 +238,14 @@ int CUpdateProcess::AnalyzeComponent(CComponent& component, bool& somethingToDo)
             std::string name;
             for (std::uint32_t index = 0; files.EnumSubKey(index, name) == kRegSuccess; ++index) {
                 if (name.size() < 5 ||
-                    !CUtil::isSameTextNoCase(std::string_view(name).substr(0, 5), "File.")) {
+                    !plat::EqualsIgnoringCase(std::string_view(name).substr(0, 5), "File.")) {
                     continue;
                 }
                 if (!entry.OpenKey(files, name)) {
                     RecordError(UpdaterMessage(57366, {name}), 57366, "E010");
                     return kResultError;
                 }
-                if (CUtil::isSameTextNoCase(entry.QueryStringValue("LocalPath"), target)) {
+                if (plat::EqualsIgnoringCase(entry.QueryStringValue("LocalPath"), target)) {
                     Log(kLogTrace, "...create key " + name);
                     found = true;
                     break;

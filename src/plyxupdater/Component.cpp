@@ -1,6 +1,6 @@
-#include <cctype>
 #include <string_view>
 
+#include "platform/StrFormat.h"
 #include "plyxupdater/DescriptorModel.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
@@ -30,16 +30,7 @@ std::vector<pugi::xml_node> DescendantElements(const pugi::xml_node& node, const
 }
 
 bool XmlBool(const std::string& text) {
-    static constexpr std::string_view kTrue = "true";
-    if (text.size() != kTrue.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != kTrue[i]) {
-            return false;
-        }
-    }
-    return true;
+    return plat::EqualsIgnoringCase(text, "true");
 }
 
 CComponent::CComponent(CUpdateProcess* engine) : m_engine(engine) {

@@ -1,7 +1,7 @@
-#include <cctype>
 #include <filesystem>
 #include <set>
 
+#include "platform/StrFormat.h"
 #include "plyxupdater/DescriptorModel.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
@@ -12,16 +12,7 @@ namespace plyx {
 namespace {
 
 bool IsSystemName(const std::string& name) {
-    static constexpr std::string_view kSystem = "system";
-    if (name.size() != kSystem.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(name[i])) != kSystem[i]) {
-            return false;
-        }
-    }
-    return true;
+    return plat::EqualsIgnoringCase(name, "system");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/StrFormat.h"
 #include "plyxupdater/BuiltInMessages.h"
 #include "plyxupdater/Util.h"
 
@@ -241,7 +242,7 @@ std::string FormatMessageTemplate(std::string_view templ, const MessageArgumentL
             const std::string_view name = templ.substr(i + 1, close - i - 1);
             const MessageArgument* match = nullptr;
             for (const auto& arg : args) {
-                if (CUtil::isSameTextNoCase(arg.name, name)) {
+                if (plat::EqualsIgnoringCase(arg.name, name)) {
                     match = &arg;
                     break;
                 }

@@ -76,8 +76,6 @@ public:
     static bool isInsideFolder(std::string_view path, std::string_view folder);
     // Whether a file name is one plain name (no separator, not "." or "..").
     static bool isPlainName(std::string_view name);
-    // Whether both texts are the same, ignoring the case of ASCII letters.
-    static bool isSameTextNoCase(std::string_view a, std::string_view b);
 };
 
 }  // namespace plyx

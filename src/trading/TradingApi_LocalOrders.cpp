@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -10,6 +9,7 @@
 #include "marketdata/PriceRecord.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/MessageBus.h"
+#include "platform/StrFormat.h"
 #include "trading/DrawnOrder.h"
 #include "trading/HeldOrderTriggers.h"
 #include "trading/OrderCharts.h"
@@ -36,22 +36,9 @@ constexpr LegChangeBits kLegChangeBits[] = {
     {1, kChangedLeg1Kind, kChangedLeg1TimeFrame, kChangedLeg1Amount, kChangedLeg1Flag},
 };
 
-bool SameSymbolIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // An empty symbol selects every order.
 bool OfSymbol(const Order& order, const std::string& symbol) {
-    return symbol.empty() || SameSymbolIgnoringCase(order.GetSymbol(), symbol);
+    return symbol.empty() || plat::EqualsIgnoringCase(order.GetSymbol(), symbol);
 }
 
 // Submitted, not being changed, and neither executed nor canceled: an order

@@ -5,17 +5,13 @@
 #include <charconv>
 
 #include "foundation/Setting.h"
+#include "platform/StrFormat.h"
 
 namespace app {
 namespace {
 
 const foundation::Setting<std::string> kUpdateHost{UpdateHostSettings::kHostKey,
                                                    UpdateHostSettings::kDefaultHost};
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 }  // namespace
 
@@ -59,12 +55,12 @@ std::string UpdateHostSettings::PathOnHost(std::string_view address) const {
     });
     constexpr std::string_view kScheme = "https://";
     if (!clean || address.size() <= kScheme.size() ||
-        !SameTextIgnoringCase(address.substr(0, kScheme.size()), kScheme)) {
+        !plat::EqualsIgnoringCase(address.substr(0, kScheme.size()), kScheme)) {
         return {};
     }
     const std::string_view rest = address.substr(kScheme.size());
     const std::size_t slash = rest.find('/');
-    if (slash == std::string_view::npos || !SameTextIgnoringCase(rest.substr(0, slash), host)) {
+    if (slash == std::string_view::npos || !plat::EqualsIgnoringCase(rest.substr(0, slash), host)) {
         return {};
     }
     return std::string(rest.substr(slash));

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <optional>
 
 #include "platform/Registry.h"
+#include "platform/StrFormat.h"
 
 namespace updater {
 namespace {
@@ -22,12 +22,6 @@ constexpr const char* kRunOnceValue = "FX Relaypatcher";
 
 fs::path BackupOf(const fs::path& target) {
     return fs::path(target.string() + ".bak");
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // Copies source beside target and renames it over the target, so the target
@@ -139,16 +133,18 @@ std::pair<plat::RegistryRoot, std::string> SplitKeyPath(const std::string& path)
 
 std::string MessageText(SatelliteMessage id) {
     switch (id) {
-    case SatelliteMessage::Caption: return "FX Relaypatcher";
-    case SatelliteMessage::RecoveryFailed:
-        return "Fatal error occurred while updating files. Recovering is unable.\n"
-               "You should reinstall updater component.";
-    case SatelliteMessage::RebootQuestion:
-        return "You should reboot your computer to continue update.\nWould you like to do it just now?";
-    case SatelliteMessage::RestartFailed: return "Failed to restart updater application.";
-    case SatelliteMessage::SystemFilesFailed:
-        return "Updater has failed to update some system files.\n"
-               "Please login as administrator and start update again.";
+        case SatelliteMessage::Caption:
+            return "FX Relaypatcher";
+        case SatelliteMessage::RecoveryFailed:
+            return "Fatal error occurred while updating files. Recovering is unable.\n"
+                   "You should reinstall updater component.";
+        case SatelliteMessage::RebootQuestion:
+            return "You should reboot your computer to continue update.\nWould you like to do it just now?";
+        case SatelliteMessage::RestartFailed:
+            return "Failed to restart updater application.";
+        case SatelliteMessage::SystemFilesFailed:
+            return "Updater has failed to update some system files.\n"
+                   "Please login as administrator and start update again.";
     }
     return {};
 }
@@ -198,8 +194,8 @@ std::vector<std::string> CheckHandover(const plyxupdater::HandoverBlock& block, 
     const fs::path folder = fs::weakly_canonical(ownFolder, ignored);
     for (const std::string& target : block.targets) {
         const fs::path path(target);
-        if (!path.is_absolute() || path.filename().empty() || path.filename() == "." || path.filename() == ".." ||
-            fs::weakly_canonical(path.parent_path(), ignored) != folder) {
+        if (!path.is_absolute() || path.filename().empty() || path.filename() == "." ||
+            path.filename() == ".." || fs::weakly_canonical(path.parent_path(), ignored) != folder) {
             error = "the target " + target + " is not a file of the updater's folder";
             return {};
         }
@@ -211,7 +207,8 @@ std::vector<std::string> CheckHandover(const plyxupdater::HandoverBlock& block, 
     }
     for (const std::string& source : block.sources) {
         struct stat info {};
-        if (!fs::path(source).is_absolute() || ::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (!fs::path(source).is_absolute() || ::lstat(source.c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode)) {
             error = "the source " + source + " is not an ordinary file";
             return {};
         }
@@ -236,8 +233,10 @@ void MarkFilesStatus(const std::vector<std::string>& targets, const std::string&
         for (const std::string& target : targets) {
             for (const std::string& entry : entries) {
                 const std::string entryKey = key + "\\" + entry;
-                const std::optional<plat::RegistryValue> localPath = registry.QueryValue(root, entryKey, "LocalPath");
-                if (localPath && localPath->type == plat::RegistryType::String && SameText(localPath->data, target)) {
+                const std::optional<plat::RegistryValue> localPath =
+                    registry.QueryValue(root, entryKey, "LocalPath");
+                if (localPath && localPath->type == plat::RegistryType::String &&
+                    plat::EqualsIgnoringCase(localPath->data, target)) {
                     registry.SetDword(root, entryKey, "Status", lazy ? 4 : 3);
                     break;
                 }
@@ -276,7 +275,8 @@ int ReplaceFiles(const plyxupdater::HandoverBlock& block, const std::vector<std:
     }
     MarkFilesStatus(block.targets, block.filesKey, registry, true);
     try {
-        registry.SetString(plat::RegistryRoot::CurrentUser, kRunOnceKey, kRunOnceValue, block.restartCommandLine);
+        registry.SetString(plat::RegistryRoot::CurrentUser, kRunOnceKey, kRunOnceValue,
+                           block.restartCommandLine);
     } catch (const plat::RegistryError&) {
         // As when the key cannot be opened: no restart at the next logon.
     }

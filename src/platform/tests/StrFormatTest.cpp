@@ -178,4 +178,21 @@ TEST(StrFormat, LenientParsingTakesTheLeadingNumber) {
     }
 }
 
+TEST(StrFormat, CaseIsIgnoredForAsciiLettersOnly) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    for (const Case& c : {Case{"HTTP://", "http://", true}, Case{"Regserver", "REGSERVER", true},
+                          Case{"ESZ6", "esz6", true}, Case{"", "", true}, Case{"abc", "abcd", false},
+                          Case{"a1", "A2", false}, Case{"\xC4", "\xE4", false}, Case{"[", "{", false}}) {
+        EXPECT_EQ(plat::EqualsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    }
+    EXPECT_TRUE(plat::StartsWithIgnoringCase("HTTPS://host", "https://"));
+    EXPECT_FALSE(plat::StartsWithIgnoringCase("http", "http://"));
+    EXPECT_TRUE(plat::EndsWithIgnoringCase("ProxyPWD", "Pwd"));
+    EXPECT_FALSE(plat::EndsWithIgnoringCase("Pwd", "ProxyPwd"));
+}
+
 }  // namespace

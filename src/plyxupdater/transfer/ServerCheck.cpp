@@ -3,18 +3,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/StrFormat.h"
 #include "plyxupdater/transfer/UpdateLog.h"
 
 namespace plyxupdater {
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // Line and column of a byte offset of the text, counted from 1.
 std::pair<int, int> LineAndColumn(std::string_view text, std::ptrdiff_t offset) {
@@ -52,10 +46,17 @@ std::unique_ptr<CHttpSession> SessionForProxyMode(int mode, const ConnectionSett
 
 void LogProxyMode(int mode) {
     switch (mode) {
-    case 0: WriteLog("Try SLM proxy connection", kLogDebug); break;
-    case 1: WriteLog("Try IE proxy connection", kLogDebug); break;
-    case 2: WriteLog("Try direct connection", kLogDebug); break;
-    default: break;
+        case 0:
+            WriteLog("Try SLM proxy connection", kLogDebug);
+            break;
+        case 1:
+            WriteLog("Try IE proxy connection", kLogDebug);
+            break;
+        case 2:
+            WriteLog("Try direct connection", kLogDebug);
+            break;
+        default:
+            break;
     }
 }
 
@@ -74,12 +75,13 @@ HostsStatus ParseHostsDocument(std::string_view text, const std::string& connect
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed) {
         const auto [line, column] = LineAndColumn(text, parsed.offset);
-        status.detail = std::string("reason: ") + parsed.description() + "at [line = " + std::to_string(line) +
-                        ", linepos = " + std::to_string(column) + "]\n";
+        status.detail = std::string("reason: ") + parsed.description() +
+                        "at [line = " + std::to_string(line) + ", linepos = " + std::to_string(column) +
+                        "]\n";
         return status;
     }
     const pugi::xml_node root = document.document_element();
-    if (!SameText(root.name(), "hosts")) {
+    if (!plat::EqualsIgnoringCase(root.name(), "hosts")) {
         status.kind = HostsStatus::Kind::BadRoot;
         status.detail = root.name();
         return status;
@@ -101,7 +103,7 @@ HostsStatus ParseHostsDocument(std::string_view text, const std::string& connect
         status.kind = HostsStatus::Kind::StatusMissing;
         return status;
     }
-    if (SameText(state.value(), "active")) {
+    if (plat::EqualsIgnoringCase(state.value(), "active")) {
         status.kind = HostsStatus::Kind::Active;
         return status;
     }
@@ -111,9 +113,11 @@ HostsStatus ParseHostsDocument(std::string_view text, const std::string& connect
 }
 
 bool PostDownload(TransferEngine& engine, CHttpSession& session, int detailMessage,
-                  const std::vector<std::string>& detailArguments, const std::string& path, std::string& text) {
+                  const std::vector<std::string>& detailArguments, const std::string& path,
+                  std::string& text) {
     engine.SetDetail(detailMessage, detailArguments);
-    const std::unique_ptr<CHttpRequest> request = session.Request(path, "POST", {}, &engine.RequestCallback());
+    const std::unique_ptr<CHttpRequest> request =
+        session.Request(path, "POST", {}, &engine.RequestCallback());
     if (!request || engine.IsCancelled() || request->GetSize() == -2) {
         if (!request) {
             engine.RecordError(kMsgFileNotGot, {path, "-1"}, "E006");
@@ -135,11 +139,12 @@ bool PostDownload(TransferEngine& engine, CHttpSession& session, int detailMessa
     return true;
 }
 
-int CheckServersMaintenance(TransferEngine& engine, const ConnectionSettings& settings, const std::string& hostsUrl,
-                            const std::string& connectionName) {
+int CheckServersMaintenance(TransferEngine& engine, const ConnectionSettings& settings,
+                            const std::string& hostsUrl, const std::string& connectionName) {
     WriteLog("---------- Checking servers maintenance ----------", kLogInfo);
     if (hostsUrl.empty() || connectionName.empty()) {
-        WriteLog("Hosts.jsp URL or connection name are not specified in command line. Cannot check.", kLogWarn);
+        WriteLog("Hosts.jsp URL or connection name are not specified in command line. Cannot check.",
+                 kLogWarn);
         return 0;
     }
     std::string host;
@@ -156,8 +161,9 @@ int CheckServersMaintenance(TransferEngine& engine, const ConnectionSettings& se
         WriteLog("URL path is not specified in Hosts.jsp URL", kLogWarn);
         return 0;
     }
-    WriteLog("We are going to download the file " + path + " from the host " + host + ":" + std::to_string(port),
-             kLogDebug);
+    WriteLog(
+        "We are going to download the file " + path + " from the host " + host + ":" + std::to_string(port),
+        kLogDebug);
     engine.SetStatus(kMsgPreparing, 1);
 
     int mode = 0;
@@ -197,24 +203,27 @@ int CheckServersMaintenance(TransferEngine& engine, const ConnectionSettings& se
     }
     const HostsStatus status = ParseHostsDocument(text, connectionName);
     switch (status.kind) {
-    case HostsStatus::Kind::NotParsed: WriteLog("Parsing failed: " + status.detail, kLogWarn); return 0;
-    case HostsStatus::Kind::BadRoot:
-        WriteLog("Parsing completed. Analyzing", kLogDebug);
-        WriteLog("Bad root " + status.detail, kLogWarn);
-        return 0;
-    case HostsStatus::Kind::HostMissing:
-        WriteLog("Parsing completed. Analyzing", kLogDebug);
-        WriteLog("Necessary host " + connectionName + " is not found", kLogWarn);
-        return 0;
-    case HostsStatus::Kind::StatusMissing:
-        WriteLog("Parsing completed. Analyzing", kLogDebug);
-        WriteLog("Attribute status is not found", kLogWarn);
-        return 0;
-    case HostsStatus::Kind::Active:
-        WriteLog("Parsing completed. Analyzing", kLogDebug);
-        WriteLog("Host is active", kLogInfo);
-        return 0;
-    case HostsStatus::Kind::Inactive: break;
+        case HostsStatus::Kind::NotParsed:
+            WriteLog("Parsing failed: " + status.detail, kLogWarn);
+            return 0;
+        case HostsStatus::Kind::BadRoot:
+            WriteLog("Parsing completed. Analyzing", kLogDebug);
+            WriteLog("Bad root " + status.detail, kLogWarn);
+            return 0;
+        case HostsStatus::Kind::HostMissing:
+            WriteLog("Parsing completed. Analyzing", kLogDebug);
+            WriteLog("Necessary host " + connectionName + " is not found", kLogWarn);
+            return 0;
+        case HostsStatus::Kind::StatusMissing:
+            WriteLog("Parsing completed. Analyzing", kLogDebug);
+            WriteLog("Attribute status is not found", kLogWarn);
+            return 0;
+        case HostsStatus::Kind::Active:
+            WriteLog("Parsing completed. Analyzing", kLogDebug);
+            WriteLog("Host is active", kLogInfo);
+            return 0;
+        case HostsStatus::Kind::Inactive:
+            break;
     }
     WriteLog("Parsing completed. Analyzing", kLogDebug);
     WriteLog("Host is not active. Stop update", kLogError);
@@ -222,7 +231,8 @@ int CheckServersMaintenance(TransferEngine& engine, const ConnectionSettings& se
     return 2;
 }
 
-int Connect(TransferEngine& engine, CHttpSession& session, const std::string& downloadHost, const std::string& page) {
+int Connect(TransferEngine& engine, CHttpSession& session, const std::string& downloadHost,
+            const std::string& page) {
     WriteLog("---------- Connecting to the server ----------", kLogInfo);
     if (engine.IsCancelled()) {
         return 1;

@@ -3,12 +3,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/StrFormat.h"
 
 namespace plyxupdater {
 namespace {
@@ -17,15 +17,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBranch = "Software\\Stelmar";
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
 bool IsSecret(const std::string& name) {
-    return EndsWithNoCase(name, "Pwd") || EndsWithNoCase(name, "Password");
+    return plat::EndsWithIgnoringCase(name, "Pwd") || plat::EndsWithIgnoringCase(name, "Password");
 }
 
 std::string Quoted(const std::string& text) {
@@ -57,19 +50,26 @@ void ExportKey(const plat::Registry& registry, const std::string& key, std::stri
             continue;
         }
         switch (value.type) {
-        case plat::RegistryType::String: out += name + "=" + Quoted(value.data) + "\n"; break;
-        case plat::RegistryType::Dword: {
-            std::uint32_t number = 0;
-            for (int i = 3; i >= 0 && value.data.size() == 4; --i) {
-                number = (number << 8) | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
+            case plat::RegistryType::String:
+                out += name + "=" + Quoted(value.data) + "\n";
+                break;
+            case plat::RegistryType::Dword: {
+                std::uint32_t number = 0;
+                for (int i = 3; i >= 0 && value.data.size() == 4; --i) {
+                    number =
+                        (number << 8) | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
+                }
+                char text[16];
+                std::snprintf(text, sizeof text, "%08x", number);
+                out += name + "=dword:" + text + "\n";
+                break;
             }
-            char text[16];
-            std::snprintf(text, sizeof text, "%08x", number);
-            out += name + "=dword:" + text + "\n";
-            break;
-        }
-        case plat::RegistryType::ExpandString: out += name + "=hex(2):" + Hex(value.data) + "\n"; break;
-        case plat::RegistryType::Binary: out += name + "=hex:" + Hex(value.data) + "\n"; break;
+            case plat::RegistryType::ExpandString:
+                out += name + "=hex(2):" + Hex(value.data) + "\n";
+                break;
+            case plat::RegistryType::Binary:
+                out += name + "=hex:" + Hex(value.data) + "\n";
+                break;
         }
     }
     out += "\n";
@@ -159,7 +159,8 @@ bool SendReport(MailModule* module, const ErrorReportInfo& report, const plat::R
 
     std::vector<MailAttachment> logs;
     std::error_code error;
-    for (fs::directory_iterator entry(logFolder, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(logFolder, error), end; !error && entry != end;
+         entry.increment(error)) {
         if (entry->path().extension() == ".log" && entry->is_regular_file(error)) {
             logs.push_back({entry->path(), Describe(*module, kMsgOneLog, "A log of a single update.")});
         }
@@ -172,7 +173,8 @@ bool SendReport(MailModule* module, const ErrorReportInfo& report, const plat::R
     message.attachments.push_back({cabinet, Describe(*module, kMsgAllLogs, "Contains all update logs.")});
 
     std::vector<fs::path> modules;
-    for (fs::directory_iterator entry(programFolder, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(programFolder, error), end; !error && entry != end;
+         entry.increment(error)) {
         const std::string extension = entry->path().extension().string();
         if (extension == ".dll" || extension == ".lng" || extension == ".exe") {
             modules.push_back(entry->path());
@@ -186,11 +188,13 @@ bool SendReport(MailModule* module, const ErrorReportInfo& report, const plat::R
     const fs::path environment = programFolder / "env.txt";
     if (module->WriteEnvironment(environment, modules)) {
         message.attachments.push_back(
-            {environment, Describe(*module, kMsgEnvironment, "This file contains important data about environment.")});
+            {environment,
+             Describe(*module, kMsgEnvironment, "This file contains important data about environment.")});
     }
     const fs::path registryFile = programFolder / "reg.txt";
     if (std::ofstream(registryFile, std::ios::binary | std::ios::trunc) << ExportRegistryBranch(registry)) {
-        message.attachments.push_back({registryFile, Describe(*module, kMsgRegistryInfo, "Contains registry info.")});
+        message.attachments.push_back(
+            {registryFile, Describe(*module, kMsgRegistryInfo, "Contains registry info.")});
     }
 
     const bool sent = module->ShowReport(report, message);

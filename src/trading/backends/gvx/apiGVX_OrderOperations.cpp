@@ -31,21 +31,8 @@ constexpr int kTrailingConsumer = 1;
 constexpr const char* kTempPrefix = "TEMP-";
 constexpr const char* kOrderErrorCaption = "Order Error!";
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool OfSymbol(const Order& order, const std::string& symbol) {
-    return symbol.empty() || SameTextIgnoringCase(order.GetSymbol(), symbol);
+    return symbol.empty() || plat::EqualsIgnoringCase(order.GetSymbol(), symbol);
 }
 
 // The first key of base, base_0, base_1 ... the map does not hold.
