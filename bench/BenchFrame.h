@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
@@ -21,9 +22,10 @@ public:
     int GetNextChartId() override { return -1; }
     std::optional<plat::OleDate> PickPlayDate(const plat::OleDate&) override { return std::nullopt; }
     TextKeyState GetKeyState() override { return {}; }
+    int GetPipSpread(const std::string&) override { return 0; }
     void PlaySoundEvent(int) override {}
     void ShowHelpTopic(int) override {}
-    void ShowHowTo() override {}
+    void ShowHowTo(bool) override {}
 
     KOVDoc* document = nullptr;
     RECT mainView{0, 0, 800, 600};

@@ -11,12 +11,17 @@
 
 namespace bench {
 
-inline std::filesystem::path MakeBenchHome() {
+// A fresh private temporary folder; the caller removes it.
+inline std::filesystem::path MakeBenchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary folder");
     }
-    const std::filesystem::path folder = pattern;
+    return pattern;
+}
+
+inline std::filesystem::path MakeBenchHome() {
+    const std::filesystem::path folder = MakeBenchFolder();
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"}) {
         const std::filesystem::path path = folder / name;
         std::filesystem::create_directories(path);

@@ -238,6 +238,7 @@ void BM_RenderGdiChart(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["bars"] = kBars;
+    state.SetLabel("goal < 4 ms");
 }
 BENCHMARK(BM_RenderGdiChart)->Unit(benchmark::kMillisecond);
 
@@ -253,6 +254,7 @@ void BM_RenderGdiChartEveryPane(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["bars"] = kBars;
+    state.SetLabel("goal < 16 ms");
 }
 BENCHMARK(BM_RenderGdiChartEveryPane)->Unit(benchmark::kMillisecond);
 
@@ -267,6 +269,7 @@ void BM_RenderGdiChartEveryOverlay(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["bars"] = kBars;
+    state.SetLabel("goal < 16 ms");
 }
 BENCHMARK(BM_RenderGdiChartEveryOverlay)->Unit(benchmark::kMillisecond);
 
@@ -369,10 +372,12 @@ void BM_ZigZagShape(benchmark::State& state) {
     std::size_t lines = 0;
     for (auto _ : state) {
         const render::ZigZagShape shape = render::ZigZagShapeOf(input);
-        lines = shape.retracements.size();
+        lines = 0;
+        shape.ForEachRetracement([&lines](const render::ZigZagRetracement&) { ++lines; });
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = static_cast<double>(lines);
+    state.SetLabel("goal < 8 ms");
 }
 BENCHMARK(BM_ZigZagShape)->Args({200, 0})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 

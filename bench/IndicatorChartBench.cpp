@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
+#include "bench/BenchHome.h"
 #include "bench/MillionBars.h"
 #include "indicators/IndicatorChart.h"
 #include "indicators/IndicatorFactory.h"
@@ -60,11 +60,7 @@ public:
 class ChartSeries {
 public:
     ChartSeries() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
+        m_folder = bench::MakeBenchFolder();
         ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
         m_previousOwner = marketdata::BindSeriesOwner(std::make_shared<BenchOwner>());
@@ -150,6 +146,7 @@ void BM_ChartFullRecompute(benchmark::State& state) {
         benchmark::DoNotOptimize(chart.ReadAll());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBars * kPlacements.size()));
+    state.SetLabel("goal < 16 ms, one frame");
 }
 BENCHMARK(BM_ChartFullRecompute)->Unit(benchmark::kMillisecond);
 
@@ -159,6 +156,7 @@ void BM_ChartNewBar(benchmark::State& state) {
         chart.QuoteNewDay();
         benchmark::DoNotOptimize(chart.ReadAll());
     }
+    state.SetLabel("goal < 10 us, whatever the length");
 }
 BENCHMARK(BM_ChartNewBar)->Unit(benchmark::kMicrosecond);
 
@@ -175,6 +173,7 @@ void BM_ChartFirstNewBar(benchmark::State& state) {
         chart->QuoteNewDay();
         benchmark::DoNotOptimize(chart->ReadAll());
     }
+    state.SetLabel("goal < 0.05 ms");
 }
 BENCHMARK(BM_ChartFirstNewBar)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -87,6 +87,7 @@ void KernelPass(benchmark::State& state, bool marked, Clear clear, Compute compu
         benchmark::ClobberMemory();
     }
     ReportPerBar(state);
+    state.SetLabel("goal <= 1.5 x its reference");
 }
 
 template <class Reference>

@@ -37,6 +37,7 @@ void BM_PreferencesTabStartUp(benchmark::State& state) {
         tab.Create(&parent);
         benchmark::DoNotOptimize(tab.Page(prefs::kChartPage));
     }
+    state.SetLabel("goal < 100 ms");
 }
 BENCHMARK(BM_PreferencesTabStartUp)->Unit(benchmark::kMillisecond);
 
@@ -70,6 +71,7 @@ void BM_RsiPeriodKeystroke100kBars(benchmark::State& state) {
         benchmark::DoNotOptimize(
             workspace.Series().IndicatorValue(workspace.ChartId(), kRsiPaneType, pane, 0, last));
     }
+    state.SetLabel("goal < 16 ms, one frame");
 }
 BENCHMARK(BM_RsiPeriodKeystroke100kBars)->Unit(benchmark::kMillisecond);
 

@@ -2,12 +2,11 @@
 // (one stat per read) against parsing the file on every read, which is what
 // reading without the cache would cost.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
+#include "bench/BenchHome.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "platform/Profile.h"
@@ -21,11 +20,7 @@ constexpr int kKeysPerSection = 40;
 class SettingsFile {
 public:
     SettingsFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
+        m_folder = bench::MakeBenchFolder();
         std::string text;
         for (int s = 0; s < kSections; ++s) {
             text += "[SECTION " + std::to_string(s) + "]\n";

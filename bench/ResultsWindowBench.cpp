@@ -35,6 +35,7 @@ void BM_ResultsRepaintAfterStrategyChange100kBars(benchmark::State& state) {
         results.GraphPage().repaint();
     }
     state.counters["trades"] = static_cast<double>(engine.GetTrades().size());
+    state.SetLabel("goal < 16 ms, one frame");
 }
 BENCHMARK(BM_ResultsRepaintAfterStrategyChange100kBars)->Unit(benchmark::kMillisecond);
 

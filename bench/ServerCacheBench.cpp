@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <system_error>
 
+#include "bench/BenchHome.h"
 #include "marketdata/ServerCacheFile.h"
 #include "platform/OleDate.h"
 
@@ -21,13 +23,18 @@ TRAPI::PriceSeries MinuteSeries(int bars) {
     return series;
 }
 
+// The file in a private temporary folder, so that runs side by side do not
+// share it.
 void ServerCacheLoadMillionBars(benchmark::State& state) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kov_bench_cache_1440.bin";
+    const std::filesystem::path folder = bench::MakeBenchFolder();
+    const std::filesystem::path path = folder / "kov_bench_cache_1440.bin";
     marketdata::WriteCacheFile(path, marketdata::EncodeCacheFile(MinuteSeries(1000000)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(marketdata::ReadCacheFile(path));
     }
-    std::filesystem::remove(path);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    state.SetLabel("goal < 200 ms");
 }
 BENCHMARK(ServerCacheLoadMillionBars)->Unit(benchmark::kMillisecond);
 

@@ -5,10 +5,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "foundation/SettingsStore.h"
 
 namespace {
@@ -21,11 +21,7 @@ constexpr int kReadsPerBatch = 10000;
 class SettingsFolder {
 public:
     SettingsFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kovbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        m_folder = pattern;
+        m_folder = bench::MakeBenchFolder();
         ::setenv("XDG_DATA_HOME", m_folder.c_str(), 1);
         for (int i = 0; i < kKeys; ++i) {
             m_keys.push_back("VAL_SETTING_" + std::to_string(i));

@@ -117,6 +117,7 @@ void BM_ToolLayers(benchmark::State& state) {
         }
     }
     state.counters["tools"] = static_cast<double>(placed.tools.size());
+    state.SetLabel("goal < 8 ms");
 }
 BENCHMARK(BM_ToolLayers)->Unit(benchmark::kMillisecond);
 

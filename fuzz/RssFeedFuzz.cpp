@@ -1,6 +1,7 @@
 // Reads any response body as a news feed, and any text as a feed address, as
 // feeds and the addresses users type arrive: nothing may read out of bounds,
-// loop or crash, and an address that passes is http or https.
+// loop or crash, and an address that passes is http or https and is written
+// back as an address that parses to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (url->scheme != "http" && url->scheme != "https") {
             std::abort();
         }
-        if (!ParseFeedUrl(url->ToString())) {
+        const std::optional<FeedUrl> again = ParseFeedUrl(url->ToString());
+        if (!again || again->ToString() != url->ToString()) {
             std::abort();
         }
     }

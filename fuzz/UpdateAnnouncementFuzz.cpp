@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return c <= ' ' || c == '"' || c == '\'' || c == '\\' || c >= 0x7F;
         }));
         Check(host.Url(path).size() == announcement->address.size());
+        Check(host.PathOnHost(host.Url(path)) == path);
     }
     return 0;
 }

@@ -28,6 +28,12 @@ void FuturesDataHost::Serve(const std::string& fileName, std::string bytes) {
     m_server.Route("GET", kPath + fileName, StandInResponse{200, {}, std::move(bytes)});
 }
 
+void FuturesDataHost::Serve(const std::string& fileName, std::function<std::string()> make) {
+    m_server.Route("GET", kPath + fileName, [make = std::move(make)](const StandInRequest&) {
+        return StandInResponse{200, {}, make()};
+    });
+}
+
 void FuturesDataHost::ServeBroken(const std::string& fileName, std::string bytes, int brokenTimes) {
     auto left = std::make_shared<std::atomic<int>>(brokenTimes);
     m_server.StreamRoute("GET", kPath + fileName,

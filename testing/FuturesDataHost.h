@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,7 +12,7 @@
 
 namespace testing_support {
 
-// The maker's futures data host for tests, on a free loopback port: serves
+// The maker's futures data host, on a free loopback port: serves
 // root bundles (".fut") and COT files (".cot") under "/kov5/data/", answers
 // 404 for every other file, and can break transfers off half-way. The file
 // bytes are made here by a writer of its own, so tests of the readers do not
@@ -41,6 +42,8 @@ public:
     std::string BaseUrl() const;
     // GET of the file name (as "111525.fut") answers the bytes.
     void Serve(const std::string& fileName, std::string bytes);
+    // GET of the file name answers what `make` makes at that moment.
+    void Serve(const std::string& fileName, std::function<std::string()> make);
     // The first `brokenTimes` GETs of the file announce all of it and send
     // half before the connection closes; later ones get the whole file.
     void ServeBroken(const std::string& fileName, std::string bytes, int brokenTimes);

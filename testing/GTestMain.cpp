@@ -7,11 +7,13 @@
 #include <clocale>
 
 #include "testing/SanitizerOptions.h"
+#include "testing/StandInFailures.h"
 
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
     tzset();
     std::setlocale(LC_ALL, "C");
     ::testing::InitGoogleTest(&argc, argv);
+    testing_support::SetStandInFailureReporter([](const std::string& what) { ADD_FAILURE() << what; });
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include <clocale>
 
 #include "testing/SanitizerOptions.h"
+#include "testing/StandInFailures.h"
 
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     QApplication::setFont(QFont("DejaVu Sans", 8));
 
     ::testing::InitGoogleTest(&argc, argv);
+    testing_support::SetStandInFailureReporter([](const std::string& what) { ADD_FAILURE() << what; });
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace testing_support {
@@ -90,23 +92,31 @@ void Drain(Stream& stream) {
 
 }  // namespace
 
+std::string ContentETag(std::string_view content) {
+    char hex[17] = {};
+    std::snprintf(hex, sizeof hex, "%016zx", std::hash<std::string_view>{}(content));
+    return "\"" + std::string(hex) + "\"";
+}
+
 StandInResponse RangeResponse(const std::string& content, const StandInRequest& request) {
+    const std::string tag = ContentETag(content);
     const auto range = ParseRange(request.Header("Range"));
-    if (!range) {
-        return {200, {{"Accept-Ranges", "bytes"}}, content};
+    const std::string ifRange = request.Header("If-Range");
+    if (!range || (!ifRange.empty() && ifRange != tag)) {
+        return {200, {{"Accept-Ranges", "bytes"}, {"ETag", tag}}, content};
     }
     const uint64_t size = content.size();
     if (range->first >= size) {
-        return {416, {{"Content-Range", "bytes */" + std::to_string(size)}}, ""};
+        return {416, {{"Content-Range", "bytes */" + std::to_string(size)}, {"ETag", tag}}, ""};
     }
     const uint64_t last = std::min(range->second.value_or(size - 1), size - 1);
     return {206,
             {{"Accept-Ranges", "bytes"},
+             {"ETag", tag},
              {"Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(last) + "/" +
                                    std::to_string(size)}},
             content.substr(range->first, last - range->first + 1)};
 }
-
 
 std::string StandInRequest::Header(std::string_view name) const {
     for (const auto& [key, value] : headers) {

@@ -38,8 +38,12 @@ struct StandInResponse {
     std::string body;  // Content-Length is added unless the headers carry one
 };
 
+// The entity tag served with `content`: another content, another tag.
+std::string ContentETag(std::string_view content);
+
 // The reply to a request for `content` that honours its "Range: bytes=N-"
-// or "bytes=N-M": 206 with the part, 416 past the end, 200 without a range.
+// or "bytes=N-M": 206 with the part, 416 past the end, 200 without a range
+// or when its If-Range is not the content's tag. Every reply carries the tag.
 StandInResponse RangeResponse(const std::string& content, const StandInRequest& request);
 
 // The raw connection under a streaming route, for replies a well-formed

@@ -25,7 +25,12 @@ MarketDataStandIn::MarketDataStandIn(MarketDataService::Options options)
     : m_service(std::move(options)), m_server([this](StandInConnection& connection) {
           StandInChannel channel(connection);
           m_service.Serve(channel);
-      }) {}
+      }) {
+    for (const std::string& name : m_service.FuturesFileNames()) {
+        m_futuresHost.Serve(name,
+                            [this, name] { return m_service.FuturesFile(name).value_or(std::string()); });
+    }
+}
 
 bool MarketDataStandIn::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

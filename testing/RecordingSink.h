@@ -11,6 +11,7 @@
 
 #include "platform/Dispatcher.h"
 #include "platform/Message.h"
+#include "testing/Eventually.h"
 
 namespace testing_support {
 
@@ -47,7 +48,7 @@ public:
     // For a sink whose loop runs on another thread: waits until count
     // messages have arrived or the timeout passes. A test pumping the sink's
     // loop itself uses EventLoop::RunUntil instead.
-    bool WaitForCount(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool WaitForCount(std::size_t count, std::chrono::milliseconds timeout = kEventBound) const;
 
 private:
     mutable std::mutex m_mutex;

@@ -1,6 +1,5 @@
 #include "testing/TcpStandIn.h"
 
-#include <gtest/gtest.h>
 #include <sys/socket.h>
 
 #include <boost/asio/post.hpp>
@@ -9,6 +8,9 @@
 
 #include <array>
 #include <future>
+#include <string>
+
+#include "testing/StandInFailures.h"
 
 namespace testing_support {
 
@@ -119,7 +121,7 @@ void TcpStandIn::RunScript(StandInConnection& connection) {
     } catch (const StandInConnection::Closed&) {
         // The peer went away or the stand-in is stopping: the script is done.
     } catch (const std::exception& e) {
-        ADD_FAILURE() << "TCP stand-in script failed: " << e.what();
+        ReportStandInFailure(std::string("TCP stand-in script failed: ") + e.what());
     }
     connection.Close();
 }

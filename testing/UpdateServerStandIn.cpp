@@ -100,11 +100,13 @@ void UpdateServerStandIn::SetStatus(const std::string& path, int status) {
     Put(path, std::move(entry));
 }
 
-void UpdateServerStandIn::SetStalled(const std::string& path, std::string prefix, std::size_t declaredSize) {
+void UpdateServerStandIn::SetStalled(const std::string& path, std::string prefix, std::size_t declaredSize,
+                                     std::string etag) {
     Entry entry;
     entry.kind = Entry::Kind::Stall;
     entry.content = std::move(prefix);
     entry.declaredSize = declaredSize;
+    entry.etag = std::move(etag);
     Put(path, std::move(entry));
 }
 
@@ -247,11 +249,16 @@ void UpdateServerStandIn::Reply(const StandInRequest& request, const std::string
         stream.WriteHead(entry.status, {{"Content-Length", std::to_string(entry.content.size())}});
         stream.Write(entry.content);
         return;
-    case Entry::Kind::Stall:
-        stream.WriteHead(200, {{"Content-Length", std::to_string(entry.declaredSize)}});
+    case Entry::Kind::Stall: {
+        StandInHeaders headers{{"Content-Length", std::to_string(entry.declaredSize)}};
+        if (!entry.etag.empty()) {
+            headers.emplace_back("ETag", entry.etag);
+        }
+        stream.WriteHead(200, headers);
         stream.Write(entry.content);
         stream.Stall();
         return;
+    }
     case Entry::Kind::Content: {
         const StandInResponse response = entry.ranges == Ranges::Honour
                                              ? RangeResponse(entry.content, request)

@@ -40,9 +40,11 @@ public:
     void SetFile(const std::string& path, std::string content, Ranges ranges = Ranges::Honour);
     // The file answers this status with a short text.
     void SetStatus(const std::string& path, int status);
-    // The file announces `declaredSize` bytes, sends `prefix`, then stalls
-    // until the client goes.
-    void SetStalled(const std::string& path, std::string prefix, std::size_t declaredSize);
+    // The file announces `declaredSize` bytes (and the entity tag, when one is
+    // given: ContentETag of the whole file lets a later request resume), sends
+    // `prefix`, then stalls until the client goes.
+    void SetStalled(const std::string& path, std::string prefix, std::size_t declaredSize,
+                    std::string etag = {});
 
     // Descriptor sets. A system descriptor at `path` that includes
     // "parts.xml" beside it, whose components are given as XML text.
@@ -85,6 +87,7 @@ private:
         Ranges ranges = Ranges::Honour;
         int status = 200;
         std::size_t declaredSize = 0;
+        std::string etag;  // Stall only
     };
 
     void Put(const std::string& path, Entry entry);

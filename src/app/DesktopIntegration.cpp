@@ -5,25 +5,13 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "platform/DesktopEntry.h"
 #include "platform/SpecialFolders.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kMimeType = "application/x-kovalis-workspace";
-
-// A desktop entry's Exec key quotes an argument with double quotes and
-// escapes ", `, $ and \ inside them.
-std::string QuoteExecArgument(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 std::string DesktopEntryText(const std::filesystem::path& program) {
     // "/dde" is how the desktop hands the program a workspace to open.
@@ -32,7 +20,7 @@ std::string DesktopEntryText(const std::filesystem::path& program) {
            "Name=Kovalis Live\n"
            "Comment=Charts and trading for futures, forex and stocks\n"
            "Exec=" +
-           QuoteExecArgument(program.string()) +
+           plat::DesktopExecLine({program.string()}) +
            " /dde %f\n"
            "Terminal=false\n"
            "Categories=Office;Finance;\n"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/FramePlacement.h"
 #include "foundation/Setting.h"
 
 // The main window's layout settings. Readers that need another default for
@@ -12,3 +13,6 @@ inline const foundation::Setting<std::int32_t> kSplitterPosSetting{"VAL_SPLITTER
 inline const foundation::Setting<std::int32_t> kSplitterHorzPosSetting{"VAL_SPLITTER_HORZ_POS", 200};
 // True once the client area was built: the first size event lays out the stored positions.
 inline const foundation::Setting<bool> kAutoSizeStaticSetting{"AUTO_SIZE_STATIC", false};
+// The main window's place, as the platform's window-placement record.
+inline const foundation::Setting<app::PlacementRecord, SettingType::ByteArrays> kPlacementSetting{
+    "CS_METRICS", {}};

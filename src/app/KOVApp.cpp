@@ -20,19 +20,20 @@
 #include "app/MainFrame.h"
 #include "app/ProxyDefaults.h"
 #include "app/SplashScreen.h"
-#include "app/document/DocumentChartBindings.h"
-#include "autopilot/Auto_Pilot_System.h"
-#include "app/document/KOVDoc.h"
 #include "app/dialogs/StatementRequest.h"
+#include "app/document/DocumentChartBindings.h"
+#include "app/document/KOVDoc.h"
 #include "app/login/Forex_Login.h"
 #include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
+#include "app/login/LoginTexts.h"
 #include "app/updates/AboutBox.h"
 #include "app/updates/FlagPackage.h"
 #include "app/updates/PipSpreads.h"
 #include "app/updates/RuntimeDownloadDialog.h"
 #include "app/updates/UpdateDlg.h"
 #include "app/updates/UpdateOffer.h"
+#include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "foundation/CurrentBackEnd.h"
@@ -45,6 +46,7 @@
 #include "indicators/IndicatorFactory.h"
 #include "indicators/SeasonalHistory.h"
 #include "marketdata/DataServiceSettings.h"
+#include "marketdata/FuturesHistory.h"
 #include "marketdata/IndicatorServices.h"
 #include "marketdata/SeriesOwner.h"
 #include "platform/Registry.h"
@@ -57,19 +59,34 @@
 #include "trading/backends/drv/DRVLibrary.h"
 #include "trading/backends/gvx/apiGVX.h"
 #include "trading/backends/plyx/apiPLYX.h"
+#include "trading/backends/simulator/Simulator.h"
 #include "ui/HowToBrowser.h"
 
 namespace {
 
 KOVApp* gApplication = nullptr;
 
-// An account of a "USER:PASSWORD" switch; no colon leaves the password empty.
-SimulatorAccount AccountOf(const std::string& pair) {
-    const std::size_t colon = pair.find(':');
-    SimulatorAccount account;
-    account.user = pair.substr(0, colon);
-    account.password = colon == std::string::npos ? std::string() : pair.substr(colon + 1);
-    return account;
+// The account of a login switch, its password read from its descriptor;
+// nullopt, said on standard error, when that cannot be read or the switch
+// still carries a password of the old "USER:PASSWORD" form.
+std::optional<SimulatorAccount> AccountOf(const app::LoginSwitch& login, const std::string& name,
+                                          const std::string& user) {
+    if (user.find(':') != std::string::npos) {
+        std::fprintf(stderr, "KOV_Live: --%s takes no password; give it on --%s-password-fd\n", name.c_str(),
+                     name.c_str());
+        return std::nullopt;
+    }
+    std::optional<std::string> password = app::ReadSwitchPassword(login);
+    if (!password) {
+        std::fprintf(stderr, "KOV_Live: the password of --%s cannot be read from descriptor %d\n",
+                     name.c_str(), *login.passwordFd);
+        return std::nullopt;
+    }
+    return SimulatorAccount{user, std::move(*password)};
+}
+
+std::optional<SimulatorAccount> AccountOf(const app::LoginSwitch& login, const std::string& name) {
+    return AccountOf(login, name, login.value);
 }
 
 constexpr int kForexMarket = 1;
@@ -157,6 +174,7 @@ KOVApp::~KOVApp() {
         m_api.reset();
     }
     TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(nullptr);
+    TRAPI::SIM::Simulator::BindGuiDispatcher(nullptr);
     if (m_updateOffer) {
         TRAPI::BindProgramUpdateOffer(nullptr);
     }
@@ -265,6 +283,15 @@ bool KOVApp::ChooseEditionAndLogIn() {
         }
         settings.Save();
     }
+    if (m_commandLine.futuresData) {
+        if (!marketdata::FuturesHistorySettings::IsValidBaseUrl(*m_commandLine.futuresData)) {
+            std::fprintf(stderr, "KOV_Live: --futures-data takes an http address ending in /\n");
+            return false;
+        }
+        marketdata::FuturesHistorySettings futures = marketdata::FuturesHistorySettings::Load();
+        futures.baseUrl = *m_commandLine.futuresData;
+        futures.Save();
+    }
     if (edition == foundation::kEditionFutures) {
         m_futuresBroker = InstallSimulatedFuturesBroker(m_gui);
     }
@@ -291,54 +318,75 @@ bool KOVApp::ChooseEditionAndLogIn() {
     }
     // The stock broker's library delivers on this thread, through its event loop.
     TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(&m_gui);
+    TRAPI::SIM::Simulator::BindGuiDispatcher(&m_gui);
     if (m_commandLine.drvLibrary) {
         TRAPI::DRV::DRVLibrary::SetFileName(*m_commandLine.drvLibrary);
     }
-    const SimulatorAccount account =
-        m_commandLine.simulatorLogin ? AccountOf(*m_commandLine.simulatorLogin) : SimulatorAccount{};
-    if (m_commandLine.forexBrokerLogin && edition == foundation::kEditionForex) {
-        SimulatorLoginResult result =
-            LoginToForexBroker(account, AccountOf(*m_commandLine.forexBrokerLogin), settings);
-        if (!result.api) {
-            std::fprintf(stderr, "KOV_Live: the forex broker login failed: %s\n", result.error.c_str());
+    std::optional<SimulatorAccount> simulator = SimulatorAccount{};
+    if (m_commandLine.simulatorLogin) {
+        simulator = AccountOf(*m_commandLine.simulatorLogin, "simulator");
+        if (!simulator) {
             return false;
         }
-        m_api = std::move(result.api);
-    } else if (m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures) {
-        SimulatorLoginResult result =
-            LoginToFuturesBroker(account, AccountOf(*m_commandLine.futuresBrokerLogin), settings);
-        if (!result.api) {
-            std::fprintf(stderr, "KOV_Live: the futures broker login failed: %s\n", result.error.c_str());
-            return false;
-        }
-        m_api = std::move(result.api);
-    } else if (m_commandLine.stockBroker) {
-        std::optional<StockBrokerLogin> login = ParseStockBrokerLogin(*m_commandLine.stockBroker);
-        if (!login || edition != foundation::kEditionStocks) {
-            std::fprintf(stderr,
-                         "KOV_Live: --stock-broker is for KOV_STK.exe and takes "
-                         "USER:PASSWORD@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]\n");
-            return false;
-        }
-        login->dataService = account;
-        SimulatorLoginResult result = LoginToStockBroker(*login, settings);
-        if (!result.api) {
-            std::fprintf(stderr, "KOV_Live: the stock broker login failed: %s\n", result.error.c_str());
-            return false;
-        }
-        m_api = std::move(result.api);
-    } else if (m_commandLine.simulatorLogin) {
-        SimulatorLoginResult result = LoginToSimulator(edition, account, settings);
-        if (!result.api) {
-            std::fprintf(stderr, "KOV_Live: the simulator login failed: %s\n", result.error.c_str());
-            return false;
-        }
-        m_api = std::move(result.api);
-    } else {
+    }
+    const SimulatorAccount& account = *simulator;
+    const bool forexBroker = m_commandLine.forexBrokerLogin && edition == foundation::kEditionForex;
+    const bool futuresBroker = m_commandLine.futuresBrokerLogin && edition == foundation::kEditionFutures;
+    if (!forexBroker && !futuresBroker && !m_commandLine.stockBroker && !m_commandLine.simulatorLogin) {
         m_api = RunLoginDialog(edition, settings);
         if (!m_api) {
             return false;
         }
+    } else {
+        const char* login = "the simulator login";
+        SimulatorLoginResult result;
+        if (forexBroker) {
+            const std::optional<SimulatorAccount> broker =
+                AccountOf(*m_commandLine.forexBrokerLogin, "forex-broker");
+            if (!broker) {
+                return false;
+            }
+            login = "the forex broker login";
+            result = LoginToForexBroker(account, *broker, settings);
+        } else if (futuresBroker) {
+            const std::optional<SimulatorAccount> broker =
+                AccountOf(*m_commandLine.futuresBrokerLogin, "futures-broker");
+            if (!broker) {
+                return false;
+            }
+            login = "the futures broker login";
+            result = LoginToFuturesBroker(account, *broker, settings);
+        } else if (m_commandLine.stockBroker) {
+            std::optional<StockBrokerLogin> stockLogin =
+                ParseStockBrokerLogin(m_commandLine.stockBroker->value);
+            if (!stockLogin || edition != foundation::kEditionStocks) {
+                std::fprintf(stderr,
+                             "KOV_Live: --stock-broker is for KOV_STK.exe and takes "
+                             "USER@TRADING_HOST:PORT,STREAMING_HOST:PORT[,CA_FILE]\n");
+                return false;
+            }
+            const std::string& value = m_commandLine.stockBroker->value;
+            const std::optional<SimulatorAccount> broker =
+                AccountOf(*m_commandLine.stockBroker, "stock-broker", value.substr(0, value.rfind('@')));
+            if (!broker) {
+                return false;
+            }
+            login = "the stock broker login";
+            stockLogin->password = broker->password;
+            stockLogin->dataService = account;
+            result = LoginToStockBroker(*stockLogin, settings);
+        } else {
+            result = LoginToSimulator(edition, account, settings);
+        }
+        if (!result.api) {
+            // Said as the login dialogs say it, and on standard error for a
+            // script that started the program.
+            std::fprintf(stderr, "KOV_Live: %s failed: %s\n", login, result.error.c_str());
+            plat::Services::GetPrompter().MessageBox(result.error, kConnectionFailedCaption,
+                                                     MB_OK | MB_ICONINFORMATION);
+            return false;
+        }
+        m_api = std::move(result.api);
     }
     if (named) {
         // The edition's name is never opened as a workspace.
@@ -394,7 +442,9 @@ void KOVApp::TrimMenu() {
         RemoveCommand(bar, ID_GVX_ACCOUNT_MANAGER_ITEM);
     }
     RemoveCommand(bar, ID_WORK_OFFLINE_ITEM);
-    if (m_api->IsRealAccount()) {
+    // Each broker's own trade desk; the stock broker has none listed, and its
+    // users are never sent to the forex broker's desk.
+    if (m_api->IsRealAccount() && (market == kFuturesMarket || market == kForexMarket)) {
         auto* desk = new QLabel(market == kFuturesMarket ? kFuturesTradeDesk : kForexTradeDesk, &bar);
         desk->setObjectName(QStringLiteral("tradeDesk"));
         bar.setCornerWidget(desk, Qt::TopRightCorner);

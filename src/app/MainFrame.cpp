@@ -11,22 +11,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
-#include <cstring>
 
 #include "app/AppResources.h"
 #include "app/CommandIds.h"
+#include "app/FramePlacement.h"
 #include "app/FrameSettings.h"
 #include "app/KOVApp.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
-#include "apwindows/AccountDlgBar.h"
 #include "app/SupportDialogs.h"
 #include "app/dialogs/DateTimePicker.h"
 #include "app/document/KOVDoc.h"
+#include "apwindows/AccountDlgBar.h"
 #include "chart/views/ChartView.h"
+#include "chart/views/ChartViewGL.h"
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabCharts.h"
-#include "chart/views/ChartViewGL.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -37,13 +37,10 @@
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
 #include "trading/TradingApi.h"
+#include "ui/MessageBoxDontAsk.h"
+#include "ui/WebBrowser.h"
 
 namespace {
-
-constexpr const char* kPlacementKey = "CS_METRICS";
-constexpr int kPlacementBytes = 44;
-constexpr int kShowMaximized = 3;
-constexpr int kShowNormal = 1;
 
 constexpr const char* kToolbarStateNames[] = {"TOOLBARSTATE_1", "TOOLBARSTATE_2", "TOOLBARSTATE_3",
                                               "TOOLBARSTATE_4"};
@@ -62,14 +59,15 @@ constexpr SBACTPANEINFO kPanes[] = {
     {ID_PANE_ACCOUNT_KIND, ID_PANE_ACCOUNT_KIND, 0},
 };
 
-void PutInt(std::uint8_t* bytes, int index, std::int32_t value) {
-    std::memcpy(bytes + 4 * index, &value, 4);
-}
-
-std::int32_t GetInt(const std::uint8_t* bytes, int index) {
-    std::int32_t value = 0;
-    std::memcpy(&value, bytes + 4 * index, 4);
-    return value;
+// The area a window at this place opens on: the available part (less the
+// desktop's panels) of the screen that holds its centre, else of the
+// primary screen.
+QRect AvailableAreaAt(const QRect& place) {
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : place;
 }
 
 // The date and time a replay plays to.
@@ -106,26 +104,24 @@ MainFrame::MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& r
                                                      api->Logout();
                                                  }
                                              },
-                                             [this] {
-                                                 if (const auto& api = m_app.GetTradingApi()) {
-                                                     api->Login(m_handle);
-                                                 }
-                                             }},
+                                             // After the break, as after a lost connection:
+                                             // retried, and told when it cannot be made.
+                                             [this] { StartBrokerLogon(); }},
                     [] { return plat::OleDate::NowUtc(); }) {
     setWindowTitle(QStringLiteral("Kovalis Live"));
     setWindowIcon(plat::Resources::LoadIcon(IDI_CONNECTED));
-    // Initial size: 0.9 x 0.7 of the screen, centred; a stored placement replaces it on the first show.
+    // Initial size: 0.9 x 0.7 of the screen's available area, centred; a
+    // stored placement replaces it on the first show.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const int width = static_cast<int>(0.9 * area.width());
-        const int height = static_cast<int>(0.7 * area.height());
-        setGeometry(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2,
-                    width, height);
+        setGeometry(app::InitialFramePlace(screen->availableGeometry()));
     }
     BindDocumentFrame(this);
+    // A question's Help button opens its page of the manual.
+    SetMessageBoxHelpHandler([this](int helpId) { OnHelpPage(helpId); });
 }
 
 MainFrame::~MainFrame() {
+    SetMessageBoxHelpHandler(nullptr);
     if (CurrentDocumentFrame() == this) {
         BindDocumentFrame(nullptr);
     }
@@ -176,7 +172,10 @@ void MainFrame::BuildMenu() {
         popup->setParent(menuBar(), popup->windowFlags());
         menuBar()->addMenu(popup);
         connect(popup, &QMenu::triggered, this, [this](QAction* action) {
-            if (const int id = plat::MenuItemId(*action)) {
+            const int id = plat::MenuItemId(*action);
+            if (id == ID_VIEW_WEB_WINDOW) {
+                OnAskedForWebWindow();
+            } else if (id) {
                 OnCommand(id);
             }
         });
@@ -279,6 +278,18 @@ bool MainFrame::BuildClient() {
     const int rowHeight = std::max(0, kSplitterHorzPosSetting.Read());
     m_rowSplitter->setSizes({rowHeight, 1});
     m_columnSplitter->setSizes({columnWidth, 1});
+    // What the window gains or loses goes to the charts: the control panel
+    // and the bottom window keep their sizes until the user moves a splitter.
+    const auto stretch = [](QWidget& pane, int factor) {
+        QSizePolicy policy = pane.sizePolicy();
+        policy.setHorizontalStretch(factor);
+        policy.setVerticalStretch(factor);
+        pane.setSizePolicy(policy);
+    };
+    stretch(*m_columnSplitter, 1);
+    stretch(*m_mainPane, 1);
+    stretch(*m_bottomPane, 0);
+    stretch(*m_controlPanel, 0);
     connect(m_rowSplitter, &QSplitter::splitterMoved, this, [this] {
         plat::MessageBus::Instance().Post(m_handle, plat::Message{RWM_MSG_SPLITTER_MOVED, 0, 0, {}});
     });
@@ -357,36 +368,26 @@ void MainFrame::showEvent(QShowEvent* event) {
 }
 
 void MainFrame::ApplyStoredPlacement() {
-    std::uint8_t bytes[kPlacementBytes] = {};
-    if (!ReadSetting(kPlacementKey, bytes, sizeof bytes, SettingType::ByteArrays, kPlacementBytes) ||
-        GetInt(bytes, 0) != kPlacementBytes) {
+    const std::optional<app::FramePlacement> stored = app::DecodePlacement(kPlacementSetting.Read());
+    if (!stored) {
         return;
     }
-    const QRect normal(QPoint(GetInt(bytes, 7), GetInt(bytes, 8)),
-                       QPoint(GetInt(bytes, 9) - 1, GetInt(bytes, 10) - 1));
-    if (normal.width() > 0 && normal.height() > 0) {
-        setGeometry(normal);
-    }
-    if (GetInt(bytes, 2) == kShowMaximized) {
+    // The window lies within the area with its frame, as the desktop draws it.
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    setGeometry(app::FitFramePlace(stored->normal, AvailableAreaAt(stored->normal).marginsRemoved(frame)));
+    if (stored->maximized) {
         showMaximized();
     }
 }
 
 void MainFrame::StorePlacement() {
-    std::uint8_t bytes[kPlacementBytes] = {};
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    PutInt(bytes, 0, kPlacementBytes);
-    PutInt(bytes, 1, 0);
-    PutInt(bytes, 2, isMaximized() ? kShowMaximized : kShowNormal);
-    PutInt(bytes, 3, -1);
-    PutInt(bytes, 4, -1);
-    PutInt(bytes, 5, -1);
-    PutInt(bytes, 6, -1);
-    PutInt(bytes, 7, normal.left());
-    PutInt(bytes, 8, normal.top());
-    PutInt(bytes, 9, normal.right() + 1);
-    PutInt(bytes, 10, normal.bottom() + 1);
-    WriteSetting(kPlacementKey, bytes, sizeof bytes, SettingType::ByteArrays, kPlacementBytes);
+    if (!kPlacementSetting.Write(app::EncodePlacement({normal, isMaximized()}))) {
+        DebugTrace("The main window's place was not stored\n");
+    }
 }
 
 QWidget* MainFrame::GetMainView() const {
@@ -490,6 +491,10 @@ TextKeyState MainFrame::GetKeyState() {
     return keys;
 }
 
+int MainFrame::GetPipSpread(const std::string& symbol) {
+    return m_app.GetPipSpread(symbol);
+}
+
 void MainFrame::PlaySoundEvent(int index) {
     m_app.Sounds().Play(index);
 }
@@ -498,7 +503,23 @@ void MainFrame::ShowHelpTopic(int topic) {
     OnHelpPage(topic);
 }
 
-void MainFrame::ShowHowTo() {
+void MainFrame::OnAskedForWebWindow() {
+    // The user hears why no page shows; the unasked openings (at the start)
+    // stay with the charts without a word.
+    if (!WebPageView::Available()) {
+        plat::Services::GetPrompter().MessageBox(WebPageView::MissingReason(), "Web Window",
+                                                 MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    OnViewWebWindow();
+}
+
+void MainFrame::ShowHowTo(bool asked) {
+    // Unasked, a window that could show only a note about the missing web
+    // engine is not opened: the Help menu still opens it with that note.
+    if (!asked && !WebPageView::Available()) {
+        return;
+    }
     if (m_howTo) {
         m_howTo->show();
         m_howTo->raise();

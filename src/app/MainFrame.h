@@ -97,6 +97,8 @@ public:
     // --- Pane switching (MainFramePanes.cpp).
     void OnViewChartswindow();
     void OnViewWebWindow();
+    // View > Web Window and the web/chart button, as the user asks.
+    void OnAskedForWebWindow();
     void OnToggleWebChart();
     void ViewAcct();
     void ViewAutoPilot();
@@ -119,6 +121,8 @@ public:
 
     // --- plat::MessageReceiver: the registered messages (MainFrameHandlers.cpp).
     LRESULT OnMessage(plat::Message& message) override;
+    // The waits of the frame's broker log-ons after a failure; shortened by tests.
+    void SetBrokerLogonPolicy(BrokerLogonRetry::Policy policy) { m_logonPolicy = policy; }
 
     // --- DocumentFrame.
     KOVDoc* GetActiveDocument() override;
@@ -131,9 +135,10 @@ public:
     int GetNextChartId() override;
     std::optional<plat::OleDate> PickPlayDate(const plat::OleDate& preset) override;
     TextKeyState GetKeyState() override;
+    int GetPipSpread(const std::string& symbol) override;
     void PlaySoundEvent(int index) override;
     void ShowHelpTopic(int topic) override;
-    void ShowHowTo() override;
+    void ShowHowTo(bool asked) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -211,6 +216,7 @@ private:
     int m_duplicateLoginNotices = 0;
     int m_disabledAccountNotices = 0;
     std::unique_ptr<BrokerLogonRetry> m_logonRetry;  // the frame's own broker log-ons
+    BrokerLogonRetry::Policy m_logonPolicy;
     WeeklyBreakTimers m_breakTimers;
     QPointer<DLG_HowTo> m_howTo;  // the how-to videos window while it is open
 };

@@ -27,6 +27,7 @@
 #include "chart/CChart.h"
 #include "chart/views/ChartCommands.h"
 #include "chart/views/ChartViewCore.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Folders.h"
 #include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
@@ -45,9 +46,6 @@ constexpr const char* kReportUrl = "https://help.talvosoftware.com/report_bug.cg
 constexpr const char* kForumUrl = "https://help.talvosoftware.com/support_forum/index.php";
 constexpr const char* kAccountManagerUrl = "https://secure.talvosoftware.com/account_manager/";
 constexpr const char* kTradersBoardUrl = "https://traders.talvosoftware.com/board/";
-
-constexpr int kForexBroker = 2;
-constexpr int kFuturesBroker = 4;
 
 const foundation::Setting<std::int32_t> kDynamicIndicatorUpdates{"VAL_DYNAMIC_INDICATOR_UPDATES", 0};
 const foundation::Setting<std::int32_t> kDrawClosedOrders{"DRAW_CLOSED_ORDERS", 0};
@@ -291,6 +289,10 @@ std::function<void()> MainFrame::CommandHandler(int id) {
             return [this] {
                 plat::FileDialogOptions options;
                 options.title = "Open";
+                // Beside the open workspace; else the user's documents.
+                if (const KOVDoc* document = GetActiveDocument()) {
+                    options.initialFolder = document->GetPathName().parent_path();
+                }
                 options.filters = {plat::FileFilter{"KOV Live Files (*.kovlv)", {"*.kovlv"}}};
                 options.defaultExtension = "kovlv";
                 const auto chosen = plat::Services::GetFileChooser().Open(options);
@@ -357,7 +359,7 @@ std::function<void()> MainFrame::CommandHandler(int id) {
         case ID_VIDEO_TUTORIALS:
             return [this] {
                 if (KOVDoc* document = GetActiveDocument()) {
-                    document->ShowHowTo();
+                    document->ShowHowTo(true);
                 }
             };
         case ID_VIEW_EULA:
@@ -369,7 +371,13 @@ std::function<void()> MainFrame::CommandHandler(int id) {
             return [this] { m_app.OnAppAbout(); };
         case ID_MANAGE_PIP_SPREADS:
             return [this] {
-                app::DLG_ManagePipSpreads spreads(&m_app.PipSpreadTable(), this);
+                std::vector<std::string> openSymbols;
+                if (const KOVDoc* document = GetActiveDocument()) {
+                    for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
+                        openSymbols.push_back(chart->GetSymbol());
+                    }
+                }
+                app::DLG_ManagePipSpreads spreads(&m_app.PipSpreadTable(), this, std::move(openSymbols));
                 spreads.DoModal();
             };
         case ID_LIVE_TECH_SUPPORT:
@@ -601,8 +609,8 @@ void MainFrame::OnUpdateToolAndPlayCommand(QAction& action, int id) {
     const int play = document->GetPlayCommand();
     const double playDate = document->GetPlayDate().Raw();
     const int broker = api->GetConn() ? api->GetConn()->GetBroker() : 0;
-    const bool forex = broker == kForexBroker;
-    const bool futures = broker == kFuturesBroker;
+    const bool forex = broker == foundation::kBrokerForex;
+    const bool futures = broker == foundation::kBrokerFutures;
     const bool autofollow = play == ID_AUTOFOLLOW;
     bool enabled = true;
     bool checked = false;

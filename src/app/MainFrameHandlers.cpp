@@ -10,6 +10,7 @@
 #include "app/PaneWindows.h"
 #include "app/dialogs/LookupKeyword.h"
 #include "app/document/KOVDoc.h"
+#include "app/login/LoginTexts.h"
 #include "chart/CChart.h"
 #include "controlpanel/ControlFrm.h"
 #include "foundation/DebugTrace.h"
@@ -347,13 +348,25 @@ void MainFrame::StartBrokerLogon() {
     }
     // Retried with waits that grow, never by sleeping on the GUI thread; the
     // outcome comes back here as one RWM_API_RESPOND_LOGON.
-    m_logonRetry = std::make_unique<BrokerLogonRetry>(m_gui, api, m_handle, BrokerLogonRetry::Policy{});
+    m_logonRetry = std::make_unique<BrokerLogonRetry>(m_gui, api, m_handle, m_logonPolicy);
     m_logonRetry->Start();
 }
 
 LRESULT MainFrame::OnApiRespondLogon(LPARAM lParam) {
-    if (lParam != 0) {
-        DebugTrace("The broker log-on failed with %d and is not retried further\n", static_cast<int>(lParam));
+    const auto& api = m_app.GetTradingApi();
+    if (lParam == 0 || !api) {
+        return 0;
+    }
+    // The retries are over (or the broker refused the account): the user is
+    // told, the status bar keeps showing the broker's state, and Retry starts
+    // the log-ons again.
+    const auto code = static_cast<int>(lParam);
+    DebugTrace("The broker log-on failed with %d and is not retried further\n", code);
+    const int broker = api->GetConn() ? api->GetConn()->GetBroker() : 0;
+    if (plat::Services::GetPrompter().MessageBox(BrokerLostText(broker, api->GetErrorText(code)),
+                                                 kConnectionLostCaption,
+                                                 MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY) {
+        StartBrokerLogon();
     }
     return 0;
 }

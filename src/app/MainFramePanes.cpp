@@ -74,7 +74,7 @@ void MainFrame::OnViewWebWindow() {
 
 void MainFrame::OnToggleWebChart() {
     if (MainViewIsChartView()) {
-        OnViewWebWindow();
+        OnAskedForWebWindow();
     } else {
         OnViewChartswindow();
     }

@@ -113,8 +113,10 @@ std::string IndicatorText(int type, double value, int decimals, int mode) {
             return Printf("ROC: %4.2f", value);
         case 20:
             return Printf("TRIX: %4.2f", value);
+        // HVOL, RSI and SRSI hold fractions: shown as percentages, the
+        // figures of their panes' legends.
         case 6:
-            return Printf("HVOL: %4.2f%%", value);
+            return Printf("HVOL: %4.2f%%", value * 100.0);
         case 11:
             return Printf("PPO: %4.2f%%", value);
         case 12:
@@ -122,9 +124,9 @@ std::string IndicatorText(int type, double value, int decimals, int mode) {
         case 14:
             return Printf("%%R: %4.2f%%", value);
         case 16:
-            return Printf("RSI: %4.2f%%", value);
+            return Printf("RSI: %4.2f%%", value * 100.0);
         case 17:
-            return Printf("SRSI: %4.2f%%", value);
+            return Printf("SRSI: %4.2f%%", value * 100.0);
         case 18:
             return Printf("FSTO: %4.2f%%", value);
         case 19:

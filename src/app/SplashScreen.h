@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/Message.h"
 
 class QLabel;
@@ -41,7 +42,7 @@ public:
     static constexpr int kIconStrip = 1423;
     static constexpr int kIconSize = 45;
     // The connection type that shows six features: the futures broker's.
-    static constexpr int kFuturesBrokerType = 0x30004;
+    static constexpr int kFuturesBrokerType = foundation::kMarketFutures << 16 | foundation::kBrokerFutures;
 
     // The application's main window, or null while it does not exist.
     using MainWindowQuery = std::function<QWidget*()>;

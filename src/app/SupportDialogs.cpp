@@ -162,9 +162,22 @@ std::string DLG_HowTo::StartUrl() {
 bool DLG_HowTo::OnInitDialog() {
     Dialog::OnInitDialog();
     m_address = StartUrl();
-    if (WebBrowser* browser = Item<HowToBrowser>(IDC_HOWTO_BROWSER).GetWebBrowser()) {
-        browser->Navigate(m_address);
+    HowToBrowser& page = Item<HowToBrowser>(IDC_HOWTO_BROWSER);
+    WebBrowser* browser = page.GetWebBrowser();
+    if (!browser) {
+        page.ShowNote(WebPageView::MissingReason() + " The video tutorials are on this page:", m_address);
+        return true;
     }
+    // A page that cannot be had leaves no blank window: the note says so.
+    browser->SetOwner({{},
+                       [&page, address = m_address](const std::string&, std::int64_t) {
+                           page.ShowNote(
+                               "The video tutorials could not be loaded. Check the Internet "
+                               "connection, or open them in your web browser:",
+                               address);
+                       },
+                       {}});
+    browser->Navigate(m_address);
     return true;
 }
 

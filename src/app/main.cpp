@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
 #if KOV_WEB_ENGINE
     if (webPages) {
         UseWebEnginePageViews();
+    } else {
+        WebPageView::SetFactory({},
+                                "Web pages are not shown while Kovalis Live runs as root: the web engine "
+                                "refuses to run for root. Start Kovalis Live as an ordinary user to see them "
+                                "here; web pages still open in your web browser.");
     }
 #endif
     int exitCode = 0;

@@ -71,8 +71,6 @@ constexpr int kAnalysisControls[] = {IDC_ACCT_BALANCE_LABEL, IDC_ACCT_BALANCE,  
                                      IDC_ACCT_START_TIME,    IDC_ACCT_END_LABEL,   IDC_ACCT_END_DATE,
                                      IDC_ACCT_END_TIME,      IDC_ACCT_AUTO_RECALC, IDC_ACCT_CALCULATE};
 
-const foundation::Setting<double> kInitialBalanceSetting{"VAL_CHART_TRADE_ANANLYSIS_INITBAL", 0.0};
-const foundation::Setting<double> kFeesSetting{"VAL_CHART_TRADE_ANANLYSIS_FEES", 0.0};
 const foundation::Setting<bool> kShowDisclaimerSetting{"BOOL_SHOW_AP_DISCLAIMER", true};
 
 // The view-update hints the trading button sends.
@@ -340,7 +338,7 @@ void AccountDlgBar::OnBalanceCommitted() {
         return;
     }
     m_balanceTyped = false;
-    if (!kInitialBalanceSetting.Write(AmountOf(GetDlgItemText(IDC_ACCT_BALANCE)))) {
+    if (!autopilot::kInitialBalanceSetting.Write(AmountOf(GetDlgItemText(IDC_ACCT_BALANCE)))) {
         DebugTrace("AccountDlgBar: the initial balance could not be stored\n");
     }
 }
@@ -350,7 +348,7 @@ void AccountDlgBar::OnFeesCommitted() {
         return;
     }
     m_feesTyped = false;
-    if (!kFeesSetting.Write(AmountOf(GetDlgItemText(IDC_ACCT_FEES)))) {
+    if (!autopilot::kFeePerSideSetting.Write(AmountOf(GetDlgItemText(IDC_ACCT_FEES)))) {
         DebugTrace("AccountDlgBar: the fee per side could not be stored\n");
     }
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/gui/WindowText.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
@@ -83,7 +84,8 @@ bool AccountDlgBtn::OnInitDialog() {
                 bottom = below->geometry().bottom() + 1;
             }
         }
-        SetDlgItemText(id, text);
+        // A back-end's table title is shown as it is on the button.
+        SetDlgItemText(id, plat::EscapeMnemonics(text));
         // Without the local orders among the tables no button is checked.
         CheckDlgButton(id, localOrdersListed && table == m_defaultTable ? BST_CHECKED : BST_UNCHECKED);
         ++k;

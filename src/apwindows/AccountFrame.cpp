@@ -44,11 +44,10 @@ void AccountFrame::PlaceView(QWidget& view) {
     layout->setSpacing(0);
     m_controlBar->setContentsMargins(kBarBorder, kBarBorder, kBarBorder, kBarBorder);
     m_buttonBar->setContentsMargins(kBarBorder, kBarBorder, kBarBorder, kBarBorder);
-    // The bars keep their templates' sizes.
-    m_controlBar->setFixedSize(m_controlBar->size());
-    m_buttonBar->setFixedSize(m_buttonBar->size());
-    layout->addWidget(m_controlBar, 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(m_buttonBar, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    DockBar(*m_controlBar, DockEdge::Top);
+    DockBar(*m_buttonBar, DockEdge::Left);
+    layout->addWidget(m_controlBar, 0, 0, 1, 2, Qt::AlignTop);
+    layout->addWidget(m_buttonBar, 1, 0, Qt::AlignLeft);
     layout->addWidget(&view, 1, 1);
     layout->setRowStretch(1, 1);
     layout->setColumnStretch(1, 1);

@@ -309,7 +309,8 @@ void AuotTradeAccountCtrl::DrawGraph(plat::GdiCanvas& canvas, const RECT& rect, 
             apwindows::SystemShortName(system), cursorText.c_str(), gainText.c_str(), date.c_str());
         RECT place{plot.left + 2, prefs.BOOL_CHART_HUD_POS ? plot.top + 3 : plot.bottom - headerHeight - 3,
                    rect.right, plot.bottom};
-        canvas.DrawText(header, place, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        // The symbol's description is data: its "&" is shown, no mnemonic.
+        canvas.DrawText(header, place, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     }
     canvas.RestoreDC(saved);
 }

@@ -556,7 +556,7 @@ void Auto_Pilot_DLG_Print::DrawTradesSection(const apwindows::ChartSeries& shown
         for (int column = 0; column < apwindows::kTradeColumns; ++column) {
             end += columns[static_cast<std::size_t>(column)].width * m_scale;
             RECT place{left, rect.top, end, rect.top + h};
-            canvas.DrawText(cell(column), place, DT_LEFT | DT_SINGLELINE);
+            canvas.DrawText(cell(column), place, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
             left = end + 1;
         }
         rect.top += h;

@@ -48,8 +48,8 @@ void Auto_Pilot_Frame::PlaceView(QWidget& view) {
     layout->setSpacing(0);
     m_accountBar->setContentsMargins(kBarBorder, kBarBorder, kBarBorder, kBarBorder);
     view.setContentsMargins(kBarBorder, kBarBorder, kBarBorder, kBarBorder);
-    m_accountBar->setFixedSize(m_accountBar->size());
-    layout->addWidget(m_accountBar, 0, Qt::AlignLeft | Qt::AlignTop);
+    DockBar(*m_accountBar, DockEdge::Top);
+    layout->addWidget(m_accountBar, 0, Qt::AlignTop);
     layout->addWidget(&view, 1);
 }
 

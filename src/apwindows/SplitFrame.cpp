@@ -13,3 +13,15 @@ bool CSplitFrame::OnCreateClient() {
     PlaceView(*m_view);
     return true;
 }
+
+void CSplitFrame::DockBar(QWidget& bar, DockEdge edge) {
+    if (edge == DockEdge::Top) {
+        bar.setFixedHeight(bar.height());
+        bar.setMinimumWidth(0);
+        bar.setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        bar.setFixedWidth(bar.width());
+        bar.setMinimumHeight(0);
+        bar.setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+}

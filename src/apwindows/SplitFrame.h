@@ -20,6 +20,14 @@ protected:
     // Puts the bars and the view in place.
     virtual void PlaceView(QWidget& view) = 0;
 
+    // A bar docked along the frame's top or left edge, as a dialog bar is:
+    // across the edge it keeps its template's size, along it it spans the
+    // frame and is cut where the frame is shorter than its template, so its
+    // template never holds the main window larger than the screen. Lay it
+    // out aligned to its edge only (Qt::AlignTop, Qt::AlignLeft).
+    enum class DockEdge { Top, Left };
+    static void DockBar(QWidget& bar, DockEdge edge);
+
     ViewFactory m_viewFactory;
 
 private:

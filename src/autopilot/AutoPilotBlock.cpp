@@ -17,13 +17,17 @@ void WriteDate(plat::ArchiveWriter& out, const plat::OleDate& date) {
     out.WriteInt32(static_cast<std::int32_t>(date.GetStatus()));
 }
 
-plat::OleDate ReadDate(plat::ArchiveReader& in) {
+// A time stored invalid, of an unknown status or out of range takes the
+// fallback: an invalid date equals no date, not even itself, so it would not
+// read back as the strategy that was written.
+plat::OleDate ReadDate(plat::ArchiveReader& in, const plat::OleDate& fallback) {
     const double days = in.ReadDouble();
     const std::int32_t status = in.ReadInt32();
     if (status < 0 || status > static_cast<std::int32_t>(plat::OleStatus::Null)) {
-        return plat::OleDate(0.0, plat::OleStatus::Invalid);
+        return fallback;
     }
-    return plat::OleDate(days, static_cast<plat::OleStatus>(status));
+    const plat::OleDate date(days, static_cast<plat::OleStatus>(status));
+    return date.GetStatus() == plat::OleStatus::Invalid ? fallback : date;
 }
 
 bool Flag(plat::ArchiveReader& in) {
@@ -113,8 +117,8 @@ void ReadAutoPilotBlock(plat::ArchiveReader& in, std::uint8_t version, Auto_Pilo
     s.useTime = Flag(in);
     s.marketOnSignal = Flag(in);
     s.entryOffset = Count(in.ReadInt32(), factory.entryOffset);
-    s.startTime = ReadDate(in);
-    s.endTime = ReadDate(in);
+    s.startTime = ReadDate(in, factory.startTime);
+    s.endTime = ReadDate(in, factory.endTime);
     for (bool& day : s.weekdays) {
         day = Flag(in);
     }

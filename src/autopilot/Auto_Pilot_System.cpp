@@ -10,24 +10,26 @@
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
 #include "foundation/RegisteredMessages.h"
-#include "foundation/SettingsStore.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/DrawnData.h"
 #include "platform/MessageBus.h"
 #include "trading/ApplicationTradingApi.h"
-#include "trading/TradingApi.h"
 #include "trading/QuickOrderRules.h"
+#include "trading/TradingApi.h"
 
 namespace autopilot {
+
+const foundation::Setting<double> kInitialBalanceSetting{"VAL_CHART_TRADE_ANANLYSIS_INITBAL", 10000.0};
+const foundation::Setting<double> kFeePerSideSetting{"VAL_CHART_TRADE_ANANLYSIS_FEES", 0.0};
 
 namespace {
 
 constexpr int kForexMarket = 1;
 
-double ReadDouble(const char* key) {
-    double value = 0.0;
-    ReadSetting(key, &value, sizeof value, SettingType::Doubles, -1);
-    return std::isfinite(value) ? value : 0.0;
+// A stored amount; its default where the file holds no finite number.
+double ReadAmount(const foundation::Setting<double>& setting) {
+    const double value = setting.Read();
+    return std::isfinite(value) ? value : setting.Default();
 }
 
 // The time of day of a date-time on 1899-12-30.
@@ -41,8 +43,8 @@ Auto_Pilot_System::Auto_Pilot_System() {
     const plat::OleDate now = plat::OleDate::Now();
     backTestStart = plat::OleDate(now.GetYear(), 1, 1);
     backTestEnd = now;
-    m_stats[kFeePerSide] = ReadDouble("VAL_CHART_TRADE_ANANLYSIS_FEES");
-    initialBalance = ReadDouble("VAL_CHART_TRADE_ANANLYSIS_INITBAL");
+    m_stats[kFeePerSide] = ReadAmount(kFeePerSideSetting);
+    initialBalance = ReadAmount(kInitialBalanceSetting);
     autopilot::LoadStrategy(m_strategy, "");
     const std::string name = DefaultStrategyName();
     if (!name.empty() && autopilot::LoadStrategy(m_strategy, name)) {
@@ -64,6 +66,15 @@ bool Auto_Pilot_System::ResultsCurrent() const {
 
 std::string Auto_Pilot_System::GetDescription() const {
     return Describe(*this, false);
+}
+
+marketdata::TradedSystems Auto_Pilot_System::GetTradedSystems() const {
+    marketdata::TradedSystems traded{m_strategy.system, std::nullopt, m_places.systemPane,
+                                     m_places.systemSlot};
+    if (m_strategy.useCondition) {
+        traded.conditionSystem = m_strategy.conditionSystem;
+    }
+    return traded;
 }
 
 void Auto_Pilot_System::WriteBlock(plat::ArchiveWriter& out) const {

@@ -12,6 +12,7 @@
 #include "autopilot/Statistics.h"
 #include "autopilot/Strategy.h"
 #include "foundation/AutoPilotTrade.h"
+#include "foundation/Setting.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "platform/OleDate.h"
 
@@ -22,6 +23,13 @@ class TradingApi;
 }
 
 namespace autopilot {
+
+// The account analysis' stored initial balance and fee per side, which the
+// account bar writes and every new engine starts from. The balance's default
+// is a practice account's 10,000: with none the first entry already finds the
+// account exhausted.
+extern const foundation::Setting<double> kInitialBalanceSetting;
+extern const foundation::Setting<double> kFeePerSideSetting;
 
 // The Auto Pilot engine of one data series: its strategy, the back-test
 // period, balance and fee, the places of the strategy's indicators, the
@@ -34,8 +42,9 @@ namespace autopilot {
 class Auto_Pilot_System final : public marketdata::AutoPilotEngine {
 public:
     // The factory strategy, then the user's default strategy; the back-test
-    // runs from January 1 of this year to now; balance and fee from the
-    // stored account-analysis settings.
+    // runs from January 1 of this year to now (the first back-test moves the
+    // start to the chart's first bar); balance and fee from the stored
+    // account-analysis settings.
     Auto_Pilot_System();
     ~Auto_Pilot_System() override;
 
@@ -43,6 +52,7 @@ public:
     void InvalidateResults(bool force) override;
     // Without indicator parameters (the trading log's line).
     std::string GetDescription() const override;
+    marketdata::TradedSystems GetTradedSystems() const override;
     void WriteBlock(plat::ArchiveWriter& out) const override;
     void ReadBlock(plat::ArchiveReader& in, std::uint8_t version) override;
     void ExecuteAutoPilot(TRAPI::DrawnData& series, const std::string& symbol,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/TradingSystems.h"
@@ -51,6 +52,9 @@ std::vector<double> Steps(double first, double last, double step) {
     for (double v = first; v <= last && values.size() < static_cast<std::size_t>(kMaxSearchCandidates);
          v += step) {
         values.push_back(v);
+        if (v + step == v) {
+            break;  // too large for the step to count
+        }
     }
     return values;
 }
@@ -60,16 +64,20 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
     switch (system) {
         case 0:  // ADV: the second period always above the first
             c.parameters = {{0, false}, {1, false}};
-            for (int a = IntKey("QCALC_ADV_1", 1); a <= IntKey("QCALC_ADV_2", 20) && !c.Full(); ++a) {
-                for (int b = a + 1; b <= IntKey("QCALC_ADV_4", 20) && !c.Full(); ++b) {
+            for (const int a : WholeRange(IntKey("QCALC_ADV_1", 1), IntKey("QCALC_ADV_2", 20))) {
+                for (const int b : WholeRange(a + 1.0, IntKey("QCALC_ADV_4", 20))) {
+                    if (c.Full()) {
+                        return c;
+                    }
                     c.values.push_back({static_cast<double>(a), static_cast<double>(b)});
                 }
             }
             break;
         case 1:  // TRV: the sensitivity 100 - n, at least 1
             c.parameters = {{0, false}};
-            for (int n = IntKey("QCALC_TRV_1", 1); n <= IntKey("QCALC_TRV_2", 99) && !c.Full(); ++n) {
-                c.values.push_back({static_cast<double>(std::max(100 - n, 1))});
+            for (const int n : WholeRange(IntKey("QCALC_TRV_1", 1), IntKey("QCALC_TRV_2", 99))) {
+                c.values.push_back(
+                    {std::clamp(100.0 - n, 1.0, static_cast<double>(std::numeric_limits<int>::max()))});
             }
             break;
         case 2: {  // ZZ: within the overlay's own bounds
@@ -81,40 +89,54 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
             }
             break;
         }
-        case 4:  // PSAR
+        case 4: {  // PSAR
             c.parameters = {{1, false}, {2, false}, {3, false}};
-            for (int a = IntKey("QCALC_PSAR_1", 15); a <= IntKey("QCALC_PSAR_2", 25) && !c.Full(); ++a) {
-                for (int b = IntKey("QCALC_PSAR_3", 15); b <= IntKey("QCALC_PSAR_4", 25) && !c.Full(); ++b) {
-                    for (int l = IntKey("QCALC_PSAR_5", 50); l <= IntKey("QCALC_PSAR_6", 250) && !c.Full();
-                         l += 50) {
+            const std::vector<int> additional =
+                WholeRange(IntKey("QCALC_PSAR_3", 15), IntKey("QCALC_PSAR_4", 25));
+            const std::vector<int> limits =
+                WholeRange(IntKey("QCALC_PSAR_5", 50), IntKey("QCALC_PSAR_6", 250), 50);
+            for (const int a : WholeRange(IntKey("QCALC_PSAR_1", 15), IntKey("QCALC_PSAR_2", 25))) {
+                for (const int b : additional) {
+                    for (const int l : limits) {
+                        if (c.Full()) {
+                            return c;
+                        }
                         c.values.push_back(
                             {static_cast<double>(a), static_cast<double>(b), static_cast<double>(l)});
                     }
                 }
             }
             break;
-        case 23:  // the two averages' periods
+        }
+        case 23: {  // the two averages' periods
             c.parameters = {{12, false}, {13, false}};
-            for (int a = IntKey("QCALC_MA_1", 1); a <= IntKey("QCALC_MA_2", 20) && !c.Full(); ++a) {
-                for (int b = IntKey("QCALC_MA_3", 1); b <= IntKey("QCALC_MA_4", 20) && !c.Full(); ++b) {
+            const std::vector<int> seconds = WholeRange(IntKey("QCALC_MA_3", 1), IntKey("QCALC_MA_4", 20));
+            for (const int a : WholeRange(IntKey("QCALC_MA_1", 1), IntKey("QCALC_MA_2", 20))) {
+                for (const int b : seconds) {
+                    if (c.Full()) {
+                        return c;
+                    }
                     c.values.push_back({static_cast<double>(a), static_cast<double>(b)});
                 }
             }
             break;
-        case 25:  // ATR stop: period and factor
+        }
+        case 25: {  // ATR stop: period and factor
             c.parameters = {{0, false}, {0, true}};
-            for (int p = IntKey("QCALC_ATRO_1", 15); p <= IntKey("QCALC_ATRO_2", 35) && !c.Full(); ++p) {
-                for (const double f :
-                     Steps(DoubleKey("QCALC_ATRO_3", 2.0), DoubleKey("QCALC_ATRO_4", 4.0), 0.1)) {
+            const std::vector<double> factors =
+                Steps(DoubleKey("QCALC_ATRO_3", 2.0), DoubleKey("QCALC_ATRO_4", 4.0), 0.1);
+            for (const int p : WholeRange(IntKey("QCALC_ATRO_1", 15), IntKey("QCALC_ATRO_2", 35))) {
+                for (const double f : factors) {
+                    if (c.Full()) {
+                        return c;
+                    }
                     c.values.push_back({static_cast<double>(p), f});
                 }
             }
             break;
+        }
         default:
             break;
-    }
-    if (c.values.size() > static_cast<std::size_t>(kMaxSearchCandidates)) {
-        c.values.resize(static_cast<std::size_t>(kMaxSearchCandidates));
     }
     return c;
 }

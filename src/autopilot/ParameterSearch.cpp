@@ -1,6 +1,8 @@
 #include "autopilot/ParameterSearch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,13 +41,9 @@ struct Candidates {
     }
 };
 
-std::vector<double> Integers(int first, int last) {
-    std::vector<double> values;
-    for (long long v = first; v <= last && values.size() < static_cast<std::size_t>(kMaxSearchCandidates);
-         ++v) {
-        values.push_back(static_cast<double>(v));
-    }
-    return values;
+std::vector<double> Integers(double first, double last) {
+    const std::vector<int> whole = WholeRange(first, last);
+    return std::vector<double>(whole.begin(), whole.end());
 }
 
 Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
@@ -81,16 +79,17 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
                 for (double v = DoubleRange("QCALC_3_5", 1.0);
                      v < last && c.outer.size() < static_cast<std::size_t>(kMaxSearchCandidates); v += 0.1) {
                     c.outer.push_back(v);
+                    if (v + 0.1 == v) {
+                        break;  // too large for a tenth to count
+                    }
                 }
             } else {
-                c.outer = Integers(static_cast<int>(std::trunc(DoubleRange("QCALC_1_5", 2.0))),
-                                   static_cast<int>(std::trunc(DoubleRange("QCALC_2_5", 200.0))));
+                c.outer = Integers(DoubleRange("QCALC_1_5", 2.0), DoubleRange("QCALC_2_5", 200.0));
             }
             c.setOuter = [](Auto_Pilot_Strategy& t, double v) { t.stopAmount = v; };
             break;
         case QuickSearch::Limit:
-            c.outer = Integers(static_cast<int>(std::trunc(DoubleRange("QCALC_1_6", 2.0))),
-                               static_cast<int>(std::trunc(DoubleRange("QCALC_2_6", 200.0))));
+            c.outer = Integers(DoubleRange("QCALC_1_6", 2.0), DoubleRange("QCALC_2_6", 200.0));
             c.setOuter = [](Auto_Pilot_Strategy& t, double v) { t.limitAmount = v; };
             break;
         case QuickSearch::ExitBeforeClose:
@@ -108,6 +107,23 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
 }
 
 }  // namespace
+
+std::vector<int> WholeRange(double first, double last, int step) {
+    std::vector<int> values;
+    if (step < 1 || std::isnan(first) || std::isnan(last)) {
+        return values;
+    }
+    constexpr double kLowest = std::numeric_limits<int>::min();
+    constexpr double kHighest = std::numeric_limits<int>::max();
+    const auto from = static_cast<long long>(std::clamp(std::trunc(first), kLowest, kHighest));
+    const auto to = static_cast<long long>(std::clamp(std::trunc(last), kLowest, kHighest));
+    // Counted in 64 bits: the step after the int range's last value is no overflow.
+    for (long long v = from; v <= to && values.size() < static_cast<std::size_t>(kMaxSearchCandidates);
+         v += step) {
+        values.push_back(static_cast<int>(v));
+    }
+    return values;
+}
 
 SearchOutcome SearchSnapshot(const Auto_Pilot_System::Prepared& prepared, const Auto_Pilot_Strategy& current,
                              QuickSearch which, const SearchProgress& progress, std::stop_token stop) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <stop_token>
+#include <vector>
 
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Strategy.h"
@@ -26,6 +27,13 @@ enum class QuickSearch {
 
 // At most this many candidates are tried; a range beyond it is cut.
 inline constexpr int kMaxSearchCandidates = 100000;
+
+// The whole numbers a stored range walks: first, first + step, ... while not
+// above last. Both ends are cut toward zero and held to the int range (a
+// stored range may hold anything), the walk never steps past the int range,
+// and it stops after kMaxSearchCandidates values. Empty for a step below 1 or
+// a first end above the last.
+std::vector<int> WholeRange(double first, double last, int step = 1);
 
 // Called after each back-test with the candidates done and their total.
 using SearchProgress = std::function<void(int done, int total)>;

@@ -455,6 +455,10 @@ public:
     void Serialize(plat::ArchiveWriter& out);
     // The rest of the block after the key and mode (ReadBlockHead).
     void Serialize(plat::ArchiveReader& in, std::uint8_t version);
+    // The same read into a series of the chart's own that no data set holds:
+    // the block is checked and passed without a data set made for its symbol
+    // or its history asked for.
+    void SerializeDetached(plat::ArchiveReader& in, std::uint8_t version);
     // The key's symbol and the time-frame mode the document reads before it
     // makes the chart.
     static std::pair<std::string, int> ReadBlockHead(plat::ArchiveReader& in);
@@ -496,6 +500,10 @@ public:
     HeaderBitmap& GetHeaderBitmap() { return m_headerBitmap; }
 
 private:
+    // Serialize's read, into the detached series when one is given, else
+    // into the chart's own.
+    void ReadBlock(plat::ArchiveReader& in, std::uint8_t version,
+                   const std::shared_ptr<TRAPI::DrawnData>& detached);
     // The current mode's index into the preferences' per-mode arrays; 0
     // for a mode outside them.
     int ModeIndex() const;

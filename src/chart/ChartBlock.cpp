@@ -178,6 +178,15 @@ void CChart::Serialize(plat::ArchiveWriter& out) {
 }
 
 void CChart::Serialize(plat::ArchiveReader& in, std::uint8_t version) {
+    ReadBlock(in, version, nullptr);
+}
+
+void CChart::SerializeDetached(plat::ArchiveReader& in, std::uint8_t version) {
+    ReadBlock(in, version, std::make_shared<TRAPI::DrawnData>());
+}
+
+void CChart::ReadBlock(plat::ArchiveReader& in, std::uint8_t version,
+                       const std::shared_ptr<TRAPI::DrawnData>& detached) {
     if (version < 1 || version > kFileVersion) {
         Fail("its file version is unknown");
     }
@@ -189,7 +198,7 @@ void CChart::Serialize(plat::ArchiveReader& in, std::uint8_t version) {
     }
     m_prefs.Serialize(in, version);
 
-    const auto series = GetChartData();
+    const auto series = detached ? detached : GetChartData();
     if (!series) {
         Fail("the chart's series is not available without a trading interface");
     }

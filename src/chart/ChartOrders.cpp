@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Setting.h"
 #include "indicators/IndicatorChart.h"
 #include "marketdata/DrawnData.h"
@@ -80,7 +81,7 @@ std::string CChart::HitTestDrawnOrder(int x, int y) {
     const bool drawClosed = foundation::Setting<std::int32_t>("DRAW_CLOSED_ORDERS", 0).Read() != 0;
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     const bool stockBroker =
-        api && api->GetConn() && api->GetConn()->GetBroker() == OrderMarket::kStockBroker;
+        api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerStocks;
     const RECT& price = GetRect(kRegionPriceArea);
     const auto lock = LockOrders();
     for (auto it = DrawnOrdersBegin(); it != DrawnOrdersEnd(); ++it) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
 
@@ -30,22 +31,20 @@ int DrawnOrderMarkerSize(const LOGFONT& font);
 // What the orders on a chart read of the market: the symbol's price steps
 // and the reference prices of the chart series' last bar.
 struct OrderMarket {
-    // Broker kinds of the connection profile.
-    static constexpr int kForexBroker = 2;
-    static constexpr int kStockBroker = 3;
-
     double chartStep = 0.0;  // pointer prices are rounded to it (a tenth of a pip on forex)
     double pipStep = 0.0;    // one pip, for legs set a number of pips away
     double lastBid = 0.0;
     double lastAsk = 0.0;
     double lastClose = 0.0;
     plat::OleDate lastDate;
-    int broker = 0;
+    int broker = 0;  // the connection profile's broker code
     bool canModifyOrders = true;
 
     // Forex and stock brokers turn a leg dragged through its reference into
     // the other leg, and may not modify sent orders.
-    bool IsForexOrStockBroker() const { return (broker & 2) != 0; }
+    bool IsForexOrStockBroker() const {
+        return broker == foundation::kBrokerForex || broker == foundation::kBrokerStocks;
+    }
     // The price on the chart's grid; unchanged without a step.
     double Round(double price) const;
     // The leg drags and brackets take the close for a missing quote.

@@ -1,4 +1,5 @@
 #include "chart/PaneLayoutDefaults.h"
+#include "foundation/BrokerAndMarketCodes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,6 @@ namespace chart {
 
 namespace {
 
-constexpr int kFuturesBroker = 4;
 constexpr int kAllTypes = -1;
 
 // Overlay type codes as the series caches them.
@@ -125,7 +125,8 @@ bool WriteCustomFrames(const CustomFrames& frames) {
 
 bool VolumeDefaultApplies() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api != nullptr && api->GetConn() != nullptr && api->GetConn()->GetBroker() == kFuturesBroker;
+    return api != nullptr && api->GetConn() != nullptr &&
+           api->GetConn()->GetBroker() == foundation::kBrokerFutures;
 }
 
 std::vector<int> OverlaysToSave(const ChartPreferences& p) {

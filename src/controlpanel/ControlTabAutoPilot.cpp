@@ -1,5 +1,7 @@
 #include "controlpanel/ControlTabAutoPilot.h"
+#include "foundation/BrokerAndMarketCodes.h"
 
+#include <QLineEdit>
 #include <cmath>
 #include <cstdlib>
 
@@ -30,7 +32,6 @@ using autopilot::Auto_Pilot_Strategy;
 
 // The page's own message: the results of a burst of changes are shown again.
 constexpr UINT kRefreshResults = WM_APP + 0x0AB1;
-constexpr int kFuturesBroker = 4;
 constexpr int kAverageBarStatistic = 17;
 
 // An edit holding a whole number of the strategy: its lowest value and
@@ -121,8 +122,10 @@ ControlTabAP::ControlTabAP(QWidget* parent)
         {IDC_AP_THRUST_BARS, EN_CHANGE, &ControlTabAP::OnIntEdit},
         {IDC_AP_PROFIT_POINTS, EN_CHANGE, &ControlTabAP::OnIntEdit},
         {IDC_AP_PROFIT_BARS, EN_CHANGE, &ControlTabAP::OnIntEdit},
-        {IDC_AP_STOP_AMOUNT, EN_CHANGE, &ControlTabAP::OnStopAmount},
-        {IDC_AP_LIMIT_AMOUNT, EN_CHANGE, &ControlTabAP::OnLimitAmount},
+        {IDC_AP_STOP_AMOUNT, EN_CHANGE, &ControlTabAP::OnAmountChanged},
+        {IDC_AP_LIMIT_AMOUNT, EN_CHANGE, &ControlTabAP::OnAmountChanged},
+        {IDC_AP_STOP_AMOUNT, plat::Notify::EditFinished, &ControlTabAP::OnAmountFinished},
+        {IDC_AP_LIMIT_AMOUNT, plat::Notify::EditFinished, &ControlTabAP::OnAmountFinished},
         {IDC_AP_USE_COND, BN_CLICKED, &ControlTabAP::OnCheckBox},
         {IDC_AP_USE_TIME, BN_CLICKED, &ControlTabAP::OnCheckBox},
         {IDC_AP_EXIT_BEFORE_CLOSE, BN_CLICKED, &ControlTabAP::OnCheckBox},
@@ -217,7 +220,7 @@ bool ControlTabAP::OnInitDialog() {
 
 void ControlTabAP::SetUnitTexts() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    const bool points = api && api->GetConn() && api->GetConn()->GetBroker() == kFuturesBroker;
+    const bool points = api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerFutures;
     const char* unit = points ? "pts" : "pips";
     SetDlgItemText(IDC_AP_STOP_PIPS, points ? "Points" : "Pips");
     SetDlgItemText(IDC_AP_LIMIT_PIPS, points ? "Points" : "Pips");
@@ -306,6 +309,9 @@ void ControlTabAP::ShowAverageBar(Active& active) {
 }
 
 void ControlTabAP::ShowText(int id, const std::string& text) {
+    if (id == m_typedAmount) {
+        m_typedAmount = 0;  // what was typed gives way to the program's text
+    }
     const bool updating = m_updating;
     m_updating = true;
     SetDlgItemText(id, text);
@@ -361,7 +367,37 @@ void ControlTabAP::OnIntEdit(plat::Notification& notification) {
     StrategyChanged(*active.engine);
 }
 
-void ControlTabAP::OnStopAmount() {
+void ControlTabAP::OnAmountChanged(plat::Notification& notification) {
+    if (m_updating) {
+        return;
+    }
+    // A partly typed amount is no amount: "200" dollars passes through "2",
+    // less than a pip's money, which would be replaced under the user's hands.
+    const auto* edit = qobject_cast<const QLineEdit*>(GetDlgItem(notification.id));
+    if (edit && edit->isModified()) {
+        m_typedAmount = notification.id;
+        return;
+    }
+    TakeAmount(notification.id);
+}
+
+void ControlTabAP::OnAmountFinished(plat::Notification& notification) {
+    if (m_typedAmount != notification.id) {
+        return;  // nothing typed since the amount was last taken
+    }
+    m_typedAmount = 0;
+    TakeAmount(notification.id);
+}
+
+void ControlTabAP::TakeAmount(int id) {
+    if (id == IDC_AP_STOP_AMOUNT) {
+        TakeStopAmount();
+    } else {
+        TakeLimitAmount();
+    }
+}
+
+void ControlTabAP::TakeStopAmount() {
     Active active;
     Auto_Pilot_Strategy* strategy = EditableStrategy(active);
     if (!strategy) {
@@ -381,7 +417,7 @@ void ControlTabAP::OnStopAmount() {
     StrategyChanged(*active.engine);
 }
 
-void ControlTabAP::OnLimitAmount() {
+void ControlTabAP::TakeLimitAmount() {
     Active active;
     Auto_Pilot_Strategy* strategy = EditableStrategy(active);
     if (!strategy) {

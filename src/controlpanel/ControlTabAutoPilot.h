@@ -91,8 +91,14 @@ private:
     void OnIntEdit(plat::Notification& notification);
     void OnCheckBox(plat::Notification& notification);
     void OnRadio(plat::Notification& notification);
-    void OnStopAmount();
-    void OnLimitAmount();
+    // The stop and limit amounts: typed text is taken (and money turned
+    // into pips) when the entry is finished; a text the program or the
+    // up-down writes is taken at once.
+    void OnAmountChanged(plat::Notification& notification);
+    void OnAmountFinished(plat::Notification& notification);
+    void TakeAmount(int id);
+    void TakeStopAmount();
+    void TakeLimitAmount();
     void OnSides();
     void OnTimeChanged(plat::Notification& notification);
     void OnSelchangeSystem();
@@ -136,6 +142,7 @@ private:
     bool m_runAll = false;
     bool m_refreshPending = false;
     bool m_cancelled = false;  // the last search was cancelled
+    int m_typedAmount = 0;     // the amount edit typed into and not yet taken; 0 none
     // The places (pane, slot) of the instances of each pane-indicator system
     // 5 .. 22 on the chart of the last refresh, by instance number.
     std::array<std::vector<std::pair<int, int>>, 18> m_instances{};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <set>
 
 #include "app/dialogs/CommodityChooser.h"
 #include "app/document/DocumentFrame.h"
@@ -20,13 +21,17 @@
 #include "foundation/SplashSteps.h"
 #include "marketdata/DrawnData.h"
 #include "platform/Prompter.h"
+#include "platform/StrFormat.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/CColumnTreeWnd.h"
 #include "ui/ComboControls.h"
+#include "ui/CustCombo.h"
 #include "ui/ListControls.h"
 #include "ui/MessageBoxDontAsk.h"
+#include "ui/PickerControls.h"
+#include "ui/SymbolDropBox.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ using plat::Control;
 using plat::Style;
 
 constexpr plat::DialogItem kChartsItems[] = {
-    {IDC_CHARTS_COMMODITY, Control::ComboBox, "", {0, 2, 100, 120}},
+    {IDC_CHARTS_COMMODITY, plat::CustomControl(kCustComboControl), "", {0, 2, 100, 120}},
     {IDC_CHARTS_SYMBOL, plat::CustomControl(kSymbolDropBoxControl), "", {102, 2, 56, 120}},
     {IDC_CHARTS_CONTRACT, Control::Edit, "", {0, 18, 100, 12}},
     {IDC_CHARTS_OPEN_SYMBOL, Control::PushButton, "Open Symbol", {102, 18, 56, 13}},
@@ -42,18 +47,22 @@ constexpr plat::DialogItem kChartsItems[] = {
     {IDC_CHARTS_DATE, Control::Static, "Date", {0, 34, 158, 9}, Style::NoPrefix},
     {IDC_CHARTS_TREE, plat::CustomControl(kColumnTreeControl), "", {0, 46, 158, 150}},
 };
-constexpr plat::DialogTemplate kChartsTemplate{IDD_CONTROL_CHARTS, "", {158, 200}, {}, plat::DialogStyle::Child,
-                                               kChartsItems};
+constexpr plat::DialogTemplate kChartsTemplate{IDD_CONTROL_CHARTS,       "",          {158, 200}, {},
+                                               plat::DialogStyle::Child, kChartsItems};
 
 // Room kept right of the commodity combo for the symbol box (futures).
 constexpr int kRightReserve = 86;
 constexpr int kSymbolTextLimit = 14;
 constexpr const char* kSelectCommodity = "Select Commodity";
+// The futures back-end's commodities of every exchange.
+constexpr const char* kAllGroups = "ALL";
 
 // The user's five intraday frames in minutes, for a symbol row's menu.
-const foundation::Setting<int> kCustomFrames[CChart::kCustomFrames] = {
-    {"VAL_CHART_CUST_TYPE_1", 1}, {"VAL_CHART_CUST_TYPE_2", 5}, {"VAL_CHART_CUST_TYPE_3", 15},
-    {"VAL_CHART_CUST_TYPE_4", 30}, {"VAL_CHART_CUST_TYPE_5", 60}};
+const foundation::Setting<int> kCustomFrames[CChart::kCustomFrames] = {{"VAL_CHART_CUST_TYPE_1", 1},
+                                                                       {"VAL_CHART_CUST_TYPE_2", 5},
+                                                                       {"VAL_CHART_CUST_TYPE_3", 15},
+                                                                       {"VAL_CHART_CUST_TYPE_4", 30},
+                                                                       {"VAL_CHART_CUST_TYPE_5", 60}};
 
 std::shared_ptr<TRAPI::TradingApi> Api() {
     return TRAPI::ApplicationTradingApi();
@@ -97,7 +106,9 @@ constexpr int kSymbolRole = Qt::UserRole + 2;
 }  // namespace
 
 ControlTabCharts::ControlTabCharts(QWidget* parent)
-    : ControlPage((RegisterListControls(), RegisterComboControls(), kChartsTemplate), parent) {
+    : ControlPage(
+          (RegisterListControls(), RegisterComboControls(), RegisterPickerControls(), kChartsTemplate),
+          parent) {
     AddMessageMap<ControlTabCharts>({
         {ID_OPEN_CHART_FIRST, ID_OPEN_CHART_LAST, plat::Notify::Command, &ControlTabCharts::OnOpenChart},
         {ID_OPEN_ALL_CHARTS, plat::Notify::Command, &ControlTabCharts::OnOpenAllCharts},
@@ -106,6 +117,8 @@ ControlTabCharts::ControlTabCharts(QWidget* parent)
         {ID_TIME_FRAME_FIRST, ID_TIME_FRAME_LAST, plat::Notify::Command, &ControlTabCharts::OnTimeFrame},
         {IDC_CHARTS_OPEN_SYMBOL, BN_CLICKED, &ControlTabCharts::OnOpenSymbol},
         {IDC_CHARTS_SYMBOL_CHOOSER, BN_CLICKED, &ControlTabCharts::OnSymbolChooser},
+        {IDC_CHARTS_COMMODITY, CBN_DROPDOWN, &ControlTabCharts::OnCommodityDropDown},
+        {IDC_CHARTS_COMMODITY, CBN_SELCHANGE, &ControlTabCharts::OnCommoditySelChange},
         {RWM_API_SYMBOLS_LIST, &ControlTabCharts::OnSymbolsList},
         {RWM_API_CHARTS_LIST, &ControlTabCharts::OnChartsList},
         {RWM_API_RESPOND_LOGON, &ControlTabCharts::OnRespondLogon},
@@ -117,6 +130,7 @@ ControlTabCharts::~ControlTabCharts() {
         return;
     }
     SaveColumns();
+    SymbolBox().SetSource(nullptr);
     // The back-end's threads must find no window of a page that is gone.
     if (const auto api = Api(); api && m_registered && api->GetSymbolListWindow() == m_registered) {
         api->SetSymbolListWindow({});
@@ -127,11 +141,20 @@ CColumnTreeWnd& ControlTabCharts::Tree() const {
     return Item<CColumnTreeWnd>(IDC_CHARTS_TREE);
 }
 
+CustCombo& ControlTabCharts::CommodityBox() const {
+    return Item<CustCombo>(IDC_CHARTS_COMMODITY);
+}
+
+SymbolDropBox& ControlTabCharts::SymbolBox() const {
+    return Item<SymbolDropBox>(IDC_CHARTS_SYMBOL);
+}
+
 bool ControlTabCharts::OnInitDialog() {
     ControlPage::OnInitDialog();
     foundation::SendSplashStep(0, "Checking Data Subscription....");
 
-    auto& symbolBox = Item<QComboBox>(IDC_CHARTS_SYMBOL);
+    SymbolDropBox& symbolBox = SymbolBox();
+    symbolBox.SetSource(&m_symbols);
     if (QLineEdit* edit = symbolBox.lineEdit()) {
         edit->setMaxLength(kSymbolTextLimit);
     }
@@ -169,9 +192,9 @@ bool ControlTabCharts::OnInitDialog() {
         RebuildWatchRows();
     }
 
-    Combo(IDC_CHARTS_COMMODITY).ResetContent();
-    Combo(IDC_CHARTS_COMMODITY).AddString(kSelectCommodity);
-    Combo(IDC_CHARTS_COMMODITY).SetCurSel(0);
+    CommodityBox().ResetContent();
+    AddCommodityEntry(kSelectCommodity);
+    CommodityBox().SetCurSel(0);
 
     if (api) {
         m_registered = GetSafeHwnd();
@@ -245,7 +268,8 @@ void ControlTabCharts::OnSize(UINT sizeType, int cx, int cy) {
             const int below = std::max(box.bottom(), symbol->geometry().bottom()) + 1 + 3;
             contract->move(0, below);
             const QRect edit = contract->geometry();
-            open->setGeometry(edit.right() + 4, edit.top(), std::max(1, cx - edit.right() - 4), open->height());
+            open->setGeometry(edit.right() + 4, edit.top(), std::max(1, cx - edit.right() - 4),
+                              open->height());
             const int underEdit = std::max(edit.bottom(), open->geometry().bottom()) + 1 + 3;
             label->move(0, underEdit);
             const int top = label->geometry().bottom() + 1 + 3;
@@ -266,7 +290,8 @@ void ControlTabCharts::OnSize(UINT sizeType, int cx, int cy) {
             open->setGeometry(box.right() + 4, box.top(), std::max(1, cx - box.right() - 4), box.height());
             label->setGeometry(0, box.bottom() + 1 + 3, cx, label->height());
             const int top = box.bottom() + 1 + label->height() + 6;
-            tree->setGeometry(0, top, cx, std::max(1, cy - 15));
+            // Down to the page's bottom edge, not past it: the last rows stay reachable.
+            tree->setGeometry(0, top, cx, std::max(1, cy - top));
             break;
         }
     }
@@ -337,7 +362,8 @@ std::string ControlTabCharts::FormatChartRow(int chartId) {
         }
         int state = 2;
         if (series && series->GetBarCount() >= 2) {
-            state = series->IndicatorState(static_cast<std::uint32_t>(chartId), 10, 4, series->GetBarCount() - 2);
+            state =
+                series->IndicatorState(static_cast<std::uint32_t>(chartId), 10, 4, series->GetBarCount() - 2);
         }
         const char* light = state == 1 ? "g" : state == 0 ? "r" : "y";
         const char* word = state == 1 ? " Bullish" : state == 0 ? " Bearish" : " Neutral";
@@ -652,8 +678,9 @@ void ControlTabCharts::OnDeleteAllCharts() {
     MessageBoxOptions options;
     options.helpId = 101;
     options.answerKey = "DELETE_CHART";
-    const int answer = MessageBoxDontAsk(nullptr, "You are about to delete all charts. Are you sure?", "Delete Chart",
-                                         MB_YESNOCANCEL | MB_ICONQUESTION | MB_HELP | MB_DONTASKAGAIN, &options);
+    const int answer =
+        MessageBoxDontAsk(nullptr, "You are about to delete all charts. Are you sure?", "Delete Chart",
+                          MB_YESNOCANCEL | MB_ICONQUESTION | MB_HELP | MB_DONTASKAGAIN, &options);
     if ((answer & 0xFFFF) != IDYES) {
         return;
     }
@@ -711,6 +738,65 @@ void ControlTabCharts::OnOpenSymbol() {
 void ControlTabCharts::OnSymbolChooser() {
     DLG_CommodityChooser chooser(this);
     chooser.DoModal();
+}
+
+void ControlTabCharts::AddCommodityEntry(const std::string& text) {
+    CustCombo& box = CommodityBox();
+    const int index = box.AddString(text);
+    box.SetItemData(index, 0);
+    box.SetDisplayText(index, text);
+}
+
+void ControlTabCharts::OnCommodityDropDown() {
+    CommodityBox().ResetContent();
+    SymbolBox().ResetContent();
+    // "description :code", in text order. The codes are read to the end
+    // before any description: asking for one moves the back-end's walk.
+    std::set<std::string> entries;
+    if (const auto api = Api()) {
+        std::vector<std::string> codes;
+        for (std::string code = api->FirstGroupSymbol(kAllGroups); !code.empty();
+             code = api->NextGroupSymbol(kAllGroups)) {
+            codes.push_back(code);
+        }
+        for (const std::string& code : codes) {
+            entries.insert(
+                plat::StrFormat("%s :%s", api->GetGroupSymbolValue(kAllGroups, code).c_str(), code.c_str()));
+        }
+    }
+    AddCommodityEntry(kSelectCommodity);
+    for (const std::string& entry : entries) {
+        AddCommodityEntry(entry);
+    }
+    CommodityBox().SetCurSel(0);
+}
+
+void ControlTabCharts::OnCommoditySelChange() {
+    const CustCombo& box = CommodityBox();
+    const std::string text = box.GetLBText(box.GetCurSel());
+    SymbolDropBox& symbols = SymbolBox();
+    if (plat::EqualsIgnoringCase(text, kSelectCommodity)) {
+        OnSymbolChooser();
+        return;
+    }
+    if (text.empty()) {
+        symbols.SetGroup({});
+        symbols.SetSubGroup({});
+        return;
+    }
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos) {
+        return;
+    }
+    symbols.SetGroup(kAllGroups);
+    symbols.SetSubGroup(text.substr(colon + 1));
+    symbols.OnDropDown();
+    symbols.SetCurSel(0);
+    // The first contract's symbol, ready for "Open Symbol".
+    const auto api = Api();
+    const bool hasContract = api && symbols.GetCount() > 0;
+    SetDlgItemText(IDC_CHARTS_CONTRACT,
+                   hasContract ? api->GetContractSymbolByKey(static_cast<int>(symbols.GetItemData(0))) : "");
 }
 
 LRESULT ControlTabCharts::OnSymbolsList(plat::Message& message) {

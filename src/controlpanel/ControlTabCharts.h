@@ -6,10 +6,13 @@
 
 #include "app/CommandIds.h"
 #include "controlpanel/ControlPage.h"
+#include "controlpanel/PanelSymbolSource.h"
 
 class CColumnTreeWnd;
+class CustCombo;
 class QMenu;
 class QTreeWidgetItem;
+class SymbolDropBox;
 
 inline constexpr int IDD_CONTROL_CHARTS = 1103;
 inline constexpr int IDC_CHARTS_SYMBOL = 1003;
@@ -32,7 +35,9 @@ inline constexpr int ID_DELETE_ALL_CHARTS = 32772;
 // the back-end's watch cells and, under each, one row per chart with its time
 // frame, signal light and badges. The forex back-end tells it of symbols added
 // to or removed from its watch list; the document asks it which chart to show
-// after one was closed.
+// after one was closed. In the futures market the commodity box lists the
+// back-end's commodities; choosing one fills the symbol box with its
+// contracts and puts the first in the contract field.
 class ControlTabCharts : public ControlPage {
 public:
     explicit ControlTabCharts(QWidget* parent = nullptr);
@@ -60,6 +65,8 @@ public:
     QTreeWidgetItem* FindSymbolRow(const std::string& symbol) const;
     static QTreeWidgetItem* FindChartRow(QTreeWidgetItem& symbolRow, int chartId);
     CColumnTreeWnd& Tree() const;
+    CustCombo& CommodityBox() const;
+    SymbolDropBox& SymbolBox() const;
     const std::string& CurrentSymbol() const { return m_currentSymbol; }
 
     // The context menu of a row (the row becomes the last clicked one and
@@ -94,6 +101,9 @@ private:
     void OnTimeFrame(plat::Notification& notification);
     void OnOpenSymbol();
     void OnSymbolChooser();
+    void OnCommodityDropDown();
+    void OnCommoditySelChange();
+    void AddCommodityEntry(const std::string& text);
     LRESULT OnSymbolsList(plat::Message& message);
     LRESULT OnChartsList(plat::Message& message);
     LRESULT OnRespondLogon(WPARAM, LPARAM);
@@ -101,5 +111,6 @@ private:
     QTreeWidgetItem* m_lastClicked = nullptr;
     std::string m_currentSymbol;
     int m_menuChartId = -1;  // the chart of the chart-row menu
-    HWND m_registered;        // the handle the trading interface was given
+    HWND m_registered;       // the handle the trading interface was given
+    PanelSymbolSource m_symbols;
 };

@@ -102,7 +102,7 @@ bool ControlTabData::OnInitDialog() {
     reports.hide();
     int index = 0;
     for (const CotColumn& column : CotColumns()) {
-        reports.InsertColumn(index++, column.title, column.width);
+        reports.InsertColumn(index++, column.title, column.width, kCotColumnAlignment);
     }
     reports.SetOwnerData([this](int row, int column) {
         return row >= 0 && row < static_cast<int>(m_cotReports.size())
@@ -162,10 +162,12 @@ void ControlTabData::Refresh() {
     m_source.Rebuild(m_noVolume);
     DataListCtrl& list = List();
     std::vector<std::string> titles;
+    std::vector<UINT> alignments;
     for (const DataColumn& column : m_source.Columns()) {
         titles.push_back(column.title);
+        alignments.push_back(column.alignment);
     }
-    list.SetColumns(titles);
+    list.SetColumns(titles, alignments);
     for (std::size_t i = 0; i < m_source.Columns().size(); ++i) {
         list.setColumnWidth(static_cast<int>(i), m_source.Columns()[i].width);
     }
@@ -302,6 +304,8 @@ void ControlTabData::OnPrintData() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+    // "Pages" offers page 1 to 1; the printing keeps to the range chosen.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, 1);
     if (dialog.exec() != QDialog::Accepted) {
         return;

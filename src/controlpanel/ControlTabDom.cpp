@@ -11,7 +11,7 @@
 #include "controlpanel/TabKinds.h"
 #include "foundation/Setting.h"
 #include "marketdata/BaseData.h"
-#include "marketdata/MarketDataQuote.h"
+#include "marketdata/QuoteTick.h"
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/UpDownControl.h"
 #include "trading/ApplicationTradingApi.h"
@@ -175,39 +175,40 @@ bool ControlTabDom::ReadQuote(bool centreOnMean) {
     if (!api || !chart) {
         return false;
     }
+    // The symbol's newest quote record, which every back-end adds as its
+    // prices move.
     const std::string symbol = chart->GetSymbol();
     const std::shared_ptr<TRAPI::BaseData> set = api->FindSymbolData(symbol, true);
-    MarketDataQuote quote;
-    if (!set || !set->GetLastQuote(quote)) {
+    QuoteTick quote;
+    if (!set || !api->GetLastPrice(symbol, quote)) {
         return false;
     }
     const int decimals = chart->GetPriceDecimals();
     CDOM_Ctrl& ladder = m_ladderWindow->Ladder();
-    ladder.lastSize = quote.volume;
+    ladder.lastSize = quote.thirdIncrement;
     ladder.marks.askText = api->FormatPrice(symbol, quote.ask, decimals);
     ladder.marks.bidText = api->FormatPrice(symbol, quote.bid, decimals);
-    double centre = quote.last;
+    // A record without a trade price is centred between its bid and ask.
+    double centre = quote.last > 0.0 ? quote.last : (quote.bid + quote.ask) / 2.0;
     if (api->GetMarket() == kMarketForex) {
         const int displayAs = centreOnMean ? 0 : chart->GetPreferences().VAL_CHART_FXDISP_AS;
         centre = displayAs == 0   ? (quote.bid + quote.ask) / 2.0
                  : displayAs == 1 ? quote.bid
                  : displayAs == 2 ? quote.ask
-                                  : quote.last;
+                                  : centre;
     }
     ladder.marks.lastText = api->FormatPrice(symbol, centre, decimals);
     // The volume at price: its largest size fills a bar, its lowest and
     // highest prices carry the marks.
-    const DepthLists depth = ReadDepthLists(set->GetSymbolInfo());
+    const DataSetVectors depth = set->GetSymbolInfo();
     ladder.marks.volumeScale = 0;
     ladder.marks.highMarkText.clear();
     ladder.marks.lowMarkText.clear();
     if (!depth.volumes.empty()) {
-        const auto [low, high] = std::minmax_element(depth.volumes.begin(), depth.volumes.end(),
-                                                     [](const DepthLevel& a, const DepthLevel& b) { return a.price < b.price; });
-        ladder.marks.lowMarkText = api->FormatPrice(symbol, low->price, decimals);
-        ladder.marks.highMarkText = api->FormatPrice(symbol, high->price, decimals);
-        for (const DepthLevel& level : depth.volumes) {
-            ladder.marks.volumeScale = std::max(ladder.marks.volumeScale, level.size);
+        ladder.marks.lowMarkText = api->FormatPrice(symbol, depth.volumeLow, decimals);
+        ladder.marks.highMarkText = api->FormatPrice(symbol, depth.volumeHigh, decimals);
+        for (const PriceLevel& level : depth.volumes) {
+            ladder.marks.volumeScale = std::max<std::int64_t>(ladder.marks.volumeScale, level.size);
         }
     }
     return true;
@@ -234,11 +235,20 @@ void ControlTabDom::Recentre(bool subscribe) {
     std::vector<LadderRow> cleared(static_cast<std::size_t>(rows));
     const std::shared_ptr<TRAPI::TradingApi> api = Api();
     const std::shared_ptr<CChart> chart = ActiveChart();
-    if (!api || !chart || !ReadQuote(true)) {
+    if (!api || !chart) {
         ladder.SetRows(std::move(cleared));
         return;
     }
+    // The depth is asked for also before the symbol's first quote: its
+    // updates are what refreshes the ladder once the quotes come.
     const std::string symbol = chart->GetSymbol();
+    if (subscribe) {
+        api->SubscribeDepthAndHistory(symbol);
+    }
+    if (!ReadQuote(true)) {
+        ladder.SetRows(std::move(cleared));
+        return;
+    }
     ladder.priceStep = TRAPI::PipStepOf(*api, symbol);
     const double centre = api->ParsePrice(ladder.marks.lastText, symbol);
     for (int row = 0; row < rows; ++row) {
@@ -248,9 +258,6 @@ void ControlTabDom::Recentre(bool subscribe) {
         }
     }
     ladder.SetRows(std::move(cleared));
-    if (subscribe) {
-        api->SubscribeDepthAndHistory(symbol);
-    }
 }
 
 void ControlTabDom::ToggleCollapse() {

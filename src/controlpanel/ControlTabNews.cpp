@@ -13,6 +13,7 @@
 #include "platform/MessageBus.h"
 #include "platform/UrlOpener.h"
 #include "platform/gui/CustomControls.h"
+#include "ui/EmptyViewNote.h"
 
 namespace {
 
@@ -96,7 +97,10 @@ bool ControlTabNews::OnInitDialog() {
     ControlPage::OnInitDialog();
     QTreeWidget& providers = ProviderList(*this);
     providers.setHeaderLabel(QStringLiteral("News Provider"));
+    SetEmptyViewNote(providers, QStringLiteral("No news providers yet. Right-click here and choose "
+                                               "\"Add Provider\" to enter the address of a news feed."));
     ArticleList().Init(&m_articles);
+    SetEmptyViewNote(ArticleList(), QStringLiteral("Choose a news provider above to read its articles."));
     m_worker = std::make_unique<FeedWorker>(GetSafeHwnd(), RWM_NEWS_FEED_FETCHED, m_options);
     return true;
 }
@@ -263,6 +267,12 @@ LRESULT ControlTabNews::OnFeedReply(plat::Message& message) {
     }
     if (static_cast<int>(found - m_providers.begin()) == m_selected) {
         ShowArticles(*found);
+        if (!reply->ok) {
+            SetEmptyViewNote(ArticleList(),
+                             QStringLiteral("The feed could not be read from %1. It is tried again at the next "
+                                            "refresh; check the address and the Internet connection.")
+                                 .arg(QString::fromStdString(found->feed.url)));
+        }
     }
     return 0;
 }
@@ -292,6 +302,7 @@ void ControlTabNews::ShowArticles(const Provider& provider) {
     });
     NewsCtrlEx& list = ArticleList();
     list.clear();
+    SetEmptyViewNote(list, QStringLiteral("This news provider has no articles now."));
     for (const int index : order) {
         list.AddArticle(m_articles[static_cast<std::size_t>(index)].title, index);
     }

@@ -1,5 +1,7 @@
 #include "controlpanel/ControlTabNotes.h"
 
+#include <QPlainTextEdit>
+
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 
@@ -7,6 +9,11 @@ namespace {
 
 using plat::Control;
 using plat::Style;
+
+// What the empty notes box says, with and without a chart to keep notes on.
+constexpr const char* kNotesWord =
+    "Type your notes on this chart here; they are kept with the chart in the workspace.";
+constexpr const char* kNoChartWord = "Open a chart to keep notes on it here.";
 
 constexpr plat::DialogItem kNotesItems[] = {
     {IDC_NOTES_EDIT, Control::Edit, "", {0, 0, 158, 200}, Style::MultiLine | Style::VScroll},
@@ -28,6 +35,7 @@ bool ControlTabNotes::OnInitDialog() {
     SetDlgItemText(IDC_NOTES_EDIT, "");
     m_loading = false;
     EnableWindow(IDC_NOTES_EDIT, false);
+    Item<QPlainTextEdit>(IDC_NOTES_EDIT).setPlaceholderText(QString::fromUtf8(kNoChartWord));
     return true;
 }
 
@@ -55,6 +63,8 @@ void ControlTabNotes::LoadNotes() {
     // least of all the chart held before.
     m_loading = true;
     m_chart = document->GetActiveChart();
+    Item<QPlainTextEdit>(IDC_NOTES_EDIT)
+        .setPlaceholderText(QString::fromUtf8(m_chart ? kNotesWord : kNoChartWord));
     if (m_chart) {
         SetDlgItemText(IDC_NOTES_EDIT, m_chart->GetNotes());
         EnableWindow(IDC_NOTES_EDIT, true);

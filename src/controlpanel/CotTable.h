@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/GdiObjects.h"
+
 struct DataRecCOT;
 
 struct CotColumn {
     std::string title;
     int width;
 };
+
+// Every column of the view, header and cells, is centred.
+inline constexpr UINT kCotColumnAlignment = DT_CENTER;
 
 const std::vector<CotColumn>& CotColumns();
 

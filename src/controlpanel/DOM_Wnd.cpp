@@ -140,7 +140,7 @@ void DOM_Wnd::CalculateDOMArray() {
     input.collapsed = m_ladder->collapsed;
     input.step = TRAPI::PipStepOf(*api, symbol);
     if (const std::shared_ptr<TRAPI::BaseData> set = api->FindSymbolData(symbol, true)) {
-        input.depth = ReadDepthLists(set->GetSymbolInfo());
+        input.depth = set->GetSymbolInfo();
     }
     api->CollectOrders(input.orders, symbol, 1);
     input.playDate = document->GetPlayDate();

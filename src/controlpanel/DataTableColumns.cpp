@@ -33,12 +33,13 @@ constexpr int kAlligatorType = 36;
 constexpr int kMacdType = 8;
 constexpr int kMacdSignalParam = 4;
 
-DataColumn Bar(std::string title, Kind kind, int width = 60, int price = 0) {
+DataColumn Bar(std::string title, Kind kind, int width = 60, int price = 0, UINT alignment = DT_LEFT) {
     DataColumn column;
     column.title = std::move(title);
     column.kind = kind;
     column.width = width;
     column.price = price;
+    column.alignment = alignment;
     return column;
 }
 
@@ -314,9 +315,10 @@ bool IsSwing(const DataTableContext& context, int row) {
 }  // namespace
 
 std::vector<DataColumn> BuildDataColumns(CChart& chart, bool noVolume) {
-    std::vector<DataColumn> columns = {Bar("Day", Kind::Day, 40),       Bar("Date", Kind::Date, 80),
-                                       Bar("Open", Kind::Price, 60, 0), Bar("High", Kind::Price, 60, 1),
-                                       Bar("Low", Kind::Price, 60, 2),  Bar("Close", Kind::Price, 60, 3)};
+    std::vector<DataColumn> columns = {
+        Bar("Day", Kind::Day, 40, 0, DT_RIGHT), Bar("Date", Kind::Date, 80),
+        Bar("Open", Kind::Price, 60, 0),        Bar("High", Kind::Price, 60, 1),
+        Bar("Low", Kind::Price, 60, 2),         Bar("Close", Kind::Price, 60, 3)};
     if (!noVolume) {
         columns.push_back(Bar("Volume", Kind::Volume));
         if (chart.GetTimeFrameMode() > 4) {

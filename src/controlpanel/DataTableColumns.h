@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/GdiObjects.h"
 #include "ui/BarListSource.h"
 
 class CChart;
@@ -44,6 +45,8 @@ struct DataColumn {
 
     std::string title;
     int width = 60;
+    // Of the header and the cells: DT_RIGHT for "Day", DT_LEFT for the others.
+    UINT alignment = DT_LEFT;
     Kind kind = Kind::Day;
     int price = 0;  // Price: which of the four
     int pane = 0;

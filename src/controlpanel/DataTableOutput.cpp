@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 #include "platform/StrFormat.h"
 
@@ -97,14 +99,25 @@ bool PrintTable(QPrinter& printer, const TableTexts& table, const std::string& t
     const QColor textColour(114, 106, 16);
     const QColor headerColour(220, 220, 220);
 
-    int pageNumber = 0;
+    // The pages the print dialog's page range asks for; every page without one.
+    const bool ranged = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
+    const int firstPage = ranged ? printer.fromPage() : 1;
+    const int lastPage = ranged && printer.toPage() >= firstPage ? printer.toPage() : INT_MAX;
+
+    int pageNumber = 0;  // of the pages laid out, from 1
+    bool pageShown = false;
+    bool anyShown = false;
     int line = lines;  // a page is due
     const auto startPage = [&]() {
-        if (pageNumber > 0 && !printer.newPage()) {
-            return false;
-        }
         ++pageNumber;
         line = 3;
+        pageShown = pageNumber >= firstPage && pageNumber <= lastPage;
+        if (!pageShown) {
+            return true;
+        }
+        if (std::exchange(anyShown, true) && !printer.newPage()) {
+            return false;
+        }
         painter.setFont(bold);
         const QRect titleLine(left, lineTop(0), right - left, lineHeight);
         painter.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FromUtf8(title));
@@ -138,8 +151,11 @@ bool PrintTable(QPrinter& printer, const TableTexts& table, const std::string& t
         if (line >= lines && !(printed = startPage())) {
             break;
         }
+        if (pageNumber > lastPage) {
+            break;
+        }
         painter.setFont(normal);
-        for (std::size_t column = 0; column < cells.size(); ++column) {
+        for (std::size_t column = 0; pageShown && column < cells.size(); ++column) {
             const QRect cell = cells[column].translated(0, lineTop(line));
             painter.setPen(Qt::black);
             painter.setBrush(Qt::white);

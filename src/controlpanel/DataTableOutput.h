@@ -30,7 +30,9 @@ std::string DataCsvText(const std::string& symbol, const TableTexts& table,
 
 // Prints the rows (only the selected ones when selected is given) page by page
 // under the title, with the page number, the header row and each row's cells,
-// columns as wide as on a screen of screenDpi. False when the printer could
-// not be started or the progress stopped it.
+// columns as wide as on a screen of screenDpi. With a page range set on the
+// printer (the print dialog's "Pages") only the pages from its first to its
+// last are printed. False when the printer could not be started or the
+// progress stopped it.
 bool PrintTable(QPrinter& printer, const TableTexts& table, const std::string& title, const QFont& listFont,
                 int screenDpi, const std::vector<int>* selected, const RowProgress& progress = {});

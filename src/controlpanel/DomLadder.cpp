@@ -1,9 +1,7 @@
 #include "controlpanel/DomLadder.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "marketdata/DataSetRecords.h"
 #include "trading/Order.h"
 
 namespace {
@@ -104,22 +102,6 @@ void WalkExpanded(const LadderInput& input, const LadderMaps& maps, LadderRows& 
 
 }  // namespace
 
-DepthLists ReadDepthLists(const DataSetVectors& record) {
-    DepthLists lists;
-    std::vector<DepthLevel>* targets[] = {&lists.asks, &lists.bids, &lists.volumes};
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (const auto& bytes : record.vectors[i]) {
-            DepthLevel level;
-            std::int32_t size = 0;
-            std::memcpy(&level.price, bytes.data(), sizeof level.price);
-            std::memcpy(&size, bytes.data() + sizeof level.price, sizeof size);
-            level.size = size;
-            targets[i]->push_back(level);
-        }
-    }
-    return lists;
-}
-
 LadderRows CalculateLadder(const LadderInput& input) {
     LadderRows out;
     out.rows.assign(static_cast<std::size_t>(std::max(1, input.itemCount)), LadderRow{});
@@ -130,15 +112,15 @@ LadderRows CalculateLadder(const LadderInput& input) {
     LadderMaps maps;
     maps.rows[input.lastText].positionQty = input.lastSize;
     AddOrders(input, maps);
-    for (const DepthLevel& level : input.depth.bids) {
+    for (const PriceLevel& level : input.depth.bids) {
         maps.rows[input.format(level.price)].bidSize = level.size;
         out.bidTotal += level.size;
     }
-    for (const DepthLevel& level : input.depth.asks) {
+    for (const PriceLevel& level : input.depth.asks) {
         maps.rows[input.format(level.price)].askSize = level.size;
         out.askTotal += level.size;
     }
-    for (const DepthLevel& level : input.depth.volumes) {
+    for (const PriceLevel& level : input.depth.volumes) {
         maps.volumes[input.format(level.price)] = level.size;
         out.volumeTotal += level.size;
     }

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "marketdata/DataSetRecords.h"
 #include "platform/OleDate.h"
 
 namespace TRAPI {
 class Order;
 }  // namespace TRAPI
-struct DataSetVectors;
 
 // The five counts of one price row, by ladder column: 2, 1, 4, 0, 5.
 struct DomRowCounts {
@@ -28,31 +28,14 @@ struct DomRowCounts {
     std::int64_t limitQty = 0;
 };
 
-// One price level of a depth list.
-struct DepthLevel {
-    double price = 0.0;
-    std::int64_t size = 0;
-};
-
-// The three lists of a symbol's depth record: asks, bids, volume at price.
-struct DepthLists {
-    std::vector<DepthLevel> asks;
-    std::vector<DepthLevel> bids;
-    std::vector<DepthLevel> volumes;
-};
-
-// Reads the depth record's three lists; each level is stored as a price
-// (double) followed by its size (int32) in a 16-byte record.
-DepthLists ReadDepthLists(const DataSetVectors& record);
-
 struct LadderInput {
     int itemCount = 1;  // visible rows + 1
     int centreRow = 0;
     std::string lastText;
     std::int64_t lastSize = 0;
     bool collapsed = false;
-    double step = 0.0;  // the normalised pip step; 0 or less lists only the centre price
-    DepthLists depth;
+    double step = 0.0;     // the normalised pip step; 0 or less lists only the centre price
+    DataSetVectors depth;  // the symbol's asks, bids and volume at price
     std::map<std::string, std::shared_ptr<TRAPI::Order>> orders;
     plat::OleDate playDate;
     std::function<std::string(double)> format;

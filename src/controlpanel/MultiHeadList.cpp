@@ -20,6 +20,7 @@
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
 #include "platform/gui/QtGdiCanvas.h"
+#include "platform/gui/WindowText.h"
 #include "trading/AcctTableMenu.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
@@ -98,11 +99,13 @@ class MarkupCellDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const bool selected = (option.state & QStyle::State_Selected) != 0;
         const QPalette& palette = option.palette;
         plat::QtGdiCanvas canvas(*painter);
-        const RECT cell{option.rect.left(), option.rect.top(), option.rect.right() + 1, option.rect.bottom() + 1};
+        const RECT cell{option.rect.left(), option.rect.top(), option.rect.right() + 1,
+                        option.rect.bottom() + 1};
         canvas.FillSolidRect(cell, ColorOf(palette.color(selected ? QPalette::Highlight : QPalette::Base)));
         canvas.SetTextColor(ColorOf(palette.color(selected ? QPalette::HighlightedText : QPalette::Text)));
         canvas.SetBkMode(TRANSPARENT);
@@ -111,7 +114,8 @@ public:
     }
     // What a cell shows, without its codes, and the 2 pixels each side it is drawn inside.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const foundation::MarkupCodes codes = foundation::ParseMarkupText(index.data().toString().toStdString());
+        const foundation::MarkupCodes codes =
+            foundation::ParseMarkupText(index.data().toString().toStdString());
         const int width = option.fontMetrics.horizontalAdvance(QString::fromStdString(codes.display)) + 4;
         return {width, QStyledItemDelegate::sizeHint(option, index).height()};
     }
@@ -466,7 +470,7 @@ void MultiHeadList::ShowFilterMenu(const QPoint& globalPos) {
     }
     QMenu menu(m_body);
     for (const auto& [command, text] : entries) {
-        menu.addAction(Text(text))->setData(command);
+        menu.addAction(Text(plat::EscapeMnemonics(text)))->setData(command);
     }
     if (QAction* chosen = menu.exec(globalPos)) {
         OnFilterCommand(chosen->data().toInt());
@@ -484,9 +488,11 @@ bool MultiHeadList::CollectSelectedIds() {
         return false;
     }
     QModelIndexList rows = m_body->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
-        m_body->m_collectedIds.push_back(api->GetAcctTableText(m_loadedTable, row.row(), idColumn, std::string()));
+        m_body->m_collectedIds.push_back(
+            api->GetAcctTableText(m_loadedTable, row.row(), idColumn, std::string()));
     }
     return true;
 }
@@ -545,7 +551,8 @@ void MultiHeadList::OnOrderCommand(int command) {
                 {
                     auto lock = chart->LockOrders();
                     chart->SelectDrawnOrderById(ids.front(), true, false);
-                    if (const auto found = chart->FindSelectedDrawnOrder(); found != chart->DrawnOrdersEnd()) {
+                    if (const auto found = chart->FindSelectedDrawnOrder();
+                        found != chart->DrawnOrdersEnd()) {
                         copy = *found;
                     }
                 }

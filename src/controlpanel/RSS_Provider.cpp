@@ -49,6 +49,17 @@ bool HasOnlyAddressCharacters(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c > 0x20 && c < 0x7F; });
 }
 
+// A name, or an IPv6 literal in brackets: what the address written back
+// from it parses to again.
+bool IsHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        const std::string_view literal = host.substr(1, host.size() - 2);
+        return std::all_of(literal.begin(), literal.end(),
+                           [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
+    }
+    return !host.empty() && host.find_first_of(":[]") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string FeedUrl::ToString() const {
@@ -103,7 +114,7 @@ std::optional<FeedUrl> ParseFeedUrl(std::string_view url) {
         parsed.port = static_cast<std::uint16_t>(port);
         authority.erase(colon);
     }
-    if (authority.empty()) {
+    if (!IsHost(authority)) {
         return std::nullopt;
     }
     parsed.host = Lower(authority);

@@ -39,7 +39,8 @@ struct FeedUrl {
 };
 
 // Parses an address; one without a scheme is taken as http. nullopt for any
-// other scheme, an empty host, a bad port or characters an address cannot hold.
+// other scheme, an empty host, a host with ':', '[' or ']' outside an IPv6
+// literal in brackets, a bad port or characters an address cannot hold.
 std::optional<FeedUrl> ParseFeedUrl(std::string_view url);
 
 // How a fetch may use the network.

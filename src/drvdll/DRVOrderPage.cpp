@@ -119,6 +119,10 @@ OrderPageOutcome ReadOrderPage(const std::string& page, bool viaOldInterface) {
         reader.SkipPast("value=");
         OrderPageOutcome outcome;
         outcome.confirmStateId = Unquoted(reader.TextBefore(">"));
+        if (outcome.confirmStateId.empty()) {
+            // Nothing to confirm: the sender hears of it rather than an acknowledgement of no kind.
+            return Ack("error", "The order review form names no state id.");
+        }
         outcome.confirmSecurityKind = securityKind;
         if (!viaOldInterface) {
             outcome.kind = "confirmorder";

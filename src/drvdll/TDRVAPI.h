@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DRVDLL.h"
+#include "DRVLoginReply.h"
 #include "DRVMailbox.h"
 #include "DRVStreamReader.h"
 #include "DRVSubscribers.h"
@@ -37,32 +38,6 @@ struct TAPINews;
 struct OrderStatusRecord;
 struct FillRecord;
 struct PositionRecord;
-
-// One account of the log-in reply, as the session keeps it.
-struct TAccountInfo {
-    std::string accountId;
-    std::string description;
-    bool associatedAccount = false;
-    std::string company;
-    std::string segment;
-    bool unified = false;
-    bool expressTrading = false;
-    bool optionDirectRouting = false;
-    bool stockDirectRouting = false;
-    bool apex = false;
-    bool level2 = false;
-    bool stockTrading = false;
-    bool marginTrading = false;
-    bool optionTrading = false;
-    bool streamingNews = false;
-    bool streamer = false;
-    int32_t timeout = 600;
-    bool nyseQuotesDelayed = false;
-    bool nasdaqQuotesDelayed = false;
-    bool opraQuotesDelayed = false;
-    bool amexQuotesDelayed = false;
-    char exchangeStatus = 'N';
-};
 
 // Where a service is reached. A host text may carry ":port"; the port is then taken from it.
 struct DRVHostPort {
@@ -481,19 +456,8 @@ private:
     int m_associatedAccountIndex = 0;
     DRVStreamReader m_reader{*m_stream, m_readFailure, [this] { return ChunkTimeoutSeconds(); },
                              [this] { return Terminated(); }};
-    // Values of the StreamerInfo reply.
-    struct StreamerValues {
-        std::string url;
-        std::string token;
-        std::string cdDomainId;
-        std::string userGroup;
-        std::string accessLevel;
-        std::string acl;
-        std::string timestamp;
-        std::string appId;
-    };
     mutable std::mutex m_streamerLock; // the streamer values and the associated account
-    StreamerValues m_streamer;
+    drv::StreamerValues m_streamer;
     void FLoginSteps();
     // Empties and sizes the per-account state of a log-in to `count` accounts.
     void ResetAccountState(int count);

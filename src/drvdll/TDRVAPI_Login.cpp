@@ -4,20 +4,15 @@
 #include "DRVAccountParams.h"
 #include "DRVExportFrame.h"
 #include "DRVLog.h"
+#include "DRVLoginReply.h"
 #include "DRVTextHelpers.h"
 #include "TDRVAPI.h"
-#include "TXMLThing.h"
 
 using drvexport::GuardOperation;
 
 namespace {
 
 constexpr const char* kMask = "*******";
-constexpr std::size_t kMaxStreamerReply = 65535;
-
-bool IsTrue(const std::string& text) {
-    return UpperCase(text) == "TRUE";
-}
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
     if (what.empty()) {
@@ -27,19 +22,6 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
         text.replace(at, what.size(), with);
     }
     return text;
-}
-
-// The host of a streamer URL: after the first "//", up to the first "/".
-std::string StreamerHost(std::string url) {
-    const std::size_t scheme = url.find("//");
-    if (scheme != std::string::npos) {
-        url.erase(0, scheme + 2);
-    }
-    const std::size_t slash = url.find('/');
-    if (slash != std::string::npos) {
-        url.erase(slash);
-    }
-    return url;
 }
 
 }  // namespace
@@ -128,71 +110,25 @@ void TDRVAPI::FLoginSteps() {
         Log(1, "TERMINATED! Exiting login");
         return;
     }
-    TXMLThing root;
-    root.ParseText(reply);
-    if (const TXMLThing* sessionNode = root.Find("SESSION-ID")) {
-        drvlog::RememberSecret(sessionNode->Text());
+    drv::LoginReply loginReply = drv::ReadLoginReply(reply);
+    if (loginReply.sessionId) {
+        drvlog::RememberSecret(*loginReply.sessionId);
     }
     Log(1, "LOGIN RES " + reply);  // the log masks the session id
 
-    const TXMLThing* result = root.Find("RESULT");
-    const TXMLThing* sessionNode = root.Find("SESSION-ID");
-    if (result == nullptr || result->Text() != "OK" || sessionNode == nullptr) {
+    if (!loginReply.ok) {
         return;
     }
-    const std::string sessionId = sessionNode->Text();
+    const std::string sessionId = *loginReply.sessionId;
     SetSessionId(sessionId);
 
-    // The accounts of the reply, in reply order.
-    TXMLThing* accountsNode = root.Find("accounts");
-    const int count = accountsNode != nullptr ? accountsNode->CountNodes("account", false) : 0;
-    ResetAccountState(count);
-    const std::string timeoutText = root.GetText("timeout");
-    const int timeout = GetIntVal(timeoutText, 600);
-    const std::string exchangeStatus = root.GetText("exchange-status");
-    const char exchange = exchangeStatus == "professional" ? 'P' : exchangeStatus == "unknown" ? 'U' : 'N';
-    const bool nyse = root.GetText("nyse-quotes") == "delayed";
-    const bool nasdaq = root.GetText("nasdaq-quotes") == "delayed";
-    const bool opra = root.GetText("opra-quotes") == "delayed";
-    const bool amex = root.GetText("amex-quotes") == "delayed";
-    std::vector<TAccountInfo> accounts;
-    for (int i = 0; i < count; ++i) {
-        int index = i;
-        TXMLThing* node = accountsNode->FindNode("account", index, true);
-        if (node == nullptr) {
-            break;
-        }
-        TAccountInfo info;
-        info.accountId = node->GetText("account-id");
-        info.description = node->GetText("description");
-        info.associatedAccount = IsTrue(node->GetText("associated-account"));
-        info.company = node->GetText("company");
-        info.segment = node->GetText("segment");
-        info.unified = IsTrue(node->GetText("unified"));
-        info.expressTrading = IsTrue(node->GetText("express-trading"));
-        info.optionDirectRouting = IsTrue(node->GetText("option-direct-routing"));
-        info.stockDirectRouting = IsTrue(node->GetText("stock-direct-routing"));
-        info.apex = IsTrue(node->GetText("apex"));
-        info.level2 = IsTrue(node->GetText("level2"));
-        info.stockTrading = IsTrue(node->GetText("stock-trading"));
-        info.marginTrading = IsTrue(node->GetText("margin-trading"));
-        info.optionTrading = IsTrue(node->GetText("option-trading"));
-        info.streamingNews = IsTrue(node->GetText("streaming-news"));
-        info.streamer = IsTrue(node->GetText("streamer"));
-        info.timeout = timeout;
-        info.nyseQuotesDelayed = nyse;
-        info.nasdaqQuotesDelayed = nasdaq;
-        info.opraQuotesDelayed = opra;
-        info.amexQuotesDelayed = amex;
-        info.exchangeStatus = exchange;
-        if (info.associatedAccount) {
-            std::lock_guard lock(m_streamerLock);
-            m_associatedAccountId = info.accountId;
-            m_associatedAccountIndex = i;
-        }
-        accounts.push_back(std::move(info));
+    ResetAccountState(loginReply.accountCount);
+    if (loginReply.associatedIndex >= 0) {
+        std::lock_guard lock(m_streamerLock);
+        m_associatedAccountId = loginReply.accounts[static_cast<std::size_t>(loginReply.associatedIndex)].accountId;
+        m_associatedAccountIndex = loginReply.associatedIndex;
     }
-    SetAccounts(std::move(accounts));
+    SetAccounts(std::move(loginReply.accounts));
 
     // Second request: the streamer information.
     auto streamerInfo = NewTradingRequest(
@@ -202,50 +138,31 @@ void TDRVAPI::FLoginSteps() {
         Log(1, "Login N 2: " + streamerInfo->Describe());
     }
     const bool infoDone = WaitForRequest(*streamerInfo, "TERMINATED 2! Breaking Login");
-    std::string info = infoDone ? streamerInfo->ResponseBuffer().TakeAll() : std::string();
+    const std::string info = infoDone ? streamerInfo->ResponseBuffer().TakeAll() : std::string();
     streamerInfo.reset();
     if (Terminated()) {
         Log(1, "TERMINATED! Exiting login 2");
         return;
     }
-    const std::size_t start = UpperCase(info).find("<DRVK");
-    if (start == std::string::npos) {
-        return;
-    }
-    info = info.substr(start, kMaxStreamerReply);
-    TXMLThing streamerRoot;
-    streamerRoot.ParseText(info);
-    const TXMLThing* streamerResult = streamerRoot.Find("RESULT");
-    if (streamerResult == nullptr) {
-        return;
-    }
-    if (streamerResult->Text() != "OK") {
-        m_canStream.store(false);
-    } else {
-        std::string host;
-        {
-            std::lock_guard lock(m_streamerLock);
-            const auto take = [&](const char* name, std::string& value) {
-                if (const TXMLThing* node = streamerRoot.Find(name)) {
-                    value = node->Text();
-                }
-            };
-            take("STREAMER-URL", m_streamer.url);
-            take("TOKEN", m_streamer.token);
-            take("CD-DOMAIN-ID", m_streamer.cdDomainId);
-            take("USERGROUP", m_streamer.userGroup);
-            take("ACCESS-LEVEL", m_streamer.accessLevel);
-            take("ACL", m_streamer.acl);
-            take("TIMESTAMP", m_streamer.timestamp);
-            take("APP-ID", m_streamer.appId);
-            host = StreamerHost(m_streamer.url);
+    drv::StreamerInfoReply streamer;
+    {
+        std::lock_guard lock(m_streamerLock);
+        streamer = drv::ReadStreamerInfoReply(info, m_streamer);
+        if (streamer.ok) {
             drvlog::RememberSecret(m_streamer.token);
             drvlog::RememberSecret(m_streamer.acl);
         }
+    }
+    if (!streamer.hasResult) {
+        return;
+    }
+    if (!streamer.ok) {
+        m_canStream.store(false);
+    } else {
         ChangeSettings([&](DRVSessionSettings& s) {
-            s.streamingSites = {host};
-            if (!host.empty()) {
-                s.streamingSite = host;
+            s.streamingSites = {streamer.host};
+            if (!streamer.host.empty()) {
+                s.streamingSite = streamer.host;
             }
         });
         m_canStream.store(true);

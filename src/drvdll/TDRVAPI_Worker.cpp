@@ -532,8 +532,9 @@ void TDRVAPI::TakeBackfillReply() {
         std::lock_guard guard(m_marketDataLock);
         m_currentBackfill = taken;
     }
-    if (first.empty())
-        return;
+    // An empty first reply is decoded too: it ends the request as one
+    // without data, where dropping it left the caller waiting for its
+    // callback.
     Log(10, "ProcessBackfillData");
     int32_t count = 0;
     ProcessBackfillData(first, second, count, true, secondStatus);

@@ -73,7 +73,9 @@ void DrawMarkupText(plat::GdiCanvas& dc, RECT rect, std::string_view text, UINT 
         // without the caller's opaque cells.
         dc.SetBkMode(run.transparent ? TRANSPARENT : callerBkMode);
         RECT runRect = run.rect;
-        dc.DrawText(run.text, runRect, run.format);
+        // A cell's text is data: an "&" in a name shows as itself, never as
+        // a mnemonic prefix.
+        dc.DrawText(run.text, runRect, run.format | DT_NOPREFIX);
         if (run.clip) {
             dc.RestoreDC(runSaved);
         }

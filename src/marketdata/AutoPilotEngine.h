@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -16,6 +17,21 @@ class DrawnData;
 
 namespace marketdata {
 
+// What a strategy trades: its system, its conditional second system while
+// the strategy uses one, and the place (pane, slot) of the indicator its
+// system trades on. Systems are numbered 0 to 25; any other number names
+// none.
+struct TradedSystems {
+    int system = -1;
+    std::optional<int> conditionSystem;
+    int pane = -1;
+    int slot = -1;
+
+    // Whether the strategy trades the system, as its own or as its
+    // conditional one.
+    bool Trades(int code) const { return code >= 0 && (system == code || conditionSystem == code); }
+};
+
 // The Auto Pilot engine embedded in every data series: its strategy,
 // back-test and results. The Auto Pilot module, above this one, implements
 // it and binds its factory at start-up; a series made while none is bound
@@ -28,6 +44,8 @@ public:
     virtual void InvalidateResults(bool force) = 0;
     // The one-paragraph description of the strategy; empty without one.
     virtual std::string GetDescription() const = 0;
+    // What the strategy trades.
+    virtual TradedSystems GetTradedSystems() const = 0;
 
     // The Auto Pilot block of a chart in the workspace file, at the version
     // the chart block is written in. Reading throws plat::ArchiveError for a
@@ -37,7 +55,8 @@ public:
 
     // The live step, once per new bar of an auto-traded series, for the
     // chart whose indicators the strategy reads.
-    virtual void ExecuteAutoPilot(TRAPI::DrawnData& series, const std::string& symbol, std::uint32_t chartId) = 0;
+    virtual void ExecuteAutoPilot(TRAPI::DrawnData& series, const std::string& symbol,
+                                  std::uint32_t chartId) = 0;
 };
 
 using AutoPilotEngineFactory = std::function<std::unique_ptr<AutoPilotEngine>()>;

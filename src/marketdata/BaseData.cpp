@@ -9,6 +9,7 @@
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/ServerCacheFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBus.h"
 
@@ -164,11 +165,6 @@ bool BaseData::GetSymbolSpec(SymbolSpec& symbolSpec) const {
         symbolSpec = m_spec;
     }
     return m_hasSpec;
-}
-
-void BaseData::SetSymbolInfo(const DataSetVectors& info) {
-    const SetLock lock(m_setLock);
-    m_symbolInfo = info;
 }
 
 DataSetVectors BaseData::GetSymbolInfo() const {
@@ -527,7 +523,7 @@ bool BaseData::ReadCache(int interval) {
         read = marketdata::ReadCacheFile(*path);
     } catch (const marketdata::CacheFileError& error) {
         try {
-            const std::filesystem::path aside = marketdata::SetAsideDamagedCacheFile(*path);
+            const std::filesystem::path aside = plat::SetAsideDamagedFile(*path);
             DebugTrace("Cache file %s not read (%s): kept as %s\n", path->c_str(), error.what(),
                        aside.c_str());
         } catch (const std::exception& moveError) {

@@ -103,7 +103,13 @@ public:
     // --- Symbol specification and information.
     void SetSymbolSpec(const SymbolSpec& symbolSpec);
     bool GetSymbolSpec(SymbolSpec& symbolSpec) const;
-    void SetSymbolInfo(const DataSetVectors& info);
+    // Changes the symbol information in place under the set lock, so that
+    // writers of its different parts keep each other's.
+    template <typename Change>
+    void ChangeSymbolInfo(Change&& change) {
+        const SetLock lock(m_setLock);
+        change(m_symbolInfo);
+    }
     DataSetVectors GetSymbolInfo() const;
 
     // --- Series and request states.
@@ -180,7 +186,7 @@ public:
     // the same date; the request state is not changed. The file is read and
     // checked outside the set lock. A damaged tail ends the reading, the bars
     // before it are merged. False when there is no file or no owner; a file
-    // that cannot be read at all is set aside (SetAsideDamagedCacheFile),
+    // that cannot be read at all is set aside (plat::SetAsideDamagedFile),
     // never deleted, and leaves the set unchanged.
     bool ReadCache(int interval);
 

@@ -39,13 +39,28 @@ struct SymbolSpec {
     bool operator==(const SymbolSpec& other) const = default;
 };
 
-// The symbol information a trading back-end records in the set: the set only
-// stores it and hands out copies.
+// One level of a depth or volume list: a price and the size resting (or
+// traded) there.
+struct PriceLevel {
+    double price = 0.0;
+    std::int32_t size = 0;
+
+    bool operator==(const PriceLevel& other) const = default;
+};
+
+// The symbol's depth of market as its trading back-end records it when the
+// broker's depth changes; the set only stores it and hands out copies, which
+// the depth-of-market ladder reads.
 struct DataSetVectors {
-    std::array<std::int32_t, 6> values{};
-    std::array<std::vector<std::array<std::uint8_t, 16>>, 3> vectors{};
-    std::array<std::int32_t, 4> moreValues{};
-    std::array<std::int64_t, 2> wideValues{};
+    std::vector<PriceLevel> asks;     // the first depth list
+    std::vector<PriceLevel> bids;     // the second depth list
+    std::vector<PriceLevel> volumes;  // the volume traded at each price
+    std::int32_t imbalance = 0;       // ask sizes less bid sizes
+    std::int32_t highestImbalance = 0;
+    std::int32_t lowestImbalance = 0;
+    std::int32_t volumeTotal = 0;
+    double volumeHigh = 0.0;  // the highest and lowest price of the volume list
+    double volumeLow = 0.0;
 
     bool operator==(const DataSetVectors& other) const = default;
 };

@@ -1,6 +1,7 @@
 #include "marketdata/DrawnData.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "marketdata/QuoteTick.h"
 #include "platform/Archive.h"
@@ -61,6 +62,14 @@ void DrawnData::ExecuteAutoPilot(const std::string& symbol, std::uint32_t chartI
     if (m_autoPilot && IsAutoTraded()) {
         m_autoPilot->ExecuteAutoPilot(*this, symbol, chartId);
     }
+}
+
+std::optional<marketdata::TradedSystems> DrawnData::GetAutoTradedSystems() const {
+    if (!IsAutoTraded()) {
+        return std::nullopt;
+    }
+    assert(m_autoPilot && "an auto-traded series without an Auto Pilot engine");
+    return m_autoPilot ? std::optional(m_autoPilot->GetTradedSystems()) : std::nullopt;
 }
 
 void DrawnData::SetNewBarFlags(bool value) {

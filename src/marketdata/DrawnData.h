@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,7 +52,8 @@ public:
 private:
     friend class DrawnData;
     using Guard = std::unique_lock<marketdata::SeriesMutex>;
-    LockedBars(const std::vector<PriceRecord>& bars, marketdata::BarColumns& columns, std::shared_ptr<Guard> guard)
+    LockedBars(const std::vector<PriceRecord>& bars, marketdata::BarColumns& columns,
+               std::shared_ptr<Guard> guard)
         : m_bars(&bars), m_columns(&columns), m_guard(std::move(guard)) {}
 
     const std::vector<PriceRecord>* m_bars;
@@ -173,6 +175,11 @@ public:
 
     // The series' engine; null when no factory was bound at construction.
     marketdata::AutoPilotEngine* GetAutoPilot() const { return m_autoPilot.get(); }
+    // What the engine's strategy trades while the series is auto-traded;
+    // nothing while it is not. The program binds the engine before it makes
+    // any series, so an auto-traded series without one is a test that
+    // forgot to bind it: the test tree stops there.
+    std::optional<marketdata::TradedSystems> GetAutoTradedSystems() const;
     // The engine's live step for a new bar, while the series is auto-traded
     // and has an engine; the chart id keys the strategy's indicators.
     void ExecuteAutoPilot(const std::string& symbol, std::uint32_t chartId);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/Archive.h"
 #include "platform/OleDate.h"
@@ -160,30 +161,34 @@ void PriceRecord::Read(plat::ArchiveReader& in) {
         throw plat::ArchiveError(plat::StrFormat("price record with flags 0x%X needs %zu bytes, %zu are left",
                                                  flags, needed, in.Remaining()));
     }
-    PriceRecord read = *this;
-    read.m_flags = flags;
+    // Nothing can fail from here on: the fields are read in one block.
+    const char* field = in.ReadBytes(needed).data();
+    const auto next = [&field](auto& slot) {
+        std::memcpy(&slot, field, sizeof slot);
+        field += sizeof slot;
+    };
+    m_flags = flags;
     for (int slot = 0; slot < kPriceSlots; ++slot) {
         if (flags & kBits[slot / 4][slot % 4]) {
-            read.m_prices[slot] = in.ReadDouble();
+            next(m_prices[slot]);
         }
     }
     if (flags & PriceField::kDateTime) {
-        read.m_date = in.ReadDouble();
+        next(m_date);
     }
     if (flags & PriceField::kVolume) {
-        read.m_volume = in.ReadInt64();
+        next(m_volume);
     }
     if (flags & PriceField::kIntradayVolume) {
-        read.m_intradayVolume = in.ReadInt64();
+        next(m_intradayVolume);
     }
     if (flags & PriceField::kOpenInterest) {
-        read.m_openInterest = in.ReadFloat();
+        next(m_openInterest);
     }
     if (flags & PriceField::kReservedInt) {
-        read.m_reservedInt = in.ReadInt32();
+        next(m_reservedInt);
     }
     if (flags & PriceField::kInterestCount) {
-        read.m_interestCount = in.ReadInt32();
+        next(m_interestCount);
     }
-    *this = read;
 }

@@ -43,6 +43,13 @@ PriceRecord TradeBar(const QMDHistoryRecord& record, const plat::OleDate& date) 
     return bar;
 }
 
+// The symbol a reply is filed under: that of the request it answers, as the
+// service may spell it otherwise in its reply (in another code page, say);
+// the reply's own only when its request is no longer known.
+std::string AnsweredSymbol(const QueuedReply& queued) {
+    return queued.request ? queued.request->Symbol() : queued.reply.Symbol();
+}
+
 // The product of a quote's count and multiplier, held to the record's 32 bits.
 std::int32_t Scaled(std::int32_t count, std::int16_t multiplier) {
     const std::int64_t product = static_cast<std::int64_t>(count) * multiplier;
@@ -179,7 +186,7 @@ void QMDRespondWorker::Apply(const QueuedReply& queued) {
             break;
         case QMDRequestKind::QUOTE:
         case QMDRequestKind::PLYX_QUOTE:
-            ApplyQuoteReply(reply);
+            ApplyQuoteReply(reply, AnsweredSymbol(queued));
             break;
         case QMDRequestKind::FUTDAILYHISTORY:
         case QMDRequestKind::FUTCOTHISTORY:
@@ -193,9 +200,9 @@ void QMDRespondWorker::Apply(const QueuedReply& queued) {
 
 void QMDRespondWorker::ApplyDailyHistory(const QueuedReply& queued) {
     const QMDReply& reply = queued.reply;
-    // History replies name the pair without its slash; the set is keyed with it.
+    // History requests name the pair without its slash; the set is keyed with it.
     const std::shared_ptr<BaseData> set =
-        m_services.FindSymbolData(BaseData::CanonicalSymbol(reply.Symbol(), ForexMarket()), true);
+        m_services.FindSymbolData(BaseData::CanonicalSymbol(AnsweredSymbol(queued), ForexMarket()), true);
     if (!set) {
         m_client.ErasePending(queued.connection, reply.RequestNumber());
         return;
@@ -255,7 +262,7 @@ void QMDRespondWorker::RequestQuote(const QueuedReply& queued) {
 void QMDRespondWorker::ApplyIntradayHistory(const QueuedReply& queued) {
     const QMDReply& reply = queued.reply;
     const std::shared_ptr<BaseData> set =
-        m_services.FindSymbolData(BaseData::CanonicalSymbol(reply.Symbol(), ForexMarket()), true);
+        m_services.FindSymbolData(BaseData::CanonicalSymbol(AnsweredSymbol(queued), ForexMarket()), true);
     if (set) {
         set->SetSeriesState(BaseData::MINUTE_1, BaseData::kStateReceiving, plat::OleDate(1970, 1, 1));
         if (reply.Status() == 0) {
@@ -283,7 +290,7 @@ void QMDRespondWorker::ApplyIntradayHistory(const QueuedReply& queued) {
     }
 }
 
-void QMDRespondWorker::ApplyQuoteReply(const QMDReply& reply) {
+void QMDRespondWorker::ApplyQuoteReply(const QMDReply& reply, const std::string& symbol) {
     if (reply.Status() != 0) {
         return;
     }
@@ -323,7 +330,7 @@ void QMDRespondWorker::ApplyQuoteReply(const QMDReply& reply) {
     // The set is found by the same key as the history's, so a forex pair's
     // quote and bars meet in one set whichever broker serves the market.
     const std::shared_ptr<BaseData> set =
-        m_services.FindSymbolData(BaseData::CanonicalSymbol(reply.Symbol(), forex), true);
+        m_services.FindSymbolData(BaseData::CanonicalSymbol(symbol, forex), true);
     if (set) {
         set->AddQuote(quote);
     }

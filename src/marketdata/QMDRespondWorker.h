@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "marketdata/QmdClient.h"
@@ -58,8 +59,9 @@ public:
     // True while a batch taken from the queue is being applied.
     bool IsBusy() const { return m_busy; }
 
-    // Applies a quote reply: a non-zero status changes nothing.
-    void ApplyQuoteReply(const QMDReply& reply);
+    // Applies a quote reply to the symbol's set: a non-zero status changes
+    // nothing.
+    void ApplyQuoteReply(const QMDReply& reply, const std::string& symbol);
 
 private:
     void Run();

@@ -104,29 +104,16 @@ void WriteCacheFile(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 std::optional<TRAPI::PriceSeries> ReadCacheFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        if (error == std::errc::no_such_file_or_directory) {
-            return std::nullopt;
-        }
-        throw std::system_error(error, "cannot read " + path.string());
+    std::optional<plat::FileBytes> bytes;
+    try {
+        bytes = plat::ReadLargeFile(path, kMaxCacheFileBytes);
+    } catch (const std::length_error& tooLarge) {
+        throw CacheFileError(plat::StrFormat("cache file is larger than any series: %s", tooLarge.what()));
     }
-    if (size > kMaxCacheFileBytes) {
-        throw CacheFileError(plat::StrFormat("cache file of %ju bytes is larger than any series", size));
+    if (!bytes) {
+        return std::nullopt;
     }
-    return DecodeCacheFile(plat::ReadFileBytes(path));
-}
-
-std::filesystem::path SetAsideDamagedCacheFile(const std::filesystem::path& path) {
-    std::filesystem::path aside = path;
-    aside += ".damaged";
-    for (int number = 2; std::filesystem::exists(aside); ++number) {
-        aside = path;
-        aside += plat::StrFormat(".damaged.%d", number);
-    }
-    std::filesystem::rename(path, aside);
-    return aside;
+    return DecodeCacheFile(bytes->View());
 }
 
 }  // namespace marketdata

@@ -64,10 +64,4 @@ void WriteCacheFile(const std::filesystem::path& path, std::string_view bytes);
 // when it cannot be opened.
 std::optional<TRAPI::PriceSeries> ReadCacheFile(const std::filesystem::path& path);
 
-// Moves a cache file that cannot be read out of the way, keeping it beside
-// the cache files as "<file name>.damaged" (".damaged.2", ".damaged.3" ...
-// when that name is taken): for intraday series it may be the only copy of
-// their history. Answers the new path. Throws std::system_error.
-std::filesystem::path SetAsideDamagedCacheFile(const std::filesystem::path& path);
-
 }  // namespace marketdata

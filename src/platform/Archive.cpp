@@ -1,5 +1,10 @@
 #include "platform/Archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -13,6 +18,19 @@ constexpr std::uint8_t kByteEscape = 0xFF;
 constexpr std::uint16_t kWordEscape = 0xFFFF;
 constexpr std::uint16_t kUnicodeMarker = 0xFFFE;
 constexpr std::uint32_t kDwordEscape = 0xFFFFFFFF;
+
+// A descriptor closed when it goes.
+struct OpenFile {
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    const int fd;
+};
 
 }  // namespace
 
@@ -102,6 +120,45 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
         throw std::system_error(ENOENT, std::generic_category(), "cannot open " + path.string());
     }
     return std::move(snapshot).TakeBytes();
+}
+
+std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    const OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
+    }
+    const auto size = static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0));
+    if (size > maxBytes) {
+        throw std::length_error(path.string() + " holds " + std::to_string(size) + " bytes, more than " +
+                                std::to_string(maxBytes));
+    }
+    FileBytes bytes;
+    bytes.m_data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+    // A file that grows meanwhile is read as far as its size was; one that
+    // shrinks, as far as it goes.
+    while (bytes.m_size < size) {
+        const ssize_t got =
+            ::read(fd, bytes.m_data.get() + bytes.m_size, static_cast<std::size_t>(size) - bytes.m_size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.m_size += static_cast<std::size_t>(got);
+    }
+    return bytes;
 }
 
 }  // namespace plat

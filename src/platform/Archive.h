@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -143,5 +145,23 @@ private:
 // The whole content of a file. Throws std::system_error when it cannot be
 // opened or read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// The whole content of a large file read once: one buffer of the file's size,
+// neither cleared first nor filled through a smaller one.
+class FileBytes {
+public:
+    std::string_view View() const { return {m_data.get(), m_size}; }
+
+private:
+    friend std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
+
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
+// Nothing when the file is missing. Throws std::length_error for a file
+// larger than maxBytes (before reading it) and std::system_error when it
+// cannot be opened or read.
+std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 }  // namespace plat

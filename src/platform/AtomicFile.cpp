@@ -1,10 +1,14 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -19,9 +23,54 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempUnique = 6;  // the XXXXXX of mkostemp
+
+bool IsTempName(std::string_view name) {
+    const std::size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0 || name.size() != mark + kTempMark.size() + kTempUnique) {
+        return false;
+    }
+    for (const char c : name.substr(mark + kTempMark.size())) {
+        if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the temporary files of writers that are gone: a live writer holds
+// the lock of its file, so a file whose lock can be taken is a leftover. The
+// name is checked to still be that file before it goes.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) {
+        return;
+    }
+    const int dirFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!IsTempName(entry->d_name)) {
+            continue;
+        }
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
+}  // namespace
+
 void SyncFolder(const std::filesystem::path& folder) {
-    // Makes the rename itself durable; the rename already happened, so a
-    // failure here cannot leave a torn file and is not reported.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -29,20 +78,30 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
-}  // namespace
-
 AtomicFile::AtomicFile(std::filesystem::path path, mode_t newFileMode) : m_path(std::move(path)) {
     std::error_code ignored;
     if (std::filesystem::is_symlink(m_path, ignored)) {
         // Replace the file the link points to, not the link.
         m_path = std::filesystem::canonical(m_path);
     }
-    std::string pattern = m_path.string() + ".tmp-XXXXXX";
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        ThrowErrno(errno, "cannot create a temporary file for " + m_path.string());
+    const std::filesystem::path folder = m_path.has_parent_path() ? m_path.parent_path() : ".";
+    RemoveLeftoverTemporaries(folder);
+    for (;;) {
+        std::string pattern = m_path.string() + std::string(kTempMark) + std::string(kTempUnique, 'X');
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            ThrowErrno(errno, "cannot create a temporary file for " + m_path.string());
+        }
+        // Between its creation and this lock another writer may have taken the
+        // file for a leftover and removed it: then it is made again.
+        ::flock(m_fd, LOCK_EX);
+        struct stat made {};
+        if (::fstat(m_fd, &made) == 0 && made.st_nlink > 0) {
+            m_tempPath = pattern;
+            break;
+        }
+        ::close(std::exchange(m_fd, -1));
     }
-    m_tempPath = pattern;
 
     mode_t mode = newFileMode;
     struct stat old {};
@@ -89,24 +148,23 @@ void AtomicFile::Commit() {
     if (::fsync(m_fd) != 0) {
         ThrowErrno(errno, "cannot flush " + m_path.string());
     }
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0) {
-        ThrowErrno(errno, "cannot write " + m_path.string());
-    }
+    // The descriptor, and with it the lock, is held until the rename: an
+    // unlocked temporary file counts as a dead writer's.
     if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
         ThrowErrno(errno, "cannot replace " + m_path.string());
     }
     m_tempPath.clear();
+    ::close(std::exchange(m_fd, -1));  // flushed above: nothing can be lost here
     SyncFolder(m_path.has_parent_path() ? m_path.parent_path() : std::filesystem::path("."));
 }
 
 void AtomicFile::Discard() noexcept {
-    if (m_fd >= 0) {
-        ::close(std::exchange(m_fd, -1));
-    }
     if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
+    }
+    if (m_fd >= 0) {
+        ::close(std::exchange(m_fd, -1));
     }
 }
 
@@ -114,6 +172,36 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     AtomicFile file(path, newFileMode);
     file.Write(bytes);
     file.Commit();
+}
+
+void CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                        mode_t newFileMode) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        ThrowErrno(errno, "cannot open " + source.string());
+    }
+    try {
+        AtomicFile file(target, newFileMode);
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(in, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                ThrowErrno(errno, "cannot read " + source.string());
+            }
+            if (got == 0) {
+                break;
+            }
+            file.Write(std::string_view(buffer, static_cast<std::size_t>(got)));
+        }
+        file.Commit();
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    ::close(in);
 }
 
 FileSnapshot FileSnapshot::Read(const std::filesystem::path& path) {
@@ -180,6 +268,17 @@ bool FileSnapshot::IsCurrent() const {
     return Exists() && now.st_dev == m_info.st_dev && now.st_ino == m_info.st_ino &&
            now.st_size == m_info.st_size && SameTime(now.st_mtim, m_info.st_mtim) &&
            SameTime(now.st_ctim, m_info.st_ctim);
+}
+
+std::filesystem::path SetAsideDamagedFile(const std::filesystem::path& path) {
+    std::filesystem::path aside = path;
+    aside += ".damaged";
+    for (int number = 2; std::filesystem::exists(aside); ++number) {
+        aside = path;
+        aside += ".damaged." + std::to_string(number);
+    }
+    std::filesystem::rename(path, aside);
+    return aside;
 }
 
 }  // namespace plat

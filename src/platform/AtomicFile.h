@@ -17,9 +17,17 @@ namespace plat {
 
 // Replaces a whole file so that a crash at any moment leaves either the old
 // or the new content: the bytes go to a temporary file in the same folder
-// ("<name>.tmp-XXXXXX"), which is flushed to disk and renamed over the file.
-// The new file keeps the old file's permission bits; a file that did not exist
-// gets newFileMode. Failures throw std::system_error naming the file.
+// ("<name>.tmp-XXXXXX"), which is flushed to disk and renamed over the file;
+// then the folder is flushed, so the rename lasts too. The new file keeps the
+// old file's permission bits; a file that did not exist gets newFileMode.
+// Failures throw std::system_error naming the file.
+//
+// A writer holds an exclusive flock on its temporary file for as long as the
+// file exists. A writer killed before its rename leaves the file unlocked, and
+// the next AtomicFile of the same folder removes such leftovers: a temporary
+// file of this naming is removed only when its lock can be taken, so the
+// temporary file of a live writer, in this process or another, is never
+// touched.
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path path, mode_t newFileMode = 0600);
@@ -41,6 +49,22 @@ private:
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode = 0600);
+
+// Flushes a folder's entries to disk, so that renames, links and removals in
+// it last. The change itself has happened by then, so a failure cannot tear
+// anything and is not reported.
+void SyncFolder(const std::filesystem::path& folder);
+
+// Installs a copy of source as target through an AtomicFile: target is the
+// old file or the whole copy, never a part of it, whenever the copy stops.
+void CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                        mode_t newFileMode);
+
+// Moves a file that cannot be read out of the way, keeping it beside itself
+// as "<file name>.damaged" (".damaged.2", ".damaged.3" ... when that name is
+// taken), so that what it held is never lost to the next write. Answers the
+// new path. Throws std::system_error.
+std::filesystem::path SetAsideDamagedFile(const std::filesystem::path& path);
 
 // The content of a file as read at one moment, and whether the path still
 // names that content. Made for caches of files that are only replaced through

@@ -21,8 +21,10 @@ struct FdFile {
     int fd;
 };
 
+// -1 for no file, on which every call then fails: after a failed extraction
+// the library may read through a file it has already given up.
 int FdOf(mspack_file* file) {
-    return reinterpret_cast<FdFile*>(file)->fd;
+    return file ? reinterpret_cast<FdFile*>(file)->fd : -1;
 }
 
 struct FdSystem {

@@ -15,7 +15,7 @@ struct FileFilter {
 
 struct FileDialogOptions {
     std::string title{};
-    std::filesystem::path initialFolder{};  // empty: the dialog's own choice
+    std::filesystem::path initialFolder{};  // empty: the user's documents (else home) folder
     std::string defaultName{};
     std::vector<FileFilter> filters{};  // the first is selected; empty shows every file
     // Added to a typed name that has no extension ("bmp", no dot); save only.

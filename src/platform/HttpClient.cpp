@@ -12,12 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+
+#include "platform/TemporaryClaim.h"
 
 namespace plat {
 namespace {
@@ -31,6 +34,8 @@ constexpr int kPollIntervalMs = 50;
 constexpr size_t kMaxHeaderBytes = 256 * 1024;
 // A download keeps this much of an error reply's body for the caller to show.
 constexpr size_t kMaxErrorBodyBytes = 64 * 1024;
+// The most an entity tag or date kept to resume a download may hold.
+constexpr size_t kMaxValidatorBytes = 1024;
 
 std::string SystemMessage(int error) {
     return std::system_category().message(error);
@@ -582,27 +587,62 @@ CURLcode Transfer::OnSslContext(CURL*, void* sslContext, void* self) {
     return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
+// What may go back to the server as If-Range: short, with no control
+// characters (it comes from a response, or from the file kept beside a
+// partial download), and no weak tag, which cannot ask for a range.
+bool IsUsableValidator(std::string_view text) {
+    return !text.empty() && text.size() <= kMaxValidatorBytes && !text.starts_with("W/") &&
+           std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+// The response's strong entity tag, else its date of last change: what
+// proves that a later range belongs to the same file. Empty when it has
+// neither (a weak tag cannot ask for a range).
+std::string ValidatorOf(const std::vector<HttpHeader>& headers) {
+    if (const auto tag = FindHeader(headers, "ETag");
+        tag && tag->starts_with('"') && IsUsableValidator(*tag)) {
+        return *tag;
+    }
+    if (const auto date = FindHeader(headers, "Last-Modified"); date && IsUsableValidator(*date)) {
+        return *date;
+    }
+    return {};
+}
+
 // Writes a download into a temporary file beside the target; see
 // HttpClient::DownloadToFile for the rules.
 class FileReceiver : public BodyReceiver {
 public:
-    FileReceiver(const std::filesystem::path& target, bool resume, std::string& errorBody)
-        : m_target(target), m_resume(resume), m_errorBody(errorBody) {
-        if (resume) {
+    FileReceiver(const std::filesystem::path& target, const HttpOptions& options, std::string& errorBody)
+        : m_target(target), m_resume(options.resume), m_limit(options.maxBodyBytes), m_errorBody(errorBody) {
+        if (m_resume) {
             m_temp = target.string() + ".part";
+            m_validatorFile = target.string() + ".part.validator";
             m_handle = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (m_handle < 0) {
+                throw std::runtime_error("cannot create " + m_temp.string() + ": " + SystemMessage(errno));
+            }
         } else {
             std::string pattern = target.string() + ".XXXXXX.part";
-            m_handle = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
-            m_temp = pattern;
-            if (m_handle >= 0) {
-                ::fchmod(m_handle, 0644);  // mkostemps makes 0600; a download is an ordinary file
+            try {
+                m_handle = MakeClaimedFile(pattern, 5);
+            } catch (const std::system_error& e) {
+                throw std::runtime_error(e.what());
             }
-        }
-        if (m_handle < 0) {
-            throw std::runtime_error("cannot create " + m_temp.string() + ": " + SystemMessage(errno));
+            m_temp = pattern;
+            ::fchmod(m_handle, 0644);  // mkostemps makes 0600; a download is an ordinary file
         }
         m_partial = FileSize();
+        if (m_partial > 0) {
+            m_validator = ReadValidator();
+        }
+        if (m_partial > 0 && m_validator.empty()) {
+            // Nothing proves that the rest on the server belongs to these bytes.
+            if (::ftruncate(m_handle, 0) != 0) {
+                FileFailure("cannot empty " + m_temp.string() + ": " + SystemMessage(errno));
+            }
+            m_partial = 0;
+        }
     }
 
     ~FileReceiver() override {
@@ -611,32 +651,46 @@ public:
         }
     }
 
+    // The bytes to ask the rest for with Validator() as If-Range; 0: the whole file.
     uint64_t PartialSize() const { return m_partial; }
+    const std::string& Validator() const { return m_validator; }
     bool PartialUnusable() const { return m_unusable; }
 
     void Begin(int status, const std::vector<HttpHeader>& headers) override {
         if (status == 206 && m_partial > 0) {
-            const auto start = ContentRangeStart(headers);
-            if (start != m_partial) {
+            if (ContentRangeStart(headers) != m_partial) {
                 m_unusable = true;
                 throw std::runtime_error("the server resumed at another offset than " +
                                          std::to_string(m_partial));
             }
+            if (!SameResource(headers)) {
+                m_unusable = true;
+                throw std::runtime_error("the file changed on the server since the partial download");
+            }
+            TakeDeclaredLength(headers, m_partial);
             if (::lseek(m_handle, 0, SEEK_END) < 0) {
                 FileFailure("cannot seek in " + m_temp.string() + ": " + SystemMessage(errno));
             }
             m_resumedFrom = m_partial;
             m_writing = true;
         } else if (status >= 200 && status < 300) {
-            // Also a 200 to a range request: the server sends everything again.
-            // Nothing has moved the file offset from 0 yet.
+            // Also a 200 to a range request: the server sends everything again,
+            // as it does when the file changed. Nothing has moved the file
+            // offset from 0 yet.
+            TakeDeclaredLength(headers, 0);
             if (::ftruncate(m_handle, 0) != 0) {
                 FileFailure("cannot empty " + m_temp.string() + ": " + SystemMessage(errno));
             }
+            if (m_resume) {
+                SaveValidator(ValidatorOf(headers));
+            }
             m_writing = true;
         } else if (status == 416 && m_partial > 0) {
-            m_alreadyWhole = ContentRangeTotal(headers) == m_partial;
+            m_alreadyWhole = ContentRangeTotal(headers) == m_partial && SameResource(headers);
             m_unusable = !m_alreadyWhole;
+            if (m_alreadyWhole && m_partial > m_limit) {
+                Refuse("the file is larger than " + std::to_string(m_limit) + " bytes");
+            }
         }
     }
 
@@ -646,6 +700,14 @@ public:
                 bytes.substr(0, kMaxErrorBodyBytes - std::min(kMaxErrorBodyBytes, m_errorBody.size())));
             return true;
         }
+        // Checked before a byte is written: a body that does not end fills no disk.
+        if (m_declared && bytes.size() > *m_declared - m_received) {
+            Refuse("the server sent more than the " + std::to_string(*m_declared) + " bytes it announced");
+        }
+        if (bytes.size() > m_limit - std::min(m_limit, m_resumedFrom + m_received)) {
+            Refuse("the file would be larger than " + std::to_string(m_limit) + " bytes");
+        }
+        m_received += bytes.size();
         while (!bytes.empty()) {
             const ssize_t written = ::write(m_handle, bytes.data(), bytes.size());
             if (written < 0 && errno == EINTR) {
@@ -665,7 +727,13 @@ public:
     // else removes it or, when resuming, keeps what can be continued.
     void Finish(HttpResult& result) {
         result.resumedFrom = m_alreadyWhole ? m_partial : m_resumedFrom;
-        bool keep = m_resume && !m_unusable;
+        if (result.outcome == HttpOutcome::Completed && m_writing && m_declared &&
+            m_received != *m_declared) {
+            result.outcome = HttpOutcome::Failed;
+            result.error = "the body ended after " + std::to_string(m_received) + " of the " +
+                           std::to_string(*m_declared) + " bytes announced";
+        }
+        bool keep = m_resume && !m_unusable && !m_refused && !m_validator.empty();
         if (result.outcome == HttpOutcome::Completed && (m_writing || m_alreadyWhole)) {
             const uint64_t size = FileSize();
             std::string failure;
@@ -680,6 +748,7 @@ public:
                           SystemMessage(errno);
             }
             if (failure.empty()) {
+                RemoveValidator();
                 result.saved = true;
                 result.fileSize = size;
                 return;
@@ -692,6 +761,7 @@ public:
         result.fileError = result.fileError || m_fileFailed;
         if (!keep || FileSize() == 0) {
             ::unlink(m_temp.c_str());
+            RemoveValidator();
         }
     }
 
@@ -699,6 +769,67 @@ private:
     [[noreturn]] void FileFailure(const std::string& text) {
         m_fileFailed = true;
         throw std::runtime_error(text);
+    }
+
+    // Ends the transfer for a body beyond its limit or its announced length;
+    // Finish then removes the file, a partial one too.
+    [[noreturn]] void Refuse(const std::string& text) {
+        m_refused = true;
+        throw std::runtime_error(text);
+    }
+
+    // A response announcing more than the limit allows is refused before its
+    // body; its Content-Length then bounds what Write takes.
+    void TakeDeclaredLength(const std::vector<HttpHeader>& headers, uint64_t kept) {
+        const auto length = FindHeader(headers, "Content-Length");
+        m_declared = length ? ParseNumber(*length) : std::nullopt;
+        if (m_declared && *m_declared > m_limit - std::min(m_limit, kept)) {
+            Refuse("the file would be larger than " + std::to_string(m_limit) + " bytes");
+        }
+    }
+
+    // A server that ignores If-Range could still answer with a range of a
+    // changed file: what it says about the file must match the kept validator.
+    bool SameResource(const std::vector<HttpHeader>& headers) const {
+        const auto said = FindHeader(headers, m_validator.starts_with('"') ? "ETag" : "Last-Modified");
+        return !said || *said == m_validator;
+    }
+
+    std::string ReadValidator() const {
+        const int fd = ::open(m_validatorFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            return {};
+        }
+        std::string text(kMaxValidatorBytes + 1, '\0');
+        const ssize_t read = ::read(fd, text.data(), text.size());
+        ::close(fd);
+        text.resize(read > 0 ? static_cast<size_t>(read) : 0);
+        return IsUsableValidator(text) ? text : std::string();
+    }
+
+    // Kept beside the partial file, written before its first byte, so that a
+    // partial file left by a killed run still names the file it belongs to.
+    void SaveValidator(const std::string& validator) {
+        m_validator.clear();
+        RemoveValidator();
+        if (validator.empty()) {
+            return;
+        }
+        const int fd =
+            ::open(m_validatorFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const bool saved = fd >= 0 && ::write(fd, validator.data(), validator.size()) ==
+                                          static_cast<ssize_t>(validator.size());
+        if (fd >= 0 && ::close(fd) == 0 && saved) {
+            m_validator = validator;
+        } else {
+            RemoveValidator();  // the download goes on; only a break in it starts over
+        }
+    }
+
+    void RemoveValidator() const {
+        if (!m_validatorFile.empty()) {
+            ::unlink(m_validatorFile.c_str());
+        }
     }
 
     // 0 once the file is closed or cannot be examined.
@@ -709,14 +840,20 @@ private:
 
     const std::filesystem::path m_target;
     const bool m_resume;
+    const uint64_t m_limit;
     std::string& m_errorBody;
     std::filesystem::path m_temp;
+    std::filesystem::path m_validatorFile;  // resuming only
     int m_handle = -1;
     uint64_t m_partial = 0;
+    std::string m_validator;
     uint64_t m_resumedFrom = 0;
+    std::optional<uint64_t> m_declared;  // the final response's Content-Length
+    uint64_t m_received = 0;             // of the final response's body
     bool m_writing = false;
     bool m_alreadyWhole = false;
     bool m_unusable = false;
+    bool m_refused = false;
     bool m_fileFailed = false;
 };
 
@@ -754,13 +891,17 @@ HttpResult HttpClient::DownloadToFile(const std::string& url, const std::filesys
 
 HttpResult HttpClient::DownloadToFile(const HttpRequest& request, const std::filesystem::path& target,
                                       const HttpOptions& options) {
+    // Temporary files of this target that a killed download left behind.
+    const std::string stem = target.filename().string() + ".";
+    RemoveUnclaimed(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."),
+                    [&stem](std::string_view name) { return IsTemporaryName(name, stem, ".part"); });
     // A partial file that does not fit the resource is dropped, and the
     // download starts once more from zero.
     for (int attempt = 0;; ++attempt) {
         std::string errorBody;
         std::unique_ptr<FileReceiver> file;
         try {
-            file = std::make_unique<FileReceiver>(target, options.resume, errorBody);
+            file = std::make_unique<FileReceiver>(target, options, errorBody);
         } catch (const std::runtime_error& e) {
             HttpResult result;
             result.error = e.what();
@@ -770,6 +911,7 @@ HttpResult HttpClient::DownloadToFile(const HttpRequest& request, const std::fil
         std::vector<std::string> range;
         if (file->PartialSize() > 0) {
             range.push_back("Range: bytes=" + std::to_string(file->PartialSize()) + "-");
+            range.push_back("If-Range: " + file->Validator());
         }
         HttpResult result = Transfer(request, options, *file, std::move(range)).Run();
         file->Finish(result);

@@ -69,8 +69,8 @@ struct HttpOptions {
     // When set, the body of the final response goes here piece by piece as it
     // arrives instead of into HttpResult::body; returning false cancels.
     std::function<bool(std::string_view bytes)> onBody;
-    // The most a body kept in HttpResult::body may hold; beyond it the
-    // transfer fails.
+    // The most a body kept in HttpResult::body, or a file DownloadToFile
+    // saves (resumed bytes included), may hold; beyond it the transfer fails.
     uint64_t maxBodyBytes = 32 * 1024 * 1024;
 
     // DownloadToFile only: continue a partial download left by an earlier
@@ -122,19 +122,30 @@ public:
 
     // Saves the body of a 2xx reply as `target`. The bytes go to a temporary
     // file in the target's folder, which is renamed over the target only when
-    // the whole body has arrived; otherwise the old target is untouched.
+    // the whole body has arrived; otherwise the old target is untouched. A
+    // body is refused, and its file removed, the moment it would pass
+    // options.maxBodyBytes or the length its Content-Length announced (a
+    // Content-Length beyond the limit is refused before the body).
     //
-    // Without options.resume the temporary file is removed on any failure.
-    // With it the partial file is "<target>.part" and is kept when the
-    // transfer breaks off or is cancelled, and the next call asks for the
-    // rest with "Range: bytes=<size>-":
+    // Without options.resume the temporary file "<target>.XXXXXX.part" is
+    // claimed (TemporaryClaim.h) while it is written and removed on any
+    // failure; such files that a killed call left, which nobody claims, are
+    // removed by the next call for the same target. With resume the partial
+    // file is "<target>.part" and is kept when the transfer breaks off or is
+    // cancelled, together with what identifies the file it belongs to (the
+    // first response's strong ETag, else its Last-Modified) in
+    // "<target>.part.validator". The next call asks for the rest with
+    // "Range: bytes=<size>-" and that validator as "If-Range":
     //  - 206 from that offset appends (resumedFrom = the partial size);
-    //  - 200 (the server ignored the range) starts the file again from zero;
+    //  - 200 (the file changed, or the server ignored the range) starts the
+    //    file again from zero;
     //  - 416 whose Content-Range names exactly the partial size means the
     //    file was already whole: it is saved, and the status stays 416;
-    //  - a 416 of another size, or a 206 from another offset, means the
-    //    partial file does not fit the resource: it is dropped and the
-    //    download starts once more from zero.
+    //  - a 416 of another size, or a 206 from another offset or naming
+    //    another validator, means the partial file does not fit the
+    //    resource: it is dropped and the download starts once more from zero.
+    // A response with neither validator leaves nothing to resume: its partial
+    // file is removed, and one found without a validator is started over.
     static HttpResult DownloadToFile(const std::string& url, const std::filesystem::path& target,
                                      const HttpOptions& options = {});
     static HttpResult DownloadToFile(const HttpRequest& request, const std::filesystem::path& target,

@@ -4,6 +4,7 @@
 #include "plyxupdater/Crc32.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
+#include "plyxupdater/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterMessages.h"
 #include "plyxupdater/transfer/HandoverBlock.h"
 
@@ -348,7 +349,9 @@ int CUpdateProcess::StartSatellite(const std::string& source, const std::string&
     plyxupdater::HandoverBlock block;
     block.filesKey = filesKey;
     block.restartCommandLine =
-        m_settings.restartCommandLine ? m_settings.restartCommandLine(m_systemKey) : "";
+        m_settings.restartArguments
+            ? command_line::RestartCommandLine(m_settings.restartArguments(m_systemKey))
+            : "";
     block.isContinuation = m_settings.continued;
     block.sources = {CUtil::toNativePath(source).string()};
     block.targets = {CUtil::toNativePath(target).string()};

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/AtomicFile.h"
 #include "platform/Sha256.h"
 #include "plyxupdater/Crc32.h"
 #include "plyxupdater/RegistryKey.h"
@@ -236,6 +237,7 @@ int CUpdateProcess::CopyDownloadedFile(const std::string& source, const std::str
         ::unlink(temp.c_str());
         return kResultError;
     }
+    plat::SyncFolder(targetPath.parent_path());
     return kResultDone;
 }
 

@@ -1,5 +1,7 @@
 #include "plyxupdater/PendingMoves.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
+#include "platform/SpecialFolders.h"
 
 namespace plyx {
 
@@ -44,6 +47,14 @@ std::vector<PendingMoves::Entry> ReadEntries(const fs::path& journal) {
 }
 
 }  // namespace
+
+fs::path UpdaterStateFolder() {
+    return plat::GetSpecialFolder(plat::SpecialFolder::AppData) / "kovalis" / "plyxupdater";
+}
+
+fs::path PendingMoves::DefaultJournal() {
+    return UpdaterStateFolder() / "pending-moves";
+}
 
 void PendingMoves::Save(const std::vector<Entry>& entries) const {
     std::string text;
@@ -94,6 +105,18 @@ int PendingMoves::ApplyAll(const UpdateLogSink& log) {
             fs::remove(entry.source, error);  // a link goes itself; a folder only when empty
         } else {
             fs::rename(entry.source, entry.target, error);
+            if (error == std::errc::cross_device_link) {
+                error.clear();
+                try {
+                    struct stat installed {};
+                    plat::CopyFileAtomically(
+                        entry.source, entry.target,
+                        ::stat(entry.source.c_str(), &installed) == 0 ? installed.st_mode & 07777 : 0644);
+                    fs::remove(entry.source, error);
+                } catch (const std::system_error& failure) {
+                    error = failure.code();
+                }
+            }
         }
         if (error) {
             if (log) {

@@ -185,8 +185,15 @@ void CUpdateDlg::OnFinished(int result) {
             break;
         }
         case kResultReboot:
-            if (m_prompter.Ask({UpdaterMessage(57382), UpdaterMessage(57344), MB_YESNO | MB_ICONQUESTION}) ==
-                IDYES) {
+            // A reboot is offered only when something resumes the update after it.
+            if (!m_engine.RestartRegistered()) {
+                const std::string text = "\nError " + m_engine.ErrorCode() + ": " + m_engine.ErrorText();
+                plyxupdater::WriteLog(text, kLogError);
+                if (m_finish.report) {
+                    m_finish.report(m_engine.ErrorText());
+                }
+            } else if (m_prompter.Ask({UpdaterMessage(57382), UpdaterMessage(57344),
+                                       MB_YESNO | MB_ICONQUESTION}) == IDYES) {
                 plyxupdater::WriteLog("Update result: rebooting computer", kLogInfo);
                 if (!m_finish.reboot || !m_finish.reboot()) {
                     plyxupdater::WriteLog("The computer could not be restarted", kLogError);

@@ -2,26 +2,17 @@
 
 #include <optional>
 
-#include "platform/SpecialFolders.h"
-
 #include "plyxupdater/DescriptorModel.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {
 
-namespace {
-
-std::filesystem::path DefaultJournal() {
-    return plat::GetSpecialFolder(plat::SpecialFolder::AppData) / "kovalis" / "plyxupdater" / "pending-moves";
-}
-
-}  // namespace
-
 CUpdateProcess::CUpdateProcess(const plat::Registry& registry, UpdateSettings settings)
     : m_registry(registry),
       m_settings(std::move(settings)),
-      m_pending(m_settings.pendingMovesJournal.empty() ? DefaultJournal() : m_settings.pendingMovesJournal),
+      m_pending(m_settings.pendingMovesJournal.empty() ? PendingMoves::DefaultJournal()
+                                                       : m_settings.pendingMovesJournal),
       m_cabinets(std::make_unique<PlatformCabinetSource>()),
       m_updateKeyPath(m_settings.updateKeyPath) {}
 

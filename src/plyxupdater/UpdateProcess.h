@@ -20,6 +20,7 @@
 #include "plyxupdater/PendingMoves.h"
 #include "plyxupdater/TradingStations.h"
 #include "plyxupdater/UpdateLog.h"
+#include "plyxupdater/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterLocks.h"
 #include "plyxupdater/Util.h"
 #include "plyxupdater/XmlPreprocessor.h"
@@ -35,16 +36,6 @@ namespace plyx {
 class CComponent;
 class CGroups;
 class RegistryKey;
-
-// Update results, also the program's exit code.
-enum UpdateResult : int {
-    kResultDone = 0,
-    kResultCancelled = 1,
-    kResultError = 2,
-    kResultSatellite = 3,
-    kResultReboot = 4,
-    kResultNothingToUpdate = 5,
-};
 
 // The run's mode, as recorded in the Update key's Mode value.
 enum InstallMode : int {
@@ -121,8 +112,8 @@ struct UpdateSettings {
     plat::SecretStore* secrets = nullptr;
     TradingStations* stations = nullptr;  // none: no station runs
     plyxupdater::ConnectionSettings connection;
-    // The command line that restarts the updater at a continue key.
-    std::function<std::string(const std::string& continueKey)> restartCommandLine;
+    // The argument vector that restarts the updater at a continue key.
+    std::function<std::vector<std::string>(const std::string& continueKey)> restartArguments;
 };
 
 // The secret store's service and account of the password of an Update key.
@@ -301,6 +292,11 @@ public:
     const std::string& SystemKey() const { return m_systemKey; }
     const std::string& UpdateKeyPath() const { return m_updateKeyPath; }
     const std::string& RootSystemKey() const { return m_rootSystemKey; }
+    // Leaves the autostart entry that resumes the update at the next login
+    // (a run that needs a restart does it); records E107 when it cannot.
+    void RegisterRestart();
+    // Whether the entry is there: without it, a reboot continues nothing.
+    bool RestartRegistered() const { return m_restartRegistered; }
     void SetRootSystemKey(const std::string& key) { m_rootSystemKey = key; }
     const std::string& DynamicKey() const { return m_dynamicKey; }
     const std::string& UpdatesInfo() const { return m_updatesInfo; }
@@ -314,7 +310,6 @@ private:
     void Run();
     int RunSteps(bool& nothingToUpdate);
     int ConnectToHost();
-    void RegisterRestart();
     void NotifyFinished(int result);
     void AllowRecordedFolders(const RegistryKey& update);
     int DownloadComponentFiles(RegistryKey& component, const std::string& name);
@@ -355,6 +350,7 @@ private:
 
     std::thread m_worker;
     std::atomic<bool> m_cancelFlag{false};
+    std::atomic<bool> m_restartRegistered{false};
     std::atomic<int> m_result{kResultError};
     std::mutex m_listenersLock;
     std::vector<IUpdateMessageListener*> m_listeners;

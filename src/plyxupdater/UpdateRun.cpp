@@ -1,17 +1,17 @@
 #include <system_error>
 
+#include "platform/DesktopEntry.h"
 #include "platform/SecretStore.h"
+#include "platform/SpecialFolders.h"
 #include "plyxupdater/DescriptorModel.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
+#include "plyxupdater/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {
 
 namespace {
-
-constexpr const char* kRunOnceKey = "HKCU Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-constexpr const char* kRunOnceValue = "FX Relaypatcher";
 
 std::string DumpRegistryKey(const plat::Registry& registry, const std::string& path,
                             const UpdateLogSink& log) {
@@ -280,6 +280,9 @@ bool CUpdateProcess::LoadState() {
     if (!m_settings.connection.registry) {
         m_settings.connection.registry = &m_registry;
     }
+    if (!m_settings.connection.proxyEnvironment.secrets) {
+        m_settings.connection.proxyEnvironment.secrets = m_settings.secrets;
+    }
     if (!m_versionCheck) {
         m_versionCheck = [this](const std::filesystem::path& installed,
                                 const std::filesystem::path& replacement) {
@@ -373,13 +376,21 @@ void CUpdateProcess::DumpUpdateKey(const std::string& keyPath) {
     Log(kLogTrace, "\n" + DumpRegistryKey(m_registry, keyPath, m_log) + "\n");
 }
 
+// The restart at the next login: an autostart entry that runs once.
 void CUpdateProcess::RegisterRestart() {
-    const std::string line = m_settings.restartCommandLine ? m_settings.restartCommandLine(m_systemKey) : "";
-    RegistryKey runOnce(m_registry);
-    if (line.empty() || !runOnce.CreateKeyByPath(kRunOnceKey) ||
-        !runOnce.SetStringValue(kRunOnceValue, line)) {
-        RecordError(UpdaterMessage(57391, {kRunOnceValue, kRunOnceKey}), 57391, "E107");
+    std::filesystem::path entry = plat::GetSpecialFolder(plat::SpecialFolder::Config) / "autostart";
+    if (m_settings.restartArguments) {
+        try {
+            entry = plat::RunOnceAtNextLogin(command_line::kRestartEntryId, command_line::kRestartEntryName,
+                                             m_settings.restartArguments(m_systemKey));
+            m_restartRegistered = true;
+            return;
+        } catch (const std::system_error& error) {
+            Log(kLogError,
+                std::string("The restart at the next login cannot be registered: ") + error.what());
+        }
     }
+    RecordError(UpdaterMessage(57391, {command_line::kRestartEntryName, entry.string()}), 57391, "E107");
 }
 
 // --- what the server check and the connection reach

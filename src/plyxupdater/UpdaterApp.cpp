@@ -7,6 +7,7 @@
 #include "platform/FileLock.h"
 #include "platform/SecretStore.h"
 #include "plyxupdater/RegistryKey.h"
+#include "plyxupdater/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {
@@ -26,7 +27,7 @@ bool SameName(const std::string& name, const char* wanted) {
 CUpdaterApp::CUpdaterApp(const plat::Registry& registry, plat::SecretStore* secrets)
     : m_registry(registry), m_secrets(secrets) {
     m_settings.secrets = secrets;
-    m_settings.restartCommandLine = [this](const std::string& key) { return BuildRestartCommandLine(key); };
+    m_settings.restartArguments = [this](const std::string& key) { return BuildRestartArguments(key); };
 }
 
 CUpdaterApp::~CUpdaterApp() = default;
@@ -37,7 +38,7 @@ std::string CUpdaterApp::UsageText() {
 
 std::string CUpdaterApp::FindLanguage(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-        if (IsSwitch(arguments[i]) && SameName(arguments[i].substr(1), "lng")) {
+        if (IsSwitch(arguments[i]) && SameName(arguments[i].substr(1), command_line::kLanguage)) {
             return arguments[i + 1];
         }
     }
@@ -70,7 +71,7 @@ bool CUpdaterApp::ParseCommandLine(const std::vector<std::string>& arguments) {
              }},
             {"system", [&](const std::string& v) { s.systemName = v; }},
             {"path", [&](const std::string& v) { s.descriptorPath = v; }},
-            {"install", [&](const std::string& v) { s.installScript = v; }},
+            {command_line::kInstall, [&](const std::string& v) { s.installScript = v; }},
             {"profile", [&](const std::string& v) { s.terminalName = v; }},
             {"user", [&](const std::string& v) { s.userName = v; }},
             {"password", [&](const std::string& v) { s.password = v; }},
@@ -81,12 +82,12 @@ bool CUpdaterApp::ParseCommandLine(const std::vector<std::string>& arguments) {
              }},
             {"hostsjsp", [&](const std::string& v) { s.hostsUrl = v; }},
             {"connection", [&](const std::string& v) { s.connectionName = v; }},
-            {"continue",
+            {command_line::kContinue,
              [&](const std::string& v) {
                  s.continued = true;
                  s.continueKey = v;
              }},
-            {"updateKey", [&](const std::string& v) { s.updateKeyPath = v; }},
+            {command_line::kUpdateKey, [&](const std::string& v) { s.updateKeyPath = v; }},
             {"installgroup",
              [&](const std::string& v) {
                  s.installGroup = v;
@@ -99,7 +100,7 @@ bool CUpdaterApp::ParseCommandLine(const std::vector<std::string>& arguments) {
              }},
             {"compdir", [&](const std::string& v) { s.componentFolder = v; }},
             {"downloadPage", [&](const std::string& v) { s.downloadPage = v; }},
-            {"lng", [&](const std::string& v) { s.language = v; }},
+            {command_line::kLanguage, [&](const std::string& v) { s.language = v; }},
         };
         bool known = false;
         for (const Valued& option : valued) {
@@ -194,13 +195,13 @@ bool CUpdaterApp::HasSomethingToDo() const {
     return !m_settings.downloadHost.empty() || IsInstall();
 }
 
+std::vector<std::string> CUpdaterApp::BuildRestartArguments(const std::string& continueKey) const {
+    return command_line::RestartArguments(m_settings.program, continueKey, m_settings.updateKeyPath,
+                                          m_settings.language);
+}
+
 std::string CUpdaterApp::BuildRestartCommandLine(const std::string& continueKey) const {
-    std::string line = "\"" + m_settings.program.string() + "\" /continue \"" + continueKey +
-                       "\" /updateKey \"" + m_settings.updateKeyPath + "\"";
-    if (!m_settings.language.empty()) {
-        line += " /lng \"" + m_settings.language + "\"";
-    }
-    return line;
+    return command_line::RestartCommandLine(BuildRestartArguments(continueKey));
 }
 
 bool CUpdaterApp::BuildRunCommandLine(std::vector<std::string>& argv, std::filesystem::path& folder,

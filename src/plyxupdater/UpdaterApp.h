@@ -39,7 +39,9 @@ public:
     bool HasSomethingToDo() const;
 
     std::string GetUpdateKeyPath() const;
-    // "<program>" /continue "<key>" /updateKey "<path>"[ /lng "<language>"]
+    // <program> /continue <key> /updateKey <path>[ /lng <language>]
+    std::vector<std::string> BuildRestartArguments(const std::string& continueKey) const;
+    // The same as one line: "<program>" /continue "<key>" /updateKey "<path>"[ /lng "<language>"]
     std::string BuildRestartCommandLine(const std::string& continueKey) const;
     // The system's application with the terminal, user and password
     // arguments; false with the error text (E130, E131) recorded in `error`.

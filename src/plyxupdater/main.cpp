@@ -11,12 +11,12 @@
 #include "platform/LibSecretStore.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
-#include "platform/SpecialFolders.h"
 #include "platform/gui/QtPrompter.h"
 #include "plyxupdater/PendingMoves.h"
 #include "plyxupdater/UpdateDlg.h"
 #include "plyxupdater/UpdaterApp.h"
 #include "plyxupdater/UpdaterMessages.h"
+#include "plyxupdater/transfer/ReplacementRecord.h"
 #include "plyxupdater/transfer/SupportBundle.h"
 #include "plyxupdater/transfer/UpdateLog.h"
 
@@ -27,12 +27,6 @@ namespace fs = std::filesystem;
 fs::path OwnProgram() {
     std::error_code error;
     return fs::read_symlink("/proc/self/exe", error);
-}
-
-// The folder where the journal of replacements waiting for this program's
-// next start, and the lock of its single instance, are kept.
-fs::path StateFolder() {
-    return plat::GetSpecialFolder(plat::SpecialFolder::AppData) / "kovalis" / "plyxupdater";
 }
 
 }  // namespace
@@ -63,7 +57,7 @@ int main(int argc, char** argv) {
         prompter.Ask({plyx::CUpdaterApp::UsageText(), caption, MB_OK | MB_ICONINFORMATION});
         return plyx::kResultError;
     }
-    if (!app.TakeSingleInstance(StateFolder() / "instance.lock")) {
+    if (!app.TakeSingleInstance(plyx::UpdaterStateFolder() / "instance.lock")) {
         prompter.Ask({plyx::UpdaterMessage(57400), caption, MB_OK | MB_ICONERROR});
         return plyx::kResultError;
     }
@@ -73,10 +67,17 @@ int main(int argc, char** argv) {
     const plyx::UpdateLogSink log = [](int level, const std::string& text) {
         plyxupdater::WriteLog(text, level);
     };
-    plyx::PendingMoves pending(StateFolder() / "pending-moves");
+    plyx::PendingMoves pending(plyx::PendingMoves::DefaultJournal());
     pending.ApplyAll(log);
     if (!pending.Entries().empty()) {
         plyxupdater::WriteLog("Replacements waiting for this start could not all be made", plyx::kLogError);
+    }
+    // A satellite ended midway left its backups: they go back, and the
+    // resumed copy step hands the files over again.
+    std::string detail;
+    if (plyxupdater::RecoverInterruptedReplacement(programFolder, detail) == plyxupdater::Recovery::Failed) {
+        plyxupdater::WriteLog("An interrupted replacement of the updater's files cannot be undone: " + detail,
+                              plyx::kLogError);
     }
     if (app.Settings().continued) {
         app.LoadStoredSettings();
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     plyx::UpdateSettings& settings = app.Settings();
     settings.program = program;
     settings.satellite = programFolder / "updater.bin";
-    settings.pendingMovesJournal = StateFolder() / "pending-moves";
+    settings.pendingMovesJournal = plyx::PendingMoves::DefaultJournal();
     settings.errorDump = plyxupdater::LogFilePath(programFolder, "errdump", std::time(nullptr));
     settings.connection.registry = &registry;
     plyx::CUpdateProcess engine(registry, settings);

@@ -53,7 +53,9 @@ private:
 };
 
 // The zig zag: the sensitivity trackbar between the two bound edits, and the
-// value shown under its thumb.
+// value shown under its thumb. A typed bound is taken when its entry is
+// finished, and kept in range: 0 <= lower <= upper, the upper bound and the
+// sensitivity at least one hundredth of a percent.
 class ZigZagHooks : public TrackbarHooks {
 public:
     ZigZagHooks();
@@ -65,7 +67,7 @@ protected:
     void WritePosition(PageSequence& sequence, PageStore& store, int position) override;
 
 private:
-    void OnBoundChanged(PageSequence& sequence, int id);
+    void OnBoundFinished(PageSequence& sequence, int id);
     // The trackbar, its range and the value label after the sensitivity or
     // a bound changed.
     void ShowSensitivity(PageSequence& sequence, PageStore& store);

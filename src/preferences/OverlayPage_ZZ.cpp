@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "preferences/IndicatorPageDefinitions.h"
@@ -132,9 +134,25 @@ std::string Percent(double value) {
     return text;
 }
 
+// The trackbar counts hundredths of a percent: its smallest step is the
+// smallest sensitivity, and no place may leave an int.
+constexpr double kSmallestPercent = 0.01;
+constexpr double kLargestPercent = 2.0e7;
+
 // A percentage as a trackbar place: hundredths, cut toward zero.
 int Hundredths(double percent) {
-    return static_cast<int>(std::trunc(std::clamp(percent, -2.0e7, 2.0e7) * 100.0));
+    return static_cast<int>(std::trunc(std::clamp(percent, -kLargestPercent, kLargestPercent) * 100.0));
+}
+
+// The number a bound's text begins with; none for a text without one (an
+// empty box) or one no bound can be ("inf", "nan").
+std::optional<double> TypedNumber(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace
@@ -164,8 +182,12 @@ int ZigZagHooks::PositionOf(PageStore& store) {
 }
 
 void ZigZagHooks::WritePosition(PageSequence& sequence, PageStore& store, int position) {
-    store.SetDouble(kSensitivityParam, position / 100.0);
-    sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(position / 100.0));
+    // A sensitivity of 0 would make every tick a leg: the thumb stops one
+    // step above it.
+    const double sensitivity = std::max(position / 100.0, kSmallestPercent);
+    store.SetDouble(kSensitivityParam, sensitivity);
+    sequence.Surface().SetTrackPos(IDC_ZZ_SENSITIVITY, Hundredths(sensitivity));
+    sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(sensitivity));
     sequence.Surface().PlaceUnderThumb(IDC_ZZ_VALUE, IDC_ZZ_SENSITIVITY);
     sequence.FollowUp(store, kRecalc | kList | kRedraw | kResults);
 }
@@ -186,52 +208,55 @@ void ZigZagHooks::AfterLoad(PageSequence& sequence, PageStore& store) {
 }
 
 bool ZigZagHooks::OnNotify(PageSequence& sequence, int id, plat::Notify code) {
-    if ((id != IDC_ZZ_LOWER && id != IDC_ZZ_UPPER) || code != plat::Notify::EditChange) {
+    if (id != IDC_ZZ_LOWER && id != IDC_ZZ_UPPER) {
         return false;
     }
-    OnBoundChanged(sequence, id);
+    // Nothing is taken while the user types: "12" would pass through "1",
+    // and an emptied box is no bound of 0.
+    if (code == plat::Notify::EditFinished) {
+        OnBoundFinished(sequence, id);
+    }
     return true;
 }
 
-void ZigZagHooks::OnBoundChanged(PageSequence& sequence, int id) {
+void ZigZagHooks::OnBoundFinished(PageSequence& sequence, int id) {
     std::unique_ptr<PageStore> store = sequence.OpenTarget();
     if (!store) {
         return;
     }
     const bool lower = id == IDC_ZZ_LOWER;
-    const double value = LeadingDouble(sequence.Surface().GetText(id));
     const double upperBound = store->GetDouble(kUpperParam);
     const double lowerBound = store->GetDouble(kLowerParam);
-    if (!std::isfinite(value)) {
-        // "inf" or "nan" is no bound: the stored one stays.
-        sequence.SetTextSilently(id, Percent(lower ? lowerBound : upperBound));
+    const double stored = lower ? lowerBound : upperBound;
+    const std::optional<double> typed = TypedNumber(sequence.Surface().GetText(id));
+    if (!typed) {
+        // No number: the stored bound stays.
+        sequence.SetTextSilently(id, Percent(stored));
         return;
     }
-    // A bound beyond its limit is corrected in the edit; the corrected text
-    // comes back here as a change of its own and is written then.
-    if (lower && value < 0.0) {
-        sequence.Surface().SetText(id, "0.00");
-        return;
-    }
-    if (lower && value > upperBound) {
-        sequence.Surface().SetText(id, Percent(upperBound));
-        return;
-    }
-    if (!lower && value < lowerBound) {
-        sequence.Surface().SetText(id, Percent(lowerBound));
-        return;
+    // Out of range is corrected in the edit: a lower bound between 0 and the
+    // upper bound, an upper bound not below the lower one nor below the
+    // smallest sensitivity.
+    const double value = lower ? std::max(std::min(*typed, upperBound), 0.0)
+                               : std::clamp(std::max(*typed, lowerBound), kSmallestPercent, kLargestPercent);
+    sequence.SetTextSilently(id, Percent(value));
+    if (Percent(value) == Percent(stored)) {
+        return;  // left as it was
     }
     if (!sequence.AskAutoPilot(*store, lower ? kLowerQuestion : kUpperQuestion)) {
-        sequence.SetTextSilently(id, Percent(lower ? lowerBound : upperBound));
+        sequence.SetTextSilently(id, Percent(stored));
         sequence.Surface().Repaint();
         return;
     }
-    // The sensitivity is kept inside the new range.
-    const double sensitivity = store->GetDouble(kSensitivityParam);
-    if (lower ? sensitivity < value : sensitivity > value) {
-        store->SetDouble(kSensitivityParam, value);
-    }
     store->SetDouble(lower ? kLowerParam : kUpperParam, value);
+    // The sensitivity is kept inside the new range.
+    const double newLower = lower ? value : lowerBound;
+    const double newUpper = lower ? upperBound : value;
+    const double sensitivity = store->GetDouble(kSensitivityParam);
+    const double kept = std::max(std::min(sensitivity, newUpper), std::max(newLower, kSmallestPercent));
+    if (kept != sensitivity) {
+        store->SetDouble(kSensitivityParam, kept);
+    }
     ShowSensitivity(sequence, *store);
     sequence.FollowUp(*store, kRecalc | kList | kRedraw | kResults);
 }

@@ -20,7 +20,8 @@ public:
     virtual ~PageHooks() = default;
     // After the table filled the controls (still loading).
     virtual void AfterLoad(PageSequence& /*sequence*/, PageStore& /*store*/) {}
-    // A notification of a control no binding holds; true when handled.
+    // A notification of a control no binding holds, EditFinished among them;
+    // true when handled.
     virtual bool OnNotify(PageSequence& /*sequence*/, int /*id*/, plat::Notify /*code*/) { return false; }
     // After a binding's value was written and its steps ran.
     virtual void AfterWrite(PageSequence& /*sequence*/, PageStore& /*store*/, const Binding& /*binding*/) {}
@@ -60,8 +61,11 @@ public:
     void Load(std::optional<PageTarget> target);
     // Fills the controls again from the held target.
     void Reload();
-    // A control's notification: edits report EditChange, combos and pickers
-    // SelChange, buttons Clicked. Anything else is ignored.
+    // A control's notification: edits report EditChange while typed into and
+    // EditFinished when an entry ends (Enter, or the focus leaves), combos
+    // and pickers SelChange, buttons Clicked. A binding takes its own kind;
+    // a control no binding holds goes to the hooks with any kind, so a rule
+    // of a page's own can wait for the finished entry.
     void OnNotify(int id, plat::Notify code);
     // A trackbar's move, for the hooks; ignored as OnNotify ignores.
     void OnScroll(int id, int scrollCode);

@@ -26,6 +26,7 @@ PreferencePage::PreferencePage(const PageDefinition& definition, PageServices& s
     // Every control reports into the sequence, which knows its bindings.
     AddMessageMap<PreferencePage>({
         {1, 0xFFFF, EN_CHANGE, &PreferencePage::OnControl},
+        {1, 0xFFFF, plat::Notify::EditFinished, &PreferencePage::OnControl},
         {1, 0xFFFF, CBN_SELCHANGE, &PreferencePage::OnControl},
         {1, 0xFFFF, CBN_EDITCHANGE, &PreferencePage::OnControl},
         {1, 0xFFFF, BN_CLICKED, &PreferencePage::OnControl},

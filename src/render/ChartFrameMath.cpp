@@ -59,6 +59,41 @@ COLORREF InverseColor(COLORREF color) {
                static_cast<BYTE>(255 - GetBValue(color)));
 }
 
+namespace {
+
+// The relative luminance of a screen colour, 0 (black) to 1 (white).
+double Luminance(COLORREF color) {
+    const auto linear = [](BYTE channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(GetRValue(color)) + 0.7152 * linear(GetGValue(color)) +
+           0.0722 * linear(GetBValue(color));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+COLORREF LegibleOn(COLORREF text, COLORREF background) {
+    constexpr double kReadable = 3.0;
+    // Toward whichever end stands out more from the background.
+    const int target =
+        Contrast(RGB(255, 255, 255), background) >= Contrast(RGB(0, 0, 0), background) ? 255 : 0;
+    COLORREF shown = text;
+    for (int tenth = 1; tenth <= 10 && Contrast(shown, background) < kReadable; ++tenth) {
+        const auto toward = [&](BYTE channel) {
+            return static_cast<BYTE>(channel + (target - channel) * tenth / 10);
+        };
+        shown = RGB(toward(GetRValue(text)), toward(GetGValue(text)), toward(GetBValue(text)));
+    }
+    return shown;
+}
+
 std::string ReceivedRecordsText(int count) {
     return "Received " + std::to_string(count) + " historical records.";
 }
@@ -70,17 +105,6 @@ std::pair<RECT, RECT> NoticeHalves(const RECT& area) {
     RECT lower = area;
     lower.top = area.bottom - half;
     return {upper, lower};
-}
-
-int ChangePriceField(int displayAs) {
-    switch (displayAs) {
-        case 1:
-            return 16;
-        case 2:
-            return 32;
-        default:
-            return 8;
-    }
 }
 
 int BarLineWidth(int barSpacing) {

@@ -39,6 +39,13 @@ std::string SamplePrice(int decimals);
 // Each of red, green and blue replaced by 255 minus its value.
 COLORREF InverseColor(COLORREF color);
 
+// A legend text's colour that can be read on the background: the colour
+// itself where it stands out enough (a contrast ratio of 3, as luminance is
+// measured for screens), else moved toward white on a dark background or
+// toward black on a light one (whichever stands out more from it), in
+// tenths, until it does: dark blue on black becomes a lighter blue.
+COLORREF LegibleOn(COLORREF text, COLORREF background);
+
 // "Received %d historical records." with the count.
 std::string ReceivedRecordsText(int count);
 
@@ -46,10 +53,6 @@ std::string ReceivedRecordsText(int count);
 // the first line at its bottom, the lower one (bottom - height / 2 ..
 // bottom) the second line at its top.
 std::pair<RECT, RECT> NoticeHalves(const RECT& area);
-
-// The price field the header's change values are taken for, by the chart's
-// display setting: 1 bid close (16), 2 ask close (32), else trade close (8).
-int ChangePriceField(int displayAs);
 
 // The width of a bar's lines by the bar spacing s (pixels): 1 below 6, 2
 // below 12, 3 below 18, 4 up to 70 and 15 beyond.

@@ -23,27 +23,16 @@ std::string TimeFrameLabel(int mode, int customMinutes) {
 }
 
 std::string ChangeText(double netChange, double percentChange) {
-    return netChange > 0.0 ? plat::StrFormat("+%0.2f%%", percentChange) : plat::StrFormat("%0.2f%% ", percentChange);
-}
-
-std::string EscapeAmpersands(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        escaped += c;
-        if (c == '&') {
-            escaped += '&';
-        }
-    }
-    return escaped;
+    return netChange > 0.0 ? plat::StrFormat("+%0.2f%%", percentChange)
+                           : plat::StrFormat("%0.2f%% ", percentChange);
 }
 
 HeaderLayout LayoutHeader(const HeaderInput& input, const TextWidth& width) {
     HeaderLayout out;
     const RECT& strip = input.strip;
     const std::string fullTitle = plat::StrFormat("%s : %s", input.symbol.c_str(), input.timeFrame.c_str());
-    out.title = input.hasBars ? fullTitle
-                              : plat::StrFormat("Retrieving Data for %s.....", input.symbol.c_str());
+    out.title =
+        input.hasBars ? fullTitle : plat::StrFormat("Retrieving Data for %s.....", input.symbol.c_str());
     out.change = ChangeText(input.netChange, input.percentChange);
     const int stripWidth = strip.right - strip.left;
     int titleWidth = width(out.title);
@@ -58,7 +47,7 @@ HeaderLayout LayoutHeader(const HeaderInput& input, const TextWidth& width) {
     out.titleRect = RECT{strip.left, strip.top, strip.left + titleWidth, strip.bottom};
     out.changeRect = RECT{strip.right - changeWidth, strip.top, strip.right, strip.bottom};
     out.descriptionRect = RECT{out.titleRect.right + 4, strip.top, out.changeRect.left - 4, strip.bottom};
-    out.description = EscapeAmpersands(input.description);
+    out.description = input.description;
     out.drawDescription =
         input.hasBars && out.descriptionRect.right - out.descriptionRect.left > kMinDescriptionWidth;
     out.drawChange = input.hasBars && changeWidth > 0;

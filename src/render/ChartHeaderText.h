@@ -34,9 +34,6 @@ std::string TimeFrameLabel(int mode, int customMinutes);
 // "%0.2f%% " (with its trailing blank).
 std::string ChangeText(double netChange, double percentChange);
 
-// The description with every "&" doubled, so no letter becomes a mnemonic.
-std::string EscapeAmpersands(const std::string& text);
-
 struct HeaderInput {
     RECT strip{};  // the header strip, already moved 2 pixels right
     std::string symbol;
@@ -49,7 +46,7 @@ struct HeaderInput {
 
 struct HeaderLayout {
     std::string title;
-    std::string description;  // escaped
+    std::string description;  // as it is: the GDI header draws it with DT_NOPREFIX
     std::string change;
     RECT titleRect{};
     RECT descriptionRect{};

@@ -32,19 +32,23 @@ void ChartRendererGDI::DrawHeader(bool active) {
     render::HeaderInput input;
     input.strip = strip;
     input.symbol = m_header.symbol;
-    input.timeFrame = render::TimeFrameLabel(m_chart->GetTimeFrameMode(), m_chart->GetCustomTimeFrameMinutes());
+    input.timeFrame =
+        render::TimeFrameLabel(m_chart->GetTimeFrameMode(), m_chart->GetCustomTimeFrameMinutes());
     input.description = m_header.description;
     input.netChange = m_header.netChange;
     input.percentChange = m_header.percentChange;
     input.hasBars = m_chart->HasBars();
-    const render::HeaderLayout layout =
-        render::LayoutHeader(input, [this](const std::string& text) { return m_target.GetTextExtent(text).cx; });
+    const render::HeaderLayout layout = render::LayoutHeader(
+        input, [this](const std::string& text) { return m_target.GetTextExtent(text).cx; });
 
+    // Symbol and description are data: an "&" in them is shown, never taken
+    // as a mnemonic prefix.
     RECT title = layout.titleRect;
-    m_target.DrawText(layout.title, title, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    m_target.DrawText(layout.title, title, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     if (layout.drawDescription) {
         RECT description = layout.descriptionRect;
-        m_target.DrawText(layout.description, description, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        m_target.DrawText(layout.description, description,
+                          DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
     }
     if (layout.drawChange) {
         RECT change = layout.changeRect;
@@ -79,8 +83,8 @@ void ChartRendererGDI::DrawWindowButton(int bitmapId, const RECT& rect, bool act
     if (bitmap.IsEmpty()) {
         return;
     }
-    const std::array<COLORMAP, 2> map{{{RGB(255, 255, 255), render::TitleColor(active)},
-                                       {RGB(0, 0, 0), RGB(255, 255, 255)}}};
+    const std::array<COLORMAP, 2> map{
+        {{RGB(255, 255, 255), render::TitleColor(active)}, {RGB(0, 0, 0), RGB(255, 255, 255)}}};
     bitmap.MapColors(map);
     const render::CanvasStateScope state(m_target);
     m_target.BitBlt(rect.left, rect.top, bitmap.Width(), bitmap.Height(), bitmap, 0, 0, SRCCOPY);
@@ -101,8 +105,8 @@ void ChartRendererGDI::DrawCornerMark() {
     }
     plat::GdiBitmap sheet = render::CornerMarkSheet();
     sheet.FloodFillSurface(0, 0, background);
-    m_target.BitBlt(corner.left, corner.top, render::kMarkWidth, render::kMarkHeight, sheet, render::kMarkLeft,
-                    render::kMarkTop, SRCCOPY);
+    m_target.BitBlt(corner.left, corner.top, render::kMarkWidth, render::kMarkHeight, sheet,
+                    render::kMarkLeft, render::kMarkTop, SRCCOPY);
 }
 
 void ChartRendererGDI::DrawButtonFace() {

@@ -2,6 +2,7 @@
 // polyline through the turning points and the retracement lines with their
 // ratio labels. The walk of turning points ends far left of the price area.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,8 +73,8 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
         const std::optional<int> x = render::AddPixels(centre, 0);
         if (y && x) {
             const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-            const std::string text =
-                render::LegendPriceText(api.get(), m_chart->GetSymbol(), shape.stopPrice, m_chart->GetPriceDecimals());
+            const std::string text = render::LegendPriceText(api.get(), m_chart->GetSymbol(), shape.stopPrice,
+                                                             m_chart->GetPriceDecimals());
             const int w = static_cast<int>(m_target.GetTextExtent(text).cx);
             const int h = static_cast<int>(m_target.GetTextExtent("Mg").cy);
             const int right = scale.priceArea.right;
@@ -97,25 +98,39 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
     if (polyline.size() >= 2) {
         m_target.Polyline(polyline);
     }
-    if (shape.retracements.empty()) {
-        return;
-    }
     const plat::GdiPen retracementPen = render::OverlayGdiPen(look.retracement);
     const plat::GdiPen alternativePen = render::OverlayGdiPen(look.alternative);
-    for (const render::ZigZagRetracement& line : shape.retracements) {
-        const std::optional<POINT> a = vertexPoint(line.newer);
-        const std::optional<POINT> c = vertexPoint(line.older);
+    const RECT& area = scale.priceArea;
+    shape.ForEachRetracement([&](const render::ZigZagRetracement& line) {
+        const std::optional<POINT> a = vertexPoint(shape.Newer(line));
+        const std::optional<POINT> c = vertexPoint(shape.Older(line));
         if (!a || !c) {
-            continue;
+            return;
         }
-        m_target.SelectPen(line.alternative ? alternativePen : retracementPen);
-        m_target.MoveTo(a->x, a->y);
-        m_target.LineTo(c->x, c->y);
-        if (look.showLabels) {
-            const long long mx = c->x + (static_cast<long long>(a->x) - c->x) / 2;
-            const long long my = c->y + (static_cast<long long>(a->y) - c->y) / 2;
-            m_target.TextOut(static_cast<int>(mx), static_cast<int>(my),
-                             render::ZigZagRatioText(line.ratio, look.percentLabels));
+        // Lines wholly outside the price area are skipped, as the clip
+        // would hide them.
+        if (std::max(a->x, c->x) >= area.left && std::min(a->x, c->x) <= area.right &&
+            std::max(a->y, c->y) >= area.top && std::min(a->y, c->y) <= area.bottom) {
+            m_target.SelectPen(line.alternative ? alternativePen : retracementPen);
+            m_target.MoveTo(a->x, a->y);
+            m_target.LineTo(c->x, c->y);
         }
-    }
+        if (!look.showLabels) {
+            return;
+        }
+        // The label hangs right and down from the line's middle.
+        const long long mx = c->x + (static_cast<long long>(a->x) - c->x) / 2;
+        const long long my = c->y + (static_cast<long long>(a->y) - c->y) / 2;
+        if (mx > area.right || my > area.bottom) {
+            return;
+        }
+        const std::string text = render::ZigZagRatioText(shape.Ratio(line), look.percentLabels);
+        if (mx < area.left || my < area.top) {
+            const SIZE size = m_target.GetTextExtent(text);
+            if (mx + size.cx < area.left || my + size.cy < area.top) {
+                return;
+            }
+        }
+        m_target.TextOut(static_cast<int>(mx), static_cast<int>(my), text);
+    });
 }

@@ -157,8 +157,8 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     const bool tools = document->GetShowDrawingTools();
     const bool expiration = document->GetShowExpirationLines();
 
-    // Slots not drawn yet keep their steps, so every layer lies at its own
-    // depth: the price markers.
+    // Slots that draw nothing in this view keep their steps, so every layer
+    // lies at its own depth.
     const GL::MatrixScope matrix;
     StepLayers(1);
     StepLayers(1);  // tool backgrounds
@@ -183,7 +183,8 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     }
     StepLayers(1);
     DrawPriceRuler();
-    StepLayers(1);  // price markers
+    StepLayers(1);
+    DrawPriceMarkers(mouseX, mouseY);
     StepLayers(1);
     {
         // The pane drawers step towards the viewer as they go; the layers

@@ -114,8 +114,17 @@ public:
     // --- Price ruler (ChartRendererGL_PriceRuler.cpp).
 
     // The ruler column with its middle line and margin guides, and the
-    // horizontal grid across the price area at the GDI ruler's price step.
+    // horizontal grid across the price area at the GDI ruler's price step;
+    // the labels on the steps are the price markers'.
     void DrawPriceRuler();
+
+    // --- Price markers (ChartRendererGL_PriceMarkers.cpp).
+
+    // The ruler labels, the bid and ask markers, the last price with the
+    // margin guides, the cursor readout and the ruler's border: the GDI
+    // view's layout (render::LayOutPriceMarkers), the bid and ask shown on
+    // forex connections.
+    void DrawPriceMarkers(int mouseX, int mouseY);
 
     // --- Time scale (ChartRendererGL_TimeScale.cpp).
 

@@ -29,12 +29,15 @@ void ChartRendererGL::DrawExpiration() {
                                m_chart->GetTimeFrameMode() == CChart::kDailyMode);
     const RECT fill{band.left, area.top, band.right, area.bottom};
     dc.FillRect(&fill, GL::Color::FromColorRef(RGB(255, 0, 0)));
-    // The font asks for text turned upward; the view's bitmap fonts draw it
-    // level, starting at the band's right edge.
+    // The caption rises from 3 pixels above the price area's bottom along
+    // the band's right edge, its top against the band as in the GDI view: a
+    // turned text's baseline lies one text height right of its top.
     LOGFONT font = m_chart->GetPreferences().FONT_OVERLAY_HUD;
     font.lfEscapement = 900;
     dc.SelectFont(font);
     dc.SetTextAttrA(m_chart->GetPreferences().COLOR_RULER_FG);
     dc.SetTextAttrB(1);
-    dc.TextOut(band.right, area.bottom - 3, place.caption);
+    int height = 0;
+    dc.GetFontMetric(height);
+    dc.TextOut(band.right + height, area.bottom - 3, place.caption);
 }

@@ -77,7 +77,9 @@ void ChartRendererGL::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT r
                                       }
                                       const double x = list.Point(bar);
                                       if (previous[k]) {
-                                          const auto [px, pv] = *previous[k];
+                                          // Plain names: clang 14 cannot capture structured bindings.
+                                          const double px = previous[k]->first;
+                                          const double pv = previous[k]->second;
                                           if (fillShown && fillCurve == static_cast<int>(k)) {
                                               render::FillToZero(px, pv, x, v, fillPen.lopnColor);
                                           }

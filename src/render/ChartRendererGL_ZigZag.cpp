@@ -5,6 +5,7 @@
 // them.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,7 +68,8 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
                                           render::kZigZagOverlay);
     const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
     const render::ZigZagLook look = render::ZigZagLookOf(zigZag);
-    const render::ZigZagInput input = render::ZigZagInputOf(*m_chart, *series, zigZag, lastBar, scale.logScale);
+    const render::ZigZagInput input =
+        render::ZigZagInputOf(*m_chart, *series, zigZag, lastBar, scale.logScale);
     const render::ZigZagShape shape = render::ZigZagShapeOf(input);
 
     GL::DrawContext dc;
@@ -92,16 +94,17 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
         }
         const LOGPEN retracement = render::OverlayGLPen(look.retracement);
         const LOGPEN alternative = render::OverlayGLPen(look.alternative);
-        for (const render::ZigZagRetracement& line : shape.retracements) {
-            const bool fromTentative = tentative && line.newer.bar == shape.vertices.front().bar &&
-                                       line.newer.high == shape.vertices.front().high;
-            if (fromTentative != newest) {
-                continue;
-            }
-            dc.SelectPen(line.alternative ? alternative : retracement);
-            dc.MoveTo(listX(line.newer.bar), line.newer.plotted);
-            dc.LineTo(listX(line.older.bar), line.older.plotted);
-        }
+        // The lines from the tentative vertex (the first) are the newest part.
+        const std::size_t endNewer = newest ? (tentative ? 1 : 0) : SIZE_MAX;
+        shape.ForEachRetracement(
+            [&](const render::ZigZagRetracement& line) {
+                const render::ZigZagVertex& newer = shape.Newer(line);
+                const render::ZigZagVertex& older = shape.Older(line);
+                dc.SelectPen(line.alternative ? alternative : retracement);
+                dc.MoveTo(listX(newer.bar), newer.plotted);
+                dc.LineTo(listX(older.bar), older.plotted);
+            },
+            first, endNewer);
         dc.SelectPen(render::OverlayGLPen(look.line));
     };
     draw.newest = [&] { drawPart(true); };
@@ -129,22 +132,22 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
     const COLORREF previousColor = dc.SetTextAttrA(look.textColor);
     const int previousMode = dc.SetTextAttrB(1);
     if (look.showLabels) {
-        for (const render::ZigZagRetracement& line : shape.retracements) {
-            const std::optional<POINT> a = vertexPoint(line.newer);
-            const std::optional<POINT> c = vertexPoint(line.older);
+        shape.ForEachRetracement([&](const render::ZigZagRetracement& line) {
+            const std::optional<POINT> a = vertexPoint(shape.Newer(line));
+            const std::optional<POINT> c = vertexPoint(shape.Older(line));
             if (!a || !c) {
-                continue;
+                return;
             }
             const long long mx = c->x + (static_cast<long long>(a->x) - c->x) / 2;
             const long long my = c->y + (static_cast<long long>(a->y) - c->y) / 2;
             // Labels far outside the price area are not set.
-            if (mx < scale.priceArea.left - 200 || mx > scale.priceArea.right || my < scale.priceArea.top - 50 ||
-                my > scale.priceArea.bottom) {
-                continue;
+            if (mx < scale.priceArea.left - 200 || mx > scale.priceArea.right ||
+                my < scale.priceArea.top - 50 || my > scale.priceArea.bottom) {
+                return;
             }
             TextAt(dc, static_cast<int>(mx), static_cast<int>(my),
-                   render::ZigZagRatioText(line.ratio, look.percentLabels));
-        }
+                   render::ZigZagRatioText(shape.Ratio(line), look.percentLabels));
+        });
     }
     if (look.showStop) {
         m_zigZagStopPrice = shape.stopPrice;

@@ -1,4 +1,5 @@
 #include "render/OrderFigure.h"
+#include "foundation/BrokerAndMarketCodes.h"
 
 #include <array>
 #include <memory>
@@ -15,8 +16,6 @@
 
 namespace render {
 namespace {
-
-constexpr int kStockBroker = 3;
 
 // An outline's pen record: its style, or dotted while the order works.
 LOGPEN OutlinePen(const LOGPEN& pen, bool dotted) {
@@ -95,7 +94,7 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& 
     }
     const int x = chart.TimeToX(when);
     const int y = chart.PriceToY(o.anchorPrice);
-    const bool stockBroker = api->GetConn() && api->GetConn()->GetBroker() == kStockBroker;
+    const bool stockBroker = api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerStocks;
 
     // A stock broker's marker is pinned to the price area's right edge.
     Marker marker = OrderMarker(o.local, o.buy, stockBroker ? area.right - s / 2 : x, y, s);

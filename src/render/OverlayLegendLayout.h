@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/WinTypes.h"
 
@@ -23,7 +24,6 @@ class TradingApi;
 namespace render {
 
 // The broker code of the futures broker's connection profile.
-inline constexpr int kFuturesBroker = 4;
 
 // One text of a legend line in its colour.
 struct LegendItem {

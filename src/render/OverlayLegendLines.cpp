@@ -2,27 +2,40 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
 #include "render/BandOverlays.h"
+#include "render/ChartFrameMath.h"
 #include "render/HistoricalAverages.h"
 #include "render/MovingAverageLines.h"
+#include "render/OverlayIndicator.h"
+#include "render/PaneLegendRows.h"
 #include "render/PivotDrawing.h"
 #include "render/RibbonGeometry.h"
 #include "render/StopMarks.h"
 #include "render/ZigZagTurns.h"
-#include "render/OverlayIndicator.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
 namespace render {
 namespace {
+
+// The Auto Pilot systems traded on overlays whose legend lines carry the
+// auto-trading mark.
+constexpr int kAdvantageSystem = 0;
+constexpr int kRedGreenLightSystem = 1;
+constexpr int kZigZagSystem = 2;
+constexpr int kParabolicSarSystem = 4;
+constexpr int kMovingAveragesSystem = 23;
+constexpr int kAtrStopSystem = 25;
 
 // The bar under the mouse (the newest while the mouse is away), no later
 // than the replay date; nothing for a series without bars.
@@ -58,7 +71,8 @@ std::vector<LegendItem> BarLine(CChart& chart, const KOVDoc& doc, TRAPI::DrawnDa
     input.bar = *bar;
     input.heikinAshi = series.IsHeikinAshi();
     input.displayAs = prefs.VAL_CHART_FXDISP_AS;
-    input.futuresBroker = api != nullptr && api->GetConn() && api->GetConn()->GetBroker() == kFuturesBroker;
+    input.futuresBroker =
+        api != nullptr && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerFutures;
     input.intraday = chart.GetTimeFrameMode() < CChart::kDailyMode;
     if (request.mouseX == -1 && request.mouseY == -1) {
         input.netChange = chart.GetLastNetChange();
@@ -95,7 +109,6 @@ std::vector<LegendItem> MovingAveragesLegendLine(TRAPI::DrawnData& series, std::
     return MovingAverageLegendTexts(input, price);
 }
 
-
 // The texts of one overlay's legend line at the legend's bars.
 struct LegendBars {
     int newest;     // the last drawn bar, at least 0
@@ -116,8 +129,9 @@ std::vector<LegendItem> AlligatorLine(const OverlayIndicator& alligator, const L
         const int period = alligator.Int(static_cast<int>(k));
         const int shift = alligator.Int(lines[k].offsetParam);
         const int bar = bars.newest - shift >= 0 ? bars.newest - shift : bars.newest;
-        items.push_back(LegendItem{Format(kFormats[k], period, shift, price(alligator.Value(lines[k].series, bar))),
-                                   alligator.Pen(lines[k].penParam).lopnColor});
+        items.push_back(
+            LegendItem{Format(kFormats[k], period, shift, price(alligator.Value(lines[k].series, bar))),
+                       alligator.Pen(lines[k].penParam).lopnColor});
     }
     return items;
 }
@@ -144,7 +158,8 @@ std::vector<LegendItem> RedGreenLightLine(const OverlayIndicator& lights, const 
             break;
     }
     if (lights.Int(1) <= 1) {
-        items.push_back(LegendItem{"Stop " + price(std::max(lights.Value(kStopMarkSeries, bars.completed), 0.0)), blue});
+        items.push_back(
+            LegendItem{"Stop " + price(std::max(lights.Value(kStopMarkSeries, bars.completed), 0.0)), blue});
     }
     return items;
 }
@@ -153,12 +168,16 @@ std::vector<LegendItem> RedGreenLightLine(const OverlayIndicator& lights, const 
 std::vector<LegendItem> BandLine3(const OverlayIndicator& bands, const std::string& head, int bar,
                                   const PriceText& price, const std::vector<BandLine>& lines) {
     std::vector<LegendItem> items;
-    items.push_back(LegendItem{head + price(bands.Value(lines[0].series, bar)) + "] ", bands.Pen(0).lopnColor});
+    items.push_back(
+        LegendItem{head + price(bands.Value(lines[0].series, bar)) + "] ", bands.Pen(0).lopnColor});
     if (lines.size() == 3) {
-        items.push_back(LegendItem{"[M: " + price(bands.Value(lines[1].series, bar)) + "] ", bands.Pen(1).lopnColor});
-        items.push_back(LegendItem{"[L: " + price(bands.Value(lines[2].series, bar)) + "]", bands.Pen(2).lopnColor});
+        items.push_back(
+            LegendItem{"[M: " + price(bands.Value(lines[1].series, bar)) + "] ", bands.Pen(1).lopnColor});
+        items.push_back(
+            LegendItem{"[L: " + price(bands.Value(lines[2].series, bar)) + "]", bands.Pen(2).lopnColor});
     } else {
-        items.push_back(LegendItem{"[L: " + price(bands.Value(lines[1].series, bar)) + "] ", bands.Pen(1).lopnColor});
+        items.push_back(
+            LegendItem{"[L: " + price(bands.Value(lines[1].series, bar)) + "] ", bands.Pen(1).lopnColor});
     }
     return items;
 }
@@ -166,15 +185,20 @@ std::vector<LegendItem> BandLine3(const OverlayIndicator& bands, const std::stri
 std::vector<LegendItem> AdvantageLine(const OverlayIndicator& adv, int bar, const PriceText& price) {
     constexpr int kGap = 5;
     const int formula = adv.Int(2);
-    const char* name = formula == 1 ? "Exponential" : formula == 2 ? "Marbel" : formula == 3 ? "Ostrel" : "Simple";
+    const char* name = formula == 1   ? "Exponential"
+                       : formula == 2 ? "Marbel"
+                       : formula == 3 ? "Ostrel"
+                                      : "Simple";
     const COLORREF first = adv.Pen(0).lopnColor;
     const COLORREF second = adv.Pen(1).lopnColor;
     return {LegendItem{plat::StrFormat("Advantage Lines: %s [ %d, ", name, adv.Int(0)), first, kGap},
             LegendItem{plat::StrFormat("%d ", adv.Int(1)), second, kGap}, LegendItem{"] ", first, kGap},
-            LegendItem{price(adv.Value(39, bar)), first, kGap}, LegendItem{price(adv.Value(114, bar)), second, kGap}};
+            LegendItem{price(adv.Value(39, bar)), first, kGap},
+            LegendItem{price(adv.Value(114, bar)), second, kGap}};
 }
 
-std::vector<LegendItem> HistoricalAveragesLine(const OverlayIndicator& seasonal, int bar, const PriceText& price) {
+std::vector<LegendItem> HistoricalAveragesLine(const OverlayIndicator& seasonal, int bar,
+                                               const PriceText& price) {
     std::vector<LegendItem> items;
     items.push_back(LegendItem{"Historical Averages: ", seasonal.Pen(4).lopnColor});
     for (const HistoricalAverageLine& line : HistoricalAverageLines()) {
@@ -198,17 +222,21 @@ void AddPivotLines(std::vector<std::vector<LegendItem>>& lines, CChart& chart, T
     const std::vector<ShownPivotLevel> levels = ShownPivotLevelsInLegendOrder(pivots);
     const COLORREF headingColor = pivots.Pen(PivotLevelsInDrawingOrder()[0].penParam).lopnColor;
     for (const PivotLegendLine& pivotLine : pivotLines) {
-        const int bar = pivotLine.searchBar
-                            ? PivotSetBar(newest, [&](int b) {
-                                  return pivots.Value(PivotSeries(pivotLine.set, PivotLevelsInDrawingOrder()[0]), b);
+        const int bar =
+            pivotLine.searchBar
+                ? PivotSetBar(newest,
+                              [&](int b) {
+                                  return pivots.Value(
+                                      PivotSeries(pivotLine.set, PivotLevelsInDrawingOrder()[0]), b);
                               })
-                            : newest;
+                : newest;
         std::vector<LegendItem> items{LegendItem{pivotLine.heading, headingColor}};
         for (const ShownPivotLevel& shown : levels) {
-            items.push_back(LegendItem{PivotLegendText(pivotLine.set, shown.level,
-                                                       pivots.Value(PivotSeries(pivotLine.set, shown.level), bar),
-                                                       chart.GetPriceDecimals()),
-                                       shown.pen.lopnColor});
+            items.push_back(
+                LegendItem{PivotLegendText(pivotLine.set, shown.level,
+                                           pivots.Value(PivotSeries(pivotLine.set, shown.level), bar),
+                                           chart.GetPriceDecimals()),
+                           shown.pen.lopnColor});
         }
         lines.push_back(std::move(items));
     }
@@ -240,33 +268,46 @@ std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOV
         }
     }
     const LegendBars bars{newest, completed};
+    // The line of an overlay the strategy trades its system on starts with
+    // the mark, in the OpenGL legend only for some of them.
+    const std::optional<marketdata::TradedSystems> traded = series.GetAutoTradedSystems();
+    const auto marked = [&traded, &request](std::vector<LegendItem> items, int system, bool alsoOpenGl) {
+        if (traded && traded->system == system && (alsoOpenGl || !request.openGl)) {
+            items.insert(items.begin(), LegendItem{std::string(kAutoTradingMarker), kAutoTradingColor});
+        }
+        return items;
+    };
     if (prefs.BOOL_OVERLAY_SHOW_ALLIGATOR) {
         lines.push_back(AlligatorLine(OverlayIndicator(series, chartId, kAlligatorOverlay), bars, price));
     }
     if (prefs.BOOL_OVERLAY_SHOW_RLGL) {
-        lines.push_back(RedGreenLightLine(OverlayIndicator(series, chartId, kRedGreenLightOverlay), bars, price));
+        lines.push_back(
+            marked(RedGreenLightLine(OverlayIndicator(series, chartId, kRedGreenLightOverlay), bars, price),
+                   kRedGreenLightSystem, true));
     }
     if (prefs.BOOL_OVERLAY_SHOW_BB) {
         const OverlayIndicator bands(series, chartId, kBollingerOverlay);
-        lines.push_back(BandLine3(bands,
-                                  plat::StrFormat("Bollinger Bands: (%d,%d%%)[U: ", bands.Int(0), bands.Int(3)),
-                                  newest, price, BandLinesOf(kBollingerOverlay)));
+        lines.push_back(
+            BandLine3(bands, plat::StrFormat("Bollinger Bands: (%d,%d%%)[U: ", bands.Int(0), bands.Int(3)),
+                      newest, price, BandLinesOf(kBollingerOverlay)));
     }
     if (prefs.BOOL_OVERLAY_SHOW_DON) {
         const OverlayIndicator channel(series, chartId, kDonchianOverlay);
-        lines.push_back(BandLine3(channel, plat::StrFormat("Donchian Channel: (%d)[U: ", channel.Int(0)), newest,
-                                  price, BandLinesOf(kDonchianOverlay)));
+        lines.push_back(BandLine3(channel, plat::StrFormat("Donchian Channel: (%d)[U: ", channel.Int(0)),
+                                  newest, price, BandLinesOf(kDonchianOverlay)));
     }
     if (prefs.BOOL_OVERLAY_SHOW_MA) {
-        lines.push_back(MovingAveragesLegendLine(series, chartId, prefs.BOOL_OVERLAY_SHOW_MAX,
-                                                 request.openGl ? completed : newest, price));
+        lines.push_back(marked(MovingAveragesLegendLine(series, chartId, prefs.BOOL_OVERLAY_SHOW_MAX,
+                                                        request.openGl ? completed : newest, price),
+                               kMovingAveragesSystem, false));
     }
     if (prefs.BOOL_OVERLAY_SHOW_PSAR) {
         const OverlayIndicator sar(series, chartId, kParabolicSarOverlay);
         const double value = std::max(sar.Value(kParabolicSarSeries, completed), 0.0);
-        lines.push_back({LegendItem{plat::StrFormat("Parabolic Sar: (%d,%d,%d: %s] ", sar.Int(1), sar.Int(2),
-                                                    sar.Int(3), price(value).c_str()),
-                                    sar.Color(0)}});
+        lines.push_back(marked({LegendItem{plat::StrFormat("Parabolic Sar: (%d,%d,%d: %s] ", sar.Int(1),
+                                                           sar.Int(2), sar.Int(3), price(value).c_str()),
+                                           sar.Color(0)}},
+                               kParabolicSarSystem, false));
     }
     AddPivotLines(lines, chart, series, chartId, newest, request.openGl);
     if (prefs.BOOL_OVERLAY_SHOW_MAC) {
@@ -288,32 +329,39 @@ std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOV
     if (prefs.BOOL_OVERLAY_SHOW_ZZ) {
         const OverlayIndicator zigZag(series, chartId, kZigZagOverlay);
         const COLORREF color = zigZag.Pen(0).lopnColor;
-        std::vector<LegendItem> items{LegendItem{plat::StrFormat("Zig Zag: [%4.2f]  ", zigZag.Double(0)), color}};
+        std::vector<LegendItem> items{
+            LegendItem{plat::StrFormat("Zig Zag: [%4.2f]  ", zigZag.Double(0)), color}};
         if (zigZag.Bool(5)) {
             items.push_back(LegendItem{"Stop " + price(request.zigZagStopPrice), color});
         }
-        lines.push_back(std::move(items));
+        lines.push_back(marked(std::move(items), kZigZagSystem, true));
     }
     if (prefs.BOOL_OVERLAY_SHOW_KLT) {
         const OverlayIndicator bands(series, chartId, kKeltnerOverlay);
-        lines.push_back(BandLine3(bands, plat::StrFormat("Keltner Bands: (%d)[U: ", bands.Int(0)), newest, price,
-                                  BandLinesOf(kKeltnerOverlay)));
+        lines.push_back(BandLine3(bands, plat::StrFormat("Keltner Bands: (%d)[U: ", bands.Int(0)), newest,
+                                  price, BandLinesOf(kKeltnerOverlay)));
     }
     if (prefs.BOOL_OVERLAY_SHOW_ADV) {
-        lines.push_back(AdvantageLine(OverlayIndicator(series, chartId, kAdvantageOverlay), newest, price));
+        lines.push_back(
+            marked(AdvantageLine(OverlayIndicator(series, chartId, kAdvantageOverlay), newest, price),
+                   kAdvantageSystem, true));
     }
     if (prefs.BOOL_OVERLAY_SHOW_HISTAVG &&
         HistoricalAveragesApply(chart.GetTimeFrameMode(), chart.GetTimeFrameMinutes())) {
-        lines.push_back(HistoricalAveragesLine(OverlayIndicator(series, chartId, kSeasonalType), newest, price));
+        lines.push_back(
+            HistoricalAveragesLine(OverlayIndicator(series, chartId, kSeasonalType), newest, price));
     }
     if (prefs.BOOL_OVERLAY_SHOW_RIBBON) {
-        lines.push_back({LegendItem{"Ribbon", OverlayIndicator(series, chartId, kRibbonOverlay).Pen(0).lopnColor}});
+        lines.push_back(
+            {LegendItem{"Ribbon", OverlayIndicator(series, chartId, kRibbonOverlay).Pen(0).lopnColor}});
     }
     if (prefs.BOOL_OVERLAY_SHOW_ATRO && !request.openGl) {
         const OverlayIndicator atr(series, chartId, kAtrStopOverlay);
-        lines.push_back({LegendItem{plat::StrFormat("Average True Range Stop: [%d, %.1f] %s", atr.Int(0),
-                                                    atr.Double(0), price(atr.Value(kAtrStopSeries, completed)).c_str()),
-                                    atr.Color(0)}});
+        lines.push_back(marked(
+            {LegendItem{plat::StrFormat("Average True Range Stop: [%d, %.1f] %s", atr.Int(0), atr.Double(0),
+                                        price(atr.Value(kAtrStopSeries, completed)).c_str()),
+                        atr.Color(0)}},
+            kAtrStopSystem, false));
     }
     return lines;
 }
@@ -327,6 +375,7 @@ std::vector<PlacedText> PlacedOverlayLegend(CChart& chart, const KOVDoc& doc, TR
     for (const std::vector<LegendItem>& items : OverlayLegendLines(chart, doc, series, request)) {
         const int y = LegendLineY(area, line, lineHeight, atTop, request.openGl);
         for (PlacedText& text : PlaceLegendLine(items, measure, area.left, y)) {
+            text.color = LegibleOn(text.color, chart.GetPreferences().COLOR_CHART_BACKGROUND);
             placed.push_back(std::move(text));
         }
         ++line;

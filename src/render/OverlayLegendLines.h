@@ -2,7 +2,8 @@
 
 // The lines of the price-pane legend for one draw, in their order, as both
 // renderers show them: the bar line, then one line per shown overlay that
-// has its legend line built.
+// has its legend line built, led by the auto-trading mark where the series'
+// strategy trades that overlay's system.
 
 #include <functional>
 #include <string_view>
@@ -24,7 +25,9 @@ struct OverlayLegendRequest {
     int mouseX = -1;
     int mouseY = -1;
     // The OpenGL legend reads the moving averages at the completed bar, has
-    // no ATR stop line and no weekly or monthly pivots on intraday charts.
+    // no ATR stop line and no weekly or monthly pivots on intraday charts,
+    // and marks only the red/green light, zig zag and advantage lines as
+    // auto-traded.
     bool openGl = false;
     // The zig zag's stop price of the same draw.
     double zigZagStopPrice = 0.0;

@@ -310,10 +310,10 @@ std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& fa
     }
 }
 
-bool ShowsAutoTradingMarker(const LegendEntry& entry, const std::optional<AutoTradeTarget>& target, int pane,
-                            int slot) {
-    return target.has_value() && entry.systemCode != 0 && target->systemCode == entry.systemCode &&
-           target->pane == pane && target->slot == slot;
+bool ShowsAutoTradingMarker(const LegendEntry& entry, const std::optional<marketdata::TradedSystems>& traded,
+                            int pane, int slot) {
+    return traded.has_value() && entry.systemCode != 0 && traded->system == entry.systemCode &&
+           traded->pane == pane && traded->slot == slot;
 }
 
 std::vector<PlacedLegendPiece> PlaceLegendPieces(const LegendEntry& entry, bool marker,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "marketdata/AutoPilotEngine.h"
 #include "platform/WinTypes.h"
 
 // What an indicator pane's legend shows, apart from any drawing: the text
@@ -76,17 +77,11 @@ struct LegendEntryFacts {
 std::optional<LegendEntry> BuildLegendEntry(int type, const LegendEntryFacts& facts,
                                             LegendEntrySource& source);
 
-// The Auto Pilot strategy a chart's series trades: its system and the pane
-// and slot of the indicator it trades on.
-struct AutoTradeTarget {
-    int systemCode = 0;
-    int pane = -1;
-    int slot = -1;
-};
-
-// Whether the entry of the indicator at (pane, slot) carries the marker.
-bool ShowsAutoTradingMarker(const LegendEntry& entry, const std::optional<AutoTradeTarget>& target, int pane,
-                            int slot);
+// Whether the entry of the indicator at (pane, slot) carries the marker: the
+// series is auto-traded (traded holds what its strategy trades) on the
+// entry's system, at that place.
+bool ShowsAutoTradingMarker(const LegendEntry& entry, const std::optional<marketdata::TradedSystems>& traded,
+                            int pane, int slot);
 
 // A piece placed on the entry's row: x counts from the pane's left edge.
 struct PlacedLegendPiece {

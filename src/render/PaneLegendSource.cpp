@@ -6,6 +6,7 @@
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
+#include "render/ChartFrameMath.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
@@ -53,10 +54,6 @@ int LegendShownBar(int lastBar) {
     return shown < 0 ? 0 : shown;
 }
 
-std::optional<AutoTradeTarget> AutoTradeTargetOf(const TRAPI::DrawnData& /*series*/) {
-    return std::nullopt;
-}
-
 PaneLegendEntries BuildPaneLegendEntries(
     CChart& chart, const IndicatorPane& pane, int paneIndex, int lastBar,
     const std::function<std::pair<std::string, std::string>(int type)>& scaleLabels,
@@ -69,7 +66,7 @@ PaneLegendEntries BuildPaneLegendEntries(
     const std::uint32_t chartId = static_cast<std::uint32_t>(chart.GetChartId());
     const int shownBar = LegendShownBar(lastBar);
     const LegendEntryFacts facts{chart.GetTimeFrameMode(), chart.GetPriceDecimals()};
-    const std::optional<AutoTradeTarget> target = AutoTradeTargetOf(*series);
+    const std::optional<marketdata::TradedSystems> traded = series->GetAutoTradedSystems();
     for (int position = 0; position < pane.GetIndicatorCount(); ++position) {
         const PaneIndicator* indicator = pane.GetIndicator(position);
         if (indicator == nullptr) {
@@ -84,8 +81,12 @@ PaneLegendEntries BuildPaneLegendEntries(
             const auto [top, bottom] = scaleLabels(indicator->type);
             entries.shownLabels = RulerScaleLabels(entry->labels, {top, bottom});
         }
-        const bool marker = ShowsAutoTradingMarker(*entry, target, paneIndex, position);
-        entries.rows.push_back(PlaceLegendPieces(*entry, marker, measure));
+        const bool marker = ShowsAutoTradingMarker(*entry, traded, paneIndex, position);
+        std::vector<PlacedLegendPiece> row = PlaceLegendPieces(*entry, marker, measure);
+        for (PlacedLegendPiece& piece : row) {
+            piece.color = LegibleOn(piece.color, chart.GetPreferences().COLOR_CHART_BACKGROUND);
+        }
+        entries.rows.push_back(std::move(row));
     }
     return entries;
 }

@@ -49,11 +49,6 @@ private:
 // account (its last bar is still forming), else the last drawn bar.
 int LegendShownBar(int lastBar);
 
-// The strategy the series' Auto Pilot trades. The series' engine does not
-// tell its strategy's system, pane and slot yet, so no entry carries the
-// marker until it does.
-std::optional<AutoTradeTarget> AutoTradeTargetOf(const TRAPI::DrawnData& series);
-
 // The entries of a pane's legend, stacked in rows, and the scale labels the
 // ruler column shows for the pane's active indicator.
 struct PaneLegendEntries {

@@ -4,7 +4,6 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/BaseData.h"
-#include "render/ChartFrameMath.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
@@ -25,13 +24,10 @@ std::shared_ptr<CChart> OpenChartToDraw(int chartId, ChartHeaderValues& values) 
         return chart;
     }
     values.symbol = chart->GetSymbol();
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
-        const int field = ChangePriceField(chart->GetPreferences().VAL_CHART_FXDISP_AS);
-        if (!api->GetNetChange(values.netChange, values.percentChange, values.symbol, field)) {
-            values.netChange = 0.0;
-            values.percentChange = 0.0;
-        }
-    }
+    // The change the bar line shows for the newest bar, whichever back-end
+    // feeds the chart, so the header and the legend never disagree.
+    values.netChange = chart->GetLastNetChange();
+    values.percentChange = chart->GetLastPercentChange();
     values.description = chart->GetSymbolDescription();
     return chart;
 }

@@ -26,8 +26,8 @@ struct ChartHeaderValues {
     // The chart's drawing is suspended; nothing else is read then.
     bool suspended = false;
     std::string symbol;
-    // The symbol's change for the chart's price field; 0 when the trading
-    // interface has none.
+    // The change of the chart's newest bar against the one before (0 with
+    // fewer than two bars), as the legend's bar line shows it.
     double netChange = 0.0;
     double percentChange = 0.0;
     std::string description;

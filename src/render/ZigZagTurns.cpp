@@ -28,11 +28,6 @@ std::optional<ZigZagVertex> VertexOf(const ZigZagInput& input, int bar, bool hig
     return ZigZagVertex{bar, price, *plotted, high};
 }
 
-double Ratio(double a, double b, double c) {
-    const double divisor = std::fabs(c - b);
-    return divisor == 0.0 ? 0.0 : std::fabs(a - b) / divisor;
-}
-
 // The price slope from A back to X per bar; nothing for X on A's bar.
 std::optional<double> SlopeBack(const ZigZagVertex& a, const ZigZagVertex& x) {
     const int bars = a.bar - x.bar;
@@ -69,51 +64,17 @@ bool AnyLeftBeyond(const std::vector<ZigZagVertex>& v, const std::vector<double>
     return highest[k] > bound - Slack(bound);
 }
 
-void AddRetracements(const ZigZagInput& input, ZigZagShape& shape) {
+// The walk's extremes of each vertex and the older ones of its kind.
+void SetExtremes(ZigZagShape& shape) {
     const std::vector<ZigZagVertex>& v = shape.vertices;
-    // The highest and lowest price of each vertex and the older ones of its
-    // kind (every second vertex from it on).
-    std::vector<double> highest(v.size());
-    std::vector<double> lowest(v.size());
+    shape.highest.resize(v.size());
+    shape.lowest.resize(v.size());
     for (std::size_t k = v.size(); k-- > 0;) {
-        highest[k] = v[k].plotted;
-        lowest[k] = v[k].plotted;
+        shape.highest[k] = v[k].plotted;
+        shape.lowest[k] = v[k].plotted;
         if (k + 2 < v.size()) {
-            highest[k] = std::max(highest[k], highest[k + 2]);
-            lowest[k] = std::min(lowest[k], lowest[k + 2]);
-        }
-    }
-    for (std::size_t i = 2; i < v.size(); ++i) {
-        const ZigZagVertex& a = v[i - 2];
-        const ZigZagVertex& b = v[i - 1];
-        const ZigZagVertex& c = v[i];
-        shape.retracements.push_back(ZigZagRetracement{a, c, Ratio(a.plotted, b.plotted, c.plotted), false});
-        if (!input.showAlternatives || input.maxAlternatives <= 0) {
-            continue;
-        }
-        // Older points of A's kind beyond the last line's extension: above
-        // it when B is a low, below it when B is a high.
-        std::optional<double> lastSlope = SlopeBack(a, c);
-        if (!lastSlope) {
-            continue;
-        }
-        int drawn = 0;
-        for (std::size_t k = i + 2; k < v.size() && drawn < input.maxAlternatives; k += 2) {
-            if (!AnyLeftBeyond(v, highest, lowest, k, a, *lastSlope, b.high)) {
-                break;
-            }
-            const ZigZagVertex& d = v[k];
-            const std::optional<double> slope = SlopeBack(a, d);
-            if (!slope) {
-                continue;
-            }
-            const bool beyond = b.high ? *slope < *lastSlope : *slope > *lastSlope;
-            if (beyond) {
-                shape.retracements.push_back(
-                    ZigZagRetracement{a, d, Ratio(a.plotted, b.plotted, d.plotted), true});
-                lastSlope = slope;
-                ++drawn;
-            }
+            shape.highest[k] = std::max(shape.highest[k], shape.highest[k + 2]);
+            shape.lowest[k] = std::min(shape.lowest[k], shape.lowest[k + 2]);
         }
     }
 }
@@ -167,8 +128,11 @@ ZigZagShape ZigZagShapeOf(const ZigZagInput& input) {
             break;
         }
     }
+    shape.showRetracements = input.showRetracements;
+    shape.showAlternatives = input.showAlternatives;
+    shape.maxAlternatives = input.maxAlternatives;
     if (input.showRetracements) {
-        AddRetracements(input, shape);
+        SetExtremes(shape);
     }
 
     // The stop: from the tentative vertex, else from the anchor's extreme,
@@ -185,6 +149,54 @@ ZigZagShape ZigZagShapeOf(const ZigZagInput& input) {
     const bool up = tentative ? anchorHigh : !anchorHigh;
     shape.stopPrice = up ? base + d : base - d;
     return shape;
+}
+
+void ZigZagShape::ForEachRetracement(const std::function<void(const ZigZagRetracement&)>& visit,
+                                     std::size_t firstNewer, std::size_t endNewer) const {
+    if (!showRetracements) {
+        return;
+    }
+    const std::vector<ZigZagVertex>& v = vertices;
+    const std::size_t end = std::min(endNewer, v.size() < 2 ? 0 : v.size() - 2);
+    for (std::size_t i = firstNewer + 2; i < end + 2; ++i) {
+        const ZigZagVertex& a = v[i - 2];
+        const ZigZagVertex& b = v[i - 1];
+        const ZigZagVertex& c = v[i];
+        const auto newer = static_cast<std::uint32_t>(i - 2);
+        visit(ZigZagRetracement{newer, static_cast<std::uint32_t>(i), false});
+        if (!showAlternatives || maxAlternatives <= 0) {
+            continue;
+        }
+        // Older points of A's kind beyond the last line's extension: above
+        // it when B is a low, below it when B is a high.
+        std::optional<double> lastSlope = SlopeBack(a, c);
+        if (!lastSlope) {
+            continue;
+        }
+        int drawn = 0;
+        for (std::size_t k = i + 2; k < v.size() && drawn < maxAlternatives; k += 2) {
+            if (!AnyLeftBeyond(v, highest, lowest, k, a, *lastSlope, b.high)) {
+                break;
+            }
+            const std::optional<double> slope = SlopeBack(a, v[k]);
+            if (!slope) {
+                continue;
+            }
+            const bool beyond = b.high ? *slope < *lastSlope : *slope > *lastSlope;
+            if (beyond) {
+                visit(ZigZagRetracement{newer, static_cast<std::uint32_t>(k), true});
+                lastSlope = slope;
+                ++drawn;
+            }
+        }
+    }
+}
+
+double ZigZagShape::Ratio(const ZigZagRetracement& line) const {
+    const double a = vertices[line.newer].plotted;
+    const double b = vertices[line.newer + 1].plotted;
+    const double divisor = std::fabs(vertices[line.older].plotted - b);
+    return divisor == 0.0 ? 0.0 : std::fabs(a - b) / divisor;
 }
 
 std::string ZigZagRatioText(double ratio, bool percent) {

@@ -2,11 +2,13 @@
 
 // The zig zag's shape for one draw: the vertices joined by its polyline
 // (the tentative vertex at the newest extreme after the last turning point,
-// then the turning points from the newest back), the retracement lines
-// between turning points of the same kind with their ratios, and the stop
-// price at which the current leg would reverse. Both renderers place what
+// then the turning points from the newest back), the walk of retracement
+// lines between turning points of the same kind with their ratios, and the
+// stop price at which the current leg would reverse. Both renderers place what
 // this gives; no drawing here.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,12 +49,11 @@ struct ZigZagVertex {
     bool high = false;
 };
 
-// A retracement line from the newer vertex A to the older one, with the
-// ratio its label shows.
+// A retracement line from the newer vertex A to the older one, as indexes
+// into the shape's vertices.
 struct ZigZagRetracement {
-    ZigZagVertex newer;
-    ZigZagVertex older;
-    double ratio = 0.0;
+    std::uint32_t newer = 0;
+    std::uint32_t older = 0;
     bool alternative = false;
 };
 
@@ -60,9 +61,31 @@ struct ZigZagShape {
     // Newest first; the first is the tentative vertex when tentative is set.
     std::vector<ZigZagVertex> vertices;
     bool tentative = false;
-    std::vector<ZigZagRetracement> retracements;
     // The price at which the current leg would reverse.
     double stopPrice = 0.0;
+
+    const ZigZagVertex& Newer(const ZigZagRetracement& line) const { return vertices[line.newer]; }
+    const ZigZagVertex& Older(const ZigZagRetracement& line) const { return vertices[line.older]; }
+    // The ratio the line's label shows: |A - B| / |older - B|, B being the
+    // vertex after A; 0 when the older vertex lies at B's price.
+    double Ratio(const ZigZagRetracement& line) const;
+
+    // Calls visit with each retracement line whose vertex A has an index in
+    // [firstNewer, endNewer): newest A first, and for each A its line to the
+    // vertex two on, then its alternative lines from the nearest back. The
+    // lines are walked, never kept: many turning points have a line for
+    // nearly every pair of them, and a view draws only those it can show.
+    void ForEachRetracement(const std::function<void(const ZigZagRetracement&)>& visit,
+                            std::size_t firstNewer = 0, std::size_t endNewer = SIZE_MAX) const;
+
+    // What the walk reads: the input's retracement settings, and for each
+    // vertex the highest and lowest price of it and the older ones of its
+    // kind (every second vertex from it on).
+    bool showRetracements = false;
+    bool showAlternatives = false;
+    int maxAlternatives = 0;
+    std::vector<double> highest;
+    std::vector<double> lowest;
 };
 
 // Nothing when a vertex's price cannot be drawn (none above 0 on a log

@@ -82,8 +82,6 @@ SymbolSpec TradingApi::GetSymbolInfo(const std::string& symbol) {
     return symbolSpec;
 }
 
-void TradingApi::SubscribeDepthAndHistory(const std::string& /*symbol*/) {}
-
 void TradingApi::UnsubscribeDepth() {}
 
 std::string TradingApi::GetContractName(int /*contractId*/) {

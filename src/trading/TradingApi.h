@@ -128,7 +128,11 @@ public:
     // A copy of the symbol specification kept in the symbol's data set (made when
     // missing).
     virtual SymbolSpec GetSymbolInfo(const std::string& symbol);
-    virtual void SubscribeDepthAndHistory(const std::string& symbol);
+    // Asks the broker for the symbol's depth of market (and volume at price
+    // where it has one); the back-end records it in the symbol's data set and
+    // posts RWM_API_DOM_UPDATE. Each back-end answers it itself (one without
+    // depth says so), so no back-end leaves the ladder empty by a default.
+    virtual void SubscribeDepthAndHistory(const std::string& symbol) = 0;
     virtual void UnsubscribeDepth();
     virtual std::string GetContractName(int contractId);
     // -1 unknown.

@@ -19,6 +19,9 @@ constexpr int kTextRole = Qt::UserRole + 1;  // the whole tab-separated text, on
 constexpr int kDataRole = Qt::UserRole;      // the item's data, on column 0
 constexpr int kFitMargin = 20;
 constexpr int kHeaderPadding = 7;
+// The cell text stands this far inside its row: 2 pixels above, 1 below.
+constexpr int kTextTopInset = 2;
+constexpr int kTextBottomInset = 1;
 
 COLORREF ColorOf(const QColor& color) {
     return RGB(color.red(), color.green(), color.blue());
@@ -68,10 +71,20 @@ public:
         canvas.FillSolidRect(cell, background);
         canvas.SetTextColor(textColor);
         canvas.SetBkMode(TRANSPARENT);
-        const RECT textRect{cell.left + 2, cell.top + 2, cell.right - 1, cell.bottom - 1};
+        const RECT textRect{cell.left + 2, cell.top + kTextTopInset, cell.right - 1,
+                            cell.bottom - kTextBottomInset};
         const std::string& text = texts[static_cast<std::size_t>(index.column())];
         DrawMarkupText(canvas, textRect, text, HeaderAlignment(index.column()));
         canvas.DrawEdge(cell, BDR_SUNKENINNER, BF_BOTTOM | BF_RIGHT);
+    }
+
+    // A row holds the whole line of text at its insets: the base size is
+    // that of the item's own (empty) text, which would cut the drawn one.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(
+            std::max(size.height(), m_tree.fontMetrics().height() + kTextTopInset + kTextBottomInset));
+        return size;
     }
 
 private:

@@ -19,6 +19,14 @@ void RegisterComboControls() {
                              [](const plat::DialogItem&) { return std::make_unique<QuickButtons>(); });
     CustomControls::Register(std::string(kQCalcBtnControl),
                              [](const plat::DialogItem&) { return std::make_unique<QCalcBtn>(); });
-    CustomControls::Register(std::string(kExtendedListControl),
-                             [](const plat::DialogItem&) { return std::make_unique<CExtendedListCtrl>(); });
+    // The list takes its template's styles: a grid without column titles
+    // (the quick key figures) shows none.
+    CustomControls::Register(std::string(kExtendedListControl), [](const plat::DialogItem& item) {
+        auto list = std::make_unique<CExtendedListCtrl>();
+        if (item.styles & plat::Style::SingleSel) {
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+        }
+        list->setHeaderHidden((item.styles & plat::Style::NoHeader) != 0);
+        return list;
+    });
 }

@@ -13,9 +13,11 @@
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
+#include "platform/GdiObjects.h"
 #include "platform/Services.h"
 #include "ui/CInEdit.h"
 #include "ui/CListCtrlEX.h"
+#include "ui/ColumnAlignment.h"
 
 namespace {
 
@@ -86,10 +88,18 @@ public:
     void SetSource(BarListSource* source) { m_source = source; }
     const std::optional<BarListSource::Chart>& Chart() const { return m_chart; }
 
-    void SetColumns(const std::vector<std::string>& titles) {
+    void SetColumns(const std::vector<std::string>& titles, const std::vector<UINT>& alignments) {
         beginResetModel();
         m_titles = titles;
+        m_alignments = alignments;
+        m_alignments.resize(titles.size(), DT_LEFT);
         endResetModel();
+    }
+
+    UINT Alignment(int column) const {
+        return column >= 0 && column < static_cast<int>(m_alignments.size())
+                   ? m_alignments[static_cast<std::size_t>(column)]
+                   : DT_LEFT;
     }
 
     void Reload() {
@@ -136,14 +146,25 @@ public:
         return parent.isValid() ? 0 : static_cast<int>(m_titles.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) {
+        if (!index.isValid()) {
+            return {};
+        }
+        if (role == Qt::TextAlignmentRole) {
+            return ColumnAlignment(Alignment(index.column())).toInt();
+        }
+        if (role != Qt::DisplayRole) {
             return {};
         }
         return QString::fromStdString(Text(index.row(), index.column()));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-            section >= static_cast<int>(m_titles.size())) {
+        if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(m_titles.size())) {
+            return {};
+        }
+        if (role == Qt::TextAlignmentRole) {
+            return ColumnAlignment(Alignment(section)).toInt();
+        }
+        if (role != Qt::DisplayRole) {
             return {};
         }
         return QString::fromStdString(m_titles[section]);
@@ -153,6 +174,7 @@ private:
     BarListSource* m_source = nullptr;
     std::optional<BarListSource::Chart> m_chart;
     std::vector<std::string> m_titles;
+    std::vector<UINT> m_alignments;
     int m_rows = 0;
 };
 
@@ -172,8 +194,8 @@ void DataListCtrl::SetSource(BarListSource* source) {
     m_model->Reload();
 }
 
-void DataListCtrl::SetColumns(const std::vector<std::string>& titles) {
-    m_model->SetColumns(titles);
+void DataListCtrl::SetColumns(const std::vector<std::string>& titles, const std::vector<UINT>& alignments) {
+    m_model->SetColumns(titles, alignments);
 }
 
 void DataListCtrl::Reload() {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WinTypes.h"
 #include "ui/BarListSource.h"
 #include "ui/LabelEdit.h"
 
@@ -39,7 +40,9 @@ public:
 
     // The source must outlive the list or be unbound (nullptr) first.
     void SetSource(BarListSource* source);
-    void SetColumns(const std::vector<std::string>& titles);
+    // The titles, and the alignment of each column's header and cells
+    // (DT_LEFT, DT_CENTER or DT_RIGHT; a column without one is left-aligned).
+    void SetColumns(const std::vector<std::string>& titles, const std::vector<UINT>& alignments = {});
     // Takes the active chart's series anew (after the chart or its bars changed).
     void Reload();
     int GetItemCount() const;

@@ -13,6 +13,7 @@
 #include "platform/GdiObjects.h"
 #include "platform/Services.h"
 #include "platform/gui/QtGdiCanvas.h"
+#include "ui/ColumnAlignment.h"
 
 namespace {
 
@@ -64,11 +65,22 @@ public:
         return FromUtf8(Text(index.row(), index.column()));
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-            section >= static_cast<int>(m_headings.size())) {
+        if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(m_headings.size())) {
+            return {};
+        }
+        if (role == Qt::TextAlignmentRole) {
+            return ColumnAlignment(Alignment(section)).toInt();
+        }
+        if (role != Qt::DisplayRole) {
             return {};
         }
         return FromUtf8(m_headings[static_cast<std::size_t>(section)]);
+    }
+
+    UINT Alignment(int column) const {
+        return column >= 0 && column < static_cast<int>(m_alignments.size())
+                   ? m_alignments[static_cast<std::size_t>(column)]
+                   : DT_LEFT;
     }
 
     bool IsOwnerData() const { return static_cast<bool>(m_cellText); }
@@ -85,9 +97,10 @@ public:
                                                                : std::string();
     }
 
-    void InsertColumn(int column, std::string_view heading) {
+    void InsertColumn(int column, std::string_view heading, UINT alignment) {
         beginInsertColumns({}, column, column);
         m_headings.insert(m_headings.begin() + column, std::string(heading));
+        m_alignments.insert(m_alignments.begin() + column, alignment);
         for (std::vector<std::string>& cells : m_rows) {
             if (static_cast<std::size_t>(column) <= cells.size()) {
                 cells.insert(cells.begin() + column, std::string());
@@ -101,6 +114,7 @@ public:
         }
         beginRemoveColumns({}, column, column);
         m_headings.erase(m_headings.begin() + column);
+        m_alignments.erase(m_alignments.begin() + column);
         for (std::vector<std::string>& cells : m_rows) {
             if (static_cast<std::size_t>(column) < cells.size()) {
                 cells.erase(cells.begin() + column);
@@ -149,6 +163,7 @@ public:
 
 private:
     std::vector<std::string> m_headings;
+    std::vector<UINT> m_alignments;
     std::vector<std::vector<std::string>> m_rows;
     std::function<std::string(int, int)> m_cellText;
     int m_count = 0;
@@ -172,9 +187,9 @@ CExtendedListCtrl::CExtendedListCtrl(QWidget* parent)
 
 CExtendedListCtrl::~CExtendedListCtrl() = default;
 
-int CExtendedListCtrl::InsertColumn(int column, std::string_view heading, int width) {
+int CExtendedListCtrl::InsertColumn(int column, std::string_view heading, int width, UINT alignment) {
     column = std::min(std::max(column, 0), GetColumnCount());
-    m_model->InsertColumn(column, heading);
+    m_model->InsertColumn(column, heading, alignment);
     setColumnWidth(column, width);
     return column;
 }
@@ -328,7 +343,7 @@ void CExtendedListCtrl::PaintCell(QPainter& painter, const QStyleOptionViewItem&
             }
             const QRect area = CellRect(index.row(), origin, span);
             if (!area.isEmpty()) {
-                DrawMarkupText(canvas, ToRect(area), text, DT_LEFT);
+                DrawMarkupText(canvas, ToRect(area), text, m_model->Alignment(origin));
             }
         }
     }

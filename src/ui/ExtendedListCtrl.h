@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/GdiObjects.h"
 #include "platform/WinTypes.h"
 
 class QKeyEvent;
@@ -23,8 +24,10 @@ public:
     explicit CExtendedListCtrl(QWidget* parent = nullptr);
     ~CExtendedListCtrl() override;
 
-    // The column's index; columns at or after it move right.
-    int InsertColumn(int column, std::string_view heading, int width);
+    // The column's index; columns at or after it move right. The alignment
+    // (DT_LEFT, DT_CENTER or DT_RIGHT) is the header's and the cells' unless
+    // a cell's mark-up sets its own.
+    int InsertColumn(int column, std::string_view heading, int width, UINT alignment = DT_LEFT);
     // False for a column that does not exist; later columns move left.
     bool DeleteColumn(int column);
     int GetColumnCount() const;

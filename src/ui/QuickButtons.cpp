@@ -9,6 +9,7 @@
 
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/WindowText.h"
 #include "ui/OcoPresets.h"
 #include "ui/PresetNames.h"
 
@@ -67,7 +68,8 @@ void QuickButtons::OnRButtonDown(QPoint point) {
         const std::string text = keys.SlotSetting(slot).Read();
         if (!text.empty()) {
             // Each goes on top, so the highest slot ends up first.
-            plat::InsertMenuItem(*menu, 0, ID_EDIT_OCO_FIRST + slot, "Edit:  " + ParseOcoPreset(text).name);
+            plat::InsertMenuItem(*menu, 0, ID_EDIT_OCO_FIRST + slot,
+                                 "Edit:  " + plat::EscapeMnemonics(ParseOcoPreset(text).name));
         }
     }
     const int command = plat::TrackPopupMenu(*menu, mapToGlobal(point));

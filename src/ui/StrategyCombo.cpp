@@ -8,6 +8,7 @@
 #include "foundation/Setting.h"
 #include "platform/StrFormat.h"
 #include "platform/gui/Resources.h"
+#include "platform/gui/WindowText.h"
 #include "ui/PresetNames.h"
 
 namespace {
@@ -50,7 +51,8 @@ void StrategyCombo::OnRButtonDown(QPoint point) {
         const std::string name = StrategySlot(slot).Read();
         if (!name.empty()) {
             // Each goes on top, so the highest slot ends up first.
-            plat::InsertMenuItem(*menu, 0, ID_SAVE_STRATEGY_FIRST + slot, "Save Strategy:  " + name);
+            plat::InsertMenuItem(*menu, 0, ID_SAVE_STRATEGY_FIRST + slot,
+                                 "Save Strategy:  " + plat::EscapeMnemonics(name));
         }
     }
     const int command = plat::TrackPopupMenu(*menu, mapToGlobal(point));

@@ -9,10 +9,28 @@ WebPageView::Factory& CurrentFactory() {
     return factory;
 }
 
+std::string& CurrentMissingReason() {
+    static std::string reason;
+    return reason;
+}
+
 }  // namespace
 
-void WebPageView::SetFactory(Factory factory) {
+void WebPageView::SetFactory(Factory factory, std::string missingReason) {
     CurrentFactory() = std::move(factory);
+    CurrentMissingReason() = std::move(missingReason);
+}
+
+bool WebPageView::Available() {
+    return static_cast<bool>(CurrentFactory());
+}
+
+std::string WebPageView::MissingReason() {
+    if (!CurrentMissingReason().empty()) {
+        return CurrentMissingReason();
+    }
+    return "This copy of Kovalis Live was built without a web engine, so it cannot show web pages in its "
+           "windows. Web pages still open in your web browser.";
 }
 
 std::unique_ptr<WebPageView> WebPageView::Make(QWidget& parent) {

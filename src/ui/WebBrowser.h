@@ -38,10 +38,16 @@ public:
     virtual ~WebPageView() = default;
 
     // Sets the factory the web windows make their view with; an empty one
-    // leaves them without a view.
-    static void SetFactory(Factory factory);
+    // leaves them without a view, and the reason says why and what the user
+    // can do about it.
+    static void SetFactory(Factory factory, std::string missingReason = {});
     // nullptr when no factory is set or it made nothing.
     static std::unique_ptr<WebPageView> Make(QWidget& parent);
+    // Whether a factory is set.
+    static bool Available();
+    // Why the web windows have no view, for the user: the reason given with
+    // an empty factory, else that this build has no web engine.
+    static std::string MissingReason();
 
     // The widget, a child of the parent the view was made for.
     virtual QWidget& Widget() = 0;

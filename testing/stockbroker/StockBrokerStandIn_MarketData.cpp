@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "marketdata/PriceWalk.h"
 #include "testing/stockbroker/StockBrokerPayloads.h"
 #include "testing/stockbroker/StockBrokerStandIn.h"
 
@@ -46,7 +47,7 @@ int EasternOffsetHours(int32_t day) {
     return date >= sys_days{y / March / Sunday[2]} && date < sys_days{y / November / Sunday[1]} ? 4 : 5;
 }
 
-// One bar of the stand-in's made-up history: a slow wave around the symbol's last price.
+// One bar of the stand-in's history, from the simulated market.
 struct Bar {
     int32_t day = 0;
     int32_t minute = 0;  // Eastern minute of the day at the bar's start
@@ -54,23 +55,42 @@ struct Bar {
     int64_t volume = 0;
 };
 
-double PriceAt(const StockBrokerSymbol& symbol, int64_t step) {
-    const double base = symbol.last > 0 ? symbol.last : 100.0;
-    return std::round(base * (1.0 + 0.01 * std::sin(static_cast<double>(step) / 37.0)) * 100.0) / 100.0;
+// The latest trading day up to today.
+int32_t LastTradingDay() {
+    int32_t day = Today();
+    while (!TradingDay(day)) {
+        --day;
+    }
+    return day;
 }
 
-std::vector<Bar> MinuteBars(const StockBrokerSymbol& symbol, int32_t day) {
+// The one-minute bars of the trading days from `first` to `last` (days since
+// 1970-01-01): a seeded walk of the symbol, with its sessions from 9:30 to
+// 16:00 Eastern, scaled so that the latest trading day closes at the
+// symbol's last price, where its quotes stand.
+std::vector<Bar> MinuteBars(const StockBrokerSymbol& symbol, int32_t first, int32_t last) {
+    marketdata::WalkProfile profile;
+    profile.name = symbol.symbol;
+    profile.startPrice = symbol.last > 0 ? symbol.last : 100.0;
+    profile.dailyVolatility = 0.015;
+    profile.sessionOpenMinutes = kOpenMinute;
+    profile.sessionCloseMinutes = kCloseMinute;
+    profile.dailyVolume = symbol.volume > 0 ? static_cast<double>(symbol.volume) : 1'000'000.0;
+    const marketdata::PriceWalk walk(profile, 1);
+    const auto date = [](int32_t day) { return plat::OleDate(plat::OleDate::kUnixEpoch + day); };
+    const double closing = walk.DayUpTo(date(LastTradingDay()) + plat::OleDateSpan(0, 16, 0, 0)).close;
+    const double scale = profile.startPrice / closing;
+    const auto cents = [scale](double price) { return std::round(price * scale * 100.0) / 100.0; };
     std::vector<Bar> bars;
-    for (int32_t minute = kOpenMinute; minute < kCloseMinute; ++minute) {
-        const int64_t step = static_cast<int64_t>(day) * 390 + (minute - kOpenMinute);
+    for (const marketdata::WalkBar& minute : walk.IntradayBars(date(first), date(last + 1), 1)) {
         Bar bar;
-        bar.day = day;
-        bar.minute = minute;
-        bar.open = PriceAt(symbol, step);
-        bar.close = PriceAt(symbol, step + 1);
-        bar.high = std::max(bar.open, bar.close) + 0.05;
-        bar.low = std::min(bar.open, bar.close) - 0.05;
-        bar.volume = 100 * (1 + (day + minute) % 20);
+        bar.day = static_cast<int32_t>(std::floor(minute.time.Raw() - plat::OleDate::kUnixEpoch));
+        bar.minute = minute.time.GetHour() * 60 + minute.time.GetMinute();
+        bar.open = cents(minute.open);
+        bar.high = cents(minute.high);
+        bar.low = cents(minute.low);
+        bar.close = cents(minute.close);
+        bar.volume = minute.volume;
         bars.push_back(bar);
     }
     return bars;
@@ -135,13 +155,10 @@ StandInResponse PriceHistory(StockBrokerStandIn& standIn, const StockBrokerCall&
         response.body = PriceHistoryErrorReply(symbolText, symbol ? "Invalid date" : "Invalid symbol");
         return response;
     }
-    std::vector<Bar> bars;
-    for (int32_t day = *start; day <= *end && day - *start < 400; ++day) {
-        if (TradingDay(day)) {
-            const std::vector<Bar> minutes = MinuteBars(*symbol, day);
-            bars.insert(bars.end(), minutes.begin(), minutes.end());
-        }
-    }
+    // A range reaching far back (the program asks from 1970) gets its latest
+    // 400 days, never its first, and nothing after today.
+    const int32_t last = std::min(*end, Today());
+    const std::vector<Bar> bars = MinuteBars(*symbol, std::max(*start, last - 399), last);
     const std::string kind = call.Value("intervaltype");
     const int duration = std::max(1, std::atoi(call.Value("intervalduration").c_str()));
     std::vector<WireBar> wire;
@@ -201,11 +218,9 @@ std::string StreamedHistory(StockBrokerStandIn& standIn, const StockBrokerStream
         }
     }
     std::vector<StreamedBar> records;
-    for (const int32_t day : days) {
-        for (const Bar& bar : MinuteBars(*symbol, day)) {
-            records.push_back({(bar.minute * 60 - 28'800) / 60, Price(bar.open), Price(bar.high),
-                               Price(bar.low), Price(bar.close), bar.volume, day});
-        }
+    for (const Bar& bar : MinuteBars(*symbol, days.front(), days.back())) {
+        records.push_back({(bar.minute * 60 - 28'800) / 60, Price(bar.open), Price(bar.high), Price(bar.low),
+                           Price(bar.close), bar.volume, bar.day});
     }
     return StreamedHistoryReply(symbol->symbol, StreamedHistoryText(records), 0, sid);
 }
@@ -224,16 +239,26 @@ std::string NewsHistory(StockBrokerStandIn& standIn, const StockBrokerStreamItem
     return NewsHistoryReply(symbol->symbol, NewsItems(items));
 }
 
+// The last trade was at the close of the latest trading day, as the history has it.
+std::string LastTradeDate() {
+    using namespace std::chrono;
+    const year_month_day date{sys_days{days{LastTradingDay()}}};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u 15:59:59 EST", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
 std::string QuoteElement(const StockBrokerSymbol& s) {
     return "<quote><error></error><symbol>" + s.symbol + "</symbol><description>" +
            StockBrokerStandIn::XmlEscape(s.description) + "</description><bid>" + Price(s.bid) +
            "</bid><ask>" + Price(s.ask) + "</ask><bid-ask-size>" + std::to_string(s.bidSize) + "X" +
            std::to_string(s.askSize) + "</bid-ask-size><last>" + Price(s.last) + "</last><last-trade-size>" +
-           std::to_string(s.lastSize) +
-           "</last-trade-size><last-trade-date>2026-12-11 15:59:59 EST</last-trade-date><open>" +
-           Price(s.open) + "</open><high>" + Price(s.high) + "</high><low>" + Price(s.low) + "</low><close>" +
-           Price(s.previousClose) + "</close><volume>" + std::to_string(s.volume) + "</volume><year-high>" +
-           Price(s.high * 1.2) + "</year-high><year-low>" + Price(s.low * 0.8) + "</year-low><change>" +
+           std::to_string(s.lastSize) + "</last-trade-size><last-trade-date>" + LastTradeDate() +
+           "</last-trade-date><open>" + Price(s.open) + "</open><high>" + Price(s.high) + "</high><low>" +
+           Price(s.low) + "</low><close>" + Price(s.previousClose) + "</close><volume>" +
+           std::to_string(s.volume) + "</volume><year-high>" + Price(s.high * 1.2) +
+           "</year-high><year-low>" + Price(s.low * 0.8) + "</year-low><change>" +
            Price(s.last - s.previousClose) + "</change><exchange>" + std::string(1, s.exchange) +
            "</exchange></quote>";
 }

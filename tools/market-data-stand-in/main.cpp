@@ -1,5 +1,7 @@
 // kov-market-data: runs the market-data service stand-in on a loopback port,
-// for running the program and the tests by hand against generated data.
+// for running the program and the tests by hand against generated data, and
+// the futures data host with the history files of the same market on a free
+// one, whose address it prints ("futures data host http://...").
 //
 //   kov-market-data PORT [USER:PASSWORD]...
 //
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/FuturesDataHost.h"
 #include "tools/market-data-stand-in/MarketDataService.h"
 
 namespace {
@@ -80,6 +83,11 @@ int main(int argc, char** argv) {
         options.users[std::string(pair.substr(0, colon))] = {std::string(pair.substr(colon + 1)), 1000 + i};
     }
     testing_support::MarketDataService service(options);
+    testing_support::FuturesDataHost futuresHost;
+    for (const std::string& name : service.FuturesFileNames()) {
+        futuresHost.Serve(name,
+                          [&service, name] { return service.FuturesFile(name).value_or(std::string()); });
+    }
     struct Session {
         std::shared_ptr<SocketChannel> channel;
         std::thread thread;
@@ -90,6 +98,7 @@ int main(int argc, char** argv) {
         boost::asio::io_context io;
         tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::address_v4::loopback(), port));
         std::printf("kov-market-data listening on 127.0.0.1:%u\n", static_cast<unsigned>(port));
+        std::printf("futures data host %s\n", futuresHost.BaseUrl().c_str());
         std::fflush(stdout);
         for (;;) {
             auto channel = std::make_shared<SocketChannel>(acceptor.accept());

@@ -1,8 +1,11 @@
 #include "app/dialogs/QCalcRanges.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "foundation/SettingsStore.h"
 #include "platform/Services.h"
@@ -149,6 +152,28 @@ std::string FormatValue(const QCalcRangeRow& row, double value) {
     return row.isDouble ? plat::StrFormat(row.format, value) : plat::StrFormat("%d", static_cast<int>(value));
 }
 
+// A row the search walks one whole number at a time: an int row, or a double
+// row shown without decimals (the stop and limit amounts in pips).
+bool IsWholeRow(const QCalcRangeRow& row) {
+    return !row.isDouble || std::string_view(row.format) == "%.0f";
+}
+
+// Why the typed text cannot be the row's value; empty when it can. A whole
+// row takes what an int holds, any other row a finite number.
+std::string RefusalOf(const QCalcRangeRow& row, const std::string& text) {
+    const double typed = plat::ParseLeadingDouble(text);
+    if (IsWholeRow(row)) {
+        constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+        constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+        if (!(typed >= kLowest && typed <= kHighest)) {
+            return plat::StrFormat("The value must lie between %.0f and %.0f.", kLowest, kHighest);
+        }
+    } else if (!std::isfinite(typed)) {
+        return "The value must be a finite number.";
+    }
+    return {};
+}
+
 double ReadValue(const QCalcRangeRow& row) {
     if (row.isDouble) {
         double value = row.defaultValue;
@@ -231,6 +256,15 @@ void DLG_QCalc_Ranges::OnOK() {
         return;
     }
     const int rows = static_cast<int>(set->rows.size());
+    for (int row = 0; row < rows; ++row) {
+        const std::string refusal =
+            RefusalOf(set->rows[static_cast<size_t>(row)], GetDlgItemText(IDC_QCALC_EDIT_FIRST + row));
+        if (!refusal.empty()) {
+            plat::Services::GetPrompter().MessageBox(refusal, "Range Settings", MB_OK | MB_ICONEXCLAMATION);
+            GotoDlgCtrl(IDC_QCALC_EDIT_FIRST + row);
+            return;
+        }
+    }
     // The best-fit search steps from each start up to its end (the zig-zag
     // set by its step): a step of 0 or a start above its end never ends it.
     if (set->code == kZigZagCode) {

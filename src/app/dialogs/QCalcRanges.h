@@ -36,8 +36,10 @@ const QCalcRangeSet* FindQCalcRangeSet(int code);
 
 // Edits the start and end values of one range set in the settings store,
 // which the best-fit search reads. Values live in the edit boxes until OK,
-// which refuses a start above its end and a zig-zag step of 0 or less (the
-// search would never end) and otherwise writes every row. A code that is no
+// which refuses a value its row cannot hold (beyond the int range for the
+// rows walked in whole numbers, not finite for the others), a start above
+// its end and a zig-zag step of 0 or less (the search would never end) and
+// otherwise writes every row. A code that is no
 // range set closes at once with IDOK, writing nothing.
 class DLG_QCalc_Ranges : public plat::Dialog {
 public:

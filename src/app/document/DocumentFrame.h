@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "chart/TextToolKeys.h"
 #include "platform/OleDate.h"
@@ -39,12 +40,17 @@ public:
     virtual std::optional<plat::OleDate> PickPlayDate(const plat::OleDate& preset) = 0;
     // The modifier and toggle keys as the views last saw them.
     virtual TextKeyState GetKeyState() = 0;
+    // The user's pip spread of a symbol (the program's pip-spread table),
+    // which the charts' bid and ask markers take where no quote gives them;
+    // 0 for a symbol without one.
+    virtual int GetPipSpread(const std::string& symbol) = 0;
     // Plays one of the application's sound events.
     virtual void PlaySoundEvent(int index) = 0;
     // Help topic of the program's help, with HH_HELP_CONTEXT.
     virtual void ShowHelpTopic(int topic) = 0;
-    // The modeless how-to dialog, created on first use.
-    virtual void ShowHowTo() = 0;
+    // The modeless how-to dialog, created on first use. Unasked (at the
+    // first new workspace) it opens only where it can show its page.
+    virtual void ShowHowTo(bool asked) = 0;
 };
 
 // Replaces the bound frame (null unbinds) and answers the previous one.

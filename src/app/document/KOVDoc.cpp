@@ -174,9 +174,9 @@ void KOVDoc::ShowHelpTopic(int topic) {
     }
 }
 
-void KOVDoc::ShowHowTo() {
+void KOVDoc::ShowHowTo(bool asked) {
     if (DocumentFrame* frame = CurrentDocumentFrame()) {
-        frame->ShowHowTo();
+        frame->ShowHowTo(asked);
     }
 }
 

@@ -135,7 +135,7 @@ public:
     int GetDisplayPhase() const { return m_displayPhase; }
     static int MakeChartKey(int column, int row) { return column * 65536 + row; }
     void ShowHelpTopic(int topic);
-    void ShowHowTo();
+    void ShowHowTo(bool asked);
     static std::string GetDefaultWebUrl();
     // "email=<user>" and the server of the connection type; the user name
     // percent-encoded.

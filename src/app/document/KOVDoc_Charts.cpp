@@ -4,6 +4,7 @@
 
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
@@ -21,7 +22,6 @@ const foundation::Setting<bool> kShowAgainHowTos{"SHOW_AGAIN_HOWTOS", true};
 // The futures broker answers this when its limit of streamed symbols is
 // reached.
 constexpr int kSymbolLimitAnswer = 300;
-constexpr int kFuturesBroker = 4;
 
 int Ask(const std::string& text, const char* caption, UINT style) {
     return plat::Services::GetPrompter().MessageBox(text, caption, style);
@@ -60,7 +60,7 @@ bool KOVDoc::OnNewDocument() {
 
     if (m_showHowTo) {
         if (kShowAgainHowTos.Read()) {
-            ShowHowTo();
+            ShowHowTo(false);
         }
         m_showHowTo = false;
     }
@@ -105,7 +105,8 @@ KOVDoc::SymbolAnswer KOVDoc::ClassifySymbol(TRAPI::TradingApi& api, const std::s
     if (answer == 0) {
         return SymbolAnswer::Unsupported;
     }
-    if (answer == kSymbolLimitAnswer && api.GetConn() && api.GetConn()->GetBroker() == kFuturesBroker) {
+    if (answer == kSymbolLimitAnswer && api.GetConn() &&
+        api.GetConn()->GetBroker() == foundation::kBrokerFutures) {
         return SymbolAnswer::OverLimit;
     }
     return SymbolAnswer::Usable;

@@ -37,7 +37,12 @@ void ReportInvalidFile(const std::string& reason) {
 // A workspace read whole from a file, not yet shown.
 struct LoadedWorkspace {
     struct Record {
-        std::shared_ptr<CChart> chart;  // a dropped record's scratch chart
+        // The loaded record's chart; for a dropped record the scratch chart
+        // its content was read into.
+        std::shared_ptr<CChart> chart;
+        std::string symbol;
+        int mode = -1;
+        std::string_view content;  // the record's bytes after its head
         bool inGrid = false;
         bool loaded = false;
     };
@@ -107,29 +112,34 @@ bool KOVDoc::LoadWorkspace(std::string_view bytes, const std::filesystem::path& 
         }
         const auto api = TRAPI::ApplicationTradingApi();
         loaded.chartCount = wf::ReadChartCount(in);
+        // Every record is read first into a scratch chart on a detached
+        // series: until the whole file has been read no data set is made
+        // and no history asked for, so a dropped record or a refused file
+        // leaves no trace in the trading interface.
         for (int i = 0; i < loaded.chartCount; ++i) {
             LoadedWorkspace::Record record;
             record.inGrid = in.ReadUInt8() != 0;
             wf::SkipTag(in, wf::kChartOpenTag);
             auto [fileSymbol, mode] = CChart::ReadBlockHead(in);
-            const std::string symbol = NormalizeSymbol(fileSymbol);
+            record.symbol = NormalizeSymbol(fileSymbol);
+            record.mode = mode;
             const bool overLimit = header.IsFutures() && loaded.symbols.size() >= kFuturesSymbolLimit &&
-                                   !loaded.symbols.contains(symbol);
+                                   !loaded.symbols.contains(record.symbol);
             if (overLimit) {
                 loaded.overLimit = true;
-            } else if (api && !symbol.empty() && ClassifySymbol(*api, symbol) == SymbolAnswer::Usable) {
-                record.chart = std::make_shared<CChart>(symbol, true, mode);
+            } else if (api && !record.symbol.empty() &&
+                       ClassifySymbol(*api, record.symbol) == SymbolAnswer::Usable) {
                 record.loaded = true;
             } else {
                 ++loaded.notLoaded;
-                loaded.unavailable.push_back(symbol);
+                loaded.unavailable.push_back(record.symbol);
             }
-            if (!record.chart) {
-                // The record's content is read all the same, into a chart that is dropped.
-                record.chart = std::make_shared<CChart>("bad", true, -1);
-            }
-            record.chart->Serialize(in, header.version);
-            loaded.symbols.insert(symbol);
+            const std::size_t start = in.Position();
+            // In the record's mode, which the indicators' blocks are read in.
+            record.chart = std::make_shared<CChart>("bad", true, mode);
+            record.chart->SerializeDetached(in, header.version);
+            record.content = bytes.substr(start, in.Position() - start);
+            loaded.symbols.insert(record.symbol);
             wf::SkipTag(in, wf::kChartCloseTag);
             loaded.records.push_back(std::move(record));
         }
@@ -140,6 +150,15 @@ bool KOVDoc::LoadWorkspace(std::string_view bytes, const std::filesystem::path& 
             in.ReadUInt8();  // the Autofollow byte: a loaded workspace always follows
             wf::SkipTag(in, wf::kAccountOpenTag);
             wf::SkipTag(in, wf::kAccountCloseTag);
+        }
+        // The whole file was read: the charts it keeps are made and read
+        // again, now into their own series.
+        for (LoadedWorkspace::Record& record : loaded.records) {
+            if (record.loaded) {
+                record.chart = std::make_shared<CChart>(record.symbol, true, record.mode);
+                plat::ArchiveReader content(record.content);
+                record.chart->Serialize(content, header.version);
+            }
         }
     } catch (const std::exception& error) {
         // Damaged content, however a reader noticed it.
@@ -251,6 +270,8 @@ bool KOVDoc::DoSave(const std::filesystem::path& path, bool replace) {
         plat::FileDialogOptions options;
         options.title = replace ? "Save As" : "Save Copy As";
         options.defaultName = proposed;
+        // A saved workspace is saved again beside itself.
+        options.initialFolder = m_pathName.parent_path();
         options.filters = {plat::FileFilter{"KOV Live Files (*.kovlv)", {"*.kovlv"}}};
         options.defaultExtension = "kovlv";
         const auto chosen = plat::Services::GetFileChooser().Save(options);

@@ -4,9 +4,12 @@
 
 #include "foundation/DebugTrace.h"
 #include "foundation/Edition.h"
+#include "foundation/Folders.h"
 #include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
+#include "platform/Prompter.h"
 #include "platform/Registry.h"
+#include "platform/Services.h"
 #include "trading/backends/plyx/apiPLYX.h"
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntime.h"
 
@@ -96,10 +99,19 @@ std::shared_ptr<TRAPI::Conn> Forex_Login::PrepareChoiceProfile() {
 std::shared_ptr<void> InstallSimulatedForexRuntime(plat::Dispatcher& gui, const plat::Registry& registry) {
     PLYXRT::sim::SimulatedPlyxRuntimeConfig config;
     config.stepInterval = std::chrono::seconds(1);
-    std::shared_ptr<PLYXRT::sim::SimulatedPlyxRuntime> runtime = PLYXRT::sim::SimulatedPlyxRuntime::Create(config);
+    // The practice accounts are the user's: kept in the data folder between runs.
+    config.storeFile = GetDataFolder(false) / "practice-forex-accounts.dat";
+    config.storeTrouble = [&gui](const std::string& text) {
+        gui.Post([text] {
+            plat::Services::GetPrompter().MessageBox(text, "Practice Accounts", MB_OK | MB_ICONWARNING);
+        });
+    };
+    std::shared_ptr<PLYXRT::sim::SimulatedPlyxRuntime> runtime =
+        PLYXRT::sim::SimulatedPlyxRuntime::Create(config);
     try {
         registry.SetString(plat::RegistryRoot::LocalMachine, kRuntimeKey, "Version", config.version);
-        registry.SetString(plat::RegistryRoot::LocalMachine, kRuntimeFilesKey, kRuntimeCoreFile, config.version);
+        registry.SetString(plat::RegistryRoot::LocalMachine, kRuntimeFilesKey, kRuntimeCoreFile,
+                           config.version);
     } catch (const plat::RegistryError& error) {
         // The log-in's check then finds no runtime and says so.
         DebugTrace("The forex runtime was not registered: %s\n", error.what());

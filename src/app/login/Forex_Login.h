@@ -36,6 +36,8 @@ protected:
 // would: its entries in the machine registry (the proxy key is left to the
 // first log-in's check), its prices stepping each second, and the forex
 // back-end's message boxes on the dispatcher's thread (the GUI's). It knows
-// the user "demo" with the password "demo" on "Demo". The runtime stays
+// the user "demo" with the password "demo" on "Demo". Its accounts, orders
+// and trades are kept in the user's data folder and restored at the next
+// start; trouble with that file is told in a message box. The runtime stays
 // installed while the answer is held.
 std::shared_ptr<void> InstallSimulatedForexRuntime(plat::Dispatcher& gui, const plat::Registry& registry);

@@ -3,7 +3,10 @@
 #include <chrono>
 
 #include "foundation/Edition.h"
+#include "foundation/Folders.h"
 #include "foundation/Setting.h"
+#include "platform/Prompter.h"
+#include "platform/Services.h"
 #include "trading/backends/gvx/api/SimulatedGvxBroker.h"
 #include "trading/backends/gvx/apiGVX.h"
 
@@ -88,6 +91,13 @@ std::shared_ptr<void> InstallSimulatedFuturesBroker(plat::Dispatcher& events) {
     GVXAPICOM::sim::SimulatedGvxBrokerConfig config;
     config.users.push_back({"demo", "demo", 0});
     config.stepInterval = std::chrono::seconds(1);
+    // The practice accounts are the user's: kept in the data folder between runs.
+    config.storeFile = GetDataFolder(false) / "practice-futures-accounts.dat";
+    config.storeTrouble = [&events](const std::string& text) {
+        events.Post([text] {
+            plat::Services::GetPrompter().MessageBox(text, "Practice Accounts", MB_OK | MB_ICONWARNING);
+        });
+    };
     auto brokerClass = std::make_shared<GVXAPICOM::sim::SimulatedGvxBrokerClass>(config);
     TRAPI::GVX::apiGVX::BindEventDispatcher(&events);
     GVXAPICOM::GvxClassMaker previous =

@@ -39,5 +39,7 @@ protected:
 // Makes our simulated futures broker the process's broker component, its
 // events running on the dispatcher's thread (the GUI's) and its prices
 // stepping each second; it knows the user "demo" with the password "demo".
+// Its accounts, orders and positions are kept in the user's data folder and
+// restored at the next start; trouble with that file is told in a message box.
 // The component stays installed while the answer is held.
 std::shared_ptr<void> InstallSimulatedFuturesBroker(plat::Dispatcher& events);

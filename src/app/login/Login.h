@@ -40,6 +40,10 @@ struct SimulatorLoginResult {
     std::string error;
 };
 
+// How long a login without a dialog waits for both logons: generous, as
+// nobody watches it and a loaded machine must not turn it into a failure.
+inline constexpr std::chrono::milliseconds kUnattendedLoginTime = std::chrono::minutes(1);
+
 // Logs in to the simulator of the edition's market without a dialog, for
 // tests and demos (the program's simulator switch): makes the simulator
 // profile for the account, creates its trading interface, logs on to the
@@ -49,7 +53,7 @@ struct SimulatorLoginResult {
 // shows no message box and saves nothing.
 SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& account,
                                       marketdata::DataServiceSettings settings,
-                                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
+                                      std::chrono::milliseconds timeout = kUnattendedLoginTime);
 
 // The same for the futures edition's broker: the futures broker profile
 // with the data-service account and the broker account, on the broker's
@@ -57,7 +61,7 @@ SimulatorLoginResult LoginToSimulator(int edition, const SimulatorAccount& accou
 // (InstallSimulatedFuturesBroker in the program).
 SimulatorLoginResult LoginToFuturesBroker(const SimulatorAccount& service, const SimulatorAccount& broker,
                                           marketdata::DataServiceSettings settings,
-                                          std::chrono::milliseconds timeout = std::chrono::seconds(15));
+                                          std::chrono::milliseconds timeout = kUnattendedLoginTime);
 
 // The same for the forex edition's broker: the forex broker profile with the
 // data-service account and the broker account, on the broker's demo
@@ -65,7 +69,7 @@ SimulatorLoginResult LoginToFuturesBroker(const SimulatorAccount& service, const
 // (InstallSimulatedForexRuntime in the program).
 SimulatorLoginResult LoginToForexBroker(const SimulatorAccount& service, const SimulatorAccount& broker,
                                         marketdata::DataServiceSettings settings,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(15));
+                                        std::chrono::milliseconds timeout = kUnattendedLoginTime);
 
 // A log-on to the stock broker without the dialog (the stocks edition's
 // --stock-broker switch): the data-service account, the broker's user and
@@ -88,7 +92,7 @@ std::optional<StockBrokerLogin> ParseStockBrokerLogin(const std::string& text);
 // the broker profile, logs on to the data service, then to the broker.
 SimulatorLoginResult LoginToStockBroker(const StockBrokerLogin& login,
                                         marketdata::DataServiceSettings settings,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                                        std::chrono::milliseconds timeout = kUnattendedLoginTime);
 
 // The simulator profile's type code for the edition: its market with the
 // simulator broker (0x30001 futures, 0x10001 forex, 0x20001 stocks).

@@ -13,6 +13,7 @@
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
+#include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
 #include "trading/backends/CreateTradingApi.h"
@@ -327,6 +328,12 @@ void LoginDialog::OnServiceUnreachable() {
             ReturnToIdle();
             return;
         }
+    } else {
+        // Said as a refused logon is, so that a broker log-on that goes on
+        // alone does not leave the program looking connected to its data.
+        Prompter().MessageBox(DataServiceFailureText(static_cast<std::int32_t>(QMDStatus::NotLoggedIn),
+                                                     m_api->GetConn()->GetUserNameRef()),
+                              kConnectionFailedCaption, MB_OK | MB_ICONINFORMATION);
     }
     m_api->GetConn()->SetOnline(false);
     if (StartBrokerLogon()) {

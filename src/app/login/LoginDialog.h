@@ -43,7 +43,9 @@ inline constexpr char kAccountManagerPage[] = "https://secure.kovalis.com/accoun
 // with the broker's profiles, and the choice in the setting "LOGIN_SIMULATOR".
 //
 // The data-service logon is sent on a worker (ServiceLogon) while the dialog
-// shows that it is connecting; Cancel gives it up at once.
+// shows that it is connecting; Cancel gives it up at once. A data service out
+// of reach is always told: the edition's question, or else a notice that the
+// program opens offline, before the broker logs on alone.
 //
 // A broker that has no back-end is told as the reason CreateTradingApi
 // gives; a broker log-on that sends no reply within BrokerReplyTimeout is

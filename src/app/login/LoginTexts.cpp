@@ -45,6 +45,12 @@ std::string BrokerFailureText(int broker, const std::string& errorText) {
     return "Could not connect to " + TRAPI::GetConnTypeName(broker) + " servers.\n\n" + errorText + "\n";
 }
 
+std::string BrokerLostText(int broker, const std::string& errorText) {
+    return "The connection to " + TRAPI::GetConnTypeName(broker) +
+           " servers was lost and could not be made again.\n\n" + errorText +
+           "\n\nRetry to connect again now, or Cancel to stay disconnected.";
+}
+
 bool IsWeekendBreak(const plat::OleDate& serverTimeUtc) {
     if (!serverTimeUtc.IsValid()) {
         return false;

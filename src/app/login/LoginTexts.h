@@ -30,6 +30,11 @@ bool IsDataServiceRefusal(std::int32_t status);
 // "Could not connect to <broker> servers.\n\n<error>\n".
 std::string BrokerFailureText(int broker, const std::string& errorText);
 
+// The notice of a broker connection that was lost and could not be made
+// again, with its Retry and Cancel answers explained.
+inline constexpr char kConnectionLostCaption[] = "Connection Lost";
+std::string BrokerLostText(int broker, const std::string& errorText);
+
 // Whether the server's UTC time falls in the markets' weekend break, taken in
 // "Mountain Standard Time": Friday from 17:00, all Saturday, Sunday to 12:59.
 // An invalid time is no break.

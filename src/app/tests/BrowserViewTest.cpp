@@ -114,8 +114,13 @@ TEST_F(BrowserViewTest, MissingPagesAndServerOrConnectionErrorsGoBackToTheCharts
         Frame().OnViewWebWindow();
         ASSERT_TRUE(ShowsWeb());
         Page().Finish(c.failure, c.status);
-        QTest::qWait(20);
-        EXPECT_EQ(!ShowsWeb(), c.charts) << static_cast<int>(c.failure) << " " << c.status;
+        if (c.charts) {
+            EXPECT_TRUE(Within([&] { return !ShowsWeb(); }))
+                << static_cast<int>(c.failure) << " " << c.status;
+        } else {
+            RunPosted();  // the switch would be queued on this thread
+            EXPECT_TRUE(ShowsWeb()) << static_cast<int>(c.failure) << " " << c.status;
+        }
     }
 }
 
@@ -129,11 +134,25 @@ protected:
     }
 };
 
-TEST_F(BrowserViewWithoutEngineTest, WithoutAPageViewTheWebWindowGoesBackToTheCharts) {
+TEST_F(BrowserViewWithoutEngineTest, WithoutAPageViewTheWebWindowSaysWhyAndGoesBackToTheCharts) {
+    const std::string reason = "Web pages are not shown while the program runs as root.";
+    WebPageView::SetFactory({}, reason);
     StartWithChart("KOV_FX.exe");
     Frame().OnViewWebWindow();
-    EXPECT_TRUE(
-        Within([&] { return Frame().GetMainView() == Frame().GetChartView(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(Within([&] { return Frame().GetMainView() == Frame().GetChartView(); }));
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty()) << "unasked, as at the start, without a word";
+    QAction* menu = Frame().FindMenuCommand(ID_VIEW_WEB_WINDOW);
+    ASSERT_NE(menu, nullptr);
+    m_services.Prompter().Answer(IDOK);
+    menu->trigger();
+    EXPECT_EQ(Frame().GetMainView(), Frame().GetChartView());
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].text, reason);
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "Web Window");
+
+    // Without a reason given, the build has no engine.
+    WebPageView::SetFactory({});
+    EXPECT_NE(WebPageView::MissingReason().find("without a web engine"), std::string::npos);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(ProgramFixture, TheChartWindowShowsBarsAStochasticPaneAndAMovingAverage) 
     StartWithChart("KOV_FUT.exe");
     // A window of a desktop's size, so that the picture kept shows the chart as a user sees it.
     Frame().resize(1600, 1000);
-    QTest::qWait(50);
+    RunPosted();
     chart_views::ChartViewCore& view = *Frame().GetChartViewCore();
     KOVDoc& document = *m_app->GetDocument();
     const std::shared_ptr<CChart> chart = document.GetActiveChart();

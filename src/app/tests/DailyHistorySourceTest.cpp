@@ -61,7 +61,7 @@ TEST_F(DailyHistorySourceTest, AFirstQuestionStartsTheFetchAndALaterOneHasTheYea
     std::vector<DailyBarRecord> records;
     EXPECT_FALSE(source.GetDailyHistory(records, "MSFT2005")) << "nothing is fetched on the asking thread";
     EXPECT_TRUE(records.empty());
-    ASSERT_TRUE(Eventually([&] { return source.Idle(); }, 20s));
+    ASSERT_TRUE(Eventually([&] { return source.Idle(); }));
     ASSERT_TRUE(source.GetDailyHistory(records, "MSFT2005"));
     EXPECT_GT(records.size(), 200u) << "a year of trading days";
 }
@@ -80,12 +80,13 @@ TEST_F(DailyHistorySourceTest, DestroyingTheSourceWhileAFetchWaitsJoinsItsThread
     m_server.Service().ScriptStall(QMDRequestKind::DAILYHISTORY);
     const auto start = std::chrono::steady_clock::now();
     {
-        app::DailyHistorySource source(m_api, {}, 60s);
+        // Its wait is longer than the test's: only the join ends it in time.
+        app::DailyHistorySource source(m_api, {}, 2 * testing_support::kEventBound);
         std::vector<DailyBarRecord> records;
         source.GetDailyHistory(records, "IBM2004");
         ASSERT_TRUE(Eventually([&] { return m_server.WaitForRequests(1, 10ms); }));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound);
 }
 
 }  // namespace

@@ -5,28 +5,35 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
 
 #include "app/BrowserView.h"
 #include "app/CommandIds.h"
+#include "app/FrameSettings.h"
 #include "app/PaneWindows.h"
-#include "apwindows/AccountDlgBar.h"
-#include "apwindows/Auto_Pilot_DLG.h"
 #include "app/dialogs/LookupKeyword.h"
 #include "app/dialogs/TimeZonePicker.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
+#include "apwindows/AccountDlgBar.h"
+#include "apwindows/Auto_Pilot_DLG.h"
 #include "chart/CChart.h"
+#include "chart/IndicatorPane.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
+#include "marketdata/DrawnData.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "render/PaneLegendSource.h"
 #include "testing/FakeWebPageView.h"
 #include "trading/TradingApi.h"
+#include "ui/MessageBoxDontAsk.h"
 
 namespace {
 
@@ -56,7 +63,7 @@ protected:
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, plat::Payload payload = {}) {
         plat::MessageBus::Instance().Post(Frame().GetSafeHwnd(),
                                           plat::Message{message, wParam, lParam, std::move(payload)});
-        QTest::qWait(20);
+        RunPosted();
     }
     std::string PaneText(int id) {
         Frame().UpdateStatusPanes();
@@ -97,6 +104,33 @@ TEST_F(FrameTest, ThePanesShowTheActiveChartsLastBarAndTheSimulatorsState) {
     EXPECT_EQ(PaneText(ID_PANE_ONLINE), "Unkown") << "the simulator keeps no broker connection status";
 }
 
+// The indicator pane shows the figure the indicator's own legend shows:
+// HVOL, RSI and SRSI hold fractions, both show them as percentages.
+TEST_F(FrameTest, TheIndicatorPaneShowsTheFigureOfTheIndicatorsLegend) {
+    const std::shared_ptr<CChart> chart = m_app->GetDocument()->GetActiveChart();
+    ASSERT_TRUE(chart);
+    const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
+    const int count = series->GetBarCount();
+    ASSERT_GT(count, 30);
+    for (const int type : {6, 16, 17}) {
+        auto added = std::make_unique<PaneIndicator>();
+        added->type = type;
+        ASSERT_TRUE(chart->AddPane(std::move(added))) << type;
+        const PaneIndicator& entry = *chart->GetPane(chart->GetActivePane())->GetIndicator(0);
+
+        // The pane never shows the last, still forming bar.
+        render::SeriesLegendSource source(*series, static_cast<std::uint32_t>(chart->GetChartId()), entry,
+                                          count - 2, count - 2);
+        const std::optional<render::LegendEntry> legend = render::BuildLegendEntry(
+            type, render::LegendEntryFacts{chart->GetTimeFrameMode(), chart->GetPriceDecimals()}, source);
+        ASSERT_TRUE(legend && legend->pieces.size() == 2) << type;
+        const std::string shown = legend->pieces[1].text;
+        ASSERT_EQ(shown.back(), '%') << type;
+        const std::string tag = legend->pieces[0].text.substr(0, legend->pieces[0].text.find(':'));
+        EXPECT_EQ(PaneText(ID_PANE_INDICATOR), tag + ": " + shown) << type;
+    }
+}
+
 TEST_F(FrameTest, F6StepsThroughTheFourLayoutsAndAltF6TogglesTheNormalOne) {
     const std::vector<int> afterF6{1, 2, 3, 0};
     for (const int expected : afterF6) {
@@ -124,7 +158,7 @@ TEST_F(FrameTest, F6StepsThroughTheFourLayoutsAndAltF6TogglesTheNormalOne) {
 TEST_F(FrameTest, TheControlPanelMovesLeftKeepingItsWidthAndStaysThere) {
     const int panelWidth = Frame().GetControlPanelView()->width();
     Command(ID_VIEW_CONTROL_PANEL_LEFT);
-    QTest::qWait(20);
+    RunPosted();
     EXPECT_TRUE(Frame().IsControlPanelLeft());
     EXPECT_EQ(Frame().ColumnSplitter().widget(0), Frame().GetControlPanelView());
     EXPECT_NEAR(Frame().ColumnSplitter().sizes().front(), panelWidth, 2);
@@ -167,13 +201,13 @@ TEST_F(FrameTest, TheBarsFirstButtonSwapsTheWindowsAndTheAutoPilotWindowShowsThe
     auto* account = dynamic_cast<AccountFrame*>(Frame().GetBottomWindow());
     ASSERT_NE(account, nullptr);
     account->GetControlBar()->SendCommand(IDC_ACCT_AUTOPILOT);
-    QTest::qWait(20);
+    RunPosted();
     auto* autoPilot = dynamic_cast<Auto_Pilot_Frame*>(Frame().GetBottomWindow());
     ASSERT_NE(autoPilot, nullptr);
     EXPECT_EQ(autoPilot->GetResults()->GetChart(), m_app->GetDocument()->GetActiveChart());
     EXPECT_NE(autoPilot->GetResults()->GetChart(), nullptr);
     autoPilot->GetAccountBar()->SendCommand(IDC_ACCT_AUTOPILOT);
-    QTest::qWait(20);
+    RunPosted();
     EXPECT_EQ(Frame().GetBottomWindow(), account);
 }
 
@@ -226,6 +260,23 @@ TEST_F(FrameTest, HelpAndWebCommandsOpenTheirAddressesWithEncodedParameters) {
     EXPECT_EQ(urls[3].rfind("https://help.talvosoftware.com/report_bug.cgi?key=demo&pid=405&version=", 0), 0u)
         << urls[3];
     EXPECT_EQ(MainFrame::HelpPagePath(163), MainFrame::HelpPagePath(164));
+}
+
+TEST_F(FrameTest, AQuestionsHelpButtonOpensItsManualPage) {
+    MessageBoxOptions options;
+    options.helpId = 164;
+    gui_testing::ModalDriver<QDialog> driver([](QDialog& dialog) {
+        auto& box = dynamic_cast<plat::Dialog&>(dialog);
+        gui_testing::Click(box.Item<QPushButton>(IDC_MSGBOX_HELP));
+        gui_testing::Click(box.Item<QPushButton>(IDNO));
+    });
+    EXPECT_EQ(MessageBoxDontAsk(nullptr, "Delete all charts?", "Delete Chart",
+                                MB_YESNO | MB_ICONQUESTION | MB_HELP, &options) &
+                  0xFFFF,
+              IDNO);
+    const std::vector<std::string>& urls = m_services.UrlOpener().Urls();
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0], "https://www.talvosoftware.com/live/manual/" + MainFrame::HelpPagePath(164));
 }
 
 TEST_F(FrameTest, TheSymbolBoxOpensATrimmedSymbolAndEmptiesItself) {
@@ -382,6 +433,66 @@ TEST_F(FrameTest, ClosingAsksToSaveTheModifiedWorkspaceAndCancelKeepsTheWindow) 
     EXPECT_TRUE(Frame().close());
     EXPECT_EQ(Captions(), (std::vector<std::string>{"KOV", "KOV"}));
     EXPECT_EQ(m_services.Prompter().Prompts()[0].text, "Save changes to Untitled Book?");
+}
+
+// The available part of the screen the window is on.
+QRect AvailableArea(const QWidget& window) {
+    return window.screen()->availableGeometry();
+}
+
+TEST_F(FrameTest, TheWindowOpensWithinTheScreenAndNoBarHoldsItWiderThanTheScreen) {
+    const QRect available = AvailableArea(Frame());
+    EXPECT_TRUE(available.contains(Frame().frameGeometry()))
+        << "on " << available.width() << " x " << available.height();
+    EXPECT_LE(Frame().minimumSizeHint().width(), available.width());
+    EXPECT_LE(Frame().minimumSizeHint().height(), available.height());
+    // The Auto Pilot window's bar is as wide as the account window's.
+    Frame().ViewAutoPilot();
+    QTest::qWait(20);
+    EXPECT_LE(Frame().minimumSizeHint().width(), available.width());
+}
+
+TEST_F(FrameTest, AWindowMadeTallerGivesTheHeightToTheChartsAndTheBottomWindowKeepsItsOwn) {
+    QTest::qWait(20);
+    const QList<int> before = Frame().RowSplitter().sizes();
+    const QList<int> columnsBefore = Frame().ColumnSplitter().sizes();
+    Frame().resize(Frame().width() + 150, Frame().height() + 200);
+    ASSERT_TRUE(Within([&] { return Frame().RowSplitter().sizes() != before; }));
+    const QList<int> after = Frame().RowSplitter().sizes();
+    EXPECT_EQ(after[0], before[0] + 200) << "the charts take it all";
+    EXPECT_EQ(after[1], before[1]) << "the bottom window keeps its height";
+    const QList<int> columnsAfter = Frame().ColumnSplitter().sizes();
+    const int panel = Frame().IsControlPanelLeft() ? 0 : 1;
+    EXPECT_EQ(columnsAfter[panel], columnsBefore[panel]) << "the control panel keeps its width";
+}
+
+TEST_F(FrameTest, TheWindowsPlaceIsRememberedAcrossARestart) {
+    const QRect available = AvailableArea(Frame());
+    const QRect place(available.left() + 30, available.top() + 20, available.width() - 60,
+                      available.height() - 40);
+    Frame().setGeometry(place);
+    m_app->GetDocument()->SetModifiedFlag(false);
+    EXPECT_TRUE(Frame().close());
+    m_app.reset();
+
+    StartWithChart("KOV_FX.exe");
+    EXPECT_EQ(Frame().geometry(), place);
+}
+
+TEST_F(FrameTest, APlaceRememberedOnALargerScreenOpensWithinThisOne) {
+    m_app->GetDocument()->SetModifiedFlag(false);
+    EXPECT_TRUE(Frame().close());
+    m_app.reset();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect elsewhere(available.right() + 200, available.top() + 100, available.width() + 300, 400);
+    ASSERT_TRUE(kPlacementSetting.Write(app::EncodePlacement({elsewhere, false})));
+
+    StartWithChart("KOV_FX.exe");
+    const QRect opened = Frame().frameGeometry();
+    EXPECT_TRUE(available.contains(opened))
+        << opened.x() << "," << opened.y() << " " << opened.width() << " x " << opened.height() << " on "
+        << available.width() << " x " << available.height();
+    EXPECT_EQ(Frame().geometry().height(), 400) << "fits as it is";
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include "app/CommandIds.h"
+#include "app/SplashScreen.h"
 #include "app/SupportDialogs.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
@@ -19,6 +21,7 @@
 #include "foundation/SplashSteps.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/TempDir.h"
+#include "ui/HowToBrowser.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ protected:
     void Activate() {
         Frame().activateWindow();
         QApplication::setActiveWindow(&Frame());
-        ASSERT_TRUE(Within([&] { return Frame().isActiveWindow(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(Within([&] { return Frame().isActiveWindow(); }));
     }
     const plat::FileDialogOptions& LastSaveDialog() {
         return m_services.FileChooser().Requests().back().options;
@@ -47,11 +50,13 @@ TEST_F(FrameWindowsTest, TheSplashShowsAfterTheLoginAndClosesOnceTheMainWindowEx
     StartWithChart("KOV_FX.exe");
     // The chart was drawn within the display time or after it: either way the
     // splash goes once its timer finds the main window.
-    EXPECT_TRUE(Within([] { return !foundation::GetSplashWindow(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(Within([] { return !foundation::GetSplashWindow(); }));
 }
 
 TEST_F(FrameWindowsTest, NologoStartsWithoutASplash) {
-    ASSERT_TRUE(Start({"KOV_FX.exe", "/nologo", "--simulator=demo:demo"}).run);
+    ASSERT_TRUE(Start({"KOV_FX.exe", "/nologo", "--simulator=demo",
+                       program_testing::PasswordSwitch("simulator", "demo")})
+                    .run);
     EXPECT_FALSE(foundation::GetSplashWindow());
     EXPECT_FALSE(foundation::SendSplashStep(0, "Market data"));
 }
@@ -79,7 +84,7 @@ TEST_F(FrameWindowsTest, TheCaptureButtonTakesTheChartViewWithThePanelBesideItOn
     for (const bool panelLeft : {false, true}) {
         if (Frame().IsControlPanelLeft() != panelLeft) {
             Frame().SwapControlPanel();
-            QTest::qWait(20);
+            RunPosted();
         }
         m_services.Prompter().Answer(IDOK);
         Frame().OnScreenCapture(Qt::ControlModifier);
@@ -116,6 +121,28 @@ TEST_F(FrameWindowsTest, TheCaptureButtonNamesTheFileAfterTheChartAndSavesIt) {
     EXPECT_EQ(saved.size(), Frame().GetMainView()->size() * Frame().GetMainView()->devicePixelRatio());
 }
 
+TEST_F(FrameWindowsTest, TheWorkspaceDialogsStartBesideTheOpenWorkspaceAndListItsFilesOnce) {
+    StartWithChart("KOV_FX.exe");
+    testing_support::TempDir folder;
+    m_services.FileChooser().Choose({folder / "Week.kovlv"});
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    ASSERT_EQ(m_services.FileChooser().Requests().size(), 1u);
+    EXPECT_EQ(LastSaveDialog().title, "Save As");
+    EXPECT_TRUE(LastSaveDialog().initialFolder.empty()) << "a new workspace starts in the documents";
+    ASSERT_EQ(LastSaveDialog().filters.size(), 1u);
+    EXPECT_EQ(LastSaveDialog().filters[0].description, "KOV Live Files (*.kovlv)");
+    EXPECT_EQ(LastSaveDialog().filters[0].patterns, std::vector<std::string>{"*.kovlv"});
+    ASSERT_TRUE(std::filesystem::exists(folder / "Week.kovlv"));
+
+    m_services.FileChooser().Choose({});
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    EXPECT_EQ(LastSaveDialog().initialFolder, folder.Path());
+    m_services.FileChooser().Choose({});
+    Frame().OnCommand(ID_FILE_OPEN);
+    EXPECT_EQ(LastSaveDialog().title, "Open");
+    EXPECT_EQ(LastSaveDialog().initialFolder, folder.Path());
+}
+
 TEST_F(FrameWindowsTest, LiveTechSupportAndVideoTutorialsOpenTheirWindows) {
     StartWithChart("KOV_FX.exe");
     Frame().UpdateCommandUi();
@@ -144,6 +171,26 @@ TEST_F(FrameWindowsTest, LiveTechSupportAndVideoTutorialsOpenTheirWindows) {
     EXPECT_EQ(howTos(), before == 0 ? 1 : before);
 }
 
+TEST_F(FrameWindowsTest, WithoutAWebEngineTheHowToWindowOpensOnlyWhenAskedAndSaysWhatIsMissing) {
+    ASSERT_FALSE(WebPageView::Available());
+    StartWithChart("KOV_FX.exe");
+    const auto howTo = []() -> DLG_HowTo* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* shown = dynamic_cast<DLG_HowTo*>(window); shown && shown->isVisible()) {
+                return shown;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(howTo(), nullptr) << "no empty window at the start";
+    Frame().OnCommand(ID_VIDEO_TUTORIALS);
+    ASSERT_NE(howTo(), nullptr);
+    EXPECT_TRUE(howTo()
+                    ->Item<HowToBrowser>(IDC_HOWTO_BROWSER)
+                    .Note()
+                    .contains(QString::fromStdString(WebPageView::MissingReason()).toHtmlEscaped()));
+}
+
 TEST_F(FrameWindowsTest, ClosingTheMainWindowEndsTheRunWhileTheHowToWindowIsOpen) {
     StartWithChart("KOV_FX.exe");
     Frame().OnCommand(ID_VIDEO_TUTORIALS);
@@ -158,6 +205,26 @@ TEST_F(FrameWindowsTest, ClosingTheMainWindowEndsTheRunWhileTheHowToWindowIsOpen
         }
     }
     EXPECT_TRUE(keepingItAlive.empty()) << keepingItAlive.front();
+}
+
+// The first chart may be drawn before the splash's time is up: a main window
+// closed then, with the how-to window open too, must still end the run. The
+// application's quit closes every window and gives up at the first that stays.
+TEST_F(FrameWindowsTest, AMainWindowClosedWhileTheSplashAndTheHowToWindowShowEndsTheRun) {
+    StartWithChart("KOV_FX.exe");
+    Frame().OnCommand(ID_VIDEO_TUTORIALS);
+    const QPointer<SplashScreen> splash = SplashScreen::Open(
+        SplashScreen::kForexPicture, 60'000, 0, m_dispatcher, []() -> QWidget* { return nullptr; });
+    ASSERT_TRUE(splash && splash->isVisible());
+    m_app->GetDocument()->SetModifiedFlag(false);
+    // Closed from within the application's loop, as the program closes it.
+    QTimer::singleShot(0, &Frame(), [this] { Frame().close(); });
+    QTimer guard;  // ends a run that would otherwise go on
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(testing_support::kEventBound);
+    EXPECT_EQ(QApplication::exec(), 0) << "the run went on after its main window closed";
+    delete splash.data();
 }
 
 }  // namespace

@@ -10,16 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "chart/views/ChartViewCore.h"
 #include "app/CommandLine.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
+#include "app/tests/PasswordSwitch.h"
+#include "chart/views/ChartViewCore.h"
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MemorySecretStore.h"
+#include "platform/OleDate.h"
 #include "platform/Services.h"
 #include "platform/gui/QtDispatcher.h"
+#include "testing/Eventually.h"
 #include "testing/MarketDataStandIn.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
@@ -28,7 +31,7 @@ namespace program_testing {
 
 // Waits with the GUI's event loop running until the predicate holds.
 template <typename Predicate>
-bool Within(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+bool Within(Predicate predicate, std::chrono::milliseconds timeout = testing_support::kEventBound) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!predicate()) {
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -37,6 +40,30 @@ bool Within(Predicate predicate, std::chrono::milliseconds timeout = std::chrono
         QTest::qWait(5);
     }
     return true;
+}
+
+// The simulated broker's nearest E-mini contract: the first March, June,
+// September or December whose third Friday is still ahead.
+inline std::string FrontEminiContract() {
+    const plat::OleDate today = plat::OleDate::Now();
+    int year = today.GetYear();
+    int month = today.GetMonth();
+    for (int step = 0; step < 12; ++step) {
+        if (month % 3 == 0) {
+            const plat::OleDate first(year, month, 1);
+            const int toFriday = (6 - first.GetDayOfWeek() + 7) % 7;  // 1 Sunday .. 7 Saturday
+            const plat::OleDate thirdFriday(year, month, 1 + toFriday + 14);
+            if (thirdFriday > today) {
+                const char letters[] = "FGHJKMNQUVXZ";
+                return std::string("ES") + letters[month - 1] + std::to_string(year % 10);
+            }
+        }
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    return "ESH9";
 }
 
 // The whole program in one test: the market-data stand-in on loopback, the
@@ -54,11 +81,12 @@ protected:
         plat::Services::BindSecretStore(m_previousStore);
     }
 
-    // The arguments after the program's path; the data service and the
-    // licence are added.
+    // The arguments after the program's path; the data service, the futures
+    // data host and the licence are added.
     KOVApp::Started Start(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "KOV_Live");
         arguments.push_back("--data-service=127.0.0.1:" + std::to_string(m_server.Port()));
+        arguments.push_back("--futures-data=" + m_server.FuturesDataUrl());
         arguments.push_back("--accept-licence");
         m_app = std::make_unique<KOVApp>(app::ParseCommandLine(arguments), m_dispatcher);
         return m_app->InitInstance();
@@ -67,12 +95,24 @@ protected:
     // Starts the edition logged in to the simulator with a daily chart of
     // the symbol, and waits until the chart is drawn with its bars.
     void StartWithChart(const std::string& edition, const std::string& symbol = "EURUSD") {
-        ASSERT_TRUE(Start({edition, "--simulator=demo:demo", "--chart=" + symbol}).run);
+        ASSERT_TRUE(
+            Start({edition, "--simulator=demo", PasswordSwitch("simulator", "demo"), "--chart=" + symbol})
+                .run);
         ASSERT_TRUE(Within([&] { return Frame().GetChartViewCore()->ChartsDrawnWithBars() > 0; }))
             << "no chart with bars was drawn";
     }
 
     MainFrame& Frame() { return *m_app->GetMainFrame(); }
+
+    // Runs what has been posted to the GUI thread so far, and what that posts
+    // in turn: each round waits for a marker posted behind the rest.
+    void RunPosted() {
+        for (int round = 0; round < 2; ++round) {
+            bool reached = false;
+            ASSERT_TRUE(m_dispatcher.Post([&reached] { reached = true; }));
+            ASSERT_TRUE(Within([&] { return reached; }));
+        }
+    }
 
     bool ServiceSaw(QMDRequestKind kind) { return !m_server.Service().Requests(kind).empty(); }
 

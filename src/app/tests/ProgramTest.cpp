@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,9 +23,11 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "trading/TradingApi.h"
 
 namespace {
 
+using program_testing::PasswordSwitch;
 using program_testing::ProgramFixture;
 using program_testing::Within;
 
@@ -41,7 +44,8 @@ class ProgramEditionTest : public ProgramFixture, public ::testing::WithParamInt
 
 TEST_P(ProgramEditionTest, StartsLogsInToTheSimulatorShowsTheDailyChartAndEndsWithEveryThreadJoined) {
     const EditionCase edition = GetParam();
-    std::vector<std::string> arguments{"--simulator=demo:demo", "--chart=EURUSD"};
+    std::vector<std::string> arguments{"--simulator=demo", PasswordSwitch("simulator", "demo"),
+                                       "--chart=EURUSD"};
     if (*edition.argument) {
         arguments.insert(arguments.begin(), edition.argument);
     }
@@ -81,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Editions, ProgramEditionTest,
 
 TEST_F(ProgramFixture, AWorkspacePathAsTheFileArgumentShowsTheNoticeAndEndsWithoutLogin) {
     m_services.Prompter().Answer(IDOK);
-    const KOVApp::Started started = Start({"/home/trader/GL/book.kovlv", "--simulator=demo:demo"});
+    const KOVApp::Started started =
+        Start({"/home/trader/GL/book.kovlv", "--simulator=demo", PasswordSwitch("simulator", "demo")});
     EXPECT_FALSE(started.run);
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
     EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "Cannot open file");
@@ -91,11 +96,44 @@ TEST_F(ProgramFixture, AWorkspacePathAsTheFileArgumentShowsTheNoticeAndEndsWitho
     EXPECT_FALSE(ServiceSaw(QMDRequestKind::LOGON));
 }
 
-TEST_F(ProgramFixture, ARefusedSimulatorLoginEndsStartUp) {
-    const KOVApp::Started started = Start({"KOV_FX.exe", "--simulator=demo:wrong"});
+TEST_F(ProgramFixture, AFailedLoginEndsStartUpSayingWhyInAWindow) {
+    const struct {
+        const char* how;
+        const char* password;
+        bool serviceRunning;
+        std::string told;
+    } cases[] = {
+        {"a wrong password", "wrong", true,
+         "Could not connect to Talvo Software servers.\n\nServer Response: Bad Credentials\n"},
+        {"no data service running", "demo", false,
+         "Could not reach the market-data service at 127.0.0.1:" + std::to_string(m_server.Port()) + "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!c.serviceRunning) {
+            m_server.Server().RefuseConnections();
+        }
+        m_services.Prompter().Answer(IDOK);
+        const std::size_t before = m_services.Prompter().Prompts().size();
+        const KOVApp::Started started =
+            Start({"KOV_FX.exe", "--simulator=demo", PasswordSwitch("simulator", c.password)});
+        EXPECT_FALSE(started.run);
+        EXPECT_NE(started.exitCode, 0);
+        EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+        ASSERT_EQ(m_services.Prompter().Prompts().size(), before + 1);
+        const auto& told = m_services.Prompter().Prompts().back();
+        EXPECT_EQ(told.caption, "Connection Failed");
+        EXPECT_EQ(told.text.rfind(c.told, 0), 0u) << told.text;
+    }
+}
+
+// A password is never taken from the arguments, which every user can read:
+// the old "USER:PASSWORD" form logs on to nothing.
+TEST_F(ProgramFixture, APasswordOnTheCommandLineIsRefused) {
+    const KOVApp::Started started = Start({"KOV_FX.exe", "--simulator=demo:demo"});
     EXPECT_FALSE(started.run);
     EXPECT_NE(started.exitCode, 0);
-    EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+    EXPECT_FALSE(ServiceSaw(QMDRequestKind::LOGON));
 }
 
 TEST_F(ProgramFixture, TheRegisterSwitchEndsStartUpWithoutLogin) {
@@ -107,7 +145,7 @@ TEST_F(ProgramFixture, TheRegisterSwitchEndsStartUpWithoutLogin) {
 
 TEST_F(ProgramFixture, TheMenuKeepsPipSpreadsOnlyInTheForexEditionAndNeverWorkOffline) {
     for (const char* edition : {"KOV_FX.exe", "KOV_STK.exe"}) {
-        ASSERT_TRUE(Start({edition, "--simulator=demo:demo"}).run) << edition;
+        ASSERT_TRUE(Start({edition, "--simulator=demo", PasswordSwitch("simulator", "demo")}).run) << edition;
         const bool forex = std::string(edition) == "KOV_FX.exe";
         EXPECT_EQ(Frame().FindMenuCommand(ID_MANAGE_PIP_SPREADS) != nullptr, forex) << edition;
         EXPECT_EQ(Frame().FindMenuCommand(ID_SHOW_EXPIRATION_LINES) != nullptr, !forex) << edition;
@@ -119,14 +157,29 @@ TEST_F(ProgramFixture, TheMenuKeepsPipSpreadsOnlyInTheForexEditionAndNeverWorkOf
     }
 }
 
+TEST_F(ProgramFixture, AnOrderSentToTheSimulatorIsRefusedWithAMessage) {
+    ASSERT_TRUE(Start({"KOV_STK.exe", "--simulator=demo", PasswordSwitch("simulator", "demo")}).run);
+    const std::shared_ptr<TRAPI::TradingApi> api = m_app->GetTradingApi();
+    TRAPI::OrderPoint entry;
+    entry.Set(api->GetServerTime(), 140.0, 10, 1);
+    m_services.Prompter().Answer(IDOK);
+    api->SendLocalOrder(api->CreateLocalOrder("IBM", true, TRAPI::OrderKind::Market, entry, 1440, false));
+    ASSERT_TRUE(Within([&] { return !m_services.Prompter().Prompts().empty(); }))
+        << "the order vanished unsaid";
+    EXPECT_NE(m_services.Prompter().Prompts()[0].text.find("was not placed"), std::string::npos)
+        << m_services.Prompter().Prompts()[0].text;
+    std::map<std::string, std::shared_ptr<TRAPI::Order>> orders;
+    EXPECT_EQ(api->CollectOrders(orders, "IBM", 1), 0) << "nothing looks placed";
+}
+
 TEST_F(ProgramFixture, StoredPipSpreadsAreInUseAfterStartUpAndTheMenuShowsThemAndTheAboutBox) {
-    ASSERT_TRUE(Start({"KOV_FX.exe", "--simulator=demo:demo"}).run);
+    ASSERT_TRUE(Start({"KOV_FX.exe", "--simulator=demo", PasswordSwitch("simulator", "demo")}).run);
     ASSERT_TRUE(StoreStringSetting("FX_PIP_SPREADS", "EUR/USD:2;GBP/USD:3"));
     EXPECT_EQ(m_app->GetPipSpread("EUR/USD"), 0) << "read once, at start-up";
     EXPECT_TRUE(Frame().close());
     m_app.reset();
 
-    ASSERT_TRUE(Start({"KOV_FX.exe", "--simulator=demo:demo"}).run);
+    ASSERT_TRUE(Start({"KOV_FX.exe", "--simulator=demo", PasswordSwitch("simulator", "demo")}).run);
     EXPECT_EQ(m_app->GetPipSpread("EUR/USD"), 2);
     EXPECT_EQ(m_app->GetPipSpread("USD/JPY"), 0);
     int rows = -1;

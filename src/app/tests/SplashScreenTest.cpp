@@ -18,13 +18,15 @@
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
 #include "platform/gui/Resources.h"
+#include "testing/Eventually.h"
 
 namespace {
 
-constexpr int kFuturesBroker = 0x30004;
-constexpr int kForexBroker = 0x10002;
-constexpr int kForexSimulator = 0x10001;
-constexpr int kStocksBroker = 0x20003;
+// Connection profile types: market << 16 | broker.
+constexpr int kFuturesBrokerProfile = 0x30004;
+constexpr int kForexBrokerProfile = 0x10002;
+constexpr int kForexSimulatorProfile = 0x10001;
+constexpr int kStocksBrokerProfile = 0x20003;
 
 class SplashScreenTest : public ::testing::Test {
 protected:
@@ -59,7 +61,7 @@ protected:
     void Tick() {
         plat::MessageBus::Instance().Send(m_splash->GetSafeHwnd(),
                                           plat::Message{WM_TIMER, SplashScreen::kTimerId},
-                                          std::chrono::seconds(1));
+                                          testing_support::kEventBound);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -87,7 +89,7 @@ struct EditionCase {
 
 const EditionCase kEditions[] = {
     {"futures broker: six features of eight steps",
-     kFuturesBroker,
+     kFuturesBrokerProfile,
      640 / 6,
      {{1, {6}, "", 1, 8},
       {10, {6}, "", 8, 8},
@@ -97,7 +99,7 @@ const EditionCase kEditions[] = {
       {43, {6, 7, 8, 9, 10, 11}, "Initializing Seasonals....", 1, 8},
       {70, {6, 7, 8, 9, 10, 11}, "Initializing Seasonals....", 8, 8}}},
     {"forex broker: four features of twelve steps",
-     kForexBroker,
+     kForexBrokerProfile,
      640 / 4,
      {{1, {6}, "", 1, 12},
       {15, {6, 7}, "Initializing Advanced Drawing....", 1, 12},
@@ -138,15 +140,18 @@ TEST_F(SplashScreenTest, TheDataIconComesFromTheColumnOfTheConnectionType) {
     const struct {
         int connectionType;
         int column;
-    } cases[] = {{kForexBroker, 360}, {kStocksBroker, 45}, {kForexSimulator, 135}, {kFuturesBroker, 135}};
+    } cases[] = {{kForexBrokerProfile, 360},
+                 {kStocksBrokerProfile, 45},
+                 {kForexSimulatorProfile, 135},
+                 {kFuturesBrokerProfile, 135}};
     for (const auto& c : cases) {
         Open(c.connectionType);
         const QImage shown = Icon(6).pixmap().toImage().convertToFormat(strip.format());
         EXPECT_EQ(shown, strip.copy(c.column, 45, 45, 45)) << std::hex << c.connectionType;
         delete m_splash.data();
     }
-    EXPECT_EQ(SplashScreen::IconColumn(7, kForexBroker), 270);
-    EXPECT_EQ(SplashScreen::IconColumn(10, kFuturesBroker), 405);
+    EXPECT_EQ(SplashScreen::IconColumn(7, kForexBrokerProfile), 270);
+    EXPECT_EQ(SplashScreen::IconColumn(10, kFuturesBrokerProfile), 405);
 }
 
 TEST_F(SplashScreenTest, NologoWithASlashOrAHyphenShowsNoSplash) {
@@ -156,7 +161,7 @@ TEST_F(SplashScreenTest, NologoWithASlashOrAHyphenShowsNoSplash) {
 }
 
 TEST_F(SplashScreenTest, ItWaitsForTheMainWindowAndClosesAtTheFirstTickItExists) {
-    Open(kForexBroker);
+    Open(kForexBrokerProfile);
     EXPECT_EQ(foundation::GetSplashWindow(), m_splash->GetSafeHwnd());
     Tick();
     ASSERT_FALSE(m_splash.isNull()) << "no main window yet: the splash stays";
@@ -171,7 +176,7 @@ TEST_F(SplashScreenTest, ItWaitsForTheMainWindowAndClosesAtTheFirstTickItExists)
 }
 
 TEST_F(SplashScreenTest, AMissingPictureMakesNoWindow) {
-    EXPECT_EQ(SplashScreen::Open(4242, 2000, kForexBroker, m_gui, [] { return nullptr; }), nullptr);
+    EXPECT_EQ(SplashScreen::Open(4242, 2000, kForexBrokerProfile, m_gui, [] { return nullptr; }), nullptr);
     EXPECT_FALSE(foundation::GetSplashWindow());
 }
 

@@ -14,6 +14,7 @@
 #include "app/DesktopIntegration.h"
 #include "app/ProxyDefaults.h"
 #include "platform/Registry.h"
+#include "testing/Autostart.h"
 #include "testing/Eventually.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
@@ -70,7 +71,9 @@ TEST_F(StartupStepsTest, TheDesktopEntryAndMimeTypeAreWrittenOnceAndFollowThePro
     const app::DesktopFiles files = app::DesktopFilesIn(dataHome);
     EXPECT_EQ(files.desktopEntry, dataHome / "applications" / "kovalis-live.desktop");
     const std::string entry = ReadFile(files.desktopEntry);
-    EXPECT_NE(entry.find("Exec=\"/opt/kov \\$dir/KOV_Live\" /dde %f\n"), std::string::npos) << entry;
+    EXPECT_EQ(testing_support::ReadDesktopExec(testing_support::DesktopExecOf(files.desktopEntry)),
+              (std::vector<std::string>{"/opt/kov $dir/KOV_Live", "/dde", "%f"}))
+        << entry;
     EXPECT_NE(entry.find("MimeType=application/x-kovalis-workspace;\n"), std::string::npos);
     const std::string mime = ReadFile(files.mimePackage);
     EXPECT_NE(mime.find("<glob pattern=\"*.kovlv\"/>"), std::string::npos) << mime;

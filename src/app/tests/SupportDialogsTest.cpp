@@ -212,4 +212,25 @@ TEST_F(HowToTest, TheVideosPageOpensAndClosingRemembersDontShowAgainAndDeletesTh
     }
 }
 
+TEST_F(HowToTest, APageThatCannotBeHadOrAMissingEngineLeavesANoteWithTheLinkNotABlankWindow) {
+    const std::string address = "https://www.talvosoftware.com/getstarted/live";
+    {
+        QPointer<DLG_HowTo> window = new DLG_HowTo;
+        window->Create(nullptr);
+        HowToBrowser& page = window->Item<HowToBrowser>(IDC_HOWTO_BROWSER);
+        EXPECT_TRUE(page.Note().isEmpty()) << "the page shows while it loads";
+        FakeWebPageView::views.back()->Finish(WebLoadFailure::CannotConnect);
+        EXPECT_TRUE(page.Note().contains(QStringLiteral("could not be loaded")));
+        EXPECT_TRUE(page.Note().contains(QString::fromStdString(address)));
+        delete window.data();
+    }
+    WebPageView::SetFactory({}, "Web pages are not shown while the program runs as root.");
+    QPointer<DLG_HowTo> window = new DLG_HowTo;
+    window->Create(nullptr);
+    const QString note = window->Item<HowToBrowser>(IDC_HOWTO_BROWSER).Note();
+    EXPECT_TRUE(note.contains(QStringLiteral("runs as root")));
+    EXPECT_TRUE(note.contains(QStringLiteral("href=\"%1\"").arg(QString::fromStdString(address))));
+    delete window.data();
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <exception>
 
+#include "companions/crateswap/CrateswapCommandLine.h"
+#include "plyxupdater/UpdaterCommandLine.h"
+
 namespace app {
 
 std::optional<std::filesystem::path> FindCompanion(const std::filesystem::path& folder, const char* name) {
@@ -26,7 +29,7 @@ CompanionStart StartCabinetUpdater(const std::filesystem::path& folder, const st
     try {
         plat::ProcessOptions options;
         options.workingFolder = folder;
-        plat::StartDetached({updater->string(), address, "/CALLER=" + (folder / caller).string()}, options);
+        plat::StartDetached(crateswap::RelaunchArguments(*updater, address, folder / caller), options);
     } catch (const std::exception& error) {
         return {false, std::string("The updater could not be started: ") + error.what()};
     }
@@ -45,11 +48,28 @@ std::optional<plat::Process> StartRuntimeUpdater(const std::filesystem::path& fo
     try {
         plat::ProcessOptions options;
         options.workingFolder = folder;
-        return plat::Process::Start({updater->string(), download.string()}, options);
+        return plat::Process::Start(plyx::command_line::InstallArguments(*updater, download), options);
     } catch (const std::exception& error) {
         message = std::string("The broker runtime updater could not be started: ") + error.what();
         return std::nullopt;
     }
+}
+
+std::string RuntimeUpdaterFailure(const std::filesystem::path& folder, int exitCode) {
+    switch (exitCode) {
+        case plyx::kResultDone:
+        case plyx::kResultNothingToUpdate:
+        case plyx::kResultCancelled:
+        case plyx::kResultSatellite:
+        case plyx::kResultReboot:
+            return {};
+        default:
+            break;
+    }
+    const std::string how = exitCode > 128 ? "was ended by signal " + std::to_string(exitCode - 128)
+                                           : "ended with exit code " + std::to_string(exitCode);
+    return "The broker runtime was not installed: " + std::string(companion::kRuntimeUpdater) + " " + how +
+           ". Its update log in " + (folder / "update.log").string() + " says why.";
 }
 
 }  // namespace app

@@ -33,10 +33,16 @@ struct CompanionStart {
 CompanionStart StartCabinetUpdater(const std::filesystem::path& folder, const std::string& address,
                                    const std::string& caller);
 
-// Starts the broker runtime updater on a verified download (its only
-// argument), to be waited for by the caller; nullopt with *message set when
-// the updater is not there or does not start.
+// Starts the broker runtime updater in its install mode on a verified
+// download, the install script ("plyxupdater /install <download>"), to be
+// waited for by the caller; nullopt with `message` set when the updater is
+// not there or does not start.
 std::optional<plat::Process> StartRuntimeUpdater(const std::filesystem::path& folder,
                                                  const std::filesystem::path& download, std::string& message);
+
+// What the user is told when the runtime updater in `folder` has ended with
+// that exit code: nothing when it installed the runtime, was cancelled in its
+// own window or carries on by itself (a hand-over, a reboot it asked about).
+std::string RuntimeUpdaterFailure(const std::filesystem::path& folder, int exitCode);
 
 }  // namespace app

@@ -6,10 +6,12 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/updates/PipSpreads.h"
 #include "platform/Services.h"
 #include "ui/CListCtrlEX.h"
+#include "ui/EmptyViewNote.h"
 #include "ui/ListControls.h"
 
 namespace app {
@@ -55,8 +57,9 @@ void FillPipSpreadList(const PipSpreads& table, CListCtrlEX& list) {
     }
 }
 
-DLG_ManagePipSpreads::DLG_ManagePipSpreads(PipSpreads* table, QWidget* owner)
-    : Dialog(kTemplate, owner), m_table(table) {
+DLG_ManagePipSpreads::DLG_ManagePipSpreads(PipSpreads* table, QWidget* owner,
+                                           std::vector<std::string> openSymbols)
+    : Dialog(kTemplate, owner), m_table(table), m_openSymbols(std::move(openSymbols)) {
     RegisterListControls();
 }
 
@@ -78,7 +81,16 @@ bool DLG_ManagePipSpreads::OnInitDialog() {
     });
     if (m_table) {
         FillPipSpreadList(*m_table, list);
+        for (const std::string& symbol : m_openSymbols) {
+            if (!symbol.empty() && !m_table->Entries().contains(symbol) &&
+                list.findItems(QString::fromStdString(symbol), Qt::MatchExactly, 0).isEmpty()) {
+                list.addTopLevelItem(
+                    new QTreeWidgetItem(QStringList{QString::fromStdString(symbol), QStringLiteral("0")}));
+            }
+        }
     }
+    SetEmptyViewNote(list, QStringLiteral("No pip spreads yet. Open a chart of a forex symbol, then choose "
+                                          "\"Manage Pip Spreads\" again to enter its spread."));
     return true;
 }
 

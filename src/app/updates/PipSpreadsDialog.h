@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/gui/Dialog.h"
 
 class CListCtrlEX;
@@ -18,9 +21,13 @@ void FillPipSpreadList(const PipSpreads& table, CListCtrlEX& list);
 // "Pip Spreads": the table's rows with the spreads editable in place; OK
 // writes every row back into the table and saves it, Cancel drops the edits.
 // Without a table (no application) the list stays empty and OK saves nothing.
+// The symbols of the open charts that the table lacks follow its rows with a
+// spread of 0, so that a spread can be entered for them; an empty list says
+// how to fill it.
 class DLG_ManagePipSpreads : public plat::Dialog {
 public:
-    explicit DLG_ManagePipSpreads(PipSpreads* table, QWidget* owner = nullptr);
+    explicit DLG_ManagePipSpreads(PipSpreads* table, QWidget* owner = nullptr,
+                                  std::vector<std::string> openSymbols = {});
 
     CListCtrlEX& List() const;
 
@@ -30,6 +37,7 @@ protected:
 
 private:
     PipSpreads* m_table;
+    std::vector<std::string> m_openSymbols;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "app/updates/CompanionPrograms.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
+#include "plyxupdater/UpdaterCommandLine.h"
 
 namespace app {
 namespace {
@@ -109,7 +110,14 @@ DLG_MissingPLYXRuntime::DLG_MissingPLYXRuntime(UpdateHostSettings host, std::fil
     QObject::connect(&m_updaterWatch, &QTimer::timeout, [this] {
         if (m_updater && !m_updater->IsRunning()) {
             m_updaterWatch.stop();
+            const int exitCode = m_updater->Wait(std::chrono::milliseconds(0)).value_or(plyx::kResultError);
             m_updater.reset();
+            // A failed hand-over is said: the broker's log-on then finds no runtime.
+            if (const std::string failure = RuntimeUpdaterFailure(m_programFolder, exitCode);
+                !failure.empty()) {
+                plat::Services::GetPrompter().MessageBox(failure, "Update PLYX Runtime",
+                                                         MB_OK | MB_ICONERROR);
+            }
             Finish();
         }
     });

@@ -48,8 +48,9 @@ RuntimeStatusTexts StatusTexts(const RuntimeDownloadStatus& status);
 // missing (or "/apiupdate" asks for it). OK fetches the installer from the
 // update host through a verified download on a thread of its own, with
 // progress; a verified file is handed to the broker runtime updater program
-// (its only argument), and the dialog waits for it to end. Anything but a
-// verified file runs nothing and is said. The modal result is always Cancel.
+// as its install script, and the dialog waits for it to end and says when it
+// failed. Anything but a verified file runs nothing and is said. The modal
+// result is always Cancel.
 class DLG_MissingPLYXRuntime : public plat::Dialog {
 public:
     static constexpr const char* kInstallerPath = "/PLYXOrvanta_081109.EXE";

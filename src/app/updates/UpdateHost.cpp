@@ -51,7 +51,7 @@ std::string UpdateHostSettings::Url(std::string_view path) const {
 
 std::string UpdateHostSettings::PathOnHost(std::string_view address) const {
     const bool clean = std::none_of(address.begin(), address.end(), [](unsigned char c) {
-        return c <= ' ' || c == 0x7F || c == '"' || c == '\'' || c == '\\' || c == '`';
+        return c <= ' ' || c >= 0x7F || c == '"' || c == '\'' || c == '\\' || c == '`';
     });
     constexpr std::string_view kScheme = "https://";
     if (!clean || address.size() <= kScheme.size() ||

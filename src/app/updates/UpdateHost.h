@@ -38,7 +38,8 @@ struct UpdateHostSettings {
 
     // The path (with any query) of an address on this host, or "" when the
     // address is not plain https on exactly this host: another scheme, host
-    // or port, a user part, blanks, quotes, backslashes or control characters.
+    // or port, a user part, blanks, quotes, backslashes, control characters or
+    // bytes beyond ASCII.
     std::string PathOnHost(std::string_view address) const;
 
     // The request options of every download from the host.

@@ -1,12 +1,13 @@
 #include "app/updates/VerifiedDownload.h"
 
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <system_error>
 #include <utility>
 
 #include "app/updates/DigestManifest.h"
 #include "platform/Sha256.h"
+#include "platform/TemporaryClaim.h"
 
 namespace app {
 namespace {
@@ -14,6 +15,9 @@ namespace {
 using Outcome = VerifiedDownloadResult::Outcome;
 
 constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
+// The private folders of downloads in the temporary folder: this, then six
+// letters or digits.
+constexpr std::string_view kFolderPrefix = "kov-download-";
 
 VerifiedDownloadResult Failure(Outcome outcome, std::string message) {
     VerifiedDownloadResult result;
@@ -39,12 +43,15 @@ std::string Describe(const plat::HttpResult& reply) {
 }  // namespace
 
 VerifiedFile::VerifiedFile(VerifiedFile&& other) noexcept
-    : m_folder(std::exchange(other.m_folder, {})), m_file(std::exchange(other.m_file, {})) {}
+    : m_folder(std::exchange(other.m_folder, {})),
+      m_claim(std::exchange(other.m_claim, -1)),
+      m_file(std::exchange(other.m_file, {})) {}
 
 VerifiedFile& VerifiedFile::operator=(VerifiedFile&& other) noexcept {
     if (this != &other) {
         Remove();
         m_folder = std::exchange(other.m_folder, {});
+        m_claim = std::exchange(other.m_claim, -1);
         m_file = std::exchange(other.m_file, {});
     }
     return *this;
@@ -58,6 +65,9 @@ void VerifiedFile::Remove() noexcept {
     if (!m_folder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
+    }
+    if (m_claim >= 0) {
+        ::close(m_claim);  // after the removal: no other download takes the folder first
     }
 }
 
@@ -95,12 +105,19 @@ VerifiedDownloadResult DownloadVerified(const UpdateHostSettings& host, std::str
                                                ", so it was not downloaded and nothing was run.");
     }
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "kov-download-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+    // What downloads of killed runs left, which nobody claims any more.
+    plat::RemoveUnclaimed(
+        temporary, [](std::string_view entry) { return plat::IsTemporaryName(entry, kFolderPrefix, ""); });
+    std::string pattern = (temporary / (std::string(kFolderPrefix) + "XXXXXX")).string();
+    int claim = -1;
+    try {
+        claim = plat::MakeClaimedFolder(pattern);
+    } catch (const std::system_error& error) {
         return Failure(Outcome::DownloadFailed, "No private temporary folder could be made for " + name +
-                                                    ": " + std::generic_category().message(errno) + ".");
+                                                    ": " + error.code().message() + ".");
     }
-    VerifiedFile file(pattern, std::filesystem::path(pattern) / name);
+    VerifiedFile file(pattern, claim, std::filesystem::path(pattern) / name);
 
     options.maxBodyBytes = plat::HttpOptions().maxBodyBytes;
     options.progress = control.progress;

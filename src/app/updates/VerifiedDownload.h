@@ -14,11 +14,14 @@ namespace app {
 
 // A downloaded file whose SHA-256 matched the update host's manifest. It lies
 // alone in a private temporary folder (mode 0700) that is removed, with the
-// file, when the object goes.
+// file, when the object goes. The folder is claimed (platform/TemporaryClaim.h)
+// while the object lives, so that a later download removes it only when the
+// process that made it was killed.
 class VerifiedFile {
 public:
-    VerifiedFile(std::filesystem::path folder, std::filesystem::path file)
-        : m_folder(std::move(folder)), m_file(std::move(file)) {}
+    // Takes `claim`, the descriptor that holds the folder's claim.
+    VerifiedFile(std::filesystem::path folder, int claim, std::filesystem::path file)
+        : m_folder(std::move(folder)), m_claim(claim), m_file(std::move(file)) {}
     VerifiedFile(VerifiedFile&& other) noexcept;
     VerifiedFile& operator=(VerifiedFile&& other) noexcept;
     ~VerifiedFile();
@@ -29,6 +32,7 @@ private:
     void Remove() noexcept;
 
     std::filesystem::path m_folder;
+    int m_claim = -1;
     std::filesystem::path m_file;
 };
 

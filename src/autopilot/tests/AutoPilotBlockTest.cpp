@@ -1,6 +1,9 @@
 // The Auto Pilot block of the workspace file.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "autopilot/AutoPilotBlock.h"
 #include "platform/Archive.h"
 
@@ -105,6 +108,42 @@ TEST(AutoPilotBlockTest, OutOfRangeValuesTakeFactoryValuesAndBoolBytesAreNonZero
     EXPECT_EQ(read.sides, autopilot::kBothSides);
     EXPECT_EQ(read.conditionSystem, autopilot::kNoSystem);
     EXPECT_TRUE(read.stop);
+}
+
+TEST(AutoPilotBlockTest, AStoredTimeThatIsNoDateTakesTheFactoryTimeSoTheBlockReadsBackTheSame) {
+    const Auto_Pilot_Strategy factory;
+    const auto withStartTime = [](double days, std::int32_t status) {
+        std::string bytes = Written(Sample());
+        std::memcpy(bytes.data() + 60, &days, sizeof days);  // start time: days, then status
+        std::memcpy(bytes.data() + 68, &status, sizeof status);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        plat::OleDate expected;
+    };
+    const Case cases[] = {
+        {"stored invalid", withStartTime(39814.25, 1), factory.startTime},
+        {"out of range", withStartTime(1e300, 0), factory.startTime},
+        {"not a number", withStartTime(std::nan(""), 0), factory.startTime},
+        {"unknown status", withStartTime(39814.25, 3), factory.startTime},
+        {"no date", withStartTime(0.0, 2), plat::OleDate(0.0, plat::OleStatus::Null)},
+        {"a date", withStartTime(39814.5, 0), plat::OleDate(2009, 1, 1, 12, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Auto_Pilot_Strategy read;
+        plat::ArchiveReader in(c.bytes);
+        autopilot::ReadAutoPilotBlock(in, 17, read);
+        EXPECT_EQ(read.startTime, c.expected);
+        Auto_Pilot_Strategy again;
+        const std::string written = Written(read);
+        plat::ArchiveReader back(written);
+        autopilot::ReadAutoPilotBlock(back, 17, again);
+        EXPECT_EQ(again, read);
+        EXPECT_EQ(Written(again), written);
+    }
 }
 
 }  // namespace

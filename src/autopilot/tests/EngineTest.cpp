@@ -41,7 +41,7 @@ TEST_F(EngineTest, ANewEngineHasTheFactoryStrategyAndNoCurrentResults) {
     const Auto_Pilot_System engine;
     EXPECT_EQ(engine.Strategy(), Auto_Pilot_Strategy{});
     EXPECT_EQ(engine.GetStrategyName(), "");
-    EXPECT_EQ(engine.initialBalance, 0.0);
+    EXPECT_EQ(engine.initialBalance, 10000.0) << "an account to trade with, not an exhausted one";
     EXPECT_EQ(engine.GetFeePerSide(), 0.0);
     EXPECT_EQ(engine.backTestStart, plat::OleDate(plat::OleDate::Now().GetYear(), 1, 1));
     EXPECT_EQ(engine.Places().systemPane, -1);

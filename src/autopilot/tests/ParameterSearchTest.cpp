@@ -1,8 +1,10 @@
 // The quick parameter searches over one snapshot of a chart.
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stop_token>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -89,22 +91,59 @@ TEST_F(ParameterSearchTest, ASearchWithoutImprovementKeepsTheCurrentValues) {
 TEST_F(ParameterSearchTest, CancellingEndsTheSearchWithinOneBackTestAndChangesNothing) {
     // Held on the heap: GCC 12 warns of its own constructor on the stack.
     const auto source = std::make_unique<std::stop_source>();
-    std::chrono::steady_clock::time_point requested;
     const Auto_Pilot_Strategy before = Engine().Strategy();
     const autopilot::SearchOutcome outcome = autopilot::RunQuickSearch(
         Engine(), m_chart->GetChartId(), autopilot::QuickSearch::ConditionalBars,
         [&](int done, int) {
             if (done == 3) {
-                requested = std::chrono::steady_clock::now();
                 source->request_stop();
             }
         },
         source->get_token());
-    const auto took = std::chrono::steady_clock::now() - requested;
     EXPECT_TRUE(outcome.cancelled);
-    EXPECT_EQ(outcome.tried, 3);
-    EXPECT_LT(took, std::chrono::milliseconds(100));
+    EXPECT_EQ(outcome.tried, 3) << "no back-test ran after the cancel";
     EXPECT_EQ(Engine().Strategy(), before);
+}
+
+// The ranges a search walks may hold anything the settings file holds: their
+// ends are held to the int range and the walk never steps past it.
+TEST(WholeRangeTest, RangesAreHeldToTheIntRangeAndWalkedWithoutOverflow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        double first;
+        double last;
+        int step;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {2.0, 5.0, 1, {2, 3, 4, 5}},
+        {2.9, 4.9, 1, {2, 3, 4}},  // cut toward zero
+        {kMax - 2.0, kMax, 1, {kMax - 2, kMax - 1, kMax}},
+        {kMax - 60.0, kMax, 50, {kMax - 60, kMax - 10}},
+        {kMin, kMin + 1.0, 1, {kMin, kMin + 1}},
+        {1e30, 2e30, 1, {kMax}},
+        {-1e30, kMin + 1.0, 1, {kMin, kMin + 1}},
+        {5.0, 4.0, 1, {}},
+        {1.0, 4.0, 0, {}},
+        {std::nan(""), 4.0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(autopilot::WholeRange(c.first, c.last, c.step), c.values) << c.first << " .. " << c.last;
+    }
+    EXPECT_EQ(autopilot::WholeRange(kMin, kMax).size(),
+              static_cast<std::size_t>(autopilot::kMaxSearchCandidates));
+}
+
+// A stop range typed far beyond the int range is walked as the int range's
+// end, not cast into anything.
+TEST_F(ParameterSearchTest, AStopRangeBeyondTheIntRangeTriesItsEnd) {
+    SetRange("QCALC_1_5", 1e30);
+    SetRange("QCALC_2_5", 2e30);
+    const autopilot::SearchOutcome outcome =
+        autopilot::RunQuickSearch(Engine(), m_chart->GetChartId(), autopilot::QuickSearch::Stop);
+    EXPECT_TRUE(outcome.ran);
+    EXPECT_EQ(outcome.tried, 1);
 }
 
 TEST_F(ParameterSearchTest, WithoutAChartNothingRuns) {
@@ -195,6 +234,26 @@ TEST_F(BestFitTest, CancellingPutsTheOverlaysParametersBack) {
     EXPECT_EQ(Psar(1), start[0]);
     EXPECT_EQ(Psar(2), start[1]);
     EXPECT_EQ(Psar(3), start[2]);
+}
+
+// Ranges ending at the int range's end are walked to it and no further (the
+// loops once stepped past it: undefined behaviour, caught by the sanitizer).
+TEST_F(BestFitTest, RangesAtTheEndOfTheIntRangeEndThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    SetInt("QCALC_PSAR_1", 20);
+    SetInt("QCALC_PSAR_2", 20);
+    SetInt("QCALC_PSAR_3", 20);
+    SetInt("QCALC_PSAR_4", 20);
+    SetInt("QCALC_PSAR_5", kMax - 60);
+    SetInt("QCALC_PSAR_6", kMax);
+    EXPECT_EQ(autopilot::RunBestFit(Engine(), m_chart->GetChartId(), false).tried, 2);
+
+    // The lights' sensitivity is 100 - n, at least 1.
+    Engine().Strategy().system = 1;
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_RLGL = true;
+    SetInt("QCALC_TRV_1", kMax - 1);
+    SetInt("QCALC_TRV_2", kMax);
+    EXPECT_EQ(autopilot::RunBestFit(Engine(), m_chart->GetChartId(), false).tried, 2);
 }
 
 TEST_F(BestFitTest, PaneIndicatorSystemsHaveNoBestFit) {

@@ -124,4 +124,71 @@ TEST_F(StatisticsTest, AnExhaustedAccountEndsThePassWithAMarginCallRow) {
     EXPECT_EQ(r.stats[autopilot::kTrades], 0);
 }
 
+// A stop, a signal exit and a trade open at the end, worked by hand: a pip
+// of 0.0001 is worth 1, the fee is 0.50 a side, the stop 20 pips.
+//   bar 1 buys: long at bar 2's open 1.1005, stop 1.0985; bar 3's low 1.0980
+//     reaches it: -20 pips, -21.00 with both fees, balance 9,979.00
+//   bar 4 sells: short at bar 5's open 1.0990, stop 1.1010, never reached
+//   bar 6 buys: the short leaves at bar 7's open 1.0960, +30 pips, +29.00,
+//     balance 10,008.00; long at 1.0960, still open at the last close 1.0970:
+//     +10 pips less one fee, +9.50, balance 10,017.50
+TEST_F(StatisticsTest, AStopASignalExitAndAnOpenTradeWorkedByHand) {
+    const std::vector<Ohlc> prices = {
+        {1.1000, 1.1010, 1.0990, 1.1000}, {1.1000, 1.1010, 1.0990, 1.1000}, {1.1005, 1.1015, 1.0995, 1.1010},
+        {1.1010, 1.1020, 1.0980, 1.1000}, {1.1000, 1.1010, 1.0990, 1.1000}, {1.0990, 1.1000, 1.0970, 1.0975},
+        {1.0975, 1.0980, 1.0960, 1.0965}, {1.0960, 1.0970, 1.0950, 1.0965}, {1.0965, 1.0975, 1.0955, 1.0970},
+    };
+    const autopilot::BackTestBars bars = MakeBars(prices, {0, 1, 0, 0, -1, 0, 1});
+    Auto_Pilot_Strategy s;
+    s.system = 4;
+    s.stop = true;
+    s.stopStyle = autopilot::kStopPips;
+    s.stopAmount = 20.0;
+    autopilot::BackTestTerms terms = autopilot_test::MakeTerms(&m_api, 0.0001);
+    terms.feePerSide = 0.5;
+    autopilot::StatisticsTerms display;
+    display.displayZone = "UTC";
+    display.priceDecimals = 4;
+    display.backTestStart = plat::OleDate(2024, 1, 2);
+    const autopilot::SimulationResult simulation = autopilot::Simulate(bars, s, terms);
+    const autopilot::StatisticsResult r = autopilot::ComputeStatistics(simulation, bars, s, terms, display);
+
+    struct Row {
+        int side;
+        plat::OleDate entry;
+        double entryPrice;
+        const char* exitText;
+        const char* exitType;
+        double result;
+        double balance;
+    };
+    const Row rows[] = {
+        {1, plat::OleDate(2024, 1, 4), 1.1005, "1.0985", "Stop", -21.0, 9979.0},
+        {0, plat::OleDate(2024, 1, 7), 1.0990, "1.0960", "Signal", 29.0, 10008.0},
+        {1, plat::OleDate(2024, 1, 9), 1.0960, "1.0970", "", 9.5, 10017.5},
+    };
+    ASSERT_EQ(r.trades.size(), std::size(rows));
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const Auto_Pilot_Trade& trade = r.trades[k];
+        EXPECT_EQ(trade.side, rows[k].side) << k;
+        EXPECT_EQ(plat::OleDate(trade.entryTime), rows[k].entry) << k;
+        EXPECT_NEAR(trade.entryPrice, rows[k].entryPrice, 1e-12) << k;
+        EXPECT_EQ(trade.exitPriceText, rows[k].exitText) << k;
+        EXPECT_EQ(trade.exitTypeText, rows[k].exitType) << k;
+        EXPECT_NEAR(trade.profitLoss, rows[k].result, 1e-9) << k;
+        EXPECT_NEAR(trade.balance, rows[k].balance, 1e-9) << k;
+        EXPECT_EQ(r.records.at(static_cast<unsigned>(k + 1)).date, rows[k].entry) << k;
+    }
+    EXPECT_EQ(r.trades[0].exitTimeText, plat::OleDate(2024, 1, 5).Format("%x %H:%M"));
+    EXPECT_EQ(r.trades[2].exitTimeText, "Open Trade");
+    EXPECT_EQ(r.records.at(0).amount, 10000.0);
+    EXPECT_EQ(r.records.at(0).date, plat::OleDate(2024, 1, 2));
+    EXPECT_NEAR(r.stats[autopilot::kClosedResult], 8.0, 1e-9);
+    EXPECT_NEAR(r.stats[autopilot::kOpenResult], 9.5, 1e-9);
+    EXPECT_NEAR(r.stats[autopilot::kFeesPaid], 2.5, 1e-9);
+    EXPECT_NEAR(r.stats[autopilot::kLargestAccountDrawdown], -21.0, 1e-9);
+    EXPECT_NEAR(r.balance, 10017.5, 1e-9);
+    EXPECT_NEAR(simulation.balance, 10008.0, 1e-9) << "the simulation counts only what has closed";
+}
+
 }  // namespace

@@ -32,10 +32,10 @@ BitmapFont FontCache::Select(const LOGFONT& lf, const RenderContext* rc) {
     }
     BitmapFont font;
     font.description = lf;
-    const int tenths =
-        lf.lfHeight == 0
-            ? kDefaultTenths
-            : static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t{lf.lfHeight}), plat::kMaxPointFontTenths));
+    const int tenths = lf.lfHeight == 0
+                           ? kDefaultTenths
+                           : static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t{lf.lfHeight}),
+                                                                     plat::kMaxPointFontTenths));
     font.height = PointsToPixels(tenths, rc ? rc->PixelsPerInch() : 96);
     font.averageWidth = static_cast<int>(font.height * 0.55);
     font.lineGap = static_cast<int>(font.height * 0.2);
@@ -64,6 +64,11 @@ std::string FontCache::MakeKey(const LOGFONT& lf) {
     key += lf.lfItalic ? '1' : '0';
     key += lf.lfUnderline ? '1' : '0';
     key += lf.lfStrikeOut ? '1' : '0';
+    // A turned font's glyphs are other bitmaps than a level one's.
+    if (const int turns = QuarterTurns(lf.lfEscapement); turns != 0) {
+        key += '@';
+        key += std::to_string(turns * 900);
+    }
     return key;
 }
 

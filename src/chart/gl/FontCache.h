@@ -11,9 +11,10 @@ class RenderContext;
 
 // The bitmap fonts of every rendering context, one per key text, made on
 // first selection and kept until their context goes. Fields that are not in
-// the key (width, escapement, character set, precisions, quality, pitch and
-// family) do not distinguish fonts: the first font made for a key serves
-// every description with it. GUI thread only.
+// the key (width, orientation, character set, precisions, quality, pitch and
+// family, and the escapement beyond its nearest quarter turn) do not
+// distinguish fonts: the first font made for a key serves every description
+// with it. GUI thread only.
 class FontCache {
 public:
     // The cached font of lf for rc, or a new one. A font no installed face
@@ -24,7 +25,8 @@ public:
     static const BitmapFont* Find(const std::string& key, const RenderContext* rc);
 
     // Face name, decimal height (tenths of a point) and weight, then italic,
-    // underline and strike-out as 0 or 1: "Arial120400000".
+    // underline and strike-out as 0 or 1: "Arial120400000"; a turned font
+    // adds "@" and its quarter turns in tenths of a degree: "Arial120400000@900".
     static std::string MakeKey(const LOGFONT& lf);
 
     // rc has gone: its fonts are dropped and their display lists forgotten.

@@ -49,6 +49,14 @@ bool IsControl(char32_t codePoint) {
     return codePoint < 0x20 || codePoint == 0x7F;
 }
 
+bool BitSet(const std::vector<GLubyte>& bits, int rowBytes, int column, int row) {
+    return (bits[static_cast<std::size_t>(row) * rowBytes + column / 8] & (0x80 >> (column % 8))) != 0;
+}
+
+void SetBit(std::vector<GLubyte>& bits, int rowBytes, int column, int row) {
+    bits[static_cast<std::size_t>(row) * rowBytes + column / 8] |= static_cast<GLubyte>(0x80 >> (column % 8));
+}
+
 }  // namespace
 
 std::shared_ptr<GlyphSet> GlyphSet::Create(const LOGFONT& lf, int pixelHeight, const RenderContext* owner) {
@@ -60,7 +68,11 @@ std::shared_ptr<GlyphSet> GlyphSet::Create(const LOGFONT& lf, int pixelHeight, c
 }
 
 GlyphSet::GlyphSet(const LOGFONT& lf, int pixelHeight, const RenderContext* owner, FT_Face face)
-    : m_description(lf), m_pixelHeight(pixelHeight), m_owner(owner), m_face(face) {}
+    : m_description(lf),
+      m_quarterTurns(QuarterTurns(lf.lfEscapement)),
+      m_pixelHeight(pixelHeight),
+      m_owner(owner),
+      m_face(face) {}
 
 int GlyphSet::Width(std::u32string_view text) {
     int width = 0;
@@ -121,6 +133,38 @@ GlyphSet::Glyph& GlyphSet::GlyphFor(char32_t codePoint) {
 }
 
 GlyphSet::Glyph GlyphSet::Rasterise(char32_t codePoint) {
+    Glyph glyph = RasteriseLevel(codePoint);
+    for (int turn = 0; turn < m_quarterTurns; ++turn) {
+        glyph = TurnedQuarter(glyph);
+    }
+    return glyph;
+}
+
+GlyphSet::Glyph GlyphSet::TurnedQuarter(const Glyph& level) {
+    // About the origin: a point (x, y) from it goes to (-y, x), so the
+    // bitmap's column c of row r becomes row c of column rows - 1 - r.
+    Glyph turned;
+    turned.width = level.rows;
+    turned.rows = level.width;
+    turned.xOrigin = static_cast<GLfloat>(level.rows) - level.yOrigin;
+    turned.yOrigin = level.xOrigin;
+    turned.advance = level.advance;
+    turned.moveX = -level.moveY;
+    turned.moveY = level.moveX;
+    const int levelBytes = (level.width + 7) / 8;
+    const int turnedBytes = (turned.width + 7) / 8;
+    turned.bits.assign(static_cast<std::size_t>(turnedBytes) * turned.rows, 0);
+    for (int r = 0; r < level.rows; ++r) {
+        for (int c = 0; c < level.width; ++c) {
+            if (BitSet(level.bits, levelBytes, c, r)) {
+                SetBit(turned.bits, turnedBytes, level.rows - 1 - r, c);
+            }
+        }
+    }
+    return turned;
+}
+
+GlyphSet::Glyph GlyphSet::RasteriseLevel(char32_t codePoint) {
     Glyph glyph;
     if (IsControl(codePoint)) {
         return glyph;
@@ -164,13 +208,10 @@ GlyphSet::Glyph GlyphSet::Rasterise(char32_t codePoint) {
     glyph.xOrigin = static_cast<GLfloat>(-x0);
     glyph.yOrigin = static_cast<GLfloat>(-y0);
     glyph.advance = static_cast<GLfloat>(advance);
+    glyph.moveX = glyph.advance;
     const int rowBytes = (glyph.width + 7) / 8;
     glyph.bits.assign(static_cast<std::size_t>(rowBytes) * glyph.rows, 0);
-    const auto set = [&](int x, int y) {
-        const int column = x - x0;
-        glyph.bits[static_cast<std::size_t>(y - y0) * rowBytes + column / 8] |=
-            static_cast<GLubyte>(0x80 >> (column % 8));
-    };
+    const auto set = [&](int x, int y) { SetBit(glyph.bits, rowBytes, x - x0, y - y0); };
     if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
         for (int r = 0; r < rows; ++r) {
             const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(r) * bitmap.pitch;
@@ -199,11 +240,17 @@ void GlyphSet::DrawBitmap(const Glyph& glyph) {
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     if (glyph.bits.empty()) {
-        MoveRasterPos(glyph.advance, 0);
+        MoveRasterPos(glyph.moveX, glyph.moveY);
     } else {
-        glBitmap(glyph.width, glyph.rows, glyph.xOrigin, glyph.yOrigin, glyph.advance, 0, glyph.bits.data());
+        glBitmap(glyph.width, glyph.rows, glyph.xOrigin, glyph.yOrigin, glyph.moveX, glyph.moveY,
+                 glyph.bits.data());
     }
     glPopClientAttrib();
+}
+
+int QuarterTurns(LONG escapement) {
+    const long turns = std::lround(static_cast<double>(escapement) / 900.0) % 4;
+    return static_cast<int>(turns < 0 ? turns + 4 : turns);
 }
 
 void MoveRasterPos(GLfloat dx, GLfloat dy) {

@@ -21,6 +21,9 @@ class RenderContext;
 // glBitmap in a display list of the font's context when first drawn there;
 // elsewhere, and while another list is being compiled, the bitmap is drawn
 // directly. A string therefore never calls a list that is not its glyph.
+// A font turned by its escapement draws its glyphs turned by the nearest
+// quarter turn counter-clockwise, the text running along the turned
+// baseline (upward for 900).
 class GlyphSet {
 public:
     // Null when no installed face serves the description.
@@ -30,8 +33,8 @@ public:
     GlyphSet(const GlyphSet&) = delete;
     GlyphSet& operator=(const GlyphSet&) = delete;
 
-    // The advance of the text in pixels, as drawing moves the raster
-    // position.
+    // The advance of the text in pixels along its baseline, as drawing moves
+    // the raster position.
     int Width(std::u32string_view text);
     // Draws the text at the current raster position, advancing it.
     void Draw(std::u32string_view text);
@@ -44,21 +47,31 @@ private:
         GLsizei rows = 0;
         GLfloat xOrigin = 0;
         GLfloat yOrigin = 0;
-        GLfloat advance = 0;
+        GLfloat advance = 0;  // along the baseline
+        GLfloat moveX = 0;    // the raster move of the advance, turned
+        GLfloat moveY = 0;
         std::vector<GLubyte> bits;  // rows bottom-up, each padded to whole bytes
         GLuint list = 0;
     };
 
     Glyph& GlyphFor(char32_t codePoint);
+    // The glyph as drawn: level, then turned.
     Glyph Rasterise(char32_t codePoint);
+    Glyph RasteriseLevel(char32_t codePoint);
+    static Glyph TurnedQuarter(const Glyph& level);
     static void DrawBitmap(const Glyph& glyph);
 
     LOGFONT m_description;
+    int m_quarterTurns;
     int m_pixelHeight;
     const RenderContext* m_owner;
     FT_Face m_face;
     std::map<char32_t, Glyph> m_glyphs;
 };
+
+// The quarter turns counter-clockwise (0 to 3) nearest to an escapement in
+// tenths of a degree.
+int QuarterTurns(LONG escapement);
 
 // Moves the raster position by (dx, dy) window pixels without drawing.
 void MoveRasterPos(GLfloat dx, GLfloat dy);

@@ -1,7 +1,7 @@
 #include "chart/views/ChartCommandsAutoTrade.h"
 
 #include <memory>
-#include <utility>
+#include <optional>
 
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
@@ -11,37 +11,11 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
-namespace {
-
-StrategySystemsReader& BoundReader() {
-    static StrategySystemsReader reader;
-    return reader;
-}
-
-// Whether the strategy of the series may trade the system. Without a way to
-// tell, it may: a question too many is better than auto trading that goes
-// on against a changed indicator.
-bool MayTrade(TRAPI::DrawnData& series, int system) {
-    const StrategySystemsReader& reader = BoundReader();
-    const std::optional<StrategySystems> systems = reader ? reader(series) : std::nullopt;
-    if (!systems) {
-        return true;
-    }
-    return systems->main == system || systems->conditional == system;
-}
-
-}  // namespace
-
-StrategySystemsReader BindStrategySystemsReader(StrategySystemsReader reader) {
-    return std::exchange(BoundReader(), std::move(reader));
-}
-
 bool ConfirmAutoTradedChange(CChart& chart, int system, const std::string& question) {
-    if (system < 0) {
-        return true;
-    }
     const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
-    if (!series || !series->IsAutoTraded() || !MayTrade(*series, system)) {
+    const std::optional<marketdata::TradedSystems> traded =
+        series ? series->GetAutoTradedSystems() : std::nullopt;
+    if (!traded || !traded->Trades(system)) {
         return true;
     }
     if (plat::Services::GetPrompter().MessageBox(question, "Auto Trade Error", MB_YESNO) != IDYES) {

@@ -2,6 +2,7 @@
 // the cursor, the click state the menu commands read, and the context menu
 // fitted to the chart.
 #include "chart/views/ChartContextMenu.h"
+#include "foundation/BrokerAndMarketCodes.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kContextMenus = 1130;
 constexpr int kForexMarket = 1;
-constexpr int kSimulatorBroker = 1;
 // The staff of the program's maker may replay on any account.
 constexpr char kOwnMailDomain[] = "@kovalis.com";
 // The bit of a tool's flag word that offers "Add Schiff Median" (the
@@ -149,7 +149,7 @@ QMenu* ToolMenu(QMenu& loaded, DrawingTool& tool, int hit, bool lockMark, ChartC
 bool ReplayOffered(const MenuConnection& connection) {
     const bool ctrl = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
     return ctrl || connection.userName.find(kOwnMailDomain) != std::string::npos ||
-           connection.broker == kSimulatorBroker;
+           connection.broker == foundation::kBrokerSimulator;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "chart/tools/DrawingTool.h"
 #include "chart/views/ChartViewCore.h"
 #include "chart/views/ChartViewKeys.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
@@ -15,11 +16,9 @@
 namespace chart_views {
 namespace {
 
-constexpr int kSimulatorBroker = 1;
-
 bool SimulatorAccount() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetBroker() == kSimulatorBroker;
+    return api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerSimulator;
 }
 
 }  // namespace

@@ -1,12 +1,7 @@
 #include "companions/crateswap/CabinetUpdate.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -16,6 +11,7 @@
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/FileList.h"
 #include "companions/crateswap/FolderListing.h"
+#include "companions/crateswap/UpdateStage.h"
 #include "platform/Cabinet.h"
 #include "platform/Md5.h"
 
@@ -32,129 +28,11 @@ public:
 
 class Cancelled : public std::exception {};
 
-std::string SystemText(const std::string& what, const fs::path& path) {
-    return what + " " + path.string() + ": " + std::generic_category().message(errno);
+void Reach(const UpdateJob& job, UpdateStep step) {
+    if (job.reached) {
+        job.reached(step);
+    }
 }
-
-// A private folder inside the updated one (so renames never cross file
-// systems), removed with whatever is left in it.
-class StageFolder {
-public:
-    explicit StageFolder(const fs::path& target) {
-        std::string pattern = (target / (std::string(kStagePrefix) + "XXXXXX")).string();
-        if (!::mkdtemp(pattern.data())) {
-            throw std::runtime_error(SystemText("Cannot make a folder to stage the update in", target));
-        }
-        m_path = pattern;
-    }
-    ~StageFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    StageFolder(const StageFolder&) = delete;
-    StageFolder& operator=(const StageFolder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-struct StagedMember {
-    std::string name;
-    fs::path staged;
-};
-
-// The renames of one update, undone in reverse order when a later one fails.
-class Replacement {
-public:
-    explicit Replacement(fs::path target, fs::path backups, std::string ownName)
-        : m_target(std::move(target)), m_backups(std::move(backups)), m_ownName(std::move(ownName)) {}
-
-    ~Replacement() {
-        if (!m_committed) {
-            RollBack();
-        }
-    }
-
-    void Put(const StagedMember& member) {
-        const fs::path destination = m_target / member.name;
-        const std::size_t slash = member.name.find('/');
-        if (slash != std::string::npos) {
-            MakeFolder(m_target / member.name.substr(0, slash));
-        }
-        struct stat existing {};
-        const bool exists = ::lstat(destination.c_str(), &existing) == 0;
-        if (!exists && errno != ENOENT) {
-            throw std::runtime_error(SystemText("Cannot look at", destination));
-        }
-        if (exists && !S_ISREG(existing.st_mode)) {
-            throw std::runtime_error("Will not replace " + destination.string() + ": it is not a plain file.");
-        }
-        // The new file takes the rights of the one it replaces.
-        const mode_t mode = exists ? (existing.st_mode & 07777) : 0644;
-        if (::chmod(member.staged.c_str(), mode) != 0) {
-            throw std::runtime_error(SystemText("Cannot set the rights of", member.staged));
-        }
-        Step step{destination, {}};
-        if (exists) {
-            step.backup = member.name == m_ownName ? fs::path(destination.string() + ".old")
-                                                   : m_backups / std::to_string(m_steps.size());
-            if (::rename(destination.c_str(), step.backup.c_str()) != 0) {
-                throw std::runtime_error(SystemText("Cannot move aside", destination));
-            }
-        }
-        if (::rename(member.staged.c_str(), destination.c_str()) != 0) {
-            const std::string why = SystemText("Cannot put in place", destination);
-            if (exists) {
-                ::rename(step.backup.c_str(), destination.c_str());
-            }
-            throw std::runtime_error(why);
-        }
-        m_steps.push_back(std::move(step));
-    }
-
-    void Commit() { m_committed = true; }
-
-private:
-    struct Step {
-        fs::path destination;
-        fs::path backup;  // empty: the file is new
-    };
-
-    void MakeFolder(const fs::path& folder) {
-        struct stat existing {};
-        if (::lstat(folder.c_str(), &existing) == 0) {
-            if (!S_ISDIR(existing.st_mode)) {
-                throw std::runtime_error("Will not write into " + folder.string() + ": it is not a plain folder.");
-            }
-            return;
-        }
-        if (::mkdir(folder.c_str(), 0755) != 0) {
-            throw std::runtime_error(SystemText("Cannot make the folder", folder));
-        }
-        m_madeFolders.push_back(folder);
-    }
-
-    void RollBack() noexcept {
-        for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
-            if (step->backup.empty()) {
-                ::unlink(step->destination.c_str());
-            } else {
-                ::rename(step->backup.c_str(), step->destination.c_str());
-            }
-        }
-        for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder) {
-            ::rmdir(folder->c_str());
-        }
-    }
-
-    fs::path m_target;
-    fs::path m_backups;
-    std::string m_ownName;
-    std::vector<Step> m_steps;
-    std::vector<fs::path> m_madeFolders;
-    bool m_committed = false;
-};
 
 void CheckCancel(const UpdateJob& job) {
     if (job.cancel && job.cancel->load()) {
@@ -196,7 +74,8 @@ std::optional<std::string> AcceptedMemberName(std::string_view stored) {
     std::string name(stored);
     std::replace(name.begin(), name.end(), '\\', '/');
     const std::size_t slash = name.find('/');
-    if (!plat::SafeMemberPath(name) || (slash != std::string::npos && name.find('/', slash + 1) != std::string::npos)) {
+    if (!plat::SafeMemberPath(name) ||
+        (slash != std::string::npos && name.find('/', slash + 1) != std::string::npos)) {
         return std::nullopt;
     }
     return name;
@@ -206,6 +85,8 @@ bool RunUpdate(const UpdateJob& job, StatusSink& sink) {
     const fs::path target = job.modulePath.parent_path();
     const std::string ownName = job.modulePath.filename().string();
     try {
+        const FolderUpdateLock lock(target);
+        RecoverInterruptedUpdates(target);
         CFileList local;
         BuildFolderListing(target, local);
 
@@ -215,7 +96,7 @@ bool RunUpdate(const UpdateJob& job, StatusSink& sink) {
         }
 
         std::vector<StagedMember> staged;
-        std::optional<StageFolder> stage;
+        std::optional<UpdateStage> stage;
         try {
             const std::atomic<bool> never{false};
             const app::VerifiedDownloadResult download =
@@ -246,11 +127,6 @@ bool RunUpdate(const UpdateJob& job, StatusSink& sink) {
             }
 
             stage.emplace(target);
-            const fs::path files = stage->Path() / "new";
-            const fs::path backups = stage->Path() / "old";
-            if (::mkdir(files.c_str(), 0700) != 0 || ::mkdir(backups.c_str(), 0700) != 0) {
-                throw std::runtime_error(SystemText("Cannot prepare", stage->Path()));
-            }
             CFileList listed;
             for (std::size_t i = 0; i < cabinet->Members().size(); ++i) {
                 CheckCancel(job);
@@ -258,7 +134,7 @@ bool RunUpdate(const UpdateJob& job, StatusSink& sink) {
                 const bool current = listed.Contains(name) && local.Contains(name) &&
                                      listed.Get(name).digest == local.Get(name).digest;
                 if (!current) {
-                    const fs::path file = files / std::to_string(i);
+                    const fs::path file = stage->NewFile(i);
                     try {
                         cabinet->ExtractTo(i, file);
                     } catch (const plat::CabinetError& error) {
@@ -272,7 +148,7 @@ bool RunUpdate(const UpdateJob& job, StatusSink& sink) {
                             throw ExtractError(error.what());
                         }
                     }
-                    staged.push_back({name, file});
+                    staged.push_back({name, i});
                 }
                 sink.Progress((current ? "Current " : "Updating ") + name);
                 Pause(job);
@@ -282,27 +158,34 @@ bool RunUpdate(const UpdateJob& job, StatusSink& sink) {
             for (const StagedMember& member : staged) {
                 if (member.name == kListingName || !listed.Contains(member.name)) {
                     if (!listed.Empty() && member.name != kListingName) {
-                        throw ExtractError(member.name + " is not in the cabinet's listing. Nothing was replaced.");
+                        throw ExtractError(member.name +
+                                           " is not in the cabinet's listing. Nothing was replaced.");
                     }
                     continue;
                 }
                 const FileListEntry& entry = listed.Get(member.name);
-                if (static_cast<std::int64_t>(fs::file_size(member.staged)) != entry.size ||
-                    plat::Md5HexOfFile(member.staged) != entry.digest) {
-                    throw ExtractError(member.name +
-                                       " does not match its digest in the cabinet's listing. Nothing was replaced.");
+                const fs::path file = stage->NewFile(member.n);
+                if (static_cast<std::int64_t>(fs::file_size(file)) != entry.size ||
+                    plat::Md5HexOfFile(file) != entry.digest) {
+                    throw ExtractError(
+                        member.name +
+                        " does not match its digest in the cabinet's listing. Nothing was replaced.");
                 }
             }
             CheckCancel(job);
+            Reach(job, UpdateStep::Staged);
 
-            Replacement replacement(target, backups, ownName);
-            for (const StagedMember& member : staged) {
-                replacement.Put(member);
+            stage->Plan(staged);
+            Reach(job, UpdateStep::Planned);
+            for (std::size_t i = 0; i < staged.size(); ++i) {
+                stage->Put(i);
+                Reach(job, UpdateStep::Replaced);
             }
-            replacement.Commit();
+            stage->Commit(ownName);
+            Reach(job, UpdateStep::Committed);
         } catch (const ExtractError& error) {
-            throw std::runtime_error(std::string("Extract ERROR: Not all inital files could be extracted:\n") +
-                                     error.what());
+            throw std::runtime_error(
+                std::string("Extract ERROR: Not all inital files could be extracted:\n") + error.what());
         }
     } catch (const Cancelled&) {
         sink.Final("Cancelled. Nothing was replaced.");

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,14 @@
 #include "companions/crateswap/StatusSink.h"
 
 namespace crateswap {
+
+// The points an update passes, where a test may end Crateswap as a crash would.
+enum class UpdateStep {
+    Staged,     // the new files are checked in the stage; nothing replaced
+    Planned,    // the plan is written; nothing replaced yet
+    Replaced,   // one more file is replaced
+    Committed,  // every file is in and the plan is gone; the stage still there
+};
 
 struct UpdateJob {
     std::string source;  // the cabinet's address
@@ -22,6 +31,7 @@ struct UpdateJob {
     std::chrono::milliseconds memberPause{1000};
     // Set from any thread: the update stops before it replaces anything.
     const std::atomic<bool>* cancel = nullptr;
+    std::function<void(UpdateStep)> reached;
 };
 
 // The update host an address names: https, a valid host, nothing odd in it;
@@ -33,15 +43,16 @@ std::optional<app::UpdateHostSettings> HostOfAddress(std::string_view address);
 // could leave the folder; else nullopt.
 std::optional<std::string> AcceptedMemberName(std::string_view stored);
 
-// The update: lists the folder, downloads the cabinet and checks it against
-// the host's digest manifest, refuses it whole for any member name that could
+// The update, one at a time per folder: first undoes an update a crash ended
+// midway; lists the folder, downloads the cabinet and checks it against the
+// host's digest manifest, refuses it whole for any member name that could
 // leave the folder, extracts every member whose digest differs from the
-// installed file's into a private folder inside the updated one, checks each
-// against the cabinet's "listing.txt", and only then renames them over the
-// installed files, keeping the old ones until all are in place and putting
-// them back when any step fails. Crateswap's own file stays beside the new
-// one with ".old" appended. Reports through the sink and answers whether the
-// folder was updated.
+// installed file's into the stage (UpdateStage), checks each against the
+// cabinet's "listing.txt", and only then renames each over its installed
+// file, keeping the old ones until all are in place and putting them back
+// when any step fails. Crateswap's own file stays beside the new one with
+// ".old" appended. Reports through the sink and answers whether the folder
+// was updated.
 bool RunUpdate(const UpdateJob& job, StatusSink& sink);
 
 }  // namespace crateswap

@@ -2,14 +2,10 @@
 
 #include <string_view>
 
+#include "companions/crateswap/CrateswapCommandLine.h"
 #include "foundation/Edition.h"
 
 namespace crateswap {
-namespace {
-
-constexpr std::string_view kCallerSwitch = "/CALLER=";
-
-}  // namespace
 
 CrateswapArguments ParseCrateswapArguments(const std::vector<std::string>& argv) {
     CrateswapArguments arguments;
@@ -32,16 +28,19 @@ CrateswapArguments ParseCrateswapArguments(const std::vector<std::string>& argv)
             arguments.caller = argv[2].substr(kCallerSwitch.size());
             break;
         default:
-            arguments.error = "Crateswap takes an update address and /CALLER=<program>, an address, or nothing.";
+            arguments.error =
+                "Crateswap takes an update address and /CALLER=<program>, an address, or nothing.";
             break;
     }
     return arguments;
 }
 
-std::optional<CallerLaunch> LaunchForCaller(const std::string& caller, const std::filesystem::path& ownFolder) {
+std::optional<CallerLaunch> LaunchForCaller(const std::string& caller,
+                                            const std::filesystem::path& ownFolder) {
     const std::filesystem::path path(caller);
     std::error_code failure;
-    if (!path.has_parent_path() || !std::filesystem::equivalent(path.parent_path(), ownFolder, failure) || failure) {
+    if (!path.has_parent_path() || !std::filesystem::equivalent(path.parent_path(), ownFolder, failure) ||
+        failure) {
         return std::nullopt;
     }
     const std::string token = path.filename().string();

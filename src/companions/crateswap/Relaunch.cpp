@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include "platform/Process.h"
@@ -16,21 +15,6 @@ namespace {
 constexpr int kPkexecNotAuthorised = 126;
 constexpr int kPkexecNoAuthentication = 127;
 
-std::optional<std::filesystem::path> FindPkexec() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / "pkexec";
-        if (candidate.is_absolute() && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 int Relaunch(const CrateswapArguments& arguments, const std::filesystem::path& modulePath,
@@ -39,8 +23,9 @@ int Relaunch(const CrateswapArguments& arguments, const std::filesystem::path& m
     const std::filesystem::path folder = modulePath.parent_path();
     const std::optional<CallerLaunch> caller = LaunchForCaller(arguments.caller, folder);
     if (!caller) {
-        services.showError("Crateswap restarts only a launcher of its own folder, not " + arguments.caller + ".",
-                           "Update failed");
+        services.showError(
+            "Crateswap restarts only a launcher of its own folder, not " + arguments.caller + ".",
+            "Update failed");
         return 2;
     }
     if (configuredHost(caller->edition).PathOnHost(arguments.source).empty()) {
@@ -72,15 +57,24 @@ int Relaunch(const CrateswapArguments& arguments, const std::filesystem::path& m
     return run.exitCode;
 }
 
+std::optional<std::vector<std::string>> ElevatedCommand(const std::vector<std::string>& argv) {
+    if (::access(kPkexec, X_OK) != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::string> command{kPkexec};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return command;
+}
+
 SecondCopyRun RunSecondCopy(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
     std::vector<std::string> command = argv;
     const bool elevate = ::access(folder.c_str(), W_OK) != 0 || ::access(argv.front().c_str(), W_OK) != 0;
     if (elevate) {
-        const std::optional<std::filesystem::path> pkexec = FindPkexec();
-        if (!pkexec) {
+        std::optional<std::vector<std::string>> elevated = ElevatedCommand(argv);
+        if (!elevated) {
             return {SecondCopyRun::Outcome::NoElevation, 0};
         }
-        command.insert(command.begin(), pkexec->string());
+        command = std::move(*elevated);
     }
     plat::ProcessOptions options;
     options.workingFolder = folder;

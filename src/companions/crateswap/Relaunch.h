@@ -28,7 +28,8 @@ struct RelaunchServices {
     std::function<SecondCopyRun(const std::vector<std::string>& argv, const std::filesystem::path& folder)>
         runSecondCopy;
     // Starts the caller, which outlives us; throws when it cannot.
-    std::function<void(const std::vector<std::string>& argv, const std::filesystem::path& folder)> startCaller;
+    std::function<void(const std::vector<std::string>& argv, const std::filesystem::path& folder)>
+        startCaller;
     // A message box with the error icon.
     std::function<void(const std::string& text, const std::string& caption)> showError;
 };
@@ -41,6 +42,13 @@ struct RelaunchServices {
 int Relaunch(const CrateswapArguments& arguments, const std::filesystem::path& modulePath,
              const std::function<app::UpdateHostSettings(int edition)>& configuredHost,
              const RelaunchServices& services);
+
+// The program that asks for the rights, by its full path: a search of PATH
+// would run whatever a folder early in it holds with the user's password.
+inline constexpr const char* kPkexec = "/usr/bin/pkexec";
+
+// argv run through pkexec; nullopt when it is not installed.
+std::optional<std::vector<std::string>> ElevatedCommand(const std::vector<std::string>& argv);
 
 // The second copy as the program runs it: directly when the folder is
 // writable, else through pkexec when it is installed.

@@ -1,114 +1,119 @@
 #include "companions/updater/Satellite.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
+#include <cstdio>
 #include <optional>
+#include <system_error>
 
+#include "platform/AtomicFile.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 #include "platform/StrFormat.h"
+#include "plyxupdater/UpdateActions.h"
+#include "plyxupdater/UpdaterCommandLine.h"
+#include "plyxupdater/transfer/ReplacementRecord.h"
 
 namespace updater {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-constexpr const char* kRunOnceValue = "FX Relaypatcher";
-
-fs::path BackupOf(const fs::path& target) {
-    return fs::path(target.string() + ".bak");
+void Reach(const ReplaceHook& reached, ReplaceStep step) {
+    if (reached) {
+        reached(step);
+    }
 }
 
-// Copies source beside target and renames it over the target, so the target
-// is either the old file or the whole new one. The copy is executable when
-// the file it replaces was, or when there was none.
-bool CopyOver(const fs::path& source, const fs::path& target, mode_t mode) {
-    const fs::path temp = target.string() + ".new";
-    std::error_code error;
-    fs::remove(temp, error);
-    {
-        std::ifstream in(source, std::ios::binary);
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!in || !out) {
-            return false;
-        }
-        out << in.rdbuf();
-        out.flush();
-        if (!out) {
-            fs::remove(temp, error);
-            return false;
-        }
-    }
-    if (::chmod(temp.c_str(), mode) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
-        fs::remove(temp, error);
-        return false;
-    }
-    return true;
-}
+// The backups of one replacement: a hard link to each installed target (a
+// copy where the file system has no links), so the target stays in place
+// while its new content is written beside it and renamed over it.
+class Backups {
+public:
+    explicit Backups(fs::path folder) : m_folder(std::move(folder)) {}
 
-struct Backups {
-    std::vector<fs::path> targets;  // the targets whose backup exists, in order
-    std::vector<mode_t> modes;
-
-    // Renames each existing target to its ".bak" name; false at the first
-    // that cannot be renamed (those before stay renamed and remembered).
-    bool Make(const std::vector<std::string>& paths) {
+    // Records the replacement, then backs up each existing target; false at
+    // the first that cannot be backed up (those before stay remembered).
+    bool Make(const std::vector<std::string>& paths, const ReplaceHook& reached) {
+        std::vector<std::string> existing;
+        std::vector<mode_t> modes;
         for (const std::string& path : paths) {
             struct stat info {};
-            if (::lstat(path.c_str(), &info) != 0) {
-                continue;  // not there: nothing to keep
-            }
-            const fs::path backup = BackupOf(path);
-            std::error_code error;
-            fs::remove(backup, error);  // an older backup, read-only or not
-            if (::rename(path.c_str(), backup.c_str()) != 0) {
-                return false;
-            }
-            targets.emplace_back(path);
-            modes.push_back(info.st_mode & 07777);
-        }
-        return true;
-    }
-
-    std::optional<mode_t> ModeOf(const fs::path& target) const {
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            if (targets[i] == target) {
-                return modes[i];
+            if (::lstat(path.c_str(), &info) == 0) {
+                existing.push_back(path);
+                modes.push_back(info.st_mode & 07777);
+                std::error_code error;
+                fs::remove(plyxupdater::BackupOf(path), error);  // an older backup, read-only or not
             }
         }
-        return std::nullopt;
-    }
-
-    bool Restore() const {
-        for (const fs::path& target : targets) {
-            std::error_code error;
-            fs::remove(target, error);
-            if (::rename(BackupOf(target).c_str(), target.c_str()) != 0) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void Delete() const {
-        for (const fs::path& target : targets) {
-            std::error_code error;
-            fs::remove(BackupOf(target), error);
-        }
-    }
-};
-
-bool CopySourcesToTargets(const plyxupdater::HandoverBlock& block, const Backups& backups) {
-    for (std::size_t i = 0; i < block.sources.size(); ++i) {
-        const mode_t mode = backups.ModeOf(block.targets[i]).value_or(0755);
-        if (!CopyOver(block.sources[i], block.targets[i], mode)) {
+        try {
+            m_record.emplace(m_folder, existing);
+        } catch (const std::system_error&) {
             return false;
         }
+        Reach(reached, ReplaceStep::Recorded);
+        for (std::size_t i = 0; i < existing.size(); ++i) {
+            const std::string& path = existing[i];
+            const fs::path backup = plyxupdater::BackupOf(path);
+            if (::link(path.c_str(), backup.c_str()) != 0) {
+                try {
+                    plat::CopyFileAtomically(path, backup, modes[i]);
+                } catch (const std::system_error&) {
+                    return false;
+                }
+            }
+            m_targets.emplace_back(path);
+        }
+        plat::SyncFolder(m_folder);
+        Reach(reached, ReplaceStep::BackedUp);
+        return true;
+    }
+
+    // Puts every backup back; the record goes once all are back, else it
+    // stays for the next start to try again.
+    bool Restore() {
+        bool restored = true;
+        for (const fs::path& target : m_targets) {
+            restored = plyxupdater::RestoreBackup(target) && restored;
+        }
+        plat::SyncFolder(m_folder);
+        if (restored && m_record) {
+            m_record->Remove();
+        }
+        return restored;
+    }
+
+    // The replacement is complete: the backups and the record go.
+    void Delete() {
+        for (const fs::path& target : m_targets) {
+            std::error_code error;
+            fs::remove(plyxupdater::BackupOf(target), error);
+        }
+        plat::SyncFolder(m_folder);
+        if (m_record) {
+            m_record->Remove();
+        }
+    }
+
+private:
+    fs::path m_folder;
+    std::optional<plyxupdater::ReplacementRecord> m_record;
+    std::vector<fs::path> m_targets;  // the targets whose backup exists, in order
+};
+
+// Writes each new file whole and flushed beside its target and renames it
+// over the target: a target is the old file or the whole new one at every
+// moment. A new file takes the mode of the one it replaces, else is a program.
+bool CopySourcesToTargets(const plyxupdater::HandoverBlock& block, const ReplaceHook& reached) {
+    for (std::size_t i = 0; i < block.sources.size(); ++i) {
+        try {
+            plat::CopyFileAtomically(block.sources[i], block.targets[i], 0755);
+        } catch (const std::system_error&) {
+            return false;
+        }
+        Reach(reached, ReplaceStep::Copied);
     }
     return true;
 }
@@ -149,45 +154,6 @@ std::string MessageText(SatelliteMessage id) {
     return {};
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& line) {
-    std::vector<std::string> arguments;
-    std::size_t i = 0;
-    for (;;) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
-            ++i;
-        }
-        if (i >= line.size()) {
-            return arguments;
-        }
-        std::string argument;
-        bool quoted = false;
-        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
-            if (line[i] == '\\') {
-                std::size_t slashes = 0;
-                while (i < line.size() && line[i] == '\\') {
-                    ++slashes;
-                    ++i;
-                }
-                if (i < line.size() && line[i] == '"') {
-                    argument.append(slashes / 2, '\\');
-                    if (slashes % 2 == 1) {
-                        argument += '"';
-                        ++i;
-                    }
-                } else {
-                    argument.append(slashes, '\\');
-                }
-            } else if (line[i] == '"') {
-                quoted = !quoted;
-                ++i;
-            } else {
-                argument += line[i++];
-            }
-        }
-        arguments.push_back(std::move(argument));
-    }
-}
-
 std::vector<std::string> CheckHandover(const plyxupdater::HandoverBlock& block, const fs::path& ownFolder,
                                        std::string& error) {
     std::error_code ignored;
@@ -213,7 +179,7 @@ std::vector<std::string> CheckHandover(const plyxupdater::HandoverBlock& block, 
             return {};
         }
     }
-    std::vector<std::string> restart = SplitCommandLine(block.restartCommandLine);
+    std::vector<std::string> restart = plyx::SplitCommandLine(block.restartCommandLine);
     if (restart.empty() ||
         std::find(block.targets.begin(), block.targets.end(), restart.front()) == block.targets.end()) {
         error = "the restart command line does not start the updater";
@@ -248,12 +214,20 @@ void MarkFilesStatus(const std::vector<std::string>& targets, const std::string&
 }
 
 int ReplaceFiles(const plyxupdater::HandoverBlock& block, const std::vector<std::string>& restart,
-                 const plat::Registry& registry, SatelliteSystem& system) {
-    Backups backups;
-    if (backups.Make(block.targets)) {
-        if (CopySourcesToTargets(block, backups)) {
+                 const plat::Registry& registry, SatelliteSystem& system, const ReplaceHook& reached) {
+    const fs::path folder = fs::path(block.targets.front()).parent_path();
+    std::string detail;
+    if (plyxupdater::RecoverInterruptedReplacement(folder, detail) == plyxupdater::Recovery::Failed) {
+        std::fprintf(stderr, "updater: an earlier replacement cannot be undone: %s\n", detail.c_str());
+        system.Show(SatelliteMessage::RecoveryFailed);
+        return kFailed;
+    }
+    Backups backups(folder);
+    if (backups.Make(block.targets, reached)) {
+        if (CopySourcesToTargets(block, reached)) {
             MarkFilesStatus(block.targets, block.filesKey, registry, false);
             backups.Delete();
+            Reach(reached, ReplaceStep::Done);
             if (!system.Start(restart)) {
                 system.Show(SatelliteMessage::RestartFailed);
             }
@@ -270,15 +244,26 @@ int ReplaceFiles(const plyxupdater::HandoverBlock& block, const std::vector<std:
     } else {
         backups.Restore();
     }
+    bool scheduled = true;
     for (std::size_t i = 0; i < block.sources.size(); ++i) {
-        system.ScheduleReplacement(block.sources[i], block.targets[i]);
+        scheduled = system.ScheduleReplacement(block.sources[i], block.targets[i]) && scheduled;
     }
-    MarkFilesStatus(block.targets, block.filesKey, registry, true);
-    try {
-        registry.SetString(plat::RegistryRoot::CurrentUser, kRunOnceKey, kRunOnceValue,
-                           block.restartCommandLine);
-    } catch (const plat::RegistryError&) {
-        // As when the key cannot be opened: no restart at the next logon.
+    // A reboot is offered only when plyxupdater, started at the next login,
+    // will make the replacements and resume the update.
+    bool resumes = false;
+    if (scheduled) {
+        MarkFilesStatus(block.targets, block.filesKey, registry, true);
+        try {
+            plat::RunOnceAtNextLogin(plyx::command_line::kRestartEntryId,
+                                     plyx::command_line::kRestartEntryName, restart);
+            resumes = true;
+        } catch (const std::system_error& error) {
+            std::fprintf(stderr, "updater: %s\n", error.what());
+        }
+    }
+    if (!resumes) {
+        system.Show(SatelliteMessage::RestartFailed);
+        return kFailed;
     }
     if (system.Show(SatelliteMessage::RebootQuestion)) {
         system.Reboot();

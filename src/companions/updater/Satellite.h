@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ public:
     // Shows a message box; answers true for Yes (and for OK).
     virtual bool Show(SatelliteMessage message) = 0;
     virtual void Reboot() = 0;
-    // Replaces target by source at the next start; false when it cannot.
-    virtual bool ScheduleReplacement(const std::filesystem::path& source, const std::filesystem::path& target) = 0;
+    // Replaces target by source at plyxupdater's next start; false when it cannot.
+    virtual bool ScheduleReplacement(const std::filesystem::path& source,
+                                     const std::filesystem::path& target) = 0;
     // Starts a program from an argument vector, not waiting for it; false
     // when it cannot be started.
     virtual bool Start(const std::vector<std::string>& argv) = 0;
@@ -49,15 +51,26 @@ public:
 std::vector<std::string> CheckHandover(const plyxupdater::HandoverBlock& block,
                                        const std::filesystem::path& ownFolder, std::string& error);
 
-// A command line split as the system the restart lines come from splits it:
-// blanks separate, double quotes group, backslashes escape quotes only.
-std::vector<std::string> SplitCommandLine(const std::string& line);
+// The points a replacement passes, where a test may end the satellite as a
+// crash would.
+enum class ReplaceStep {
+    Recorded,  // the record of the replacement is written, nothing backed up yet
+    BackedUp,  // every existing target has its backup
+    Copied,    // one more target holds its new file
+    Done,      // marked, backups and record removed
+};
+using ReplaceHook = std::function<void(ReplaceStep)>;
 
-// Replaces the targets after plyxupdater has ended: backups, copy, marks in
-// the Update key, restart, or the replacement at the next start. Answers the
-// exit code.
+// Replaces the targets after plyxupdater has ended. First undoes what a
+// satellite ended midway left (the record in the targets' folder); then
+// records the replacement, backs the targets up, writes each new file whole
+// beside its target and renames it over it, marks the Update key, removes
+// the backups and the record and restarts plyxupdater; or puts the backups
+// back, schedules the replacement for plyxupdater's next start, leaves the
+// autostart entry that starts it again at the next login with the restart
+// arguments, and offers a reboot. Answers the exit code.
 int ReplaceFiles(const plyxupdater::HandoverBlock& block, const std::vector<std::string>& restart,
-                 const plat::Registry& registry, SatelliteSystem& system);
+                 const plat::Registry& registry, SatelliteSystem& system, const ReplaceHook& reached = {});
 
 // Sets Status of the Files key's entries whose LocalPath is a target: 4 when
 // lazy, else 3. A key that cannot be opened marks nothing.

@@ -12,6 +12,7 @@
 #include "companions/updater/Satellite.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "plyxupdater/PendingMoves.h"
 
 namespace {
 
@@ -46,10 +47,12 @@ public:
         }
     }
 
-    // This system replaces no file at its next start: plyxupdater, started
-    // again at the next logon, finds the file not yet replaced and hands it
-    // over once more.
-    bool ScheduleReplacement(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
+    // In plyxupdater's journal of replacements, which it makes first at its
+    // next start.
+    bool ScheduleReplacement(const std::filesystem::path& source,
+                             const std::filesystem::path& target) override {
+        return plyx::PendingMoves(plyx::PendingMoves::DefaultJournal()).Add(source, target) == 0;
+    }
 
     bool Start(const std::vector<std::string>& argv) override {
         try {
@@ -77,7 +80,8 @@ int main(int argc, char** argv) {
         return updater::kFailed;
     }
     std::error_code unknown;
-    const std::filesystem::path ownFolder = std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path();
+    const std::filesystem::path ownFolder =
+        std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path();
     if (unknown) {
         std::fprintf(stderr, "updater: its own folder is unknown\n");
         return updater::kFailed;

@@ -251,6 +251,53 @@ TEST_F(AutoPilotPageTest, AmountsAreKeptInPipsAndShownInTheStylesUnit) {
     EXPECT_EQ(Text(IDC_AP_STOP_AMOUNT), plat::StrFormat("%.2f", 12.0 * unit));
 }
 
+// An amount typed key by key is taken when its entry ends, never while it is
+// typed: "200" dollars passes through "2", less than a pip's money, which
+// must not be replaced under the user's hands.
+TEST_F(AutoPilotPageTest, AmountsTypedKeyByKeyAreTakenWhenTheEntryEnds) {
+    const double unit = MoneyPerPip();
+    ASSERT_GT(unit, 2.0);
+    Strategy().stopStyle = autopilot::kStopMoney;
+    Strategy().stopAmount = 30.0;
+    Strategy().limit = true;
+    Strategy().limitInPips = false;
+    Strategy().limitAmount = 25.0;
+    ShowPage();
+    for (const int id : {IDC_AP_STOP_AMOUNT, IDC_AP_LIMIT_AMOUNT}) {
+        const auto amount = [&] {
+            return id == IDC_AP_STOP_AMOUNT ? Strategy().stopAmount : Strategy().limitAmount;
+        };
+        const double before = amount();
+        auto& edit = m_page->Item<QLineEdit>(id);
+        edit.selectAll();
+        QTest::keyClicks(&edit, "200");
+        EXPECT_EQ(Text(id), "200") << id << ": nothing replaced while typing";
+        EXPECT_EQ(amount(), before) << id;
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_NEAR(amount(), 200.0 / unit, 1e-9) << id;
+        EXPECT_EQ(Text(id), "200") << id;
+    }
+
+    // Leaving the box takes the entry too; leaving it again changes nothing.
+    auto& stop = m_page->Item<QLineEdit>(IDC_AP_STOP_AMOUNT);
+    stop.selectAll();
+    QTest::keyClicks(&stop, "5");
+    LeaveBox(IDC_AP_STOP_AMOUNT);
+    EXPECT_EQ(Strategy().stopAmount, 1.0) << "below one pip's money: one pip";
+    EXPECT_EQ(Text(IDC_AP_STOP_AMOUNT), plat::StrFormat("%.2f", unit));
+    Strategy().stopAmount = 7.0;
+    LeaveBox(IDC_AP_STOP_AMOUNT);
+    EXPECT_EQ(Strategy().stopAmount, 7.0) << "nothing typed since";
+
+    // The up-down's step is no typing: it is taken at once.
+    Strategy().stopStyle = autopilot::kStopPips;
+    Strategy().stopAmount = 30.0;
+    m_page->UpdateFromAutoPilot(false);
+    QTest::mouseClick(m_page->GetDlgItem(IDC_AP_STOP_AMOUNT_SPIN)->findChild<QWidget*>("up"), Qt::LeftButton);
+    EXPECT_EQ(Text(IDC_AP_STOP_AMOUNT), "31");
+    EXPECT_EQ(Strategy().stopAmount, 31.0);
+}
+
 TEST_F(AutoPilotPageTest, EnableRulesFollowTheOptions) {
     ShowPage();
     const int conditionalGroup[] = {

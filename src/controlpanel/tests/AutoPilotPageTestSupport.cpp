@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -125,6 +126,12 @@ void AutoPilotPageFixture::Type(int id, const std::string& text) {
     edit.setFocus();
     edit.selectAll();
     edit.insert(QString::fromStdString(text));
+    LeaveBox(id);
+}
+
+void AutoPilotPageFixture::LeaveBox(int id) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&m_page->Item<QLineEdit>(id), &out);
 }
 
 void AutoPilotPageFixture::TypeKeys(int id, const std::string& text) {

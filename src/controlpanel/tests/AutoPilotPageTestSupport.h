@@ -43,8 +43,11 @@ protected:
     void PutIndicator(int pane, int slot, int type, bool arrows);
     // Runs the posted messages: the page's coalesced refresh among them.
     static void RunPosted();
-    // Puts the text in place of an edit's text in one edit, as a paste does.
+    // Puts the text in place of an edit's text in one edit, as a paste does,
+    // and leaves the box, which finishes the entry.
     void Type(int id, const std::string& text);
+    // The focus leaves the edit, as when the user moves on.
+    void LeaveBox(int id);
     // Types the text key by key after the edit's text.
     void TypeKeys(int id, const std::string& text);
     void Click(int id);

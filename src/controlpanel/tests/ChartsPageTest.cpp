@@ -7,19 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/CommodityChooser.h"
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabCharts.h"
 #include "controlpanel/tests/PanelTestSupport.h"
-#include "ui/CColumnTreeWnd.h"
 #include "foundation/IntervalText.h"
 #include "foundation/RegisteredMessages.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/SplashSteps.h"
 #include "marketdata/DrawnData.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
-#include "foundation/SettingsStore.h"
-#include "trading/ApplicationTradingApi.h"
+#include "platform/gui/tests/ModalDriver.h"
 #include "testing/SplashStepRecorder.h"
+#include "trading/ApplicationTradingApi.h"
+#include "ui/CColumnTreeWnd.h"
+#include "ui/CustCombo.h"
 
 namespace {
 
@@ -60,6 +63,27 @@ class ForexChartsPageTest : public ChartsPageTest {
 protected:
     ForexChartsPageTest() : ChartsPageTest(kForexConn) {}
 };
+
+// The symbol tree of each edition's page reaches down to the page's bottom
+// edge and no further, so its last rows can be scrolled into view.
+class ChartsPageLayoutTest : public ChartsPageTest, public ::testing::WithParamInterface<int> {
+protected:
+    ChartsPageLayoutTest() : ChartsPageTest(GetParam()) {}
+};
+
+TEST_P(ChartsPageLayoutTest, TheSymbolTreeEndsAtThePagesBottom) {
+    Make();
+    m_panel->resize(240, 480);
+    QApplication::processEvents();
+    const ControlTabCharts& page = Charts();
+    const QRect tree = page.Tree().geometry();
+    const QWidget& surface = *page.Tree().parentWidget();
+    EXPECT_EQ(tree.bottom(), surface.height() - 1) << "page " << surface.height() << " high";
+    EXPECT_GT(tree.height(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ChartsPageLayoutTest,
+                         ::testing::Values(kFuturesConn, kForexConn, panel_test::kStocksConn));
 
 TEST_F(ChartsPageTest, CreatingThePageReportsThreeStartUpStepsAndTakesTheSymbolList) {
     testing_support::SplashStepRecorder splash;
@@ -309,6 +333,24 @@ TEST_F(ChartsPageTest, WithoutATradingInterfaceTheSymbolsListIsRefused) {
     EXPECT_EQ(Charts().OnMessage(message), -1);
     TRAPI::BindApplicationTradingApi(api);
     EXPECT_EQ(Charts().Tree().topLevelItemCount(), 0);
+}
+
+TEST_F(ChartsPageTest, ABackEndWithoutCommoditiesListsOnlySelectCommodityWhichRunsTheSymbolChooser) {
+    Make();
+    CustCombo& box = Charts().CommodityBox();
+    box.showPopup();
+    box.hidePopup();
+    ASSERT_EQ(box.GetCount(), 1);
+    EXPECT_EQ(box.GetLBText(0), "Select Commodity");
+    EXPECT_EQ(box.GetDisplayText(0), "Select Commodity");
+    bool chooserShown = false;
+    gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+        chooserShown = dynamic_cast<DLG_CommodityChooser*>(&shown) != nullptr;
+        shown.reject();
+    });
+    box.setCurrentIndex(0);
+    Q_EMIT box.activated(0);
+    EXPECT_TRUE(chooserShown);
 }
 
 TEST_F(ChartsPageTest, ThePageIsDrawn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLocale>
 #include <QPrinter>
 #include <QTest>
@@ -78,6 +79,34 @@ protected:
             titles.push_back(column.title);
         }
         return titles;
+    }
+
+    // Where the text of a cell lies in it, as drawn: the blank pixels left
+    // and right of its ink.
+    struct InkGaps {
+        int left = -1;
+        int right = -1;
+    };
+    static InkGaps GapsOf(QAbstractItemView& list, int row, int column) {
+        list.setCurrentIndex(QModelIndex());  // no focus frame around a cell
+        list.viewport()->repaint();
+        const QImage picture = list.viewport()->grab().toImage();
+        const QRect cell = list.visualRect(list.model()->index(row, column)).adjusted(1, 1, -1, -1);
+        int first = -1;
+        int last = -1;
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        if (first < 0) {
+            return {};
+        }
+        return {first - cell.left(), cell.right() - last};
     }
 
     static int ColumnOf(const ControlTabData& page, const std::string& title, int nth = 0) {
@@ -160,6 +189,55 @@ TEST_F(DataPageTest, NewDataRefreshesTheShownTableAndTheBoxSetsThePricePrecision
     EXPECT_EQ(chart->GetPriceDecimals(), 4);
     QTest::mouseClick(page.GetDlgItem(IDC_DATA_PRECISION), Qt::LeftButton);
     EXPECT_EQ(chart->GetPriceDecimals(), 2);
+}
+
+TEST_F(DataPageTest, TheDayColumnIsRightAlignedAndTheOthersLeftAligned) {
+    const std::shared_ptr<CChart> chart = Open("ES");
+    FillSwinging(*chart, 40);
+    chart->GetPreferences().BOOL_OVERLAY_SHOW_MA = true;
+    ASSERT_TRUE(chart->SetPaneIndicator(0, 0, Entry(16)));
+    ControlTabData& page = ShowData();
+    DataListCtrl& list = page.List();
+    list.resize(1200, 300);
+    const int day = ColumnOf(page, "Day");
+    ASSERT_EQ(day, 0);
+    for (int column = 0; column < static_cast<int>(page.Columns().size()); ++column) {
+        SCOPED_TRACE(page.Columns()[static_cast<std::size_t>(column)].title);
+        const Qt::Alignment expected = column == day ? Qt::AlignRight : Qt::AlignLeft;
+        const auto header = Qt::Alignment::fromInt(
+            list.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(header & Qt::AlignHorizontal_Mask, expected);
+    }
+    // As drawn: the row number hugs the right edge, a price the left.
+    const InkGaps number = GapsOf(list, 1, day);
+    ASSERT_GE(number.left, 0);
+    EXPECT_LT(number.right, number.left);
+    const InkGaps price = GapsOf(list, 1, ColumnOf(page, "Open"));
+    ASSERT_GE(price.left, 0);
+    EXPECT_LT(price.left, price.right);
+}
+
+TEST_F(DataPageTest, EveryColumnOfTheCommitmentsViewIsCentred) {
+    const std::shared_ptr<CChart> chart = Open("ES");
+    FillSwinging(*chart, 5);
+    DataRecCOT report;
+    report.date = 20090106;
+    report.futures = {1000, 300, 100, 600, 400, 50, 50};
+    ASSERT_TRUE(m_api->FindSymbolData("ES", true)->AddCotRecord(report));
+    ControlTabData& page = ShowData();
+    QTest::mouseClick(page.GetDlgItem(IDC_DATA_COT), Qt::LeftButton);
+    CExtendedListCtrl& list = page.CotList();
+    list.resize(900, 200);
+    ASSERT_EQ(list.GetColumnCount(), 11);
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        SCOPED_TRACE(list.GetItemText(0, column));
+        const auto header = Qt::Alignment::fromInt(
+            list.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(header & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        const InkGaps gaps = GapsOf(list, 0, column);
+        ASSERT_GE(gaps.left, 0);
+        EXPECT_LE(std::abs(gaps.left - gaps.right), 3) << gaps.left << " " << gaps.right;
+    }
 }
 
 TEST_F(DataPageTest, AnOverlayColumnWhereTheOpenInterestColumnWouldStandIsNotEdited) {
@@ -314,7 +392,20 @@ TEST_F(DataPageTest, PrintingMakesPagesOfTheRowsOrOfTheSelectedRowsOnly) {
     page.Refresh();
     ASSERT_TRUE(page.PrintList(*pdf("all.pdf"), "Kovalis Live:", false));
     EXPECT_EQ(ReadFile(m_folder.Path() / "all.pdf").substr(0, 4), "%PDF");
-    EXPECT_GT(pages("all.pdf"), 1);
+
+    // The print dialog's page range: only the pages from its first to its last.
+    const auto ranged = [&](const char* name, int from, int to) {
+        auto printer = pdf(name);
+        printer->setPrintRange(QPrinter::PageRange);
+        printer->setFromTo(from, to);
+        EXPECT_TRUE(page.PrintList(*printer, "Kovalis Live:", false)) << name;
+        return pages(name);
+    };
+    const auto all = pages("all.pdf");
+    ASSERT_GT(all, 2);
+    EXPECT_EQ(ranged("first.pdf", 1, 1), 1);
+    EXPECT_EQ(ranged("second-third.pdf", 2, 3), 2);
+    EXPECT_EQ(ranged("from-second.pdf", 2, 999), all - 1);
 
     // Choosing the selection with no row selected: the title and header page alone.
     page.List().clearSelection();

@@ -4,9 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "marketdata/DataSetRecords.h"
 #include "trading/Order.h"
 #include "trading/QuickOrderRules.h"
 
@@ -85,15 +83,15 @@ TEST(DomLadderTest, DepthVolumeAndTotalsLandOnTheirPrices) {
     LadderInput input = Input(5);
     input.depth.bids = {{99.75, 12}, {99.50, 3}};
     input.depth.asks = {{100.25, 8}};
-    input.depth.volumes = {{100.00, 0}, {100.25, 5'000'000'000}};
+    input.depth.volumes = {{100.00, 0}, {100.25, 2'000'000'000}, {100.50, 2'000'000'000}};
     const LadderRows rows = CalculateLadder(input);
     EXPECT_EQ(Column(rows, 1), (std::vector<std::string>{"", "", "", "12", "3"}));
     EXPECT_EQ(Column(rows, 4), (std::vector<std::string>{"", "8", "", "", ""}));
-    // A volume entry shows also when it is 0; volumes are 64-bit.
-    EXPECT_EQ(Column(rows, 6), (std::vector<std::string>{"", "5000000000", "0", "", ""}));
+    // A volume entry shows also when it is 0; the totals are 64-bit.
+    EXPECT_EQ(Column(rows, 6), (std::vector<std::string>{"2000000000", "2000000000", "0", "", ""}));
     EXPECT_EQ(rows.bidTotal, 15);
     EXPECT_EQ(rows.askTotal, 8);
-    EXPECT_EQ(rows.volumeTotal, 5'000'000'000);
+    EXPECT_EQ(rows.volumeTotal, 4'000'000'000);
 }
 
 TEST(DomLadderTest, OrdersAtOnePriceAddUpAndAPositionsLimitShowsInTheLimitColumn) {
@@ -147,21 +145,6 @@ TEST(DomLadderTest, RowsAreTheListHeightOverTheRowHeight) {
     LadderInput input = Input(1);
     input.centreRow = 0;
     EXPECT_EQ(Column(CalculateLadder(input), 3), (std::vector<std::string>{"100.00"}));
-}
-
-TEST(DomLadderTest, TheDepthRecordsListsAreReadAsPriceAndSize) {
-    DataSetVectors record;
-    std::array<std::uint8_t, 16> level{};
-    const double price = 101.25;
-    const std::int32_t size = 17;
-    std::memcpy(level.data(), &price, sizeof price);
-    std::memcpy(level.data() + 8, &size, sizeof size);
-    record.vectors[1].push_back(level);
-    const DepthLists lists = ReadDepthLists(record);
-    ASSERT_EQ(lists.bids.size(), 1u);
-    EXPECT_DOUBLE_EQ(lists.bids[0].price, 101.25);
-    EXPECT_EQ(lists.bids[0].size, 17);
-    EXPECT_TRUE(lists.asks.empty());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
 #include "marketdata/BaseData.h"
-#include "marketdata/MarketDataQuote.h"
+#include "marketdata/QuoteTick.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/gui/QtGdiCanvas.h"
 #include "trading/ApplicationTradingApi.h"
@@ -47,11 +47,13 @@ public:
     }
     void SendLocalOrder(const std::string& id) override { sent.push_back(id); }
     void ExitAll(const std::string& symbol, int) override { exits.push_back(symbol); }
+    void SubscribeDepthAndHistory(const std::string& symbol) override { subscribed.push_back(symbol); }
 
     double pip = -4.0;  // a quarter
     std::vector<std::string> created;
     std::vector<std::string> sent;
     std::vector<std::string> exits;
+    std::vector<std::string> subscribed;
 };
 
 class RecordingOrderDialogs : public ChartOrderDialogs {
@@ -83,16 +85,16 @@ protected:
         m_ladderApi->StopBackgroundWork();
     }
 
+    // A quote record of ES as a back-end adds it, with a last size of 3.
+    void Quote(double bid, double ask, double last) {
+        m_ladderApi->FindSymbolData("ES", true)
+            ->PostQuoteChanged(QuoteTick(plat::OleDate::Now(), bid, ask, last, 0, 0, 3, 0.0));
+    }
+
     // A chart of ES with a quote at 100.00 and, when the panel exists, the depth page shown.
     ControlTabDom& ShowDepth() {
         Open("ES");
-        MarketDataQuote quote;
-        quote.bid = 99.75;
-        quote.ask = 100.25;
-        quote.last = 100.00;
-        quote.volume = 3;
-        quote.received = true;
-        m_ladderApi->FindSymbolData("ES", true)->AddQuote(quote);
+        Quote(99.75, 100.25, 100.00);
         ControlFrm& panel = Make();
         ClickTab(2);
         return dynamic_cast<ControlTabDom&>(*panel.Page(kTabDepthOfMarket));
@@ -125,6 +127,13 @@ TEST_F(DomPageTest, ShowingThePageCentresTheLadderOnTheLastPriceInQuarterSteps) 
     EXPECT_EQ(ladder.marks.bidText, "99.75");
     EXPECT_EQ(ladder.marks.askText, "100.25");
     SavePicture(*m_panel, "control-panel-depth.png");
+}
+
+TEST_F(DomPageTest, ShowingThePageSubscribesTheChartsDepthAlsoBeforeItsFirstQuote) {
+    Open("ES");
+    Make();
+    ClickTab(2);
+    EXPECT_EQ(m_ladderApi->subscribed, (std::vector<std::string>{"ES"}));
 }
 
 TEST_F(DomPageTest, ALadderClickConfirmsThenSendsALimitOrStopOfTheBoxQuantity) {
@@ -175,17 +184,39 @@ TEST_F(DomPageTest, TheQuantityBoxNeverGoesBelowOneAndQuickStopStaysPressedUntil
     EXPECT_EQ(m_ladderApi->exits, (std::vector<std::string>{""}));
 }
 
+TEST_F(DomPageTest, TheSymbolsDepthReachesTheLadderWithItsTotalsBarsAndMarksOnTheDepthHint) {
+    ControlTabDom& page = ShowDepth();
+    m_ladderApi->FindSymbolData("ES", true)->ChangeSymbolInfo([](DataSetVectors& depth) {
+        depth.asks = {{100.25, 8}, {100.50, 4}};
+        depth.bids = {{99.75, 12}};
+        depth.volumes = {{99.75, 10}, {100.00, 40}};
+        depth.volumeLow = 99.75;
+        depth.volumeHigh = 100.00;
+    });
+    m_document->UpdateAllViews(0x80000);
+    DOM_Wnd& window = page.LadderWindow();
+    const CDOM_Ctrl& ladder = window.Ladder();
+    const int centre = RowOf(ladder, "100.00");
+    ASSERT_GE(centre, 2);
+    const auto& rows = ladder.Rows();
+    EXPECT_EQ(rows[static_cast<std::size_t>(centre - 2)][4], "4");
+    EXPECT_EQ(rows[static_cast<std::size_t>(centre - 1)][4], "8");
+    EXPECT_EQ(rows[static_cast<std::size_t>(centre + 1)][1], "12");
+    EXPECT_EQ(rows[static_cast<std::size_t>(centre)][6], "40");
+    EXPECT_EQ(window.BottomButton(0).text().toStdString(), "12");
+    EXPECT_EQ(window.BottomButton(2).text().toStdString(), "12");
+    EXPECT_EQ(window.BottomButton(3).text().toStdString(), "50");
+    EXPECT_EQ(ladder.marks.volumeScale, 40);
+    EXPECT_EQ(ladder.marks.lowMarkText, "99.75");
+    EXPECT_EQ(ladder.marks.highMarkText, "100.00");
+}
+
 TEST_F(DomPageTest, HoveringFreezesTheLadderAgainstQuoteRefreshes) {
     ControlTabDom& page = ShowDepth();
     m_document->UpdateAllViews(0x80000);
     CDOM_Ctrl& ladder = page.LadderWindow().Ladder();
     ladder.frozen = true;
-    MarketDataQuote quote;
-    quote.bid = 101.75;
-    quote.ask = 102.25;
-    quote.last = 102.00;
-    quote.received = true;
-    m_ladderApi->FindSymbolData("ES", true)->AddQuote(quote);
+    Quote(101.75, 102.25, 102.00);
     m_document->UpdateAllViews(0x80000);
     EXPECT_EQ(ladder.marks.lastText, "100.00");
     ladder.frozen = false;

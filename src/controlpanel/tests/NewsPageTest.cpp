@@ -13,7 +13,9 @@
 #include "controlpanel/NewsCtrlEx.h"
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "foundation/Setting.h"
+#include "testing/Eventually.h"
 #include "testing/HttpStandIn.h"
+#include "ui/EmptyViewNote.h"
 
 namespace {
 
@@ -34,12 +36,12 @@ std::string Item(const std::string& title, const std::string& link, const std::s
            "</guid><description>text</description></item>";
 }
 
-// Runs the GUI's events until the predicate holds or five seconds pass.
+// Runs the GUI's events until the predicate holds or the time passes.
 template <typename Predicate>
-bool PumpUntil(Predicate predicate) {
+bool PumpUntil(Predicate predicate, std::chrono::milliseconds timeout = testing_support::kEventBound) {
     QElapsedTimer timer;
     timer.start();
-    while (!predicate() && timer.elapsed() < 5000) {
+    while (!predicate() && timer.elapsed() < timeout.count()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return predicate();
@@ -73,7 +75,7 @@ protected:
         m_api->RecordOnlineStatus(0);
     }
 
-    ControlTabNews& ShowNews(std::chrono::seconds fetchTimeout = std::chrono::seconds(3)) {
+    ControlTabNews& ShowNews(std::chrono::milliseconds fetchTimeout = testing_support::kEventBound) {
         FeedFetchOptions options;
         options.totalTimeout = fetchTimeout;
         ControlFrm& panel = Make([options](int kind) -> std::unique_ptr<ControlPage> {
@@ -106,6 +108,23 @@ TEST_F(NewsPageTest, WithoutStoredProvidersTheConfiguredDefaultsAreAddedAndStore
     ASSERT_EQ(news.ProviderTitles().size(), 1u);
     EXPECT_EQ(StoredProvider(0), m_server.Url("/markets"));
     EXPECT_EQ(StoredProvider(1), "");
+}
+
+TEST_F(NewsPageTest, EmptyListsSayWhatIsMissingAndHowToFillIt) {
+    ControlTabNews& news = ShowNews();
+    auto* providers = dynamic_cast<QAbstractItemView*>(news.GetDlgItem(IDC_NEWS_PROVIDERS));
+    ASSERT_NE(providers, nullptr);
+    EXPECT_TRUE(news.ProviderTitles().empty());
+    EXPECT_TRUE(EmptyViewNote(*providers).contains(QStringLiteral("\"Add Provider\"")));
+    EXPECT_TRUE(EmptyViewNote(news.ArticleList()).contains(QStringLiteral("Choose a news provider")));
+
+    SetProvider(0, m_server.Url("/down"));
+    news.LoadFeeds();
+    news.SelectProvider(0);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return EmptyViewNote(news.ArticleList()).contains(QStringLiteral("could not be read")); }));
+    EXPECT_TRUE(EmptyViewNote(news.ArticleList()).contains(QString::fromStdString(m_server.Url("/down"))));
+    EXPECT_EQ(news.ArticleList().count(), 0);
 }
 
 TEST_F(NewsPageTest, TheSelectedFeedsArticlesAreDeduplicatedSortedAndRefreshedOnItsTimeToLive) {
@@ -145,7 +164,7 @@ TEST_F(NewsPageTest, AStalledFeedNeitherBlocksThePageNorLandsAfterTheTabWasLeft)
     });
     SetProvider(0, m_server.Url("/held"));
     SetProvider(1, m_server.Url("/markets"));
-    ControlTabNews& news = ShowNews(std::chrono::seconds(60));
+    ControlTabNews& news = ShowNews();
     ASSERT_TRUE(PumpUntil([&] {
         const std::vector<StandInRequest> requests = m_server.Requests();
         return std::any_of(requests.begin(), requests.end(),
@@ -157,8 +176,9 @@ TEST_F(NewsPageTest, AStalledFeedNeitherBlocksThePageNorLandsAfterTheTabWasLeft)
     ClickTab(0);  // leave the tab: what is on its way is dropped
     EXPECT_EQ(news.RefreshPeriodMs(), 0);
     release.set_value();  // the held fetch ends; nothing queued behind it may follow
-    PumpUntil([] { return false; });
-    EXPECT_TRUE(*ended);
+    ASSERT_TRUE(PumpUntil([&] { return ended->load(); }));
+    // A late reply would land as soon as the fetch sees the end: a short look.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(news.ProviderTitles()[1], m_server.Url("/markets"));
     EXPECT_EQ(news.ArticleList().count(), 0);
 }

@@ -41,6 +41,13 @@ TEST_F(NotesAndKeyTest, WithoutAChartTheNotesAreDisabledAndEmpty) {
     notes.LoadNotes();
     EXPECT_FALSE(notes.GetDlgItem(IDC_NOTES_EDIT)->isEnabled());
     EXPECT_EQ(notes.GetDlgItemText(IDC_NOTES_EDIT), "");
+    // The empty box says why it is empty and how to fill it.
+    auto* edit = dynamic_cast<QPlainTextEdit*>(notes.GetDlgItem(IDC_NOTES_EDIT));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->placeholderText(), QStringLiteral("Open a chart to keep notes on it here."));
+    Open("ES");
+    notes.LoadNotes();
+    EXPECT_TRUE(edit->placeholderText().startsWith(QStringLiteral("Type your notes on this chart here")));
 }
 
 TEST_F(NotesAndKeyTest, TheKeyPageShowsTheContractTextOnlyWhenThereIsOne) {

@@ -20,6 +20,7 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/gui/OCO_Setup.h"
 #include "ui/OcoPresets.h"
+#include "ui/ExtendedListCtrl.h"
 #include "ui/QuickButtons.h"
 #include "ui/tests/UserActs.h"
 
@@ -223,6 +224,15 @@ TEST_F(QuickTradePageTest, ARightClickOnAQOcoButtonEditsItsSetsPresetsAndTheList
     }
     EXPECT_EQ(keys.SlotSetting(0).Read(), "");
     EXPECT_EQ(Entries(2), std::vector<std::string>{"Scalp"});
+}
+
+TEST_F(QuickTradePageTest, TheQuickKeyFiguresShowWithoutColumnTitles) {
+    Open("EURUSD");
+    Make();
+    ClickTab(1);
+    auto* list = dynamic_cast<CExtendedListCtrl*>(Page().GetDlgItem(IDC_DOM_QUICK_KEYS));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isHeaderHidden()) << "the grid's columns are named Field1 to Field4 only";
 }
 
 TEST_F(QuickTradePageTest, ThePageIsDrawn) {

@@ -5,6 +5,7 @@
 #include "controlpanel/FeedWorker.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBus.h"
+#include "testing/Eventually.h"
 #include "testing/HttpStandIn.h"
 
 namespace {
@@ -92,6 +93,13 @@ TEST(RssReaderTest, AddressesAreTakenApartAndOnlyWebSchemesPass) {
         {"http://news.example:99999/", nullptr},
         {"http:///rss", nullptr},
         {"http://news example/", nullptr},
+        {"http://[::1]:8080/rss", "http://[::1]:8080/rss"},
+        {"https://[::1]/rss", "https://[::1]/rss"},
+        {"http://a:b:80/rss", nullptr},
+        {"http://news.example]/rss", nullptr},
+        {"http://[news.example/rss", nullptr},
+        {"http://[::1/rss", nullptr},
+        {"http://[g::1]/rss", nullptr},
         {"", nullptr},
     };
     for (const auto& c : cases) {
@@ -99,6 +107,9 @@ TEST(RssReaderTest, AddressesAreTakenApartAndOnlyWebSchemesPass) {
         if (c.expected) {
             ASSERT_TRUE(parsed) << c.url;
             EXPECT_EQ(parsed->ToString(), c.expected) << c.url;
+            const std::optional<FeedUrl> again = ParseFeedUrl(parsed->ToString());
+            ASSERT_TRUE(again) << c.url;
+            EXPECT_EQ(again->ToString(), c.expected) << c.url;
         } else {
             EXPECT_FALSE(parsed) << c.url;
         }
@@ -166,7 +177,7 @@ TEST(FeedWorkerTest, RepliesArePostedInOrderAndAStalledFetchEndsWithTheWorker) {
         FeedWorker worker(handle, message, FeedFetchOptions{});
         worker.Fetch(1, 7, RSS_Provider(server.Url("/rss")));
         worker.Fetch(2, 7, RSS_Provider("ftp://news.example/rss"));
-        ASSERT_TRUE(loop.RunUntil([&] { return sink.replies.size() == 2; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(loop.RunUntil([&] { return sink.replies.size() == 2; }, testing_support::kEventBound));
         EXPECT_TRUE(sink.replies[0].ok);
         EXPECT_EQ(sink.replies[0].provider.title, "Market Wire");
         EXPECT_EQ(sink.replies[0].generation, 7);

@@ -98,7 +98,7 @@ struct Seen {
         changed.notify_all();
     }
     template <class Predicate>
-    bool WaitFor(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+    bool WaitFor(Predicate predicate, std::chrono::milliseconds timeout = testing_support::kEventBound) {
         std::unique_lock guard(lock);
         return changed.wait_for(guard, timeout, predicate);
     }
@@ -191,23 +191,22 @@ TEST_F(EndToEndTest, LogInStreamHistoryOrderStatusBalancesAndLogOut) {
 
     // A level-1 subscription: the streaming request names the symbol, and a frame reaches slot 7.
     ASSERT_EQ(DRVSubscribe(h, sub, "IBM", 1), 1);
-    ASSERT_TRUE(drvtest::PumpUntil(
-        [&] {
-            for (const auto& request : m_broker.StreamRequests())
-                for (const auto& item : request.items)
-                    if (item.service == "QUOTE" &&
-                        std::find(item.symbols.begin(), item.symbols.end(), "IBM") != item.symbols.end())
-                        return m_broker.OpenStreams() > 0;
-            return false;
-        },
-        std::chrono::seconds(15)));
+    ASSERT_TRUE(drvtest::PumpUntil([&] {
+        for (const auto& request : m_broker.StreamRequests())
+            for (const auto& item : request.items)
+                if (item.service == "QUOTE" &&
+                    std::find(item.symbols.begin(), item.symbols.end(), "IBM") != item.symbols.end())
+                    return m_broker.OpenStreams() > 0;
+        return false;
+    }));
     FieldPayload quote;
     quote.Text(0, "IBM").Real(1, 141.25f).Real(2, 141.5f).Real(3, 141.375f).Int(4, 300).Int(5, 400);
     // The subscription may replace a streaming request that had just been opened: the update is
     // sent again, as a quote stream keeps sending, until one arrives.
     const std::string frame = StreamFrame(1, quote.End());
     bool quoted = false;
-    for (int attempt = 0; attempt < 50 && !quoted; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::kEventBound;
+    while (!quoted && std::chrono::steady_clock::now() < deadline) {
         m_broker.StreamWrite(frame);
         quoted = m_seen.WaitFor([&] { return !m_seen.quotes.empty(); }, std::chrono::milliseconds(200));
     }

@@ -96,11 +96,13 @@ TEST_F(Mailbox, GivingUpWithdrawsAProcedureThatHasNotStarted) {
     auto producer = std::async(std::launch::async, [&] {
         return DRVMailbox::Instance().Deliver([&] { ran.store(true); }, [&] { return ending.load(); });
     });
+    // Nobody pumps: the producer waits, as a short look shows.
     EXPECT_EQ(producer.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     ending.store(true);
-    ASSERT_EQ(producer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(producer.wait_for(testing_support::kEventBound), std::future_status::ready);
     EXPECT_FALSE(producer.get());
     harness.SetPumping(true);
+    // A withdrawn procedure never runs; the pump would run it at once, so a short look shows it.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(ran.load());
 }
@@ -171,11 +173,13 @@ TEST_F(MailboxSessions, CallbackThatEndsItsOwnSessionDoesNotHang) {
                                  DRVTerminateSession(g_endingHandle);
                              })),
               0);
+    // Longer than the test waits: a session that waited for its worker to the limit shows as late.
+    drvtest::SessionOf(h)->Limits().terminateWait = 2 * testing_support::kEventBound;
     ASSERT_EQ(DRVStart(h), 0);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(DRVStop(h), 0);
     EXPECT_TRUE(PumpUntil([&] { return g_statusCalls.load() == 1; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound);
     EXPECT_EQ(DRVGetStreamStatus(h), DRV_ERR_NO_SESSION);
     EXPECT_TRUE(Eventually([] { return DRVReaper::Instance().Pending() == 0; }));
 }
@@ -193,12 +197,14 @@ TEST_F(MailboxSessions, EndingASessionWhoseHostDoesNotPumpDoesNotHang) {
     harness.SetPumping(true);
     drvtest::SessionOf(h)->SetStatus(DRV_STATUS_RUNNING);
     harness.SetPumping(false);
+    // Longer than the test waits: an ending that waited for the delivery to the limit shows as late.
+    drvtest::SessionOf(h)->Limits().terminateWait = 2 * testing_support::kEventBound;
     ASSERT_EQ(DRVStart(h), 0);
     ASSERT_EQ(DRVStop(h), 0);  // the worker now waits to deliver Running -> Idle
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(DRVTerminateSession(h), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound);
     EXPECT_EQ(g_statusCalls.load(), 1);
 }
 

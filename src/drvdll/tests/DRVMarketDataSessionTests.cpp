@@ -155,6 +155,8 @@ protected:
             const std::size_t now = broker.StreamRequests().size();
             if (now != seen) {
                 seen = now;
+                // A replacement follows a change within the worker's pauses:
+                // a short look for one more.
                 PumpUntil([] { return false; }, 400ms);
                 return false;
             }
@@ -313,6 +315,27 @@ TEST_F(MarketDataSession, DailyHistoryTakesTodaysQuoteIntoTheLastBar) {
     ASSERT_TRUE(PumpUntilCount([] { return g_received.histories.size(); }, 1));
     EXPECT_GE(g_received.histories[0].size(), 8u);
     EXPECT_EQ(RequestsTo("Quote").size(), 1u);
+}
+
+TEST_F(MarketDataSession, AnEmptyFirstReplyEndsTheRequestAtOnce) {
+    StartWorker();
+    // Intraday: the streamed reply is empty and no older days are asked for,
+    // so the request ends without bars and says why.
+    broker.StreamGet("NYSE_CHART", [](const auto&, const auto&) { return std::string(); });
+    EXPECT_EQ(DRVRequestBackfill(handle, subscriber, "IBM", 2, 1), 0);
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.backfills.size(); }, 1));
+    EXPECT_EQ(g_received.backfills[0].first, "IBM");
+    EXPECT_TRUE(g_received.backfills[0].second.empty());
+    EXPECT_NE(g_received.backfillErrors[0], "");
+
+    // Daily: the day's quote comes back empty; the older days still arrive.
+    broker.Script("Quote", StockBrokerScript{0ms, std::nullopt, std::string(), "text/xml", 1});
+    const int32_t today = LocalToday();
+    DRVRequestHistBackfill(handle, subscriber, "MSFT", drv::DayText(today - 60).c_str(),
+                           drv::DayText(today).c_str(), "DAILY");
+    ASSERT_TRUE(PumpUntilCount([] { return g_received.histories.size(); }, 1));
+    EXPECT_EQ(RequestsTo("Quote").size(), 1u);
+    EXPECT_GE(g_received.histories[0].size(), 30u);
 }
 
 TEST_F(MarketDataSession, SnapshotQuotesSynchronousAndThroughTheirSlot) {

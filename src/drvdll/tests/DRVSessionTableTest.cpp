@@ -52,9 +52,10 @@ TEST_F(DrvTest, NewSessionIsIdleAndNeverStartedEndsAtOnce) {
     EXPECT_STREQ(text, "Idle");
     EXPECT_EQ(DRVIsLoggedIn(session), 0);
     EXPECT_EQ(DRVGetLastDataTime(session), 0.0);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(DRVTerminateSession(session), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // No worker to wait for, so no wait that could run out.
+    EXPECT_NE(Log().find("TERMINATING SESSION " + std::to_string(session) + " - ALLDONE"), std::string::npos)
+        << Log();
 }
 
 TEST(DRVExportsWithoutSession, VersionAndStatusTexts) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "THTTPStream.h"
+#include "testing/Eventually.h"
 #include "testing/stockbroker/StockBrokerStandIn.h"
 
 namespace {
@@ -76,7 +77,8 @@ TEST(THTTPStream, TypedReadsAreBigEndianAndNeedEveryByte) {
 struct ReaderFixture : ::testing::Test {
     THTTPStream stream;
     std::atomic<bool> readFailure{false};
-    std::atomic<double> chunkTimeout{2.0};
+    // Long enough that a frame written in pieces is never cut on a loaded machine.
+    std::atomic<double> chunkTimeout{std::chrono::duration<double>(testing_support::kEventBound).count()};
     std::atomic<bool> terminated{false};
     DRVStreamReader reader{stream, readFailure, [this] { return chunkTimeout.load(); },
                            [this] { return terminated.load(); }};
@@ -194,7 +196,7 @@ TEST_F(ReaderFixture, SilenceBeyondTheChunkTimeoutRaisesTheFlag) {
     stream.Write(StockBrokerStandIn::ServiceFrame(1, "").substr(0, 5));  // a payload that never comes
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ReadStreamFrame(reader, hooks));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound / 2);
     EXPECT_TRUE(readFailure.load());
     EXPECT_EQ(statuses.back(), 8);
 
@@ -215,12 +217,13 @@ TEST_F(ReaderFixture, StoppedSessionReadsZeroAtOnceWithoutFailing) {
     EXPECT_EQ(reader.ReadString(), "");
     EXPECT_EQ(reader.ReadUntil("\n", 10), "");
     EXPECT_FALSE(reader.WaitForStream(1));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound / 2);
     EXPECT_FALSE(readFailure.load());
 }
 
 TEST_F(ReaderFixture, TerminationEndsAWait) {
-    chunkTimeout = 30;
+    // Far longer than the test waits: only the termination ends the waits in time.
+    chunkTimeout = 2 * std::chrono::duration<double>(testing_support::kEventBound).count();
     std::thread stopper([&] {
         std::this_thread::sleep_for(50ms);
         terminated = true;
@@ -229,7 +232,7 @@ TEST_F(ReaderFixture, TerminationEndsAWait) {
     EXPECT_FALSE(reader.WaitForStream(4));
     EXPECT_EQ(reader.ReadUntil("\xFF\n", 2000), "");
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound);
 }
 
 TEST_F(ReaderFixture, ReadUntilTakesThroughTheDelimiter) {

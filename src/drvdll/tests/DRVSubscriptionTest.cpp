@@ -141,7 +141,7 @@ protected:
     std::vector<StockBrokerStreamItem> RestartAndRead(std::size_t streams) {
         session->RestartMain();
         EXPECT_EQ(session->Status(), DRV_STATUS_STARTED_MAIN_REQUEST);
-        EXPECT_TRUE(broker.WaitForStreams(streams, 10s));
+        EXPECT_TRUE(broker.WaitForStreams(streams, testing_support::kEventBound));
         const auto requests = broker.StreamRequests();
         return requests.empty() ? std::vector<StockBrokerStreamItem>{} : requests.back().items;
     }
@@ -220,8 +220,8 @@ TEST_F(StreamingTest, ABurstOfSubscriptionsCostsOneRestart) {
         std::this_thread::sleep_for(5ms);
     }
     restart.join();
-    ASSERT_TRUE(broker.WaitForStreams(1, 10s));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(broker.WaitForStreams(1, testing_support::kEventBound));
+    std::this_thread::sleep_for(100ms);  // a second request would follow at once: a short look shows none
     const auto requests = broker.StreamRequests();
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_EQ(requests[0].items.size(), 1u);

@@ -14,13 +14,14 @@
 #include "DRVMailbox.h"
 #include "DRVSessionTable.h"
 #include "TDRVAPI.h"
+#include "testing/Eventually.h"
 #include "testing/TempDir.h"
 
 namespace drvtest {
 
 // Pumps the library's callbacks on this thread until the predicate holds or the time is up.
 template <class Predicate>
-bool PumpUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+bool PumpUntil(Predicate predicate, std::chrono::milliseconds timeout = testing_support::kEventBound) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!predicate()) {
         if (std::chrono::steady_clock::now() >= deadline)

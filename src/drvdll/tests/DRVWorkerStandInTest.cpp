@@ -70,7 +70,8 @@ protected:
 TEST_F(WorkerOnStandIn, FailedLogInHoldsTheWorkerUntilStartedAgain) {
     Start("wrong");
     ASSERT_TRUE(Reached(DRV_STATUS_LOGIN_FAILED));
-    // Held idle: no further log-in, no stream.
+    // Held idle: no further log-in, no stream (a retry would come within the
+    // worker's pauses, so a short look shows it).
     PumpUntil([] { return false; }, std::chrono::milliseconds(400));
     EXPECT_EQ(Count("FLOGINNEW"), 1u);
     EXPECT_EQ(m_standIn.StreamConnectionCount(), 0u);
@@ -96,7 +97,9 @@ TEST_F(WorkerOnStandIn, ClosedStreamIsReportedAndOpenedAgain) {
 }
 
 TEST_F(WorkerOnStandIn, SilentStreamIsRestartedHeartbeatsKeepItOpen) {
-    m_session->Limits().silenceLimit = std::chrono::milliseconds(400);
+    // Thirty heartbeat gaps: a loaded machine that delays a heartbeat does not
+    // make the stream look silent.
+    m_session->Limits().silenceLimit = std::chrono::seconds(3);
     Start();
     ASSERT_TRUE(Streams(1));
     // Heartbeats every 100 ms for a second: the same stream stays.

@@ -134,5 +134,16 @@ TEST(OrderReply, ReviewFormsAreConfirmedOnlyThroughTheOlderInterface) {
     EXPECT_EQ(old.steps[0].securityKind, 'O');
 }
 
+TEST(OrderReply, AReviewFormCutShortBeforeItsStateIdIsAnError) {
+    const std::string page =
+        "<HTML><form name=\"place\" method=post action=\"/cgi-bin/apps/u/OptionTrade\">"
+        "<input type=hidden name=\"stateid\" value=";
+    for (const bool viaOldInterface : {false, true}) {
+        EXPECT_EQ(AcksOf(ReadOrderReply(page, "", "", viaOldInterface)),
+                  (Acks{{"error", "The order review form names no state id."}}))
+            << viaOldInterface;
+    }
+}
+
 }  // namespace
 }  // namespace drv

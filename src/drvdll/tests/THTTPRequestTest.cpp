@@ -138,7 +138,7 @@ TEST_F(SecureServer, SilenceBeyondTheTimeoutEndsTheRequest) {
     never->SetTimeout(1);
     const auto start = std::chrono::steady_clock::now();
     Run(*never);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound / 2);
     EXPECT_EQ(never->ErrorCode(), THTTPRequest::kSendTimeout);
     EXPECT_EQ(never->FailedWaitResult(), THTTPRequest::kWaitTimedOut);
 
@@ -161,7 +161,8 @@ TEST_F(SecureServer, DestroyingARunningRequestEndsIt) {
     EXPECT_FALSE(request->Finished());
     const auto start = std::chrono::steady_clock::now();
     request.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // Well before the request's own time-out, which is the test's bound.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound / 2);
 }
 
 TEST_F(SecureServer, SecureRequestsBeyondTheLimitWaitForASlot) {
@@ -188,8 +189,8 @@ TEST_F(SecureServer, SecureRequestsBeyondTheLimitWaitForASlot) {
         requests.back()->Start();
     }
     ASSERT_TRUE(Eventually([&] { return inside.load() == 4; }));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(inside.load(), 4);  // the fifth waits
+    std::this_thread::sleep_for(300ms);  // a fifth let through would arrive at once: a short look
+    EXPECT_EQ(inside.load(), 4);         // the fifth waits
     EXPECT_EQ(THTTPRequest::SecureRequestsHeld(), 4);
 
     // A request that is destroyed while it waits for its slot ends without connecting.
@@ -276,7 +277,7 @@ TEST(THTTPRequest, PlainStreamingRequestDeliversChunksAndEndsWhenClosed) {
     request.SetTimeout(600);
     request.SetResponseBuffer(&body);
     request.Start();
-    ASSERT_TRUE(broker.WaitForStreams(1, 10s));
+    ASSERT_TRUE(broker.WaitForStreams(1, testing_support::kEventBound));
     EXPECT_TRUE(broker.StreamWrite(StockBrokerStandIn::HeartbeatFrame()));
     ASSERT_TRUE(Eventually([&] { return body.Count() == 1; }));
     EXPECT_TRUE(broker.StreamWrite("SX"));

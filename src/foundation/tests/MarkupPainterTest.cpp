@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/RecordingCanvas.h"
@@ -60,47 +61,47 @@ TEST(DrawMarkupText, DrawsEachPieceWithItsFontColourAndPlace) {
     const Case cases[] = {
         {"Plain & simple",
          DT_CENTER,
-         {"'Plain & simple' 10,20,130,36 f1 000000 MS Shell Dlg 80 w400 opaque"}},
+         {"'Plain & simple' 10,20,130,36 f2049 000000 MS Shell Dlg 80 w400 opaque"}},
         {"~$+~12.50",
          DT_LEFT,
-         {"'$' 10,20,130,36 f0 000000 MS Shell Dlg 80 w400 opaque",
-          "'12.50' 10,20,130,36 f2 008000 MS Shell Dlg 80 w400 opaque"}},
-        {"~RN+~Down", DT_LEFT, {"'Down' 10,20,130,36 f2 AF0000 MS Shell Dlg 80 w400 opaque"}},
+         {"'$' 10,20,130,36 f2048 000000 MS Shell Dlg 80 w400 opaque",
+          "'12.50' 10,20,130,36 f2050 008000 MS Shell Dlg 80 w400 opaque"}},
+        {"~RN+~Down", DT_LEFT, {"'Down' 10,20,130,36 f2050 AF0000 MS Shell Dlg 80 w400 opaque"}},
         {"~$-~-3.00",
          DT_LEFT,
-         {"'$' 10,20,130,36 f0 000000 MS Shell Dlg 80 w400 opaque",
-          "'(3.00)' 10,20,130,36 f2 000000 MS Shell Dlg 80 w400 opaque"}},
+         {"'$' 10,20,130,36 f2048 000000 MS Shell Dlg 80 w400 opaque",
+          "'(3.00)' 10,20,130,36 f2050 000000 MS Shell Dlg 80 w400 opaque"}},
         // "XB" is no background code, but its "B" makes the font bold.
-        {"~C B W2 XBEEEEEE~Key", DT_LEFT, {"'Key' 10,20,130,36 f1 000000 Tahoma 80 w600 opaque"}},
+        {"~C B W2 XBEEEEEE~Key", DT_LEFT, {"'Key' 10,20,130,36 f2049 000000 Tahoma 80 w600 opaque"}},
         {"~Xt\"Arial\" Xs\"120\" U XF0000FF~Big",
          DT_RIGHT,
-         {"'Big' 10,20,130,36 f2 0000FF Arial 120 w400 U opaque"}},
+         {"'Big' 10,20,130,36 f2050 0000FF Arial 120 w400 U opaque"}},
         // The fill makes the words transparent; the empty word between the
         // two blanks draws nothing but moves the next word 8 pixels on.
         {"~C XbEEEEEE ^N~Short:  5",
          DT_LEFT,
-         {"fill 10,20,130,36 EEEEEE", "'Short:' 10,20,130,36 f1 000000 MS Shell Dlg 80 w400 clear",
-          "'5' 62,20,130,36 f1 AF0000 MS Shell Dlg 80 w400 clear"}},
+         {"fill 10,20,130,36 EEEEEE", "'Short:' 10,20,130,36 f2049 000000 MS Shell Dlg 80 w400 clear",
+          "'5' 62,20,130,36 f2049 AF0000 MS Shell Dlg 80 w400 clear"}},
         // A 16-pixel cell gets a 154-tenths symbol font whose cell is 12
         // pixels: the run of two cells takes the right 24 pixels, the glyph
         // the left one of them.
         {"~io<i~Short ",
          DT_LEFT,
-         {"'\u25BC' 106,20,118,36 f1 AF0000 DejaVu Sans 154 w400 opaque clip 10,20,130,36",
-          "'Short ' 10,20,106,36 f0 000000 MS Shell Dlg 80 w400 opaque"}},
+         {"'\u25BC' 106,20,118,36 f2049 AF0000 DejaVu Sans 154 w400 opaque clip 10,20,130,36",
+          "'Short ' 10,20,106,36 f2048 000000 MS Shell Dlg 80 w400 opaque"}},
         // A centred run's glyphs are transparent; the text after it is
         // drawn in the caller's opaque mode again.
         {"~ic>i~Up",
          DT_LEFT,
-         {"'\u25B2' 58,20,70,36 f1 008000 DejaVu Sans 154 w400 clear clip 10,20,130,36",
-          "'Up' 10,20,130,36 f0 000000 MS Shell Dlg 80 w400 opaque"}},
+         {"'\u25B2' 58,20,70,36 f2049 008000 DejaVu Sans 154 w400 clear clip 10,20,130,36",
+          "'Up' 10,20,130,36 f2048 000000 MS Shell Dlg 80 w400 opaque"}},
         // A letters run's font is as tall as the cell; "AP" is 18 pixels wide in it.
-        {"~iPi~", DT_LEFT, {"'AP' 112,20,130,36 f1 000000 Arial 123 w400 opaque clip 10,20,130,36"}},
+        {"~iPi~", DT_LEFT, {"'AP' 112,20,130,36 f2049 000000 Arial 123 w400 opaque clip 10,20,130,36"}},
         // The "R" inside the highlight bracket is no alignment code.
         {"~L W2 h% ROMh~Realized P/L: % ROM",
          DT_CENTER,
-         {"'Realized P/L: ' 10,20,130,36 f1 000000 MS Shell Dlg 80 w400 opaque clip 10,20,130,36",
-          "'% ROM' 97,20,130,36 f1 0000FF Tahoma 80 w400 U opaque clip 10,20,130,36"}},
+         {"'Realized P/L: ' 10,20,130,36 f2049 000000 MS Shell Dlg 80 w400 opaque clip 10,20,130,36",
+          "'% ROM' 97,20,130,36 f2049 0000FF Tahoma 80 w400 U opaque clip 10,20,130,36"}},
         {"~", DT_LEFT, {}},
     };
     for (const Case& c : cases) {
@@ -121,6 +122,27 @@ TEST(DrawMarkupText, DrawsEachPieceWithItsFontColourAndPlace) {
     }
 }
 
+// Cell texts are data: "E-mini S&P 500" shows its ampersand in every kind
+// of piece, never an underlined letter in its place.
+TEST(DrawMarkupText, AnAmpersandInACellIsShownNotTakenAsAMnemonic) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"E-mini S&P 500", "E-mini S&P 500"},
+        {"~C B~R&D", "R&D"},
+        {"~L W2 hS&Ph~E-mini S&P 500", "E-mini S&P 500"},
+    };
+    for (const auto& [text, shown] : cases) {
+        plat::RecordingCanvas dc;
+        DrawMarkupText(dc, kCell, text, DT_LEFT);
+        std::string lines;
+        for (const RecordedCall& call : dc.Calls()) {
+            for (const std::string& line : call.lines) {
+                lines += line;
+            }
+        }
+        EXPECT_EQ(lines, shown) << text;
+    }
+}
+
 TEST(DrawMarkupText, UsesTheCallersFontColourAndModeAndKeepsItsClip) {
     plat::RecordingCanvas dc;
     dc.SelectFont(plat::PointFont(100, "Arial"));
@@ -133,8 +155,8 @@ TEST(DrawMarkupText, UsesTheCallersFontColourAndModeAndKeepsItsClip) {
 
     // At 10 points "P/L: " is 38 pixels wide; the highlight starts 3 after it.
     EXPECT_EQ(Drawn(dc), (std::vector<std::string>{
-                             "'P/L: ' 10,20,130,36 f0 010203 Arial 100 w400 clear clip 10,20,100,36",
-                             "'% ROM' 51,20,130,36 f0 0000FF Tahoma 100 w400 U clear clip 10,20,100,36",
+                             "'P/L: ' 10,20,130,36 f2048 010203 Arial 100 w400 clear clip 10,20,100,36",
+                             "'% ROM' 51,20,130,36 f2048 0000FF Tahoma 100 w400 U clear clip 10,20,100,36",
                          }));
     ASSERT_TRUE(dc.State().clip);
     EXPECT_EQ(Describe(dc.State().clip->Bounds()), Describe(callerClip.Bounds()));

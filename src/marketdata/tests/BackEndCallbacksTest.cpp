@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 #include "testing/ScopedServices.h"
 
 namespace {
@@ -59,14 +60,14 @@ TEST(BackEndCallbacks, OnTheGuiThreadTheUserIsAskedAtOnce) {
 TEST(BackEndCallbacks, AWorkersBoxRunsOnTheGuiThread) {
     testing_support::ScopedServices services;
     plat::EventLoop gui;
-    const kovNotification notify(gui, std::chrono::seconds(5));
+    const kovNotification notify(gui, testing_support::kEventBound);
     services.Prompter().Answer(IDRETRY);
     std::atomic<int> answer{-1};
     std::thread worker([&] {
         answer = notify(4, "Connection", "Lost");
         gui.Post([] {});  // wakes the loop to see the answer
     });
-    EXPECT_TRUE(gui.RunUntil([&] { return answer != -1; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(gui.RunUntil([&] { return answer != -1; }, testing_support::kEventBound));
     worker.join();
     EXPECT_EQ(answer, 2);
     ASSERT_EQ(services.Prompter().Prompts().size(), 1u);

@@ -9,6 +9,7 @@
 
 #include "marketdata/QuoteTick.h"
 #include "marketdata/tests/SeriesFakes.h"
+#include "testing/Eventually.h"
 
 namespace {
 
@@ -171,16 +172,14 @@ TEST(DrawnDataTest, LockedBarsHoldTheLockUntilTheLastCopyIsGone) {
         series.AddQuote(QuoteTick(plat::OleDate(2009, 3, 5, 10, 0, 0), 0, 0, 5.0, 0, 0, 0, 0), "X");
         done = true;
     });
+    // The writer waits for the lock: short looks show it still waiting.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(done);
     view.reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(done);  // the copy still holds the lock
     copy.reset();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testing_support::Eventually([&] { return done.load(); });
     writer.join();
     EXPECT_TRUE(done);
     EXPECT_EQ(series.GetBarCount(), 4);
@@ -217,6 +216,18 @@ TEST(DrawnDataTest, CopyAndAssignmentShareBarsButNotCacheSignalsOrFlags) {
     EXPECT_TRUE(copy.HasNewBar(0));  // the copy constructor copies the flags
     EXPECT_EQ(copy.GetIndicatorCount(), 0u);
     EXPECT_EQ(copy.GetRangeSize(), DrawnData::kDefaultRangeSize);
+}
+
+// What an auto-traded series' strategy trades comes from its engine, which
+// the program binds before it makes any series: a series auto-traded without
+// one is a test that forgot to bind it, and the test tree stops there.
+TEST(DrawnDataTest, AnAutoTradedSeriesWithoutAnEngineStopsTheTestTree) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DrawnData series;
+    ASSERT_EQ(series.GetAutoPilot(), nullptr);
+    EXPECT_FALSE(series.GetAutoTradedSystems().has_value());
+    series.SetAutoTradedFlag(true);
+    EXPECT_DEBUG_DEATH(static_cast<void>(series.GetAutoTradedSystems()), "without an Auto Pilot engine");
 }
 
 TEST(DrawnDataTest, TimeFrameCodeOfMinutes) {

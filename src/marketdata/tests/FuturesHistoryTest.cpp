@@ -8,6 +8,7 @@
 #include "marketdata/tests/FuturesTestSupport.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
+#include "testing/Eventually.h"
 #include "testing/FuturesDataHost.h"
 #include "testing/TestEnvironment.h"
 
@@ -38,8 +39,8 @@ protected:
         marketdata::FuturesHistorySettings settings;
         settings.baseUrl = host.BaseUrl();
         settings.proxy.mode = plat::HttpProxy::Mode::None;
-        settings.connectTimeout = std::chrono::seconds(5);
-        settings.idleTimeout = std::chrono::seconds(5);
+        settings.connectTimeout = testing_support::kEventBound;
+        settings.idleTimeout = testing_support::kEventBound;
         return settings;
     }
 

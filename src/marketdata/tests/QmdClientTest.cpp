@@ -60,7 +60,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_events.clear();
     }
-    bool WaitFor(int event, std::chrono::milliseconds timeout = 5s) const {
+    bool WaitFor(int event, std::chrono::milliseconds timeout = testing_support::kEventBound) const {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, timeout, [&] {
             return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
@@ -237,7 +237,7 @@ TEST_F(QmdClientTest, DailyHistoryArrivesOverSeveralRepliesForTheWorker) {
 
     std::vector<marketdata::QueuedReply> replies;
     while (replies.empty() || replies.back().reply.MoreToCome()) {
-        ASSERT_TRUE(client.WaitForReplies(5s));
+        ASSERT_TRUE(client.WaitForReplies(testing_support::kEventBound));
         for (marketdata::QueuedReply& queued : client.TakeReplies()) {
             replies.push_back(std::move(queued));
         }
@@ -271,7 +271,7 @@ TEST_F(QmdClientTest, ErasingTheLastPendingEntryStartsTheIdleWaitAtOnce) {
     std::uint64_t connection = 0;
     bool last = false;
     while (!last) {
-        ASSERT_TRUE(client.WaitForReplies(5s));
+        ASSERT_TRUE(client.WaitForReplies(testing_support::kEventBound));
         for (const marketdata::QueuedReply& queued : client.TakeReplies()) {
             connection = queued.connection;
             last = !queued.reply.MoreToCome();
@@ -281,7 +281,8 @@ TEST_F(QmdClientTest, ErasingTheLastPendingEntryStartsTheIdleWaitAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     client.ErasePending(connection, 1);
     ASSERT_TRUE(Eventually([&] { return !client.IsConnected(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // Well within the receive wait, which the test's bound is.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound / 2);
 }
 
 TEST_F(QmdClientTest, ReaderHandlesNoopLookupAndPulseItself) {
@@ -318,7 +319,8 @@ TEST_F(QmdClientTest, StalledHistoryEndsItsConnectionAndComesBackToBeSentAgain) 
     server.Service().ScriptStall(QMDRequestKind::DAILYHISTORY);
     ASSERT_TRUE(client.PostQMDRequest(*marketdata::MakeDailyHistoryRequest("IBM", 2024, 3, 15, 60)));
     ASSERT_TRUE(client.PostQMDRequest(*marketdata::MakeQuoteRequest(QMDRequestKind::QUOTE, "IBM")));
-    ASSERT_TRUE(client.WaitForReplies(5s)) << "the end of the connection wakes the worker";
+    ASSERT_TRUE(client.WaitForReplies(testing_support::kEventBound))
+        << "the end of the connection wakes the worker";
     EXPECT_FALSE(client.IsConnected());
     EXPECT_TRUE(trading.Events().empty()) << "a stalled service is no lost connection";
     std::vector<marketdata::PostedRequest> unanswered = client.TakeUnanswered();
@@ -331,7 +333,7 @@ TEST_F(QmdClientTest, StalledHistoryEndsItsConnectionAndComesBackToBeSentAgain) 
     server.Service().ScriptStall(QMDRequestKind::DAILYHISTORY);
     ASSERT_TRUE(client.ResendQMDRequest(unanswered[0]));
     ASSERT_TRUE(server.WaitForRequests(2)) << "the stalled service drops the quote unrecorded";
-    ASSERT_TRUE(client.WaitForReplies(5s));
+    ASSERT_TRUE(client.WaitForReplies(testing_support::kEventBound));
     unanswered = client.TakeUnanswered();
     ASSERT_EQ(unanswered.size(), 1u);
     EXPECT_EQ(unanswered[0].attempts, 2);
@@ -385,7 +387,8 @@ TEST_F(QmdClientTest, StoppingWakesABlockedReaderAtOnce) {
 
     const auto start = std::chrono::steady_clock::now();
     client.StopQMDThreads();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    // Well within the receive wait, which the test's bound is.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound / 2);
     EXPECT_FALSE(client.IsConnected());
     EXPECT_TRUE(trading.Events().empty()) << "a stop asked for is no lost connection";
 
@@ -394,7 +397,7 @@ TEST_F(QmdClientTest, StoppingWakesABlockedReaderAtOnce) {
     ASSERT_TRUE(server.WaitForRequests(2));
     const auto shutdown = std::chrono::steady_clock::now();
     m_client.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - shutdown, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - shutdown, testing_support::kEventBound / 2);
 }
 
 TEST_F(QmdClientTest, PostsAfterShutdownAreRefusedWithoutConnecting) {
@@ -420,7 +423,8 @@ TEST_F(QmdClientTest, ShutdownGivesUpAConnectThatGetsNoAnswer) {
     marketdata::DataServiceSettings settings;
     settings.otherPort = unanswered.Port();
     settings.forexPort = unanswered.Port();
-    settings.connectTimeout = 10s;
+    // Longer than the test waits: whatever waited for the connect shows as late.
+    settings.connectTimeout = 2 * testing_support::kEventBound;
     settings.clockMinute = 60s;
     m_client = std::make_unique<QmdClient>(trading, settings);
     auto post = std::async(std::launch::async, [&] { return m_client->PostQMDRequest(*Logon()); });
@@ -428,8 +432,8 @@ TEST_F(QmdClientTest, ShutdownGivesUpAConnectThatGetsNoAnswer) {
 
     const auto start = std::chrono::steady_clock::now();
     m_client->Shutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    ASSERT_EQ(post.wait_for(1s), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound);
+    ASSERT_EQ(post.wait_for(testing_support::kEventBound), std::future_status::ready);
     EXPECT_FALSE(post.get());
     EXPECT_FALSE(m_client->IsConnected());
     EXPECT_FALSE(m_client->PostQMDRequest(marketdata::MakeNoopRequest({})));

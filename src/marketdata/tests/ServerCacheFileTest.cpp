@@ -147,17 +147,6 @@ TEST(ServerCacheFile, PathsEscapeTheSymbolAndRefuseUnfitOnes) {
     EXPECT_FALSE(marketdata::CacheFilePath("SIM_", "A\nB", 1));
 }
 
-TEST(ServerCacheFile, AnUnreadableFileIsSetAsideUnderAFreeName) {
-    testing_support::TempDir dir;
-    const auto path = dir / "SIM_Cache" / "ES_1.bin";
-    for (const char* expected : {"ES_1.bin.damaged", "ES_1.bin.damaged.2", "ES_1.bin.damaged.3"}) {
-        marketdata::WriteCacheFile(path, expected);
-        EXPECT_EQ(marketdata::SetAsideDamagedCacheFile(path).filename(), expected);
-        EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(plat::ReadFileBytes(dir / "SIM_Cache" / expected), expected) << "kept as it was";
-    }
-}
-
 TEST(ServerCacheFile, FilesRoundTripAndAMissingFileIsNoError) {
     testing_support::TempDir dir;
     const auto path = dir / "SIM_Cache" / "ES_1440.bin";

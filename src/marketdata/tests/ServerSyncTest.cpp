@@ -82,7 +82,7 @@ TEST(ServerSyncTest, StartRacingStopNeverHangsNorLeavesAThread) {
             starter.join();
             clock.Stop();
         });
-        if (race.wait_for(60s) != std::future_status::ready) {
+        if (race.wait_for(testing_support::kEventBound) != std::future_status::ready) {
             // A hung join cannot be undone from here: fail loudly instead of hanging.
             std::fputs("ServerSync: Start racing Stop hung in a join\n", stderr);
             std::abort();

@@ -12,6 +12,7 @@
 #include "marketdata/DrawnData.h"
 #include "marketdata/tests/DataSetTestSupport.h"
 #include "platform/Archive.h"
+#include "testing/Eventually.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -69,6 +70,9 @@ TEST_F(SignalLogTest, ABusyFileIsRetriedAndDroppedWhenItStaysBusy) {
     const auto path = *SignalLog::PathOf("SIM_", "ES");
     ASSERT_TRUE(SignalLog::Append(&m_api, "ES", "first\n"));
     const SignalLogRetry quick{20, std::chrono::milliseconds(5)};
+    // Retries for as long as a test waits: the release comes late on a loaded machine.
+    const SignalLogRetry patient{static_cast<int>(testing_support::kEventBound / quick.waitWhenBusy),
+                                 quick.waitWhenBusy};
 
     {
         HeldLock other(path);
@@ -76,7 +80,7 @@ TEST_F(SignalLogTest, ABusyFileIsRetriedAndDroppedWhenItStaysBusy) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             other.Release();
         });
-        EXPECT_TRUE(SignalLog::Append(&m_api, "ES", "second\n", quick));
+        EXPECT_TRUE(SignalLog::Append(&m_api, "ES", "second\n", patient));
         release.join();
     }
     {

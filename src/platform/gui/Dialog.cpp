@@ -269,9 +269,12 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void Dialog::closeEvent(QCloseEvent* event) {
-    // Closing asks, as on Windows, through IDCANCEL; OnCancel decides.
-    event->ignore();
+    // Closing asks, as on Windows, through IDCANCEL; OnCancel decides. The
+    // close is refused only when the window stays: the application's quit
+    // closes every window and gives up at the first refusal, so a refused
+    // close of a dialog that did go would leave the program running.
     SendCommand(IDCANCEL);
+    event->setAccepted(!isVisible());
 }
 
 void Dialog::BuildWindow() {

@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 #include <QValidator>
 #include <algorithm>
@@ -146,6 +148,12 @@ protected:
                 Notification notification;
                 notification.code = type == QEvent::FocusIn ? Notify::SetFocus : Notify::KillFocus;
                 found->second(notification);
+                if (type == QEvent::FocusOut && qobject_cast<QLineEdit*>(watched)) {
+                    // Leaving a single-line edit finishes its entry.
+                    Notification finished;
+                    finished.code = Notify::EditFinished;
+                    found->second(finished);
+                }
             }
         } else if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) &&
                    !m_forwarding && m_views.count(watched)) {
@@ -419,6 +427,63 @@ void ApplyStyles(QWidget& control, Styles styles) {
     }
 }
 
+// How many pixels a check box's or radio button's label lacks beside its
+// indicator, as this style draws it; 0 when it fits.
+int LabelShortfall(const QAbstractButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
+    const QRect contents = button.style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, &button);
+    const int text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text()).width();
+    return std::max(0, text - contents.width());
+}
+
+// The pixels free to the right of a control: up to the next control beside
+// it, the edge of the group box around it, or the surface's edge.
+int RoomToTheRight(const BuiltControl& control, std::span<const BuiltControl> all, const QWidget& surface) {
+    const QRect place = control.widget->geometry();
+    int limit = surface.width();
+    for (const BuiltControl& other : all) {
+        if (&other == &control) {
+            continue;
+        }
+        const QRect near = other.widget->geometry();
+        if (near.top() > place.bottom() || near.bottom() < place.top()) {
+            continue;
+        }
+        if (other.kind == Control::GroupBox && near.contains(place.topLeft())) {
+            limit = std::min(limit, near.right() - 3);  // inside the box's frame
+        } else if (near.left() > place.left()) {
+            limit = std::min(limit, near.left() - 1);
+        }
+    }
+    return std::max(0, limit - place.right() - 1);
+}
+
+// The label of a check box or radio button is shown whole: the face the
+// template's font maps to, and the indicator this style draws, can take more
+// room than the template gave. The control grows into the free room beside
+// it, and where that is not enough its label's font is made a little smaller.
+void FitButtonLabels(std::span<const BuiltControl> all, const QWidget& surface) {
+    constexpr int kSmallestFontStep = 2;  // pixels below the dialog's font, at most
+    for (const BuiltControl& control : all) {
+        auto* button = qobject_cast<QAbstractButton*>(control.widget);
+        const bool label = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+        if (!label || LabelShortfall(*button) == 0) {
+            continue;
+        }
+        const int grow = std::min(LabelShortfall(*button), RoomToTheRight(control, all, surface));
+        button->resize(button->width() + grow, button->height());
+        for (int step = 1; step <= kSmallestFontStep && LabelShortfall(*button) > 0; ++step) {
+            QFont smaller = surface.font();
+            smaller.setPixelSize(surface.font().pixelSize() - step);
+            button->setFont(smaller);
+        }
+    }
+}
+
 // A static's mnemonic moves the focus to the next control that takes it.
 void LinkMnemonic(std::span<const BuiltControl> controls, size_t index) {
     const BuiltControl& control = controls[index];
@@ -548,6 +613,8 @@ std::unique_ptr<DialogControls> DialogBuilder::Build(const DialogTemplate& dialo
         controls->m_controls.push_back(BuiltControl{item.id, item.kind.kind, item.styles, group, control});
     }
 
+    FitButtonLabels(controls->m_controls, surface);
+
     auto* events = new ControlEvents(&surface);
     const std::span<const BuiltControl> built = controls->m_controls;
     for (size_t i = 0; i < built.size(); ++i) {
@@ -598,6 +665,11 @@ std::unique_ptr<DialogControls> DialogBuilder::Build(const DialogTemplate& dialo
             QObject::connect(edit, &QLineEdit::textChanged, edit, [report] {
                 Notification notification;
                 notification.code = Notify::EditChange;
+                report(notification);
+            });
+            QObject::connect(edit, &QLineEdit::returnPressed, edit, [report] {
+                Notification notification;
+                notification.code = Notify::EditFinished;
                 report(notification);
             });
             events->WatchFocus(*edit, report);

@@ -64,7 +64,8 @@ private:
 // of its Group run, whatever their Qt parents); the wrappers (ComboBoxControl,
 // ListBoxControl, UpDownControl, SliderControl, TabControl,
 // DateTimePickerControl) report as they document; edits, combo boxes and
-// list boxes report SetFocus and KillFocus; list views and trees report
+// list boxes report SetFocus and KillFocus; a single-line edit reports
+// EditFinished after its KillFocus and when Enter is pressed in it; list views and trees report
 // Click, DoubleClick and RightClick (item -1 off the rows) and list views
 // ItemChanged for each row whose selected or focused state changes, also by
 // the program.

@@ -17,6 +17,7 @@ enum class Notify {
     EditChange,         // an edit's text changed, by the user or the program
     SetFocus,           // an edit, combo box or list box got the focus
     KillFocus,          // ... or lost it
+    EditFinished,       // a single-line edit's entry ended: Enter in it, or the focus left it
     SelChange,          // the user chose another entry of a combo box or list box
     ComboEditChange,    // the user typed in a combo box's edit field
     DropDown,           // a combo box's list is about to drop down

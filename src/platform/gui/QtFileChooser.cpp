@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QStringList>
 #include <stdexcept>
 
@@ -20,8 +21,17 @@ std::filesystem::path PathOf(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// "Bitmap files (*.bmp *.dib)", the form QFileDialog parses.
+// "Bitmap files (*.bmp *.dib)", the form QFileDialog parses. A description
+// that already ends with its patterns in brackets, as "KOV Live Files
+// (*.kovlv)", shows them once: the bracketed part is replaced by the
+// patterns as the dialog reads them.
 QString NameFilterOf(const FileFilter& filter) {
+    QString description = QString::fromStdString(filter.description).trimmed();
+    if (description.endsWith(u')')) {
+        if (const qsizetype open = description.lastIndexOf(u'('); open >= 0) {
+            description = description.left(open).trimmed();
+        }
+    }
     QStringList patterns;
     for (const std::string& pattern : filter.patterns) {
         patterns << QString::fromStdString(pattern);
@@ -29,7 +39,15 @@ QString NameFilterOf(const FileFilter& filter) {
     if (patterns.isEmpty()) {
         patterns << QStringLiteral("*");
     }
-    return QStringLiteral("%1 (%2)").arg(QString::fromStdString(filter.description), patterns.join(u' '));
+    return QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
+}
+
+// Where a dialog without a folder of its own starts: the user's documents
+// folder, else the home folder, never whatever folder the program was
+// started from.
+QString DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 // Checked before a dialog is made: a widget off the GUI thread would crash.
@@ -42,9 +60,7 @@ QWidget* DialogParent() {
 
 void SetCommon(QFileDialog& dialog, const FileDialogOptions& options) {
     dialog.setWindowTitle(QString::fromStdString(options.title));
-    if (!options.initialFolder.empty()) {
-        dialog.setDirectory(QtPathOf(options.initialFolder));
-    }
+    dialog.setDirectory(options.initialFolder.empty() ? DocumentsFolder() : QtPathOf(options.initialFolder));
 }
 
 void SetFilesAndName(QFileDialog& dialog, const FileDialogOptions& options) {

@@ -67,6 +67,18 @@ bool SetWindowText(QWidget& window, std::string_view text) {
     return false;
 }
 
+std::string EscapeMnemonics(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        escaped += c;
+        if (c == '&') {
+            escaped += '&';
+        }
+    }
+    return escaped;
+}
+
 std::string GetWindowText(const QWidget& window) {
     QString text;
     if (const auto* edit = qobject_cast<const QLineEdit*>(&window)) {

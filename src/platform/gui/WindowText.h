@@ -19,4 +19,9 @@ namespace plat {
 bool SetWindowText(QWidget& window, std::string_view text);
 std::string GetWindowText(const QWidget& window);
 
+// A text from data (a name, a symbol, a title a back-end gives) made fit for
+// a button, a tab or a menu item, which read "&" as a mnemonic prefix: every
+// "&" doubled, so the text shows as it is ("R&D" stays "R&D").
+std::string EscapeMnemonics(std::string_view text);
+
 }  // namespace plat

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -211,6 +213,29 @@ TEST(Archive, FilesAreWrittenWholeAndReadBack) {
 
     EXPECT_THROW(plat::ReadFileBytes(dir / "missing.bin"), std::system_error);
     EXPECT_THROW(out.WriteToFile(dir / "no-folder" / "data.bin"), std::system_error);
+}
+
+TEST(Archive, LargeFilesAreReadWholeWithinTheirLimit) {
+    testing_support::TempDir dir;
+    plat::ArchiveWriter out;
+    WriteEverything(out);
+    out.WriteToFile(dir / "data.bin");
+    const std::size_t size = out.Bytes().size();
+
+    const std::optional<plat::FileBytes> read = plat::ReadLargeFile(dir / "data.bin", size);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->View(), out.Bytes());
+    EXPECT_THROW(plat::ReadLargeFile(dir / "data.bin", size - 1), std::length_error);
+    EXPECT_FALSE(plat::ReadLargeFile(dir / "missing.bin", size));
+    EXPECT_FALSE(plat::ReadLargeFile(dir / "data.bin" / "below-a-file", size));
+    EXPECT_THROW(plat::ReadLargeFile(dir.Path(), std::size_t{1} << 20), std::system_error)
+        << "a folder is not read";
+
+    plat::ArchiveWriter nothing;
+    nothing.WriteToFile(dir / "empty.bin");
+    const std::optional<plat::FileBytes> empty = plat::ReadLargeFile(dir / "empty.bin", size);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->View().empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -23,6 +24,17 @@ mode_t ModeOf(const fs::path& path) {
 
 std::size_t FileCount(const fs::path& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(AtomicFile, AnUnreadableFileIsSetAsideUnderAFreeName) {
+    testing_support::TempDir dir;
+    const fs::path path = dir / "ES_1.bin";
+    for (const char* expected : {"ES_1.bin.damaged", "ES_1.bin.damaged.2", "ES_1.bin.damaged.3"}) {
+        plat::WriteFileAtomically(path, expected);
+        EXPECT_EQ(plat::SetAsideDamagedFile(path).filename(), expected);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(plat::ReadFileBytes(dir / expected), expected) << "kept as it was";
+    }
 }
 
 TEST(AtomicFile, NewFilesGetTheModeAndReplacedFilesKeepTheirs) {
@@ -75,9 +87,63 @@ TEST(AtomicFile, AWriterKilledBeforeTheRenameLeavesTheOldFile) {
     ASSERT_EQ(platform_tests::WaitChild(child), 0);
 
     EXPECT_EQ(plat::ReadFileBytes(file), "old content");
-    EXPECT_EQ(FileCount(dir.Path()), 2u) << "the dead writer's temporary file stays";
+    EXPECT_EQ(FileCount(dir.Path()), 2u) << "the dead writer's temporary file stays until the next write";
     plat::WriteFileAtomically(file, "next");
     EXPECT_EQ(plat::ReadFileBytes(file), "next");
+    EXPECT_EQ(FileCount(dir.Path()), 1u) << "the next write removed the dead writer's temporary file";
+}
+
+TEST(AtomicFile, TheNextWriteInAFolderRemovesKilledWritersLeftoversOnly) {
+    testing_support::TempDir dir;
+    plat::WriteFileAtomically(dir / "settings.ini", "old settings");
+    std::ofstream(dir / "notes.tmp") << "not ours";
+    std::ofstream(dir / "notes.tmp-draft") << "not ours: no unique part of six";
+
+    // One writer is still writing, one is killed in the middle of its write.
+    const platform_tests::StoppedChild live = platform_tests::StartChildStoppingAfter([&] {
+        static plat::AtomicFile writer(dir / "cache.bin");
+        writer.Write("still being written");
+    });
+    ASSERT_GT(live.release, 0);
+    const platform_tests::StoppedChild killed = platform_tests::StartChildStoppingAfter([&] {
+        static plat::AtomicFile writer(dir / "settings.ini");
+        writer.Write("half of the new settings");
+    });
+    ASSERT_GT(killed.release, 0);
+    ASSERT_EQ(::kill(killed.pid, SIGKILL), 0);
+    EXPECT_EQ(platform_tests::WaitChildSignal(killed.pid), SIGKILL);
+    ::close(killed.release);
+    const auto temporaries = [&](const std::string& of) {
+        std::size_t count = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path())) {
+            count += entry.path().filename().string().rfind(of + ".tmp-", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_EQ(temporaries("settings.ini"), 1u);
+    ASSERT_EQ(temporaries("cache.bin"), 1u);
+
+    plat::WriteFileAtomically(dir / "workspace.kovlv", "another file of the folder");
+    EXPECT_EQ(temporaries("settings.ini"), 0u) << "the killed writer's leftover went";
+    EXPECT_EQ(temporaries("cache.bin"), 1u) << "the live writer's file stays";
+    EXPECT_EQ(plat::ReadFileBytes(dir / "settings.ini"), "old settings");
+    EXPECT_TRUE(fs::exists(dir / "notes.tmp"));
+    EXPECT_TRUE(fs::exists(dir / "notes.tmp-draft"));
+
+    ::close(live.release);
+    EXPECT_EQ(platform_tests::WaitChild(live.pid), 0);
+}
+
+TEST(AtomicFile, CopiesReplaceTheTargetWhole) {
+    testing_support::TempDir dir;
+    const std::string content(200 * 1024, 'p');
+    std::ofstream(dir / "new-program", std::ios::binary) << content;
+    plat::CopyFileAtomically(dir / "new-program", dir / "program", 0755);
+    EXPECT_EQ(plat::ReadFileBytes(dir / "program"), content);
+    EXPECT_EQ(ModeOf(dir / "program"), 0755u);
+    EXPECT_THROW(plat::CopyFileAtomically(dir / "missing", dir / "program", 0755), std::system_error);
+    EXPECT_EQ(plat::ReadFileBytes(dir / "program"), content);
+    EXPECT_EQ(FileCount(dir.Path()), 2u);
 }
 
 TEST(AtomicFile, WritingThroughALinkReplacesTheTarget) {

@@ -171,4 +171,28 @@ TEST_F(CabinetTest, DamagedOrMissingCabinetsFailClearly) {
     EXPECT_FALSE(std::filesystem::exists(m_dir / "damaged.out"));
 }
 
+TEST_F(CabinetTest, AMemberAfterAFailedOneFailsClearlyOnTheSameReader) {
+    // A damaged cabinet whose first member fails to extract; the library then
+    // reaches the cabinet through a file it no longer has for the last one.
+    const std::string bytes(
+        "\x4d\x53\x43\x46\x00\x00\x00\x00\x90\x00\x00\x00\x00\x00\x00\x00\x2c\x00\x00\x00\x00\x00\x00\x00"
+        "\x03\x01\x01\x00\x04\x00\x00\x00\x34\x12\x10\x00\x84\x00\x00\x00\x01\x4d\x00\x00\x01\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x21\x50\x00\x00\x20\x00\x2e\x2e\x5c\x78\x00\x01\x00\x00\x00\x01\x00\x00"
+        "\x00\x00\x00\x21\x50\x00\x00\x20\x00\x6f\x61\x62\x73\x00\x01\x00\x00\x00\x02\x00\x00\x00\x00\x00"
+        "\x21\x50\x00\x00\x20\x00\x73\x5c\x7c\x5c\x64\x65\x65\x70\x00\x01\x00\x00\x00\x03\x00\x00\x04\x00"
+        "\x00\x21\x50\x00\x00\x20\x00\x43\x3a\x5c\x77\x00\x00\x00\x00\x00\x04\x00\x00\x00\x78\x79\x7a\x77",
+        144);
+    WriteAll(m_dir / "damaged.cab", bytes);
+    const CabinetReader reader(m_dir / "damaged.cab");
+    ASSERT_EQ(reader.Members().size(), 4u);
+    EXPECT_THROW(reader.ExtractTo(0, m_dir / "0.out"), CabinetError);
+    for (std::size_t i = 1; i < reader.Members().size(); ++i) {
+        try {
+            reader.ExtractTo(i, m_dir / (std::to_string(i) + ".out"));
+        } catch (const CabinetError&) {
+            EXPECT_FALSE(std::filesystem::exists(m_dir / (std::to_string(i) + ".out")));
+        }
+    }
+}
+
 }  // namespace

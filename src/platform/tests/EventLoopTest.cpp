@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/Eventually.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -65,7 +67,7 @@ TEST(LoopThread, ServesPostsOnItsOwnThread) {
         ran.set_value({std::this_thread::get_id(), worker.Loop().IsCurrentThread()});
     }));
     auto result = ran.get_future();
-    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(testing_support::kEventBound), std::future_status::ready);
     EXPECT_EQ(result.get(), std::make_pair(worker.Id(), true));
     EXPECT_FALSE(worker.Loop().IsCurrentThread());
 }
@@ -73,11 +75,7 @@ TEST(LoopThread, ServesPostsOnItsOwnThread) {
 TEST(LoopThread, LoopThatQuitsItselfIsStillSafeToDestroy) {
     plat::LoopThread worker;
     worker.Loop().Post([&] { worker.Loop().Quit(); });
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!worker.Loop().IsStopped() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    EXPECT_TRUE(worker.Loop().IsStopped());
+    EXPECT_TRUE(testing_support::Eventually([&] { return worker.Loop().IsStopped(); }));
 }
 
 TEST(EventLoop, RunUntilAnswersWhetherTheConditionCameTrueInTime) {
@@ -86,8 +84,8 @@ TEST(EventLoop, RunUntilAnswersWhetherTheConditionCameTrueInTime) {
     for (int i = 0; i < 3; ++i) {
         loop.Post([&] { ++count; });
     }
-    EXPECT_TRUE(loop.RunUntil([&] { return count == 3; }, 5s));
-    EXPECT_FALSE(loop.RunUntil([] { return false; }, 10ms));
+    EXPECT_TRUE(loop.RunUntil([&] { return count == 3; }, testing_support::kEventBound));
+    EXPECT_FALSE(loop.RunUntil([] { return false; }, 10ms));  // never true: a short wait shows it
 }
 
 TEST(EventLoop, TimersFollowTheManualClock) {
@@ -118,7 +116,7 @@ TEST(EventLoop, RunWakesForTimersOnTheSteadyClock) {
     plat::EventLoop loop;
     int ticks = 0;
     loop.StartTimer(2ms, [&] { ++ticks; });
-    EXPECT_TRUE(loop.RunUntil([&] { return ticks >= 3; }, 5s));
+    EXPECT_TRUE(loop.RunUntil([&] { return ticks >= 3; }, testing_support::kEventBound));
 }
 
 }  // namespace

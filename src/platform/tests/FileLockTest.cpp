@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/tests/ChildProcess.h"
+#include "testing/Eventually.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST(FileLock, WaitsAreBoundedForThreadsAndProcesses) {
     char byte = 0;
     ASSERT_EQ(::read(fromChild[0], &byte, 1), 1) << "the child took the lock";
     try {
+        // Held by the child for the whole wait: a short one shows the refusal.
         const plat::FileLock lock(lockFile, 30ms);
         ADD_FAILURE() << "took a lock another process holds";
     } catch (const plat::FileLockError& error) {
@@ -68,7 +70,7 @@ TEST(FileLock, WaitsAreBoundedForThreadsAndProcesses) {
     ::close(toChild[1]);
     EXPECT_EQ(platform_tests::WaitChild(child), 0);
     ::close(fromChild[0]);
-    { const plat::FileLock lock(lockFile, 5s); }
+    { const plat::FileLock lock(lockFile, testing_support::kEventBound); }
 
     // Another thread of this process.
     const plat::FileLock held(lockFile);

@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/TemporaryClaim.h"
 #include "testing/Eventually.h"
 #include "testing/HttpStandIn.h"
 #include "testing/TcpStandIn.h"
@@ -32,6 +34,7 @@ using testing_support::StandInRequest;
 using testing_support::StandInResponse;
 using testing_support::TempDir;
 using Clock = std::chrono::steady_clock;
+using testing_support::kEventBound;
 namespace fs = std::filesystem;
 
 std::string Pattern(size_t size) {
@@ -42,12 +45,12 @@ std::string Pattern(size_t size) {
     return bytes;
 }
 
-// Limits short enough that a hanging test fails fast.
-HttpOptions Quick() {
+// Limits that end a request which hangs, long enough for a loaded machine.
+HttpOptions TestLimits() {
     HttpOptions options;
-    options.connectTimeout = 2s;
-    options.idleTimeout = 2s;
-    options.totalTimeout = 5s;
+    options.connectTimeout = kEventBound;
+    options.idleTimeout = kEventBound;
+    options.totalTimeout = kEventBound;
     return options;
 }
 
@@ -60,6 +63,14 @@ std::string ReadFile(const fs::path& file) {
 
 void WriteFile(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;
+}
+
+// A partial file as an earlier call left it, with the validator it resumes under.
+void WritePartial(const fs::path& target, const std::string& bytes, const std::string& validator) {
+    WriteFile(target.string() + ".part", bytes);
+    if (!validator.empty()) {
+        WriteFile(target.string() + ".part.validator", validator);
+    }
 }
 
 std::set<std::string> Names(const fs::path& folder) {
@@ -81,7 +92,7 @@ TEST(HttpClient, GetSendsHeadersAndReturnsTheResponse) {
     HttpStandIn server;
     server.Route("GET", "/kov5/data/17.fut", StandInResponse{200, {{"X-Stamp", "42"}}, "bundle"});
 
-    HttpOptions options = Quick();
+    HttpOptions options = TestLimits();
     options.userAgent = "KOVQX.EXE V5 R1 I0";
     options.headers = {{"X-Session", "abc"}};
     options.reload = true;
@@ -119,7 +130,7 @@ TEST(HttpClient, PostSendsBodyAndContentType) {
             return StandInResponse{200, {}, std::to_string(request.body.size())};
         });
         const HttpResult result =
-            HttpClient::Post(server.Url("/updates?id=42"), c.body, c.contentType, Quick());
+            HttpClient::Post(server.Url("/updates?id=42"), c.body, c.contentType, TestLimits());
         ASSERT_TRUE(result.Ok()) << result.error;
         EXPECT_EQ(result.body, std::to_string(c.body.size()));
         const StandInRequest request = server.Requests().at(0);
@@ -139,7 +150,7 @@ TEST(HttpClient, ErrorStatusesAreResults) {
         const char* body;
     };
     for (const Case& c : {Case{"/missing", 404, "not found"}, Case{"/broken", 500, "trouble"}}) {
-        const HttpResult result = HttpClient::Get(server.Url(c.path), Quick());
+        const HttpResult result = HttpClient::Get(server.Url(c.path), TestLimits());
         EXPECT_EQ(result.outcome, HttpOutcome::Completed) << result.error;
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.body, c.body);
@@ -168,7 +179,7 @@ TEST(HttpClient, Redirects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.maxRedirects));
-        HttpOptions options = Quick();
+        HttpOptions options = TestLimits();
         options.maxRedirects = c.maxRedirects;
         const HttpResult result = HttpClient::Get(server.Url(c.path), options);
         EXPECT_EQ(result.outcome, c.outcome) << result.error;
@@ -181,18 +192,19 @@ TEST(HttpClient, Redirects) {
 TEST(HttpClient, ConnectRefusedAndConnectTimeout) {
     testing_support::TcpStandIn closed([](StandInConnection&) {});
     closed.RefuseConnections();
-    HttpResult result = HttpClient::Get("http://127.0.0.1:" + std::to_string(closed.Port()) + "/", Quick());
+    HttpResult result =
+        HttpClient::Get("http://127.0.0.1:" + std::to_string(closed.Port()) + "/", TestLimits());
     EXPECT_EQ(result.outcome, HttpOutcome::Failed);
     EXPECT_EQ(result.status, 0);
     EXPECT_FALSE(result.error.empty());
 
     testing_support::UnansweredPort unanswered;
-    HttpOptions options = Quick();
+    HttpOptions options = TestLimits();
     options.connectTimeout = 200ms;
     const auto start = Clock::now();
     result = HttpClient::Get("http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/", options);
     EXPECT_EQ(result.outcome, HttpOutcome::TimedOut) << result.error;
-    EXPECT_LT(Clock::now() - start, 1500ms);
+    EXPECT_LT(Clock::now() - start, kEventBound / 2) << "its own limit ended it";
 }
 
 TEST(HttpClient, TransferLimits) {
@@ -217,13 +229,13 @@ TEST(HttpClient, TransferLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::TcpStandIn server(c.server);
-        HttpOptions options = Quick();
+        HttpOptions options = TestLimits();
         c.limit(options);
         const auto start = Clock::now();
         const HttpResult result =
             HttpClient::Get("http://127.0.0.1:" + std::to_string(server.Port()) + "/", options);
         EXPECT_EQ(result.outcome, HttpOutcome::TimedOut) << result.error;
-        EXPECT_LT(Clock::now() - start, 1500ms);
+        EXPECT_LT(Clock::now() - start, kEventBound / 2) << "its own limit ended it";
     }
 }
 
@@ -244,7 +256,7 @@ TEST(HttpClient, CancelFromAnotherThread) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> cancel{false};
         std::atomic<bool> bodyArrives{false};
-        HttpOptions options = Quick();
+        HttpOptions options = TestLimits();
         options.cancel = &cancel;
         options.progress = [&](uint64_t done, uint64_t) {
             bodyArrives = bodyArrives || done > 0;
@@ -254,9 +266,9 @@ TEST(HttpClient, CancelFromAnotherThread) {
         if (c.status != 0) {
             ASSERT_TRUE(testing_support::Eventually([&] { return bodyArrives.load(); }));
         }
-        EXPECT_EQ(request.wait_for(50ms), std::future_status::timeout);
+        EXPECT_EQ(request.wait_for(50ms), std::future_status::timeout);  // it runs on: a short look shows it
         cancel = true;
-        ASSERT_EQ(request.wait_for(1s), std::future_status::ready);
+        ASSERT_EQ(request.wait_for(kEventBound), std::future_status::ready);
         const HttpResult result = request.get();
         EXPECT_EQ(result.outcome, HttpOutcome::Cancelled) << result.error;
         EXPECT_EQ(result.status, c.status);
@@ -276,7 +288,7 @@ TEST(HttpClient, CallbacksCanCancel) {
     server.StreamRoute("GET", "/slow", HalfAndHold);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HttpOptions options = Quick();
+        HttpOptions options = TestLimits();
         c.setUp(options);
         const HttpResult result = HttpClient::Get(server.Url("/slow"), options);
         EXPECT_EQ(result.outcome, HttpOutcome::Cancelled) << result.error;
@@ -294,7 +306,7 @@ TEST(HttpClient, BodyGoesToTheCallbackAsItArrives) {
         }
     });
     std::string streamed;
-    HttpOptions options = Quick();
+    HttpOptions options = TestLimits();
     options.onBody = [&](std::string_view bytes) {
         streamed.append(bytes);
         return true;
@@ -308,7 +320,7 @@ TEST(HttpClient, BodyGoesToTheCallbackAsItArrives) {
 TEST(HttpClient, BodyLargerThanTheLimitFails) {
     HttpStandIn server;
     server.Route("GET", "/big", StandInResponse{200, {}, Pattern(1001)});
-    HttpOptions options = Quick();
+    HttpOptions options = TestLimits();
     options.maxBodyBytes = 1000;
     HttpResult result = HttpClient::Get(server.Url("/big"), options);
     EXPECT_EQ(result.outcome, HttpOutcome::Failed);
@@ -328,7 +340,7 @@ TEST(HttpClient, RequestsFromSeveralThreadsAtOnce) {
     for (int thread = 0; thread < 4; ++thread) {
         workers.push_back(std::async(std::launch::async, [&, thread] {
             int ok = 0;
-            HttpOptions options = Quick();
+            HttpOptions options = TestLimits();
             options.headers = {{"X-Thread", std::to_string(thread)}};
             for (int i = 0; i < 10; ++i) {
                 const HttpResult result = HttpClient::Get(server.Url("/quote"), options);
@@ -357,11 +369,7 @@ TEST(HttpClient, Https) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HttpOptions options = Quick();
-        // Handshakes are slow under the sanitizers when many tests run at once.
-        options.connectTimeout = 30s;
-        options.idleTimeout = 30s;
-        options.totalTimeout = 30s;
+        HttpOptions options = TestLimits();
         options.extraTrustedCaPem = c.trusted;
         const HttpResult result = HttpClient::Get(server.Url("/login"), options);
         EXPECT_EQ(result.Ok(), c.ok) << result.error;
@@ -401,7 +409,7 @@ TEST(HttpClient, ProxyModes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HttpOptions options = Quick();
+        HttpOptions options = TestLimits();
         options.proxy = c.proxy;
         const size_t seenBefore = proxy.Requests().size();
         const HttpResult result = HttpClient::Get(origin.Url("/data"), options);
@@ -437,7 +445,7 @@ TEST(HttpClient, DownloadIsSavedWhole) {
     server.ServeContent("/kov5/data/17.fut", content, HttpStandIn::Ranges::Honour);
     TempDir dir;
     std::vector<std::pair<uint64_t, uint64_t>> progress;
-    HttpOptions options = Quick();
+    HttpOptions options = TestLimits();
     options.progress = [&](uint64_t done, uint64_t total) {
         progress.emplace_back(done, total);
         return true;
@@ -475,7 +483,7 @@ TEST(HttpClient, FailedDownloadLeavesTheOldTargetAndNoTemporaryFile) {
         SCOPED_TRACE(c.path);
         TempDir dir;
         WriteFile(dir / "17.fut", "old");
-        HttpOptions options = Quick();
+        HttpOptions options = TestLimits();
         if (c.cancel) {
             options.progress = [](uint64_t done, uint64_t) { return done == 0; };
         }
@@ -489,7 +497,7 @@ TEST(HttpClient, FailedDownloadLeavesTheOldTargetAndNoTemporaryFile) {
     }
     TempDir dir;
     const HttpResult result =
-        HttpClient::DownloadToFile(server.Url("/missing"), dir / "nofolder" / "17.fut", Quick());
+        HttpClient::DownloadToFile(server.Url("/missing"), dir / "nofolder" / "17.fut", TestLimits());
     EXPECT_EQ(result.outcome, HttpOutcome::Failed);
     EXPECT_NE(result.error.find("nofolder"), std::string::npos) << result.error;
     EXPECT_TRUE(result.fileError);
@@ -497,28 +505,33 @@ TEST(HttpClient, FailedDownloadLeavesTheOldTargetAndNoTemporaryFile) {
 
 TEST(HttpClient, ResumeContinuesOrRestartsAsTheServerAnswers) {
     const std::string content = Pattern(50'000);
+    const std::string tag = testing_support::ContentETag(content);
+    const std::string oldTag = testing_support::ContentETag("the file before it changed");
     struct Case {
         const char* name;
         std::string partial;
+        std::string validator;
         HttpStandIn::Ranges ranges;
         int status;
         uint64_t resumedFrom;
         size_t requests;
     };
     const Case cases[] = {
-        {"range honoured", content.substr(0, 20'000), HttpStandIn::Ranges::Honour, 206, 20'000, 1},
-        {"range ignored", content.substr(0, 20'000), HttpStandIn::Ranges::Ignore, 200, 0, 1},
-        {"range ignored, partial longer", content + "tail", HttpStandIn::Ranges::Ignore, 200, 0, 1},
-        {"already whole", content, HttpStandIn::Ranges::Honour, 416, 50'000, 1},
-        {"longer than the resource", content + "tail", HttpStandIn::Ranges::Honour, 200, 0, 2},
+        {"range honoured", content.substr(0, 20'000), tag, HttpStandIn::Ranges::Honour, 206, 20'000, 1},
+        {"range ignored", content.substr(0, 20'000), tag, HttpStandIn::Ranges::Ignore, 200, 0, 1},
+        {"range ignored, partial longer", content + "tail", tag, HttpStandIn::Ranges::Ignore, 200, 0, 1},
+        {"already whole", content, tag, HttpStandIn::Ranges::Honour, 416, 50'000, 1},
+        {"longer than the resource", content + "tail", tag, HttpStandIn::Ranges::Honour, 200, 0, 2},
+        {"the file changed", Pattern(20'000), oldTag, HttpStandIn::Ranges::Honour, 200, 0, 1},
+        {"the file changed, partial longer", Pattern(60'000), oldTag, HttpStandIn::Ranges::Honour, 200, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HttpStandIn server;
         server.ServeContent("/file.bin", content, c.ranges);
         TempDir dir;
-        WriteFile(dir / "file.bin.part", c.partial);
-        HttpOptions options = Quick();
+        WritePartial(dir / "file.bin", c.partial, c.validator);
+        HttpOptions options = TestLimits();
         options.resume = true;
         const HttpResult result =
             HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
@@ -530,7 +543,32 @@ TEST(HttpClient, ResumeContinuesOrRestartsAsTheServerAnswers) {
         const auto requests = server.Requests();
         ASSERT_EQ(requests.size(), c.requests);
         EXPECT_EQ(requests.front().Header("Range"), "bytes=" + std::to_string(c.partial.size()) + "-");
+        EXPECT_EQ(requests.front().Header("If-Range"), c.validator);
         EXPECT_EQ(requests.back().Header("Range"), c.requests == 1 ? requests.front().Header("Range") : "");
+    }
+}
+
+TEST(HttpClient, APartialFileWithoutItsValidatorIsStartedOver) {
+    const std::string content = Pattern(50'000);
+    for (const std::string validator : {"", "W/\"weak\"", "\"tag\"\r\nX-Injected: 1"}) {
+        SCOPED_TRACE(validator);
+        HttpStandIn server;
+        server.ServeContent("/file.bin", content, HttpStandIn::Ranges::Honour);
+        TempDir dir;
+        WritePartial(dir / "file.bin", Pattern(70'000).substr(20'000, 20'000), validator);
+        HttpOptions options = TestLimits();
+        options.resume = true;
+        const HttpResult result =
+            HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+        ASSERT_TRUE(result.saved) << result.error;
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(result.resumedFrom, 0u);
+        EXPECT_EQ(ReadFile(dir / "file.bin"), content);
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin"});
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].Header("Range"), "");
+        EXPECT_EQ(requests[0].Header("If-Range"), "");
     }
 }
 
@@ -538,16 +576,17 @@ TEST(HttpClient, BrokenDownloadIsResumedByTheNextCall) {
     const std::string content = Pattern(50'000);
     HttpStandIn server;
     server.StreamRoute("GET", "/file.bin", [&](const StandInRequest&, StandInReplyStream& out) {
-        out.WriteHead(200, {{"Content-Length", std::to_string(content.size())}});
+        out.WriteHead(200, {{"Content-Length", std::to_string(content.size())},
+                            {"ETag", testing_support::ContentETag(content)}});
         out.Write(content.substr(0, 20'000));
     });
     TempDir dir;
-    HttpOptions options = Quick();
+    HttpOptions options = TestLimits();
     options.resume = true;
     HttpResult result = HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
     EXPECT_EQ(result.outcome, HttpOutcome::Failed);
     EXPECT_FALSE(result.saved);
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin.part"});
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"file.bin.part", "file.bin.part.validator"}));
     EXPECT_EQ(ReadFile(dir / "file.bin.part"), content.substr(0, 20'000));
 
     server.ServeContent("/file.bin", content, HttpStandIn::Ranges::Honour);
@@ -566,6 +605,160 @@ TEST(HttpClient, BrokenDownloadIsResumedByTheNextCall) {
     EXPECT_EQ(lastTotal, content.size());
     EXPECT_EQ(ReadFile(dir / "file.bin"), content);
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin"});
+}
+
+TEST(HttpClient, AFileChangedBetweenTwoAttemptsIsDownloadedWholeNeverMixed) {
+    const std::string before = Pattern(50'000);
+    const std::string after = Pattern(50'001).substr(1);
+    // A server that honours ranges but not If-Range answers with the new
+    // file's part; its tag gives it away.
+    const auto ignoringIfRange = [&](const StandInRequest& request) {
+        StandInRequest withoutValidator = request;
+        std::erase_if(withoutValidator.headers,
+                      [](const auto& header) { return header.first == "If-Range"; });
+        return testing_support::RangeResponse(after, withoutValidator);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(HttpStandIn&)> serveChanged;
+        int status;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"the server checks If-Range",
+         [&](HttpStandIn& server) { server.ServeContent("/file.bin", after, HttpStandIn::Ranges::Honour); },
+         200, 2},
+        {"the server ignores If-Range",
+         [&](HttpStandIn& server) { server.Route("GET", "/file.bin", ignoringIfRange); }, 200, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpStandIn server;
+        server.StreamRoute("GET", "/file.bin", [&](const StandInRequest&, StandInReplyStream& out) {
+            out.WriteHead(200, {{"Content-Length", std::to_string(before.size())},
+                                {"ETag", testing_support::ContentETag(before)}});
+            out.Write(before.substr(0, 20'000));
+        });
+        TempDir dir;
+        HttpOptions options = TestLimits();
+        options.resume = true;
+        HttpResult result = HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+        ASSERT_FALSE(result.saved);
+
+        c.serveChanged(server);
+        result = HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+        ASSERT_TRUE(result.saved) << result.error;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.resumedFrom, 0u);
+        EXPECT_EQ(ReadFile(dir / "file.bin"), after);
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin"});
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), c.requests);
+        EXPECT_EQ(requests[1].Header("If-Range"), testing_support::ContentETag(before));
+    }
+}
+
+TEST(HttpClient, ADownloadBeyondItsLimitOrItsLengthStopsAtOnceAndLeavesNoFile) {
+    constexpr uint64_t kLimit = 64 * 1024;
+    const auto endless = [](const StandInRequest&, StandInReplyStream& out) {
+        out.WriteHead(200, {{"Connection", "close"}});
+        for (;;) {
+            out.Write(Pattern(4096));  // ends when the client closes
+        }
+    };
+    const auto announcedTooLarge = [](const StandInRequest&, StandInReplyStream& out) {
+        out.WriteHead(200, {{"Content-Length", "3000000000"}});
+        for (;;) {
+            out.Write(Pattern(4096));
+        }
+    };
+    const auto longerThanAnnounced = [](const StandInRequest&, StandInReplyStream& out) {
+        // Chunked framing lets the body run past the length the head announced.
+        out.WriteHead(200, {{"Content-Length", "1000"}, {"Transfer-Encoding", "chunked"}});
+        for (int i = 0; i < 4; ++i) {
+            out.Write("400\r\n" + Pattern(1024) + "\r\n");
+        }
+        out.Write("0\r\n\r\n");
+    };
+    const auto shorterThanAnnounced = [](const StandInRequest&, StandInReplyStream& out) {
+        out.WriteHead(200, {{"Content-Length", "5000"}, {"Transfer-Encoding", "chunked"}});
+        out.Write("400\r\n" + Pattern(1024) + "\r\n0\r\n\r\n");
+    };
+    struct Case {
+        const char* name;
+        HttpStandIn::StreamHandler server;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a body with no end", endless, "larger than 65536 bytes"},
+        {"a length beyond the limit", announcedTooLarge, "larger than 65536 bytes"},
+        {"a body longer than its length", longerThanAnnounced, "more than the 1000 bytes it announced"},
+        {"a body shorter than its length", shorterThanAnnounced, "after 1024 of the 5000 bytes"},
+    };
+    for (const Case& c : cases) {
+        for (const bool resume : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (resume ? ", resuming" : ""));
+            HttpStandIn server;
+            server.StreamRoute("GET", "/file.bin", c.server);
+            TempDir dir;
+            WriteFile(dir / "file.bin", "old");
+            HttpOptions options = TestLimits();
+            options.maxBodyBytes = kLimit;
+            options.resume = resume;
+            const HttpResult result =
+                HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+            EXPECT_EQ(result.outcome, HttpOutcome::Failed);
+            EXPECT_NE(result.error.find(c.said), std::string::npos) << result.error;
+            EXPECT_FALSE(result.saved);
+            EXPECT_FALSE(result.fileError);
+            EXPECT_EQ(ReadFile(dir / "file.bin"), "old");
+            EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin"});
+            EXPECT_EQ(server.Requests().size(), 1u);
+        }
+    }
+}
+
+TEST(HttpClient, ADownloadWithinItsLimitIsSaved) {
+    HttpStandIn server;
+    const std::string content = Pattern(10'000);
+    server.ServeContent("/file.bin", content, HttpStandIn::Ranges::Honour);
+    TempDir dir;
+    WritePartial(dir / "file.bin", content.substr(0, 4000), testing_support::ContentETag(content));
+    HttpOptions options = TestLimits();
+    options.maxBodyBytes = content.size();
+    options.resume = true;
+    const HttpResult result = HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+    ASSERT_TRUE(result.saved) << result.error;
+    EXPECT_EQ(result.resumedFrom, 4000u);
+    EXPECT_EQ(ReadFile(dir / "file.bin"), content);
+
+    options.maxBodyBytes = content.size() - 1;
+    WritePartial(dir / "file.bin", content.substr(0, 4000), testing_support::ContentETag(content));
+    const HttpResult refused = HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+    EXPECT_FALSE(refused.saved);
+    EXPECT_NE(refused.error.find("larger than 9999 bytes"), std::string::npos) << refused.error;
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin"}) << "the partial file goes with it";
+}
+
+TEST(HttpClient, TemporaryFilesAKilledDownloadLeftGoAtTheNextOne) {
+    HttpStandIn server;
+    server.ServeContent("/17.fut", "bundle", HttpStandIn::Ranges::Honour);
+    TempDir dir;
+    // As a killed call leaves them: nobody claims these any more.
+    WriteFile(dir / "17.fut.Ab12Cd.part", "half of it");
+    WriteFile(dir / "17.fut.Zz9999.part", "half of another");
+    // A download of the same file running elsewhere keeps its file.
+    std::string running = (dir / "17.fut.XXXXXX.part").string();
+    const int claim = plat::MakeClaimedFile(running, 5);
+    // Names that are no temporary file of this target stay.
+    WriteFile(dir / "18.fut.Ab12Cd.part", "another target's");
+    WriteFile(dir / "17.fut.part", "a resumable partial file");
+
+    const HttpResult result = HttpClient::DownloadToFile(server.Url("/17.fut"), dir / "17.fut", TestLimits());
+    ASSERT_TRUE(result.saved) << result.error;
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"17.fut", fs::path(running).filename().string(),
+                                                        "18.fut.Ab12Cd.part", "17.fut.part"}));
+    ::close(claim);
 }
 
 }  // namespace

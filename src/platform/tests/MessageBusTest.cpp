@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 #include "testing/RecordingSink.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using plat::Message;
 using plat::MessageBus;
+using testing_support::kEventBound;
 using testing_support::RecordingSink;
 
 MessageBus& Bus() {
@@ -79,7 +81,7 @@ public:
 
     bool WaitForTasks(std::size_t count) {
         std::unique_lock lock(m_mutex);
-        return m_posted.wait_for(lock, 5s, [&] { return m_tasks.size() >= count; });
+        return m_posted.wait_for(lock, kEventBound, [&] { return m_tasks.size() >= count; });
     }
     void RunAll() {
         std::deque<Task> tasks;
@@ -225,7 +227,7 @@ TEST(MessageBusPayload, FreedOnceWhenThePostFails) {
     EXPECT_EQ(freed, 1);
     EXPECT_FALSE(Bus().Post(HWND(), CountedMessage(freed)));
     EXPECT_EQ(freed, 2);
-    EXPECT_FALSE(Bus().Send(handle, CountedMessage(freed), 1s));
+    EXPECT_FALSE(Bus().Send(handle, CountedMessage(freed), kEventBound));
     EXPECT_EQ(freed, 3);
 }
 
@@ -269,7 +271,7 @@ TEST(MessageBusSend, ReturnsTheResultComputedOnTheReceiversThread) {
     plat::LoopThread gui;
     RecordingSink sink(gui.Loop());
     sink.SetReply([](Message& message) { return static_cast<LRESULT>(message.wParam * 2); });
-    EXPECT_EQ(Bus().Send(sink.Handle(), Message{WM_USER, 21, 0, {}}, 5s), 42);
+    EXPECT_EQ(Bus().Send(sink.Handle(), Message{WM_USER, 21, 0, {}}, kEventBound), 42);
     const auto received = sink.Messages();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].thread, gui.Id());
@@ -292,11 +294,13 @@ TEST(MessageBusSend, OnTheReceiversThreadCallsDirectlyAheadOfPosts) {
 TEST(MessageBusSend, NotDeliveredWhenTheReceiverUnregistersMeanwhile) {
     HeldDispatcher held;
     RecordingSink sink(held);
-    auto answer =
-        std::async(std::launch::async, [&] { return Bus().Send(sink.Handle(), Message{WM_USER}, 10s); });
+    // The sender's own time is longer than the test waits for it.
+    auto answer = std::async(std::launch::async,
+                             [&] { return Bus().Send(sink.Handle(), Message{WM_USER}, 2 * kEventBound); });
     ASSERT_TRUE(held.WaitForTasks(1));
     Bus().Unregister(sink.Handle());
-    ASSERT_EQ(answer.wait_for(5s), std::future_status::ready) << "the sender must not wait for its timeout";
+    ASSERT_EQ(answer.wait_for(kEventBound), std::future_status::ready)
+        << "the sender must not wait for its timeout";
     EXPECT_FALSE(answer.get());
     held.RunAll();
     EXPECT_EQ(sink.Count(), 0u);
@@ -306,11 +310,12 @@ TEST(MessageBusSend, NotDeliveredWhenTheDispatcherStops) {
     std::atomic<int> freed = 0;
     auto held = std::make_unique<HeldDispatcher>();
     RecordingSink sink(*held);
-    auto answer =
-        std::async(std::launch::async, [&] { return Bus().Send(sink.Handle(), CountedMessage(freed), 10s); });
+    auto answer = std::async(std::launch::async, [&] {
+        return Bus().Send(sink.Handle(), CountedMessage(freed), 2 * kEventBound);
+    });
     ASSERT_TRUE(held->WaitForTasks(1));
     held.reset();  // forgets the dispatcher and drops its tasks
-    ASSERT_EQ(answer.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(answer.wait_for(kEventBound), std::future_status::ready);
     EXPECT_FALSE(answer.get());
     EXPECT_EQ(freed, 1);
     EXPECT_FALSE(Bus().IsWindow(sink.Handle()));

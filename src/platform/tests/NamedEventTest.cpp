@@ -28,14 +28,14 @@ TEST(NamedEvent, OpenedHandleSeesTheCreatorsSignalAndWakesAWaiter) {
     EXPECT_TRUE(created->IsSet()) << "a manual-reset event stays set after a wait";
     opened->Reset();
     EXPECT_FALSE(created->IsSet());
-    EXPECT_FALSE(opened->WaitFor(20ms));
+    EXPECT_FALSE(opened->WaitFor(20ms));  // reset: a short wait shows it stays so
 }
 
 TEST(NamedEvent, AutoResetEventReleasesOneWait) {
     auto event = NamedEvent::Create(NamedEvent::UniqueName("test"), false, true);
     EXPECT_TRUE(event->WaitFor(0ms));
     EXPECT_FALSE(event->IsSet());
-    EXPECT_FALSE(event->WaitFor(10ms));
+    EXPECT_FALSE(event->WaitFor(10ms));  // taken by the first wait: a short one shows it
 }
 
 TEST(NamedEvent, NamesAreCheckedUniqueAndRemovedWithTheirCreator) {

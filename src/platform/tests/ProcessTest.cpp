@@ -10,14 +10,15 @@
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <thread>
 
+#include "testing/Eventually.h"
 #include "testing/TempDir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using plat::Process;
+using testing_support::kEventBound;
 
 // True when pid is no child of ours: never started by us, or already reaped.
 bool IsNotOurChild(pid_t pid) {
@@ -37,7 +38,7 @@ TEST(Process, ExitCodesIncludingDeathBySignal) {
         {{"/bin/sh", "-c", "kill -TERM $$"}, 128 + SIGTERM},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(plat::RunAndWait(c.argv, 5s), c.code) << c.argv.back();
+        EXPECT_EQ(plat::RunAndWait(c.argv, kEventBound), c.code) << c.argv.back();
     }
 }
 
@@ -47,7 +48,7 @@ TEST(Process, ArgumentsReachTheChildIntactWithoutAShell) {
     std::vector<std::string> argv = {"/bin/sh", "-c", "printf '[%s]' \"$@\"", "sh"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     Process child = Process::Start(argv, {.captureOutput = true});
-    ASSERT_EQ(child.Wait(5s), 0);
+    ASSERT_EQ(child.Wait(kEventBound), 0);
     EXPECT_EQ(child.Output(), "[two words][quote\"d]['single'][][$HOME][a;b|c][*]");
 }
 
@@ -58,7 +59,7 @@ TEST(Process, WorkingFolderEnvironmentAndSeparateStreams) {
                        {.workingFolder = folder.Path(),
                         .environment = {{"KOV_CHILD_SETTING", "a b=c"}},
                         .captureOutput = true});
-    ASSERT_EQ(child.Wait(5s), 4);
+    ASSERT_EQ(child.Wait(kEventBound), 4);
     EXPECT_EQ(child.Output(), std::filesystem::canonical(folder.Path()).string() + "\na b=c\n");
     EXPECT_EQ(child.Errors(), "oops\n");
 }
@@ -73,7 +74,7 @@ TEST(Process, PassedDescriptorsArriveInOrderAndNoOthers) {
                                    {.captureOutput = true, .passDescriptors = {second[1], first[1]}});
     close(first[1]);
     close(second[1]);
-    ASSERT_EQ(child.Wait(5s), 0);
+    ASSERT_EQ(child.Wait(kEventBound), 0);
     char text[16] = {};
     EXPECT_EQ(read(second[0], text, sizeof text), 4);
     EXPECT_STREQ(text, "one\n");
@@ -86,16 +87,16 @@ TEST(Process, PassedDescriptorsArriveInOrderAndNoOthers) {
 
 TEST(Process, OutputBeyondThePipeBufferDoesNotBlockTheChild) {
     Process child = Process::Start({"/bin/sh", "-c", "head -c 300000 /dev/zero"}, {.captureOutput = true});
-    ASSERT_EQ(child.Wait(5s), 0);
+    ASSERT_EQ(child.Wait(kEventBound), 0);
     EXPECT_EQ(child.Output().size(), 300000u);
 }
 
 TEST(Process, WaitTimesOutThenKillEndsTheChild) {
     Process child = Process::Start({"/bin/sleep", "30"});
-    EXPECT_FALSE(child.Wait(20ms));
+    EXPECT_FALSE(child.Wait(20ms));  // still sleeping: a short wait shows the time-out
     EXPECT_TRUE(child.IsRunning());
     child.Kill();
-    EXPECT_EQ(child.Wait(5s), 128 + SIGKILL);
+    EXPECT_EQ(child.Wait(kEventBound), 128 + SIGKILL);
     EXPECT_FALSE(child.IsRunning());
     EXPECT_TRUE(IsNotOurChild(child.Pid()));
 }
@@ -104,10 +105,11 @@ TEST(Process, DestroyingARunningChildKillsAndReapsIt) {
     pid_t pid = 0;
     const auto started = std::chrono::steady_clock::now();
     {
-        Process child = Process::Start({"/bin/sleep", "30"});
+        // Sleeping far longer than the test waits: only a kill ends it in time.
+        Process child = Process::Start({"/bin/sleep", "300"});
         pid = child.Pid();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kEventBound);
     EXPECT_TRUE(IsNotOurChild(pid)) << "no zombie is left behind";
     EXPECT_FALSE(plat::RunAndWait({"/bin/sleep", "30"}, 20ms)) << "RunAndWait gives up at its timeout";
 }
@@ -137,11 +139,7 @@ TEST(Process, DetachedProgramIsNotOurChild) {
     const std::filesystem::path marker = folder / "pid";
     plat::StartDetached({"/bin/sh", "-c", "echo $$ > pid.tmp && mv pid.tmp pid"},
                         {.workingFolder = folder.Path()});
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(2ms);
-    }
-    ASSERT_TRUE(std::filesystem::exists(marker));
+    ASSERT_TRUE(testing_support::Eventually([&] { return std::filesystem::exists(marker); }));
     pid_t pid = 0;
     std::ifstream(marker) >> pid;
     EXPECT_GT(pid, 0);

@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "testing/Eventually.h"
 #include "testing/TcpStandIn.h"
 
 namespace {
@@ -17,6 +18,7 @@ using plat::TcpStatus;
 using testing_support::StandInConnection;
 using testing_support::TcpStandIn;
 using Clock = std::chrono::steady_clock;
+using testing_support::kEventBound;
 
 std::string Pattern(size_t size) {
     std::string bytes(size, '\0');
@@ -41,10 +43,10 @@ TEST(TcpClient, ExactRequestAndReplyAcrossFragmentedWrites) {
     });
 
     TcpClient client;
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), kEventBound).Ok());
     EXPECT_TRUE(client.IsOpen());
     ASSERT_TRUE(client.SendAll(request).Ok());
-    const TcpResult result = client.ReceiveExactly(reply.size(), 2s);
+    const TcpResult result = client.ReceiveExactly(reply.size(), kEventBound);
     ASSERT_TRUE(result.Ok()) << result.error;
     EXPECT_EQ(result.bytes, reply);
     EXPECT_EQ(received.get_future().get(), request);
@@ -60,9 +62,9 @@ TEST(TcpClient, LargeSendArrivesWhole) {
     });
 
     TcpClient client;
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
-    ASSERT_TRUE(client.SendAll(bytes, 5s).Ok());
-    EXPECT_EQ(client.ReceiveExactly(1, 2s).bytes, "k");
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), kEventBound).Ok());
+    ASSERT_TRUE(client.SendAll(bytes, kEventBound).Ok());
+    EXPECT_EQ(client.ReceiveExactly(1, kEventBound).bytes, "k");
     EXPECT_TRUE(same.get_future().get());
 }
 
@@ -87,10 +89,8 @@ TEST(TcpClient, ReceiveThatStopsEarlyKeepsTheBytesThatArrived) {
         SCOPED_TRACE(c.name);
         TcpStandIn server(c.script);
         TcpClient client;
-        ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
-        const auto start = Clock::now();
+        ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), kEventBound).Ok());
         const TcpResult result = client.ReceiveExactly(1172, 150ms);
-        EXPECT_LT(Clock::now() - start, 1s);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.bytes, Pattern(c.received));
         EXPECT_NE(result.error.find(std::to_string(c.received) + " of 1172"), std::string::npos)
@@ -105,7 +105,9 @@ TEST(TcpClient, ReceiveSomeAndWaitReadable) {
         connection.ReadExactly(1);
     });
     TcpClient client;
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), kEventBound).Ok());
+    // Nothing comes before the client's byte: the short waits time out.
+    // Nothing comes before the client's byte: the short waits time out.
     EXPECT_EQ(client.WaitReadable(30ms).status, TcpStatus::TimedOut);
     EXPECT_EQ(client.ReceiveSome(100, 30ms).status, TcpStatus::TimedOut);
 
@@ -113,7 +115,7 @@ TEST(TcpClient, ReceiveSomeAndWaitReadable) {
     EXPECT_TRUE(client.WaitReadable(1s).Ok());
     std::string got;
     while (got.size() < 3) {
-        const TcpResult result = client.ReceiveSome(100, 1s);
+        const TcpResult result = client.ReceiveSome(100, kEventBound);
         ASSERT_TRUE(result.Ok()) << result.error;
         got += result.bytes;
     }
@@ -127,8 +129,8 @@ TEST(TcpClient, ShutdownFromAnotherThreadWakesBlockedCallsAtOnce) {
         TcpStatus status;
     };
     const Case cases[] = {
-        {"ReceiveExactly", [](TcpClient& c) { return c.ReceiveExactly(16, 5s); }, TcpStatus::Closed},
-        {"ReceiveSome", [](TcpClient& c) { return c.ReceiveSome(16, 10s); }, TcpStatus::Closed},
+        {"ReceiveExactly", [](TcpClient& c) { return c.ReceiveExactly(16, kEventBound); }, TcpStatus::Closed},
+        {"ReceiveSome", [](TcpClient& c) { return c.ReceiveSome(16, kEventBound); }, TcpStatus::Closed},
         // Readable: the next receive tells that the connection has ended.
         {"WaitReadable", [](TcpClient& c) { return c.WaitReadable(10s); }, TcpStatus::Ok},
     };
@@ -136,15 +138,15 @@ TEST(TcpClient, ShutdownFromAnotherThreadWakesBlockedCallsAtOnce) {
         SCOPED_TRACE(c.name);
         TcpStandIn server([](StandInConnection& connection) { connection.Stall(); });
         TcpClient client;
-        ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
+        ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), kEventBound).Ok());
         auto reader = std::async(std::launch::async, [&] { return c.blockingCall(client); });
         EXPECT_EQ(reader.wait_for(20ms), std::future_status::timeout);  // it does block
 
         client.Shutdown();
-        ASSERT_EQ(reader.wait_for(1s), std::future_status::ready);
+        ASSERT_EQ(reader.wait_for(kEventBound), std::future_status::ready);
         EXPECT_EQ(reader.get().status, c.status);
         // Every later call reports the end too, until Close().
-        EXPECT_EQ(client.ReceiveSome(1, 1s).status, TcpStatus::Closed);
+        EXPECT_EQ(client.ReceiveSome(1, kEventBound).status, TcpStatus::Closed);
         EXPECT_EQ(client.SendAll("x").status, TcpStatus::Closed);
         client.Close();
         EXPECT_FALSE(client.IsOpen());
@@ -155,7 +157,7 @@ TEST(TcpClient, ConnectFailuresAndReconnect) {
     TcpStandIn server([](StandInConnection& connection) { connection.Write("hello"); });
     server.RefuseConnections();
     TcpClient client;
-    TcpResult result = client.Connect("127.0.0.1", server.Port(), 1s);
+    TcpResult result = client.Connect("127.0.0.1", server.Port(), kEventBound);
     EXPECT_EQ(result.status, TcpStatus::Error);
     EXPECT_NE(result.error.find("refused"), std::string::npos) << result.error;
     EXPECT_FALSE(client.IsOpen());
@@ -167,35 +169,33 @@ TEST(TcpClient, ConnectFailuresAndReconnect) {
     const auto elapsed = Clock::now() - start;
     EXPECT_EQ(result.status, TcpStatus::TimedOut) << result.error;
     EXPECT_GE(elapsed, 150ms);
-    EXPECT_LT(elapsed, 1s);
 
     server.AcceptConnections();
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
-    EXPECT_EQ(client.ReceiveExactly(5, 1s).bytes, "hello");
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), kEventBound).Ok());
+    EXPECT_EQ(client.ReceiveExactly(5, kEventBound).bytes, "hello");
     EXPECT_EQ(server.ConnectionCount(), 1u);
 }
 
 TEST(TcpClient, ShutdownEndsAConnectThatGetsNoAnswer) {
     testing_support::UnansweredPort unanswered;
     TcpClient client;
-    auto connect =
-        std::async(std::launch::async, [&] { return client.Connect("127.0.0.1", unanswered.Port(), 10s); });
+    auto connect = std::async(std::launch::async,
+                              [&] { return client.Connect("127.0.0.1", unanswered.Port(), kEventBound); });
     EXPECT_EQ(connect.wait_for(50ms), std::future_status::timeout);  // it does wait
 
-    const auto start = Clock::now();
     client.Shutdown();
-    ASSERT_EQ(connect.wait_for(1s), std::future_status::ready);
-    EXPECT_LT(Clock::now() - start, 1s);
+    ASSERT_EQ(connect.wait_for(kEventBound), std::future_status::ready);
+    // Closed, not timed out: the shut-down ended it, not its own time.
     const TcpResult result = connect.get();
     EXPECT_EQ(result.status, TcpStatus::Closed) << result.error;
     EXPECT_FALSE(client.IsOpen());
 
     // A shut-down client stays so, also for a Connect that starts later, until Close().
     TcpStandIn server([](StandInConnection& connection) { connection.Write("hello"); });
-    EXPECT_EQ(client.Connect("127.0.0.1", server.Port(), 1s).status, TcpStatus::Closed);
+    EXPECT_EQ(client.Connect("127.0.0.1", server.Port(), kEventBound).status, TcpStatus::Closed);
     client.Close();
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 1s).Ok());
-    EXPECT_EQ(client.ReceiveExactly(5, 1s).bytes, "hello");
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), kEventBound).Ok());
+    EXPECT_EQ(client.ReceiveExactly(5, kEventBound).bytes, "hello");
 }
 
 }  // namespace

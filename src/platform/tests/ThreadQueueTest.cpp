@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/MessageBus.h"
+#include "testing/Eventually.h"
 
 namespace {
 
@@ -55,14 +56,14 @@ TEST(ThreadQueue, TimedReadAndPeekTellMessagesTimeoutsAndQuitApart) {
     ThreadQueue queue;
     Message message;
     EXPECT_FALSE(queue.PeekMessage(message));
-    EXPECT_EQ(queue.GetMessage(message, 5ms), ThreadQueue::Wait::Timeout);
+    EXPECT_EQ(queue.GetMessage(message, 5ms), ThreadQueue::Wait::Timeout);  // empty: a short wait shows it
 
     ASSERT_TRUE(Bus().PostThreadMessage(queue.Id(), Message{WM_USER + 5, 0, 0, {}}));
     ASSERT_TRUE(Bus().PostThreadMessage(queue.Id(), Message{WM_QUIT, 0, 0, {}}));
     ASSERT_TRUE(Bus().PostThreadMessage(queue.Id(), Message{WM_QUIT, 0, 0, {}}));
-    EXPECT_EQ(queue.GetMessage(message, 1s), ThreadQueue::Wait::Message);
+    EXPECT_EQ(queue.GetMessage(message, testing_support::kEventBound), ThreadQueue::Wait::Message);
     EXPECT_EQ(message.message, WM_USER + 5);
-    EXPECT_EQ(queue.GetMessage(message, 1s), ThreadQueue::Wait::Quit);
+    EXPECT_EQ(queue.GetMessage(message, testing_support::kEventBound), ThreadQueue::Wait::Quit);
     EXPECT_TRUE(queue.PeekMessage(message)) << "peeking hands WM_QUIT out like any message";
     EXPECT_EQ(message.message, WM_QUIT);
 }
@@ -73,12 +74,12 @@ TEST(ThreadQueue, CloseWakesABlockedReader) {
         Message message;
         return queue.GetMessage(message);
     });
-    EXPECT_EQ(read.wait_for(5ms), std::future_status::timeout);
+    EXPECT_EQ(read.wait_for(5ms), std::future_status::timeout);  // it blocks: a short look shows it
     queue.Close();
-    ASSERT_EQ(read.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(read.wait_for(testing_support::kEventBound), std::future_status::ready);
     EXPECT_FALSE(read.get());
     Message message;
-    EXPECT_EQ(queue.GetMessage(message, 1s), ThreadQueue::Wait::Quit);
+    EXPECT_EQ(queue.GetMessage(message, testing_support::kEventBound), ThreadQueue::Wait::Quit);
 }
 
 TEST(ThreadQueue, PayloadsAreFreedWhenRefusedClosedOrLeftBehind) {

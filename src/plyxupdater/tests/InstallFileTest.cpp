@@ -69,8 +69,8 @@ TEST_F(InstallFileTest, AMissingSourceLeavesTheInstalledFile) {
 
 TEST_F(InstallFileTest, HostileTargetsAreRefused) {
     Write(m_dir / "victim", "victim");
-    for (const std::string target : {(m_dir / "victim").string(), Inst() + "\\..\\victim",
-                                     std::string("victim"), Inst() + "\\sub\\..\\..\\victim"}) {
+    for (const std::string& target : {(m_dir / "victim").string(), Inst() + "\\..\\victim",
+                                      std::string("victim"), Inst() + "\\sub\\..\\..\\victim"}) {
         EXPECT_EQ(Engine().CopyDownloadedFile((m_dir / "dl" / "a.so").string(), target, Inst(), false),
                   kResultError)
             << target;

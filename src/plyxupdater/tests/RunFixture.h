@@ -41,8 +41,8 @@ protected:
         m_settings.errorDump = Root() / "errdump.log";
         m_settings.connection.transfer.extraTrustedCaPem = m_server.CertificatePem();
         m_settings.secrets = &m_secrets;
-        m_settings.restartCommandLine = [](const std::string& key) {
-            return "\"plyxupdater\" /continue \"" + key + "\"";
+        m_settings.restartArguments = [](const std::string& key) {
+            return std::vector<std::string>{"plyxupdater", "/continue", key};
         };
     }
 

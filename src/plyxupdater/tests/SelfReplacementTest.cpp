@@ -60,10 +60,9 @@ TEST(SelfReplacementTest, TheSatelliteReplacesTheUpdaterAndTheRestartedUpdaterFi
 
     plat::Process first = plat::Process::Start(
         {program.string(), "/continue", "HKCU Software\\Stelmar\\ZNRD2", "/dontshutdownsystem"});
-    EXPECT_EQ(first.Wait(std::chrono::seconds(60)), 3) << "the satellite took over";
+    EXPECT_EQ(first.Wait(testing_support::kEventBound), 3) << "the satellite took over";
     // The restarted updater finishes the update and removes its state.
-    EXPECT_TRUE(testing_support::Eventually([&] { return !RegistryKey(registry).OpenKeyByPath(update); },
-                                            std::chrono::seconds(60)));
+    EXPECT_TRUE(testing_support::Eventually([&] { return !RegistryKey(registry).OpenKeyByPath(update); }));
     std::ifstream installed(program, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(installed), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes.size(), size);
@@ -74,7 +73,7 @@ TEST(SelfReplacementTest, TheSatelliteReplacesTheUpdaterAndTheRestartedUpdaterFi
     // The restarted updater ends and lets go of its single-instance lock.
     EXPECT_NO_THROW(plat::FileLock(
         plat::GetSpecialFolder(plat::SpecialFolder::AppData) / "kovalis" / "plyxupdater" / "instance.lock",
-        std::chrono::seconds(60)));
+        testing_support::kEventBound));
 }
 
 }  // namespace

@@ -184,13 +184,13 @@ TEST_F(UpdateActionsTest, RegistryActionsStayWithinTheSystemsKeys) {
 
 TEST_F(UpdateActionsTest, ResetOptionWalksTheWholeOptionTree) {
     const std::string root = "Software\\Stelmar\\ZNRD2\\Options";
-    for (const std::string node : {root, root + "\\Children\\A", root + "\\Children\\A\\Children\\B"}) {
+    for (const std::string& node : {root, root + "\\Children\\A", root + "\\Children\\A\\Children\\B"}) {
         m_registry.SetString(plat::RegistryRoot::CurrentUser, node + "\\Data\\Chart", "Color", "red");
         m_registry.SetString(plat::RegistryRoot::CurrentUser, node + "\\Data\\Chart", "Keep", "1");
     }
     EXPECT_EQ(Run("<resetoption rootkeyname='%SYSKEY%\\Options' valuename='Color' categoryname='Chart'/>"),
               kActionDone);
-    for (const std::string node : {root, root + "\\Children\\A", root + "\\Children\\A\\Children\\B"}) {
+    for (const std::string& node : {root, root + "\\Children\\A", root + "\\Children\\A\\Children\\B"}) {
         EXPECT_EQ(Value("HKCU " + node + "\\Data\\Chart", "Color"), "<none>") << node;
         EXPECT_EQ(Value("HKCU " + node + "\\Data\\Chart", "Keep"), "1") << node;
     }
@@ -217,8 +217,8 @@ TEST_F(UpdateActionsTest, DeleteFileStaysInTheInstallFolderAndNeverFollowsLinks)
     EXPECT_FALSE(fs::exists(fs::symlink_status(inst / "filelink")));
     EXPECT_EQ(Read(m_dir / "outside" / "keep.txt"), "keep");
 
-    for (const std::string hostile : {(m_dir / "outside" / "keep.txt").string(),
-                                      Inst() + "\\..\\outside\\keep.txt", std::string("keep.txt"), Inst()}) {
+    for (const std::string& hostile : {(m_dir / "outside" / "keep.txt").string(),
+                                       Inst() + "\\..\\outside\\keep.txt", std::string("keep.txt"), Inst()}) {
         EXPECT_EQ(Run("<deletefile filename='" + hostile + "'/>"), kActionFailed) << hostile;
     }
     EXPECT_EQ(Read(m_dir / "outside" / "keep.txt"), "keep");
@@ -310,6 +310,11 @@ TEST(CommandLineTest, SplitsByTheDescriptorsRules) {
         {"a\\\"b", {"a\"b"}},
         {"\"\"", {""}},
         {"", {}},
+        // The restart lines plyxupdater hands its satellite.
+        {"\"/opt/fx/plyx updater\" /continue \"k\" /lng \"\"",
+         {"/opt/fx/plyx updater", "/continue", "k", "/lng", ""}},
+        {"  a\tb  ", {"a", "b"}},
+        {"d\\\"e f\\g", {"d\"e", "f\\g"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;

@@ -16,6 +16,7 @@
 #include "plyxupdater/UpdaterMessages.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TempDir.h"
+#include "testing/TestEnvironment.h"
 
 namespace plyx {
 namespace {
@@ -48,6 +49,7 @@ protected:
         QApplication::processEvents();
     }
 
+    testing_support::TestEnvironment m_environment;  // the autostart folder with the rest
     testing_support::TempDir m_dir;
     plat::Registry m_registry{m_dir / "user", m_dir / "machine"};
     CUpdaterApp m_app{m_registry, nullptr};
@@ -95,7 +97,9 @@ TEST_F(UpdateDlgTest, TheEndOfARunIsReportedByItsResult) {
     for (const Case& c :
          {Case{"done", kResultDone, 0, 0, 0}, Case{"satellite", kResultSatellite, 0, 0, 0},
           Case{"error", kResultError, 0, 1, 0}, Case{"restart refused", kResultReboot, IDNO, 0, 0},
-          Case{"restart", kResultReboot, IDYES, 0, 1}}) {
+          Case{"restart", kResultReboot, IDYES, 0, 1},
+          // Nothing would resume the update after a reboot: none is offered.
+          Case{"restart not registered", kResultReboot, 0, 1, 0}}) {
         SCOPED_TRACE(c.what);
         m_dialog.reset();
         m_reports.clear();
@@ -108,6 +112,12 @@ TEST_F(UpdateDlgTest, TheEndOfARunIsReportedByItsResult) {
         if (c.result == kResultError) {
             m_engine->RecordError("the server is away", 57351, "E001");
         }
+        if (c.result == kResultReboot && c.answer != 0) {
+            m_engine->RegisterRestart();
+            ASSERT_TRUE(m_engine->RestartRegistered()) << m_engine->ErrorText();
+        } else if (c.result == kResultReboot) {
+            m_engine->RecordError("the entry cannot be written", 57391, "E107");
+        }
         Post(kMsgFinished, c.result);
         EXPECT_EQ(m_dialog->ExitCode(), c.result);
         EXPECT_FALSE(m_dialog->isVisible());
@@ -115,7 +125,8 @@ TEST_F(UpdateDlgTest, TheEndOfARunIsReportedByItsResult) {
         EXPECT_EQ(static_cast<int>(m_reports.size()), c.reports);
         EXPECT_EQ(m_reboots, c.reboots);
         if (c.reports > 0) {
-            EXPECT_EQ(m_reports.front(), "the server is away");
+            EXPECT_EQ(m_reports.front(),
+                      c.result == kResultError ? "the server is away" : "the entry cannot be written");
         }
     }
 }

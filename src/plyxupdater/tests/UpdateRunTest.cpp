@@ -1,6 +1,9 @@
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "plyxupdater/tests/RunFixture.h"
+#include "testing/Autostart.h"
 
 namespace plyx {
 namespace {
@@ -144,7 +147,8 @@ TEST_F(UpdateRunTest, AnInterruptedDownloadResumesWhereItStopped) {
         const std::string content = Content("runtime.dll", kOld) + std::string(3000, 'x');
         ServeSystem(kOld, ServedFile("runtime.dll", kOld, content, ranges));
         RegisterSystem();
-        m_server.SetStalled("runtime/runtime.dll", content.substr(0, 1000), content.size());
+        m_server.SetStalled("runtime/runtime.dll", content.substr(0, 1000), content.size(),
+                            testing_support::ContentETag(content));
 
         CUpdateProcess& engine = NewEngine();
         ASSERT_TRUE(engine.Start());
@@ -282,8 +286,25 @@ TEST_F(UpdateRunTest, AFileInUseIsReplacedAtTheNextStartAndTheRunAsksForARestart
     ASSERT_EQ(engine.Wait(), kResultReboot) << engine.ErrorText();
     EXPECT_EQ(Number(EntryOf("runtime.dll"), "Status"), kStatusLazyUpdating);
     EXPECT_EQ(Number(kUpdateKey, "CurrentStep"), 3u);
-    EXPECT_EQ(Value("HKCU Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "FX Relaypatcher"),
-              "\"plyxupdater\" /continue \"" + std::string(kSystemKey) + "\"");
+    // The next login starts the updater again, once.
+    EXPECT_TRUE(engine.RestartRegistered());
+    const std::filesystem::path entry =
+        m_environment.ConfigHome() / "autostart" / "kovalis-plyxupdater-restart.desktop";
+    const std::vector<std::string> command =
+        testing_support::ReadDesktopExec(testing_support::DesktopExecOf(entry));
+    ASSERT_EQ(command.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(command.begin() + 4, command.end()),
+              (std::vector<std::string>{"plyxupdater", "/continue", kSystemKey}));
+    const std::filesystem::path record = Root() / "restarted";
+    const std::filesystem::path updater = Root() / "plyxupdater";
+    std::ofstream(updater) << "#!/bin/sh\nprintf '%s|' \"$@\" >> '" << record.string() << "'\n";
+    std::filesystem::permissions(updater, std::filesystem::perms::owner_all);
+    m_environment.Set("PATH", Root().string() + ":/usr/bin:/bin");
+    EXPECT_EQ(testing_support::RunAutostart(), 1);
+    EXPECT_EQ(testing_support::RunAutostart(), 0);
+    std::ifstream restarted(record);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(restarted), std::istreambuf_iterator<char>()),
+              "/continue|" + std::string(kSystemKey) + "|");
     // The password for the resumed run is in the secret store only.
     EXPECT_EQ(Value(kUpdateKey, "Password"), "<none>");
     EXPECT_EQ(m_secrets.Lookup(kPasswordService, kUpdateKey), "s3cret");

@@ -8,6 +8,7 @@
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateActions.h"
 #include "plyxupdater/UpdaterApp.h"
+#include "plyxupdater/UpdaterCommandLine.h"
 #include "testing/TempDir.h"
 
 namespace plyx {
@@ -58,6 +59,14 @@ TEST_F(UpdaterAppTest, SwitchesAreReadAsTheTableSays) {
             EXPECT_EQ(app.Settings().systemName, c.system);
         }
     }
+}
+
+TEST_F(UpdaterAppTest, TheInstallArgumentsOthersWriteAreReadAsInstallMode) {
+    const std::vector<std::string> argv =
+        command_line::InstallArguments("/opt/kov/plyxupdater", "/tmp/d/runtime.EXE");
+    ASSERT_TRUE(m_app.ParseCommandLine({argv.begin() + 1, argv.end()}));
+    EXPECT_TRUE(m_app.IsInstall());
+    EXPECT_EQ(m_app.Settings().installScript, "/tmp/d/runtime.EXE");
 }
 
 TEST_F(UpdaterAppTest, ModesAndFlagsComeFromTheirSwitches) {
@@ -116,6 +125,7 @@ TEST_F(UpdaterAppTest, TheRestartLineSplitsBackIntoTheSwitchesThatResume) {
     m_app.Settings().language = "de.lng";
     m_app.Settings().updateKeyPath = "HKCU Software\\S\\Update";
     const std::vector<std::string> argv = SplitCommandLine(m_app.BuildRestartCommandLine("HKCU Software\\S"));
+    EXPECT_EQ(argv, m_app.BuildRestartArguments("HKCU Software\\S")) << "the line and the vector agree";
     ASSERT_EQ(argv.size(), 7u);
     EXPECT_EQ(argv[0], "/opt/Runtime/plyxupdater");
     CUpdaterApp restarted(m_registry, nullptr);

@@ -151,6 +151,30 @@ TEST(UtilTest, PendingMovesAreAppliedAtTheNextRun) {
     EXPECT_TRUE(pending.Entries().empty());
 }
 
+// The satellite schedules a downloaded file that may lie on another file
+// system than the file it replaces.
+TEST(UtilTest, APendingReplacementFromAnotherFileSystemIsCopiedInWhole) {
+    testing_support::TempDir dir;
+    std::error_code none;
+    if (!fs::is_directory("/dev/shm", none)) {
+        GTEST_SKIP() << "no second file system at hand";
+    }
+    const fs::path source = fs::path("/dev/shm") / ("kov-pending-" + dir.Path().filename().string());
+    std::ofstream(source) << "new build";
+    std::ofstream(dir / "plyxupdater") << "old build";
+    fs::permissions(dir / "plyxupdater", fs::perms(0750));
+    PendingMoves pending(dir / "state" / "pending-moves");
+    ASSERT_EQ(pending.Add(source, dir / "plyxupdater"), 0);
+    EXPECT_EQ(pending.ApplyAll(), 1);
+    std::ifstream in(dir / "plyxupdater");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "new build");
+    EXPECT_EQ(fs::status(dir / "plyxupdater").permissions() & fs::perms::all, fs::perms(0750));
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_TRUE(pending.Entries().empty());
+}
+
 TEST(UtilTest, StationKinds) {
     EXPECT_EQ(CUtil::getStationKind("HKLM Software\\Stelmar\\ZNRD2\\Update"), "NRD");
     EXPECT_EQ(CUtil::getStationKind("HKLM Software\\Stelmar\\ZMRQ2\\Update"), "MRQ");

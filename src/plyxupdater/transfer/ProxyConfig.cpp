@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/Registry.h"
+#include "platform/SecretStore.h"
 #include "plyxupdater/transfer/UpdateLog.h"
 
 namespace plyxupdater {
@@ -82,7 +83,10 @@ std::unique_ptr<CProxyConfig> CProxyConfig::FromRegistry(const plat::Registry& r
             config->m_mode = config->m_namedProxy.empty() ? kSystem : kNamedProxy;
         }
         config->m_user = ReadText(registry, "ProxyUser").value_or("");
-        config->m_password = ReadText(registry, "ProxyPwd").value_or("");
+        if (config->m_environment.secrets && !config->m_user.empty()) {
+            config->m_password =
+                config->m_environment.secrets->Lookup(kRegistryKey, config->m_user).value_or("");
+        }
     } catch (const plat::RegistryError& e) {
         WriteLog(std::string("Proxy settings cannot be read: ") + e.what(), kLogWarn);
         return std::make_unique<CProxyConfig>(config->m_environment);
@@ -109,8 +113,8 @@ std::optional<std::string> CProxyConfig::FetchScript() const {
         if (result.Ok()) {
             return std::move(result.body);
         }
-        WriteLog("Proxy script cannot be downloaded: " + (result.error.empty() ? std::to_string(result.status)
-                                                                                 : result.error),
+        WriteLog("Proxy script cannot be downloaded: " +
+                     (result.error.empty() ? std::to_string(result.status) : result.error),
                  kLogWarn);
     } catch (const std::exception& e) {
         WriteLog(std::string("Proxy script cannot be downloaded: ") + e.what(), kLogWarn);
@@ -134,7 +138,7 @@ std::optional<std::string> CProxyConfig::Evaluate(const std::string& script, con
     };
     auto shared = std::make_shared<Shared>();
     std::shared_ptr<ProxyScriptEvaluator> evaluator = m_environment.evaluator;
-    std::jthread worker([=] {
+    std::thread worker([=] {
         std::optional<std::string> answer;
         try {
             answer = evaluator->FindProxy(script, url, host, shared->stop);
@@ -155,8 +159,13 @@ std::optional<std::string> CProxyConfig::Evaluate(const std::string& script, con
         WriteLog("Proxy script gave no answer in time", kLogWarn);
         shared->stop = true;
         lock.unlock();
-        return std::nullopt;  // the evaluator was asked to stop; the worker is joined here
+        // A script engine may not stop inside a script that runs on: the
+        // worker, which owns what it uses, is let go to end when it can.
+        worker.detach();
+        return std::nullopt;
     }
+    lock.unlock();
+    worker.join();
     return shared->answer;
 }
 
@@ -200,7 +209,8 @@ std::optional<std::string> CProxyConfig::GetEntry(int index) const {
         }
         start = semicolon + 1;
     }
-    while (start < m_candidates->size() && ((*m_candidates)[start] == ' ' || (*m_candidates)[start] == '\t')) {
+    while (start < m_candidates->size() &&
+           ((*m_candidates)[start] == ' ' || (*m_candidates)[start] == '\t')) {
         ++start;
     }
     const std::size_t end = std::min(m_candidates->find(';', start), m_candidates->size());
@@ -218,8 +228,9 @@ bool CProxyConfig::IsDirect(int index) const {
     if (!entry) {
         return true;
     }
-    return entry->size() == 6 && std::equal(entry->begin(), entry->end(), "DIRECT",
-                                            [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    return entry->size() == 6 && std::equal(entry->begin(), entry->end(), "DIRECT", [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 bool CProxyConfig::GetProxy(int index, std::string& hostPort) const {
@@ -281,35 +292,39 @@ bool CHttpSessionHandle::Open() {
     m_connected = false;
     plat::HttpProxy proxy;
     switch (m_config->GetMode()) {
-    case CProxyConfig::kDirect: proxy.mode = plat::HttpProxy::Mode::None; break;
-    case CProxyConfig::kNamedProxy: {
-        std::optional<plat::HttpProxy> named = ParseProxy(m_config->NamedProxy());
-        if (!named) {
-            return false;
-        }
-        proxy = *named;
-        break;
-    }
-    case CProxyConfig::kScript: {
-        if (m_index >= m_config->GetCandidateCount()) {
-            return false;
-        }
-        if (m_config->IsDirect(m_index)) {
+        case CProxyConfig::kDirect:
             proxy.mode = plat::HttpProxy::Mode::None;
             break;
+        case CProxyConfig::kNamedProxy: {
+            std::optional<plat::HttpProxy> named = ParseProxy(m_config->NamedProxy());
+            if (!named) {
+                return false;
+            }
+            proxy = *named;
+            break;
         }
-        std::string text;
-        std::optional<plat::HttpProxy> candidate;
-        if (m_config->GetProxy(m_index, text)) {
-            candidate = ParseProxy(text);
+        case CProxyConfig::kScript: {
+            if (m_index >= m_config->GetCandidateCount()) {
+                return false;
+            }
+            if (m_config->IsDirect(m_index)) {
+                proxy.mode = plat::HttpProxy::Mode::None;
+                break;
+            }
+            std::string text;
+            std::optional<plat::HttpProxy> candidate;
+            if (m_config->GetProxy(m_index, text)) {
+                candidate = ParseProxy(text);
+            }
+            if (!candidate) {
+                return false;
+            }
+            proxy = *candidate;
+            break;
         }
-        if (!candidate) {
-            return false;
-        }
-        proxy = *candidate;
-        break;
-    }
-    default: proxy.mode = plat::HttpProxy::Mode::System; break;
+        default:
+            proxy.mode = plat::HttpProxy::Mode::System;
+            break;
     }
     m_proxy = proxy;
     return true;

@@ -12,12 +12,13 @@
 
 namespace plat {
 class Registry;
-}
+class SecretStore;
+}  // namespace plat
 
 namespace plyxupdater {
 
-// Evaluates a proxy script for an address. The evaluator lies outside the
-// system; a program without one gets no candidates from a script.
+// Evaluates a proxy script for an address; without an evaluator a script
+// gives no candidates.
 class ProxyScriptEvaluator {
 public:
     virtual ~ProxyScriptEvaluator() = default;
@@ -28,9 +29,14 @@ public:
                                                  const std::string& host, const std::atomic<bool>& stop) = 0;
 };
 
+// The system's evaluator of proxy scripts (PacScriptEvaluator), one for the
+// process.
+std::shared_ptr<ProxyScriptEvaluator> SystemProxyScriptEvaluator();
+
 // What the proxy configuration reaches outside the process through.
 struct ProxyEnvironment {
-    std::shared_ptr<ProxyScriptEvaluator> evaluator;  // null: scripts give no candidates
+    // null: scripts give no candidates
+    std::shared_ptr<ProxyScriptEvaluator> evaluator = SystemProxyScriptEvaluator();
     // Looks for a proxy script's address on the network; null: none found.
     std::function<std::optional<std::string>()> detectScriptUrl;
     // Fetches a proxy script; null: over HttpClient, at most kMaxScriptBytes.
@@ -38,6 +44,8 @@ struct ProxyEnvironment {
     // A script that has not answered by then gives no candidates.
     std::chrono::milliseconds evaluationLimit{30'000};
     const std::atomic<bool>* cancel = nullptr;  // stops a fetch or an evaluation
+    // Holds the proxy password; null: the proxy is used without one.
+    plat::SecretStore* secrets = nullptr;
 };
 
 // How the updater reaches its servers: direct, through a named proxy, through
@@ -58,7 +66,10 @@ public:
     virtual ~CProxyConfig() = default;
 
     // From the machine key the updater shares with the main program; the
-    // default configuration when the key cannot be read. Never null.
+    // default configuration when the key cannot be read. Never null. The
+    // password is the secret store's for the key's user (service
+    // kRegistryKey): the key lies in a file every user may read, so its
+    // "ProxyPwd" value is not taken.
     static std::unique_ptr<CProxyConfig> FromRegistry(const plat::Registry& registry,
                                                       ProxyEnvironment environment = {});
 

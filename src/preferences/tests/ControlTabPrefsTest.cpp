@@ -309,6 +309,31 @@ TEST_F(ControlTabPrefsTest, ATypedFontSizeOnTheZigZagPageIsWritten) {
     EXPECT_EQ(font.lfHeight, 92);
 }
 
+// A bound typed on the zig zag page is taken when the user presses Enter,
+// not at each keystroke.
+TEST_F(ControlTabPrefsTest, AZigZagBoundIsTakenWhenTheUserPressesEnter) {
+    ControlTabPrefs& tab = Make();
+    std::shared_ptr<CChart> chart = Open("EURUSD");
+    ASSERT_TRUE(chart);
+    tab.ShowOverlayPage(35);
+    auto& overlays = dynamic_cast<prefs::ControlTabPrefsOverlays&>(*tab.Page(prefs::kOverlaysPage));
+    auto& page = dynamic_cast<prefs::OverlayPage&>(*overlays.PageOfCode(35));
+    const auto series = chart->GetChartData();
+    const auto id = static_cast<std::uint32_t>(chart->GetChartId());
+    const auto upper = [&] { return series->IndicatorDouble(id, 35, 10, 4, true, 1, 0.0); };
+    const double sensitivity = series->IndicatorDouble(id, 35, 10, 4, true, 0, 0.0);
+    ASSERT_EQ(upper(), 8.0);
+
+    auto& edit = page.Item<QLineEdit>(1561);
+    edit.selectAll();
+    QTest::keyClicks(&edit, "12");
+    EXPECT_EQ(upper(), 8.0) << "nothing taken while typing";
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(upper(), 12.0);
+    EXPECT_EQ(series->IndicatorDouble(id, 35, 10, 4, true, 0, 0.0), sensitivity);
+    EXPECT_EQ(page.GetDlgItemText(1561), "12.00");
+}
+
 // A rectangle drawn on the chart as the user draws one, across the price area.
 DrawingTool* DrawRectangle(KOVDoc& document, CChart& chart, int x) {
     constexpr int kRectangleCommand = 32860;

@@ -233,36 +233,68 @@ TEST(OverlayPagesTest, TheZigZagLoadShowsTheRangeAndTheValueUnderTheThumbAndWrit
 
 TEST(OverlayPagesTest, TheZigZagBoundsCorrectThemselvesAndKeepTheSensitivityInside) {
     ZigZag page;
-    page.surface.SetText(1562, "9");  // above the upper bound: the upper bound
+    page.surface.Type(1562, "9");  // above the upper bound: the upper bound
+    page.surface.Finish(1562);
     EXPECT_EQ(page.surface.GetText(1562), "8.00");
     EXPECT_DOUBLE_EQ(page.Target().doubles[2], 8.0);
     EXPECT_DOUBLE_EQ(page.Sensitivity(), 8.0);
     EXPECT_EQ(page.surface.TrackRange(1560), (std::pair<int, int>{800, 800}));
 
-    page.surface.SetText(1562, "-1");
+    page.surface.Type(1562, "-1");
+    page.surface.Finish(1562);
     EXPECT_EQ(page.surface.GetText(1562), "0.00");
     EXPECT_DOUBLE_EQ(page.Target().doubles[2], 0.0);
 
-    page.surface.SetText(1561, "4");  // below the sensitivity: the sensitivity follows
+    page.surface.Type(1561, "4");  // below the sensitivity: the sensitivity follows
+    page.surface.Finish(1561);
     EXPECT_DOUBLE_EQ(page.Target().doubles[1], 4.0);
     EXPECT_DOUBLE_EQ(page.Sensitivity(), 4.0);
     EXPECT_EQ(page.surface.GetText(1305), "4.00");
 
-    page.surface.SetText(1561, "inf");
-    EXPECT_EQ(page.surface.GetText(1561), "4.00") << "no bound: the stored one stays";
-    EXPECT_DOUBLE_EQ(page.Target().doubles[1], 4.0);
-
-    page.surface.SetText(1561, "");  // empty: down to the lower bound, never outside the range
-    EXPECT_DOUBLE_EQ(page.Target().doubles[1], 0.0);
-    EXPECT_LE(page.Sensitivity(), page.Target().doubles[1]);
+    page.surface.Type(1561, "0");  // no room for a sensitivity: one hundredth is the least
+    page.surface.Finish(1561);
+    EXPECT_EQ(page.surface.GetText(1561), "0.01");
+    EXPECT_DOUBLE_EQ(page.Target().doubles[1], 0.01);
+    EXPECT_DOUBLE_EQ(page.Sensitivity(), 0.01);
     EXPECT_TRUE(page.world.prompter.Beeps().empty());
+}
+
+// A bound is taken when the user finishes typing it: "12" does not pass
+// through "1", and an emptied box leaves the stored bound.
+TEST(OverlayPagesTest, ZigZagBoundsAreTakenWhenTheEntryIsFinished) {
+    ZigZag page;
+    page.surface.Type(1561, "12");
+    EXPECT_FALSE(page.WroteAnything()) << "nothing while typing";
+    EXPECT_DOUBLE_EQ(page.Sensitivity(), 5.0);
+    page.surface.Finish(1561);
+    EXPECT_DOUBLE_EQ(page.Target().doubles[1], 12.0);
+    EXPECT_DOUBLE_EQ(page.Sensitivity(), 5.0) << "never lowered to 1 on the way";
+    EXPECT_EQ(page.surface.TrackRange(1560), (std::pair<int, int>{0, 1200}));
+
+    page.world.TakeLog();
+    page.surface.Finish(1561);  // the focus leaves again, nothing typed
+    EXPECT_FALSE(page.WroteAnything());
+
+    for (const char* none : {"", "inf", "nan", "abc"}) {
+        page.surface.Type(1561, none);
+        page.surface.Finish(1561);
+        EXPECT_EQ(page.surface.GetText(1561), "12.00") << none;
+        EXPECT_DOUBLE_EQ(page.Target().doubles[1], 12.0) << none;
+        EXPECT_DOUBLE_EQ(page.Sensitivity(), 5.0) << none;
+    }
+    EXPECT_FALSE(page.WroteAnything());
+
+    page.surface.Drag(1560, {0});  // the thumb at 0: the least sensitivity
+    EXPECT_DOUBLE_EQ(page.Sensitivity(), 0.01);
+    EXPECT_EQ(page.surface.GetText(1305), "0.01");
 }
 
 TEST(OverlayPagesTest, ARefusedZigZagBoundPutsTheStoredBoundBackAndWritesNothing) {
     ZigZag page;
     page.Target().autoTraded = true;
     page.world.prompter.Answer(IDNO);
-    page.surface.SetText(1561, "6");
+    page.surface.Type(1561, "6");
+    page.surface.Finish(1561);
     EXPECT_EQ(page.world.prompter.Prompts().size(), 1u);
     EXPECT_EQ(page.surface.GetText(1561), "8.00");
     EXPECT_FALSE(page.WroteAnything());

@@ -15,6 +15,19 @@ void FakeSurface::SetText(int id, std::string_view text) {
     }
 }
 
+void FakeSurface::Type(int id, std::string_view text) {
+    SetText(id, "");
+    for (std::size_t length = 1; length <= text.size(); ++length) {
+        SetText(id, text.substr(0, length));
+    }
+}
+
+void FakeSurface::Finish(int id) {
+    if (m_sequence) {
+        m_sequence->OnNotify(id, plat::Notify::EditFinished);
+    }
+}
+
 void FakeSurface::SetTrackPos(int id, int position) {
     const auto [lower, upper] = TrackRange(id);
     m_trackPos[id] = std::clamp(position, std::min(lower, upper), std::max(lower, upper));

@@ -58,6 +58,10 @@ public:
     void Drag(int id, std::initializer_list<int> positions);
     // The user steps a trackbar with a key to the position.
     void Step(int id, int position);
+    // The user types the text into an edit, each keystroke reported, and
+    // ends the entry (Enter, or the focus leaves).
+    void Type(int id, std::string_view text);
+    void Finish(int id);
     int repaints = 0;
 
 private:

@@ -87,11 +87,54 @@ TEST(NoticeTest, TextsColourAndHalves) {
     EXPECT_EQ(lower.right, 800);
 }
 
-TEST(ChangePriceFieldTest, BySetting) {
-    EXPECT_EQ(ChangePriceField(0), 8);
-    EXPECT_EQ(ChangePriceField(1), 16);
-    EXPECT_EQ(ChangePriceField(2), 32);
-    EXPECT_EQ(ChangePriceField(7), 8);
+// The contrast ratio of two screen colours, as the legend measures it.
+double ContrastOf(COLORREF a, COLORREF b) {
+    const auto luminance = [](COLORREF c) {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(GetRValue(c)) + 0.7152 * linear(GetGValue(c)) + 0.0722 * linear(GetBValue(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(LegibleOnTest, ALegendColourTooCloseToTheBackgroundIsMovedAwayFromIt) {
+    struct Case {
+        const char* what;
+        COLORREF text;
+        COLORREF background;
+        bool kept;
+        bool lighter;  // when moved: toward white
+    };
+    const Case cases[] = {
+        {"red on black", RGB(200, 0, 0), RGB(0, 0, 0), true, false},
+        {"white on black", RGB(255, 255, 255), RGB(0, 0, 0), true, false},
+        {"black on white", RGB(0, 0, 0), RGB(255, 255, 255), true, false},
+        {"dark blue on black", RGB(0, 0, 128), RGB(0, 0, 0), false, true},
+        {"dark green on black", RGB(0, 64, 0), RGB(0, 0, 0), false, true},
+        {"dark green on green", RGB(0, 100, 0), RGB(0, 128, 0), false, true},
+        {"green on bright green", RGB(0, 200, 0), RGB(0, 255, 0), false, false},
+        {"yellow on white", RGB(255, 255, 0), RGB(255, 255, 255), false, false},
+        {"black on black", RGB(0, 0, 0), RGB(0, 0, 0), false, true},
+    };
+    for (const Case& c : cases) {
+        const COLORREF shown = LegibleOn(c.text, c.background);
+        EXPECT_GE(ContrastOf(shown, c.background), 3.0) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(shown, c.text) << c.what;
+            continue;
+        }
+        EXPECT_NE(shown, c.text) << c.what;
+        const int before = GetRValue(c.text) + GetGValue(c.text) + GetBValue(c.text);
+        const int after = GetRValue(shown) + GetGValue(shown) + GetBValue(shown);
+        EXPECT_EQ(after > before, c.lighter) << c.what;
+    }
+    // The hue stays: a dark blue becomes a lighter blue, not a grey.
+    const COLORREF blue = LegibleOn(RGB(0, 0, 128), RGB(0, 0, 0));
+    EXPECT_GT(GetBValue(blue), GetRValue(blue) + 60);
 }
 
 TEST(PixelGuardTest, RefusesWhatIsNoPixel) {

@@ -42,7 +42,6 @@ TEST(ChartHeaderTextTest, ChangeTextAndTimeFrameWords) {
     EXPECT_EQ(render::TimeFrameLabel(7, -1), "MONTHLY");
     EXPECT_EQ(render::TimeFrameLabel(8, -1), "Tick text");
     EXPECT_EQ(render::TimeFrameLabel(9, -1), "");
-    EXPECT_EQ(render::EscapeAmpersands("S&P & Co"), "S&&P && Co");
 }
 
 TEST(ChartHeaderTextTest, TitleDescriptionAndChangeShareTheStrip) {
@@ -55,7 +54,7 @@ TEST(ChartHeaderTextTest, TitleDescriptionAndChangeShareTheStrip) {
     EXPECT_EQ(wide.changeRect.left, 402 - 60);
     EXPECT_EQ(wide.descriptionRect.left, 106);
     EXPECT_EQ(wide.descriptionRect.right, 338);
-    EXPECT_EQ(wide.description, "S&&P 500");
+    EXPECT_EQ(wide.description, "S&P 500") << "both views show it as it is";
     EXPECT_TRUE(wide.drawDescription);
     EXPECT_TRUE(wide.drawChange);
 
@@ -94,11 +93,25 @@ TEST_F(ChartChromeTest, HeaderColoursAndTextsOfTheTile) {
         EXPECT_EQ(texts[0].text, "EURUSD : DAILY");
         EXPECT_EQ(texts[0].rect.left, chart->GetRect(kRegionHeader).left + 2);
         EXPECT_EQ(texts[0].state.textColor, RGB(255, 255, 255));
-        EXPECT_EQ(texts.back().text, "0.00% ");
+        EXPECT_EQ(texts.back().text, "+0.93%") << "closes 108 then 109";
         EXPECT_EQ(texts.back().rect.right, chart->GetRect(kRegionHeader).right);
     }
     // The canvas is left as it was.
     EXPECT_EQ(m_canvas.State().textColor, plat::GdiState{}.textColor);
+}
+
+// The symbol's description is data: "E-mini S&P 500" shows its ampersand,
+// with no letter underlined in its place.
+TEST_F(ChartChromeTest, TheDescriptionShowsItsAmpersand) {
+    m_api->GetAnswers().venueText = "E-mini S&P 500";
+    const auto chart = OpenChart(10, "ES");
+    ASSERT_EQ(chart->GetSymbolDescription(), "E-mini S&P 500");
+    MakeRenderer(m_canvas, *chart)->DrawHeader(true);
+    const auto texts = m_canvas.CallsOf(RecordedCall::Kind::DrawText);
+    ASSERT_EQ(texts.size(), 3U);
+    ASSERT_EQ(texts[1].lines.size(), 1U);
+    EXPECT_EQ(texts[1].lines[0], "E-mini S&P 500");
+    EXPECT_NE(texts[0].flags & DT_NOPREFIX, 0U) << "the title carries the symbol";
 }
 
 TEST_F(ChartChromeTest, WindowButtonsCopyTheirGlyphsToTheirSquares) {
@@ -148,8 +161,8 @@ TEST_F(ChartChromeTest, CornerMarkWaitsForBarsAndTheSplitterForPanes) {
 }
 
 TEST(FrameBitmapsTest, GlyphsAreBlackOnWhiteAndTheMarkSitsOnTheKey) {
-    for (const int id : {render::kCloseButtonBitmap, render::kMaximizeButtonBitmap, render::kMinimizeButtonBitmap,
-                         render::kRestoreButtonBitmap}) {
+    for (const int id : {render::kCloseButtonBitmap, render::kMaximizeButtonBitmap,
+                         render::kMinimizeButtonBitmap, render::kRestoreButtonBitmap}) {
         const plat::GdiBitmap glyph = render::WindowButtonBitmap(id);
         ASSERT_EQ(glyph.Width(), 16);
         ASSERT_EQ(glyph.Height(), 16);

@@ -8,8 +8,11 @@
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "platform/RecordingCanvas.h"
+#include "render/ChartFrameMath.h"
 #include "render/OverlayLegendLines.h"
+#include "render/PaneLegendRows.h"
 #include "render/tests/RendererTestSupport.h"
+#include "trading/tests/DescribedAutoPilotEngine.h"
 
 namespace {
 
@@ -81,6 +84,8 @@ protected:
         return canvas.GetTextExtent(text).cx;
     }
 
+    // Bound before the chart is opened, so that its series has an engine.
+    trading_testing::ScopedDescribedEngines m_engines;
     std::shared_ptr<CChart> m_chart;
     std::shared_ptr<TRAPI::DrawnData> m_series;
 };
@@ -105,12 +110,14 @@ TEST_F(GdiOverlayLegendTest, MouseAwayShowsTheNewestBarAndTheAveragesAtTheCharts
     const int firstWidth = Width("Moving Averages: ");
     EXPECT_EQ(texts[6].points[0].x, area.left + firstWidth + 13);
     EXPECT_EQ(texts[7].points[0].x, area.left + firstWidth + 13 + Width("[3: 158.0000] ") + 3);
-    // The bar line in the split colour, each average in its pen's colour,
-    // transparent text clipped to the price area.
+    // The bar line in the split colour, each average in its pen's colour
+    // made legible on the chart's black, transparent text clipped to the
+    // price area.
+    ASSERT_EQ(m_chart->GetPreferences().COLOR_CHART_BACKGROUND, RGB(0, 0, 0));
     EXPECT_EQ(texts[0].state.textColor, m_chart->GetPreferences().COLOR_CHART_SHOW_SPLITS);
     EXPECT_EQ(texts[5].state.textColor, RGB(200, 0, 0));
     EXPECT_EQ(texts[6].state.textColor, RGB(200, 0, 0));
-    EXPECT_EQ(texts[7].state.textColor, RGB(0, 0, 200));
+    EXPECT_EQ(texts[7].state.textColor, RGB(76, 76, 216)) << "the dark blue pen's text is lightened";
     EXPECT_EQ(texts[0].state.bkMode, TRANSPARENT);
     ASSERT_TRUE(texts[0].state.clip);
     EXPECT_EQ(texts[0].state.clip->Bounds().right, area.right);
@@ -175,7 +182,8 @@ TEST_F(GdiOverlayLegendTest, MAMaxBelongsToTheMovingAverageLine) {
     const std::vector<RecordedCall> calls = Legend();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().text.substr(0, 9), "[MAX(20):");
-    EXPECT_EQ(calls.back().state.textColor, RGB(9, 9, 9));
+    // The pen's near-black, made legible on the chart's black.
+    EXPECT_EQ(calls.back().state.textColor, render::LegibleOn(RGB(9, 9, 9), RGB(0, 0, 0)));
 }
 
 TEST_F(GdiOverlayLegendTest, PricesComeFromTheInterfaceAndOnlyFuturesShowVolume) {
@@ -197,6 +205,77 @@ TEST_F(GdiOverlayLegendTest, OnABrokerAccountTheOpenGlLegendReadsTheAveragesAtTh
     EXPECT_EQ(averagesLine(true), "[3: 157.0000] ");
     m_api->GetAnswers().brokerAccount = false;
     EXPECT_EQ(averagesLine(true), "[3: 158.0000] ");
+}
+
+// The line of the overlay whose system the strategy trades starts with the
+// red mark; the OpenGL legend marks only the red/green light, the zig zag
+// and the advantage lines.
+TEST_F(GdiOverlayLegendTest, TheLineOfTheTradedOverlayStartsWithTheAutoTradingMark) {
+    chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    prefs.BOOL_CHART_SHOW_BAR_TEXT = false;
+    for (bool chart::ChartPreferences::*flag :
+         {&chart::ChartPreferences::BOOL_OVERLAY_SHOW_RLGL, &chart::ChartPreferences::BOOL_OVERLAY_SHOW_BB,
+          &chart::ChartPreferences::BOOL_OVERLAY_SHOW_MA, &chart::ChartPreferences::BOOL_OVERLAY_SHOW_PSAR,
+          &chart::ChartPreferences::BOOL_OVERLAY_SHOW_ZZ, &chart::ChartPreferences::BOOL_OVERLAY_SHOW_ADV,
+          &chart::ChartPreferences::BOOL_OVERLAY_SHOW_ATRO}) {
+        prefs.*flag = true;
+    }
+    auto& engine = dynamic_cast<trading_testing::DescribedEngine&>(*m_series->GetAutoPilot());
+    // The texts that follow the mark, in either legend.
+    const auto marked = [this](bool openGl) {
+        std::vector<std::string> heads;
+        const render::OverlayLegendRequest request{kBars - 1, 10, 10, openGl};
+        for (const auto& line : render::OverlayLegendLines(*m_chart, *m_document, *m_series, request)) {
+            if (line.at(0).text == render::kAutoTradingMarker) {
+                EXPECT_EQ(line.at(0).color, RGB(255, 0, 0));
+                heads.push_back(line.at(1).text.substr(0, 8));
+            }
+        }
+        return heads;
+    };
+    struct Case {
+        int system;
+        std::vector<std::string> gdi;
+        std::vector<std::string> openGl;
+    };
+    const Case cases[] = {
+        {1, {"Torvane "}, {"Torvane "}},
+        {23, {"Moving A"}, {}},
+        {4, {"Paraboli"}, {}},
+        {2, {"Zig Zag:"}, {"Zig Zag:"}},
+        {0, {"Advantag"}, {"Advantag"}},
+        {25, {"Average "}, {}},
+        {7, {}, {}},
+    };
+    m_series->SetAutoTradedFlag(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        engine.traded = marketdata::TradedSystems{c.system, std::nullopt, 10, 4};
+        EXPECT_EQ(marked(false), c.gdi);
+        EXPECT_EQ(marked(true), c.openGl);
+    }
+    // The conditional system marks nothing; nor does a strategy no longer
+    // auto-traded.
+    engine.traded = marketdata::TradedSystems{7, 2, 10, 4};
+    EXPECT_TRUE(marked(false).empty());
+    engine.traded = marketdata::TradedSystems{2, std::nullopt, 10, 4};
+    m_series->SetAutoTradedFlag(false);
+    EXPECT_TRUE(marked(false).empty());
+
+    // Drawn: the mark at the line's start, the zig zag's own text after it
+    // at the first text's advance.
+    m_series->SetAutoTradedFlag(true);
+    prefs.BOOL_OVERLAY_SHOW_RLGL = prefs.BOOL_OVERLAY_SHOW_BB = prefs.BOOL_OVERLAY_SHOW_MA = false;
+    prefs.BOOL_OVERLAY_SHOW_PSAR = prefs.BOOL_OVERLAY_SHOW_ADV = prefs.BOOL_OVERLAY_SHOW_ATRO = false;
+    const std::vector<RecordedCall> texts = Legend();
+    ASSERT_GE(texts.size(), 2u);
+    const RECT& area = m_chart->GetRect(kRegionPriceArea);
+    EXPECT_EQ(texts[0].text, render::kAutoTradingMarker);
+    EXPECT_EQ(texts[0].state.textColor, RGB(255, 0, 0));
+    EXPECT_EQ(texts[0].points[0].x, area.left + 10);
+    EXPECT_EQ(texts[1].text.rfind("Zig Zag: [", 0), 0u) << texts[1].text;
+    EXPECT_EQ(texts[1].points[0].x, area.left + Width(std::string(render::kAutoTradingMarker)) + 13);
+    EXPECT_EQ(texts[1].points[0].y, texts[0].points[0].y);
 }
 
 }  // namespace

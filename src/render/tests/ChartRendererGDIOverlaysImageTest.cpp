@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "chart/CChart.h"
@@ -65,6 +66,48 @@ TEST_F(GdiOverlaysImageTest, AverageIsPaintedInItsPenWithinThePriceArea) {
     for (int y = rowOf(series->IndicatorValue(id, 95, kPane, kSlot, 2)) + 3; y < price.bottom; ++y) {
         ASSERT_NE(image.ColorAt(firstX, y), kAverageColor) << y;
     }
+}
+
+// The zig zag with its retracement lines, their alternatives and labels on
+// wide bars, so that many lines run off the price area's left edge: what is
+// left of them is painted in their pens, and nothing spills out of the area.
+TEST_F(RendererFixture, ZigZagRetracementsArePaintedWithinThePriceArea) {
+    constexpr COLORREF kRetracement = RGB(0, 200, 255);
+    constexpr COLORREF kAlternative = RGB(255, 0, 200);
+    const std::shared_ptr<CChart> chart = OpenSwingingChart(kBars);
+    ASSERT_TRUE(chart);
+    chart->GetPreferences().COLOR_CHART_BACKGROUND = kBackground;
+    chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
+    chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
+    chart->GetPreferences().VAL_CHART_TIC_WIDTHS[chart->GetTimeFrameMode()] = 24;
+    const auto series = chart->GetChartData();
+    const auto id = static_cast<std::uint32_t>(chart->GetChartId());
+    series->IndicatorDouble(id, 35, kPane, kSlot, false, 0, 3.0);
+    series->IndicatorPen(id, 35, kPane, kSlot, false, 1, LOGPEN{PS_SOLID, {1, 1}, kRetracement});
+    series->IndicatorPen(id, 35, kPane, kSlot, false, 2, LOGPEN{PS_SOLID, {1, 1}, kAlternative});
+    for (const int param : {1, 2, 3}) {
+        series->IndicatorBool(id, 35, kPane, kSlot, false, param, true);
+    }
+    series->IndicatorInt(id, 35, kPane, kSlot, false, 0, 50);
+    ImageCanvas image(kTile.right, kTile.bottom, RGB(255, 255, 255));
+    MakeRenderer(image.Canvas(), *chart)->Draw(true, -1, -1);
+    if (const char* folder = std::getenv("KOV_RENDER_PNG_DIR")) {
+        image.Image().save(QString::fromUtf8(folder) + "/zigzag.png");
+    }
+    const RECT area = chart->GetRect(kRegionPriceArea);
+    int inside = 0;
+    for (int y = 0; y < kTile.bottom; ++y) {
+        for (int x = 0; x < kTile.right; ++x) {
+            const COLORREF color = image.ColorAt(x, y);
+            if (color != kRetracement && color != kAlternative) {
+                continue;
+            }
+            ASSERT_TRUE(x >= area.left && x < area.right && y >= area.top && y < area.bottom)
+                << x << "," << y;
+            ++inside;
+        }
+    }
+    EXPECT_GT(inside, 0);
 }
 
 }  // namespace

@@ -93,23 +93,20 @@ TEST_F(ChartRendererGDITest, LayoutMakesRoomForPanesAndTheOverlayBox) {
     EXPECT_EQ(chart->GetRect(kRegionPriceRuler).bottom, price.bottom - height);
 }
 
-TEST_F(ChartRendererGDITest, ConstructionTakesTheSymbolTextsAndChangeValues) {
-    const auto chart = OpenChart(10);
-    struct Case {
-        int displayAs;
-        int field;
-    };
-    for (const Case c : {Case{0, 8}, Case{1, 16}, Case{2, 32}}) {
-        m_api->ClearCalls();
-        chart->GetPreferences().VAL_CHART_FXDISP_AS = c.displayAs;
-        const auto renderer = MakeRenderer(m_canvas, *chart);
-        EXPECT_EQ(CallsOf("GetNetChange"),
-                  std::vector<std::string>{"GetNetChange(EURUSD," + std::to_string(c.field) + ")"});
-        EXPECT_EQ(renderer->GetSymbol(), "EURUSD");
-        EXPECT_EQ(renderer->GetDescription(), chart->GetSymbolDescription());
-        EXPECT_EQ(renderer->GetNetChange(), 0.0);
-        EXPECT_EQ(renderer->GetPercentChange(), 0.0);
-    }
+// The header's change is the newest bar's, the one the legend's bar line
+// shows with the mouse away, whatever the back-end can tell of the symbol.
+TEST_F(ChartRendererGDITest, ConstructionTakesTheSymbolTextsAndTheNewestBarsChange) {
+    const auto chart = OpenChart(10);  // closes 100 to 109
+    const auto renderer = MakeRenderer(m_canvas, *chart);
+    EXPECT_EQ(renderer->GetSymbol(), "EURUSD");
+    EXPECT_EQ(renderer->GetDescription(), chart->GetSymbolDescription());
+    EXPECT_DOUBLE_EQ(renderer->GetNetChange(), 1.0);
+    EXPECT_DOUBLE_EQ(renderer->GetPercentChange(), 1.0 / 108.0 * 100.0);
+    EXPECT_DOUBLE_EQ(renderer->GetNetChange(), chart->GetLastNetChange());
+    EXPECT_DOUBLE_EQ(renderer->GetPercentChange(), chart->GetLastPercentChange());
+
+    const auto single = OpenChart(1, "GBPUSD");
+    EXPECT_EQ(MakeRenderer(m_canvas, *single)->GetPercentChange(), 0.0) << "no bar before the only one";
 }
 
 TEST_F(ChartRendererGDITest, MissingOrSuspendedChartDrawsNothing) {

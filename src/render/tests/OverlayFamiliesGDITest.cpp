@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/IndicatorServices.h"
@@ -168,7 +170,8 @@ TEST_F(GdiOverlayFamiliesTest, LightsSitTenPixelsAboveTheHighs) {
         PriceRecord record;
         ASSERT_TRUE(m_series->GetBar(bar, record));
         const RECT& box = squares[static_cast<std::size_t>(k)].rect;
-        EXPECT_EQ((box.top + box.bottom) / 2, m_chart->PriceToY(record.GetField(PriceField::kTradeHigh)) - 10);
+        EXPECT_EQ((box.top + box.bottom) / 2,
+                  m_chart->PriceToY(record.GetField(PriceField::kTradeHigh)) - 10);
         EXPECT_EQ((box.left + box.right) / 2, m_chart->TimeToX(m_series->GetBarDate(bar)));
     }
 }
@@ -180,6 +183,39 @@ TEST_F(GdiOverlayFamiliesTest, ZigZagLeavesItsStopPriceForTheLegend) {
     auto renderer = Draw();
     EXPECT_NE(renderer->GetZigZagStopPrice(), 0.0);
     EXPECT_GT(SegmentsIn(RGB(7, 8, 9)), 0);
+}
+
+TEST_F(GdiOverlayFamiliesTest, ZigZagRetracementsOutsideThePriceAreaAreNotDrawn) {
+    // Wide bars leave the older turning points left of the price area; a
+    // small change makes a turn of each swing.
+    constexpr COLORREF kRetracement = RGB(11, 12, 13);
+    constexpr COLORREF kAlternative = RGB(14, 15, 16);
+    m_chart = OpenSwingingChart(kBars);
+    ASSERT_TRUE(m_chart);
+    m_series = m_chart->GetChartData();
+    m_chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
+    m_chart->GetPreferences().VAL_CHART_TIC_WIDTHS[m_chart->GetTimeFrameMode()] = 40;
+    m_series->IndicatorDouble(Id(), 35, kPane, kSlot, false, 0, 3.0);
+    Pen(35, 1, kRetracement);
+    Pen(35, 2, kAlternative);
+    Bool(35, 2, true);
+    Bool(35, 3, true);
+    Int(35, 0, 50);
+    Draw();
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    int drawn = 0;
+    for (const plat::RecordedLine& line : m_canvas.LinesDrawn()) {
+        if (line.pen.color != kRetracement && line.pen.color != kAlternative) {
+            continue;
+        }
+        ++drawn;
+        EXPECT_GE(std::max(line.from.x, line.to.x), area.left);
+        EXPECT_LE(std::min(line.from.x, line.to.x), area.right);
+        EXPECT_GE(std::max(line.from.y, line.to.y), area.top);
+        EXPECT_LE(std::min(line.from.y, line.to.y), area.bottom);
+    }
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(GdiOverlayFamiliesTest, RibbonPaneWritesItsScaleLabelsAndRange) {

@@ -18,6 +18,7 @@
 #include "chart/gl/DisplayList.h"
 #include "render/OverlayGLLists.h"
 #include "render/RibbonGeometry.h"
+#include "render/tests/GLFeedback.h"
 #include "render/tests/GLRendererFixture.h"
 
 namespace render_test {
@@ -26,14 +27,6 @@ namespace {
 constexpr int kPane = 10;
 constexpr int kSlot = 4;
 constexpr int kBars = 40;
-
-// One primitive of the feedback buffer: its vertices in window pixels (y
-// downwards) and the colour of its first vertex.
-struct FedPrimitive {
-    GLint token = 0;
-    std::vector<POINT> points;
-    COLORREF color = 0;
-};
 
 class GLOverlayFamiliesTest : public GLRendererFixture {
 protected:
@@ -57,62 +50,11 @@ protected:
     // Draws the tile in feedback mode: nothing reaches the buffer, every
     // primitive is recorded.
     std::vector<FedPrimitive> Record() {
-        std::vector<GLfloat> buffer(1 << 20);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        DrawTile(*m_chart);
-        const GLint used = glRenderMode(GL_RENDER);
-        std::vector<FedPrimitive> primitives;
-        const int height = GL::testing::OsMesaContext::kSize;
-        GLint i = 0;
-        const auto vertex = [&](FedPrimitive& p) {
-            p.points.push_back(POINT{static_cast<int>(buffer[i]), height - static_cast<int>(buffer[i + 1])});
-            if (p.points.size() == 1) {
-                p.color = RGB(std::lround(buffer[i + 3] * 255), std::lround(buffer[i + 4] * 255),
-                              std::lround(buffer[i + 5] * 255));
-            }
-            i += 7;
-        };
-        while (i < used) {
-            FedPrimitive p;
-            p.token = static_cast<GLint>(buffer[i++]);
-            switch (p.token) {
-                case GL_POINT_TOKEN:
-                case GL_BITMAP_TOKEN:
-                case GL_DRAW_PIXEL_TOKEN:
-                case GL_COPY_PIXEL_TOKEN:
-                    vertex(p);
-                    break;
-                case GL_LINE_TOKEN:
-                case GL_LINE_RESET_TOKEN:
-                    vertex(p);
-                    vertex(p);
-                    p.token = GL_LINE_TOKEN;
-                    break;
-                case GL_POLYGON_TOKEN: {
-                    const int n = static_cast<int>(buffer[i++]);
-                    for (int k = 0; k < n; ++k) {
-                        vertex(p);
-                    }
-                    break;
-                }
-                case GL_PASS_THROUGH_TOKEN:
-                    ++i;
-                    continue;
-                default:
-                    ADD_FAILURE() << "unknown feedback token " << p.token;
-                    return primitives;
-            }
-            primitives.push_back(std::move(p));
-        }
-        return primitives;
+        return RecordFeedback([&] { DrawTile(*m_chart); });
     }
 
     static std::vector<FedPrimitive> Of(const std::vector<FedPrimitive>& all, GLint token, COLORREF color) {
-        std::vector<FedPrimitive> found;
-        std::copy_if(all.begin(), all.end(), std::back_inserter(found),
-                     [&](const FedPrimitive& p) { return p.token == token && p.color == color; });
-        return found;
+        return FedOf(all, token, color);
     }
 
     int BarX(int bar) { return m_chart->TimeToX(m_chart->GetBarDate(bar)); }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -53,17 +53,25 @@ ZigZagInput ZigZagOf(const std::vector<Turn>& turns, int lastBar, std::map<int, 
     return input;
 }
 
+// Every retracement line the shape walks, in its order.
+std::vector<ZigZagRetracement> LinesOf(const ZigZagShape& shape) {
+    std::vector<ZigZagRetracement> lines;
+    shape.ForEachRetracement([&lines](const ZigZagRetracement& line) { lines.push_back(line); });
+    return lines;
+}
+
 TEST(ZigZagShape, RatioOfThreeTurnsInBothNotations) {
     // Newest first: A 100 (high), B 80 (low), C 90 (high).
     const ZigZagShape shape = ZigZagShapeOf(ZigZagOf({{2, 1, 90.0}, {5, 0, 80.0}, {9, 1, 100.0}}, 9));
     ASSERT_EQ(shape.vertices.size(), 3U);
     EXPECT_FALSE(shape.tentative);
-    ASSERT_EQ(shape.retracements.size(), 1U);
-    EXPECT_EQ(shape.retracements[0].newer.bar, 9);
-    EXPECT_EQ(shape.retracements[0].older.bar, 2);
-    EXPECT_DOUBLE_EQ(shape.retracements[0].ratio, 2.0);
-    EXPECT_EQ(ZigZagRatioText(shape.retracements[0].ratio, false), "2.000");
-    EXPECT_EQ(ZigZagRatioText(shape.retracements[0].ratio, true), "200%");
+    const std::vector<ZigZagRetracement> lines = LinesOf(shape);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(shape.Newer(lines[0]).bar, 9);
+    EXPECT_EQ(shape.Older(lines[0]).bar, 2);
+    EXPECT_DOUBLE_EQ(shape.Ratio(lines[0]), 2.0);
+    EXPECT_EQ(ZigZagRatioText(shape.Ratio(lines[0]), false), "2.000");
+    EXPECT_EQ(ZigZagRatioText(shape.Ratio(lines[0]), true), "200%");
     // The newest bar is the last turning point, a high: its extreme less the
     // change.
     EXPECT_DOUBLE_EQ(shape.stopPrice, 90.0);
@@ -71,8 +79,9 @@ TEST(ZigZagShape, RatioOfThreeTurnsInBothNotations) {
 
 TEST(ZigZagShape, EqualPricesOfBAndCGiveRatioZero) {
     const ZigZagShape shape = ZigZagShapeOf(ZigZagOf({{2, 1, 80.0}, {5, 0, 80.0}, {9, 1, 100.0}}, 9));
-    ASSERT_EQ(shape.retracements.size(), 1U);
-    EXPECT_EQ(shape.retracements[0].ratio, 0.0);
+    const std::vector<ZigZagRetracement> lines = LinesOf(shape);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(shape.Ratio(lines[0]), 0.0);
 }
 
 TEST(ZigZagShape, TentativeLegAndReplay) {
@@ -99,19 +108,20 @@ TEST(ZigZagShape, AlternativeLinesFollowTheirCountSetting) {
     std::vector<Turn> turns;
     for (int k = 0; k < 12; ++k) {
         const int bar = k * 2;
-        turns.push_back({bar, k % 2 == 0 ? 1 : 0, k % 2 == 0 ? 200.0 + (24 - bar) * (24 - bar) * 0.1 : 100.0});
+        turns.push_back(
+            {bar, k % 2 == 0 ? 1 : 0, k % 2 == 0 ? 200.0 + (24 - bar) * (24 - bar) * 0.1 : 100.0});
     }
     ZigZagInput input = ZigZagOf(turns, 22);
     input.showAlternatives = true;
     input.maxAlternatives = 0;
-    std::size_t plain = ZigZagShapeOf(input).retracements.size();
+    std::size_t plain = LinesOf(ZigZagShapeOf(input)).size();
     input.maxAlternatives = 2;
     const ZigZagShape shape = ZigZagShapeOf(input);
-    EXPECT_GT(shape.retracements.size(), plain);
+    EXPECT_GT(LinesOf(shape).size(), plain);
     std::map<int, int> perA;
-    for (const ZigZagRetracement& line : shape.retracements) {
+    for (const ZigZagRetracement& line : LinesOf(shape)) {
         if (line.alternative) {
-            ++perA[line.newer.bar];
+            ++perA[shape.Newer(line).bar];
         }
     }
     for (const auto& [bar, count] : perA) {
@@ -157,13 +167,44 @@ TEST(ZigZagShape, TheShortenedSearchFindsWhatThePlainWalkFinds) {
         input.maxAlternatives = most;
         const ZigZagShape shape = ZigZagShapeOf(input);
         std::vector<std::pair<int, int>> alternatives;
-        for (const ZigZagRetracement& line : shape.retracements) {
+        for (const ZigZagRetracement& line : LinesOf(shape)) {
             if (line.alternative) {
-                alternatives.emplace_back(line.newer.bar, line.older.bar);
+                alternatives.emplace_back(shape.Newer(line).bar, shape.Older(line).bar);
             }
         }
         EXPECT_EQ(alternatives, PlainAlternatives(shape, most)) << most;
         EXPECT_FALSE(alternatives.empty());
+    }
+}
+
+TEST(ZigZagShape, ARangeOfVerticesWalksTheLinesFromThemAlone) {
+    std::vector<Turn> turns;
+    for (int k = 0; k < 12; ++k) {
+        const int bar = k * 2;
+        turns.push_back(
+            {bar, k % 2 == 0 ? 1 : 0, k % 2 == 0 ? 200.0 + (24 - bar) * (24 - bar) * 0.1 : 100.0});
+    }
+    ZigZagInput input = ZigZagOf(turns, 22);
+    input.showAlternatives = true;
+    input.maxAlternatives = 5;
+    const ZigZagShape shape = ZigZagShapeOf(input);
+    const std::vector<ZigZagRetracement> all = LinesOf(shape);
+    struct Range {
+        std::size_t first;
+        std::size_t end;
+    };
+    for (const Range range : {Range{0, 1}, Range{1, 4}, Range{3, SIZE_MAX}, Range{20, 30}, Range{2, 2}}) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
+        for (const ZigZagRetracement& line : all) {
+            if (line.newer >= range.first && line.newer < range.end) {
+                expected.emplace_back(line.newer, line.older);
+            }
+        }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> walked;
+        shape.ForEachRetracement(
+            [&walked](const ZigZagRetracement& line) { walked.emplace_back(line.newer, line.older); },
+            range.first, range.end);
+        EXPECT_EQ(walked, expected) << range.first << " to " << range.end;
     }
 }
 
@@ -284,7 +325,9 @@ TEST(StopMarks, CountLimitAndFirstBarPerView) {
 
 TEST(StopMarks, BarsWithoutValuesAndFlatLines) {
     const OverlayScale scale = TestScale(10);
-    const StopMarkSource source{[](int bar) { return bar == 5 ? kEmptyIndicatorValue : bar == 6 ? 0.0 : 150.0; },
+    const StopMarkSource source{[](int bar) {
+                                    return bar == 5 ? kEmptyIndicatorValue : bar == 6 ? 0.0 : 150.0;
+                                },
                                 std::nullopt, 0};
     const std::vector<ScreenMark> marks = StopMarksOnScreen(scale, 9, source);
     for (const ScreenMark& mark : marks) {
@@ -296,7 +339,8 @@ TEST(StopMarks, BarsWithoutValuesAndFlatLines) {
         }
     }
     // Bar 7 follows bar 6, which has none: a flat line.
-    const auto seven = std::find_if(marks.begin(), marks.end(), [](const ScreenMark& m) { return m.bar == 7; });
+    const auto seven =
+        std::find_if(marks.begin(), marks.end(), [](const ScreenMark& m) { return m.bar == 7; });
     ASSERT_NE(seven, marks.end());
     EXPECT_EQ(seven->from.y, seven->at.y);
     EXPECT_EQ(MarkHalfSize(3, true), 1);
@@ -357,7 +401,8 @@ TEST(HistoricalAverages, GapsWhereTheSeriesHasNoValue) {
     // GDI: from the newest bar towards the right edge.
     OverlayScale scale = TestScale(20);
     scale.scrollX = -100;
-    const std::vector<ScreenSegment> screen = HistoricalAverageScreenSegments(scale, [](int bar) { return 50.0 + bar; });
+    const std::vector<ScreenSegment> screen =
+        HistoricalAverageScreenSegments(scale, [](int bar) { return 50.0 + bar; });
     ASSERT_FALSE(screen.empty());
     EXPECT_EQ(screen.front().to.x, 500 - 100 - 5);
     for (const ScreenSegment& segment : screen) {

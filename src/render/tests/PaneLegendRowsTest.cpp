@@ -267,12 +267,14 @@ TEST(LegendPlacementTest, MarkerNeedsTheTradedSystemPaneAndSlot) {
     FakeSource source;
     const LegendEntry cci = *BuildLegendEntry(2, kDaily, source);
     const LegendEntry atr = *BuildLegendEntry(0, kDaily, source);
-    const AutoTradeTarget target{8, 1, 0};
-    EXPECT_TRUE(ShowsAutoTradingMarker(cci, target, 1, 0));
-    EXPECT_FALSE(ShowsAutoTradingMarker(cci, target, 2, 0));
-    EXPECT_FALSE(ShowsAutoTradingMarker(cci, target, 1, 1));
+    const marketdata::TradedSystems traded{8, std::nullopt, 1, 0};
+    EXPECT_TRUE(ShowsAutoTradingMarker(cci, traded, 1, 0));
+    EXPECT_FALSE(ShowsAutoTradingMarker(cci, traded, 2, 0));
+    EXPECT_FALSE(ShowsAutoTradingMarker(cci, traded, 1, 1));
     EXPECT_FALSE(ShowsAutoTradingMarker(cci, std::nullopt, 1, 0));
-    EXPECT_FALSE(ShowsAutoTradingMarker(atr, AutoTradeTarget{0, 1, 0}, 1, 0));
+    // The conditional system does not mark its indicator.
+    EXPECT_FALSE(ShowsAutoTradingMarker(cci, marketdata::TradedSystems{5, 8, 1, 0}, 1, 0));
+    EXPECT_FALSE(ShowsAutoTradingMarker(atr, marketdata::TradedSystems{0, std::nullopt, 1, 0}, 1, 0));
 }
 
 TEST(LegendRowsTest, RowsStackFromTheChosenEdge) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/document/KOVDoc.h"
@@ -16,6 +17,17 @@ namespace {
 
 class PriceBarsGLTest : public GLRendererFixture {
 protected:
+    // The bars alone in the price area: the lines the price markers draw
+    // across it (last price, bid and ask, cursor) are another layer's.
+    std::shared_ptr<CChart> OpenBars(const std::vector<Ohlc>& bars) {
+        std::shared_ptr<CChart> chart = GLRendererFixture::OpenBars(bars);
+        chart::ChartPreferences& prefs = chart->GetPreferences();
+        prefs.VAL_CHART_SHOW_LAST_LINE = 0;
+        prefs.VAL_CHART_SHOW_BIDASK_LINE = 0;
+        prefs.VAL_CHART_SHOW_CURSOR_LINE = 0;
+        return chart;
+    }
+
     void SetType(CChart& chart, int type) {
         chart.GetPreferences().VAL_CHART_TIC_TYPE[chart.GetTimeFrameMode()] = type;
     }

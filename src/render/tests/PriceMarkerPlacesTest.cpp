@@ -5,17 +5,28 @@
 #include <limits>
 #include <string>
 
+#include "foundation/BrokerAndMarketCodes.h"
+
 namespace {
 
 TEST(PriceMarkerPlacesTest, PriceTextsFallBackToFixedPoint) {
-    EXPECT_EQ(render::RulerPriceText("1.2345", 1.2345, 4), "$ 1.2345");
+    EXPECT_EQ(render::RulerPriceText("$ ", "1.2345", 1.2345, 4), "$ 1.2345");
     // A back-end that writes no text still gets numbers on its ruler.
-    EXPECT_EQ(render::RulerPriceText("", 1.23456, 4), "$ 1.2346");
-    EXPECT_EQ(render::RulerPriceText("", 101.5, 2), "$ 101.50");
+    EXPECT_EQ(render::RulerPriceText("$ ", "", 1.23456, 4), "$ 1.2346");
+    EXPECT_EQ(render::RulerPriceText("$ ", "", 101.5, 2), "$ 101.50");
     // Fractional quotes (negative decimals) without a text: whole numbers.
-    EXPECT_EQ(render::RulerPriceText("", 101.5, -1), "$ 102");
-    EXPECT_EQ(render::QuoteBoxText(1.23456, 4), "$ 1.2346");
-    EXPECT_EQ(render::QuoteBoxText(99.0, -2), "$ 99");
+    EXPECT_EQ(render::RulerPriceText("$ ", "", 101.5, -1), "$ 102");
+    EXPECT_EQ(render::QuoteBoxText("$ ", 1.23456, 4), "$ 1.2346");
+    EXPECT_EQ(render::QuoteBoxText("$ ", 99.0, -2), "$ 99");
+    EXPECT_EQ(render::RulerPriceText("", "1.2345", 1.2345, 4), "1.2345");
+    EXPECT_EQ(render::QuoteBoxText("", 1.23456, 4), "1.2346");
+}
+
+TEST(PriceMarkerPlacesTest, OnlyForexRatesGoWithoutTheDollarSign) {
+    EXPECT_EQ(render::PriceSign(foundation::kMarketForex), "");
+    for (const int market : {0, foundation::kMarketStocks, foundation::kMarketFutures}) {
+        EXPECT_EQ(render::PriceSign(market), "$ ") << market;
+    }
 }
 
 TEST(PriceMarkerPlacesTest, BidAndAskAroundTheMarkerPrice) {

@@ -29,6 +29,8 @@ constexpr int kRsiType = 16;
 
 class PriceMarkersLayerTest : public RendererFixture {
 protected:
+    explicit PriceMarkersLayerTest(int connType = document_test::kForexConn) : RendererFixture(connType) {}
+
     void DrawMarkers(const CChart& chart, int mouseX = -1, int mouseY = -1) {
         auto renderer = MakeRenderer(m_canvas, chart);
         m_canvas.Clear();
@@ -88,7 +90,7 @@ TEST_F(PriceMarkersLayerTest, LabelsOnTheFixedStepInFixedPointWithoutAnInterface
     for (const int price : {105, 110, 120, 130}) {
         // The simulator's interface writes no text: the ruler still shows
         // the price at the chart's decimals.
-        const auto calls = TextCalls(plat::StrFormat("$ %d.00", price));
+        const auto calls = TextCalls(plat::StrFormat("%d.00", price));
         ASSERT_EQ(calls.size(), 1U) << price;
         const int y = chart->PriceToY(price);
         EXPECT_EQ(calls[0].rect.left, ruler.left + 5);
@@ -103,7 +105,7 @@ TEST_F(PriceMarkersLayerTest, LabelsOnTheFixedStepInFixedPointWithoutAnInterface
         });
         EXPECT_TRUE(tick) << price;
     }
-    EXPECT_TRUE(TextCalls("$ 107.00").empty());
+    EXPECT_TRUE(TextCalls("107.00").empty());
     // Everything is clipped to the price area and ruler above the time strip.
     const auto calls = m_canvas.Calls();
     ASSERT_FALSE(calls.empty());
@@ -114,7 +116,7 @@ TEST_F(PriceMarkersLayerTest, LabelsOnTheFixedStepInFixedPointWithoutAnInterface
     // An interface that writes prices is used as it is.
     m_api->GetAnswers().formattedPrice = "one-ten";
     DrawMarkers(*chart);
-    EXPECT_FALSE(TextCalls("$ one-ten").empty());
+    EXPECT_FALSE(TextCalls("one-ten").empty());
 }
 
 TEST_F(PriceMarkersLayerTest, CrowdedLabelsThinOut) {
@@ -161,7 +163,7 @@ TEST_F(PriceMarkersLayerTest, LastPriceLineBoxAndMarginGuides) {
     const auto boxes = FillsOf(last);
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_TRUE(Same(boxes[0].rect, RECT{ruler.left, y - h / 2, ruler.right, y - h / 2 + h}));
-    const auto text = TextCalls("$ 139.00");
+    const auto text = TextCalls("139.00");
     ASSERT_EQ(text.size(), 1U);
     EXPECT_EQ(text[0].rect.left, ruler.left + 5);
 
@@ -199,7 +201,7 @@ TEST_F(PriceMarkersLayerTest, MarkerPriceByDisplayedRowAndHeikinAshi) {
         int displayAs;
         const char* text;
     };
-    for (const Case c : {Case{0, "$ 21.00"}, Case{1, "$ 20.50"}, Case{2, "$ 21.50"}}) {
+    for (const Case c : {Case{0, "21.00"}, Case{1, "20.50"}, Case{2, "21.50"}}) {
         prefs.VAL_CHART_FXDISP_AS = c.displayAs;
         DrawMarkers(*chart);
         EXPECT_EQ(TextCalls(c.text).size(), 1U) << c.displayAs;
@@ -213,7 +215,7 @@ TEST_F(PriceMarkersLayerTest, MarkerPriceByDisplayedRowAndHeikinAshi) {
     const double smoothed = bar.GetField(PriceField::kSmoothedClose);
     ASSERT_NE(smoothed, 21.0);
     DrawMarkers(*chart);
-    EXPECT_EQ(TextCalls(plat::StrFormat("$ %.2f", smoothed)).size(), 1U);
+    EXPECT_EQ(TextCalls(plat::StrFormat("%.2f", smoothed)).size(), 1U);
 }
 
 TEST_F(PriceMarkersLayerTest, BidAndAskMarkers) {
@@ -243,8 +245,8 @@ TEST_F(PriceMarkersLayerTest, BidAndAskMarkers) {
     // "Buy" sits above the ask's line, "Sell" below the bid's.
     EXPECT_TRUE(Same(boxes[0].rect, RECT{ruler.left, askY - h, ruler.right, askY}));
     EXPECT_TRUE(Same(boxes[1].rect, RECT{ruler.left, bidY, ruler.right, bidY + h}));
-    EXPECT_EQ(TextCalls("$ 139.50").size(), 1U);
-    EXPECT_EQ(TextCalls("$ 138.50").size(), 1U);
+    EXPECT_EQ(TextCalls("139.50").size(), 1U);
+    EXPECT_EQ(TextCalls("138.50").size(), 1U);
     const auto buy = TextCalls("Buy");
     ASSERT_EQ(buy.size(), 1U);
     plat::RecordingCanvas measure;
@@ -274,17 +276,56 @@ TEST_F(PriceMarkersLayerTest, BidAndAskMarkers) {
     m_document->SetPlayDate(TradingDay(20));
     DrawMarkers(*chart);
     EXPECT_TRUE(FillsOf(colour).empty());
-    EXPECT_EQ(TextCalls("$ 120.00").size(), 1U);
+    EXPECT_EQ(TextCalls("120.00").size(), 1U);
 }
 
-TEST_F(PriceMarkersLayerTest, BidAndAskWithoutATickSitAboutTheLastPrice) {
-    const auto chart = OpenChart(40);
+TEST_F(PriceMarkersLayerTest, BidAndAskWithoutATickSitAboutTheLastPriceByTheUsersSpread) {
+    const auto chart = OpenChart(40);  // last close 139, two decimals
     NoLabels(*chart);
-    chart->GetPreferences().VAL_CHART_SHOW_BIDASK_LINE = 1;
+    auto& prefs = chart->GetPreferences();
+    prefs.VAL_CHART_SHOW_BIDASK_LINE = 1;
     m_api->GetAnswers().streamingData = true;
     DrawMarkers(*chart);
     // No spread is known, so both boxes carry the last price.
-    EXPECT_EQ(TextCalls("$ 139.00").size(), 3U);  // ask, bid and last
+    EXPECT_EQ(TextCalls("139.00").size(), 3U);  // ask, bid and last
+
+    // The user's spread, in units of the last decimal, by the row shown.
+    m_frame.pipSpreads[chart->GetSymbol()] = 50;
+    struct Case {
+        int displayAs;
+        const char* ask;
+        const char* bid;
+    };
+    const Case cases[] = {{0, "139.25", "138.75"}, {1, "139.50", "139.00"}, {2, "139.00", "138.50"}};
+    const RECT ruler = chart->GetRect(kRegionPriceRuler);
+    const int h = TextHeight(*chart);
+    for (const Case& c : cases) {
+        prefs.VAL_CHART_FXDISP_AS = c.displayAs;
+        DrawMarkers(*chart);
+        const auto boxes = FillsOf(prefs.PEN_CHART_BIDASK_LINE.lopnColor);
+        ASSERT_EQ(boxes.size(), 2U) << c.displayAs;
+        const int askY = chart->PriceToY(std::atof(c.ask));
+        const int bidY = chart->PriceToY(std::atof(c.bid));
+        EXPECT_LT(askY, bidY) << c.displayAs;
+        EXPECT_TRUE(Same(boxes[0].rect, RECT{ruler.left, askY - h, ruler.right, askY})) << c.displayAs;
+        EXPECT_TRUE(Same(boxes[1].rect, RECT{ruler.left, bidY, ruler.right, bidY + h})) << c.displayAs;
+        const auto ask = TextCalls(c.ask);
+        const auto bid = TextCalls(c.bid);
+        ASSERT_FALSE(ask.empty()) << c.displayAs;
+        ASSERT_FALSE(bid.empty()) << c.displayAs;
+        EXPECT_EQ(ask[0].rect.top, askY - h) << c.displayAs;
+        EXPECT_EQ(bid[0].rect.top, bidY) << c.displayAs;
+    }
+
+    // A quote tick outweighs the spread.
+    const auto set = m_api->FindSymbolData(chart->GetSymbol(), false);
+    ASSERT_TRUE(set);
+    set->PostQuoteChanged(QuoteTick(plat::OleDate(2009, 3, 2), 138.9, 139.1, 139.0, 0, 0, 0, 0.0));
+    prefs.VAL_CHART_FXDISP_AS = 0;
+    DrawMarkers(*chart);
+    EXPECT_EQ(TextCalls("139.10").size(), 1U);
+    EXPECT_EQ(TextCalls("138.90").size(), 1U);
+    EXPECT_TRUE(TextCalls("139.25").empty());
 }
 
 TEST_F(PriceMarkersLayerTest, CursorLineAndReadout) {
@@ -298,7 +339,7 @@ TEST_F(PriceMarkersLayerTest, CursorLineAndReadout) {
     const int mouseX = area.left + 100;
     const int mouseY = (area.top + area.bottom) / 2;
     const COLORREF colour = prefs.PEN_CHART_CURSOR_LINE.lopnColor;
-    const std::string readout = "$ " + plat::StrFormat("%.2f", chart->YToPrice(mouseX, mouseY));
+    const std::string readout = plat::StrFormat("%.2f", chart->YToPrice(mouseX, mouseY));
 
     struct Case {
         int setting;
@@ -369,7 +410,7 @@ TEST_F(PriceMarkersLayerTest, AScaleScrolledFarAwayDrawsNoRowBeyondTheTile) {
         EXPECT_LE(std::abs(line.from.y), render::kFarRow + 1);
         EXPECT_LE(std::abs(line.to.y), render::kFarRow + 1);
     }
-    EXPECT_TRUE(TextCalls("$ 139.00").empty());
+    EXPECT_TRUE(TextCalls("139.00").empty());
 }
 
 TEST_F(PriceMarkersLayerTest, BorderAlongTheRuler) {
@@ -384,6 +425,38 @@ TEST_F(PriceMarkersLayerTest, BorderAlongTheRuler) {
                line.to.y == ruler.bottom;
     });
     EXPECT_TRUE(border);
+}
+
+// Futures and stocks quote sums of money: their ruler, last price, cursor
+// and bid and ask texts carry the dollar sign that forex rates go without.
+class FuturesPriceMarkersLayerTest : public PriceMarkersLayerTest {
+protected:
+    FuturesPriceMarkersLayerTest() : PriceMarkersLayerTest(document_test::kFuturesConn) {}
+};
+
+TEST_F(FuturesPriceMarkersLayerTest, PricesCarryTheDollarSign) {
+    const auto chart = OpenChart(40);  // last close 139
+    auto& prefs = chart->GetPreferences();
+    prefs.BOOL_CHART_H_SCALE_AUTO[kDaily] = false;
+    prefs.VAL_CHART_VERT_RULING[kDaily] = 5.0;
+    prefs.VAL_CHART_SHOW_BIDASK_LINE = 1;
+    prefs.VAL_CHART_SHOW_CURSOR_LINE = 2;
+    m_api->GetAnswers().streamingData = true;
+    const auto set = m_api->FindSymbolData(chart->GetSymbol(), false);
+    ASSERT_TRUE(set);
+    set->PostQuoteChanged(QuoteTick(plat::OleDate(2009, 3, 2), 138.5, 139.5, 139.0, 0, 0, 0, 0.0));
+    MakeRenderer(m_canvas, *chart);
+    const RECT area = chart->GetRect(kRegionPriceArea);
+    const int mouseX = area.left + 100;
+    const int mouseY = (area.top + area.bottom) / 2;
+    DrawMarkers(*chart, mouseX, mouseY);
+
+    const std::vector<std::string> texts{"$ 120.00", "$ 139.00", "$ 139.50", "$ 138.50",
+                                         plat::StrFormat("$ %.2f", chart->YToPrice(mouseX, mouseY))};
+    for (const std::string& text : texts) {
+        EXPECT_EQ(TextCalls(text).size(), 1U) << text;
+    }
+    EXPECT_TRUE(TextCalls("120.00").empty());
 }
 
 }  // namespace

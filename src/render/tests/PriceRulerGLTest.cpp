@@ -76,9 +76,10 @@ TEST_F(PriceRulerGLTest, FixedStepRulesEachMultipleOnceAndBehindTheBars) {
     // spans 100 to 120.
     const int x = chart->TimeToX(chart->GetBarDate(2));
     EXPECT_NE(m_context.Pixel(x, chart->PriceToY(110.0)), kGrid);
-    // The grid stops at the ruler, which keeps its own background.
+    // The grid stops at the ruler, whose row carries the label of the step.
     const RECT ruler = chart->GetRect(kRegionPriceRuler);
-    EXPECT_EQ(m_context.Pixel(ruler.left + 6, chart->PriceToY(110.0)), kRulerBackground);
+    const int y110 = chart->PriceToY(110.0);
+    EXPECT_EQ(CountOf(kGrid, RECT{ruler.left, y110, ruler.right, y110 + 1}), 0);
 }
 
 TEST_F(PriceRulerGLTest, ZeroFixedStepDrawsNoGrid) {

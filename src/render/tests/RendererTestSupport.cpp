@@ -2,6 +2,8 @@
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
+#include "marketdata/DrawnData.h"
+#include "marketdata/PriceRecord.h"
 
 namespace render_test {
 
@@ -15,6 +17,21 @@ std::shared_ptr<CChart> RendererFixture::OpenChart(int bars, const std::string& 
         Fill(*chart, bars);
     }
     m_document->SetActiveChart(chart->GetChartId(), true);
+    return chart;
+}
+
+std::shared_ptr<CChart> RendererFixture::OpenSwingingChart(int bars, const std::string& symbol) {
+    std::shared_ptr<CChart> chart = OpenChart(0, symbol);
+    if (!chart) {
+        return chart;
+    }
+    TRAPI::PriceSeries source;
+    for (int day = 0; day < bars; ++day) {
+        const PriceRecord bar = document_test::DailyBar(day, 100 + day * 0.5 + ((day / 3) % 2 == 0 ? 6 : -6));
+        source[bar.GetDate()] = bar;
+    }
+    const int minutes = chart->GetTimeFrameMinutes();
+    chart->GetChartData()->InsertBar(minutes, minutes, source, chart->GetSymbol(), plat::OleDate(2000, 1, 1));
     return chart;
 }
 

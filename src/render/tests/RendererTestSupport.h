@@ -32,6 +32,10 @@ protected:
     // + day, high close + 1, low close - 1); bars 0 leaves it empty. The
     // chart becomes the active chart.
     std::shared_ptr<CChart> OpenChart(int bars, const std::string& symbol = "EURUSD");
+    // A daily chart of the symbol whose `bars` closes swing 6 up and down
+    // every third day around a slow rise, so a zig zag turns at each swing;
+    // the chart becomes the active chart.
+    std::shared_ptr<CChart> OpenSwingingChart(int bars, const std::string& symbol = "EURUSD");
     // A new pane holding one indicator of the type; answers the pane index
     // (-1 when the chart has no free pane).
     static int AddIndicatorPane(CChart& chart, int type = kSlowStochasticType);

@@ -9,18 +9,22 @@
 
 namespace trading_testing {
 
-// An Auto Pilot engine whose strategy has a description and does nothing
-// else: switching Auto Pilot on for its series writes the start entry.
+// An Auto Pilot engine whose strategy has a description, trades what the
+// test sets and does nothing else: switching Auto Pilot on for its series
+// writes the start entry.
 class DescribedEngine : public marketdata::AutoPilotEngine {
 public:
     static constexpr const char* kDescription = "Moving averages cross";
 
     void InvalidateResults(bool /*force*/) override {}
     std::string GetDescription() const override { return kDescription; }
+    marketdata::TradedSystems GetTradedSystems() const override { return traded; }
     void WriteBlock(plat::ArchiveWriter& /*out*/) const override {}
     void ReadBlock(plat::ArchiveReader& /*in*/, std::uint8_t /*version*/) override {}
     void ExecuteAutoPilot(TRAPI::DrawnData& /*series*/, const std::string& /*symbol*/,
                           std::uint32_t /*chartId*/) override {}
+
+    marketdata::TradedSystems traded;
 };
 
 // Series made during its lifetime carry a DescribedEngine; the factory bound

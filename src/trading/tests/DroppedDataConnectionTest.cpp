@@ -140,7 +140,7 @@ TEST_P(DroppedDataConnectionTest, ShutdownJoinsEveryJobAndLeavesNoSetInUse) {
     marketdata::BindSeriesOwner(m_previousOwner);
     const auto started = std::chrono::steady_clock::now();
     m_api.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, testing_support::kEventBound);
     for (const auto& set : m_sets) {
         EXPECT_EQ(set.use_count(), 1) << set->GetSymbol();
     }

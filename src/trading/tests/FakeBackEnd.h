@@ -132,6 +132,9 @@ public:
         return m_answers.accountId;
     }
     void UnsubscribeData(const std::string& symbol) override { Record("UnsubscribeData", symbol); }
+    void SubscribeDepthAndHistory(const std::string& symbol) override {
+        Record("SubscribeDepthAndHistory", symbol);
+    }
     bool GetNetChange(double& change, double& percent, const std::string& symbol, int priceField) override {
         Record("GetNetChange", symbol, priceField);
         change = m_answers.change;

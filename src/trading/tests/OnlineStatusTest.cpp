@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "foundation/RegisteredMessages.h"
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
 #include "trading/tests/FakeBackEnd.h"
@@ -27,22 +29,29 @@ TEST(OnlineStatusPartTest, AChangeRecordedBeforeTheWaitIsNotLostAndSignalsOnce) 
     status.Record(102);  // two changes, one signal: the wait sees the latest
     EXPECT_EQ(status.Get(), 102);
     EXPECT_TRUE(status.WaitForChange(0ms));
-    EXPECT_FALSE(status.WaitForChange(1ms));
+    EXPECT_FALSE(status.WaitForChange(1ms));  // taken: a short wait shows no second signal
 }
 
 TEST(OnlineStatusPartTest, OneChangeWakesOneOfTwoWaiters) {
     TRAPI::OnlineStatus status;
-    std::vector<int> woken(2, 0);
+    std::atomic<int> woken{0};
     std::vector<std::thread> waiters;
-    for (int& wake : woken) {
-        waiters.emplace_back([&status, &wake] { wake = status.WaitForChange(300ms) ? 1 : 0; });
+    for (int i = 0; i < 2; ++i) {
+        waiters.emplace_back([&status, &woken] {
+            if (status.WaitForChange(testing_support::kEventBound)) {
+                ++woken;
+            }
+        });
     }
-    std::this_thread::sleep_for(50ms);
     status.Record(102);
+    ASSERT_TRUE(testing_support::Eventually([&] { return woken == 1; }));
+    std::this_thread::sleep_for(50ms);  // a second wake would follow at once: a short look shows none
+    EXPECT_EQ(woken, 1);
+    status.Record(103);  // lets the other one go
     for (std::thread& waiter : waiters) {
         waiter.join();
     }
-    EXPECT_EQ(woken[0] + woken[1], 1);
+    EXPECT_EQ(woken, 2);
 }
 
 // --- The interface's status members: the main window is a recording sink.
@@ -113,7 +122,7 @@ TEST_F(OnlineStatusFixture, StatusIsStoredSignalledOnceAndPostedWithoutLoggingOu
 
 TEST_F(OnlineStatusFixture, StatusWakesAWaiterOnAnotherThread) {
     std::thread reader([this] { m_api.SetOnlineStatus(102); });
-    EXPECT_TRUE(m_api.WaitForOnlineStatusChange(std::chrono::seconds(5)));
+    EXPECT_TRUE(m_api.WaitForOnlineStatusChange(testing_support::kEventBound));
     reader.join();
     EXPECT_EQ(m_api.GetOnlineStatus(), 102);
 }

@@ -12,12 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "testing/Eventually.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 using TRAPI::SimpleThreadPool;
 
-constexpr auto kBound = 5s;
+constexpr auto kBound = testing_support::kEventBound;
 
 // A gate jobs wait at until the test opens it; waits are bounded so a fault
 // fails the test instead of hanging it.
@@ -142,7 +144,7 @@ TEST(SimpleThreadPool, StopWhileBusyFinishesRunningJobsAndDropsQueuedOnes) {
     while (pool->Schedule([] {}) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
-    // Stop waits for the running job.
+    // Stop waits for the running job: a short look shows it still waiting.
     EXPECT_EQ(stopped.wait_for(20ms), std::future_status::timeout);
     gate.Open();
     ASSERT_EQ(stopped.wait_for(kBound), std::future_status::ready);
@@ -160,7 +162,7 @@ TEST(SimpleThreadPool, IdlePoolStopsPromptly) {
     const auto start = std::chrono::steady_clock::now();
     { SimpleThreadPool pool(5); }
     { SimpleThreadPool none(0); }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
 }
 
 TEST(SimpleThreadPool, ManyJobsFromManyThreadsRunOnceEach) {

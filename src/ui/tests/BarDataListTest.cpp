@@ -16,6 +16,7 @@
 #include "marketdata/SeriesOwner.h"
 #include "platform/OleDate.h"
 #include "platform/gui/Dialog.h"
+#include "testing/Eventually.h"
 #include "testing/ScopedServices.h"
 #include "ui/CInEdit.h"
 #include "ui/DataListCtrl.h"
@@ -92,7 +93,7 @@ public:
             const auto setLock = set->LockSet();
             return series->GetBarCount();
         }));
-        if (merges.back().wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+        if (merges.back().wait_for(testing_support::kEventBound) != std::future_status::ready) {
             ++blockedProbes;
         }
     }

@@ -69,7 +69,9 @@ protected:
     // before the position's own angle.
     QPoint InPosition(int position, double fraction) { return At(position * 6 - 90 - 3, fraction); }
 
-    // Lets the posts already made arrive; they are queued calls on this thread.
+    // Lets the posts already made arrive: they are queued calls on this
+    // thread, which the first pass of the event loop delivers, so the short
+    // bound only ends the wait when nothing more was posted.
     size_t Delivered() {
         const size_t before = m_dialog.received.size();
         static_cast<void>(QTest::qWaitFor([&] { return m_dialog.received.size() > before; }, 20));

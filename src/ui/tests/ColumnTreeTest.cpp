@@ -137,6 +137,13 @@ TEST_F(ColumnTreeTest, CellsWithoutTextAreFilledWithTheBackground) {
     EXPECT_FALSE(hasInk(Tree().visualRect(row.siblingAtColumn(3))));
 }
 
+TEST_F(ColumnTreeTest, EveryRowHoldsAWholeLineOfTextBelowItsInset) {
+    const int line = Tree().fontMetrics().height();
+    for (QTreeWidgetItem* item : {&Symbol(0), &Symbol(1), Symbol(1).child(0)}) {
+        EXPECT_GE(Tree().visualItemRect(item).height(), line + 3) << item->text(0).toStdString();
+    }
+}
+
 TEST_F(ColumnTreeTest, TheFirstColumnNeitherMovesNorIsDisplaced) {
     QHeaderView& header = *Tree().header();
     DragColumn(1, 0);

@@ -55,7 +55,9 @@ protected:
 
     QSplitterHandle& Bar() { return *m_splitter.handle(1); }
 
-    // Lets the posts already made arrive; they are queued calls on this thread.
+    // Lets the posts already made arrive: they are queued calls on this
+    // thread, which the first pass of the event loop delivers, so the short
+    // bound only ends the wait when nothing more was posted.
     size_t Delivered() {
         const size_t before = m_main.received.size();
         static_cast<void>(QTest::qWaitFor([&] { return m_main.received.size() > before; }, 20));

@@ -8,6 +8,7 @@
 
 #include "app/dialogs/tests/DialogActs.h"
 #include "platform/gui/DateTimePickerControl.h"
+#include "testing/Eventually.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
 #include "ui/ClockCtrl.h"
@@ -81,7 +82,8 @@ TEST_F(DateTimePickerTest, TheCalendarTheClockAndTheTimePickerShowTheValueAndMov
         QTest::mousePress(&clock, Qt::LeftButton, {}, HandPoint(clock, 45, 0.6));
         QTest::mouseMove(&clock, DialPoint(clock, 10, 0.6));
         QTest::mouseRelease(&clock, Qt::LeftButton, {}, DialPoint(clock, 10, 0.6));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.Value().GetMinute() == 10; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.Value().GetMinute() == 10; },
+                                    static_cast<int>(testing_support::kEventBound.count())));
         EXPECT_EQ(Shown(shown.Value()), "2009-03-20 04:10:10");
         EXPECT_EQ(Time(shown).time(), QTime(4, 10, 10));
         Press(shown, IDOK);

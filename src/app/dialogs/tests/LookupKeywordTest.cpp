@@ -17,6 +17,7 @@
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
+#include "testing/Eventually.h"
 #include "trading/ApplicationTradingApi.h"
 
 namespace {
@@ -170,7 +171,8 @@ protected:
                !dialog.GetDlgItem(IDC_LOOKUP_RESULTS)->isVisible();
     }
     static void WaitForRows(DLG_Lookup_Keyword& dialog, std::size_t count) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Rows(dialog).size() == count && !Searching(dialog); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Rows(dialog).size() == count && !Searching(dialog); },
+                                    static_cast<int>(testing_support::kEventBound.count())))
             << Rows(dialog).size();
     }
     static void SelectRows(DLG_Lookup_Keyword& dialog, const std::vector<int>& rows) {
@@ -198,7 +200,7 @@ TEST_F(LookupKeywordTest, RepliesReachTheDialogThroughTheMainWindowUntilTheLastO
         EXPECT_TRUE(Searching(shown));
 
         Answer({"XYZ ACME CORP (T", "ACM ACME MINING (N"}, true);
-        QTest::qWait(50);
+        QTest::qWait(50);  // the reply is queued on this thread: a short look shows the search goes on
         EXPECT_TRUE(Searching(shown)) << "more replies follow";
         dialog_testing::KeepPicture(shown, "symbol-lookup-searching");
         Answer({"ACMW ACME WIDGETS (Y", "XYZ ACME CORPORATION (T"}, false);

@@ -199,4 +199,56 @@ TEST_F(QCalcRangesTest, RangesTheSearchCouldNeverFinishAreRefused) {
     EXPECT_EQ(StoredInt("QCALC_1_2"), 40);
 }
 
+// A value its row cannot hold is refused: the rows walked in whole numbers
+// take what an int holds, the others any finite number. The int range's own
+// ends are taken.
+TEST_F(QCalcRangesTest, ValuesBeyondWhatTheirRowHoldsAreRefused) {
+    struct Case {
+        int code;
+        std::vector<std::string> texts;
+        int row;  // the row refused
+        const char* message;
+    };
+    const char* const kWhole = "The value must lie between -2147483648 and 2147483647.";
+    const Case cases[] = {
+        {-2, {"1", "2147483648"}, 1, kWhole},
+        {-2, {"-2147483649", "5"}, 0, kWhole},
+        {-5, {"1e30", "2e30"}, 0, kWhole},
+        {-6, {"2", "200", "1e999", "2000"}, 2, "The value must be a finite number."},
+        {2, {"nan"}, 0, "The value must be a finite number."},
+    };
+    for (const Case& c : cases) {
+        m_services.Prompter().Answer(IDOK);
+        int focused = -1;
+        const int result = Run(c.code, [&](DLG_QCalc_Ranges& dialog) {
+            for (std::size_t row = 0; row < c.texts.size(); ++row) {
+                Type(dialog, kEdit + static_cast<int>(row), c.texts[row]);
+            }
+            Press(dialog, IDOK);
+            for (int row = 0; row < 6; ++row) {
+                if (dialog.focusWidget() == dialog.GetDlgItem(kEdit + row)) {
+                    focused = row;
+                }
+            }
+            Press(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(result, IDCANCEL) << c.code << " " << c.texts[static_cast<std::size_t>(c.row)];
+        EXPECT_EQ(focused, c.row) << c.code;
+        ASSERT_FALSE(m_services.Prompter().Prompts().empty());
+        EXPECT_EQ(m_services.Prompter().Prompts().back().text, c.message) << c.code;
+    }
+    EXPECT_FALSE(StoredInt("QCALC_2_2"));
+    EXPECT_FALSE(StoredDouble("QCALC_1_5"));
+
+    EXPECT_EQ(Run(-2,
+                  [](DLG_QCalc_Ranges& dialog) {
+                      Type(dialog, kEdit + 0, "2147483646");
+                      Type(dialog, kEdit + 1, "2147483647");
+                      Press(dialog, IDOK);
+                  }),
+              IDOK);
+    EXPECT_EQ(StoredInt("QCALC_1_2"), 2147483646);
+    EXPECT_EQ(StoredInt("QCALC_2_2"), 2147483647);
+}
+
 }  // namespace

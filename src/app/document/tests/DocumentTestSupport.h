@@ -1,6 +1,7 @@
 #pragma once
 
 #include <climits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +63,13 @@ public:
     int GetNextChartId() override { return nextChartId; }
     std::optional<plat::OleDate> PickPlayDate(const plat::OleDate& preset) override;
     TextKeyState GetKeyState() override { return keys; }
+    int GetPipSpread(const std::string& symbol) override {
+        const auto found = pipSpreads.find(symbol);
+        return found == pipSpreads.end() ? 0 : found->second;
+    }
     void PlaySoundEvent(int index) override { sounds.push_back(index); }
     void ShowHelpTopic(int topic) override { helpTopics.push_back(topic); }
-    void ShowHowTo() override { ++howTos; }
+    void ShowHowTo(bool) override { ++howTos; }
 
     KOVDoc* document = nullptr;
     std::vector<int> commands;
@@ -76,6 +81,7 @@ public:
     std::optional<plat::OleDate> pickedDate;
     std::vector<plat::OleDate> pickerPresets;
     TextKeyState keys;
+    std::map<std::string, int> pipSpreads;
     std::vector<int> sounds;
     std::vector<int> helpTopics;
     int howTos = 0;

@@ -128,6 +128,7 @@ public:
     explicit CountingEngine(std::vector<std::uint32_t>& steps) : m_steps(steps) {}
     void InvalidateResults(bool) override {}
     std::string GetDescription() const override { return {}; }
+    marketdata::TradedSystems GetTradedSystems() const override { return {}; }
     void WriteBlock(plat::ArchiveWriter&) const override {}
     void ReadBlock(plat::ArchiveReader&, std::uint8_t) override {}
     void ExecuteAutoPilot(TRAPI::DrawnData&, const std::string&, std::uint32_t chartId) override {

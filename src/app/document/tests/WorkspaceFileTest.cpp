@@ -262,6 +262,31 @@ TEST_F(WorkspaceFileTest, UnavailableChartsAreReportedAndSkipped) {
     EXPECT_NE(m_document->GetSingleChartId(), -1);
 }
 
+// A record the reader drops, and every record of a file it refuses, is read
+// without a trace in the trading interface: no data set is made, so no
+// history is asked for either.
+TEST_F(WorkspaceFileTest, DroppedRecordsMakeNoDataSet) {
+    Open("EURUSD");
+    Open("GBPUSD");
+    std::string bytes = m_document->SaveWorkspace();
+    const std::size_t at = bytes.find("<GBPUSD>");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 8, "<NEWSYM>");
+
+    m_api->unsupported = {"NEWSYM"};
+    m_services.Prompter().Answer(IDOK);
+    ASSERT_TRUE(m_document->OnOpenDocument(Write("dropped.kovlv", bytes)));
+    EXPECT_EQ(m_document->GetChartCount(), 1u);
+
+    m_api->unsupported.clear();
+    m_services.Prompter().Answer(IDOK);
+    EXPECT_FALSE(m_document->OnOpenDocument(Write("cut.kovlv", bytes.substr(0, bytes.size() - 5))));
+
+    for (const char* symbol : {"NEWSYM", "bad", "BAD"}) {
+        EXPECT_EQ(m_api->FindSymbolData(symbol, false), nullptr) << symbol;
+    }
+}
+
 TEST_F(WorkspaceFileTest, AllChartsUnavailableLeaveAnEmptyWorkspace) {
     Open("EURUSD");
     Open("GBPUSD");

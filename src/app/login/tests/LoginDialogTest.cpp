@@ -30,6 +30,7 @@
 #include "platform/gui/QtDispatcher.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "testing/Eventually.h"
 #include "testing/TcpStandIn.h"
 #include "trading/ProgramUpdateOffer.h"
 #include "trading/backends/gvx/apiGVX.h"
@@ -108,7 +109,8 @@ protected:
     }
     // Waits inside the modal loop for the replies to bring n message boxes.
     void WaitForPrompts(std::size_t n) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_services.Prompter().Prompts().size() >= n; }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_services.Prompter().Prompts().size() >= n; },
+                                    static_cast<int>(testing_support::kEventBound.count())))
             << "no message box " << n;
     }
     static bool IsIdle(const LoginDialog& dialog) {
@@ -268,6 +270,28 @@ TEST_F(LoginDialogTest, DataServiceFailuresAreToldAndRefusalsLetTheUserTryAgain)
     }
 }
 
+TEST_F(LoginDialogTest, AnUnreachableDataServiceIsToldBeforeTheBrokerLogsOnAlone) {
+    m_server.Server().RefuseConnections();
+    for (const int edition : {foundation::kEditionFutures, foundation::kEditionForex}) {
+        SCOPED_TRACE(edition);
+        const std::size_t before = m_services.Prompter().Prompts().size();
+        m_services.Prompter().Answer(IDOK);
+        const std::unique_ptr<LoginDialog> dialog = MakeDialog(edition, m_settings);
+        auto driver = Drive([&](LoginDialog& shown) {
+            TypeServiceAccount(shown);
+            ChooseSimulator(shown);
+            Press(shown, IDOK);
+        });
+        EXPECT_EQ(dialog->DoModal(), IDOK);
+        ASSERT_EQ(m_services.Prompter().Prompts().size(), before + 1);
+        EXPECT_EQ(LastPrompt().caption, "Connection Failed");
+        EXPECT_EQ(LastPrompt().text,
+                  "Could not connect to Talvo Software servers.\n\nServer Response: Not Connected\n\nWill be "
+                  "opening software in offline mode.");
+        EXPECT_FALSE(dialog->GetTradingApi()->GetConn()->IsOnline()) << "logged on to the broker only";
+    }
+}
+
 TEST_F(LoginDialogTest, AnUnreachableDataServiceLeavesTheChoiceToTheUser) {
     m_server.Server().RefuseConnections();
     // Stocks asks first whether to go on; No returns to idle without a broker log-on.
@@ -295,7 +319,8 @@ TEST_F(LoginDialogTest, AnUnansweredConnectLeavesTheDialogResponsiveAndEscEndsIt
     testing_support::UnansweredPort unanswered;
     m_settings.otherPort = unanswered.Port();
     m_settings.forexPort = unanswered.Port();
-    m_settings.connectTimeout = 10s;
+    // Longer than the test waits: whatever waited for the connect shows as late.
+    m_settings.connectTimeout = 2 * testing_support::kEventBound;
     std::unique_ptr<LoginDialog> dialog = MakeDialog(foundation::kEditionStocks, m_settings);
     std::chrono::steady_clock::duration pressing{};
     std::chrono::steady_clock::duration escaping{};
@@ -311,7 +336,8 @@ TEST_F(LoginDialogTest, AnUnansweredConnectLeavesTheDialogResponsiveAndEscEndsIt
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start(10ms);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; },
+                                    static_cast<int>(testing_support::kEventBound.count())));
         EXPECT_FALSE(IsIdle(shown)) << "still connecting";
 
         start = std::chrono::steady_clock::now();
@@ -320,13 +346,13 @@ TEST_F(LoginDialogTest, AnUnansweredConnectLeavesTheDialogResponsiveAndEscEndsIt
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(dialog->DoModal(), IDCANCEL);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    EXPECT_LT(pressing, 1s);
-    EXPECT_LT(escaping, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound);
+    EXPECT_LT(pressing, testing_support::kEventBound);
+    EXPECT_LT(escaping, testing_support::kEventBound);
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
     const auto closing = std::chrono::steady_clock::now();
     dialog.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, testing_support::kEventBound);
 }
 
 TEST_F(LoginDialogTest, ABrokerRefusalIsToldAndTheTypedPasswordsAreNotKept) {

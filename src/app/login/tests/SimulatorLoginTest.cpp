@@ -8,6 +8,7 @@
 #include "app/login/tests/LoginTestFixture.h"
 #include "foundation/Edition.h"
 #include "platform/gui/QtDispatcher.h"
+#include "testing/Eventually.h"
 #include "testing/TcpStandIn.h"
 #include "trading/backends/gvx/apiGVX.h"
 
@@ -16,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using login_testing::kEmail;
 using login_testing::kPassword;
+using testing_support::kEventBound;
 
 class SimulatorLoginTest : public login_testing::LoginFixture {};
 
@@ -31,7 +33,8 @@ TEST_F(SimulatorLoginTest, EachEditionLogsInToTheSimulatorOfItsMarketWithoutADia
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edition);
         EXPECT_EQ(SimulatorTypeCode(c.edition), c.typeCode);
-        SimulatorLoginResult login = LoginToSimulator(c.edition, {kEmail, kPassword}, m_settings, 10s);
+        SimulatorLoginResult login =
+            LoginToSimulator(c.edition, {kEmail, kPassword}, m_settings, kEventBound);
         ASSERT_TRUE(login.api) << login.error;
         EXPECT_EQ(login.error, "");
         EXPECT_EQ(login.api->GetConn()->GetTypeCode(), c.typeCode);
@@ -44,7 +47,7 @@ TEST_F(SimulatorLoginTest, EachEditionLogsInToTheSimulatorOfItsMarketWithoutADia
 
 TEST_F(SimulatorLoginTest, AFailedLoginSaysWhyAndKeepsNoTradingInterface) {
     SimulatorLoginResult refused =
-        LoginToSimulator(foundation::kEditionStocks, {kEmail, "wrong"}, m_settings, 10s);
+        LoginToSimulator(foundation::kEditionStocks, {kEmail, "wrong"}, m_settings, kEventBound);
     EXPECT_FALSE(refused.api);
     EXPECT_EQ(refused.error.rfind(
                   "Could not connect to Talvo Software servers.\n\nServer Response: Bad Credentials\n", 0),
@@ -59,7 +62,7 @@ TEST_F(SimulatorLoginTest, AFailedLoginSaysWhyAndKeepsNoTradingInterface) {
 
     m_server.Server().RefuseConnections();
     SimulatorLoginResult unreachable =
-        LoginToSimulator(foundation::kEditionForex, {kEmail, kPassword}, m_settings, 10s);
+        LoginToSimulator(foundation::kEditionForex, {kEmail, kPassword}, m_settings, kEventBound);
     EXPECT_FALSE(unreachable.api);
     EXPECT_EQ(unreachable.error, "Could not reach the market-data service at 127.0.0.1:" +
                                      std::to_string(m_server.Port()) + ".");
@@ -69,7 +72,8 @@ TEST_F(SimulatorLoginTest, AFailedLoginSaysWhyAndKeepsNoTradingInterface) {
 TEST_F(SimulatorLoginTest, TheFuturesEditionLogsInToTheSimulatedFuturesBroker) {
     plat::QtDispatcher gui;
     const std::shared_ptr<void> broker = InstallSimulatedFuturesBroker(gui);
-    SimulatorLoginResult login = LoginToFuturesBroker({kEmail, kPassword}, {"demo", "demo"}, m_settings, 10s);
+    SimulatorLoginResult login =
+        LoginToFuturesBroker({kEmail, kPassword}, {"demo", "demo"}, m_settings, kEventBound);
     ASSERT_TRUE(login.api) << login.error;
     EXPECT_EQ(login.api->GetConn()->GetTypeCode(), TRAPI::CONN_FUTURES_GVX);
     EXPECT_EQ(login.api->GetSettingsPrefix(), "GVX_");
@@ -79,7 +83,7 @@ TEST_F(SimulatorLoginTest, TheFuturesEditionLogsInToTheSimulatedFuturesBroker) {
     ExpectCleanExit(login.api);
 
     SimulatorLoginResult refused =
-        LoginToFuturesBroker({kEmail, kPassword}, {"demo", "wrong"}, m_settings, 10s);
+        LoginToFuturesBroker({kEmail, kPassword}, {"demo", "wrong"}, m_settings, kEventBound);
     EXPECT_FALSE(refused.api);
     EXPECT_NE(refused.error.find("Invalid User ID or Password"), std::string::npos) << refused.error;
     EXPECT_EQ(refused.error.find("wrong"), std::string::npos) << "the password is never shown";
@@ -92,11 +96,12 @@ TEST_F(SimulatorLoginTest, TheTimeAllowedEndsAConnectThatGetsNoAnswer) {
     testing_support::UnansweredPort unanswered;
     m_settings.otherPort = unanswered.Port();
     m_settings.forexPort = unanswered.Port();
-    m_settings.connectTimeout = 10s;
+    // Longer than the test waits: a login that waited for the connect shows as late.
+    m_settings.connectTimeout = 2 * kEventBound;
     const auto start = std::chrono::steady_clock::now();
     SimulatorLoginResult login =
         LoginToSimulator(foundation::kEditionForex, {kEmail, kPassword}, m_settings, 300ms);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kEventBound);
     EXPECT_FALSE(login.api);
     EXPECT_EQ(login.error, "No answer to the log-on within the time allowed.");
 }

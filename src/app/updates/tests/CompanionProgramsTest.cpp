@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
+#include "testing/Eventually.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -26,14 +26,7 @@ void WriteRecorder(const std::filesystem::path& program, const std::filesystem::
 }
 
 bool WaitForFile(const std::filesystem::path& file) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(file)) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return testing_support::Eventually([&] { return std::filesystem::exists(file); });
 }
 
 TEST(CompanionPrograms, TheCabinetUpdaterGetsTheAddressAsOneArgumentOrIsSaidToBeMissing) {
@@ -65,8 +58,19 @@ TEST(CompanionPrograms, TheRuntimeUpdaterRunsOnTheVerifiedFileOrIsSaidToBeMissin
     std::optional<plat::Process> updater =
         app::StartRuntimeUpdater(folder.Path(), folder / "runtime.exe", message);
     ASSERT_TRUE(updater) << message;
-    EXPECT_EQ(updater->Wait(std::chrono::seconds(10)), 0);
-    EXPECT_EQ(ReadAll(folder / "argv.txt"), (folder / "runtime.exe").string() + "\n");
+    EXPECT_EQ(updater->Wait(testing_support::kEventBound), 0);
+    EXPECT_EQ(ReadAll(folder / "argv.txt"), "/install\n" + (folder / "runtime.exe").string() + "\n");
+}
+
+TEST(CompanionPrograms, TheRuntimeUpdatersEndIsSaidOnlyWhenItFailed) {
+    const std::filesystem::path folder = "/opt/kovalis";
+    for (const int quiet : {0, 1, 3, 4, 5}) {
+        EXPECT_EQ(app::RuntimeUpdaterFailure(folder, quiet), "") << quiet;
+    }
+    EXPECT_EQ(app::RuntimeUpdaterFailure(folder, 2),
+              "The broker runtime was not installed: plyxupdater ended with exit code 2. Its update log in "
+              "/opt/kovalis/update.log says why.");
+    EXPECT_NE(app::RuntimeUpdaterFailure(folder, 128 + 11).find("was ended by signal 11"), std::string::npos);
 }
 
 }  // namespace

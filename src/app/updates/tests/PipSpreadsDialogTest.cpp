@@ -17,6 +17,7 @@
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
 #include "ui/CListCtrlEX.h"
+#include "ui/EmptyViewNote.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ using Rows = std::vector<std::vector<std::string>>;
 class PipSpreadsDialogTest : public ::testing::Test {
 protected:
     // Runs the dialog on the table, acting on it as a user would.
-    int Run(app::PipSpreads* table, std::function<void(app::DLG_ManagePipSpreads&)> act) {
-        app::DLG_ManagePipSpreads dialog(table);
+    int Run(app::PipSpreads* table, std::function<void(app::DLG_ManagePipSpreads&)> act,
+            std::vector<std::string> openSymbols = {}) {
+        app::DLG_ManagePipSpreads dialog(table, nullptr, std::move(openSymbols));
         gui_testing::ModalDriver<QDialog> driver([&act](QDialog& shown) {
             // The in-place editor ends when it loses the focus, which only an
             // active window hands on.
@@ -114,10 +116,26 @@ TEST_F(PipSpreadsDialogTest, CancelDropsTheEditsAndAnEmptyTableSavesEmpty) {
     EXPECT_EQ(Run(&empty,
                   [](app::DLG_ManagePipSpreads& dialog) {
                       EXPECT_EQ(dialog.List().topLevelItemCount(), 0);
+                      EXPECT_TRUE(EmptyViewNote(dialog.List()).contains(QStringLiteral("Open a chart")))
+                          << "the empty list says how to fill it";
                       gui_testing::Click(dialog.Item<QAbstractButton>(IDOK));
                   }),
               IDOK);
     EXPECT_EQ(Stored(), "");
+}
+
+TEST_F(PipSpreadsDialogTest, TheOpenChartsSymbolsAreListedOnceSoTheirSpreadsCanBeEntered) {
+    app::PipSpreads table;
+    table.Set("EUR/USD", 2);
+    EXPECT_EQ(Run(&table,
+                  [](app::DLG_ManagePipSpreads& dialog) {
+                      EXPECT_EQ(RowsOf(dialog.List()), (Rows{{"EUR/USD", "2"}, {"USD/CHF", "0"}}));
+                      TypeInto(dialog.List(), 1, "3");
+                      gui_testing::Click(dialog.Item<QAbstractButton>(IDOK));
+                  },
+                  {"USD/CHF", "EUR/USD", "USD/CHF", ""}),
+              IDOK);
+    EXPECT_EQ(Stored(), "EUR/USD:2;USD/CHF:3");
 }
 
 }  // namespace

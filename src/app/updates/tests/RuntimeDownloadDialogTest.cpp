@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/updates/tests/UpdateHostStandIn.h"
+#include "platform/Registry.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/ScopedServices.h"
@@ -52,18 +53,21 @@ class RuntimeDownloadDialogTest : public ::testing::Test {
 protected:
     RuntimeDownloadDialogTest() { m_environment.Set("TMPDIR", m_temp.Path().string()); }
 
-    // The broker runtime updater's stand-in: keeps a copy of the file it was
-    // given, as it finds it while it runs.
-    void InstallUpdaterStub() {
+    // The broker runtime updater's stand-in: takes the install switch and
+    // keeps a copy of the script it was given, as it finds it while it runs;
+    // then ends as told.
+    void InstallUpdaterStub(const std::string& ending = "exit 0") {
         const std::filesystem::path program = m_programFolder / "plyxupdater";
-        std::ofstream(program) << "#!/bin/sh\ncp \"$1\" '" << Installed().string() << "'\n";
+        std::ofstream(program) << "#!/bin/sh\n[ \"$1\" = /install ] || exit 9\ncp \"$2\" '"
+                               << Installed().string() << "'\n"
+                               << ending << "\n";
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     }
     std::filesystem::path Installed() const { return m_programFolder / "installed.bin"; }
 
     // Runs the dialog, pressing OK as soon as it shows, then whatever follows.
-    int Run(std::function<void(Dialog&)> after = {}) {
-        Dialog dialog(m_host.Settings(), m_programFolder.Path());
+    int Run(std::function<void(Dialog&)> after = {}, const std::filesystem::path& programFolder = {}) {
+        Dialog dialog(m_host.Settings(), programFolder.empty() ? m_programFolder.Path() : programFolder);
         gui_testing::ModalDriver<QDialog> driver([&after](QDialog& shown) {
             auto& runtime = dynamic_cast<Dialog&>(shown);
             EXPECT_EQ(runtime.windowTitle().toStdString(), "Update PLYX Runtime");
@@ -96,6 +100,60 @@ TEST_F(RuntimeDownloadDialogTest, TheUpdaterRunsOnTheInstallerOnlyAfterAGoodDige
         << "the updater got the verified file, still there while it ran";
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
     EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path())) << "the download goes with the dialog";
+}
+
+TEST_F(RuntimeDownloadDialogTest, AnUpdaterThatFailsIsSaid) {
+    const struct {
+        const char* ending;
+        const char* said;
+    } cases[] = {{"exit 2", "plyxupdater ended with exit code 2"},
+                 {"kill -KILL $$", "plyxupdater was ended by signal 9"}};
+    for (const auto& c : cases) {
+        m_host.Publish(Dialog::kInstallerPath, "an install script");
+        InstallUpdaterStub(c.ending);
+        m_services.Prompter().Answer(IDOK);
+        const std::size_t before = m_services.Prompter().Prompts().size();
+        EXPECT_EQ(Run(), IDCANCEL);
+        EXPECT_EQ(ReadAll(Installed()), "an install script") << "the updater ran on the verified file";
+        ASSERT_EQ(m_services.Prompter().Prompts().size(), before + 1);
+        const std::string& text = m_services.Prompter().Prompts().back().text;
+        EXPECT_NE(text.find("The broker runtime was not installed: "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path()));
+    }
+}
+
+// The program's own updater, built beside KOV_Live: the dialog hands the
+// verified download to it as its install script, and it records the runtime
+// the script describes.
+TEST_F(RuntimeDownloadDialogTest, TheUpdaterBuiltBesideTheProgramInstallsTheRuntimeFromTheDownload) {
+    // The updater's windows keep their runtime files where the desktop says.
+    const std::filesystem::path desktopRuntime = m_environment.Root() / "desktop-runtime";
+    std::filesystem::create_directory(desktopRuntime);
+    std::filesystem::permissions(desktopRuntime, std::filesystem::perms::owner_all);
+    m_environment.Set("XDG_RUNTIME_DIR", desktopRuntime.string());
+    const std::filesystem::path runtime = m_environment.Root() / "Orvanta";
+    std::filesystem::create_directories(runtime);
+    std::ofstream(runtime / "runtime.dll") << "the runtime";
+    const std::string key = "HKCU Software\\Stelmar\\Orvanta";
+    m_host.Publish(
+        Dialog::kInstallerPath,
+        "<system name='Orvanta' key='" + key +
+            "'><component name='System' version='01.04.081109' key='%SYSKEY%\\System' installfolder='" +
+            runtime.string() +
+            "'><files><file name='runtime.dll' folder='%COMPDIR%' version='01.04.081109'/></files>"
+            "</component></system>");
+    EXPECT_EQ(Run({}, KOV_PROGRAM_FOLDER), IDCANCEL);
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty()) << m_services.Prompter().Prompts().front().text;
+    plat::Registry registry;
+    EXPECT_EQ(registry.QueryString(plat::RegistryRoot::CurrentUser, "Software\\Stelmar\\Orvanta\\System",
+                                   "Version"),
+              "01.04.081109");
+    EXPECT_EQ(
+        registry.QueryString(plat::RegistryRoot::CurrentUser, "Software\\Stelmar\\Orvanta\\System\\Files",
+                             runtime.string() + "\\runtime.dll"),
+        "01.04.081109");
+    EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path()));
 }
 
 TEST_F(RuntimeDownloadDialogTest, AFileThatFailsItsCheckRunsNothingAndIsSaid) {
@@ -134,7 +192,7 @@ TEST_F(RuntimeDownloadDialogTest, CancelMidwayStopsTheDownloadAndClosesWithoutRu
         // The first kilobyte arrives, then the server holds the transfer.
         const bool moving = QTest::qWaitFor(
             [&] { return dialog.GetDlgItemText(app::IDC_RUNTIME_SIZE) == " 1% (1.000 of 97.656 Kb)"; },
-            10000);
+            static_cast<int>(testing_support::kEventBound.count()));
         EXPECT_TRUE(moving) << dialog.GetDlgItemText(app::IDC_RUNTIME_SIZE);
         EXPECT_EQ(dialog.GetDlgItemText(app::IDC_RUNTIME_STATUS), "Downloading");
         EXPECT_EQ(dialog.Item<QProgressBar>(app::IDC_RUNTIME_PROGRESS).maximum(), 100000);

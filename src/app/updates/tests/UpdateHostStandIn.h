@@ -7,6 +7,7 @@
 
 #include "app/updates/UpdateHost.h"
 #include "platform/Sha256.h"
+#include "testing/Eventually.h"
 #include "testing/HttpStandIn.h"
 
 namespace updates_testing {
@@ -51,8 +52,10 @@ public:
         app::UpdateHostSettings settings;
         settings.host = "127.0.0.1:" + std::to_string(m_server.Port());
         settings.extraTrustedCaPem = m_server.CertificatePem();
-        settings.connectTimeout = std::chrono::milliseconds(5000);
-        settings.idleTimeout = std::chrono::milliseconds(5000);
+        // Bounds for a loaded machine: a stalled transfer is ended by its
+        // test's cancel, never by waiting these out.
+        settings.connectTimeout = testing_support::kEventBound;
+        settings.idleTimeout = testing_support::kEventBound;
         return settings;
     }
 

@@ -14,6 +14,7 @@
 
 #include "foundation/RegisteredMessages.h"
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 #include "testing/RecordingSink.h"
 #include "testing/ScopedServices.h"
 
@@ -72,7 +73,7 @@ protected:
             m_gui.Post([] {});  // wakes the loop to see the end
             return answer;
         });
-        EXPECT_TRUE(m_gui.RunUntil([&] { return settled.load(); }, 10s));
+        EXPECT_TRUE(m_gui.RunUntil([&] { return settled.load(); }, testing_support::kEventBound));
         return outcome.get();
     }
 
@@ -168,10 +169,10 @@ TEST_F(UpdateOfferTest, ShutDownReleasesTheWaitingReaderAndTheQuestionIsNeverAsk
     while (!started) {
         std::this_thread::yield();
     }
-    std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(20ms);  // it would end at once without an answer: a short look
     EXPECT_EQ(outcome.wait_for(0s), std::future_status::timeout) << "the reader waits for the answer";
     offer.Cancel();
-    ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(outcome.wait_for(testing_support::kEventBound), std::future_status::ready);
     EXPECT_EQ(outcome.get(), Outcome::Cancelled);
     m_gui.PumpPending();
     EXPECT_TRUE(m_asked.empty()) << "the queued question is dropped";

@@ -76,6 +76,8 @@ TEST_F(VerifiedDownloadTest, NothingButAVerifiedFileIsLeftAndEachFailureIsSaid) 
         {"a user part", "https://user@" + settings.host + "/updates/bad.bin", Outcome::NotOnHost,
          "not an https address", false},
         {"a quote", settings.Url("/updates/bad.bin\"x"), Outcome::NotOnHost, "not an https address", false},
+        {"a byte beyond ASCII", settings.Url("/updates/bad.bin\xC3\xA9"), Outcome::NotOnHost,
+         "not an https address", false},
         {"not published", settings.Url("/updates/none.bin"), Outcome::NotListed, "No digest", false},
     };
     for (const Case& c : cases) {
@@ -132,6 +134,25 @@ TEST_F(VerifiedDownloadTest, ACancelMidwayStopsTheTransferAndLeavesNothing) {
     EXPECT_EQ(result.outcome, Outcome::Cancelled) << result.message;
     EXPECT_GT(seen, 0u);
     EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path()));
+}
+
+TEST_F(VerifiedDownloadTest, FoldersThatKilledDownloadsLeftGoWhileALiveDownloadKeepsItsOwn) {
+    m_host.Publish("/updates/flags.bin", "flag bytes");
+    const app::UpdateHostSettings settings = m_host.Settings();
+    // As a killed run leaves it: a private folder with half a file, claimed by nobody.
+    std::filesystem::create_directory(m_temp / "kov-download-Kil1ed");
+    std::ofstream(m_temp / "kov-download-Kil1ed" / "Crateswap.cab") << "half a cabinet";
+    std::ofstream(m_temp / "unrelated.txt") << "not a download's";
+
+    app::VerifiedDownloadResult live = app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
+    ASSERT_EQ(live.outcome, Outcome::Verified) << live.message;
+    EXPECT_FALSE(std::filesystem::exists(m_temp / "kov-download-Kil1ed"));
+    EXPECT_TRUE(std::filesystem::exists(m_temp / "unrelated.txt"));
+
+    const app::VerifiedDownloadResult next =
+        app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
+    ASSERT_EQ(next.outcome, Outcome::Verified) << next.message;
+    EXPECT_EQ(ReadAll(live.file->Path()), "flag bytes") << "a download in use is never taken away";
 }
 
 }  // namespace

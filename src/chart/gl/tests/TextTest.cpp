@@ -73,6 +73,18 @@ TEST(FontKeyTest, KeysJoinFaceHeightWeightAndFlags) {
     EXPECT_EQ(FontCache::MakeKey(full), std::string(LF_FACESIZE, 'F') + "00000");
 }
 
+TEST(FontKeyTest, TurnedFontsKeyTheirNearestQuarterTurn) {
+    LOGFONT turned = Font("Arial", 100, FW_BOLD);
+    turned.lfEscapement = 900;
+    EXPECT_EQ(FontCache::MakeKey(turned), "Arial100700000@900");
+    turned.lfEscapement = 940;
+    EXPECT_EQ(FontCache::MakeKey(turned), "Arial100700000@900");
+    turned.lfEscapement = -900;
+    EXPECT_EQ(FontCache::MakeKey(turned), "Arial100700000@2700");
+    turned.lfEscapement = 3600 + 400;
+    EXPECT_EQ(FontCache::MakeKey(turned), "Arial100700000") << "a whole turn and a little is level";
+}
+
 TEST(FontKeyTest, HeightsConvertBetweenPointsAndPixels) {
     EXPECT_EQ(PointsToPixels(120, 96), 16);
     EXPECT_EQ(PointsToPixels(80, 96), 10);
@@ -132,6 +144,30 @@ TEST_F(TextTest, TextSitsOnItsBaselineFromItsLeftEnd) {
     EXPECT_EQ(InkIn(0, 62, OsMesaContext::kSize, OsMesaContext::kSize), 0) << "no descenders in Hello";
     EXPECT_EQ(InkIn(0, 0, 19, OsMesaContext::kSize), 0);
     EXPECT_EQ(m_context.Pixel(21, 50), 0xFFFFFFu) << "the H's stem";
+}
+
+TEST_F(TextTest, TurnedTextRunsUpwardWithItsTopTowardTheLeft) {
+    LOGFONT turned = Font("Arial", 120);
+    turned.lfEscapement = 900;
+    m_dc.SelectFont(turned);
+    const int width = m_dc.GetTextExtent("Hello").cx;
+    ASSERT_GT(width, 30) << "measured along the text, as a level one";
+    m_dc.TextOut(100, 200, "Hello");
+    // The baseline is the column x, the text rises from row y; the letters
+    // stand left of the baseline.
+    EXPECT_GT(InkIn(84, 200 - width, 100, 200), 40);
+    EXPECT_EQ(InkIn(0, 0, 83, OsMesaContext::kSize), 0);
+    EXPECT_EQ(InkIn(101, 0, OsMesaContext::kSize, OsMesaContext::kSize), 0);
+    EXPECT_EQ(InkIn(0, 0, OsMesaContext::kSize, 200 - width - 1), 0);
+    EXPECT_EQ(InkIn(0, 201, OsMesaContext::kSize, OsMesaContext::kSize), 0);
+    EXPECT_GE(InkIn(88, 197, 100, 200), 9) << "the H's stem, lying along the baseline";
+
+    // The level font of the same description keeps its own glyphs.
+    m_context.ClearToBlack();
+    m_dc.SelectFont(Font("Arial", 120));
+    m_dc.TextOut(20, 60, "Hello");
+    EXPECT_EQ(InkIn(0, 0, OsMesaContext::kSize, 43), 0);
+    EXPECT_EQ(InkIn(0, 62, OsMesaContext::kSize, OsMesaContext::kSize), 0);
 }
 
 TEST_F(TextTest, UnderlineAndStrikeOutRunThroughSpacesToo) {

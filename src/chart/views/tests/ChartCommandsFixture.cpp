@@ -25,8 +25,7 @@ int RecordingOrderDialogs::EditOrder(const TRAPI::DrawnOrder& order) {
 ChartCommandsFixture::ChartCommandsFixture(int connType)
     : document_test::DocumentFixture(connType),
       m_commands(*m_document, m_target),
-      m_previousDialogs(BindChartOrderDialogs(&m_dialogs)),
-      m_previousReader(BindStrategySystemsReader({})) {
+      m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {
     m_chart = Open("EURUSD", CChart::kDailyMode);
     m_chartId = m_chart->GetChartId();
     Fill(*m_chart, 40);
@@ -38,7 +37,6 @@ ChartCommandsFixture::ChartCommandsFixture(int connType)
 }
 
 ChartCommandsFixture::~ChartCommandsFixture() {
-    BindStrategySystemsReader(std::move(m_previousReader));
     BindChartOrderDialogs(m_previousDialogs);
 }
 
@@ -126,11 +124,9 @@ void ChartCommandsFixture::PutOrders(const std::vector<std::string>& ids) {
     m_chart->SyncDrawnOrders(*m_api, false, 1);
 }
 
-void ChartCommandsFixture::AutoTrade(std::optional<StrategySystems> systems) {
+void ChartCommandsFixture::AutoTrade(const marketdata::TradedSystems& traded) {
+    dynamic_cast<trading_testing::DescribedEngine&>(*Series().GetAutoPilot()).traded = traded;
     Series().SetAutoTradedFlag(true);
-    if (systems) {
-        BindStrategySystemsReader([systems](TRAPI::DrawnData&) { return systems; });
-    }
 }
 
 std::vector<std::string> ChartCommandsFixture::PromptTexts() const {

@@ -13,8 +13,8 @@
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "chart/views/ChartCommands.h"
-#include "chart/views/ChartCommandsAutoTrade.h"
 #include "marketdata/DrawnData.h"
+#include "trading/tests/DescribedAutoPilotEngine.h"
 
 namespace chart_commands_test {
 
@@ -75,12 +75,13 @@ protected:
     std::vector<std::pair<int, int>> ToolPlaces() const;
     // Drawn orders of these ids on the chart.
     void PutOrders(const std::vector<std::string>& ids);
-    // The series of the chart auto-traded (the strategy reader answers
-    // systems, or is left unbound when none are given).
-    void AutoTrade(std::optional<StrategySystems> systems = std::nullopt);
+    // The series of the chart auto-traded by a strategy trading that.
+    void AutoTrade(const marketdata::TradedSystems& traded);
     std::vector<std::string> PromptTexts() const;
     std::vector<int> HintValues(int hint) const { return m_view.ValuesOf(hint); }
 
+    // Bound before the chart is opened, so that its series has an engine.
+    trading_testing::ScopedDescribedEngines m_engines;
     std::shared_ptr<CChart> m_chart;
     int m_chartId = -1;
     RecordingTarget m_target;
@@ -89,7 +90,6 @@ protected:
 
 private:
     ChartOrderDialogs* m_previousDialogs = nullptr;
-    StrategySystemsReader m_previousReader;
 };
 
 }  // namespace chart_commands_test

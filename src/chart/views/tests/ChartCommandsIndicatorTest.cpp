@@ -206,16 +206,13 @@ TEST_F(ChartCommandsIndicatorTest, AnAutoTradedIndicatorAsksBeforeItIsRemovedOrS
     struct Case {
         int type;
         int item;
-        std::optional<StrategySystems> systems;
+        marketdata::TradedSystems traded;
         bool asks;
     };
     const Case cases[] = {
-        {kRsi, kRsiItem, StrategySystems{7, std::nullopt}, true},
-        {kRsi, kRsiItem, StrategySystems{5, 7}, true},
-        {kRsi, kRsiItem, StrategySystems{5, std::nullopt}, false},
-        {kKst, kKstItem, StrategySystems{14, std::nullopt}, true},
-        {kRsi, kRsiItem, std::nullopt, true},
-        {kVolume, 32829, std::nullopt, false},
+        {kRsi, kRsiItem, {7, std::nullopt}, true},  {kRsi, kRsiItem, {5, 7}, true},
+        {kRsi, kRsiItem, {5, std::nullopt}, false}, {kKst, kKstItem, {14, std::nullopt}, true},
+        {kVolume, 32829, {7, std::nullopt}, false},
     };
     for (const Case& c : cases) {
         for (const int answer : {IDNO, IDYES}) {
@@ -225,7 +222,7 @@ TEST_F(ChartCommandsIndicatorTest, AnAutoTradedIndicatorAsksBeforeItIsRemovedOrS
             }
             MakePanes({{c.type, kMacd}});
             Series().SetAutoTradedFlag(false);
-            AutoTrade(c.systems);
+            AutoTrade(c.traded);
             const std::size_t asked = m_services.Prompter().Prompts().size();
             if (c.asks) {
                 m_services.Prompter().Answer(answer);
@@ -236,7 +233,6 @@ TEST_F(ChartCommandsIndicatorTest, AnAutoTradedIndicatorAsksBeforeItIsRemovedOrS
             const bool removed = !c.asks || answer == IDYES;
             EXPECT_EQ(Types(0), removed ? std::vector<int>{kMacd} : (std::vector<int>{c.type, kMacd}));
             EXPECT_EQ(Series().IsAutoTraded(), !c.asks || answer == IDNO);
-            BindStrategySystemsReader({});
         }
     }
     const auto& prompt = m_services.Prompter().Prompts().back();
@@ -249,7 +245,7 @@ TEST_F(ChartCommandsIndicatorTest, AnAutoTradedIndicatorAsksBeforeItIsRemovedOrS
 
 TEST_F(ChartCommandsIndicatorTest, SwitchingAnAutoTradedIndicatorAsksAndNoKeepsItsType) {
     MakePanes({{kRsi}});
-    AutoTrade(StrategySystems{7, std::nullopt});
+    AutoTrade({7, std::nullopt});
     m_services.Prompter().Answer(IDNO);
     ClickLabel(0, 0);
     Run(kCciItem);

@@ -68,7 +68,7 @@ TEST_F(ChartCommandsOverlayTest, AnAutoTradedOverlayAsksBeforeItGoesOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
-        AutoTrade(StrategySystems{c.system, std::nullopt});
+        AutoTrade({c.system, std::nullopt});
         // Going on never asks.
         Run(c.id);
         ASSERT_TRUE(Prefs().*c.flag);
@@ -92,7 +92,7 @@ TEST_F(ChartCommandsOverlayTest, AnAutoTradedOverlayAsksBeforeItGoesOff) {
 }
 
 TEST_F(ChartCommandsOverlayTest, AnOverlayTheStrategyDoesNotTradeGoesOffWithoutAQuestion) {
-    AutoTrade(StrategySystems{7, std::nullopt});
+    AutoTrade({7, std::nullopt});
     Prefs().BOOL_OVERLAY_SHOW_ZZ = true;
     Prefs().BOOL_OVERLAY_SHOW_BB = true;
     Run(ID_OVERLAY_ZIG_ZAG);

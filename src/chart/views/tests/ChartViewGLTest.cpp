@@ -7,8 +7,11 @@
 #include <QOpenGLContext>
 #include <QPrinter>
 #include <QTest>
+#include <algorithm>
+#include <utility>
 
 #include "app/document/KOVDoc.h"
+#include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/gl/tests/OsMesaContext.h"
@@ -16,7 +19,9 @@
 #include "chart/views/ChartViewGL.h"
 #include "chart/views/ChartViewGLFrame.h"
 #include "chart/views/tests/ViewTestSupport.h"
+#include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
+#include "testing/Eventually.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -98,8 +103,8 @@ TEST_F(ChartViewGLTest, TheWidgetRendersAndPrintsItsFrameWhereThePlatformHasOpen
     ChartViewGL view(*m_document);
     view.resize(OsMesaContext::kSize, OsMesaContext::kSize);
     view.show();
-    QTest::qWait(50);
-    ASSERT_TRUE(view.context() && view.context()->isValid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.context() && view.context()->isValid(); },
+                                static_cast<int>(testing_support::kEventBound.count())));
     const auto chart = OpenChart(60);
     view.Core().RenderChart(chart->GetChartId());
     const QImage frame = view.grabFramebuffer();
@@ -120,6 +125,79 @@ TEST_F(ChartViewGLTest, TheWidgetRendersAndPrintsItsFrameWhereThePlatformHasOpen
     printer.setOutputFileName(path);
     ASSERT_TRUE(view.Core().Print(printer)) << "the frame, not an empty page";
     EXPECT_GT(QFileInfo(path).size(), 5000);
+}
+
+// The OpenGL view over series that carry the Auto Pilot engine, bound as the
+// program binds it: the legend entry of the indicator the strategy trades
+// starts with the red mark, another system's entry does not, and a traded
+// zig zag marks its line of the price pane's legend.
+TEST_F(ChartViewGLTest, TheTradedSystemsLegendEntriesCarryTheRedMark) {
+    struct BoundEngines {
+        marketdata::AutoPilotEngineFactory previous = autopilot::BindAutoPilotEngine();
+        ~BoundEngines() { marketdata::SetAutoPilotEngineFactory(std::move(previous)); }
+    } engines;
+    MesaSurface surface;
+    const auto chart = OpenChart(60);
+    while (chart->GetPaneCount() > 0) {
+        chart->RemovePane(0);
+    }
+    chart::ChartPreferences& prefs = chart->GetPreferences();
+    prefs.BOOL_CHART_SHOW_HUD = true;
+    prefs.BOOL_CHART_HUD_POS = true;
+    prefs.BOOL_OVERLAY_SHOW_ZZ = true;
+    const int rsiPane = AddIndicatorPane(*chart, 16);
+    const int cciPane = AddIndicatorPane(*chart, 2);
+    TRAPI::DrawnData& series = *chart->GetChartData();
+    auto& engine = dynamic_cast<autopilot::Auto_Pilot_System&>(*series.GetAutoPilot());
+
+    // Pure red pixels in the top band of the RSI pane, of the CCI pane and
+    // of the price area, drawn with the mouse over the price pane (the
+    // OpenGL price-pane legend shows only then).
+    struct Reds {
+        int rsi;
+        int cci;
+        int price;
+    };
+    const RECT tile{0, 0, OsMesaContext::kSize, OsMesaContext::kSize};
+    surface.BeginRender();
+    surface.DrawChart(tile, chart->GetChartId(), true, true, POINT{-1, -1});  // lays the chart out
+    const RECT price = chart->GetRect(kRegionPriceArea);
+    const auto reds = [&](bool traded) {
+        series.SetAutoTradedFlag(traded);
+        surface.BeginRender();
+        surface.DrawChart(tile, chart->GetChartId(), true, true,
+                          POINT{(price.left + price.right) / 2, (price.top + price.bottom) / 2});
+        const auto band = [&](int left, int top, int right, int bottom) {
+            return (right - left) * (bottom - top) -
+                   surface.context.CountOtherThan(RGB(255, 0, 0), left, top, right, bottom);
+        };
+        const auto paneBand = [&](int pane) {
+            const IndicatorPane::Rect& r = chart->GetPane(pane)->GetRect();
+            return band(r.left, r.top, r.right, std::min(r.top + 18, r.bottom));
+        };
+        return Reds{paneBand(rsiPane), paneBand(cciPane),
+                    band(price.left, price.top, price.right, price.top + 50)};
+    };
+
+    engine.Strategy().system = 7;  // RSI
+    engine.Places().systemPane = rsiPane;
+    engine.Places().systemSlot = 0;
+    Reds off = reds(false);
+    Reds on = reds(true);
+    EXPECT_GT(on.rsi, off.rsi + 20) << "the mark in the RSI's entry";
+    EXPECT_EQ(on.cci, off.cci);
+    EXPECT_EQ(on.price, off.price);
+
+    engine.Strategy().system = 2;  // zig zag
+    engine.Places().systemPane = 10;
+    engine.Places().systemSlot = 4;
+    off = reds(false);
+    on = reds(true);
+    EXPECT_GT(on.price, off.price + 20) << "the mark in the zig zag's legend line";
+    EXPECT_EQ(on.rsi, off.rsi);
+    EXPECT_EQ(on.cci, off.cci);
+    series.SetAutoTradedFlag(false);
+    GL::ReleaseCurrentContext();
 }
 
 }  // namespace

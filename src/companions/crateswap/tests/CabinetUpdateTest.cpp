@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -9,10 +12,13 @@
 #include "app/updates/tests/UpdateHostStandIn.h"
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/CabinetUpdate.h"
+#include "companions/crateswap/FolderListing.h"
+#include "companions/crateswap/UpdateStage.h"
+#include "companions/crateswap/tests/RecordingStatusSink.h"
 #include "platform/Cabinet.h"
 #include "platform/Md5.h"
+#include "platform/tests/ChildProcess.h"
 #include "testing/TempDir.h"
-#include "companions/crateswap/tests/RecordingStatusSink.h"
 
 namespace {
 
@@ -94,8 +100,8 @@ protected:
 
     // Member names are stored plainly in the cabinet's headers: a name changed
     // there, to one of the same length, gives a cabinet no writer would make.
-    void PublishPatched(const std::vector<std::pair<std::string, std::string>>& members, const std::string& from,
-                        const std::string& to) {
+    void PublishPatched(const std::vector<std::pair<std::string, std::string>>& members,
+                        const std::string& from, const std::string& to) {
         PublishMembers(members);
         std::string bytes = ReadAll(m_release / "made.cab");
         const std::size_t at = bytes.find(from);
@@ -114,6 +120,28 @@ protected:
         return job;
     }
 
+    // Makes the installed folder hold exactly a snapshot of it again.
+    void Restore(const std::map<std::string, std::string>& snapshot) {
+        fs::remove_all(m_install);
+        for (const auto& [name, content] : snapshot) {
+            if (content == "<folder>") {
+                fs::create_directories(m_install / name);
+            } else {
+                Put(m_install / name, content);
+            }
+        }
+        fs::permissions(m_install / "a.exe", fs::perms(0750));
+    }
+
+    // The folder once the release of the fixture is in.
+    std::map<std::string, std::string> Updated() const {
+        return {{"Crateswap", "new updater"}, {"Crateswap.old", "old updater"},
+                {"a.exe", "new a"},           {"b.dll", "new b"},
+                {"c.txt", "same c"},          {"s", "<folder>"},
+                {"s/f.exe", "new f"},         {"listing.txt", ReadAll(m_release / "listing.txt")},
+                {"dätä", "<folder>"},         {"dätä/ünï.txt", "new ü"}};
+    }
+
     testing_support::TempDir m_installParent;
     // Blanks and letters beyond ASCII in the installed folder's name and in a member's.
     const fs::path m_install = m_installParent / "Kövalis Live";
@@ -127,12 +155,7 @@ TEST_F(CabinetUpdateTest, ChangedFilesAreReplacedAndCurrentOnesLeft) {
     ASSERT_TRUE(crateswap::RunUpdate(Job(), sink)) << sink.LastFinal();
     EXPECT_EQ(sink.finals, std::vector<std::string>{"Finished."});
 
-    const std::map<std::string, std::string> expected{
-        {"Crateswap", "new updater"}, {"Crateswap.old", "old updater"}, {"a.exe", "new a"},
-        {"b.dll", "new b"},           {"c.txt", "same c"},              {"s", "<folder>"},
-        {"s/f.exe", "new f"},         {"listing.txt", ReadAll(m_release / "listing.txt")},
-        {"dätä", "<folder>"},         {"dätä/ünï.txt", "new ü"}};
-    EXPECT_EQ(Snapshot(m_install), expected);
+    EXPECT_EQ(Snapshot(m_install), Updated()) << "the stage went with the update";
     // A replaced file keeps its rights.
     EXPECT_EQ(fs::status(m_install / "a.exe").permissions() & fs::perms::all, fs::perms(0750));
 
@@ -168,18 +191,44 @@ TEST_F(CabinetUpdateTest, UnvouchedOrHostileCabinetsLeaveTheFolderUntouched) {
         {"no manifest entry", [&] { PublishRelease(UpdateHostStandIn::Listing::Missing); }},
         {"not on the host", [] {}, "/updates/kov/absent.cab"},
         {"member unlike its listing",
-         [&] { PublishMembers({{"listing.txt", goodListing}, {"a.exe", "evil a"}}); }},
+         [&] {
+             PublishMembers({{"listing.txt", goodListing}, {"a.exe", "evil a"}});
+         }},
         {"member not in the listing",
-         [&] { PublishMembers({{"listing.txt", goodListing}, {"a.exe", "new a"}, {"x.exe", "extra"}}); }},
-        {"damaged listing", [&] { PublishMembers({{"listing.txt", "a.exe|nonsense|1\r\n"}, {"a.exe", "x"}}); }},
-        {"parent name", [&] { PublishMembers({{"a.exe", "new a"}, {"../escaped", "x"}}); }},
-        {"parent name, backslash", [&] { PublishMembers({{"a.exe", "new a"}, {"..\\escaped", "x"}}); }},
-        {"absolute name", [&] { PublishMembers({{"a.exe", "new a"}, {"/tmp/escaped", "x"}}); }},
-        {"two folders deep", [&] { PublishMembers({{"a.exe", "new a"}, {"s/t/deep.txt", "x"}}); }},
-        {"twice the same name", [&] { PublishPatched({{"a.exe", "new a"}, {"b.exe", "x"}}, "b.exe", "a.exe"); }},
-        {"parent name, patched", [&] { PublishPatched({{"a.exe", "new a"}, {"xx\\e", "x"}}, "xx\\e", "..\\e"); }},
+         [&] {
+             PublishMembers({{"listing.txt", goodListing}, {"a.exe", "new a"}, {"x.exe", "extra"}});
+         }},
+        {"damaged listing",
+         [&] {
+             PublishMembers({{"listing.txt", "a.exe|nonsense|1\r\n"}, {"a.exe", "x"}});
+         }},
+        {"parent name",
+         [&] {
+             PublishMembers({{"a.exe", "new a"}, {"../escaped", "x"}});
+         }},
+        {"parent name, backslash",
+         [&] {
+             PublishMembers({{"a.exe", "new a"}, {"..\\escaped", "x"}});
+         }},
+        {"absolute name",
+         [&] {
+             PublishMembers({{"a.exe", "new a"}, {"/tmp/escaped", "x"}});
+         }},
+        {"two folders deep",
+         [&] {
+             PublishMembers({{"a.exe", "new a"}, {"s/t/deep.txt", "x"}});
+         }},
+        {"twice the same name",
+         [&] {
+             PublishPatched({{"a.exe", "new a"}, {"b.exe", "x"}}, "b.exe", "a.exe");
+         }},
+        {"parent name, patched",
+         [&] {
+             PublishPatched({{"a.exe", "new a"}, {"xx\\e", "x"}}, "xx\\e", "..\\e");
+         }},
         {"not a cabinet", [&] { m_host.Publish(kCabinetPath, "MSCF but not really"); }},
-        {"cut short", [&] {
+        {"cut short",
+         [&] {
              PublishRelease();
              RecordingStatusSink ignored;
              crateswap::BuildRelease(m_release.Path(), ignored);
@@ -192,10 +241,11 @@ TEST_F(CabinetUpdateTest, UnvouchedOrHostileCabinetsLeaveTheFolderUntouched) {
         c.publish();
         RecordingStatusSink sink;
         EXPECT_FALSE(crateswap::RunUpdate(Job(c.path), sink));
-        EXPECT_EQ(sink.LastFinal().rfind("Exception extracting:\nExtract ERROR: Not all inital files could be "
-                                         "extracted:\n",
-                                         0),
-                  0u)
+        EXPECT_EQ(
+            sink.LastFinal().rfind("Exception extracting:\nExtract ERROR: Not all inital files could be "
+                                   "extracted:\n",
+                                   0),
+            0u)
             << sink.LastFinal();
         EXPECT_EQ(Snapshot(m_install), before);
         EXPECT_FALSE(fs::exists(m_install.parent_path() / "escaped"));
@@ -241,6 +291,97 @@ TEST_F(CabinetUpdateTest, AFailureHalfwayPutsEveryFileBack) {
     EXPECT_NE(sink.LastFinal().find("is not a plain folder"), std::string::npos) << sink.LastFinal();
     EXPECT_EQ(Snapshot(m_install), before);
     EXPECT_EQ(ReadAll(elsewhere / "f.exe"), "old f");
+}
+
+TEST_F(CabinetUpdateTest, AFileThatCannotBeReplacedPutsTheOnesBeforeItBack) {
+    PublishRelease();
+    Put(m_install / "b.dll" / "inside", "a folder where the release has a file");
+    const auto before = Snapshot(m_install);
+    RecordingStatusSink sink;
+    EXPECT_FALSE(crateswap::RunUpdate(Job(), sink));
+    EXPECT_NE(sink.LastFinal().find("b.dll: it is not a plain file"), std::string::npos) << sink.LastFinal();
+    EXPECT_EQ(Snapshot(m_install), before) << "a.exe and Crateswap went back, and the stage went";
+}
+
+// Crateswap ended by a crash at each point of an update: each file of the
+// folder is whole, its old or its new content, and the next start puts the
+// folder back as it was before the update, then updates it again.
+TEST_F(CabinetUpdateTest, KilledAtAnyPointTheFilesStayWholeAndTheNextStartPutsThemBack) {
+    PublishRelease();
+    const auto before = Snapshot(m_install);
+    const auto files = [](const std::map<std::string, std::string>& snapshot) {
+        std::map<std::string, std::string> kept;
+        for (const auto& [name, content] : snapshot) {
+            if (name.rfind(crateswap::kStagePrefix, 0) != 0) {
+                kept.emplace(name, content);
+            }
+        }
+        return kept;
+    };
+    for (const crateswap::UpdateStep step :
+         {crateswap::UpdateStep::Staged, crateswap::UpdateStep::Planned, crateswap::UpdateStep::Replaced,
+          crateswap::UpdateStep::Committed}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        Restore(before);
+        const pid_t child = platform_tests::StartChild([&] {
+            RecordingStatusSink sink;
+            crateswap::UpdateJob job = Job();
+            job.reached = [step](crateswap::UpdateStep reached) {
+                if (reached == step) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+            };
+            crateswap::RunUpdate(job, sink);
+            std::fprintf(stderr, "the update ended before it was killed: %s\n", sink.LastFinal().c_str());
+            return false;
+        });
+        ASSERT_EQ(platform_tests::WaitChildSignal(child), SIGKILL);
+        const std::map<std::string, std::string> updated = Updated();
+        for (const auto& [name, content] : files(Snapshot(m_install))) {
+            const auto old = before.find(name);
+            const auto fresh = updated.find(name);
+            EXPECT_TRUE((old != before.end() && old->second == content) ||
+                        (fresh != updated.end() && fresh->second == content))
+                << name << " holds \"" << content << "\"";
+        }
+        for (const char* program : {"Crateswap", "a.exe", "s/f.exe"}) {
+            EXPECT_TRUE(fs::is_regular_file(m_install / program)) << program << " is never missing";
+        }
+
+        crateswap::RecoverInterruptedUpdates(m_install);
+        EXPECT_EQ(Snapshot(m_install), step == crateswap::UpdateStep::Committed ? Updated() : before)
+            << "undone, unless the update was complete; the stage is gone";
+        EXPECT_EQ(fs::status(m_install / "a.exe").permissions() & fs::perms::all, fs::perms(0750));
+    }
+
+    // The next update puts back what a crash left before it updates.
+    Restore(before);
+    const pid_t child = platform_tests::StartChild([&] {
+        RecordingStatusSink sink;
+        crateswap::UpdateJob job = Job();
+        job.reached = [](crateswap::UpdateStep reached) {
+            if (reached == crateswap::UpdateStep::Replaced) {
+                ::kill(::getpid(), SIGKILL);
+            }
+        };
+        crateswap::RunUpdate(job, sink);
+        std::fprintf(stderr, "the update ended before it was killed: %s\n", sink.LastFinal().c_str());
+        return false;
+    });
+    ASSERT_EQ(platform_tests::WaitChildSignal(child), SIGKILL);
+    RecordingStatusSink sink;
+    ASSERT_TRUE(crateswap::RunUpdate(Job(), sink)) << sink.LastFinal();
+    EXPECT_EQ(Snapshot(m_install), Updated());
+}
+
+TEST_F(CabinetUpdateTest, OneUpdateOfAFolderAtATime) {
+    PublishRelease();
+    const auto before = Snapshot(m_install);
+    const crateswap::FolderUpdateLock other(m_install);
+    RecordingStatusSink sink;
+    EXPECT_FALSE(crateswap::RunUpdate(Job(), sink));
+    EXPECT_NE(sink.LastFinal().find("Another update of"), std::string::npos) << sink.LastFinal();
+    EXPECT_EQ(Snapshot(m_install), before);
 }
 
 TEST_F(CabinetUpdateTest, ACancelStopsBeforeAnythingIsReplaced) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -7,12 +8,14 @@
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/CabinetUpdate.h"
 #include "companions/crateswap/CrateswapArguments.h"
+#include "companions/crateswap/CrateswapCommandLine.h"
 #include "companions/crateswap/Relaunch.h"
+#include "companions/crateswap/tests/RecordingStatusSink.h"
 #include "foundation/Edition.h"
 #include "platform/Process.h"
 #include "testing/Eventually.h"
 #include "testing/TempDir.h"
-#include "companions/crateswap/tests/RecordingStatusSink.h"
+#include "testing/TestEnvironment.h"
 
 namespace {
 
@@ -74,7 +77,8 @@ protected:
     int Run(const std::vector<std::string>& argv) {
         const CrateswapArguments arguments = crateswap::ParseCrateswapArguments(argv);
         EXPECT_EQ(arguments.mode, Mode::Relaunch) << arguments.error;
-        return crateswap::Relaunch(arguments, m_module, [this](int) { return m_host.Settings(); }, Services());
+        return crateswap::Relaunch(
+            arguments, m_module, [this](int) { return m_host.Settings(); }, Services());
     }
 
     std::string Address() const { return m_host.Settings().Url("/updates/kov/release.cab"); }
@@ -120,9 +124,9 @@ TEST_F(RelaunchTest, AnUpdateFromTheHostReplacesFilesAndRestartsTheCaller) {
     EXPECT_EQ(ReadAll(m_install / "Crateswap.old"), "old updater");
     EXPECT_TRUE(m_boxes.empty());
     ASSERT_TRUE(testing_support::Eventually([&] { return fs::exists(m_install / "started.txt"); }));
-    EXPECT_TRUE(testing_support::Eventually(
-        [&] { return ReadAll(m_install / "started.txt") == m_install.Path().string() + "\n"; }))
-        << ReadAll(m_install / "started.txt");
+    EXPECT_TRUE(testing_support::Eventually([&] {
+        return ReadAll(m_install / "started.txt") == m_install.Path().string() + "\n";
+    })) << ReadAll(m_install / "started.txt");
 }
 
 TEST_F(RelaunchTest, TheCallerIsAKnownLauncherOfTheOwnFolder) {
@@ -138,7 +142,9 @@ TEST_F(RelaunchTest, TheCallerIsAKnownLauncherOfTheOwnFolder) {
         {(folder / "KOV_STK.exe").string(), {kovLive, "KOV_STK.exe"}, foundation::kEditionStocks},
         {(folder / "KOV_FUT.exe").string(), {kovLive, "KOV_FUT.exe"}, foundation::kEditionFutures},
         {(folder / "KOV_Live.exe").string(), {kovLive}, foundation::kEditionFutures},
-        {(folder / "sub" / ".." / "KOV_FX.exe").string(), {(folder / "KOVQX_FX").string()}, foundation::kEditionForex},
+        {(folder / "sub" / ".." / "KOV_FX.exe").string(),
+         {(folder / "KOVQX_FX").string()},
+         foundation::kEditionForex},
         {(folder / "evil.exe").string(), {}, 0},
         {(folder / "kov_fx.exe").string(), {}, 0},
         {"/tmp/KOV_FX.exe", {}, 0},
@@ -167,6 +173,12 @@ TEST_F(RelaunchTest, OddArgumentsStartNothing) {
     EXPECT_EQ(mode({"Crateswap", "https://h/a.cab"}), Mode::Update);
     EXPECT_EQ(mode({"Crateswap", "https://h/a.cab", "C:\\KOV_FX.exe"}), Mode::Invalid);
     EXPECT_EQ(mode({"Crateswap", "https://h/a.cab", "/CALLER=x", "more"}), Mode::Invalid);
+    // What the program writes is what the parser reads.
+    const CrateswapArguments written = crateswap::ParseCrateswapArguments(
+        crateswap::RelaunchArguments("/opt/kov/Crateswap", "https://h/a.cab", "/opt/kov/KOV_FUT.exe"));
+    EXPECT_EQ(written.mode, Mode::Relaunch);
+    EXPECT_EQ(written.source, "https://h/a.cab");
+    EXPECT_EQ(written.caller, "/opt/kov/KOV_FUT.exe");
 
     // An address that carries a caller of its own, or that is not on the host.
     const std::string wrongAddresses[] = {
@@ -189,7 +201,9 @@ TEST_F(RelaunchTest, OddArgumentsStartNothing) {
 }
 
 TEST_F(RelaunchTest, TheCallerIsRestartedOnlyAfterTheSecondCopyRan) {
-    m_secondCopy = [](const std::vector<std::string>&) { return SecondCopyRun{SecondCopyRun::Outcome::Refused, 126}; };
+    m_secondCopy = [](const std::vector<std::string>&) {
+        return SecondCopyRun{SecondCopyRun::Outcome::Refused, 126};
+    };
     EXPECT_NE(Run({m_module.string(), Address(), Caller("KOV_FX.exe")}), 0);
     EXPECT_TRUE(m_callerStarts.empty());
     EXPECT_TRUE(m_boxes.empty());
@@ -204,10 +218,12 @@ TEST_F(RelaunchTest, TheCallerIsRestartedOnlyAfterTheSecondCopyRan) {
 
     // A failed update still restarts the caller, and its exit code is ours.
     m_boxes.clear();
-    m_secondCopy = [](const std::vector<std::string>&) { return SecondCopyRun{SecondCopyRun::Outcome::Ended, 1}; };
+    m_secondCopy = [](const std::vector<std::string>&) {
+        return SecondCopyRun{SecondCopyRun::Outcome::Ended, 1};
+    };
     EXPECT_EQ(Run({m_module.string(), Address(), Caller("KOV_STK.exe")}), 1);
-    EXPECT_EQ(m_callerStarts,
-              std::vector<std::vector<std::string>>{Argv({(m_install / "KOV_Live").string(), "KOV_STK.exe"})});
+    EXPECT_EQ(m_callerStarts, std::vector<std::vector<std::string>>{
+                                  Argv({(m_install / "KOV_Live").string(), "KOV_STK.exe"})});
 
     m_boxes.clear();
     m_callerFails = true;
@@ -223,6 +239,23 @@ TEST_F(RelaunchTest, TheSecondCopyRunsFromItsArgumentVectorAndGivesItsExitCode) 
         crateswap::RunSecondCopy({(m_install / "copy").string(), "https://h/a b.cab"}, m_install.Path());
     EXPECT_EQ(run.outcome, SecondCopyRun::Outcome::Ended);
     EXPECT_EQ(run.exitCode, 3);
+}
+
+// A pkexec early in PATH is never the one that asks for the user's password.
+TEST_F(RelaunchTest, ElevationRunsPkexecByItsFullPathOnly) {
+    testing_support::TestEnvironment environment;
+    Put(m_install / "pkexec", "#!/bin/sh\nexit 0\n", fs::perms(0755));
+    environment.Set("PATH", m_install.Path().string() + ":/usr/bin:/bin");
+    const std::vector<std::string> argv{(m_install / "Crateswap").string(), Address()};
+    const std::optional<std::vector<std::string>> command = crateswap::ElevatedCommand(argv);
+    if (::access(crateswap::kPkexec, X_OK) != 0) {
+        EXPECT_FALSE(command) << "no pkexec where the system keeps it: no elevation";
+        return;
+    }
+    ASSERT_TRUE(command);
+    std::vector<std::string> expected{"/usr/bin/pkexec"};
+    expected.insert(expected.end(), argv.begin(), argv.end());
+    EXPECT_EQ(*command, expected);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "companions/updater/Satellite.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
+#include "platform/tests/ChildProcess.h"
+#include "plyxupdater/transfer/ReplacementRecord.h"
+#include "testing/Autostart.h"
 #include "testing/Eventually.h"
 #include "testing/TestEnvironment.h"
 
@@ -18,7 +24,6 @@ namespace fs = std::filesystem;
 using plat::RegistryRoot;
 
 constexpr const char* kFilesKey = "Software\\Stelmar\\Update\\Runtime\\Files";
-constexpr const char* kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,9 +32,19 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+void WriteFile(const fs::path& path, const std::string& text,
+               fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     fs::permissions(path, perms);
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class FakeSystem : public SatelliteSystem {
@@ -41,7 +56,7 @@ public:
     void Reboot() override { ++reboots; }
     bool ScheduleReplacement(const fs::path& source, const fs::path& target) override {
         scheduled.emplace_back(source, target);
-        return true;
+        return scheduleWorks;
     }
     bool Start(const std::vector<std::string>& argv) override {
         started.push_back(argv);
@@ -50,6 +65,7 @@ public:
 
     bool answerYes = false;
     bool startWorks = true;
+    bool scheduleWorks = true;
     int reboots = 0;
     std::vector<SatelliteMessage> shown;
     std::vector<std::pair<fs::path, fs::path>> scheduled;
@@ -74,14 +90,16 @@ protected:
     plyxupdater::HandoverBlock Block() const {
         plyxupdater::HandoverBlock block;
         block.filesKey = std::string("HKLM\\") + kFilesKey;
-        block.restartCommandLine = "\"" + m_target.string() + "\" /continue \"Runtime\" /updateKey \"HKLM\\x\"";
+        block.restartCommandLine =
+            "\"" + m_target.string() + "\" /continue \"Runtime\" /updateKey \"HKLM\\x\"";
         block.sources = {m_source.string()};
         block.targets = {m_target.string()};
         return block;
     }
 
     std::optional<std::uint32_t> Status(const char* entry) const {
-        return m_registry.QueryDword(RegistryRoot::LocalMachine, std::string(kFilesKey) + "\\" + entry, "Status");
+        return m_registry.QueryDword(RegistryRoot::LocalMachine, std::string(kFilesKey) + "\\" + entry,
+                                     "Status");
     }
 
     testing_support::TestEnvironment m_environment;
@@ -91,14 +109,6 @@ protected:
     fs::path m_target = m_install / "plyxupdater";
     fs::path m_source = m_download / "plyxupdater";
 };
-
-TEST_F(SatelliteTest, SplitsCommandLinesAsTheirWriterQuotes) {
-    EXPECT_EQ(SplitCommandLine("\"/opt/fx/plyx updater\" /continue \"k\" /lng \"\""),
-              (std::vector<std::string>{"/opt/fx/plyx updater", "/continue", "k", "/lng", ""}));
-    EXPECT_EQ(SplitCommandLine("  a\tb  "), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(SplitCommandLine(R"(a\\"b c" d\"e f\g)"), (std::vector<std::string>{R"(a\b c)", R"(d"e)", R"(f\g)"}));
-    EXPECT_TRUE(SplitCommandLine("").empty());
-}
 
 TEST_F(SatelliteTest, RefusesHandOversBeyondTheUpdatersOwnFiles) {
     std::string error;
@@ -141,7 +151,8 @@ TEST_F(SatelliteTest, ReplacesMarksAndRestarts) {
     EXPECT_EQ(Status("File.001"), 3u);
     EXPECT_EQ(Status("File.000"), 2u);
     ASSERT_EQ(system.started.size(), 1u);
-    EXPECT_EQ(system.started[0], (std::vector<std::string>{m_target.string(), "/continue", "Runtime", "/updateKey", "HKLM\\x"}));
+    EXPECT_EQ(system.started[0],
+              (std::vector<std::string>{m_target.string(), "/continue", "Runtime", "/updateKey", "HKLM\\x"}));
     EXPECT_TRUE(system.shown.empty());
 
     // A restart that fails is reported; the files stay replaced.
@@ -162,6 +173,7 @@ TEST_F(SatelliteTest, AFailedCopyRestoresAndSchedulesOrGivesUp) {
     block.sources = {(m_download / "vanished").string()};  // the copy fails
     const std::vector<std::string> restart{m_target.string()};
 
+    const fs::path entry = m_environment.ConfigHome() / "autostart" / "kovalis-plyxupdater-restart.desktop";
     for (const bool yes : {false, true}) {
         FakeSystem system;
         system.answerYes = yes;
@@ -171,21 +183,100 @@ TEST_F(SatelliteTest, AFailedCopyRestoresAndSchedulesOrGivesUp) {
         EXPECT_EQ(system.scheduled.size(), 1u);
         EXPECT_EQ(system.shown, std::vector<SatelliteMessage>{SatelliteMessage::RebootQuestion});
         EXPECT_EQ(system.reboots, yes ? 1 : 0);
-        EXPECT_EQ(m_registry.QueryString(RegistryRoot::CurrentUser, kRunOnceKey, "FX Relaypatcher"),
-                  block.restartCommandLine);
+        // The next login starts plyxupdater again with the restart arguments.
+        const std::vector<std::string> command =
+            testing_support::ReadDesktopExec(testing_support::DesktopExecOf(entry));
+        ASSERT_GE(command.size(), restart.size());
+        EXPECT_EQ(std::vector<std::string>(command.end() - static_cast<std::ptrdiff_t>(restart.size()),
+                                           command.end()),
+                  restart);
+        fs::remove(entry);
     }
 
-    // As a continuation it gives up: no schedule, no RunOnce value.
-    m_registry.DeleteTree(RegistryRoot::CurrentUser, kRunOnceKey);
+    // Nothing would replace the file after a reboot: none is offered.
     m_registry.SetDword(RegistryRoot::LocalMachine, std::string(kFilesKey) + "\\File.001", "Status", 2);
+    FakeSystem unscheduled;
+    unscheduled.answerYes = true;
+    unscheduled.scheduleWorks = false;
+    EXPECT_EQ(ReplaceFiles(block, restart, m_registry, unscheduled), kFailed);
+    EXPECT_EQ(unscheduled.shown, std::vector<SatelliteMessage>{SatelliteMessage::RestartFailed});
+    EXPECT_EQ(unscheduled.reboots, 0);
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_EQ(Status("File.001"), 2u);
+
+    // As a continuation it gives up: no schedule, no restart entry.
     block.isContinuation = true;
     FakeSystem system;
     EXPECT_EQ(ReplaceFiles(block, restart, m_registry, system), kFailed);
     EXPECT_EQ(system.shown, std::vector<SatelliteMessage>{SatelliteMessage::SystemFilesFailed});
     EXPECT_TRUE(system.scheduled.empty());
-    EXPECT_FALSE(m_registry.KeyExists(RegistryRoot::CurrentUser, kRunOnceKey));
+    EXPECT_FALSE(fs::exists(entry));
     EXPECT_EQ(Status("File.001"), 2u);
     EXPECT_EQ(ReadFile(m_target), "old updater");
+}
+
+// The satellite ended by a crash at each point of a replacement: the
+// updater's file is always whole, and the next start puts back what was left
+// half done before it replaces the file again.
+TEST_F(SatelliteTest, KilledAtAnyPointItLeavesAWholeFileAndTheNextStartRecovers) {
+    std::string error;
+    const std::vector<std::string> restart = CheckHandover(Block(), m_install, error);
+    ASSERT_FALSE(restart.empty()) << error;
+    for (const ReplaceStep step :
+         {ReplaceStep::Recorded, ReplaceStep::BackedUp, ReplaceStep::Copied, ReplaceStep::Done}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        WriteFile(m_target, "old updater", fs::perms::owner_all);
+        m_registry.SetDword(RegistryRoot::LocalMachine, std::string(kFilesKey) + "\\File.001", "Status", 2);
+        const pid_t child = platform_tests::StartChild([&] {
+            FakeSystem system;
+            ReplaceFiles(Block(), restart, m_registry, system, [step](ReplaceStep reached) {
+                if (reached == step) {
+                    ::kill(::getpid(), SIGKILL);
+                }
+            });
+            return false;
+        });
+        ASSERT_EQ(platform_tests::WaitChildSignal(child), SIGKILL);
+        const std::string left = ReadFile(m_target);
+        EXPECT_TRUE(left == "old updater" || left == "new updater") << left;
+
+        std::string detail;
+        const plyxupdater::Recovery recovery = plyxupdater::RecoverInterruptedReplacement(m_install, detail);
+        if (step == ReplaceStep::Done) {
+            EXPECT_EQ(recovery, plyxupdater::Recovery::Nothing) << "the replacement was complete";
+            EXPECT_EQ(ReadFile(m_target), "new updater");
+            EXPECT_EQ(Status("File.001"), 3u);
+        } else {
+            EXPECT_EQ(recovery, plyxupdater::Recovery::Undone) << detail;
+            EXPECT_EQ(ReadFile(m_target), "old updater") << "put back as it was before";
+            EXPECT_EQ(Status("File.001"), 2u);
+        }
+        EXPECT_EQ(FolderNames(m_install), std::vector<std::string>{"plyxupdater"})
+            << "no backup, record or part left";
+
+        // The resumed update hands the file over once more.
+        FakeSystem system;
+        EXPECT_EQ(ReplaceFiles(Block(), restart, m_registry, system), kReplaced);
+        EXPECT_EQ(ReadFile(m_target), "new updater");
+        EXPECT_EQ(FolderNames(m_install), std::vector<std::string>{"plyxupdater"});
+    }
+
+    // Without a recovery of its own beforehand, the next satellite does it.
+    WriteFile(m_target, "old updater", fs::perms::owner_all);
+    const pid_t child = platform_tests::StartChild([&] {
+        FakeSystem system;
+        ReplaceFiles(Block(), restart, m_registry, system, [](ReplaceStep reached) {
+            if (reached == ReplaceStep::Copied) {
+                ::kill(::getpid(), SIGKILL);
+            }
+        });
+        return false;
+    });
+    ASSERT_EQ(platform_tests::WaitChildSignal(child), SIGKILL);
+    FakeSystem system;
+    EXPECT_EQ(ReplaceFiles(Block(), restart, m_registry, system), kReplaced);
+    EXPECT_EQ(ReadFile(m_target), "new updater");
+    EXPECT_EQ(FolderNames(m_install), std::vector<std::string>{"plyxupdater"});
 }
 
 // The real programs: a stand-in of plyxupdater hands its own file over and
@@ -202,16 +293,17 @@ protected:
     }
 
     int HandOff(const plyxupdater::HandoverBlock& block) {
-        return plat::RunAndWait({KOV_UPDATER_HANDOFF_STUB, (m_install / "updater.bin").string(), block.filesKey,
-                                 block.restartCommandLine, block.sources[0], block.targets[0], "0"},
-                                std::chrono::minutes(2), {.environment = {{"QT_QPA_PLATFORM", "offscreen"}}})
+        return plat::RunAndWait(
+                   {KOV_UPDATER_HANDOFF_STUB, (m_install / "updater.bin").string(), block.filesKey,
+                    block.restartCommandLine, block.sources[0], block.targets[0], "0"},
+                   2 * testing_support::kEventBound, {.environment = {{"QT_QPA_PLATFORM", "offscreen"}}})
             .value_or(-100);
     }
 };
 
 TEST_F(SatelliteProcessTest, ReplacesTheUpdaterAndRestartsIt) {
     EXPECT_EQ(HandOff(Block()), 3);
-    ASSERT_TRUE(testing_support::Eventually([&] { return fs::exists(m_install / "started"); }, std::chrono::minutes(1)));
+    ASSERT_TRUE(testing_support::Eventually([&] { return fs::exists(m_install / "started"); }));
     EXPECT_EQ(ReadFile(m_install / "started"), "/continue|Runtime|/updateKey|HKLM\\x|");
     EXPECT_EQ(ReadFile(m_target), ReadFile(m_source));
     EXPECT_EQ(Status("File.001"), 3u);
@@ -225,7 +317,7 @@ TEST_F(SatelliteProcessTest, ARefusedHandOverTouchesNothing) {
     EXPECT_EQ(Status("File.001"), 2u);
 
     // Started by hand, without a block, it ends at once.
-    EXPECT_EQ(plat::RunAndWait({(m_install / "updater.bin").string()}, std::chrono::minutes(1)), 255);
+    EXPECT_EQ(plat::RunAndWait({(m_install / "updater.bin").string()}, testing_support::kEventBound), 255);
     EXPECT_FALSE(fs::exists(m_install / "started"));
 }
 

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 #include <functional>
 #include <stdexcept>
@@ -237,6 +239,54 @@ TEST_F(DialogBuilderTest, TemplatesThatCannotBeBuiltAreRefused) {
         const plat::DialogTemplate bad{1, "", {50, 50}, {}, 0, items};
         EXPECT_THROW(plat::DialogBuilder::Build(bad, surface, {}), std::invalid_argument);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The width a button's label takes, and the width its style leaves it beside
+// the indicator.
+int LabelWidth(const QAbstractButton& button) {
+    return button.fontMetrics().size(Qt::TextShowMnemonic, button.text()).width();
+}
+int LabelRoom(const QAbstractButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
+    return button.style()
+        ->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option,
+                         &button)
+        .width();
+}
+
+// Check boxes and radio buttons of the chart page and the Auto Pilot tab
+// whose templates leave their labels too little room for the installed face.
+TEST(DialogLabelsTest, ALabelTheTemplateCutsIsShownWholeWithoutCoveringItsNeighbours) {
+    static constexpr plat::DialogItem items[] = {
+        {1, Control::AutoCheckBox, "Auto Vertical Scale", {4, 191, 72, 10}},
+        {2, Control::AutoCheckBox, "Proportional Width", {78, 191, 70, 10}},
+        {3, Control::GroupBox, "Trailing Stop Feature", {2, 376, 150, 40}},
+        {4, Control::AutoRadioButton, "No trailing stop", {5, 386, 64, 10}, Style::Group},
+        {5, Control::AutoRadioButton, "PSAR", {70, 386, 33, 10}},
+        {6, Control::AutoRadioButton, "TRV Blue &Light", {86, 398, 61, 10}},
+        {7, Control::AutoCheckBox, "Fits", {4, 420, 60, 10}},
+    };
+    static constexpr plat::DialogTemplate labels{1501, "Labels", {150, 440}, {}, 0, items};
+    gui_testing::BuiltDialog dialog(labels);
+    for (int id : {1, 2, 4, 5, 6, 7}) {
+        const auto& button = dialog.Get<QAbstractButton>(id);
+        EXPECT_GE(LabelRoom(button), LabelWidth(button)) << button.text().toStdString();
+        EXPECT_LE(button.geometry().right(), dialog.Surface().width() - 1) << button.text().toStdString();
+        EXPECT_GE(button.font().pixelSize(), dialog.Surface().font().pixelSize() - 2);
+    }
+    EXPECT_LT(dialog.Get<QWidget>(1).geometry().right(), dialog.Get<QWidget>(2).geometry().left());
+    EXPECT_LT(dialog.Get<QWidget>(4).geometry().right(), dialog.Get<QWidget>(5).geometry().left());
+    EXPECT_LT(dialog.Get<QWidget>(6).geometry().right(), dialog.Get<QWidget>(3).geometry().right());
+    // A label with room keeps its place and the dialog's font.
+    EXPECT_EQ(dialog.Get<QWidget>(7).geometry(), Pixels({4, 420, 60, 10}));
+    EXPECT_EQ(dialog.Get<QWidget>(7).font(), dialog.Surface().font());
 }
 
 }  // namespace

@@ -271,17 +271,26 @@ TEST_F(DialogNotificationsTest, AListViewReportsClicksWithTheirRowsAndEachRowsSt
     EXPECT_LE(Count(231, Notify::Click), 1) << "the release ending a double click is no click";
 }
 
-TEST_F(DialogNotificationsTest, EditsReportGainingAndLosingTheFocus) {
+TEST_F(DialogNotificationsTest, EditsReportGainingAndLosingTheFocusAndTheEndOfAnEntry) {
     QApplication::setActiveWindow(&m_dialog.Surface());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_dialog.Surface()));
     Get<QLineEdit>(201).setFocus();
     m_dialog.log.clear();
     Get<QLineEdit>(200).setFocus();
-    ASSERT_EQ(m_dialog.log.size(), 2u);
+    ASSERT_EQ(m_dialog.log.size(), 3u);
     EXPECT_EQ(m_dialog.log[0].id, 201);
     EXPECT_EQ(m_dialog.log[0].code, Notify::KillFocus);
-    EXPECT_EQ(m_dialog.log[1].id, 200);
-    EXPECT_EQ(m_dialog.log[1].code, Notify::SetFocus);
+    EXPECT_EQ(m_dialog.log[1].id, 201);
+    EXPECT_EQ(m_dialog.log[1].code, Notify::EditFinished) << "leaving an edit ends its entry";
+    EXPECT_EQ(m_dialog.log[2].id, 200);
+    EXPECT_EQ(m_dialog.log[2].code, Notify::SetFocus);
+
+    m_dialog.log.clear();
+    QTest::keyClicks(&Get<QLineEdit>(200), "7");
+    EXPECT_EQ(Count(200, Notify::EditFinished), 0) << "typing goes on";
+    QTest::keyClick(&Get<QLineEdit>(200), Qt::Key_Return);
+    EXPECT_EQ(Count(200, Notify::EditFinished), 1) << "Enter ends the entry";
+    EXPECT_EQ(Count(200, Notify::KillFocus), 0);
 }
 
 TEST_F(DialogNotificationsTest, SlidersTabsAndDatePickersReportTheUsersMovesOnly) {

@@ -16,6 +16,7 @@
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "testing/Eventually.h"
 #include "testing/ScopedServices.h"
 
 namespace {
@@ -163,7 +164,7 @@ protected:
 };
 
 bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::kEventBound;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -353,8 +354,8 @@ TEST_F(DialogTest, MessagesOnTheBusReachTheMapByNumber) {
     EXPECT_TRUE(bus.Post(handle, plat::Message{PingMessage(), 5, 7}));
     ASSERT_TRUE(PumpUntil([&] { return !m_dialog.pings.empty(); }));
     EXPECT_EQ(m_dialog.pings.front(), (std::pair<WPARAM, LPARAM>{5, 7}));
-    EXPECT_EQ(bus.Send(handle, plat::Message{PingMessage(), 1, 2}, std::chrono::seconds(1)), 3);
-    EXPECT_EQ(bus.Send(handle, plat::Message{WM_USER + 99, 0, 0}, std::chrono::seconds(1)), 0);
+    EXPECT_EQ(bus.Send(handle, plat::Message{PingMessage(), 1, 2}, testing_support::kEventBound), 3);
+    EXPECT_EQ(bus.Send(handle, plat::Message{WM_USER + 99, 0, 0}, testing_support::kEventBound), 0);
 
     ASSERT_TRUE(bus.SetTimer(handle, 77, 10));
     ASSERT_TRUE(PumpUntil([&] { return !m_dialog.timers.empty(); }));
@@ -389,6 +390,30 @@ TEST_F(DialogTest, AChildPageLivesInItsContainerAndOnlyItsOwnOkAndCancelEndIt) {
     page.EnableWindow(IDCANCEL, true);
     QTest::keyClick(&page.Item<QWidget>(500), Qt::Key_Escape);
     EXPECT_FALSE(page.isVisible()) << "the base OnCancel hides a page";
+}
+
+// A dialog whose Cancel keeps it open, as one that asks first may.
+class StayingDialog : public plat::Dialog {
+public:
+    StayingDialog() : Dialog(kOrderTemplate) {}
+    int cancels = 0;
+
+protected:
+    void OnCancel() override { ++cancels; }
+};
+
+TEST_F(DialogTest, ClosingGoesThroughCancelAndIsDoneOnlyWhenTheWindowWent) {
+    // The base Cancel hides a modeless dialog: the close is done, as the
+    // application's quit, which closes every window, needs to see.
+    EXPECT_TRUE(m_dialog.close());
+    EXPECT_FALSE(m_dialog.isVisible());
+
+    StayingDialog staying;
+    staying.Create(nullptr);
+    staying.show();
+    EXPECT_FALSE(staying.close());
+    EXPECT_EQ(staying.cancels, 1);
+    EXPECT_TRUE(staying.isVisible());
 }
 
 TEST_F(DialogTest, ControlsAnswerWindowsCallsById) {

@@ -15,13 +15,15 @@
 #include <vector>
 
 #include "platform/MessageBus.h"
+#include "testing/Eventually.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // Runs the GUI thread's events until done() holds or the time is up; answers done().
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = testing_support::kEventBound) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -33,6 +35,8 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
+// For the checks that nothing (more) arrives: they can only watch for a
+// short while.
 void PumpFor(std::chrono::milliseconds time) {
     PumpUntil([] { return false; }, time);
 }
@@ -70,7 +74,7 @@ TEST(QtDispatcher, PostsFromAWorkerRunOnTheGuiThreadInOrder) {
         }
     });
     worker.join();
-    ASSERT_TRUE(PumpUntil([&] { return ran.size() == kPosts; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return ran.size() == kPosts; }));
     for (int i = 0; i < kPosts; ++i) {
         ASSERT_EQ(ran[i], i);
     }
@@ -90,7 +94,7 @@ TEST(QtDispatcher, ANestedLoopInATaskRunsLaterTasksInOrder) {
         ran.push_back("a ends");
     });
     dispatcher.Post([&] { ran.push_back("b"); });
-    ASSERT_TRUE(PumpUntil([&] { return ran.size() == 4; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return ran.size() == 4; }));
     EXPECT_EQ(ran, (std::vector<std::string>{"a starts", "b", "c", "a ends"}));
 }
 
@@ -99,8 +103,10 @@ TEST(QtDispatcher, BlockingSendFromAWorkerIsAnsweredWhileTheGuiRunsItsLoop) {
     Recorder receiver;
     plat::MessageBus& bus = plat::MessageBus::Instance();
     const HWND handle = bus.Register(receiver, dispatcher);
-    auto answer = std::async(std::launch::async, [&] { return bus.Send(handle, {WM_USER, 21, 0, {}}, 5s); });
-    ASSERT_TRUE(PumpUntil([&] { return answer.wait_for(0s) == std::future_status::ready; }, 5s));
+    auto answer = std::async(std::launch::async, [&] {
+        return bus.Send(handle, {WM_USER, 21, 0, {}}, testing_support::kEventBound);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return answer.wait_for(0s) == std::future_status::ready; }));
     EXPECT_EQ(answer.get(), std::optional<LRESULT>(42));
     EXPECT_TRUE(receiver.onGuiThread);
     bus.Unregister(handle);
@@ -113,7 +119,7 @@ TEST(QtDispatcher, SendToABlockedGuiTimesOutAndIsNeverDelivered) {
     const HWND handle = bus.Register(receiver, dispatcher);
     // This thread is the GUI, busy waiting for the worker: no deadlock, only a timeout.
     auto answer = std::async(std::launch::async, [&] { return bus.Send(handle, {WM_USER, 1, 0, {}}, 30ms); });
-    ASSERT_EQ(answer.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(answer.wait_for(testing_support::kEventBound), std::future_status::ready);
     EXPECT_EQ(answer.get(), std::nullopt);
     PumpFor(20ms);
     EXPECT_TRUE(receiver.messages.empty()) << "a withdrawn message is not delivered later";
@@ -144,7 +150,8 @@ TEST(QtDispatcher, DestructionDropsPostsFreesTheirPayloadsAndReleasesSenders) {
     dispatcher.reset();
     EXPECT_TRUE(capturedWatch.expired());
     EXPECT_FALSE(bus.IsWindow(handle));
-    ASSERT_EQ(answer.wait_for(5s), std::future_status::ready) << "a blocked sender is released";
+    ASSERT_EQ(answer.wait_for(testing_support::kEventBound), std::future_status::ready)
+        << "a blocked sender is released";
     EXPECT_EQ(answer.get(), std::nullopt);
     // The bus frees the dropped post once the released sender lets go of the receiver's record.
     EXPECT_TRUE(payloadWatch.expired());
@@ -158,7 +165,7 @@ TEST(QtDispatcher, WindowTimerDeliversOnTheGuiThreadUntilKilled) {
     plat::MessageBus& bus = plat::MessageBus::Instance();
     const HWND handle = bus.Register(receiver, dispatcher);
     ASSERT_TRUE(bus.SetTimer(handle, 7, 10));
-    ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() >= 3; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return receiver.messages.size() >= 3; }));
     ASSERT_TRUE(bus.KillTimer(handle, 7));
     const std::size_t ticks = receiver.messages.size();
     PumpFor(40ms);
@@ -182,7 +189,7 @@ TEST(QtDispatcher, TimerStartedAndStoppedFromAWorkerTicksOnTheGuiThread) {
                         });
                     }).get();
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }));
     std::async(std::launch::async, [&] { dispatcher.StopTimer(id); }).get();
     const int stoppedAt = ticks;
     PumpFor(30ms);
@@ -198,7 +205,7 @@ TEST(QtDispatcher, TimerStoppedInItsOwnCallbackNeverTicksAgain) {
         ++ticks;
         dispatcher.StopTimer(id);
     });
-    ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }));
     PumpFor(30ms);
     EXPECT_EQ(ticks, 1);
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -91,6 +93,43 @@ TEST_F(QtFileChooserTest, SaveOffersTheDefaultNameAndAddsTheDefaultExtension) {
         TypeAndAccept(dialog, QStringLiteral("weekly"));
     });
     EXPECT_EQ(chooser.Save(options), dir / "weekly.bmp");
+}
+
+TEST_F(QtFileChooserTest, AFilterWhoseDescriptionNamesItsPatternsShowsThemOnce) {
+    struct Case {
+        plat::FileFilter filter;
+        QString shown;
+    };
+    const Case cases[] = {
+        {{"KOV Live Files (*.kovlv)", {"*.kovlv"}}, "KOV Live Files (*.kovlv)"},
+        {{"Tagged Image File Format (*.tif;*.tiff)", {"*.tif", "*.tiff"}},
+         "Tagged Image File Format (*.tif *.tiff)"},
+        {{"Wave File(.wav)", {"*.wav"}}, "Wave File (*.wav)"},
+        {{"All Graphics Formats", {"*.BMP", "*.GIF"}}, "All Graphics Formats (*.BMP *.GIF)"},
+    };
+    for (const Case& c : cases) {
+        plat::FileDialogOptions options;
+        options.initialFolder = dir.Path();
+        options.filters = {c.filter};
+        DialogDriver driver([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.nameFilters(), QStringList{c.shown});
+            dialog.reject();
+        });
+        EXPECT_FALSE(chooser.Save(options)) << c.filter.description;
+    }
+}
+
+TEST_F(QtFileChooserTest, WithoutAFolderTheDialogStartsInTheDocumentsOrHomeFolderNotTheCurrentOne) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expected = QDir(documents).exists() ? documents : QDir::homePath();
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QtPath(dir / "charts")));
+    DialogDriver driver([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.directory().absolutePath(), QDir(expected).absolutePath());
+        dialog.reject();
+    });
+    EXPECT_FALSE(chooser.Save({}));
+    QDir::setCurrent(current);
 }
 
 TEST_F(QtFileChooserTest, SaveOverAFileAsksOnlyWhenTold) {

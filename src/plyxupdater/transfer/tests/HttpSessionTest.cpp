@@ -169,7 +169,8 @@ TEST_F(HttpSessionTest, DownloadsResumeOrStartAgain) {
         std::unique_ptr<CHttpSession> session = Connected();
 
         // The first attempt breaks off after 1000 bytes: the partial file stays.
-        m_server.SetStalled("files/runtime.dll", content.substr(0, 1000), content.size());
+        m_server.SetStalled("files/runtime.dll", content.substr(0, 1000), content.size(),
+                            testing_support::ContentETag(content));
         m_cancel = false;
         CountingCallback stalled;
         std::future<void> firstData = stalled.firstData.get_future();

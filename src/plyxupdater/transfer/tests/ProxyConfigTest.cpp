@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <vector>
 
+#include "platform/MemorySecretStore.h"
 #include "platform/Registry.h"
 #include "plyxupdater/transfer/ProxyConfig.h"
+#include "testing/HttpStandIn.h"
 #include "testing/TempDir.h"
+#include "testing/TestEnvironment.h"
 
 namespace plyxupdater {
 namespace {
@@ -18,8 +23,8 @@ public:
     explicit FakeEvaluator(std::optional<std::string> answer, bool hang = false)
         : m_answer(std::move(answer)), m_hang(hang) {}
 
-    std::optional<std::string> FindProxy(const std::string& script, const std::string& url, const std::string& host,
-                                         const std::atomic<bool>& stop) override {
+    std::optional<std::string> FindProxy(const std::string& script, const std::string& url,
+                                         const std::string& host, const std::atomic<bool>& stop) override {
         seenScript = script;
         seenUrl = url;
         seenHost = host;
@@ -70,12 +75,11 @@ TEST_F(ProxyConfigTest, ModesFollowTheStoredValues) {
 
     SetNumber("ProxyPort", 8080);
     Set("ProxyUser", "ann");
-    Set("ProxyPwd", "secret");
     std::unique_ptr<CProxyConfig> named = CProxyConfig::FromRegistry(m_registry);
     EXPECT_EQ(named->GetMode(), CProxyConfig::kNamedProxy);
     EXPECT_EQ(named->NamedProxy(), "proxy.example:8080");
     EXPECT_EQ(named->ProxyUser(), "ann");
-    EXPECT_EQ(named->ProxyPassword(), "secret");
+    EXPECT_EQ(named->ProxyPassword(), "") << "no secret store: no password";
 
     Set("ProxyPACURL", "https://wpad.example/proxy.pac");
     std::unique_ptr<CProxyConfig> script = CProxyConfig::FromRegistry(m_registry);
@@ -86,7 +90,8 @@ TEST_F(ProxyConfigTest, ModesFollowTheStoredValues) {
     SetNumber("ProxyAutoDetect", 1);
     ProxyEnvironment environment;
     environment.detectScriptUrl = [] { return std::optional<std::string>("https://found.example/wpad.dat"); };
-    EXPECT_EQ(CProxyConfig::FromRegistry(m_registry, environment)->ScriptUrl(), "https://found.example/wpad.dat");
+    EXPECT_EQ(CProxyConfig::FromRegistry(m_registry, environment)->ScriptUrl(),
+              "https://found.example/wpad.dat");
 }
 
 TEST_F(ProxyConfigTest, ScriptCandidatesComeBeforeTheNamedProxy) {
@@ -120,8 +125,8 @@ TEST_F(ProxyConfigTest, ScriptCandidatesComeBeforeTheNamedProxy) {
 TEST_F(ProxyConfigTest, ScriptFailuresLeaveDirectOrNothing) {
     Set("ProxyPACURL", "https://wpad.example/proxy.pac");
     // The script cannot be fetched: one candidate, DIRECT.
-    std::unique_ptr<CProxyConfig> unfetched =
-        CProxyConfig::FromRegistry(m_registry, WithScript(std::make_shared<FakeEvaluator>("PROXY a:1"), std::nullopt));
+    std::unique_ptr<CProxyConfig> unfetched = CProxyConfig::FromRegistry(
+        m_registry, WithScript(std::make_shared<FakeEvaluator>("PROXY a:1"), std::nullopt));
     unfetched->RunScript("updates.example");
     EXPECT_EQ(unfetched->GetCandidateCount(), 1);
     EXPECT_TRUE(unfetched->IsDirect(0));
@@ -140,6 +145,63 @@ TEST_F(ProxyConfigTest, ScriptFailuresLeaveDirectOrNothing) {
     EXPECT_EQ(slow->GetCandidateCount(), 0);
 }
 
+// The system's evaluator on real scripts, fetched from a stand-in of the
+// script's server on loopback.
+TEST_F(ProxyConfigTest, TheSystemEvaluatorRunsTheScriptItIsServed) {
+    testing_support::TestEnvironment environment;
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        environment.Set(name, "");
+    }
+    testing_support::HttpStandIn scripts;
+    scripts.ServeContent("/proxy.pac",
+                         "function FindProxyForURL(url, host) {\n"
+                         "  if (dnsDomainIs(host, '.example') && !isPlainHostName(host))\n"
+                         "    return 'PROXY 127.0.0.1:3128; DIRECT';\n"
+                         "  return 'DIRECT';\n"
+                         "}\n",
+                         testing_support::HttpStandIn::Ranges::Honour);
+    scripts.ServeContent("/broken.pac", "function FindProxyForURL(url, host) { return ",
+                         testing_support::HttpStandIn::Ranges::Honour);
+    Set("ProxyPACURL", scripts.Url("/proxy.pac"));
+    const std::unique_ptr<CProxyConfig> config = CProxyConfig::FromRegistry(m_registry);
+    ASSERT_EQ(config->GetMode(), CProxyConfig::kScript);
+
+    config->RunScript("updates.example");
+    EXPECT_EQ(config->CandidateList(), "PROXY 127.0.0.1:3128; DIRECT");
+    EXPECT_EQ(config->GetCandidateCount(), 2);
+    std::string proxy;
+    ASSERT_TRUE(config->GetProxy(0, proxy));
+    EXPECT_EQ(proxy, "127.0.0.1:3128");
+    EXPECT_TRUE(config->IsDirect(1));
+    config->RunScript("localhost");
+    EXPECT_EQ(config->CandidateList(), "DIRECT");
+    EXPECT_EQ(scripts.Requests().size(), 1u) << "the script is fetched once";
+
+    // The engine serves one evaluation at a time: evaluations from several
+    // threads each get their own answer.
+    std::vector<std::optional<std::string>> answers(4);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            threads.emplace_back([&, i] {
+                CProxyConfig copy(*config);
+                copy.RunScript(i % 2 == 0 ? "a.example" : "b");
+                answers[i] = copy.CandidateList();
+            });
+        }
+    }
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(answers[i], i % 2 == 0 ? "PROXY 127.0.0.1:3128; DIRECT" : "DIRECT") << i;
+    }
+
+    // A script that does not parse gives no candidates.
+    Set("ProxyPACURL", scripts.Url("/broken.pac"));
+    const std::unique_ptr<CProxyConfig> broken = CProxyConfig::FromRegistry(m_registry);
+    broken->RunScript("updates.example");
+    EXPECT_FALSE(broken->CandidateList());
+    EXPECT_EQ(broken->GetCandidateCount(), 0);
+}
+
 TEST_F(ProxyConfigTest, CandidateEntries) {
     CProxyConfig config;
     config.SetMode(CProxyConfig::kScript);
@@ -151,10 +213,8 @@ TEST_F(ProxyConfigTest, CandidateEntries) {
         const char* proxy0;  // nullptr: GetProxy(0) is false
     };
     const Case cases[] = {
-        {"DIRECT", 1, true, nullptr},
-        {"direct", 1, true, nullptr},
-        {"PROXY a:8080", 1, false, "a:8080"},
-        {"  PROXY b:1;PROXY c:2", 2, false, "b:1"},
+        {"DIRECT", 1, true, nullptr},         {"direct", 1, true, nullptr},
+        {"PROXY a:8080", 1, false, "a:8080"}, {"  PROXY b:1;PROXY c:2", 2, false, "b:1"},
         {"PROXY", 1, false, nullptr},  // six characters or fewer
     };
     for (const Case& c : cases) {
@@ -177,6 +237,32 @@ TEST_F(ProxyConfigTest, CandidateEntries) {
     EXPECT_FALSE(ParseProxy("a:99999"));
     EXPECT_FALSE(ParseProxy("user@a:80"));
     EXPECT_TRUE(ParseProxy("a.b:80 "));
+}
+
+// The machine key lies in a file every user may read: the proxy password is
+// the secret store's, kept for the key's user, and a password left in the
+// file is not taken.
+TEST_F(ProxyConfigTest, TheProxyPasswordComesFromTheSecretStoreNeverFromTheFile) {
+    Set("ProxyAddress", "proxy.example");
+    SetNumber("ProxyPort", 8080);
+    Set("ProxyUser", "ann");
+    Set("ProxyPwd", "left in the file");
+    plat::MemorySecretStore secrets;
+    ProxyEnvironment environment;
+    environment.secrets = &secrets;
+    EXPECT_EQ(CProxyConfig::FromRegistry(m_registry, environment)->ProxyPassword(), "");
+
+    ASSERT_TRUE(secrets.Store(CProxyConfig::kRegistryKey, "ann", "secret"));
+    const std::unique_ptr<CProxyConfig> config = CProxyConfig::FromRegistry(m_registry, environment);
+    EXPECT_EQ(config->ProxyUser(), "ann");
+    EXPECT_EQ(config->ProxyPassword(), "secret");
+    CHttpSessionHandle handle(config.get());
+    ASSERT_TRUE(handle.Open());
+    EXPECT_EQ(handle.Proxy().password, "secret") << "every connection carries it";
+
+    Set("ProxyUser", "bob");
+    EXPECT_EQ(CProxyConfig::FromRegistry(m_registry, environment)->ProxyPassword(), "")
+        << "another user's password is not his";
 }
 
 }  // namespace

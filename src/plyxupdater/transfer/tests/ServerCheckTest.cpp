@@ -7,6 +7,8 @@
 #include "platform/Registry.h"
 #include "plyxupdater/transfer/ServerCheck.h"
 #include "plyxupdater/transfer/UpdateLog.h"
+#include "testing/ConnectProxyStandIn.h"
+#include "testing/HttpStandIn.h"
 #include "testing/TempDir.h"
 #include "testing/TestEnvironment.h"
 #include "testing/UpdateServerStandIn.h"
@@ -27,7 +29,8 @@ public:
         details.push_back({messageId, arguments});
     }
     void SetSubRange(std::int32_t range) override { subRange = range; }
-    void RecordError(int messageId, const std::vector<std::string>& arguments, const std::string& code) override {
+    void RecordError(int messageId, const std::vector<std::string>& arguments,
+                     const std::string& code) override {
         errors.push_back({messageId, arguments, code});
     }
     void SetServerText(const std::string& text) override { serverText = text; }
@@ -89,8 +92,8 @@ TEST_F(ServerCheckTest, HostStatusPages) {
         const char* logLine;
     };
     const std::vector<Case> cases = {
-        {"active", UpdateServerStandIn::HostsDocument({{"Live", "closed", ""}, {"Demo", "active", ""}}), 0, "<unset>",
-         "Host is active"},
+        {"active", UpdateServerStandIn::HostsDocument({{"Live", "closed", ""}, {"Demo", "active", ""}}), 0,
+         "<unset>", "Host is active"},
         {"active in capitals", UpdateServerStandIn::HostsDocument({{"Demo", "ACTIVE", ""}}), 0, "<unset>",
          "Host is active"},
         {"closed with a text", UpdateServerStandIn::HostsDocument({{"Demo", "maintenance", "Back at 6"}}), 2,
@@ -122,12 +125,13 @@ TEST_F(ServerCheckTest, HostStatusPages) {
     }
     EXPECT_EQ(m_engine.shownStep, 1);
     EXPECT_EQ(m_engine.statuses.back(), kMsgPreparing);
-    EXPECT_EQ(m_engine.details.back(), (std::pair<int, std::vector<std::string>>{kMsgDownloadingFile, {"/Hosts.jsp"}}));
+    EXPECT_EQ(m_engine.details.back(),
+              (std::pair<int, std::vector<std::string>>{kMsgDownloadingFile, {"/Hosts.jsp"}}));
 }
 
 TEST_F(ServerCheckTest, SkippedOrGivenUpWithALogLine) {
     EXPECT_EQ(CheckServersMaintenance(m_engine, m_settings, "", "Demo"), 0);
-    EXPECT_NE(Log().find("WARN  ") , std::string::npos);
+    EXPECT_NE(Log().find("WARN  "), std::string::npos);
     EXPECT_NE(Log().find("Hosts.jsp URL or connection name are not specified in command line. Cannot check."),
               std::string::npos);
     // Plain http is not spoken.
@@ -144,7 +148,8 @@ TEST_F(ServerCheckTest, SkippedOrGivenUpWithALogLine) {
 
 TEST_F(ServerCheckTest, FallsBackFromTheStoredProxyToTheDesktopSettings) {
     // The stored proxy answers nobody.
-    m_registry.SetString(plat::RegistryRoot::LocalMachine, CProxyConfig::kRegistryKey, "ProxyAddress", "127.0.0.1");
+    m_registry.SetString(plat::RegistryRoot::LocalMachine, CProxyConfig::kRegistryKey, "ProxyAddress",
+                         "127.0.0.1");
     m_registry.SetDword(plat::RegistryRoot::LocalMachine, CProxyConfig::kRegistryKey, "ProxyPort", 1);
     m_server.SetHostsPage(UpdateServerStandIn::HostsDocument({{"Demo", "closed", "Closed for the weekend"}}));
     EXPECT_EQ(Check(), 2);
@@ -156,6 +161,32 @@ TEST_F(ServerCheckTest, FallsBackFromTheStoredProxyToTheDesktopSettings) {
     ASSERT_NE(desktop, std::string::npos);
     EXPECT_LT(stored, desktop);
     EXPECT_EQ(log.find("Try direct connection"), std::string::npos);
+}
+
+// The stored proxy settings name a proxy script: the script, served from
+// loopback, names a proxy that refuses and then one that forwards, and the
+// check reaches the host through the second.
+TEST_F(ServerCheckTest, AProxyScriptLeadsThroughItsCandidatesToTheHost) {
+    m_environment.Set("http_proxy", "");
+    m_environment.Set("HTTP_PROXY", "");
+    testing_support::ConnectProxyStandIn proxy;
+    testing_support::HttpStandIn scripts;
+    scripts.ServeContent("/proxy.pac",
+                         "function FindProxyForURL(url, host) {\n"
+                         "  return 'PROXY 127.0.0.1:1; PROXY 127.0.0.1:" +
+                             std::to_string(proxy.Port()) +
+                             "; DIRECT';\n"
+                             "}\n",
+                         testing_support::HttpStandIn::Ranges::Honour);
+    m_registry.SetString(plat::RegistryRoot::LocalMachine, CProxyConfig::kRegistryKey, "ProxyPACURL",
+                         scripts.Url("/proxy.pac"));
+    m_server.SetHostsPage(UpdateServerStandIn::HostsDocument({{"Demo", "closed", "Closed for the weekend"}}));
+    EXPECT_EQ(Check(), 2);
+    EXPECT_EQ(m_engine.serverText, "Closed for the weekend");
+    EXPECT_EQ(proxy.Targets(), std::vector<std::string>{"127.0.0.1:" + std::to_string(m_server.Port())});
+    const std::string log = Log();
+    EXPECT_NE(log.find("Try SLM proxy connection"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Try IE proxy connection"), std::string::npos) << "the script's proxy was enough";
 }
 
 TEST_F(ServerCheckTest, ConnectsToTheDownloadHost) {
@@ -196,10 +227,12 @@ TEST_F(ServerCheckTest, StandInServesDescriptorSetsAndTheirFiles) {
     using Set = UpdateServerStandIn::DescriptorSet;
     std::unique_ptr<CHttpSession> session = SessionForProxyMode(2, m_settings);
     ASSERT_EQ(Connect(m_engine, *session, m_server.HostAndPort(), UpdateServerStandIn::kPage), 0);
-    for (const Set set : {Set::Install, Set::Update, Set::Groups, Set::Forced, Set::RefFolders, Set::HostilePaths}) {
+    for (const Set set :
+         {Set::Install, Set::Update, Set::Groups, Set::Forced, Set::RefFolders, Set::HostilePaths}) {
         m_server.SetDescriptorSet(set);
         std::string descriptor;
-        ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, "SLM/UpdaterDescriptor.xml", descriptor));
+        ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, "SLM/UpdaterDescriptor.xml",
+                                 descriptor));
         pugi::xml_document top;
         ASSERT_TRUE(top.load_string(descriptor.c_str()));
         EXPECT_STREQ(top.document_element().name(), "system");
@@ -212,10 +245,12 @@ TEST_F(ServerCheckTest, StandInServesDescriptorSetsAndTheirFiles) {
         EXPECT_STREQ(included.document_element().name(), "include");
         for (const pugi::xpath_node& component : included.select_nodes("//component")) {
             for (const pugi::xpath_node& file : component.node().select_nodes(".//file")) {
-                const std::string serverPath = std::string(component.node().attribute("serverfolder").value()) +
-                                               "/" + file.node().attribute("servername").value();
+                const std::string serverPath =
+                    std::string(component.node().attribute("serverfolder").value()) + "/" +
+                    file.node().attribute("servername").value();
                 std::string content;
-                ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, serverPath, content)) << serverPath;
+                ASSERT_TRUE(PostDownload(m_engine, *session, kMsgDownloadingFile, {}, serverPath, content))
+                    << serverPath;
                 EXPECT_EQ(std::to_string(content.size()), file.node().attribute("size").value());
             }
         }

@@ -1,5 +1,6 @@
 #include "trading/backends/drv/Dravik.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -118,7 +119,10 @@ void OnLevel2Callback(std::int32_t session, std::int32_t /*zero*/, const char* s
                       std::int32_t firstCount, std::int32_t secondCount, const TAPIBookEntry* first,
                       const TAPIBookEntry* second, const TAPIBookSummary* /*summary*/) {
     if (Dravik* adapter = FindDravikByHandle(session)) {
-        adapter->OnLevel2(TextOf(symbol), first ? firstCount : 0, second ? secondCount : 0, first, second);
+        // A null side is empty; a negative count (a side the message does
+        // not carry) stays as it is.
+        adapter->OnLevel2(TextOf(symbol), first ? firstCount : std::min(firstCount, 0),
+                          second ? secondCount : std::min(secondCount, 0), first, second);
     }
 }
 
@@ -470,22 +474,28 @@ void Dravik::OnLastOrderStatus(const std::string& accountId, const std::string& 
 
 void Dravik::OnLevel2(const std::string& symbol, int firstCount, int secondCount, const TAPIBookEntry* first,
                       const TAPIBookEntry* second) {
-    if (!FindSymbolData(symbol, true)) {
+    const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true);
+    if (!set) {
         return;
     }
-    {
-        Guard quotesGuard(m_quotesLock);
-        DepthBook& book = m_depthBooks[symbol];
-        book.first.clear();
-        book.second.clear();
-        book.marker = 0;
-        for (int i = 0; i < secondCount; ++i) {
-            book.first.push_back({second[i].price, second[i].size});
+    const auto levels = [](const TAPIBookEntry* entries, int count) {
+        std::vector<PriceLevel> side;
+        for (int i = 0; i < count; ++i) {
+            side.push_back({entries[i].price, entries[i].size});
         }
-        for (int i = 0; i < firstCount; ++i) {
-            book.second.push_back({first[i].price, first[i].size});
+        return side;
+    };
+    // The library's second array is the first side of the symbol's depth. A
+    // TotalView message may carry one side only: the other keeps its levels.
+    set->ChangeSymbolInfo([&](DataSetVectors& depth) {
+        if (secondCount >= 0) {
+            depth.asks = levels(second, secondCount);
         }
-    }
+        if (firstCount >= 0) {
+            depth.bids = levels(first, firstCount);
+        }
+        depth.imbalance = 0;
+    });
     if (const HWND mainWindow = GetMainWindow()) {
         plat::MessageBus::Instance().Post(mainWindow, plat::Message{RWM_API_DOM_UPDATE, 0, 0, {}});
     }
@@ -503,16 +513,6 @@ bool Dravik::GetL1Quote(const std::string& symbol, DRVL1Quote& quote) {
         return false;
     }
     quote = found->second;
-    return true;
-}
-
-bool Dravik::GetDepthBook(const std::string& symbol, DepthBook& book) {
-    Guard quotesGuard(m_quotesLock);
-    const auto found = m_depthBooks.find(symbol);
-    if (found == m_depthBooks.end()) {
-        return false;
-    }
-    book = found->second;
     return true;
 }
 

@@ -101,18 +101,6 @@ public:
         plat::OleDate start;
     };
 
-    // The Level II book of a symbol: first and second side as the library's
-    // callback orders them (the first side from its second array).
-    struct DepthLevel {
-        double price = 0.0;
-        std::int32_t size = 0;
-    };
-    struct DepthBook {
-        std::vector<DepthLevel> first;
-        std::vector<DepthLevel> second;
-        std::int32_t marker = 0;
-    };
-
     // The library must be bound (DRVLibrary::Load); the adapter opens its
     // session, registers itself and installs its callbacks at once, so it is
     // made on the thread that pumps the library's deliveries.
@@ -160,7 +148,6 @@ public:
     // Copies for readers outside the locks.
     std::string GetLastOrderStatus();
     bool GetL1Quote(const std::string& symbol, DRVL1Quote& quote);
-    bool GetDepthBook(const std::string& symbol, DepthBook& book);
     std::shared_ptr<DRVAccount> FindAccount(const std::string& accountId);
     std::tm GetSessionStartTime();
     int GetWhichDisplayChartPL() const { return m_whichDisplayChartPL; }
@@ -260,7 +247,12 @@ public:
 
     // --- Orders and order updates (Dravik_Orders.cpp).
 
+    // Sends a local order of a kind the broker takes; any other kind is
+    // refused with the user told and the order kept among the orders not
+    // sent.
     void ExecuteOrder(Order_Local& order) override;
+    // Market, limit and stop: the kinds the broker's order string has.
+    bool IsOrderKindAllowed(OrderKind kind) override;
     bool ChangeOrder(const DrawnOrder& order, int value) override;
     bool DeleteOrder(const std::string& id, int flag) override;
     bool CancelOrder(const std::string& id) override;
@@ -271,7 +263,9 @@ public:
     void ExitAll(const std::string& symbol, int mode) override;
     int CollectOrders(std::map<std::string, std::shared_ptr<Order>>& orders, const std::string& symbol,
                       int kindsMask) override;
-    std::string GetAccountValueText(const std::string& orderNumber);
+    // The symbol of the broker order of that number in any account; empty
+    // when none holds it.
+    std::string GetOrderSymbol(const std::string& orderNumber) override;
     std::string FormatPrice(const std::string& symbol, double price, int digits) override;
     double ParsePrice(const std::string& text, const std::string& symbol) override;
     // A number in the ordinary stream form (6 significant digits).
@@ -405,7 +399,6 @@ private:
 
     Lock m_quotesLock;
     std::map<std::string, DRVL1Quote> m_quotes;
-    std::map<std::string, DepthBook> m_depthBooks;
 
     std::vector<std::string> m_keyInfoRowTitles;
 

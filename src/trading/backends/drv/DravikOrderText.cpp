@@ -44,6 +44,10 @@ bool IsSafeOrderValue(std::string_view value) {
     });
 }
 
+bool IsBrokerOrderKind(int kind) {
+    return kind == 0 || kind == 4 || kind == 5;
+}
+
 std::string OrderPriceText(double price) {
     return FormatPriceText(price, price < 1.0 ? 4 : 2);
 }
@@ -56,7 +60,7 @@ std::string BuildOrderLeg(bool buy, int kind, int quantity, const std::string& s
         leg += "gtc~ordtype" + suffix + "=limit~price" + suffix + "=" + OrderPriceText(price);
     else if (kind == 5)
         leg += "gtc~ordtype" + suffix + "=stop_market~actprice" + suffix + "=" + OrderPriceText(price);
-    else if (kind >= 0 && kind <= 3)
+    else if (kind == 0)
         leg += "day~ordtype" + suffix + "=market";
     leg += "~quantity" + suffix + "=" + std::to_string(quantity);
     leg += "~symbol" + suffix + "=" + symbol;
@@ -66,6 +70,8 @@ std::string BuildOrderLeg(bool buy, int kind, int quantity, const std::string& s
 std::optional<std::string> BuildOrderText(const std::string& accountId, const Order& order,
                                           const std::string& orderId) {
     const std::string symbol = order.GetSymbol();
+    if (!IsBrokerOrderKind(order.GetOrderKind()))
+        return std::nullopt;
     if (!IsSafeOrderValue(accountId) || !IsSafeOrderValue(orderId) || !IsSafeOrderValue(symbol))
         return std::nullopt;
 

@@ -26,19 +26,26 @@ inline constexpr int kReplaceCommand = 5;
 // "~", "=", "|", "<", "," and no control character.
 bool IsSafeOrderValue(std::string_view value);
 
+// True for the order kinds the broker's order string has a type for: 0
+// market, 4 limit and 5 stop. Market-on-open, market-on-close and
+// market-if-touched have none, and sending them as plain market orders would
+// fill them at once.
+bool IsBrokerOrderKind(int kind);
+
 // A price as an order leg writes it: fixed, 4 decimals below 1.0, else 2.
 std::string OrderPriceText(double price);
 
-// One leg: action, expire (with order type and price by kind: 4 limit, 5
-// stop, 0 to 3 market, any other kind an empty expire and no type), quantity
-// and symbol, each key followed by the suffix.
+// One leg: action, expire (with order type and price by kind: 0 day market,
+// 4 gtc limit, 5 gtc stop, any other kind an empty expire and no type),
+// quantity and symbol, each key followed by the suffix.
 std::string BuildOrderLeg(bool buy, int kind, int quantity, const std::string& symbol, double price,
                           const std::string& suffix);
 
 // The whole order text of an order for the account: a single leg, or the
 // two- or three-leg ticket when the order carries a stop and/or a limit
-// price. orderId "-1" writes no "orderid" field. Nothing when the account,
-// the order id or the symbol holds a character that would split the text.
+// price. orderId "-1" writes no "orderid" field. Nothing when the order's
+// kind is not one the broker takes, or when the account, the order id or the
+// symbol holds a character that would split the text.
 std::optional<std::string> BuildOrderText(const std::string& accountId, const Order& order,
                                           const std::string& orderId);
 

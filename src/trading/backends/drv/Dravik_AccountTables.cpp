@@ -305,9 +305,11 @@ bool Dravik::IsAcctTableColumnSortable(int /*table*/, int /*column*/) {
     return true;
 }
 
-// No row menu: the tables' rows take no commands (OnAcctTableCommand).
-int Dravik::GetAcctTableKeyColumn(int /*table*/) {
-    return -1;
+// The working and open orders name their rows by their first column (the
+// ticket, the CUSIP): a double click on a working order opens its symbol's
+// chart. No row takes a menu command (OnAcctTableCommand).
+int Dravik::GetAcctTableKeyColumn(int table) {
+    return table == kWorkingOrdersTable || table == kOpenOrdersTable ? 0 : -1;
 }
 
 int Dravik::GetAcctTableMenuFlags(int /*table*/) {

@@ -4,15 +4,17 @@
 // transactions. A broker order enters an account only through an order-
 // status record; sending one creates nothing locally.
 //
-// What the user must hear of: a text the library refused to take, an
+// What the user must hear of: an order of a kind the broker does not take
+// (never sent as another kind), a text the library refused to take, an
 // acknowledgement that carries an error, and a replacement that was not
 // placed because its cancel was not confirmed. Each reaches the user as an
-// "Order Error!" box, and a local order the library did not take stays in
-// the local orders.
+// "Order Error!" box, and a local order that was not sent stays in the local
+// orders.
 
 #include <cmath>
 #include <cstring>
 
+#include "foundation/Formatting.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/TimeZones.h"
 #include "trading/DrawnOrder.h"
@@ -31,6 +33,12 @@ constexpr int kCancelReplySize = 64;
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The order types of a status record that the program sends again as the
+// same kind: market, limit and stop.
+bool IsSendableOrderType(char letter) {
+    return letter == 'M' || letter == 'L' || letter == 'S';
 }
 
 // The US Eastern time of day now, the clock the broker's transaction
@@ -62,11 +70,23 @@ std::string Dravik::NumberText(double value) {
     return TRAPI::DRV::NumberText(value);
 }
 
+bool Dravik::IsOrderKindAllowed(OrderKind kind) {
+    return IsBrokerOrderKind(static_cast<int>(kind));
+}
+
 void Dravik::ExecuteOrder(Order_Local& order) {
     const std::string id = order.GetId();
     if (!StartsWith(id, "LOCAL")) {
         TradingApi::ExecuteOrder(order);
         LocalOrders().Erase(id);
+        return;
+    }
+    if (!IsBrokerOrderKind(order.GetOrderKind())) {
+        // Never sent as another kind: the user changes it or deletes it.
+        order.SetLocal(true);
+        ReportOrderError("The stock broker takes market, limit and stop orders only: the " +
+                         OrderKindText(order.GetOrderKind(), true) + " order for " + order.GetSymbol() +
+                         " was not sent.");
         return;
     }
     const std::string account = GetSelectedAccountId();
@@ -114,8 +134,16 @@ bool Dravik::SendTransactionChange(const DRVTransaction& transaction, std::uint3
                                    const OrderPoint& entry, double stopPrice, double limitPrice) {
     if (flags == 0)
         return false;
-    DRVTransaction copy(transaction);
     const OrderStatusRecord& record = transaction.Record();
+    if (!IsSendableOrderType(record.orderType[0])) {
+        // A trailing stop or a stop-limit order would go out again as a
+        // market order and fill at once.
+        ReportOrderError(
+            "Order " + transaction.GetId() + " was not changed: the program sends market, limit " +
+            "and stop orders only, and this one is of type " + FieldString(record.orderType) + ".");
+        return false;
+    }
+    DRVTransaction copy(transaction);
     std::string id = "-1";
     int command = kReplaceCommand;
     if (record.enhancedOrder == -1 && record.fillCount == 0) {
@@ -312,7 +340,7 @@ int Dravik::CollectOrders(std::map<std::string, std::shared_ptr<Order>>& orders,
     return static_cast<int>(orders.size());
 }
 
-std::string Dravik::GetAccountValueText(const std::string& orderNumber) {
+std::string Dravik::GetOrderSymbol(const std::string& orderNumber) {
     Guard lock(m_accountsLock);
     std::string result;
     for (const auto& [accountId, account] : m_accounts) {

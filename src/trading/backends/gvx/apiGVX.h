@@ -109,21 +109,10 @@ public:
         bool flag = false;
     };
 
-    // The depth of market and volume histogram of a symbol, for the ladder.
-    struct DepthBook {
-        static constexpr std::int32_t kHighestReset = -2147483647;
-        static constexpr std::int32_t kLowestReset = 2147483647;
-
-        std::vector<std::pair<double, std::int32_t>> first;   // from the broker's second side
-        std::vector<std::pair<double, std::int32_t>> second;  // from the broker's first side
-        std::int32_t imbalance = 0;
-        std::int32_t highestImbalance = kHighestReset;
-        std::int32_t lowestImbalance = kLowestReset;
-        std::vector<std::pair<double, std::int32_t>> histogram;
-        std::int32_t histogramTotal = 0;
-        double histogramHigh = 0.0;
-        double histogramLow = 0.0;
-    };
+    // Where a depth subscription starts the symbol's highest and lowest
+    // imbalance.
+    static constexpr std::int32_t kHighestImbalanceReset = -2147483647;
+    static constexpr std::int32_t kLowestImbalanceReset = 2147483647;
 
     // Where the events of broker objects made from now on run: the program
     // binds the GUI thread's dispatcher at start-up, a test its pumped loop.
@@ -222,8 +211,6 @@ public:
     void UnsubscribeDepth() override;
     void UnsubscribeData(const std::string& symbol) override;
     bool GetNetChange(double& change, double& percent, const std::string& symbol, int priceField) override;
-    // A copy of the symbol's depth and histogram; false when it has none.
-    bool GetDepthBook(const std::string& symbol, DepthBook& book) const;
     const std::string& GetDomSymbol() const { return m_domSymbol; }
 
     // History (apiGVX_History.cpp).
@@ -555,8 +542,6 @@ protected:
     // Frees the place of a finished history request of the symbol and time
     // frame and starts the oldest queued one.
     void FinishHistoryRequest(const std::string& symbol, int minutes);
-    // Depth of market of a symbol, made when missing; under m_depthLock.
-    DepthBook& DepthOf(const std::string& symbol);
     // A column this back-end adds to a table; null for the trading core's.
     const AcctTableColumn* ExtraColumn(int table, int column);
     // Handlers of the events this section takes (the sink dispatches to them).
@@ -608,11 +593,11 @@ protected:
     std::string m_treeBaseIt;
     std::map<std::string, std::vector<OptionEntry>> m_optionChains;
 
+    // The depth itself goes into the symbol's data set.
     std::string m_domSymbol;
     plat::OleDate m_lastDomPost;
     plat::OleDate m_lastHistogramPost;
-    mutable Lock m_depthLock;
-    std::map<std::string, DepthBook> m_depth;
+    mutable Lock m_depthLock;  // guards the three above
 
     mutable Lock m_historyLock;
     std::vector<HistoryRequest> m_activeHistory;

@@ -23,34 +23,30 @@ std::string OptionRootOf(const std::string& symbol) {
     return symbol.substr(0, letter - 1);
 }
 
-// The date of the set's last main-series record; invalid when it has none.
+// The time of the set's newest quote record: every price event of the broker
+// adds one, so depth that changes with the prices is told at their pace.
+// Invalid when the set has none.
 plat::OleDate LastRecordDate(const BaseData& set) {
-    PriceRecord last;
-    for (const int interval : {BaseData::TICKS, BaseData::MINUTE_1, BaseData::DAILY}) {
-        if (set.GetLastBar(interval, last)) {
-            return plat::OleDate(last.GetDate());
-        }
+    const int count = set.GetTickCount();
+    return count > 0 ? set.GetTick(count - 1).time : plat::OleDate(0.0, plat::OleStatus::Invalid);
+}
+
+// The broker's price and size lists of one side as levels; the two lists
+// may differ in length, and only the pairs both hold are read.
+std::vector<PriceLevel> LevelsOf(const std::vector<float>& prices, const std::vector<std::int32_t>& sizes,
+                                 std::int64_t& total) {
+    std::vector<PriceLevel> levels;
+    const std::size_t count = std::min(prices.size(), sizes.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        levels.push_back({static_cast<double>(prices[i]), sizes[i]});
+        total += sizes[i];
     }
-    return plat::OleDate(0.0, plat::OleStatus::Invalid);
+    return levels;
 }
 
 constexpr double kPostStep = 0.00001;  // days
 
 }  // namespace
-
-apiGVX::DepthBook& apiGVX::DepthOf(const std::string& symbol) {
-    return m_depth[symbol];
-}
-
-bool apiGVX::GetDepthBook(const std::string& symbol, DepthBook& book) const {
-    Guard guard(m_depthLock);
-    const auto found = m_depth.find(symbol);
-    if (found == m_depth.end()) {
-        return false;
-    }
-    book = found->second;
-    return true;
-}
 
 void apiGVX::SubscribeDepthAndHistory(const std::string& symbol) {
     const std::shared_ptr<GVXAPICOM::GvxContract> contract = FindContract(symbol);
@@ -63,10 +59,12 @@ void apiGVX::SubscribeDepthAndHistory(const std::string& symbol) {
             return;
         }
         m_domSymbol = symbol;
-        FindSymbolData(symbol, true);
-        DepthBook& book = DepthOf(symbol);
-        book.highestImbalance = DepthBook::kHighestReset;
-        book.lowestImbalance = DepthBook::kLowestReset;
+        if (const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true)) {
+            set->ChangeSymbolInfo([](DataSetVectors& depth) {
+                depth.highestImbalance = kHighestImbalanceReset;
+                depth.lowestImbalance = kLowestImbalanceReset;
+            });
+        }
         m_lastDomPost = kPostStart;
         m_lastHistogramPost = kPostStart;
     }
@@ -154,35 +152,26 @@ void apiGVX::HandleDomUpdate(const std::shared_ptr<GVXAPICOM::GvxContract>& cont
     const std::string symbol = contract->Name();
     const GVXAPICOM::GvxDepth depth = contract->Depth();
     const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true);
+    if (set) {
+        std::int64_t totalA = 0;
+        std::int64_t totalB = 0;
+        std::vector<PriceLevel> asks = LevelsOf(depth.askPrices, depth.askSizes, totalA);
+        std::vector<PriceLevel> bids = LevelsOf(depth.bidPrices, depth.bidSizes, totalB);
+        const auto imbalance = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(totalA - totalB, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+        set->ChangeSymbolInfo([&](DataSetVectors& book) {
+            book.asks = std::move(asks);
+            book.bids = std::move(bids);
+            book.imbalance = imbalance;
+            book.highestImbalance = std::max(book.highestImbalance, imbalance);
+            book.lowestImbalance = std::min(book.lowestImbalance, imbalance);
+        });
+    }
     bool post = false;
     bool cancel = false;
     {
         Guard guard(m_depthLock);
-        DepthBook& book = DepthOf(symbol);
-        book.first.clear();
-        book.second.clear();
-        book.imbalance = 0;
-        // The size and price lists of a side may differ in length: only the
-        // pairs both hold are read.
-        std::int64_t totalA = 0;
-        const std::size_t asks = std::min(depth.askSizes.size(), depth.askPrices.size());
-        for (std::size_t i = 0; i < asks; ++i) {
-            book.first.emplace_back(static_cast<double>(depth.askPrices[i]), depth.askSizes[i]);
-            totalA += depth.askSizes[i];
-        }
-        std::int64_t totalB = 0;
-        const std::size_t bids = std::min(depth.bidSizes.size(), depth.bidPrices.size());
-        for (std::size_t i = 0; i < bids; ++i) {
-            book.second.emplace_back(static_cast<double>(depth.bidPrices[i]), depth.bidSizes[i]);
-            totalB += depth.bidSizes[i];
-        }
-        const std::int64_t imbalance =
-            std::clamp<std::int64_t>(totalA - totalB, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max());
-        book.imbalance = static_cast<std::int32_t>(imbalance);
-        book.highestImbalance = std::max(book.highestImbalance, book.imbalance);
-        book.lowestImbalance = std::min(book.lowestImbalance, book.imbalance);
-
         const plat::OleDate last = set ? LastRecordDate(*set) : plat::OleDate(0.0, plat::OleStatus::Invalid);
         if (last.IsValid() && last.Raw() - m_lastDomPost.Raw() >= kPostStep) {
             m_lastDomPost = last;
@@ -209,23 +198,28 @@ void apiGVX::HandleHistogramUpdate(const std::shared_ptr<GVXAPICOM::GvxSubscript
     }
     const std::string symbol = contract->Name();
     const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true);
-    bool post = false;
-    bool cancel = false;
-    {
-        Guard guard(m_depthLock);
-        DepthBook& book = DepthOf(symbol);
-        book.histogram.clear();
-        book.histogramTotal = histogram->Total();
+    if (set) {
+        std::vector<PriceLevel> volumes;
         double high = std::numeric_limits<double>::lowest();
         double low = std::numeric_limits<double>::max();
         for (int i = 0; i < histogram->Count(); ++i) {
             const double price = histogram->Price(i);
             high = std::max(high, price);
             low = std::min(low, price);
-            book.histogram.emplace_back(price, histogram->Volume(i));
+            volumes.push_back({price, histogram->Volume(i)});
         }
-        book.histogramHigh = high;
-        book.histogramLow = low;
+        const std::int32_t total = histogram->Total();
+        set->ChangeSymbolInfo([&](DataSetVectors& book) {
+            book.volumes = std::move(volumes);
+            book.volumeTotal = total;
+            book.volumeHigh = high;
+            book.volumeLow = low;
+        });
+    }
+    bool post = false;
+    bool cancel = false;
+    {
+        Guard guard(m_depthLock);
         const plat::OleDate last = set ? LastRecordDate(*set) : plat::OleDate(0.0, plat::OleStatus::Invalid);
         if (last.IsValid() && last.Raw() - m_lastHistogramPost.Raw() >= kPostStep) {
             m_lastHistogramPost = last;

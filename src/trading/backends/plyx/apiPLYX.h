@@ -122,14 +122,6 @@ public:
     // then no box is shown.
     static void BindGuiDispatcher(plat::Dispatcher* dispatcher);
 
-    // The depth of market of the watched symbol: its ask and its bid as one
-    // level each, sizes 0.
-    struct DepthBook {
-        std::vector<std::pair<double, std::int32_t>> first;   // the ask
-        std::vector<std::pair<double, std::int32_t>> second;  // the bid
-        std::int32_t imbalance = 0;
-    };
-
     // What the event thread counts and collects over one batch of events for
     // the orders and trades handlers.
     struct EventBatch {
@@ -201,9 +193,6 @@ public:
 
     // Event thread (apiPLYX_EventThread.cpp).
     void PlyxEventThread();
-    // The watched symbol's depth; false when the symbol is not the one
-    // watched or no offer came for it yet.
-    bool GetDepthBook(const std::string& symbol, DepthBook& book) const;
 
     // History (apiPLYX_History.cpp).
     int GetRequestInterval(int minutes) const override;
@@ -532,8 +521,8 @@ public:
     // Position cells and totals (apiPLYX_PositionCells.cpp).
     std::string GetPositionCellText(int row, int column) override;
     void AccumulatePositionTotals(const std::string& symbol, PositionTotals& totals) override;
-    // Sets a local order's entry with its price cut to the pair's decimals;
-    // false when there is no such order.
+    // Sets a local order's entry with its price rounded to the pair's
+    // decimals (half away from zero); false when there is no such order.
     virtual bool SetLocalOrderEntryTruncated(const std::string& id, const OrderPoint& point, int value);
 
     // Quick key information (apiPLYX_QuickKeyInfo.cpp): a click on a label
@@ -653,9 +642,6 @@ protected:
     std::atomic<bool> m_EventThreadActive{false};
     std::mutex m_ThreadsLock;   // guards m_EventThread and m_LoginThread
     mutable std::mutex m_BaseTimeZoneLock;
-    mutable Lock m_DepthLock;
-    DepthBook m_WatchDepth;  // of m_WatchSymbol
-    std::string m_WatchDepthSymbol;
 };
 
 // The back-end of a forex broker profile (0x10002).

@@ -324,21 +324,14 @@ void apiPLYX::FeedQuote(BaseData& set, const PLYX_OfferRow& offer, bool watched)
     set.PostQuoteChanged(tick);
     set.UpdateDrawnSeries(tick);
     if (watched) {
-        Guard guard(m_DepthLock);
-        m_WatchDepthSymbol = offer.Instrument;
-        m_WatchDepth.first.assign(1, {tick.ask, 0});
-        m_WatchDepth.second.assign(1, {tick.bid, 0});
-        m_WatchDepth.imbalance = 0;
+        // The runtime gives no depth: the watched pair's ladder shows its
+        // ask and its bid as one level each, without sizes.
+        set.ChangeSymbolInfo([&tick](DataSetVectors& depth) {
+            depth.asks.assign(1, {tick.ask, 0});
+            depth.bids.assign(1, {tick.bid, 0});
+            depth.imbalance = 0;
+        });
     }
-}
-
-bool apiPLYX::GetDepthBook(const std::string& symbol, DepthBook& book) const {
-    Guard guard(m_DepthLock);
-    if (symbol.empty() || symbol != m_WatchDepthSymbol) {
-        return false;
-    }
-    book = m_WatchDepth;
-    return true;
 }
 
 }  // namespace TRAPI::PLYX

@@ -121,10 +121,11 @@ bool apiPLYX::SetLocalOrderEntryTruncated(const std::string& id, const OrderPoin
     if (!order) {
         return false;
     }
-    // Cut, not rounded, to the pair's decimals.
-    const double scale = std::trunc(std::pow(10.0, GetPriceDecimals(order->GetSymbol())));
+    // Rounded half away from zero to the pair's decimals: cut, a price such as
+    // 1.15 (1.1499999... in binary) lost a point in its last digit.
+    const double scale = std::pow(10.0, GetPriceDecimals(order->GetSymbol()));
     OrderPoint entry = point;
-    entry.price = std::trunc(scale * point.price) / scale;
+    entry.price = std::round(scale * point.price) / scale;
     LocalOrders().Update(id, [&](Order_Local& local) { local.SetEntryPoint(entry); });
     DataChange(std::string(), false);
     return true;

@@ -1,13 +1,19 @@
 #include "trading/backends/simulator/Simulator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/DebugTrace.h"
+#include "foundation/Formatting.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
 #include "platform/MessageBus.h"
+#include "platform/Prompter.h"
+#include "platform/Services.h"
 #include "platform/StrFormat.h"
+#include "trading/Order_Local.h"
 #include "trading/backends/BackEndFactory.h"
 
 namespace TRAPI::SIM {
@@ -27,7 +33,27 @@ std::string ListedForm(const std::string& symbol) {
     return BaseData::WireSymbol(symbol);
 }
 
+std::atomic<plat::Dispatcher*> g_guiDispatcher{nullptr};
+
 }  // namespace
+
+void Simulator::BindGuiDispatcher(plat::Dispatcher* dispatcher) {
+    g_guiDispatcher.store(dispatcher);
+}
+
+void Simulator::ExecuteOrder(Order_Local& order) {
+    const std::string text = "The simulator does not trade: the " +
+                             OrderKindText(order.GetOrderKind(), true) + " order to " +
+                             (order.IsBuy() ? "buy " : "sell ") + order.GetSymbol() +
+                             " was not placed. Log in to a broker to trade.";
+    DebugTrace("Simulator::ExecuteOrder() - %s\n", text.c_str());
+    LocalOrders().Erase(order.GetId());  // `order` is gone from here on
+    if (plat::Dispatcher* dispatcher = g_guiDispatcher.load()) {
+        dispatcher->Post([text] {
+            plat::Services::GetPrompter().MessageBox(text, "Order Not Placed", MB_OK | MB_ICONWARNING);
+        });
+    }
+}
 
 const std::vector<std::string>& Simulator::Symbols() {
     static const std::vector<std::string> symbols = {
@@ -121,6 +147,8 @@ std::string Simulator::GetSelectedAccountId() {
 }
 
 void Simulator::UnsubscribeData(const std::string& /*symbol*/) {}
+
+void Simulator::SubscribeDepthAndHistory(const std::string& /*symbol*/) {}
 
 bool Simulator::GetNetChange(double& /*change*/, double& /*percent*/, const std::string& /*symbol*/,
                              int /*priceField*/) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "marketdata/DataServiceSettings.h"
+#include "platform/Dispatcher.h"
 #include "trading/TradingApi.h"
 
 namespace TRAPI::SIM {
@@ -12,8 +13,9 @@ namespace TRAPI::SIM {
 // The back-end of the two simulator profiles (forex 0x10001, stocks 0x20001):
 // charts and market data from the data service, no broker. It logs in at
 // once, has one account "SIMULATOR", knows 32 forex pairs, shows placeholder
-// account tables and keeps local orders with the base operations; an executed
-// order only counts its execution.
+// account tables and keeps local orders with the base operations. It trades
+// nothing: an order sent to it is refused, taken out of the local orders and
+// the user told so, never left looking placed.
 class Simulator : public TradingApi {
 public:
     static constexpr int kTableCount = 7;
@@ -22,6 +24,10 @@ public:
 
     Simulator(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings settings);
     ~Simulator() override;
+
+    // Where the refusals of orders are shown: the GUI thread's dispatcher,
+    // bound by the program (none: they are only traced).
+    static void BindGuiDispatcher(plat::Dispatcher* dispatcher);
 
     std::string GetSettingsPrefix() const override;
     // Posts RWM_API_RESPOND_LOGON (0, 0) to the window at once.
@@ -41,6 +47,8 @@ public:
     void SelectAccount(const std::string& accountId) override;
     std::string GetSelectedAccountId() override;
     void UnsubscribeData(const std::string& symbol) override;
+    // The simulator has no depth of market: its ladder shows the quotes only.
+    void SubscribeDepthAndHistory(const std::string& symbol) override;
     bool GetNetChange(double& change, double& percent, const std::string& symbol, int priceField) override;
     int GetWatchItemCount() override;
     std::string GetWatchItemCell(const std::string& symbol, int column) override;
@@ -65,6 +73,9 @@ public:
     void ClosePositions(const std::vector<std::string>& ids) override;
     void ReversePosition(const std::string& id) override;
     void ReversePositions(const std::vector<std::string>& ids) override;
+    // Refuses the order (see the class comment): called under the local
+    // orders' lock, so the message box comes later, from the GUI's loop.
+    void ExecuteOrder(Order_Local& order) override;
     // Local orders stay: the simulator has no positions to exit.
     void ExitAll(const std::string& symbol, int mode) override;
     int GetAcctTableKeyColumn(int table) override;

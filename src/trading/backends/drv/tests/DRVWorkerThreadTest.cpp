@@ -54,8 +54,8 @@ TEST(DRVWorkerThread, RunsDueTasksAndKeepsOnlyThoseThatReArm) {
     auto thrice = std::make_shared<CountingTask>(0ms, 20ms, 2);
     running.worker.addTask(once);
     running.worker.addTask(thrice);
-    ASSERT_TRUE(testing_support::Eventually([&] { return thrice->runs == 3; }, 5s));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(testing_support::Eventually([&] { return thrice->runs == 3; }));
+    std::this_thread::sleep_for(100ms);  // a fourth run would come after 20 ms: a short look shows none
     EXPECT_EQ(once->runs, 1);
     EXPECT_EQ(thrice->runs, 3);
     // Started, and one report per task added.
@@ -64,14 +64,14 @@ TEST(DRVWorkerThread, RunsDueTasksAndKeepsOnlyThoseThatReArm) {
 
 TEST(DRVWorkerThread, AFutureTaskWaitsAndShortensTheWait) {
     RunningWorker running;
-    auto later = std::make_shared<CountingTask>(300ms, 0ms, 0);
+    auto later = std::make_shared<CountingTask>(1s, 0ms, 0);
     const auto start = std::chrono::steady_clock::now();
     running.worker.addTask(later);
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(100ms);  // well before it is due: a short look shows it waiting
     EXPECT_EQ(later->runs, 0);
-    ASSERT_TRUE(testing_support::Eventually([&] { return later->runs == 1; }, 5s));
+    ASSERT_TRUE(testing_support::Eventually([&] { return later->runs == 1; }));
     // Woken by its due time, not by the six-hour bound.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound);
 }
 
 TEST(DRVWorkerThread, StopEndsTheThreadAtOnceWithoutRunningWhatWaits) {
@@ -83,7 +83,7 @@ TEST(DRVWorkerThread, StopEndsTheThreadAtOnceWithoutRunningWhatWaits) {
     const auto start = std::chrono::steady_clock::now();
     worker.Stop();
     thread.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound);
     EXPECT_TRUE(worker.IsStopRequested());
     EXPECT_EQ(distant->runs, 0);
 }

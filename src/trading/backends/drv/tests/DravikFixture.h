@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 #include "testing/RecordingSink.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
@@ -51,7 +52,7 @@ protected:
 
     // Logs in and pumps until the login window has its answer; the code
     // posted (0 logged in), or -1 when none came in time.
-    int LogIn(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    int LogIn(std::chrono::milliseconds timeout = testing_support::kEventBound);
     // Logs in and waits until the selected account's balances and positions
     // have come.
     void LogInWithAccounts();
@@ -61,7 +62,7 @@ protected:
     // Runs the event loop (and with it the library's deliveries) until done()
     // or the time is up; done().
     bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                   std::chrono::milliseconds timeout = testing_support::kEventBound);
 
     std::vector<int> LoginAnswers() const;
     int MainWindowCount(UINT message) const;

@@ -93,7 +93,7 @@ TEST_F(DravikHistoryTest, ARequestWithoutAnAnswerIsGivenUpAfterItsTimeOut) {
     Api().RequestHistory(Set("IBM"), BaseData::DAILY, kMonthAgo);
     Api().RequestHistory(Set("MSFT"), BaseData::DAILY, kMonthAgo);
     ASSERT_TRUE(
-        PumpUntil([&] { return Set("IBM")->GetSeriesState(BaseData::DAILY) == BaseData::kStateFailed; }, 3s));
+        PumpUntil([&] { return Set("IBM")->GetSeriesState(BaseData::DAILY) == BaseData::kStateFailed; }));
     // The queue moved on to the next request.
     EXPECT_EQ(Api().GetQueuedHistoryCount(), 1u);
     EXPECT_TRUE(Api().IsHistoryInFlight());

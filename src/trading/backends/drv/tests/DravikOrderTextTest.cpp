@@ -38,14 +38,10 @@ TEST(DravikOrderTextTest, WritesEveryShapeOfOrder) {
     const Case cases[] = {
         {"market buy", MakeOrder("XYZ", true, 0, 0.0, 100), "-1",
          "accountid=123~action=buy~expire=day~ordtype=market~quantity=100~symbol=XYZ"},
-        {"market on open and close are day market orders", MakeOrder("XYZ", false, 2, 0.0, 7), "-1",
-         "accountid=123~action=sell~expire=day~ordtype=market~quantity=7~symbol=XYZ"},
         {"limit sell", MakeOrder("XYZ", false, 4, 25.5, 100), "-1",
          "accountid=123~action=sell~expire=gtc~ordtype=limit~price=25.50~quantity=100~symbol=XYZ"},
         {"stop buy below one dollar", MakeOrder("XYZ", true, 5, 0.5, 100), "-1",
          "accountid=123~action=buy~expire=gtc~ordtype=stop_market~actprice=0.5000~quantity=100~symbol=XYZ"},
-        {"kind outside 0 to 5 has no type", MakeOrder("XYZ", true, 6, 3.0, 1), "-1",
-         "accountid=123~action=buy~expire=~quantity=1~symbol=XYZ"},
         {"stop and limit make the three-leg ticket", MakeOrder("XYZ", true, 0, 0.0, 100, 24.5, 27.0), "-1",
          "accountid=123" + otoca},
         {"a replacement names the order", MakeOrder("XYZ", true, 0, 0.0, 100, 24.5, 27.0), "41",
@@ -65,6 +61,20 @@ TEST(DravikOrderTextTest, WritesEveryShapeOfOrder) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(BuildOrderText("123", c.order, c.id), std::optional<std::string>(c.text));
     }
+}
+
+TEST(DravikOrderTextTest, WritesOnlyTheKindsTheBrokerTakes) {
+    // The broker's order string has no type for market-on-open, market-on-close
+    // or market-if-touched: such an order is never written as a market order.
+    for (const int kind : {1, 2, 3, 6, -1}) {
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(IsBrokerOrderKind(kind));
+        EXPECT_FALSE(BuildOrderText("123", MakeOrder("XYZ", true, kind, 3.0, 1), "-1").has_value());
+        EXPECT_FALSE(BuildOrderText("123", MakeOrder("XYZ", true, kind, 3.0, 1, 2.0, 4.0), "-1").has_value());
+        EXPECT_EQ(BuildOrderLeg(true, kind, 1, "XYZ", 3.0, ""), "~action=buy~expire=~quantity=1~symbol=XYZ");
+    }
+    for (const int kind : {0, 4, 5})
+        EXPECT_TRUE(IsBrokerOrderKind(kind)) << kind;
 }
 
 TEST(DravikOrderTextTest, WritesPricesWithTwoOrFourDecimals) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/RegisteredMessages.h"
+#include "trading/AcctTableMenu.h"
 #include "trading/DrawnOrder.h"
 #include "trading/backends/drv/DRVTransaction.h"
 #include "trading/backends/drv/Dravik.h"
@@ -86,6 +87,101 @@ TEST_F(DravikOrdersTest, SendsALocalOrderAndSeesItInTheTables) {
     EXPECT_EQ(Api().GetAcctTableText(kOpen, 0, 1, ""), "MSFT");
     EXPECT_EQ(Api().GetAcctTableText(kOpen, 0, 3, ""), "Sell");
     EXPECT_TRUE(OrderErrors().empty());
+}
+
+TEST_F(DravikOrdersTest, OffersOnlyTheKindsTheBrokerTakesAndRefusesTheOthers) {
+    using TRAPI::OrderKind;
+    for (const OrderKind kind : {OrderKind::Market, OrderKind::Limit, OrderKind::Stop})
+        EXPECT_TRUE(Api().IsOrderKindAllowed(kind)) << static_cast<int>(kind);
+    struct Case {
+        OrderKind kind;
+        const char* name;
+    };
+    const Case refused[] = {{OrderKind::MarketOnOpen, "Market On Open"},
+                            {OrderKind::MarketOnClose, "Market On Close"},
+                            {OrderKind::MarketIfTouched, "Market If Touched"}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Api().IsOrderKindAllowed(c.kind));
+        // One that reaches the back-end all the same (a stored workspace, an
+        // order made before) is never sent as a market order: the user is
+        // told and the order stays among the orders not sent.
+        const std::size_t errors = OrderErrors().size();
+        const std::string id = MakeLocalOrder("IBM", true, c.kind, 141.0, 10);
+        Api().SendLocalOrder(id);
+        ASSERT_EQ(OrderErrors().size(), errors + 1);
+        EXPECT_NE(
+            OrderErrors().back().text.find(std::string("the ") + c.name + " order for IBM was not sent"),
+            std::string::npos)
+            << OrderErrors().back().text;
+        bool kept = false;
+        for (int row = 0; row < Api().GetAcctTableRowCount(3); ++row)
+            kept = kept || Api().GetAcctTableText(3, row, 1, "") == id;
+        EXPECT_TRUE(kept);
+    }
+    EXPECT_EQ(Api().GetAcctTableRowCount(3), 3);
+    // A sent order would reach the broker at once: a short look shows none.
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(BrokerOrders().empty());
+    EXPECT_TRUE(TradeServices().empty());
+    EXPECT_EQ(TransactionCount(), 0u);
+}
+
+TEST_F(DravikOrdersTest, ATrailingStopIsNeverChangedIntoAMarketOrder) {
+    // A trailing stop placed at the broker by other means works in the account.
+    const std::string text =
+        std::string("accountid=") + kMainAccount +
+        "~action=sell~expire=gtc~ordtype=tstopdollar~tsparam=2.00~quantity=10~symbol=IBM";
+    ASSERT_EQ(Api().Library().DRVOrderCommand(Api().GetSessionHandle(), Api().GetSubscriberId(), 83, 1,
+                                              text.c_str()),
+              0);
+    ASSERT_TRUE(PumpUntil([&] { return Api().GetAcctTableRowCount(kWorking) == 1; }));
+    std::map<std::string, std::shared_ptr<TRAPI::Order>> orders;
+    ASSERT_EQ(Api().CollectOrders(orders, "IBM", 8), 1);
+    const auto* trailing = dynamic_cast<const DRVTransaction*>(orders.begin()->second.get());
+    ASSERT_NE(trailing, nullptr);
+
+    // Moving its stop would send it again as a market order: refused.
+    const std::vector<std::string> before = TradeServices();
+    EXPECT_FALSE(Api().SendTransactionChange(*trailing, TRAPI::kChangedStopPrice, false,
+                                             trailing->GetEntryPoint(), 130.0, 0.0));
+    ASSERT_EQ(OrderErrors().size(), 1u);
+    EXPECT_NE(OrderErrors()[0].text.find("was not changed"), std::string::npos) << OrderErrors()[0].text;
+    Pump();
+    EXPECT_EQ(TradeServices(), before);
+    EXPECT_EQ(BrokerOrders()[0].orderType, "tstopdollar");
+    EXPECT_EQ(BrokerOrders()[0].status, "Open");
+}
+
+TEST_F(DravikOrdersTest, AnswersTheAccountListsTableQuestions) {
+    Api().SendLocalOrder(MakeLocalOrder("IBM", true, TRAPI::OrderKind::Limit, 100.0, 10));
+    Api().SendLocalOrder(MakeLocalOrder("MSFT", true, TRAPI::OrderKind::Market, 0.0, 5));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Api().GetAcctTableRowCount(kWorking) == 1 && Api().GetAcctTableRowCount(kOpen) == 1; }));
+    for (int table = 0; table < 7; ++table) {
+        SCOPED_TRACE(table);
+        // Working and open orders are named by their first column, ticket and CUSIP.
+        EXPECT_EQ(Api().GetAcctTableKeyColumn(table), table == kWorking || table == kOpen ? 0 : -1);
+        // Closed orders alone have the "Opened"/"Closed" row; open and closed orders sum.
+        EXPECT_EQ(Api().HasAcctTableSuperHeader(table), table == 6);
+        EXPECT_EQ(Api().HasAcctTableFooter(table), table == kOpen || table == 6);
+        EXPECT_TRUE(Api().IsAcctTableColumnSortable(table, 1));
+        // No row takes a menu command.
+        EXPECT_EQ(Api().GetAcctTableMenuFlags(table), 0);
+        EXPECT_EQ(TRAPI::RowMenuCommandsToRemove(Api().GetAcctTableMenuFlags(table)).size(), 9u);
+    }
+    // The ticket of a working order leads to its symbol (a double click opens its chart).
+    const std::string ticket = Api().GetAcctTableText(kWorking, 0, 0, "");
+    ASSERT_FALSE(ticket.empty());
+    EXPECT_EQ(Api().GetOrderSymbol(ticket), "IBM");
+    // A position's CUSIP names no order.
+    const std::string cusip = Api().GetAcctTableText(kOpen, 0, 0, "");
+    ASSERT_FALSE(cusip.empty());
+    EXPECT_EQ(Api().GetOrderSymbol(cusip), "");
+    // The broker reports no net change.
+    Api().OnL1Quote(MakeQuote("IBM", 0x7, 141.0, 141.5, 141.25));
+    double change = 1.0, percent = 1.0;
+    EXPECT_FALSE(Api().GetNetChange(change, percent, "IBM", 8));
 }
 
 TEST_F(DravikOrdersTest, ABrokerRejectionReachesTheUser) {
@@ -266,8 +362,8 @@ TEST_F(DravikOrdersTest, CollectsOrdersAndPositions) {
 
     // Every symbol: local orders and working transactions, no position.
     EXPECT_EQ(Api().CollectOrders(orders, "", 1), 2);
-    EXPECT_EQ(Api().GetAccountValueText("4002"), "XYZ");
-    EXPECT_EQ(Api().GetAccountValueText("4"), "");
+    EXPECT_EQ(Api().GetOrderSymbol("4002"), "XYZ");
+    EXPECT_EQ(Api().GetOrderSymbol("4"), "");
 }
 
 TEST_F(DravikOrdersTest, ExitAllCancelsWorkingOrdersInOneCommand) {

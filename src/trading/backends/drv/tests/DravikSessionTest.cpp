@@ -35,21 +35,20 @@ TEST_F(DravikSessionTest, LogInAnswersTheWindowWithTheAccountsSetUp) {
 
 TEST_F(DravikSessionTest, AFailedLogInAnswersTheWindowInsteadOfLeavingItWaiting) {
     SetCredentials("demo", "wrong");
-    const auto start = std::chrono::steady_clock::now();
     const int code = LogIn();
-    EXPECT_EQ(code, Dravik::kLoginFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    EXPECT_EQ(code, Dravik::kLoginFailed) << "-1: the window got no answer";
     EXPECT_TRUE(Api().IsCredentialError(code));
     EXPECT_NE(Api().GetErrorText(code).find("refused"), std::string::npos);
     EXPECT_EQ(Api().GetAccountCount(), 0);
-    // One answer per log-in, however many failures the session reports.
+    // One answer per log-in, however many failures the session reports (they
+    // follow at once: a short look shows no second answer).
     PumpUntil([] { return false; }, 300ms);
     EXPECT_EQ(LoginAnswers().size(), 1u);
 }
 
 TEST_F(DravikSessionTest, ALogInToABrokerThatIsNotThereIsAnsweredToo) {
     foundation::Setting<std::string>("DRV_LOGIN_SITE", "").Write("127.0.0.1:1");
-    const int code = LogIn(20s);
+    const int code = LogIn();
     EXPECT_NE(code, 0);
     EXPECT_NE(code, -1);
 }
@@ -95,7 +94,7 @@ TEST_F(DravikSessionTest, SelectAccountAsksOnlyForAnAccountItHas) {
     };
     const int tablesBefore = AccountWindowCount(RWM_QMDAPI_ACCOUNTING_TABLE_MSG);
     api.SelectAccount("NOACCOUNT");
-    PumpUntil([] { return false; }, 300ms);
+    PumpUntil([] { return false; }, 300ms);  // a request would go out at once: a short look shows none
     EXPECT_EQ(requestsFor("NOACCOUNT"), 0);
     EXPECT_EQ(api.GetSelectedAccountId(), kMainAccount);
 

@@ -95,7 +95,7 @@ TEST_F(DravikTest, LevelOneQuotesWithAPriceChangeFeedTheDataSet) {
     EXPECT_FALSE(set->GetTick(1).time.IsValid());
 }
 
-TEST_F(DravikTest, LevelTwoFillsTheBookSidesInTheLibrarysOrder) {
+TEST_F(DravikTest, LevelTwoFillsTheSymbolsDepthInTheLibrarysOrder) {
     Dravik& api = Api();
     TAPIBookEntry first[2]{};
     first[0].price = 10.0;
@@ -106,19 +106,24 @@ TEST_F(DravikTest, LevelTwoFillsTheBookSidesInTheLibrarysOrder) {
     second[0].price = 10.1;
     second[0].size = 300;
     api.OnLevel2("IBM", 2, 1, first, second);
-    Dravik::DepthBook book;
-    ASSERT_TRUE(api.GetDepthBook("IBM", book));
-    ASSERT_EQ(book.first.size(), 1u);
-    EXPECT_DOUBLE_EQ(book.first[0].price, 10.1);
-    ASSERT_EQ(book.second.size(), 2u);
-    EXPECT_EQ(book.second[1].size, 200);
+    const std::shared_ptr<TRAPI::BaseData> set = api.FindSymbolData("IBM", false);
+    ASSERT_NE(set, nullptr);
+    DataSetVectors book = set->GetSymbolInfo();
+    EXPECT_EQ(book.asks, (std::vector<PriceLevel>{{10.1, 300}}));
+    EXPECT_EQ(book.bids, (std::vector<PriceLevel>{{10.0, 100}, {9.9, 200}}));
     Pump();
     EXPECT_EQ(MainWindowCount(RWM_API_DOM_UPDATE), 1);
-    // A new book replaces the old one whole.
+    // A TotalView message of one side leaves the other side's levels.
+    second[0].price = 10.2;
+    api.OnLevel2("IBM", -1, 1, nullptr, second);
+    book = set->GetSymbolInfo();
+    EXPECT_EQ(book.asks, (std::vector<PriceLevel>{{10.2, 300}}));
+    EXPECT_EQ(book.bids.size(), 2u);
+    // A new book of both sides replaces the old one whole.
     api.OnLevel2("IBM", 0, 0, nullptr, nullptr);
-    ASSERT_TRUE(api.GetDepthBook("IBM", book));
-    EXPECT_TRUE(book.first.empty());
-    EXPECT_TRUE(book.second.empty());
+    book = set->GetSymbolInfo();
+    EXPECT_TRUE(book.asks.empty());
+    EXPECT_TRUE(book.bids.empty());
 }
 
 TEST_F(DravikTest, TheFirstPositionsOfAnAccountAreKeptAsItsOpeningPositions) {
@@ -205,10 +210,11 @@ TEST_F(DravikTest, TheUpdateTaskPostsEveryDelayAndRetriesSoonWithoutAReceiver) {
                                  LoadLibraryForTest(), nullptr, nullptr);
     TRAPI::DRV::DRVLibrary::BindDeliveryDispatcher(&m_loop);
     TRAPI::DRV::detail::DRVTaskUpdate retry(lonely.get(), 60);
-    const auto now = TRAPI::DRV::DRVWorkerThread::Clock::now();
+    const auto retryStart = TRAPI::DRV::DRVWorkerThread::Clock::now();
     retry.Run();
-    EXPECT_LT(retry.GetDueTime(), now + 6s);
-    EXPECT_GE(retry.GetDueTime(), now + 4s);
+    const auto retryEnd = TRAPI::DRV::DRVWorkerThread::Clock::now();
+    EXPECT_LT(retry.GetDueTime(), retryEnd + 6s);
+    EXPECT_GE(retry.GetDueTime(), retryStart + 4s);
     lonely->Logout();
 }
 
@@ -227,6 +233,7 @@ TEST_F(DravikTest, StreamedQuotesOfASubscribedSymbolReachTheDataSet) {
                                                                  .Real(2, 415.5f)
                                                                  .Real(3, 415.4f)
                                                                  .End()));
+        // Sent again after a short while, as a quote stream keeps sending.
         return PumpUntil([&] { return set->GetTickCount() > 0; }, 300ms);
     }));
     double bid = 0, ask = 0, last = 0;

@@ -7,6 +7,7 @@
 #include "trading/backends/gvx/api/SimulatedGvxBrokerEngine.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerObjects.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerState.h"
+#include "trading/backends/gvx/api/SimulatedGvxBrokerStore.h"
 
 namespace GVXAPICOM::sim {
 
@@ -196,6 +197,19 @@ void RaiseBarBatches(const StatePtr& state, const SubscriptionState& subscriptio
     }
 }
 
+// Writes what a call changed of the accounts, orders and positions to the
+// store file when it returns; made after the lock, so it writes under it.
+class StoreOnReturn {
+public:
+    explicit StoreOnReturn(SimState& state) : m_state(state) {}
+    StoreOnReturn(const StoreOnReturn&) = delete;
+    StoreOnReturn& operator=(const StoreOnReturn&) = delete;
+    ~StoreOnReturn() { WriteStore(m_state); }
+
+private:
+    SimState& m_state;
+};
+
 }  // namespace
 
 // Construction -----------------------------------------------------------------
@@ -216,6 +230,7 @@ SimulatedGvxBroker::SimulatedGvxBroker(SimulatedGvxBrokerConfig config)
     }
     m_state->config = std::move(config);
     BuildMarket(*m_state);
+    ReadStore(*m_state);
 }
 
 SimulatedGvxBroker::~SimulatedGvxBroker() {
@@ -601,6 +616,7 @@ std::shared_ptr<GvxOrderDraft> SimulatedGvxBroker::CreateModifyDraft(const std::
 
 std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendOrder(const std::shared_ptr<GvxOrderDraft>& draft) {
     std::lock_guard lock(m_state->mutex);
+    const StoreOnReturn store(*m_state);
     m_state->CheckScripted("SendOrder");
     RequireLogin(*m_state);
     const DraftState& values = DraftOf(draft);
@@ -614,6 +630,7 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendOrder(const std::shared_ptr<Gv
 
 std::shared_ptr<GvxOrder> SimulatedGvxBroker::ModifyOrder(const std::shared_ptr<GvxOrderDraft>& draft) {
     std::lock_guard lock(m_state->mutex);
+    const StoreOnReturn store(*m_state);
     m_state->CheckScripted("ModifyOrder");
     RequireLogin(*m_state);
     const DraftState& values = DraftOf(draft);
@@ -642,6 +659,7 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::ModifyOrder(const std::shared_ptr<
 std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendOSOOrder(const std::shared_ptr<GvxOrderDraft>& first,
                                                            const std::shared_ptr<GvxOrderDraft>& second) {
     std::lock_guard lock(m_state->mutex);
+    const StoreOnReturn store(*m_state);
     m_state->CheckScripted("SendOSOOrder");
     RequireLogin(*m_state);
     const DraftState& entry = DraftOf(first);
@@ -658,6 +676,7 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendOSOOrder(const std::shared_ptr
 std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendOCOOrder(const std::shared_ptr<GvxOrderDraft>& first,
                                                            const std::shared_ptr<GvxOrderDraft>& second) {
     std::lock_guard lock(m_state->mutex);
+    const StoreOnReturn store(*m_state);
     m_state->CheckScripted("SendOCOOrder");
     RequireLogin(*m_state);
     const DraftState& one = DraftOf(first);
@@ -684,6 +703,7 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendBracketOrder(const std::shared
                                                                const std::shared_ptr<GvxOrderDraft>& stop,
                                                                const std::shared_ptr<GvxOrderDraft>& limit) {
     std::lock_guard lock(m_state->mutex);
+    const StoreOnReturn store(*m_state);
     m_state->CheckScripted("SendBracketOrder");
     RequireLogin(*m_state);
     const DraftState& opening = DraftOf(entry);
@@ -702,6 +722,7 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendBracketOrder(const std::shared
 
 void SimulatedGvxBroker::CancelOrder(const std::shared_ptr<GvxOrder>& order) {
     std::lock_guard lock(m_state->mutex);
+    const StoreOnReturn store(*m_state);
     m_state->CheckScripted("CancelOrder");
     RequireLogin(*m_state);
     OrderState* found = order ? m_state->FindOrder(order->Number()) : nullptr;
@@ -722,6 +743,7 @@ GvxVersion SimulatedGvxBroker::Version() const {
 
 bool SimulatedGvxBroker::SetPrice(const std::string& contract, double last) {
     std::lock_guard lock(m_state->mutex);
+    const StoreOnReturn store(*m_state);
     auto it = m_state->contractByName.find(contract);
     if (it == m_state->contractByName.end() || !std::isfinite(last)) {
         return false;
@@ -733,6 +755,7 @@ bool SimulatedGvxBroker::SetPrice(const std::string& contract, double last) {
 
 void SimulatedGvxBroker::Step() {
     std::lock_guard lock(m_state->mutex);
+    const StoreOnReturn store(*m_state);
     // A second a step; a broker on the real date keeps up with the clock.
     double next = m_state->now.Raw() + 1.0 / 86400.0;
     if (!m_state->config.today.IsValid()) {

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "marketdata/PriceWalk.h"
 #include "platform/OleDate.h"
 #include "trading/backends/gvx/api/GvxApi.h"
 
@@ -26,7 +29,9 @@ struct GvxBaseContractSetup {
     int venue = kVenueElectronic;
     std::string months = "HMUZ";  // month letters it trades
     double startPrice = 100.0;
-    double feePerLot = 2.5;  // each side
+    double feePerLot = 2.5;          // each side
+    double dailyVolatility = 0.012;  // of its prices' walk, a fraction a day
+    double dailyVolume = 200'000.0;  // a typical day's lots
 };
 
 struct GvxAccountSetup {
@@ -67,12 +72,25 @@ struct SimulatedGvxBrokerConfig {
     // A thread steps every price this often; 0 for none (tests call Step).
     std::chrono::milliseconds stepInterval{0};
     GvxVersion version{3, 4, 0, 21};
+    // Where the accounts, orders and positions are kept between runs; empty:
+    // nowhere, each broker starts afresh.
+    std::filesystem::path storeFile;
+    // Hears what went wrong with the store file (on the broker's thread of
+    // the moment; the text is for the user).
+    std::function<void(const std::string&)> storeTrouble;
 };
 
 // ES, NQ, YM, CL, GC, 6E, ZB, ZC.
 std::vector<GvxBaseContractSetup> DefaultBaseContracts();
 // Two customer accounts.
 std::vector<GvxAccountSetup> DefaultAccounts();
+
+// The walk the base contract's prices follow: the broker's quotes and
+// history and the data host's history files of its contracts all come from
+// it, so they meet.
+marketdata::WalkProfile WalkProfileOf(const GvxBaseContractSetup& setup);
+// When a contract month expires: its third Friday, 16:00.
+plat::OleDate ContractExpiration(int year, int month);
 
 // The month letters F G H J K M N Q U V X Z of January to December.
 char MonthLetter(int month);

@@ -14,6 +14,9 @@ using StatePtr = std::shared_ptr<SimState>;
 
 // Builds the contracts of the table, the accounts and the first prices.
 void BuildMarket(SimState& state);
+// The index of the base contract's delivery month, made (priced from the
+// base's walk now) when the broker does not list it yet.
+int AddContract(SimState& state, int base, int year, int month);
 
 // The contract's last price has changed: updates its day values, raises the
 // price, depth, histogram and stream events of its subscriptions and works

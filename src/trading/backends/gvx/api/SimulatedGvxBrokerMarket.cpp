@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "trading/backends/gvx/api/SimulatedGvxBrokerEngine.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerObjects.h"
@@ -10,52 +11,56 @@ namespace GVXAPICOM::sim {
 
 namespace {
 
-constexpr std::size_t kMaxBars = 100000;
-constexpr std::size_t kMaxTicks = 20000;
-constexpr int kTickSeconds = 15;
+// How far back the broker keeps history: bars of the last years for daily
+// requests, of the last 100,000 periods for intraday ones, and the last
+// 20,000 trades.
+constexpr int kDailyHistoryYears = 5;
+constexpr std::int64_t kMaxIntradayBars = 100000;
+constexpr std::int64_t kMaxTicks = 20000;
+constexpr int kTicksPerMinute = 4;
 
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-std::uint64_t Hash(const SimState& state, int contract, std::int64_t when) {
-    return Mix(Mix(state.config.seed) ^ Mix(static_cast<std::uint64_t>(contract) + 1) ^
-               static_cast<std::uint64_t>(when));
-}
-
-// The third Friday of the month: when the simulated contracts expire.
-plat::OleDate ThirdFriday(int year, int month) {
-    plat::OleDate first(year, month, 1);
-    const int dayOfWeek = first.GetDayOfWeek();  // 1 Sunday .. 7 Saturday
-    const int firstFriday = 1 + (6 - dayOfWeek + 7) % 7;
-    return plat::OleDate(year, month, firstFriday + 14, 16, 0, 0);
-}
-
-bool IsWeekend(double oleDays) {
-    const int dayOfWeek = plat::OleDate(std::floor(oleDays)).GetDayOfWeek();
-    return dayOfWeek == 1 || dayOfWeek == 7;
-}
-
-// The history price of a contract at a minute: two slow waves and a little
-// noise around the start price, on the minimum move.
-double HistoryPrice(const SimState& state, int contract, std::int64_t minute) {
-    const ContractState& c = state.contracts[contract];
-    const double start = state.bases[c.base].setup.startPrice;
-    const double phase = static_cast<double>(Hash(state, contract, -1) % 1000) / 100.0;
-    const double wave = 0.03 * std::sin(static_cast<double>(minute) / 5000.0 + phase) +
-                        0.01 * std::sin(static_cast<double>(minute) / 333.0 + phase * 2.0);
-    const double tick = state.TickOf(contract);
-    const double noise = static_cast<double>(static_cast<int>(Hash(state, contract, minute) % 9) - 4) * tick;
-    return std::max(tick, state.RoundToTick(contract, start * (1.0 + wave) + noise));
+const marketdata::PriceWalk& WalkOf(const SimState& state, int contract) {
+    return *state.bases[state.contracts[contract].base].walk;
 }
 
 }  // namespace
+
+int AddContract(SimState& state, int base, int year, int month) {
+    const GvxBaseContractSetup& setup = state.bases[base].setup;
+    const std::string name = ContractSymbol(setup.baseSymbol, year, month);
+    if (const auto known = state.contractByName.find(name); known != state.contractByName.end()) {
+        return known->second;
+    }
+    ContractState contract;
+    contract.base = base;
+    contract.name = name;
+    contract.year = year;
+    contract.month = month;
+    contract.description = setup.name + " " + kMonthNames[month - 1] + " " + std::to_string(year);
+    contract.expiration = ContractExpiration(year, month);
+    contract.walk.seed(state.config.seed * 7919u + static_cast<std::uint32_t>(state.contracts.size()));
+    // The live price goes on from where the history stands now, so a chart's
+    // last bar and the first quote meet.
+    const marketdata::PriceWalk& walk = *state.bases[base].walk;
+    const marketdata::WalkBar session = walk.DayUpTo(state.now);
+    PriceState& price = contract.price;
+    price.last = session.close;
+    price.open = session.open;
+    price.high = session.high;
+    price.low = session.low;
+    price.settlement = walk.PreviousClose(state.now);
+    price.time = state.now;
+    contract.hasPrice = true;
+    const int index = static_cast<int>(state.contracts.size());
+    state.contracts.push_back(std::move(contract));
+    state.contractByName[name] = index;
+    state.bases[base].contracts.push_back(index);
+    state.closed.emplace_back();
+    return index;
+}
 
 void BuildMarket(SimState& state) {
     const SimulatedGvxBrokerConfig& config = state.config;
@@ -64,33 +69,15 @@ void BuildMarket(SimState& state) {
 
     for (const GvxBaseContractSetup& setup : config.baseContracts) {
         const int baseIndex = static_cast<int>(state.bases.size());
-        state.bases.push_back(BaseState{setup, {}});
+        state.bases.push_back(
+            BaseState{setup, {}, std::make_shared<marketdata::PriceWalk>(WalkProfileOf(setup), config.seed)});
         int year = today.GetYear();
         int month = today.GetMonth();
         int made = 0;
         for (int step = 0; step < 48 && made < config.monthsAhead; ++step) {
-            const char letter = MonthLetter(month);
-            const plat::OleDate expiration = ThirdFriday(year, month);
-            if (setup.months.find(letter) != std::string::npos && expiration > today) {
-                ContractState contract;
-                contract.base = baseIndex;
-                contract.name = ContractSymbol(setup.baseSymbol, year, month);
-                contract.description = setup.name + " " + kMonthNames[month - 1] + " " + std::to_string(year);
-                contract.expiration = expiration;
-                contract.walk.seed(config.seed * 7919u + static_cast<std::uint32_t>(state.contracts.size()));
-                const int index = static_cast<int>(state.contracts.size());
-                state.contracts.push_back(std::move(contract));
-                // The live price goes on from where the history stands now,
-                // so a chart's last bar and the first quote meet.
-                const auto minute = static_cast<std::int64_t>(std::floor(today.Raw() * 1440.0));
-                const double first = HistoryPrice(state, index, minute);
-                PriceState& price = state.contracts[index].price;
-                price.last = price.open = price.high = price.low = first;
-                price.settlement = HistoryPrice(state, index, minute - minute % 1440);
-                price.time = today;
-                state.contracts[index].hasPrice = true;
-                state.contractByName[state.contracts[index].name] = index;
-                state.bases[baseIndex].contracts.push_back(index);
+            if (setup.months.find(MonthLetter(month)) != std::string::npos &&
+                ContractExpiration(year, month) > today) {
+                AddContract(state, baseIndex, year, month);
                 ++made;
             }
             if (++month > 12) {
@@ -99,7 +86,6 @@ void BuildMarket(SimState& state) {
             }
         }
     }
-    state.closed.resize(state.contracts.size());
 
     std::int32_t id = 1001;
     for (const GvxAccountSetup& setup : config.accounts) {
@@ -213,58 +199,52 @@ void PriceMoved(const StatePtr& state, int contract, double last) {
 std::vector<GvxBar> MakeBars(const SimState& state, int contract, plat::OleDate start, plat::OleDate end,
                              int barMinutes) {
     std::vector<GvxBar> bars;
-    const double last = std::min(end.Raw(), state.now.Raw());
-    if (!start.IsValid() || !end.IsValid() || start.Raw() >= last) {
+    const plat::OleDate last(std::min(end.Raw(), state.now.Raw()));
+    if (!start.IsValid() || !end.IsValid() || start.Raw() >= last.Raw()) {
         return bars;
     }
-    const std::int64_t length = barMinutes <= 0 ? 1440 : barMinutes;
-    auto first = static_cast<std::int64_t>(std::ceil(start.Raw() * 1440.0 / length - 1e-9)) * length;
-    const auto stop = static_cast<std::int64_t>(std::floor(last * 1440.0 + 1e-7));
-    // A request reaching too far back gets the latest bars only.
-    const std::int64_t earliest = stop - static_cast<std::int64_t>(kMaxBars) * length;
-    if (first < earliest) {
-        first = earliest - earliest % length;
+    // A request reaching further back (one from 1970, say) gets what the
+    // broker keeps.
+    const marketdata::PriceWalk& walk = WalkOf(state, contract);
+    std::vector<marketdata::WalkBar> made;
+    if (barMinutes <= 0) {
+        const plat::OleDate earliest(last.GetYear() - kDailyHistoryYears, last.GetMonth(), 1);
+        made = walk.DailyBars(std::max(start, earliest), last, last);
+    } else {
+        const plat::OleDate earliest(last.Raw() -
+                                     static_cast<double>(kMaxIntradayBars * barMinutes) / 1440.0);
+        made = walk.IntradayBars(std::max(start, earliest), last, barMinutes);
     }
-    const double tick = state.TickOf(contract);
-    for (std::int64_t minute = first; minute + (barMinutes <= 0 ? 0 : length) <= stop; minute += length) {
-        const double day = static_cast<double>(minute) / 1440.0;
-        if (IsWeekend(day)) {
-            continue;
-        }
-        const std::uint64_t h = Hash(state, contract, minute * 31 + length);
-        GvxBar bar;
-        bar.time = plat::OleDate(day);
-        bar.open = HistoryPrice(state, contract, minute);
-        bar.close = HistoryPrice(state, contract, minute + length);
-        bar.high = std::max(bar.open, bar.close) + static_cast<double>(h % 4) * tick;
-        bar.low = std::max(tick, std::min(bar.open, bar.close) - static_cast<double>((h >> 8) % 4) * tick);
-        bar.volume = static_cast<std::int32_t>((50 + (h >> 16) % 500) * (barMinutes <= 0 ? 100 : 1));
-        bars.push_back(bar);
+    bars.reserve(made.size());
+    for (const marketdata::WalkBar& bar : made) {
+        bars.push_back(GvxBar{bar.time, bar.open, bar.high, bar.low, bar.close,
+                              static_cast<std::int32_t>(std::min<std::int64_t>(
+                                  bar.volume, std::numeric_limits<std::int32_t>::max()))});
     }
     return bars;
 }
 
 GvxTicks MakeTicks(const SimState& state, int contract, plat::OleDate start, plat::OleDate end) {
     GvxTicks ticks;
-    const double last = std::min(end.Raw(), state.now.Raw());
-    if (!start.IsValid() || !end.IsValid() || start.Raw() >= last) {
+    const plat::OleDate last(std::min(end.Raw(), state.now.Raw()));
+    if (!start.IsValid() || !end.IsValid() || start.Raw() >= last.Raw()) {
         return ticks;
     }
-    auto first = static_cast<std::int64_t>(std::ceil(start.Raw() * 86400.0 / kTickSeconds - 1e-9));
-    const auto stop = static_cast<std::int64_t>(std::floor(last * 86400.0 / kTickSeconds + 1e-7));
-    first = std::max(first, stop - static_cast<std::int64_t>(kMaxTicks) + 1);
-    const double tick = state.TickOf(contract);
-    for (std::int64_t n = first; n <= stop; ++n) {
-        const double day = static_cast<double>(n * kTickSeconds) / 86400.0;
-        if (IsWeekend(day)) {
-            continue;
+    const plat::OleDate earliest(last.Raw() - static_cast<double>(kMaxTicks / kTicksPerMinute) / 1440.0);
+    // Each minute's trades: its open, its extremes in the order the minute
+    // went, its close.
+    for (const marketdata::WalkBar& bar :
+         WalkOf(state, contract).IntradayBars(std::max(start, earliest), last, 1)) {
+        const bool rising = bar.close >= bar.open;
+        const double prices[kTicksPerMinute] = {bar.open, rising ? bar.low : bar.high,
+                                                rising ? bar.high : bar.low, bar.close};
+        const auto volume = static_cast<std::uint16_t>(std::clamp<std::int64_t>(
+            bar.volume / kTicksPerMinute, 1, std::numeric_limits<std::uint16_t>::max()));
+        for (int i = 0; i < kTicksPerMinute; ++i) {
+            ticks.dates.push_back(bar.time.Raw() + static_cast<double>(i) / (kTicksPerMinute * 1440.0));
+            ticks.prices.push_back(static_cast<float>(prices[i]));
+            ticks.volumes.push_back(volume);
         }
-        const std::int64_t minute = n * kTickSeconds / 60;
-        const std::uint64_t h = Hash(state, contract, n * 17 + 5);
-        const double price = HistoryPrice(state, contract, minute) + static_cast<double>(h % 3) * tick - tick;
-        ticks.dates.push_back(day);
-        ticks.prices.push_back(static_cast<float>(std::max(tick, price)));
-        ticks.volumes.push_back(static_cast<std::uint16_t>(1 + (h >> 8) % 10));
     }
     return ticks;
 }

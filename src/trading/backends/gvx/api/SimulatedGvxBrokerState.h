@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "marketdata/PriceWalk.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
 #include "trading/backends/gvx/api/GvxApi.h"
@@ -23,7 +24,8 @@ namespace GVXAPICOM::sim {
 
 struct BaseState {
     GvxBaseContractSetup setup;
-    std::vector<int> contracts;  // indexes into SimState::contracts
+    std::vector<int> contracts;                         // indexes into SimState::contracts
+    std::shared_ptr<const marketdata::PriceWalk> walk;  // every contract month of it follows
 };
 
 struct PriceState {
@@ -42,6 +44,8 @@ struct PriceState {
 struct ContractState {
     int base = 0;
     std::string name;  // ESH9
+    int year = 0;      // of its delivery month
+    int month = 0;
     std::string description;
     plat::OleDate expiration;
     PriceState price;
@@ -186,6 +190,12 @@ struct SimState {
     std::map<std::string, ScriptedError> errors;
     std::optional<std::string> rejectNext;
     plat::OleDate now;  // the broker's clock: moved by each step
+
+    // What the store file was last written with: a call that leaves the
+    // accounts, orders and positions as they were writes nothing.
+    std::string storedBytes;
+    bool storeFailing = false;  // the last write failed (and was told)
+    bool storeHeld = false;     // a file that could not be read stayed: never written over
 
     // Throws the scripted error of the call, if any (mutex held).
     void CheckScripted(const std::string& call);

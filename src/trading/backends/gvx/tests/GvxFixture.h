@@ -9,6 +9,7 @@
 
 #include "foundation/CurrentBackEnd.h"
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 #include "testing/RecordingSink.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
@@ -45,7 +46,7 @@ protected:
 
     // Logs in with the profile and pumps until the login window has its
     // answer; the code posted (0 logged in), or -1 when none came in time.
-    int LogIn(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    int LogIn(std::chrono::milliseconds timeout = testing_support::kEventBound);
     // The profile's user and password before the back-end is made.
     void SetCredentials(const std::string& user, const std::string& password);
 
@@ -53,7 +54,7 @@ protected:
     void Pump();
     // Runs the event loop until done() or the time is up; done().
     bool PumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                   std::chrono::milliseconds timeout = testing_support::kEventBound);
 
     // The codes the login window was sent, in order.
     std::vector<int> LoginAnswers() const;

@@ -10,6 +10,7 @@
 
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
+#include "marketdata/QuoteTick.h"
 #include "trading/backends/gvx/tests/GvxFixture.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(GvxMarketDataTest, TheTwentiethIntradayRequestWaitsForAPlace) {
     EXPECT_EQ(Api().GetActiveHistory().size(), 19u);
     ASSERT_EQ(Api().GetQueuedHistory().size(), 1u);
     const apiGVX::HistoryRequest waiting = Api().GetQueuedHistory()[0];
-    ASSERT_TRUE(PumpUntil([&] { return AllDone(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return AllDone(); }));
     EXPECT_TRUE(Set(waiting.symbol)->IsSeriesComplete(waiting.minutes));
 }
 
@@ -207,7 +208,7 @@ TEST_F(GvxMarketDataTest, ARequestTheBrokerRefusesFreesItsPlace) {
     Api().RequestHistory(Set(m_symbols[0]), 0, WeekAgo());
     Api().RequestHistory(Set(m_symbols[1]), 0, WeekAgo());
     ASSERT_EQ(Api().GetQueuedHistory().size(), 2u);
-    ASSERT_TRUE(PumpUntil([&] { return AllDone(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(PumpUntil([&] { return AllDone(); }));
     EXPECT_EQ(Set(m_symbols[0])->GetSeriesState(0), BaseData::kStateFailed);
     EXPECT_TRUE(Set(m_symbols[1])->IsSeriesComplete(0));
 }
@@ -250,10 +251,12 @@ TEST_F(GvxMarketDataTest, DepthFollowsOneSymbolAndAnOldSymbolsNextUpdateCancelsI
     EXPECT_EQ(Subscriptions(first, GVXAPICOM::kSubscriptionDepth), 1);
     Broker().Step();
     Pump();
-    apiGVX::DepthBook book;
-    ASSERT_TRUE(Api().GetDepthBook(first, book));
-    EXPECT_FALSE(book.first.empty());
-    EXPECT_FALSE(book.second.empty());
+    // The depth goes into the symbol's data set, where the ladder reads it.
+    const DataSetVectors book = Set(first)->GetSymbolInfo();
+    EXPECT_FALSE(book.asks.empty());
+    EXPECT_FALSE(book.bids.empty());
+    EXPECT_FALSE(book.volumes.empty());
+    EXPECT_GT(book.asks.front().price, book.bids.front().price);
 
     Api().SubscribeDepthAndHistory(second);
     EXPECT_EQ(Api().GetDomSymbol(), second);
@@ -279,36 +282,33 @@ TEST_F(GvxMarketDataTest, DepthListsOfUnequalLengthAreReadAsFarAsBothGo) {
     contract->depth.bidPrices = {100.0f, 99.75f};
     Api().SubscribeDepthAndHistory("ESZ9");  // unknown to the broker: not followed
     Api().OnDomUpdate(contract);
-    apiGVX::DepthBook book;
-    ASSERT_TRUE(Api().GetDepthBook("ESZ9", book));
-    ASSERT_EQ(book.first.size(), 1u);
-    EXPECT_EQ(book.first[0], std::make_pair(100.25, 5));
-    ASSERT_EQ(book.second.size(), 1u);
-    EXPECT_EQ(book.second[0], std::make_pair(100.0, 4));
+    DataSetVectors book = Set("ESZ9")->GetSymbolInfo();
+    EXPECT_EQ(book.asks, (std::vector<PriceLevel>{{100.25, 5}}));
+    EXPECT_EQ(book.bids, (std::vector<PriceLevel>{{100.0, 4}}));
     EXPECT_EQ(book.imbalance, 1);
     EXPECT_EQ(book.highestImbalance, 1);
 
     // Empty lists: the imbalance and its extremes come to 0.
     contract->depth = {};
     Api().OnDomUpdate(contract);
-    ASSERT_TRUE(Api().GetDepthBook("ESZ9", book));
+    book = Set("ESZ9")->GetSymbolInfo();
+    EXPECT_TRUE(book.asks.empty());
     EXPECT_EQ(book.imbalance, 0);
     EXPECT_EQ(book.lowestImbalance, 0);
     EXPECT_EQ(book.highestImbalance, 1);
-    // A set without records never tells the main window; one with records
-    // tells it once per new last record.
+    // A set without quote records never tells the main window; one with
+    // records tells it once per new newest record.
     Pump();
     EXPECT_EQ(MainWindowCount(RWM_API_DOM_UPDATE), 0);
-    PriceRecord bar;
-    bar.SetDate(plat::OleDate(2019, 11, 4).Raw());
-    bar.SetField(PriceField::kTradeClose, 100.0);
-    Set("ESZ9")->AddBar(1, bar);
+    const auto quote = [&](const plat::OleDate& time) {
+        Set("ESZ9")->PostQuoteChanged(QuoteTick(time, 99.75, 100.0, 100.0, 1, 1, 1, 0.0));
+    };
+    quote(plat::OleDate(2019, 11, 4, 9, 30));
     Api().OnDomUpdate(contract);
     Api().OnDomUpdate(contract);
     Pump();
     EXPECT_EQ(MainWindowCount(RWM_API_DOM_UPDATE), 1);
-    bar.SetDate(plat::OleDate(2019, 11, 4, 0, 1).Raw());
-    Set("ESZ9")->AddBar(1, bar);
+    quote(plat::OleDate(2019, 11, 4, 9, 30, 1));
     Api().OnDomUpdate(contract);
     Pump();
     EXPECT_EQ(MainWindowCount(RWM_API_DOM_UPDATE), 2);
@@ -316,22 +316,26 @@ TEST_F(GvxMarketDataTest, DepthListsOfUnequalLengthAreReadAsFarAsBothGo) {
 
 TEST_F(GvxMarketDataTest, AnEmptyHistogramKeepsItsExtremesAtTheirStart) {
     auto contract = std::make_shared<MadeUpContract>("ESZ9", "E-mini Dec 2019");
+    contract->depth.askSizes = {5};
+    contract->depth.askPrices = {100.25f};
+    Api().OnDomUpdate(contract);
     auto subscription = std::make_shared<MadeUpSubscription>(contract);
     Api().OnHistogramUpdate(subscription, std::make_shared<GVXAPICOM::GvxHistogram>(
                                               0, std::vector<float>{}, std::vector<std::int32_t>{}));
-    apiGVX::DepthBook book;
-    ASSERT_TRUE(Api().GetDepthBook("ESZ9", book));
-    EXPECT_EQ(book.histogramHigh, std::numeric_limits<double>::lowest());
-    EXPECT_EQ(book.histogramLow, std::numeric_limits<double>::max());
+    DataSetVectors book = Set("ESZ9")->GetSymbolInfo();
+    EXPECT_EQ(book.volumeHigh, std::numeric_limits<double>::lowest());
+    EXPECT_EQ(book.volumeLow, std::numeric_limits<double>::max());
 
     Api().OnHistogramUpdate(subscription,
                             std::make_shared<GVXAPICOM::GvxHistogram>(30, std::vector<float>{10.5f, 9.0f},
                                                                       std::vector<std::int32_t>{10, 20}));
-    ASSERT_TRUE(Api().GetDepthBook("ESZ9", book));
-    EXPECT_EQ(book.histogramTotal, 30);
-    EXPECT_EQ(book.histogramHigh, 10.5);
-    EXPECT_EQ(book.histogramLow, 9.0);
-    EXPECT_EQ(book.histogram.size(), 2u);
+    book = Set("ESZ9")->GetSymbolInfo();
+    EXPECT_EQ(book.volumeTotal, 30);
+    EXPECT_EQ(book.volumeHigh, 10.5);
+    EXPECT_EQ(book.volumeLow, 9.0);
+    EXPECT_EQ(book.volumes, (std::vector<PriceLevel>{{10.5, 10}, {9.0, 20}}));
+    // The histogram leaves the depth as the depth event wrote it.
+    EXPECT_EQ(book.asks, (std::vector<PriceLevel>{{100.25, 5}}));
 }
 
 TEST_F(GvxMarketDataTest, UnsubscribingNoSymbolCancelsEverySubscription) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeObjects.h"
+#include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeStore.h"
 
 namespace PLYXRT::sim {
 
@@ -64,6 +65,7 @@ SimulatedPlyxRuntime::SimulatedPlyxRuntime(SimulatedPlyxRuntimeConfig config)
         }
     }
     BuildMarket(*m_state);
+    ReadStore(*m_state);
 }
 
 SimulatedPlyxRuntime::~SimulatedPlyxRuntime() {
@@ -122,6 +124,7 @@ void SimulatedPlyxRuntime::Step(int seconds) {
     QuoteOffers(*m_state);
     WorkOrders(*m_state);
     Publish(*m_state);
+    WriteStore(*m_state);
 }
 
 bool SimulatedPlyxRuntime::SetPrice(const std::string& instrument, double bid) {
@@ -134,6 +137,7 @@ bool SimulatedPlyxRuntime::SetPrice(const std::string& instrument, double bid) {
     QuoteOffers(*m_state);
     WorkOrders(*m_state);
     Publish(*m_state);
+    WriteStore(*m_state);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +67,12 @@ struct SimulatedPlyxRuntimeConfig {
     std::string reportHost = "https://statements.plyx.example";
     // Every log-in is refused: a newer runtime must be installed first.
     bool newerRuntimeExists = false;
+    // Where the accounts, orders and trades are kept between runs; empty:
+    // nowhere, each runtime starts afresh.
+    std::filesystem::path storeFile;
+    // Hears what went wrong with the store file (on the runtime's thread of
+    // the moment, its lock held; the text is for the user).
+    std::function<void(const std::string&)> storeTrouble;
 };
 
 // One order call a desk received, as tests read them back.

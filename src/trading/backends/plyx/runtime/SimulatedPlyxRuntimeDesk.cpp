@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeObjects.h"
+#include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeStore.h"
 
 namespace PLYXRT::sim {
 
@@ -52,7 +53,7 @@ PlyxDeskCall Call(std::string name, std::string id, double rate = 0.0, bool flag
 }
 
 // Runs an order call and keeps it in the runtime's list of calls, with its
-// refusal when it throws.
+// refusal when it throws; what it changed goes to the store file.
 template <typename Body>
 void Recorded(SimState& state, PlyxDeskCall call, Body body) {
     try {
@@ -63,6 +64,7 @@ void Recorded(SimState& state, PlyxDeskCall call, Body body) {
         throw;
     }
     state.calls.push_back(std::move(call));
+    WriteStore(state);
 }
 
 void RequireNoTrailing(double trailStep) {

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 
+#include "foundation/TimeZones.h"
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeState.h"
 
 namespace PLYXRT::sim {
@@ -116,7 +117,18 @@ enum class Calendar { Fixed, Day, Week, Month };
 struct Period {
     Calendar calendar = Calendar::Fixed;
     std::int64_t length = 60;  // seconds; for calendar periods the sampling span's estimate
+    // Days: how long before midnight UTC the broker's trading day starts.
+    std::int64_t dayLead = 0;
 };
+
+// The broker's trading day starts at 15:00 Mountain time, in UTC 22:00 or
+// 21:00 by the daylight rule of the date given; a day bar is dated at its
+// start, where the adapter's exchange time puts the day's quotes.
+std::int64_t TradingDayLead(plat::OleDate today) {
+    const plat::OleDate start = ::ZoneTimeToUtc(
+        plat::OleDate(today.GetYear(), today.GetMonth(), today.GetDay(), 15, 0, 0), "Mountain Standard Time");
+    return start.IsValid() ? (24 - start.GetHour()) * 3600 : 2 * 3600;
+}
 
 Period ParsePeriod(const std::string& code) {
     if (code == "t1") {
@@ -158,8 +170,9 @@ std::int64_t MonthStart(std::int64_t seconds, int monthsBack) {
 std::int64_t BarStart(const Period& period, std::int64_t seconds) {
     switch (period.calendar) {
         case Calendar::Fixed:
-        case Calendar::Day:
             return FloorDiv(seconds, period.length) * period.length;
+        case Calendar::Day:
+            return FloorDiv(seconds + period.dayLead, kDay) * kDay - period.dayLead;
         case Calendar::Week:
             return (FloorDiv(seconds, kDay) - DayOfWeek(seconds)) * kDay;
         case Calendar::Month:
@@ -181,8 +194,10 @@ std::int64_t PreviousBarStart(const Period& period, std::int64_t start) {
     if (period.calendar == Calendar::Fixed && IsClosed(previous)) {
         return BarStart(period, LastOpenSecond(previous));
     }
-    if (period.calendar == Calendar::Day && DayOfWeek(previous) == 6) {
-        return previous - kDay;
+    // Days that start inside the weekend close (Friday's and Saturday's
+    // evening) trade nothing.
+    while (period.calendar == Calendar::Day && IsClosed(previous)) {
+        previous -= kDay;
     }
     return previous;
 }
@@ -252,6 +267,7 @@ std::vector<PlyxPriceBar> MakeBars(const SimState& state, const OfferState& offe
                                    plat::OleDate from, plat::OleDate to, int count, bool withBid,
                                    bool withAsk) {
     Period period = ParsePeriod(code);
+    period.dayLead = TradingDayLead(state.Now());
     std::int64_t now = Seconds(state.Now());
     std::int64_t last = to.Raw() == 0.0 ? now : std::min(Seconds(to), now);
     std::optional<std::int64_t> first;

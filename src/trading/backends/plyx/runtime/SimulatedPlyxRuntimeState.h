@@ -178,6 +178,12 @@ struct SimState {
     std::vector<PlyxDeskCall> calls;
     plat::OleDate fixedNow{0.0, plat::OleStatus::Invalid};
 
+    // What the store file was last written with: a call that leaves the
+    // accounts, orders and trades as they were writes nothing.
+    std::string storedBytes;
+    bool storeFailing = false;  // the last write failed (and was told)
+    bool storeHeld = false;     // a file that could not be read stayed: never written over
+
     // Throws the first scripted failure of the named calls, if any.
     void CheckScripted(std::initializer_list<std::string> calls);
     plat::OleDate Now() const;

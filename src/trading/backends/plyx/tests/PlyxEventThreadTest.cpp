@@ -103,19 +103,25 @@ TEST_F(PlyxEventThreadTest, AnOfferUpdateFeedsItsDataSetAndTellsTheMainWindow) {
     EXPECT_EQ(Count(m_mainWindow, RWM_API_DOM_UPDATE), 0) << "not the watched symbol";
 }
 
-TEST_F(PlyxEventThreadTest, TheWatchedSymbolsDepthIsItsAskAndBid) {
-    Api().FindSymbolData("USD/JPY", true);
+TEST_F(PlyxEventThreadTest, TheWatchedSymbolsDepthIsItsAskAndBidInItsDataSet) {
+    const std::shared_ptr<TRAPI::BaseData> watched = Api().FindSymbolData("USD/JPY", true);
+    const std::shared_ptr<TRAPI::BaseData> other = Api().FindSymbolData("EUR/USD", true);
     Api().SubscribeDepthAndHistory("USD/JPY");
     Runtime().SetPrice("USD/JPY", 150.25);
-    apiPLYX::DepthBook book;
-    ASSERT_TRUE(WaitUntil([&] { return Api().GetDepthBook("USD/JPY", book) && book.second[0].first > 150.0; }));
-    ASSERT_EQ(book.first.size(), 1u);
-    ASSERT_EQ(book.second.size(), 1u);
-    EXPECT_DOUBLE_EQ(book.first[0].first, Runtime().Ask("USD/JPY"));
-    EXPECT_EQ(book.first[0].second, 0);
-    EXPECT_DOUBLE_EQ(book.second[0].first, Runtime().Bid("USD/JPY"));
+    Runtime().SetPrice("EUR/USD", 1.3000);
+    DataSetVectors book;
+    ASSERT_TRUE(WaitUntil([&] {
+        book = watched->GetSymbolInfo();
+        return !book.bids.empty() && book.bids[0].price > 150.0;
+    }));
+    ASSERT_EQ(book.asks.size(), 1u);
+    ASSERT_EQ(book.bids.size(), 1u);
+    EXPECT_DOUBLE_EQ(book.asks[0].price, Runtime().Ask("USD/JPY"));
+    EXPECT_EQ(book.asks[0].size, 0);
+    EXPECT_DOUBLE_EQ(book.bids[0].price, Runtime().Bid("USD/JPY"));
     ASSERT_TRUE(WaitUntil([&] { return Count(m_mainWindow, RWM_API_DOM_UPDATE) > 0; }));
-    EXPECT_FALSE(Api().GetDepthBook("EUR/USD", book));
+    ASSERT_TRUE(WaitUntil([&] { return other->GetTickCount() > 0; }));
+    EXPECT_TRUE(other->GetSymbolInfo().asks.empty()) << "only the watched pair has depth";
 }
 
 TEST_F(PlyxEventThreadTest, AnOfferWithoutADataSetIsStoredAndOnlyItsAdditionIsAnnounced) {

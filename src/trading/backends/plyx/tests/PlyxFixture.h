@@ -13,6 +13,7 @@
 #include "foundation/CurrentBackEnd.h"
 #include "platform/ComError.h"
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 #include "testing/RecordingSink.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
@@ -70,7 +71,7 @@ protected:
 
     // Logs in and pumps until the login window has its answer: the code
     // posted (lParam; 0 logged in), or -1 when none came in time.
-    int LogIn(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    int LogIn(std::chrono::milliseconds timeout = testing_support::kEventBound);
     // Logs in and expects success.
     void LogInOk();
 
@@ -89,7 +90,8 @@ protected:
     // Runs what is queued on the test thread now.
     void Pump();
     // Pumps and polls until done() or the time is up; done().
-    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    bool WaitUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = testing_support::kEventBound);
 
     // The messages a recording window got, and how many of one kind.
     static std::vector<testing_support::RecordingSink::Received> Received(

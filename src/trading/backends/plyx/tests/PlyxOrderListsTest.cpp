@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/RegisteredMessages.h"
+#include "testing/Eventually.h"
 #include "trading/backends/plyx/tests/PlyxTablesFixture.h"
 
 namespace {
@@ -117,13 +118,14 @@ TEST_F(OrderListsTest, StoppingTheTrailingOfASymbolEndsItsStopsAndProtectedTrade
     EXPECT_EQ(Tables().m_OpenTrades.at("T1").LegKind, 0);
     EXPECT_DOUBLE_EQ(Tables().m_OpenTrades.at("T1").LegPrice, 0.002);
     EXPECT_EQ(Tables().m_OpenTrades.at("T2").LegKind, 3);
-    m_loop.RunUntil([&] { return MainWindowCount(RWM_API_ORDERS_CHANGED) == 1; }, std::chrono::seconds(2));
+    m_loop.RunUntil([&] { return MainWindowCount(RWM_API_ORDERS_CHANGED) == 1; },
+                    testing_support::kEventBound);
     EXPECT_EQ(MainWindowCount(RWM_API_ORDERS_CHANGED), 1);
 
     // An empty symbol names none: nothing changes and nothing is posted.
     Tables().StopTrailingOrders("");
     EXPECT_EQ(Tables().m_Orders.at("S2").LegKind[0], 2);
-    m_loop.RunUntil([] { return false; }, std::chrono::milliseconds(50));
+    m_loop.RunUntil([] { return false; }, std::chrono::milliseconds(50));  // a post would be queued already
     EXPECT_EQ(MainWindowCount(RWM_API_ORDERS_CHANGED), 1);
 }
 

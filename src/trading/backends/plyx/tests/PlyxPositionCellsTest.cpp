@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "foundation/LocaleDateText.h"
 #include "foundation/RegisteredMessages.h"
+#include "testing/Eventually.h"
 #include "trading/backends/plyx/tests/PlyxTablesFixture.h"
 
 namespace {
@@ -90,24 +92,35 @@ TEST_F(PositionCellsTest, TotalsAreTheQuantityAndWeightedAveragePricePerSide) {
     EXPECT_EQ(totals, TRAPI::PositionTotals());
 }
 
-TEST_F(PositionCellsTest, ALocalOrdersEntryIsCutToThePairsDecimals) {
+TEST_F(PositionCellsTest, ALocalOrdersEntryIsRoundedToThePairsDecimals) {
     const std::string euro = AddLocalOrder("EUR/USD", true, TRAPI::OrderKind::Limit, 1.3, 1);
     const std::string yen = AddLocalOrder("USD/JPY", true, TRAPI::OrderKind::Limit, 110.0, 1);
+    const struct {
+        const std::string& id;
+        double price;
+        double stored;
+    } cases[] = {
+        // 1.15 is 1.1499999... in binary: cut, it came out as 1.14999.
+        {euro, 1.15, 1.15},        {euro, 1.0003, 1.0003},   {euro, 1.234567, 1.23457},
+        {euro, 1.234564, 1.23456}, {yen, 110.1239, 110.124}, {yen, 110.1231, 110.123},
+    };
     TRAPI::OrderPoint point;
-    point.Set(plat::OleDate(2026, 1, 12, 11, 0, 0), 1.234567, 3, 1);
-    ASSERT_TRUE(Tables().SetLocalOrderEntryTruncated(euro, point, 0));
-    const TRAPI::OrderPoint stored = Tables().LocalOrders().Copy(euro)->GetEntryPoint();
-    EXPECT_DOUBLE_EQ(stored.price, 1.23456);
-    EXPECT_EQ(stored.quantity, 3);
-    EXPECT_EQ(stored.dateTime, point.dateTime);
-
-    point.price = 110.1239;
-    ASSERT_TRUE(Tables().SetLocalOrderEntryTruncated(yen, point, 0));
-    EXPECT_DOUBLE_EQ(Tables().LocalOrders().Copy(yen)->GetEntryPoint().price, 110.123);
+    point.Set(plat::OleDate(2026, 1, 12, 11, 0, 0), 0.0, 3, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        point.price = c.price;
+        ASSERT_TRUE(Tables().SetLocalOrderEntryTruncated(c.id, point, 0));
+        const TRAPI::OrderPoint stored = Tables().LocalOrders().Copy(c.id)->GetEntryPoint();
+        EXPECT_DOUBLE_EQ(stored.price, c.stored);
+        EXPECT_EQ(stored.quantity, 3);
+        EXPECT_EQ(stored.dateTime, point.dateTime);
+    }
 
     EXPECT_FALSE(Tables().SetLocalOrderEntryTruncated("LOCAL-none", point, 0));
-    m_loop.RunUntil([&] { return MainWindowCount(RWM_API_ORDERS_CHANGED) >= 2; }, std::chrono::seconds(2));
-    EXPECT_EQ(MainWindowCount(RWM_API_ORDERS_CHANGED), 2);
+    const int changes = static_cast<int>(std::size(cases));
+    m_loop.RunUntil([&] { return MainWindowCount(RWM_API_ORDERS_CHANGED) >= changes; },
+                    testing_support::kEventBound);
+    EXPECT_EQ(MainWindowCount(RWM_API_ORDERS_CHANGED), changes);
 }
 
 }  // namespace

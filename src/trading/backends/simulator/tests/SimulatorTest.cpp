@@ -23,6 +23,7 @@
 #include "testing/Eventually.h"
 #include "testing/MarketDataStandIn.h"
 #include "testing/RecordingSink.h"
+#include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
@@ -174,10 +175,36 @@ TEST(SimulatorOrdersTest, LocalOrdersAreEditedSentAndKeptByTheBaseOperations) {
     EXPECT_EQ(simulator->Stored(id).GetStopPrice(), 1.2);
 
     simulator->ExitAll("EUR/USD", 0);  // no positions to exit; the order stays
-    simulator->SendLocalOrder(id);     // not held: executed at once, and kept
-    EXPECT_EQ(simulator->Stored(id).GetExecutionCount(), 1);
     EXPECT_EQ(simulator->StoredCount(), 1u);
     TRAPI::BindApplicationTradingApi(previous);
+}
+
+TEST(SimulatorOrdersTest, ASentOrderIsRefusedWithAMessageNeverLeftLookingPlaced) {
+    testing_support::TestEnvironment environment;
+    testing_support::ScopedServices services;
+    plat::EventLoop gui;
+    Simulator::BindGuiDispatcher(&gui);
+    const auto simulator =
+        std::make_shared<InspectableSimulator>(TRAPI::CreateConn(0x20001), marketdata::DataServiceSettings{});
+    TRAPI::OrderPoint entry;
+    entry.Set(plat::OleDate(2024, 3, 4, 10, 0, 0), 142.5, 10, 0);
+    const std::string kept =
+        simulator->CreateLocalOrder("IBM", false, TRAPI::OrderKind::Limit, entry, 0, true);
+    const std::string id =
+        simulator->CreateLocalOrder("IBM", true, TRAPI::OrderKind::Market, entry, 0, false);
+    simulator->SendLocalOrder(id);
+    EXPECT_EQ(simulator->StoredCount(), 1u) << "the refused order is gone, the unsent one stays";
+    EXPECT_EQ(simulator->Stored(kept).GetExecutionCount(), 0);
+    EXPECT_TRUE(services.Prompter().Prompts().empty()) << "the box waits for the GUI's loop";
+
+    services.Prompter().Answer(IDOK);
+    gui.PumpPending();
+    ASSERT_EQ(services.Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(services.Prompter().Prompts()[0].caption, "Order Not Placed");
+    EXPECT_NE(services.Prompter().Prompts()[0].text.find("order to buy IBM was not placed"),
+              std::string::npos)
+        << services.Prompter().Prompts()[0].text;
+    Simulator::BindGuiDispatcher(nullptr);
 }
 
 // --- Against the market-data service stand-in.

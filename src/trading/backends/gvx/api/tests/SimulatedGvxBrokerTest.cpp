@@ -512,13 +512,15 @@ TEST_F(SimulatedGvxBrokerTest, QuoteDepthAndHistogramSubscriptionsFollowThePrice
 TEST_F(SimulatedGvxBrokerTest, HistoryComesInBatchesAndIsTheSameForTheSameSeed) {
     LogIn();
     auto contract = broker->Contracts()->Item("ESH9");
-    // Two weeks of 1-minute bars: ten weekdays of 1440, the last batch short.
+    // Two weeks of 1-minute bars in the sessions (17:00 to 16:00, none at the
+    // weekend): ten weekdays of 960 and ten evenings of 420, 13,800 bars in
+    // batches of 1440, the last short.
     const plat::OleDate end(2009, 2, 10, 0, 0, 0);
     broker->SubscribeBars(contract, plat::OleDate(2009, 1, 27), end, plat::OleDateSpan(0, 0, 1, 0));
     Pump();
-    ASSERT_EQ(sink.barBatches.size(), 11u);
+    ASSERT_EQ(sink.barBatches.size(), 10u);
     EXPECT_EQ(sink.barBatches[0]->size(), 1440u);
-    EXPECT_TRUE(sink.barBatches.back()->empty()) << "a whole number of batches ends with an empty one";
+    EXPECT_EQ(sink.barBatches.back()->size(), 13800u - 9u * 1440u);
     const GvxBar first = sink.barBatches[0]->front();
     EXPECT_EQ(first.Time().GetDay(), 27);
     EXPECT_GE(first.High(), std::max(first.Open(), first.Close()));
@@ -534,7 +536,7 @@ TEST_F(SimulatedGvxBrokerTest, HistoryComesInBatchesAndIsTheSameForTheSameSeed) 
     other->SubscribeBars(other->Contracts()->Item("ESH9"), plat::OleDate(2009, 1, 27),
                          plat::OleDate(2009, 1, 28), plat::OleDateSpan(0, 0, 1, 0));
     Pump();
-    ASSERT_EQ(otherSink.barBatches.size(), 2u) << "a whole day: one full batch and an empty one";
+    ASSERT_EQ(otherSink.barBatches.size(), 1u) << "a whole day's 1380 minutes: one short batch";
     const GvxBar again = otherSink.barBatches[0]->front();
     EXPECT_EQ(again.Close(), first.Close());
     EXPECT_EQ(again.Volume(), first.Volume());
@@ -548,7 +550,7 @@ TEST_F(SimulatedGvxBrokerTest, HistoryComesInBatchesAndIsTheSameForTheSameSeed) 
     ASSERT_EQ(sink.barBatches.size(), 1u);
     EXPECT_EQ(sink.barBatches[0]->size(), 6u);  // Monday to Friday and the Monday of the end date
     ASSERT_EQ(sink.tickBatches.size(), 2u);
-    EXPECT_EQ(sink.tickBatches[0]->Prices().size(), 41u);
+    EXPECT_EQ(sink.tickBatches[0]->Prices().size(), 40u);  // four trades in each of ten minutes
     EXPECT_EQ(sink.tickBatches[0]->Dates().size(), sink.tickBatches[0]->Volumes().size());
     EXPECT_TRUE(sink.tickBatches[1]->Prices().empty());
 }

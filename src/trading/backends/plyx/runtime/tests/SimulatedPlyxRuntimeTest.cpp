@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/NamedEvent.h"
+#include "testing/Eventually.h"
 
 using namespace PLYXRT;
 using namespace PLYXRT::sim;
@@ -651,14 +652,18 @@ TEST_F(PlyxRuntimeTest, HistorySkipsTheWeekendCloseAndKeepsItsBounds) {
     EXPECT_EQ(hours[1].GetDate(), plat::OleDate(2026, 12, 13, 22, 0, 0));
     EXPECT_EQ(hours[2].GetDate(), plat::OleDate(2026, 12, 13, 23, 0, 0));
 
+    // Days are the broker's trading days, from 15:00 Mountain time (22:00 UTC
+    // in December), dated at their start: Monday's began on Sunday evening,
+    // Friday's on Thursday evening, and none starts in the weekend close.
     std::vector<PlyxPriceBar> days = Bars(*desk, "D1", plat::OleDate(0.0), 3);
     ASSERT_EQ(days.size(), 3u);
-    EXPECT_EQ(days[0].GetDate(), plat::OleDate(2026, 12, 11)) << "no Saturday bar";
-    EXPECT_EQ(days[1].GetDate(), plat::OleDate(2026, 12, 13));
-    EXPECT_EQ(days[2].GetDate(), plat::OleDate(2026, 12, 14));
+    EXPECT_EQ(days[0].GetDate(), plat::OleDate(2026, 12, 9, 22, 0, 0));
+    EXPECT_EQ(days[1].GetDate(), plat::OleDate(2026, 12, 10, 22, 0, 0)) << "no day starts at the weekend";
+    EXPECT_EQ(days[2].GetDate(), plat::OleDate(2026, 12, 13, 22, 0, 0));
 
     std::vector<PlyxPriceBar> saturday = Bars(*desk, "D1", plat::OleDate(2026, 12, 12, 15, 0, 0), 1);
-    EXPECT_EQ(saturday[0].GetDate(), plat::OleDate(2026, 12, 11)) << "asked on Saturday: Friday's bar";
+    EXPECT_EQ(saturday[0].GetDate(), plat::OleDate(2026, 12, 10, 22, 0, 0))
+        << "asked on Saturday: Friday's day";
 
     std::vector<PlyxPriceBar> bounded =
         Bars(*desk, "m5", plat::OleDate(0.0), 300, kMonday - plat::OleDateSpan(0.5 / 24));
@@ -714,10 +719,7 @@ TEST(PlyxRuntimeThreads, AWaitingThreadTakesTheEventsWhileTheRuntimeStepsAndOrde
         desk->CreateOrder(desk->GetMarketKind(), "", 0.0, 0.0, "", "5521001", "EUR/USD", true, 10000, "",
                           orderId, requestId);
     }
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while ((tradeAdds < 5 || offerChanges == 0) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
+    testing_support::Eventually([&] { return tradeAdds >= 5 && offerChanges > 0; });
     stop = true;
     event->Set();
     reader.join();

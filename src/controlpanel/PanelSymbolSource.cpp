@@ -1,0 +1,70 @@
+#include "controlpanel/PanelSymbolSource.h"
+
+#include "app/dialogs/LookupKeyword.h"
+#include "app/document/KOVDoc.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+
+int PanelSymbolSource::GetMarket() const {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->GetMarket() : 0;
+}
+
+int PanelSymbolSource::GetBroker() const {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? static_cast<int>(api->GetBrokerCode()) : 0;
+}
+
+// The interface's slots of the user and account texts are the futures
+// back-end's walk over its exchanges.
+std::string PanelSymbolSource::GetFirstSymbolGroup() {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->GetUserInfoText() : std::string();
+}
+
+std::string PanelSymbolSource::GetNextSymbolGroup() {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->GetAccountInfoText() : std::string();
+}
+
+std::string PanelSymbolSource::GetFirstSubGroup(std::string_view group) {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->FirstGroupSymbol(std::string(group)) : std::string();
+}
+
+std::string PanelSymbolSource::GetNextSubGroup(std::string_view group) {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->NextGroupSymbol(std::string(group)) : std::string();
+}
+
+std::string PanelSymbolSource::GetSubGroupText(std::string_view group, std::string_view subGroup) {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->GetGroupSymbolValue(std::string(group), std::string(subGroup)) : std::string();
+}
+
+std::vector<std::pair<int, std::string>> PanelSymbolSource::GetSymbolGroups(std::string_view group,
+                                                                            std::string_view subGroup) {
+    std::vector<std::pair<int, std::string>> contracts;
+    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+        for (const auto& [key, text] :
+             api->GetContractMonthTexts(std::string(group), std::string(subGroup))) {
+            contracts.emplace_back(key, text);
+        }
+    }
+    return contracts;
+}
+
+std::string PanelSymbolSource::GetSymbolById(int id) {
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    return api ? api->GetContractSymbolByKey(id) : std::string();
+}
+
+std::vector<std::string> PanelSymbolSource::LookupKeyword() {
+    return RunSymbolLookup(std::string());
+}
+
+void PanelSymbolSource::OpenChart(std::string_view symbol) {
+    if (KOVDoc* document = GetSafeActiveDocument()) {
+        document->AddChart(std::string(symbol), false, true, -1);
+    }
+}
