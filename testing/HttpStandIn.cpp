@@ -90,6 +90,15 @@ void Drain(Stream& stream) {
     }
 }
 
+// The server's TLS context, made before the server's thread starts so every
+// connection sees it whole.
+std::unique_ptr<asio::ssl::context> ServerTls(const TestCertificate& certificate) {
+    auto tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    tls->use_certificate_chain(asio::buffer(certificate.certificatePem));
+    tls->use_private_key(asio::buffer(certificate.privateKeyPem), asio::ssl::context::pem);
+    return tls;
+}
+
 }  // namespace
 
 std::string ContentETag(std::string_view content) {
@@ -137,14 +146,10 @@ void StandInReplyStream::WriteHead(int status, const StandInHeaders& headers) {
 }
 
 HttpStandIn::HttpStandIn(Scheme scheme)
-    : m_scheme(scheme), m_server([this](StandInConnection& connection) { Serve(connection); }) {
-    if (m_scheme == Scheme::Https) {
-        m_certificate = TestCertificate::Generate();
-        m_tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
-        m_tls->use_certificate_chain(asio::buffer(m_certificate.certificatePem));
-        m_tls->use_private_key(asio::buffer(m_certificate.privateKeyPem), asio::ssl::context::pem);
-    }
-}
+    : m_scheme(scheme),
+      m_certificate(scheme == Scheme::Https ? TestCertificate::Generate() : TestCertificate{}),
+      m_tls(scheme == Scheme::Https ? ServerTls(m_certificate) : nullptr),
+      m_server([this](StandInConnection& connection) { Serve(connection); }) {}
 
 void HttpStandIn::Route(const std::string& method, const std::string& path, Handler handler) {
     std::lock_guard lock(m_mutex);
