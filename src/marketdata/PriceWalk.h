@@ -39,10 +39,11 @@ struct WalkBar {
 // volatility that clusters (each day's variance follows the last day's
 // move), a gap at each session's opening, volume that rises with the moves,
 // and within each session a path of one-minute bars that opens and closes
-// with the day and touches its high and low. Trading days are Monday to Friday from the first Monday of 2000;
-// nothing trades outside the sessions. Every bar is a pure function of the
-// seed, the profile and the bar's time, so the daily and intraday bars of one
-// instrument agree wherever they are asked for.
+// with the day and touches its high and low. Trading days are Monday to
+// Friday from the first Monday of 2000; nothing trades outside the sessions.
+// Every bar is a pure function of the seed, the profile and the bar's time,
+// so the daily and intraday bars of one instrument agree wherever they are
+// asked for.
 class PriceWalk {
 public:
     PriceWalk(WalkProfile profile, std::uint32_t seed);
