@@ -226,17 +226,19 @@ void UpdateStage::Commit(const std::string& ownName) {
     for (const fs::path& folder : changed) {
         plat::SyncFolder(folder);
     }
+    if (::unlink((m_path / kPlanName).c_str()) != 0) {
+        throw std::runtime_error(SystemText("Cannot finish the update in", m_path));
+    }
+    plat::SyncFolder(m_path);
+    m_committed = true;
+    // Only once the plan is gone: a backup taken out of the stage before
+    // would make a crash's roll-back take the new Crateswap for an added file.
     for (const StagedMember& planned : m_planned) {
         const fs::path backup = m_path / "old" / std::to_string(planned.n);
         if (planned.name == ownName && Exists(backup)) {
             ::rename(backup.c_str(), (m_folder / (ownName + ".old")).c_str());
         }
     }
-    if (::unlink((m_path / kPlanName).c_str()) != 0) {
-        throw std::runtime_error(SystemText("Cannot finish the update in", m_path));
-    }
-    plat::SyncFolder(m_path);
-    m_committed = true;
 }
 
 void RecoverInterruptedUpdates(const fs::path& folder) {

@@ -42,8 +42,8 @@ public:
     // Replaces the i-th planned member's file: the old file is linked into
     // the stage, then the new one renamed over it. Throws std::runtime_error.
     void Put(std::size_t i);
-    // Every file is in: Crateswap's own replaced file stays beside it as
-    // "<ownName>.old", the plan goes and with it the way back.
+    // Every file is in: the plan goes and with it the way back, then
+    // Crateswap's own replaced file stays beside it as "<ownName>.old".
     void Commit(const std::string& ownName);
 
 private:
