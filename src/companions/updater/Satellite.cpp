@@ -225,8 +225,11 @@ int ReplaceFiles(const plyxupdater::HandoverBlock& block, const std::vector<std:
     Backups backups(folder);
     if (backups.Make(block.targets, reached)) {
         if (CopySourcesToTargets(block, reached)) {
-            MarkFilesStatus(block.targets, block.filesKey, registry, false);
+            // The way back goes before the marks: a crash between them leaves
+            // the new files unmarked, which the restarted updater checks again,
+            // never the old files put back under marks that say replaced.
             backups.Delete();
+            MarkFilesStatus(block.targets, block.filesKey, registry, false);
             Reach(reached, ReplaceStep::Done);
             if (!system.Start(restart)) {
                 system.Show(SatelliteMessage::RestartFailed);
