@@ -789,10 +789,11 @@ private:
     }
 
     // A server that ignores If-Range could still answer with a range of a
-    // changed file: what it says about the file must match the kept validator.
+    // changed file: what it says about the file must match the kept validator,
+    // and a range that names none proves nothing.
     bool SameResource(const std::vector<HttpHeader>& headers) const {
         const auto said = FindHeader(headers, m_validator.starts_with('"') ? "ETag" : "Last-Modified");
-        return !said || *said == m_validator;
+        return said && *said == m_validator;
     }
 
     std::string ReadValidator() const {

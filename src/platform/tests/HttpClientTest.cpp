@@ -618,6 +618,11 @@ TEST(HttpClient, AFileChangedBetweenTwoAttemptsIsDownloadedWholeNeverMixed) {
                       [](const auto& header) { return header.first == "If-Range"; });
         return testing_support::RangeResponse(after, withoutValidator);
     };
+    const auto ignoringIfRangeNamingNoTag = [&](const StandInRequest& request) {
+        StandInResponse response = ignoringIfRange(request);
+        std::erase_if(response.headers, [](const auto& header) { return header.first == "ETag"; });
+        return response;
+    };
     struct Case {
         const char* name;
         std::function<void(HttpStandIn&)> serveChanged;
@@ -630,6 +635,8 @@ TEST(HttpClient, AFileChangedBetweenTwoAttemptsIsDownloadedWholeNeverMixed) {
          200, 2},
         {"the server ignores If-Range",
          [&](HttpStandIn& server) { server.Route("GET", "/file.bin", ignoringIfRange); }, 200, 3},
+        {"the server ignores If-Range and names no tag",
+         [&](HttpStandIn& server) { server.Route("GET", "/file.bin", ignoringIfRangeNamingNoTag); }, 200, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
