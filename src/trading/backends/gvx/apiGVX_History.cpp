@@ -150,7 +150,9 @@ void apiGVX::SubscribeHistory(int minutes, const std::string& symbol, const plat
         case BaseData::MINUTE_15:
         case BaseData::MINUTE_30:
         case BaseData::MINUTE_60:
-            api->SubscribeBars(contract, start, end, plat::OleDateSpan(0, 0, minutes, 0));
+            // From the whole minute: a start on the live stream's mark second
+            // would have the history's batches taken for the stream's.
+            api->SubscribeBars(contract, WholeMinute(start), end, plat::OleDateSpan(0, 0, minutes, 0));
             break;
         case BaseData::DAILY:
             if (!LoadHistoryFile(symbol, marketdata::FuturesHistory::kDaily, GDate())) {

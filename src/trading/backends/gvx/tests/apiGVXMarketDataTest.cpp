@@ -241,6 +241,16 @@ TEST_F(GvxMarketDataTest, TheLiveStreamFeedsTheDrawnSeriesAndTheLocalOrderCheck)
     EXPECT_TRUE(Set(symbol)->IsSeriesComplete(1));  // the stream did not restart the series
 }
 
+TEST_F(GvxMarketDataTest, AHistoryStartingOnTheLiveStreamsMarkSecondIsStillHistory) {
+    const std::string symbol = m_symbols[0];
+    const plat::OleDate weekAgo = WeekAgo();
+    const plat::OleDate onTheMark(weekAgo.GetYear(), weekAgo.GetMonth(), weekAgo.GetDay(), weekAgo.GetHour(),
+                                  weekAgo.GetMinute(), apiGVX::kStreamMarkSecond);
+    Api().RequestHistory(Set(symbol), 1, onTheMark);
+    ASSERT_TRUE(PumpUntil([&] { return Set(symbol)->IsSeriesComplete(1); }));
+    EXPECT_GT(Set(symbol)->GetBarCount(1), 0);
+}
+
 // --- Depth of market and histogram.
 
 TEST_F(GvxMarketDataTest, DepthFollowsOneSymbolAndAnOldSymbolsNextUpdateCancelsIt) {
