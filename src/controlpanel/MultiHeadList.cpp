@@ -25,6 +25,7 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/TradingApi.h"
+#include "ui/EmptyViewNote.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ COLORREF ColorOf(const QColor& colour) {
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// What the list says over a login that keeps no account tables (the
+// simulator's), where it would otherwise stay a blank area.
+constexpr const char* kNoAccountsNote =
+    "No broker account is open: this login shows charts and prices only. "
+    "Log in to a broker to trade and to see your orders and positions here.";
 
 }  // namespace
 
@@ -260,6 +267,9 @@ void MultiHeadList::FitSuperColumn(int group) {
 
 void MultiHeadList::ReloadTable() {
     const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    // A broker's table without rows is only empty for now and says nothing.
+    const bool tables = api && api->GetAcctTableCount() > 0;
+    SetEmptyViewNote(*m_body, tables ? QString() : QString::fromLatin1(kNoAccountsNote));
     if (!api) {
         return;
     }

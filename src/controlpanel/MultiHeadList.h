@@ -22,7 +22,8 @@ class QtDispatcher;
 // cells are asked for as they are drawn, in the cell mark-up. A right click
 // on a title offers the back-end's filters, one on the rows the table's order
 // commands; a double click opens a chart of the row's order. It reloads on
-// every RWM_QMDAPI_ACCOUNTING_TABLE_MSG.
+// every RWM_QMDAPI_ACCOUNTING_TABLE_MSG. Over a login that keeps no account
+// tables its empty body says so, and how to have them.
 class MultiHeadList : public QWidget, public plat::MessageReceiver {
 public:
     // Order commands of the row menu.

@@ -16,6 +16,7 @@
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
+#include "ui/EmptyViewNote.h"
 #include "ui/ExtendedListCtrl.h"
 #include "ui/MarketWatchCtrl.h"
 
@@ -29,6 +30,12 @@ std::shared_ptr<CChart> ActiveChart() {
     KOVDoc* document = GetSafeActiveDocument();
     return document ? document->GetActiveChart() : nullptr;
 }
+
+// What the quick-key list says over a login that keeps no account tables
+// (the simulator's), where it would otherwise stay a blank box.
+constexpr const char* kNoQuickKeysNote =
+    "No broker account is open, so there is no position or profit to show. "
+    "Log in to a broker to trade.";
 
 }  // namespace
 
@@ -66,11 +73,15 @@ void QuickOrderPanel::ClearButtons() {
 
 void QuickOrderPanel::InitQuickKeys(bool repaintOnClick) {
     const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    auto& list = Item<CExtendedListCtrl>(IDC_DOM_QUICK_KEYS);
+    const int table = api ? api->GetQuickKeyInfoTableIndex() : -1;
+    // Only a login without the table says so: a broker's figures that have
+    // not come yet are not a missing account.
+    const bool offered = api && table >= 0 && table < api->GetAcctTableCount();
+    SetEmptyViewNote(list, offered ? QString() : QString::fromLatin1(kNoQuickKeysNote));
     if (!api) {
         return;
     }
-    auto& list = Item<CExtendedListCtrl>(IDC_DOM_QUICK_KEYS);
-    const int table = api->GetQuickKeyInfoTableIndex();
     for (int column = 0; column < api->GetAcctTableColCount(table); ++column) {
         list.InsertColumn(column, api->GetAcctTableColTitle(table, column), api->GetAcctTableColWidth(table, column));
     }

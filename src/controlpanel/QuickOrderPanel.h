@@ -32,7 +32,8 @@ protected:
 
     // The quick-key list's columns, cells and rows from the trading interface;
     // a click on a cell switches its profit display, and with repaintOnClick
-    // the list is redrawn at once.
+    // the list is redrawn at once. Over a login without the quick-key table
+    // the empty list says why, and how to have it.
     void InitQuickKeys(bool repaintOnClick);
 
 private:

@@ -15,15 +15,25 @@
 #include "app/DesktopIntegration.h"
 #include "app/document/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
+#include "apwindows/AccountDlgBar.h"
+#include "apwindows/AccountDlgBtn.h"
+#include "apwindows/AccountFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
+#include "controlpanel/ControlFrm.h"
+#include "controlpanel/ControlTabDom.h"
+#include "controlpanel/MultiHeadList.h"
+#include "controlpanel/TabKinds.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
 #include "foundation/SettingsStore.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "testing/WidgetPicture.h"
 #include "trading/TradingApi.h"
+#include "ui/EmptyViewNote.h"
+#include "ui/ExtendedListCtrl.h"
 
 namespace {
 
@@ -170,6 +180,35 @@ TEST_F(ProgramFixture, AnOrderSentToTheSimulatorIsRefusedWithAMessage) {
         << m_services.Prompter().Prompts()[0].text;
     std::map<std::string, std::shared_ptr<TRAPI::Order>> orders;
     EXPECT_EQ(api->CollectOrders(orders, "IBM", 1), 0) << "nothing looks placed";
+}
+
+TEST_F(ProgramFixture, OverTheSimulatorTheAccountWindowAndTheQuickKeysSayWhatIsMissing) {
+    ASSERT_TRUE(Start({"KOV_STK.exe", "--simulator=demo", PasswordSwitch("simulator", "demo")}).run);
+    auto& account = dynamic_cast<AccountFrame&>(*Frame().GetAccountWindow());
+    auto& list = dynamic_cast<MultiHeadList&>(*account.GetView());
+    ASSERT_TRUE(Within([&] { return Frame().GetBottomWindow() == &account && list.Body().height() > 0; }))
+        << "the account window has no room";
+    // Its parts show, though the simulator has no table for a button and no row for the list.
+    for (QWidget* part :
+         {static_cast<QWidget*>(account.GetControlBar()), static_cast<QWidget*>(account.GetButtonBar()),
+          static_cast<QWidget*>(&list.Body())}) {
+        EXPECT_TRUE(part->isVisible()) << part->windowTitle().toStdString();
+        EXPECT_FALSE(part->geometry().isEmpty()) << part->windowTitle().toStdString();
+    }
+    EXPECT_TRUE(EmptyViewNote(list.Body()).contains(QStringLiteral("Log in to a broker")))
+        << EmptyViewNote(list.Body()).toStdString();
+
+    auto& panel = dynamic_cast<ControlFrm&>(*Frame().GetControlPanelView());
+    for (const int kind : {kTabQuickTrade, kTabDepthOfMarket}) {
+        ControlPage* page = panel.Page(kind);
+        ASSERT_NE(page, nullptr) << kind;
+        const auto& keys = dynamic_cast<const CExtendedListCtrl&>(*page->GetDlgItem(IDC_DOM_QUICK_KEYS));
+        EXPECT_TRUE(EmptyViewNote(keys).contains(QStringLiteral("Log in to a broker")))
+            << kind << ": " << EmptyViewNote(keys).toStdString();
+    }
+    panel.SelectTab(kTabQuickTrade);
+    RunPosted();
+    testing_support::SaveWidgetPicture(Frame(), "simulator-without-accounts.png");
 }
 
 TEST_F(ProgramFixture, StoredPipSpreadsAreInUseAfterStartUpAndTheMenuShowsThemAndTheAboutBox) {

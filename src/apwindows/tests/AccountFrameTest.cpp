@@ -1,6 +1,7 @@
 // The account window and the Auto Pilot window's bar: the two modes, the
 // accounts, balance and fee, recalculation, Start/Stop Trading with its
-// checks and disclaimer, the table buttons and the swap of the two windows.
+// checks and disclaimer, the table buttons, the word of a list over a login
+// without accounts and the swap of the two windows.
 #include "apwindows/AccountFrame.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -18,11 +20,13 @@
 #include "apwindows/Auto_Pilot_Frame.h"
 #include "apwindows/tests/ApWindowsTestSupport.h"
 #include "chart/CChart.h"
+#include "controlpanel/MultiHeadList.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/DateTimePickerControl.h"
+#include "ui/EmptyViewNote.h"
 
 namespace {
 
@@ -126,6 +130,53 @@ TEST_F(AccountFrameTest, WithoutTheLocalOrdersAmongTheTablesNoButtonIsChecked) {
     ASSERT_TRUE(frame.OnCreateClient());
     for (int k = 0; k < kAccountTableButtons; ++k) {
         EXPECT_EQ(frame.GetButtonBar()->IsDlgButtonChecked(IDC_ACCT_TABLE_FIRST + k), BST_UNCHECKED) << k;
+    }
+}
+
+// Whether anything is drawn on the widget: more than one colour.
+bool SomethingDrawn(QWidget& widget) {
+    const QImage picture = widget.grab().toImage();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != picture.pixel(0, 0)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(AccountFrameTest, AnEmptyListSaysWhatIsMissingOnlyWhenTheLoginKeepsNoAccountTables) {
+    struct Case {
+        const char* picture;
+        bool tables;
+    };
+    const std::vector<std::string> tables = m_backEnd->tableNames;
+    for (const Case& c : {Case{"account-window-without-accounts.png", false},
+                          Case{"account-window-without-rows.png", true}}) {
+        m_backEnd->tableNames = c.tables ? tables : std::vector<std::string>{};
+        AccountFrame frame(m_mainWindow.Handle());
+        ASSERT_TRUE(frame.OnCreateClient());
+        frame.resize(1000, 300);
+        frame.show();
+        Pump();
+        auto& list = dynamic_cast<MultiHeadList&>(*frame.GetView());
+        ASSERT_EQ(list.Body().model()->rowCount(), 0) << "both lists are empty";
+        const QString note = EmptyViewNote(list.Body());
+        if (c.tables) {
+            EXPECT_TRUE(note.isEmpty()) << "a broker's table without rows is only empty for now";
+        } else {
+            EXPECT_TRUE(note.contains(QStringLiteral("Log in to a broker"))) << note.toStdString();
+        }
+        EXPECT_EQ(SomethingDrawn(*list.Body().viewport()), !c.tables);
+        // The frame shows its parts either way.
+        for (QWidget* part :
+             {static_cast<QWidget*>(frame.GetControlBar()), static_cast<QWidget*>(frame.GetButtonBar()),
+              static_cast<QWidget*>(&list.Body())}) {
+            EXPECT_TRUE(part->isVisible()) << part->windowTitle().toStdString();
+            EXPECT_FALSE(part->geometry().isEmpty()) << part->windowTitle().toStdString();
+        }
+        SavePicture(frame, c.picture);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
@@ -19,8 +20,9 @@
 #include "platform/gui/tests/ModalDriver.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/gui/OCO_Setup.h"
-#include "ui/OcoPresets.h"
+#include "ui/EmptyViewNote.h"
 #include "ui/ExtendedListCtrl.h"
+#include "ui/OcoPresets.h"
 #include "ui/QuickButtons.h"
 #include "ui/tests/UserActs.h"
 
@@ -56,8 +58,11 @@ public:
         return true;
     }
     void SendLocalOrder(const std::string& id) override { calls.push_back("send " + id); }
+    // A login without account tables, as the simulator is, answers 0.
+    int GetAcctTableCount() override { return accountTables ? DocumentBackEnd::GetAcctTableCount() : 0; }
 
     bool legs = true;
+    bool accountTables = true;
     std::vector<std::string> calls;
 };
 
@@ -233,6 +238,47 @@ TEST_F(QuickTradePageTest, TheQuickKeyFiguresShowWithoutColumnTitles) {
     auto* list = dynamic_cast<CExtendedListCtrl*>(Page().GetDlgItem(IDC_DOM_QUICK_KEYS));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isHeaderHidden()) << "the grid's columns are named Field1 to Field4 only";
+}
+
+// Whether anything is drawn on the widget: more than one colour.
+bool SomethingDrawn(QWidget& widget) {
+    const QImage picture = widget.grab().toImage();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != picture.pixel(0, 0)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The depth-of-market page carries the same quick-key list and says the same.
+TEST_F(QuickTradePageTest, AnEmptyQuickKeyListSaysWhatIsMissingOnlyWhenTheLoginKeepsNoAccountTables) {
+    Open("EURUSD");
+    for (const bool tables : {false, true}) {
+        m_ocoApi->accountTables = tables;
+        m_panel.reset();
+        Make();
+        ClickTab(1);
+        for (const int kind : {kTabQuickTrade, kTabDepthOfMarket}) {
+            auto& list =
+                dynamic_cast<CExtendedListCtrl&>(*m_panel->Page(kind)->GetDlgItem(IDC_DOM_QUICK_KEYS));
+            ASSERT_EQ(list.GetItemCount(), 0) << "both lists are empty";
+            const QString note = EmptyViewNote(list);
+            if (tables) {
+                EXPECT_TRUE(note.isEmpty()) << kind << ": a broker's figures that have not come yet";
+            } else {
+                EXPECT_TRUE(note.contains(QStringLiteral("Log in to a broker")))
+                    << kind << note.toStdString();
+            }
+        }
+        auto& shown = dynamic_cast<CExtendedListCtrl&>(*Page().GetDlgItem(IDC_DOM_QUICK_KEYS));
+        EXPECT_EQ(SomethingDrawn(*shown.viewport()), !tables);
+        if (!tables) {
+            SavePicture(*m_panel, "control-panel-quick-trade-without-accounts.png");
+        }
+    }
 }
 
 TEST_F(QuickTradePageTest, ThePageIsDrawn) {
