@@ -111,6 +111,7 @@ struct StockBrokerStandIn::OpenStream {
     std::mutex lock;
     StandInConnection* connection = nullptr;
     bool closed = false;
+    std::vector<StockBrokerStreamItem> items;  // what it subscribes, for the live prices
 };
 
 std::string StockBrokerCall::Value(const std::string& key) const {
@@ -131,7 +132,16 @@ StockBrokerStandIn::StockBrokerStandIn() : m_streaming([this](StandInConnection&
 }
 
 StockBrokerStandIn::~StockBrokerStandIn() {
+    {
+        std::lock_guard lock(m_liveLock);
+        m_liveStop = true;
+    }
+    m_liveWake.notify_all();
+    // Stopping the streams also wakes a live write that the client no longer reads.
     m_streaming.Stop();
+    if (m_live.joinable()) {
+        m_live.join();
+    }
     m_trading.Stop();
 }
 
@@ -522,6 +532,7 @@ void StockBrokerStandIn::ServeStream(StandInConnection& connection) {
     connection.Write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
     auto stream = std::make_shared<OpenStream>();
     stream->connection = &connection;
+    stream->items = request.items;
     {
         std::lock_guard lock(m_lock);
         m_openStreams.push_back(stream);
@@ -561,16 +572,45 @@ bool StockBrokerStandIn::StreamWrite(std::string_view bytes) {
         }
         stream = m_openStreams.back();
     }
-    std::lock_guard streamLock(stream->lock);
-    if (stream->closed) {
+    return WriteTo(*stream, bytes);
+}
+
+bool StockBrokerStandIn::WriteTo(OpenStream& stream, std::string_view bytes) {
+    // One frame in one write under the stream's lock: frames of other writers never interleave.
+    std::lock_guard streamLock(stream.lock);
+    if (stream.closed) {
         return false;
     }
     try {
-        stream->connection->Write(bytes);
+        stream.connection->Write(bytes);
     } catch (const StandInConnection::Closed&) {
         return false;
     }
     return true;
+}
+
+std::shared_ptr<StockBrokerStandIn::OpenStream> StockBrokerStandIn::NewestStream(
+    std::vector<StockBrokerStreamItem>& items) const {
+    std::lock_guard lock(m_lock);
+    if (m_openStreams.empty()) {
+        items.clear();
+        return nullptr;
+    }
+    items = m_openStreams.back()->items;
+    return m_openStreams.back();
+}
+
+void StockBrokerStandIn::StreamLivePrices(std::chrono::milliseconds period) {
+    std::lock_guard lock(m_liveLock);
+    if (m_live.joinable() || m_liveStop) {
+        return;
+    }
+    m_live = std::thread([this, period] { RunLivePrices(period); });
+}
+
+bool StockBrokerStandIn::LiveWait(std::chrono::milliseconds period) {
+    std::unique_lock lock(m_liveLock);
+    return !m_liveWake.wait_for(lock, period, [this] { return m_liveStop; });
 }
 
 void StockBrokerStandIn::StreamClose() {

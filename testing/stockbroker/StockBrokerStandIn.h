@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "testing/HttpStandIn.h"
@@ -161,7 +162,8 @@ struct StockBrokerStreamRequest {
 // - a plain-HTTP streaming service: a subscribing GET is held open and the
 //   test writes frames into it (heartbeats, service frames, notifications,
 //   messages), keeps silent or closes it; one-shot GETs ("C=GET") are
-//   answered by the market-data section.
+//   answered by the market-data section. Turned on, live prices of what the
+//   stream subscribes are streamed into it too (StreamLivePrices).
 class StockBrokerStandIn {
 public:
     using ServiceHandler = std::function<StandInResponse(const StockBrokerCall&)>;
@@ -212,6 +214,12 @@ public:
     bool StreamWrite(std::string_view bytes);
     // Closes the newest open stream.
     void StreamClose();
+    // From now until the stand-in goes, every `period` the newest open stream gets a level-1
+    // quote of each symbol its QUOTE item subscribes and a book of each symbol its book items
+    // subscribe (NYSE_BOOK, TOTAL_VIEW, ADAP_ISLAND, ADAP_ARCA). The prices play the symbol's
+    // walk on from the close its history ends at, so a chart goes on from its last bar. Off
+    // unless called, for the tests write their own frames; a second call changes nothing.
+    void StreamLivePrices(std::chrono::milliseconds period = std::chrono::seconds(1));
 
     // Frame builders of the streaming service.
     static std::string HeartbeatFrame();
@@ -251,6 +259,10 @@ private:
                            const std::function<StandInResponse()>& normal);
     void RouteSessionServices(const std::string& sessionId);
     void ServeStream(StandInConnection& connection);
+    // The newest open stream, with the items it subscribes; null when none is open.
+    std::shared_ptr<OpenStream> NewestStream(std::vector<StockBrokerStreamItem>& items) const;
+    // False when the stream has closed.
+    static bool WriteTo(OpenStream& stream, std::string_view bytes);
     StandInResponse LogIn(const StandInRequest& request);
     StandInResponse StreamerInfo(const StockBrokerCall& call);
     StandInResponse LogOut(const StockBrokerCall& call);
@@ -258,6 +270,9 @@ private:
 
     // ---- market data (drv-data): history, quotes, option chains, stream frames ----
     void AddMarketDataRoutes();
+    // The live prices' rounds, on their own thread, until LiveWait says the stand-in is going.
+    void RunLivePrices(std::chrono::milliseconds period);
+    bool LiveWait(std::chrono::milliseconds period);
     // ---- end market data ----
 
     // ---- trading (drv-orders): trade services, cancels, order status, balances and positions ----
@@ -297,6 +312,11 @@ private:
     std::size_t m_streamsOpened = 0;
     mutable std::condition_variable m_streamOpened;
     std::atomic<bool> m_gzip{false};
+
+    std::mutex m_liveLock;
+    std::condition_variable m_liveWake;
+    bool m_liveStop = false;
+    std::thread m_live;
 
     // Last, so that their threads stop before the members they use go.
     HttpStandIn m_trading{HttpStandIn::Scheme::Https};

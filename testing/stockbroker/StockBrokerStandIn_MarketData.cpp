@@ -2,7 +2,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "marketdata/PriceWalk.h"
 #include "testing/stockbroker/StockBrokerPayloads.h"
@@ -64,11 +70,25 @@ int32_t LastTradingDay() {
     return day;
 }
 
-// The one-minute bars of the trading days from `first` to `last` (days since
-// 1970-01-01): a seeded walk of the symbol, with its sessions from 9:30 to
-// 16:00 Eastern, scaled so that the latest trading day closes at the
+plat::OleDate DateOf(int32_t day) {
+    return plat::OleDate(plat::OleDate::kUnixEpoch + day);
+}
+
+plat::OleDate CloseOf(int32_t day) {
+    return DateOf(day) + plat::OleDateSpan(0, 16, 0, 0);
+}
+
+// A seeded walk of the symbol, with its sessions from 9:30 to 16:00 Eastern,
+// and the scale that puts the close of the trading day `anchor` at the
 // symbol's last price, where its quotes stand.
-std::vector<Bar> MinuteBars(const StockBrokerSymbol& symbol, int32_t first, int32_t last) {
+struct SymbolWalk {
+    marketdata::PriceWalk walk;
+    double scale = 1.0;
+
+    double Cents(double price) const { return std::round(price * scale * 100.0) / 100.0; }
+};
+
+SymbolWalk WalkOf(const StockBrokerSymbol& symbol, int32_t anchor) {
     marketdata::WalkProfile profile;
     profile.name = symbol.symbol;
     profile.startPrice = symbol.last > 0 ? symbol.last : 100.0;
@@ -77,19 +97,23 @@ std::vector<Bar> MinuteBars(const StockBrokerSymbol& symbol, int32_t first, int3
     profile.sessionCloseMinutes = kCloseMinute;
     profile.dailyVolume = symbol.volume > 0 ? static_cast<double>(symbol.volume) : 1'000'000.0;
     const marketdata::PriceWalk walk(profile, 1);
-    const auto date = [](int32_t day) { return plat::OleDate(plat::OleDate::kUnixEpoch + day); };
-    const double closing = walk.DayUpTo(date(LastTradingDay()) + plat::OleDateSpan(0, 16, 0, 0)).close;
-    const double scale = profile.startPrice / closing;
-    const auto cents = [scale](double price) { return std::round(price * scale * 100.0) / 100.0; };
+    const double closing = walk.DayUpTo(CloseOf(anchor)).close;
+    return {walk, profile.startPrice / closing};
+}
+
+// The one-minute bars of the trading days from `first` to `last` (days since
+// 1970-01-01), the latest trading day closing at the symbol's last price.
+std::vector<Bar> MinuteBars(const StockBrokerSymbol& symbol, int32_t first, int32_t last) {
+    const SymbolWalk scaled = WalkOf(symbol, LastTradingDay());
     std::vector<Bar> bars;
-    for (const marketdata::WalkBar& minute : walk.IntradayBars(date(first), date(last + 1), 1)) {
+    for (const marketdata::WalkBar& minute : scaled.walk.IntradayBars(DateOf(first), DateOf(last + 1), 1)) {
         Bar bar;
         bar.day = static_cast<int32_t>(std::floor(minute.time.Raw() - plat::OleDate::kUnixEpoch));
         bar.minute = minute.time.GetHour() * 60 + minute.time.GetMinute();
-        bar.open = cents(minute.open);
-        bar.high = cents(minute.high);
-        bar.low = cents(minute.low);
-        bar.close = cents(minute.close);
+        bar.open = scaled.Cents(minute.open);
+        bar.high = scaled.Cents(minute.high);
+        bar.low = scaled.Cents(minute.low);
+        bar.close = scaled.Cents(minute.close);
         bar.volume = minute.volume;
         bars.push_back(bar);
     }
@@ -319,10 +343,273 @@ StandInResponse OptionChain(StockBrokerStandIn& standIn, const StockBrokerCall& 
                dates + "</option-chain-results></drvk>");
 }
 
+// ---- live prices ----
+
+double RoundCents(double price) {
+    return std::round(price * 100.0) / 100.0;
+}
+
+struct LiveLevel {
+    std::string id;
+    double price = 0;
+    int size = 0;
+};
+
+// One symbol's live prices: the walk's sessions after the day its history
+// ends on, one minute of them a round. Each session goes on from the price
+// reached, its opening gap left out, so the prices start at the close the
+// history ends at and never leap at an opening.
+class LiveSymbol {
+public:
+    LiveSymbol(const StockBrokerSymbol& symbol, int32_t anchor)
+        : m_walk(WalkOf(symbol, anchor)),
+          m_name(symbol.description),
+          m_exchange(symbol.exchange),
+          m_day(anchor),
+          m_random(static_cast<std::uint32_t>(std::hash<std::string>{}(symbol.symbol))) {
+        const marketdata::WalkBar day = m_walk.walk.DayUpTo(CloseOf(anchor));
+        m_open = m_walk.Cents(day.open);
+        m_high = m_walk.Cents(day.high);
+        m_low = m_walk.Cents(day.low);
+        m_last = m_walk.Cents(day.close);
+        m_volume = day.volume;
+        m_previousClose = m_walk.Cents(m_walk.walk.PreviousClose(CloseOf(anchor)));
+        Rebook();
+    }
+
+    // Moves the quote and the book to the next minute, once a round.
+    void StepFor(int64_t round) {
+        if (round == m_round) {
+            return;
+        }
+        m_round = round;
+        if (m_at >= m_session.size()) {
+            m_session.clear();
+            m_at = 0;
+            for (int tries = 0; tries < 7 && m_session.empty(); ++tries) {
+                ++m_day;
+                m_session = m_walk.walk.IntradayBars(DateOf(m_day), DateOf(m_day + 1), 1);
+            }
+            if (m_session.empty()) {
+                return;
+            }
+            m_factor = m_last / m_session.front().open;
+        }
+        const marketdata::WalkBar& minute = m_session[m_at++];
+        m_last = std::max(0.02, RoundCents(minute.close * m_factor));
+        m_high = std::max(m_high, m_last);
+        m_low = std::min(m_low, m_last);
+        m_volume += minute.volume;
+        m_lastSize = 100 * Draw(1, 10);
+        Rebook();
+    }
+
+    // The level-1 message with the fields asked for (all when none are named); `stamp` is the
+    // trade's Eastern time in seconds since 1970.
+    std::string QuotePayload(const std::string& symbolText, const std::set<int>& wanted,
+                             int64_t stamp) const {
+        const auto want = [&](int field) { return wanted.empty() || wanted.contains(field); };
+        const auto date = static_cast<int32_t>(stamp / 86400);
+        const auto time = static_cast<int32_t>(stamp % 86400);
+        FieldPayload payload;
+        const auto real = [&](uint8_t field, double value) {
+            if (want(field)) {
+                payload.Real(field, static_cast<float>(value));
+            }
+        };
+        const auto whole = [&](uint8_t field, int32_t value) {
+            if (want(field)) {
+                payload.Int(field, value);
+            }
+        };
+        const auto letter = [&](uint8_t field, char value) {
+            if (want(field)) {
+                payload.Char(field, value);
+            }
+        };
+        payload.Text(0, symbolText);
+        real(1, Bid());
+        real(2, Ask());
+        real(3, m_last);
+        whole(4, m_bids.front().size / 100);  // the quote's sizes are in round lots
+        whole(5, m_asks.front().size / 100);
+        letter(6, m_exchange);
+        letter(7, m_exchange);
+        if (want(8)) {
+            payload.Int64(8, m_volume);
+        }
+        whole(9, m_lastSize);
+        whole(10, time);
+        whole(11, time);
+        real(12, m_high);
+        real(13, m_low);
+        real(15, m_previousClose);
+        letter(16, m_exchange);
+        whole(22, date);
+        whole(23, date);
+        if (want(25)) {
+            payload.Text(25, m_name);
+        }
+        whole(27, 2);  // decimals
+        real(28, m_open);
+        real(29, m_last - m_previousClose);
+        return payload.End();
+    }
+
+    // An exchange's book: bids first, as a zlib token text.
+    std::string BookPayload(const std::string& symbolText, bool withIds) const {
+        const auto side = [](const std::vector<LiveLevel>& levels) {
+            std::vector<BookLevel> out;
+            for (const LiveLevel& level : levels) {
+                out.push_back({level.id, Price(level.price), std::to_string(level.size)});
+            }
+            return out;
+        };
+        return FieldPayload()
+            .Text(0, symbolText)
+            .Block(2, ZlibCompress(BookText(side(m_bids), side(m_asks), withIds)))
+            .End();
+    }
+
+    // The TotalView book: a side per field, one participant a level.
+    std::string TotalViewPayload(const std::string& symbolText) const {
+        const auto side = [](const std::vector<LiveLevel>& levels) {
+            std::vector<TotalViewLevel> out;
+            for (const LiveLevel& level : levels) {
+                out.push_back({Price(level.price), {{level.id, std::to_string(level.size), "0"}}});
+            }
+            return TotalViewSide(out);
+        };
+        return FieldPayload().Text(0, symbolText).Block(2, side(m_bids)).Block(3, side(m_asks)).End();
+    }
+
+private:
+    // Five levels a side a cent apart from the quote, in round lots.
+    void Rebook() {
+        static constexpr const char* kParticipants[] = {"NSDQ", "ARCA", "BATS", "EDGX", "NYSE"};
+        m_bids.clear();
+        m_asks.clear();
+        for (std::size_t i = 0; i < 5; ++i) {
+            const double step = 0.01 * static_cast<double>(i);
+            m_bids.push_back({kParticipants[(m_at + i) % 5], RoundCents(Bid() - step), 100 * Draw(1, 30)});
+            m_asks.push_back(
+                {kParticipants[(m_at + i + 2) % 5], RoundCents(Ask() + step), 100 * Draw(1, 30)});
+        }
+    }
+
+    double Bid() const { return RoundCents(m_last - 0.01); }
+    double Ask() const { return RoundCents(m_last + 0.01); }
+    int Draw(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+    SymbolWalk m_walk;
+    std::string m_name;
+    char m_exchange;
+    int32_t m_day;  // whose session is playing
+    std::vector<marketdata::WalkBar> m_session;
+    std::size_t m_at = 0;
+    double m_factor = 1.0;  // from the walk's prices to the played ones
+    int64_t m_round = 0;
+    double m_open = 0, m_high = 0, m_low = 0, m_last = 0, m_previousClose = 0;
+    int64_t m_volume = 0;
+    int32_t m_lastSize = 100;
+    std::vector<LiveLevel> m_bids;
+    std::vector<LiveLevel> m_asks;
+    std::minstd_rand m_random;
+};
+
+struct BookService {
+    const char* name;
+    uint16_t sid;
+    bool withIds;
+};
+constexpr BookService kBookServices[] = {
+    {"NYSE_BOOK", 81, true}, {"ADAP_ARCA", 64, true}, {"ADAP_ISLAND", 60, false}};
+
+// "0+1+2": the field numbers an item asks for.
+std::set<int> FieldsOf(const std::string& fields) {
+    std::set<int> numbers;
+    std::size_t at = 0;
+    while (at < fields.size()) {
+        const std::size_t end = std::min(fields.find('+', at), fields.size());
+        const std::string number = fields.substr(at, end - at);
+        if (!number.empty() && std::all_of(number.begin(), number.end(), ::isdigit)) {
+            numbers.insert(std::atoi(number.c_str()));
+        }
+        at = end + 1;
+    }
+    return numbers;
+}
+
+// The live prices of the symbols the streams subscribe, a round at a time.
+class LiveMarket {
+public:
+    explicit LiveMarket(StockBrokerStandIn& standIn) : m_standIn(standIn), m_anchor(LastTradingDay()) {}
+
+    // The frames of one round for a stream's items. The quotes are stamped `elapsed` seconds
+    // after the close the history ends at, so that a chart's new bars follow its last one.
+    std::vector<std::string> Round(const std::vector<StockBrokerStreamItem>& items, int64_t elapsed) {
+        ++m_round;
+        const int64_t stamp = int64_t{m_anchor} * 86400 + kCloseMinute * 60 + elapsed;
+        std::vector<std::string> frames;
+        for (const StockBrokerStreamItem& item : items) {
+            if (item.command != "SUBS") {
+                continue;
+            }
+            const std::set<int> wanted = FieldsOf(item.fields);
+            const auto book = std::find_if(std::begin(kBookServices), std::end(kBookServices),
+                                           [&](const BookService& s) { return item.service == s.name; });
+            for (const std::string& symbol : item.symbols) {
+                if (item.service == "QUOTE") {
+                    if (const LiveSymbol* live = Current(symbol)) {
+                        frames.push_back(StreamFrame(1, live->QuotePayload(symbol, wanted, stamp)));
+                    }
+                } else if (item.service == "TOTAL_VIEW") {
+                    // "MSFT>L2", "MSFT>TV": the book keeps the name it was asked by.
+                    const std::size_t marker = symbol.rfind('>');
+                    const LiveSymbol* live =
+                        marker != std::string::npos && marker + 3 == symbol.size() && marker > 0
+                            ? Current(symbol.substr(0, marker))
+                            : nullptr;
+                    if (live) {
+                        frames.push_back(StreamFrame(87, live->TotalViewPayload(symbol)));
+                    }
+                } else if (book != std::end(kBookServices)) {
+                    if (const LiveSymbol* live = Current(symbol)) {
+                        frames.push_back(StreamFrame(book->sid, live->BookPayload(symbol, book->withIds)));
+                    }
+                }
+            }
+        }
+        return frames;
+    }
+
+private:
+    // The symbol's prices of this round; null for a symbol the broker does not list.
+    LiveSymbol* Current(const std::string& symbol) {
+        const std::string key = Upper(symbol);
+        auto found = m_symbols.find(key);
+        if (found == m_symbols.end()) {
+            const auto known = FindSymbol(m_standIn, key);
+            if (!known) {
+                return nullptr;
+            }
+            found = m_symbols.emplace(key, LiveSymbol(*known, m_anchor)).first;
+        }
+        found->second.StepFor(m_round);
+        return &found->second;
+    }
+
+    StockBrokerStandIn& m_standIn;
+    const int32_t m_anchor;  // the day the history ends on
+    std::map<std::string, LiveSymbol> m_symbols;
+    int64_t m_round = 0;
+};
+
 }  // namespace
 
 // Market data: price history, quotes, option chains and the streamed one-shot answers; streamed
-// frames are written by the tests through StreamWrite (StockBrokerPayloads.h builds them).
+// frames are written by the tests through StreamWrite (StockBrokerPayloads.h builds them), or by
+// the live prices once they are turned on.
 void StockBrokerStandIn::AddMarketDataRoutes() {
     Service("GET", "PriceHistory", [this](const StockBrokerCall& call) { return PriceHistory(*this, call); });
     Service("GET", "Quote", [this](const StockBrokerCall& call) { return Quotes(*this, call); });
@@ -335,6 +622,23 @@ void StockBrokerStandIn::AddMarketDataRoutes() {
     StreamGet("NEWS", [this](const StockBrokerStreamRequest&, const StockBrokerStreamItem& item) {
         return NewsHistory(*this, item);
     });
+}
+
+void StockBrokerStandIn::RunLivePrices(std::chrono::milliseconds period) {
+    LiveMarket market(*this);
+    const auto started = std::chrono::steady_clock::now();
+    do {
+        std::vector<StockBrokerStreamItem> items;
+        if (const std::shared_ptr<OpenStream> stream = NewestStream(items)) {
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+            for (const std::string& frame : market.Round(items, elapsed.count())) {
+                if (!WriteTo(*stream, frame)) {
+                    break;
+                }
+            }
+        }
+    } while (LiveWait(period));
 }
 
 }  // namespace testing_support

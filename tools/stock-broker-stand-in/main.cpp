@@ -6,7 +6,9 @@
 // The trading interface is HTTPS with a certificate made at start; it is
 // written to CA-FILE (default: stock-broker-ca.pem in the current folder),
 // which the library must be told to trust. Without users, "demo" with password
-// "demo" may log in. Runs until interrupted.
+// "demo" may log in. The stream carries live quotes and Level II books of the
+// symbols the client subscribes, a round a second, going on from the close the
+// served history ends at. Runs until interrupted.
 
 #include <chrono>
 #include <csignal>
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     try {
         testing_support::StockBrokerStandIn broker;
         broker.AddDemoData();
+        broker.StreamLivePrices();
         for (int i = firstUser; i < argc; ++i) {
             const std::string pair(argv[i]);
             const std::size_t colon = pair.find(':');

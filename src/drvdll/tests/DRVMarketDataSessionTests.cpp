@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -440,6 +442,91 @@ TEST_F(MarketDataSession, BooksReachTheirServiceAndTheOptionForm) {
     EXPECT_EQ(g_received.books[1].count2, -1);
     EXPECT_TRUE(g_received.books[1].second.empty());
     EXPECT_FALSE(g_received.books[1].summary);
+}
+
+TEST_F(MarketDataSession, LivePricesOnceTurnedOnGoOnFromTheHistorysCloseInQuotesAndBooks) {
+    StartWorker();
+    // Where the stand-in's history ends: the last one-minute bar of the latest day.
+    std::map<std::string, TAPIBar> lastBars;
+    for (const std::string symbol : {"IBM", "MSFT"}) {
+        int32_t id = 0;
+        const int32_t count = DRVRequestBackfillX(handle, symbol.c_str(), 1, 1, &id);
+        ASSERT_GT(count, 0) << symbol;
+        lastBars[symbol] = SyncRecords<TAPIBar>(id, count).back();
+    }
+    // IBM's book comes from the exchange's book service, MSFT's from TotalView.
+    SubscribeAndStream("IBM,MSFT", 1);
+    SubscribeAndStream("IBM,MSFT", 7);
+    PumpUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(g_received.level1.empty()) << "live prices stream only once turned on";
+    EXPECT_TRUE(g_received.books.empty());
+
+    broker.StreamLivePrices(50ms);
+    const auto quotesOf = [](const std::string& symbol) {
+        std::vector<DRVL1Quote> quotes;
+        for (const DRVL1Quote& quote : g_received.level1) {
+            if (drv::FieldText(quote.symbol) == symbol) {
+                quotes.push_back(quote);
+            }
+        }
+        return quotes;
+    };
+    const auto booksOf = [](const std::string& symbol) {
+        std::vector<Received::Book> books;
+        std::copy_if(g_received.books.begin(), g_received.books.end(), std::back_inserter(books),
+                     [&](const Received::Book& book) { return book.symbol == symbol; });
+        return books;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        return quotesOf("IBM").size() >= 8 && quotesOf("MSFT").size() >= 8 && !booksOf("IBM").empty() &&
+               !booksOf("MSFT").empty();
+    }));
+    for (const auto& [symbol, lastBar] : lastBars) {
+        SCOPED_TRACE(symbol);
+        // The records are packed: their fields are read into locals.
+        const double close = lastBar.close;
+        const int32_t lastDate = lastBar.date, lastTime = lastBar.time;
+        const std::vector<DRVL1Quote> quotes = quotesOf(symbol);
+        const DRVL1Quote& first = quotes.front();
+        const double bid = first.bid, ask = first.ask, last = first.last;
+        const int32_t bidSize = first.bidSize, askSize = first.askSize;
+        const int32_t tradeDate = first.tradeDate, tradeTime = first.tradeTime;
+        const int64_t volume = first.volume;
+        EXPECT_NEAR(last, close, close * 0.02);
+        EXPECT_LT(bid, ask);
+        EXPECT_LE(bid, last);
+        EXPECT_GE(ask, last);
+        EXPECT_GT(bidSize, 0);
+        EXPECT_GT(askSize, 0);
+        EXPECT_GT(volume, 0);
+        // Stamped after the history's last minute, so that a chart's new bars follow it.
+        EXPECT_EQ(tradeDate, lastDate);
+        EXPECT_GE(tradeTime, lastTime + 60);
+        std::set<double> lasts;
+        for (const DRVL1Quote& quote : quotes) {
+            lasts.insert(double{quote.last});
+        }
+        EXPECT_GT(lasts.size(), 1u) << "the prices do not move";
+
+        // A few levels a side around the quote: bids strictly falling, asks strictly rising, none
+        // crossing.
+        const Received::Book book = booksOf(symbol).front();
+        ASSERT_GE(book.count1, 3);
+        ASSERT_GE(book.count2, 3);
+        std::vector<double> bids, asks;
+        for (const auto& [side, prices] : {std::pair{&book.first, &bids}, std::pair{&book.second, &asks}}) {
+            for (const TAPIBookEntry& entry : *side) {
+                const int32_t size = entry.size;
+                EXPECT_GT(size, 0);
+                EXPECT_NE(entry.participant[0], '\0');
+                prices->push_back(double{entry.price});
+            }
+        }
+        EXPECT_NEAR(bids.front(), close, close * 0.02);
+        EXPECT_LT(bids.front(), asks.front());
+        EXPECT_TRUE(std::is_sorted(bids.rbegin(), bids.rend(), std::less_equal<>()));
+        EXPECT_TRUE(std::is_sorted(asks.begin(), asks.end(), std::less_equal<>()));
+    }
 }
 
 TEST_F(MarketDataSession, NewsReachesEachSubscriberOnceAndHistoryGoesToTheNewsSubscribers) {
