@@ -188,12 +188,15 @@ TEST_F(ProgramFixture, OverTheSimulatorTheAccountWindowAndTheQuickKeysSayWhatIsM
     auto& list = dynamic_cast<MultiHeadList&>(*account.GetView());
     ASSERT_TRUE(Within([&] { return Frame().GetBottomWindow() == &account && list.Body().height() > 0; }))
         << "the account window has no room";
-    // Its parts show, though the simulator has no table for a button and no row for the list.
+    // Its bar and its list show, though the simulator has no table for a
+    // button and no row for the list.
     for (QWidget* part :
-         {static_cast<QWidget*>(account.GetControlBar()), static_cast<QWidget*>(account.GetButtonBar()),
-          static_cast<QWidget*>(&list.Body())}) {
-        EXPECT_TRUE(part->isVisible()) << part->windowTitle().toStdString();
-        EXPECT_FALSE(part->geometry().isEmpty()) << part->windowTitle().toStdString();
+         {static_cast<QWidget*>(account.GetControlBar()), static_cast<QWidget*>(&list.Body())}) {
+        EXPECT_TRUE(part->isVisible()) << part->metaObject()->className();
+        EXPECT_FALSE(part->geometry().isEmpty()) << part->metaObject()->className();
+    }
+    for (const QAbstractButton* button : account.GetButtonBar()->findChildren<QAbstractButton*>()) {
+        EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
     }
     EXPECT_TRUE(EmptyViewNote(list.Body()).contains(QStringLiteral("Log in to a broker")))
         << EmptyViewNote(list.Body()).toStdString();
