@@ -357,15 +357,25 @@ TEST_F(AutoPilotProgramTest, AFuturesBackTestTradesWithinTheChartsBarsFromItsBal
     EXPECT_GE(engine->backTestStart.Raw(), from) << "the first run starts at the chart's first bar";
     EXPECT_LE(engine->backTestStart.Raw(), first.GetDate() + 1.5);
     EXPECT_EQ(engine->GetResultRecord(chart->GetChartId(), 0).amount, 50000.0);
+    // Each closed trade's money is its points at the E-mini's $50 a point
+    // less both sides' fees, and the balance runs from the initial one.
+    constexpr double kDollarsPerPoint = 50.0;
+    const double fee = engine->GetStatistic(chart->GetChartId(), autopilot::kFeePerSide);
     double balance = engine->initialBalance;
     for (const Auto_Pilot_Trade& trade : engine->GetTrades()) {
         if (trade.IsMarginCallRow()) {
             continue;
         }
+        SCOPED_TRACE(plat::OleDate(trade.entryTime).Format("%Y-%m-%d") + " " + trade.exitTypeText);
         EXPECT_GE(trade.entryTime, from);
         EXPECT_LE(trade.entryTime, to);
+        if (!trade.openFlag) {
+            const double exit = std::stod(trade.exitPriceText);
+            const double points = trade.side ? exit - trade.entryPrice : trade.entryPrice - exit;
+            EXPECT_NEAR(trade.profitLoss, points * kDollarsPerPoint * trade.quantity - trade.Fees(fee), 0.01);
+        }
         balance += trade.profitLoss;
-        EXPECT_NEAR(trade.balance, balance, 1e-6) << "the balance runs from the initial one";
+        EXPECT_NEAR(trade.balance, balance, 1e-6);
     }
     document.SetModifiedFlag(false);
     EXPECT_TRUE(Frame().close());
