@@ -18,11 +18,12 @@ constexpr double kMemory = 0.90;
 constexpr double kLongRun = 1.0 - kShock - kMemory;
 // The trend wanders slowly: it keeps kTrendMemory of itself each day.
 constexpr double kTrendMemory = 0.98;
-constexpr double kTrendStep = 0.02;
+constexpr double kTrendStep = 0.01;
 // Prices are drawn back towards the start level a little each day, so that
 // decades of walking leave an instrument near the levels it is known at.
 constexpr double kLevelPull = 0.0015;
-constexpr double kGapShare = 0.3;    // of the day's spread, at the opening
+constexpr double kGapShare = 0.3;                                  // of the day's spread, at the opening
+const double kMoveShare = std::sqrt(1.0 - kGapShare * kGapShare);  // the rest, over the session
 constexpr double kWickShare = 0.45;  // of the day's spread, beyond the open and close
 
 std::uint64_t Mix(std::uint64_t x) {
@@ -151,7 +152,8 @@ std::vector<PriceWalk::Day> PriceWalk::Walk(int lastDay) const {
         trend = kTrendMemory * trend + kTrendStep * mean * random.Normal();
         const double gap = kGapShare * spread * random.Normal();
         const double pull = -kLevelPull * std::log(close / m_profile.startPrice);
-        const double move = trend + pull + spread * random.Normal();
+        // The gap and the move share the day's spread between them.
+        const double move = trend + pull + kMoveShare * spread * random.Normal();
         const double up = std::fabs(random.Normal()) * kWickShare * spread;
         const double down = std::fabs(random.Normal()) * kWickShare * spread;
         const double noise = random.Normal();

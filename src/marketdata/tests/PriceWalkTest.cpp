@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -112,6 +113,34 @@ TEST(PriceWalk, VolatilityChangesOverTimeAndSessionsOpenWithGaps) {
         gaps += bars[i].open != bars[i - 1].close ? 1 : 0;
     }
     EXPECT_GT(gaps, static_cast<int>(bars.size()) / 2);
+}
+
+TEST(PriceWalk, DaysSpreadAsTheProfileSaysAndNoQuarterRunsAway) {
+    // Over decades and several seeds a day's return (gap included) spreads
+    // as the profile's daily volatility, and a quarter moves as an index
+    // does at its worst, not by half again.
+    double sum = 0.0;
+    double squares = 0.0;
+    int days = 0;
+    double worstQuarter = 0.0;
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        const std::vector<WalkBar> bars =
+            PriceWalk(Futures(), seed)
+                .DailyBars(OleDate(2000, 1, 1), OleDate(2026, 12, 31), OleDate(2027, 1, 1));
+        for (std::size_t i = 1; i < bars.size(); ++i) {
+            const double r = std::log(bars[i].close / bars[i - 1].close);
+            sum += r;
+            squares += r * r;
+            ++days;
+        }
+        for (std::size_t i = 63; i < bars.size(); i += 63) {
+            worstQuarter = std::max(worstQuarter, std::fabs(std::log(bars[i].close / bars[i - 63].close)));
+        }
+    }
+    const double mean = sum / days;
+    EXPECT_NEAR(std::sqrt(squares / days - mean * mean), Futures().dailyVolatility,
+                0.15 * Futures().dailyVolatility);
+    EXPECT_LT(worstQuarter, 0.45);
 }
 
 TEST(PriceWalk, IntradayBarsLieInTheSessionAndMakeUpTheDay) {
