@@ -17,6 +17,7 @@
 #include "marketdata/PriceWalk.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
+#include "platform/StoreFile.h"
 #include "trading/backends/gvx/api/GvxApi.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerConfig.h"
 
@@ -191,11 +192,9 @@ struct SimState {
     std::optional<std::string> rejectNext;
     plat::OleDate now;  // the broker's clock: moved by each step
 
-    // What the store file was last written with: a call that leaves the
-    // accounts, orders and positions as they were writes nothing.
-    std::string storedBytes;
-    bool storeFailing = false;  // the last write failed (and was told)
-    bool storeHeld = false;     // a file that could not be read stayed: never written over
+    // The store file, which knows what it was last written with: a call that
+    // leaves the accounts, orders and positions as they were writes nothing.
+    plat::StoreFile store;
 
     // Throws the scripted error of the call, if any (mutex held).
     void CheckScripted(const std::string& call);

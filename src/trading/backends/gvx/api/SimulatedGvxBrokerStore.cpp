@@ -1,17 +1,13 @@
 #include "trading/backends/gvx/api/SimulatedGvxBrokerStore.h"
 
 #include <algorithm>
-#include <exception>
-#include <filesystem>
 #include <map>
 #include <optional>
-#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/Archive.h"
-#include "platform/AtomicFile.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerEngine.h"
 
 namespace GVXAPICOM::sim {
@@ -367,12 +363,6 @@ private:
     plat::ArchiveReader m_in;
 };
 
-void Tell(const SimState& state, const std::string& text) {
-    if (state.config.storeTrouble) {
-        state.config.storeTrouble(text);
-    }
-}
-
 }  // namespace
 
 std::string SaveAccounts(const SimState& state) {
@@ -432,54 +422,15 @@ void LoadAccounts(SimState& state, std::string_view bytes) {
 }
 
 void ReadStore(SimState& state) {
-    const std::filesystem::path& path = state.config.storeFile;
-    if (path.empty()) {
-        return;
-    }
-    std::string bytes;
-    try {
-        if (!std::filesystem::exists(path)) {
-            return;
-        }
-        bytes = plat::ReadFileBytes(path);
-        LoadAccounts(state, bytes);
-        return;
-    } catch (const std::exception& error) {
-        std::string kept;
-        try {
-            kept = " It was kept as " + plat::SetAsideDamagedFile(path).string() + ".";
-        } catch (const std::exception& moveError) {
-            // Left where it is: a write would replace it, so none comes.
-            state.storeHeld = true;
-            kept = std::string(" It could not be set aside (") + moveError.what() +
-                   "), so the practice accounts will not be saved in this run.";
-        }
-        Tell(state, "The practice accounts of the simulated futures broker could not be read from " +
-                        path.string() + ": " + error.what() + "." + kept + " The accounts start afresh.");
-    }
+    state.store = plat::StoreFile(state.config.storeFile,
+                                  {"The practice accounts of the simulated futures broker",
+                                   "the practice accounts", "The accounts start afresh."},
+                                  state.config.storeTrouble);
+    state.store.Read([&state](std::string_view bytes) { LoadAccounts(state, bytes); });
 }
 
 void WriteStore(SimState& state) {
-    const std::filesystem::path& path = state.config.storeFile;
-    if (path.empty() || state.storeHeld) {
-        return;
-    }
-    try {
-        std::string bytes = SaveAccounts(state);
-        if (bytes == state.storedBytes) {
-            return;
-        }
-        std::filesystem::create_directories(path.parent_path());
-        plat::WriteFileAtomically(path, bytes);
-        state.storedBytes = std::move(bytes);
-        state.storeFailing = false;
-    } catch (const std::exception& error) {
-        if (!state.storeFailing) {
-            Tell(state, "The practice accounts of the simulated futures broker could not be saved to " +
-                            path.string() + ": " + error.what());
-        }
-        state.storeFailing = true;
-    }
+    state.store.Write([&state] { return SaveAccounts(state); });
 }
 
 }  // namespace GVXAPICOM::sim

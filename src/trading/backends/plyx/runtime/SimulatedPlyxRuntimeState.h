@@ -19,6 +19,7 @@
 
 #include "platform/NamedEvent.h"
 #include "platform/OleDate.h"
+#include "platform/StoreFile.h"
 #include "trading/backends/plyx/runtime/PlyxRuntime.h"
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeConfig.h"
 
@@ -178,11 +179,9 @@ struct SimState {
     std::vector<PlyxDeskCall> calls;
     plat::OleDate fixedNow{0.0, plat::OleStatus::Invalid};
 
-    // What the store file was last written with: a call that leaves the
-    // accounts, orders and trades as they were writes nothing.
-    std::string storedBytes;
-    bool storeFailing = false;  // the last write failed (and was told)
-    bool storeHeld = false;     // a file that could not be read stayed: never written over
+    // The store file, which knows what it was last written with: a call that
+    // leaves the accounts, orders and trades as they were writes nothing.
+    plat::StoreFile store;
 
     // Throws the first scripted failure of the named calls, if any.
     void CheckScripted(std::initializer_list<std::string> calls);

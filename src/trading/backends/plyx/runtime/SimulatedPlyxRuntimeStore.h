@@ -6,19 +6,16 @@
 // written whole after each change (temporary file and rename) and read back
 // when the runtime is made.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/StoreFile.h"
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeState.h"
 
 namespace PLYXRT::sim {
 
 // A file that is not the runtime's or is damaged.
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using plat::StoreError;
 
 // The accounts, orders and trades of the state as the file holds them (mutex held).
 std::string SaveAccounts(const SimState& state);
@@ -29,12 +26,10 @@ std::string SaveAccounts(const SimState& state);
 // not have.
 void LoadAccounts(SimState& state, std::string_view bytes);
 
-// Reads the config's store file into the state (a missing file is a first
-// run). A file that cannot be read is set aside, never overwritten, and the
-// config's trouble callback hears why.
+// Reads the config's store file into the state, as plat::StoreFile reads,
+// telling the config's trouble callback what goes wrong.
 void ReadStore(SimState& state);
-// Writes the store file when the state changed since it was last written; a
-// failure is told through the trouble callback once, until a write works.
+// Writes the store file when the state changed since it was last written.
 void WriteStore(SimState& state);
 
 }  // namespace PLYXRT::sim
