@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -19,6 +20,19 @@ inline void SaveWidgetPicture(QWidget& widget, const std::string& name) {
     static_cast<void>(widget);
     static_cast<void>(name);
 #endif
+}
+
+// Whether anything is drawn on the widget: more than one colour.
+inline bool SomethingDrawn(QWidget& widget) {
+    const QImage picture = widget.grab().toImage();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != picture.pixel(0, 0)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace testing_support

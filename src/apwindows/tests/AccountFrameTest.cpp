@@ -26,6 +26,7 @@
 #include "marketdata/DrawnData.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/DateTimePickerControl.h"
+#include "testing/WidgetPicture.h"
 #include "ui/EmptyViewNote.h"
 
 namespace {
@@ -133,19 +134,6 @@ TEST_F(AccountFrameTest, WithoutTheLocalOrdersAmongTheTablesNoButtonIsChecked) {
     }
 }
 
-// Whether anything is drawn on the widget: more than one colour.
-bool SomethingDrawn(QWidget& widget) {
-    const QImage picture = widget.grab().toImage();
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) != picture.pixel(0, 0)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 TEST_F(AccountFrameTest, AnEmptyListSaysWhatIsMissingOnlyWhenTheLoginKeepsNoAccountTables) {
     struct Case {
         const char* picture;
@@ -168,7 +156,7 @@ TEST_F(AccountFrameTest, AnEmptyListSaysWhatIsMissingOnlyWhenTheLoginKeepsNoAcco
         } else {
             EXPECT_TRUE(note.contains(QStringLiteral("Log in to a broker"))) << note.toStdString();
         }
-        EXPECT_EQ(SomethingDrawn(*list.Body().viewport()), !c.tables);
+        EXPECT_EQ(testing_support::SomethingDrawn(*list.Body().viewport()), !c.tables);
         // The frame shows its parts either way.
         for (QWidget* part :
              {static_cast<QWidget*>(frame.GetControlBar()), static_cast<QWidget*>(frame.GetButtonBar()),
@@ -312,7 +300,8 @@ TEST_F(AccountFrameTest, AFifoForexAccountRefusesAStopEntryStrategyWithAStopOrLi
             ASSERT_EQ(m_services.Prompter().Prompts().size(), prompts + 1);
             const auto& prompt = m_services.Prompter().Prompts().back();
             EXPECT_EQ(prompt.caption, "Feature Temporarily Unavailable");
-            EXPECT_EQ(prompt.text.rfind("You are getting this because you have your Entry Style setto Stop Entry", 0),
+            EXPECT_EQ(prompt.text.rfind(
+                          "You are getting this because you have your Entry Style setto Stop Entry", 0),
                       0u);
             EXPECT_EQ(prompt.style & 0xF0u, static_cast<UINT>(MB_ICONINFORMATION));
         } else {

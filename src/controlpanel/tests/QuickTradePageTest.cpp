@@ -18,6 +18,7 @@
 #include "platform/gui/Resources.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
+#include "testing/WidgetPicture.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/gui/OCO_Setup.h"
 #include "ui/EmptyViewNote.h"
@@ -44,8 +45,9 @@ public:
     bool HasOrderOptions(const std::string&) override { return false; }
     std::string CreateLocalOrder(const std::string& symbol, bool buy, TRAPI::OrderKind kind,
                                  const TRAPI::OrderPoint& entry, int, bool goodTillCancel) override {
-        calls.push_back("create " + symbol + (buy ? " buy " : " sell ") + std::to_string(static_cast<int>(kind)) +
-                        " x" + std::to_string(entry.quantity) + (goodTillCancel ? " gtc" : ""));
+        calls.push_back("create " + symbol + (buy ? " buy " : " sell ") +
+                        std::to_string(static_cast<int>(kind)) + " x" + std::to_string(entry.quantity) +
+                        (goodTillCancel ? " gtc" : ""));
         return "o1";
     }
     bool SetLocalOrderLimit(const std::string& id, double price) override {
@@ -68,7 +70,9 @@ public:
 
 class RecordingOrderDialogs : public ChartOrderDialogs {
 public:
-    int AskDontAsk(const std::string&, const std::string&, UINT, int, const std::string&) override { return IDNO; }
+    int AskDontAsk(const std::string&, const std::string&, UINT, int, const std::string&) override {
+        return IDNO;
+    }
     int ConfirmOrder(const OrderConfirmation& order, bool& dontShowAgain) override {
         confirmations.push_back(order);
         dontShowAgain = false;
@@ -187,7 +191,8 @@ TEST_F(QuickTradePageTest, WithoutLegPricesOrOnCancelTheMarketPresetSendsNoLegsO
 }
 
 TEST_F(QuickTradePageTest, ARightClickOnAQOcoButtonEditsItsSetsPresetsAndTheListFollows) {
-    static constexpr plat::MenuResource kMenus[] = {{QuickButtons::kContextMenus, ui_testing::kContextMenuItems}};
+    static constexpr plat::MenuResource kMenus[] = {
+        {QuickButtons::kContextMenus, ui_testing::kContextMenuItems}};
     plat::Resources::AddMenus(kMenus);
     auto& button = Page().Item<QuickButtons>(IDC_OCO_BUTTON_2);
     ASSERT_EQ(button.Family(), 2);
@@ -240,19 +245,6 @@ TEST_F(QuickTradePageTest, TheQuickKeyFiguresShowWithoutColumnTitles) {
     EXPECT_TRUE(list->isHeaderHidden()) << "the grid's columns are named Field1 to Field4 only";
 }
 
-// Whether anything is drawn on the widget: more than one colour.
-bool SomethingDrawn(QWidget& widget) {
-    const QImage picture = widget.grab().toImage();
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) != picture.pixel(0, 0)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // The depth-of-market page carries the same quick-key list and says the same.
 TEST_F(QuickTradePageTest, AnEmptyQuickKeyListSaysWhatIsMissingOnlyWhenTheLoginKeepsNoAccountTables) {
     Open("EURUSD");
@@ -274,7 +266,7 @@ TEST_F(QuickTradePageTest, AnEmptyQuickKeyListSaysWhatIsMissingOnlyWhenTheLoginK
             }
         }
         auto& shown = dynamic_cast<CExtendedListCtrl&>(*Page().GetDlgItem(IDC_DOM_QUICK_KEYS));
-        EXPECT_EQ(SomethingDrawn(*shown.viewport()), !tables);
+        EXPECT_EQ(testing_support::SomethingDrawn(*shown.viewport()), !tables);
         if (!tables) {
             SavePicture(*m_panel, "control-panel-quick-trade-without-accounts.png");
         }
