@@ -93,7 +93,7 @@ void PriceRecord::Combine(const PriceRecord& other) {
     for (const std::uint32_t close :
          {PriceField::kBidClose, PriceField::kAskClose, PriceField::kTradeClose}) {
         if (other.m_flags & close) {
-            SetField(close, other.m_prices[PriceSlot(close)]);
+            SetField(close, other.GetField(close));
         }
     }
     // A stored bar without any value for an extreme takes the arriving one:
