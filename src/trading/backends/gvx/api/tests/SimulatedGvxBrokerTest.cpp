@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "testing/Eventually.h"
 
 using namespace GVXAPICOM;
 using namespace GVXAPICOM::sim;
@@ -663,7 +664,19 @@ TEST(SimulatedGvxBrokerThreads, EventsRunOnTheAdvisingThreadInOrder) {
     auto draft = Draft(*broker, "ESH9", kSideBuy, 1, kTypeMarket);
     auto order = broker->SendOrder(draft);
     ASSERT_NE(order, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the stepping thread moves prices meanwhile
+    // The stepping thread fills the order and moves prices meanwhile; the
+    // sink is the GUI thread's.
+    const auto seen = [&] {
+        std::promise<bool> answer;
+        gui.Loop().Post([&] {
+            const auto& got = sink.events;
+            answer.set_value(std::count(got.begin(), got.end(), "Price ESH9") > 1 &&
+                             std::count(got.begin(), got.end(), "OrderFilled #1") > 0);
+        });
+        return answer.get_future().get();
+    };
+    EXPECT_TRUE(testing_support::Eventually(seen))
+        << "the stepping thread moved the price and filled the order";
 
     std::vector<std::string> events;
     std::vector<std::thread::id> threads;
@@ -684,7 +697,6 @@ TEST(SimulatedGvxBrokerThreads, EventsRunOnTheAdvisingThreadInOrder) {
     ASSERT_NE(placed, events.end());
     ASSERT_NE(filled, events.end());
     EXPECT_LT(placed, filled);
-    EXPECT_GT(std::count(events.begin(), events.end(), "Price ESH9"), 1) << "the stepping thread moved it";
     for (const auto& id : threads) {
         EXPECT_EQ(id, gui.Id());
     }
