@@ -26,7 +26,7 @@ PriceRecord MinuteBar(int i) {
     return bar;
 }
 
-std::vector<PriceRecord> Bars(int count) {
+std::vector<PriceRecord> MinuteBars(int count) {
     std::vector<PriceRecord> bars;
     bars.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -38,7 +38,7 @@ std::vector<PriceRecord> Bars(int count) {
 // The code comes from an indicator's price parameter, so it is not known at
 // compile time; bars that only hold bid and ask go through the mean.
 void BM_PriceRecordGetField(benchmark::State& state) {
-    std::vector<PriceRecord> bars = Bars(kBars);
+    std::vector<PriceRecord> bars = MinuteBars(kBars);
     for (int i = 0; i < kBars; i += 2) {
         bars[i].Reset();
         bars[i].ApplyQuote(1.2, 1.2002);
@@ -72,7 +72,7 @@ void BM_PriceRecordApplyQuote(benchmark::State& state) {
 BENCHMARK(BM_PriceRecordApplyQuote);
 
 void BM_PriceRecordWriteCache(benchmark::State& state) {
-    const std::vector<PriceRecord> bars = Bars(kCacheRecords);
+    const std::vector<PriceRecord> bars = MinuteBars(kCacheRecords);
     for (auto _ : state) {
         plat::ArchiveWriter out;
         out.Reserve(kCacheRecords * PriceRecord::SerializedSize(bars.front().GetFlags()));
@@ -87,7 +87,7 @@ BENCHMARK(BM_PriceRecordWriteCache)->Unit(benchmark::kMillisecond);
 
 void BM_PriceRecordReadCache(benchmark::State& state) {
     plat::ArchiveWriter out;
-    for (const PriceRecord& bar : Bars(kCacheRecords)) {
+    for (const PriceRecord& bar : MinuteBars(kCacheRecords)) {
         bar.Write(out);
     }
     const std::string bytes = out.Take();

@@ -12,20 +12,63 @@
 set(KOV_ROOT ${CMAKE_SOURCE_DIR})
 set_property(GLOBAL PROPERTY KOV_CORE_TARGETS "")
 
-function(_kov_library name)
+# Precompiled headers, one set per layer: the standard library for the core,
+# with Qt's widgets for the UI layers, with GoogleTest for the tests. Each set
+# is compiled once per tree, in a holder target the others reuse it from.
+# GCC takes a set only where the macros its headers test are defined alike
+# (every Qt user links Widgets and defines QT_NO_KEYWORDS) and where the code
+# is position-independent alike: libraries are -fPIC, test programs -fPIE, so
+# the tests have holders of their own. -Winvalid-pch says when one is refused.
+set(KOV_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <functional>
+    <map> <memory> <mutex> <optional> <set> <string> <string_view> <thread> <utility> <vector>)
+set(KOV_PCH_QT <QAbstractButton> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHeaderView> <QImage>
+    <QKeyEvent> <QLabel> <QLineEdit> <QMainWindow> <QMenu> <QMouseEvent> <QPainter> <QPointer> <QPushButton>
+    <QTimer> <QTreeWidget> <QWidget>)
+set(KOV_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+file(WRITE ${CMAKE_BINARY_DIR}/pch/library.cpp "")
+file(WRITE ${CMAKE_BINARY_DIR}/pch/program.cpp "int main() { return 0; }\n")
+
+function(_kov_pch_holder name kind)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+    if(kind STREQUAL "program")
+        add_executable(${name} EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/pch/program.cpp)
+    else()
+        add_library(${name} OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/pch/library.cpp)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+_kov_pch_holder(kov_pch_core library HEADERS ${KOV_PCH_STD})
+_kov_pch_holder(kov_pch_gui library HEADERS ${KOV_PCH_STD} ${KOV_PCH_QT} LIBS Qt6::Widgets)
+if(KOV_TESTS)
+    _kov_pch_holder(kov_pch_core_tests program HEADERS ${KOV_PCH_STD} ${KOV_PCH_TEST} LIBS GTest::gtest GTest::gmock)
+    _kov_pch_holder(kov_pch_gui_tests program
+        HEADERS ${KOV_PCH_STD} ${KOV_PCH_QT} ${KOV_PCH_TEST} LIBS Qt6::Widgets GTest::gtest GTest::gmock)
+endif()
+
+# kov_precompiled_headers(target core|gui|core_tests|gui_tests): the target
+# compiles with that layer's precompiled headers.
+function(kov_precompiled_headers target layer)
+    target_precompile_headers(${target} REUSE_FROM kov_pch_${layer})
+endfunction()
+
+function(_kov_library name layer)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${KOV_ROOT}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    kov_precompiled_headers(${name} ${layer})
 endfunction()
 
 function(kov_core_library name)
-    _kov_library(${name} ${ARGN})
+    _kov_library(${name} core ${ARGN})
     set_property(GLOBAL APPEND PROPERTY KOV_CORE_TARGETS ${name})
 endfunction()
 
 function(kov_gui_library name)
-    _kov_library(${name} ${ARGN})
+    _kov_library(${name} gui ${ARGN})
 endfunction()
 
 function(kov_test name)
@@ -40,6 +83,14 @@ function(kov_test name)
         target_link_libraries(${name} PRIVATE kov_testing_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    # Qt's flags make its users' code -fPIC, so any test that reaches Qt takes
+    # the GUI tests' headers, whether it shows a window or not.
+    _kov_links_qt(${name} qt)
+    if(qt)
+        kov_precompiled_headers(${name} gui_tests)
+    else()
+        kov_precompiled_headers(${name} core_tests)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

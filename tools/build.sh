@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Configures (once) and builds one of the build trees:
-#   release  optimised, for running the program and the benchmarks
+#   release  optimised, the programs and the stand-ins they run with
+#   bench    the benchmarks, in the release tree
 #   test     AddressSanitizer + UndefinedBehaviorSanitizer, with the tests
 #   tsan     ThreadSanitizer, with the tests of threaded code only
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-tree=${1:?usage: tools/build.sh release|test|tsan}
+tree=${1:?usage: tools/build.sh release|bench|test|tsan}
 target=()
 case "$tree" in
     release) options=(-DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_SANITIZE=OFF) ;;
+    bench) options=(-DCMAKE_BUILD_TYPE=Release -DKOV_TESTS=OFF -DKOV_SANITIZE=OFF) tree=release target=(--target benchmarks) ;;
     test) options=(-DCMAKE_BUILD_TYPE=Debug -DKOV_TESTS=ON -DKOV_SANITIZE=ON) ;;
     tsan) options=(-DCMAKE_BUILD_TYPE=Debug -DKOV_TESTS=ON -DKOV_TSAN=ON) target=(--target threaded_tests) ;;
-    *) echo "unknown build tree '$tree' (release, test or tsan)" >&2; exit 2 ;;
+    *) echo "unknown build tree '$tree' (release, bench, test or tsan)" >&2; exit 2 ;;
 esac
 
 dir=build/$tree

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/debian-packages.txt that are missing.
-# Quiet and quick when everything is there already.
+# Installs the Debian packages of a list (tools/debian-packages.txt unless
+# another is given) that are missing. Quiet and quick when everything is there
+# already.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+list=${1:-$here/debian-packages.txt}
 
 missing=()
 while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done < "$here/debian-packages.txt"
+done < "$list"
 
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

@@ -30,7 +30,7 @@ constexpr const char* kAgreement =
     "Inc. is not liable for any loss arising from its use, including trading losses.\r\n\r\n"
     "5. Ending. This licence ends when you stop using the program or break these terms.\r\n";
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kEulaItems[] = {
     {IDC_EULA_TEXT, Control::Edit, "", {7, 7, 306, 180}, Style::MultiLine | Style::ReadOnly | Style::VScroll},
     {IDC_EULA_ACCEPT,
      Control::AutoRadioButton,
@@ -43,11 +43,11 @@ constexpr plat::DialogItem kItems[] = {
      {7, 207, 240, 10}},
     {IDC_EULA_OK, Control::DefPushButton, "OK", {263, 203, 50, 14}, Style::Group},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_EULA, "EULA", {320, 224}, {}, 0, kItems};
+constexpr plat::DialogTemplate kEulaTemplate{IDD_EULA, "EULA", {320, 224}, {}, 0, kEulaItems};
 
 }  // namespace
 
-DLG_EULA::DLG_EULA(bool viewOnly, QWidget* owner) : Dialog(kTemplate, owner), m_viewOnly(viewOnly) {
+DLG_EULA::DLG_EULA(bool viewOnly, QWidget* owner) : Dialog(kEulaTemplate, owner), m_viewOnly(viewOnly) {
     AddMessageMap<DLG_EULA>({
         {IDC_EULA_OK, BN_CLICKED, &DLG_EULA::OnOK},
         {IDC_EULA_ACCEPT, BN_CLICKED, &DLG_EULA::OnChoice},

@@ -17,7 +17,7 @@ constexpr int kMarketKind = 0;
 constexpr int kLimitKind = 4;
 constexpr int kStopKind = 5;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kDomOrderItems[] = {
     {-1, Control::Static, "Symbol:", {7, 7, 50, 8}},
     {IDC_DOM_ORDER_SYMBOL, Control::Static, "", {60, 7, 110, 8}, Style::NoPrefix},
     {-1, Control::Static, "Side:", {7, 19, 50, 8}},
@@ -38,7 +38,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {66, 123, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {120, 123, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_DOM_ORDER, "Order Confirmation", {177, 144}, {}, 0, kItems};
+constexpr plat::DialogTemplate kDomOrderTemplate{IDD_DOM_ORDER, "Order Confirmation", {177, 144}, {}, 0,
+                                                 kDomOrderItems};
 
 std::string PriceText(std::optional<double> price, int decimals) {
     if (!price) {
@@ -54,7 +55,7 @@ int KindOf(int orderType) {
 }  // namespace
 
 Dlg_Dom_Order::Dlg_Dom_Order(OrderConfirmation order, QWidget* owner)
-    : Dialog(kTemplate, owner), m_order(std::move(order)) {
+    : Dialog(kDomOrderTemplate, owner), m_order(std::move(order)) {
     AddMessageMap<Dlg_Dom_Order>({
         {IDC_DOM_ORDER_DONT_SHOW, BN_CLICKED, &Dlg_Dom_Order::OnDontShowAgain},
     });

@@ -18,6 +18,7 @@
 #include "app/DesktopIntegration.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/MainFrame.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "app/ProxyDefaults.h"
 #include "app/SplashScreen.h"
 #include "app/dialogs/StatementRequest.h"
@@ -89,8 +90,6 @@ std::optional<SimulatorAccount> AccountOf(const app::LoginSwitch& login, const s
     return AccountOf(login, name, login.value);
 }
 
-constexpr int kForexMarket = 1;
-constexpr int kFuturesMarket = 3;
 constexpr int ID_SHOW_EXPIRATION_LINES_ITEM = 34223;
 constexpr int ID_MANAGE_PIP_SPREADS_ITEM = 34160;
 constexpr int ID_GVX_ACCOUNT_MANAGER_ITEM = 34224;
@@ -437,15 +436,16 @@ bool KOVApp::CreateMainWindow() {
 void KOVApp::TrimMenu() {
     QMenuBar& bar = *m_frame->menuBar();
     const int market = m_api->GetConn() ? m_api->GetConn()->GetMarket() : 0;
-    RemoveCommand(bar, market == kForexMarket ? ID_SHOW_EXPIRATION_LINES_ITEM : ID_MANAGE_PIP_SPREADS_ITEM);
-    if (market != kFuturesMarket || !m_api->IsProductionServer()) {
+    RemoveCommand(bar,
+                  market == foundation::kMarketForex ? ID_SHOW_EXPIRATION_LINES_ITEM : ID_MANAGE_PIP_SPREADS_ITEM);
+    if (market != foundation::kMarketFutures || !m_api->IsProductionServer()) {
         RemoveCommand(bar, ID_GVX_ACCOUNT_MANAGER_ITEM);
     }
     RemoveCommand(bar, ID_WORK_OFFLINE_ITEM);
     // Each broker's own trade desk; the stock broker has none listed, and its
     // users are never sent to the forex broker's desk.
-    if (m_api->IsRealAccount() && (market == kFuturesMarket || market == kForexMarket)) {
-        auto* desk = new QLabel(market == kFuturesMarket ? kFuturesTradeDesk : kForexTradeDesk, &bar);
+    if (m_api->IsRealAccount() && (market == foundation::kMarketFutures || market == foundation::kMarketForex)) {
+        auto* desk = new QLabel(market == foundation::kMarketFutures ? kFuturesTradeDesk : kForexTradeDesk, &bar);
         desk->setObjectName(QStringLiteral("tradeDesk"));
         bar.setCornerWidget(desk, Qt::TopRightCorner);
     }

@@ -7,6 +7,7 @@
 
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "app/PaneWindows.h"
 #include "app/dialogs/LookupKeyword.h"
 #include "app/document/KOVDoc.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int kSymbolNotAuthorized = 4;
 constexpr int kSymbolNotFound = 404;
 constexpr int kBrokerDisconnected = 0;
-constexpr int kForexMarket = 1;
 
 // The text a message carries, whatever the sender put: none is empty.
 std::string TextOf(plat::Message& message) {
@@ -373,7 +373,8 @@ LRESULT MainFrame::OnApiRespondLogon(LPARAM lParam) {
 
 LRESULT MainFrame::OnApiStatusChanged() {
     const auto& api = m_app.GetTradingApi();
-    if (api && api->GetBrokerConnectionStatus() == kBrokerDisconnected && api->GetMarket() == kForexMarket) {
+    if (api && api->GetBrokerConnectionStatus() == kBrokerDisconnected &&
+        api->GetMarket() == foundation::kMarketForex) {
         api->Logout();
         StartBrokerLogon();
     }

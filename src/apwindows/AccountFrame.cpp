@@ -8,12 +8,6 @@
 #include "controlpanel/MultiHeadList.h"
 #include "foundation/DebugTrace.h"
 
-namespace {
-
-constexpr int kBarBorder = 3;
-
-}  // namespace
-
 AccountFrame::AccountFrame(HWND mainWindow, QWidget* parent) : CSplitFrame(parent), m_mainWindow(mainWindow) {
     m_viewFactory = [](QWidget& frame) { return new MultiHeadList(&frame); };
 }

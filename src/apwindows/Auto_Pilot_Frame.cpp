@@ -7,12 +7,6 @@
 #include "apwindows/Auto_Pilot_DLG.h"
 #include "foundation/DebugTrace.h"
 
-namespace {
-
-constexpr int kBarBorder = 3;
-
-}  // namespace
-
 Auto_Pilot_Frame::Auto_Pilot_Frame(HWND mainWindow, QWidget* parent)
     : CSplitFrame(parent), m_mainWindow(mainWindow) {
     // The results window is the frame's view: it fills what the bar leaves.

@@ -27,6 +27,8 @@ protected:
     // out aligned to its edge only (Qt::AlignTop, Qt::AlignLeft).
     enum class DockEdge { Top, Left };
     static void DockBar(QWidget& bar, DockEdge edge);
+    // The margin inside a frame's bars, and inside a view that asks for one.
+    static constexpr int kBarBorder = 3;
 
     ViewFactory m_viewFactory;
 

@@ -24,8 +24,6 @@ const foundation::Setting<double> kFeePerSideSetting{"VAL_CHART_TRADE_ANANLYSIS_
 
 namespace {
 
-constexpr int kForexMarket = 1;
-
 // A stored amount; its default where the file holds no finite number.
 double ReadAmount(const foundation::Setting<double>& setting) {
     const double value = setting.Read();

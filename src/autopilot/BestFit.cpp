@@ -14,9 +14,6 @@ namespace autopilot {
 
 namespace {
 
-constexpr int kPricePane = 10;
-constexpr int kOverlaySlot = 4;
-
 int IntKey(const char* key, int fallback) {
     std::int32_t value = fallback;
     ReadSetting(key, &value, sizeof value, SettingType::Ints, -1);

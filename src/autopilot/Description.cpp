@@ -17,8 +17,6 @@ namespace autopilot {
 namespace {
 
 constexpr int kFuturesMarket = 3;
-constexpr int kPricePane = 10;
-constexpr int kOverlaySlot = 4;
 
 const char* AverageKind(int kind) {
     switch (kind) {

@@ -17,9 +17,6 @@ namespace autopilot {
 
 namespace {
 
-constexpr int kPricePane = 10;
-constexpr int kOverlaySlot = 4;
-
 class LiveStep {
 public:
     LiveStep(TRAPI::TradingApi& api, TRAPI::DrawnData& series, const std::string& symbol,

@@ -11,12 +11,6 @@
 
 namespace autopilot {
 
-namespace {
-
-constexpr int kForexMarket = 1;
-
-}  // namespace
-
 OrderLegs::OrderLegs(TRAPI::TradingApi& api, TRAPI::DrawnData& series, const std::string& symbol, int minutes,
                      const Auto_Pilot_Strategy& strategy, double pip)
     : m_api(api), m_series(series), m_symbol(symbol), m_minutes(minutes), m_s(strategy), m_pip(pip) {}

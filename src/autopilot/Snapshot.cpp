@@ -13,8 +13,6 @@ namespace autopilot {
 
 namespace {
 
-constexpr int kPricePane = 10;
-constexpr int kOverlaySlot = 4;
 constexpr int kArrowsParameter = 104;
 
 void Touch(TRAPI::DrawnData& series, std::uint32_t chartId, int system, SignalCell cell) {

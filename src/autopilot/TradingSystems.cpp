@@ -6,9 +6,6 @@ namespace autopilot {
 
 namespace {
 
-constexpr int kPricePane = 10;
-constexpr int kOverlaySlot = 4;
-
 const std::array<TradingSystem, 26> kSystems{{
     {39, 0x100000, true, "ADV", "ADV Trading system with [ %d , %d ]"},
     {38, 0x80000, true, "TRV", "TRV Trading system with sensitivity of %d"},

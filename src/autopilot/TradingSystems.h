@@ -23,6 +23,10 @@ struct TradingSystem {
 // Systems 3 and 24 never signal, in the back-test and live alike.
 const TradingSystem& SystemOf(int system);
 
+// The price pane's overlay cell, where the overlays sit.
+inline constexpr int kPricePane = 10;
+inline constexpr int kOverlaySlot = 4;
+
 // Where a system reads its cell: overlays pane 10 slot 4, pane indicators
 // the recorded place.
 struct SignalCell {

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kCtrlKey = 17;
-
 // Ids of the run; the first chart gets 1.
 std::atomic<int> gLastChartId{0};
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "chart/CChart.h"
+#include "chart/ChartPixels.h"
 #include "platform/Services.h"
 
 namespace {
@@ -14,10 +15,6 @@ constexpr int kSplitterHeight = 5;
 constexpr int kRulerGap = 5;
 constexpr int kTimeFrameButtonWidth = 45;
 constexpr int kTimeZoneLegend = -2;
-
-int Half(int value) {
-    return value / 2;
-}
 
 RECT Rect(int left, int top, int right, int bottom) {
     return RECT{left, top, right, bottom};

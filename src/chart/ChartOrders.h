@@ -5,6 +5,7 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
+#include "trading/Order.h"
 
 class CChart;
 
@@ -15,6 +16,9 @@ class TradingApi;
 
 // The part of an order the pointer holds (the chart's grabbed part).
 enum OrderPart : int { kOrderEntry = 0, kOrderStopLeg = 1, kOrderLimitLeg = 2 };
+
+// The drawn order kind of a stop order.
+inline constexpr int kStopOrderKind = static_cast<int>(TRAPI::OrderKind::Stop);
 
 // The flag of an order's entry point: placed from the chart, or dragged since.
 inline constexpr int kEntryPlaced = 1;

@@ -23,7 +23,6 @@ using TRAPI::DrawnOrder;
 
 // Pixels the pointer must move up or down before an order follows it.
 constexpr int kDragThreshold = 3;
-constexpr int kStopKind = static_cast<int>(TRAPI::OrderKind::Stop);
 constexpr UINT kDontAskAgain = 0x01000000;
 // Yes and No, question icon, Help, "Don't ask me again".
 constexpr UINT kTrailingQuestionStyle = kDontAskAgain | MB_HELP | MB_ICONQUESTION | MB_YESNO;
@@ -69,7 +68,7 @@ int DragLeg(DrawnOrder& order, int part, double p, double reference, bool side, 
 // OCO side, between its own legs.
 bool IsEntryAllowed(const DrawnOrder& order, double q, const OrderMarket& market) {
     const bool sell = !order.IsDrawnBuy();
-    const bool marketSide = order.GetDrawnOrderKind() == kStopKind
+    const bool marketSide = order.GetDrawnOrderKind() == kStopOrderKind
                                 ? (sell ? q < market.lastBid : q > market.lastAsk)
                                 : (sell ? q > market.lastBid : q < market.lastAsk);
     if (!marketSide) {
@@ -174,7 +173,8 @@ void CChart::DragSelectedOrder(ChartDocument& doc, int flags, int x, int y) {
         }
         const DrawnOrder& order = *edited;
         const bool trailingLeg = m_grabbedPart == kOrderStopLeg && order.GetDrawnLegKind(1) != 0;
-        const bool trailingEntry = m_grabbedPart == kOrderEntry && order.GetDrawnOrderKind() == kStopKind &&
+        const bool trailingEntry = m_grabbedPart == kOrderEntry &&
+                                   order.GetDrawnOrderKind() == kStopOrderKind &&
                                    order.GetDrawnLegKind(0) != 0 && !ctrl;
         ask = trailingLeg || trailingEntry;
     }

@@ -24,7 +24,6 @@ using TRAPI::OrderKind;
 // The orders of the symbol the chart shows: all kinds.
 constexpr int kAllOrders = 1;
 constexpr int kMarketKind = static_cast<int>(OrderKind::Market);
-constexpr int kStopKind = static_cast<int>(OrderKind::Stop);
 
 struct NewOrder {
     bool buy = true;
@@ -57,7 +56,7 @@ NewOrder OrderOfMode(int mode, double p, const OrderMarket& market, const QuickO
                 order.buy = quick.ocoMarketBuy;
                 order.kind = OrderKind::Market;
                 order.price = order.buy ? market.lastAsk : market.lastBid;
-            } else if (quick.ocoEntryType == kStopKind) {
+            } else if (quick.ocoEntryType == kStopOrderKind) {
                 order.buy = !below;
                 order.kind = OrderKind::Stop;
             } else {
@@ -94,7 +93,7 @@ int ConfirmationType(int mode, int kind) {
     if (mode == kModeQuickLimit) {
         return 0;
     }
-    return kind == kMarketKind ? -1 : (kind == kStopKind ? 1 : 0);
+    return kind == kMarketKind ? -1 : (kind == kStopOrderKind ? 1 : 0);
 }
 
 }  // namespace
@@ -157,7 +156,7 @@ void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
     }
     MoveEntry(order, q);
     if (kind != kMarketKind) {
-        const bool stop = mode == kModeQuickStop || (mode == kModeOcoPreset && kind == kStopKind);
+        const bool stop = mode == kModeQuickStop || (mode == kModeOcoPreset && kind == kStopOrderKind);
         const bool below = q < market.lastClose;
         const bool buy = stop ? !below : below;
         m_quickOrderSide = buy;

@@ -7,6 +7,7 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
+#include "chart/ChartPixels.h"
 #include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kMinBarSpacing = 1;
 constexpr int kMaxBarSpacing = 70;
-
-int Half(int value) {
-    return value / 2;
-}
 
 // A computed coordinate as a pixel; values beyond the screen's range (a
 // price far off the scale) are held at a distant pixel rather than

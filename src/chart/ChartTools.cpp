@@ -30,7 +30,6 @@ constexpr int kHomeKey = 0x24;
 constexpr int kEndKey = 0x23;
 constexpr int kLeftKey = 0x25;
 constexpr int kRightKey = 0x27;
-constexpr int kCtrlKey = 0x11;
 // A drawn pitchfork has its screen points up to the second Schiff marker.
 constexpr std::size_t kSchiffFirstPoints = 8;
 

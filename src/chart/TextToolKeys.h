@@ -2,6 +2,9 @@
 
 #include <string>
 
+// The virtual key of Ctrl, which the drawing tools follow while it is held.
+inline constexpr int kCtrlKey = 0x11;
+
 // The keyboard state a key press of the text tool is read with.
 struct TextKeyState {
     bool shift = false;

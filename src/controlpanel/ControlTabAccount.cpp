@@ -10,6 +10,7 @@
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/DOM_Wnd.h"
+#include "controlpanel/PanelContext.h"
 #include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -76,10 +77,6 @@ const foundation::Setting<bool> kSkipOcoDialog{"SKIP_QUICK_OCO_DLG", false};
 constexpr int kKindMarket = 0;
 constexpr int kKindLimitEntry = 4;
 constexpr int kKindStopEntry = 5;
-
-std::shared_ptr<TRAPI::TradingApi> Api() {
-    return TRAPI::ApplicationTradingApi();
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "controlpanel/PanelContext.h"
 #include "controlpanel/TabKinds.h"
 #include "foundation/IntervalText.h"
 #include "foundation/RegisteredMessages.h"
@@ -63,10 +64,6 @@ const foundation::Setting<int> kCustomFrames[CChart::kCustomFrames] = {{"VAL_CHA
                                                                        {"VAL_CHART_CUST_TYPE_3", 15},
                                                                        {"VAL_CHART_CUST_TYPE_4", 30},
                                                                        {"VAL_CHART_CUST_TYPE_5", 60}};
-
-std::shared_ptr<TRAPI::TradingApi> Api() {
-    return TRAPI::ApplicationTradingApi();
-}
 
 int MarketOf(const TRAPI::TradingApi* api) {
     return api ? api->GetMarket() : 0;

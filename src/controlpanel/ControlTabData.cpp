@@ -8,6 +8,7 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "controlpanel/CotTable.h"
+#include "controlpanel/PanelContext.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
@@ -44,11 +45,6 @@ constexpr int kCotType = 28;
 constexpr int kIncludeOptionsParam = 1;
 // Work over this many rows shows its progress.
 constexpr int kRowsWorthProgress = 2000;
-
-std::shared_ptr<CChart> ActiveChart() {
-    KOVDoc* document = GetSafeActiveDocument();
-    return document ? document->GetActiveChart() : nullptr;
-}
 
 // A progress window for a long pass over the rows, with a cancel button;
 // none for a short one.

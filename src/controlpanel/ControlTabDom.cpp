@@ -8,8 +8,8 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
+#include "controlpanel/PanelContext.h"
 #include "controlpanel/TabKinds.h"
-#include "foundation/Setting.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/gui/CustomControls.h"
@@ -51,18 +51,6 @@ constexpr plat::DialogTemplate kDomTemplate{
 constexpr int kOrderButtons[] = {IDC_DOM_QUICK_STOP,  IDC_DOM_QUICK_LIMIT, IDC_DOM_BUY_MARKET,
                                  IDC_DOM_SELL_MARKET, IDC_DOM_EXIT_CHART,  IDC_DOM_EXIT_ALL};
 
-const foundation::Setting<bool> kShowCollapse{"DOM_SHOW_COLLAPSE", false};
-const foundation::Setting<bool> kShowVolume{"DOM_SHOW_VOLUME", true};
-
-std::shared_ptr<TRAPI::TradingApi> Api() {
-    return TRAPI::ApplicationTradingApi();
-}
-
-std::shared_ptr<CChart> ActiveChart() {
-    KOVDoc* document = GetSafeActiveDocument();
-    return document ? document->GetActiveChart() : nullptr;
-}
-
 }  // namespace
 
 ControlTabDom::ControlTabDom(QWidget* parent)
@@ -85,9 +73,9 @@ bool ControlTabDom::OnInitDialog() {
     InitQuickKeys(false);
 
     SetDlgItemInt(IDC_DOM_QUANTITY, m_ladderWindow->Ladder().orderQty);
-    const bool volume = api->GetMarket() != kMarketForex && kShowVolume.Read();
+    const bool volume = api->GetMarket() != kMarketForex && DOM_Wnd::kShowVolume.Read();
     m_ladderWindow->SetShowVolume(volume);
-    m_ladderWindow->Ladder().collapsed = kShowCollapse.Read();
+    m_ladderWindow->Ladder().collapsed = DOM_Wnd::kShowCollapse.Read();
     m_ladderWindow->CalculateDOMArray();
     ReleaseOrderButtons();
     return true;
@@ -263,13 +251,13 @@ void ControlTabDom::Recentre(bool subscribe) {
 void ControlTabDom::ToggleCollapse() {
     CDOM_Ctrl& ladder = m_ladderWindow->Ladder();
     ladder.collapsed = !ladder.collapsed;
-    kShowCollapse.Write(ladder.collapsed);
+    DOM_Wnd::kShowCollapse.Write(ladder.collapsed);
     RefreshQuote();
 }
 
 void ControlTabDom::ToggleVolume() {
     m_ladderWindow->ToggleVolume();
-    kShowVolume.Write(m_ladderWindow->Ladder().showVolume);
+    DOM_Wnd::kShowVolume.Write(m_ladderWindow->Ladder().showVolume);
 }
 
 void ControlTabDom::ReleaseOrderButtons() {

@@ -5,6 +5,7 @@
 
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "controlpanel/PanelContext.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
@@ -21,11 +22,6 @@ constexpr plat::DialogItem kKeyItems[] = {
 };
 constexpr plat::DialogTemplate kKeyTemplate{IDD_CONTROL_KEY, "", {158, 200}, {}, plat::DialogStyle::Child,
                                             kKeyItems};
-
-std::shared_ptr<CChart> ActiveChart() {
-    KOVDoc* document = GetSafeActiveDocument();
-    return document ? document->GetActiveChart() : nullptr;
-}
 
 }  // namespace
 

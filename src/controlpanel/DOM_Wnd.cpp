@@ -22,8 +22,6 @@
 namespace {
 
 const foundation::Setting<bool> kSkipMarketDialog{"SKIP_QUICK_MKT_DLG", false};
-const foundation::Setting<bool> kShowCollapse{"DOM_SHOW_COLLAPSE", false};
-const foundation::Setting<bool> kShowVolume{"DOM_SHOW_VOLUME", true};
 
 constexpr const char* kTitles[] = {"Bid/Sell", "Price", "Ask/Buy", "Volume"};
 constexpr std::uint32_t kBidClose = 16;

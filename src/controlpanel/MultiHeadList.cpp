@@ -14,6 +14,7 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
+#include "controlpanel/PanelContext.h"
 #include "foundation/MarkupPainter.h"
 #include "foundation/MarkupText.h"
 #include "foundation/RegisteredMessages.h"
@@ -28,10 +29,6 @@
 #include "ui/EmptyViewNote.h"
 
 namespace {
-
-std::shared_ptr<TRAPI::TradingApi> Api() {
-    return TRAPI::ApplicationTradingApi();
-}
 
 COLORREF ColorOf(const QColor& colour) {
     return RGB(colour.red(), colour.green(), colour.blue());

@@ -10,6 +10,7 @@
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/DOM_Wnd.h"
+#include "controlpanel/PanelContext.h"
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/Dialog.h"
 #include "trading/ApplicationTradingApi.h"
@@ -21,15 +22,6 @@
 #include "ui/MarketWatchCtrl.h"
 
 namespace {
-
-std::shared_ptr<TRAPI::TradingApi> Api() {
-    return TRAPI::ApplicationTradingApi();
-}
-
-std::shared_ptr<CChart> ActiveChart() {
-    KOVDoc* document = GetSafeActiveDocument();
-    return document ? document->GetActiveChart() : nullptr;
-}
 
 // What the quick-key list says over a login that keeps no account tables
 // (the simulator's), where it would otherwise stay a blank box.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "DRVHistoryPlan.h"
 #include "DRVNumberText.h"
 #include "DRVTextHelpers.h"
 
@@ -14,7 +15,6 @@ namespace drv {
 namespace {
 
 constexpr int64_t kMillisPerDay = 86'400'000;
-constexpr int32_t kSecondsPerDay = 86'400;
 constexpr int32_t kEightOClock = 28'800;
 constexpr std::size_t kPriceHistoryBarBytes = 28;
 

@@ -10,8 +10,6 @@ namespace drv {
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86'400;
-
 int32_t DayOf(int64_t utcSeconds) {
     const int64_t day = utcSeconds >= 0 ? utcSeconds / kSecondsPerDay
                                         : -((-utcSeconds + kSecondsPerDay - 1) / kSecondsPerDay);

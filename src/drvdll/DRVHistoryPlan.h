@@ -12,6 +12,8 @@ namespace drv {
 // The streaming server's chart service of a symbol: "INDEX_CHART", "NYSE_CHART" or "NASDAQ_CHART".
 std::string ChartKind(std::string_view symbol);
 
+inline constexpr int32_t kSecondsPerDay = 86'400;
+
 // Day numbers (days since 1970-01-01) and their "yyyymmdd" texts.
 std::string DayText(int32_t day);
 // None unless the first eight characters are a valid calendar date.

@@ -1,17 +1,12 @@
 #include "DRVLiquidation.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "DRVOrderText.h"
+#include "DRVRecordFields.h"
 
 namespace drv {
 namespace {
-
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
 
 void Append(std::vector<LiquidationBatch>& sent, LiquidationBatch& batch, int securityKind) {
     if (batch.orderCount == 0)

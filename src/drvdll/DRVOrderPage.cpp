@@ -83,7 +83,7 @@ private:
     size_t m_at = 0;
 };
 
-OrderPageOutcome Ack(std::string kind, std::string text) {
+OrderPageOutcome AckOutcome(std::string kind, std::string text) {
     OrderPageOutcome outcome;
     outcome.kind = std::move(kind);
     outcome.text = std::move(text);
@@ -109,7 +109,7 @@ OrderPageOutcome ReadOrderPage(const std::string& page, bool viaOldInterface) {
     if (reader.Holds("DIV ID=\"ERRORTEXT")) {
         reader.SkipPast("div id=\"errorText\"");
         reader.SkipPast(">");
-        return Ack("error", reader.TextBefore("</DIV>"));
+        return AckOutcome("error", reader.TextBefore("</DIV>"));
     }
     if (reader.Holds("<FORM NAME=\"PLACE\"")) {
         reader.SkipPast("<FORM NAME=\"PLACE\"");
@@ -121,7 +121,7 @@ OrderPageOutcome ReadOrderPage(const std::string& page, bool viaOldInterface) {
         outcome.confirmStateId = Unquoted(reader.TextBefore(">"));
         if (outcome.confirmStateId.empty()) {
             // Nothing to confirm: the sender hears of it rather than an acknowledgement of no kind.
-            return Ack("error", "The order review form names no state id.");
+            return AckOutcome("error", "The order review form names no state id.");
         }
         outcome.confirmSecurityKind = securityKind;
         if (!viaOldInterface) {
@@ -134,16 +134,16 @@ OrderPageOutcome ReadOrderPage(const std::string& page, bool viaOldInterface) {
 
     OrderPageOutcome outcome = [&] {
         if (reader.Holds("RESPONSE NOT READ"))
-            return Ack("error",
-                       "\"Response not Read\" - the request may have gone through - please check "
-                       "transaction history before resubmitting.");
+            return AckOutcome("error",
+                              "\"Response not Read\" - the request may have gone through - please check "
+                              "transaction history before resubmitting.");
         if (reader.Holds("CONFIRMATION<") || reader.Holds("ORDER NOTIFICATION")) {
             reader.SkipPast("Order Notification");
             reader.SkipPastTag("TABLE");
             static constexpr std::array<std::string_view, 5> kSent = {
                 "YOUR ORDER NUMBER IS", "TRACKING", "CONFIRMED AND ENTERED", "PLACED", "WILL BE SUBMITTED"};
-            return reader.AnyBeforeNextTable(kSent) ? Ack("ok", "Order sent")
-                                                    : Ack("error", "Order submission failed");
+            return reader.AnyBeforeNextTable(kSent) ? AckOutcome("ok", "Order sent")
+                                                    : AckOutcome("error", "Order submission failed");
         }
         const bool accepted = reader.Holds("WILL BE SUBMITTED") || reader.Holds("WAS RECEIVED") ||
                               reader.Holds("WAS CANCELLED");
@@ -153,7 +153,7 @@ OrderPageOutcome ReadOrderPage(const std::string& page, bool viaOldInterface) {
             reader.SkipPast(">");
             message = reader.TextUpToTag("/DIV");
             if (accepted && reader.Holds("WAS CANCELLED"))
-                return Ack("cancel ok", message);
+                return AckOutcome("cancel ok", message);
         } else if (reader.Holds("ERROR MESSAGE")) {
             reader.SkipPast("ERROR MESSAGE");
             reader.SkipPastTag("TABLE");
@@ -171,13 +171,15 @@ OrderPageOutcome ReadOrderPage(const std::string& page, bool viaOldInterface) {
             reader.SkipPastTag("TABLE");
             message = reader.TextUpToTag("/TABLE");
         } else if (reader.Holds("UNAVAILABLE")) {
-            return Ack("error", "Request cannot be fulfilled at this time. This is a temporary condition.");
+            return AckOutcome("error",
+                              "Request cannot be fulfilled at this time. This is a temporary condition.");
         } else {
-            return Ack(
+            return AckOutcome(
                 "error",
                 "If you are not sure if the request went through, please check directly on the web site.");
         }
-        return accepted ? Ack("ok", message) : Ack("error", "Request submission FAILED! \"" + message + "\"");
+        return accepted ? AckOutcome("ok", message)
+                        : AckOutcome("error", "Request submission FAILED! \"" + message + "\"");
     }();
     outcome.noReviewForm = true;
     return outcome;

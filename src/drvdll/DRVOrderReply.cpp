@@ -25,7 +25,7 @@ std::string ReplacedId(const std::string& reply) {
     return at == std::string::npos ? "" : ValueAt(reply, at + 1, 8);
 }
 
-OrderReplyStep Ack(std::string kind, std::string text) {
+OrderReplyStep AckStep(std::string kind, std::string text) {
     return {OrderReplyStep::Action::Acknowledge, std::move(kind), std::move(text)};
 }
 
@@ -43,11 +43,11 @@ void ReadCancelReply(TXMLThing& messages, std::vector<OrderReplyStep>& steps) {
             std::string::npos) {
             steps.push_back({OrderReplyStep::Action::OldCancel, "", orderId + "|"});
         } else if (!error.empty() && error != "false") {
-            steps.push_back(Ack("cancel error", "accountid=" + account + "~orderid=" + orderId +
-                                                    "~error=" + error + " " + message));
+            steps.push_back(AckStep("cancel error", "accountid=" + account + "~orderid=" + orderId +
+                                                        "~error=" + error + " " + message));
         } else {
             steps.push_back(
-                Ack("cancel ok", "accountid=" + account + "~orderid=" + orderId + "~message=" + message));
+                AckStep("cancel ok", "accountid=" + account + "~orderid=" + orderId + "~message=" + message));
         }
     }
 }
@@ -75,11 +75,11 @@ void ReadOrderWrappers(TXMLThing& root, const std::string& reply, const std::str
                                    (replaced != ids ? Field("oldorderid", replaced) : "");
         TXMLThing* error = wrapper->Find("error", 0, false);
         if (error && !error->Text().empty())
-            steps.push_back(Ack("error", fields + "error=" + error->Text()));
+            steps.push_back(AckStep("error", fields + "error=" + error->Text()));
         else if (wrapper->Find("order", 0, true))
-            steps.push_back(Ack("ok", fields));
+            steps.push_back(AckStep("ok", fields));
         else
-            steps.push_back(Ack("error", "clientorderid=" + clientId + "~error=no order returned"));
+            steps.push_back(AckStep("error", "clientorderid=" + clientId + "~error=no order returned"));
     }
 }
 
@@ -89,7 +89,7 @@ OrderReplyReading ReadOrderReply(const std::string& reply, const std::string& or
                                  const std::string& oldOrderIds, bool viaOldInterface) {
     OrderReplyReading reading;
     if (reply.empty() || reply == "ERR") {
-        reading.steps.push_back(Ack("error", kNoResponseAck));
+        reading.steps.push_back(AckStep("error", kNoResponseAck));
         return reading;
     }
     if (IsOrderPage(reply)) {
@@ -99,7 +99,7 @@ OrderReplyReading ReadOrderReply(const std::string& reply, const std::string& or
             reading.steps.push_back(
                 {OrderReplyStep::Action::OldConfirm, "", page.confirmStateId, page.confirmSecurityKind});
         else
-            reading.steps.push_back(Ack(page.kind, page.text));
+            reading.steps.push_back(AckStep(page.kind, page.text));
         return reading;
     }
 
@@ -114,10 +114,11 @@ OrderReplyReading ReadOrderReply(const std::string& reply, const std::string& or
     root.ParseText(reply);
     TXMLThing* result = root.Find("result", 0, false);
     if (!result) {
-        reading.steps.push_back(Ack("error", prefix + "error=Undefined result returned"));
+        reading.steps.push_back(AckStep("error", prefix + "error=Undefined result returned"));
     } else if (result->Text() != "OK") {
         TXMLThing* error = root.Find("error", 0, false);
-        reading.steps.push_back(Ack("error", prefix + "error=" + (error ? error->Text() : "Unknown error")));
+        reading.steps.push_back(
+            AckStep("error", prefix + "error=" + (error ? error->Text() : "Unknown error")));
     } else if (reply.find("cancel-order-messages") != std::string::npos) {
         if (TXMLThing* messages = root.Find("cancel-order-messages", 0, false))
             ReadCancelReply(*messages, reading.steps);

@@ -5,15 +5,11 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+
+#include "DRVRecordFields.h"
 
 namespace drv {
 namespace {
-
-template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
 
 bool IsTradedAsset(char letter) {
     return letter == 'E' || letter == 'O';

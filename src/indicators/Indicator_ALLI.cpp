@@ -12,9 +12,6 @@ constexpr std::size_t kJawsColumn = 0;
 constexpr std::size_t kTeethColumn = 1;
 constexpr std::size_t kLipsColumn = 2;
 
-constexpr int kTypeChoices = 5;
-constexpr int kSourceChoices = 8;
-
 }  // namespace
 
 template <class Visitor>
@@ -26,8 +23,8 @@ void Indicator_ALLI::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kJawsOffsetParam, "VAL_OVERLAY_ALL_OFFSET_JAWS", s.jawsOffset, kOffsetRange);
     v.Int(kTeethOffsetParam, "VAL_OVERLAY_ALL_OFFSET_TEETH", s.teethOffset, kOffsetRange);
     v.Int(kLipsOffsetParam, "VAL_OVERLAY_ALL_OFFSET_LIPS", s.lipsOffset, kOffsetRange);
-    v.Int(kAverageTypeParam, "VAL_OVERLAY_ALL_TYPE", s.averageType, Choices(kTypeChoices));
-    v.Int(kPriceSourceParam, "VAL_OVERLAY_ALL_DATA", s.priceSource, Choices(kSourceChoices));
+    v.Int(kAverageTypeParam, "VAL_OVERLAY_ALL_TYPE", s.averageType, Choices(kAverageTypeChoices));
+    v.Int(kPriceSourceParam, "VAL_OVERLAY_ALL_DATA", s.priceSource, Choices(kPriceSourceChoices));
     v.Pen(kOtherParam, "LOGPEN_OVERLAY_ALL_JAWS", s.jawsPen);
     v.Pen(kTeethPenParam, "LOGPEN_OVERLAY_ALL_TEETH", s.teethPen);
     v.Pen(kLipsPenParam, "LOGPEN_OVERLAY_ALL_LIPS", s.lipsPen);

@@ -9,7 +9,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "ATR";
+constexpr std::string_view kAtrWord = "ATR";
 constexpr int kCalcTypeChoices = 2;
 
 }  // namespace
@@ -19,7 +19,7 @@ void Indicator_ATR::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_ATR", s.period, kPeriodRange);
     v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_ATR", s.calcType, Choices(kCalcTypeChoices));
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_ATR", s.mainPen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kAtrWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_ATR", s.thresholdKind, kFlagRange);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kLineTypeId = 1;
 constexpr int kLineStyleId = 2;
-constexpr int kArrowColorId = 100;
+constexpr int kAtrStopArrowColorId = 100;
 constexpr std::string_view kFactorKey = "VAL_OVERLAY_ATRO_FACTOR";
 
 }  // namespace
@@ -28,7 +28,7 @@ void Indicator_ATRO::Settings::Fields(Visitor& v, Settings& s) {
     v.Double(kOtherParam, kFactorKey, s.factor,
              [](double factor) { return std::isfinite(factor) && factor > 0.0; });
     v.Color(kOtherParam, "COLOR_OVERLAY_ATRO", s.lineColor);
-    v.Color(kArrowColorId, "COLOR_OVERLAY_ATRO_ARROW", s.arrowColor);
+    v.Color(kAtrStopArrowColorId, "COLOR_OVERLAY_ATRO_ARROW", s.arrowColor);
     v.Int(kArrowsShownParam, "BOOL_OVERLAY_ATRO_SHOW_ARROW", s.arrowsShown, kFlagRange);
 }
 

@@ -8,14 +8,9 @@ namespace indicators {
 namespace {
 
 // The row columns: upper, middle and lower band.
-constexpr std::size_t kUpperColumn = 0;
-constexpr std::size_t kMiddleColumn = 1;
-constexpr std::size_t kLowerColumn = 2;
-
-constexpr int kTypeChoices = 3;
-constexpr int kComponentChoices = 4;
-// Deviations in hundredths of a standard deviation: up to 100 of them.
-constexpr std::int32_t kMaxDeviation = 10000;
+constexpr std::size_t kUpperBandColumn = 0;
+constexpr std::size_t kMiddleBandColumn = 1;
+constexpr std::size_t kLowerBandColumn = 2;
 
 }  // namespace
 
@@ -23,9 +18,9 @@ template <class Visitor>
 void Indicator_BB::Settings::Fields(Visitor& v, Settings& s) {
     v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_BB", s.shown, kSettingsOnly);
     v.Int(kOtherParam, "VAL_OVERLAY_BB_PERIOD", s.period, kPeriodRange);
-    v.Int(kBandTypeParam, "VAL_OVERLAY_BB_TYPE", s.bandType, Choices(kTypeChoices));
-    v.Int(kComponentParam, "VAL_OVERLAY_BB_DATA", s.component, Choices(kComponentChoices));
-    v.Int(kDeviationParam, "VAL_OVERLAY_BB_DEVIATION", s.deviation, IntRange{0, kMaxDeviation});
+    v.Int(kBandTypeParam, "VAL_OVERLAY_BB_TYPE", s.bandType, Choices(kBandTypeChoices));
+    v.Int(kComponentParam, "VAL_OVERLAY_BB_DATA", s.component, Choices(kBandComponentChoices));
+    v.Int(kDeviationParam, "VAL_OVERLAY_BB_DEVIATION", s.deviation, IntRange{0, kMaxBandDeviationHundredths});
     v.Pen(kOtherParam, "LOGPEN_OVERLAY_BB_UPPER", s.upperPen);
     v.Pen(kMiddlePenParam, "LOGPEN_OVERLAY_BB_MIDDLE", s.middlePen);
     v.Pen(kLowerPenParam, "LOGPEN_OVERLAY_BB_LOWER", s.lowerPen);
@@ -36,9 +31,10 @@ Indicator_BB::Indicator_BB() {
 }
 
 double Indicator_BB::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    return ColumnValue(
-        chartId, m_rows, barIndex, seriesCode,
-        {{kUpperSeries, kUpperColumn}, {kMiddleSeries, kMiddleColumn}, {kLowerSeries, kLowerColumn}});
+    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
+                       {{kUpperSeries, kUpperBandColumn},
+                        {kMiddleSeries, kMiddleBandColumn},
+                        {kLowerSeries, kLowerBandColumn}});
 }
 
 void Indicator_BB::Calculate(std::uint32_t chartId) {

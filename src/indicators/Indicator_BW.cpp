@@ -9,23 +9,20 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "BW";
-constexpr int kTypeChoices = 3;
-constexpr int kComponentChoices = 4;
-// Deviations in hundredths of a standard deviation: up to 100 of them.
-constexpr std::int32_t kMaxDeviation = 10000;
+constexpr std::string_view kBwWord = "BW";
 
 }  // namespace
 
 template <class Visitor>
 void Indicator_BW::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_BW_PERIOD", s.period, kPeriodRange);
-    v.Int(kBandTypeParam, "VAL_INDICATOR_BW_TYPE", s.bandType, Choices(kTypeChoices));
-    v.Int(kComponentParam, "VAL_INDICATOR_BW_DATA", s.component, Choices(kComponentChoices));
-    v.Int(kDeviationParam, "VAL_INDICATOR_BW_DEVIATION", s.deviation, IntRange{0, kMaxDeviation});
+    v.Int(kBandTypeParam, "VAL_INDICATOR_BW_TYPE", s.bandType, Choices(kBandTypeChoices));
+    v.Int(kComponentParam, "VAL_INDICATOR_BW_DATA", s.component, Choices(kBandComponentChoices));
+    v.Int(kDeviationParam, "VAL_INDICATOR_BW_DEVIATION", s.deviation,
+          IntRange{0, kMaxBandDeviationHundredths});
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_BW", s.mainPen);
     // Blocks keep the present thresholds.
-    v.Thresholds(kWord, s.thresholds, kSettingsOnly);
+    v.Thresholds(kBwWord, s.thresholds, kSettingsOnly);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_BW", s.thresholdKind, kFlagRange, kSettingsOnly);
 }
 

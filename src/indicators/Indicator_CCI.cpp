@@ -9,7 +9,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "CCI";
+constexpr std::string_view kCciWord = "CCI";
 
 }  // namespace
 
@@ -18,7 +18,7 @@ void Indicator_CCI::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_CCI", s.period, kPeriodRange);
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_CCI", s.mainPen);
     v.Int(kCciTypeParam, "VAL_INDICATOR_TYPE_CCI", s.cciType, kFlagRange);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kCciWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_CCI", s.thresholdKind, kFlagRange);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_CCI", s.arrowsShown, kFlagRange);
     v.Color(kArrowColorParam, "COLOR_INDICATOR_ARROW_CCI", s.arrowColor);

@@ -9,8 +9,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "CMF";
-constexpr int kDailyMinutes = 1440;
+constexpr std::string_view kCmfWord = "CMF";
 
 }  // namespace
 
@@ -21,7 +20,7 @@ void Indicator_CMF::Settings::Fields(Visitor& v, Settings& s) {
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_CMF", s.positivePen);
     v.Pen(kNegativePenParam, "LOGPEN_INDICATOR_CMF2", s.negativePen);
     v.Int(kStyleParam, "VAL_INDICATOR_STYLE_CMF", s.style);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kCmfWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_CMF", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_CMF", s.arrowColor);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_CMF", s.thresholdKind, kFlagRange);

@@ -10,9 +10,9 @@ namespace {
 
 // The row columns: the average net commercial position, its average.
 constexpr std::size_t kNetCommercialColumn = 0;
-constexpr std::size_t kAverageColumn = 1;
+constexpr std::size_t kCotAverageColumn = 1;
 
-constexpr std::string_view kWord = "COT";
+constexpr std::string_view kCotWord = "COT";
 constexpr std::size_t kDroppedWordBytes = 4;
 constexpr int kThresholdKindChoices = 2;
 
@@ -34,7 +34,7 @@ void Indicator_COT::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kDisplayTypeParam, "VAL_INDICATOR_COT_TYPE", s.displayType, Choices(kDisplayTypeCount));
     v.Int(kReportSetParam, "VAL_INDICATOR_COT_DATA", s.reportSet);
     v.Int(kShadePercentParam, "VAL_INDICATOR_COT_SHADE", s.shadePercent, IntRange{1, kMaxShadePercent});
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kCotWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_COT", s.thresholdKinds,
            Choices(kThresholdKindChoices));
     v.Pen(kIndexPen1Param, "LOGPEN_INDICATOR_COT_MA1", s.indexPen1, kIndexFileVersion);
@@ -51,7 +51,7 @@ Indicator_COT::Indicator_COT() {
 }
 
 double Indicator_COT::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kLine1Series ? kNetCommercialColumn : kAverageColumn;
+    const std::size_t column = seriesCode == kLine1Series ? kNetCommercialColumn : kCotAverageColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

@@ -7,7 +7,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "DMI";
+constexpr std::string_view kDmiWord = "DMI";
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void Indicator_DMI::Settings::Fields(Visitor& v, Settings& s) {
     v.Bool(kTrendStrengthParam, "BOOL_INDICATOR_TREND_DMI", s.trendStrength);
     v.Bool(kExtremePointParam, "BOOL_INDICATOR_XPT_DMI", s.extremePoint);
     v.Bool(kTurningPointParam, "BOOL_INDICATOR_TURNPT_DMI", s.turningPoint);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kDmiWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_DMI", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_DMI", s.arrowColor);
 }

@@ -8,8 +8,8 @@ namespace indicators {
 namespace {
 
 // The row columns: the upper line, the lower line.
-constexpr std::size_t kUpperColumn = 0;
-constexpr std::size_t kLowerColumn = 1;
+constexpr std::size_t kDonchianUpperColumn = 0;
+constexpr std::size_t kDonchianLowerColumn = 1;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ Indicator_DON::Indicator_DON() {
 }
 
 double Indicator_DON::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kUpperSeries ? kUpperColumn : kLowerColumn;
+    const std::size_t column = seriesCode == kUpperSeries ? kDonchianUpperColumn : kDonchianLowerColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

@@ -14,12 +14,6 @@ constexpr int kMaxPenWidth = 100;
 constexpr LONG kMaxFontHeight = 1000;
 constexpr LONG kMaxFontWeight = 1000;
 
-std::string Key(std::string_view prefix, std::string_view word) {
-    std::string key(prefix);
-    key += word;
-    return key;
-}
-
 }  // namespace
 
 void Indicator_Data::Reset(bool freeRows, int /*seriesCode*/) {
@@ -131,10 +125,18 @@ LOGPEN Indicator_Data::MakePen(UINT style, int width, COLORREF color) {
     return LOGPEN{style, POINT{width, width}, color};
 }
 
+std::string Indicator_Data::SettingsKey(std::string_view prefix, std::string_view word,
+                                        std::string_view suffix) {
+    std::string key(prefix);
+    key += word;
+    key += suffix;
+    return key;
+}
+
 void Indicator_Data::SettingsWalk::WalkThresholds(std::string_view word, indicators::Thresholds& thresholds) {
-    Field(Key("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown);
-    Field(Key("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens);
-    Field(Key("VAL_INDICATOR_THRESH_", word), thresholds.levels);
+    Field(SettingsKey("VAL_INDICATOR_SHOW_THRESH_", word), thresholds.shown);
+    Field(SettingsKey("VAL_INDICATOR_LOGPEN_THRESH_", word), thresholds.pens);
+    Field(SettingsKey("VAL_INDICATOR_THRESH_", word), thresholds.levels);
 }
 
 void Indicator_Data::BlockReader::SkipBytes(std::size_t bytes, std::uint8_t before) {

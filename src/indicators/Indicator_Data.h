@@ -96,6 +96,8 @@ public:
     // Minutes of a series' time-frame code: -2 monthly 28800, -1 weekly
     // 7200, 0 daily 1440, other codes are the minutes.
     static int MinutesOfTimeFrame(int timeFrameCode);
+    // The minutes of a daily bar: time frames of this or more are daily or longer.
+    static constexpr int kDailyMinutes = 1440;
 
 protected:
     Indicator_Data() = default;
@@ -213,6 +215,21 @@ protected:
     // Offsets of a line: up to a longest period either way.
     static constexpr IntRange kOffsetRange{-kMaxPeriod, kMaxPeriod};
     static constexpr IntRange Choices(std::int32_t count) { return IntRange{0, count - 1}; }
+    // The choice lists several classes share: the kernels' moving-average
+    // types and price sources, the RSI averagings, the arrow lists of the
+    // overlays (at most three entries), and the deviation bands' types and
+    // priced components.
+    static constexpr int kAverageTypeChoices = 5;
+    static constexpr int kPriceSourceChoices = 8;
+    static constexpr int kRsiAveragingChoices = 3;
+    static constexpr int kOverlayArrowChoices = 3;
+    static constexpr int kBandTypeChoices = 3;
+    static constexpr int kBandComponentChoices = 4;
+    // Band deviations in hundredths of a standard deviation: up to 100 of them.
+    static constexpr std::int32_t kMaxBandDeviationHundredths = 10000;
+    // prefix + word + suffix: the settings keys a class builds from its word.
+    static std::string SettingsKey(std::string_view prefix, std::string_view word,
+                                   std::string_view suffix = "");
     using DoubleRule = bool (*)(double);
     struct FieldEntry {
         int param = kNoParam;

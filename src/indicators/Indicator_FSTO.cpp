@@ -9,9 +9,9 @@ namespace {
 
 // The row columns: %K, %D.
 constexpr std::size_t kKColumn = 0;
-constexpr std::size_t kDColumn = 1;
+constexpr std::size_t kFastDColumn = 1;
 
-constexpr std::string_view kWord = "FSTO";
+constexpr std::string_view kFstoWord = "FSTO";
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void Indicator_FSTO::Settings::Fields(Visitor& v, Settings& s) {
     v.Pen(kKPenParam, "LOGPEN_INDICATOR_FSTOPK", s.kPen);
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_FSTOPD", s.dPen);
     v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_FSTO", s.calcType, kFlagRange);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kFstoWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_FSTO", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_FSTO", s.arrowColor);
 }
@@ -32,7 +32,7 @@ Indicator_FSTO::Indicator_FSTO() {
 }
 
 double Indicator_FSTO::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kKSeries ? kKColumn : kDColumn;
+    const std::size_t column = seriesCode == kKSeries ? kKColumn : kFastDColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

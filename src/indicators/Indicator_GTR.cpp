@@ -13,9 +13,7 @@ namespace {
 constexpr std::size_t kUpColumn = 0;
 constexpr std::size_t kDownColumn = 1;
 
-constexpr std::string_view kWord = "GTR";
-constexpr int kTypeChoices = 5;
-constexpr int kSourceChoices = 8;
+constexpr std::string_view kGtrWord = "GTR";
 
 }  // namespace
 
@@ -27,11 +25,11 @@ void Indicator_GTR::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kJawsOffsetParam, "VAL_INDICATOR_GTR_OFFSET_JAWS", s.jawsOffset, kOffsetRange);
     v.Int(kTeethOffsetParam, "VAL_INDICATOR_GTR_OFFSET_TEETH", s.teethOffset, kOffsetRange);
     v.Int(kLipsOffsetParam, "VAL_INDICATOR_GTR_OFFSET_LIPS", s.lipsOffset, kOffsetRange);
-    v.Int(kAverageTypeParam, "VAL_INDICATOR_GTR_TYPE", s.averageType, Choices(kTypeChoices));
-    v.Int(kPriceSourceParam, "VAL_INDICATOR_GTR_DATA", s.priceSource, Choices(kSourceChoices));
+    v.Int(kAverageTypeParam, "VAL_INDICATOR_GTR_TYPE", s.averageType, Choices(kAverageTypeChoices));
+    v.Int(kPriceSourceParam, "VAL_INDICATOR_GTR_DATA", s.priceSource, Choices(kPriceSourceChoices));
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_GTRUP", s.upPen);
     v.Pen(kDownPenParam, "LOGPEN_INDICATOR_GTRDOWN", s.downPen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kGtrWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_GTR", s.thresholdKind, kFlagRange);
 }
 

@@ -7,7 +7,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "HVOL";
+constexpr std::string_view kHvolWord = "HVOL";
 
 }  // namespace
 
@@ -16,7 +16,7 @@ void Indicator_HVOL::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_HVOL", s.period, kPeriodRange);
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_HVOL", s.mainPen);
     v.Bool(kOtherParam, "BOOL_INDICATOR_RELATIVE_HVOL", s.relativeScale);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kHvolWord, s.thresholds);
 }
 
 Indicator_HVOL::Indicator_HVOL() {

@@ -11,11 +11,11 @@ namespace indicators {
 namespace {
 
 // The row columns: middle, upper and lower line.
-constexpr std::size_t kMiddleColumn = 0;
-constexpr std::size_t kUpperColumn = 1;
-constexpr std::size_t kLowerColumn = 2;
+constexpr std::size_t kKeltnerMiddleColumn = 0;
+constexpr std::size_t kKeltnerUpperColumn = 1;
+constexpr std::size_t kKeltnerLowerColumn = 2;
 
-constexpr int kTypeChoices = 3;
+constexpr int kKeltnerTypeChoices = 3;
 constexpr int kBandSourceChoices = 2;
 // Wider bands than this many ranges say nothing on a chart.
 constexpr double kMaxMultiplier = 1000.0;
@@ -27,7 +27,7 @@ template <class Visitor>
 void Indicator_KLT::Settings::Fields(Visitor& v, Settings& s) {
     v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_KLT", s.shown, kSettingsOnly);
     v.Int(kOtherParam, "VAL_OVERLAY_KLT_PERIOD", s.period, kPeriodRange);
-    v.Int(kAverageTypeParam, "VAL_OVERLAY_KLT_TYPE", s.averageType, Choices(kTypeChoices));
+    v.Int(kAverageTypeParam, "VAL_OVERLAY_KLT_TYPE", s.averageType, Choices(kKeltnerTypeChoices));
     v.Pen(kOtherParam, "LOGPEN_OVERLAY_KLT_UPPER", s.upperPen);
     v.Pen(kMiddlePenParam, "LOGPEN_OVERLAY_KLT_MIDDLE", s.middlePen);
     v.Pen(kLowerPenParam, "LOGPEN_OVERLAY_KLT_LOWER", s.lowerPen);
@@ -37,7 +37,7 @@ void Indicator_KLT::Settings::Fields(Visitor& v, Settings& s) {
     });
     v.Int(kBandSourceParam, "VAL_OVERLAY_KLT_WHICH", s.bandSource, Choices(kBandSourceChoices));
     // Blocks repeat the average type and the band source; the repeats count.
-    v.Int(kNoParam, {}, s.averageType, Choices(kTypeChoices));
+    v.Int(kNoParam, {}, s.averageType, Choices(kKeltnerTypeChoices));
     v.Int(kNoParam, {}, s.bandSource, Choices(kBandSourceChoices));
 }
 
@@ -46,9 +46,10 @@ Indicator_KLT::Indicator_KLT() {
 }
 
 double Indicator_KLT::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    return ColumnValue(
-        chartId, m_rows, barIndex, seriesCode,
-        {{kMiddleSeries, kMiddleColumn}, {kUpperSeries, kUpperColumn}, {kLowerSeries, kLowerColumn}});
+    return ColumnValue(chartId, m_rows, barIndex, seriesCode,
+                       {{kMiddleSeries, kKeltnerMiddleColumn},
+                        {kUpperSeries, kKeltnerUpperColumn},
+                        {kLowerSeries, kKeltnerLowerColumn}});
 }
 
 void Indicator_KLT::Calculate(std::uint32_t chartId) {

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kKstColumn = 0;
 constexpr std::size_t kTriggerColumn = 1;
 
-constexpr std::string_view kWord = "KST";
+constexpr std::string_view kKstWord = "KST";
 constexpr int kAverageTypes = 3;
 // The fourth average period has its own key.
 constexpr std::array<std::string_view, 4> kAverageKeys{
@@ -38,7 +38,7 @@ void Indicator_KST::Settings::Fields(Visitor& v, Settings& s) {
     }
     v.Int(kAverageTypeParam, "VAL_INDICATOR_KST_TYPE", s.averageType, Choices(kAverageTypes));
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_KST", s.mainPen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kKstWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_KST", s.thresholdKind, kFlagRange);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_KST", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_KST", s.arrowColor);

@@ -10,8 +10,6 @@ namespace indicators {
 
 namespace {
 
-constexpr int kTypeChoices = 5;
-constexpr int kSourceChoices = 8;
 constexpr int kFirstShownId = 1;
 constexpr int kFirstSourceId = 6;
 constexpr int kFirstPeriodId = 12;
@@ -33,11 +31,11 @@ void Indicator_MA::Settings::Fields(Visitor& v, Settings& s) {
     }
     for (std::size_t k = 0; k < kLines; ++k) {
         v.Int(k == 0 ? kOtherParam : static_cast<int>(k), LineKey("VAL_OVERLAY_MA_TYPE_", k), s.type[k],
-              Choices(kTypeChoices));
+              Choices(kAverageTypeChoices));
     }
     for (std::size_t k = 0; k < kLines; ++k) {
         v.Int(kFirstSourceId + static_cast<int>(k), LineKey("VAL_OVERLAY_MA_DATA_", k), s.source[k],
-              Choices(kSourceChoices));
+              Choices(kPriceSourceChoices));
     }
     for (std::size_t k = 0; k < kLines; ++k) {
         v.Int(kFirstPeriodId + static_cast<int>(k), LineKey("VAL_OVERLAY_MA_PERIOD_", k), s.period[k],

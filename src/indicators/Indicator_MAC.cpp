@@ -7,9 +7,6 @@ namespace indicators {
 
 namespace {
 
-constexpr int kTypeChoices = 5;
-constexpr int kSourceChoices = 8;
-
 constexpr std::array<std::string_view, Indicator_MAC::kLines> kTypeKeys{
     "VAL_OVERLAY_MAC_10X8_TYPE_1", "VAL_OVERLAY_MAC_10X8_TYPE_2", "VAL_OVERLAY_MAC_3X3_TYPE_1",
     "VAL_OVERLAY_MAC_3X3_TYPE_2"};
@@ -36,11 +33,11 @@ void Indicator_MAC::Settings::Fields(Visitor& v, Settings& s) {
         const int firstId = 2 * static_cast<int>(first);
         for (std::size_t k = first; k < first + 2; ++k) {
             const int id = firstId + static_cast<int>(k - first);
-            v.Int(k == 0 ? kOtherParam : id, kTypeKeys[k], s.type[k], Choices(kTypeChoices));
+            v.Int(k == 0 ? kOtherParam : id, kTypeKeys[k], s.type[k], Choices(kAverageTypeChoices));
         }
         for (std::size_t k = first; k < first + 2; ++k) {
             const int id = firstId + 2 + static_cast<int>(k - first);
-            v.Int(id, kSourceKeys[k], s.source[k], Choices(kSourceChoices));
+            v.Int(id, kSourceKeys[k], s.source[k], Choices(kPriceSourceChoices));
         }
         for (std::size_t k = first; k < first + 2; ++k) {
             v.Pen(k == 0 ? kOtherParam : static_cast<int>(k), kPenKeys[k], s.pens[k]);

@@ -11,7 +11,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "MACD";
+constexpr std::string_view kMacdWord = "MACD";
 
 // A deviation beyond this is no band a chart could show.
 constexpr double kMaxBandDeviation = 100.0;
@@ -30,7 +30,7 @@ void Indicator_MACD::Settings::Fields(Visitor& v, Settings& s) {
     v.Pen(kBearPenParam, "LOGPEN_INDICATOR_MACD_BEAR", s.bearPen);
     v.Pen(kTriggerPenParam, "LOGPEN_INDICATOR_MACD_TRIG", s.triggerPen);
     v.Bool(kOtherParam, "BOOL_INDICATOR_SHOW_TRIG_MACD", s.triggerShown);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kMacdWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_MACD", s.thresholdKind, kFlagRange);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_MACD", s.arrowsShown, kFlagRange);
     v.Color(kArrowColorParam, "COLOR_INDICATOR_ARROW_MACD", s.arrowColor);

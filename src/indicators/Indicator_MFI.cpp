@@ -7,7 +7,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "MFI";
+constexpr std::string_view kMfiWord = "MFI";
 
 }  // namespace
 
@@ -15,7 +15,7 @@ template <class Visitor>
 void Indicator_MFI::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_MFI", s.period, kPeriodRange);
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_MFI", s.mainPen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kMfiWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_MFI", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_MFI", s.arrowColor);
 }

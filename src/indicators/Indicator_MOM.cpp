@@ -11,9 +11,9 @@ namespace {
 
 // The row columns: momentum, its average.
 constexpr std::size_t kMomentumColumn = 0;
-constexpr std::size_t kAverageColumn = 1;
+constexpr std::size_t kMomentumAverageColumn = 1;
 
-constexpr std::string_view kWord = "MOM";
+constexpr std::string_view kMomWord = "MOM";
 constexpr std::string_view kStartTag("<MOM>\0\0", 7);
 constexpr std::string_view kEndTag("</MOM>\0", 7);
 
@@ -29,7 +29,7 @@ void Indicator_MOM::Settings::Fields(Visitor& v, Settings& s) {
     v.Bool(kOtherParam, "BOOL_INDICATOR_SHOW_MOMMA", s.averageShown);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_MOM", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_MOM", s.arrowColor);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kMomWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_MOM", s.thresholdKind, kFlagRange);
 }
 
@@ -41,7 +41,7 @@ double Indicator_MOM::GetValue(std::uint32_t chartId, int seriesCode, int barInd
     if (seriesCode != kMomentumSeries && seriesCode != kAverageSeries) {
         return -1.0;
     }
-    const std::size_t column = seriesCode == kMomentumSeries ? kMomentumColumn : kAverageColumn;
+    const std::size_t column = seriesCode == kMomentumSeries ? kMomentumColumn : kMomentumAverageColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

@@ -9,15 +9,14 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "OBV";
-constexpr int kDailyMinutes = 1440;
+constexpr std::string_view kObvWord = "OBV";
 
 }  // namespace
 
 template <class Visitor>
 void Indicator_OBV::Settings::Fields(Visitor& v, Settings& s) {
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_OBV", s.mainPen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kObvWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_OBV", s.thresholdKind, kFlagRange);
 }
 

@@ -9,27 +9,24 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "PRCB";
-constexpr int kTypeChoices = 3;
-constexpr int kComponentChoices = 4;
-// Deviations in hundredths of a standard deviation: up to 100 of them.
-constexpr std::int32_t kMaxDeviation = 10000;
+constexpr std::string_view kPrcbWord = "PRCB";
 
 }  // namespace
 
 template <class Visitor>
 void Indicator_PRCB::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_PRCB_PERIOD", s.period, kPeriodRange);
-    v.Int(kBandTypeParam, "VAL_INDICATOR_PRCB_TYPE", s.bandType, Choices(kTypeChoices));
-    v.Int(kComponentParam, "VAL_INDICATOR_PRCB_DATA", s.component, Choices(kComponentChoices));
-    v.Int(kDeviationParam, "VAL_INDICATOR_PRCB_DEVIATION", s.deviation, IntRange{0, kMaxDeviation});
+    v.Int(kBandTypeParam, "VAL_INDICATOR_PRCB_TYPE", s.bandType, Choices(kBandTypeChoices));
+    v.Int(kComponentParam, "VAL_INDICATOR_PRCB_DATA", s.component, Choices(kBandComponentChoices));
+    v.Int(kDeviationParam, "VAL_INDICATOR_PRCB_DEVIATION", s.deviation,
+          IntRange{0, kMaxBandDeviationHundredths});
     v.Int(kStyleParam, "VAL_INDICATOR_PRCB_STYLE", s.style);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_PRCB", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_PRCB", s.arrowColor);
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_PRCB_UP", s.upPen);
     v.Pen(kDownPenParam, "LOGPEN_INDICATOR_PRCB_DOWN", s.downPen);
     // Blocks keep the present thresholds.
-    v.Thresholds(kWord, s.thresholds, kSettingsOnly);
+    v.Thresholds(kPrcbWord, s.thresholds, kSettingsOnly);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_PRCB", s.thresholdKind, kFlagRange, kSettingsOnly);
 }
 

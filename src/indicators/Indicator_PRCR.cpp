@@ -7,7 +7,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "PRCR";
+constexpr std::string_view kPrcrWord = "PRCR";
 constexpr int kCalcChoices = 2;
 
 }  // namespace
@@ -18,7 +18,7 @@ void Indicator_PRCR::Settings::Fields(Visitor& v, Settings& s) {
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_PRCR", s.mainPen);
     // The kernel treats every non-zero kind as 1; only the two offered ones are kept.
     v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_PRCR", s.calcType, Choices(kCalcChoices));
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kPrcrWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_PRCR", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_PRCR", s.arrowColor);
 }

@@ -9,7 +9,7 @@ namespace {
 constexpr int kInitialId = 1;
 constexpr int kStepId = 2;
 constexpr int kLimitId = 3;
-constexpr int kArrowColorId = 100;
+constexpr int kSarArrowColorId = 100;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ void Indicator_PSAR::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kStepId, "VAL_OVERLAY_PSAR_ADD_ACC", s.accelerationStep, IntRange{0, kMaxAcceleration});
     v.Int(kLimitId, "VAL_OVERLAY_PSAR_LIMIT_ACC", s.accelerationLimit, IntRange{0, kMaxAcceleration});
     v.Color(kOtherParam, "COLOR_OVERLAY_PSAR", s.dotColor);
-    v.Color(kArrowColorId, "COLOR_OVERLAY_PSAR_ARROW", s.arrowColor, kArrowFileVersion);
+    v.Color(kSarArrowColorId, "COLOR_OVERLAY_PSAR_ARROW", s.arrowColor, kArrowFileVersion);
     v.Int(kArrowsShownParam, "BOOL_OVERLAY_PSAR_SHOW_ARROW", s.arrowsShown, kFlagRange, kArrowFileVersion);
 }
 

@@ -4,12 +4,6 @@
 
 namespace indicators {
 
-namespace {
-
-constexpr int kDailyMinutes = 1440;
-
-}  // namespace
-
 void Indicator_PVO::Calculate(std::uint32_t chartId) {
     const bool daily = MinutesOfTimeFrame(TimeFrameCode()) >= kDailyMinutes;
     RunStandard(chartId, [this, daily](Bars bars, Signals signals) {

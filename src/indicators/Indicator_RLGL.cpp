@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kFormulaChoices = 3;
 constexpr int kStyleChoices = 5;
-constexpr int kArrowChoices = 3;
 
 }  // namespace
 
@@ -27,7 +26,7 @@ void Indicator_RLGL::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kStyleParam, "VAL_OVERLAY_RLGL_STYLE", s.style, Choices(kStyleChoices));
     v.Int(kHistoryBarsParam, "VAL_OVERLAY_RLGL_NUMBARS", s.historyBars, IntRange{0, kMaxPeriod});
     v.Int(kFormulaParam, "VAL_OVERLAY_RLGL_FORMULA", s.formula, Choices(kFormulaChoices));
-    v.Int(kArrowsShownParam, "VAL_OVERLAY_RLGL_SHOW_ARROW", s.arrowsShown, Choices(kArrowChoices));
+    v.Int(kArrowsShownParam, "VAL_OVERLAY_RLGL_SHOW_ARROW", s.arrowsShown, Choices(kOverlayArrowChoices));
     v.Bool(kFilterInsideDaysParam, "BOOL_OVERLAY_RLGL_FILTER1", s.filterInsideDays);
     v.Bool(kFilterHigherLowerParam, "BOOL_OVERLAY_RLGL_FILTER2", s.filterHigherLower);
     v.Bool(kFilterHigherHighParam, "BOOL_OVERLAY_RLGL_FILTER3", s.filterHigherHigh);

@@ -9,7 +9,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "ROC";
+constexpr std::string_view kRocWord = "ROC";
 
 }  // namespace
 
@@ -17,7 +17,7 @@ template <class Visitor>
 void Indicator_ROC::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_ROC", s.period, kPeriodRange);
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_ROC", s.linePen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kRocWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_ROC", s.thresholdKind, kFlagRange);
 }
 

@@ -7,8 +7,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "RSI";
-constexpr int kAveragingChoices = 3;
+constexpr std::string_view kRsiWord = "RSI";
 
 }  // namespace
 
@@ -16,9 +15,9 @@ template <class Visitor>
 void Indicator_RSI::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_RSI", s.period, kPeriodRange);
     // The kernel computes no averages for an unknown averaging kind.
-    v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_RSI", s.calcType, Choices(kAveragingChoices));
+    v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_RSI", s.calcType, Choices(kRsiAveragingChoices));
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_RSI", s.linePen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kRsiWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_RSI", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_RSI", s.arrowColor);
 }

@@ -21,7 +21,7 @@ constexpr std::size_t kAverage1Column = 3;
 constexpr std::size_t kAverage2Column = 4;
 
 // A bar without a seasonal day.
-constexpr IndicatorRows5 kNoValues{-1.0, -1.0, 0.0, -1.0, -1.0};
+constexpr IndicatorRows5 kNoSeasonalDayRow{-1.0, -1.0, 0.0, -1.0, -1.0};
 
 bool IsFinite(double level) {
     return std::isfinite(level);
@@ -129,7 +129,7 @@ void Indicator_SEAS::Calculate(std::uint32_t chartId) {
         // Left uncalculated, so the next request asks again; the rows of
         // the last such request serve while the bar count is the same.
         if (m_rowsKey || m_rows.size() != *barCount) {
-            m_rows.assign(*barCount, kNoValues);
+            m_rows.assign(*barCount, kNoSeasonalDayRow);
             m_rowsKey.reset();
         }
         Indicator_Data::Reset(false, -1);
@@ -151,7 +151,7 @@ void Indicator_SEAS::Calculate(std::uint32_t chartId) {
 void Indicator_SEAS::ComputeRows(SeasonalHistory& history, RowsKey key) {
     const std::vector<BarDay>& days = key.days;
     const std::size_t barCount = days.size();
-    m_rows.assign(barCount, kNoValues);
+    m_rows.assign(barCount, kNoSeasonalDayRow);
     m_rowsKey.reset();
 
     // Bars directly before each bar in its calendar month, bar 0 not counted.

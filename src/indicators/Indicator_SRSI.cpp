@@ -7,8 +7,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "SRSI";
-constexpr int kAveragingChoices = 3;
+constexpr std::string_view kSrsiWord = "SRSI";
 
 }  // namespace
 
@@ -16,9 +15,9 @@ template <class Visitor>
 void Indicator_SRSI::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kOtherParam, "VAL_INDICATOR_PERIOD_SRSI", s.period, kPeriodRange);
     v.Int(kRsiPeriodParam, "VAL_INDICATOR_PERIOD_SRSI_RSI", s.rsiPeriod, kPeriodRange);
-    v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_SRSI", s.calcType, Choices(kAveragingChoices));
+    v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_SRSI", s.calcType, Choices(kRsiAveragingChoices));
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_SRSI", s.linePen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kSrsiWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_SRSI", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_SRSI", s.arrowColor);
 }

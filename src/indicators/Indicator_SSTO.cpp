@@ -9,9 +9,9 @@ namespace {
 
 // The row columns: the slow %K, %D.
 constexpr std::size_t kSlowKColumn = 0;
-constexpr std::size_t kDColumn = 1;
+constexpr std::size_t kSlowDColumn = 1;
 
-constexpr std::string_view kWord = "SSTO";
+constexpr std::string_view kSstoWord = "SSTO";
 constexpr int kSimpleAveraging = 1;
 
 }  // namespace
@@ -24,7 +24,7 @@ void Indicator_SSTO::Settings::Fields(Visitor& v, Settings& s) {
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_SSTOPK", s.kPen);
     v.Pen(kDPenParam, "LOGPEN_INDICATOR_SSTOPD", s.dPen);
     v.Int(kCalcTypeParam, "VAL_INDICATOR_CALC_SSTO", s.calcType, kFlagRange);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kSstoWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_SSTO", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_SSTO", s.arrowColor);
 }
@@ -34,7 +34,7 @@ Indicator_SSTO::Indicator_SSTO() {
 }
 
 double Indicator_SSTO::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kSlowKSeries ? kSlowKColumn : kDColumn;
+    const std::size_t column = seriesCode == kSlowKSeries ? kSlowKColumn : kSlowDColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows3& row) { return row[column]; });
 }

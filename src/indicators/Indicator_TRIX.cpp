@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kTrixColumn = 0;
 constexpr std::size_t kSignalColumn = 1;
 
-constexpr std::string_view kWord = "TRIX";
+constexpr std::string_view kTrixWord = "TRIX";
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void Indicator_TRIX::Settings::Fields(Visitor& v, Settings& s) {
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_TRIX", s.linePen);
     v.Pen(kSignalPenParam, "LOGPEN_INDICATOR_TRIX2", s.signalPen);
     v.Int(kStyleParam, "VAL_INDICATOR_STYLE_TRIX", s.style, kFlagRange);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kTrixWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_TRIX", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_TRIX", s.arrowColor);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_TRIX", s.thresholdKind, kFlagRange);

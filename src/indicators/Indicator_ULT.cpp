@@ -7,7 +7,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "ULT";
+constexpr std::string_view kUltWord = "ULT";
 
 }  // namespace
 
@@ -17,7 +17,7 @@ void Indicator_ULT::Settings::Fields(Visitor& v, Settings& s) {
     v.Int(kPeriod2Param, "VAL_INDICATOR_PERIOD2_ULT", s.period2, kPeriodRange);
     v.Int(kPeriod3Param, "VAL_INDICATOR_PERIOD3_ULT", s.period3, kPeriodRange);
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_ULT", s.linePen);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kUltWord, s.thresholds);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_ULT", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_ULT", s.arrowColor);
 }

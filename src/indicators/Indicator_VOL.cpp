@@ -6,7 +6,7 @@ namespace indicators {
 
 namespace {
 
-constexpr std::string_view kWord = "VOL";
+constexpr std::string_view kVolWord = "VOL";
 constexpr int kLastIntradayMode = 4;
 constexpr int kDisplayChoices = 3;
 constexpr int kCompareChoices = 7;
@@ -22,7 +22,7 @@ void Indicator_VOL::Settings::Fields(Visitor& v, Settings& s) {
     v.Bool(kTwoColorParam, "BOOL_INDICATOR_SHOW_TWOCOLOR", s.twoColor);
     v.Int(kDisplayAsParam, "VAL_INDICATOR_DISPAS_VOL", s.displayAs, Choices(kDisplayChoices));
     v.Int(kOtherParam, "VAL_INDICATOR_COMPARE_VOL", s.compareWith, Choices(kCompareChoices));
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kVolWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_VOL", s.thresholdKind, kFlagRange);
 }
 

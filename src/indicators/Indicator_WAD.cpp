@@ -11,9 +11,9 @@ namespace {
 
 // The row columns: the A/D line, its average.
 constexpr std::size_t kLineColumn = 0;
-constexpr std::size_t kAverageColumn = 1;
+constexpr std::size_t kAdAverageColumn = 1;
 
-constexpr std::string_view kWord = "AD";
+constexpr std::string_view kWadWord = "AD";
 
 }  // namespace
 
@@ -23,7 +23,7 @@ void Indicator_WAD::Settings::Fields(Visitor& v, Settings& s) {
     v.Pen(kOtherParam, "LOGPEN_INDICATOR_AD", s.linePen);
     v.Pen(kAveragePenParam, "LOGPEN_INDICATOR_ADMA", s.averagePen);
     v.Bool(kOtherParam, "BOOL_INDICATOR_SHOW_ADMA", s.averageShown);
-    v.Thresholds(kWord, s.thresholds);
+    v.Thresholds(kWadWord, s.thresholds);
     v.Ints(kThresholdParam, "VAL_INDICATOR_PorV_THRESH_AD", s.thresholdKind, kFlagRange);
     v.Int(kArrowsShownParam, "VAL_INDICATOR_SHOW_ARROWS_AD", s.arrowsShown, kFlagRange);
     v.Color(kOtherParam, "COLOR_INDICATOR_ARROW_AD", s.arrowColor);
@@ -34,7 +34,7 @@ Indicator_WAD::Indicator_WAD() {
 }
 
 double Indicator_WAD::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
-    const std::size_t column = seriesCode == kLineSeries ? kLineColumn : kAverageColumn;
+    const std::size_t column = seriesCode == kLineSeries ? kLineColumn : kAdAverageColumn;
     return StandardValue(chartId, m_rows, barIndex,
                          [column](const IndicatorRows2& row) { return row[column]; });
 }

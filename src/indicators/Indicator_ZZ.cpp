@@ -13,8 +13,6 @@ namespace {
 // times the price is no swing a chart shows.
 constexpr double kMaxPercent = 1000.0;
 constexpr std::int32_t kMaxAltLines = 100;
-// The arrow lists of the overlays have at most three entries.
-constexpr int kArrowChoices = 3;
 
 bool IsPercent(double value) {
     return std::isfinite(value) && value >= 0.0 && value <= kMaxPercent;
@@ -38,7 +36,7 @@ void Indicator_ZZ::Settings::Fields(Visitor& v, Settings& s) {
     v.Double(kUpperBoundParam, "VAL_OVERLAY_ZZ_UPPER", s.upperBound, IsPercent);
     v.Double(kLowerBoundParam, "VAL_OVERLAY_ZZ_LOWER", s.lowerBound, IsPercent);
     v.Bool(kOtherParam, "BOOL_OVERLAY_SHOW_ZZ", s.shown, kSettingsOnly);
-    v.Int(kArrowsShownParam, "VAL_OVERLAY_ZZ_SHOW_ARROW", s.arrowsShown, Choices(kArrowChoices),
+    v.Int(kArrowsShownParam, "VAL_OVERLAY_ZZ_SHOW_ARROW", s.arrowsShown, Choices(kOverlayArrowChoices),
           kSettingsOnly);
     v.Bool(kAltRetraceShownParam, "BOOL_OVERLAY_SHOW_ZZ_ALTRETRACE", s.altRetraceShown, kSettingsOnly);
     v.Bool(kPercentShownParam, "BOOL_OVERLAY_SHOW_ZZ_PERC", s.percentShown, kSettingsOnly);

@@ -11,31 +11,24 @@ namespace {
 
 constexpr int kComponents = 4;
 
-std::string Key(std::string_view prefix, std::string_view word, std::string_view suffix = "") {
-    std::string key(prefix);
-    key += word;
-    key += suffix;
-    return key;
-}
-
 }  // namespace
 
 template <class Kind>
 template <class Visitor>
 void PercentOscillator<Kind>::Settings::Fields(Visitor& v, Settings& s) {
     constexpr std::string_view word = Kind::kWord;
-    v.Int(kOtherParam, Key("VAL_INDICATOR_PERIOD_", word, "1"), s.fastPeriod, kPeriodRange);
-    v.Int(kSlowPeriodParam, Key("VAL_INDICATOR_PERIOD_", word, "2"), s.slowPeriod, kPeriodRange);
+    v.Int(kOtherParam, SettingsKey("VAL_INDICATOR_PERIOD_", word, "1"), s.fastPeriod, kPeriodRange);
+    v.Int(kSlowPeriodParam, SettingsKey("VAL_INDICATOR_PERIOD_", word, "2"), s.slowPeriod, kPeriodRange);
     v.Int(kTriggerPeriodParam, Kind::kTriggerPeriodKey, s.triggerPeriod, kPeriodRange);
-    v.Pen(kOtherParam, Key("LOGPEN_INDICATOR_", word), s.mainPen);
+    v.Pen(kOtherParam, SettingsKey("LOGPEN_INDICATOR_", word), s.mainPen);
     v.Pen(kTriggerPenParam, Kind::kTriggerPenKey, s.triggerPen);
     if constexpr (Kind::kHasComponent) {
-        v.Int(kComponentParam, Key("VAL_INDICATOR_COMP_", word), s.component, Choices(kComponents));
+        v.Int(kComponentParam, SettingsKey("VAL_INDICATOR_COMP_", word), s.component, Choices(kComponents));
     }
     v.Thresholds(word, s.thresholds);
-    v.Int(kArrowsShownParam, Key("VAL_INDICATOR_SHOW_ARROWS_", word), s.arrowsShown, kFlagRange);
-    v.Color(kOtherParam, Key("COLOR_INDICATOR_ARROW_", word), s.arrowColor);
-    v.Ints(kThresholdParam, Key("VAL_INDICATOR_PorV_THRESH_", word), s.thresholdKind, kFlagRange);
+    v.Int(kArrowsShownParam, SettingsKey("VAL_INDICATOR_SHOW_ARROWS_", word), s.arrowsShown, kFlagRange);
+    v.Color(kOtherParam, SettingsKey("COLOR_INDICATOR_ARROW_", word), s.arrowColor);
+    v.Ints(kThresholdParam, SettingsKey("VAL_INDICATOR_PorV_THRESH_", word), s.thresholdKind, kFlagRange);
 }
 
 template <class Kind>

@@ -10,6 +10,7 @@
 #include "foundation/DebugTrace.h"
 #include "foundation/SettingsStore.h"
 #include "marketdata/BaseData.h"
+#include "marketdata/Epoch.h"
 #include "marketdata/FuturesSeries.h"
 #include "marketdata/FuturesServices.h"
 #include "marketdata/QmdRecords.h"
@@ -19,7 +20,6 @@ namespace marketdata {
 
 namespace {
 
-const plat::OleDate kEpoch(1970, 1, 1);
 // What the series states of a download carry: no date.
 const plat::OleDate kNoDate(0.0, plat::OleStatus::Invalid);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "marketdata/BaseData.h"
+#include "marketdata/Epoch.h"
 #include "marketdata/FuturesHistory.h"
 #include "marketdata/FuturesServices.h"
 #include "platform/OleDate.h"
@@ -11,8 +12,6 @@
 namespace marketdata {
 
 namespace {
-
-const plat::OleDate kEpoch(1970, 1, 1);
 
 // The first day of the calendar week (Saturday to Friday) or month that holds
 // the date. Comparing these rather than weekdays or days of the month alone

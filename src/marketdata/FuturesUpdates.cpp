@@ -10,6 +10,7 @@
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
+#include "marketdata/Epoch.h"
 #include "marketdata/FuturesServices.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/Archive.h"
@@ -18,8 +19,6 @@
 namespace marketdata {
 
 namespace {
-
-const plat::OleDate kEpoch(1970, 1, 1);
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

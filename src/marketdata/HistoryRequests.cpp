@@ -9,6 +9,7 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "marketdata/BaseData.h"
+#include "marketdata/Epoch.h"
 #include "marketdata/QMDRespondWorker.h"
 #include "marketdata/QmdClient.h"
 #include "marketdata/QmdRecords.h"
@@ -21,8 +22,6 @@ using TRAPI::BaseData;
 
 // Half a second in days: the day count is rounded to the nearest second first.
 constexpr double kHalfSecond = 5.787037037037037e-06;
-
-const plat::OleDate kEpoch(1970, 1, 1);
 
 bool IsIntraday(int interval) {
     switch (interval) {

@@ -33,8 +33,10 @@ void TcpReader::Run() {
     plat::TcpClient& socket = m_connection.Socket();
     std::string buffer;
     buffer.reserve(QMDReply::kSize);
-    // When the connection was first seen with nothing outstanding.
-    std::optional<std::chrono::steady_clock::time_point> idleSince;
+    // When the connection was first seen with nothing outstanding; kBusy while
+    // it has work.
+    constexpr auto kBusy = std::chrono::steady_clock::time_point::max();
+    auto idleSince = kBusy;
     for (;;) {
         if (m_connection.StopRequested()) {
             return;
@@ -53,16 +55,16 @@ void TcpReader::Run() {
             // wait.
             const auto now = std::chrono::steady_clock::now();
             if (m_connection.HasOutstanding()) {
-                idleSince.reset();
-            } else if (!idleSince) {
+                idleSince = kBusy;
+            } else if (idleSince == kBusy) {
                 idleSince = now;
-            } else if (now - *idleSince >= client.Settings().idleTime) {
+            } else if (now - idleSince >= client.Settings().idleTime) {
                 if (m_connection.EndIfIdle()) {
                     DebugTrace("TCPReader: idle, closing the connection");
                     socket.Shutdown();
                     return;
                 }
-                idleSince.reset();
+                idleSince = kBusy;
                 continue;
             }
             const plat::TcpResult waited =
@@ -71,7 +73,7 @@ void TcpReader::Run() {
                 continue;
             }
             // Data, the end of the connection or an error: the receive tells.
-            idleSince.reset();
+            idleSince = kBusy;
         }
         // A reply stalled half-way is noticed within the reply time too.
         const plat::TcpResult got = socket.ReceiveSome(

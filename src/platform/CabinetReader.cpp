@@ -12,10 +12,17 @@
 #include "platform/Cabinet.h"
 
 namespace plat {
-namespace {
 
 // libmspack reaches files only through this table, so the files it writes are
-// the ones we open: never a path made from a member's name.
+// the ones we open: never a path made from a member's name. Outside the
+// anonymous namespace, as CabinetReader::State holds one.
+struct FdSystem {
+    mspack_system base{};
+    int writeFd = -1;  // the file the next extraction writes to
+};
+
+namespace {
+
 struct FdFile {
     mspack_file base;  // first, so the library's pointer is ours
     int fd;
@@ -26,11 +33,6 @@ struct FdFile {
 int FdOf(mspack_file* file) {
     return file ? reinterpret_cast<FdFile*>(file)->fd : -1;
 }
-
-struct FdSystem {
-    mspack_system base{};
-    int writeFd = -1;  // the file the next extraction writes to
-};
 
 mspack_file* Open(mspack_system* self, const char* filename, int mode) {
     int fd = -1;

@@ -20,6 +20,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/SystemMessage.h"
 #include "platform/TemporaryClaim.h"
 
 namespace plat {
@@ -36,10 +37,6 @@ constexpr size_t kMaxHeaderBytes = 256 * 1024;
 constexpr size_t kMaxErrorBodyBytes = 64 * 1024;
 // The most an entity tag or date kept to resume a download may hold.
 constexpr size_t kMaxValidatorBytes = 1024;
-
-std::string SystemMessage(int error) {
-    return std::system_category().message(error);
-}
 
 void InitCurlOnce() {
     static std::once_flag once;

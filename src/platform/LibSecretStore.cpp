@@ -21,10 +21,6 @@ const SecretSchema* Schema() {
     return &schema;
 }
 
-bool HasNul(std::string_view text) {
-    return text.find('\0') != std::string_view::npos;
-}
-
 bool Usable(const std::string& service, const std::string& account) {
     return !HasNul(service) && !HasNul(account) && LibSecretStore::SessionBusKnown();
 }

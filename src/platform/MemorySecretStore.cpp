@@ -1,15 +1,6 @@
 #include "platform/MemorySecretStore.h"
 
-#include <string_view>
-
 namespace plat {
-namespace {
-
-bool HasNul(std::string_view text) {
-    return text.find('\0') != std::string_view::npos;
-}
-
-}  // namespace
 
 bool MemorySecretStore::Store(const std::string& service, const std::string& account,
                               const std::string& secret) {

@@ -18,14 +18,14 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/LongestWait.h"
+
 extern char** environ;
 
 namespace plat {
 namespace {
 
 constexpr std::size_t kMostCaptured = 16 * 1024 * 1024;
-// Keeps the deadline of an "endless" wait representable.
-constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 30);
 // Without a process descriptor (kernels before 5.3) a child's end is polled this often.
 constexpr std::chrono::milliseconds kPollSlice(5);
 constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -24,5 +25,10 @@ public:
     // when the store could not be reached.
     virtual bool Remove(const std::string& service, const std::string& account) = 0;
 };
+
+// Whether a text holds a NUL character, which every store refuses.
+inline bool HasNul(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
+}
 
 }  // namespace plat

@@ -8,15 +8,13 @@
 #include <climits>
 #include <system_error>
 
+#include "platform/SystemMessage.h"
+
 namespace plat {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-std::string SystemMessage(int error) {
-    return std::system_category().message(error);
-}
 
 // One time limit over several waits. Limits of a year or more count as none.
 class Deadline {

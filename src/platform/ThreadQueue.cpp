@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/LongestWait.h"
 #include "platform/MessageBus.h"
 
 namespace plat {
-namespace {
-
-// Keeps the deadline of an "endless" wait representable.
-constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 30);
-
-}  // namespace
 
 ThreadQueue::ThreadQueue() : m_id(MessageBus::Instance().RegisterThread(*this)) {}
 

@@ -12,7 +12,7 @@ using plat::Style;
 // "Color By" pairs of statics and pickers share their places, one pair shown.
 // One control a row.
 // clang-format off
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kChartPageItems[] = {
     {-1, Control::Static, "Chart Scaling:", {4, 2, 60, 8}, Style::NoWrap},
     {-1, Control::Static, "Chart Type", {4, 14, 40, 8}, Style::NoWrap},
     {1025, Control::ComboBox, "", {46, 12, 100, 100}, Style::VScroll},
@@ -109,11 +109,11 @@ constexpr plat::DialogItem kItems[] = {
 };
 // clang-format on
 
-constexpr plat::DialogTemplate kTemplate{1133,  "", {150, 561}, {"Arial", 8}, plat::DialogStyle::Child,
-                                         kItems};
+constexpr plat::DialogTemplate kChartPageTemplate{
+    1133, "", {150, 561}, {"Arial", 8}, plat::DialogStyle::Child, kChartPageItems};
 
 }  // namespace
 
 const plat::DialogTemplate& ChartPreferencePageTemplate() {
-    return kTemplate;
+    return kChartPageTemplate;
 }

@@ -14,7 +14,7 @@ namespace chart_page {
 
 namespace {
 
-chart::ChartPreferences& Prefs(CChart& chart) {
+chart::ChartPreferences& PreferencesOf(CChart& chart) {
     return chart.GetPreferences();
 }
 
@@ -59,8 +59,8 @@ int WriteGridPeriod(KOVDoc& document, CChart& chart, int kind, std::string_view 
         default:
             break;
     }
-    Prefs(chart).VAL_CHART_HORZ_RULING_MODE[mode] = kind;
-    Prefs(chart).VAL_CHART_HORZ_RULING[mode] = position;
+    PreferencesOf(chart).VAL_CHART_HORZ_RULING_MODE[mode] = kind;
+    PreferencesOf(chart).VAL_CHART_HORZ_RULING[mode] = position;
     chart.InvalidateGLList_VertRuling();
     Redraw(document);
     return position;
@@ -68,7 +68,7 @@ int WriteGridPeriod(KOVDoc& document, CChart& chart, int kind, std::string_view 
 
 std::optional<std::string> WritePeriodicBars(KOVDoc& document, CChart& chart, std::string_view text) {
     const int bars = ParseWholeNumber(text);
-    Prefs(chart).VAL_CHART_HORZ_RULING[Mode(chart)] = std::max(1, bars);
+    PreferencesOf(chart).VAL_CHART_HORZ_RULING[Mode(chart)] = std::max(1, bars);
     chart.InvalidateGLList_VertRuling();
     Redraw(document);
     return bars < 1 ? std::optional<std::string>("1") : std::nullopt;
@@ -76,11 +76,11 @@ std::optional<std::string> WritePeriodicBars(KOVDoc& document, CChart& chart, st
 
 std::string WriteFixedDivisions(KOVDoc& document, CChart& chart, bool fixed) {
     const std::size_t mode = Mode(chart);
-    Prefs(chart).BOOL_CHART_H_SCALE_AUTO[mode] = fixed;
+    PreferencesOf(chart).BOOL_CHART_H_SCALE_AUTO[mode] = fixed;
     std::string text =
-        FormatPriceGrid(Prefs(chart).VAL_CHART_VERT_RULING[mode], fixed, chart.GetPriceDecimals());
+        FormatPriceGrid(PreferencesOf(chart).VAL_CHART_VERT_RULING[mode], fixed, chart.GetPriceDecimals());
     if (text == "0") {
-        Prefs(chart).VAL_CHART_VERT_RULING[mode] = 1.0;
+        PreferencesOf(chart).VAL_CHART_VERT_RULING[mode] = 1.0;
         text = "1";
     }
     chart.InvalidateGLList_VertRuling();
@@ -93,7 +93,7 @@ bool WritePriceGrid(KOVDoc& document, CChart& chart, std::string_view text) {
     if (!value) {
         return false;
     }
-    Prefs(chart).VAL_CHART_VERT_RULING[Mode(chart)] = *value;
+    PreferencesOf(chart).VAL_CHART_VERT_RULING[Mode(chart)] = *value;
     UpdateViewsToRescale(document);
     Redraw(document);
     return true;

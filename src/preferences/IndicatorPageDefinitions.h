@@ -41,6 +41,9 @@ extern const PageDefinition kPPOPage;
 extern const PageDefinition kOBVPage;
 extern const PageDefinition kMOMPage;
 
+// The seasonals' years combos show n years as item n - 1.
+inline constexpr int kSeasonalFirstYears = 1;
+
 // The page definition of the settings page of an indicator type; null for a type whose
 // page is not built.
 const PageDefinition* IndicatorPageDefinitionOf(int type);
@@ -64,6 +67,9 @@ extern const PageDefinition kDONPage;
 extern const PageDefinition kALLIPage;
 extern const PageDefinition kPVTPage;
 extern const PageDefinition kHISTAVGPage;
+
+// The moving-average kinds, as the averages' combos list them.
+inline constexpr char kAverageKinds[] = "Simple\nLinear Weight\nExponential";
 
 // The page definition of the page of an overlay code; null for an overlay whose page is
 // not built.

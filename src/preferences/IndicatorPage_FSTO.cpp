@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The fast stochastic page: ControlTabPrefsIndicator_FSTO. The up-downs of
 // thresholds 1 and 2 get no position at a load, so the edits show the stored
 // levels as they are.

@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The Know Sure Thing page: ControlTabPrefsIndicator_KST.
 constexpr plat::DialogItem kKSTItems[] = {
     {1354, Control::Edit, "", {61, 15, 40, 12}, Style::Right},

@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The MACD page: ControlTabPrefsIndicator_MACD.
 constexpr plat::DialogItem kMACDItems[] = {
     {1076, Control::Edit, "", {50, 2, 31, 12}, Style::Right},
@@ -78,7 +75,6 @@ constexpr plat::DialogItem kMACDItems[] = {
 constexpr plat::DialogTemplate kMACDTemplate{
     1140, "", {143, 308}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kMACDItems};
 
-constexpr Steps kSignal = kRecalc | kList | kRedraw | kResults;
 constexpr Binding kMACDBindings[] = {
     {1038, Role::Check, {Field::Bool, 100}, kRedraw},
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
@@ -99,20 +95,20 @@ constexpr Binding kMACDBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
-     kSignal,
+     kComputeResults,
      "You can not change the Arrows for the MACD. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kList | kRedraw},
     {1076,
      Role::Period,
      {Field::Int, 0},
-     kSignal,
+     kComputeResults,
      "You can not change the EMA Period 1 for the MACD. You\nare auto trading this system.\n\nWould you "
      "like to turn Autopilot off?\n"},
     {1077,
      Role::Period,
      {Field::Int, 1},
-     kSignal,
+     kComputeResults,
      "You can not change the EMA Period 2 for the MACD. You\nare auto trading this system.\n\nWould you "
      "like to turn Autopilot off?\n"},
     {1078, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
@@ -126,20 +122,20 @@ constexpr Binding kMACDBindings[] = {
     {1008,
      Role::Kind,
      {Field::Int, 4},
-     kSignal,
+     kComputeResults,
      "You can not change the Calculation for the MACD. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     // The trigger line chooses the rule the arrows follow: it asks the arrows' question.
     {1080,
      Role::Check,
      {Field::Bool, 0},
-     kSignal,
+     kComputeResults,
      "You can not change the Arrows for the MACD. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1081,
      Role::Period,
      {Field::Int, 2},
-     kSignal,
+     kComputeResults,
      "You can not change the Trigger Period for the MACD. You\nare auto trading this system.\n\nWould you "
      "like to turn Autopilot off?\n"},
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
@@ -148,19 +144,19 @@ constexpr Binding kMACDBindings[] = {
     {1086,
      Role::Check,
      {Field::Bool, 2},
-     kSignal,
+     kComputeResults,
      "You can not change the MACD - BB. You\nare auto trading this system.\n\nWould you like to turn "
      "Autopilot off?\n"},
     {1087,
      Role::Period,
      {Field::Int, 5},
-     kSignal,
+     kComputeResults,
      "You can not change the BB Period for the MACD. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     {1913,
      Role::Positive,
      {Field::Double, 0},
-     kSignal,
+     kComputeResults,
      "You can not change the BB Std Dev. for the MACD. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     {1088, Role::Color, {Field::PenColor, 3}, kList | kRedraw},

@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The momentum page: ControlTabPrefsIndicator_MOM.
 constexpr plat::DialogItem kMOMItems[] = {
     {1083, Control::Edit, "", {105, 2, 36, 12}, Style::Right},
@@ -57,7 +54,6 @@ constexpr plat::DialogItem kMOMItems[] = {
 constexpr plat::DialogTemplate kMOMTemplate{
     1141, "", {143, 190}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kMOMItems};
 
-constexpr Steps kSignal = kRecalc | kList | kRedraw | kResults;
 constexpr Binding kMOMBindings[] = {
     {1038, Role::Check, {Field::Bool, 100}, kRedraw},
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
@@ -78,14 +74,14 @@ constexpr Binding kMOMBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
-     kSignal,
+     kComputeResults,
      "You can not change the Arrows for the MOM. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kList | kRedraw},
     {1083,
      Role::Period,
      {Field::Int, 0},
-     kSignal,
+     kComputeResults,
      "You can not change the Period for the MOM. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1082, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
@@ -95,13 +91,13 @@ constexpr Binding kMOMBindings[] = {
     {1084,
      Role::Check,
      {Field::Bool, 0},
-     kSignal,
+     kComputeResults,
      "You can not change the Arrows for the MOM. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1085,
      Role::Period,
      {Field::Int, 1},
-     kSignal,
+     kComputeResults,
      "You can not change the Period for the MOMMA. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1086, Role::Style, {Field::PenStyle, 1}, kList | kRedraw},

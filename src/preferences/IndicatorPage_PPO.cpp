@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The percentage price oscillator page: ControlTabPrefsIndicator_PPO.
 constexpr plat::DialogItem kPPOItems[] = {
     {1138, Control::Edit, "", {53, 1, 43, 12}, Style::Right},
@@ -64,7 +61,6 @@ constexpr plat::DialogItem kPPOItems[] = {
 constexpr plat::DialogTemplate kPPOTemplate{
     1151, "", {143, 182}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kPPOItems};
 
-constexpr Steps kSignal = kRecalc | kList | kRedraw | kResults;
 constexpr Binding kPPOBindings[] = {
     {1038, Role::Check, {Field::Bool, 100}, kRedraw},
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
@@ -85,32 +81,32 @@ constexpr Binding kPPOBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
-     kSignal,
+     kComputeResults,
      "You can not change the Arrows for the PPO. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kList | kRedraw},
     {1138,
      Role::Period,
      {Field::Int, 0},
-     kSignal,
+     kComputeResults,
      "You can not change the First Period for the PPO. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     {1139,
      Role::Period,
      {Field::Int, 1},
-     kSignal,
+     kComputeResults,
      "You can not change the Second Period for the PPO. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     {1133,
      Role::Period,
      {Field::Int, 2},
-     kSignal,
+     kComputeResults,
      "You can not change the Trigger Period for the PPO. You\nare auto trading this system.\n\nWould you "
      "like to turn Autopilot off?\n"},
     {1135,
      Role::List,
      {Field::Int, 3},
-     kSignal,
+     kComputeResults,
      "You can not change the Data Type for the PPO. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1114, Role::Color, {Field::PenColor, 0}, kList | kRedraw},

@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The %B page: ControlTabPrefsIndicator_PRCB.
 constexpr plat::DialogItem kPRCBItems[] = {
     {1394, Control::Edit, "", {74, 1, 68, 12}, Style::Right},
@@ -71,7 +68,6 @@ constexpr plat::DialogItem kPRCBItems[] = {
 constexpr plat::DialogTemplate kPRCBTemplate{
     1238, "", {144, 215}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kPRCBItems};
 
-constexpr Steps kSignal = kRecalc | kList | kRedraw | kResults;
 constexpr Binding kPRCBBindings[] = {
     {1038, Role::Check, {Field::Bool, 100}, kRedraw},
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
@@ -92,27 +88,27 @@ constexpr Binding kPRCBBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
-     kSignal,
+     kComputeResults,
      "You can not change the Arrows for the %B. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kList | kRedraw},
     {1394,
      Role::Period,
      {Field::Int, 0},
-     kSignal,
+     kComputeResults,
      "You can not change the Period for the %B. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1395,
      Role::List,
      {Field::Int, 1},
-     kSignal,
+     kComputeResults,
      "You can not change the Type for the %B. You\nare auto trading this system.\n\nWould you like to turn "
      "Autopilot off?\n"},
     // The price field asks the type's question.
     {1396,
      Role::List,
      {Field::Int, 2},
-     kSignal,
+     kComputeResults,
      "You can not change the Type for the %B. You\nare auto trading this system.\n\nWould you like to turn "
      "Autopilot off?\n"},
     // Histogram or line changes only the drawing.
@@ -120,7 +116,7 @@ constexpr Binding kPRCBBindings[] = {
     {1397,
      Role::Period,
      {Field::Int, 3},
-     kSignal,
+     kComputeResults,
      "You can not change the % Deviation for the %B. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     {1214, Role::Color, {Field::PenColor, 0}, kList | kRedraw},

@@ -46,8 +46,6 @@ constexpr plat::DialogItem kPROBItems[] = {
 constexpr plat::DialogTemplate kPROBTemplate{
     1521, "", {143, 137}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kPROBItems};
 
-// The years combo shows n years as item n - 1.
-constexpr int kFirstYears = 1;
 constexpr Binding kPROBBindings[] = {
     // Row 1 also marks the probability drawing stale.
     {1038, Role::Check, {Field::Bool, 100}, kList | kRedraw},
@@ -67,7 +65,7 @@ constexpr Binding kPROBBindings[] = {
     {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
     {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
     {1060, Role::Color, {Field::PenColor, 3}, kList | kRedraw},
-    {1661, Role::List, {Field::Int, 3}, kRecalc | kList | kRedraw, {}, kFirstYears},
+    {1661, Role::List, {Field::Int, 3}, kRecalc | kList | kRedraw, {}, kSeasonalFirstYears},
 };
 constexpr Param kPROBCopy[] = {
     {Field::Int, 3},        {Field::Int, 100},      {Field::Int, 101},      {Field::Int, 102},

@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The percentage volume oscillator page: ControlTabPrefsIndicator_PVO. The
 // PVO is Auto Pilot system 18: its periods, arrows and restores ask and
 // report as every system page's do.
@@ -59,7 +56,6 @@ constexpr plat::DialogItem kPVOItems[] = {
 constexpr plat::DialogTemplate kPVOTemplate{
     1150, "", {143, 178}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kPVOItems};
 
-constexpr Steps kSignal = kRecalc | kList | kRedraw | kResults;
 constexpr Binding kPVOBindings[] = {
     {1038, Role::Check, {Field::Bool, 100}, kRedraw},
     {1039, Role::Check, {Field::Bool, 101}, kRedraw},
@@ -80,26 +76,26 @@ constexpr Binding kPVOBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
-     kSignal,
+     kComputeResults,
      "You can not change the Arrows for the PVO. You\nare auto trading this system.\n\nWould you like to "
      "turn Autopilot off?\n"},
     {1015, Role::Color, {Field::Color, 100}, kList | kRedraw},
     {1134,
      Role::Period,
      {Field::Int, 0},
-     kSignal,
+     kComputeResults,
      "You can not change the First Period for the PVO. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     {1135,
      Role::Period,
      {Field::Int, 1},
-     kSignal,
+     kComputeResults,
      "You can not change the Second Period for the PVO. You\nare auto trading this system.\n\nWould you like "
      "to turn Autopilot off?\n"},
     {1133,
      Role::Period,
      {Field::Int, 2},
-     kSignal,
+     kComputeResults,
      "You can not change the Trigger Period for the PVO. You\nare auto trading this system.\n\nWould you "
      "like to turn Autopilot off?\n"},
     {1113, Role::Color, {Field::PenColor, 0}, kList | kRedraw},

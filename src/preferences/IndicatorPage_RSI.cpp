@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The relative strength index page: ControlTabPrefsIndicator_RSI.
 constexpr plat::DialogItem kRSIItems[] = {
     {1085, Control::Edit, "", {105, 2, 36, 12}, Style::Right},

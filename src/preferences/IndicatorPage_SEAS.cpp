@@ -67,8 +67,6 @@ constexpr plat::DialogItem kSEASItems[] = {
 constexpr plat::DialogTemplate kSEASTemplate{
     1519, "", {143, 190}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kSEASItems};
 
-// The years combos show n years as item n - 1.
-constexpr int kFirstYears = 1;
 constexpr Binding kSEASBindings[] = {
     {1038, Role::Check, {Field::Bool, 9}, kRedraw},
     {1039, Role::Check, {Field::Bool, 10}, kRedraw},
@@ -89,8 +87,8 @@ constexpr Binding kSEASBindings[] = {
     {1220, Role::Style, {Field::PenStyle, 1}, kList | kRedraw},
     {1326, Role::Width, {Field::PenWidthXY, 1}, kList | kRedraw},
     {1221, Role::Color, {Field::PenColor, 2}, kList | kRedraw},
-    {1661, Role::List, {Field::Int, 0}, kRecalc | kList | kRedraw, {}, kFirstYears},
-    {1662, Role::List, {Field::Int, 1}, kRecalc | kList | kRedraw, {}, kFirstYears},
+    {1661, Role::List, {Field::Int, 0}, kRecalc | kList | kRedraw, {}, kSeasonalFirstYears},
+    {1662, Role::List, {Field::Int, 1}, kRecalc | kList | kRedraw, {}, kSeasonalFirstYears},
     {1709, Role::Check, {Field::Bool, 0}, kList | kRedraw},
     {1710, Role::Check, {Field::Bool, 1}, kList | kRedraw},
     {1688, Role::Check, {Field::Bool, 2}, kList | kRedraw},

@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The slow stochastic page: ControlTabPrefsIndicator_SSTO.
 constexpr plat::DialogItem kSSTOItems[] = {
     {-1, Control::Static, "SSTO Period", {2, 4, 48, 8}, Style::NoPrefix},

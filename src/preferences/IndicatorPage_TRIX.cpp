@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The TRIX page: ControlTabPrefsIndicator_TRIX.
 constexpr plat::DialogItem kTRIXItems[] = {
     {-1, Control::Static, "TRIX Period", {0, 4, 43, 8}, Style::NoPrefix},

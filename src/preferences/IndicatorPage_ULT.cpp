@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The ultimate oscillator page: ControlTabPrefsIndicator_ULT.
 constexpr plat::DialogItem kULTItems[] = {
     {-1, Control::Static, "ULT Periods", {2, 4, 42, 8}, Style::NoPrefix},

@@ -10,9 +10,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The Williams accumulation/distribution page: ControlTabPrefsIndicator_AD.
 constexpr plat::DialogItem kWADItems[] = {
     {-1, Control::Static, "AD", {2, 4, 18, 8}, Style::NoPrefix},

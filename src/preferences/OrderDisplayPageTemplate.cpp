@@ -13,7 +13,7 @@ using plat::Style;
 // the pickers of one pen.
 // One control a row.
 // clang-format off
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kOrderDisplayItems[] = {
     {1210, Control::PushButton, "Help", {5, 0, 50, 12}},
     {-1, Control::Static, "Orders", {0, 16, 22, 8}, Style::NoWrap},
     {-1, Control::Frame, "", {23, 20, 120, 2}},
@@ -119,11 +119,11 @@ constexpr plat::DialogItem kItems[] = {
 };
 // clang-format on
 
-constexpr plat::DialogTemplate kTemplate{1237,  "", {143, 577}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child,
-                                         kItems};
+constexpr plat::DialogTemplate kOrderDisplayTemplate{
+    1237, "", {143, 577}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kOrderDisplayItems};
 
 }  // namespace
 
 const plat::DialogTemplate& OrderDisplayPageTemplate() {
-    return kTemplate;
+    return kOrderDisplayTemplate;
 }

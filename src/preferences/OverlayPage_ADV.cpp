@@ -11,8 +11,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 constexpr int IDC_ADV_FORMULA = 1008;
 constexpr int IDC_ADV_FORMULA_LABEL = 1647;
 
@@ -51,20 +49,18 @@ constexpr plat::DialogItem kADVItems[] = {
 };
 constexpr plat::DialogTemplate kADVTemplate{1480, "", {145, 119}, {}, plat::DialogStyle::Child, kADVItems};
 
-constexpr Steps kCompute = kRecalc | kList | kRedraw | kResults;
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kADVBindings[] = {
     {1594,
      Role::Period,
      {Field::Int, 0},
-     kCompute,
+     kComputeResults,
      "You can not change the First Period for the ADV. You\nare auto trading this system.\n\nWould you like "
      "to "
      "turn Autopilot off?\n"},
     {1595,
      Role::Period,
      {Field::Int, 1},
-     kCompute,
+     kComputeResults,
      "You can not change the Second Period for the ADV. You\nare auto trading this system.\n\nWould you like "
      "to "
      "turn Autopilot off?\n"},
@@ -80,7 +76,7 @@ constexpr Binding kADVBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
-     kCompute,
+     kComputeResults,
      "You can not change the Arrows for the ADV. You\nare auto trading this system.\n\nWould you like to "
      "turn "
      "Autopilot off?\n"},
@@ -88,7 +84,7 @@ constexpr Binding kADVBindings[] = {
     {IDC_ADV_FORMULA,
      Role::List,
      {Field::Int, 2},
-     kCompute,
+     kComputeResults,
      "You can not change the Formula for the ADV. You\nare auto trading this system.\n\nWould you like to "
      "turn "
      "Autopilot off?\n"},

@@ -52,8 +52,6 @@ constexpr plat::DialogItem kALLIItems[] = {
 };
 constexpr plat::DialogTemplate kALLITemplate{1230, "", {144, 134}, {}, plat::DialogStyle::Child, kALLIItems};
 
-constexpr Steps kCompute = kRecalc | kList | kRedraw;
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kALLIBindings[] = {
     {1331, Role::Period, {Field::Int, 0}, kCompute},    {1332, Role::Period, {Field::Int, 1}, kCompute},
     {1333, Role::Period, {Field::Int, 2}, kCompute},    {1334, Role::Period, {Field::Int, 3}, kCompute},

@@ -9,9 +9,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-// An up-down writing its number into the edit before it.
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 // The ATR stop page: ControlTabPrefsOverlay_ATRO.
 constexpr plat::DialogItem kATROItems[] = {
     {-1, Control::Static, "ATR Period", {2, 4, 50, 8}, Style::NoPrefix},

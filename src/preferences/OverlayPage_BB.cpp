@@ -45,8 +45,6 @@ constexpr plat::DialogItem kBBItems[] = {
 };
 constexpr plat::DialogTemplate kBBTemplate{1209, "", {144, 102}, {}, plat::DialogStyle::Child, kBBItems};
 
-constexpr Steps kCompute = kRecalc | kList | kRedraw;
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kBBBindings[] = {
     {1221, Role::Period, {Field::Int, 0}, kCompute},    {1228, Role::Period, {Field::Int, 3}, kCompute},
     {1219, Role::Color, {Field::PenColor, 0}, kDraw},   {1223, Role::Color, {Field::PenColor, 1}, kDraw},

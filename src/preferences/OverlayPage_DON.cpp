@@ -24,7 +24,6 @@ constexpr plat::DialogItem kDONItems[] = {
 };
 constexpr plat::DialogTemplate kDONTemplate{1211, "", {144, 58}, {}, plat::DialogStyle::Child, kDONItems};
 
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kDONBindings[] = {
     {1224, Role::Period, {Field::Int, 0}, kRecalc | kList | kRedraw},
     {1225, Role::Color, {Field::PenColor, 0}, kDraw},

@@ -47,8 +47,6 @@ constexpr plat::DialogItem kHISTAVGItems[] = {
 constexpr plat::DialogTemplate kHISTAVGTemplate{1523,         "", {144, 79}, {}, plat::DialogStyle::Child,
                                                 kHISTAVGItems};
 
-constexpr Steps kCompute = kRecalc | kList | kRedraw;
-constexpr Steps kDraw = kList | kRedraw;
 // Load order; the year lists are the hooks'.
 constexpr Binding kHISTAVGBindings[] = {
     {1060, Role::Color, {Field::PenColor, 4}, kDraw},   {1715, Role::Style, {Field::PenStyle, 4}, kDraw},

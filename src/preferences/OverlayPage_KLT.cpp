@@ -46,8 +46,6 @@ constexpr plat::DialogItem kKLTItems[] = {
 };
 constexpr plat::DialogTemplate kKLTTemplate{1401, "", {144, 135}, {}, plat::DialogStyle::Child, kKLTItems};
 
-constexpr Steps kCompute = kRecalc | kList | kRedraw;
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kKLTBindings[] = {
     {1407, Role::Period, {Field::Int, 0}, kCompute},
     {1417, Role::Period, {Field::Int, 1}, kCompute},

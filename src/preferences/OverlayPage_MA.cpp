@@ -14,8 +14,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-constexpr plat::Styles kSpin = Style::AutoBuddy | Style::SetBuddyInt | Style::Right | Style::ArrowKeys;
-
 constexpr int kMaxAverageType = 101;
 // Average n's own line, for a reset of that line alone.
 constexpr int kFirstLineType = 95;
@@ -29,8 +27,7 @@ constexpr int kPeriodEdits[] = {1229, 1237, 1243, 1249, 1255, 1261};
 
 // The moving averages page: ControlTabPrefsOverlay_MA, one row an average,
 // the arrows row under averages 1 and 2, and the Max Average's row.
-constexpr char kKinds[] = "Simple\nLinear Weight\nExponential";
-constexpr char kPrices[] = "Open\nHigh\nLow\nClose\nMean\nMedian\nMode\nPivot";
+constexpr char kMAPrices[] = "Open\nHigh\nLow\nClose\nMean\nMedian\nMode\nPivot";
 
 constexpr plat::DialogItem kMAItems[] = {
     {-1, Control::GroupBox, "", {0, 0, 144, 178}},
@@ -44,9 +41,9 @@ constexpr plat::DialogItem kMAItems[] = {
     {1229, Control::Edit, "", {30, 33, 40, 12}, Style::Right},
     {1881, Control::UpDown, "", {70, 33, 11, 12}, kSpin},
     {-1, Control::Static, "Type", {2, 50, 24, 8}, Style::NoPrefix},
-    {1230, Control::ComboBox, "", {30, 48, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1230, Control::ComboBox, "", {30, 48, 112, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 65, 24, 8}, Style::NoPrefix},
-    {1231, Control::ComboBox, "", {30, 63, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1231, Control::ComboBox, "", {30, 63, 112, 90}, Style::DropDown | Style::VScroll, kMAPrices},
     {IDC_MA_SHOW_2, Control::AutoCheckBox, "Average 2", {2, 80, 60, 10}, 0},
     {-1, Control::Frame, "", {64, 85, 78, 2}, Style::Sunken},
     {-1, Control::Static, "Line", {2, 94, 24, 8}, Style::NoPrefix},
@@ -57,9 +54,9 @@ constexpr plat::DialogItem kMAItems[] = {
     {1237, Control::Edit, "", {30, 107, 40, 12}, Style::Right},
     {1882, Control::UpDown, "", {70, 107, 11, 12}, kSpin},
     {-1, Control::Static, "Type", {2, 124, 24, 8}, Style::NoPrefix},
-    {1238, Control::ComboBox, "", {30, 122, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1238, Control::ComboBox, "", {30, 122, 112, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 139, 24, 8}, Style::NoPrefix},
-    {1239, Control::ComboBox, "", {30, 137, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1239, Control::ComboBox, "", {30, 137, 112, 90}, Style::DropDown | Style::VScroll, kMAPrices},
     {-1, Control::Static, "Buy / Sell Arrows For Ave. 1 && 2", {2, 153, 120, 8}, 0},
     {IDC_MA_ARROWS, Control::ComboBox, "", {2, 163, 80, 40}, Style::VScroll, "Not Displayed\nDisplayed"},
     {IDC_MA_ARROW_COLOR, CustomControl(kColorPickerControl), "", {86, 163, 56, 75}, Style::VScroll},
@@ -72,9 +69,9 @@ constexpr plat::DialogItem kMAItems[] = {
     {-1, Control::Static, "Period", {2, 211, 24, 8}, Style::NoPrefix},
     {1243, Control::Edit, "", {30, 209, 40, 12}, Style::Right},
     {-1, Control::Static, "Type", {2, 226, 24, 8}, Style::NoPrefix},
-    {1244, Control::ComboBox, "", {30, 224, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1244, Control::ComboBox, "", {30, 224, 112, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 241, 24, 8}, Style::NoPrefix},
-    {1245, Control::ComboBox, "", {30, 239, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1245, Control::ComboBox, "", {30, 239, 112, 90}, Style::DropDown | Style::VScroll, kMAPrices},
     {1252, Control::AutoCheckBox, "Average 4", {2, 256, 60, 10}, 0},
     {-1, Control::Frame, "", {64, 261, 78, 2}, Style::Sunken},
     {-1, Control::Static, "Line", {2, 270, 24, 8}, Style::NoPrefix},
@@ -84,9 +81,9 @@ constexpr plat::DialogItem kMAItems[] = {
     {-1, Control::Static, "Period", {2, 285, 24, 8}, Style::NoPrefix},
     {1249, Control::Edit, "", {30, 283, 40, 12}, Style::Right},
     {-1, Control::Static, "Type", {2, 300, 24, 8}, Style::NoPrefix},
-    {1250, Control::ComboBox, "", {30, 298, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1250, Control::ComboBox, "", {30, 298, 112, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 315, 24, 8}, Style::NoPrefix},
-    {1251, Control::ComboBox, "", {30, 313, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1251, Control::ComboBox, "", {30, 313, 112, 90}, Style::DropDown | Style::VScroll, kMAPrices},
     {1258, Control::AutoCheckBox, "Average 5", {2, 330, 60, 10}, 0},
     {-1, Control::Frame, "", {64, 335, 78, 2}, Style::Sunken},
     {-1, Control::Static, "Line", {2, 344, 24, 8}, Style::NoPrefix},
@@ -96,9 +93,9 @@ constexpr plat::DialogItem kMAItems[] = {
     {-1, Control::Static, "Period", {2, 359, 24, 8}, Style::NoPrefix},
     {1255, Control::Edit, "", {30, 357, 40, 12}, Style::Right},
     {-1, Control::Static, "Type", {2, 374, 24, 8}, Style::NoPrefix},
-    {1256, Control::ComboBox, "", {30, 372, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1256, Control::ComboBox, "", {30, 372, 112, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 389, 24, 8}, Style::NoPrefix},
-    {1257, Control::ComboBox, "", {30, 387, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1257, Control::ComboBox, "", {30, 387, 112, 90}, Style::DropDown | Style::VScroll, kMAPrices},
     {1264, Control::AutoCheckBox, "Average 6", {2, 404, 60, 10}, 0},
     {-1, Control::Frame, "", {64, 409, 78, 2}, Style::Sunken},
     {-1, Control::Static, "Line", {2, 418, 24, 8}, Style::NoPrefix},
@@ -108,9 +105,9 @@ constexpr plat::DialogItem kMAItems[] = {
     {-1, Control::Static, "Period", {2, 433, 24, 8}, Style::NoPrefix},
     {1261, Control::Edit, "", {30, 431, 40, 12}, Style::Right},
     {-1, Control::Static, "Type", {2, 448, 24, 8}, Style::NoPrefix},
-    {1262, Control::ComboBox, "", {30, 446, 112, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1262, Control::ComboBox, "", {30, 446, 112, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 463, 24, 8}, Style::NoPrefix},
-    {1263, Control::ComboBox, "", {30, 461, 112, 90}, Style::DropDown | Style::VScroll, kPrices},
+    {1263, Control::ComboBox, "", {30, 461, 112, 90}, Style::DropDown | Style::VScroll, kMAPrices},
     {1270, Control::AutoCheckBox, "Max Average", {2, 478, 60, 10}, 0},
     {-1, Control::Frame, "", {64, 483, 78, 2}, Style::Sunken},
     {-1, Control::Static, "Line", {2, 492, 24, 8}, Style::NoPrefix},
@@ -124,7 +121,6 @@ constexpr plat::DialogItem kMAItems[] = {
 };
 constexpr plat::DialogTemplate kMATemplate{1212, "", {144, 520}, {}, plat::DialogStyle::Child, kMAItems};
 
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Steps kLine = kRecalc | kList | kRedraw;
 constexpr Steps kGuardedLine = kRecalc | kList | kRedraw | kResults;
 

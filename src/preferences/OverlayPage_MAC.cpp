@@ -9,8 +9,7 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-constexpr char kKinds[] = "Simple\nLinear Weight\nExponential";
-constexpr char kPrices[] = "Open\nHigh\nLow\nClose";
+constexpr char kMACPrices[] = "Open\nHigh\nLow\nClose";
 
 // The moving-average channels page: ControlTabPrefsOverlay_MAC.
 constexpr plat::DialogItem kMACItems[] = {
@@ -21,18 +20,18 @@ constexpr plat::DialogItem kMACItems[] = {
     {1289, CustomControl(kColorPickerControl), "", {48, 27, 60, 75}, Style::VScroll},
     {1291, CustomControl(kLineStyleControl), "", {110, 27, 32, 58}, Style::VScroll},
     {-1, Control::Static, "Type", {2, 44, 44, 8}, Style::NoPrefix},
-    {1293, Control::ComboBox, "", {48, 42, 94, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1293, Control::ComboBox, "", {48, 42, 94, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 59, 44, 8}, Style::NoPrefix},
-    {1294, Control::ComboBox, "", {48, 57, 94, 60}, Style::DropDown | Style::VScroll, kPrices},
+    {1294, Control::ComboBox, "", {48, 57, 94, 60}, Style::DropDown | Style::VScroll, kMACPrices},
     {-1, Control::Static, "10 x 8 Line 2 (Period 8)", {2, 72, 100, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {104, 76, 38, 2}, Style::Sunken},
     {-1, Control::Static, "Color / Style", {2, 85, 44, 8}, Style::NoPrefix},
     {1290, CustomControl(kColorPickerControl), "", {48, 83, 60, 75}, Style::VScroll},
     {1292, CustomControl(kLineStyleControl), "", {110, 83, 32, 58}, Style::VScroll},
     {-1, Control::Static, "Type", {2, 100, 44, 8}, Style::NoPrefix},
-    {1232, Control::ComboBox, "", {48, 98, 94, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1232, Control::ComboBox, "", {48, 98, 94, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 115, 44, 8}, Style::NoPrefix},
-    {1237, Control::ComboBox, "", {48, 113, 94, 60}, Style::DropDown | Style::VScroll, kPrices},
+    {1237, Control::ComboBox, "", {48, 113, 94, 60}, Style::DropDown | Style::VScroll, kMACPrices},
     {1301, Control::AutoCheckBox, "Display 3x3 Mac", {2, 128, 100, 10}, 0},
     {-1, Control::Static, "3 x 3 Line 1 (Period 3)", {2, 142, 100, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {104, 146, 38, 2}, Style::Sunken},
@@ -40,23 +39,21 @@ constexpr plat::DialogItem kMACItems[] = {
     {1296, CustomControl(kColorPickerControl), "", {48, 153, 60, 75}, Style::VScroll},
     {1295, CustomControl(kLineStyleControl), "", {110, 153, 32, 58}, Style::VScroll},
     {-1, Control::Static, "Type", {2, 170, 44, 8}, Style::NoPrefix},
-    {1297, Control::ComboBox, "", {48, 168, 94, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1297, Control::ComboBox, "", {48, 168, 94, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 185, 44, 8}, Style::NoPrefix},
-    {1298, Control::ComboBox, "", {48, 183, 94, 60}, Style::DropDown | Style::VScroll, kPrices},
+    {1298, Control::ComboBox, "", {48, 183, 94, 60}, Style::DropDown | Style::VScroll, kMACPrices},
     {-1, Control::Static, "3 x 3 Line 2 (Period 3)", {2, 198, 100, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {104, 202, 38, 2}, Style::Sunken},
     {-1, Control::Static, "Color / Style", {2, 211, 44, 8}, Style::NoPrefix},
     {1300, CustomControl(kColorPickerControl), "", {48, 209, 60, 75}, Style::VScroll},
     {1299, CustomControl(kLineStyleControl), "", {110, 209, 32, 58}, Style::VScroll},
     {-1, Control::Static, "Type", {2, 226, 44, 8}, Style::NoPrefix},
-    {1233, Control::ComboBox, "", {48, 224, 94, 60}, Style::DropDown | Style::VScroll, kKinds},
+    {1233, Control::ComboBox, "", {48, 224, 94, 60}, Style::DropDown | Style::VScroll, kAverageKinds},
     {-1, Control::Static, "Data", {2, 241, 44, 8}, Style::NoPrefix},
-    {1238, Control::ComboBox, "", {48, 239, 94, 60}, Style::DropDown | Style::VScroll, kPrices},
+    {1238, Control::ComboBox, "", {48, 239, 94, 60}, Style::DropDown | Style::VScroll, kMACPrices},
 };
 constexpr plat::DialogTemplate kMACTemplate{1218, "", {144, 256}, {}, plat::DialogStyle::Child, kMACItems};
 
-constexpr Steps kCompute = kRecalc | kList | kRedraw;
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kMACBindings[] = {
     {1302, Role::Check, {Field::Bool, 1}, kDraw},     {1301, Role::Check, {Field::Bool, 2}, kDraw},
     {1293, Role::List, {Field::Int, 0}, kCompute},    {1232, Role::List, {Field::Int, 1}, kCompute},

@@ -33,26 +33,25 @@ constexpr plat::DialogItem kPSARItems[] = {
 };
 constexpr plat::DialogTemplate kPSARTemplate{1214, "", {144, 105}, {}, plat::DialogStyle::Child, kPSARItems};
 
-constexpr Steps kCompute = kRecalc | kList | kRedraw | kResults;
 constexpr Binding kPSARBindings[] = {
     {1269,
      Role::Period,
      {Field::Int, 1},
-     kCompute,
+     kComputeResults,
      "You can not change the Initial Acceleration for the PSAR. You\nare auto trading this system.\n\nWould "
      "you "
      "like to turn Autopilot off?\n"},
     {1229,
      Role::Period,
      {Field::Int, 2},
-     kCompute,
+     kComputeResults,
      "You can not change the Additional Acceleration for the PSAR. You\nare auto trading this "
      "system.\n\nWould "
      "you like to turn Autopilot off?\n"},
     {1271,
      Role::Period,
      {Field::Int, 3},
-     kCompute,
+     kComputeResults,
      "You can not change the Acceleration Limit for the PSAR. You\nare auto trading this system.\n\nWould "
      "you "
      "like to turn Autopilot off?\n"},

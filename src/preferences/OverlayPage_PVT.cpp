@@ -76,7 +76,6 @@ constexpr plat::DialogItem kPVTItems[] = {
 };
 constexpr plat::DialogTemplate kPVTTemplate{1216, "", {144, 290}, {}, plat::DialogStyle::Child, kPVTItems};
 
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kPVTBindings[] = {
     {1273, Role::Check, {Field::Bool, 5}, kDraw},
     {1276, Role::Check, {Field::Bool, 6}, kDraw},

@@ -17,7 +17,7 @@ constexpr int IDC_RLGL_HISTORY = 1086;
 constexpr int IDC_RLGL_BAR_COUNT = 1550;
 constexpr int IDC_RLGL_FILTER1 = 1639;
 constexpr int IDC_RLGL_FILTER3 = 1641;
-constexpr int kSensitivityParam = 0;
+constexpr int kRLGLSensitivityParam = 0;
 constexpr int kHistoryParam = 1;
 constexpr int kFilter1Param = 2;
 constexpr int kFilter3Param = 4;
@@ -77,9 +77,6 @@ constexpr plat::DialogItem kRLGLItems[] = {
 };
 constexpr plat::DialogTemplate kRLGLTemplate{1443, "", {143, 260}, {}, plat::DialogStyle::Child, kRLGLItems};
 
-constexpr Steps kCompute = kRecalc | kList | kRedraw;
-constexpr Steps kGuarded = kRecalc | kList | kRedraw | kResults;
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kRLGLBindings[] = {
     {1544, Role::List, {Field::Int, 4}, kDraw},
     {1545, Role::Color, {Field::Color, 1}, kDraw},
@@ -89,7 +86,7 @@ constexpr Binding kRLGLBindings[] = {
     {1008,
      Role::List,
      {Field::Int, 3},
-     kGuarded,
+     kComputeResults,
      "You can not change the Formula to the TRV.\nYou are auto trading this system.\n\nWould you like to "
      "turn "
      "Autopilot off?\n"},
@@ -100,7 +97,7 @@ constexpr Binding kRLGLBindings[] = {
     {1551,
      Role::List,
      {Field::Int, 104},
-     kGuarded,
+     kComputeResults,
      "You can not change the Arrows for the TRV. You\nare auto trading this system.\n\nWould you like to "
      "turn "
      "Autopilot off?\n"},
@@ -108,28 +105,28 @@ constexpr Binding kRLGLBindings[] = {
     {IDC_RLGL_FILTER1,
      Role::Check,
      {Field::Bool, kFilter1Param},
-     kGuarded,
+     kComputeResults,
      "You can not change the First Filter to the TRV.\nYou are auto trading this system.\n\nWould you like "
      "to "
      "turn Autopilot off?\n"},
     {1640,
      Role::Check,
      {Field::Bool, 3},
-     kGuarded,
+     kComputeResults,
      "You can not change the Second Filter to the TRV.\nYou are auto trading this system.\n\nWould you like "
      "to "
      "turn Autopilot off?\n"},
     {IDC_RLGL_FILTER3,
      Role::Check,
      {Field::Bool, kFilter3Param},
-     kGuarded,
+     kComputeResults,
      "You can not change the Third Filter to the TRV.\nYou are auto trading this system.\n\nWould you like "
      "to "
      "turn Autopilot off?\n"},
     {1642,
      Role::Check,
      {Field::Bool, 5},
-     kGuarded,
+     kComputeResults,
      "You can not change the Fourth Filter to the TRV.\nYou are auto trading this system.\n\nWould you like "
      "to "
      "turn Autopilot off?\n"},
@@ -169,12 +166,12 @@ LightsHooks::LightsHooks()
           "Would you like to turn Autopilot off?\n") {}
 
 int LightsHooks::PositionOf(PageStore& store) {
-    return 100 - store.GetInt(kSensitivityParam);
+    return 100 - store.GetInt(kRLGLSensitivityParam);
 }
 
 void LightsHooks::WritePosition(PageSequence& sequence, PageStore& store, int position) {
     // The right end ("High") is the shortest period, never below one bar.
-    store.SetInt(kSensitivityParam, std::max(1, 100 - position));
+    store.SetInt(kRLGLSensitivityParam, std::max(1, 100 - position));
     sequence.FollowUp(store, kRecalc | kList | kRedraw | kResults);
 }
 

@@ -22,7 +22,7 @@ constexpr int IDC_ZZ_SENSITIVITY = 1560;
 constexpr int IDC_ZZ_UPPER = 1561;
 constexpr int IDC_ZZ_LOWER = 1562;
 constexpr int IDC_ZZ_VALUE = 1305;
-constexpr int kSensitivityParam = 0;
+constexpr int kZZSensitivityParam = 0;
 constexpr int kUpperParam = 1;
 constexpr int kLowerParam = 2;
 
@@ -76,7 +76,6 @@ constexpr plat::DialogItem kZZItems[] = {
 };
 constexpr plat::DialogTemplate kZZTemplate{1221, "", {144, 253}, {}, plat::DialogStyle::Child, kZZItems};
 
-constexpr Steps kDraw = kList | kRedraw;
 constexpr Binding kZZBindings[] = {
     // A count below one line is corrected as a period is.
     {1508, Role::Period, {Field::Int, 0}, kDraw},
@@ -178,14 +177,14 @@ const PageDefinition kZZPage{
 ZigZagHooks::ZigZagHooks() : TrackbarHooks(IDC_ZZ_SENSITIVITY, kSensitivityQuestion) {}
 
 int ZigZagHooks::PositionOf(PageStore& store) {
-    return Hundredths(store.GetDouble(kSensitivityParam));
+    return Hundredths(store.GetDouble(kZZSensitivityParam));
 }
 
 void ZigZagHooks::WritePosition(PageSequence& sequence, PageStore& store, int position) {
     // A sensitivity of 0 would make every tick a leg: the thumb stops one
     // step above it.
     const double sensitivity = std::max(position / 100.0, kSmallestPercent);
-    store.SetDouble(kSensitivityParam, sensitivity);
+    store.SetDouble(kZZSensitivityParam, sensitivity);
     sequence.Surface().SetTrackPos(IDC_ZZ_SENSITIVITY, Hundredths(sensitivity));
     sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(sensitivity));
     sequence.Surface().PlaceUnderThumb(IDC_ZZ_VALUE, IDC_ZZ_SENSITIVITY);
@@ -197,7 +196,7 @@ void ZigZagHooks::ShowSensitivity(PageSequence& sequence, PageStore& store) {
     surface.SetTrackRange(IDC_ZZ_SENSITIVITY, Hundredths(store.GetDouble(kLowerParam)),
                           Hundredths(store.GetDouble(kUpperParam)));
     surface.SetTrackPos(IDC_ZZ_SENSITIVITY, PositionOf(store));
-    sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(store.GetDouble(kSensitivityParam)));
+    sequence.SetTextSilently(IDC_ZZ_VALUE, Percent(store.GetDouble(kZZSensitivityParam)));
     surface.PlaceUnderThumb(IDC_ZZ_VALUE, IDC_ZZ_SENSITIVITY);
 }
 
@@ -252,10 +251,10 @@ void ZigZagHooks::OnBoundFinished(PageSequence& sequence, int id) {
     // The sensitivity is kept inside the new range.
     const double newLower = lower ? value : lowerBound;
     const double newUpper = lower ? upperBound : value;
-    const double sensitivity = store->GetDouble(kSensitivityParam);
+    const double sensitivity = store->GetDouble(kZZSensitivityParam);
     const double kept = std::max(std::min(sensitivity, newUpper), std::max(newLower, kSmallestPercent));
     if (kept != sensitivity) {
-        store->SetDouble(kSensitivityParam, kept);
+        store->SetDouble(kZZSensitivityParam, kept);
     }
     ShowSensitivity(sequence, *store);
     sequence.FollowUp(*store, kRecalc | kList | kRedraw | kResults);

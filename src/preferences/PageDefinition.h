@@ -92,6 +92,12 @@ inline constexpr Steps kList = 1u << 1;     // the page's display lists of the t
 inline constexpr Steps kRedraw = 1u << 2;   // the target's chart is drawn again
 inline constexpr Steps kResults = 1u << 3;  // the Auto Pilot results step (guarded settings)
 
+// The steps most writes take: a value the computed lines depend on, the same
+// for a setting the Auto Pilot trades on, and a value only the drawing shows.
+inline constexpr Steps kCompute = kRecalc | kList | kRedraw;
+inline constexpr Steps kComputeResults = kRecalc | kList | kRedraw | kResults;
+inline constexpr Steps kDraw = kList | kRedraw;
+
 // Periods above this are corrected to it, with the beep a period below 1 gets.
 inline constexpr int kMaxPeriod = 10000;
 
@@ -133,6 +139,10 @@ struct SpinRange {
     int lower = 0;
     int upper = 0;
 };
+
+// The style of an up-down writing its number into the edit before it.
+inline constexpr plat::Styles kSpin =
+    plat::Style::AutoBuddy | plat::Style::SetBuddyInt | plat::Style::Right | plat::Style::ArrowKeys;
 
 struct PageDefinition {
     const plat::DialogTemplate* dialog = nullptr;

@@ -28,8 +28,6 @@ constexpr int kPriceDifference = 1207;
 constexpr int kPipDifference = 1208;
 constexpr int kFirstPrice = 1443;  // Point 1 Price on, one box a point
 
-constexpr const char* kFontSizes = ToolPage::kFontSizes;
-
 // The Risk Reward Tool page: ControlTabPrefsRisk.
 constexpr plat::DialogItem kRiskItems[] = {
     {-1, Control::Static, "Line", {5, 35, 18, 8}, Style::NoPrefix},
@@ -51,7 +49,7 @@ constexpr plat::DialogItem kRiskItems[] = {
      "",
      {23, 128, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 128, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 142, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 156, 50, 10}},
@@ -296,7 +294,7 @@ constexpr plat::DialogItem kDollarItems[] = {
      "",
      {23, 81, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 81, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 95, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 109, 50, 10}},

@@ -13,8 +13,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-constexpr const char* kFontSizes = ToolPage::kFontSizes;
-
 // Level groups of the ruler and the arc.
 constexpr std::uint32_t kPredictions = 0x40;
 constexpr std::uint32_t kRetracements = ToolFlag::kExtend;
@@ -48,7 +46,7 @@ constexpr plat::DialogItem kFibRulerItems[] = {
      "",
      {23, 137, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {54, 137, 89, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 152, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 166, 50, 10}},
@@ -96,7 +94,7 @@ constexpr plat::DialogItem kFibArcItems[] = {
      "",
      {23, 74, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 74, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 88, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 102, 50, 10}},
@@ -136,7 +134,7 @@ constexpr plat::DialogItem kFibTimeItems[] = {
      "",
      {22, 68, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {51, 68, 92, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {22, 82, 121, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {22, 96, 50, 10}},

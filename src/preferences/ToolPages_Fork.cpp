@@ -26,8 +26,6 @@ constexpr std::uint32_t kShowTextBit = 0x1;
 constexpr std::uint32_t kExtensionTwo = ToolFlag::kLockParallels;
 constexpr std::uint32_t kDistanceMarkersBit = 0x20000000;
 
-constexpr const char* kFontSizes = ToolPage::kFontSizes;
-
 // The Pitchfork Tool page: ControlTabPrefsFork.
 constexpr plat::DialogItem kForkItems[] = {
     {-1, Control::Static, "Line", {5, 35, 18, 8}, Style::NoPrefix},
@@ -54,7 +52,7 @@ constexpr plat::DialogItem kForkItems[] = {
      "",
      {23, 255, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 255, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 270, 120, 75}, Style::VScroll},
     {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 285, 14, 12}, Style::PushLike},

@@ -14,7 +14,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-constexpr const char* kFontSizes = ToolPage::kFontSizes;
 // The ten label styles, at the positions option 1 holds.
 constexpr const char* kLabelStyles =
     "123\n(1)(2)(3)\ni ii iii\n(i)(ii)(iii)\nI II III\n(I)(II)(III)\nabc\n(a)(b)(c)\nABC\n(A)(B)(C)";
@@ -28,7 +27,7 @@ constexpr plat::DialogItem kTextItems[] = {
      "",
      {32, 35, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {63, 35, 80, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {32, 50, 111, 75}, Style::VScroll},
     {1433, CustomControl(kColorPickerControl), "", {32, 64, 111, 75}, Style::VScroll},
@@ -70,7 +69,7 @@ constexpr plat::DialogItem kMultiLineItems[] = {
      "",
      {23, 64, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 64, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 79, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 96, 31, 10}},
@@ -115,7 +114,7 @@ constexpr plat::DialogItem kFanItems[] = {
      "",
      {23, 65, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 65, 91, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 79, 121, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 94, 31, 10}},
@@ -161,7 +160,7 @@ constexpr plat::DialogItem kElliottItems[] = {
      "",
      {23, 66, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 66, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 81, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 97, 31, 10}},

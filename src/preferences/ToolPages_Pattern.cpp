@@ -17,7 +17,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-constexpr const char* kFontSizes = ToolPage::kFontSizes;
 constexpr const char* kLevelLabels = "None\nPrice\nPercent\nBoth";
 
 // Flags of the legs.
@@ -56,7 +55,7 @@ constexpr plat::DialogItem kPatternItems[] = {
      "",
      {23, 64, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 64, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 79, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 96, 31, 10}},

@@ -14,8 +14,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-constexpr const char* kFontSizes = ToolPage::kFontSizes;
-
 // The N% Ruler Tool page: ControlTabPrefsNPerc.
 constexpr plat::DialogItem kNPercItems[] = {
     {-1, Control::Static, "Line", {5, 35, 18, 8}, Style::NoPrefix},
@@ -31,7 +29,7 @@ constexpr plat::DialogItem kNPercItems[] = {
      "",
      {23, 82, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 82, 90, 82}, Style::VScroll},
     {1163, CustomControl(kColorPickerControl), "", {23, 96, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 110, 50, 10}},
@@ -71,7 +69,7 @@ constexpr plat::DialogItem kGannFanItems[] = {
      "",
      {23, 84, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 84, 90, 82}, Style::VScroll},
     {1163, CustomControl(kColorPickerControl), "", {23, 98, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 112, 50, 10}},
@@ -112,7 +110,7 @@ constexpr plat::DialogItem kHnSItems[] = {
      "",
      {23, 65, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 65, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 80, 120, 75}, Style::VScroll},
     {1161, Control::AutoCheckBox, "Always Show Lines", {23, 121, 76, 10}},
@@ -160,7 +158,7 @@ constexpr plat::DialogItem kDayCalcItems[] = {
      "",
      {22, 71, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {51, 71, 92, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {22, 86, 121, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {22, 101, 50, 10}},

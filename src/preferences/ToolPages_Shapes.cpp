@@ -14,8 +14,6 @@ using plat::Control;
 using plat::CustomControl;
 using plat::Style;
 
-constexpr const char* kFontSizes = ToolPage::kFontSizes;
-
 // The Crosshair Tool page: ControlTabPrefsCrosshair. Its Italic is 1087:
 // 1085 is "Show Vertical" here.
 constexpr int kCrosshairItalic = 1087;
@@ -36,7 +34,7 @@ constexpr plat::DialogItem kCrosshairItems[] = {
      "",
      {23, 92, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 92, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 107, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 121, 50, 10}},
@@ -104,7 +102,7 @@ constexpr plat::DialogItem kChannelItems[] = {
      "",
      {23, 80, 29, 83},
      Style::DropDown | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 80, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 95, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Show Text", {23, 109, 50, 10}},

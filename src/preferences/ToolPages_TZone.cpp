@@ -170,8 +170,6 @@ private:
     int m_zone;
 };
 
-constexpr const char* kFontSizes = ToolPage::kFontSizes;
-
 // The T-Zones page: ControlTabPrefsTZone.
 constexpr plat::DialogItem kTZoneItems[] = {
     {ToolPage::kHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
@@ -201,7 +199,7 @@ constexpr plat::DialogItem kTZoneItems[] = {
      "",
      {23, 189, 29, 83},
      Style::DropDown | Style::Sorted | Style::VScroll,
-     kFontSizes},
+     ToolPage::kFontSizes},
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 189, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 203, 120, 75}, Style::VScroll},
     {1432, Control::AutoCheckBox, "Show Text", {23, 218, 50, 10}},

@@ -27,7 +27,7 @@ std::string ChangeText(double netChange, double percentChange) {
                            : plat::StrFormat("%0.2f%% ", percentChange);
 }
 
-HeaderLayout LayoutHeader(const HeaderInput& input, const TextWidth& width) {
+HeaderLayout LayoutHeader(const HeaderInput& input, const HeaderTextWidth& width) {
     HeaderLayout out;
     const RECT& strip = input.strip;
     const std::string fullTitle = plat::StrFormat("%s : %s", input.symbol.c_str(), input.timeFrame.c_str());

@@ -58,8 +58,8 @@ struct HeaderLayout {
 };
 
 // The width of a text in the font the renderer draws the header with.
-using TextWidth = std::function<int(const std::string&)>;
+using HeaderTextWidth = std::function<int(const std::string&)>;
 
-HeaderLayout LayoutHeader(const HeaderInput& input, const TextWidth& width);
+HeaderLayout LayoutHeader(const HeaderInput& input, const HeaderTextWidth& width);
 
 }  // namespace render

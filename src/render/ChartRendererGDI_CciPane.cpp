@@ -18,9 +18,8 @@
 #include "render/PaneScale.h"
 #include "render/PixelGuard.h"
 
-using namespace render::cci_pane;
-
 void ChartRendererGDI::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::cci_pane;
     if (!m_chart) {
         return;
     }

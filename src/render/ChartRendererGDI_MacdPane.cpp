@@ -20,8 +20,6 @@
 #include "render/ZeroCentredPanes.h"
 #include "render/ZeroCentredScale.h"
 
-using namespace render::macd_pane;
-
 namespace {
 
 using Tone = render::MacdTone;
@@ -29,6 +27,7 @@ using Tone = render::MacdTone;
 }  // namespace
 
 void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::macd_pane;
     if (!m_chart) {
         return;
     }

@@ -15,10 +15,6 @@
 #include "render/PivotDrawing.h"
 #include "render/PixelGuard.h"
 
-namespace {
-constexpr int kProjectionBars = 5;
-}  // namespace
-
 void ChartRendererGDI::DrawPivotPoints(int lastBar) {
     if (!m_chart || lastBar < 0) {
         return;
@@ -65,7 +61,9 @@ void ChartRendererGDI::DrawPivotPoints(int lastBar) {
             const std::optional<int> y =
                 levelY(pivots.Value(render::PivotSeries(render::PivotSet::ChartPeriod, shown.level), projected));
             const std::optional<int> end =
-                x ? render::AddPixels(*x, static_cast<long long>(kProjectionBars) * scale.spacing) : std::nullopt;
+                x ? render::AddPixels(*x,
+                                      static_cast<long long>(render::kPivotProjectionBars) * scale.spacing)
+                  : std::nullopt;
             if (y && end) {
                 m_target.SelectPen(render::OverlayGdiPen(shown.pen));
                 m_target.MoveTo(*x, *y);

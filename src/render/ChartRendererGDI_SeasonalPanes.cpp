@@ -22,8 +22,6 @@
 #include "render/SeasonalWalk.h"
 #include "render/ZeroCentredScale.h"
 
-using namespace render::seasonal_panes;
-
 namespace {
 
 using render::kProbabilitySeries;
@@ -33,6 +31,7 @@ using render::kSeasonalType;
 }  // namespace
 
 void ChartRendererGDI::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT rect) {
+    using namespace render::seasonal_panes;
     if (!m_chart || m_chart->GetTimeFrameMode() < CChart::kDailyMode) {
         return;
     }
@@ -110,6 +109,7 @@ void ChartRendererGDI::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT 
 }
 
 void ChartRendererGDI::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::seasonal_panes;
     if (!m_chart || m_chart->GetTimeFrameMode() < CChart::kDailyMode) {
         return;
     }

@@ -15,8 +15,6 @@
 #include "render/OverlayScale.h"
 #include "render/StopMarks.h"
 
-using namespace render::stop_marks;
-
 namespace {
 
 // One mark of the style at a point, in the selected pen and brush.
@@ -75,6 +73,7 @@ render::BarValue BarHighs(CChart& chart, TRAPI::DrawnData& series) {
 }  // namespace
 
 void ChartRendererGDI::DrawParabolicSar(int lastBar, bool stopMarkMode, int style) {
+    using namespace render::stop_marks;
     if (!m_chart) {
         return;
     }
@@ -101,6 +100,7 @@ void ChartRendererGDI::DrawParabolicSar(int lastBar, bool stopMarkMode, int styl
 }
 
 void ChartRendererGDI::DrawAtrStop(int lastBar) {
+    using namespace render::stop_marks;
     if (!m_chart) {
         return;
     }
@@ -117,6 +117,7 @@ void ChartRendererGDI::DrawAtrStop(int lastBar) {
 }
 
 void ChartRendererGDI::DrawRedGreenLight(int lastBar) {
+    using namespace render::stop_marks;
     if (!m_chart || lastBar < 0) {
         return;
     }

@@ -19,15 +19,12 @@
 #include "render/PeriodMarks.h"
 #include "render/PixelGuard.h"
 #include "render/RulerPens.h"
+#include "render/TimeFrameModes.h"
 #include "render/TimeScaleMarks.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
-
-constexpr int kLastIntradayMode = 4;
-constexpr int kDailyMode = 5;
-constexpr int kMonthlyMode = 7;
 
 // What the walk needs from the chart, read once.
 struct WalkInput {
@@ -68,9 +65,9 @@ std::vector<render::TimeSlot> VisibleSlots(CChart& chart, TRAPI::DrawnData& seri
         if (index >= INT_MIN && index <= INT_MAX) {
             time = series.GetBarDate(static_cast<int>(index));
         }
-        if (in.rules.mode >= 0 && in.rules.mode <= kLastIntradayMode && !in.zone.empty()) {
+        if (in.rules.mode >= 0 && in.rules.mode <= render::kLastIntradayMode && !in.zone.empty()) {
             time = UtcToZoneTime(time, in.zone);
-        } else if (in.rules.mode == kDailyMode && in.overnight && time.IsValid()) {
+        } else if (in.rules.mode == render::kDailyMode && in.overnight && time.IsValid()) {
             time += plat::OleDateSpan(1.0);
         }
         // The bar's number: its index plus one, counting on into the margin.
@@ -134,7 +131,7 @@ void ChartRendererGDI::DrawTimeScale(int /*mouseX*/, int /*mouseY*/) {
     m_target.SetBkMode(TRANSPARENT);
     const int m = in.rules.mode;
     const int k = in.rules.kind;
-    const bool longFrame = m >= kDailyMode;
+    const bool longFrame = m >= render::kDailyMode;
     const auto tick = [&](int x, const RECT& row) {
         m_target.SelectPen(tickPen);
         m_target.MoveTo(x, row.top);
@@ -149,13 +146,13 @@ void ChartRendererGDI::DrawTimeScale(int /*mouseX*/, int /*mouseY*/) {
         m_target.DrawText(text, rect, DT_LEFT | DT_TOP | DT_SINGLELINE);
     };
 
-    if ((m >= kDailyMode && m <= kMonthlyMode) || k == render::kGridMonthly) {
+    if ((m >= render::kDailyMode && m <= render::kMonthlyMode) || k == render::kGridMonthly) {
         const auto rects = render::MarkLabelRects(marks.months, lower.top, lower.bottom, lower.right);
         for (std::size_t i = 0; i < marks.months.size(); ++i) {
             if (k == render::kGridMonthly) {
                 ruling(marks.months[i].x);
             }
-            if (m >= kDailyMode && m <= kMonthlyMode) {
+            if (m >= render::kDailyMode && m <= render::kMonthlyMode) {
                 tick(marks.months[i].x, lower);
                 label(render::MonthMarkLabel(marks.months[i].value), rects[i]);
             }

@@ -26,9 +26,8 @@
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
-using namespace render::volume_pane;
-
 void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::volume_pane;
     if (!m_chart) {
         return;
     }
@@ -131,6 +130,7 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
 }
 
 void ChartRendererGDI::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::volume_pane;
     if (!m_chart || m_chart->GetTimeFrameMode() != CChart::kDailyMode) {
         return;
     }

@@ -21,8 +21,6 @@
 #include "render/ZeroCentredPanes.h"
 #include "render/ZeroCentredScale.h"
 
-using namespace render::zero_centred_panes;
-
 namespace {
 
 using Look = render::ZeroCentredLook;
@@ -77,6 +75,7 @@ void ChartRendererGDI::DrawPRCB(int lastBar, PaneIndicator& indicator, RECT rect
 
 void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator, const RECT& rect,
                                            int type) {
+    using namespace render::zero_centred_panes;
     const std::optional<Look> found = render::ZeroCentredLookOf(type);
     if (!m_chart || !found) {
         return;

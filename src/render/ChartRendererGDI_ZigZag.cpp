@@ -20,13 +20,6 @@
 #include "render/ZigZagDrawing.h"
 #include "trading/ApplicationTradingApi.h"
 
-namespace {
-
-constexpr int kStopLabelMargin = 4;
-constexpr int kStopLineEndMargin = 3;
-
-}  // namespace
-
 void ChartRendererGDI::DrawZigZag(int lastBar) {
     if (!m_chart || lastBar < 0) {
         return;
@@ -78,14 +71,14 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
             const int w = static_cast<int>(m_target.GetTextExtent(text).cx);
             const int h = static_cast<int>(m_target.GetTextExtent("Mg").cy);
             const int right = scale.priceArea.right;
-            const int labelLeft = right - w - kStopLabelMargin;
+            const int labelLeft = right - w - render::kZigZagStopLabelMargin;
             m_target.MoveTo(*x, *y);
             if (*x < labelLeft) {
                 m_target.TextOut(labelLeft, *y - h / 2, text);
                 m_target.LineTo(labelLeft - 1, *y);
                 m_target.MoveTo(labelLeft + w, *y);
             }
-            m_target.LineTo(right - kStopLineEndMargin, *y);
+            m_target.LineTo(right - render::kZigZagStopLineEndMargin, *y);
         }
     }
 

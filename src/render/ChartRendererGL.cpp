@@ -1,7 +1,5 @@
 #include "render/ChartRendererGL.h"
 
-#include <GL/gl.h>
-
 #include <optional>
 
 #include "app/document/DocumentFrame.h"
@@ -23,17 +21,11 @@
 
 namespace {
 
-constexpr double kLayerStep = 0.02;
 // The overlays lie this many steps in front of the time scale; coming back
 // by one step fewer, the layers after them go on just above the time scale.
 constexpr int kOverlaySteps = 20;
 // The corner mark lies in front of everything else of the tile.
 constexpr int kCornerMarkSteps = 100;
-
-// n layer steps towards the viewer (away from it for negative n).
-void StepLayers(int n) {
-    glTranslated(0, 0, kLayerStep * n);
-}
 
 }  // namespace
 

@@ -34,6 +34,13 @@ LOGPEN MakeLogPen(UINT style, int width, COLORREF color);
 // anti-aliased quality, variable pitch of the Swiss family.
 LOGFONT MakeLogFont(std::string_view face, int height);
 
+// The depth of one layer step in z, the distance DrawLayers moves the
+// model-view matrix towards the viewer before each layer slot.
+inline constexpr double kLayerStep = 0.02;
+
+// n layer steps towards the viewer (away from it for negative n).
+void StepLayers(int n);
+
 // Draws one chart tile of the OpenGL chart view into the view's rendering
 // context: built for one render call, drawn once, destroyed. Construction
 // lays the chart out for the tile; Draw fills the background and, under the

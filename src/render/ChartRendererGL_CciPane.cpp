@@ -15,9 +15,8 @@
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 
-using namespace render::cci_pane;
-
 void ChartRendererGL::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::cci_pane;
     if (!m_chart) {
         return;
     }

@@ -20,16 +20,6 @@
 
 #include <GL/gl.h>
 
-namespace {
-
-constexpr double kLayerStep = 0.02;
-
-void Step() {
-    glTranslated(0, 0, kLayerStep);
-}
-
-}  // namespace
-
 void ChartRendererGL::DrawHeader(bool active) {
     if (!m_chart) {
         return;
@@ -51,10 +41,10 @@ void ChartRendererGL::DrawHeader(bool active) {
     input.hasBars = m_chart->HasBars();
     const render::HeaderLayout layout =
         render::LayoutHeader(input, [&dc](const std::string& text) { return dc.GetTextExtent(text).cx; });
-    Step();
+    StepLayers(1);
     dc.DrawText(layout.title, layout.titleRect, GL::kDtVCenter | GL::kDtSingleLine);
     if (input.hasBars) {
-        Step();
+        StepLayers(1);
     }
     if (layout.drawDescription) {
         dc.DrawText(layout.description, layout.descriptionRect,
@@ -117,11 +107,11 @@ void ChartRendererGL::DrawTimeFrameTabs() {
     const auto drawTab = [&](const render::TimeFrameTab& tab, COLORREF fill, const std::string& label) {
         const auto outline = render::TabOutline(tab.left, strip.top, strip.bottom);
         const std::array<POINT, 5> closed{{outline[0], outline[1], outline[2], outline[3], outline[0]}};
-        Step();
+        StepLayers(1);
         dc.SelectStockObject(NULL_PEN);
         dc.SelectBrush(fill);
         dc.Polygon(closed.data(), static_cast<int>(closed.size()));
-        Step();
+        StepLayers(1);
         dc.SelectPen(outlinePen);
         dc.MoveToPoint(outline[0]);
         for (int i = 1; i < 4; ++i) {
@@ -163,7 +153,7 @@ void ChartRendererGL::DrawPsarHistLabels() {
     dc.SelectPen(MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, prefs.COLOR_RULER_FG));
     for (const render::LabelBoxRow& row : rows) {
         dc.FillRect(&row.rect, GL::Color::FromColorRef(row.highlighted ? highlight : prefs.COLOR_RULER_BG));
-        Step();
+        StepLayers(1);
         // A single line placed at the top of its row.
         RECT text = row.rect;
         text.bottom = text.top + rowHeight;
@@ -241,7 +231,7 @@ void ChartRendererGL::DrawWindowButton(int bitmapId, const RECT& rect, bool acti
     dc.Attach(&m_target);
     const GL::ScissorScope scissor(rect, m_target.GetViewport());
     dc.FillRect(&rect, GL::Color::FromColorRef(render::TitleColor(active)));
-    Step();
+    StepLayers(1);
     const GL::Color white = GL::Color::FromColorRef(RGB(255, 255, 255));
     for (int y = 0; y < glyph.Height(); ++y) {
         for (int x = 0; x < glyph.Width(); ++x) {

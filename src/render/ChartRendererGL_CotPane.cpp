@@ -23,12 +23,6 @@
 #include "render/PaneIndicatorData.h"
 #include "render/ToolFigureDraw.h"
 
-namespace {
-
-constexpr double kLayerStep = 0.02;
-
-}  // namespace
-
 void ChartRendererGL::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect) {
     if (!m_chart || !render::CotChartMode(m_chart->GetTimeFrameMode())) {
         return;

@@ -4,8 +4,6 @@
 // same texts, boxes and conditions as the GDI view's (CursorDateText). Each
 // element lies one layer step in front of the one before.
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -25,13 +23,8 @@
 
 namespace {
 
-constexpr double kLayerStep = 0.02;
 // Drag index of the right margin line.
 constexpr int kRightMarginDrag = 2;
-
-void Step() {
-    glTranslated(0.0, 0.0, kLayerStep);
-}
 
 }  // namespace
 
@@ -55,14 +48,14 @@ void ChartRendererGL::DrawCursorDateLabel(int mouseX, int mouseY) {
         const int xm = render::RightMarginX(strip.left, price.right - price.left, prefs.FLT_CHART_MARGINS[2]);
         const COLORREF shade = render::RulerShade(prefs.COLOR_RULER_BG);
         dc.SelectPen(MakeLogPen(PS_DOT, 1, shade));
-        Step();
+        StepLayers(1);
         dc.MoveTo(xm, m_chart->IsDragIndex(kRightMarginDrag) ? price.top : strip.top);
         dc.LineTo(xm, strip.bottom);
         dc.SelectPen(MakeLogPen(PS_SOLID, 1, shade));
         dc.SelectBrush(shade);
         const std::array<POINT, 4> triangle{
             {{xm, strip.top}, {xm - 4, strip.top + 4}, {xm + 4, strip.top + 4}, {xm, strip.top}}};
-        Step();
+        StepLayers(1);
         dc.Polygon(triangle.data(), static_cast<int>(triangle.size()));
 
         const bool ctrl = render::HeldKeys().ctrl;
@@ -72,25 +65,25 @@ void ChartRendererGL::DrawCursorDateLabel(int mouseX, int mouseY) {
             if (prefs.VAL_CHART_SHOW_CURSOR_LINE == render::kCursorLineAndLabel || ctrl) {
                 dc.SelectPen(MakeLogPen((cursor.lopnStyle & PS_STYLE_MASK) | PS_GEOMETRIC,
                                         std::max(1, static_cast<int>(cursor.lopnWidth.x)), cursor.lopnColor));
-                Step();
+                StepLayers(1);
                 dc.MoveTo(x, mouseY);
                 dc.LineTo(x, strip.top);
             }
             const std::string text = render::CursorLabelText(*m_chart, x);
             RECT box = render::CursorLabelBox(x, dc.GetTextExtent(text).cx, strip.top, strip.bottom);
-            Step();
+            StepLayers(1);
             dc.FillRect(&box, GL::Color::FromColorRef(cursor.lopnColor));
             box.top += 5;
-            Step();
+            StepLayers(1);
             dc.MoveTo(x, strip.top);
             dc.LineTo(x, strip.top + 4);
-            Step();
+            StepLayers(1);
             dc.DrawText(text, box, GL::kDtCenter | GL::kDtVCenter);
         }
     }
     if (prefs.BOOL_CHART_SHOW_BOARDER) {
         dc.SelectPen(MakeLogPen(PS_GEOMETRIC, 1, prefs.COLOR_RULER_FG));
-        Step();
+        StepLayers(1);
         dc.MoveTo(strip.left, strip.top);
         dc.LineTo(strip.right, strip.top);
     }

@@ -1,6 +1,8 @@
 // The small helpers the OpenGL layers share, and the two layer entry points
 // that draw nothing in the OpenGL view.
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +21,10 @@ constexpr LONG kNormalWeight = 400;
 
 LOGPEN MakeLogPen(UINT style, int width, COLORREF color) {
     return LOGPEN{style, {width, width}, color};
+}
+
+void StepLayers(int n) {
+    glTranslated(0, 0, kLayerStep * n);
 }
 
 LOGFONT MakeLogFont(std::string_view face, int height) {

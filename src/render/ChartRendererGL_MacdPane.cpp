@@ -18,8 +18,6 @@
 #include "render/PaneIndicatorData.h"
 #include "render/ZeroCentredPanes.h"
 
-using namespace render::macd_pane;
-
 namespace {
 
 using Tone = render::MacdTone;
@@ -27,6 +25,7 @@ using Tone = render::MacdTone;
 }  // namespace
 
 void ChartRendererGL::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::macd_pane;
     if (!m_chart || lastBar < 0) {
         return;
     }

@@ -17,12 +17,6 @@
 #include "render/OrderFigure.h"
 #include "render/ToolFigureDraw.h"
 
-namespace {
-
-constexpr double kLayerStep = 0.02;
-
-}  // namespace
-
 void ChartRendererGL::DrawOrders(const std::vector<render::OrderSnapshot>& orders) {
     for (const render::OrderSnapshot& order : orders) {
         DrawOrder(order);

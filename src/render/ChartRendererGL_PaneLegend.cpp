@@ -22,12 +22,6 @@
 #include "render/PaneLegendRows.h"
 #include "render/PaneLegendSource.h"
 
-namespace {
-
-constexpr double kLayerStep = 0.02;
-
-}  // namespace
-
 void ChartRendererGL::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, int mouseY, bool highlight) {
     if (!m_chart) {
         return;

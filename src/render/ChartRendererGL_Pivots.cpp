@@ -18,10 +18,6 @@
 #include "render/PivotDrawing.h"
 #include "render/PixelGuard.h"
 
-namespace {
-constexpr int kProjectionBars = 5;
-}  // namespace
-
 void ChartRendererGL::DrawPivotPoints(int lastBar) {
     if (!m_chart || lastBar < 0 || m_chart->GetTimeFrameMode() > CChart::kDailyMode) {
         return;
@@ -77,7 +73,9 @@ void ChartRendererGL::DrawPivotPoints(int lastBar) {
             const std::optional<int> y =
                 levelY(pivots.Value(render::PivotSeries(render::PivotSet::ChartPeriod, shown.level), lastBar));
             const std::optional<int> end =
-                x ? render::AddPixels(*x, static_cast<long long>(kProjectionBars) * scale.spacing) : std::nullopt;
+                x ? render::AddPixels(*x,
+                                      static_cast<long long>(render::kPivotProjectionBars) * scale.spacing)
+                  : std::nullopt;
             if (y && end) {
                 dc.SelectPen(render::OverlayGLPen(shown.pen));
                 dc.MoveTo(*x, *y);

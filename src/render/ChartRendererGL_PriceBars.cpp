@@ -43,7 +43,6 @@ namespace {
 using indicators::Indicator_RLGL;
 
 constexpr UINT kBarPenStyle = PS_GEOMETRIC | PS_ENDCAP_FLAT;
-constexpr double kLayerStep = 0.02;
 // One bar is this many list units wide.
 constexpr double kBarUnits = 5.0;
 // Once this many bars are drawn directly, the list is compiled again.

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr double kLayerStep = 0.02;
 // The cursor readout lies this many steps in front: over a pane it reads
 // above the pane legend's ruler column, which the panes, drawn after this
 // layer and stepping towards the viewer as they go, paint there; the GDI

@@ -2,7 +2,6 @@
 // the scroll-margin guides with their triangles and the horizontal grid at
 // the ruler's price step. The step and the rows of the grid are the GDI
 // ruler's; the labels on them belong to the price markers' layer.
-#include <GL/gl.h>
 
 #include <array>
 
@@ -20,14 +19,9 @@
 
 namespace {
 
-constexpr double kLayerStep = 0.02;
 // The grid lies this many steps behind the layer, behind the price bars and
 // overlays drawn before it.
 constexpr int kGridBehindSteps = 15;
-
-void Steps(int n) {
-    glTranslated(0, 0, kLayerStep * n);
-}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ void ChartRendererGL::DrawPriceRuler() {
     dc.Attach(&m_target);
     const auto& prefs = m_chart->GetPreferences();
     const RECT ruler = m_chart->GetRect(kRegionPriceRuler);
-    Steps(1);
+    StepLayers(1);
     dc.FillRect(&ruler, GL::Color::FromColorRef(prefs.COLOR_RULER_BG));
     if (!m_chart->HasBars()) {
         return;
@@ -53,18 +47,18 @@ void ChartRendererGL::DrawPriceRuler() {
     // they take the solid shade, as their triangles do.
     dc.SelectPen(solid);
     const LOGPEN previous = dc.SelectPen(MakeLogPen(PS_DOT, 1, shade));
-    Steps(1);
+    StepLayers(1);
     dc.MoveTo(rightHalf.left, rightHalf.top);
     dc.LineTo(rightHalf.left, rightHalf.bottom);
     dc.SelectPen(previous);
 
     const render::MarginGuides guides = render::MarginGuideRows(*m_chart, ruler.top);
-    Steps(1);
+    StepLayers(1);
     for (const int y : {guides.top, guides.bottom}) {
         dc.MoveTo(ruler.left, y);
         dc.LineTo(ruler.right, y);
     }
-    Steps(1);
+    StepLayers(1);
     dc.SelectBrush(shade);
     for (const int y : {guides.top, guides.bottom}) {
         const std::array<POINT, 4> triangle{
@@ -78,16 +72,16 @@ void ChartRendererGL::DrawPriceRuler() {
     const double pixelPrice = render::OnePixelPrice(ruler.top, scale.PriceAtFunction());
 
     const GL::ScissorScope scissor(priceArea, m_target.GetViewport());
-    Steps(1);
+    StepLayers(1);
     for (const render::RulerRow& row :
          render::RulerRows(ruler.top, priceArea.bottom, step, pixelPrice, scale.PriceAtFunction())) {
         const auto y = scale.RowOf(RoundToTick(row.price, step));
         if (!y) {
             continue;
         }
-        Steps(-kGridBehindSteps);
+        StepLayers(-kGridBehindSteps);
         dc.MoveTo(ruler.left + 4, *y);
         dc.LineTo(priceArea.left, *y);
-        Steps(kGridBehindSteps);
+        StepLayers(kGridBehindSteps);
     }
 }

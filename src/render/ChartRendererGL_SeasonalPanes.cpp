@@ -22,8 +22,6 @@
 #include "render/PixelGuard.h"
 #include "render/SeasonalPanes.h"
 
-using namespace render::seasonal_panes;
-
 namespace {
 
 constexpr int kSeasonalThresholds = 4;
@@ -31,6 +29,7 @@ constexpr int kSeasonalThresholds = 4;
 }  // namespace
 
 void ChartRendererGL::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT rect) {
+    using namespace render::seasonal_panes;
     if (!m_chart || m_chart->GetTimeFrameMode() < CChart::kDailyMode) {
         return;
     }
@@ -107,6 +106,7 @@ void ChartRendererGL::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT r
 }
 
 void ChartRendererGL::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::seasonal_panes;
     if (!m_chart || m_chart->GetTimeFrameMode() < CChart::kDailyMode) {
         return;
     }

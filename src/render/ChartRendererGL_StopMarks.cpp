@@ -20,8 +20,6 @@
 #include "render/OverlayScale.h"
 #include "render/StopMarks.h"
 
-using namespace render::stop_marks;
-
 namespace {
 
 constexpr double kHalfBox = render::kReferenceBarSpacing / 4;
@@ -120,6 +118,7 @@ void DrawStopMarkList(ChartRendererGL& renderer, CChart& chart, TRAPI::DrawnData
 }  // namespace
 
 void ChartRendererGL::DrawParabolicSar(int lastBar, bool stopMarkMode, int style) {
+    using namespace render::stop_marks;
     if (!m_chart) {
         return;
     }
@@ -153,6 +152,7 @@ void ChartRendererGL::DrawParabolicSar(int lastBar, bool stopMarkMode, int style
 }
 
 void ChartRendererGL::DrawRedGreenLight(int lastBar) {
+    using namespace render::stop_marks;
     if (!m_chart || lastBar < 0) {
         return;
     }

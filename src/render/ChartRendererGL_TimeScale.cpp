@@ -39,15 +39,10 @@
 
 namespace {
 
-constexpr double kLayerStep = 0.02;
 // Separators lie this many steps behind the layer, behind the price bars.
 constexpr int kSeparatorBehindSteps = 5;
 // Labels start this many pixels right of their tick.
 constexpr int kLabelGap = 2;
-
-void Steps(int n) {
-    glTranslated(0, 0, kLayerStep * n);
-}
 
 // Everything a compiled list depends on, besides the anchor it is drawn at.
 struct ListBasis {
@@ -106,7 +101,7 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
     const RECT strip = m_chart->GetRect(kRegionTimeAxis);
     const RECT priceArea = m_chart->GetRect(kRegionPriceArea);
     const RECT lower = m_chart->GetRect(kRegionTimeAxisLower);
-    Steps(1);
+    StepLayers(1);
     dc.FillRect(&strip, GL::Color::FromColorRef(prefs.COLOR_RULER_BG));
 
     const GL::ScissorScope scissor(RECT{strip.left, priceArea.top, strip.right, strip.bottom},
@@ -117,14 +112,14 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
     }
     const COLORREF shade = render::RulerShade(prefs.COLOR_RULER_BG);
     dc.SelectPen(MakeLogPen(PS_DOT, 1, shade));
-    Steps(1);
+    StepLayers(1);
     dc.MoveTo(lower.left, lower.top);
     dc.LineTo(lower.right, lower.top);
 
     const int width = priceArea.right - priceArea.left;
     const int xm =
         strip.left + width - static_cast<int>(std::trunc(width * prefs.FLT_CHART_MARGINS[2] / 100.0));
-    Steps(1);
+    StepLayers(1);
     dc.MoveTo(xm, strip.top);
     dc.LineTo(xm, strip.bottom);
     dc.SelectPen(MakeLogPen(PS_SOLID, 1, shade));
@@ -162,7 +157,7 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
         priceArea.right + static_cast<double>(m_chart->GetScrollX()) - (count - 1.0 - lastBar) * spacing;
     const GL::MatrixScope matrix;
     glTranslated(x0, 0, 0);
-    Steps(1);
+    StepLayers(1);
 
     ChartLayerCaches& caches = m_chart->GetLayerCaches();
     std::shared_ptr<GL::DisplayList> list = caches.GetGLList_VertRuling();
@@ -201,11 +196,11 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
                 const double xs = -(lastBar - mark.bar) * spacing - spacing / 2;
                 const int labelX = static_cast<int>(std::trunc(xs)) + kLabelGap;
                 if (mark.start) {
-                    Steps(-kSeparatorBehindSteps);
+                    StepLayers(-kSeparatorBehindSteps);
                     dc.SelectPen(gridPen);
                     dc.MoveTo(xs, priceArea.top);
                     dc.LineTo(xs, priceArea.bottom);
-                    Steps(kSeparatorBehindSteps);
+                    StepLayers(kSeparatorBehindSteps);
                     dc.SelectPen(tickPen);
                     dc.MoveTo(xs, strip.top);
                     dc.LineTo(xs, mid);

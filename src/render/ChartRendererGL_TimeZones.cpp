@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr double kLayerStep = 0.02;
 // Across the price area the shades lie this many steps behind the time
 // zones' slot: in front of the price area's background, behind the drawing
 // tools' backgrounds and the price bars.

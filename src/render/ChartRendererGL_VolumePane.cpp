@@ -24,9 +24,8 @@
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
-using namespace render::volume_pane;
-
 void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::volume_pane;
     if (!m_chart) {
         return;
     }
@@ -115,6 +114,7 @@ void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) 
 }
 
 void ChartRendererGL::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator, RECT rect) {
+    using namespace render::volume_pane;
     if (!m_chart || m_chart->GetTimeFrameMode() != CChart::kDailyMode) {
         return;
     }

@@ -18,8 +18,6 @@
 #include "render/PaneIndicatorData.h"
 #include "render/ZeroCentredPanes.h"
 
-using namespace render::zero_centred_panes;
-
 namespace {
 
 using Look = render::ZeroCentredLook;
@@ -57,6 +55,7 @@ void ChartRendererGL::DrawPRCB(int lastBar, PaneIndicator& indicator, RECT rect)
 }
 
 void ChartRendererGL::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator, const RECT& rect, int type) {
+    using namespace render::zero_centred_panes;
     const std::optional<Look> found = render::ZeroCentredLookOf(type);
     if (!m_chart || !found || lastBar < 0) {
         return;

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int kStopLabelMargin = 4;
-constexpr int kStopLineEndMargin = 3;
-
 render::SettingsFingerprint ZigZagSettings(const render::ZigZagLook& look, const render::ZigZagInput& input) {
     render::SettingsFingerprint settings;
     settings.Add(look.line);
@@ -161,7 +158,7 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
             const int w = static_cast<int>(dc.GetTextExtent(text).cx);
             const int h = static_cast<int>(dc.GetTextExtent("Mg").cy);
             const int right = scale.priceArea.right;
-            const int labelLeft = right - w - kStopLabelMargin;
+            const int labelLeft = right - w - render::kZigZagStopLabelMargin;
             dc.SelectPen(render::OverlayGLPen(look.line));
             dc.MoveTo(*x, *y);
             if (*x < labelLeft) {
@@ -169,7 +166,7 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
                 dc.LineTo(labelLeft - 1, *y);
                 dc.MoveTo(labelLeft + w, *y);
             }
-            dc.LineTo(right - kStopLineEndMargin, *y);
+            dc.LineTo(right - render::kZigZagStopLineEndMargin, *y);
         }
     }
     dc.SetTextAttrB(previousMode);

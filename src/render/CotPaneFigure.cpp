@@ -16,6 +16,7 @@
 #include "render/PaneIndicatorData.h"
 #include "render/PixelGuard.h"
 #include "render/SeasonalWalk.h"
+#include "render/TimeFrameModes.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
@@ -26,7 +27,6 @@ constexpr int kOpenInterestPen = 3;
 constexpr int kBlockParam = 1;
 constexpr int kShadePercentParam = 2;
 constexpr int kShadingParam = 0;
-constexpr int kWeeklyMode = 6;
 
 // The symbol's reports, copied under its data set's lock; none when the
 // symbol has no data set (drawing never makes one).

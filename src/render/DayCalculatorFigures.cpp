@@ -6,13 +6,11 @@
 
 #include "chart/tools/DrawingTool.h"
 #include "platform/StrFormat.h"
+#include "render/TimeFrameModes.h"
 
 namespace render {
 namespace {
 
-constexpr int kWeeklyMode = 6;
-constexpr int kMonthlyMode = 7;
-constexpr int kDailyMode = 5;
 // Half a second, so that a span a hair short of a whole minute counts it.
 constexpr double kHalfSecond = 1.0 / 172800.0;
 

@@ -14,7 +14,6 @@ namespace render {
 namespace {
 
 constexpr int kLabelReach = 15;
-constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr UINT kLeft = DT_VCENTER | DT_SINGLELINE;
 
 }  // namespace
@@ -50,8 +49,8 @@ std::optional<ToolFigure> TrendFanFigure(const DrawingTool& tool, std::span<cons
             const POINT centre = TrendFanLabelCentre(origin, points[j]);
             const int left = centre.x - size.cx / 2;
             const int top = centre.y - size.cy / 2;
-            figure.AddLabel(std::move(text), RECT{left, top, left + size.cx, top + size.cy}, kCentred,
-                            settings.textColor);
+            figure.AddLabel(std::move(text), RECT{left, top, left + size.cx, top + size.cy},
+                            kCentredLabelFormat, settings.textColor);
         }
         figure.AddLine(origin, points[j], settings.linePen);
         figure.items.back().plainPen = true;
@@ -138,7 +137,7 @@ std::optional<ToolFigure> GannFanFigure(const DrawingTool& tool, std::span<const
     const std::array<const char*, 9> texts{"1x8", "1x4", "1x3", "1x2", "1x1", "1x2", "1x3", "1x4", "1x8"};
     for (std::size_t k = 0; k < 9; ++k) {
         if (shown[k]) {
-            figure.AddLabel(texts[k], r[k], k < 4 ? kCentred : kLeft, settings.textColor);
+            figure.AddLabel(texts[k], r[k], k < 4 ? kCentredLabelFormat : kLeft, settings.textColor);
         }
     }
     return figure;

@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "render/PixelGuard.h"
+#include "render/TimeFrameModes.h"
 
 namespace render {
 namespace {
-constexpr int kDailyMode = 5;
 constexpr int kDailyMinutes = 1440;
 }  // namespace
 

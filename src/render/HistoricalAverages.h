@@ -13,11 +13,11 @@
 #include "platform/WinTypes.h"
 #include "render/MovingAverageLines.h"
 #include "render/OverlayScale.h"
+#include "render/SeasonalType.h"
 
 namespace render {
 
 inline constexpr int kHistoricalAveragesOverlay = 40;
-inline constexpr int kSeasonalType = 26;
 
 struct HistoricalAverageLine {
     int shownParam;

@@ -12,6 +12,7 @@
 
 #include "platform/WinTypes.h"
 #include "render/OverlayScale.h"
+#include "render/ScreenSegment.h"
 
 namespace render {
 
@@ -60,10 +61,6 @@ std::vector<std::vector<POINT>> MovingAverageLineRuns(const OverlayScale& scale,
 // The MA_MAX segments in screen pixels, bar i - 1 to bar i for i from
 // lastBar down to 1, stopping after the slot whose end is at or left of the
 // price area's left edge.
-struct ScreenSegment {
-    POINT from;
-    POINT to;
-};
 std::vector<ScreenSegment> MAMaxSegments(const OverlayScale& scale, int lastBar, const BarValue& value);
 
 // A segment of a line in list units (OverlayListTransform).

@@ -25,11 +25,6 @@
 #include "render/ZeroCentredScale.h"
 
 namespace render {
-namespace {
-
-constexpr double kLayerStep = 0.02;
-
-}  // namespace
 
 PaneListAxis MakePaneListAxis(const PaneBarAxis& axis) {
     return PaneListAxis{axis.plotRight, axis.scrollX, axis.spacing, axis.barCount};

@@ -6,13 +6,13 @@
 #include "platform/ShellColors.h"
 #include "platform/StrFormat.h"
 #include "render/PaneScale.h"
+#include "render/SeasonalType.h"
+#include "render/TimeFrameModes.h"
 
 namespace render {
 
 namespace {
 
-constexpr int kDailyMode = 5;
-constexpr int kSeasonalType = 26;
 constexpr int kProbabilityYearsParam = 3;
 constexpr int kProbabilityPenParam = 3;
 

@@ -26,6 +26,10 @@ std::vector<ShownPivotLevel> ShownPivotLevelsInLegendOrder(const OverlayIndicato
 
 PivotFlags PivotFlagsOf(const CChart& chart);
 
+// The projected levels run this many bars right of the last drawn bar's
+// slot, in both views.
+inline constexpr int kPivotProjectionBars = 5;
+
 // A level's value of a set at a bar, as the indicator gives it.
 inline BarValue PivotLevelValue(const OverlayIndicator& pivots, PivotSet set, const PivotLevel& level) {
     const int series = PivotSeries(set, level);

@@ -2,16 +2,9 @@
 
 #include <cmath>
 
+#include "render/TimeFrameModes.h"
+
 namespace render {
-
-namespace {
-
-constexpr int kLastIntradayMode = 4;
-constexpr int kDailyMode = 5;
-constexpr int kWeeklyMode = 6;
-constexpr int kMonthlyMode = 7;
-
-}  // namespace
 
 BarSlot BarSlotEndingAt(int right, int spacing) {
     return {right - spacing + 1, right - spacing / 2, right};

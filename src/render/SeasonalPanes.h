@@ -12,6 +12,7 @@
 
 #include "platform/WinTypes.h"
 #include "render/PaneScale.h"
+#include "render/SeasonalType.h"
 #include "render/SeasonalWalk.h"
 #include "render/ZeroCentredPanes.h"
 
@@ -25,7 +26,6 @@ namespace render {
 
 class PaneIndicatorData;
 
-inline constexpr int kSeasonalType = 26;
 inline constexpr int kProbabilityType = 27;
 inline constexpr int kSeasonalCurve1Series = 26;
 inline constexpr int kSeasonalCurve2Series = 62;

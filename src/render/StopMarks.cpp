@@ -9,7 +9,7 @@
 namespace render {
 namespace {
 
-constexpr int kDefaultDecimals = 2;
+constexpr int kStopMarkFallbackDecimals = 2;
 
 // The value as drawn when it is one: above 0, finite, as PlotValue makes it.
 std::optional<double> MarkValue(double value, bool logScale) {
@@ -71,7 +71,7 @@ double StopMarkValue(double value, int decimals) {
     if (!(value > kEmptyIndicatorValue)) {
         return value;
     }
-    return TruncateToDecimals(value, decimals < 0 ? kDefaultDecimals : decimals);
+    return TruncateToDecimals(value, decimals < 0 ? kStopMarkFallbackDecimals : decimals);
 }
 
 std::vector<ScreenMark> StopMarksOnScreen(const OverlayScale& scale, int lastBar, const StopMarkSource& source) {

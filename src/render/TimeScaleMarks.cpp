@@ -12,14 +12,12 @@
 #include <utility>
 
 #include "platform/StrFormat.h"
+#include "render/TimeFrameModes.h"
 
 namespace render {
 
 namespace {
 
-constexpr int kLastIntradayMode = 4;
-constexpr int kWeeklyMode = 6;
-constexpr int kMonthlyMode = 7;
 constexpr int kEndOfMonth = 32;
 constexpr int kEndOfYear = 13;
 

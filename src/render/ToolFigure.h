@@ -69,6 +69,9 @@ struct FigureItem {
     std::shared_ptr<const plat::GdiBitmap> picture;
 };
 
+// The DrawText format of a label centred in its rectangle on one line.
+inline constexpr UINT kCentredLabelFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+
 struct ToolFigure {
     // What the hit tests read: the handles and derived points of the kind.
     std::vector<POINT> screenPoints;

@@ -14,6 +14,7 @@
 #include "chart/tools/ToolChart.h"
 #include "platform/GdiObjects.h"
 #include "platform/WinTypes.h"
+#include "render/ScreenSegment.h"
 
 class CChart;
 class DrawingTool;
@@ -67,11 +68,6 @@ struct PlacedTool {
 // The tool's place and its anchors as AnchorsToScreen gives them on the
 // chart; none when the tool has nowhere to be drawn.
 std::optional<PlacedTool> PlaceToolOnChart(const DrawingTool& tool, CChart& chart, bool moveInBar);
-
-struct ScreenSegment {
-    POINT from;
-    POINT to;
-};
 
 // The lines of a line tool beside its polyline through the anchors.
 struct LineToolShape {

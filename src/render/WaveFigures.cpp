@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMarkRadius = 7;
 constexpr int kLabelGap = 9;
-constexpr UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
 // Every point cached, with a handle while the tool is selected.
 ToolFigure ChainFigure(const DrawingTool& tool, std::span<const POINT> points) {
@@ -125,7 +124,7 @@ void AddPointLabel(ToolFigure& figure, POINT p, std::string text, int side, cons
         box.top = p.y + kLabelGap;
         box.bottom = box.top + size.cy;
     }
-    figure.AddLabel(std::move(text), box, kCentred, color);
+    figure.AddLabel(std::move(text), box, kCentredLabelFormat, color);
 }
 
 bool WaveLinesShown(const DrawingTool& tool) {

@@ -31,6 +31,11 @@ struct ZigZagLook {
 
 ZigZagLook ZigZagLookOf(const OverlayIndicator& zigZag);
 
+// The stop price's label ends this far left of the price area's right edge
+// and its line this far, in both views.
+inline constexpr int kZigZagStopLabelMargin = 4;
+inline constexpr int kZigZagStopLineEndMargin = 3;
+
 // The input for the last drawn bar; the extremes read through the series'
 // bar cursor in the chart's shown row.
 ZigZagInput ZigZagInputOf(CChart& chart, TRAPI::DrawnData& series, const OverlayIndicator& zigZag, int lastBar,

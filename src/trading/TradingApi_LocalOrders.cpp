@@ -20,8 +20,8 @@ namespace TRAPI {
 
 namespace {
 
-// The series change-flag consumers of the order logic.
-constexpr int kTrailingConsumer = 1;
+// The series change-flag consumer of the held-order triggers; the trailing
+// step's is kTrailingConsumer.
 constexpr int kLocalOrdersConsumer = 2;
 
 struct LegChangeBits {

@@ -13,8 +13,6 @@ namespace TRAPI {
 
 namespace {
 
-constexpr int kTrailingConsumer = 1;
-
 // The break-even price of the order; 0 or less when there is none. A stop
 // order or an OCO pair protects a position, whose average price it must not
 // pass; any other order its own entry.

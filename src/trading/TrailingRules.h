@@ -4,6 +4,10 @@ namespace TRAPI {
 
 class Order;
 
+// The change-flag consumer of a bar series that the trailing step reads and
+// clears, whichever back-end runs it.
+inline constexpr int kTrailingConsumer = 1;
+
 // Which order trails, by which leg, and whether its kind waits for a bar.
 namespace trailing {
 

@@ -119,7 +119,7 @@ public:
         return m_titles[static_cast<std::size_t>(column)];
     }
 
-    void RowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); }
+    void RowChanged(int row) { Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1)); }
 
     std::string Text(int row, int column) const {
         if (!m_chart || !m_source || row < 0 || row >= m_rows) {

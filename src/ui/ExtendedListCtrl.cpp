@@ -139,7 +139,7 @@ public:
             cells.resize(static_cast<std::size_t>(column) + 1);
         }
         cells[static_cast<std::size_t>(column)] = std::string(text);
-        emit dataChanged(index(row, 0), index(row, columnCount({}) - 1));
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount({}) - 1));
         return true;
     }
     void Clear() {

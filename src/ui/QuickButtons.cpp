@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kCaption[] = "OCO Settings";
+constexpr char kOcoSettingsCaption[] = "OCO Settings";
 
 int ReadSlotCount(const OcoPresetKeys& keys) {
     return std::clamp(keys.CountSetting().Read(), 0, QuickButtons::kMaxSlots);
@@ -32,7 +32,7 @@ std::unique_ptr<QMenu> LoadSubMenu(int menuId, int position, QMenu*& subMenu) {
 std::optional<OcoPresetHost::Result> RunSetup(OcoPresetHost& host, int family, int index,
                                               OcoPresetFields fields) {
     while (std::optional<OcoPresetHost::Result> result = host.RunOcoSetup(family, index, fields)) {
-        if (CheckPresetName(result->preset.name, kCaption)) {
+        if (CheckPresetName(result->preset.name, kOcoSettingsCaption)) {
             return result;
         }
         const OcoPreset& given = result->preset;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr char kNewStrategyName[] = "New Strategy Name";
-constexpr char kCaption[] = "Save New Strategy";
+constexpr char kNewStrategyCaption[] = "Save New Strategy";
 
 // No strategies, no default slot, a free slot.
 const foundation::Setting<std::int32_t> kCount{"AP_STRATEGY_COUNT", 0};
@@ -65,7 +65,7 @@ void StrategyCombo::OnRButtonDown(QPoint point) {
 
 bool StrategyCombo::RunDialog(StrategyHost::Choice& choice) {
     while (m_host->RunStrategyDialog(choice)) {
-        if (CheckPresetName(choice.name, kCaption)) {
+        if (CheckPresetName(choice.name, kNewStrategyCaption)) {
             return true;
         }
     }

@@ -15,19 +15,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testing/stockbroker/StandInTexts.h"
+
 namespace testing_support {
 
 namespace http = boost::beast::http;
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -40,6 +34,52 @@ int HexValue(char c) {
         return c - 'a' + 10;
     }
     return -1;
+}
+
+std::string Flag(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string Compress(std::string_view bytes, int windowBits) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("zlib cannot compress");
+    }
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        throw std::runtime_error("zlib cannot compress");
+    }
+    return out;
+}
+
+constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+
+StandInResponse XmlReply(std::string body) {
+    return {200, {{"Content-Type", "text/xml"}}, kXmlHead + std::move(body)};
+}
+
+}  // namespace
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
 }
 
 std::string Decode(std::string_view text) {
@@ -70,40 +110,9 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     }
 }
 
-std::string Flag(bool value) {
-    return value ? "true" : "false";
-}
-
 std::string Element(std::string_view name, std::string_view value) {
     return "<" + std::string(name) + ">" + StockBrokerStandIn::XmlEscape(value) + "</" + std::string(name) + ">";
 }
-
-std::string Compress(std::string_view bytes, int windowBits) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("zlib cannot compress");
-    }
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) {
-        throw std::runtime_error("zlib cannot compress");
-    }
-    return out;
-}
-
-constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
-
-StandInResponse XmlReply(std::string body) {
-    return {200, {{"Content-Type", "text/xml"}}, kXmlHead + std::move(body)};
-}
-
-}  // namespace
 
 // A subscribing GET held open: the test writes into it from its own thread
 // while the connection's thread waits for the client to go.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "marketdata/PriceWalk.h"
+#include "testing/stockbroker/StandInTexts.h"
 #include "testing/stockbroker/StockBrokerPayloads.h"
 #include "testing/stockbroker/StockBrokerStandIn.h"
 
@@ -141,18 +142,13 @@ std::vector<Bar> Merged(const std::vector<Bar>& bars, Key key) {
     return out;
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), ::toupper);
-    return text;
-}
-
 std::string Price(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
     return text;
 }
 
-StandInResponse Xml(std::string body) {
+StandInResponse DeclaredXml(std::string body) {
     return {
         200, {{"Content-Type", "text/xml"}}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + std::move(body)};
 }
@@ -303,15 +299,15 @@ StandInResponse Quotes(StockBrokerStandIn& standIn, const StockBrokerCall& call)
                        : "<quote><error>Invalid symbol</error><symbol>" +
                              StockBrokerStandIn::XmlEscape(Upper(symbolText)) + "</symbol></quote>";
     }
-    return Xml("<drvk><result>OK</result><quote-list>" + list + "</quote-list></drvk>");
+    return DeclaredXml("<drvk><result>OK</result><quote-list>" + list + "</quote-list></drvk>");
 }
 
 StandInResponse OptionChain(StockBrokerStandIn& standIn, const StockBrokerCall& call) {
     const std::string symbolText = call.Value("symbol");
     const auto symbol = FindSymbol(standIn, symbolText);
     if (!symbol) {
-        return Xml("<drvk><result>FAIL</result><error>Invalid symbol " +
-                   StockBrokerStandIn::XmlEscape(symbolText) + "</error></drvk>");
+        return DeclaredXml("<drvk><result>FAIL</result><error>Invalid symbol " +
+                           StockBrokerStandIn::XmlEscape(symbolText) + "</error></drvk>");
     }
     const double center = std::round(symbol->last / 5.0) * 5.0;
     std::string dates;
@@ -339,8 +335,8 @@ StandInResponse OptionChain(StockBrokerStandIn& standIn, const StockBrokerCall& 
         }
         dates += "</option-date>";
     }
-    return Xml("<drvk><result>OK</result><option-chain-results><symbol>" + symbol->symbol + "</symbol>" +
-               dates + "</option-chain-results></drvk>");
+    return DeclaredXml("<drvk><result>OK</result><option-chain-results><symbol>" + symbol->symbol +
+                       "</symbol>" + dates + "</option-chain-results></drvk>");
 }
 
 // ---- live prices ----

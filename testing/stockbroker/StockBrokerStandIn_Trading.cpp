@@ -6,57 +6,13 @@
 #include <ctime>
 #include <set>
 
+#include "testing/stockbroker/StandInTexts.h"
 #include "testing/stockbroker/StockBrokerStandIn.h"
 
 namespace testing_support {
 namespace {
 
 // ---- texts ----
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
-
-std::string Decode(std::string_view text) {
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            decoded += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
-
-std::vector<std::string> Split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        parts.emplace_back(
-            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) {
-            return parts;
-        }
-        start = at + 1;
-    }
-}
 
 // Every value of a key in a form body or query, in order (keys lower-cased).
 std::vector<std::string> Values(std::string_view form, const std::string& key) {
@@ -105,17 +61,12 @@ std::string Number(double value) {
     return number;
 }
 
-std::string Element(std::string_view name, std::string_view value) {
-    return "<" + std::string(name) + ">" + StockBrokerStandIn::XmlEscape(value) + "</" + std::string(name) +
-           ">";
-}
-
-StandInResponse Xml(std::string body) {
+StandInResponse DrvkXml(std::string body) {
     return {200, {{"Content-Type", "text/xml"}}, "<drvk>" + body + "</drvk>"};
 }
 
 StandInResponse Failure(std::string_view error) {
-    return Xml("<result>FAIL</result>" + Element("error", error));
+    return DrvkXml("<result>FAIL</result>" + Element("error", error));
 }
 
 std::string Now() {
@@ -451,7 +402,7 @@ StandInResponse StockBrokerStandIn::PlaceOrders(const StockBrokerCall& call, con
         }
         wrappers += OrderWrapper(clientId, placed, error);
     }
-    return Xml("<result>OK</result>" + wrappers);
+    return DrvkXml("<result>OK</result>" + wrappers);
 }
 
 StandInResponse StockBrokerStandIn::CancelOrders(const StockBrokerCall& call) {
@@ -486,8 +437,8 @@ StandInResponse StockBrokerStandIn::CancelOrders(const StockBrokerCall& call) {
         messages += "<order>" + Element("order-id", id) + Element("error", error) +
                     Element("message", message) + "</order>";
     }
-    return Xml("<result>OK</result><cancel-order-messages>" + Element("account-id", replyAccount) + messages +
-               "</cancel-order-messages>");
+    return DrvkXml("<result>OK</result><cancel-order-messages>" + Element("account-id", replyAccount) +
+                   messages + "</cancel-order-messages>");
 }
 
 StandInResponse StockBrokerStandIn::EditOrder(const StockBrokerCall& call) {
@@ -529,8 +480,8 @@ StandInResponse StockBrokerStandIn::EditOrder(const StockBrokerCall& call) {
         }
     }
     // The broker echoes the order string it was given.
-    return Xml("<result>OK</result>" + Element("orderstring", orderString) +
-               OrderWrapper(clientId, placed, error));
+    return DrvkXml("<result>OK</result>" + Element("orderstring", orderString) +
+                   OrderWrapper(clientId, placed, error));
 }
 
 StandInResponse StockBrokerStandIn::OrderStatus(const StockBrokerCall& call) {
@@ -575,8 +526,8 @@ StandInResponse StockBrokerStandIn::OrderStatus(const StockBrokerCall& call) {
             statuses += OrderStatusElement(m_state, *order, listed);
         }
     }
-    return Xml("<result>OK</result><orderstatus-list>" + Element("error", "") +
-               Element("account-id", accountId) + statuses + "</orderstatus-list>");
+    return DrvkXml("<result>OK</result><orderstatus-list>" + Element("error", "") +
+                   Element("account-id", accountId) + statuses + "</orderstatus-list>");
 }
 
 StandInResponse StockBrokerStandIn::LastOrderStatus(const StockBrokerCall& call) {
@@ -594,8 +545,8 @@ StandInResponse StockBrokerStandIn::LastOrderStatus(const StockBrokerCall& call)
             last = std::max(last, Get(order.fields, key));
         }
     }
-    return Xml("<result>OK</result>" + Element("account-id", accountId) +
-               Element("last", last.empty() ? "2000-01-01 00:00:00" : last));
+    return DrvkXml("<result>OK</result>" + Element("account-id", accountId) +
+                   Element("last", last.empty() ? "2000-01-01 00:00:00" : last));
 }
 
 StandInResponse StockBrokerStandIn::BalancesAndPositions(const StockBrokerCall& call) {
@@ -625,8 +576,8 @@ StandInResponse StockBrokerStandIn::BalancesAndPositions(const StockBrokerCall& 
             positions += PositionElement(m_state, position);
         }
     }
-    return Xml("<result>OK</result><balance>" + balance + "</balance><positions><stocks>" + positions +
-               "</stocks></positions>");
+    return DrvkXml("<result>OK</result><balance>" + balance + "</balance><positions><stocks>" + positions +
+                   "</stocks></positions>");
 }
 
 StandInResponse StockBrokerStandIn::OldCancelPage(const StandInRequest& request) {

@@ -5,6 +5,8 @@
 #include <QTreeWidget>
 #include <cstdint>
 
+#include "foundation/BrokerAndMarketCodes.h"
+#include "app/dialogs/QtText.h"
 #include "foundation/Folders.h"
 #include "foundation/Formatting.h"
 #include "foundation/Setting.h"
@@ -18,12 +20,10 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr int kForexMarket = 1;
-constexpr int kFuturesMarket = 3;
 constexpr int kSliderLow = 3000;
 constexpr int kSliderHigh = 250000;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kCacheManageItems[] = {
     {IDC_CACHE_LIST, Control::ListView, "", {7, 7, 240, 130}, Style::Group},
     {IDC_CACHE_DELETE, Control::PushButton, "Delete\nSelected", {254, 7, 59, 22}, Style::Group},
     {IDOK, Control::DefPushButton, "OK", {254, 105, 59, 14}, Style::Group},
@@ -43,7 +43,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDC_CACHE_HISTORY_SIZE, Control::Slider, "", {273, 158, 20, 48}, Style::Vertical | Style::Group},
     {IDC_CACHE_LESS, Control::Static, "Less Intraday Historical Data", {250, 207, 66, 16}, Style::Center},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_CACHE_MANAGE, "Manage Cache", {320, 230}, {}, 0, kItems};
+constexpr plat::DialogTemplate kCacheManageTemplate{IDD_CACHE_MANAGE, "Manage Cache", {320, 230}, {}, 0,
+                                                    kCacheManageItems};
 
 constexpr int kForexOnly[] = {IDC_CACHE_HISTORY_SIZE, IDC_CACHE_MORE, IDC_CACHE_LESS, IDC_CACHE_NOTE,
                               IDC_CACHE_NOTE_2};
@@ -51,13 +52,9 @@ constexpr int kForexOnly[] = {IDC_CACHE_HISTORY_SIZE, IDC_CACHE_MORE, IDC_CACHE_
 const foundation::Setting<std::int32_t> kHistoryRequestSetting{"VAL_DATA_REQUEST_NUM",
                                                                DLG_CacheManage::kDefaultHistoryRequestSize};
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 }  // namespace
 
-DLG_CacheManage::DLG_CacheManage(QWidget* parent) : Dialog(kTemplate, parent) {
+DLG_CacheManage::DLG_CacheManage(QWidget* parent) : Dialog(kCacheManageTemplate, parent) {
     AddMessageMap<DLG_CacheManage>({
         {IDC_CACHE_DELETE, BN_CLICKED, &DLG_CacheManage::OnDeleteSelected},
         {IDC_CACHE_HISTORY_SIZE, plat::Notify::VScroll, &DLG_CacheManage::OnHistorySlider},
@@ -79,7 +76,7 @@ bool DLG_CacheManage::OnInitDialog() {
     const int market = api ? api->GetMarket() : 0;
     const std::filesystem::path folder =
         GetDataFolder(false) / ((api ? api->GetSettingsPrefix() : "") + "Cache");
-    if (market == kFuturesMarket && api) {
+    if (market == foundation::kMarketFutures && api) {
         m_cache = std::make_unique<CacheFolder>(
             folder, [api](int id) { return api->GetContractName(id); },
             [api](const std::string& name) { return api->GetContractId(name); });
@@ -87,7 +84,7 @@ bool DLG_CacheManage::OnInitDialog() {
         m_cache = std::make_unique<CacheFolder>(folder);
     }
 
-    if (market == kForexMarket) {
+    if (market == foundation::kMarketForex) {
         m_historyRequestSize = kHistoryRequestSetting.Read();
         auto& slider = Item<plat::SliderControl>(IDC_CACHE_HISTORY_SIZE);
         slider.setRange(kSliderLow, kSliderHigh);
@@ -125,10 +122,10 @@ void DLG_CacheManage::RefreshList() {
         std::string symbol = key;
         EscapeFileNameChars(symbol, false);
         auto* row = new QTreeWidgetItem(&list);
-        row->setText(0, Text(symbol));
-        row->setData(0, Qt::UserRole, Text(key));
-        row->setText(1, Text(entry.latest.Format("%a, %b %d, %Y")));
-        row->setText(2, Text(FormatByteSize(static_cast<double>(entry.size))));
+        row->setText(0, QtText(symbol));
+        row->setData(0, Qt::UserRole, QtText(key));
+        row->setText(1, QtText(entry.latest.Format("%a, %b %d, %Y")));
+        row->setText(2, QtText(FormatByteSize(static_cast<double>(entry.size))));
     }
     SetDlgItemText(IDC_CACHE_TOTAL,
                    "Total cache size: " + FormatByteSize(static_cast<double>(m_cache->TotalSize())));

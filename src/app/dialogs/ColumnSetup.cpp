@@ -7,11 +7,12 @@ namespace {
 
 using plat::Control;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kColumnSetupItems[] = {
     {IDC_AP_COLUMNS, plat::CustomControl(kCheckListControl), "", {7, 7, 271, 185}, plat::Style::SingleSel},
     {IDOK, Control::DefPushButton, "OK", {228, 201, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_AP_COLUMN_SORT, "Column Setup", {285, 222}, {}, 0, kItems};
+constexpr plat::DialogTemplate kColumnSetupTemplate{IDD_AP_COLUMN_SORT, "Column Setup", {285, 222}, {}, 0,
+                                                    kColumnSetupItems};
 
 constexpr int kTitleWidth = 120;
 
@@ -47,7 +48,7 @@ StatsColumns ReadStatsColumns() {
     return kStatsColumnsSetting.Read();
 }
 
-DLG_AP_ColumnSort::DLG_AP_ColumnSort(QWidget* parent) : Dialog(kTemplate, parent) {
+DLG_AP_ColumnSort::DLG_AP_ColumnSort(QWidget* parent) : Dialog(kColumnSetupTemplate, parent) {
     RegisterCheckListControl();
 }
 

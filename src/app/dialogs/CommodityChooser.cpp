@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "platform/Services.h"
@@ -24,11 +25,10 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr int kForexMarket = 1;
 constexpr int kBoxColumn = 2;
 constexpr int kBoxSize = 13;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kCommodityChooserItems[] = {
     {IDC_CHOOSER_LIST, Control::ListView, "", {7, 7, 250, 182}, Style::Sorted | Style::Group},
     {IDC_CHOOSER_ALL_LABEL, Control::Static, "Add/Remove All", {153, 194, 52, 8}, Style::NoWrap},
     {IDC_CHOOSER_ADD_ALL, Control::PushButton, "+", {229, 191, 18, 14}, Style::Group},
@@ -42,7 +42,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {153, 212, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {207, 212, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_COMMODITY_CHOOSER, "Symbol Chooser", {264, 233}, {}, 0, kItems};
+constexpr plat::DialogTemplate kCommodityChooserTemplate{
+    IDD_COMMODITY_CHOOSER, "Symbol Chooser", {264, 233}, {}, 0, kCommodityChooserItems};
 
 constexpr char kRemoveCaption[] = "Cannot Remove Symbol";
 
@@ -126,7 +127,7 @@ private:
 
 }  // namespace
 
-DLG_CommodityChooser::DLG_CommodityChooser(QWidget* parent) : Dialog(kTemplate, parent) {
+DLG_CommodityChooser::DLG_CommodityChooser(QWidget* parent) : Dialog(kCommodityChooserTemplate, parent) {
     AddMessageMap<DLG_CommodityChooser>({
         {IDC_CHOOSER_LIST, NM_CLICK, &DLG_CommodityChooser::OnListClick},
         {IDC_CHOOSER_ADD_ALL, BN_CLICKED, &DLG_CommodityChooser::OnAddAll},
@@ -149,7 +150,7 @@ bool DLG_CommodityChooser::OnInitDialog() {
     if (!api) {
         return true;
     }
-    m_forex = api->GetMarket() == kForexMarket;
+    m_forex = api->GetMarket() == foundation::kMarketForex;
     list.setColumnCount(3);
     list.setHeaderLabels({QStringLiteral("Symbol Name"), QStringLiteral("Symbol"),
                           m_forex ? QStringLiteral("Forex") : QStringLiteral("Futures")});

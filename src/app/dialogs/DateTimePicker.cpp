@@ -11,7 +11,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kDateTimeItems[] = {
     {-1, Control::GroupBox, "Date", {7, 7, 130, 116}},
     {IDC_DATE_CALENDAR, Control::MonthCalendar, "", {13, 18, 119, 97}, Style::Group},
     {-1, Control::GroupBox, "Time", {142, 7, 127, 116}},
@@ -24,12 +24,12 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {147, 129, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {219, 129, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{
-    IDD_DATE_TIME_PICKER, "Set Date and Time", {276, 150}, {"Microsoft Sans Serif", 8}, 0, kItems};
+constexpr plat::DialogTemplate kDateTimeTemplate{
+    IDD_DATE_TIME_PICKER, "Set Date and Time", {276, 150}, {"Microsoft Sans Serif", 8}, 0, kDateTimeItems};
 
 }  // namespace
 
-DLG_DateTimePicker::DLG_DateTimePicker(QWidget* parent) : Dialog(kTemplate, parent) {
+DLG_DateTimePicker::DLG_DateTimePicker(QWidget* parent) : Dialog(kDateTimeTemplate, parent) {
     RegisterClockControl();
     AddMessageMap<DLG_DateTimePicker>({
         {ClockCtrl::kNotifyMessage, &DLG_DateTimePicker::OnClockNotify},

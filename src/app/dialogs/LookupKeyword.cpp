@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/dialogs/LookupReply.h"
+#include "app/dialogs/QtText.h"
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "foundation/RegisteredMessages.h"
@@ -20,7 +21,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kLookupKeywordItems[] = {
     {-1, Control::GroupBox, "Step 1: What do you want to search for?", {7, 7, 354, 29}},
     {IDC_LOOKUP_TEXT, Control::Edit, "", {14, 18, 287, 14}, Style::Group},
     {IDC_LOOKUP_SEARCH, Control::PushButton, "Search", {304, 18, 50, 14}, Style::Group},
@@ -30,17 +31,14 @@ constexpr plat::DialogItem kItems[] = {
     {IDC_LOOKUP_OK, Control::PushButton, "OK", {257, 198, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {311, 198, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_LOOKUP_KEYWORD, "Symbol Lookup", {368, 219}, {}, 0, kItems};
+constexpr plat::DialogTemplate kLookupKeywordTemplate{IDD_LOOKUP_KEYWORD, "Symbol Lookup", {368, 219}, {}, 0,
+                                                      kLookupKeywordItems};
 
 constexpr std::size_t kLongestSearch = 13;  // what the request's text field holds
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 }  // namespace
 
-DLG_Lookup_Keyword::DLG_Lookup_Keyword(QWidget* parent) : Dialog(kTemplate, parent) {
+DLG_Lookup_Keyword::DLG_Lookup_Keyword(QWidget* parent) : Dialog(kLookupKeywordTemplate, parent) {
     AddMessageMap<DLG_Lookup_Keyword>({
         {IDC_LOOKUP_SEARCH, BN_CLICKED, &DLG_Lookup_Keyword::OnSearch},
         {IDC_LOOKUP_OK, BN_CLICKED, &DLG_Lookup_Keyword::OnChoose},
@@ -156,10 +154,10 @@ void DLG_Lookup_Keyword::FillResultList() {
     list.clear();
     for (const auto& [symbol, name] : m_names) {
         auto* row = new QTreeWidgetItem(&list);
-        row->setText(0, Text(symbol));
-        row->setText(1, Text(name));
+        row->setText(0, QtText(symbol));
+        row->setText(1, QtText(name));
         if (const auto exchange = m_exchanges.find(symbol); exchange != m_exchanges.end()) {
-            row->setText(2, Text(exchange->second));
+            row->setText(2, QtText(exchange->second));
         }
     }
 }

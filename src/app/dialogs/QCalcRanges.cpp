@@ -18,7 +18,7 @@ using plat::Style;
 
 constexpr int kRowCount = 6;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kCalcRangesItems[] = {
     {IDC_QCALC_LABEL_FIRST + 0, Control::Static, "Range 1", {7, 7, 28, 8}},
     {IDC_QCALC_EDIT_FIRST + 0, Control::Edit, "", {41, 7, 58, 12}, Style::Group},
     {IDC_QCALC_DESCRIPTION_FIRST + 0, Control::Static, "Discription 1", {105, 7, 154, 8}},
@@ -41,7 +41,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {156, 110, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {209, 110, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_QCALC_RANGES, "Range Settings", {266, 131}, {}, 0, kItems};
+constexpr plat::DialogTemplate kCalcRangesTemplate{IDD_QCALC_RANGES, "Range Settings", {266, 131}, {}, 0,
+                                                   kCalcRangesItems};
 
 constexpr QCalcRangeRow Int(std::string_view key, int value, std::string_view description) {
     return {key, false, "%d", static_cast<double>(value), description};
@@ -205,7 +206,7 @@ const QCalcRangeSet* FindQCalcRangeSet(int code) {
     return nullptr;
 }
 
-DLG_QCalc_Ranges::DLG_QCalc_Ranges(QWidget* parent) : Dialog(kTemplate, parent) {
+DLG_QCalc_Ranges::DLG_QCalc_Ranges(QWidget* parent) : Dialog(kCalcRangesTemplate, parent) {
     AddMessageMap<DLG_QCalc_Ranges>({
         {IDC_QCALC_DEFAULTS, BN_CLICKED, &DLG_QCalc_Ranges::OnDefaults},
     });

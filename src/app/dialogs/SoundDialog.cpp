@@ -22,7 +22,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kSoundEventsItems[] = {
     {IDC_SOUND_EVENTS, Control::ListView, "", {7, 7, 216, 84}, Style::SingleSel | Style::Group},
     {IDOK, Control::DefPushButton, "OK", {228, 7, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {228, 23, 50, 14}},
@@ -36,7 +36,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDC_SOUND_PLAY, Control::PushButton, "", {205, 102, 18, 13}, Style::Group},
     {IDC_SOUND_BROWSE, Control::PushButton, "Browse...", {228, 102, 50, 13}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_SOUND_EVENTS, "Sound Events", {285, 122}, {}, 0, kItems};
+constexpr plat::DialogTemplate kSoundEventsTemplate{IDD_SOUND_EVENTS, "Sound Events", {285, 122}, {}, 0,
+                                                    kSoundEventsItems};
 
 constexpr int kFileControls[] = {IDC_SOUND_FILE, IDC_SOUND_PLAY, IDC_SOUND_BROWSE};
 
@@ -51,7 +52,8 @@ bool IsWaveName(std::string name) {
 
 }  // namespace
 
-SoundDialog::SoundDialog(SoundEvents& events, QWidget* parent) : Dialog(kTemplate, parent), m_events(events) {
+SoundDialog::SoundDialog(SoundEvents& events, QWidget* parent)
+    : Dialog(kSoundEventsTemplate, parent), m_events(events) {
     AddMessageMap<SoundDialog>({
         {IDC_SOUND_EVENTS, NM_CLICK, &SoundDialog::OnEventClicked},
         {IDC_SOUND_FILE, CBN_SELCHANGE, &SoundDialog::OnFileChosen},

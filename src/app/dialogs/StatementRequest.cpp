@@ -11,7 +11,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kStatementRequestItems[] = {
     {-1, Control::Static, "From", {7, 10, 17, 8}},
     {IDC_STATEMENT_FROM, Control::DateTimePicker, "", {55, 7, 56, 15}, Style::Group},
     {IDC_STATEMENT_SINCE_OPENED, Control::AutoCheckBox, "Since Opened", {119, 9, 60, 10}, Style::Group},
@@ -29,8 +29,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {76, 95, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {129, 95, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{
-    IDD_PLYX_REQUEST_STATEMENT, "Request PLYX Statement", {186, 116}, {}, 0, kItems};
+constexpr plat::DialogTemplate kStatementRequestTemplate{
+    IDD_PLYX_REQUEST_STATEMENT, "Request PLYX Statement", {186, 116}, {}, 0, kStatementRequestItems};
 
 struct CodedEntry {
     const char* text;
@@ -80,7 +80,8 @@ plat::OleDate PickerDate(const plat::Dialog& dialog, int id) {
 
 }  // namespace
 
-DLG_PLYXRequestStatement::DLG_PLYXRequestStatement(QWidget* parent) : Dialog(kTemplate, parent) {
+DLG_PLYXRequestStatement::DLG_PLYXRequestStatement(QWidget* parent)
+    : Dialog(kStatementRequestTemplate, parent) {
     AddMessageMap<DLG_PLYXRequestStatement>({
         {IDC_STATEMENT_SINCE_OPENED, BN_CLICKED, &DLG_PLYXRequestStatement::OnSinceOpened},
         {IDC_STATEMENT_NOW, BN_CLICKED, &DLG_PLYXRequestStatement::OnNow},

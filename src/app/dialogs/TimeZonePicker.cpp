@@ -14,15 +14,15 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kTimeZoneItems[] = {
     {-1, Control::Static, "Set the time zone:", {7, 7, 60, 8}, Style::NoWrap},
     {-1, Control::Static, "Time Zone:", {7, 19, 36, 8}, Style::NoWrap},
     {IDC_TIME_ZONE, Control::ComboBox, "", {7, 29, 226, 30}, Style::Sorted | Style::Group},
     {IDOK, Control::DefPushButton, "OK", {129, 49, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {183, 49, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{
-    IDD_TIME_ZONE_PICKER, "Time Zone Settings", {240, 70}, {}, 0, kItems};
+constexpr plat::DialogTemplate kTimeZoneTemplate{IDD_TIME_ZONE_PICKER, "Time Zone Settings", {240, 70}, {}, 0,
+                                                 kTimeZoneItems};
 
 // The zone's offset outside daylight time: the larger of its winter and
 // summer biases, so zones south of the equator come out right too.
@@ -71,7 +71,7 @@ std::vector<ZoneChoice> KnownZoneChoices() {
 }
 
 TimeZonePicker::TimeZonePicker(std::vector<ZoneChoice> zones, QWidget* parent)
-    : Dialog(kTemplate, parent), m_zones(std::move(zones)) {}
+    : Dialog(kTimeZoneTemplate, parent), m_zones(std::move(zones)) {}
 
 bool TimeZonePicker::OnInitDialog() {
     Dialog::OnInitDialog();

@@ -18,7 +18,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kChoiceItems[] = {
+constexpr plat::DialogItem kForexChoiceItems[] = {
     {IDC_LOGIN_REAL, Control::AutoRadioButton, "Real", {189, 94, 40, 10}, Style::Group},
     {IDC_LOGIN_DEMO, Control::AutoRadioButton, "Demo", {234, 94, 40, 10}},
     {IDC_LOGIN_OPEN_ACCOUNT,
@@ -28,11 +28,11 @@ constexpr plat::DialogItem kChoiceItems[] = {
      Style::Group},
 };
 
-constexpr int kSaveOrder[] = {Forex_Login::kDemo, Forex_Login::kReal};
-constexpr int kChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO};
+constexpr int kForexSaveOrder[] = {Forex_Login::kDemo, Forex_Login::kReal};
+constexpr int kForexChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO};
 constexpr const char* kChoiceKinds[] = {"Real", "Demo"};
 
-const foundation::Setting<std::int32_t> kLastChoice{"FX_LAST_LOGIN_TYPE", Forex_Login::kReal};
+const foundation::Setting<std::int32_t> kForexLastChoice{"FX_LAST_LOGIN_TYPE", Forex_Login::kReal};
 
 // Where the runtime's installer registers it, and the file its check looks
 // for.
@@ -44,7 +44,7 @@ constexpr const char* kRuntimeCoreFile = "/opt/stelmar/plyxorvanta/bin/Tarnex.dl
 
 Forex_Login::Forex_Login(marketdata::DataServiceSettings settings, QWidget* owner)
     : LoginDialog(
-          LoginTemplate({IDD_FOREX_LOGIN, "Kovalis Live Forex", 356, "PLYX Login:", kChoiceItems}),
+          LoginTemplate({IDD_FOREX_LOGIN, "Kovalis Live Forex", 356, "PLYX Login:", kForexChoiceItems}),
           Traits{.edition = foundation::kEditionForex,
                  .brokerFieldsMessage = "Please enter an PLYX user name and/or password.",
                  .offlineQuestion = "Unable to connect to servers. Please check your internet connection "
@@ -53,8 +53,8 @@ Forex_Login::Forex_Login(marketdata::DataServiceSettings settings, QWidget* owne
                  .offlineCaption = "Unable to Connect",
                  .newApiEveryConnect = true,
                  .rewriteFileUnremembered = true,
-                 .saveOrder = kSaveOrder,
-                 .choiceButtons = kChoiceButtons,
+                 .saveOrder = kForexSaveOrder,
+                 .choiceButtons = kForexChoiceButtons,
                  .defaultChoice = kDemo,
                  .accountPage = kAccountOpeningPage},
           std::move(settings), owner) {}
@@ -65,7 +65,7 @@ int Forex_Login::ChoiceOf(const TRAPI::Conn& profile) const {
 }
 
 int Forex_Login::LastChoice() const {
-    return kLastChoice.Read();
+    return kForexLastChoice.Read();
 }
 
 void Forex_Login::OnStarted() {
@@ -92,7 +92,7 @@ std::shared_ptr<TRAPI::Conn> Forex_Login::PrepareChoiceProfile() {
     const std::shared_ptr<TRAPI::PLYX::Conn_PLYX> forex = TRAPI::CastToConnPLYX(profile);
     forex->SetAccountType(kChoiceKinds[choice]);
     forex->SetServerUrl(kServerUrl);
-    kLastChoice.Write(choice);
+    kForexLastChoice.Write(choice);
     return profile;
 }
 

@@ -15,7 +15,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kChoiceItems[] = {
+constexpr plat::DialogItem kFuturesChoiceItems[] = {
     {IDC_LOGIN_REAL, Control::AutoRadioButton, "Real", {189, 94, 40, 10}, Style::Group},
     {IDC_LOGIN_DEMO, Control::AutoRadioButton, "Demo", {234, 94, 40, 10}},
     {IDC_LOGIN_API, Control::AutoRadioButton, "API", {279, 94, 40, 10}, Style::Hidden},
@@ -26,18 +26,19 @@ constexpr plat::DialogItem kChoiceItems[] = {
      Style::Group},
 };
 
-constexpr int kSaveOrder[] = {Futures_Login::kDemo, Futures_Login::kReal, Futures_Login::kApi};
-constexpr int kChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO, IDC_LOGIN_API};
+constexpr int kFuturesSaveOrder[] = {Futures_Login::kDemo, Futures_Login::kReal, Futures_Login::kApi};
+constexpr int kFuturesChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO, IDC_LOGIN_API};
 constexpr const char* kChoiceHosts[] = {Futures_Login::kProductionHost, Futures_Login::kSimulationHost,
                                         Futures_Login::kApiHost};
 
-const foundation::Setting<std::int32_t> kLastChoice{"GVX_LAST_LOGIN_TYPE", Futures_Login::kDemo};
+const foundation::Setting<std::int32_t> kFuturesLastChoice{"GVX_LAST_LOGIN_TYPE", Futures_Login::kDemo};
 
 }  // namespace
 
 Futures_Login::Futures_Login(marketdata::DataServiceSettings settings, QWidget* owner)
     : LoginDialog(
-          LoginTemplate({IDD_FUTURES_LOGIN, "Kovalis Live Futures", 356, "Gravex Login:", kChoiceItems}),
+          LoginTemplate(
+              {IDD_FUTURES_LOGIN, "Kovalis Live Futures", 356, "Gravex Login:", kFuturesChoiceItems}),
           Traits{.edition = foundation::kEditionFutures,
                  .brokerFieldsMessage = "Please enter an Gravex user name and/or password.",
                  .offlineQuestion = "Unable to connect to Gravex servers. Please check your internet "
@@ -46,8 +47,8 @@ Futures_Login::Futures_Login(marketdata::DataServiceSettings settings, QWidget* 
                  .offlineCaption = "Unable to Connect to GVX",
                  .releaseApiOnBrokerFailure = true,
                  .rewriteFileUnremembered = true,
-                 .saveOrder = kSaveOrder,
-                 .choiceButtons = kChoiceButtons,
+                 .saveOrder = kFuturesSaveOrder,
+                 .choiceButtons = kFuturesChoiceButtons,
                  .defaultChoice = kDemo,
                  .rememberWhenSaved = true,
                  .accountPage = kAccountApplicationPage},
@@ -66,7 +67,7 @@ int Futures_Login::ChoiceOf(const TRAPI::Conn& profile) const {
 }
 
 int Futures_Login::LastChoice() const {
-    return kLastChoice.Read();
+    return kFuturesLastChoice.Read();
 }
 
 std::shared_ptr<TRAPI::Conn> Futures_Login::PrepareChoiceProfile() {
@@ -83,7 +84,7 @@ std::shared_ptr<TRAPI::Conn> Futures_Login::PrepareChoiceProfile() {
     const std::shared_ptr<TRAPI::GVX::Conn_GVX> futures = TRAPI::CastToConnGVX(profile);
     futures->SetServer(kChoiceHosts[choice]);
     futures->SetStoredFlag(true);
-    kLastChoice.Write(choice);
+    kFuturesLastChoice.Write(choice);
     return profile;
 }
 

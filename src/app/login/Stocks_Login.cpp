@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kSaveOrder[] = {0};
+constexpr int kStocksSaveOrder[] = {0};
 
 }  // namespace
 
@@ -22,7 +22,7 @@ Stocks_Login::Stocks_Login(marketdata::DataServiceSettings settings, QWidget* ow
                                     "connection and make sure there are no firewalls blocking the "
                                     "connection.\n\nWould you like to open the software in offline mode?",
                  .offlineCaption = "Unable to Connect",
-                 .saveOrder = kSaveOrder},
+                 .saveOrder = kStocksSaveOrder},
           std::move(settings), owner) {}
 
 std::shared_ptr<TRAPI::Conn> Stocks_Login::PrepareChoiceProfile() {

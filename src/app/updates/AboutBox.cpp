@@ -9,7 +9,7 @@ namespace {
 
 using plat::Control;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kAboutBoxItems[] = {
     {-1, Control::Static, "Kovalis Live", {40, 10, 180, 8}},
     {-1, Control::Static, "Copyright (C) Talvo Software, Inc. All rights reserved.", {40, 20, 180, 8}},
     {IDC_ABOUT_ACCOUNT_KIND, Control::Static, "", {40, 34, 180, 8}},
@@ -19,11 +19,12 @@ constexpr plat::DialogItem kItems[] = {
     {IDC_ABOUT_BROKER_VERSION, Control::Static, "", {40, 74, 180, 8}},
     {IDOK, Control::DefPushButton, "OK", {178, 90, 50, 14}, plat::Style::Group},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_ABOUTBOX, "About Kovalis Live", {235, 111}, {}, 0, kItems};
+constexpr plat::DialogTemplate kAboutBoxTemplate{IDD_ABOUTBOX,  "About Kovalis Live", {235, 111}, {}, 0,
+                                                 kAboutBoxItems};
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(TRAPI::TradingApi* api, QWidget* owner) : Dialog(kTemplate, owner), m_api(api) {}
+CAboutDlg::CAboutDlg(TRAPI::TradingApi* api, QWidget* owner) : Dialog(kAboutBoxTemplate, owner), m_api(api) {}
 
 bool CAboutDlg::OnInitDialog() {
     Dialog::OnInitDialog();

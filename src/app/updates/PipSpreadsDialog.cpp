@@ -19,12 +19,13 @@ namespace {
 
 using plat::Control;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kPipSpreadsItems[] = {
     {IDC_PIP_SPREAD_LIST, plat::CustomControl(kListCtrlExControl), "", {0, 0, 121, 175}},
     {IDOK, Control::DefPushButton, "OK", {4, 180, 50, 14}},
     {IDCANCEL, Control::PushButton, "Cancel", {66, 180, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_MANAGE_PIP_SPREADS, "Pip Spreads", {121, 201}, {}, 0, kItems};
+constexpr plat::DialogTemplate kPipSpreadsTemplate{IDD_MANAGE_PIP_SPREADS, "Pip Spreads", {121, 201}, {}, 0,
+                                                   kPipSpreadsItems};
 
 // The text's leading base-10 number, as strtol reads it: "2.7" is 2, "" is 0;
 // beyond 32 bits it stops at the nearest end of the range.
@@ -59,7 +60,7 @@ void FillPipSpreadList(const PipSpreads& table, CListCtrlEX& list) {
 
 DLG_ManagePipSpreads::DLG_ManagePipSpreads(PipSpreads* table, QWidget* owner,
                                            std::vector<std::string> openSymbols)
-    : Dialog(kTemplate, owner), m_table(table), m_openSymbols(std::move(openSymbols)) {
+    : Dialog(kPipSpreadsTemplate, owner), m_table(table), m_openSymbols(std::move(openSymbols)) {
     RegisterListControls();
 }
 

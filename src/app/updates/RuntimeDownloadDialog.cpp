@@ -18,7 +18,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kRuntimeDownloadItems[] = {
     {IDC_RUNTIME_STATUS,
      Control::Static,
      "The latest PLYX Orvanta runtime is not installed.",
@@ -32,8 +32,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {62, 58, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {128, 58, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{
-    IDD_MISSING_PLYX_RUNTIME, "Update PLYX Runtime", {240, 79}, {}, 0, kItems};
+constexpr plat::DialogTemplate kRuntimeDownloadTemplate{
+    IDD_MISSING_PLYX_RUNTIME, "Update PLYX Runtime", {240, 79}, {}, 0, kRuntimeDownloadItems};
 
 constexpr int kConnecting = 2;
 constexpr int kBeginDownload = 4;
@@ -99,7 +99,9 @@ RuntimeStatusTexts StatusTexts(const RuntimeDownloadStatus& status) {
 
 DLG_MissingPLYXRuntime::DLG_MissingPLYXRuntime(UpdateHostSettings host, std::filesystem::path programFolder,
                                                QWidget* owner)
-    : Dialog(kTemplate, owner), m_host(std::move(host)), m_programFolder(std::move(programFolder)) {
+    : Dialog(kRuntimeDownloadTemplate, owner),
+      m_host(std::move(host)),
+      m_programFolder(std::move(programFolder)) {
     AddMessageMap<DLG_MissingPLYXRuntime>({
         {IDOK, plat::Notify::Clicked, &DLG_MissingPLYXRuntime::OnDownload},
         {IDCANCEL, plat::Notify::Clicked, &DLG_MissingPLYXRuntime::OnCancelButton},

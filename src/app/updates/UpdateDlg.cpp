@@ -10,7 +10,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kUpdateItems[] = {
     {-1, Control::Static, "There is an updated version of Kovalis Live availabe.", {7, 7, 236, 8}},
     {-1, Control::Static, "Update version:", {7, 20, 60, 8}},
     {IDC_UPDATE_VERSION, Control::Static, "", {70, 20, 110, 8}},
@@ -24,13 +24,13 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "Yes", {69, 149, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "No", {131, 149, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_UPDATE, "Software Update: Kovalis Live", {250, 170}, {}, 0,
-                                         kItems};
+constexpr plat::DialogTemplate kUpdateTemplate{
+    IDD_UPDATE, "Software Update: Kovalis Live", {250, 170}, {}, 0, kUpdateItems};
 
 }  // namespace
 
 UpdateDlg::UpdateDlg(const UpdateAnnouncement& announcement, QWidget* owner)
-    : Dialog(kTemplate, owner),
+    : Dialog(kUpdateTemplate, owner),
       m_version(announcement.VersionText()),
       m_size(announcement.SizeText()),
       m_description(announcement.description),

@@ -11,10 +11,10 @@
 #include "chart/views/ChartCommandIds.h"
 #include "chart/views/ChartCommands.h"
 #include "chart/views/ChartCommandsAutoTrade.h"
+#include "chart/views/ChartCommandsMarket.h"
 #include "chart/views/ChartCommandsTables.h"
 #include "marketdata/BaseData.h"
 #include "trading/ApplicationTradingApi.h"
-#include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
 using namespace chart_commands;
@@ -33,7 +33,6 @@ constexpr const char* kRemoveQuestion =
 constexpr int kSeasonalItem = 32821;
 constexpr int kProbabilityItem = 32822;
 constexpr int kCotItem = 32823;
-constexpr int kForexMarket = 1;
 
 IndicatorKey KeyOf(const CChart& chart, int type, int pane, int slot) {
     IndicatorKey key;
@@ -98,11 +97,6 @@ void RemoveIndicator(KOVDoc& document, CChart& chart, int n, int p) {
         }
     }
     document.UpdateAllViews(kHintSettings, kPanePage - n);
-}
-
-bool IsForex() {
-    const auto api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetMarket() == kForexMarket;
 }
 
 bool IsVolumeItem(int id) {

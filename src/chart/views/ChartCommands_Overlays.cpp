@@ -9,7 +9,9 @@
 #include "chart/views/ChartCommandIds.h"
 #include "chart/views/ChartCommands.h"
 #include "chart/views/ChartCommandsAutoTrade.h"
+#include "chart/views/ChartCommandsMarket.h"
 #include "chart/views/ChartCommandsTables.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
@@ -17,14 +19,12 @@
 
 using namespace chart_commands;
 
-namespace {
-
-constexpr int kForexMarket = 1;
-
-bool IsForex() {
+bool chart_commands::IsForex() {
     const auto api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetMarket() == kForexMarket;
+    return api && api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketForex;
 }
+
+namespace {
 
 // Pivot sets by time frame: none beyond the daily chart, the session
 // pivots on intraday charts only, and the weekly and monthly sets on the

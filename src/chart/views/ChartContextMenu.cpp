@@ -26,7 +26,6 @@ namespace chart_views {
 namespace {
 
 constexpr int kContextMenus = 1130;
-constexpr int kForexMarket = 1;
 // The staff of the program's maker may replay on any account.
 constexpr char kOwnMailDomain[] = "@kovalis.com";
 // The bit of a tool's flag word that offers "Add Schiff Median" (the
@@ -99,7 +98,7 @@ void GreyByTimeFrame(QMenu& menu, int mode) {
 }
 
 void RemoveVolumeItems(QMenu& menu, const MenuConnection& connection) {
-    if (connection.market == kForexMarket) {
+    if (connection.market == foundation::kMarketForex) {
         for (const int id : kVolumeItems) {
             Remove(menu, id);
         }
@@ -260,7 +259,7 @@ void AdjustChartMenu(CChart& chart, QMenu& chartMenu, QMenu& loaded, ViewKind ki
         Grey(chartMenu, 34178);
     }
     // 7. Time zones, a forex overlay.
-    if (connection.market == kForexMarket) {
+    if (connection.market == foundation::kMarketForex) {
         if (mode > 4) {
             Grey(chartMenu, 34225);
         }
@@ -353,7 +352,7 @@ void AdjustOrderMenu(const TRAPI::DrawnOrder& order, QMenu& orderMenu, const CCh
         if (!order.HasStop() && !order.HasLimit()) {
             Remove(orderMenu, kEditOrder);
             Remove(orderMenu, kDeleteOrder);
-            if (openPosition && kind == ViewKind::Gdi && connection.market == kForexMarket &&
+            if (openPosition && kind == ViewKind::Gdi && connection.market == foundation::kMarketForex &&
                 connection.canModifyOrders) {
                 Remove(orderMenu, kClosePosition);
                 Remove(orderMenu, kReversePosition);

@@ -11,6 +11,7 @@
 #include "app/document/DocumentHints.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/gui/Resources.h"
 #include "trading/ApplicationTradingApi.h"
@@ -18,9 +19,6 @@
 
 namespace chart_views {
 namespace {
-
-constexpr int kForexMarket = 1;
-constexpr int kStocksMarket = 2;
 
 int ApplicationMarket() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
@@ -227,9 +225,9 @@ bool ChartViewCore::OnKeepAliveTick() {
 
 COLORREF ChartViewCore::EditionBackground() {
     switch (ApplicationMarket()) {
-        case kForexMarket:
+        case foundation::kMarketForex:
             return 0x243A21;
-        case kStocksMarket:
+        case foundation::kMarketStocks:
             return 0x452817;
         default:
             return 0x18113F;
@@ -238,9 +236,9 @@ COLORREF ChartViewCore::EditionBackground() {
 
 int ChartViewCore::EditionPicture() {
     switch (ApplicationMarket()) {
-        case kForexMarket:
+        case foundation::kMarketForex:
             return 1445;
-        case kStocksMarket:
+        case foundation::kMarketStocks:
             return 1444;
         default:
             return 1446;

@@ -56,7 +56,7 @@ public:
     std::vector<std::string> subscribed;
 };
 
-class RecordingOrderDialogs : public ChartOrderDialogs {
+class LadderOrderDialogs : public ChartOrderDialogs {
 public:
     int AskDontAsk(const std::string&, const std::string&, UINT, int, const std::string&) override { return IDNO; }
     int ConfirmOrder(const OrderConfirmation& order, bool& dontShowAgain) override {
@@ -102,7 +102,7 @@ protected:
 
     std::shared_ptr<LadderBackEnd> m_ladderApi;
     std::shared_ptr<TRAPI::TradingApi> m_previousApi;
-    RecordingOrderDialogs m_dialogs;
+    LadderOrderDialogs m_dialogs;
     ChartOrderDialogs* m_previousDialogs;
 };
 

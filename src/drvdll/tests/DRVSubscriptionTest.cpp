@@ -22,20 +22,20 @@ using testing_support::StockBrokerStreamRequest;
 
 std::mutex g_eventsLock;
 std::string g_pings;
-std::vector<std::string> g_messages;
-std::vector<int> g_statuses;
+std::vector<std::string> g_streamMessages;
+std::vector<int> g_streamStatuses;
 
 void OnPing(int32_t, int32_t, int32_t ping) {
     std::lock_guard lock(g_eventsLock);
     g_pings += static_cast<char>(ping);
 }
-void OnMessage(int32_t, int32_t, const char* text) {
+void OnStreamMessage(int32_t, int32_t, const char* text) {
     std::lock_guard lock(g_eventsLock);
-    g_messages.emplace_back(text);
+    g_streamMessages.emplace_back(text);
 }
-void OnStatus(int32_t, int32_t, int32_t, int32_t status) {
+void OnStreamStatus(int32_t, int32_t, int32_t, int32_t status) {
     std::lock_guard lock(g_eventsLock);
-    g_statuses.push_back(status);
+    g_streamStatuses.push_back(status);
 }
 
 std::string Subscribed(DRVSessionHandle handle, int32_t service, int32_t size = 200) {
@@ -244,13 +244,13 @@ TEST_F(StreamingTest, WorkerReadsTheLiveStreamAndReplacesDeadOrSilentOnes) {
     {
         std::lock_guard lock(g_eventsLock);
         g_pings.clear();
-        g_messages.clear();
-        g_statuses.clear();
+        g_streamMessages.clear();
+        g_streamStatuses.clear();
     }
     const DRVSubscriberId subscriber = DRVRegisterSubscriber(handle, handle, 0);
     DRVSetCallback(handle, subscriber, DRV_CB_PING, reinterpret_cast<DRVCallbackProc>(&OnPing));
-    DRVSetCallback(handle, subscriber, DRV_CB_MESSAGE, reinterpret_cast<DRVCallbackProc>(&OnMessage));
-    DRVSetCallback(handle, subscriber, DRV_CB_STATUS, reinterpret_cast<DRVCallbackProc>(&OnStatus));
+    DRVSetCallback(handle, subscriber, DRV_CB_MESSAGE, reinterpret_cast<DRVCallbackProc>(&OnStreamMessage));
+    DRVSetCallback(handle, subscriber, DRV_CB_STATUS, reinterpret_cast<DRVCallbackProc>(&OnStreamStatus));
     session->Limits().silenceLimit = 1s;  // shortened; set before the worker runs
     DRVSubscribe(handle, subscriber, "IBM", 1);
     ASSERT_EQ(DRVStart(handle), 0);
@@ -272,18 +272,19 @@ TEST_F(StreamingTest, WorkerReadsTheLiveStreamAndReplacesDeadOrSilentOnes) {
     ASSERT_TRUE(broker.StreamWrite(message.substr(8)));
     ASSERT_TRUE(PumpUntil([&] {
         std::lock_guard lock(g_eventsLock);
-        return !g_messages.empty();
+        return !g_streamMessages.empty();
     }));
     {
         std::lock_guard lock(g_eventsLock);
-        EXPECT_EQ(g_messages, std::vector<std::string>{"Trading halted in IBM"});
+        EXPECT_EQ(g_streamMessages, std::vector<std::string>{"Trading halted in IBM"});
     }
 
     // The broker closes the stream: the connection died, and a new one is made.
     broker.StreamClose();
     ASSERT_TRUE(PumpUntil([&] {
         std::lock_guard lock(g_eventsLock);
-        return std::find(g_statuses.begin(), g_statuses.end(), DRV_STATUS_CONNECTION_DIED) != g_statuses.end();
+        return std::find(g_streamStatuses.begin(), g_streamStatuses.end(), DRV_STATUS_CONNECTION_DIED) !=
+               g_streamStatuses.end();
     }));
     ASSERT_TRUE(PumpUntil([&] { return broker.WaitForStreams(2, 0ms) && broker.OpenStreams() == 1; }));
 

@@ -6,8 +6,6 @@
 namespace indicators {
 namespace {
 
-using C = DmiColumn;
-
 struct Rules {
     bool trendFilter;
     bool turningPoint;
@@ -22,6 +20,7 @@ struct Crossing {
 };
 
 Crossing CrossingAt(const std::vector<IndicatorRows10>& rows, std::size_t i, const Rules& rules) {
+    using C = DmiColumn;
     const IndicatorRows10& prev = rows[i - 1];
     const IndicatorRows10& row = rows[i];
     Crossing crossing;
@@ -91,6 +90,7 @@ Pending PendingBefore(const PriceColumns& px, const std::vector<IndicatorRows10>
 void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& rows, int diPeriod,
          int adxPeriod, bool trendFilter, bool turningPoint, bool extremePoint, double threshold,
          SignalCell cell, Signals signals) {
+    using C = DmiColumn;
     const PriceColumns px = calc.Columns(bars);
     const std::size_t count = bars.size();
     const std::size_t first = std::max<std::size_t>(1, BeginAppend(rows, count));

@@ -14,7 +14,7 @@ double Typical(const PriceColumns& px, std::size_t i) {
     return (px.high[i] + px.low[i] + px.close[i]) / 3;
 }
 
-double Range(const PriceColumns& px, std::size_t i) {
+double BarRange(const PriceColumns& px, std::size_t i) {
     return px.high[i] - px.low[i];
 }
 
@@ -83,7 +83,7 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
         // filled row gives what a pass from bar 1 gives.
         const double e = 2.0 / (a + 1);
         if (start == 0) {
-            const double range = Range(px, 0);
+            const double range = BarRange(px, 0);
             rows[0][3] = range;
             rows[0][0] = rows[0][4];
             rows[0][1] = rows[0][4] + range;
@@ -93,7 +93,7 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
             start = 1;
         }
         for (std::size_t i = start; i < bars.size(); ++i) {
-            previousRange = ToSingle(Range(px, i) * e + (1 - e) * previousRange);
+            previousRange = ToSingle(BarRange(px, i) * e + (1 - e) * previousRange);
             rows[i][3] = previousRange;
             previousMiddle = ToSingle(rows[i][4] * e + (1 - e) * previousMiddle);
             setBands(i, previousMiddle, previousRange);
@@ -109,18 +109,18 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
             int weight = a;
             for (std::size_t j = i + 1 > window ? i + 1 - window : 0; j <= i; ++j, --weight) {
                 middle += weight * rows[j][4];
-                averageRange += weight * Range(px, j);
+                averageRange += weight * BarRange(px, j);
                 weights += weight;
             }
             middle /= weights;
             averageRange /= weights;
         } else if (i <= window) {
             middle = rows[0][4];
-            averageRange = Range(px, 0);
+            averageRange = BarRange(px, 0);
         } else if (i == window + 1) {
             for (std::size_t j = i + 1 - window; j <= i; ++j) {
                 middle += rows[j][4];
-                averageRange += Range(px, j);
+                averageRange += BarRange(px, j);
             }
             middle /= a;
             averageRange /= a;
@@ -128,7 +128,8 @@ void Keltner(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& 
             // Running means; the previous average range is read back as the
             // previous upper band minus the middle, as the chart always did.
             middle = (previousMiddle * a - rows[i - window][4] + rows[i][4]) / a;
-            averageRange = ((previousUpper - previousMiddle) * a - Range(px, i - window) + Range(px, i)) / a;
+            averageRange =
+                ((previousUpper - previousMiddle) * a - BarRange(px, i - window) + BarRange(px, i)) / a;
         }
         previousUpper = setBands(i, middle, averageRange);
         previousMiddle = middle;

@@ -5,8 +5,6 @@
 namespace indicators {
 namespace {
 
-using C = MacdColumn;
-
 double Smooth(double value, double previous, double factor) {
     return (value - previous) * factor + previous;
 }
@@ -31,6 +29,7 @@ double BandDeviation(const std::vector<IndicatorRows12>& rows, std::size_t i, st
 
 Signal MacdMark(const IndicatorRows12& prev, const IndicatorRows12& row, bool histogramMode,
                 bool triggerShown, bool bandsShown) {
+    using C = MacdColumn;
     const std::size_t v = histogramMode ? C::kHistogram : C::kLine;
     const std::size_t u = histogramMode ? C::kSmoothedHistogram : C::kTrigger;
     if (bandsShown) {
@@ -84,6 +83,7 @@ double Factor(int period) {
 void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& rows, int fastPeriod,
           int slowPeriod, int triggerPeriod, bool histogramMode, bool triggerShown, bool bandsShown,
           int bandPeriod, double bandWidth, SignalCell cell, Signals signals) {
+    using C = MacdColumn;
     const PriceColumns px = calc.Columns(bars);
     const std::size_t count = bars.size();
     const std::size_t start = BeginAppend(rows, count);

@@ -31,7 +31,7 @@ private:
 };
 
 // A crossing up through `up` is a buy, down through `down` a sell.
-Signal ThresholdCross(double previous, double current, double up, double down) {
+Signal BreakoutCross(double previous, double current, double up, double down) {
     if (previous <= up && current > up) {
         return Signal::kBuy;
     }
@@ -94,8 +94,8 @@ void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows
             rows[i] = {cci, typical, average, deviation};
             Signal signal = Signal::kNone;
             if (i > 0) {
-                signal = signalType == 1 ? ThresholdCross(rows[i - 1][0], cci, threshold2, threshold1)
-                                         : ThresholdCross(rows[i - 1][0], cci, 0.0, 0.0);
+                signal = signalType == 1 ? BreakoutCross(rows[i - 1][0], cci, threshold2, threshold1)
+                                         : BreakoutCross(rows[i - 1][0], cci, 0.0, 0.0);
             }
             MarkSignal(signals, i, SignalBit::kCci, cell, signal);
         }
@@ -175,7 +175,7 @@ void WilliamsR(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>
         const double denominator = highest - lowest;
         const double r = numerator == 0.0 || denominator == 0.0 ? 0.0 : numerator / denominator * -100;
         const Signal signal =
-            i == 0 ? Signal::kNone : ThresholdCross(place(rows[i - 1][0]), place(r), threshold2, threshold1);
+            i == 0 ? Signal::kNone : BreakoutCross(place(rows[i - 1][0]), place(r), threshold2, threshold1);
         rows.push_back({r, 0.0, 0.0, 0.0, 0.0});
         MarkSignal(signals, i, SignalBit::kPrcr, cell, signal);
     }

@@ -11,7 +11,7 @@ namespace {
 
 // Buy when the value rises through the lower threshold (from at or below it),
 // sell when it falls through the upper one.
-Signal ThresholdCross(double previous, double current, double upper, double lower) {
+Signal ReentryCross(double previous, double current, double upper, double lower) {
     if (previous <= lower && lower < current) {
         return Signal::kBuy;
     }
@@ -103,8 +103,7 @@ void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows
         row[0] = total == 0 ? 1.0 : row[3] / total;
 
         const Signal signal =
-            i == 0 ? Signal::kNone
-                   : ThresholdCross(100 * rows[i - 1][0], 100 * row[0], threshold1, threshold2);
+            i == 0 ? Signal::kNone : ReentryCross(100 * rows[i - 1][0], 100 * row[0], threshold1, threshold2);
         rows.push_back(row);
         MarkSignal(signals, i, SignalBit::kRsi, cell, signal);
     }
@@ -160,7 +159,7 @@ void StochasticRSI(const IndicatorCalc& calc, Bars bars, std::vector<double>& va
         }
         values[i] = value;
         const Signal signal =
-            i == 0 ? Signal::kNone : ThresholdCross(100 * values[i - 1], 100 * value, threshold1, threshold2);
+            i == 0 ? Signal::kNone : ReentryCross(100 * values[i - 1], 100 * value, threshold1, threshold2);
         MarkSignal(signals, i, SignalBit::kSrsi, cell, signal);
     }
 }

@@ -14,13 +14,10 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = Indicator_Data::kPricePane;
-constexpr int kSlot = Indicator_Data::kOverlaySlot;
-constexpr int kBars = 120;
-constexpr int kType = Indicator_ATRO::kTypeCode;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kAtrStopBars = 120;
+constexpr int kAtrStopType = Indicator_ATRO::kTypeCode;
 
-class AtrStopOverlayTest : public CachedIndicatorTest<kPane, kSlot> {
+class AtrStopOverlayTest : public CachedIndicatorTest<kOverlayPane, kOverlaySlot> {
 protected:
     std::vector<double> KernelStops(int period, double factor, std::vector<SignalTable>& signals) {
         std::vector<double> values;
@@ -32,19 +29,19 @@ protected:
 };
 
 TEST_F(AtrStopOverlayTest, StopsAndArrowsAreTheKernelsWithTheClassParameters) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kAtrStopBars));
     std::vector<SignalTable> signals;
-    EXPECT_EQ(Values(kType), KernelStops(20, 2.0, signals));
-    EXPECT_EQ(Marks(SignalBit::kAtro), KernelMarks(signals, SignalBit::kAtro, kPane, kSlot));
+    EXPECT_EQ(Values(kAtrStopType), KernelStops(20, 2.0, signals));
+    EXPECT_EQ(Marks(SignalBit::kAtro), KernelMarks(signals, SignalBit::kAtro, kOverlayPane, kOverlaySlot));
 
-    SetInt(kType, 0, 9);
-    SetDouble(kType, 0, 1.25);
-    SetInt(kType, 1, 3);  // the drawer's line type and style do not enter the stops
-    SetInt(kType, 2, 0);
-    Recompute(kType);
+    SetInt(kAtrStopType, 0, 9);
+    SetDouble(kAtrStopType, 0, 1.25);
+    SetInt(kAtrStopType, 1, 3);  // the drawer's line type and style do not enter the stops
+    SetInt(kAtrStopType, 2, 0);
+    Recompute(kAtrStopType);
     const std::vector<double> expected = KernelStops(9, 1.25, signals);
-    EXPECT_EQ(Values(kType), expected);
-    EXPECT_EQ(Marks(SignalBit::kAtro), KernelMarks(signals, SignalBit::kAtro, kPane, kSlot));
+    EXPECT_EQ(Values(kAtrStopType), expected);
+    EXPECT_EQ(Marks(SignalBit::kAtro), KernelMarks(signals, SignalBit::kAtro, kOverlayPane, kOverlaySlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kAtro)), 1) << "the walk should turn the stop a few times";
 
     Indicator_ATRO direct;
@@ -53,20 +50,20 @@ TEST_F(AtrStopOverlayTest, StopsAndArrowsAreTheKernelsWithTheClassParameters) {
     for (int code : {0, 42, 113}) {
         EXPECT_EQ(direct.GetValue(kChart, code, 50), expected[50]) << code;
     }
-    EXPECT_EQ(direct.GetValue(kChart, kType, kBars), -1.0);
-    EXPECT_EQ(direct.GetValue(kChart, kType, -1), -1.0);
+    EXPECT_EQ(direct.GetValue(kChart, kAtrStopType, kAtrStopBars), -1.0);
+    EXPECT_EQ(direct.GetValue(kChart, kAtrStopType, -1), -1.0);
 }
 
 TEST_F(AtrStopOverlayTest, ResumedStopsEqualFreshOnes) {
-    ExpectResumeEqualsFresh(fixture, {kType}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {kAtrStopType}, kOverlayPane, kOverlaySlot);
 }
 
 TEST_F(AtrStopOverlayTest, ValuesAreRoundedToTheSymbolsPriceStep) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kAtrStopBars));
     Indicator_ATRO probe;
-    probe.GetValue(kChart, kType, 0);
+    probe.GetValue(kChart, kAtrStopType, 0);
     const std::vector<double> raw = probe.Values();
-    ASSERT_EQ(raw.size(), static_cast<std::size_t>(kBars));
+    ASSERT_EQ(raw.size(), static_cast<std::size_t>(kAtrStopBars));
 
     const struct {
         const char* what;
@@ -83,9 +80,9 @@ TEST_F(AtrStopOverlayTest, ValuesAreRoundedToTheSymbolsPriceStep) {
     for (const auto& c : cases) {
         ChartSymbolBinding binding(fixture, PriceStepFacts(c.pipSize, c.market));
         Indicator_ATRO atro;
-        for (int bar = 0; bar < kBars; ++bar) {
+        for (int bar = 0; bar < kAtrStopBars; ++bar) {
             const double stop = raw[static_cast<std::size_t>(bar)];
-            const double value = atro.GetValue(kChart, kType, bar);
+            const double value = atro.GetValue(kChart, kAtrStopType, bar);
             if (c.step == 0.0) {
                 EXPECT_EQ(value, stop) << c.what << " bar " << bar;
                 continue;
@@ -98,7 +95,7 @@ TEST_F(AtrStopOverlayTest, ValuesAreRoundedToTheSymbolsPriceStep) {
 
     ChartSymbolBinding binding(fixture, PriceStepFacts(-32, 0));
     fixture.chartExists = false;
-    EXPECT_EQ(probe.GetValue(kChart, kType, 10), raw[10]) << "no chart: the unrounded stop";
+    EXPECT_EQ(probe.GetValue(kChart, kAtrStopType, 10), raw[10]) << "no chart: the unrounded stop";
 }
 
 TEST_F(AtrStopOverlayTest, ParameterIds) {
@@ -137,8 +134,8 @@ TEST_F(AtrStopOverlayTest, SettingsRoundTripAndUnsoundStoresAreIgnored) {
     EXPECT_EQ(Indicator_ATRO().GetSettings().factor, 2.0);
 }
 
-const std::string kStartTag("<ATRO>\0\0", 8);
-const std::string kEndTag("</ATRO>\0\0", 9);
+const std::string kAtroStartTag("<ATRO>\0\0", 8);
+const std::string kAtroEndTag("</ATRO>\0\0", 9);
 
 std::string AtroFields(bool shown, int period, int type, int style, double factor, COLORREF line,
                        COLORREF arrow, int arrows) {
@@ -158,11 +155,11 @@ TEST_F(AtrStopOverlayTest, BlockLayoutTagsInEveryVersionAndCorruptBlocks) {
     Indicator_ATRO fresh;
     const std::string factory = AtroFields(false, 20, 0, 3, 2.0, RGB(255, 255, 0), RGB(255, 255, 0), 0);
     ASSERT_EQ(factory.size(), 33u);
-    EXPECT_EQ(BlockOf(fresh), kStartTag + factory + kEndTag);
+    EXPECT_EQ(BlockOf(fresh), kAtroStartTag + factory + kAtroEndTag);
 
     // The block holds shown, and its tags come with every file version.
     const std::string block =
-        kStartTag + AtroFields(true, 11, 1, 2, 1.5, RGB(1, 2, 3), RGB(4, 5, 6), 1) + kEndTag;
+        kAtroStartTag + AtroFields(true, 11, 1, 2, 1.5, RGB(1, 2, 3), RGB(4, 5, 6), 1) + kAtroEndTag;
     for (std::uint8_t version : {3, 6, 7, 17}) {
         Indicator_ATRO read;
         plat::ArchiveReader in(block);
@@ -177,7 +174,7 @@ TEST_F(AtrStopOverlayTest, BlockLayoutTagsInEveryVersionAndCorruptBlocks) {
 
     auto withBytes = [&block](std::size_t offset, const void* bytes, std::size_t size) {
         std::string patched = block;
-        std::memcpy(&patched[kStartTag.size() + offset], bytes, size);
+        std::memcpy(&patched[kAtroStartTag.size() + offset], bytes, size);
         return patched;
     };
     const std::int32_t zero = 0;
@@ -191,7 +188,7 @@ TEST_F(AtrStopOverlayTest, BlockLayoutTagsInEveryVersionAndCorruptBlocks) {
         std::string block;
     } cases[] = {
         {"truncated", block.substr(0, block.size() - 1)},
-        {"untagged", block.substr(kStartTag.size(), 33)},
+        {"untagged", block.substr(kAtroStartTag.size(), 33)},
         {"another class's tags", std::string("<ATRX>\0\0", 8) + block.substr(8)},
         {"shown byte 2", withBytes(0, &flag, 1)},
         {"period 0", withBytes(1, &zero, 4)},

@@ -9,6 +9,8 @@
 namespace indicators {
 namespace {
 
+using test::ExpectNear;
+
 // Bars around a close of 100 whose true ranges are the given values.
 std::vector<PriceRecord> Ranges(std::initializer_list<double> ranges) {
     std::vector<PriceRecord> bars;
@@ -22,13 +24,6 @@ std::vector<double> Atr(const std::vector<PriceRecord>& bars, int period, int ty
     std::vector<double> out;
     ATR({}, bars, out, period, type);
     return out;
-}
-
-void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(actual[i], expected[i], 1e-9) << "row " << i;
-    }
 }
 
 TEST(AverageTrueRange, WorkedExamples) {

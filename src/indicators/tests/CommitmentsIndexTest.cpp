@@ -9,7 +9,7 @@
 namespace indicators {
 namespace {
 
-constexpr SignalCell kCell{3, 2};
+constexpr SignalCell kIndexCell{3, 2};
 
 // Daily bars from day 0 (2 Jan 2009) on, one a day.
 std::vector<PriceRecord> Days(int count) {
@@ -49,7 +49,7 @@ std::vector<IndicatorRows2> Index(const std::vector<PriceRecord>& bars, const Co
                                   bool options, int period1, int period2,
                                   std::vector<SignalTable>* signals = nullptr) {
     std::vector<IndicatorRows2> rows;
-    CommitmentsIndex(bars, rows, reports, options, period1, period2, kCell,
+    CommitmentsIndex(bars, rows, reports, options, period1, period2, kIndexCell,
                      signals != nullptr ? Signals(*signals) : Signals{});
     return rows;
 }
@@ -94,7 +94,7 @@ TEST(CommitmentsIndexTest, EmptyWindowsMissingReportsAndPeriodsBelowOne) {
         EXPECT_EQ(row, (IndicatorRows2{0.0, 0.0}));
     }
     for (const SignalTable& table : signals) {
-        EXPECT_EQ(table.GetSignal(SignalBit::kCot, kCell.pane, kCell.slot), 0);
+        EXPECT_EQ(table.GetSignal(SignalBit::kCot, kIndexCell.pane, kIndexCell.slot), 0);
     }
     EXPECT_EQ(Index(bars, Weekly(), false, 0, -4), Index(bars, Weekly(), false, 1, 1));
     EXPECT_TRUE(Index({}, Weekly(), false, 28, 14).empty());
@@ -109,20 +109,20 @@ TEST(CommitmentsIndexTest, CrossingsMarkBuyAndSellAndClearTheRest) {
     }
     const std::vector<PriceRecord> bars = Days(10);
     std::vector<SignalTable> signals(bars.size());
-    signals[9].buy[kCell.pane][kCell.slot] = SignalBit::kCot | SignalBit::kRsi;
+    signals[9].buy[kIndexCell.pane][kIndexCell.slot] = SignalBit::kCot | SignalBit::kRsi;
     Index(bars, reports, false, 1, 2, &signals);
     std::vector<int> marks;
     for (const SignalTable& table : signals) {
-        marks.push_back(table.GetSignal(SignalBit::kCot, kCell.pane, kCell.slot));
+        marks.push_back(table.GetSignal(SignalBit::kCot, kIndexCell.pane, kIndexCell.slot));
     }
     std::vector<int> expected(10, 0);
-    expected[5] = signals[5].GetSignal(SignalBit::kCot, kCell.pane, kCell.slot);
-    expected[8] = signals[8].GetSignal(SignalBit::kCot, kCell.pane, kCell.slot);
+    expected[5] = signals[5].GetSignal(SignalBit::kCot, kIndexCell.pane, kIndexCell.slot);
+    expected[8] = signals[8].GetSignal(SignalBit::kCot, kIndexCell.pane, kIndexCell.slot);
     EXPECT_EQ(marks, expected);
     // Line 1 rises above line 2 on bar 5: a sell; it falls below on bar 8: a buy.
-    EXPECT_NE(signals[5].sell[kCell.pane][kCell.slot] & SignalBit::kCot, 0u);
-    EXPECT_NE(signals[8].buy[kCell.pane][kCell.slot] & SignalBit::kCot, 0u);
-    EXPECT_EQ(signals[9].buy[kCell.pane][kCell.slot], SignalBit::kRsi)
+    EXPECT_NE(signals[5].sell[kIndexCell.pane][kIndexCell.slot] & SignalBit::kCot, 0u);
+    EXPECT_NE(signals[8].buy[kIndexCell.pane][kIndexCell.slot] & SignalBit::kCot, 0u);
+    EXPECT_EQ(signals[9].buy[kIndexCell.pane][kIndexCell.slot], SignalBit::kRsi)
         << "only the kind's own bit is cleared";
 }
 

@@ -12,15 +12,14 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 2;
-constexpr int kSlot = 1;
-constexpr int kBars = 120;
-constexpr int kType = Indicator_COT::kTypeCode;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kCotPane = 2;
+constexpr int kCotSlot = 1;
+constexpr int kCotBars = 120;
+constexpr int kCotType = Indicator_COT::kTypeCode;
 
 // Weekly reports over the walk's days, with nets that differ between the
 // futures-only and the combined report.
-DataRecCOT Report(int day, int net) {
+DataRecCOT CotReport(int day, int net) {
     GDate date;
     date.SetYMD(2009, 1, 2 + day);
     DataRecCOT report;
@@ -32,11 +31,11 @@ DataRecCOT Report(int day, int net) {
     return report;
 }
 
-class CommitmentsOfTradersTest : public CachedIndicatorTest<kPane, kSlot> {
+class CommitmentsOfTradersTest : public CachedIndicatorTest<kCotPane, kCotSlot> {
 protected:
     CommitmentsOfTradersTest() {
-        for (int day = 1; day < kBars + 10; day += 7) {
-            m_dataSet.AddCotRecord(Report(day, ((day * 37) % 101) - 50));
+        for (int day = 1; day < kCotBars + 10; day += 7) {
+            m_dataSet.AddCotRecord(CotReport(day, ((day * 37) % 101) - 50));
         }
         IndicatorChart facts;
         facts.dataSet = &m_dataSet;
@@ -47,8 +46,8 @@ protected:
                                            std::vector<SignalTable>& signals) {
         std::vector<IndicatorRows2> rows;
         signals.assign(static_cast<std::size_t>(fixture.series.GetBarCount()), SignalTable{});
-        CommitmentsIndex(Bars(), rows, m_dataSet.GetCotRecords(), options, period1, period2, {kPane, kSlot},
-                         signals);
+        CommitmentsIndex(Bars(), rows, m_dataSet.GetCotRecords(), options, period1, period2,
+                         {kCotPane, kCotSlot}, signals);
         return rows;
     }
     void ExpectKernels(bool options, int period1, int period2) {
@@ -56,8 +55,8 @@ protected:
         const std::vector<IndicatorRows2> rows = KernelRows(options, period1, period2, signals);
         EXPECT_EQ(Values(126), Column(rows, 0));
         EXPECT_EQ(Values(127), Column(rows, 1));
-        EXPECT_EQ(Values(kType), Column(rows, 1));
-        EXPECT_EQ(Marks(SignalBit::kCot), KernelMarks(signals, SignalBit::kCot, kPane, kSlot));
+        EXPECT_EQ(Values(kCotType), Column(rows, 1));
+        EXPECT_EQ(Marks(SignalBit::kCot), KernelMarks(signals, SignalBit::kCot, kCotPane, kCotSlot));
     }
 
     TRAPI::BaseData m_dataSet;
@@ -65,36 +64,36 @@ protected:
 };
 
 TEST_F(CommitmentsOfTradersTest, IndexIsTheKernelsOverTheSymbolsReports) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kCotBars));
     ExpectKernels(false, 28, 14);
 
-    SetInt(kType, 1, 1);
-    SetInt(kType, 3, 9);
-    SetInt(kType, 4, 4);
-    Recompute(kType);
+    SetInt(kCotType, 1, 1);
+    SetInt(kCotType, 3, 9);
+    SetInt(kCotType, 4, 4);
+    Recompute(kCotType);
     ExpectKernels(true, 9, 4);
     std::vector<SignalTable> signals;
     ASSERT_NE(KernelRows(true, 9, 4, signals), KernelRows(true, 4, 9, signals));
     ASSERT_NE(KernelRows(true, 9, 4, signals), KernelRows(false, 9, 4, signals));
     EXPECT_GT(CountMarks(Marks(SignalBit::kCot)), 1) << "the lines should cross a few times";
-    EXPECT_EQ(fixture.series.IndicatorValue(kChart, 126, kPane, kSlot, kBars), -1.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(kChart, 126, kCotPane, kCotSlot, kCotBars), -1.0);
 }
 
 TEST_F(CommitmentsOfTradersTest, WeeklyChartsCountThePeriodsInFifths) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kCotBars));
     fixture.timeFrameMode = IndicatorChart::kWeeklyMode;
     ExpectKernels(false, 6, 3);
-    SetInt(kType, 3, 11);
-    SetInt(kType, 4, 5);
-    Recompute(kType);
+    SetInt(kCotType, 3, 11);
+    SetInt(kCotType, 4, 5);
+    Recompute(kCotType);
     ExpectKernels(false, 3, 1);
 }
 
 TEST_F(CommitmentsOfTradersTest, WithoutReportsOrChart) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kCotBars));
     m_binding.reset();  // the fixture's own lookup knows no data set
-    EXPECT_EQ(Values(126), std::vector<double>(kBars, 0.0));
-    EXPECT_EQ(Values(127), std::vector<double>(kBars, 0.0));
+    EXPECT_EQ(Values(126), std::vector<double>(kCotBars, 0.0));
+    EXPECT_EQ(Values(127), std::vector<double>(kCotBars, 0.0));
     EXPECT_EQ(CountMarks(Marks(SignalBit::kCot)), 0);
 
     fixture.chartExists = false;
@@ -104,7 +103,7 @@ TEST_F(CommitmentsOfTradersTest, WithoutReportsOrChart) {
 }
 
 TEST_F(CommitmentsOfTradersTest, ResumedIndexEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {126, 127}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {126, 127}, kCotPane, kCotSlot);
 }
 
 TEST_F(CommitmentsOfTradersTest, FactoryValuesAndParameterIds) {
@@ -165,7 +164,7 @@ TEST_F(CommitmentsOfTradersTest, SettingsRoundTripAndUnsoundStoresAreIgnored) {
     ExpectSettingsRoundTrip(changed, 3);
 }
 
-std::string FactoryFields() {
+std::string CotFactoryFields() {
     return BlockBuilder()
         .Pen(RGB(255, 0, 0))
         .Pen(RGB(0, 0, 255))
@@ -185,7 +184,7 @@ std::string FactoryFields() {
 }
 
 TEST_F(CommitmentsOfTradersTest, BlockLayoutOldVersionsAndCorruptBlocks) {
-    const std::string factory = FactoryFields();
+    const std::string factory = CotFactoryFields();
     ASSERT_EQ(factory.size(), 242u);
     Indicator_COT changed;
     changed.IntParam(false, 0, 3);

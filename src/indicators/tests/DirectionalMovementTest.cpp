@@ -11,8 +11,6 @@
 namespace indicators {
 namespace {
 
-using C = DmiColumn;
-
 struct DmiState {
     std::vector<IndicatorRows10> rows;
     bool operator==(const DmiState&) const = default;
@@ -32,6 +30,7 @@ test::Run<DmiState> Compute(const std::vector<PriceRecord>& bars, int n, int m, 
 }
 
 TEST(DirectionalMovement, OneBar) {
+    using C = DmiColumn;
     const auto run = Compute({test::Bar(10, 12, 9, 11)}, 14, 28, {});
     IndicatorRows10 expected{};
     expected[C::kTrueRange] = 3;
@@ -41,6 +40,7 @@ TEST(DirectionalMovement, OneBar) {
 }
 
 TEST(DirectionalMovement, MatchesWilderSums) {
+    using C = DmiColumn;
     const auto bars = test::Walk(30);
     for (int m : {1, 4}) {
         const auto rows = Compute(bars, 5, m, {}).state.rows;
@@ -74,6 +74,7 @@ TEST(DirectionalMovement, MatchesWilderSums) {
 }
 
 TEST(DirectionalMovement, EqualMovesAndFlatBars) {
+    using C = DmiColumn;
     // Bar 1 moves up and down by 1 alike: no directional movement; a flat series has no range at all.
     const auto rows = Compute({test::Bar(10, 11, 9, 10), test::Bar(10, 12, 8, 10)}, 14, 28, {}).state.rows;
     EXPECT_EQ(rows[1][C::kPlusDm], 0);
@@ -104,6 +105,7 @@ int Mark(const test::Run<DmiState>& run, std::size_t bar) {
 }
 
 TEST(DirectionalMovement, CrossingMarksAndFilters) {
+    using C = DmiColumn;
     const auto bars = Reversal();
     const auto plain = Compute(bars, 3, 2, {});
     const int expected[] = {0, -1, 0, 0, 0, 1, 0, 0, 0, 0};

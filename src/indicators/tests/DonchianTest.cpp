@@ -10,6 +10,7 @@ namespace indicators {
 namespace {
 
 using test::Bar;
+using test::CloseOf;
 using test::Walk;
 
 double H(const PriceRecord& b) {
@@ -18,11 +19,8 @@ double H(const PriceRecord& b) {
 double L(const PriceRecord& b) {
     return b.GetField(PriceField::kTradeLow);
 }
-double C(const PriceRecord& b) {
-    return b.GetField(PriceField::kTradeClose);
-}
 double Tp(const PriceRecord& b) {
-    return (H(b) + L(b) + C(b)) / 3;
+    return (H(b) + L(b) + CloseOf(b)) / 3;
 }
 
 TEST(DonchianTest, ChannelOfTheBarsBeforeTheCurrentOne) {
@@ -107,7 +105,7 @@ TEST(PercentBTest, PositionBetweenTheBandsAndMarks) {
     PercentB(IndicatorCalc{}, bars, values, 20, 0, 3, 200, cell, signals, bands);
     for (std::size_t i = 1; i < bars.size(); ++i) {
         const double width = bands[i][0] - bands[i][2];
-        EXPECT_DOUBLE_EQ(values[i], width == 0 ? 0.5 : (C(bars[i]) - bands[i][2]) / width) << i;
+        EXPECT_DOUBLE_EQ(values[i], width == 0 ? 0.5 : (CloseOf(bars[i]) - bands[i][2]) / width) << i;
         const int mark =
             values[i - 1] <= 0 && values[i] > 0 ? 1 : (values[i - 1] >= 0 && values[i] < 0 ? -1 : 0);
         EXPECT_EQ(signals[i].GetSignal(SignalBit::kPrcb, cell.pane, cell.slot), mark) << i;

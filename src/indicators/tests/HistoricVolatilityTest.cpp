@@ -9,12 +9,9 @@
 namespace indicators {
 namespace {
 
+using test::CloseOf;
 using test::Closes;
 using test::Walk;
-
-double C(const PriceRecord& b) {
-    return b.GetField(PriceField::kTradeClose);
-}
 
 TEST(HistoricVolatilityTest, SampleDeviationOfLogReturnsAnnualised) {
     const auto bars = Walk(20);
@@ -27,11 +24,11 @@ TEST(HistoricVolatilityTest, SampleDeviationOfLogReturnsAnnualised) {
     for (std::size_t i = 14; i < bars.size(); ++i) {
         double sum = 0;
         for (std::size_t j = i - 13; j <= i; ++j) {
-            sum += std::log(C(bars[j]) / C(bars[j - 1]));
+            sum += std::log(CloseOf(bars[j]) / CloseOf(bars[j - 1]));
         }
         double squares = 0;
         for (std::size_t j = i - 13; j <= i; ++j) {
-            squares += std::pow(std::log(C(bars[j]) / C(bars[j - 1])) - sum / 14, 2);
+            squares += std::pow(std::log(CloseOf(bars[j]) / CloseOf(bars[j - 1])) - sum / 14, 2);
         }
         EXPECT_NEAR(rows[i][0], std::sqrt(squares / 13) * std::sqrt(262.0), 1e-12) << i;
     }

@@ -18,7 +18,7 @@ public:
     unsigned GetBrokerCode() override { return 1; }
 };
 
-plat::OleDate Day(int day) {
+plat::OleDate WalkDay(int day) {
     return plat::OleDate(plat::OleDate(2009, 1, 2).Raw() + day);
 }
 
@@ -27,7 +27,7 @@ plat::OleDate Day(int day) {
 PriceRecord DailyBar(int day, double open, double high, double low, double close) {
     PriceRecord bar;
     bar.Reset();
-    bar.SetDate(Day(day).Raw());
+    bar.SetDate(WalkDay(day).Raw());
     bar.SetField(PriceField::kTradeOpen, open).SetField(PriceField::kTradeHigh, high);
     bar.SetField(PriceField::kTradeLow, low).SetField(PriceField::kTradeClose, close);
     return bar;
@@ -47,6 +47,15 @@ std::vector<PriceRecord> DailyWalk(int count) {
         const double high = std::max(open, close) + (next() + 100) / 100.0;
         const double low = std::min(open, close) - (next() + 100) / 100.0;
         bars.push_back(DailyBar(day, open, high, low, close));
+    }
+    return bars;
+}
+
+std::vector<PriceRecord> WalkWithVolume(int count) {
+    std::vector<PriceRecord> bars = DailyWalk(count);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars[i].SetVolume(static_cast<std::int64_t>(1000 + (i * 37) % 500));
+        bars[i].SetIntradayVolume(static_cast<std::int64_t>(300 + (i * 91) % 700));
     }
     return bars;
 }
@@ -80,7 +89,7 @@ void EngineFixture::Fill(const std::vector<PriceRecord>& bars) {
 
 void EngineFixture::QuoteNewDay(int day, double price) {
     QuoteTick quote;
-    quote.time = Day(day);
+    quote.time = WalkDay(day);
     quote.last = price;
     series.AddQuote(quote, "X");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "indicators/IndicatorChart.h"
+#include "indicators/Indicator_Data.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/IndicatorServices.h"
 #include "marketdata/SeriesOwner.h"
@@ -18,6 +19,10 @@ PriceRecord DailyBar(int day, double open, double high, double low, double close
 
 // A deterministic walk of n daily bars with distinct prices.
 std::vector<PriceRecord> DailyWalk(int count);
+
+// The same walk with distinct daily volumes and intraday counts, so reading
+// the wrong one shows.
+std::vector<PriceRecord> WalkWithVolume(int count);
 
 // One series shown on every chart (while chartExists), with a temporary settings file, the
 // indicator factory and chart lookup bound, and a trading interface that
@@ -50,5 +55,11 @@ private:
     marketdata::IndicatorFactory m_previousFactory;
     IndicatorChartLookup m_previousLookup;
 };
+
+// The chart the engine tests show their series on.
+inline constexpr std::uint32_t kChart = EngineFixture::kChart;
+// Where an overlay sits: the price pane's overlay slot.
+inline constexpr int kOverlayPane = Indicator_Data::kPricePane;
+inline constexpr int kOverlaySlot = Indicator_Data::kOverlaySlot;
 
 }  // namespace indicators::test

@@ -15,8 +15,8 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 1;
-constexpr int kSlot = 0;
+constexpr int kBasePane = 1;
+constexpr int kBaseSlot = 0;
 
 class IndicatorBaseTest : public ::testing::Test {
 protected:
@@ -24,12 +24,13 @@ protected:
     std::vector<double> Values(std::uint32_t chartId, int seriesCode = 19) {
         std::vector<double> values;
         for (int bar = 0; bar < fixture.series.GetBarCount(); ++bar) {
-            values.push_back(fixture.series.IndicatorValue(chartId, seriesCode, kPane, kSlot, bar));
+            values.push_back(fixture.series.IndicatorValue(chartId, seriesCode, kBasePane, kBaseSlot, bar));
         }
         return values;
     }
     int Period(std::uint32_t chartId) {
-        return fixture.series.IndicatorInt(chartId, Indicator_SSTO::kTypeCode, kPane, kSlot, true, 0, 0);
+        return fixture.series.IndicatorInt(chartId, Indicator_SSTO::kTypeCode, kBasePane, kBaseSlot, true, 0,
+                                           0);
     }
 
     EngineFixture fixture;
@@ -37,16 +38,16 @@ protected:
 
 TEST_F(IndicatorBaseTest, ComputesOnceUntilReset) {
     fixture.Fill(DailyWalk(30));
-    const double first = fixture.series.IndicatorValue(EngineFixture::kChart, 19, kPane, kSlot, 20);
+    const double first = fixture.series.IndicatorValue(EngineFixture::kChart, 19, kBasePane, kBaseSlot, 20);
     EXPECT_EQ(fixture.lookedUpMinutes.size(), 1u);
-    EXPECT_EQ(fixture.series.IndicatorValue(EngineFixture::kChart, 19, kPane, kSlot, 20), first);
+    EXPECT_EQ(fixture.series.IndicatorValue(EngineFixture::kChart, 19, kBasePane, kBaseSlot, 20), first);
     EXPECT_EQ(fixture.lookedUpMinutes.size(), 1u);  // served from the rows
 
     // A parameter write alone changes nothing until the series resets it.
-    fixture.series.IndicatorInt(EngineFixture::kChart, 19, kPane, kSlot, false, 0, 3);
-    EXPECT_EQ(fixture.series.IndicatorValue(EngineFixture::kChart, 19, kPane, kSlot, 20), first);
-    fixture.series.ResetIndicator(EngineFixture::kChart, 19, kPane, kSlot, true);
-    EXPECT_NE(fixture.series.IndicatorValue(EngineFixture::kChart, 19, kPane, kSlot, 20), first);
+    fixture.series.IndicatorInt(EngineFixture::kChart, 19, kBasePane, kBaseSlot, false, 0, 3);
+    EXPECT_EQ(fixture.series.IndicatorValue(EngineFixture::kChart, 19, kBasePane, kBaseSlot, 20), first);
+    fixture.series.ResetIndicator(EngineFixture::kChart, 19, kBasePane, kBaseSlot, true);
+    EXPECT_NE(fixture.series.IndicatorValue(EngineFixture::kChart, 19, kBasePane, kBaseSlot, 20), first);
     EXPECT_EQ(fixture.lookedUpMinutes.size(), 2u);
 }
 
@@ -90,21 +91,21 @@ TEST_F(IndicatorBaseTest, OtherPricesStartTheRowsOver) {
 
 TEST_F(IndicatorBaseTest, BarsOutsideTheRowsAndMissingChartsAnswerMinusOne) {
     const std::uint32_t chart = EngineFixture::kChart;
-    EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kPane, kSlot, 0), -1.0);  // no bars yet
+    EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kBasePane, kBaseSlot, 0), -1.0);  // no bars yet
     fixture.Fill(DailyWalk(5));
     fixture.series.ResetIndicator(chart, -1, 0, 0, false);
-    EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kPane, kSlot, -1), -1.0);
-    EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kPane, kSlot, 5), -1.0);
-    EXPECT_NE(fixture.series.IndicatorValue(chart, 19, kPane, kSlot, 4), -1.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kBasePane, kBaseSlot, -1), -1.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kBasePane, kBaseSlot, 5), -1.0);
+    EXPECT_NE(fixture.series.IndicatorValue(chart, 19, kBasePane, kBaseSlot, 4), -1.0);
 
     // Without a chart nothing is computed; a freeing reset still empties.
     fixture.chartExists = false;
     fixture.series.ResetIndicator(chart, -1, 0, 0, false);
-    EXPECT_NE(fixture.series.IndicatorValue(chart, 19, kPane, kSlot, 4), -1.0);  // the old rows
+    EXPECT_NE(fixture.series.IndicatorValue(chart, 19, kBasePane, kBaseSlot, 4), -1.0);  // the old rows
     fixture.series.ResetIndicator(chart, -1, 0, 0, true);
-    EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kPane, kSlot, 4), -1.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kBasePane, kBaseSlot, 4), -1.0);
     fixture.chartExists = true;
-    EXPECT_NE(fixture.series.IndicatorValue(chart, 19, kPane, kSlot, 4), -1.0);
+    EXPECT_NE(fixture.series.IndicatorValue(chart, 19, kBasePane, kBaseSlot, 4), -1.0);
 }
 
 TEST_F(IndicatorBaseTest, TimeFrameCodesLookUpTheirMinutes) {
@@ -114,7 +115,7 @@ TEST_F(IndicatorBaseTest, TimeFrameCodesLookUpTheirMinutes) {
     } cases[] = {{0, 1440}, {-1, 7200}, {-2, 28800}, {60, 60}};
     for (const auto& c : cases) {
         fixture.lookedUpMinutes.clear();
-        const auto indicator = CreateIndicator(Indicator_SSTO::kTypeCode, kPane, kSlot, c.code);
+        const auto indicator = CreateIndicator(Indicator_SSTO::kTypeCode, kBasePane, kBaseSlot, c.code);
         indicator->GetValue(EngineFixture::kChart, 19, 0);
         ASSERT_EQ(fixture.lookedUpMinutes.size(), 1u);
         EXPECT_EQ(fixture.lookedUpMinutes[0], c.minutes) << c.code;

@@ -15,9 +15,9 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 2;
-constexpr int kSlot = 1;
-constexpr int kBars = 150;
+constexpr int kSstoPane = 2;
+constexpr int kSstoSlot = 1;
+constexpr int kSstoBars = 150;
 
 class SlowStochasticTest : public ::testing::Test {
 protected:
@@ -37,12 +37,12 @@ KernelRun RunKernel(TRAPI::DrawnData& series, int period, int kSmoothing, int dL
     IndicatorCalc calc;
     calc.ExcludeLastBar = true;
     SlowStochastic(calc, bars, run.rows, period, kSmoothing, dLength, simple, 80.0, 20.0,
-                   SignalCell{kPane, kSlot}, run.signals);
+                   SignalCell{kSstoPane, kSstoSlot}, run.signals);
     return run;
 }
 
 TEST_F(SlowStochasticTest, ValuesAndMarksAreTheKernelsWithTheClassParameters) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kSstoBars));
     const std::uint32_t chart = EngineFixture::kChart;
     // dSmoothing smooths %K and kSmoothing is the %D length: distinct values
     // show the two are not swapped.
@@ -52,24 +52,24 @@ TEST_F(SlowStochasticTest, ValuesAndMarksAreTheKernelsWithTheClassParameters) {
     } cases[] = {{1, true}, {0, false}};
     int marks = 0;
     for (const auto& c : cases) {
-        fixture.series.IndicatorInt(chart, 19, kPane, kSlot, false, 0, 5);
-        fixture.series.IndicatorInt(chart, 19, kPane, kSlot, false, 1, 2);
-        fixture.series.IndicatorInt(chart, 19, kPane, kSlot, false, 2, 4);
-        fixture.series.IndicatorInt(chart, 19, kPane, kSlot, false, 3, c.calcType);
-        fixture.series.ResetIndicator(chart, 19, kPane, kSlot, true);
+        fixture.series.IndicatorInt(chart, 19, kSstoPane, kSstoSlot, false, 0, 5);
+        fixture.series.IndicatorInt(chart, 19, kSstoPane, kSstoSlot, false, 1, 2);
+        fixture.series.IndicatorInt(chart, 19, kSstoPane, kSstoSlot, false, 2, 4);
+        fixture.series.IndicatorInt(chart, 19, kSstoPane, kSstoSlot, false, 3, c.calcType);
+        fixture.series.ResetIndicator(chart, 19, kSstoPane, kSstoSlot, true);
 
         const KernelRun expected = RunKernel(fixture.series, 5, 2, 4, c.simple);
         ASSERT_NE(RunKernel(fixture.series, 5, 4, 2, c.simple).rows, expected.rows);
-        for (int bar = 0; bar < kBars; ++bar) {
+        for (int bar = 0; bar < kSstoBars; ++bar) {
             const auto& row = expected.rows[static_cast<std::size_t>(bar)];
-            EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kPane, kSlot, bar), row[0]) << bar;
-            EXPECT_EQ(fixture.series.IndicatorValue(chart, 45, kPane, kSlot, bar), row[1]) << bar;
+            EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kSstoPane, kSstoSlot, bar), row[0]) << bar;
+            EXPECT_EQ(fixture.series.IndicatorValue(chart, 45, kSstoPane, kSstoSlot, bar), row[1]) << bar;
         }
         const std::vector<SignalTable>& signals = fixture.series.GetSignals();
-        ASSERT_EQ(signals.size(), static_cast<std::size_t>(kBars));
+        ASSERT_EQ(signals.size(), static_cast<std::size_t>(kSstoBars));
         for (std::size_t bar = 0; bar < signals.size(); ++bar) {
-            const int mark = signals[bar].GetSignal(SignalBit::kSsto, kPane, kSlot);
-            EXPECT_EQ(mark, expected.signals[bar].GetSignal(SignalBit::kSsto, kPane, kSlot)) << bar;
+            const int mark = signals[bar].GetSignal(SignalBit::kSsto, kSstoPane, kSstoSlot);
+            EXPECT_EQ(mark, expected.signals[bar].GetSignal(SignalBit::kSsto, kSstoPane, kSstoSlot)) << bar;
             marks += mark != 0;
         }
     }
@@ -147,7 +147,7 @@ TEST_F(SlowStochasticTest, ParameterIdsReachTheirFields) {
 }
 
 // The block of the factory settings, laid out by hand.
-std::string FactoryFields() {
+std::string SstoFactoryFields() {
     plat::ArchiveWriter out;
     for (std::int32_t v : {14, 3, 3}) {
         out.WriteInt32(v);
@@ -167,15 +167,15 @@ std::string FactoryFields() {
     return out.Take();
 }
 
-const std::string kStartTag("<SSTO>\0\0", 8);
-const std::string kEndTag("</SSTO>\0\0", 9);
+const std::string kSstoStartTag("<SSTO>\0\0", 8);
+const std::string kSstoEndTag("</SSTO>\0\0", 9);
 
 TEST_F(SlowStochasticTest, WorkspaceBlockLayoutAndRoundTrip) {
     Indicator_SSTO ssto;
     plat::ArchiveWriter out;
     EXPECT_TRUE(ssto.Serialize(out, 17));
-    ASSERT_EQ(FactoryFields().size(), 156u);
-    EXPECT_EQ(out.Bytes(), kStartTag + FactoryFields() + kEndTag);
+    ASSERT_EQ(SstoFactoryFields().size(), 156u);
+    EXPECT_EQ(out.Bytes(), kSstoStartTag + SstoFactoryFields() + kSstoEndTag);
 
     ssto.IntParam(false, 0, 21);
     ssto.IntParam(false, 3, 0);
@@ -195,7 +195,7 @@ TEST_F(SlowStochasticTest, WorkspaceBlockLayoutAndRoundTrip) {
     EXPECT_EQ(again.Bytes(), block);
 
     // Before file version 7 the block has no tags.
-    const std::string untagged = block.substr(kStartTag.size(), 156);
+    const std::string untagged = block.substr(kSstoStartTag.size(), 156);
     Indicator_SSTO old;
     plat::ArchiveReader oldIn(untagged);
     EXPECT_TRUE(old.Serialize(oldIn, 6));
@@ -207,17 +207,17 @@ TEST_F(SlowStochasticTest, WorkspaceBlockLayoutAndRoundTrip) {
 }
 
 TEST_F(SlowStochasticTest, CorruptBlocksAreRejectedAndChangeNothing) {
-    const std::string good = kStartTag + FactoryFields() + kEndTag;
+    const std::string good = kSstoStartTag + SstoFactoryFields() + kSstoEndTag;
     auto withInt = [&good](std::size_t fieldOffset, std::int32_t value) {
         std::string block = good;
-        std::memcpy(&block[kStartTag.size() + fieldOffset], &value, sizeof value);
+        std::memcpy(&block[kSstoStartTag.size() + fieldOffset], &value, sizeof value);
         return block;
     };
     std::string badFlag = good;
-    badFlag[kStartTag.size() + 48] = 2;  // thresholdShown 1
+    badFlag[kSstoStartTag.size() + 48] = 2;  // thresholdShown 1
     std::string nanLevel = good;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(&nanLevel[kStartTag.size() + 116], &nan, sizeof nan);  // threshold 1
+    std::memcpy(&nanLevel[kSstoStartTag.size() + 116], &nan, sizeof nan);  // threshold 1
     const struct {
         const char* what;
         std::string block;

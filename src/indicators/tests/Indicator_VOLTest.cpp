@@ -10,8 +10,8 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 0;
-constexpr int kSlot = 0;
+constexpr int kVolumePane = 0;
+constexpr int kVolumeSlot = 0;
 
 class VolumeTest : public ::testing::Test {
 protected:
@@ -28,7 +28,8 @@ protected:
         }
     }
     double Value(int seriesCode, int bar) {
-        return fixture.series.IndicatorValue(EngineFixture::kChart, seriesCode, kPane, kSlot, bar);
+        return fixture.series.IndicatorValue(EngineFixture::kChart, seriesCode, kVolumePane, kVolumeSlot,
+                                             bar);
     }
 
     EngineFixture fixture;

@@ -22,6 +22,10 @@ inline PriceRecord Bar(double open, double high, double low, double close) {
     return bar;
 }
 
+inline double CloseOf(const PriceRecord& bar) {
+    return bar.GetField(PriceField::kTradeClose);
+}
+
 // Bars whose four prices all equal the close.
 inline std::vector<PriceRecord> Closes(std::initializer_list<double> closes) {
     std::vector<PriceRecord> bars;
@@ -48,6 +52,14 @@ inline std::vector<PriceRecord> Walk(std::size_t count, std::uint32_t seed = 7) 
         bars.push_back(Bar(open, high, low, close));
     }
     return bars;
+}
+
+// Values equal to the expected ones within rounding, row by row.
+inline void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 1e-9) << "row " << i;
+    }
 }
 
 // The state of a kernel as its indicator object keeps it: result and scratch

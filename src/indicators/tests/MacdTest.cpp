@@ -10,8 +10,6 @@
 namespace indicators {
 namespace {
 
-using C = MacdColumn;
-
 struct MacdState {
     std::vector<IndicatorRows12> rows;
     bool operator==(const MacdState&) const = default;
@@ -31,6 +29,7 @@ test::Run<MacdState> ComputeMacd(const std::vector<PriceRecord>& bars, MacdOptio
 }
 
 TEST(Macd, LinesMatchTheirSmoothing) {
+    using C = MacdColumn;
     const auto bars = test::Walk(30);
     const auto rows = ComputeMacd(bars, {.bandsShown = true}, 5).state.rows;
     for (double v :
@@ -71,6 +70,7 @@ TEST(Macd, LinesMatchTheirSmoothing) {
 }
 
 TEST(Macd, MarksFollowTheRuleOfTheMode) {
+    using C = MacdColumn;
     const auto bars = test::Walk(120, 3);
     const MacdOptions modes[] = {{},
                                  {.histogramMode = true},

@@ -10,7 +10,7 @@ namespace {
 using test::Bar;
 using test::Walk;
 
-constexpr SignalCell kCell{1, 0};
+constexpr SignalCell kFlowCell{1, 0};
 
 std::vector<PriceRecord> WithVolumes(std::vector<PriceRecord> bars,
                                      std::initializer_list<std::int64_t> volumes) {
@@ -49,18 +49,18 @@ TEST(ChaikinMoneyFlowTest, WindowRatioMarksAndZeroVolume) {
     std::vector<double> values;
     std::vector<double> flow;
     std::vector<SignalTable> signals(bars.size());
-    ChaikinMoneyFlow(IndicatorCalc{}, bars, values, 2, kCell, true, signals, flow);
+    ChaikinMoneyFlow(IndicatorCalc{}, bars, values, 2, kFlowCell, true, signals, flow);
     EXPECT_DOUBLE_EQ(values[0], -0.5);
     EXPECT_DOUBLE_EQ(values[1], (-50.0 + 100) / 200);
     EXPECT_DOUBLE_EQ(values[2], (100.0 - 300) / 400);
     EXPECT_DOUBLE_EQ(values[3], (-300.0 + 100) / 400);
     const int marks[] = {0, 1, -1, 0};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kCmf, kCell.pane, kCell.slot), marks[i]) << i;
+        EXPECT_EQ(signals[i].GetSignal(SignalBit::kCmf, kFlowCell.pane, kFlowCell.slot), marks[i]) << i;
     }
     values.clear();
     flow.clear();
-    ChaikinMoneyFlow(IndicatorCalc{}, test::Closes({1, 2, 3}), values, 0, kCell, true, {}, flow);
+    ChaikinMoneyFlow(IndicatorCalc{}, test::Closes({1, 2, 3}), values, 0, kFlowCell, true, {}, flow);
     EXPECT_EQ(values, (std::vector<double>{0, 0, 0})) << "no volume: 0, not a division by 0";
 }
 
@@ -92,7 +92,7 @@ TEST(MoneyFlowIndexTest, TypicalPriceFlowsWithoutVolume) {
             bars.push_back(Bar(close, close, close, close));
         }
         std::vector<IndicatorRows3> rows;
-        MoneyFlowIndex(IndicatorCalc{}, bars, rows, 3, 75, 25, kCell, {});
+        MoneyFlowIndex(IndicatorCalc{}, bars, rows, 3, 75, 25, kFlowCell, {});
         EXPECT_DOUBLE_EQ(rows[3][0], c.mfi) << c.name;
         EXPECT_EQ(rows[3][1], c.closes[2]) << c.name;
         EXPECT_EQ(rows[3][2], c.closes[3]) << c.name;
@@ -104,12 +104,12 @@ TEST(MoneyFlowIndexTest, MarksThresholdCrossings) {
     const auto bars = test::Closes({1, 0.5, 3, 6, 7, 6, 5, 6});
     std::vector<IndicatorRows3> rows;
     std::vector<SignalTable> signals(bars.size());
-    MoneyFlowIndex(IndicatorCalc{}, bars, rows, 2, 75, 25, kCell, signals);
+    MoneyFlowIndex(IndicatorCalc{}, bars, rows, 2, 75, 25, kFlowCell, signals);
     EXPECT_DOUBLE_EQ(rows[1][0], 100 - 100 / (1 / 0.5 + 1));
     EXPECT_DOUBLE_EQ(rows[7][0], 100 - 100 / (6.0 / 5 + 1));
     const int marks[] = {0, -1, 0, 0, 0, -1, 0, 1};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kMfi, kCell.pane, kCell.slot), marks[i]) << i;
+        EXPECT_EQ(signals[i].GetSignal(SignalBit::kMfi, kFlowCell.pane, kFlowCell.slot), marks[i]) << i;
     }
 }
 
@@ -127,9 +127,9 @@ TEST(MoneyFlowTest, ResumeMatchesFullComputation) {
     }
     for (bool daily : {true, false}) {
         test::ExpectResumeMatchesFull<FlowState>(bars, 22, [&](Bars b, FlowState& s, Signals sig) {
-            ChaikinMoneyFlow(IndicatorCalc{}, b, s.cmf, 12, kCell, daily, sig, s.flow);
+            ChaikinMoneyFlow(IndicatorCalc{}, b, s.cmf, 12, kFlowCell, daily, sig, s.flow);
             OnBalanceVolume(IndicatorCalc{}, b, s.obv, daily);
-            MoneyFlowIndex(IndicatorCalc{}, b, s.mfi, 14, 75, 25, kCell, sig);
+            MoneyFlowIndex(IndicatorCalc{}, b, s.mfi, 14, 75, 25, kFlowCell, sig);
         });
     }
 }

@@ -12,18 +12,15 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = Indicator_Data::kPricePane;
-constexpr int kSlot = Indicator_Data::kOverlaySlot;
-constexpr int kBars = 90;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kMacBars = 90;
 
 class MovingAverageChannelsTest : public ::testing::Test {
 protected:
     void SetInt(int id, int value) {
-        fixture.series.IndicatorInt(kChart, 34, kPane, kSlot, false, id, value);
+        fixture.series.IndicatorInt(kChart, 34, kOverlayPane, kOverlaySlot, false, id, value);
     }
     std::vector<double> Values(int seriesCode) {
-        return CachedValues(fixture, kChart, seriesCode, kPane, kSlot);
+        return CachedValues(fixture, kChart, seriesCode, kOverlayPane, kOverlaySlot);
     }
 
     std::vector<double> KernelAverage(int period, int type, int source) {
@@ -124,9 +121,9 @@ TEST_F(MovingAverageChannelsTest, SettingsLeaveTheOverlaySwitchToThePreferences)
 }
 
 TEST_F(MovingAverageChannelsTest, EachLineIsTheKernelsWithItsOwnPeriodTypeAndSource) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMacBars));
     // Both channels hidden: every line is still computed.
-    fixture.series.IndicatorBool(kChart, 34, kPane, kSlot, false, 1, false);
+    fixture.series.IndicatorBool(kChart, 34, kOverlayPane, kOverlaySlot, false, 1, false);
     EXPECT_EQ(Values(102), KernelAverage(10, 0, 1));
     EXPECT_EQ(Values(103), KernelAverage(8, 0, 2));
     EXPECT_EQ(Values(104), KernelAverage(3, 0, 1));
@@ -137,7 +134,7 @@ TEST_F(MovingAverageChannelsTest, EachLineIsTheKernelsWithItsOwnPeriodTypeAndSou
     for (const auto& w : writes) {
         SetInt(w[0], w[1]);
     }
-    fixture.series.ResetIndicator(kChart, 34, kPane, kSlot, true);
+    fixture.series.ResetIndicator(kChart, 34, kOverlayPane, kOverlaySlot, true);
     EXPECT_EQ(Values(102), KernelAverage(10, 1, 3));
     EXPECT_EQ(Values(103), KernelAverage(8, 2, 7));
     EXPECT_EQ(Values(104), KernelAverage(3, 4, 5));
@@ -151,7 +148,7 @@ TEST_F(MovingAverageChannelsTest, EachLineIsTheKernelsWithItsOwnPeriodTypeAndSou
 }
 
 TEST_F(MovingAverageChannelsTest, ResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {102, 103, 104, 105}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {102, 103, 104, 105}, kOverlayPane, kOverlaySlot);
 }
 
 }  // namespace

@@ -16,12 +16,11 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 3;
-constexpr int kSlot = 2;
-constexpr int kBars = 150;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kMaOscillatorPane = 3;
+constexpr int kMaOscillatorSlot = 2;
+constexpr int kMaOscillatorBars = 150;
 
-class MovingAverageOscillatorsTest : public CachedIndicatorTest<kPane, kSlot> {};
+class MovingAverageOscillatorsTest : public CachedIndicatorTest<kMaOscillatorPane, kMaOscillatorSlot> {};
 
 // ---- Indicator_MACD ----
 
@@ -153,7 +152,7 @@ TEST_F(MovingAverageOscillatorsTest, MacdOldBlockKeepsTheBandFields) {
 }
 
 TEST_F(MovingAverageOscillatorsTest, MacdValuesAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaOscillatorBars));
     const std::vector<int> codes{48, 47, 49, 50, 128, 129, 130, 131};
     const std::vector<std::size_t> columns{MacdColumn::kLine,           MacdColumn::kTrigger,
                                            MacdColumn::kHistogram,      MacdColumn::kSmoothedHistogram,
@@ -178,30 +177,34 @@ TEST_F(MovingAverageOscillatorsTest, MacdValuesAndMarksAreTheKernels) {
         SetBool(8, 2, c.bandsShown);
         Recompute(8);
         std::vector<IndicatorRows12> rows;
-        std::vector<SignalTable> signals(kBars);
+        std::vector<SignalTable> signals(kMaOscillatorBars);
         MACD(KernelContext(), Bars(), rows, 5, 13, 4, c.calcType != 1, c.triggerShown, c.bandsShown, 10, 1.5,
-             SignalCell{kPane, kSlot}, signals);
+             SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, signals);
         const std::string what = std::to_string(c.calcType) + " " + std::to_string(c.triggerShown) + " " +
                                  std::to_string(c.bandsShown);
         for (std::size_t k = 0; k < codes.size(); ++k) {
             EXPECT_EQ(Values(codes[k]), Column(rows, columns[k])) << what << " code " << codes[k];
         }
-        EXPECT_EQ(Marks(SignalBit::kMacd), KernelMarks(signals, SignalBit::kMacd, kPane, kSlot)) << what;
+        EXPECT_EQ(Marks(SignalBit::kMacd),
+                  KernelMarks(signals, SignalBit::kMacd, kMaOscillatorPane, kMaOscillatorSlot))
+            << what;
         marks += CountMarks(Marks(SignalBit::kMacd));
         if (c.bandsShown) {
             EXPECT_NE(Values(128)[60], 0.0) << what;
         } else {
-            EXPECT_EQ(Values(128), std::vector<double>(kBars, 0.0)) << what;
+            EXPECT_EQ(Values(128), std::vector<double>(kMaOscillatorBars, 0.0)) << what;
         }
     }
     EXPECT_GT(marks, 0);
     // The type code is no series code of the class.
-    EXPECT_EQ(fixture.series.IndicatorValue(kChart, 8, kPane, kSlot, 40), -1.0);
-    EXPECT_EQ(fixture.series.IndicatorValue(kChart, 48, kPane, kSlot, kBars), -1.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(kChart, 8, kMaOscillatorPane, kMaOscillatorSlot, 40), -1.0);
+    EXPECT_EQ(
+        fixture.series.IndicatorValue(kChart, 48, kMaOscillatorPane, kMaOscillatorSlot, kMaOscillatorBars),
+        -1.0);
 }
 
 TEST_F(MovingAverageOscillatorsTest, MacdResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {48, 47, 49, 50}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {48, 47, 49, 50}, kMaOscillatorPane, kMaOscillatorSlot);
 }
 
 // ---- Indicator_MOM ----
@@ -274,7 +277,7 @@ TEST_F(MovingAverageOscillatorsTest, MomBlockWithItsShortEndTag) {
 }
 
 TEST_F(MovingAverageOscillatorsTest, MomValuesAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaOscillatorBars));
     int marks = 0;
     for (bool averageShown : {true, false}) {
         SetInt(10, 0, 6);
@@ -282,11 +285,13 @@ TEST_F(MovingAverageOscillatorsTest, MomValuesAndMarksAreTheKernels) {
         SetBool(10, 0, averageShown);
         Recompute(10);
         std::vector<IndicatorRows2> rows;
-        std::vector<SignalTable> signals(kBars);
-        Momentum(KernelContext(), Bars(), rows, 6, 11, averageShown, SignalCell{kPane, kSlot}, signals);
+        std::vector<SignalTable> signals(kMaOscillatorBars);
+        Momentum(KernelContext(), Bars(), rows, 6, 11, averageShown,
+                 SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, signals);
         EXPECT_EQ(Values(10), Column(rows, 0)) << averageShown;
         EXPECT_EQ(Values(54), Column(rows, 1)) << averageShown;
-        EXPECT_EQ(Marks(SignalBit::kMom), KernelMarks(signals, SignalBit::kMom, kPane, kSlot))
+        EXPECT_EQ(Marks(SignalBit::kMom),
+                  KernelMarks(signals, SignalBit::kMom, kMaOscillatorPane, kMaOscillatorSlot))
             << averageShown;
         marks += CountMarks(Marks(SignalBit::kMom));
     }
@@ -300,11 +305,11 @@ TEST_F(MovingAverageOscillatorsTest, MomValuesAndMarksAreTheKernels) {
     // Over one bar the close is compared with itself.
     SetInt(10, 0, 1);
     Recompute(10);
-    EXPECT_EQ(Values(10), std::vector<double>(kBars, 0.0));
+    EXPECT_EQ(Values(10), std::vector<double>(kMaOscillatorBars, 0.0));
 }
 
 TEST_F(MovingAverageOscillatorsTest, MomResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {10, 54}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {10, 54}, kMaOscillatorPane, kMaOscillatorSlot);
 }
 
 // ---- Indicator_PPO and Indicator_PVO ----
@@ -388,7 +393,7 @@ TEST_F(MovingAverageOscillatorsTest, PvoBlockAndSettings) {
 }
 
 TEST_F(MovingAverageOscillatorsTest, PpoValuesAndMarksAreTheKernelsForEachPrice) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaOscillatorBars));
     std::vector<double> previous;
     for (int component : {0, 1, 2, 3}) {
         SetInt(11, 0, 5);
@@ -399,53 +404,47 @@ TEST_F(MovingAverageOscillatorsTest, PpoValuesAndMarksAreTheKernelsForEachPrice)
         std::vector<IndicatorRows2> rows;
         std::vector<double> fast;
         std::vector<double> slow;
-        std::vector<SignalTable> signals(kBars);
-        PPO(KernelContext(), Bars(), rows, 5, 13, 4, component, SignalCell{kPane, kSlot}, signals, fast,
-            slow);
+        std::vector<SignalTable> signals(kMaOscillatorBars);
+        PPO(KernelContext(), Bars(), rows, 5, 13, 4, component,
+            SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, signals, fast, slow);
         EXPECT_EQ(Values(11), Column(rows, 0)) << component;
         EXPECT_EQ(Values(59), Column(rows, 1)) << component;
         EXPECT_NE(Values(11), previous) << component;
-        EXPECT_EQ(Marks(SignalBit::kPpo), KernelMarks(signals, SignalBit::kPpo, kPane, kSlot)) << component;
+        EXPECT_EQ(Marks(SignalBit::kPpo),
+                  KernelMarks(signals, SignalBit::kPpo, kMaOscillatorPane, kMaOscillatorSlot))
+            << component;
         EXPECT_GT(CountMarks(Marks(SignalBit::kPpo)), 0) << component;
         previous = Values(11);
     }
 }
 
-// The walk with distinct daily volumes and intraday counts.
-std::vector<PriceRecord> WalkWithVolume() {
-    std::vector<PriceRecord> bars = DailyWalk(kBars);
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        bars[i].SetVolume(static_cast<std::int64_t>(1000 + (i * 37) % 500));
-        bars[i].SetIntradayVolume(static_cast<std::int64_t>(300 + (i * 91) % 700));
-    }
-    return bars;
-}
-
 TEST_F(MovingAverageOscillatorsTest, PvoReadsTheVolumeOfItsTimeFrame) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kMaOscillatorBars));
     const struct {
         int timeFrameCode;
         bool daily;
     } cases[] = {{60, false}, {1439, false}, {0, true}, {-1, true}, {-2, true}};
     for (const auto& c : cases) {
-        const auto pvo = CreateIndicator(12, kPane, kSlot, c.timeFrameCode);
+        const auto pvo = CreateIndicator(12, kMaOscillatorPane, kMaOscillatorSlot, c.timeFrameCode);
         pvo->IntParam(false, 0, 5);
         pvo->IntParam(false, 1, 13);
         pvo->IntParam(false, 2, 4);
         std::vector<IndicatorRows2> rows;
         std::vector<double> fast;
         std::vector<double> slow;
-        std::vector<SignalTable> signals(kBars);
-        PercentageVolumeOscillator(KernelContext(), Bars(), rows, 5, 13, 4, SignalCell{kPane, kSlot}, c.daily,
-                                   signals, fast, slow);
+        std::vector<SignalTable> signals(kMaOscillatorBars);
+        PercentageVolumeOscillator(KernelContext(), Bars(), rows, 5, 13, 4,
+                                   SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, c.daily, signals, fast,
+                                   slow);
         std::vector<IndicatorRows2> other;
         std::vector<double> otherFast;
         std::vector<double> otherSlow;
-        std::vector<SignalTable> otherSignals(kBars);
-        PercentageVolumeOscillator(KernelContext(), Bars(), other, 5, 13, 4, SignalCell{kPane, kSlot},
-                                   !c.daily, otherSignals, otherFast, otherSlow);
+        std::vector<SignalTable> otherSignals(kMaOscillatorBars);
+        PercentageVolumeOscillator(KernelContext(), Bars(), other, 5, 13, 4,
+                                   SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, !c.daily, otherSignals,
+                                   otherFast, otherSlow);
         ASSERT_NE(Column(rows, 0), Column(other, 0));
-        for (int bar = 0; bar < kBars; ++bar) {
+        for (int bar = 0; bar < kMaOscillatorBars; ++bar) {
             const auto row = static_cast<std::size_t>(bar);
             EXPECT_EQ(pvo->GetValue(kChart, 12, bar), rows[row][0]) << c.timeFrameCode << " bar " << bar;
             EXPECT_EQ(pvo->GetValue(kChart, 58, bar), rows[row][1]) << c.timeFrameCode << " bar " << bar;
@@ -454,7 +453,7 @@ TEST_F(MovingAverageOscillatorsTest, PvoReadsTheVolumeOfItsTimeFrame) {
 }
 
 TEST_F(MovingAverageOscillatorsTest, PvoValuesAndMarksThroughTheCache) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kMaOscillatorBars));
     SetInt(12, 0, 5);
     SetInt(12, 1, 13);
     SetInt(12, 2, 4);
@@ -462,19 +461,20 @@ TEST_F(MovingAverageOscillatorsTest, PvoValuesAndMarksThroughTheCache) {
     std::vector<IndicatorRows2> rows;
     std::vector<double> fast;
     std::vector<double> slow;
-    std::vector<SignalTable> signals(kBars);
-    PercentageVolumeOscillator(KernelContext(), Bars(), rows, 5, 13, 4, SignalCell{kPane, kSlot}, true,
-                               signals, fast, slow);
+    std::vector<SignalTable> signals(kMaOscillatorBars);
+    PercentageVolumeOscillator(KernelContext(), Bars(), rows, 5, 13, 4,
+                               SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, true, signals, fast, slow);
     EXPECT_EQ(Values(12), Column(rows, 0));
     EXPECT_EQ(Values(58), Column(rows, 1));
-    EXPECT_EQ(Marks(SignalBit::kPvo), KernelMarks(signals, SignalBit::kPvo, kPane, kSlot));
+    EXPECT_EQ(Marks(SignalBit::kPvo),
+              KernelMarks(signals, SignalBit::kPvo, kMaOscillatorPane, kMaOscillatorSlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kPvo)), 0);
 }
 
 TEST_F(MovingAverageOscillatorsTest, PpoAndPvoResumeEqualsFresh) {
     // The averages resume from single-precision state.
-    ExpectResumeEqualsFresh(fixture, {11, 59}, kPane, kSlot, 1e-6);
-    ExpectResumeEqualsFresh(fixture, {12, 58}, kPane, kSlot, 1e-6);
+    ExpectResumeEqualsFresh(fixture, {11, 59}, kMaOscillatorPane, kMaOscillatorSlot, 1e-6);
+    ExpectResumeEqualsFresh(fixture, {12, 58}, kMaOscillatorPane, kMaOscillatorSlot, 1e-6);
 }
 
 }  // namespace

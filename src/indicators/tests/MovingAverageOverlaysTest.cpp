@@ -15,10 +15,7 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = Indicator_Data::kPricePane;
-constexpr int kSlot = Indicator_Data::kOverlaySlot;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
-constexpr int kBars = 120;
+constexpr int kMaBars = 120;
 
 std::vector<double> KernelAverage(TRAPI::DrawnData& series, int period, int type, int source) {
     const std::vector<PriceRecord> bars = series.LockBars().Bars();
@@ -32,11 +29,11 @@ std::vector<double> KernelAverage(TRAPI::DrawnData& series, int period, int type
 
 class MovingAverageOverlayTest : public ::testing::Test {
 protected:
-    MovingAverageOverlayTest() { ma.SetPlace(kPane, kSlot); }
+    MovingAverageOverlayTest() { ma.SetPlace(kOverlayPane, kOverlaySlot); }
 
     double Value(int code, int bar) { return ma.GetValue(kChart, code, bar); }
     double SeriesValue(int code, int bar) {
-        return fixture.series.IndicatorValue(kChart, code, kPane, kSlot, bar);
+        return fixture.series.IndicatorValue(kChart, code, kOverlayPane, kOverlaySlot, bar);
     }
     int SetInt(int id, int value) { return ma.IntParam(false, id, value); }
     void ExpectLine(int code, const std::vector<double>& expected) {
@@ -49,8 +46,8 @@ protected:
     // The bit of the overlay cell in bar's buy (1), sell (-1) or neither (0) grid.
     int Mark(std::size_t bar) {
         const SignalTable& table = fixture.series.GetSignals()[bar];
-        const bool buy = (table.buy[kPane][kSlot] & SignalBit::kMa) != 0;
-        const bool sell = (table.sell[kPane][kSlot] & SignalBit::kMa) != 0;
+        const bool buy = (table.buy[kOverlayPane][kOverlaySlot] & SignalBit::kMa) != 0;
+        const bool sell = (table.sell[kOverlayPane][kOverlaySlot] & SignalBit::kMa) != 0;
         return buy ? 1 : (sell ? -1 : 0);
     }
 
@@ -59,7 +56,7 @@ protected:
 };
 
 TEST_F(MovingAverageOverlayTest, EachLineIsTheKernelsOwnAverageComputedWhenAsked) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaBars));
     // Factory lines 1 and 2: simple averages of the close over 5 and 10 bars.
     ExpectLine(95, KernelAverage(fixture.series, 5, 0, 3));
     ExpectLine(96, KernelAverage(fixture.series, 10, 0, 3));
@@ -87,13 +84,13 @@ TEST_F(MovingAverageOverlayTest, EachLineIsTheKernelsOwnAverageComputedWhenAsked
 }
 
 TEST_F(MovingAverageOverlayTest, CrossingsOfTheFirstTwoLinesAreMarked) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaBars));
     const std::vector<double> a = KernelAverage(fixture.series, 5, 0, 3);
     const std::vector<double> b = KernelAverage(fixture.series, 10, 0, 3);
     Value(95, 0);
     Value(96, 0);
     int crossings = 0;
-    for (std::size_t i = 0; i < kBars; ++i) {
+    for (std::size_t i = 0; i < kMaBars; ++i) {
         int expected = 0;
         if (i > 0 && b[i - 1] >= a[i - 1] && b[i] < a[i]) {
             expected = 1;
@@ -106,38 +103,38 @@ TEST_F(MovingAverageOverlayTest, CrossingsOfTheFirstTwoLinesAreMarked) {
     EXPECT_GT(crossings, 0) << "the walk should cross";
 
     // Hiding line 2 and recomputing clears every mark; other bits stay.
-    fixture.series.GetSignals()[3].buy[kPane][kSlot] |= SignalBit::kPsar;
+    fixture.series.GetSignals()[3].buy[kOverlayPane][kOverlaySlot] |= SignalBit::kPsar;
     ma.BoolParam(false, 2, false);
     ma.Reset(true, -1);
     Value(95, 0);
     Value(96, 0);
-    for (std::size_t i = 0; i < kBars; ++i) {
+    for (std::size_t i = 0; i < kMaBars; ++i) {
         EXPECT_EQ(Mark(i), 0) << i;
     }
-    EXPECT_EQ(fixture.series.GetSignals()[3].buy[kPane][kSlot], SignalBit::kPsar);
+    EXPECT_EQ(fixture.series.GetSignals()[3].buy[kOverlayPane][kOverlaySlot], SignalBit::kPsar);
 }
 
 // Tables the series held before any computation (a series' tables may come
 // from elsewhere) can hold this kind's bit anywhere: the first computation
 // clears it where no crossing is.
 TEST_F(MovingAverageOverlayTest, MarksInTablesThatPredateTheComputationAreDecidedToo) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaBars));
     std::vector<SignalTable>& tables = fixture.series.GetSignals();
-    tables.assign(kBars, SignalTable{});
+    tables.assign(kMaBars, SignalTable{});
     for (SignalTable& table : tables) {
-        table.sell[kPane][kSlot] = SignalBit::kMa | SignalBit::kPsar;
+        table.sell[kOverlayPane][kOverlaySlot] = SignalBit::kMa | SignalBit::kPsar;
     }
     ma.BoolParam(false, 2, false);  // line 2 hidden: no crossings at all
     Value(95, 0);
     Value(96, 0);
-    for (std::size_t i = 0; i < kBars; ++i) {
+    for (std::size_t i = 0; i < kMaBars; ++i) {
         EXPECT_EQ(Mark(i), 0) << i;
-        EXPECT_EQ(fixture.series.GetSignals()[i].sell[kPane][kSlot], SignalBit::kPsar) << i;
+        EXPECT_EQ(fixture.series.GetSignals()[i].sell[kOverlayPane][kOverlaySlot], SignalBit::kPsar) << i;
     }
 }
 
 TEST_F(MovingAverageOverlayTest, ResetOfOneLineLeavesTheOthers) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaBars));
     for (int code = 95; code <= 100; ++code) {
         Value(code, 0);
     }
@@ -145,7 +142,7 @@ TEST_F(MovingAverageOverlayTest, ResetOfOneLineLeavesTheOthers) {
     for (int line = 0; line < Indicator_MA::kLines; ++line) {
         EXPECT_EQ(ma.IsLineCalculated(line), line != 2) << line;
     }
-    EXPECT_EQ(ma.Line(3).size(), static_cast<std::size_t>(kBars));
+    EXPECT_EQ(ma.Line(3).size(), static_cast<std::size_t>(kMaBars));
     // The line is emptied by its next computation, which refills it.
     ExpectLine(97, KernelAverage(fixture.series, 20, 0, 3));
 
@@ -157,30 +154,34 @@ TEST_F(MovingAverageOverlayTest, ResetOfOneLineLeavesTheOthers) {
 }
 
 TEST_F(MovingAverageOverlayTest, ResumedLinesThroughTheSeriesEqualFreshOnes) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaBars));
     SeriesValue(95, 0);
     SeriesValue(96, 0);
     // A new bar resets the series' indicators keeping their rows.
-    fixture.QuoteNewDay(kBars + 3, 31.5);
+    fixture.QuoteNewDay(kMaBars + 3, 31.5);
     for (int code : {95, 96}) {
         const std::vector<double> fresh = KernelAverage(fixture.series, code == 95 ? 5 : 10, 0, 3);
-        ASSERT_EQ(fresh.size(), static_cast<std::size_t>(kBars + 1));
-        for (int bar = 0; bar <= kBars; ++bar) {
+        ASSERT_EQ(fresh.size(), static_cast<std::size_t>(kMaBars + 1));
+        for (int bar = 0; bar <= kMaBars; ++bar) {
             EXPECT_EQ(SeriesValue(code, bar), fresh[static_cast<std::size_t>(bar)]) << code << " bar " << bar;
         }
     }
     const std::vector<SignalTable> resumedMarks = fixture.series.GetSignals();
-    fixture.series.ResetIndicator(kChart, 31, kPane, kSlot, true);
+    fixture.series.ResetIndicator(kChart, 31, kOverlayPane, kOverlaySlot, true);
     SeriesValue(95, 0);
     SeriesValue(96, 0);
     for (std::size_t i = 0; i < resumedMarks.size(); ++i) {
-        EXPECT_EQ(resumedMarks[i].buy[kPane][kSlot], fixture.series.GetSignals()[i].buy[kPane][kSlot]) << i;
-        EXPECT_EQ(resumedMarks[i].sell[kPane][kSlot], fixture.series.GetSignals()[i].sell[kPane][kSlot]) << i;
+        EXPECT_EQ(resumedMarks[i].buy[kOverlayPane][kOverlaySlot],
+                  fixture.series.GetSignals()[i].buy[kOverlayPane][kOverlaySlot])
+            << i;
+        EXPECT_EQ(resumedMarks[i].sell[kOverlayPane][kOverlaySlot],
+                  fixture.series.GetSignals()[i].sell[kOverlayPane][kOverlaySlot])
+            << i;
     }
 }
 
 TEST_F(MovingAverageOverlayTest, NoChartLeavesTheLineUncalculated) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaBars));
     fixture.chartExists = false;
     EXPECT_EQ(Value(95, 3), -1.0);
     EXPECT_FALSE(ma.IsLineCalculated(0));
@@ -261,7 +262,7 @@ TEST_F(MovingAverageOverlayTest, SettingsRoundTripAndUnsoundStoresAreIgnored) {
 }
 
 // The block of the factory settings, laid out by hand.
-std::string FactoryFields(bool withArrows) {
+std::string MaFactoryFields(bool withArrows) {
     plat::ArchiveWriter out;
     out.WriteBytes(std::string("\x01\x01\x00\x00\x00\x00", 6));
     for (int v : {0, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, 5, 10, 20, 30, 50, 60}) {
@@ -281,13 +282,13 @@ std::string FactoryFields(bool withArrows) {
     return out.Take();
 }
 
-const std::string kStartTag("<MA>\0\0", 6);
-const std::string kEndTag("</MA>\0\0", 7);
+const std::string kMaStartTag("<MA>\0\0", 6);
+const std::string kMaEndTag("</MA>\0\0", 7);
 
 TEST_F(MovingAverageOverlayTest, WorkspaceBlockLayoutAndRoundTrip) {
     plat::ArchiveWriter out;
     EXPECT_TRUE(ma.Serialize(out, 17));
-    EXPECT_EQ(out.Bytes(), kStartTag + FactoryFields(true) + kEndTag);
+    EXPECT_EQ(out.Bytes(), kMaStartTag + MaFactoryFields(true) + kMaEndTag);
     EXPECT_EQ(out.Bytes().size(), 6u + 6 + 72 + 96 + 24 + 8 + 7);
 
     ma.IntParam(false, 13, 17);
@@ -307,7 +308,8 @@ TEST_F(MovingAverageOverlayTest, WorkspaceBlockLayoutAndRoundTrip) {
     EXPECT_EQ(again.Bytes(), block);
 
     // A version-10 block has no arrow fields: those keep what they were.
-    const std::string old = kStartTag + block.substr(kStartTag.size(), FactoryFields(false).size()) + kEndTag;
+    const std::string old =
+        kMaStartTag + block.substr(kMaStartTag.size(), MaFactoryFields(false).size()) + kMaEndTag;
     Indicator_MA older;
     older.ArrowColor(false, 0, RGB(2, 2, 2));
     plat::ArchiveReader oldIn(old);
@@ -319,14 +321,14 @@ TEST_F(MovingAverageOverlayTest, WorkspaceBlockLayoutAndRoundTrip) {
 }
 
 TEST_F(MovingAverageOverlayTest, CorruptBlocksAreRejectedAndChangeNothing) {
-    const std::string good = kStartTag + FactoryFields(true) + kEndTag;
+    const std::string good = kMaStartTag + MaFactoryFields(true) + kMaEndTag;
     auto withInt = [&good](std::size_t fieldOffset, std::int32_t value) {
         std::string block = good;
-        std::memcpy(&block[kStartTag.size() + fieldOffset], &value, sizeof value);
+        std::memcpy(&block[kMaStartTag.size() + fieldOffset], &value, sizeof value);
         return block;
     };
     std::string badFlag = good;
-    badFlag[kStartTag.size() + 2] = 7;
+    badFlag[kMaStartTag.size() + 2] = 7;
     const struct {
         const char* what;
         std::string block;
@@ -352,9 +354,11 @@ TEST_F(MovingAverageOverlayTest, CorruptBlocksAreRejectedAndChangeNothing) {
 }
 
 TEST_F(MovingAverageOverlayTest, PowerWeightedAverageIsTheKernelsAndWeighsTheNewestMost) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kMaBars));
     const std::vector<PriceRecord> bars = fixture.series.LockBars().Bars();
-    auto series = [this](int bar) { return fixture.series.IndicatorValue(kChart, 101, kPane, kSlot, bar); };
+    auto series = [this](int bar) {
+        return fixture.series.IndicatorValue(kChart, 101, kOverlayPane, kOverlaySlot, bar);
+    };
     IndicatorCalc calc;
     calc.ExcludeLastBar = true;
     auto closeMean = [&bars, &calc](int bar, int period, double power) {
@@ -373,16 +377,16 @@ TEST_F(MovingAverageOverlayTest, PowerWeightedAverageIsTheKernelsAndWeighsTheNew
         double power;
     } cases[] = {{20, 0.5}, {7, 0.0}, {6, 1.0}};
     for (const auto& c : cases) {
-        fixture.series.IndicatorInt(kChart, 101, kPane, kSlot, false, 3, c.period);
-        fixture.series.IndicatorDouble(kChart, 101, kPane, kSlot, false, 9, c.power);
-        fixture.series.ResetIndicator(kChart, 101, kPane, kSlot, true);
+        fixture.series.IndicatorInt(kChart, 101, kOverlayPane, kOverlaySlot, false, 3, c.period);
+        fixture.series.IndicatorDouble(kChart, 101, kOverlayPane, kOverlaySlot, false, 9, c.power);
+        fixture.series.ResetIndicator(kChart, 101, kOverlayPane, kOverlaySlot, true);
         std::vector<double> expected;
         PowerWeightedAverage(calc, bars, expected, c.period, c.power);
-        for (int bar = 0; bar < kBars; ++bar) {
+        for (int bar = 0; bar < kMaBars; ++bar) {
             EXPECT_EQ(series(bar), expected[static_cast<std::size_t>(bar)]) << c.power << " bar " << bar;
             EXPECT_NEAR(series(bar), closeMean(bar, c.period, c.power), 1e-9) << c.power << " bar " << bar;
         }
-        EXPECT_EQ(series(kBars), -1.0);
+        EXPECT_EQ(series(kMaBars), -1.0);
     }
 }
 

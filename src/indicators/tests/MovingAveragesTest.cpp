@@ -12,19 +12,13 @@ namespace {
 
 using test::Bar;
 using test::Closes;
+using test::ExpectNear;
 
 std::vector<double> Average(const std::vector<PriceRecord>& bars, int period, int type, int source = 3) {
     std::vector<double> out;
     MovingAverage(IndicatorCalc{}, bars, out, period, static_cast<MovingAverageType>(type),
                   static_cast<PriceSource>(source));
     return out;
-}
-
-void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(actual[i], expected[i], 1e-9) << "row " << i;
-    }
 }
 
 TEST(MovingAverage, WorkedExamples) {

@@ -17,12 +17,11 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 2;
-constexpr int kSlot = 1;
-constexpr int kBars = 150;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kOscillatorPane = 2;
+constexpr int kOscillatorSlot = 1;
+constexpr int kOscillatorBars = 150;
 
-class PaneOscillatorsTest : public CachedIndicatorTest<kPane, kSlot> {};
+class PaneOscillatorsTest : public CachedIndicatorTest<kOscillatorPane, kOscillatorSlot> {};
 
 // ---- Indicator_RSI ----
 
@@ -59,7 +58,7 @@ TEST_F(PaneOscillatorsTest, RsiBlockAndSettings) {
 }
 
 TEST_F(PaneOscillatorsTest, RsiValuesAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kOscillatorBars));
     int marks = 0;
     for (int calcType : {0, 1, 2}) {
         SetInt(16, 0, 9);
@@ -69,11 +68,13 @@ TEST_F(PaneOscillatorsTest, RsiValuesAndMarksAreTheKernels) {
         Recompute(16);
 
         std::vector<IndicatorRows5> rows;
-        std::vector<SignalTable> signals(kBars);
+        std::vector<SignalTable> signals(kOscillatorBars);
         RSI(KernelContext(), Bars(), rows, 9, static_cast<RsiAveraging>(calcType), 60.0, 40.0,
-            SignalCell{kPane, kSlot}, signals);
+            SignalCell{kOscillatorPane, kOscillatorSlot}, signals);
         EXPECT_EQ(Values(16), Column(rows, 0)) << calcType;
-        EXPECT_EQ(Marks(SignalBit::kRsi), KernelMarks(signals, SignalBit::kRsi, kPane, kSlot)) << calcType;
+        EXPECT_EQ(Marks(SignalBit::kRsi),
+                  KernelMarks(signals, SignalBit::kRsi, kOscillatorPane, kOscillatorSlot))
+            << calcType;
         marks += CountMarks(Marks(SignalBit::kRsi));
     }
     EXPECT_GT(marks, 0) << "the walk should cross the thresholds";
@@ -90,7 +91,7 @@ TEST_F(PaneOscillatorsTest, RsiOfRisingClosesIsOneNotAHundred) {
 
 TEST_F(PaneOscillatorsTest, RsiResumeEqualsFresh) {
     // Resumed averages are seeded in single precision.
-    ExpectResumeEqualsFresh(fixture, {16}, kPane, kSlot, 1e-6);
+    ExpectResumeEqualsFresh(fixture, {16}, kOscillatorPane, kOscillatorSlot, 1e-6);
 }
 
 // ---- Indicator_SRSI ----
@@ -128,7 +129,7 @@ TEST_F(PaneOscillatorsTest, SrsiBlockAndSettings) {
 }
 
 TEST_F(PaneOscillatorsTest, SrsiValuesAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kOscillatorBars));
     // Distinct periods show the two are not swapped.
     SetInt(17, 0, 6);
     SetInt(17, 1, 11);
@@ -138,22 +139,23 @@ TEST_F(PaneOscillatorsTest, SrsiValuesAndMarksAreTheKernels) {
     Recompute(17);
     std::vector<double> values;
     std::vector<IndicatorRows5> rsiRows;
-    std::vector<SignalTable> signals(kBars);
+    std::vector<SignalTable> signals(kOscillatorBars);
     StochasticRSI(KernelContext(), Bars(), values, 6, 11, RsiAveraging::kWilder, 80.0, 20.0,
-                  SignalCell{kPane, kSlot}, signals, rsiRows);
+                  SignalCell{kOscillatorPane, kOscillatorSlot}, signals, rsiRows);
     std::vector<double> swapped;
     std::vector<IndicatorRows5> swappedRsi;
-    std::vector<SignalTable> swappedSignals(kBars);
+    std::vector<SignalTable> swappedSignals(kOscillatorBars);
     StochasticRSI(KernelContext(), Bars(), swapped, 11, 6, RsiAveraging::kWilder, 80.0, 20.0,
-                  SignalCell{kPane, kSlot}, swappedSignals, swappedRsi);
+                  SignalCell{kOscillatorPane, kOscillatorSlot}, swappedSignals, swappedRsi);
     ASSERT_NE(values, swapped);
     EXPECT_EQ(Values(17), values);
-    EXPECT_EQ(Marks(SignalBit::kSrsi), KernelMarks(signals, SignalBit::kSrsi, kPane, kSlot));
+    EXPECT_EQ(Marks(SignalBit::kSrsi),
+              KernelMarks(signals, SignalBit::kSrsi, kOscillatorPane, kOscillatorSlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kSrsi)), 0);
 }
 
 TEST_F(PaneOscillatorsTest, SrsiResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {17}, kPane, kSlot, 1e-6);
+    ExpectResumeEqualsFresh(fixture, {17}, kOscillatorPane, kOscillatorSlot, 1e-6);
 }
 
 // ---- Indicator_TRIX ----
@@ -200,7 +202,7 @@ TEST_F(PaneOscillatorsTest, TrixBlockAndSettings) {
 }
 
 TEST_F(PaneOscillatorsTest, TrixValuesAndMarksFollowTheStyle) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kOscillatorBars));
     std::vector<int> histogramMarks;
     for (int style : {0, 1}) {
         SetInt(20, 0, 5);
@@ -208,22 +210,26 @@ TEST_F(PaneOscillatorsTest, TrixValuesAndMarksFollowTheStyle) {
         SetInt(20, 2, style);
         Recompute(20);
         std::vector<IndicatorRows5> rows;
-        std::vector<SignalTable> signals(kBars);
-        TRIX(KernelContext(), Bars(), rows, 5, 3, style, SignalCell{kPane, kSlot}, signals);
+        std::vector<SignalTable> signals(kOscillatorBars);
+        TRIX(KernelContext(), Bars(), rows, 5, 3, style, SignalCell{kOscillatorPane, kOscillatorSlot},
+             signals);
         EXPECT_EQ(Values(20), Column(rows, 0)) << style;
         EXPECT_EQ(Values(57), Column(rows, 1)) << style;
-        EXPECT_EQ(Marks(SignalBit::kTrix), KernelMarks(signals, SignalBit::kTrix, kPane, kSlot)) << style;
+        EXPECT_EQ(Marks(SignalBit::kTrix),
+                  KernelMarks(signals, SignalBit::kTrix, kOscillatorPane, kOscillatorSlot))
+            << style;
         if (style == 0) {
             histogramMarks = Marks(SignalBit::kTrix);
         } else {
             EXPECT_GT(CountMarks(Marks(SignalBit::kTrix)), CountMarks(histogramMarks));
         }
     }
-    EXPECT_NE(fixture.series.IndicatorValue(kChart, 57, kPane, kSlot, 40), Values(20)[40]);
+    EXPECT_NE(fixture.series.IndicatorValue(kChart, 57, kOscillatorPane, kOscillatorSlot, 40),
+              Values(20)[40]);
 }
 
 TEST_F(PaneOscillatorsTest, TrixResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {20, 57}, kPane, kSlot, 1e-4);
+    ExpectResumeEqualsFresh(fixture, {20, 57}, kOscillatorPane, kOscillatorSlot, 1e-4);
 }
 
 // ---- Indicator_ULT ----
@@ -257,12 +263,12 @@ TEST_F(PaneOscillatorsTest, UltBlockAndSettings) {
 }
 
 TEST_F(PaneOscillatorsTest, UltValuesAreTheKernelsInAnyPeriodOrder) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kOscillatorBars));
     std::vector<double> values;
     std::vector<double> trueRanges;
-    std::vector<SignalTable> signals(kBars);
-    UltimateOscillator(KernelContext(), Bars(), values, 7, 14, 28, 60.0, 40.0, SignalCell{kPane, kSlot},
-                       signals, trueRanges);
+    std::vector<SignalTable> signals(kOscillatorBars);
+    UltimateOscillator(KernelContext(), Bars(), values, 7, 14, 28, 60.0, 40.0,
+                       SignalCell{kOscillatorPane, kOscillatorSlot}, signals, trueRanges);
     SetDouble(21, 100, 60.0);
     SetDouble(21, 101, 40.0);
     for (const auto& periods : {std::array{7, 14, 28}, std::array{28, 7, 14}}) {
@@ -271,13 +277,14 @@ TEST_F(PaneOscillatorsTest, UltValuesAreTheKernelsInAnyPeriodOrder) {
         }
         Recompute(21);
         EXPECT_EQ(Values(21), values);
-        EXPECT_EQ(Marks(SignalBit::kUlt), KernelMarks(signals, SignalBit::kUlt, kPane, kSlot));
+        EXPECT_EQ(Marks(SignalBit::kUlt),
+                  KernelMarks(signals, SignalBit::kUlt, kOscillatorPane, kOscillatorSlot));
     }
     EXPECT_GT(CountMarks(Marks(SignalBit::kUlt)), 0);
 }
 
 TEST_F(PaneOscillatorsTest, UltResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {21}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {21}, kOscillatorPane, kOscillatorSlot);
 }
 
 // ---- Indicator_ROC ----
@@ -313,7 +320,7 @@ TEST_F(PaneOscillatorsTest, RocBlockAndSettings) {
 }
 
 TEST_F(PaneOscillatorsTest, RocValuesAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kOscillatorBars));
     SetInt(15, 0, 7);
     Recompute(15);
     std::vector<double> values;
@@ -327,7 +334,7 @@ TEST_F(PaneOscillatorsTest, RocValuesAreTheKernels) {
 }
 
 TEST_F(PaneOscillatorsTest, RocResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {15}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {15}, kOscillatorPane, kOscillatorSlot);
 }
 
 // ---- Indicator_WAD ----
@@ -374,27 +381,28 @@ TEST_F(PaneOscillatorsTest, WadBlockAndSettings) {
 }
 
 TEST_F(PaneOscillatorsTest, WadValuesAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kOscillatorBars));
     SetInt(1, 0, 9);
     Recompute(1);
     std::vector<IndicatorRows2> rows;
-    std::vector<SignalTable> signals(kBars);
-    WilliamsAD(KernelContext(), Bars(), rows, 9, SignalCell{kPane, kSlot}, signals);
+    std::vector<SignalTable> signals(kOscillatorBars);
+    WilliamsAD(KernelContext(), Bars(), rows, 9, SignalCell{kOscillatorPane, kOscillatorSlot}, signals);
     EXPECT_EQ(Values(1), Column(rows, 0));
     EXPECT_TRUE(SameValues(Values(55), Column(rows, 1)));
     EXPECT_NE(Column(rows, 0), Column(rows, 1));
-    EXPECT_EQ(Marks(SignalBit::kWad), KernelMarks(signals, SignalBit::kWad, kPane, kSlot));
+    EXPECT_EQ(Marks(SignalBit::kWad),
+              KernelMarks(signals, SignalBit::kWad, kOscillatorPane, kOscillatorSlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kWad)), 0);
 }
 
 TEST_F(PaneOscillatorsTest, WadResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {1, 55}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {1, 55}, kOscillatorPane, kOscillatorSlot);
 }
 
 // Only the slow stochastic and the CCI start with arrows or threshold lines.
 TEST_F(PaneOscillatorsTest, NewPaneOscillatorsShowNoThresholdsOrArrows) {
     for (int code : {1, 15, 16, 17, 20, 21}) {
-        const auto indicator = CreateIndicator(code, kPane, kSlot, 0);
+        const auto indicator = CreateIndicator(code, kOscillatorPane, kOscillatorSlot, 0);
         ASSERT_NE(indicator, nullptr) << code;
         for (int id = 100; id <= 103; ++id) {
             EXPECT_FALSE(indicator->BoolParam(true, id, false)) << code << " " << id;

@@ -17,12 +17,11 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 3;
-constexpr int kSlot = 2;
-constexpr int kBars = 120;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kVolatilityPane = 3;
+constexpr int kVolatilitySlot = 2;
+constexpr int kVolatilityBars = 120;
 
-class PaneVolatilityTest : public CachedIndicatorTest<kPane, kSlot> {};
+class PaneVolatilityTest : public CachedIndicatorTest<kVolatilityPane, kVolatilitySlot> {};
 
 // None of the four has arrows: a write stores nothing and every id answers 0.
 void ExpectNoArrowColor(Indicator_Data& indicator) {
@@ -77,7 +76,7 @@ TEST_F(PaneVolatilityTest, AtrBlockAndSettings) {
 }
 
 TEST_F(PaneVolatilityTest, AtrValuesAreTheKernelsForEachCalcType) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kVolatilityBars));
     for (int calcType : {0, 1}) {
         SetInt(0, 0, 7);
         SetInt(0, 1, calcType);
@@ -90,18 +89,18 @@ TEST_F(PaneVolatilityTest, AtrValuesAreTheKernelsForEachCalcType) {
         EXPECT_EQ(Values(0), values) << calcType;
     }
     // Every series code gives the one line.
-    const auto atr = CreateIndicator(0, kPane, kSlot, 0);
+    const auto atr = CreateIndicator(0, kVolatilityPane, kVolatilitySlot, 0);
     std::vector<double> values;
     ATR(KernelContext(), Bars(), values, 5, 1);
     for (int code : {0, 1, 60}) {
-        EXPECT_EQ(atr->GetValue(kChart, code, kBars - 1), values.back()) << code;
+        EXPECT_EQ(atr->GetValue(kChart, code, kVolatilityBars - 1), values.back()) << code;
     }
-    EXPECT_EQ(atr->GetValue(kChart, 0, kBars), -1.0);
+    EXPECT_EQ(atr->GetValue(kChart, 0, kVolatilityBars), -1.0);
     EXPECT_EQ(atr->GetValue(kChart, 0, -1), -1.0);
 }
 
 TEST_F(PaneVolatilityTest, AtrResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {0}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {0}, kVolatilityPane, kVolatilitySlot);
 }
 
 // ---- Indicator_HVOL ----
@@ -154,7 +153,7 @@ TEST_F(PaneVolatilityTest, HvolFactoryResetKeepsTheRelativeScale) {
 }
 
 TEST_F(PaneVolatilityTest, HvolValuesAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kVolatilityBars));
     SetInt(6, 5, 9);
     Recompute(6);
     std::vector<IndicatorRows2> rows;
@@ -162,15 +161,15 @@ TEST_F(PaneVolatilityTest, HvolValuesAreTheKernels) {
     EXPECT_EQ(Values(6), Column(rows, 0));
     EXPECT_EQ(Values(6)[8], 0.0) << "no full window yet";
     EXPECT_GT(Values(6)[9], 0.0);
-    const auto hvol = CreateIndicator(6, kPane, kSlot, 0);
+    const auto hvol = CreateIndicator(6, kVolatilityPane, kVolatilitySlot, 0);
     hvol->IntParam(false, 0, 9);
     for (int code : {6, 0, 44}) {
-        EXPECT_EQ(hvol->GetValue(kChart, code, kBars - 1), rows.back()[0]) << code;
+        EXPECT_EQ(hvol->GetValue(kChart, code, kVolatilityBars - 1), rows.back()[0]) << code;
     }
 }
 
 TEST_F(PaneVolatilityTest, HvolResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {6}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {6}, kVolatilityPane, kVolatilitySlot);
 }
 
 // ---- Indicator_BW ----
@@ -251,7 +250,7 @@ TEST_F(PaneVolatilityTest, BwCorruptBlocksLeaveItUnchanged) {
 }
 
 TEST_F(PaneVolatilityTest, BwValuesAreTheKernelsWithEachParameterInPlace) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kVolatilityBars));
     SetInt(24, 0, 11);
     SetInt(24, 1, 1);
     SetInt(24, 2, 2);
@@ -271,7 +270,7 @@ TEST_F(PaneVolatilityTest, BwValuesAreTheKernelsWithEachParameterInPlace) {
 }
 
 TEST_F(PaneVolatilityTest, BwResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {24}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {24}, kVolatilityPane, kVolatilitySlot);
 }
 
 // ---- Indicator_GTR ----
@@ -322,7 +321,7 @@ TEST_F(PaneVolatilityTest, GtrBlockAndSettings) {
 }
 
 TEST_F(PaneVolatilityTest, GtrValuesAreTheKernelsWithEachParameterInPlace) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kVolatilityBars));
     const int ids[] = {0, 1, 2, 3, 4, 5, 6, 7};
     const int values[] = {17, 9, 4, 6, 2, 1, 1, 5};
     for (std::size_t k = 0; k < std::size(ids); ++k) {
@@ -350,13 +349,13 @@ TEST_F(PaneVolatilityTest, GtrValuesAreTheKernelsWithEachParameterInPlace) {
     EXPECT_NE(Column(swapped, 0), up);
 
     // Any code other than 5 gives the downward line.
-    const auto gtr = CreateIndicator(5, kPane, kSlot, 0);
-    EXPECT_LE(gtr->GetValue(kChart, 1, kBars - 1), 0.0);
-    EXPECT_EQ(gtr->GetValue(kChart, 1, kBars - 1), gtr->GetValue(kChart, 60, kBars - 1));
+    const auto gtr = CreateIndicator(5, kVolatilityPane, kVolatilitySlot, 0);
+    EXPECT_LE(gtr->GetValue(kChart, 1, kVolatilityBars - 1), 0.0);
+    EXPECT_EQ(gtr->GetValue(kChart, 1, kVolatilityBars - 1), gtr->GetValue(kChart, 60, kVolatilityBars - 1));
 }
 
 TEST_F(PaneVolatilityTest, GtrResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {5, 60}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {5, 60}, kVolatilityPane, kVolatilitySlot);
 }
 
 }  // namespace

@@ -17,14 +17,11 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = Indicator_Data::kPricePane;
-constexpr int kSlot = Indicator_Data::kOverlaySlot;
-constexpr int kBars = 120;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kParabolicPivotBars = 120;
 
 // ---- Indicator_PSAR ----
 
-class ParabolicStopTest : public CachedIndicatorTest<kPane, kSlot> {
+class ParabolicStopTest : public CachedIndicatorTest<kOverlayPane, kOverlaySlot> {
 protected:
     static constexpr int kType = Indicator_PSAR::kTypeCode;
 
@@ -38,10 +35,10 @@ protected:
 };
 
 TEST_F(ParabolicStopTest, StopsAndArrowsAreTheKernelsWithTheClassParameters) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kParabolicPivotBars));
     std::vector<SignalTable> signals;
     EXPECT_EQ(Values(kType), KernelStops(20, 20, 200, signals));
-    EXPECT_EQ(Marks(SignalBit::kPsar), KernelMarks(signals, SignalBit::kPsar, kPane, kSlot));
+    EXPECT_EQ(Marks(SignalBit::kPsar), KernelMarks(signals, SignalBit::kPsar, kOverlayPane, kOverlaySlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kPsar)), 1) << "the walk should turn the line a few times";
 
     // Distinct accelerations, so a swapped argument shows.
@@ -53,7 +50,7 @@ TEST_F(ParabolicStopTest, StopsAndArrowsAreTheKernelsWithTheClassParameters) {
     ASSERT_NE(KernelStops(15, 35, 90, signals), KernelStops(35, 15, 90, swapped));
     const std::vector<double> expected = KernelStops(15, 35, 90, signals);
     EXPECT_EQ(Values(kType), expected);
-    EXPECT_EQ(Marks(SignalBit::kPsar), KernelMarks(signals, SignalBit::kPsar, kPane, kSlot));
+    EXPECT_EQ(Marks(SignalBit::kPsar), KernelMarks(signals, SignalBit::kPsar, kOverlayPane, kOverlaySlot));
     EXPECT_EQ(expected[0], kNoStop);
     EXPECT_EQ(expected[1], kNoStop);
 
@@ -65,20 +62,21 @@ TEST_F(ParabolicStopTest, StopsAndArrowsAreTheKernelsWithTheClassParameters) {
     for (int code : {0, 7, 113}) {
         EXPECT_EQ(direct.GetValue(kChart, code, 40), expected[40]) << code;
     }
-    EXPECT_EQ(fixture.series.IndicatorValue(kChart, kType, kPane, kSlot, kBars), -1.0);
-    EXPECT_EQ(fixture.series.IndicatorValue(kChart, kType, kPane, kSlot, -1), -1.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(kChart, kType, kOverlayPane, kOverlaySlot, kParabolicPivotBars),
+              -1.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(kChart, kType, kOverlayPane, kOverlaySlot, -1), -1.0);
 }
 
 TEST_F(ParabolicStopTest, ResumedStopsEqualFreshOnes) {
-    ExpectResumeEqualsFresh(fixture, {kType}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {kType}, kOverlayPane, kOverlaySlot);
 }
 
 TEST_F(ParabolicStopTest, ValuesAreRoundedToTheSymbolsPriceStep) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kParabolicPivotBars));
     Indicator_PSAR probe;
     probe.GetValue(kChart, kType, 0);
     const std::vector<double> raw = probe.Values();
-    ASSERT_EQ(raw.size(), static_cast<std::size_t>(kBars));
+    ASSERT_EQ(raw.size(), static_cast<std::size_t>(kParabolicPivotBars));
 
     const struct {
         const char* what;
@@ -95,7 +93,7 @@ TEST_F(ParabolicStopTest, ValuesAreRoundedToTheSymbolsPriceStep) {
     for (const auto& c : cases) {
         ChartSymbolBinding binding(fixture, PriceStepFacts(c.pipSize, c.market));
         Indicator_PSAR psar;
-        for (int bar = 0; bar < kBars; ++bar) {
+        for (int bar = 0; bar < kParabolicPivotBars; ++bar) {
             const double stop = raw[static_cast<std::size_t>(bar)];
             const double value = psar.GetValue(kChart, kType, bar);
             if (stop == kNoStop || c.step == 0.0) {
@@ -115,7 +113,7 @@ TEST_F(ParabolicStopTest, ValuesAreRoundedToTheSymbolsPriceStep) {
 }
 
 TEST_F(ParabolicStopTest, FreeingResetReturnsTheStateToItsStart) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kParabolicPivotBars));
     Indicator_PSAR psar;
     psar.GetValue(kChart, kType, 0);
     EXPECT_NE(psar.State(), ParabolicSarState{});
@@ -242,7 +240,7 @@ TEST_F(ParabolicStopTest, BlockLayoutVersionsAndCorruptBlocks) {
 
 // ---- Indicator_PVT ----
 
-class PivotPointsTest : public CachedIndicatorTest<kPane, kSlot> {
+class PivotPointsTest : public CachedIndicatorTest<kOverlayPane, kOverlaySlot> {
 protected:
     static constexpr int kType = Indicator_PVT::kTypeCode;
     static constexpr int kBarCodes = 67;
@@ -254,7 +252,7 @@ protected:
     std::vector<double> Levels(int firstCode, int bar) {
         std::vector<double> levels;
         for (int code = firstCode; code < firstCode + 7; ++code) {
-            levels.push_back(fixture.series.IndicatorValue(kChart, code, kPane, kSlot, bar));
+            levels.push_back(fixture.series.IndicatorValue(kChart, code, kOverlayPane, kOverlaySlot, bar));
         }
         return levels;
     }
@@ -323,11 +321,11 @@ TEST_F(PivotPointsTest, WeeklyLevelsAreInForceOverTheFollowingWeek) {
     for (int bar = 16; bar < 23; ++bar) {
         EXPECT_EQ(Levels(kWeeklyCodes, bar), (std::vector<double>{100, 90, 110, 80, 120, 70, 130})) << bar;
     }
-    EXPECT_EQ(fixture.series.IndicatorValue(kChart, kWeeklyCodes, kPane, kSlot, 23), -1.0);
+    EXPECT_EQ(fixture.series.IndicatorValue(kChart, kWeeklyCodes, kOverlayPane, kOverlaySlot, 23), -1.0);
 }
 
 TEST_F(PivotPointsTest, CalendarGroupsHoldTheKernelsLevelsInForce) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kParabolicPivotBars));
     SetInt(kType, 0, 1);
     const std::vector<PriceRecord> bars = Bars();
     const IndicatorCalc calc = KernelContext();
@@ -339,7 +337,7 @@ TEST_F(PivotPointsTest, CalendarGroupsHoldTheKernelsLevelsInForce) {
     });
     ASSERT_NE(weekly.back(), IndicatorRows8{});
     ASSERT_NE(monthly.back(), IndicatorRows8{});
-    for (int bar = 0; bar < kBars; ++bar) {
+    for (int bar = 0; bar < kParabolicPivotBars; ++bar) {
         const auto i = static_cast<std::size_t>(bar);
         EXPECT_EQ(Levels(kWeeklyCodes, bar), CodeOrder(weekly[i])) << bar;
         EXPECT_EQ(Levels(kMonthlyCodes, bar), CodeOrder(monthly[i])) << bar;
@@ -380,13 +378,13 @@ TEST_F(PivotPointsTest, DailyLevelsFollowTheSymbolsDayChange) {
 }
 
 TEST_F(PivotPointsTest, BarLevelsAreTheKernelsAndOtherCodesAnswerMinusOne) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kParabolicPivotBars));
     for (PivotFormula formula : {PivotFormula::kTypical, PivotFormula::kOpenAndRange}) {
         SetInt(kType, 0, static_cast<int>(formula));
         Recompute(kType);
         std::vector<IndicatorRows8> rows;
         BarPivots(KernelContext(), Bars(), rows, formula);
-        for (int bar : {0, 1, 57, kBars - 1}) {
+        for (int bar : {0, 1, 57, kParabolicPivotBars - 1}) {
             EXPECT_EQ(Levels(kBarCodes, bar), CodeOrder(rows[static_cast<std::size_t>(bar)])) << bar;
         }
     }
@@ -397,7 +395,7 @@ TEST_F(PivotPointsTest, BarLevelsAreTheKernelsAndOtherCodesAnswerMinusOne) {
 }
 
 TEST_F(PivotPointsTest, EachGroupIsComputedOnItsOwn) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kParabolicPivotBars));
     Indicator_PVT pvt;
     using G = Indicator_PVT::Group;
     pvt.GetValue(kChart, 90, 100);
@@ -415,17 +413,17 @@ TEST_F(PivotPointsTest, EachGroupIsComputedOnItsOwn) {
     pvt.Reset(false, 0);
     for (G group : {G::kBarGroup, G::kDailyGroup}) {
         EXPECT_FALSE(pvt.IsGroupCalculated(group)) << group;
-        EXPECT_EQ(pvt.Rows(group).size(), static_cast<std::size_t>(kBars))
+        EXPECT_EQ(pvt.Rows(group).size(), static_cast<std::size_t>(kParabolicPivotBars))
             << "a keeping reset keeps the rows";
     }
     pvt.Reset(true, 0);
     pvt.GetValue(kChart, 80, 0);
     EXPECT_TRUE(pvt.Rows(G::kBarGroup).empty()) << "a freeing reset empties every group";
-    EXPECT_EQ(pvt.Rows(G::kWeeklyGroup).size(), static_cast<std::size_t>(kBars));
+    EXPECT_EQ(pvt.Rows(G::kWeeklyGroup).size(), static_cast<std::size_t>(kParabolicPivotBars));
 }
 
 TEST_F(PivotPointsTest, ResumedLevelsEqualFreshOnes) {
-    ExpectResumeEqualsFresh(fixture, {67, 70, 73, 74, 77, 81, 84, 87, 88, 94}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {67, 70, 73, 74, 77, 81, 84, 87, 88, 94}, kOverlayPane, kOverlaySlot);
 }
 
 TEST_F(PivotPointsTest, ParameterIds) {

@@ -10,7 +10,7 @@ namespace {
 using test::Bar;
 using test::Walk;
 
-int Mark(const std::vector<SignalTable>& signals, std::size_t i) {
+int SarMark(const std::vector<SignalTable>& signals, std::size_t i) {
     return signals[i].GetSignal(SignalBit::kPsar, kOverlayCell.pane, kOverlayCell.slot);
 }
 
@@ -46,7 +46,7 @@ TEST(ParabolicSarTest, RisingLineReversesAndMarksTheNewSide) {
     const int marks[] = {0, 0, 1, 0, 0, -1, 0};
     for (std::size_t i = 0; i < bars.size(); ++i) {
         EXPECT_DOUBLE_EQ(values[i], expected[i]) << i;
-        EXPECT_EQ(Mark(signals, i), marks[i]) << i;
+        EXPECT_EQ(SarMark(signals, i), marks[i]) << i;
     }
     EXPECT_DOUBLE_EQ(state.sar, 14);
     EXPECT_DOUBLE_EQ(state.acceleration, 40) << "the state after the second-newest bar";

@@ -12,10 +12,7 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = Indicator_Data::kPricePane;
-constexpr int kSlot = Indicator_Data::kOverlaySlot;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
-constexpr int kBars = 90;
+constexpr int kBandBars = 90;
 
 std::vector<IndicatorRows3> KernelBands(TRAPI::DrawnData& series, int period, int type, int price,
                                         int deviation) {
@@ -29,23 +26,25 @@ std::vector<IndicatorRows3> KernelBands(TRAPI::DrawnData& series, int period, in
 
 class BollingerOverlayTest : public ::testing::Test {
 protected:
-    double Value(int code, int bar) { return fixture.series.IndicatorValue(kChart, code, kPane, kSlot, bar); }
+    double Value(int code, int bar) {
+        return fixture.series.IndicatorValue(kChart, code, kOverlayPane, kOverlaySlot, bar);
+    }
     void ExpectBands(const std::vector<IndicatorRows3>& rows) {
-        ASSERT_EQ(rows.size(), static_cast<std::size_t>(kBars));
-        for (int bar = 0; bar < kBars; ++bar) {
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(kBandBars));
+        for (int bar = 0; bar < kBandBars; ++bar) {
             const IndicatorRows3& row = rows[static_cast<std::size_t>(bar)];
             EXPECT_EQ(Value(106, bar), row[0]) << bar;
             EXPECT_EQ(Value(29, bar), row[1]) << bar;
             EXPECT_EQ(Value(107, bar), row[2]) << bar;
         }
-        EXPECT_EQ(Value(29, kBars), -1.0);
+        EXPECT_EQ(Value(29, kBandBars), -1.0);
     }
 
     EngineFixture fixture;
 };
 
 TEST_F(BollingerOverlayTest, BandsAreTheKernelsWithTheClassParameters) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kBandBars));
     // Factory: 20-bar simple average of the close, bands 2 deviations away.
     ExpectBands(KernelBands(fixture.series, 20, 0, 3, 200));
     Indicator_BB bb;
@@ -57,17 +56,17 @@ TEST_F(BollingerOverlayTest, BandsAreTheKernelsWithTheClassParameters) {
     // Distinct values, so a swapped argument shows.
     const struct { int id, value; } writes[] = {{0, 7}, {1, 2}, {2, 1}, {3, 150}};
     for (const auto& w : writes) {
-        fixture.series.IndicatorInt(kChart, 29, kPane, kSlot, false, w.id, w.value);
+        fixture.series.IndicatorInt(kChart, 29, kOverlayPane, kOverlaySlot, false, w.id, w.value);
     }
-    fixture.series.ResetIndicator(kChart, 29, kPane, kSlot, true);
+    fixture.series.ResetIndicator(kChart, 29, kOverlayPane, kOverlaySlot, true);
     ExpectBands(KernelBands(fixture.series, 7, 2, 1, 150));
     ASSERT_NE(KernelBands(fixture.series, 7, 1, 2, 150), KernelBands(fixture.series, 7, 2, 1, 150));
 }
 
 TEST_F(BollingerOverlayTest, ResumedBandsEqualFreshOnes) {
-    fixture.Fill(DailyWalk(kBars - 1));
+    fixture.Fill(DailyWalk(kBandBars - 1));
     Value(29, 0);
-    fixture.QuoteNewDay(kBars + 2, 33.25);
+    fixture.QuoteNewDay(kBandBars + 2, 33.25);
     ExpectBands(KernelBands(fixture.series, 20, 0, 3, 200));
 }
 
@@ -130,7 +129,7 @@ TEST_F(BollingerOverlayTest, SettingsRoundTripAndUnsoundStoresAreIgnored) {
     EXPECT_EQ(Indicator_BB().GetSettings().component, 3);
 }
 
-std::string FactoryFields() {
+std::string BbFactoryFields() {
     plat::ArchiveWriter out;
     for (int v : {20, 0, 3, 200}) {
         out.WriteInt32(v);
@@ -141,14 +140,14 @@ std::string FactoryFields() {
     return out.Take();
 }
 
-const std::string kStartTag("<BB>\0\0", 6);
-const std::string kEndTag("</BB>\0\0", 7);
+const std::string kBbStartTag("<BB>\0\0", 6);
+const std::string kBbEndTag("</BB>\0\0", 7);
 
 TEST_F(BollingerOverlayTest, WorkspaceBlockLayoutRoundTripAndCorruptBlocks) {
     Indicator_BB bb;
     plat::ArchiveWriter out;
     EXPECT_TRUE(bb.Serialize(out, 17));
-    EXPECT_EQ(out.Bytes(), kStartTag + FactoryFields() + kEndTag);
+    EXPECT_EQ(out.Bytes(), kBbStartTag + BbFactoryFields() + kBbEndTag);
 
     bb.IntParam(false, 0, 12);
     bb.IntParam(false, 3, 80);
@@ -163,10 +162,10 @@ TEST_F(BollingerOverlayTest, WorkspaceBlockLayoutRoundTripAndCorruptBlocks) {
     EXPECT_EQ(read.GetSettings().deviation, 80);
     EXPECT_FALSE(read.GetSettings().shown) << "shown is not part of the block";
 
-    const std::string good = kStartTag + FactoryFields() + kEndTag;
+    const std::string good = kBbStartTag + BbFactoryFields() + kBbEndTag;
     auto withInt = [&good](std::size_t fieldOffset, std::int32_t value) {
         std::string block = good;
-        std::memcpy(&block[kStartTag.size() + fieldOffset], &value, sizeof value);
+        std::memcpy(&block[kBbStartTag.size() + fieldOffset], &value, sizeof value);
         return block;
     };
     const struct {

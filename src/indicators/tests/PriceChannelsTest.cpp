@@ -17,28 +17,27 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = Indicator_Data::kPricePane;
-constexpr int kSlot = Indicator_Data::kOverlaySlot;
-constexpr int kBars = 120;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kChannelBars = 120;
 
 class PriceChannelsTest : public ::testing::Test {
 protected:
     void SetInt(int type, int id, int value) {
-        fixture.series.IndicatorInt(kChart, type, kPane, kSlot, false, id, value);
+        fixture.series.IndicatorInt(kChart, type, kOverlayPane, kOverlaySlot, false, id, value);
     }
     int GetInt(int type, int id) {
-        return fixture.series.IndicatorInt(kChart, type, kPane, kSlot, true, id, 0);
+        return fixture.series.IndicatorInt(kChart, type, kOverlayPane, kOverlaySlot, true, id, 0);
     }
     void SetDouble(int type, int id, double value) {
-        fixture.series.IndicatorDouble(kChart, type, kPane, kSlot, false, id, value);
+        fixture.series.IndicatorDouble(kChart, type, kOverlayPane, kOverlaySlot, false, id, value);
     }
-    void Recompute(int type) { fixture.series.ResetIndicator(kChart, type, kPane, kSlot, true); }
+    void Recompute(int type) {
+        fixture.series.ResetIndicator(kChart, type, kOverlayPane, kOverlaySlot, true);
+    }
     double Value(int seriesCode, int bar) {
-        return fixture.series.IndicatorValue(kChart, seriesCode, kPane, kSlot, bar);
+        return fixture.series.IndicatorValue(kChart, seriesCode, kOverlayPane, kOverlaySlot, bar);
     }
     std::vector<double> Values(int seriesCode) {
-        return CachedValues(fixture, kChart, seriesCode, kPane, kSlot);
+        return CachedValues(fixture, kChart, seriesCode, kOverlayPane, kOverlaySlot);
     }
     std::vector<PriceRecord> Bars() { return fixture.series.LockBars().Bars(); }
 
@@ -70,7 +69,7 @@ struct CorruptBlock {
 // an offset after the start tag) are rejected and leave the indicator as it
 // was.
 template <class T>
-void ExpectCorruptBlocksRejected(
+void ExpectPatchedBlocksRejected(
     std::initializer_list<std::pair<const char*, std::pair<std::size_t, std::int32_t>>> ints,
     std::initializer_list<std::pair<const char*, std::pair<std::size_t, double>>> doubles = {}) {
     T sound;
@@ -127,13 +126,13 @@ TEST_F(PriceChannelsTest, DonBlockAndSettings) {
     changed.SaveSettings();
     EXPECT_TRUE(Indicator_DON().GetSettings().shown) << "shown is saved, not stored in the block";
     ExpectSettingsRoundTrip(changed, 0);
-    ExpectCorruptBlocksRejected<Indicator_DON>({{"period 0", {0, 0}},
+    ExpectPatchedBlocksRejected<Indicator_DON>({{"period 0", {0, 0}},
                                                 {"period too long", {0, Indicator_Data::kMaxPeriod + 1}},
                                                 {"pen style 99", {20, 99}}});
 }
 
 TEST_F(PriceChannelsTest, DonValuesAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kChannelBars));
     for (int period : {14, 5, 1}) {
         SetInt(30, 0, period);
         Recompute(30);
@@ -143,15 +142,15 @@ TEST_F(PriceChannelsTest, DonValuesAreTheKernels) {
         EXPECT_EQ(Values(108), Column(rows, 1)) << period;
     }
     // A one-bar period leaves every window empty.
-    for (int bar : {0, 1, kBars - 1}) {
+    for (int bar : {0, 1, kChannelBars - 1}) {
         EXPECT_EQ(Value(30, bar), -1000000.0) << bar;
         EXPECT_EQ(Value(108, bar), 1000000.0) << bar;
     }
-    EXPECT_EQ(Value(30, kBars), -1.0);
+    EXPECT_EQ(Value(30, kChannelBars), -1.0);
 }
 
 TEST_F(PriceChannelsTest, DonResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {30, 108}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {30, 108}, kOverlayPane, kOverlaySlot);
 }
 
 // ---- Indicator_KLT ----
@@ -206,7 +205,7 @@ TEST_F(PriceChannelsTest, KltBlockKeepsTheLastCopyOfRepeatedFields) {
     EXPECT_EQ(read.GetSettings().averageType, 1);
     EXPECT_EQ(read.GetSettings().bandSource, 1);
 
-    ExpectCorruptBlocksRejected<Indicator_KLT>(
+    ExpectPatchedBlocksRejected<Indicator_KLT>(
         {{"period 0", {0, 0}},
          {"ATR period -3", {56, -3}},
          {"last type 3", {72, 3}},
@@ -238,7 +237,7 @@ TEST_F(PriceChannelsTest, KltSettingsAndTheMultiplierGuard) {
 }
 
 TEST_F(PriceChannelsTest, KltValuesAreTheKernelsWithDistinctParameters) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kChannelBars));
     struct Case {
         int period, atrPeriod, bandSource, type;
         double multiplier;
@@ -264,7 +263,7 @@ TEST_F(PriceChannelsTest, KltValuesAreTheKernelsWithDistinctParameters) {
 }
 
 TEST_F(PriceChannelsTest, KltResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {37, 111, 112}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {37, 111, 112}, kOverlayPane, kOverlaySlot);
 }
 
 // ---- Indicator_ALLI ----
@@ -302,7 +301,7 @@ TEST_F(PriceChannelsTest, AlliBlockAndSettings) {
     ExpectBlockLayoutAndRoundTrip(factory, changed);
     changed.BoolParam(false, 0, true);
     ExpectSettingsRoundTrip(changed, 1);
-    ExpectCorruptBlocksRejected<Indicator_ALLI>({{"jaws period 0", {0, 0}},
+    ExpectPatchedBlocksRejected<Indicator_ALLI>({{"jaws period 0", {0, 0}},
                                                  {"lips period -1", {8, -1}},
                                                  {"teeth offset huge", {16, 1 << 30}},
                                                  {"type 5", {24, 5}},
@@ -311,7 +310,7 @@ TEST_F(PriceChannelsTest, AlliBlockAndSettings) {
 }
 
 TEST_F(PriceChannelsTest, AlliValuesAreTheKernelsWithEachPeriodInPlace) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kChannelBars));
     for (int alli : {0, 1}) {
         const int jaws = alli == 0 ? 13 : 17;
         const int teeth = alli == 0 ? 8 : 7;
@@ -338,7 +337,7 @@ TEST_F(PriceChannelsTest, AlliValuesAreTheKernelsWithEachPeriodInPlace) {
 }
 
 TEST_F(PriceChannelsTest, AlliResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {36, 109, 110}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {36, 109, 110}, kOverlayPane, kOverlaySlot);
 }
 
 // ---- Indicator_ADV ----
@@ -374,40 +373,40 @@ TEST_F(PriceChannelsTest, AdvBlockAndSettings) {
     ExpectBlockLayoutAndRoundTrip(factory, changed);
     ExpectSettingsRoundTrip(changed, 1);
     EXPECT_EQ(Indicator_ADV().IntParam(true, 2, 0), 0);
-    ExpectCorruptBlocksRejected<Indicator_ADV>({{"period 0", {48, 0}},
+    ExpectPatchedBlocksRejected<Indicator_ADV>({{"period 0", {48, 0}},
                                                 {"arrows shown 2", {56, 2}},
                                                 {"period 2 too long", {60, Indicator_Data::kMaxPeriod + 1}},
                                                 {"predict pen style 99", {32, 99}}});
 }
 
 TEST_F(PriceChannelsTest, AdvComputesFormulaZeroWhateverModeWasWritten) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kChannelBars));
     SetInt(39, 0, 4);
     SetInt(39, 1, 9);
     SetInt(39, 2, 3);
     Recompute(39);
     std::vector<IndicatorRows2> rows;
-    std::vector<SignalTable> signals(kBars);
+    std::vector<SignalTable> signals(kChannelBars);
     std::vector<double> m1, m2, m3;
     ADV(KernelContext(), Bars(), rows, 0, 4, 9, signals, m1, m2, m3);
     EXPECT_EQ(Values(39), Column(rows, 0));
     EXPECT_EQ(Values(114), Column(rows, 1));
-    const std::vector<int> marks = CachedMarks(fixture, SignalBit::kAdv, kPane, kSlot);
-    EXPECT_EQ(marks, KernelMarks(signals, SignalBit::kAdv, kPane, kSlot));
+    const std::vector<int> marks = CachedMarks(fixture, SignalBit::kAdv, kOverlayPane, kOverlaySlot);
+    EXPECT_EQ(marks, KernelMarks(signals, SignalBit::kAdv, kOverlayPane, kOverlaySlot));
     EXPECT_NE(std::count(marks.begin(), marks.end(), 0), static_cast<long>(marks.size()))
         << "no crossing marked";
     EXPECT_EQ(GetInt(39, 2), 0);
 
     // The swapped periods give other lines, so a swap in the call shows.
     std::vector<IndicatorRows2> swapped;
-    std::vector<SignalTable> unused(kBars);
+    std::vector<SignalTable> unused(kChannelBars);
     std::vector<double> s1, s2, s3;
     ADV(KernelContext(), Bars(), swapped, 0, 9, 4, unused, s1, s2, s3);
     EXPECT_NE(Column(swapped, 0), Column(rows, 0));
 }
 
 TEST_F(PriceChannelsTest, AdvResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {39, 114}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {39, 114}, kOverlayPane, kOverlaySlot);
 }
 
 }  // namespace

@@ -14,23 +14,12 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 2;
-constexpr int kSlot = 1;
-constexpr int kBars = 150;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
-constexpr SignalCell kCell{kPane, kSlot};
+constexpr int kRangeVolumePane = 2;
+constexpr int kRangeVolumeSlot = 1;
+constexpr int kRangeVolumeBars = 150;
+constexpr SignalCell kRangeVolumeCell{kRangeVolumePane, kRangeVolumeSlot};
 
-class RangeVolumeOscillatorsTest : public CachedIndicatorTest<kPane, kSlot> {};
-
-// Daily and intraday volumes that differ, so reading the wrong one shows.
-std::vector<PriceRecord> WalkWithVolume() {
-    std::vector<PriceRecord> bars = DailyWalk(kBars);
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        bars[i].SetVolume(static_cast<std::int64_t>(1000 + (i * 37) % 500));
-        bars[i].SetIntradayVolume(static_cast<std::int64_t>(300 + (i * 91) % 700));
-    }
-    return bars;
-}
+class RangeVolumeOscillatorsTest : public CachedIndicatorTest<kRangeVolumePane, kRangeVolumeSlot> {};
 
 // ---- Indicator_MFI ----
 
@@ -67,31 +56,32 @@ TEST_F(RangeVolumeOscillatorsTest, MfiBlockAndSettings) {
 }
 
 TEST_F(RangeVolumeOscillatorsTest, MfiValuesAndMarksAreTheKernels) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kRangeVolumeBars));
     SetInt(9, 0, 9);
     SetDouble(9, 100, 60.0);
     SetDouble(9, 101, 40.0);
     Recompute(9);
 
     std::vector<IndicatorRows3> rows;
-    std::vector<SignalTable> signals(kBars);
-    MoneyFlowIndex(KernelContext(), Bars(), rows, 9, 60.0, 40.0, kCell, signals);
+    std::vector<SignalTable> signals(kRangeVolumeBars);
+    MoneyFlowIndex(KernelContext(), Bars(), rows, 9, 60.0, 40.0, kRangeVolumeCell, signals);
     EXPECT_EQ(Values(9), Column(rows, 0));
     const std::vector<int> marks = Marks(SignalBit::kMfi);
-    EXPECT_EQ(marks, KernelMarks(signals, SignalBit::kMfi, kPane, kSlot));
+    EXPECT_EQ(marks, KernelMarks(signals, SignalBit::kMfi, kRangeVolumePane, kRangeVolumeSlot));
     EXPECT_GT(CountMarks(marks), 0) << "the walk should cross the thresholds";
 
     // The thresholds reach the kernel in their own order.
     std::vector<IndicatorRows3> swappedRows;
-    std::vector<SignalTable> swapped(kBars);
-    MoneyFlowIndex(KernelContext(), Bars(), swappedRows, 9, 40.0, 60.0, kCell, swapped);
-    EXPECT_NE(marks, KernelMarks(swapped, SignalBit::kMfi, kPane, kSlot));
+    std::vector<SignalTable> swapped(kRangeVolumeBars);
+    MoneyFlowIndex(KernelContext(), Bars(), swappedRows, 9, 40.0, 60.0, kRangeVolumeCell, swapped);
+    EXPECT_NE(marks, KernelMarks(swapped, SignalBit::kMfi, kRangeVolumePane, kRangeVolumeSlot));
 
     // Every series code gives the index (a second object marks the same cell, so last).
-    const auto mfi = CreateIndicator(9, kPane, kSlot, 0);
+    const auto mfi = CreateIndicator(9, kRangeVolumePane, kRangeVolumeSlot, 0);
     mfi->IntParam(false, 0, 9);
     for (int code : {1, 2, 7}) {
-        EXPECT_EQ(mfi->GetValue(kChart, code, kBars - 1), rows.back()[0]) << "series code " << code;
+        EXPECT_EQ(mfi->GetValue(kChart, code, kRangeVolumeBars - 1), rows.back()[0])
+            << "series code " << code;
     }
 }
 
@@ -107,7 +97,7 @@ TEST_F(RangeVolumeOscillatorsTest, MfiOfTypicalPricesThatNeverFallIsAHundred) {
 }
 
 TEST_F(RangeVolumeOscillatorsTest, MfiResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {9}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {9}, kRangeVolumePane, kRangeVolumeSlot);
 }
 
 // ---- Indicator_OBV ----
@@ -148,19 +138,19 @@ TEST_F(RangeVolumeOscillatorsTest, ObvBlockAndSettings) {
 }
 
 TEST_F(RangeVolumeOscillatorsTest, ObvReadsTheVolumeOfItsTimeFrame) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kRangeVolumeBars));
     const struct {
         int timeFrameCode;
         bool daily;
     } cases[] = {{60, false}, {1439, false}, {0, true}, {-1, true}, {-2, true}};
     for (const auto& c : cases) {
-        const auto obv = CreateIndicator(13, kPane, kSlot, c.timeFrameCode);
+        const auto obv = CreateIndicator(13, kRangeVolumePane, kRangeVolumeSlot, c.timeFrameCode);
         std::vector<double> values;
         OnBalanceVolume(KernelContext(), Bars(), values, c.daily);
         std::vector<double> other;
         OnBalanceVolume(KernelContext(), Bars(), other, !c.daily);
         ASSERT_NE(values, other);
-        for (int bar = 0; bar < kBars; ++bar) {
+        for (int bar = 0; bar < kRangeVolumeBars; ++bar) {
             EXPECT_EQ(obv->GetValue(kChart, 13, bar), values[static_cast<std::size_t>(bar)])
                 << c.timeFrameCode << " bar " << bar;
         }
@@ -168,13 +158,13 @@ TEST_F(RangeVolumeOscillatorsTest, ObvReadsTheVolumeOfItsTimeFrame) {
 }
 
 TEST_F(RangeVolumeOscillatorsTest, ObvValuesThroughTheCache) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kRangeVolumeBars));
     std::vector<double> values;
     OnBalanceVolume(KernelContext(), Bars(), values, true);
     EXPECT_EQ(Values(13), values);
-    const auto obv = CreateIndicator(13, kPane, kSlot, 0);
+    const auto obv = CreateIndicator(13, kRangeVolumePane, kRangeVolumeSlot, 0);
     for (int code : {1, 2, 7}) {
-        EXPECT_EQ(obv->GetValue(kChart, code, kBars - 1), values.back()) << "series code " << code;
+        EXPECT_EQ(obv->GetValue(kChart, code, kRangeVolumeBars - 1), values.back()) << "series code " << code;
     }
 }
 
@@ -186,7 +176,7 @@ TEST_F(RangeVolumeOscillatorsTest, ObvOfOneBarIsItsOwnVolume) {
 }
 
 TEST_F(RangeVolumeOscillatorsTest, ObvResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {13}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {13}, kRangeVolumePane, kRangeVolumeSlot);
 }
 
 // ---- Indicator_PRCR ----
@@ -227,7 +217,7 @@ TEST_F(RangeVolumeOscillatorsTest, PrcrBlockAndSettings) {
 }
 
 TEST_F(RangeVolumeOscillatorsTest, PrcrValuesAndMarksAreTheKernels) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kRangeVolumeBars));
     int marks = 0;
     for (int calcType : {0, 1}) {
         SetInt(14, 0, 9);
@@ -237,16 +227,20 @@ TEST_F(RangeVolumeOscillatorsTest, PrcrValuesAndMarksAreTheKernels) {
         Recompute(14);
 
         std::vector<IndicatorRows5> rows;
-        std::vector<SignalTable> signals(kBars);
-        WilliamsR(KernelContext(), Bars(), rows, 9, calcType, 70.0, 35.0, kCell, signals);
+        std::vector<SignalTable> signals(kRangeVolumeBars);
+        WilliamsR(KernelContext(), Bars(), rows, 9, calcType, 70.0, 35.0, kRangeVolumeCell, signals);
         EXPECT_EQ(Values(14), Column(rows, 0)) << calcType;
-        EXPECT_EQ(Marks(SignalBit::kPrcr), KernelMarks(signals, SignalBit::kPrcr, kPane, kSlot)) << calcType;
+        EXPECT_EQ(Marks(SignalBit::kPrcr),
+                  KernelMarks(signals, SignalBit::kPrcr, kRangeVolumePane, kRangeVolumeSlot))
+            << calcType;
         marks += CountMarks(Marks(SignalBit::kPrcr));
 
         std::vector<IndicatorRows5> swappedRows;
-        std::vector<SignalTable> swapped(kBars);
-        WilliamsR(KernelContext(), Bars(), swappedRows, 9, calcType, 35.0, 70.0, kCell, swapped);
-        EXPECT_NE(Marks(SignalBit::kPrcr), KernelMarks(swapped, SignalBit::kPrcr, kPane, kSlot)) << calcType;
+        std::vector<SignalTable> swapped(kRangeVolumeBars);
+        WilliamsR(KernelContext(), Bars(), swappedRows, 9, calcType, 35.0, 70.0, kRangeVolumeCell, swapped);
+        EXPECT_NE(Marks(SignalBit::kPrcr),
+                  KernelMarks(swapped, SignalBit::kPrcr, kRangeVolumePane, kRangeVolumeSlot))
+            << calcType;
     }
     EXPECT_GT(marks, 0) << "the walk should cross the thresholds";
 }
@@ -273,7 +267,7 @@ TEST_F(RangeVolumeOscillatorsTest, PrcrAtThePeriodHighAndLow) {
 }
 
 TEST_F(RangeVolumeOscillatorsTest, PrcrResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {14}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {14}, kRangeVolumePane, kRangeVolumeSlot);
 }
 
 // ---- Indicator_PRCB ----
@@ -357,7 +351,7 @@ TEST_F(RangeVolumeOscillatorsTest, PrcbBlockAndSettings) {
 }
 
 TEST_F(RangeVolumeOscillatorsTest, PrcbValuesAndMarksAreTheKernels) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kRangeVolumeBars));
     SetInt(23, 0, 11);
     SetInt(23, 1, 1);
     SetInt(23, 2, 1);
@@ -366,10 +360,11 @@ TEST_F(RangeVolumeOscillatorsTest, PrcbValuesAndMarksAreTheKernels) {
 
     std::vector<double> values;
     std::vector<IndicatorRows3> bands;
-    std::vector<SignalTable> signals(kBars);
-    PercentB(KernelContext(), Bars(), values, 11, 1, 1, 150, kCell, signals, bands);
+    std::vector<SignalTable> signals(kRangeVolumeBars);
+    PercentB(KernelContext(), Bars(), values, 11, 1, 1, 150, kRangeVolumeCell, signals, bands);
     EXPECT_EQ(Values(23), values);
-    EXPECT_EQ(Marks(SignalBit::kPrcb), KernelMarks(signals, SignalBit::kPrcb, kPane, kSlot));
+    EXPECT_EQ(Marks(SignalBit::kPrcb),
+              KernelMarks(signals, SignalBit::kPrcb, kRangeVolumePane, kRangeVolumeSlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kPrcb)), 0) << "the walk should cross the lower band";
 
     // Each parameter reaches its own argument.
@@ -381,15 +376,15 @@ TEST_F(RangeVolumeOscillatorsTest, PrcbValuesAndMarksAreTheKernels) {
     for (const auto& o : others) {
         std::vector<double> other;
         std::vector<IndicatorRows3> otherBands;
-        std::vector<SignalTable> otherSignals(kBars);
-        PercentB(KernelContext(), Bars(), other, 11, o.type, o.component, o.deviation, kCell, otherSignals,
-                 otherBands);
+        std::vector<SignalTable> otherSignals(kRangeVolumeBars);
+        PercentB(KernelContext(), Bars(), other, 11, o.type, o.component, o.deviation, kRangeVolumeCell,
+                 otherSignals, otherBands);
         EXPECT_NE(Values(23), other) << o.type << " " << o.component << " " << o.deviation;
     }
 }
 
 TEST_F(RangeVolumeOscillatorsTest, PrcbResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {23}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {23}, kRangeVolumePane, kRangeVolumeSlot);
 }
 
 }  // namespace

@@ -29,14 +29,14 @@ TEST(RateOfChange, PercentChangeOverThePeriod) {
     EXPECT_EQ(roc, (std::vector<double>{0, 0, 100}));
 }
 
-std::vector<double> Average(int period, int type, const std::vector<double>& input) {
+std::vector<double> SeriesAverageOf(int period, int type, const std::vector<double>& input) {
     std::vector<double> out;
     SeriesAverage({}, std::vector<PriceRecord>(input.size()), period, type, input, out);
     return out;
 }
 
 TEST(RateOfChange, SeriesAverages) {
-    const std::vector<double> weighted = Average(3, 1, {1, 2, 3, 4});
+    const std::vector<double> weighted = SeriesAverageOf(3, 1, {1, 2, 3, 4});
     EXPECT_NEAR(weighted[1], 7.0 / 5, 1e-12);
     EXPECT_NEAR(weighted[2], 10.0 / 6, 1e-12);
     EXPECT_NEAR(weighted[3], 16.0 / 6, 1e-12);
@@ -45,15 +45,15 @@ TEST(RateOfChange, SeriesAverages) {
     for (int i = 0; i < 15; ++i) {
         input.push_back(i * i);
     }
-    const std::vector<double> simple = Average(10, 0, input);
+    const std::vector<double> simple = SeriesAverageOf(10, 0, input);
     for (std::size_t i = 0; i <= 10; ++i) {
         EXPECT_EQ(simple[i], 0.0);
     }
     EXPECT_NEAR(simple[11], (4 + 9 + 16 + 25 + 36 + 49 + 64 + 81 + 100 + 121) / 10.0, 1e-12);
 
-    const std::vector<double> ema = Average(3, 2, {10, 11.1});
+    const std::vector<double> ema = SeriesAverageOf(3, 2, {10, 11.1});
     EXPECT_EQ(ema[1], static_cast<double>(10.55f));
-    EXPECT_EQ(Average(0, 2, {10, 12}), Average(1, 2, {10, 12}));
+    EXPECT_EQ(SeriesAverageOf(0, 2, {10, 12}), SeriesAverageOf(1, 2, {10, 12}));
 }
 
 struct KstState {

@@ -11,7 +11,7 @@ using test::Bar;
 using test::Closes;
 using test::Walk;
 
-int Mark(const std::vector<SignalTable>& signals, std::size_t i, std::uint32_t bit) {
+int OverlayMark(const std::vector<SignalTable>& signals, std::size_t i, std::uint32_t bit) {
     return signals[i].GetSignal(bit, kOverlayCell.pane, kOverlayCell.slot);
 }
 
@@ -70,7 +70,7 @@ TEST(RlglTest, TurnsMarkedOnceToEachSideAndNewestBarHasNoState) {
     EXPECT_EQ(s.states, expected);
     const int marks[] = {0, -1, 1, -1, 0, 1, 0, -1, 0, 0};
     for (std::size_t i = 0; i < kSwings.size(); ++i) {
-        EXPECT_EQ(Mark(signals, i, SignalBit::kRlgl), marks[i]) << i;
+        EXPECT_EQ(OverlayMark(signals, i, SignalBit::kRlgl), marks[i]) << i;
     }
 }
 
@@ -145,7 +145,8 @@ TEST(ZigZagTest, FirstSwingNeedsMoreThanTheThresholdOfTheLaterClose) {
         std::vector<SignalTable> signals(2);
         Compute(Closes({100, close}), z, signals);
         EXPECT_EQ(z.rows[1].index, starts ? 1.0 : 0.0);
-        EXPECT_EQ(Mark(signals, 1, SignalBit::kZz), starts ? -1 : 0) << "an up swing marks the sell grid";
+        EXPECT_EQ(OverlayMark(signals, 1, SignalBit::kZz), starts ? -1 : 0)
+            << "an up swing marks the sell grid";
         EXPECT_EQ(z.turns.size(), starts ? 1u : 0u);
     }
 }
@@ -163,7 +164,7 @@ TEST(ZigZagTest, TopConfirmedByALowBeyondTheThreshold) {
         if (turns == 2) {
             EXPECT_EQ(z.turns[1], (ZigZagTurn{2, 1}));
             EXPECT_EQ(z.rows[3], (ZigZagRow{3, low, 0}));
-            EXPECT_EQ(Mark(signals, 3, SignalBit::kZz), -1);
+            EXPECT_EQ(OverlayMark(signals, 3, SignalBit::kZz), -1);
             EXPECT_EQ(z.lastTurn, 3);
         }
     }
@@ -191,8 +192,8 @@ TEST(ZigZagTest, ResumeKeepsTheLastTurnsMark) {
     std::vector<SignalTable> signals(bars.size());
     Compute(std::span(bars).first(4), z, signals);
     Compute(bars, z, signals);
-    EXPECT_EQ(Mark(signals, 1, SignalBit::kZz), -1);
-    EXPECT_EQ(Mark(signals, 3, SignalBit::kZz), -1) << "the top confirmed at bar 3 stays marked";
+    EXPECT_EQ(OverlayMark(signals, 1, SignalBit::kZz), -1);
+    EXPECT_EQ(OverlayMark(signals, 3, SignalBit::kZz), -1) << "the top confirmed at bar 3 stays marked";
     EXPECT_EQ(z.turns, (std::vector<ZigZagTurn>{{0, 0}, {2, 1}}));
 }
 

@@ -11,10 +11,10 @@ using test::Bar;
 using test::Closes;
 using test::Walk;
 
-constexpr SignalCell kCell{2, 1};
+constexpr SignalCell kRsiCell{2, 1};
 
-int Mark(const std::vector<SignalTable>& signals, std::size_t row, std::uint32_t bit) {
-    return signals[row].GetSignal(bit, kCell.pane, kCell.slot);
+int CellMark(const std::vector<SignalTable>& signals, std::size_t row, std::uint32_t bit) {
+    return signals[row].GetSignal(bit, kRsiCell.pane, kRsiCell.slot);
 }
 
 struct RsiState {
@@ -25,7 +25,7 @@ struct RsiState {
 TEST(RsiTest, ExponentialAveragesMatchHandComputation) {
     const auto bars = Closes({10, 11, 10.5, 11.5, 11, 11, 12});
     std::vector<IndicatorRows5> rows;
-    RSI(IndicatorCalc{}, bars, rows, 3, RsiAveraging::kExponential, 70, 30, kCell, {});
+    RSI(IndicatorCalc{}, bars, rows, 3, RsiAveraging::kExponential, 70, 30, kRsiCell, {});
     ASSERT_EQ(rows.size(), bars.size());
     double gain = 0.0;
     double loss = 0.0;
@@ -43,7 +43,7 @@ TEST(RsiTest, ExponentialAveragesMatchHandComputation) {
 TEST(RsiTest, SimpleAveragingDividesByPeriodFromTheStart) {
     const auto bars = Closes({10, 12, 11, 14, 13});
     std::vector<IndicatorRows5> rows;
-    RSI(IndicatorCalc{}, bars, rows, 14, RsiAveraging::kSimple, 70, 30, kCell, {});
+    RSI(IndicatorCalc{}, bars, rows, 14, RsiAveraging::kSimple, 70, 30, kRsiCell, {});
     EXPECT_DOUBLE_EQ(rows[3][3], (2.0 + 0 + 3) / 14);
     EXPECT_DOUBLE_EQ(rows[3][4], (0.0 + 1 + 0) / 14);
     EXPECT_DOUBLE_EQ(rows[0][0], 1.0);
@@ -56,12 +56,12 @@ TEST(RsiTest, FlatBarsReadOneWithoutChangingTheAverages) {
          {RsiAveraging::kExponential, RsiAveraging::kSimple, RsiAveraging::kWilder}) {
         const auto bars = Closes({10, 10, 10, 10, 9});
         std::vector<IndicatorRows5> rows;
-        RSI(IndicatorCalc{}, std::span(bars).first(4), rows, 4, averaging, 70, 30, kCell, {});
+        RSI(IndicatorCalc{}, std::span(bars).first(4), rows, 4, averaging, 70, 30, kRsiCell, {});
         for (const auto& row : rows) {
             EXPECT_EQ(row[0], 1.0);
             EXPECT_EQ(row[3], 0.0);
         }
-        RSI(IndicatorCalc{}, bars, rows, 4, averaging, 70, 30, kCell, {});
+        RSI(IndicatorCalc{}, bars, rows, 4, averaging, 70, 30, kRsiCell, {});
         EXPECT_EQ(rows[4][3], 0.0);
         EXPECT_EQ(rows[4][0], 0.0) << "only a loss after the flat stretch";
     }
@@ -70,7 +70,7 @@ TEST(RsiTest, FlatBarsReadOneWithoutChangingTheAverages) {
 TEST(RsiTest, UnknownAveragingLeavesAveragesAtZero) {
     const auto bars = Walk(6);
     std::vector<IndicatorRows5> rows;
-    RSI(IndicatorCalc{}, bars, rows, 3, static_cast<RsiAveraging>(3), 70, 30, kCell, {});
+    RSI(IndicatorCalc{}, bars, rows, 3, static_cast<RsiAveraging>(3), 70, 30, kRsiCell, {});
     for (const auto& row : rows) {
         EXPECT_EQ(row[3] + row[4], 0.0);
         EXPECT_EQ(row[0], 1.0);
@@ -82,21 +82,21 @@ TEST(RsiTest, MarksThresholdCrossingsCountingAnEqualPreviousValue) {
     const auto bars = Closes({10, 11, 8, 9, 11});
     std::vector<IndicatorRows5> rows;
     std::vector<SignalTable> signals(bars.size());
-    signals[3].buy[kCell.pane][kCell.slot] = SignalBit::kRsi | SignalBit::kCmf;
-    RSI(IndicatorCalc{}, bars, rows, 2, RsiAveraging::kSimple, 70, 25, kCell, signals);
+    signals[3].buy[kRsiCell.pane][kRsiCell.slot] = SignalBit::kRsi | SignalBit::kCmf;
+    RSI(IndicatorCalc{}, bars, rows, 2, RsiAveraging::kSimple, 70, 25, kRsiCell, signals);
     EXPECT_DOUBLE_EQ(rows[2][0], 0.25);
     const int expected[] = {0, 0, -1, 0, 1};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_EQ(Mark(signals, i, SignalBit::kRsi), expected[i]) << i;
+        EXPECT_EQ(CellMark(signals, i, SignalBit::kRsi), expected[i]) << i;
     }
-    EXPECT_EQ(signals[3].buy[kCell.pane][kCell.slot], SignalBit::kCmf) << "other kinds' bits stay";
+    EXPECT_EQ(signals[3].buy[kRsiCell.pane][kRsiCell.slot], SignalBit::kCmf) << "other kinds' bits stay";
 }
 
 TEST(RsiTest, ResumeMatchesFullComputation) {
     const auto bars = Walk(40);
     for (RsiAveraging averaging : {RsiAveraging::kSimple, static_cast<RsiAveraging>(5)}) {
         test::ExpectResumeMatchesFull<RsiState>(bars, 25, [&](Bars b, RsiState& s, Signals sig) {
-            RSI(IndicatorCalc{}, b, s.rows, 14, averaging, 70, 30, kCell, sig);
+            RSI(IndicatorCalc{}, b, s.rows, 14, averaging, 70, 30, kRsiCell, sig);
         });
     }
 }
@@ -107,10 +107,10 @@ TEST(RsiTest, ResumedRunningAveragesAgreeToSinglePrecision) {
     const auto bars = Walk(40);
     for (RsiAveraging averaging : {RsiAveraging::kExponential, RsiAveraging::kWilder}) {
         std::vector<IndicatorRows5> resumed;
-        RSI(IndicatorCalc{}, std::span(bars).first(25), resumed, 14, averaging, 70, 30, kCell, {});
-        RSI(IndicatorCalc{}, bars, resumed, 14, averaging, 70, 30, kCell, {});
+        RSI(IndicatorCalc{}, std::span(bars).first(25), resumed, 14, averaging, 70, 30, kRsiCell, {});
+        RSI(IndicatorCalc{}, bars, resumed, 14, averaging, 70, 30, kRsiCell, {});
         std::vector<IndicatorRows5> full;
-        RSI(IndicatorCalc{}, bars, full, 14, averaging, 70, 30, kCell, {});
+        RSI(IndicatorCalc{}, bars, full, 14, averaging, 70, 30, kRsiCell, {});
         for (std::size_t i = 0; i < bars.size(); ++i) {
             EXPECT_NEAR(resumed[i][0], full[i][0], 1e-6) << i;
         }
@@ -122,7 +122,7 @@ TEST(StochasticRsiTest, PositionWithinPreviousRange) {
     std::vector<double> values;
     std::vector<IndicatorRows5> rsi;
     std::vector<SignalTable> signals(bars.size());
-    StochasticRSI(IndicatorCalc{}, bars, values, 5, 4, RsiAveraging::kSimple, 70, 30, kCell, signals, rsi);
+    StochasticRSI(IndicatorCalc{}, bars, values, 5, 4, RsiAveraging::kSimple, 70, 30, kRsiCell, signals, rsi);
     ASSERT_EQ(values.size(), bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
         if (i < 5) {
@@ -144,13 +144,13 @@ TEST(StochasticRsiTest, DegenerateRanges) {
     const auto flat = Closes({5, 5, 5, 5, 5, 5});
     std::vector<double> values;
     std::vector<IndicatorRows5> rsi;
-    StochasticRSI(IndicatorCalc{}, flat, values, 3, 3, RsiAveraging::kSimple, 70, 30, kCell, {}, rsi);
+    StochasticRSI(IndicatorCalc{}, flat, values, 3, 3, RsiAveraging::kSimple, 70, 30, kRsiCell, {}, rsi);
     EXPECT_EQ(values[5], 0.5);
     // Period 1 has no earlier bars: the range stays (1000, 0) as charts show it.
     const auto bars = Walk(5);
     values.clear();
     rsi.clear();
-    StochasticRSI(IndicatorCalc{}, bars, values, 1, 3, RsiAveraging::kSimple, 70, 30, kCell, {}, rsi);
+    StochasticRSI(IndicatorCalc{}, bars, values, 1, 3, RsiAveraging::kSimple, 70, 30, kRsiCell, {}, rsi);
     EXPECT_DOUBLE_EQ(values[4], (1000 - rsi[4][0]) / 1000);
 }
 
@@ -162,7 +162,8 @@ struct SrsiState {
 
 TEST(StochasticRsiTest, ResumeMatchesFullComputation) {
     test::ExpectResumeMatchesFull<SrsiState>(Walk(50), 30, [](Bars b, SrsiState& s, Signals sig) {
-        StochasticRSI(IndicatorCalc{}, b, s.values, 14, 14, RsiAveraging::kSimple, 70, 30, kCell, sig, s.rsi);
+        StochasticRSI(IndicatorCalc{}, b, s.values, 14, 14, RsiAveraging::kSimple, 70, 30, kRsiCell, sig,
+                      s.rsi);
     });
 }
 
@@ -173,17 +174,17 @@ TEST(SlowStochasticTest, CrossingMarksDependOnTheCrossingLevel) {
     for (auto [threshold2, mark] : {std::pair{20.0, 1}, std::pair{12.0, 0}}) {
         std::vector<IndicatorRows3> rows;
         std::vector<SignalTable> signals(bars.size());
-        SlowStochastic(IndicatorCalc{}, bars, rows, 1, 1, 2, true, 80, threshold2, kCell, signals);
+        SlowStochastic(IndicatorCalc{}, bars, rows, 1, 1, 2, true, 80, threshold2, kRsiCell, signals);
         EXPECT_DOUBLE_EQ(rows[1][1], 15.0);
         EXPECT_DOUBLE_EQ(rows[2][1], 15.0);
-        EXPECT_EQ(Mark(signals, 2, SignalBit::kSsto), mark) << threshold2;
+        EXPECT_EQ(CellMark(signals, 2, SignalBit::kSsto), mark) << threshold2;
     }
 }
 
 TEST(SlowStochasticTest, SmoothingMatchesHandComputation) {
     const auto bars = Walk(12);
     std::vector<IndicatorRows3> rows;
-    SlowStochastic(IndicatorCalc{}, bars, rows, 5, 3, 3, true, 80, 20, kCell, {});
+    SlowStochastic(IndicatorCalc{}, bars, rows, 5, 3, 3, true, 80, 20, kRsiCell, {});
     std::vector<double> raw;
     for (std::size_t i = 0; i < bars.size(); ++i) {
         double hh = -1e9;
@@ -201,7 +202,7 @@ TEST(SlowStochasticTest, SmoothingMatchesHandComputation) {
 
     // Without simple averaging and with smoothing 1, %K is the raw %K.
     rows.clear();
-    SlowStochastic(IndicatorCalc{}, bars, rows, 5, 1, 3, false, 80, 20, kCell, {});
+    SlowStochastic(IndicatorCalc{}, bars, rows, 5, 1, 3, false, 80, 20, kRsiCell, {});
     for (std::size_t i = 0; i < bars.size(); ++i) {
         EXPECT_EQ(rows[i][0], raw[i]);
     }
@@ -210,7 +211,7 @@ TEST(SlowStochasticTest, SmoothingMatchesHandComputation) {
 
 TEST(SlowStochasticTest, FlatRangeAndPeriodsBelowOne) {
     std::vector<IndicatorRows3> rows;
-    SlowStochastic(IndicatorCalc{}, Closes({3, 3, 3}), rows, 0, -2, 0, true, 80, 20, kCell, {});
+    SlowStochastic(IndicatorCalc{}, Closes({3, 3, 3}), rows, 0, -2, 0, true, 80, 20, kRsiCell, {});
     for (const auto& row : rows) {
         EXPECT_EQ(row, (IndicatorRows3{0, 0, 0}));
     }
@@ -224,7 +225,7 @@ struct SstoState {
 TEST(SlowStochasticTest, ResumeMatchesFullComputation) {
     for (bool simple : {true, false}) {
         test::ExpectResumeMatchesFull<SstoState>(Walk(60), 33, [&](Bars b, SstoState& s, Signals sig) {
-            SlowStochastic(IndicatorCalc{}, b, s.rows, 14, 3, 3, simple, 80, 20, kCell, sig);
+            SlowStochastic(IndicatorCalc{}, b, s.rows, 14, 3, 3, simple, 80, 20, kRsiCell, sig);
         });
     }
 }

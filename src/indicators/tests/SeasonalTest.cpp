@@ -346,9 +346,8 @@ TEST(SeasonalStudyTest, RejectedAndFailingYears) {
 
 // ---- The indicator ----
 
-constexpr int kPane = 2;
-constexpr int kSlot = 1;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kSeasonalPane = 2;
+constexpr int kSeasonalSlot = 1;
 
 // A daily bar on a calendar day; the engine's days count from 2 Jan 2009.
 PriceRecord BarOn(int year, int month, int day, double close) {
@@ -363,9 +362,11 @@ protected:
     ~SeasonalTest() override { BindSeasonalHistory(m_previous); }
 
     double Value(int seriesCode, int bar) {
-        return fixture.series.IndicatorValue(kChart, seriesCode, kPane, kSlot, bar);
+        return fixture.series.IndicatorValue(kChart, seriesCode, kSeasonalPane, kSeasonalSlot, bar);
     }
-    void Reset(bool freeRows) { fixture.series.ResetIndicator(kChart, 26, kPane, kSlot, freeRows); }
+    void Reset(bool freeRows) {
+        fixture.series.ResetIndicator(kChart, 26, kSeasonalPane, kSeasonalSlot, freeRows);
+    }
 
     // Oct 30 and 31, Nov 1 to 5 and Dec 1 to 3 of the chart's year.
     void FillNovDec(int year) {
@@ -531,7 +532,7 @@ TEST_F(SeasonalTest, RecalculationRebuildsTheSameRowsAndLoadsOnlyWhatChanged) {
     AddThreeYears(*history, "ES", 2008, "Z");
     FillNovDec(2009);
     Indicator_SEAS seas;
-    seas.SetPlace(kPane, kSlot);
+    seas.SetPlace(kSeasonalPane, kSeasonalSlot);
     seas.GetValue(kChart, 26, 0);
     const std::vector<IndicatorRows5> first = seas.Rows();
     ASSERT_EQ(first.size(), 22u);
@@ -638,15 +639,15 @@ TEST_F(SeasonalTest, ResumeEqualsFresh) {
         history->years["ES" + std::to_string(year) + "M"] = records;
     }
     history->brokerSymbol = "ES2009M";
-    ExpectResumeEqualsFresh(fixture, {26, 62, 27, 40, 124}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {26, 62, 27, 40, 124}, kSeasonalPane, kSeasonalSlot);
 }
 
 TEST_F(SeasonalTest, FactoryMakesTheClassForTypeTwentySixOnly) {
-    const auto seas = CreateIndicator(26, kPane, kSlot, 0);
+    const auto seas = CreateIndicator(26, kSeasonalPane, kSeasonalSlot, 0);
     ASSERT_NE(seas, nullptr);
     EXPECT_EQ(seas->Tag(), "SEAS");
     EXPECT_EQ(seas->TimeFrameCode(), 0);
-    EXPECT_EQ(CreateIndicator(27, kPane, kSlot, 0), nullptr);
+    EXPECT_EQ(CreateIndicator(27, kSeasonalPane, kSeasonalSlot, 0), nullptr);
     EXPECT_EQ(CreateIndicator(40, Indicator_Data::kPricePane, Indicator_Data::kOverlaySlot, 0), nullptr);
 }
 

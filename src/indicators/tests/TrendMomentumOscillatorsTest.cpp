@@ -16,13 +16,12 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = 3;
-constexpr int kSlot = 2;
-constexpr int kBars = 150;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
-constexpr SignalCell kCell{kPane, kSlot};
+constexpr int kTrendMomentumPane = 3;
+constexpr int kTrendMomentumSlot = 2;
+constexpr int kTrendMomentumBars = 150;
+constexpr SignalCell kTrendMomentumCell{kTrendMomentumPane, kTrendMomentumSlot};
 
-class TrendMomentumOscillatorsTest : public CachedIndicatorTest<kPane, kSlot> {};
+class TrendMomentumOscillatorsTest : public CachedIndicatorTest<kTrendMomentumPane, kTrendMomentumSlot> {};
 
 // ---- Indicator_KST ----
 
@@ -74,7 +73,7 @@ TEST_F(TrendMomentumOscillatorsTest, KstBlockAndSettings) {
 }
 
 TEST_F(TrendMomentumOscillatorsTest, KstValuesAreTheKernelsWithEachPeriodInPlace) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kTrendMomentumBars));
     const std::array<int, 4> rocPeriods{3, 6, 9, 12};
     const std::array<int, 4> averagePeriods{4, 5, 7, 8};
     for (int id = 0; id < 4; ++id) {
@@ -86,23 +85,25 @@ TEST_F(TrendMomentumOscillatorsTest, KstValuesAreTheKernelsWithEachPeriodInPlace
         SetInt(7, 8, type);
         Recompute(7);
         std::vector<IndicatorRows2> rows;
-        std::vector<SignalTable> signals(kBars);
+        std::vector<SignalTable> signals(kTrendMomentumBars);
         std::array<std::vector<double>, 4> rocs;
         std::array<std::vector<double>, 4> averages;
-        KST(KernelContext(), Bars(), rows, type, averagePeriods, rocPeriods, 6, kCell, signals, rocs,
-            averages);
+        KST(KernelContext(), Bars(), rows, type, averagePeriods, rocPeriods, 6, kTrendMomentumCell, signals,
+            rocs, averages);
         EXPECT_EQ(Values(7), Column(rows, 0)) << type;
         EXPECT_EQ(Values(61), Column(rows, 1)) << type;
-        EXPECT_EQ(Marks(SignalBit::kKst), KernelMarks(signals, SignalBit::kKst, kPane, kSlot)) << type;
+        EXPECT_EQ(Marks(SignalBit::kKst),
+                  KernelMarks(signals, SignalBit::kKst, kTrendMomentumPane, kTrendMomentumSlot))
+            << type;
     }
     // Code 12 belongs to another class in the cache; asked directly it is the trigger.
-    const auto kst = CreateIndicator(7, kPane, kSlot, 0);
+    const auto kst = CreateIndicator(7, kTrendMomentumPane, kTrendMomentumSlot, 0);
     EXPECT_EQ(kst->GetValue(kChart, 12, 60), kst->GetValue(kChart, 61, 60));
     EXPECT_NE(kst->GetValue(kChart, 7, 60), kst->GetValue(kChart, 61, 60));
 }
 
 TEST_F(TrendMomentumOscillatorsTest, KstResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {7, 61}, kPane, kSlot, 1e-4);
+    ExpectResumeEqualsFresh(fixture, {7, 61}, kTrendMomentumPane, kTrendMomentumSlot, 1e-4);
 }
 
 // ---- Indicator_FSTO ----
@@ -147,7 +148,7 @@ TEST_F(TrendMomentumOscillatorsTest, FstoBlockAndSettings) {
 }
 
 TEST_F(TrendMomentumOscillatorsTest, FstoValuesAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kTrendMomentumBars));
     int marks = 0;
     for (int calcType : {0, 1}) {
         SetInt(18, 0, 9);
@@ -157,18 +158,21 @@ TEST_F(TrendMomentumOscillatorsTest, FstoValuesAndMarksAreTheKernels) {
         SetDouble(18, 101, 30.0);
         Recompute(18);
         std::vector<IndicatorRows2> rows;
-        std::vector<SignalTable> signals(kBars);
-        FastStochastic(KernelContext(), Bars(), rows, 9, 4, calcType, 70.0, 30.0, kCell, signals);
+        std::vector<SignalTable> signals(kTrendMomentumBars);
+        FastStochastic(KernelContext(), Bars(), rows, 9, 4, calcType, 70.0, 30.0, kTrendMomentumCell,
+                       signals);
         EXPECT_EQ(Values(18), Column(rows, 0)) << calcType;
         EXPECT_EQ(Values(44), Column(rows, 1)) << calcType;
-        EXPECT_EQ(Marks(SignalBit::kFsto), KernelMarks(signals, SignalBit::kFsto, kPane, kSlot)) << calcType;
+        EXPECT_EQ(Marks(SignalBit::kFsto),
+                  KernelMarks(signals, SignalBit::kFsto, kTrendMomentumPane, kTrendMomentumSlot))
+            << calcType;
         marks += CountMarks(Marks(SignalBit::kFsto));
     }
     EXPECT_GT(marks, 0);
 }
 
 TEST_F(TrendMomentumOscillatorsTest, FstoResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {18, 44}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {18, 44}, kTrendMomentumPane, kTrendMomentumSlot);
 }
 
 // ---- Indicator_DMI ----
@@ -228,7 +232,7 @@ TEST_F(TrendMomentumOscillatorsTest, DmiBlockAndSettings) {
 }
 
 TEST_F(TrendMomentumOscillatorsTest, DmiValuesAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kTrendMomentumBars));
     const struct {
         bool trend;
         bool turning;
@@ -243,15 +247,17 @@ TEST_F(TrendMomentumOscillatorsTest, DmiValuesAndMarksAreTheKernels) {
         SetDouble(4, 100, 20.0);
         Recompute(4);
         std::vector<IndicatorRows10> rows;
-        std::vector<SignalTable> signals(kBars);
-        DMI(KernelContext(), Bars(), rows, 7, 12, c.trend, c.turning, c.extreme, 20.0, kCell, signals);
+        std::vector<SignalTable> signals(kTrendMomentumBars);
+        DMI(KernelContext(), Bars(), rows, 7, 12, c.trend, c.turning, c.extreme, 20.0, kTrendMomentumCell,
+            signals);
         EXPECT_EQ(Values(4), Column(rows, DmiColumn::kDx));
         EXPECT_EQ(Values(53), Column(rows, DmiColumn::kAdx));
         EXPECT_EQ(Values(51), Column(rows, DmiColumn::kPlusDi));
         EXPECT_EQ(Values(52), Column(rows, DmiColumn::kMinusDi));
-        EXPECT_EQ(Marks(SignalBit::kDmi), KernelMarks(signals, SignalBit::kDmi, kPane, kSlot));
+        EXPECT_EQ(Marks(SignalBit::kDmi),
+                  KernelMarks(signals, SignalBit::kDmi, kTrendMomentumPane, kTrendMomentumSlot));
     }
-    const auto dmi = CreateIndicator(4, kPane, kSlot, 0);
+    const auto dmi = CreateIndicator(4, kTrendMomentumPane, kTrendMomentumSlot, 0);
     EXPECT_EQ(dmi->GetValue(kChart, 54, 60), -1.0);
     const double adx = dmi->GetValue(kChart, 53, 60);
     EXPECT_GT(adx, 0.0);
@@ -259,7 +265,7 @@ TEST_F(TrendMomentumOscillatorsTest, DmiValuesAndMarksAreTheKernels) {
 }
 
 TEST_F(TrendMomentumOscillatorsTest, DmiResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {4, 51, 52, 53}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {4, 51, 52, 53}, kTrendMomentumPane, kTrendMomentumSlot);
 }
 
 // ---- Indicator_CCI ----
@@ -332,7 +338,7 @@ TEST_F(TrendMomentumOscillatorsTest, CciBlockAndSettings) {
 }
 
 TEST_F(TrendMomentumOscillatorsTest, CciValuesAndMarksFollowTheType) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kTrendMomentumBars));
     std::vector<std::vector<int>> marksByType;
     for (int type : {0, 1}) {
         SetInt(2, 0, 9);
@@ -341,10 +347,12 @@ TEST_F(TrendMomentumOscillatorsTest, CciValuesAndMarksFollowTheType) {
         SetDouble(2, 101, -60.0);
         Recompute(2);
         std::vector<IndicatorRows4> rows;
-        std::vector<SignalTable> signals(kBars);
-        CCI(KernelContext(), Bars(), rows, 9, type, 80.0, -60.0, kCell, signals);
+        std::vector<SignalTable> signals(kTrendMomentumBars);
+        CCI(KernelContext(), Bars(), rows, 9, type, 80.0, -60.0, kTrendMomentumCell, signals);
         EXPECT_EQ(Values(2), Column(rows, 0)) << type;
-        EXPECT_EQ(Marks(SignalBit::kCci), KernelMarks(signals, SignalBit::kCci, kPane, kSlot)) << type;
+        EXPECT_EQ(Marks(SignalBit::kCci),
+                  KernelMarks(signals, SignalBit::kCci, kTrendMomentumPane, kTrendMomentumSlot))
+            << type;
         EXPECT_GT(CountMarks(Marks(SignalBit::kCci)), 0) << type;
         marksByType.push_back(Marks(SignalBit::kCci));
     }
@@ -352,20 +360,10 @@ TEST_F(TrendMomentumOscillatorsTest, CciValuesAndMarksFollowTheType) {
 }
 
 TEST_F(TrendMomentumOscillatorsTest, CciResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {2}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {2}, kTrendMomentumPane, kTrendMomentumSlot);
 }
 
 // ---- Indicator_CMF ----
-
-// The walk with distinct daily volumes and intraday counts.
-std::vector<PriceRecord> WalkWithVolume() {
-    std::vector<PriceRecord> bars = DailyWalk(kBars);
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        bars[i].SetVolume(static_cast<std::int64_t>(1000 + (i * 37) % 500));
-        bars[i].SetIntradayVolume(static_cast<std::int64_t>(300 + (i * 91) % 700));
-    }
-    return bars;
-}
 
 TEST_F(TrendMomentumOscillatorsTest, CmfParameterIds) {
     Indicator_CMF cmf;
@@ -412,24 +410,25 @@ TEST_F(TrendMomentumOscillatorsTest, CmfBlockAndSettings) {
 }
 
 TEST_F(TrendMomentumOscillatorsTest, CmfReadsTheVolumeOfItsTimeFrame) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kTrendMomentumBars));
     const struct {
         int timeFrameCode;
         bool daily;
     } cases[] = {{60, false}, {0, true}, {-1, true}, {-2, true}};
     for (const auto& c : cases) {
-        const auto cmf = CreateIndicator(3, kPane, kSlot, c.timeFrameCode);
+        const auto cmf = CreateIndicator(3, kTrendMomentumPane, kTrendMomentumSlot, c.timeFrameCode);
         cmf->IntParam(false, 0, 8);
         std::vector<double> values;
         std::vector<double> flows;
-        std::vector<SignalTable> signals(kBars);
-        ChaikinMoneyFlow(KernelContext(), Bars(), values, 8, kCell, c.daily, signals, flows);
+        std::vector<SignalTable> signals(kTrendMomentumBars);
+        ChaikinMoneyFlow(KernelContext(), Bars(), values, 8, kTrendMomentumCell, c.daily, signals, flows);
         std::vector<double> other;
         std::vector<double> otherFlows;
-        std::vector<SignalTable> otherSignals(kBars);
-        ChaikinMoneyFlow(KernelContext(), Bars(), other, 8, kCell, !c.daily, otherSignals, otherFlows);
+        std::vector<SignalTable> otherSignals(kTrendMomentumBars);
+        ChaikinMoneyFlow(KernelContext(), Bars(), other, 8, kTrendMomentumCell, !c.daily, otherSignals,
+                         otherFlows);
         ASSERT_NE(values, other);
-        for (int bar = 0; bar < kBars; ++bar) {
+        for (int bar = 0; bar < kTrendMomentumBars; ++bar) {
             EXPECT_EQ(cmf->GetValue(kChart, 3, bar), values[static_cast<std::size_t>(bar)])
                 << c.timeFrameCode << " bar " << bar;
         }
@@ -437,20 +436,21 @@ TEST_F(TrendMomentumOscillatorsTest, CmfReadsTheVolumeOfItsTimeFrame) {
 }
 
 TEST_F(TrendMomentumOscillatorsTest, CmfValuesAndMarksThroughTheCache) {
-    fixture.Fill(WalkWithVolume());
+    fixture.Fill(WalkWithVolume(kTrendMomentumBars));
     SetInt(3, 0, 6);
     Recompute(3);
     std::vector<double> values;
     std::vector<double> flows;
-    std::vector<SignalTable> signals(kBars);
-    ChaikinMoneyFlow(KernelContext(), Bars(), values, 6, kCell, true, signals, flows);
+    std::vector<SignalTable> signals(kTrendMomentumBars);
+    ChaikinMoneyFlow(KernelContext(), Bars(), values, 6, kTrendMomentumCell, true, signals, flows);
     EXPECT_EQ(Values(3), values);
-    EXPECT_EQ(Marks(SignalBit::kCmf), KernelMarks(signals, SignalBit::kCmf, kPane, kSlot));
+    EXPECT_EQ(Marks(SignalBit::kCmf),
+              KernelMarks(signals, SignalBit::kCmf, kTrendMomentumPane, kTrendMomentumSlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kCmf)), 0);
 }
 
 TEST_F(TrendMomentumOscillatorsTest, CmfResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {3}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {3}, kTrendMomentumPane, kTrendMomentumSlot);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 using test::Closes;
 using test::Walk;
 
-constexpr SignalCell kCell{0, 3};
+constexpr SignalCell kTrixCell{0, 3};
 
 float F(double v) {
     return static_cast<float>(v);
@@ -21,7 +21,7 @@ float F(double v) {
 TEST(TrixTest, TripleAverageInSinglePrecision) {
     const auto bars = Walk(20);
     std::vector<IndicatorRows5> rows;
-    TRIX(IndicatorCalc{}, bars, rows, 15, 9, 1, kCell, {});
+    TRIX(IndicatorCalc{}, bars, rows, 15, 9, 1, kTrixCell, {});
     const double a = 0.125;
     const double at = 0.20000000298023224;
     double a1 = bars[0].GetField(PriceField::kTradeClose);
@@ -44,7 +44,7 @@ TEST(TrixTest, TripleAverageInSinglePrecision) {
 
 TEST(TrixTest, ZeroAverageGivesZero) {
     std::vector<IndicatorRows5> rows;
-    TRIX(IndicatorCalc{}, Closes({0, 0, 0}), rows, 15, 9, 0, kCell, {});
+    TRIX(IndicatorCalc{}, Closes({0, 0, 0}), rows, 15, 9, 0, kTrixCell, {});
     for (const auto& row : rows) {
         EXPECT_EQ(row[0], 0.0);
     }
@@ -56,9 +56,9 @@ TEST(TrixTest, ArrowModeZeroMarksOnlyOnTheFarSideOfZero) {
     for (auto [mode, mark] : {std::pair{1, 1}, std::pair{0, 0}}) {
         std::vector<IndicatorRows5> rows;
         std::vector<SignalTable> signals(bars.size());
-        TRIX(IndicatorCalc{}, bars, rows, 3, 3, mode, kCell, signals);
+        TRIX(IndicatorCalc{}, bars, rows, 3, 3, mode, kTrixCell, signals);
         EXPECT_GT(rows[5][0], 0.0);
-        EXPECT_EQ(signals[5].GetSignal(SignalBit::kTrix, kCell.pane, kCell.slot), mark) << mode;
+        EXPECT_EQ(signals[5].GetSignal(SignalBit::kTrix, kTrixCell.pane, kTrixCell.slot), mark) << mode;
     }
 }
 
@@ -78,7 +78,7 @@ TEST(PercentageVolumeOscillatorTest, AveragesOfEachBarsOwnVolume) {
         std::vector<IndicatorRows2> rows;
         std::vector<double> fast;
         std::vector<double> slow;
-        PercentageVolumeOscillator(IndicatorCalc{}, bars, rows, 3, 7, 3, kCell, daily, {}, fast, slow);
+        PercentageVolumeOscillator(IndicatorCalc{}, bars, rows, 3, 7, 3, kTrixCell, daily, {}, fast, slow);
         double f = 0;
         double s = 0;
         double signal = 0;
@@ -97,8 +97,8 @@ TEST(PercentageVolumeOscillatorTest, AveragesOfEachBarsOwnVolume) {
     std::vector<IndicatorRows2> rows;
     std::vector<double> fast;
     std::vector<double> slow;
-    PercentageVolumeOscillator(IndicatorCalc{}, VolumeBars({0, 0}), rows, 12, 26, 9, kCell, true, {}, fast,
-                               slow);
+    PercentageVolumeOscillator(IndicatorCalc{}, VolumeBars({0, 0}), rows, 12, 26, 9, kTrixCell, true, {},
+                               fast, slow);
     EXPECT_EQ(rows[1][0], 0.0) << "no volume: 0, not a division by 0";
 }
 
@@ -138,7 +138,7 @@ TEST(TrixFamilyTest, ResumeMatchesFullComputation) {
         bars[i].SetVolume(static_cast<std::int64_t>(1000 + (i * 7919) % 500));
     }
     test::ExpectResumeMatchesFull<TrixState>(bars, 30, [](Bars b, TrixState& s, Signals sig) {
-        TRIX(IndicatorCalc{}, b, s.trix, 15, 9, 1, kCell, sig);
+        TRIX(IndicatorCalc{}, b, s.trix, 15, 9, 1, kTrixCell, sig);
         PercentageVolumeOscillator(IndicatorCalc{}, b, s.pvo, 12, 26, 9, SignalCell{0, 2}, true, sig, s.fast,
                                    s.slow);
         Rainbow(IndicatorCalc{}, b, s.ribbon, 5, 10, true);

@@ -15,18 +15,18 @@ using test::Bar;
 using test::SameValue;
 using test::Walk;
 
-constexpr SignalCell kCell{3, 2};
+constexpr SignalCell kUltCell{3, 2};
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 TEST(UltimateOscillatorTest, PeriodOrderDoesNotMatter) {
     const auto bars = Walk(60);
     std::vector<double> reference;
     std::vector<double> ranges;
-    UltimateOscillator(IndicatorCalc{}, bars, reference, 7, 14, 28, 70, 30, kCell, {}, ranges);
+    UltimateOscillator(IndicatorCalc{}, bars, reference, 7, 14, 28, 70, 30, kUltCell, {}, ranges);
     for (auto [p1, p2, p3] : {std::tuple{28, 7, 14}, std::tuple{14, 28, 7}, std::tuple{7, 28, 14}}) {
         std::vector<double> values;
         ranges.clear();
-        UltimateOscillator(IndicatorCalc{}, bars, values, p1, p2, p3, 70, 30, kCell, {}, ranges);
+        UltimateOscillator(IndicatorCalc{}, bars, values, p1, p2, p3, 70, 30, kUltCell, {}, ranges);
         EXPECT_EQ(values, reference);
     }
 }
@@ -36,12 +36,13 @@ TEST(UltimateOscillatorTest, ShortSeriesAndFlatWindows) {
     const std::vector<PriceRecord> bars = {Bar(5, 8, 4, 7), Bar(7, 9, 5, 7)};
     std::vector<double> values;
     std::vector<double> ranges;
-    UltimateOscillator(IndicatorCalc{}, bars, values, 7, 14, 28, 70, 30, kCell, {}, ranges);
+    UltimateOscillator(IndicatorCalc{}, bars, values, 7, 14, 28, 70, 30, kUltCell, {}, ranges);
     EXPECT_EQ(ranges, (std::vector<double>{4, 4}));
     EXPECT_DOUBLE_EQ(values[1], 100.0 * (3 + 2) / (4 + 4));
     values.clear();
     ranges.clear();
-    UltimateOscillator(IndicatorCalc{}, test::Closes({5, 5, 5}), values, 0, 2, 3, 70, 30, kCell, {}, ranges);
+    UltimateOscillator(IndicatorCalc{}, test::Closes({5, 5, 5}), values, 0, 2, 3, 70, 30, kUltCell, {},
+                       ranges);
     EXPECT_DOUBLE_EQ(values[2], 50.0) << "no range: neutral, not a division by 0";
 }
 
@@ -52,11 +53,11 @@ TEST(UltimateOscillatorTest, ThresholdMarks) {
     std::vector<double> values;
     std::vector<double> ranges;
     std::vector<SignalTable> signals(bars.size());
-    UltimateOscillator(IndicatorCalc{}, bars, values, 1, 1, 1, 70, 35, kCell, signals, ranges);
+    UltimateOscillator(IndicatorCalc{}, bars, values, 1, 1, 1, 70, 35, kUltCell, signals, ranges);
     EXPECT_DOUBLE_EQ(values[1], 35.0);
     const int marks[] = {0, 0, 1, -1};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kUlt, kCell.pane, kCell.slot), marks[i]) << i;
+        EXPECT_EQ(signals[i].GetSignal(SignalBit::kUlt, kUltCell.pane, kUltCell.slot), marks[i]) << i;
     }
 }
 
@@ -67,7 +68,7 @@ TEST(WilliamsAdTest, LineAverageAndMarks) {
                                            Bar(13, 14, 9, 10), Bar(10, 12, 9, 10)};
     std::vector<IndicatorRows2> rows;
     std::vector<SignalTable> signals(bars.size());
-    WilliamsAD(IndicatorCalc{}, bars, rows, 2, kCell, signals);
+    WilliamsAD(IndicatorCalc{}, bars, rows, 2, kUltCell, signals);
     // Bar 0 has no bars before it to average, so the line's rise at bar 1
     // crosses no value and gets no arrow.
     const double line[] = {0, 3, 4, 0, 0};
@@ -76,14 +77,14 @@ TEST(WilliamsAdTest, LineAverageAndMarks) {
     for (std::size_t i = 0; i < bars.size(); ++i) {
         EXPECT_DOUBLE_EQ(rows[i][0], line[i]) << i;
         EXPECT_TRUE(SameValue(rows[i][1], average[i])) << i << ": " << rows[i][1];
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kWad, kCell.pane, kCell.slot), marks[i]) << i;
+        EXPECT_EQ(signals[i].GetSignal(SignalBit::kWad, kUltCell.pane, kUltCell.slot), marks[i]) << i;
     }
 }
 
 TEST(WilliamsAdTest, AverageOfTheBarsBefore) {
     const auto bars = Walk(45);
     std::vector<IndicatorRows2> rows;
-    WilliamsAD(IndicatorCalc{}, bars, rows, 28, kCell, {});
+    WilliamsAD(IndicatorCalc{}, bars, rows, 28, kUltCell, {});
     auto mean = [&](std::size_t first, std::size_t last) {
         double sum = 0;
         for (std::size_t j = first; j <= last; ++j) {
@@ -109,8 +110,8 @@ struct UltState {
 
 TEST(UltimateOscillatorTest, ResumeMatchesFullComputation) {
     test::ExpectResumeMatchesFull<UltState>(Walk(60), 35, [](Bars b, UltState& s, Signals sig) {
-        UltimateOscillator(IndicatorCalc{}, b, s.ult, 7, 14, 28, 70, 30, kCell, sig, s.ranges);
-        WilliamsAD(IndicatorCalc{}, b, s.wad, 28, kCell, sig);
+        UltimateOscillator(IndicatorCalc{}, b, s.ult, 7, 14, 28, 70, 30, kUltCell, sig, s.ranges);
+        WilliamsAD(IndicatorCalc{}, b, s.wad, 28, kUltCell, sig);
     });
 }
 

@@ -22,12 +22,9 @@
 namespace indicators::test {
 namespace {
 
-constexpr int kPane = Indicator_Data::kPricePane;
-constexpr int kSlot = Indicator_Data::kOverlaySlot;
-constexpr int kBars = 120;
-constexpr std::uint32_t kChart = EngineFixture::kChart;
+constexpr int kZigZagLightsBars = 120;
 
-class ZigZagLightsRibbonTest : public CachedIndicatorTest<kPane, kSlot> {};
+class ZigZagLightsRibbonTest : public CachedIndicatorTest<kOverlayPane, kOverlaySlot> {};
 
 // Each case patches the bytes at an offset of a sound block's fields; every
 // such block, a truncated one and one with another class's tags are
@@ -166,12 +163,12 @@ TEST_F(ZigZagLightsRibbonTest, ZzBlockCarriesFiveFields) {
 }
 
 TEST_F(ZigZagLightsRibbonTest, ZzValuesPointsAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kZigZagLightsBars));
     SetDouble(35, 0, 7.5);
     Recompute(35);
     std::vector<ZigZagRow> rows;
     std::vector<ZigZagTurn> turns;
-    std::vector<SignalTable> signals(kBars);
+    std::vector<SignalTable> signals(kZigZagLightsBars);
     int lastTurn = 0;
     ZigZag(KernelContext(), Bars(), rows, turns, 7.5, lastTurn, signals);
     ASSERT_GT(turns.size(), 2u) << "the walk should swing by more than 7.5 %";
@@ -181,20 +178,21 @@ TEST_F(ZigZagLightsRibbonTest, ZzValuesPointsAndMarksAreTheKernels) {
         indexes.push_back(row.index);
     }
     EXPECT_EQ(Values(35), indexes);
-    ASSERT_EQ(fixture.series.IndicatorPointCount(kChart, kPane, kSlot), static_cast<int>(turns.size()));
+    ASSERT_EQ(fixture.series.IndicatorPointCount(kChart, kOverlayPane, kOverlaySlot),
+              static_cast<int>(turns.size()));
     for (std::size_t k = 0; k < turns.size(); ++k) {
-        EXPECT_EQ(fixture.series.IndicatorPoint(kChart, kPane, kSlot, static_cast<int>(k)),
+        EXPECT_EQ(fixture.series.IndicatorPoint(kChart, kOverlayPane, kOverlaySlot, static_cast<int>(k)),
                   std::make_pair(turns[k].bar, turns[k].top))
             << k;
     }
     const std::vector<int> marks = Marks(SignalBit::kZz);
-    EXPECT_EQ(marks, KernelMarks(signals, SignalBit::kZz, kPane, kSlot));
+    EXPECT_EQ(marks, KernelMarks(signals, SignalBit::kZz, kOverlayPane, kOverlaySlot));
     EXPECT_GT(CountMarks(marks), 2);
 
     // Another threshold turns elsewhere, so the change reached the kernel.
     std::vector<ZigZagRow> factoryRows;
     std::vector<ZigZagTurn> factoryTurns;
-    std::vector<SignalTable> unused(kBars);
+    std::vector<SignalTable> unused(kZigZagLightsBars);
     int factoryLastTurn = 0;
     ZigZag(KernelContext(), Bars(), factoryRows, factoryTurns, 15.0, factoryLastTurn, unused);
     EXPECT_NE(factoryTurns, turns);
@@ -208,13 +206,13 @@ TEST_F(ZigZagLightsRibbonTest, ZzPointEdges) {
     }
     fixture.Fill(flat);
     Indicator_ZZ quiet;
-    quiet.SetPlace(kPane, kSlot);
+    quiet.SetPlace(kOverlayPane, kOverlaySlot);
     EXPECT_EQ(quiet.GetPoint(kChart, Indicator_ZZ::kNewestPoint), std::make_pair(-1, 0));
     EXPECT_EQ(quiet.GetPointCount(kChart), 0);
 
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kZigZagLightsBars));
     Indicator_ZZ zz;
-    zz.SetPlace(kPane, kSlot);
+    zz.SetPlace(kOverlayPane, kOverlaySlot);
     EXPECT_EQ(zz.GetPoint(kChart, -5), std::make_pair(-1, 0));
     EXPECT_FALSE(zz.IsCalculated()) << "a bad index needs no computation";
     const int count = zz.GetPointCount(kChart);
@@ -227,16 +225,17 @@ TEST_F(ZigZagLightsRibbonTest, ZzPointEdges) {
 
     // Values answer every series code alike; -1 outside the rows.
     EXPECT_EQ(zz.GetValue(kChart, 1, 5), zz.GetValue(kChart, 35, 5));
-    EXPECT_EQ(zz.GetValue(kChart, 35, kBars), -1.0);
+    EXPECT_EQ(zz.GetValue(kChart, 35, kZigZagLightsBars), -1.0);
 }
 
 TEST_F(ZigZagLightsRibbonTest, ZzResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {35}, kPane, kSlot);
-    const int count = fixture.series.IndicatorPointCount(kChart, kPane, kSlot);
-    ASSERT_EQ(count, fixture.series.IndicatorPointCount(EngineFixture::kOtherChart, kPane, kSlot));
+    ExpectResumeEqualsFresh(fixture, {35}, kOverlayPane, kOverlaySlot);
+    const int count = fixture.series.IndicatorPointCount(kChart, kOverlayPane, kOverlaySlot);
+    ASSERT_EQ(count,
+              fixture.series.IndicatorPointCount(EngineFixture::kOtherChart, kOverlayPane, kOverlaySlot));
     for (int k = 0; k < count; ++k) {
-        EXPECT_EQ(fixture.series.IndicatorPoint(kChart, kPane, kSlot, k),
-                  fixture.series.IndicatorPoint(EngineFixture::kOtherChart, kPane, kSlot, k))
+        EXPECT_EQ(fixture.series.IndicatorPoint(kChart, kOverlayPane, kOverlaySlot, k),
+                  fixture.series.IndicatorPoint(EngineFixture::kOtherChart, kOverlayPane, kOverlaySlot, k))
             << k;
     }
 }
@@ -362,7 +361,7 @@ TEST_F(ZigZagLightsRibbonTest, RlglBlockAndSettings) {
 }
 
 TEST_F(ZigZagLightsRibbonTest, RlglValuesStatesAndMarksAreTheKernels) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kZigZagLightsBars));
     SetInt(38, 0, 9);
     SetInt(38, 3, 1);
     SetInt(38, 1, 0);
@@ -372,24 +371,24 @@ TEST_F(ZigZagLightsRibbonTest, RlglValuesStatesAndMarksAreTheKernels) {
     // The blue-light switch and the filter's place change the kernel's answer.
     ASSERT_NE(RunLights(Bars(), 1, 9, true, {false, true, false, false}).stops, run.stops);
     ASSERT_NE(RunLights(Bars(), 1, 9, false, {false, false, true, false}).states, run.states);
-    ASSERT_EQ(run.states.size(), static_cast<std::size_t>(kBars - 1));
+    ASSERT_EQ(run.states.size(), static_cast<std::size_t>(kZigZagLightsBars - 1));
 
     EXPECT_EQ(Values(38), run.stops) << "no price step: the blue light unrounded";
-    for (int bar = 0; bar < kBars - 1; ++bar) {
-        EXPECT_EQ(fixture.series.IndicatorState(kChart, kPane, kSlot, bar),
+    for (int bar = 0; bar < kZigZagLightsBars - 1; ++bar) {
+        EXPECT_EQ(fixture.series.IndicatorState(kChart, kOverlayPane, kOverlaySlot, bar),
                   static_cast<int>(run.states[static_cast<std::size_t>(bar)]))
             << bar;
     }
-    EXPECT_EQ(fixture.series.IndicatorState(kChart, kPane, kSlot, kBars - 1), 2)
+    EXPECT_EQ(fixture.series.IndicatorState(kChart, kOverlayPane, kOverlaySlot, kZigZagLightsBars - 1), 2)
         << "the forming bar has no light";
-    EXPECT_EQ(fixture.series.IndicatorState(kChart, kPane, kSlot, kBars + 3), 2);
+    EXPECT_EQ(fixture.series.IndicatorState(kChart, kOverlayPane, kOverlaySlot, kZigZagLightsBars + 3), 2);
     const std::vector<int> marks = Marks(SignalBit::kRlgl);
-    EXPECT_EQ(marks, KernelMarks(run.signals, SignalBit::kRlgl, kPane, kSlot));
+    EXPECT_EQ(marks, KernelMarks(run.signals, SignalBit::kRlgl, kOverlayPane, kOverlaySlot));
     EXPECT_GT(CountMarks(marks), 0);
 }
 
 TEST_F(ZigZagLightsRibbonTest, RlglRoundsTheBlueLightToThePriceStep) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kZigZagLightsBars));
     const LightRun run = RunLights(Bars(), 0, 28, true, {});
     ASSERT_EQ(run.stops[0], kNoStop);
     const struct {
@@ -400,7 +399,7 @@ TEST_F(ZigZagLightsRibbonTest, RlglRoundsTheBlueLightToThePriceStep) {
     for (const auto& c : cases) {
         ChartSymbolBinding binding(fixture, PriceStepFacts(c.pipSize, c.market));
         Indicator_RLGL rlgl;
-        rlgl.SetPlace(kPane, kSlot);
+        rlgl.SetPlace(kOverlayPane, kOverlaySlot);
         rlgl.SetTimeFrameCode(0);
         EXPECT_EQ(rlgl.GetValue(kChart, 38, 0), kNoStop) << "the empty value stays as it is";
         int rounded = 0;
@@ -419,25 +418,25 @@ TEST_F(ZigZagLightsRibbonTest, RlglRoundsTheBlueLightToThePriceStep) {
 }
 
 TEST_F(ZigZagLightsRibbonTest, RlglStateOfANegativeBarNeedsNoComputation) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kZigZagLightsBars));
     Indicator_RLGL rlgl;
-    rlgl.SetPlace(kPane, kSlot);
+    rlgl.SetPlace(kOverlayPane, kOverlaySlot);
     EXPECT_EQ(rlgl.GetState(kChart, -1), 2);
     EXPECT_FALSE(rlgl.IsCalculated());
     EXPECT_TRUE(fixture.lookedUpMinutes.empty());
     EXPECT_EQ(rlgl.GetValue(kChart, 38, -1), -1.0);
-    EXPECT_EQ(rlgl.GetValue(kChart, 38, kBars), -1.0);
+    EXPECT_EQ(rlgl.GetValue(kChart, 38, kZigZagLightsBars), -1.0);
 }
 
 TEST_F(ZigZagLightsRibbonTest, RlglOnRangeBarsComputesOnTheSeriesOfMinusOneMinutes) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kZigZagLightsBars));
     const struct {
         int code;
         int minutes;
     } cases[] = {{-3, -1}, {-1, 7200}, {0, 1440}, {60, 60}};
     for (const auto& c : cases) {
         fixture.lookedUpMinutes.clear();
-        const auto rlgl = CreateIndicator(Indicator_RLGL::kTypeCode, kPane, kSlot, c.code);
+        const auto rlgl = CreateIndicator(Indicator_RLGL::kTypeCode, kOverlayPane, kOverlaySlot, c.code);
         rlgl->Calculate(kChart);
         ASSERT_FALSE(fixture.lookedUpMinutes.empty()) << c.code;
         EXPECT_EQ(fixture.lookedUpMinutes[0], c.minutes) << c.code;
@@ -445,10 +444,10 @@ TEST_F(ZigZagLightsRibbonTest, RlglOnRangeBarsComputesOnTheSeriesOfMinusOneMinut
 }
 
 TEST_F(ZigZagLightsRibbonTest, RlglResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {38}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {38}, kOverlayPane, kOverlaySlot);
     for (int bar = 0; bar < fixture.series.GetBarCount(); ++bar) {
-        EXPECT_EQ(fixture.series.IndicatorState(kChart, kPane, kSlot, bar),
-                  fixture.series.IndicatorState(EngineFixture::kOtherChart, kPane, kSlot, bar))
+        EXPECT_EQ(fixture.series.IndicatorState(kChart, kOverlayPane, kOverlaySlot, bar),
+                  fixture.series.IndicatorState(EngineFixture::kOtherChart, kOverlayPane, kOverlaySlot, bar))
             << bar;
     }
 }
@@ -487,12 +486,12 @@ TEST_F(ZigZagLightsRibbonTest, RbnBlockAndSettings) {
 }
 
 TEST_F(ZigZagLightsRibbonTest, RbnValuesAreTheKernelsInBothPanes) {
-    fixture.Fill(DailyWalk(kBars));
+    fixture.Fill(DailyWalk(kZigZagLightsBars));
     const struct {
         int type;
         int pane;
         int slot;
-    } places[] = {{25, 3, 1}, {41, kPane, kSlot}};
+    } places[] = {{25, 3, 1}, {41, kOverlayPane, kOverlaySlot}};
     for (const auto& p : places) {
         fixture.series.IndicatorBool(kChart, p.type, p.pane, p.slot, false, 1, false);
         fixture.series.IndicatorInt(kChart, p.type, p.pane, p.slot, false, 0, 4);
@@ -511,7 +510,7 @@ TEST_F(ZigZagLightsRibbonTest, RbnValuesAreTheKernelsInBothPanes) {
         }
     }
     // Either type answers both codes; others get -1.
-    const auto overlay = CreateIndicator(41, kPane, kSlot, 0);
+    const auto overlay = CreateIndicator(41, kOverlayPane, kOverlaySlot, 0);
     EXPECT_EQ(overlay->GetValue(kChart, 25, 50), overlay->GetValue(kChart, 41, 50));
     EXPECT_NE(overlay->GetValue(kChart, 41, 50), -1.0);
     for (int code : {0, 60, 116, 124}) {
@@ -520,7 +519,7 @@ TEST_F(ZigZagLightsRibbonTest, RbnValuesAreTheKernelsInBothPanes) {
 }
 
 TEST_F(ZigZagLightsRibbonTest, RbnResumeEqualsFresh) {
-    ExpectResumeEqualsFresh(fixture, {41, 117, 123}, kPane, kSlot);
+    ExpectResumeEqualsFresh(fixture, {41, 117, 123}, kOverlayPane, kOverlaySlot);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 using marketdata::FuturesHistory;
 using testing_support::FuturesDataHost;
 
-const plat::OleDate kOpen(1899, 12, 30, 17, 0);
-const plat::OleDate kClose(1899, 12, 30, 16, 15);
+const plat::OleDate kOvernightOpen(1899, 12, 30, 17, 0);
+const plat::OleDate kOvernightClose(1899, 12, 30, 16, 15);
 
 // A fresh data folder, the futures back-end and a data host serving root
 // 111526 (broker root 6B): contracts 2009Z and 2010H, and its COT file.
@@ -46,8 +46,8 @@ protected:
 
     std::filesystem::path RootFolder() const { return *marketdata::FuturesFileNames::RootFolder(111526); }
     bool Load(const std::string& symbol, int kind = FuturesHistory::kDaily) {
-        return m_history.LoadHistory(*m_services.FindSymbolData(symbol, true), symbol, kOpen, kClose, kind,
-                                     GDate());
+        return m_history.LoadHistory(*m_services.FindSymbolData(symbol, true), symbol, kOvernightOpen,
+                                     kOvernightClose, kind, GDate());
     }
     std::vector<std::string> RequestedPaths() const {
         std::vector<std::string> paths;
@@ -71,8 +71,8 @@ TEST_F(FuturesHistoryFixture, FirstLoadFetchesSplitsAndRequestsUpdates) {
     m_host.Serve("111526.fut", m_bundle);
     m_host.Serve("111526.cot", m_cot);
     FuturesHistory history(m_services, m_settings);
-    ASSERT_TRUE(
-        history.LoadHistory(*m_services.FindSymbolData("6BZ9", true), "6BZ9", kOpen, kClose, -1, GDate()));
+    ASSERT_TRUE(history.LoadHistory(*m_services.FindSymbolData("6BZ9", true), "6BZ9", kOvernightOpen,
+                                    kOvernightClose, -1, GDate()));
 
     const std::filesystem::path root = RootFolder();
     EXPECT_FALSE(std::filesystem::exists(root / "111526.fut"));

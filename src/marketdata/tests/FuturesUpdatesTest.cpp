@@ -17,8 +17,8 @@ namespace {
 using marketdata::FuturesDailyRecord;
 using marketdata::FuturesUpdates;
 
-const plat::OleDate kOpen(1899, 12, 30, 8, 30);
-const plat::OleDate kClose(1899, 12, 30, 15, 15);
+const plat::OleDate kDayOpen(1899, 12, 30, 8, 30);
+const plat::OleDate kDayClose(1899, 12, 30, 15, 15);
 
 FuturesDailyRecord Day(std::int32_t date, std::int16_t year, std::int16_t month, float close,
                        float volume = 10) {
@@ -110,11 +110,11 @@ TEST_F(FuturesUpdatesFixture, DailyRepliesMergeIntoContractFilesAtTheLastReply) 
     first.emplace_back(99, Day(20091102, 2009, 12, 9));            // replaces a stored day
     first.emplace_back(120, Day(20091130, 2009, 12, 9, -666.0f));  // not stored, stamp counts
     const std::vector<std::string> charted{"6bz9", "6BZ9"};
-    m_updates.OnFuturesDataReply(charted, DailyReply("+BP", first, true), kOpen, kClose);
+    m_updates.OnFuturesDataReply(charted, DailyReply("+BP", first, true), kDayOpen, kDayClose);
     EXPECT_EQ(marketdata::ReadContractFile(m_root / "2009Z.tfd").size(), 2u);  // nothing merged yet
 
-    m_updates.OnFuturesDataReply(charted, DailyReply("+BP", {{70, Day(20100105, 2010, 3, 5)}}, false), kOpen,
-                                 kClose);
+    m_updates.OnFuturesDataReply(charted, DailyReply("+BP", {{70, Day(20100105, 2010, 3, 5)}}, false),
+                                 kDayOpen, kDayClose);
     const auto records = marketdata::ReadContractFile(m_root / "2009Z.tfd");
     ASSERT_EQ(records.size(), 22u);
     EXPECT_EQ(records[0].date, 20091102);
@@ -141,36 +141,37 @@ TEST_F(FuturesUpdatesFixture, CountsAreClampedAndBadInputChangesNothing) {
     EXPECT_EQ(FuturesUpdates::CotRecordsOf(CotReply("+BP", {}, 1000)).size(), 15u);
 
     // An empty last reply rewrites the stamp unchanged and still posts.
-    m_updates.OnFuturesDataReply({"6BZ9"}, DailyReply("+BP", {}, false), kOpen, kClose);
+    m_updates.OnFuturesDataReply({"6BZ9"}, DailyReply("+BP", {}, false), kDayOpen, kDayClose);
     EXPECT_EQ(marketdata::ReadUpdateStamp(m_root / "LastUpdate.dbi"), 50);
     EXPECT_EQ(Posted(RWM_REQUEST_GVX_DAILY), 1u);
 
     // Delivery months that name no contract never become files.
-    m_updates.OnFuturesDataReply({"6BZ9"}, DailyReply("+BP", {{1, Day(20091102, 2009, 13, 1)}}, false), kOpen,
-                                 kClose);
+    m_updates.OnFuturesDataReply({"6BZ9"}, DailyReply("+BP", {{1, Day(20091102, 2009, 13, 1)}}, false),
+                                 kDayOpen, kDayClose);
     EXPECT_FALSE(std::filesystem::exists(m_root / "2009 .tfd"));
 
     // Unknown roots and roots not yet fetched are dropped.
-    m_updates.OnFuturesDataReply({"6BZ9"}, DailyReply("+XX", {{1, Day(20091102, 2009, 12, 1)}}, false), kOpen,
-                                 kClose);
+    m_updates.OnFuturesDataReply({"6BZ9"}, DailyReply("+XX", {{1, Day(20091102, 2009, 12, 1)}}, false),
+                                 kDayOpen, kDayClose);
     std::filesystem::remove(m_root / "LastUpdate.dbi");
-    m_updates.OnFuturesDataReply({"6BZ9"}, DailyReply("+BP", {{1, Day(20091110, 2009, 12, 1)}}, false), kOpen,
-                                 kClose);
+    m_updates.OnFuturesDataReply({"6BZ9"}, DailyReply("+BP", {{1, Day(20091110, 2009, 12, 1)}}, false),
+                                 kDayOpen, kDayClose);
     EXPECT_EQ(marketdata::ReadContractFile(m_root / "2009Z.tfd").size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(m_root / "LastUpdate.dbi"));
 }
 
 TEST_F(FuturesUpdatesFixture, CotRepliesMergeByReportDate) {
     // Without a COT file the records are dropped.
-    m_updates.OnFuturesDataReply({"6BZ9"}, CotReply("+BP", {Report(20091103, 5, 1)}), kOpen, kClose);
+    m_updates.OnFuturesDataReply({"6BZ9"}, CotReply("+BP", {Report(20091103, 5, 1)}), kDayOpen, kDayClose);
     EXPECT_FALSE(std::filesystem::exists(m_root / "111526.cot"));
 
     marketdata::FuturesCotFile file;
     file.stamp = 40;
     file.records = {Report(20091027, 30, 1), Report(20091103, 40, 2)};
     marketdata::WriteCotFile(m_root / "111526.cot", file);
-    m_updates.OnFuturesDataReply(
-        {"6BZ9", "6BH0"}, CotReply("+BP", {Report(20091110, 45, 3), Report(20091103, 44, 9)}), kOpen, kClose);
+    m_updates.OnFuturesDataReply({"6BZ9", "6BH0"},
+                                 CotReply("+BP", {Report(20091110, 45, 3), Report(20091103, 44, 9)}),
+                                 kDayOpen, kDayClose);
     const marketdata::FuturesCotFile merged = marketdata::ReadCotFile(m_root / "111526.cot");
     EXPECT_EQ(merged.stamp, 45);
     ASSERT_EQ(merged.records.size(), 3u);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DataSetTestSupport.h"
+#include "StandInOptions.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/HistoryRequests.h"
@@ -33,17 +34,16 @@ namespace {
 using namespace std::chrono_literals;
 using marketdata::HistoryRequests;
 using marketdata::QMDRespondWorker;
+using marketdata_test::kPassword;
+using marketdata_test::StandInOptions;
 using testing_support::MarketDataService;
 using testing_support::MarketDataStandIn;
 using TRAPI::BaseData;
 
-constexpr std::array<std::int16_t, 6> kServerTime{2024, 3, 15, 14, 30, 45};
-constexpr const char* kPassword = "a password longer than thirty-one characters";
-
 // The trading core as the worker and the history jobs see it: a map of sets,
 // recorded handler calls, and a broker back-end that fetches history itself
 // only when asked to.
-class FakeTrading : public marketdata_test::FakeTradingInterface, public marketdata::TradingDataServices {
+class WorkerTrading : public marketdata_test::FakeTradingInterface, public marketdata::TradingDataServices {
 public:
     int market = 2;
     bool brokerFetchesHistory = false;
@@ -135,13 +135,6 @@ QMDReply HistoryReply(QMDRequestKind kind, std::string_view symbol, std::int32_t
     return reply;
 }
 
-MarketDataService::Options StandInOptions() {
-    MarketDataService::Options options;
-    options.users = {{"trader", {kPassword, 4711}}};
-    options.serverTime = kServerTime;
-    return options;
-}
-
 class QMDRespondWorkerTest : public ::testing::Test {
 protected:
     QMDRespondWorkerTest() : m_previousStore(plat::Services::BindSecretStore(&m_secrets)) {
@@ -215,7 +208,7 @@ protected:
     plat::LoopThread gui;
     testing_support::RecordingSink sink{gui.Loop()};
     MarketDataStandIn server{StandInOptions()};
-    std::shared_ptr<FakeTrading> trading = std::make_shared<FakeTrading>();
+    std::shared_ptr<WorkerTrading> trading = std::make_shared<WorkerTrading>();
     std::unique_ptr<marketdata::QmdClient> client;
     std::unique_ptr<QMDRespondWorker> worker;
     std::unique_ptr<HistoryRequests> requests;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "StandInOptions.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SettingsStore.h"
 #include "marketdata/TradingInterface.h"
@@ -27,13 +28,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using marketdata::QmdClient;
-using testing_support::MarketDataService;
+using marketdata_test::kServerTime;
+using marketdata_test::StandInOptions;
 using testing_support::MarketDataStandIn;
 
-constexpr std::array<std::int16_t, 6> kServerTime{2024, 3, 15, 14, 30, 45};
-
 // Records what the client tells the trading interface.
-class FakeTrading : public marketdata::TradingInterface {
+class ClientTrading : public marketdata::TradingInterface {
 public:
     int market = 2;
 
@@ -83,13 +83,6 @@ private:
 
 using testing_support::Eventually;
 
-MarketDataService::Options StandInOptions() {
-    MarketDataService::Options options;
-    options.users = {{"trader", {"a password longer than thirty-one characters", 4711}}};
-    options.serverTime = kServerTime;
-    return options;
-}
-
 class QmdClientTest : public ::testing::Test {
 protected:
     QmdClientTest() : m_previousStore(plat::Services::BindSecretStore(&m_secrets)) {}
@@ -132,7 +125,7 @@ protected:
     plat::LoopThread gui;
     testing_support::RecordingSink sink{gui.Loop()};
     MarketDataStandIn server{StandInOptions()};
-    FakeTrading trading;
+    ClientTrading trading;
     std::unique_ptr<QmdClient> m_client;
 };
 
@@ -460,7 +453,7 @@ TEST(QmdClientStaleReplies, RepliesOfAnOldConnectionNeverReachNewRequests) {
         connection.Write(stale.View());
         connection.Stall();
     });
-    FakeTrading trading;
+    ClientTrading trading;
     marketdata::DataServiceSettings settings;
     settings.otherPort = server.Port();
     QmdClient client(trading, settings);

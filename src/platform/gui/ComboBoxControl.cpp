@@ -5,14 +5,9 @@
 #include <QTimer>
 #include <utility>
 
+#include "platform/gui/Utf8Text.h"
+
 namespace plat {
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 ComboBoxControl::ComboBoxControl(bool sorted, bool editable, QWidget* parent)
     : QComboBox(parent), m_sorted(sorted) {

@@ -3,12 +3,10 @@
 #include <memory>
 #include <utility>
 
+#include "platform/gui/Utf8Text.h"
+
 namespace plat {
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Runs a change of the program's with the list's own reports held back.
 class QuietChange {

@@ -3,12 +3,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/gui/Utf8Text.h"
+
 namespace plat {
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QAction* MakeCommand(QMenu& menu, int id, std::string_view text) {
     auto* action = new QAction(FromUtf8(text), &menu);

@@ -9,14 +9,9 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include "platform/gui/Utf8Text.h"
+
 namespace plat {
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 bool SetWindowText(QWidget& window, std::string_view text) {
     const QString value = FromUtf8(text);
@@ -25,7 +20,7 @@ bool SetWindowText(QWidget& window, std::string_view text) {
             const QSignalBlocker quiet(edit);
             edit->setText(value);
         }
-        emit edit->textChanged(edit->text());
+        Q_EMIT edit->textChanged(edit->text());
         return true;
     }
     if (auto* edit = qobject_cast<QPlainTextEdit*>(&window)) {
@@ -33,7 +28,7 @@ bool SetWindowText(QWidget& window, std::string_view text) {
             const QSignalBlocker quiet(edit);
             edit->setPlainText(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         }
-        emit edit->textChanged();
+        Q_EMIT edit->textChanged();
         return true;
     }
     if (auto* combo = qobject_cast<QComboBox*>(&window)) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/TemporaryClaim.h"
+#include "platform/tests/BytePattern.h"
 #include "testing/Eventually.h"
 #include "testing/HttpStandIn.h"
 #include "testing/TcpStandIn.h"
@@ -34,16 +35,9 @@ using testing_support::StandInRequest;
 using testing_support::StandInResponse;
 using testing_support::TempDir;
 using Clock = std::chrono::steady_clock;
+using platform_tests::Pattern;
 using testing_support::kEventBound;
 namespace fs = std::filesystem;
-
-std::string Pattern(size_t size) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>((i * 31 + 7) % 256);
-    }
-    return bytes;
-}
 
 // Limits that end a request which hangs, long enough for a loaded machine.
 HttpOptions TestLimits() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "platform/tests/Bus.h"
 #include "testing/Eventually.h"
 #include "testing/RecordingSink.h"
 
@@ -20,12 +21,9 @@ namespace {
 using namespace std::chrono_literals;
 using plat::Message;
 using plat::MessageBus;
+using platform_tests::Bus;
 using testing_support::kEventBound;
 using testing_support::RecordingSink;
-
-MessageBus& Bus() {
-    return MessageBus::Instance();
-}
 
 // Counts how often a payload is destroyed; moved-from copies do not count.
 class Counted {

@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/tests/BytePattern.h"
 #include "testing/Eventually.h"
 #include "testing/TcpStandIn.h"
 
@@ -18,15 +19,8 @@ using plat::TcpStatus;
 using testing_support::StandInConnection;
 using testing_support::TcpStandIn;
 using Clock = std::chrono::steady_clock;
+using platform_tests::Pattern;
 using testing_support::kEventBound;
-
-std::string Pattern(size_t size) {
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>((i * 31 + 7) % 256);
-    }
-    return bytes;
-}
 
 TEST(TcpClient, ExactRequestAndReplyAcrossFragmentedWrites) {
     const std::string request = Pattern(512);

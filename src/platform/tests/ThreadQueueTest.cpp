@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/MessageBus.h"
+#include "platform/tests/Bus.h"
 #include "testing/Eventually.h"
 
 namespace {
@@ -16,10 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using plat::Message;
 using plat::ThreadQueue;
-
-plat::MessageBus& Bus() {
-    return plat::MessageBus::Instance();
-}
+using platform_tests::Bus;
 
 Message Tracked(UINT id, const std::shared_ptr<int>& token) {
     return Message{id, 0, 0, plat::Payload::Of(token)};

@@ -8,11 +8,12 @@
 #include "marketdata/DrawnData.h"
 #include "preferences/ChartPageActions.h"
 #include "preferences/HeikinAshiSwitch.h"
+#include "preferences/tests/ChartPageFixture.h"
 
 namespace chart_page {
 namespace {
 
-constexpr std::size_t kDaily = 5;
+using chart_page_test::kDaily;
 constexpr std::size_t kTab3 = 2;
 
 class ChartPageActionsTest : public document_test::DocumentFixture {

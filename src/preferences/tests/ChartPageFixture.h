@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@ class PreferencePage;
 }
 
 namespace chart_page_test {
+
+// The daily mode, as an index into the chart's preferences by mode.
+inline constexpr std::size_t kDaily = 5;
 
 // A document with charts, the pickers registered and a preference page made
 // from its template through the services the Preferences tab uses.

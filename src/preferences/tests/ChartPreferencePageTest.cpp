@@ -23,7 +23,7 @@ namespace chart_page {
 namespace {
 
 using Prefs = chart::ChartPreferences;
-constexpr std::size_t kDaily = 5;
+using chart_page_test::kDaily;
 
 class ChartPreferencePageTest : public chart_page_test::PageFixture {
 protected:

@@ -24,7 +24,7 @@ namespace {
 
 // A page, the pane type that shows it and an edit with its parameter: an
 // int shown "%d" or, with `level`, a double shown "%0.2f".
-struct PageCase {
+struct PageEdit {
     const prefs::PageDefinition* definition;
     int paneType;
     int edit;
@@ -32,7 +32,7 @@ struct PageCase {
     bool level = false;
 };
 
-const PageCase kPages[] = {
+const PageEdit kPageEdits[] = {
     {&prefs::kRSIPage, 16, 1085, 0},  {&prefs::kMACDPage, 8, 1076, 0},
     {&prefs::kFSTOPage, 18, 1095, 0}, {&prefs::kSEASPage, 26, 1043, 0, true},
     {&prefs::kROCPage, 15, 1127, 0},  {&prefs::kRBNPage, 25, 1776, 0},
@@ -42,7 +42,7 @@ const PageCase kPages[] = {
     {&prefs::kMOMPage, 10, 1083, 0},
 };
 
-std::string Shown(const PageCase& page, int value) {
+std::string Shown(const PageEdit& page, int value) {
     if (!page.level) {
         return std::to_string(value);
     }
@@ -89,7 +89,7 @@ protected:
     }
     std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
     // The case's value on the shown indicator, as a whole number.
-    int Stored(const PageCase& page) {
+    int Stored(const PageEdit& page) {
         const int type = page.definition->type;
         return page.level ? static_cast<int>(
                                 Series().IndicatorDouble(ChartId(), type, m_pane, 0, true, page.id, 0.0))
@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(IndicatorPagesHostTest, EveryPageIsBuiltFromItsTemplateAndShowsItsIndicator) {
-    for (const PageCase& page : kPages) {
+    for (const PageEdit& page : kPageEdits) {
         const std::string name(page.definition->name);
         prefs::IndicatorPage* shown = Show(page.paneType);
         ASSERT_NE(shown, nullptr) << name;
@@ -140,7 +140,7 @@ TEST_F(IndicatorPagesHostTest, LevelsBesideUpDownsShowAsStored) {
 // A typed period saved as the user's default comes back with My Default;
 // KOV Default brings the factory value back.
 TEST_F(IndicatorPagesHostTest, SaveRestoreAndFactoryDefaultRoundTrip) {
-    for (const PageCase& page : kPages) {
+    for (const PageEdit& page : kPageEdits) {
         const std::string name(page.definition->name);
         prefs::IndicatorPage* shown = Show(page.paneType);
         ASSERT_NE(shown, nullptr) << name;

@@ -24,14 +24,14 @@
 
 namespace {
 
-struct PageCase {
+struct PageIntEdit {
     const prefs::PageDefinition* definition;
     int type;
     int edit;     // an edit of an int setting
     int paramId;  // that int
 };
 
-const PageCase kPages[] = {
+const PageIntEdit kPageIntEdits[] = {
     {&prefs::kCCIPage, 2, 1055, 0},  {&prefs::kDMIPage, 4, 1073, 1},  {&prefs::kWADPage, 1, 1042, 0},
     {&prefs::kCMFPage, 3, 1140, 0},  {&prefs::kMFIPage, 9, 1141, 0},  {&prefs::kKSTPage, 7, 1364, 10},
     {&prefs::kHVOLPage, 6, 1073, 0}, {&prefs::kGTRPage, 5, 1335, 4},  {&prefs::kATRPage, 0, 1129, 0},
@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(IndicatorPagesOffscreenTest, EveryPageIsBuiltFromItsTemplateWithEveryBoundControl) {
-    for (const PageCase& c : kPages) {
+    for (const PageIntEdit& c : kPageIntEdits) {
         prefs::IndicatorPage& page = Show(c.type);
         EXPECT_EQ(page.TemplateId(), c.definition->dialog->id) << c.definition->name;
         for (const prefs::Binding& binding : c.definition->bindings) {
@@ -133,7 +133,7 @@ TEST_F(IndicatorPagesOffscreenTest, ThresholdsBesideUpDownsShowAsStored) {
 }
 
 TEST_F(IndicatorPagesOffscreenTest, SaveChangeMyDefaultAndKovDefaultRoundTrip) {
-    for (const PageCase& c : kPages) {
+    for (const PageIntEdit& c : kPageIntEdits) {
         prefs::IndicatorPage& page = Show(c.type);
         const int factory = Int(c.type, c.paramId);
         auto& edit = page.Item<QLineEdit>(c.edit);

@@ -25,8 +25,9 @@ using prefs_test::FakeWorld;
 using Lines = std::vector<std::string>;
 
 // A page's sequence on a fake surface over a fake world.
-struct Rig {
-    Rig(const PageDefinition& definition, PageTarget key) : key(key), sequence(definition, surface, world) {
+struct KeyRig {
+    KeyRig(const PageDefinition& definition, PageTarget key)
+        : key(key), sequence(definition, surface, world) {
         surface.Attach(&sequence);
         world.Add(key);
     }
@@ -56,7 +57,7 @@ std::string Question(const std::string& what, const std::string& name) {
 }
 
 // A system page, its Auto Pilot system and a guarded period edit of it.
-struct SystemPage {
+struct SystemPageQuestion {
     const PageDefinition* definition;
     int type;
     int system;
@@ -65,7 +66,7 @@ struct SystemPage {
     const char* question;
 };
 
-const SystemPage kSystemPages[] = {
+const SystemPageQuestion kSystemPageQuestions[] = {
     {&prefs::kRSIPage, 16, 7, 1085, 0, "Period"},        {&prefs::kMACDPage, 8, 5, 1076, 0, "EMA Period 1"},
     {&prefs::kFSTOPage, 18, 13, 1095, 0, "Period"},      {&prefs::kPVOPage, 12, 18, 1134, 0, "First Period"},
     {&prefs::kPRCRPage, 14, 19, 1085, 0, "Period"},      {&prefs::kPRCBPage, 23, 9, 1394, 0, "Period"},
@@ -107,10 +108,10 @@ TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
         {"not traded, strategy uses it", false, main, 0, true, "post 1"},
         {"no Auto Pilot", true, none, 0, true, nullptr},
     };
-    for (const SystemPage& page : kSystemPages) {
+    for (const SystemPageQuestion& page : kSystemPageQuestions) {
         for (const Case& c : cases) {
             const std::string name = std::string(page.definition->name) + ": " + c.name;
-            Rig rig(*page.definition, PageTarget{1, page.type, 1, 0, 0});
+            KeyRig rig(*page.definition, PageTarget{1, page.type, 1, 0, 0});
             FakeTarget& target = rig.Target();
             target.ints[page.periodId] = 14;
             target.autoTraded = c.autoTraded;
@@ -142,12 +143,12 @@ TEST(IndicatorPagesTest, AutoPilotInterlockMatrixOfEverySystemPage) {
 }
 
 // Every page built in this round, with a key of its type.
-struct PageCase {
+struct RoundPage {
     const PageDefinition* definition;
     int type;
 };
 
-const PageCase kPages[] = {
+const RoundPage kRoundPages[] = {
     {&prefs::kRSIPage, 16},  {&prefs::kMACDPage, 8},        {&prefs::kFSTOPage, 18}, {&prefs::kSEASPage, 26},
     {&prefs::kROCPage, 15},  {&prefs::kRBNPage, 25},        {&prefs::kPVOPage, 12},  {&prefs::kPROBPage, 26},
     {&prefs::kPRCRPage, 14}, {&prefs::kPRCBPage, 23},       {&prefs::kPPOPage, 11},  {&prefs::kOBVPage, 13},
@@ -189,7 +190,7 @@ std::string Seed(FakeTarget& source, const Param& param, int n) {
 }
 
 // The writes the log holds for one target, steps left out.
-Lines WritesOf(const Lines& log, const std::string& name) {
+Lines WritesWithValuesOf(const Lines& log, const std::string& name) {
     Lines writes;
     for (const std::string& line : log) {
         if (line.rfind(name + " ", 0) != 0) {
@@ -209,9 +210,9 @@ Lines WritesOf(const Lines& log, const std::string& name) {
 // exactly the page's copy list, in its order, then is reset and its lists
 // marked; every chart is then redrawn.
 TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderToThreeCharts) {
-    for (const PageCase& page : kPages) {
+    for (const RoundPage& page : kRoundPages) {
         const std::string name(page.definition->name);
-        Rig rig(*page.definition, PageTarget{1, page.type, 1, 0, 0});
+        KeyRig rig(*page.definition, PageTarget{1, page.type, 1, 0, 0});
         Lines expected;
         int n = 0;
         for (const Param& param : page.definition->copyList) {
@@ -230,16 +231,16 @@ TEST(IndicatorPagesTest, ApplyToAllCopiesEachPagesListInItsOrderToThreeCharts) {
         EXPECT_TRUE(rig.world.prompter.Prompts().empty()) << name << ": nothing auto-traded, no question";
         for (const PageTarget& key : targets) {
             const std::string target = prefs_test::KeyText(key);
-            EXPECT_EQ(WritesOf(log, target), expected) << name << " " << target;
+            EXPECT_EQ(WritesWithValuesOf(log, target), expected) << name << " " << target;
             EXPECT_NE(std::find(log.begin(), log.end(), target + " recalc"), log.end())
                 << name << " " << target;
             const bool system = page.definition->autoPilot.system >= 0;
             EXPECT_EQ(std::find(log.begin(), log.end(), target + " results") != log.end(), system)
                 << name << " " << target;
         }
-        EXPECT_EQ(WritesOf(log, prefs_test::KeyText(rig.key)), Lines{})
+        EXPECT_EQ(WritesWithValuesOf(log, prefs_test::KeyText(rig.key)), Lines{})
             << name << ": the source is left alone";
-        EXPECT_EQ(WritesOf(log, prefs_test::KeyText(other)), Lines{})
+        EXPECT_EQ(WritesWithValuesOf(log, prefs_test::KeyText(other)), Lines{})
             << name << ": another type is left alone";
         const Lines tail(log.end() - 6, log.end());
         EXPECT_EQ(tail, (Lines{"lists of 1 x1", "redraw 1", "lists of 2 x1", "redraw 2", "lists of 3 x1",
@@ -255,7 +256,7 @@ constexpr int kMacdBollingerGroup[] = {1087, 1913, 1088, 1090, 1089, 1179};
 // The Bollinger group follows its switch at a load and after a click, and
 // the switch writes the box's new state even when the stored value disagrees.
 TEST(IndicatorPagesTest, MacdBollingerGroupFollowsItsSwitch) {
-    Rig rig(prefs::kMACDPage, PageTarget{1, 8, 1, 0, 0});
+    KeyRig rig(prefs::kMACDPage, PageTarget{1, 8, 1, 0, 0});
     rig.Target().bools[2] = false;
     rig.Target().ints[5] = 20;
     rig.Load();
@@ -282,7 +283,7 @@ TEST(IndicatorPagesTest, MacdBollingerGroupFollowsItsSwitch) {
 
 // The neutral colour is arrow colour 0, apart from the arrows' colour 100.
 TEST(IndicatorPagesTest, MacdNeutralColourIsArrowColourZero) {
-    Rig rig(prefs::kMACDPage, PageTarget{1, 8, 1, 0, 0});
+    KeyRig rig(prefs::kMACDPage, PageTarget{1, 8, 1, 0, 0});
     rig.Target().colors[0] = RGB(1, 2, 3);
     rig.Target().colors[100] = RGB(4, 5, 6);
     rig.Target().bools[2] = true;
@@ -309,7 +310,7 @@ TEST(IndicatorPagesTest, MacdDeviationRule) {
         {"-3", 1.0, "1", 1},    {"abc", 1.0, "1", 1},     {"", 1.0, "1", 1},
     };
     for (const Case& c : cases) {
-        Rig rig(prefs::kMACDPage, PageTarget{1, 8, 1, 0, 0});
+        KeyRig rig(prefs::kMACDPage, PageTarget{1, 8, 1, 0, 0});
         rig.Target().doubles[0] = 2.0;
         rig.Load();
         EXPECT_EQ(rig.surface.GetText(kMacdDeviation), "2.00");
@@ -323,7 +324,7 @@ TEST(IndicatorPagesTest, MacdDeviationRule) {
 // The years combos show n years as item n - 1; the fill radios change only
 // the drawing, the scale radios reset the indicator.
 TEST(IndicatorPagesTest, SeasonalsYearsAndRadios) {
-    Rig rig(prefs::kSEASPage, PageTarget{1, 26, 1, 0, 0});
+    KeyRig rig(prefs::kSEASPage, PageTarget{1, 26, 1, 0, 0});
     rig.Target().ints[0] = 7;
     rig.Target().ints[1] = 1;
     rig.Target().ints[2] = 0;
@@ -365,7 +366,7 @@ TEST(IndicatorPagesTest, SwitchesWriteTheBoxStateAndARefusalPutsTheStoredStateBa
     };
     for (const Case& c : cases) {
         const std::string name = std::string(c.definition->name) + " " + std::to_string(c.box);
-        Rig rig(*c.definition, PageTarget{1, c.type, 1, 0, 0});
+        KeyRig rig(*c.definition, PageTarget{1, c.type, 1, 0, 0});
         rig.Target().bools[c.id] = false;
         rig.Load();
         EXPECT_FALSE(rig.surface.GetCheck(c.box)) << name;
@@ -410,7 +411,7 @@ TEST(IndicatorPagesTest, RefusedThresholdKeepsTheStoredLevel) {
     };
     for (const Case& c : cases) {
         const std::string name = std::string(c.definition->name) + " " + std::to_string(c.edit);
-        Rig rig(*c.definition, PageTarget{1, c.type, 1, 0, 0});
+        KeyRig rig(*c.definition, PageTarget{1, c.type, 1, 0, 0});
         rig.Target().doubles[c.id] = 70.126;
         rig.Target().autoTraded = true;
         rig.Target().strategy = StrategySystems{c.definition->autoPilot.system, false, -1, 0};

@@ -17,15 +17,15 @@
 namespace {
 
 using plat::RecordedCall;
+using render_test::kPane;
+using render_test::kSlot;
 
-constexpr int kPane = 10;
-constexpr int kSlot = 4;
-constexpr int kBars = 60;
+constexpr int kLegendChartBars = 60;
 
 class GdiOverlayLegendTest : public render_test::RendererFixture {
 protected:
     void SetUp() override {
-        m_chart = OpenChart(kBars);
+        m_chart = OpenChart(kLegendChartBars);
         ASSERT_TRUE(m_chart);
         m_series = m_chart->GetChartData();
         m_chart->SetPriceDecimals(4);
@@ -57,7 +57,7 @@ protected:
         renderer->Draw(true, mouseX, mouseY);
         m_canvas.Clear();
         const int lastBar = m_document->GetPlayCommand() == KOVDoc::kPlayAutofollow
-                                ? kBars - 1
+                                ? kLegendChartBars - 1
                                 : m_series->GetBarIndex(m_document->GetPlayDate());
         renderer->DrawOverlayLegend(lastBar, mouseX, mouseY);
         return m_canvas.CallsOf(RecordedCall::Kind::TextOut);
@@ -197,7 +197,7 @@ TEST_F(GdiOverlayLegendTest, OnABrokerAccountTheOpenGlLegendReadsTheAveragesAtTh
     AddMovingAverageOverlay(*m_chart);
     m_api->GetAnswers().brokerAccount = true;
     const auto averagesLine = [this](bool openGl) {
-        const render::OverlayLegendRequest request{kBars - 1, -1, -1, openGl};
+        const render::OverlayLegendRequest request{kLegendChartBars - 1, -1, -1, openGl};
         return render::OverlayLegendLines(*m_chart, *m_document, *m_series, request).at(1).at(1).text;
     };
     // The 3-bar average at bar 59 is 158, at bar 58 157.
@@ -224,7 +224,7 @@ TEST_F(GdiOverlayLegendTest, TheLineOfTheTradedOverlayStartsWithTheAutoTradingMa
     // The texts that follow the mark, in either legend.
     const auto marked = [this](bool openGl) {
         std::vector<std::string> heads;
-        const render::OverlayLegendRequest request{kBars - 1, 10, 10, openGl};
+        const render::OverlayLegendRequest request{kLegendChartBars - 1, 10, 10, openGl};
         for (const auto& line : render::OverlayLegendLines(*m_chart, *m_document, *m_series, request)) {
             if (line.at(0).text == render::kAutoTradingMarker) {
                 EXPECT_EQ(line.at(0).color, RGB(255, 0, 0));

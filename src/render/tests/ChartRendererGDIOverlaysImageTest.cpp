@@ -13,8 +13,6 @@
 namespace render_test {
 namespace {
 
-constexpr int kPane = 10;
-constexpr int kSlot = 4;
 constexpr int kBars = 60;
 constexpr COLORREF kBackground = RGB(0, 0, 0);
 constexpr COLORREF kAverageColor = RGB(255, 128, 0);

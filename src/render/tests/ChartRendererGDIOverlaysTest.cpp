@@ -14,16 +14,16 @@
 namespace {
 
 using plat::RecordedCall;
+using render_test::kPane;
+using render_test::kSlot;
 
-constexpr int kPane = 10;
-constexpr int kSlot = 4;
-constexpr int kBars = 60;
+constexpr int kOverlayChartBars = 60;
 constexpr COLORREF kFirstAverageColor = RGB(178, 34, 34);
 
 class GdiOverlaysTest : public render_test::RendererFixture {
 protected:
     void SetUp() override {
-        m_chart = OpenChart(kBars);
+        m_chart = OpenChart(kOverlayChartBars);
         ASSERT_TRUE(m_chart);
         m_series = m_chart->GetChartData();
         // Only the first average, a simple 3-bar average of the closes:
@@ -86,7 +86,7 @@ protected:
 TEST_F(GdiOverlaysTest, NoOverlayFlagDrawsNothingInTheLayer) {
     auto renderer = Draw();
     m_canvas.Clear();
-    renderer->DrawOverlays(kBars - 1);
+    renderer->DrawOverlays(kOverlayChartBars - 1);
     EXPECT_TRUE(m_canvas.Calls().empty());
 }
 
@@ -97,14 +97,14 @@ TEST_F(GdiOverlaysTest, MovingAverageRunsThroughTheChartsBarCentresAndPrices) {
     ASSERT_EQ(lines.size(), 1U);
     const RecordedCall& line = lines[0];
     // From the newest bar back to bar 2; bars 0 and 1 have no average yet.
-    ASSERT_EQ(line.points.size(), static_cast<std::size_t>(kBars - 2));
-    for (int bar = kBars - 1; bar >= 2; --bar) {
+    ASSERT_EQ(line.points.size(), static_cast<std::size_t>(kOverlayChartBars - 2));
+    for (int bar = kOverlayChartBars - 1; bar >= 2; --bar) {
         // The running sum leaves the averages a hair off whole numbers: the
         // line goes where the chart puts the indicator's own values.
         const double average = m_series->IndicatorValue(Id(), 95, kPane, kSlot, bar);
         EXPECT_NEAR(average, bar == 2 ? 101.5 : 99.0 + bar, 1e-9) << bar;
         const POINT expected = ChartPoint(bar, average);
-        const POINT& drawn = line.points[static_cast<std::size_t>(kBars - 1 - bar)];
+        const POINT& drawn = line.points[static_cast<std::size_t>(kOverlayChartBars - 1 - bar)];
         EXPECT_EQ(drawn.x, expected.x) << bar;
         EXPECT_EQ(drawn.y, expected.y) << bar;
     }
@@ -192,7 +192,7 @@ TEST_F(GdiOverlaysTest, MAMaxNeedsItsOwnShowSetting) {
         EXPECT_EQ(segment.to.x - segment.from.x, spacing);
     }
     // The newest segment ends at the newest bar's slot centre.
-    EXPECT_EQ(segments.front().to.x, ChartPoint(kBars - 1, 0).x);
+    EXPECT_EQ(segments.front().to.x, ChartPoint(kOverlayChartBars - 1, 0).x);
 }
 
 TEST_F(GdiOverlaysTest, ReplayDrawsUpToTheReplayBar) {
@@ -202,7 +202,7 @@ TEST_F(GdiOverlaysTest, ReplayDrawsUpToTheReplayBar) {
     m_document->OnPlayCommand(KOVDoc::kPlayStop);
     m_document->SetPlayDate(m_series->GetBarDate(40));
     Draw();
-    EXPECT_EQ(PolylinesIn(kFirstAverageColor).at(0).points.size(), all - (kBars - 1 - 40));
+    EXPECT_EQ(PolylinesIn(kFirstAverageColor).at(0).points.size(), all - (kOverlayChartBars - 1 - 40));
 }
 
 }  // namespace

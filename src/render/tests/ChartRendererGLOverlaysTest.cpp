@@ -12,8 +12,6 @@
 namespace render_test {
 namespace {
 
-constexpr int kPane = 10;
-constexpr int kSlot = 4;
 constexpr int kBars = 40;
 constexpr COLORREF kAverageColor = RGB(255, 128, 0);
 constexpr COLORREF kLegendColor = RGB(255, 255, 128);

@@ -26,6 +26,8 @@ inline constexpr COLORREF kDown = RGB(255, 0, 0);
 inline constexpr COLORREF kAlternate1 = RGB(255, 0, 255);
 inline constexpr COLORREF kAlternate2 = RGB(0, 255, 255);
 inline constexpr COLORREF kHighlightColour = RGB(255, 255, 0);
+inline constexpr COLORREF kRulerBackground = RGB(100, 100, 100);
+inline constexpr COLORREF kGrid = RGB(40, 160, 90);
 
 // The first trading day of the generated bars (a Monday, 19 January 2009).
 inline constexpr int kFirstDay = 10;

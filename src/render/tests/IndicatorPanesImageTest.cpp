@@ -13,7 +13,6 @@
 namespace render_test {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRulerBackground = RGB(40, 40, 40);
 constexpr COLORREF kRulerForeground = RGB(200, 200, 0);
 // The slow stochastic's factory pens: %D and the thresholds.

@@ -24,10 +24,7 @@ namespace {
 using plat::RecordedCall;
 using plat::RecordedLine;
 
-constexpr int kRsiType = 16;
-constexpr int kSrsiType = 17;
 constexpr int kPercentRangeType = 14;
-constexpr int kUltimateType = 21;
 constexpr int kAtrType = 0;
 constexpr COLORREF kRulerForeground = RGB(10, 20, 30);
 constexpr COLORREF kRulerBackground = RGB(40, 40, 40);

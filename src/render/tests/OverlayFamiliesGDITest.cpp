@@ -23,9 +23,9 @@
 namespace {
 
 using plat::RecordedCall;
+using render_test::kPane;
+using render_test::kSlot;
 
-constexpr int kPane = 10;
-constexpr int kSlot = 4;
 constexpr int kBars = 60;
 
 class GdiOverlayFamiliesTest : public render_test::RendererFixture {

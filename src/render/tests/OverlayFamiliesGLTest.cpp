@@ -24,8 +24,6 @@
 namespace render_test {
 namespace {
 
-constexpr int kPane = 10;
-constexpr int kSlot = 4;
 constexpr int kBars = 40;
 
 class GLOverlayFamiliesTest : public GLRendererFixture {

@@ -18,7 +18,6 @@
 namespace render_test {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kBars = 60;
 constexpr int kLast = kBars - 1;
 

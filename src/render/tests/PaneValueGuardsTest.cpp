@@ -21,9 +21,6 @@ namespace {
 using plat::RecordedCall;
 using plat::RecordedLine;
 
-constexpr int kRsiType = 16;
-constexpr int kSrsiType = 17;
-constexpr int kUltimateType = 21;
 constexpr COLORREF kLineColor = RGB(1, 2, 3);
 
 // An indicator whose values a test writes: one value per bar for every

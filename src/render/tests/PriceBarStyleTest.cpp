@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "render/TimeFrameModes.h"
+#include "render/tests/RulersTestSupport.h"
+
 namespace {
 
 using plat::OleDate;
@@ -12,11 +15,11 @@ using render::BarColour;
 using render::BarColourInput;
 using render::BarColourRules;
 using render::BarPen;
+using render::kDailyMode;
+using render::kMonthlyMode;
+using render::kWeeklyMode;
+using render_test::kMinutesMode;
 
-constexpr int kMinutesMode = 2;
-constexpr int kDailyMode = 5;
-constexpr int kWeeklyMode = 6;
-constexpr int kMonthlyMode = 7;
 constexpr int kNinthMode = 8;
 
 TEST(PriceBarStyleTest, SlotColumnsAndTheMouse) {

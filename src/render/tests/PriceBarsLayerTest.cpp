@@ -15,8 +15,6 @@ namespace {
 using plat::RecordedCall;
 using plat::RecordedLine;
 
-constexpr auto kDaily = static_cast<std::size_t>(CChart::kDailyMode);
-
 class PriceBarsLayerTest : public RendererFixture {
 protected:
     void DrawBars(const CChart& chart, int lastBar, int mouseX = -1, int mouseY = -1) {

@@ -31,11 +31,9 @@ namespace render_test {
 namespace {
 
 constexpr COLORREF kLabel = RGB(250, 250, 120);
-constexpr COLORREF kRulerBackground = RGB(100, 100, 100);
 constexpr COLORREF kBidAsk = RGB(30, 200, 240);
 constexpr COLORREF kLast = RGB(240, 160, 30);
 constexpr COLORREF kCursor = RGB(200, 60, 220);
-constexpr int kRsiType = 16;
 
 class PriceMarkersGLTest : public GLRendererFixture {
 protected:

@@ -24,9 +24,6 @@ using document_test::TradingDay;
 using plat::RecordedCall;
 using plat::RecordedLine;
 
-constexpr auto kDaily = static_cast<std::size_t>(CChart::kDailyMode);
-constexpr int kRsiType = 16;
-
 class PriceMarkersLayerTest : public RendererFixture {
 protected:
     explicit PriceMarkersLayerTest(int connType = document_test::kForexConn) : RendererFixture(connType) {}

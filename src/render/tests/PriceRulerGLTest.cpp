@@ -13,9 +13,6 @@
 namespace render_test {
 namespace {
 
-constexpr COLORREF kRulerBackground = RGB(100, 100, 100);
-constexpr COLORREF kGrid = RGB(40, 160, 90);
-
 class PriceRulerGLTest : public GLRendererFixture {
 protected:
     // Three bars from 100 to 120 at the right, so the left of the price area

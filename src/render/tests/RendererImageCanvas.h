@@ -12,6 +12,9 @@ class QtGdiCanvas;
 
 namespace render_test {
 
+// The colour the image tests probe for drawn lines and text.
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+
 // A GDI canvas painting into a QImage, for pixel probes of what a renderer
 // drew. Needs the GUI test main (an application object for the fonts).
 class ImageCanvas {

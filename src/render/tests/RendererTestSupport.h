@@ -15,6 +15,15 @@ namespace render_test {
 
 // The indicator and overlay the fixture adds by default.
 inline constexpr int kSlowStochasticType = 19;
+// Pane indicators the tests add besides.
+inline constexpr int kRsiType = 16;
+inline constexpr int kSrsiType = 17;
+inline constexpr int kUltimateType = 21;
+
+// Where the overlay tests keep an overlay's settings: the price pane's
+// overlay slot.
+inline constexpr int kPane = 10;
+inline constexpr int kSlot = 4;
 
 // The tile most tests draw: one chart filling an 800 x 600 view.
 inline constexpr RECT kTile{0, 0, 800, 600};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "render/tests/RendererTestSupport.h"
 
 namespace render_test {
+
+// An intraday mode of minute bars.
+inline constexpr int kMinutesMode = 2;
+// The daily mode's index into the chart's per-mode preferences.
+inline constexpr auto kDaily = static_cast<std::size_t>(CChart::kDailyMode);
 
 // A daily bar of trading day `day` with its own open, high, low and close.
 inline PriceRecord OhlcBar(int day, double open, double high, double low, double close) {

@@ -17,8 +17,6 @@
 namespace render_test {
 namespace {
 
-constexpr COLORREF kRulerBackground = RGB(100, 100, 100);
-constexpr COLORREF kGrid = RGB(40, 160, 90);
 constexpr COLORREF kRulerText = RGB(250, 240, 20);
 
 class TimeScaleGLTest : public GLRendererFixture {

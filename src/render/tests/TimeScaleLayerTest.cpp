@@ -16,8 +16,6 @@ namespace {
 using document_test::TradingDay;
 using plat::RecordedCall;
 
-constexpr auto kDaily = static_cast<std::size_t>(CChart::kDailyMode);
-
 class TimeScaleLayerTest : public RendererFixture {
 protected:
     void DrawScale(const CChart& chart) {

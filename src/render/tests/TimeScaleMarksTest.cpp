@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "render/TimeFrameModes.h"
+#include "render/tests/RulersTestSupport.h"
+
 namespace render {
 
 bool operator==(const TimeMark& a, const TimeMark& b) {
@@ -22,16 +25,16 @@ namespace {
 
 using plat::OleDate;
 using plat::OleDateSpan;
+using render::kDailyMode;
+using render::kMonthlyMode;
+using render::kWeeklyMode;
 using render::TimeMark;
 using render::TimeScaleRules;
 using render::TimeSlot;
+using render_test::kMinutesMode;
 
 constexpr int kX0 = 100;
 constexpr int kSpacing = 10;
-constexpr int kMinutesMode = 2;
-constexpr int kDailyMode = 5;
-constexpr int kWeeklyMode = 6;
-constexpr int kMonthlyMode = 7;
 
 int XOf(int slot) {
     return kX0 + slot * kSpacing;

@@ -20,7 +20,6 @@
 namespace render_test {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 class ToolLayerImageTest : public RendererFixture {

@@ -12,7 +12,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kOcoSetupItems[] = {
     {-1, Control::Static, "Type", {7, 7, 60, 8}},
     {IDC_OCO_TYPE,
      Control::ComboBox,
@@ -37,7 +37,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {90, 88, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {144, 88, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_OCO_SETUP, "Q-OCO Setup", {201, 109}, {}, 0, kItems};
+constexpr plat::DialogTemplate kOcoSetupTemplate{IDD_OCO_SETUP, "Q-OCO Setup", {201, 109}, {}, 0,
+                                                 kOcoSetupItems};
 
 std::string ApplicationTitle() {
     return QGuiApplication::applicationDisplayName().toStdString();
@@ -45,7 +46,7 @@ std::string ApplicationTitle() {
 
 }  // namespace
 
-OCO_Setup::OCO_Setup(int family, QWidget* parent) : Dialog(kTemplate, parent), m_family(family) {
+OCO_Setup::OCO_Setup(int family, QWidget* parent) : Dialog(kOcoSetupTemplate, parent), m_family(family) {
     AddMessageMap<OCO_Setup>({
         {IDC_OCO_TYPE, CBN_SELCHANGE, &OCO_Setup::OnTypeChanged},
         {IDC_OCO_STOP_COUNT, EN_CHANGE, &OCO_Setup::OnStopCountChanged},

@@ -26,7 +26,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kOrderPlacementItems[] = {
     {-1, Control::Static, "Select the details of your order in the form below.", {7, 3, 177, 8}},
     {-1, Control::GroupBox, "Placement Details", {5, 12, 181, 147}},
     {IDC_OP_BUY, Control::AutoRadioButton, "Buy", {12, 23, 32, 10}, Style::Group},
@@ -89,7 +89,8 @@ constexpr plat::DialogItem kItems[] = {
      Style::MultiLine | Style::ReadOnly | Style::VScroll | Style::Group},
     {IDC_OP_MORE_INFO, Control::PushButton, "More Information", {117, 328, 67, 14}, Style::Group},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_ORDER_PLACEMENT, "Order Placement", {191, 346}, {}, 0, kItems};
+constexpr plat::DialogTemplate kOrderPlacementTemplate{
+    IDD_ORDER_PLACEMENT, "Order Placement", {191, 346}, {}, 0, kOrderPlacementItems};
 
 // The window shows the form down to here while the help area is collapsed.
 constexpr int kCollapsedHeight = 193;
@@ -208,7 +209,7 @@ void RegisterOrderPlacementStrings() {
 
 OrderPlacement::OrderPlacement(TRAPI::DrawnOrder order, std::optional<int> activeChartMinutes,
                                QWidget* parent)
-    : Dialog(kTemplate, parent), m_order(std::move(order)), m_chartMinutes(activeChartMinutes) {
+    : Dialog(kOrderPlacementTemplate, parent), m_order(std::move(order)), m_chartMinutes(activeChartMinutes) {
     RegisterOrderPlacementStrings();
     AddMessageMap<OrderPlacement>({
         {IDC_OP_ORDER_TYPE, CBN_SELCHANGE, &OrderPlacement::OnOrderTypeChanged},
@@ -225,7 +226,8 @@ OrderPlacement::OrderPlacement(TRAPI::DrawnOrder order, std::optional<int> activ
 }
 
 int OrderPlacement::WindowHeight(bool expanded) const {
-    return plat::DialogUnitsToPixelsY(expanded ? kTemplate.size.cy : kCollapsedHeight, BaseUnits());
+    return plat::DialogUnitsToPixelsY(expanded ? kOrderPlacementTemplate.size.cy : kCollapsedHeight,
+                                      BaseUnits());
 }
 
 void OrderPlacement::PlaceSurface(QWidget& surface) {

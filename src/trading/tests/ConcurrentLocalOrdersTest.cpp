@@ -19,11 +19,11 @@
 
 namespace {
 
+using trading_testing::Entry;
+using trading_testing::kSymbol;
 using TRAPI::Order_Local;
 using TRAPI::OrderKind;
-using TRAPI::OrderPoint;
 
-constexpr const char* kSymbol = "EUR/USD";
 constexpr int kOrders = 60;
 constexpr int kBarRounds = 40;
 constexpr int kSendEvery = 4;  // every fourth bar step also sends the waiting orders
@@ -48,12 +48,6 @@ constexpr int kRoles = 6;
 
 Role RoleOf(int index) {
     return static_cast<Role>(index % kRoles);
-}
-
-OrderPoint Entry(double price) {
-    OrderPoint entry;
-    entry.Set(plat::OleDate(2024, 3, 4, 9, 0, 0), price, 1, 0);
-    return entry;
 }
 
 QuoteTick Tick(const plat::OleDate& time) {

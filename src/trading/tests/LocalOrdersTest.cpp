@@ -19,12 +19,11 @@
 
 namespace {
 
+using trading_testing::kSymbol;
 using trading_testing::OrdersBackEnd;
 using TRAPI::Order_Local;
 using TRAPI::OrderKind;
 using TRAPI::OrderPoint;
-
-constexpr const char* kSymbol = "EUR/USD";
 
 OrderPoint Entry(const plat::OleDate& time, double price, int quantity = 1) {
     OrderPoint entry;

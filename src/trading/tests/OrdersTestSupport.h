@@ -22,10 +22,21 @@
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
 #include "trading/ApplicationTradingApi.h"
+#include "trading/Order.h"
 #include "trading/OrderCharts.h"
 #include "trading/tests/FakeBackEnd.h"
 
 namespace trading_testing {
+
+// The symbol the order tests trade.
+inline constexpr const char* kSymbol = "EUR/USD";
+
+// An entry of one unit at the price, on a Monday at 9:00.
+inline TRAPI::OrderPoint Entry(double price) {
+    TRAPI::OrderPoint entry;
+    entry.Set(plat::OleDate(2024, 3, 4, 9, 0, 0), price, 1, 0);
+    return entry;
+}
 
 // A back-end whose symbols have the ticks and data sets a test gives them,
 // and which records every execution with the kind the order had then.

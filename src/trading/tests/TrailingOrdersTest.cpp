@@ -18,19 +18,12 @@
 
 namespace {
 
+using trading_testing::Entry;
 using trading_testing::FakeCharts;
+using trading_testing::kSymbol;
 using trading_testing::OrdersBackEnd;
 using TRAPI::Order_Local;
 using TRAPI::OrderKind;
-using TRAPI::OrderPoint;
-
-constexpr const char* kSymbol = "EUR/USD";
-
-OrderPoint Entry(double price) {
-    OrderPoint entry;
-    entry.Set(plat::OleDate(2024, 3, 4, 9, 0, 0), price, 1, 0);
-    return entry;
-}
 
 // --- The rules on their own.
 

@@ -15,12 +15,12 @@ namespace {
 constexpr int IDC_LIST = 710;
 constexpr int IDC_VALUE = 711;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kKeptTextItems[] = {
     {IDC_LIST, plat::CustomControl(kCustComboControl), "", {5, 5, 100, 80}},
     {IDC_VALUE, plat::CustomControl(kColorStaticControl), "1.2345", {5, 25, 100, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{1301,  "Kept texts", {120, 50}, {}, plat::DialogStyle::Visible,
-                                         kItems};
+constexpr plat::DialogTemplate kKeptTextTemplate{
+    1301, "Kept texts", {120, 50}, {}, plat::DialogStyle::Visible, kKeptTextItems};
 
 class CustComboAndStaticTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
         return RGB(color.red(), color.green(), color.blue());
     }
 
-    plat::Dialog m_page{kTemplate};
+    plat::Dialog m_page{kKeptTextTemplate};
 };
 
 TEST_F(CustComboAndStaticTest, TheListDrawsItsKeptTextsTheFirstInBold) {

@@ -30,11 +30,12 @@ using Strings = std::vector<std::string>;
 constexpr int IDC_OCO1 = 730;
 constexpr int IDC_QCALC = 731;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kAccountItems[] = {
     {IDC_OCO1, plat::CustomControl(kQuickButtonsControl), "OCO 1", {5, 5, 60, 14}},
     {IDC_QCALC, plat::CustomControl(kQCalcBtnControl), "Q", {70, 5, 20, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{1303, "Account", {120, 30}, {}, plat::DialogStyle::Visible, kItems};
+constexpr plat::DialogTemplate kAccountTemplate{
+    1303, "Account", {120, 30}, {}, plat::DialogStyle::Visible, kAccountItems};
 
 class FakeOcoHost : public OcoPresetHost {
 public:
@@ -61,9 +62,11 @@ public:
     std::vector<long> updates;
 };
 
-class Owner : public plat::Dialog {
+class AccountOwner : public plat::Dialog {
 public:
-    Owner() : Dialog(kTemplate) { AddMessageMap<Owner>({{IDC_OCO1, BN_CLICKED, &Owner::OnOco1}}); }
+    AccountOwner() : Dialog(kAccountTemplate) {
+        AddMessageMap<AccountOwner>({{IDC_OCO1, BN_CLICKED, &AccountOwner::OnOco1}});
+    }
     void OnOco1() { ++clicks; }
     int clicks = 0;
 };
@@ -111,7 +114,7 @@ protected:
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
     FakeOcoHost m_host;
-    Owner m_owner;
+    AccountOwner m_owner;
 };
 
 TEST(OcoPresets, KeysByFamilyAndTheTextsFieldsEachEndedBySemicolon) {

@@ -33,11 +33,12 @@ using Strings = std::vector<std::string>;
 constexpr int IDC_SYMBOL = 720;
 constexpr int IDC_STRATEGY = 721;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kBoxesItems[] = {
     {IDC_SYMBOL, plat::CustomControl(kSymbolDropBoxControl), "", {5, 5, 100, 120}},
     {IDC_STRATEGY, plat::CustomControl(kStrategyComboControl), "", {5, 25, 100, 80}},
 };
-constexpr plat::DialogTemplate kTemplate{1302, "Boxes", {120, 50}, {}, plat::DialogStyle::Visible, kItems};
+constexpr plat::DialogTemplate kBoxesTemplate{1302,       "Boxes", {120, 50}, {}, plat::DialogStyle::Visible,
+                                              kBoxesItems};
 
 class FakeStrategies : public StrategyHost {
 public:
@@ -64,12 +65,12 @@ public:
 };
 
 // The Auto Pilot tab or the charts tab as an owner: it hears of the box's acts.
-class Owner : public plat::Dialog {
+class BoxesOwner : public plat::Dialog {
 public:
-    Owner() : Dialog(kTemplate) {
-        AddMessageMap<Owner>({
-            {IDC_SYMBOL, CBN_DROPDOWN, &Owner::OnDropDown},
-            {IDC_SYMBOL, CBN_SELCHANGE, &Owner::OnSelChange},
+    BoxesOwner() : Dialog(kBoxesTemplate) {
+        AddMessageMap<BoxesOwner>({
+            {IDC_SYMBOL, CBN_DROPDOWN, &BoxesOwner::OnDropDown},
+            {IDC_SYMBOL, CBN_SELCHANGE, &BoxesOwner::OnSelChange},
         });
     }
     void OnDropDown() { countsAtDropDown.push_back(Combo(IDC_SYMBOL).GetCount()); }
@@ -129,7 +130,7 @@ protected:
     testing_support::ScopedServices m_services;
     FakeSymbols m_symbols;
     FakeStrategies m_strategies;
-    Owner m_owner;
+    BoxesOwner m_owner;
 };
 
 TEST_F(SymbolAndStrategyCombosTest, StocksListTheLookupTheSeparatorAndTheRememberedSymbols) {

@@ -7,16 +7,13 @@
 #include <iterator>
 #include <string>
 
+#include "testing/FileContents.h"
 #include "testing/Eventually.h"
 #include "testing/TempDir.h"
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
+using testing_support::ReadAll;
 // A stand-in of an updater: writes each argument it got on a line of its own.
 void WriteRecorder(const std::filesystem::path& program, const std::filesystem::path& record) {
     std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"

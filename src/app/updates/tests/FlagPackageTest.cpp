@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "testing/FileContents.h"
 #include "app/updates/tests/UpdateHostStandIn.h"
 #include "testing/TempDir.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
 
-using Outcome = app::FlagPackageResult::Outcome;
+using testing_support::ReadAll;
+using PackageOutcome = app::FlagPackageResult::Outcome;
 using Listing = updates_testing::UpdateHostStandIn::Listing;
 
 struct TarEntry {
@@ -64,18 +66,13 @@ std::string Gzip(const std::string& bytes) {
     return out;
 }
 
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const std::string kGoodPackage = Gzip(
     Tar({{"US.png", "stars"}, {"./EU", "", '5'}, {"EU/DE.png", "black red gold"}, {"JP/JP.png", "sun"}}));
 
 TEST(FlagPackage, UnpacksFilesAndFoldersIntoTheFlagFolder) {
     testing_support::TempDir flags;
     const app::FlagPackageResult result = app::UnpackFlagPackage(kGoodPackage, flags.Path());
-    ASSERT_EQ(result.outcome, Outcome::Unpacked) << result.message;
+    ASSERT_EQ(result.outcome, PackageOutcome::Unpacked) << result.message;
     EXPECT_EQ(ReadAll(flags / "US.png"), "stars");
     EXPECT_EQ(ReadAll(flags / "EU/DE.png"), "black red gold");
     EXPECT_EQ(ReadAll(flags / "JP/JP.png"), "sun") << "a file's folder is made when the archive lists none";
@@ -100,7 +97,7 @@ TEST(FlagPackage, ANameLeavingTheFolderOrAnythingButFilesRefusesThePackageBefore
         testing_support::TempDir flags;
         const std::string package = Gzip(Tar({{"US.png", "stars"}, c.bad, {"JP.png", "sun"}}));
         const app::FlagPackageResult result = app::UnpackFlagPackage(package, flags.Path());
-        EXPECT_EQ(result.outcome, Outcome::Refused);
+        EXPECT_EQ(result.outcome, PackageOutcome::Refused);
         EXPECT_NE(result.message.find(c.said), std::string::npos) << result.message;
         EXPECT_TRUE(std::filesystem::is_empty(flags.Path())) << "not even the good entries before it";
         EXPECT_FALSE(std::filesystem::exists(flags.Path().parent_path() / "evil.png"));
@@ -117,7 +114,7 @@ TEST(FlagPackage, DamagedArchivesAreRefused) {
     };
     for (const std::string& package : cases) {
         testing_support::TempDir flags;
-        EXPECT_EQ(app::UnpackFlagPackage(package, flags.Path()).outcome, Outcome::Refused);
+        EXPECT_EQ(app::UnpackFlagPackage(package, flags.Path()).outcome, PackageOutcome::Refused);
         EXPECT_TRUE(std::filesystem::is_empty(flags.Path()));
     }
 }
@@ -138,23 +135,23 @@ protected:
 TEST_F(FlagFetchTest, AFolderWithoutFilesGetsThePackageAndOneWithAFileKeepsIt) {
     m_host.Publish(app::flag_package::kPath, kGoodPackage);
     std::filesystem::create_directories(Flags() / "empty-subfolder");
-    ASSERT_EQ(Fetch().outcome, Outcome::Unpacked);
+    ASSERT_EQ(Fetch().outcome, PackageOutcome::Unpacked);
     EXPECT_EQ(ReadAll(Flags() / "US.png"), "stars");
     EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path())) << "the downloaded archive is gone";
 
     std::filesystem::remove_all(Flags());
-    ASSERT_EQ(Fetch().outcome, Outcome::Unpacked) << "a missing folder is made";
+    ASSERT_EQ(Fetch().outcome, PackageOutcome::Unpacked) << "a missing folder is made";
     EXPECT_TRUE(std::filesystem::exists(Flags() / "EU/DE.png"));
 
     const std::size_t requests = m_host.Server().Requests().size();
-    EXPECT_EQ(Fetch().outcome, Outcome::Present);
+    EXPECT_EQ(Fetch().outcome, PackageOutcome::Present);
     EXPECT_EQ(m_host.Server().Requests().size(), requests) << "flags present: nothing is asked for";
 }
 
 TEST_F(FlagFetchTest, AFlagFolderThatCannotBeMadeFetchesNothing) {
     m_host.Publish(app::flag_package::kPath, kGoodPackage);
     std::ofstream(m_data / "Flags") << "a file where the folder belongs";
-    EXPECT_EQ(Fetch().outcome, Outcome::NoFolder);
+    EXPECT_EQ(Fetch().outcome, PackageOutcome::NoFolder);
     EXPECT_TRUE(m_host.Server().Requests().empty());
 }
 
@@ -162,11 +159,11 @@ TEST_F(FlagFetchTest, APackageThatFailsItsCheckIsNeitherUnpackedNorKept) {
     const struct {
         Listing listing;
         std::string package;
-        Outcome outcome;
+        PackageOutcome outcome;
     } cases[] = {
-        {Listing::Wrong, kGoodPackage, Outcome::NotVerified},
-        {Listing::Missing, kGoodPackage, Outcome::NotVerified},
-        {Listing::Right, Gzip(Tar({{"../escape.png", "x"}})), Outcome::Refused},
+        {Listing::Wrong, kGoodPackage, PackageOutcome::NotVerified},
+        {Listing::Missing, kGoodPackage, PackageOutcome::NotVerified},
+        {Listing::Right, Gzip(Tar({{"../escape.png", "x"}})), PackageOutcome::Refused},
     };
     for (const auto& c : cases) {
         m_host.Publish(app::flag_package::kPath, c.package, c.listing);

@@ -8,19 +8,16 @@
 #include <iterator>
 #include <string>
 
+#include "testing/FileContents.h"
 #include "app/updates/tests/UpdateHostStandIn.h"
 #include "testing/TempDir.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
 
-using Outcome = app::VerifiedDownloadResult::Outcome;
+using testing_support::ReadAll;
+using DownloadOutcome = app::VerifiedDownloadResult::Outcome;
 using Listing = updates_testing::UpdateHostStandIn::Listing;
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class VerifiedDownloadTest : public ::testing::Test {
 protected:
@@ -38,7 +35,7 @@ TEST_F(VerifiedDownloadTest, AFileMatchingItsPublishedDigestIsKeptPrivateUntilIt
     {
         app::VerifiedDownloadResult result =
             app::DownloadVerified(settings, settings.Url("/PLYXOrvanta_081109.EXE"));
-        ASSERT_EQ(result.outcome, Outcome::Verified) << result.message;
+        ASSERT_EQ(result.outcome, DownloadOutcome::Verified) << result.message;
         ASSERT_TRUE(result.file);
         const std::filesystem::path file = result.file->Path();
         EXPECT_EQ(file.filename(), "PLYXOrvanta_081109.EXE");
@@ -61,24 +58,26 @@ TEST_F(VerifiedDownloadTest, NothingButAVerifiedFileIsLeftAndEachFailureIsSaid) 
     struct Case {
         const char* name;
         std::string address;
-        Outcome outcome;
+        DownloadOutcome outcome;
         const char* said;
         bool fetched;
     };
     const Case cases[] = {
-        {"bad digest", settings.Url("/updates/bad.bin"), Outcome::DigestMismatch, "does not match", true},
-        {"no manifest entry", settings.Url("/updates/unlisted.bin"), Outcome::NotListed,
+        {"bad digest", settings.Url("/updates/bad.bin"), DownloadOutcome::DigestMismatch, "does not match",
+         true},
+        {"no manifest entry", settings.Url("/updates/unlisted.bin"), DownloadOutcome::NotListed,
          "No digest is published", false},
-        {"plain http", "http://" + settings.host + "/updates/bad.bin", Outcome::NotOnHost,
+        {"plain http", "http://" + settings.host + "/updates/bad.bin", DownloadOutcome::NotOnHost,
          "not an https address", false},
-        {"another port", otherPort.Url("/updates/bad.bin"), Outcome::NotOnHost, "not an https address",
+        {"another port", otherPort.Url("/updates/bad.bin"), DownloadOutcome::NotOnHost,
+         "not an https address", false},
+        {"a user part", "https://user@" + settings.host + "/updates/bad.bin", DownloadOutcome::NotOnHost,
+         "not an https address", false},
+        {"a quote", settings.Url("/updates/bad.bin\"x"), DownloadOutcome::NotOnHost, "not an https address",
          false},
-        {"a user part", "https://user@" + settings.host + "/updates/bad.bin", Outcome::NotOnHost,
+        {"a byte beyond ASCII", settings.Url("/updates/bad.bin\xC3\xA9"), DownloadOutcome::NotOnHost,
          "not an https address", false},
-        {"a quote", settings.Url("/updates/bad.bin\"x"), Outcome::NotOnHost, "not an https address", false},
-        {"a byte beyond ASCII", settings.Url("/updates/bad.bin\xC3\xA9"), Outcome::NotOnHost,
-         "not an https address", false},
-        {"not published", settings.Url("/updates/none.bin"), Outcome::NotListed, "No digest", false},
+        {"not published", settings.Url("/updates/none.bin"), DownloadOutcome::NotListed, "No digest", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,19 +97,19 @@ TEST_F(VerifiedDownloadTest, AMissingOrDamagedManifestVouchesForNothing) {
     m_host.Server().Route("GET", app::UpdateHostSettings::kManifestPath,
                           testing_support::StandInResponse{200, {}, "not a manifest\n"});
     app::VerifiedDownloadResult result = app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
-    EXPECT_EQ(result.outcome, Outcome::NoManifest);
+    EXPECT_EQ(result.outcome, DownloadOutcome::NoManifest);
     EXPECT_NE(result.message.find("damaged"), std::string::npos) << result.message;
 
     m_host.Server().Route("GET", app::UpdateHostSettings::kManifestPath,
                           testing_support::StandInResponse{404, {}, ""});
     result = app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
-    EXPECT_EQ(result.outcome, Outcome::NoManifest);
+    EXPECT_EQ(result.outcome, DownloadOutcome::NoManifest);
     EXPECT_FALSE(m_host.WasFetched("/updates/flags.bin"));
 
     // A server the program does not trust is no update host either.
     settings.extraTrustedCaPem.clear();
     result = app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
-    EXPECT_EQ(result.outcome, Outcome::NoManifest);
+    EXPECT_EQ(result.outcome, DownloadOutcome::NoManifest);
     EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path()));
 }
 
@@ -131,7 +130,7 @@ TEST_F(VerifiedDownloadTest, ACancelMidwayStopsTheTransferAndLeavesNothing) {
     };
     const app::VerifiedDownloadResult result =
         app::DownloadVerified(settings, settings.Url("/updates/slow.bin"), control);
-    EXPECT_EQ(result.outcome, Outcome::Cancelled) << result.message;
+    EXPECT_EQ(result.outcome, DownloadOutcome::Cancelled) << result.message;
     EXPECT_GT(seen, 0u);
     EXPECT_TRUE(updates_testing::IsEmptyFolder(m_temp.Path()));
 }
@@ -145,13 +144,13 @@ TEST_F(VerifiedDownloadTest, FoldersThatKilledDownloadsLeftGoWhileALiveDownloadK
     std::ofstream(m_temp / "unrelated.txt") << "not a download's";
 
     app::VerifiedDownloadResult live = app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
-    ASSERT_EQ(live.outcome, Outcome::Verified) << live.message;
+    ASSERT_EQ(live.outcome, DownloadOutcome::Verified) << live.message;
     EXPECT_FALSE(std::filesystem::exists(m_temp / "kov-download-Kil1ed"));
     EXPECT_TRUE(std::filesystem::exists(m_temp / "unrelated.txt"));
 
     const app::VerifiedDownloadResult next =
         app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
-    ASSERT_EQ(next.outcome, Outcome::Verified) << next.message;
+    ASSERT_EQ(next.outcome, DownloadOutcome::Verified) << next.message;
     EXPECT_EQ(ReadAll(live.file->Path()), "flag bytes") << "a download in use is never taken away";
 }
 

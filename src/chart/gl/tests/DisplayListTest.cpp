@@ -13,7 +13,7 @@ using testing::OsMesaContext;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kRed = 0x0000FF;
 
-void RedSquare() {
+void RedQuad() {
     glColor3ub(255, 0, 0);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glBegin(GL_QUADS);
@@ -38,7 +38,7 @@ TEST(DisplayListTest, CompilingShowsNothingAndCallingDraws) {
     ASSERT_TRUE(list->Live());
     {
         ListCompileScope compile(*list);
-        RedSquare();
+        RedQuad();
     }
     EXPECT_EQ(context.Pixel(30, 30), kBlack);
     list->Call();
@@ -53,7 +53,7 @@ TEST(DisplayListTest, ListsLeaveOnlyWhenOrphanedAndTheirContextIsCurrent) {
     const GLuint id = list->Id();
     {
         ListCompileScope compile(*list);
-        RedSquare();
+        RedQuad();
     }
     const auto kept = DisplayList::Create();
 
@@ -90,7 +90,7 @@ TEST(DisplayListTest, ListsOfAContextThatWentAreNeitherCalledNorDeletedLater) {
     const auto fresh = DisplayList::Create();
     {
         ListCompileScope compile(*fresh);
-        RedSquare();
+        RedQuad();
     }
     dead.reset();
     caches.SetGLList_MA(nullptr);
@@ -111,7 +111,7 @@ TEST(DisplayListTest, RecompilingAnInvalidatedLayerReusesItsList) {
                 caches.SetGLList_PriceBars(list);
             }
             ListCompileScope compile(*list);
-            RedSquare();
+            RedQuad();
             caches.ValidateGLList_PriceBars();
         }
         list->Call();

@@ -13,14 +13,16 @@ namespace {
 // after the context is destroyed; the leak checker is to report ours only.
 class MesaAllocations {
 public:
-#if defined(__SANITIZE_ADDRESS__)
     MesaAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();
+#endif
     }
     ~MesaAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
-    }
 #endif
+    }
     MesaAllocations(const MesaAllocations&) = delete;
     MesaAllocations& operator=(const MesaAllocations&) = delete;
 };

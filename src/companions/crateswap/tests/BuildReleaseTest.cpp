@@ -1,31 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/FileList.h"
+#include "testing/FileContents.h"
+#include "companions/crateswap/tests/RecordingStatusSink.h"
 #include "platform/Cabinet.h"
 #include "platform/Md5.h"
 #include "platform/Sha256.h"
 #include "testing/TempDir.h"
-#include "companions/crateswap/tests/RecordingStatusSink.h"
 
 namespace {
 
+using testing_support::Put;
+using testing_support::ReadAll;
 using crateswap_testing::RecordingStatusSink;
-
-void Put(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Line(const std::string& name, const std::string& bytes) {
     return name + "|" + plat::Md5Hex(bytes) + "|" + std::to_string(bytes.size()) + "\r\n";

@@ -5,15 +5,14 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "app/updates/tests/UpdateHostStandIn.h"
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/CabinetUpdate.h"
 #include "companions/crateswap/FolderListing.h"
 #include "companions/crateswap/UpdateStage.h"
+#include "testing/FileContents.h"
 #include "companions/crateswap/tests/RecordingStatusSink.h"
 #include "platform/Cabinet.h"
 #include "platform/Md5.h"
@@ -23,20 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Put;
+using testing_support::ReadAll;
 using crateswap_testing::RecordingStatusSink;
 using updates_testing::UpdateHostStandIn;
-
-void Put(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every entry below the folder with its content (a link by its target), so a
 // test sees any change at all.

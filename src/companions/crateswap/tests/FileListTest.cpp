@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "companions/crateswap/FileList.h"
 #include "companions/crateswap/FolderListing.h"
+#include "testing/FileContents.h"
 #include "platform/Md5.h"
 #include "testing/TempDir.h"
 
@@ -13,6 +13,7 @@ namespace {
 
 using crateswap::CFileList;
 using crateswap::FileListEntry;
+using testing_support::Put;
 
 const std::string kDigestA = plat::Md5Hex("a");
 const std::string kDigestEmpty = plat::Md5Hex("");
@@ -87,11 +88,6 @@ TEST(FileListTest, SizesBeyondSixtyFourBitsRefuseTheListing) {
     std::istringstream in("a|" + kDigestA + "|9223372036854775807\nb|" + kDigestA + "|1\n");
     CFileList list;
     EXPECT_THROW(list.Read(in), std::runtime_error);
-}
-
-void Put(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 TEST(FileListTest, AFolderIsListedExeDllThenOthersAndOneSubfolderDeep) {

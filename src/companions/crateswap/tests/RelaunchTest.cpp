@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/updates/tests/UpdateHostStandIn.h"
 #include "companions/crateswap/BuildRelease.h"
@@ -10,6 +9,7 @@
 #include "companions/crateswap/CrateswapArguments.h"
 #include "companions/crateswap/CrateswapCommandLine.h"
 #include "companions/crateswap/Relaunch.h"
+#include "testing/FileContents.h"
 #include "companions/crateswap/tests/RecordingStatusSink.h"
 #include "foundation/Edition.h"
 #include "platform/Process.h"
@@ -23,18 +23,12 @@ namespace fs = std::filesystem;
 using crateswap::CrateswapArguments;
 using crateswap::SecondCopyRun;
 using Mode = crateswap::CrateswapArguments::Mode;
+using testing_support::ReadAll;
 
-void Put(const fs::path& file, const std::string& bytes, fs::perms perms = fs::perms(0644)) {
+void PutWithPermissions(const fs::path& file, const std::string& bytes, fs::perms perms = fs::perms(0644)) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     fs::permissions(file, perms);
-}
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> Argv(std::initializer_list<std::string> arguments) {
@@ -44,11 +38,12 @@ std::vector<std::string> Argv(std::initializer_list<std::string> arguments) {
 class RelaunchTest : public ::testing::Test {
 protected:
     RelaunchTest() {
-        Put(m_install / "Crateswap", "old updater", fs::perms(0755));
-        Put(m_install / "a.exe", "old a");
+        PutWithPermissions(m_install / "Crateswap", "old updater", fs::perms(0755));
+        PutWithPermissions(m_install / "a.exe", "old a");
         // The fake launcher records that it was started, in its folder, and with what.
-        Put(m_install / "KOVQX_FX", "#!/bin/sh\necho \"$PWD\" \"$@\" > \"$(dirname \"$0\")/started.txt\"\n",
-            fs::perms(0755));
+        PutWithPermissions(m_install / "KOVQX_FX",
+                           "#!/bin/sh\necho \"$PWD\" \"$@\" > \"$(dirname \"$0\")/started.txt\"\n",
+                           fs::perms(0755));
         m_module = m_install / "Crateswap";
     }
 
@@ -96,8 +91,8 @@ protected:
 
 TEST_F(RelaunchTest, AnUpdateFromTheHostReplacesFilesAndRestartsTheCaller) {
     const testing_support::TempDir release;
-    Put(release / "a.exe", "new a");
-    Put(release / "Crateswap", "new updater");
+    PutWithPermissions(release / "a.exe", "new a");
+    PutWithPermissions(release / "Crateswap", "new updater");
     crateswap_testing::RecordingStatusSink built;
     const crateswap::BuildResult cabinet = crateswap::BuildRelease(release.Path(), built);
     ASSERT_TRUE(cabinet.built);
@@ -233,8 +228,9 @@ TEST_F(RelaunchTest, TheCallerIsRestartedOnlyAfterTheSecondCopyRan) {
 }
 
 TEST_F(RelaunchTest, TheSecondCopyRunsFromItsArgumentVectorAndGivesItsExitCode) {
-    Put(m_install / "copy", "#!/bin/sh\n[ \"$1\" = 'https://h/a b.cab' ] && [ $# -eq 1 ] && exit 3\nexit 9\n",
-        fs::perms(0755));
+    PutWithPermissions(m_install / "copy",
+                       "#!/bin/sh\n[ \"$1\" = 'https://h/a b.cab' ] && [ $# -eq 1 ] && exit 3\nexit 9\n",
+                       fs::perms(0755));
     const SecondCopyRun run =
         crateswap::RunSecondCopy({(m_install / "copy").string(), "https://h/a b.cab"}, m_install.Path());
     EXPECT_EQ(run.outcome, SecondCopyRun::Outcome::Ended);
@@ -244,7 +240,7 @@ TEST_F(RelaunchTest, TheSecondCopyRunsFromItsArgumentVectorAndGivesItsExitCode) 
 // A pkexec early in PATH is never the one that asks for the user's password.
 TEST_F(RelaunchTest, ElevationRunsPkexecByItsFullPathOnly) {
     testing_support::TestEnvironment environment;
-    Put(m_install / "pkexec", "#!/bin/sh\nexit 0\n", fs::perms(0755));
+    PutWithPermissions(m_install / "pkexec", "#!/bin/sh\nexit 0\n", fs::perms(0755));
     environment.Set("PATH", m_install.Path().string() + ":/usr/bin:/bin");
     const std::vector<std::string> argv{(m_install / "Crateswap").string(), Address()};
     const std::optional<std::vector<std::string>> command = crateswap::ElevatedCommand(argv);

@@ -38,7 +38,7 @@ using plat::Style;
 // A custom control of ours, as a module would register it.
 class Swatch final : public QFrame {};
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kEverythingItems[] = {
     {-1, Control::Static, "&Period:", {7, 9, 40, 8}},
     {100, Control::Edit, "14", {50, 7, 40, 12}, Style::Number | Style::Right},
     {101, Control::Edit, "", {50, 22, 40, 12}, Style::Uppercase | Style::NoTabStop},
@@ -65,7 +65,7 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {150, 240, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {150, 256, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{1500, "Everything", {230, 280}, {}, 0, kItems};
+constexpr plat::DialogTemplate kEverythingTemplate{1500, "Everything", {230, 280}, {}, 0, kEverythingItems};
 
 plat::DialogBaseUnits ExpectedUnits() {
     // Windows' rule, measured here on its own from the template's font.
@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(DialogBuilderTest, EachKindIsTheWidgetOfItsKind) {
-    gui_testing::BuiltDialog dialog(kTemplate);
+    gui_testing::BuiltDialog dialog(kEverythingTemplate);
     struct Case {
         int id;
         std::function<bool(QWidget*)> is;
@@ -146,19 +146,19 @@ TEST_F(DialogBuilderTest, EachKindIsTheWidgetOfItsKind) {
         EXPECT_TRUE(c.is(dialog.Controls().Find(c.id))) << "control " << c.id;
     }
     EXPECT_EQ(dialog.Controls().Find(999), nullptr);
-    EXPECT_EQ(dialog.Controls().All().size(), std::size(kItems));
+    EXPECT_EQ(dialog.Controls().All().size(), std::size(kEverythingItems));
 }
 
 TEST_F(DialogBuilderTest, PlacesAreTheTemplatesInDialogUnitsOfItsFont) {
-    gui_testing::BuiltDialog dialog(kTemplate);
+    gui_testing::BuiltDialog dialog(kEverythingTemplate);
     EXPECT_EQ(dialog.Controls().BaseUnits().cx, ExpectedUnits().cx);
     EXPECT_EQ(dialog.Controls().BaseUnits().cy, ExpectedUnits().cy);
     EXPECT_EQ(dialog.Surface().size(), Pixels({0, 0, 230, 280}).size());
     EXPECT_EQ(dialog.Surface().font().pixelSize(), 11);
     for (int id : {100, 101, 104, 105, 110, 111, 113, 116, 117, IDOK}) {
         const auto* entry = dialog.Controls().Entry(id);
-        const auto item =
-            std::find_if(std::begin(kItems), std::end(kItems), [id](auto& i) { return i.id == id; });
+        const auto item = std::find_if(std::begin(kEverythingItems), std::end(kEverythingItems),
+                                       [id](auto& i) { return i.id == id; });
         EXPECT_EQ(entry->widget->geometry(), Pixels(item->rect)) << "control " << id;
     }
     // A combo box keeps its own height: the template's is that of its dropped list.
@@ -171,7 +171,7 @@ TEST_F(DialogBuilderTest, PlacesAreTheTemplatesInDialogUnitsOfItsFont) {
 }
 
 TEST_F(DialogBuilderTest, TextsItemsAndStylesAreApplied) {
-    gui_testing::BuiltDialog dialog(kTemplate);
+    gui_testing::BuiltDialog dialog(kEverythingTemplate);
     auto& number = dialog.Get<QLineEdit>(100);
     EXPECT_EQ(number.text(), QStringLiteral("14"));
     EXPECT_TRUE(number.alignment() & Qt::AlignRight);
@@ -215,7 +215,7 @@ TEST_F(DialogBuilderTest, ASurfaceLargerThanItsWindowScrolls) {
     QScrollArea area;
     auto* page = new QWidget;
     area.setWidget(page);  // the area owns the page
-    const auto controls = plat::DialogBuilder::Build(kTemplate, *page, {});
+    const auto controls = plat::DialogBuilder::Build(kEverythingTemplate, *page, {});
     area.resize(200, 150);
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));

@@ -26,7 +26,7 @@ using plat::Control;
 using plat::Notify;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kNotificationItems[] = {
     {200, Control::Edit, "start", {5, 5, 60, 12}},
     {201, Control::Edit, "", {70, 5, 60, 12}},
     {202, Control::ComboBox, "", {5, 20, 60, 60}, 0, "a\nb\nc"},
@@ -47,11 +47,12 @@ constexpr plat::DialogItem kItems[] = {
     {234, Control::DateTimePicker, "", {5, 192, 70, 14}},
     {235, Control::Edit, "", {90, 192, 80, 24}, Style::MultiLine},
 };
-constexpr plat::DialogTemplate kTemplate{2000, "Notifications", {200, 220}, {}, 0, kItems};
+constexpr plat::DialogTemplate kNotificationTemplate{2000, "Notifications",   {200, 220}, {},
+                                                     0,    kNotificationItems};
 
 class DialogNotificationsTest : public ::testing::Test {
 protected:
-    gui_testing::BuiltDialog m_dialog{kTemplate};
+    gui_testing::BuiltDialog m_dialog{kNotificationTemplate};
 
     int Count(int id, Notify code) const { return m_dialog.Count(id, code); }
     template <typename Widget>

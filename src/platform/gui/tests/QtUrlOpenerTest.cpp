@@ -15,7 +15,7 @@ class UrlRecorder : public QObject {
 public:
     QStringList opened;
 
-public slots:
+public Q_SLOTS:
     void Open(const QUrl& url) { opened << url.toString(); }
 };
 

@@ -20,7 +20,7 @@ constexpr int kSpin = 301;
 constexpr int kLevel = 302;
 constexpr int kLevelSpin = 303;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kSpinItems[] = {
     {kPeriod, Control::Edit, "", {10, 10, 50, 12}, Style::Number},
     {kSpin,
      Control::UpDown,
@@ -30,7 +30,7 @@ constexpr plat::DialogItem kItems[] = {
     {kLevel, Control::Edit, "", {10, 30, 50, 12}},
     {kLevelSpin, Control::UpDown, "", {62, 30, 11, 12}, Style::AutoBuddy | Style::SetBuddyInt | Style::Wrap},
 };
-constexpr plat::DialogTemplate kTemplate{3000, "Spin", {100, 60}, {}, 0, kItems};
+constexpr plat::DialogTemplate kSpinTemplate{3000, "Spin", {100, 60}, {}, 0, kSpinItems};
 
 class UpDownControlTest : public ::testing::Test {
 protected:
@@ -44,7 +44,7 @@ protected:
         QTest::mouseClick(arrow, Qt::LeftButton);
     }
 
-    gui_testing::BuiltDialog m_dialog{kTemplate};
+    gui_testing::BuiltDialog m_dialog{kSpinTemplate};
 };
 
 TEST_F(UpDownControlTest, SitsInsideItsBuddysPlaceWhenAligned) {

@@ -6,10 +6,10 @@
 #include <ctime>
 
 #include <fstream>
-#include <sstream>
 
 #include "platform/Cabinet.h"
 #include "plyxupdater/transfer/CabDecompressor.h"
+#include "testing/FileContents.h"
 #include "testing/TempDir.h"
 
 namespace plyxupdater {
@@ -17,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadAll;
 
 struct RecordingCallback : CCABDecompressorCallback {
     bool OnOverwriteFile(const std::string& member) override {
@@ -96,7 +91,7 @@ TEST_F(CabDecompressorTest, ExtractsChosenMembersWithTheirTimes) {
     decompressor.SetCallback(&callback);
     const std::vector<std::string> patterns{"a.dll"};
     ASSERT_TRUE(decompressor.Extract(cabinet, &patterns, m_target, true));
-    EXPECT_EQ(ReadFile(m_target / "sub" / "a.dll"), "a bytes");
+    EXPECT_EQ(ReadAll(m_target / "sub" / "a.dll"), "a bytes");
     EXPECT_FALSE(fs::exists(m_target / "b.dll"));
     EXPECT_EQ(callback.extracted, std::vector<std::string>{"sub\\a.dll"});
     EXPECT_EQ(callback.progress, 7u);
@@ -112,7 +107,7 @@ TEST_F(CabDecompressorTest, ExistingFilesStayUnlessReplacementIsAllowed) {
     std::ofstream(m_target / "a.dll") << "old";
     CCABDecompressor quiet;
     EXPECT_TRUE(quiet.Extract(cabinet, nullptr, m_target, false));  // the default callback keeps it
-    EXPECT_EQ(ReadFile(m_target / "a.dll"), "old");
+    EXPECT_EQ(ReadAll(m_target / "a.dll"), "old");
 
     CCABDecompressor asking;
     RecordingCallback callback;
@@ -120,7 +115,7 @@ TEST_F(CabDecompressorTest, ExistingFilesStayUnlessReplacementIsAllowed) {
     asking.SetCallback(&callback);
     EXPECT_TRUE(asking.Extract(cabinet, nullptr, m_target, false));
     EXPECT_EQ(callback.asked, std::vector<std::string>{"a.dll"});
-    EXPECT_EQ(ReadFile(m_target / "a.dll"), "new");
+    EXPECT_EQ(ReadAll(m_target / "a.dll"), "new");
 }
 
 TEST_F(CabDecompressorTest, HostileMembersNeverLeaveTheFolder) {
@@ -139,7 +134,7 @@ TEST_F(CabDecompressorTest, HostileMembersNeverLeaveTheFolder) {
     RecordingCallback callback;
     decompressor.SetCallback(&callback);
     EXPECT_TRUE(decompressor.Extract(cabinet, nullptr, m_target, true));
-    EXPECT_EQ(ReadFile(m_target / "ok.dll"), "fine");
+    EXPECT_EQ(ReadAll(m_target / "ok.dll"), "fine");
     EXPECT_EQ(callback.errors.size(), 5u);
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_FALSE(fs::exists(m_folder / "evil.dll"));

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <thread>
 
 #include "plyxupdater/transfer/HttpSession.h"
+#include "testing/FileContents.h"
 #include "testing/TempDir.h"
 #include "testing/UpdateServerStandIn.h"
 
@@ -14,13 +13,7 @@ namespace plyxupdater {
 namespace {
 
 using testing_support::UpdateServerStandIn;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadAll;
 
 // Counts the bytes it hears of; cancels after `limit` of them when set.
 struct CountingCallback : IHttpCallback {
@@ -191,7 +184,7 @@ TEST_F(HttpSessionTest, DownloadsResumeOrStartAgain) {
             session->RequestFile("files/runtime.dll", "POST", target, true, &callback);
         EXPECT_EQ(second->GetStatus(), 200) << second->HttpStatus() << " " << second->Error();
         EXPECT_EQ(second->ReadToFile(), static_cast<std::int32_t>(content.size()));
-        EXPECT_EQ(ReadFile(target), content);  // never the partial part twice
+        EXPECT_EQ(ReadAll(target), content);  // never the partial part twice
         EXPECT_EQ(m_server.Requests().back().Header("Range"), "bytes=1000-");
     }
 }

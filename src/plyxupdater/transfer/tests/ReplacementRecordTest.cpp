@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "testing/FileContents.h"
 #include "testing/TempDir.h"
 
 namespace plyxupdater {
@@ -15,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadAll;
 
 class ReplacementRecordTest : public ::testing::Test {
 protected:
@@ -38,13 +33,13 @@ TEST_F(ReplacementRecordTest, ALiveSatellitesRecordIsLeftAloneAndADeadOnesIsUndo
     {
         ReplacementRecord record(m_folder.Path(), {m_program.string()});
         EXPECT_EQ(RecoverInterruptedReplacement(m_folder.Path(), m_detail), Recovery::Nothing);
-        EXPECT_EQ(ReadFile(m_program), "new build");
+        EXPECT_EQ(ReadAll(m_program), "new build");
         EXPECT_THROW(ReplacementRecord(m_folder.Path(), {m_program.string()}), std::system_error)
             << "one replacement at a time";
     }
     // Its writer has gone without removing it.
     EXPECT_EQ(RecoverInterruptedReplacement(m_folder.Path(), m_detail), Recovery::Undone);
-    EXPECT_EQ(ReadFile(m_program), "old build");
+    EXPECT_EQ(ReadAll(m_program), "old build");
     EXPECT_FALSE(fs::exists(BackupOf(m_program)));
     EXPECT_FALSE(fs::exists(m_folder / ReplacementRecord::kFileName));
     EXPECT_EQ(RecoverInterruptedReplacement(m_folder.Path(), m_detail), Recovery::Nothing);
@@ -55,7 +50,7 @@ TEST_F(ReplacementRecordTest, ABackupStillLinkedToItsTargetGoesAndTheTargetStays
     ASSERT_EQ(::link(m_program.c_str(), BackupOf(m_program).c_str()), 0);
     ReplacementRecord(m_folder.Path(), {m_program.string(), (m_folder / "never-backed-up").string()});
     EXPECT_EQ(RecoverInterruptedReplacement(m_folder.Path(), m_detail), Recovery::Undone);
-    EXPECT_EQ(ReadFile(m_program), "new build");
+    EXPECT_EQ(ReadAll(m_program), "new build");
     EXPECT_FALSE(fs::exists(BackupOf(m_program)));
 }
 
@@ -65,7 +60,7 @@ TEST_F(ReplacementRecordTest, ARecordNamingAFileElsewhereIsNotFollowed) {
     std::ofstream(BackupOf(elsewhere / "victim")) << "planted";
     ReplacementRecord(m_folder.Path(), {(elsewhere / "victim").string()});
     EXPECT_EQ(RecoverInterruptedReplacement(m_folder.Path(), m_detail), Recovery::Undone);
-    EXPECT_EQ(ReadFile(elsewhere / "victim"), "kept");
+    EXPECT_EQ(ReadAll(elsewhere / "victim"), "kept");
     EXPECT_TRUE(fs::exists(BackupOf(elsewhere / "victim")));
 }
 
@@ -78,7 +73,7 @@ TEST_F(ReplacementRecordTest, ABackupThatCannotGoBackKeepsTheRecordForTheNextSta
     EXPECT_TRUE(fs::exists(m_folder / ReplacementRecord::kFileName));
     fs::remove_all(m_program);
     EXPECT_EQ(RecoverInterruptedReplacement(m_folder.Path(), m_detail), Recovery::Undone);
-    EXPECT_EQ(ReadFile(m_program), "old build");
+    EXPECT_EQ(ReadAll(m_program), "old build");
 }
 
 }  // namespace

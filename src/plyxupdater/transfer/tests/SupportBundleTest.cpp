@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "platform/Registry.h"
 #include "plyxupdater/transfer/SupportBundle.h"
+#include "testing/FileContents.h"
 #include "testing/ScriptedPrompter.h"
 #include "testing/TempDir.h"
 
@@ -13,13 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using plat::RegistryRoot;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadAll;
 
 // Records what the program hands it; keeps a copy of every attached file.
 class FakeMailModule : public MailModule {
@@ -39,7 +33,7 @@ public:
         report = shown;
         sent = message;
         for (const MailAttachment& attachment : message.attachments) {
-            contents[attachment.file.filename().string()] = ReadFile(attachment.file);
+            contents[attachment.file.filename().string()] = ReadAll(attachment.file);
         }
         return userSends;
     }

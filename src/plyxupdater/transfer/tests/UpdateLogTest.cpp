@@ -5,17 +5,13 @@
 #include <thread>
 
 #include "plyxupdater/transfer/UpdateLog.h"
+#include "testing/FileContents.h"
 #include "testing/TempDir.h"
 
 namespace plyxupdater {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadAll;
 
 std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm local{};
@@ -66,7 +62,7 @@ TEST(UpdateLogTest, WritesEveryLevelButNoEmptyText) {
     SetLogFile({});
     WriteLog("nowhere", kLogError);
 
-    std::istringstream lines(ReadFile(file));
+    std::istringstream lines(ReadAll(file));
     std::string line;
     int count = 0;
     std::getline(lines, line);

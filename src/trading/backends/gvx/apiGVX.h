@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/GDate.h"
+#include "foundation/Setting.h"
 #include "marketdata/DataServiceSettings.h"
 #include "platform/OleDate.h"
 #include "trading/Conn.h"
@@ -676,6 +677,13 @@ protected:
     std::string m_loadableSymbols;
     bool m_symbolsLoaded = true;
 };
+
+// The caption of the message box of a failed order operation.
+inline constexpr const char* kOrderErrorCaption = "Order Error!";
+
+// The roots whose contracts the adapter loads, each between two commas. No
+// settings prefix: the key is the same for every profile.
+inline const foundation::Setting<std::string> kLoadableSymbolsSetting("LOADABLE_SYMBOLS_GVX", std::string());
 
 // The back-end of a futures broker profile (0x30004).
 std::shared_ptr<TradingApi> CreateApiGVX(const std::shared_ptr<Conn>& conn,

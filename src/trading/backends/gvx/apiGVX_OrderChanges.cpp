@@ -17,7 +17,6 @@ namespace {
 
 using GVXAPICOM::GvxOrderDraft;
 
-constexpr const char* kOrderErrorCaption = "Order Error!";
 constexpr const char* kCannotModify = "Cannot modify order.";
 
 // Which change flags concern which broker order.

@@ -27,9 +27,7 @@ namespace TRAPI::GVX {
 
 namespace {
 
-constexpr int kTrailingConsumer = 1;
 constexpr const char* kTempPrefix = "TEMP-";
-constexpr const char* kOrderErrorCaption = "Order Error!";
 
 bool OfSymbol(const Order& order, const std::string& symbol) {
     return symbol.empty() || plat::EqualsIgnoringCase(order.GetSymbol(), symbol);

@@ -15,7 +15,6 @@ namespace {
 
 using GVXAPICOM::GvxOrderDraft;
 
-constexpr const char* kOrderErrorCaption = "Order Error!";
 constexpr const char* kCannotSend = "Cannot send order.";
 
 }  // namespace

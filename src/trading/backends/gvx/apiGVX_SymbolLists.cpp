@@ -8,10 +8,6 @@
 namespace TRAPI::GVX {
 namespace {
 
-// The roots whose contracts the adapter loads, each between two commas. No
-// settings prefix: the key is the same for every profile.
-const foundation::Setting<std::string> kLoadableSymbolsSetting("LOADABLE_SYMBOLS_GVX", std::string());
-
 // Obsolete entries of older lists, and silver's old root.
 void RepairLoadableSymbols(std::string& list) {
     if (const std::size_t at = list.find("ER2"); at != std::string::npos && at > 0) {

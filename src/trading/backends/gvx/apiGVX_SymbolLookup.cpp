@@ -24,8 +24,6 @@ const std::string kPastTheEnd("\xff\xff\xff\xff", 4);
 // refuses a symbol whose stream it does not run already.
 constexpr int kBarSubscriptionLimit = 19;
 
-const foundation::Setting<std::string> kLoadableSymbolsSetting("LOADABLE_SYMBOLS_GVX", std::string());
-
 // The fixed day margins of a few contract ids, which replace half the
 // broker's initial margin.
 double FixedDayMargin(int contractId, double margin) {

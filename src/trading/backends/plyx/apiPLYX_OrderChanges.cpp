@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kMoveErrorCaption = "Error Moving Order";
 constexpr const char* kTempPrefix = "TEMP-";
-constexpr int kTrailingConsumer = 1;
 
 constexpr std::uint32_t kLegBits[2] = {
     kChangedLeg0Kind | kChangedLeg0Amount | kChangedLeg0TimeFrame | kChangedLeg0Flag,

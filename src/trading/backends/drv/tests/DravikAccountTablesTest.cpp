@@ -19,9 +19,6 @@ namespace {
 using TRAPI::DRV::Dravik;
 using TRAPI::DRV::DRVAccount;
 
-constexpr int kOverview = 0, kKeyInfo = 1, kQuickKeyInfo = 2, kLocal = 3, kWorking = 4, kOpen = 5,
-              kClosed = 6;
-
 // Logged in, with the selected account's positions, opening positions and
 // transactions set by the test (nothing is pumped afterwards, so nothing
 // the stand-in says replaces them).

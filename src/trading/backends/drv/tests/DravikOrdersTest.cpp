@@ -20,8 +20,6 @@ namespace {
 using testing_support::StockBrokerOrder;
 using TRAPI::DRV::DRVTransaction;
 
-constexpr int kWorking = 4, kOpen = 5;
-
 class DravikOrdersTest : public DravikFixture {
 protected:
     void SetUp() override { LogInWithAccounts(); }

@@ -8,6 +8,10 @@
 
 namespace drv_test {
 
+// The back-end's account tables by number.
+inline constexpr int kOverview = 0, kKeyInfo = 1, kQuickKeyInfo = 2, kLocal = 3, kWorking = 4, kOpen = 5,
+                     kClosed = 6;
+
 // Reported times before and after any session of the tests.
 inline constexpr char kBeforeSession[] = "20000103120000";
 inline constexpr char kAfterSession[] = "20991231120000";

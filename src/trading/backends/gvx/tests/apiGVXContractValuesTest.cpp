@@ -84,8 +84,6 @@ plat::OleDate At(int year, int month, int day, int hour, int minute) {
     return plat::OleDate(year, month, day, hour, minute, 0);
 }
 
-}  // namespace
-
 TEST_F(ContractValuesTest, ValuesOfKnownAndUnknownSymbols) {
     apiGVX& api = Api();
     EXPECT_DOUBLE_EQ(api.GetPipSize("ESH9"), 0.25);
@@ -284,3 +282,5 @@ TEST_F(ContractValuesTest, OpenProfitOfTheSymbolsPositions) {
     EXPECT_DOUBLE_EQ(api.GetOpenProfit("NQH9", true), 0.0);
     positions.clear();
 }
+
+}  // namespace

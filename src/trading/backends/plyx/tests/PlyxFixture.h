@@ -40,6 +40,11 @@ private:
     std::map<std::string, PLYXRT::PlyxCell> m_cells;
 };
 
+// A runtime row of the cells, as the runtime hands rows out.
+inline std::shared_ptr<PLYXRT::PlyxRow> Row(std::map<std::string, PLYXRT::PlyxCell> cells) {
+    return std::make_shared<CellRow>(std::move(cells));
+}
+
 // The forex back-end on our simulated runtime, for the tests of every part of
 // it: settings and registries in a temporary folder, scripted message boxes,
 // the runtime installed as the process's (and registered as its installer

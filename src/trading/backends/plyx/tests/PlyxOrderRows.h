@@ -54,10 +54,6 @@ inline std::map<std::string, PlyxCell> OrderCells(const std::string& id, const s
             {"QTXT", std::string("note")}};
 }
 
-inline std::shared_ptr<PLYXRT::PlyxRow> Row(std::map<std::string, PlyxCell> cells) {
-    return std::make_shared<CellRow>(std::move(cells));
-}
-
 inline std::map<std::string, PlyxCell> TradeCells(const std::string& bs, const std::string& id = "T7",
                                                   const std::string& instrument = "USD/JPY") {
     return {{"TradeID", id},       {"AccountID", std::string("1001")},

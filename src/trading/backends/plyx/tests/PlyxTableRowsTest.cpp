@@ -82,10 +82,6 @@ std::map<std::string, PlyxCell> AccountCells(const std::string& kind, const std:
             {"Hedging", std::string("Y")}};
 }
 
-std::shared_ptr<PLYXRT::PlyxRow> Row(std::map<std::string, PlyxCell> cells) {
-    return std::make_shared<CellRow>(std::move(cells));
-}
-
 TEST(PlyxTableRowsTest, AnOfferRowReadsEveryColumnAndItsSpreadInPips) {
     const PLYX_OfferRow offer(Row(OfferCells(1.2345, 1.2347, 5)));
     EXPECT_EQ(offer.OfferID, "7");

@@ -123,8 +123,6 @@ protected:
     std::shared_ptr<SimulatedGvxBroker> broker;
 };
 
-}  // namespace
-
 TEST_F(SimulatedGvxBrokerTest, LogInListsAccountsAndContracts) {
     EXPECT_TRUE(broker->IsDisconnected());
     EXPECT_EQ(broker->Accounts()->Count(), 0);
@@ -172,8 +170,6 @@ TEST_F(SimulatedGvxBrokerTest, WrongPasswordAndRefusedUsersGiveTheReason) {
     EXPECT_TRUE(broker->IsDisconnected());
 }
 
-namespace {
-
 // A draft of the first account on a contract.
 std::shared_ptr<GvxOrderDraft> Draft(GvxApi& api, const std::string& contract, int side, int quantity,
                                      int type, double price = 0.0) {
@@ -188,8 +184,6 @@ std::shared_ptr<GvxOrderDraft> Draft(GvxApi& api, const std::string& contract, i
     }
     return draft;
 }
-
-}  // namespace
 
 TEST_F(SimulatedGvxBrokerTest, ConnectionFailureAndDropAreEvents) {
     broker->FailNextConnect("No connection could be made because the target machine actively refused it");
@@ -768,3 +762,5 @@ TEST_F(SimulatedGvxBrokerTest, AFarRequestGetsTheLatestBarsOnly) {
                                                      : sink.barBatches.back()->back().Close(),
                      broker->LastPrice("ESH9"));
 }
+
+}  // namespace

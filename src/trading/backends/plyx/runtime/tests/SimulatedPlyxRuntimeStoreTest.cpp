@@ -10,14 +10,14 @@
 #include "testing/TempDir.h"
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntime.h"
 #include "trading/backends/plyx/runtime/SimulatedPlyxRuntimeStore.h"
+#include "trading/backends/plyx/runtime/tests/RuntimeTestTimes.h"
 
 using namespace PLYXRT;
 using namespace PLYXRT::sim;
 
 namespace {
 
-// A Monday, 12:00 UTC: the market is open.
-const plat::OleDate kMonday(2026, 12, 14, 12, 0, 0);
+using plyx_runtime_test::kMonday;
 
 // A runtime on a practice-accounts file with the demo user logged in.
 class StoredRuntime {

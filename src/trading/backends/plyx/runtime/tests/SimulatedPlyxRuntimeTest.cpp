@@ -10,6 +10,7 @@
 
 #include "platform/NamedEvent.h"
 #include "testing/Eventually.h"
+#include "trading/backends/plyx/runtime/tests/RuntimeTestTimes.h"
 
 using namespace PLYXRT;
 using namespace PLYXRT::sim;
@@ -17,8 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A Monday, 12:00 UTC: the market is open.
-const plat::OleDate kMonday(2026, 12, 14, 12, 0, 0);
+using plyx_runtime_test::kMonday;
 
 std::string Text(const std::shared_ptr<PlyxRow>& row, const char* column) {
     return CellText(row->GetCell(column));
