@@ -109,7 +109,9 @@ VerifiedDownloadResult DownloadVerified(const UpdateHostSettings& host, std::str
     // What downloads of killed runs left, which nobody claims any more.
     plat::RemoveUnclaimed(
         temporary, [](std::string_view entry) { return plat::IsTemporaryName(entry, kFolderPrefix, ""); });
-    std::string pattern = (temporary / (std::string(kFolderPrefix) + "XXXXXX")).string();
+    std::string folderName(kFolderPrefix);
+    folderName += "XXXXXX";
+    std::string pattern = (temporary / folderName).string();
     int claim = -1;
     try {
         claim = plat::MakeClaimedFolder(pattern);
