@@ -91,10 +91,12 @@ function(kov_test name)
     else()
         kov_precompiled_headers(${name} core_tests)
     endif()
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${KOV_TEST_ENVIRONMENT}" TIMEOUT 120)
+    # A program runs all its cases in one process: under the sanitizers a
+    # process's start and leak check cost more than most cases do, and state
+    # a case leaves behind must not break the next, as it would a user's next
+    # window. GTEST_FILTER picks cases across the programs.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KOV_TEST_ENVIRONMENT}" TIMEOUT 900)
     set_property(GLOBAL APPEND PROPERTY KOV_TEST_TARGETS ${name})
 endfunction()
 
@@ -132,8 +134,8 @@ endfunction()
 # reaches through each thread's vector of blocks, so leak checking stays whole.
 #
 # The test mains carry the same options as the sanitizers' built-in defaults
-# (testing/SanitizerOptions.cpp): the tests found by gtest_discover_tests get
-# only the first entry of an environment list.
+# (testing/SanitizerOptions.h), so a test program started by hand checks
+# as ctest's run does.
 set(KOV_ASAN_OPTIONS "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
 set(KOV_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
 set(KOV_LSAN_OPTIONS "suppressions=${KOV_ROOT}/testing/lsan.supp:print_suppressions=0")
