@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/document/DocumentView.h"
-#include "controlpanel/ControlPage.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/ControlPage.h"
+#include "panelpage/TabKinds.h"
 
 class KOVDoc;
 class QMDReply;

@@ -9,7 +9,7 @@
 #include "controlpanel/ControlTabNews.h"
 #include "controlpanel/ControlTabNotes.h"
 #include "controlpanel/ControlTabReports.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "preferences/ControlTabPrefs.h"
 
 std::unique_ptr<ControlPage> MakeControlPage(int kind) {

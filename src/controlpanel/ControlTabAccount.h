@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "controlpanel/OcoPresetEditor.h"
 #include "controlpanel/PanelMarketWatchSource.h"
 #include "controlpanel/QuickOrderPanel.h"

@@ -9,8 +9,9 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
+#include "autopilot/Statistics.h"
 #include "chart/CChart.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "marketdata/DrawnData.h"
 #include "platform/MessageBus.h"
 #include "platform/StrFormat.h"
@@ -32,7 +33,6 @@ using autopilot::Auto_Pilot_Strategy;
 
 // The page's own message: the results of a burst of changes are shown again.
 constexpr UINT kRefreshResults = WM_APP + 0x0AB1;
-constexpr int kAverageBarStatistic = 17;
 
 // An edit holding a whole number of the strategy: its lowest value and
 // whether a lower number typed is put right in the box.
@@ -304,7 +304,8 @@ LRESULT ControlTabAP::OnRefreshResults(WPARAM, LPARAM) {
 }
 
 void ControlTabAP::ShowAverageBar(Active& active) {
-    const double average = active.engine->GetStatistic(active.chart->GetChartId(), kAverageBarStatistic);
+    const double average =
+        active.engine->GetStatistic(active.chart->GetChartId(), autopilot::kAverageBarRange);
     ShowText(IDC_AP_AVERAGE_LABEL, plat::StrFormat("%.2f", average));
 }
 

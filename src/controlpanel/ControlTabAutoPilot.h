@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "controlpanel/ControlTabAutoPilotIds.h"
 #include "foundation/Setting.h"
 #include "ui/StrategyHost.h"

@@ -15,7 +15,7 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "controlpanel/PanelContext.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "foundation/IntervalText.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/CommandIds.h"
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "controlpanel/PanelSymbolSource.h"
 
 class CColumnTreeWnd;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "controlpanel/DataTableColumns.h"
 #include "controlpanel/DataTableOutput.h"
 #include "marketdata/CotRecord.h"

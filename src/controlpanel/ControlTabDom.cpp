@@ -9,7 +9,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/PanelContext.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/gui/CustomControls.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "controlpanel/DOM_Wnd.h"
 #include "controlpanel/PanelMarketWatchSource.h"
 #include "controlpanel/QuickOrderPanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 
 inline constexpr int IDD_CONTROL_KEY = 1207;
 inline constexpr int IDC_KEY_LIST = 1217;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "controlpanel/FeedWorker.h"
 #include "controlpanel/RSS_Provider.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 
 class CChart;
 

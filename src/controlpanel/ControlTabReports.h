@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "controlpanel/PulseReports.h"
 #include "platform/OleDate.h"
 

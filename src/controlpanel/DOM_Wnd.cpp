@@ -9,7 +9,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/DomLadder.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Setting.h"
 #include "marketdata/BaseData.h"

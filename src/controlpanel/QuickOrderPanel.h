@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "platform/WinTypes.h"
 
 class DOM_Wnd;

@@ -8,16 +8,16 @@ namespace marketdata {
 
 namespace {
 
-plat::ProcessBinding<IndicatorFactory> gFactory;
+plat::ProcessBinding<IndicatorFactory> gIndicatorFactory;
 
 }  // namespace
 
 IndicatorFactory SetIndicatorFactory(IndicatorFactory factory) {
-    return gFactory.Bind(std::move(factory));
+    return gIndicatorFactory.Bind(std::move(factory));
 }
 
 std::shared_ptr<CachedIndicator> CreateIndicator(int typeCode, int pane, int slot, int timeFrameCode) {
-    const IndicatorFactory factory = gFactory.Current();
+    const IndicatorFactory factory = gIndicatorFactory.Current();
     return factory ? factory(typeCode, pane, slot, timeFrameCode) : nullptr;
 }
 

@@ -1,3 +1,3 @@
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 
 void ControlPage::RunStep(const PanelStep& /*step*/) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controlpanel/PanelHints.h"
+#include "panelpage/PanelHints.h"
 #include "ui/ScrollDialog.h"
 
 // A page of the control panel: a scrolling child dialog made once from its

@@ -1,8 +1,8 @@
-#include "controlpanel/PanelHints.h"
+#include "panelpage/PanelHints.h"
 
 #include <initializer_list>
 
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 
 namespace {
 

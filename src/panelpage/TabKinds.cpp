@@ -1,4 +1,4 @@
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 
 #include <array>
 #include <stdexcept>

@@ -7,7 +7,7 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/SplashSteps.h"
 #include "platform/Services.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "controlpanel/ControlPage.h"
+#include "panelpage/ControlPage.h"
 #include "preferences/DocumentPageServices.h"
 #include "preferences/PrefsPageTable.h"
 

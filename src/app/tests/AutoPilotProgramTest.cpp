@@ -32,7 +32,7 @@
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabAutoPilot.h"
 #include "controlpanel/ControlTabAutoPilotIds.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/QmdRecords.h"
 #include "marketdata/SignalLog.h"

@@ -9,7 +9,7 @@
 #include "app/MainFrame.h"
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabDom.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 
 namespace program_testing {
 

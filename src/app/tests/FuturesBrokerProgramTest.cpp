@@ -19,7 +19,7 @@
 #include "chart/views/ChartViewCore.h"
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabCharts.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "marketdata/BaseData.h"
 #include "testing/WidgetPicture.h"
 #include "trading/Order.h"

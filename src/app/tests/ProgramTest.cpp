@@ -23,7 +23,7 @@
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/MultiHeadList.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
 #include "foundation/SettingsStore.h"

@@ -8,7 +8,7 @@
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "marketdata/DrawnData.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "trading/ApplicationTradingApi.h"

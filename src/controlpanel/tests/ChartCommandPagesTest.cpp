@@ -15,7 +15,7 @@
 #include "chart/views/ChartCommandIds.h"
 #include "chart/views/tests/ChartCommandsFixture.h"
 #include "controlpanel/ControlFrm.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/TabKinds.h"
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "preferences/ControlTabPrefs.h"

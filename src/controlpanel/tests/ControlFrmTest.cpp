@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-#include "controlpanel/PanelHints.h"
-#include "controlpanel/TabKinds.h"
+#include "panelpage/PanelHints.h"
+#include "panelpage/TabKinds.h"
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "trading/OnlineStatus.h"
 
