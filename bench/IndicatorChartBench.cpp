@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::size_t kBars = 100000;
+constexpr std::size_t kDailyBars = 100000;
 constexpr std::uint32_t kChart = 1;
 constexpr int kDailyMode = 5;
 
@@ -46,7 +46,7 @@ constexpr std::array kPlacements{
 };
 
 // Every quote resets the indicators, as with dynamic updates on.
-class BenchOwner : public marketdata::SeriesOwner {
+class DynamicUpdatesOwner : public marketdata::SeriesOwner {
 public:
     double GetPipSize(const std::string&) override { return 0.01; }
     void ToExchangeTime(const std::string&, plat::OleDate&) override {}
@@ -63,7 +63,7 @@ public:
         m_folder = bench::MakeBenchFolder();
         ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-        m_previousOwner = marketdata::BindSeriesOwner(std::make_shared<BenchOwner>());
+        m_previousOwner = marketdata::BindSeriesOwner(std::make_shared<DynamicUpdatesOwner>());
         m_previousFactory = indicators::BindIndicatorFactory();
         m_previousLookup = indicators::BindIndicatorChartLookup([this](std::uint32_t, int) {
             indicators::IndicatorChart chart;
@@ -75,13 +75,13 @@ public:
         TRAPI::PriceSeries source;
         const double first = plat::OleDate(1800, 1, 1).Raw();
         const auto& bars = bench_support::MillionBars();
-        for (std::size_t i = 0; i < kBars; ++i) {
+        for (std::size_t i = 0; i < kDailyBars; ++i) {
             PriceRecord bar = bars[i];
             bar.SetDate(first + static_cast<double>(i));
             source[bar.GetDate()] = bar;
         }
-        m_lastDay = first + static_cast<double>(kBars - 1);
-        m_lastClose = bars[kBars - 1].GetField(PriceField::kTradeClose);
+        m_lastDay = first + static_cast<double>(kDailyBars - 1);
+        m_lastClose = bars[kDailyBars - 1].GetField(PriceField::kTradeClose);
         series.InsertBar(1440, 1440, source, "X", plat::OleDate(first));
         ReadAll();
     }
@@ -145,7 +145,7 @@ void BM_ChartFullRecompute(benchmark::State& state) {
         chart.series.ResetIndicator(kChart, -1, 0, 0, true);
         benchmark::DoNotOptimize(chart.ReadAll());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBars * kPlacements.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kDailyBars * kPlacements.size()));
     state.SetLabel("goal < 16 ms, one frame");
 }
 BENCHMARK(BM_ChartFullRecompute)->Unit(benchmark::kMillisecond);

@@ -56,7 +56,7 @@ endfunction()
 
 function(_kov_library name layer)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    add_library(${name} ${KOV_LIBRARY_KIND} ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${KOV_ROOT}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     kov_precompiled_headers(${name} ${layer})

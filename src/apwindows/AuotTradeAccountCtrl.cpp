@@ -17,8 +17,6 @@
 
 namespace {
 
-// The widest value label the right strip must hold.
-constexpr const char* kLabelSample = "$-XXXXXXX.gX";
 constexpr COLORREF kHistogramFill = RGB(124, 252, 0);
 
 // The fill shade of a colour: lighter by a third when it is dark, else darker.
@@ -103,7 +101,7 @@ void AuotTradeAccountCtrl::DrawGraph(plat::GdiCanvas& canvas, const RECT& rect, 
 
     // Geometry.
     canvas.SelectFont(prefs.FONT_RULER_FG);
-    const SIZE sample = canvas.GetTextExtent(kLabelSample);
+    const SIZE sample = canvas.GetTextExtent(apwindows::kGraphLabelSample);
     const int tw = sample.cx;
     const int th = sample.cy;
     const RECT plot{rect.left, rect.top, rect.right - tw, rect.bottom - 2 * th};

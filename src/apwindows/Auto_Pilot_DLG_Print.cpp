@@ -34,7 +34,6 @@ constexpr std::string_view kPreviewControl = "AutoPilotPrintPreview";
 constexpr int kScreenDpi = 96;
 constexpr int kGraphHeight = 150;
 constexpr int kMargin = 5;
-constexpr const char* kLabelSample = "$-XXXXXXX.gX";
 
 constexpr plat::DialogItem kPrintItems[] = {
     {IDC_AP_PRINT_PREVIEW, plat::CustomControl(kPreviewControl), "", {5, 5, 390, 250}},
@@ -452,7 +451,7 @@ void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown,
 
     const int saved = canvas.SaveDC();
     canvas.SelectFont(prefs.FONT_RULER_FG);
-    const SIZE label = canvas.GetTextExtent(kLabelSample);
+    const SIZE label = canvas.GetTextExtent(apwindows::kGraphLabelSample);
     const RECT bottomStrip{graph.left, graph.bottom - 2 * label.cy, graph.right, graph.bottom};
     const RECT rightStrip{graph.right - label.cx, graph.top, graph.right, graph.bottom};
     const RECT plot{graph.left, graph.top, rightStrip.left, bottomStrip.top};

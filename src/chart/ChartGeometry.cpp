@@ -20,10 +20,6 @@ RECT Rect(int left, int top, int right, int bottom) {
     return RECT{left, top, right, bottom};
 }
 
-bool Contains(const RECT& rect, int x, int y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
 // The overlay rows of the legend, from its bottom upward.
 std::vector<int> LegendRows(const chart::ChartPreferences& prefs, int mode) {
     const bool anyPivots = prefs.showIntradayPivots || prefs.BOOL_OVERLAY_SHOW_PVT_DAILY ||

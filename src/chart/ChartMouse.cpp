@@ -29,13 +29,6 @@ void Notify(ChartDocument& doc, int hint, int value) {
     doc.UpdateAllViews(hint, &value);
 }
 
-int Width(const RECT& r) {
-    return r.right - r.left;
-}
-int Height(const RECT& r) {
-    return r.bottom - r.top;
-}
-
 }  // namespace
 
 void CChart::SelectNothing(ChartDocument& doc) {
@@ -123,8 +116,8 @@ int CChart::PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y) {
     const RECT& price = GetRect(kRegionPriceArea);
     if (HitTestRegion(x, y, kRegionTimeAxis)) {
         const RECT& axis = GetRect(kRegionTimeAxis);
-        const int line =
-            axis.left + Width(price) - static_cast<int>(Width(price) * m_prefs.FLT_CHART_MARGINS[2] / 100.0F);
+        const int line = axis.left + RectWidth(price) -
+                         static_cast<int>(RectWidth(price) * m_prefs.FLT_CHART_MARGINS[2] / 100.0F);
         if (std::abs(x - line) <= kMarginGrab) {
             m_marginLineDragged = 2;
         } else if (HitTestRegion(x, y, kRegionTimeAxisUpper)) {
@@ -148,9 +141,10 @@ int CChart::PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y) {
         return 1;
     }
     if (HitTestRegion(x, y, kRegionRulerLeft)) {
-        const int top = price.top + static_cast<int>(Height(price) * m_prefs.FLT_CHART_MARGINS[0] / 100.0F);
-        const int bottom = price.top + Height(price) -
-                           static_cast<int>(Height(price) * m_prefs.FLT_CHART_MARGINS[1] / 100.0F);
+        const int top =
+            price.top + static_cast<int>(RectHeight(price) * m_prefs.FLT_CHART_MARGINS[0] / 100.0F);
+        const int bottom = price.top + RectHeight(price) -
+                           static_cast<int>(RectHeight(price) * m_prefs.FLT_CHART_MARGINS[1] / 100.0F);
         if (std::abs(y - top) <= kMarginGrab) {
             m_marginLineDragged = 0;
         } else if (std::abs(y - bottom) <= kMarginGrab) {

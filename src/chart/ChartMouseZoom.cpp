@@ -15,13 +15,6 @@ constexpr int kClickSlack = 2;
 constexpr float kMinMargin = 2.0F;
 constexpr float kMaxMargin = 98.0F;
 
-int Width(const RECT& r) {
-    return r.right - r.left;
-}
-int Height(const RECT& r) {
-    return r.bottom - r.top;
-}
-
 // The rectangle moved so that its centre lies on (x, y).
 RECT CentredOn(RECT r, int x, int y) {
     const int dx = x - (r.left + r.right) / 2;
@@ -43,10 +36,10 @@ void CChart::ZoomToToolRect(bool useTool, int x, int y) {
         }
     }
     const RECT& price = GetRect(kRegionPriceArea);
-    const int width = Width(price);
+    const int width = RectWidth(price);
     const int spacing = GetBarSpacingValue();
     int dx = width / 8;
-    const int dy = Height(price) / 8;
+    const int dy = RectHeight(price) / 8;
     if (width - width / 8 < spacing) {
         dx = width - spacing;
     }
@@ -64,8 +57,8 @@ void CChart::ZoomOutAt(int x, int y) {
         return;
     }
     const RECT& price = GetRect(kRegionPriceArea);
-    const int dx = std::max(Width(price) / 7, spacing);
-    const int dy = Height(price) / 7;
+    const int dx = std::max(RectWidth(price) / 7, spacing);
+    const int dy = RectHeight(price) / 7;
     const RECT outer{price.left - dx, price.top - dy, price.right + dx, price.bottom + dy};
     // Centred on the point mirrored through the price area's centre.
     const int cx = (outer.left + outer.right) / 2;
@@ -87,7 +80,7 @@ void CChart::ZoomToRange() {
     const RECT& price = GetRect(kRegionPriceArea);
     const int rightBar = series->GetBarIndex(XToBar(zoom.right));
     const int barsAfter = series->GetBarCount() - rightBar;
-    const int newSpacing = std::max(1, static_cast<int>(Width(price) / static_cast<double>(bars) + 0.5));
+    const int newSpacing = std::max(1, static_cast<int>(RectWidth(price) / static_cast<double>(bars) + 0.5));
     SetBarSpacing(newSpacing);
     m_scrollX = (barsAfter - 1) * newSpacing;
     if (!m_prefs.BOOL_CHART_SCALE_AUTO) {
@@ -106,7 +99,7 @@ void CChart::ZoomToRange() {
         }
         m_priceTop = top;
         m_priceBottom = bottom;
-        m_priceScale = Height(price) / range;
+        m_priceScale = RectHeight(price) / range;
     }
     RefreshViews();
 }
@@ -114,22 +107,22 @@ void CChart::ZoomToRange() {
 void CChart::DragMarginLine(int x, int y) {
     const RECT& price = GetRect(kRegionPriceArea);
     const int line = m_marginLineDragged;
-    if (line < 0 || line > 2 || Width(price) <= 0 || Height(price) <= 0) {
+    if (line < 0 || line > 2 || RectWidth(price) <= 0 || RectHeight(price) <= 0) {
         return;
     }
     float value = 0.0F;
     if (line == 0) {
-        value = static_cast<float>(y - price.top) / static_cast<float>(Height(price)) * 100.0F;
+        value = static_cast<float>(y - price.top) / static_cast<float>(RectHeight(price)) * 100.0F;
     } else if (line == 1) {
-        value = static_cast<float>(price.bottom - y) / static_cast<float>(Height(price)) * 100.0F;
+        value = static_cast<float>(price.bottom - y) / static_cast<float>(RectHeight(price)) * 100.0F;
     } else {
-        value = static_cast<float>(price.right - x) / static_cast<float>(Width(price)) * 100.0F;
+        value = static_cast<float>(price.right - x) / static_cast<float>(RectWidth(price)) * 100.0F;
     }
     m_prefs.FLT_CHART_MARGINS[line] = std::clamp(value, kMinMargin, kMaxMargin);
     if (line == 2) {
         // The last bar follows the right margin line once the line reaches it.
         const int spacing = GetBarSpacingValue();
-        const int lastBar = m_scrollX + Width(price) - spacing / 2;
+        const int lastBar = m_scrollX + RectWidth(price) - spacing / 2;
         const int from = m_pressPoint.x - price.left;
         const int to = x - price.left;
         if (lastBar >= std::min(from, to) && lastBar <= std::max(from, to)) {

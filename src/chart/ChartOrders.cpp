@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "chart/CChart.h"
+#include "chart/ChartPixels.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Setting.h"
 #include "indicators/IndicatorChart.h"
@@ -22,11 +23,6 @@
 namespace {
 
 using TRAPI::DrawnOrder;
-
-// Windows' rule: the right and bottom edges lie outside.
-bool Contains(const RECT& r, int x, int y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
 
 RECT Grown(RECT r, int by) {
     return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};

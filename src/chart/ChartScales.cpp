@@ -20,7 +20,7 @@ constexpr int kMaxBarSpacing = 70;
 // A computed coordinate as a pixel; values beyond the screen's range (a
 // price far off the scale) are held at a distant pixel rather than
 // overflowing.
-int ToPixel(double value) {
+int ScalePixel(double value) {
     constexpr double kFar = 1e9;
     if (std::isnan(value)) {
         return 0;
@@ -78,7 +78,7 @@ int CChart::PriceToY(double price) const {
     const RECT& area = m_rects[kRegionPriceArea];
     const double base = area.top + (area.bottom - area.top) * m_prefs.FLT_CHART_MARGINS[0] / 100.0;
     const double value = m_prefs.BOOL_CHART_SCALE_LOG[ModeIndex()] ? std::log2(price) : price;
-    return ToPixel((m_priceTop - value) * m_priceScale + base + m_scrollY);
+    return ScalePixel((m_priceTop - value) * m_priceScale + base + m_scrollY);
 }
 
 double CChart::YToPrice(int /*x*/, int y) {
@@ -169,7 +169,7 @@ int CChart::TimeToX(const plat::OleDate& date) {
         return right - Half(spacing);
     }
     const int slots = series->GetBarIndex(date) - (series->GetBarCount() - 1);
-    return ToPixel(right + static_cast<double>(slots) * spacing - Half(spacing));
+    return ScalePixel(right + static_cast<double>(slots) * spacing - Half(spacing));
 }
 
 int CChart::BarIndexAtX(int x) {

@@ -63,9 +63,9 @@ constexpr plat::DialogTemplate kAccountTemplate{
     IDD_CONTROL_ACCOUNT, "", {163, 335}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kAccountItems};
 
 constexpr std::array<int, 4> kOcoButtons{IDC_OCO_BUTTON_1, IDC_OCO_BUTTON_2, IDC_OCO_BUTTON_3, IDC_OCO_BUTTON_4};
-constexpr int kOrderButtons[] = {IDC_DOM_BUY_MARKET, IDC_DOM_SELL_MARKET, IDC_DOM_QUICK_STOP, IDC_DOM_QUICK_LIMIT,
-                                 IDC_DOM_EXIT_CHART, IDC_DOM_EXIT_ALL,    IDC_OCO_BUTTON_1,   IDC_OCO_BUTTON_2,
-                                 IDC_OCO_BUTTON_3,   IDC_OCO_BUTTON_4};
+constexpr int kOrderAndOcoButtons[] = {
+    IDC_DOM_BUY_MARKET, IDC_DOM_SELL_MARKET, IDC_DOM_QUICK_STOP, IDC_DOM_QUICK_LIMIT, IDC_DOM_EXIT_CHART,
+    IDC_DOM_EXIT_ALL,   IDC_OCO_BUTTON_1,    IDC_OCO_BUTTON_2,   IDC_OCO_BUTTON_3,    IDC_OCO_BUTTON_4};
 
 // What a set writes when it has no presets at all.
 constexpr const char* kFactoryPresets[] = {"Buy MKT: 25 STP-45 LMT;0;45;25;1;", "Sell MKT: 25 STP-45 LMT;1;45;25;1;",
@@ -175,7 +175,7 @@ void ControlTabAccount::Repaint() {
 }
 
 void ControlTabAccount::ClearOrderButtons() {
-    for (const int id : kOrderButtons) {
+    for (const int id : kOrderAndOcoButtons) {
         CheckDlgButton(id, BST_UNCHECKED);
     }
 }

@@ -16,10 +16,6 @@ namespace {
 
 using autopilot::Auto_Pilot_Strategy;
 
-constexpr int kFirstPaneSystem = 5;
-constexpr int kPricePane = 10;
-constexpr int kOverlaySlot = 4;
-
 constexpr char kWarningCaption[] = "Indicator not on";
 constexpr char kSystemWarning[] =
     "Warning! The System you have selected is not able to work with out the related indicator.";
@@ -150,7 +146,7 @@ void ControlTabAP::ApplyPlace(int comboId, int entry, Active& active, bool condi
         }
         place = list[k];
     } else if (IsOverlaySystem(system)) {
-        place = {kPricePane, kOverlaySlot};
+        place = {CChart::kPricePane, CChart::kOverlaySlot};
     } else {
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/document/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Description.h"
+#include "autopilot/Statistics.h"
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabAutoPilot.h"
 #include "controlpanel/StrategyNameDialog.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr char kFirstStrategyName[] = "Strategy 1";
 constexpr char kNewStrategyName[] = "New Strategy Name";
-constexpr int kAverageBarStatistic = 17;
 
 const foundation::Setting<std::int32_t> kStrategyCount{"AP_STRATEGY_COUNT", 0};
 const foundation::Setting<std::int32_t> kDefaultStrategy{"AP_STRATEGY_DEFAULT", -1};
@@ -141,7 +141,7 @@ namespace {
 // The description with the indicators' parameters; the engine learns its
 // chart from a back-test, which runs only when the results are stale.
 std::string DescriptionOf(autopilot::Auto_Pilot_System& engine, const CChart& chart) {
-    engine.GetStatistic(chart.GetChartId(), kAverageBarStatistic);
+    engine.GetStatistic(chart.GetChartId(), autopilot::kAverageBarRange);
     return autopilot::Describe(engine, true);
 }
 

@@ -14,7 +14,7 @@ constexpr plat::ControlClass kStrategyBox = plat::CustomControl(kStrategyComboCo
 
 // Radio groups run from a Group mark to the next one; the control after each
 // group carries the mark that ends it.
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kAutoPilotItems[] = {
     {-1, Control::Static, "Autopilot Settings", {4, 4, 80, 8}},
     {-1, Control::Static, "SYSTEM SETUP", {4, 14, 50, 8}},
     {-1, Control::Frame, "", {56, 18, 97, 1}, Style::Sunken},
@@ -125,5 +125,5 @@ constexpr plat::DialogItem kItems[] = {
 
 }  // namespace
 
-constexpr plat::DialogTemplate kAutoPilotTemplate{IDD_CONTROL_AUTOPILOT,    "",    {186, 506}, {},
-                                                  plat::DialogStyle::Child, kItems};
+constexpr plat::DialogTemplate kAutoPilotTemplate{
+    IDD_CONTROL_AUTOPILOT, "", {186, 506}, {}, plat::DialogStyle::Child, kAutoPilotItems};

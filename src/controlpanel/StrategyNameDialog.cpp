@@ -12,7 +12,7 @@ using plat::Style;
 
 constexpr char kCaption[] = "Save New Strategy";
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kStrategyNameItems[] = {
     {-1, Control::Static, "Strategy Name:", {7, 9, 52, 8}},
     {IDC_STRATEGY_NAME, Control::Edit, "", {62, 7, 150, 12}},
     {IDC_STRATEGY_DEFAULT, Control::AutoCheckBox, "Default Strategy", {62, 23, 90, 10}},
@@ -25,11 +25,12 @@ constexpr plat::DialogItem kItems[] = {
     {IDCANCEL, Control::PushButton, "Cancel", {109, 104, 50, 14}},
     {IDC_STRATEGY_REMOVE, Control::PushButton, "Remove", {162, 104, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_STRATEGY_NAME, kCaption, {219, 125}, {}, 0, kItems};
+constexpr plat::DialogTemplate kStrategyNameTemplate{IDD_STRATEGY_NAME, kCaption, {219, 125}, {}, 0,
+                                                     kStrategyNameItems};
 
 }  // namespace
 
-Auto_Pilot_Strategies::Auto_Pilot_Strategies(QWidget* owner) : Dialog(kTemplate, owner) {
+Auto_Pilot_Strategies::Auto_Pilot_Strategies(QWidget* owner) : Dialog(kStrategyNameTemplate, owner) {
     AddMessageMap<Auto_Pilot_Strategies>({
         {IDC_STRATEGY_NAME, EN_CHANGE, &Auto_Pilot_Strategies::OnNameChanged},
         {IDC_STRATEGY_DEFAULT, BN_CLICKED, &Auto_Pilot_Strategies::OnDefaultClicked},

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kPricePane = 10;
-constexpr int kOverlaySlot = 4;
 constexpr int kArrowsParameter = 104;
 
 struct OverlayEntry {
@@ -28,9 +26,6 @@ constexpr OverlayEntry kOverlays[] = {
 // Short names of the pane-indicator systems 5 .. 22.
 constexpr const char* kPaneNames[] = {"MACD", "SSTO", "RSI", "CCI", "PRCB", "AD", "CMF",  "DMI",  "FSTO",
                                       "KST",  "MFI",  "MOM", "PPO", "PVO",  "%R", "SRSI", "TRIX", "ULT"};
-
-constexpr int kFirstPaneSystem = 5;
-constexpr int kLastPaneSystem = 22;
 
 // The system trading on a pane indicator of that type; -1 none.
 int SystemOfPaneType(int type) {
@@ -58,8 +53,9 @@ std::vector<SystemChoice> SystemChoicesOf(CChart& chart, TRAPI::DrawnData& serie
     for (const OverlayEntry& overlay : kOverlays) {
         const int type = autopilot::SystemOf(overlay.system).typeCode;
         if (autopilot::OverlayShown(chart.GetPreferences(), type) &&
-            series.IndicatorInt(chartId, type, kPricePane, kOverlaySlot, true, kArrowsParameter, 0) != 0) {
-            choices.push_back({overlay.text, overlay.system, kPricePane, kOverlaySlot, 0});
+            series.IndicatorInt(chartId, type, CChart::kPricePane, CChart::kOverlaySlot, true,
+                                kArrowsParameter, 0) != 0) {
+            choices.push_back({overlay.text, overlay.system, CChart::kPricePane, CChart::kOverlaySlot, 0});
         }
     }
     int counters[kLastPaneSystem - kFirstPaneSystem + 1] = {};

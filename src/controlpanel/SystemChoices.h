@@ -32,4 +32,6 @@ int InstanceOfChoiceText(const std::string& text);
 // systems 5 to 22 take the place of their instance, the overlay systems 0, 1,
 // 2, 4, 23 and 25 pane 10, slot 4; the others (3, 24, none) have no place.
 bool IsPaneSystem(int system);
+inline constexpr int kFirstPaneSystem = 5;
+inline constexpr int kLastPaneSystem = 22;
 bool IsOverlaySystem(int system);

@@ -4,16 +4,12 @@
 #include <cstring>
 #include <map>
 
+#include "DRVRecordFields.h"
 #include "DRVTextHelpers.h"
 #include "TXMLThing.h"
 
 namespace drv {
 namespace {
-
-template <size_t N>
-void Put(char (&field)[N], const std::string& text) {
-    TextToBuffer(text, field, N - 1);
-}
 
 // Where each child of BALANCE goes in the record, by its upper-cased name.
 struct BalanceField {
@@ -90,7 +86,7 @@ void ReadBalance(TXMLThing& balance, BalancesRecord& record) {
         const size_t offset = field->second.offset;
         switch (field->second.kind) {
             case BalanceField::Kind::Text:
-                Put(record.accountId, child.Text());
+                CopyField(record.accountId, child.Text());
                 break;
             case BalanceField::Kind::YesNo: {
                 const int32_t yes = child.Text() == "true" ? -1 : 0;
@@ -120,15 +116,15 @@ void ReadBalance(TXMLThing& balance, BalancesRecord& record) {
 PositionRecord ReadPosition(TXMLThing& position) {
     PositionRecord record{};
     auto text = [&](const char* name) { return position.GetText(name, true); };
-    Put(record.symbol, text("SYMBOL"));
-    Put(record.symbolWithTypePrefix, text("SYMBOL-WITH-TYPE-PREFIX"));
-    Put(record.description, text("DESCRIPTION"));
+    CopyField(record.symbol, text("SYMBOL"));
+    CopyField(record.symbolWithTypePrefix, text("SYMBOL-WITH-TYPE-PREFIX"));
+    CopyField(record.description, text("DESCRIPTION"));
     const std::string assetType = text("ASSET-TYPE");
     record.assetType = assetType.empty() ? '-' : static_cast<unsigned char>(assetType.front());
-    Put(record.cusip, text("CUSIP"));
+    CopyField(record.cusip, text("CUSIP"));
     record.accountType = GetIntVal(text("ACCOUNT-TYPE"), 0);
     record.closePrice = Amount(text("CLOSE-PRICE"));
-    Put(record.positionType, text("POSITION-TYPE"));
+    CopyField(record.positionType, text("POSITION-TYPE"));
     record.averagePrice = Amount(text("AVERAGE-PRICE"));
     record.quantity = Amount(text("QUANTITY"));
     return record;

@@ -17,11 +17,6 @@ const OrderStatusRecord* FindOrder(const std::vector<OrderStatusRecord>& orders,
     return nullptr;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 bool IsStop(const std::string& orderType) {
     return orderType == "stop_limit" || orderType == "stop_market";
 }

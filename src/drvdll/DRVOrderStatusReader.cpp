@@ -4,16 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "DRVRecordFields.h"
 #include "DRVTextHelpers.h"
 #include "TXMLThing.h"
 
 namespace drv {
 namespace {
-
-template <size_t N>
-void Put(char (&field)[N], const std::string& text) {
-    TextToBuffer(text, field, N - 1);
-}
 
 template <size_t N>
 std::string Get(const char (&field)[N]) {
@@ -60,56 +56,56 @@ public:
 
     void Parse(TXMLThing& status, const std::string& root, const std::string& parent) {
         OrderStatusRecord record{};
-        Put(record.accountId, m_account);
+        CopyField(record.accountId, m_account);
         const std::string number = TextOf(&status, "ORDER-NUMBER");
-        Put(record.orderNumber, number);
-        Put(record.rootOrderNumber, root);
-        Put(record.parentOrderNumber, parent);
+        CopyField(record.orderNumber, number);
+        CopyField(record.rootOrderNumber, root);
+        CopyField(record.parentOrderNumber, parent);
         record.cancelable = YesNo(TextOf(&status, "CANCELABLE"));
         record.editable = YesNo(TextOf(&status, "EDITABLE"));
         record.complexOption = YesNo(TextOf(&status, "COMPLEX-OPTION"));
         record.enhancedOrder = YesNo(TextOf(&status, "ENHANCED-ORDER"));
-        Put(record.enhancedType, TextOf(&status, "ENHANCED-TYPE"));
-        Put(record.relationshipType, TextOf(&status, "RELATIONSHIP-TYPE"));
-        Put(record.displayStatus, TextOf(&status, "DISPLAY-STATUS"));
-        Put(record.orderRoutingStatus, TextOf(&status, "ORDER-ROUTING-STATUS"));
-        Put(record.receivedDateTime, DateTimeDigits(TextOf(&status, "ORDER-RECEIVED-DATE-TIME")));
-        Put(record.reportedTime, DateTimeDigits(TextOf(&status, "REPORTED-TIME")));
-        Put(record.cancelDateTime, DateTimeDigits(TextOf(&status, "CANCEL-DATE-TIME")));
+        CopyField(record.enhancedType, TextOf(&status, "ENHANCED-TYPE"));
+        CopyField(record.relationshipType, TextOf(&status, "RELATIONSHIP-TYPE"));
+        CopyField(record.displayStatus, TextOf(&status, "DISPLAY-STATUS"));
+        CopyField(record.orderRoutingStatus, TextOf(&status, "ORDER-ROUTING-STATUS"));
+        CopyField(record.receivedDateTime, DateTimeDigits(TextOf(&status, "ORDER-RECEIVED-DATE-TIME")));
+        CopyField(record.reportedTime, DateTimeDigits(TextOf(&status, "REPORTED-TIME")));
+        CopyField(record.cancelDateTime, DateTimeDigits(TextOf(&status, "CANCEL-DATE-TIME")));
         record.remainingQuantity = Number(TextOf(&status, "REMAINING-QUANTITY"));
 
         TXMLThing* order = status.Find("order", 0, false);
         if (order) {
-            Put(record.oeStrategy, TextOf(order, "OE-STRATEGY"));
-            Put(record.orderType, TextOf(order, "ORDER-TYPE"));
-            Put(record.symbol, TextOf(order, "SYMBOL"));
-            Put(record.symbolWithTypePrefix, TextOf(order, "SYMBOL-WITH-TYPE-PREFIX"));
-            Put(record.description, TextOf(order, "DESCRIPTION"));
+            CopyField(record.oeStrategy, TextOf(order, "OE-STRATEGY"));
+            CopyField(record.orderType, TextOf(order, "ORDER-TYPE"));
+            CopyField(record.symbol, TextOf(order, "SYMBOL"));
+            CopyField(record.symbolWithTypePrefix, TextOf(order, "SYMBOL-WITH-TYPE-PREFIX"));
+            CopyField(record.description, TextOf(order, "DESCRIPTION"));
             record.assetType = FirstCharacter(TextOf(order, "ASSET-TYPE"));
-            Put(record.action, TextOf(order, "ACTION"));
-            Put(record.tradeType, TextOf(order, "TRADE-TYPE"));
+            CopyField(record.action, TextOf(order, "ACTION"));
+            CopyField(record.tradeType, TextOf(order, "TRADE-TYPE"));
             record.quantity = Number(TextOf(order, "QUANTITY"));
             record.limitPrice = Number(TextOf(order, "LIMIT-PRICE"));
             record.stopPrice = Number(TextOf(order, "STOP-PRICE"));
-            Put(record.specialConditions, TextOf(order, "SPECIAL-CONDITIONS"));
+            CopyField(record.specialConditions, TextOf(order, "SPECIAL-CONDITIONS"));
             TXMLThing* timeInForce = FindOwn(order, "TIME-IN-FORCE");
-            Put(record.session, TextOf(timeInForce, "SESSION"));
-            Put(record.expiration, TextOf(timeInForce, "EXPIRATION"));
+            CopyField(record.session, TextOf(timeInForce, "SESSION"));
+            CopyField(record.expiration, TextOf(timeInForce, "EXPIRATION"));
             TXMLThing* requested = FindOwn(order, "REQUESTED-DESTINATION");
-            Put(record.requestedRoutingMode, TextOf(requested, "ROUTING-MODE"));
-            Put(record.requestedOptionExchange, TextOf(requested, "OPTION-EXCHANGE"));
-            Put(record.requestedResponseDescription, TextOf(requested, "RESPONSE-DESCRIPTION"));
+            CopyField(record.requestedRoutingMode, TextOf(requested, "ROUTING-MODE"));
+            CopyField(record.requestedOptionExchange, TextOf(requested, "OPTION-EXCHANGE"));
+            CopyField(record.requestedResponseDescription, TextOf(requested, "RESPONSE-DESCRIPTION"));
             TXMLThing* actual = FindOwn(order, "ACTUAL-DESTINATION");
-            Put(record.actualRoutingMode, TextOf(actual, "ROUTING-MODE"));
-            Put(record.actualOptionExchange, TextOf(actual, "OPTION-EXCHANGE"));
-            Put(record.actualResponseDescription, TextOf(actual, "RESPONSE-DESCRIPTION"));
+            CopyField(record.actualRoutingMode, TextOf(actual, "ROUTING-MODE"));
+            CopyField(record.actualOptionExchange, TextOf(actual, "OPTION-EXCHANGE"));
+            CopyField(record.actualResponseDescription, TextOf(actual, "RESPONSE-DESCRIPTION"));
             const double displaySize = Number(TextOf(order, "ROUTING-DISPLAY-SIZE"));
             record.routingDisplaySize = std::isfinite(displaySize) && std::fabs(displaySize) < 2e9
                                             ? static_cast<int32_t>(std::lround(displaySize))
                                             : 0;
             record.putCall = FirstCharacter(TextOf(order, "PUT-CALL"));
             record.openClose = FirstCharacter(TextOf(order, "OPEN-CLOSE"));
-            Put(record.trailingStopMethod, TextOf(order, "TRAILING-STOP-METHOD"));
+            CopyField(record.trailingStopMethod, TextOf(order, "TRAILING-STOP-METHOD"));
         }
 
         double quantitySum = 0.0;
@@ -117,18 +113,18 @@ public:
         double commissionSum = 0.0;
         for (int i = 0; TXMLThing* fills = status.Find("fills", i, false); ++i) {
             FillRecord fill{};
-            Put(fill.accountId, m_account);
-            Put(fill.orderNumber, number);
+            CopyField(fill.accountId, m_account);
+            CopyField(fill.orderNumber, number);
             memcpy(fill.symbol, record.symbol, sizeof fill.symbol);
             memcpy(fill.action, record.action, sizeof fill.action);
-            Put(fill.fillId, TextOf(fills, "FILL-ID"));
+            CopyField(fill.fillId, TextOf(fills, "FILL-ID"));
             fill.quantity = Number(TextOf(fills, "FILL-QUANTITY"));
             fill.price = Number(TextOf(fills, "FILL-PRICE"));
             fill.commission = Number(TextOf(fills, "COMMISSION"));
             const std::string executed = DateTimeDigits(TextOf(fills, "EXECUTION-REPORTED-DATE-TIME"));
-            Put(fill.executionDateTime, executed);
+            CopyField(fill.executionDateTime, executed);
             if (Get(record.lastExecutionDateTime).empty() || executed > Get(record.lastExecutionDateTime))
-                Put(record.lastExecutionDateTime, executed);
+                CopyField(record.lastExecutionDateTime, executed);
             ++record.fillCount;
             valueSum += fill.quantity * fill.price;
             commissionSum += fill.commission;

@@ -18,11 +18,6 @@ bool HoldsOptionAction(const std::string& text) {
            Contains(text, "selltoclose");
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 }  // namespace
 
 bool IsSafeOrderValue(std::string_view value) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -155,6 +156,12 @@ std::string TrimText(std::string_view text) {
         --last;
     }
     return std::string(text.substr(first, last - first));
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
 }
 
 int FindCharFrom(std::string_view text, char c, int start) {
@@ -348,6 +355,13 @@ double NowUTC() {
     using namespace std::chrono;
     const double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
     return 25569.0 + seconds / 86400.0;
+}
+
+int SecondOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
 std::string DigitsOfDateTime(std::string_view text) {

@@ -44,6 +44,8 @@ std::string FloatToText(double value);
 
 // The current UTC time as days since 1899-12-30 with a fraction.
 double NowUTC();
+// Seconds after local midnight, now.
+int SecondOfDay();
 
 // A text holding both "-" and ":" reduced to its digits; others unchanged.
 std::string DigitsOfDateTime(std::string_view text);
@@ -75,4 +77,8 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 // Blanks and control bytes removed at both ends.
 std::string TrimText(std::string_view text);
+
+// Each occurrence of `from`, found left to right and never inside what was
+// just put in, becomes `to`. `from` must not be empty.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 

@@ -14,16 +14,6 @@ namespace {
 
 constexpr const char* kMask = "*******";
 
-std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
-    if (what.empty()) {
-        return text;
-    }
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::shared_ptr<THTTPRequest> TDRVAPI::NewTradingRequest(const std::string& verb, const std::string& path,
@@ -100,7 +90,10 @@ void TDRVAPI::FLoginSteps() {
                    "&source=" + URLEncode(settings.sourceApp) + "&version=1.0");
     if (LogLevel() > 1) {
         std::string line = login->Describe();
-        line = ReplaceAll(ReplaceAll(line, settings.password, kMask), URLEncode(settings.password), kMask);
+        if (!settings.password.empty()) {
+            ReplaceAll(line, settings.password, kMask);
+            ReplaceAll(line, URLEncode(settings.password), kMask);
+        }
         Log(1, "Login N 1: " + line);
     }
     const bool loginDone = WaitForRequest(*login, "TERMINATED! Breaking Login");

@@ -29,14 +29,6 @@ std::vector<std::string> SplitEntry(const std::string& text) {
     return fields;
 }
 
-// The arm time of a pending entry: seconds after local midnight.
-int SecondOfDay() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
 }  // namespace
 
 void TDRVAPI::ContinueOcaModification(const std::string& modifyText,

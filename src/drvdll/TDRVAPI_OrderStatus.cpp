@@ -4,6 +4,7 @@
 
 #include "DRVAccountParams.h"
 #include "DRVOrderStatusReader.h"
+#include "DRVRecordBytes.h"
 #include "DRVTextHelpers.h"
 #include "TDRVAPI.h"
 #include "THTTPRequest.h"
@@ -13,14 +14,6 @@
 // and the time of its latest order activity.
 
 namespace {
-
-template <class Record>
-std::vector<uint8_t> BytesOf(const std::vector<Record>& records) {
-    std::vector<uint8_t> bytes(records.size() * sizeof(Record));
-    if (!bytes.empty())
-        std::memcpy(bytes.data(), records.data(), bytes.size());
-    return bytes;
-}
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -124,8 +117,8 @@ void TDRVAPI::ProcessOrderStatus(const std::string& reply, bool asynchronous, co
         }
         ordersCount = static_cast<int32_t>(parsed.orders.size());
         fillsCount = static_cast<int32_t>(parsed.fills.size());
-        ordersResultId = StoreSyncResult(BytesOf(parsed.orders));
-        fillsResultId = StoreSyncResult(BytesOf(parsed.fills));
+        ordersResultId = StoreSyncResult(drv::BytesOf(parsed.orders));
+        fillsResultId = StoreSyncResult(drv::BytesOf(parsed.fills));
     } catch (const std::exception& failure) {
         Log(1, std::string("EXCEPTION in TDRVAPI.ProcessOrderStatus ") + failure.what());
     } catch (...) {

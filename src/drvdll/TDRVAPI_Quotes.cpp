@@ -5,6 +5,7 @@
 #include "DRVHistoryPlan.h"
 #include "DRVHistoryRecords.h"
 #include "DRVQuoteXml.h"
+#include "DRVRecordBytes.h"
 #include "DRVRecordFields.h"
 #include "DRVTextHelpers.h"
 #include "TDRVAPI.h"
@@ -18,13 +19,6 @@ namespace {
 
 constexpr std::string_view kPandLTag = "PANDL:";
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 // "yyyy-mm-dd hh:mm:ss" of a quote's trade date and time.
 std::string TradeDateTimeText(const DRVL1Quote& quote) {
     const int32_t seconds = quote.tradeTime;
@@ -32,12 +26,6 @@ std::string TradeDateTimeText(const DRVL1Quote& quote) {
     std::snprintf(time, sizeof time, " %02d:%02d:%02d", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
     const std::string day = drv::DayText(quote.tradeDate);  // yyyymmdd
     return day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6, 2) + time;
-}
-
-template <typename Record>
-std::vector<uint8_t> BytesOf(const std::vector<Record>& records) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());
-    return std::vector<uint8_t>(bytes, bytes + records.size() * sizeof(Record));
 }
 
 }  // namespace
@@ -92,7 +80,7 @@ int32_t TDRVAPI::ProcessSnapQuoteData(const DRVQuoteRequest& entry, const std::s
         }
         const std::vector<DRVL1Quote> records = drv::ReadSnapshotQuotes(root);
         if (!asynchronous) {
-            const int32_t id = StoreSyncResult(BytesOf(records));
+            const int32_t id = StoreSyncResult(drv::BytesOf(records));
             count = static_cast<int32_t>(records.size());
             return id;
         }
@@ -130,7 +118,7 @@ int32_t TDRVAPI::StartChainRequest(int subscriberId, const std::string& symbol, 
         if (!extra.empty()) {
             path += "&" + extra;  // the broker's own query parameters, passed through
         }
-        path = ReplaceAll(path, "&&", "&");
+        ReplaceAll(path, "&&", "&");
         auto entry = std::make_shared<TAPIChainRequest>();
         entry->subscriberId = subscriberId;
         entry->symbol = symbol.substr(0, 31);
@@ -179,7 +167,7 @@ int32_t TDRVAPI::ProcessChainData(TAPIChainRequest& entry, const std::string& re
         if (asynchronous) {
             CallChainCallback(entry.subscriberId, symbol, count, items.data());
         } else {
-            id = StoreSyncResult(BytesOf(items));
+            id = StoreSyncResult(drv::BytesOf(items));
         }
         items.clear();
         return id;

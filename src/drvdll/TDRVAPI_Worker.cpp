@@ -34,14 +34,6 @@ std::string First(const std::string& text, std::size_t n) {
     return text.substr(0, std::min(n, text.size()));
 }
 
-// Seconds after local midnight.
-int SecondOfDay() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
 }  // namespace
 
 void TDRVAPI::TraceStop(const char* label) const {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "foundation/HexDigit.h"
 #include "platform/CodePage.h"
 #include "platform/StrFormat.h"
 
@@ -22,25 +23,12 @@ void SkipBlanks(std::string_view& text) {
     }
 }
 
-std::optional<unsigned> HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return static_cast<unsigned>(c - '0');
-    }
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<unsigned>(c - 'a' + 10);
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<unsigned>(c - 'A' + 10);
-    }
-    return std::nullopt;
-}
-
 // Up to two hexadecimal digits after blanks, consumed from text.
 std::optional<BYTE> TakeHexPair(std::string_view& text) {
     SkipBlanks(text);
     std::optional<unsigned> value;
     for (int i = 0; i < 2 && !text.empty(); ++i) {
-        const std::optional<unsigned> digit = HexDigit(text.front());
+        const std::optional<unsigned> digit = HexDigitValue(text.front());
         if (!digit) {
             break;
         }

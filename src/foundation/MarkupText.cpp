@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+#include "foundation/HexDigit.h"
 #include "platform/StrFormat.h"
 
 int SplitString(std::vector<std::string>& parts, std::string_view text, std::string_view delimiter,
@@ -104,28 +105,15 @@ std::optional<std::string> TakeQuoted(std::string& code, std::string_view marker
     return value;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The leading hexadecimal digits of a pair, as strtol reads them; 0 for none.
 BYTE PairValue(std::string_view pair) {
     int value = 0;
     for (char c : pair) {
-        const int digit = HexDigit(c);
-        if (digit < 0) {
+        const std::optional<unsigned> digit = HexDigitValue(c);
+        if (!digit) {
             break;
         }
-        value = value * 16 + digit;
+        value = value * 16 + static_cast<int>(*digit);
     }
     return static_cast<BYTE>(value);
 }

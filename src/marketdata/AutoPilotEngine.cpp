@@ -8,16 +8,16 @@ namespace marketdata {
 
 namespace {
 
-plat::ProcessBinding<AutoPilotEngineFactory> gFactory;
+plat::ProcessBinding<AutoPilotEngineFactory> gAutoPilotEngineFactory;
 
 }  // namespace
 
 AutoPilotEngineFactory SetAutoPilotEngineFactory(AutoPilotEngineFactory factory) {
-    return gFactory.Bind(std::move(factory));
+    return gAutoPilotEngineFactory.Bind(std::move(factory));
 }
 
 std::unique_ptr<AutoPilotEngine> CreateAutoPilotEngine() {
-    const AutoPilotEngineFactory factory = gFactory.Current();
+    const AutoPilotEngineFactory factory = gAutoPilotEngineFactory.Current();
     return factory ? factory() : nullptr;
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/SystemMessage.h"
 #include "platform/TemporaryClaim.h"
+#include "platform/TrimBlanks.h"
 
 namespace plat {
 namespace {
@@ -92,14 +93,6 @@ std::optional<std::string> FindHeader(const std::vector<HttpHeader>& headers, st
         }
     }
     return std::nullopt;
-}
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 std::optional<uint64_t> ParseNumber(std::string_view text) {
@@ -496,13 +489,13 @@ void Transfer::HeaderLine(std::string_view line) {
         return;
     }
     if ((line.front() == ' ' || line.front() == '\t') && !m_headers.empty()) {
-        m_headers.back().value += " " + std::string(Trim(line));  // folded continuation
+        m_headers.back().value += " " + std::string(TrimBlanks(line));  // folded continuation
         return;
     }
     const size_t colon = line.find(':');
     if (colon != std::string_view::npos) {
-        m_headers.push_back(
-            {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))});
+        m_headers.push_back({std::string(TrimBlanks(line.substr(0, colon))),
+                             std::string(TrimBlanks(line.substr(colon + 1)))});
     }
 }
 

@@ -8,23 +8,15 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 #include "platform/SpecialFolders.h"
+#include "platform/TrimBlanks.h"
 
 namespace plat {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view Trim(std::string_view text) {
-    const auto begin = text.find_first_not_of(kBlanks);
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
-}
-
 std::string Fold(std::string_view name) {
-    std::string folded(Trim(name));
+    std::string folded(TrimBlanks(name));
     for (char& c : folded) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
@@ -87,16 +79,16 @@ ProfileDocument::Line ProfileDocument::ParseLine(std::string raw) {
     if (content.ends_with('\r')) {
         content.remove_suffix(1);  // also on a last line without LF, which an edit may end with LF
     }
-    content = Trim(content);
+    content = TrimBlanks(content);
     if (content.starts_with('[')) {
         const std::string_view inside = content.substr(1);
         line.kind = LineKind::Section;
-        line.name = Trim(inside.substr(0, inside.find(']')));
+        line.name = TrimBlanks(inside.substr(0, inside.find(']')));
     } else if (!content.starts_with(';') && content.find('=') != std::string_view::npos) {
         const std::size_t equals = content.find('=');
         line.kind = LineKind::Entry;
-        line.name = Trim(content.substr(0, equals));
-        line.value = Unquote(Trim(content.substr(equals + 1)));
+        line.name = TrimBlanks(content.substr(0, equals));
+        line.value = Unquote(TrimBlanks(content.substr(equals + 1)));
     }
     line.raw = std::move(raw);
     return line;
@@ -154,7 +146,7 @@ int ProfileDocument::GetInt(std::string_view section, std::string_view key, int 
     if (!value || value->empty()) {
         return defaultValue;
     }
-    std::string_view text = Trim(*value);
+    std::string_view text = TrimBlanks(*value);
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+')) {
         text.remove_prefix(1);
@@ -199,10 +191,10 @@ std::vector<std::string> ProfileDocument::KeyNames(std::string_view section) con
 
 bool ProfileDocument::Write(std::string_view section, std::optional<std::string_view> key,
                             std::optional<std::string_view> value) {
-    section = Trim(section);
+    section = TrimBlanks(section);
     CheckStorable(section, "]", "section name");
     if (key) {
-        key = Trim(*key);
+        key = TrimBlanks(*key);
         CheckStorable(*key, "=", "key");
         if (key->starts_with('[') || key->starts_with(';')) {
             throw std::invalid_argument("a profile key cannot start with \"[\" or \";\"");

@@ -19,8 +19,6 @@ namespace {
 
 // The scroll buttons' frame shade step.
 constexpr int kScrollFrameShadeStep = 32;
-// Drag index of the right margin line.
-constexpr int kRightMarginDrag = 2;
 
 }  // namespace
 
@@ -78,7 +76,7 @@ void ChartRendererGDI::DrawCursorDateLabel(int mouseX, int mouseY) {
         m_target.LineTo(x, strip.top + 4);
         const int marginX = render::RightMarginX(strip.left, price.right - price.left, prefs.FLT_CHART_MARGINS[2]);
         if (box.left < marginX && marginX < box.right) {
-            DrawRightMarginMarker(m_chart->IsDragIndex(kRightMarginDrag) ? price.top : strip.top);
+            DrawRightMarginMarker(m_chart->IsDragIndex(render::kRightMarginDrag) ? price.top : strip.top);
         }
         m_target.DrawText(text, box, DT_CENTER | DT_VCENTER);
     }

@@ -12,13 +12,7 @@
 #include "platform/GdiCanvas.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
-
-namespace {
-
-// The drawers get the pane with its top moved down by this.
-constexpr int kDrawingTopInset = 2;
-
-}  // namespace
+#include "render/PaneScale.h"
 
 plat::GdiPen ChartRendererGDI::PaneSeparatorPen() const {
     const LOGBRUSH brush{BS_SOLID, m_chart->GetPreferences().COLOR_RULER_FG, 0};
@@ -48,7 +42,7 @@ void ChartRendererGDI::DrawIndicatorPane(int lastBar, int paneIndex, int mouseX,
         return;
     }
     const IndicatorPane::Rect& bounds = pane->GetRect();
-    const RECT drawing{bounds.left, bounds.top + kDrawingTopInset, bounds.right, bounds.bottom};
+    const RECT drawing{bounds.left, bounds.top + render::kPaneDrawingTopInset, bounds.right, bounds.bottom};
     for (int position = 0; position < pane->GetIndicatorCount(); ++position) {
         PaneIndicator* indicator = pane->GetIndicator(position);
         if (indicator == nullptr) {

@@ -29,7 +29,8 @@ void RulerTick(plat::GdiCanvas& canvas, int rulerLeft, int y) {
     canvas.LineTo(rulerLeft + 4, y);
 }
 
-plat::GdiPen LinePen(const LOGPEN& pen) {
+// The pen of the bid, ask, last-price and cursor lines, from its preference.
+plat::GdiPen MarkerLinePen(const LOGPEN& pen) {
     return render::GeometricPen(pen.lopnStyle, pen.lopnWidth.x, pen.lopnColor);
 }
 
@@ -67,7 +68,7 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
 
     if (!layout.quotes.empty()) {
         const COLORREF colour = prefs.PEN_CHART_BIDASK_LINE.lopnColor;
-        const plat::GdiPen bidAskPen = LinePen(prefs.PEN_CHART_BIDASK_LINE);
+        const plat::GdiPen bidAskPen = MarkerLinePen(prefs.PEN_CHART_BIDASK_LINE);
         m_target.SelectPen(bidAskPen);
         for (const render::QuoteMarker& quote : layout.quotes) {
             if (layout.quoteLines) {
@@ -91,7 +92,7 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
         const std::optional<render::RowMarker>& marker = layout.last->marker;
         if (marker) {
             if (marker->lineFrom) {
-                m_target.SelectPen(LinePen(prefs.PEN_CHART_LAST_LINE));
+                m_target.SelectPen(MarkerLinePen(prefs.PEN_CHART_LAST_LINE));
                 m_target.MoveTo(*marker->lineFrom, marker->y);
                 m_target.LineTo(ruler.left, marker->y);
             }
@@ -122,7 +123,7 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
     if (layout.cursor) {
         const render::RowMarker& cursor = *layout.cursor;
         if (cursor.lineFrom) {
-            m_target.SelectPen(LinePen(prefs.PEN_CHART_CURSOR_LINE));
+            m_target.SelectPen(MarkerLinePen(prefs.PEN_CHART_CURSOR_LINE));
             m_target.MoveTo(*cursor.lineFrom, cursor.y);
             m_target.LineTo(ruler.left, cursor.y);
         }

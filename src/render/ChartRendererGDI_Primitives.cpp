@@ -9,6 +9,7 @@
 #include "render/CanvasStateScope.h"
 #include "render/ChartFrameMath.h"
 #include "render/ChartRendererGDI.h"
+#include "render/PaneScale.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr int kMarkRadius = 7;
 constexpr int kLabelGap = 9;
 constexpr int kTagGap = 10;
 constexpr int kHandle = 2;
-constexpr int kThresholdLabelInset = 4;
 
 // A rectangle with its corners in order, as GDI figures take it.
 RECT BoxOf(POINT a, POINT b) {
@@ -204,7 +204,7 @@ void ChartRendererGDI::DrawThresholdLine(int xLeft, int xRight, int y, const std
     m_target.SetBkMode(TRANSPARENT);
     const std::string text = " " + label;
     const SIZE size = m_target.GetTextExtent(text);
-    const int textX = xRight - size.cx - kThresholdLabelInset;
+    const int textX = xRight - size.cx - render::kThresholdLabelInset;
     m_target.TextOut(textX, y - size.cy / 2, text);
     m_target.MoveTo(xLeft, y);
     m_target.LineTo(textX, y);

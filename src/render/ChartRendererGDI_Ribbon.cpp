@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kFastPen = 0;
-constexpr int kSlowPen = 1;
-
 // The eight lines; for a pane, the range they were scaled to.
 std::optional<render::RibbonRange> DrawRibbonLines(plat::GdiCanvas& canvas, CChart& chart, const RECT& plotRect,
                                                    int lastBar, int type, const LOGPEN& pen0, const LOGPEN& pen1,
@@ -57,8 +54,9 @@ void ChartRendererGDI::DrawRibbonOverlay(int lastBar) {
     }
     const render::OverlayIndicator ribbon(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                           render::kRibbonOverlay);
-    DrawRibbon(lastBar, render::kRibbonOverlay, ribbon.Pen(kFastPen), ribbon.Pen(kSlowPen), render::kOverlayPane,
-               render::kOverlaySlot, m_chart->GetRect(kRegionPriceArea));
+    DrawRibbon(lastBar, render::kRibbonOverlay, ribbon.Pen(render::kRibbonFastPen),
+               ribbon.Pen(render::kRibbonSlowPen), render::kOverlayPane, render::kOverlaySlot,
+               m_chart->GetRect(kRegionPriceArea));
 }
 
 void ChartRendererGDI::DrawRibbon(int lastBar, int type, LOGPEN pen0, LOGPEN pen1, int pane, int slot, RECT area) {
@@ -82,8 +80,8 @@ void ChartRendererGDI::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect)
     }
     const render::OverlayIndicator ribbon(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                           render::kRibbonPaneType, indicator.pane, indicator.position);
-    DrawRibbon(lastBar, render::kRibbonPaneType, ribbon.Pen(kFastPen), ribbon.Pen(kSlowPen), indicator.pane,
-               indicator.position, rect);
+    DrawRibbon(lastBar, render::kRibbonPaneType, ribbon.Pen(render::kRibbonFastPen),
+               ribbon.Pen(render::kRibbonSlowPen), indicator.pane, indicator.position, rect);
     // The scale pair the cursor readout reads: the range just drawn.
     const std::optional<render::RibbonRange> range = render::RibbonPaneRange(
         render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount()), rect.left, lastBar,

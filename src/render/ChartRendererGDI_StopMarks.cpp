@@ -11,7 +11,6 @@
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/OverlayIndicator.h"
-#include "render/OverlayLegendLayout.h"
 #include "render/OverlayScale.h"
 #include "render/StopMarks.h"
 
@@ -57,17 +56,6 @@ void DrawStopMarks(plat::GdiCanvas& canvas, const render::OverlayScale& scale, i
     for (const render::ScreenMark& m : marks) {
         DrawMark(canvas, mark, m.at, m.from, half);
     }
-}
-
-// The high of each bar in the chart's shown row (the Heikin-Ashi row when
-// the series shows it).
-render::BarValue BarHighs(CChart& chart, TRAPI::DrawnData& series) {
-    const std::uint32_t field =
-        render::BarLineFields(series.IsHeikinAshi(), chart.GetPreferences().VAL_CHART_FXDISP_AS)[1];
-    return [&series, field](int bar) {
-        PriceRecord record;
-        return series.GetBar(bar, record) ? record.GetField(field) : 0.0;
-    };
 }
 
 }  // namespace
@@ -131,7 +119,7 @@ void ChartRendererGDI::DrawRedGreenLight(int lastBar) {
     if (style != render::kLightsOff) {
         const render::OverlayScale scale =
             render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
-        const render::LightSource source{BarHighs(*m_chart, *series),
+        const render::LightSource source{render::ShownBarHighs(*m_chart, *series),
                                          [&lights](int bar) { return lights.State(bar); },
                                          lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam)};
         const std::vector<render::ScreenLight> marks = render::LightsOnScreen(scale, lastBar, source);

@@ -26,13 +26,13 @@ namespace {
 using Look = render::ZeroCentredLook;
 
 // The two pens of a zero-centred drawer with their colours.
-struct TwoPens {
+struct TwoGdiPens {
     LOGPEN log0;
     LOGPEN log1;
     plat::GdiPen pen0;
     plat::GdiPen pen1;
 
-    explicit TwoPens(const render::PaneIndicatorData& data)
+    explicit TwoGdiPens(const render::PaneIndicatorData& data)
         : log0(data.Pen(0)),
           log1(data.Pen(1)),
           pen0(render::GeometricLinePen(log0)),
@@ -88,7 +88,7 @@ void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator
     const render::CanvasStateScope state(m_target);
     const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                          look.type, indicator.pane, indicator.position);
-    const TwoPens pens(data);
+    const TwoGdiPens pens(data);
     m_target.SelectPen(pens.pen0);
     const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
     m_target.SelectClipRgn(&clip);
@@ -185,7 +185,7 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
     const render::CanvasStateScope state(m_target);
     const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kType,
                                          indicator.pane, indicator.position);
-    const TwoPens pens(data);
+    const TwoGdiPens pens(data);
     m_target.SelectPen(pens.pen0);
     const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
     m_target.SelectClipRgn(&clip);
@@ -253,7 +253,7 @@ void ChartRendererGDI::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect)
     const render::CanvasStateScope state(m_target);
     const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kType,
                                          indicator.pane, indicator.position);
-    const TwoPens pens(data);
+    const TwoGdiPens pens(data);
     m_target.SelectPen(pens.pen0);
     const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
     m_target.SelectClipRgn(&clip);

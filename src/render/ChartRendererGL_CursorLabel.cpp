@@ -21,13 +21,6 @@
 #include "render/HeldKeys.h"
 #include "render/RulerPens.h"
 
-namespace {
-
-// Drag index of the right margin line.
-constexpr int kRightMarginDrag = 2;
-
-}  // namespace
-
 void ChartRendererGL::DrawCursorDateLabel(int mouseX, int mouseY) {
     if (!m_chart || !m_chart->HasBars()) {
         return;
@@ -49,7 +42,7 @@ void ChartRendererGL::DrawCursorDateLabel(int mouseX, int mouseY) {
         const COLORREF shade = render::RulerShade(prefs.COLOR_RULER_BG);
         dc.SelectPen(MakeLogPen(PS_DOT, 1, shade));
         StepLayers(1);
-        dc.MoveTo(xm, m_chart->IsDragIndex(kRightMarginDrag) ? price.top : strip.top);
+        dc.MoveTo(xm, m_chart->IsDragIndex(render::kRightMarginDrag) ? price.top : strip.top);
         dc.LineTo(xm, strip.bottom);
         dc.SelectPen(MakeLogPen(PS_SOLID, 1, shade));
         dc.SelectBrush(shade);

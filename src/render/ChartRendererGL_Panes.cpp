@@ -15,13 +15,9 @@
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/PaneGLDrawing.h"
+#include "render/PaneScale.h"
 
 namespace {
-
-// The drawers get the pane with its top moved down by this.
-constexpr int kDrawingTopInset = 2;
-// The threshold label ends this far left of the line's right end.
-constexpr int kThresholdLabelInset = 4;
 
 using Drawer = void (ChartRendererGL::*)(int, PaneIndicator&, RECT);
 
@@ -63,7 +59,7 @@ void ChartRendererGL::DrawIndicatorPane(int lastBar, int paneIndex, int mouseX, 
         return;
     }
     const IndicatorPane::Rect& bounds = pane->GetRect();
-    const RECT drawing{bounds.left, bounds.top + kDrawingTopInset, bounds.right, bounds.bottom};
+    const RECT drawing{bounds.left, bounds.top + render::kPaneDrawingTopInset, bounds.right, bounds.bottom};
     for (int position = 0; position < pane->GetIndicatorCount(); ++position) {
         PaneIndicator* indicator = pane->GetIndicator(position);
         if (indicator == nullptr) {
@@ -102,7 +98,7 @@ void ChartRendererGL::DrawThresholdLine(int left, int right, int y, const std::s
     dc.SetTextAttrA(pen.lopnColor);
     const std::string text = " " + label;
     const SIZE size = dc.GetTextExtent(text);
-    const int labelX = right - size.cx - kThresholdLabelInset;
+    const int labelX = right - size.cx - render::kThresholdLabelInset;
     dc.MoveTo(left, y);
     dc.LineTo(labelX, y);
     // The text's baseline a quarter of its height above the line.

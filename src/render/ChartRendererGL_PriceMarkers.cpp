@@ -39,7 +39,8 @@ void AtStep(int steps, Draw draw) {
     draw();
 }
 
-LOGPEN LinePen(const LOGPEN& pen) {
+// The pen of the bid, ask, last-price and cursor lines, from its preference.
+LOGPEN MarkerLineLogPen(const LOGPEN& pen) {
     return MakeLogPen((pen.lopnStyle & PS_STYLE_MASK) | PS_GEOMETRIC,
                       std::max(1, static_cast<int>(pen.lopnWidth.x)), pen.lopnColor);
 }
@@ -98,7 +99,7 @@ void ChartRendererGL::DrawPriceMarkers(int mouseX, int mouseY) {
     for (const render::QuoteMarker& quote : layout.quotes) {
         if (layout.quoteLines) {
             AtStep(0, [&] {
-                dc.SelectPen(LinePen(bidAsk));
+                dc.SelectPen(MarkerLineLogPen(bidAsk));
                 dc.MoveTo(area.left, quote.y);
                 dc.LineTo(quote.wordBox.left - 1, quote.y);
                 dc.MoveTo(quote.wordBox.right, quote.y);
@@ -120,7 +121,7 @@ void ChartRendererGL::DrawPriceMarkers(int mouseX, int mouseY) {
         if (marker) {
             if (marker->lineFrom) {
                 AtStep(0, [&] {
-                    dc.SelectPen(LinePen(lastPen));
+                    dc.SelectPen(MarkerLineLogPen(lastPen));
                     dc.MoveTo(*marker->lineFrom, marker->y);
                     dc.LineTo(ruler.left, marker->y);
                 });
@@ -166,7 +167,7 @@ void ChartRendererGL::DrawPriceMarkers(int mouseX, int mouseY) {
         const LOGPEN& cursorPen = prefs.PEN_CHART_CURSOR_LINE;
         if (cursor.lineFrom) {
             AtStep(0, [&] {
-                dc.SelectPen(LinePen(cursorPen));
+                dc.SelectPen(MarkerLineLogPen(cursorPen));
                 dc.MoveTo(*cursor.lineFrom, cursor.y);
                 dc.LineTo(ruler.left, cursor.y);
             });

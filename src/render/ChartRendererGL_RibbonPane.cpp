@@ -17,13 +17,6 @@
 #include "render/PixelGuard.h"
 #include "render/RibbonGeometry.h"
 
-namespace {
-
-constexpr int kFastPen = 0;
-constexpr int kSlowPen = 1;
-
-}  // namespace
-
 void ChartRendererGL::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect) {
     if (!m_chart) {
         return;
@@ -46,8 +39,8 @@ void ChartRendererGL::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect) 
     }
     indicator.ranges[render::kRibbonPaneType] = PaneIndicator::ValueRange{range->max, range->min};
 
-    const LOGPEN pen0 = ribbon.Pen(kFastPen);
-    const LOGPEN pen1 = ribbon.Pen(kSlowPen);
+    const LOGPEN pen0 = ribbon.Pen(render::kRibbonFastPen);
+    const LOGPEN pen1 = ribbon.Pen(render::kRibbonSlowPen);
     GL::DrawContext dc;
     dc.Attach(&m_target);
     const render::PaneListAxis list =

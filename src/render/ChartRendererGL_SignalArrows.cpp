@@ -13,13 +13,6 @@
 #include "render/SignalArrowChart.h"
 #include "render/SignalArrowStacks.h"
 
-namespace {
-
-constexpr int kArrowsShownParam = 104;
-constexpr int kArrowColorParam = 100;
-
-}  // namespace
-
 void ChartRendererGL::DrawSignalArrows(int lastBar) {
     KOVDoc* document = GetSafeActiveDocument();
     if (!document || !m_chart || !m_chart->GetPreferences().BOOL_CHART_SHOW_BUY_SELL) {
@@ -44,11 +37,12 @@ void ChartRendererGL::DrawSignalArrows(int lastBar) {
 
     for (const render::SignalArrow& arrow : render::WalkSignalArrows(input)) {
         const render::ArrowOwner owner = render::ArrowOwnerOf(*m_chart, arrow);
-        if (series->IndicatorInt(chartId, owner.type, owner.pane, owner.slot, true, kArrowsShownParam, 0) == 0) {
+        if (series->IndicatorInt(chartId, owner.type, owner.pane, owner.slot, true, render::kArrowsShownParam,
+                                 0) == 0) {
             continue;
         }
-        const COLORREF color =
-            series->IndicatorArrowColor(chartId, owner.type, owner.pane, owner.slot, true, kArrowColorParam, 0);
+        const COLORREF color = series->IndicatorArrowColor(chartId, owner.type, owner.pane, owner.slot, true,
+                                                           render::kArrowColorParam, 0);
         const auto rows = render::ArrowBarRows(*m_chart, *series, arrow.bar);
         if (!rows) {
             continue;

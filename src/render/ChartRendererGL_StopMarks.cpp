@@ -16,7 +16,6 @@
 #include "render/ChartRendererGL.h"
 #include "render/OverlayGLLists.h"
 #include "render/OverlayIndicator.h"
-#include "render/OverlayLegendLayout.h"
 #include "render/OverlayScale.h"
 #include "render/StopMarks.h"
 
@@ -49,15 +48,6 @@ void DrawListMark(GL::DrawContext& dc, int style, double x, double y, double fro
             dc.LineTo(x, y);
             break;
     }
-}
-
-render::BarValue BarHighs(CChart& chart, TRAPI::DrawnData& series) {
-    const std::uint32_t field =
-        render::BarLineFields(series.IsHeikinAshi(), chart.GetPreferences().VAL_CHART_FXDISP_AS)[1];
-    return [&series, field](int bar) {
-        PriceRecord record;
-        return series.GetBar(bar, record) ? record.GetField(field) : 0.0;
-    };
 }
 
 // The marks of one stop overlay through its slot: the last drawn bar's at
@@ -178,7 +168,7 @@ void ChartRendererGL::DrawRedGreenLight(int lastBar) {
         }
         const std::array<COLORREF, 3> colors{lights.Color(kRedColorParam), lights.Color(kGreenColorParam),
                                              lights.Color(kYellowColorParam)};
-        const render::LightSource source{BarHighs(*m_chart, *series),
+        const render::LightSource source{render::ShownBarHighs(*m_chart, *series),
                                          [&lights](int bar) { return lights.State(bar); },
                                          lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam)};
         const int mark = render::LightMarkStyle(style);

@@ -42,7 +42,7 @@ namespace {
 // Separators lie this many steps behind the layer, behind the price bars.
 constexpr int kSeparatorBehindSteps = 5;
 // Labels start this many pixels right of their tick.
-constexpr int kLabelGap = 2;
+constexpr int kTickLabelGap = 2;
 
 // Everything a compiled list depends on, besides the anchor it is drawn at.
 struct ListBasis {
@@ -194,7 +194,7 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
             for (const render::PeriodMark& mark : marks) {
                 // The middle of the bar's slot, where the GDI view rules.
                 const double xs = -(lastBar - mark.bar) * spacing - spacing / 2;
-                const int labelX = static_cast<int>(std::trunc(xs)) + kLabelGap;
+                const int labelX = static_cast<int>(std::trunc(xs)) + kTickLabelGap;
                 if (mark.start) {
                     StepLayers(-kSeparatorBehindSteps);
                     dc.SelectPen(gridPen);

@@ -23,11 +23,11 @@ namespace {
 using Look = render::ZeroCentredLook;
 
 // The two pens every drawer here reads, as line pens, with their colours.
-struct TwoPens {
+struct TwoLinePens {
     LOGPEN pen0;
     LOGPEN pen1;
 
-    explicit TwoPens(const render::PaneIndicatorData& data)
+    explicit TwoLinePens(const render::PaneIndicatorData& data)
         : pen0(render::PaneLinePen(data.Pen(0))), pen1(render::PaneLinePen(data.Pen(1))) {}
 
     void AddTo(render::SettingsFingerprint& settings) const {
@@ -73,7 +73,7 @@ void ChartRendererGL::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator,
     indicator.ranges[static_cast<std::size_t>(type)] =
         PaneIndicator::ValueRange{frame.scale.magnitude, -frame.scale.magnitude};
 
-    const TwoPens pens(data);
+    const TwoLinePens pens(data);
     const bool histogram = data.Int(look.styleParam) == 0;
     const int period = data.Int(kPeriod);
     const int secondPeriod = data.Int(kSecondPeriod);
@@ -151,7 +151,7 @@ void ChartRendererGL::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect) 
     ScaleLabels(kType) = frame.labels;
     indicator.ranges[kType] = PaneIndicator::ValueRange{frame.top, frame.bottom};
 
-    const TwoPens pens(data);
+    const TwoLinePens pens(data);
     const int triggerPeriod = data.Int(kTriggerPeriod);
     GL::DrawContext dc;
     dc.Attach(&m_target);
@@ -210,7 +210,7 @@ void ChartRendererGL::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect) 
     ScaleLabels(kType) = frame.labels;
     indicator.ranges[kType] = PaneIndicator::ValueRange{frame.scale.magnitude, -frame.scale.magnitude};
 
-    const TwoPens pens(data);
+    const TwoLinePens pens(data);
     GL::DrawContext dc;
     dc.Attach(&m_target);
     const render::PaneListAxis list = render::MakePaneListAxis(axis);

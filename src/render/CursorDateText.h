@@ -32,6 +32,9 @@ std::string CursorLabelText(CChart& chart, int x);
 // The label's box around x: half the text width and 4 pixels each way.
 RECT CursorLabelBox(int x, int textWidth, int stripTop, int stripBottom);
 
+// The chart's drag index of the right margin line.
+inline constexpr int kRightMarginDrag = 2;
+
 // The right margin's x: strip left + w - trunc(w x margin / 100), w the
 // price area's width; the strip's left plus w when the margin is not finite.
 int RightMarginX(int stripLeft, int priceWidth, double marginPercent);

@@ -6,6 +6,7 @@
 
 #include "platform/StrFormat.h"
 #include "render/PixelGuard.h"
+#include "render/PriceTextDecimals.h"
 #include "trading/TradingApi.h"
 
 namespace render {
@@ -14,7 +15,6 @@ namespace {
 constexpr int kFirstTextIndent = 10;
 constexpr int kFirstTextGap = 13;
 constexpr int kFractionalFallbackDecimals = 2;
-constexpr int kMaxDecimals = 10;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ std::string LegendPriceText(TRAPI::TradingApi* api, const std::string& symbol, d
             return text;
         }
     }
-    const int shown = decimals < 0 ? kFractionalFallbackDecimals : std::min(decimals, kMaxDecimals);
+    const int shown = decimals < 0 ? kFractionalFallbackDecimals : std::min(decimals, kMostPriceDecimals);
     return plat::StrFormat("%.*f", shown, value);
 }
 

@@ -139,6 +139,11 @@ struct PaneValueScale {
 
 PaneValueScale MakePaneValueScale(double high, double low, int top, int bottom);
 
+// The drawers get the pane with its top moved down by this.
+inline constexpr int kPaneDrawingTopInset = 2;
+// A threshold line's label ends this far left of the line's right end.
+inline constexpr int kThresholdLabelInset = 4;
+
 // Threshold line rules of the pane drawers.
 enum class ThresholdRule {
     PercentOfUnitScale,  // the level in percent on a 0..1 value scale

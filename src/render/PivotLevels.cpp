@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "platform/StrFormat.h"
+#include "render/PriceTextDecimals.h"
 #include "render/TimeFrameModes.h"
 
 namespace render {
 namespace {
 
 constexpr int kPivotFallbackDecimals = 2;
-constexpr int kMaxDecimals = 10;
 constexpr int kLabelMargin = 4;
 constexpr int kLineEndMargin = 3;
 
@@ -25,7 +25,7 @@ constexpr std::array<PivotLevel, kPivotLevelCount> kLegendOrder{{
 // clang-format on
 
 int Decimals(int decimals) {
-    return decimals < 0 ? kPivotFallbackDecimals : std::min(decimals, kMaxDecimals);
+    return decimals < 0 ? kPivotFallbackDecimals : std::min(decimals, kMostPriceDecimals);
 }
 
 const char* Prefix(PivotSet set) {

@@ -20,6 +20,7 @@
 #include "render/ChartPriceScale.h"
 #include "render/HeldKeys.h"
 #include "render/PriceScaleSteps.h"
+#include "render/PriceTextDecimals.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
@@ -27,11 +28,8 @@ namespace render {
 
 namespace {
 
-// Fixed-point texts beyond this many decimals say nothing more on a ruler.
-constexpr int kMostDecimals = 10;
-
 int TextDecimals(int decimals) {
-    return std::clamp(decimals, 0, kMostDecimals);
+    return std::clamp(decimals, 0, kMostPriceDecimals);
 }
 
 // The bar the markers show: the last one while the document follows the

@@ -21,6 +21,9 @@ namespace render {
 inline constexpr int kRibbonOverlay = 41;
 inline constexpr int kRibbonPaneType = 25;
 inline constexpr int kRibbonLineCount = 8;
+// The ribbon's pen parameters: the first line's colour and the last's.
+inline constexpr int kRibbonFastPen = 0;
+inline constexpr int kRibbonSlowPen = 1;
 
 // The series of line j (0 .. 7): the ribbon's type code for line 0, then
 // 117 to 123.

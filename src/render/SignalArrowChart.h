@@ -32,6 +32,10 @@ struct ArrowOwner {
 };
 ArrowOwner ArrowOwnerOf(const CChart& chart, const SignalArrow& arrow);
 
+// The owner's parameters: whether its arrows are shown, and their colour.
+inline constexpr int kArrowsShownParam = 104;
+inline constexpr int kArrowColorParam = 100;
+
 // The screen rows of the bar's high and low in the row the chart shows
 // (the smoothed row on a Heikin-Ashi series); none when the bar cannot be
 // read.

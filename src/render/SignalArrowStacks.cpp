@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "render/OverlayScale.h"
+
 namespace render {
 namespace {
 
@@ -17,8 +19,6 @@ constexpr OverlaySignal kMovingAverage{kArrowMovingAverage, 31, 0x1000000};
 constexpr OverlaySignal kAtrOverlay{kArrowAtrOverlay, 42, 0x2000000};
 constexpr OverlaySignal kPsar{kArrowPsar, 32, 0x400000};
 constexpr OverlaySignal kZigZag{kArrowZigZag, 35, 0x20000};
-constexpr int kOverlayPane = 10;
-constexpr int kOverlaySlot = 4;
 
 class BarArrows {
 public:

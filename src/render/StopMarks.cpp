@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "chart/CChart.h"
+#include "marketdata/DrawnData.h"
+#include "marketdata/PriceRecord.h"
+#include "render/OverlayLegendLayout.h"
 #include "render/PixelGuard.h"
 #include "render/PriceMarkerPlaces.h"
 
@@ -149,6 +154,15 @@ ListTransform StopMarkTransform(const OverlayScale& scale, double storedScale, d
 int MarkHalfSize(int spacing, bool raise) {
     const int half = spacing / 4;
     return raise && half == 0 ? 1 : half;
+}
+
+BarValue ShownBarHighs(CChart& chart, TRAPI::DrawnData& series) {
+    const std::uint32_t field =
+        BarLineFields(series.IsHeikinAshi(), chart.GetPreferences().VAL_CHART_FXDISP_AS)[1];
+    return [&series, field](int bar) {
+        PriceRecord record;
+        return series.GetBar(bar, record) ? record.GetField(field) : 0.0;
+    };
 }
 
 std::vector<ScreenLight> LightsOnScreen(const OverlayScale& scale, int lastBar, const LightSource& source) {

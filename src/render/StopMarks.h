@@ -15,6 +15,12 @@
 #include "render/MovingAverageLines.h"
 #include "render/OverlayScale.h"
 
+class CChart;
+
+namespace TRAPI {
+class DrawnData;
+}  // namespace TRAPI
+
 namespace render {
 
 inline constexpr int kParabolicSarOverlay = 32;
@@ -99,6 +105,10 @@ struct LightSource {
     std::function<int(int bar)> state;
     int countLimit = 0;
 };
+// The high of each bar in the chart's shown row (the Heikin-Ashi row when
+// the series shows it), read from the series as the lights are placed.
+BarValue ShownBarHighs(CChart& chart, TRAPI::DrawnData& series);
+
 struct ScreenLight {
     int bar = 0;
     int state = 0;

@@ -22,7 +22,8 @@
 namespace render {
 namespace {
 
-constexpr int kLabelGap = 10;
+// Between the end of a level line and its label.
+constexpr int kLevelLabelGap = 10;
 
 }  // namespace
 
@@ -132,9 +133,9 @@ LevelLabel PlaceLevelLabel(int xFirst, int xSecond, int top, int bottom, int wid
     box.bottom = bottom;
     const bool rightward = xFirst < xSecond;
     if (!atFirst) {
-        box.left = rightward ? xSecond + kLabelGap : xSecond - kLabelGap - width;
+        box.left = rightward ? xSecond + kLevelLabelGap : xSecond - kLevelLabelGap - width;
     } else {
-        box.left = rightward ? xFirst - kLabelGap - width : xFirst + kLabelGap;
+        box.left = rightward ? xFirst - kLevelLabelGap - width : xFirst + kLevelLabelGap;
     }
     box.right = box.left + width;
     if (shape < 0 || shape > 3) {

@@ -4,12 +4,9 @@
 
 #include "platform/GdiObjects.h"
 #include "platform/gui/QtFonts.h"
+#include "ui/ColorRef.h"
 
 namespace {
-
-COLORREF ToColorRef(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
 
 QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));

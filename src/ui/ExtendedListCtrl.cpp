@@ -13,16 +13,13 @@
 #include "platform/GdiObjects.h"
 #include "platform/Services.h"
 #include "platform/gui/QtGdiCanvas.h"
+#include "ui/ColorRef.h"
 #include "ui/ColumnAlignment.h"
 
 namespace {
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-COLORREF ToColorRef(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
 }
 
 RECT ToRect(const QRect& rect) {

@@ -14,15 +14,15 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kOpenChartBarItems[] = {
     {IDC_BAR_LABEL, Control::Static, "Symbol", {4, 5, 24, 8}, Style::NoWrap},
     {IDC_BAR_GROUP, Control::ComboBox, "", {30, 3, 60, 120}, Style::VScroll},
     {IDC_BAR_SUBGROUP, Control::ComboBox, "", {93, 3, 90, 120}, Style::VScroll},
     {IDC_BAR_SYMBOL, plat::CustomControl(kSymbolDropBoxControl), "", {186, 3, 80, 120}},
     {IDC_BAR_OPEN, Control::PushButton, "Open", {270, 3, 50, 13}},
 };
-constexpr plat::DialogTemplate kTemplate{IDD_OPEN_CHART_BAR,       "",    {329, 19}, {},
-                                         plat::DialogStyle::Child, kItems};
+constexpr plat::DialogTemplate kOpenChartBarTemplate{
+    IDD_OPEN_CHART_BAR, "", {329, 19}, {}, plat::DialogStyle::Child, kOpenChartBarItems};
 
 // Symbols are typed in capitals.
 class UpperCase : public QValidator {
@@ -36,7 +36,7 @@ public:
 
 }  // namespace
 
-OpenChartBar::OpenChartBar(SymbolSource* source) : Dialog(kTemplate), m_source(source) {
+OpenChartBar::OpenChartBar(SymbolSource* source) : Dialog(kOpenChartBarTemplate), m_source(source) {
     AddMessageMap<OpenChartBar>({
         {IDC_BAR_GROUP, CBN_DROPDOWN, &OpenChartBar::OnGroupDropDown},
         {IDC_BAR_SUBGROUP, CBN_DROPDOWN, &OpenChartBar::OnSubGroupDropDown},

@@ -7,7 +7,7 @@ namespace {
 using plat::Control;
 using plat::Style;
 
-constexpr plat::DialogItem kItems[] = {
+constexpr plat::DialogItem kPasswordItems[] = {
     {-1, Control::Static, "Please provide the password for the connection to:", {7, 7, 186, 9}},
     {IDC_PASSWORD_CONNECTION, Control::Static, "", {17, 19, 176, 9}, Style::NoPrefix},
     {-1, Control::Static, "User:", {7, 33, 30, 9}},
@@ -17,8 +17,8 @@ constexpr plat::DialogItem kItems[] = {
     {IDOK, Control::DefPushButton, "OK", {89, 68, 50, 14}, Style::Group},
     {IDCANCEL, Control::PushButton, "Cancel", {143, 68, 50, 14}},
 };
-constexpr plat::DialogTemplate kTemplate{
-    IDD_PROMPT_PASSWORD, "Please type the correct password", {200, 89}, {}, 0, kItems};
+constexpr plat::DialogTemplate kPasswordTemplate{
+    IDD_PROMPT_PASSWORD, "Please type the correct password", {200, 89}, {}, 0, kPasswordItems};
 
 // Overwrites the bytes so no copy of a secret outlives its use.
 void Wipe(std::string& text) {
@@ -31,7 +31,7 @@ void Wipe(std::string& text) {
 
 }  // namespace
 
-PromptPassword::PromptPassword(QWidget* parent) : Dialog(kTemplate, parent) {
+PromptPassword::PromptPassword(QWidget* parent) : Dialog(kPasswordTemplate, parent) {
     using X = plat::DataExchange<PromptPassword>;
     AddDataExchange<PromptPassword>({
         X::Text(IDC_PASSWORD_CONNECTION, &PromptPassword::m_name),

@@ -6,19 +6,13 @@
 #include <cmath>
 #include <optional>
 
+#include "chart/gl/CurrentColor.h"
 #include "chart/gl/DrawContext.h"
 #include "chart/gl/GlyphSet.h"
 #include "chart/gl/RenderContext.h"
 #include "chart/gl/Scopes.h"
 
 namespace GL {
-namespace {
-
-void ColorOf(COLORREF c) {
-    glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-}  // namespace
 
 void BitmapFont::SetRasterPos(int x, int y) const {
     const RenderContext* context = CurrentContext();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "chart/gl/CurrentColor.h"
 #include "chart/gl/FontCache.h"
 #include "chart/gl/GlErrorText.h"
 #include "chart/gl/Scopes.h"
@@ -15,14 +16,6 @@ namespace {
 
 // The constant the arcs step with, not the exact value of pi.
 constexpr double kPi = 3.14159;
-
-void ColorOf(Color c) {
-    glColor4ub(c.red, c.green, c.blue, c.alpha);
-}
-
-void ColorOf(COLORREF c) {
-    glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 void Vertices(const POINT* pts, int n) {
     for (int i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/tests/ColorHexText.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/StrFormat.h"
 
@@ -20,9 +21,7 @@ std::string Describe(const RECT& rect) {
                            static_cast<long>(rect.right), static_cast<long>(rect.bottom));
 }
 
-std::string Hex(COLORREF color) {
-    return plat::StrFormat("%02X%02X%02X", GetRValue(color), GetGValue(color), GetBValue(color));
-}
+using foundation_test::Hex;
 
 // One recorded fill or text in one line, with the state it was drawn in.
 std::string Describe(const RecordedCall& call) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tests/ColorHexText.h"
 #include "platform/StrFormat.h"
 #include "platform/FixedTextMetrics.h"
 
@@ -18,9 +19,7 @@ using foundation::MarkupDrawing;
 using foundation::MarkupSymbolRun;
 using foundation::ParseMarkupText;
 
-std::string Hex(COLORREF color) {
-    return plat::StrFormat("%02X%02X%02X", GetRValue(color), GetGValue(color), GetBValue(color));
-}
+using foundation_test::Hex;
 
 std::string ColorName(COLORREF color) {
     switch (color) {

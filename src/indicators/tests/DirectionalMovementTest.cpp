@@ -16,12 +16,12 @@ struct DmiState {
     bool operator==(const DmiState&) const = default;
 };
 
-struct Options {
+struct DmiOptions {
     bool trend = false, turning = false, extreme = false;
     double threshold = 25.0;
 };
 
-test::Run<DmiState> Compute(const std::vector<PriceRecord>& bars, int n, int m, Options o) {
+test::Run<DmiState> Compute(const std::vector<PriceRecord>& bars, int n, int m, DmiOptions o) {
     test::Run<DmiState> run;
     run.Over(bars, [&](Bars b, DmiState& s, Signals sig) {
         DMI({}, b, s.rows, n, m, o.trend, o.turning, o.extreme, o.threshold, {2, 1}, sig);
@@ -113,7 +113,7 @@ TEST(DirectionalMovement, CrossingMarksAndFilters) {
         EXPECT_EQ(Mark(plain, i), expected[i]) << i;
     }
     const double adx = plain.state.rows[5][C::kAdx];
-    Options trend{.trend = true, .threshold = adx * 100 + 1};
+    DmiOptions trend{.trend = true, .threshold = adx * 100 + 1};
     EXPECT_EQ(Mark(Compute(bars, 3, 2, trend), 5), 0);  // ADX not above the threshold
     trend.threshold = adx * 100 - 1;
     EXPECT_EQ(Mark(Compute(bars, 3, 2, trend), 5), 1);
@@ -130,12 +130,12 @@ TEST(DirectionalMovement, ExtremePointMovesTheMarkToTheBreakout) {
 
 TEST(DirectionalMovement, ResumeMatchesFullRecompute) {
     const auto bars = test::Walk(60);
-    const Options configs[] = {{},
-                               {.trend = true},
-                               {.turning = true},
-                               {.extreme = true},
-                               {.trend = true, .turning = true, .extreme = true, .threshold = 10}};
-    for (const Options& o : configs) {
+    const DmiOptions configs[] = {{},
+                                  {.trend = true},
+                                  {.turning = true},
+                                  {.extreme = true},
+                                  {.trend = true, .turning = true, .extreme = true, .threshold = 10}};
+    for (const DmiOptions& o : configs) {
         // Every split, so pending extreme-point crossings straddle some of them.
         for (std::size_t first = 1; first < bars.size(); first += o.extreme ? 1 : 7) {
             SCOPED_TRACE(testing::Message() << "first " << first << " extreme " << o.extreme);

@@ -29,14 +29,14 @@ struct Light {
     bool operator==(const Light&) const = default;
 };
 
-struct Options {
+struct LightOptions {
     int formula = 0;
     int period = 2;
     bool keepAllStops = true;
     bool filters[4] = {false, false, false, false};
 };
 
-void Compute(Bars bars, Light& s, Signals signals, const Options& o) {
+void Compute(Bars bars, Light& s, Signals signals, const LightOptions& o) {
     RLGL(Completed(), bars, s.states, s.stops, o.formula, o.period, o.keepAllStops, o.filters[0],
          o.filters[1], o.filters[2], o.filters[3], s.stopState, s.direction, signals, s.average1, s.average2);
 }
@@ -56,7 +56,7 @@ const std::vector<PriceRecord> kSwings = Closes({10, 12, 14, 10, 8, 12, 14, 9, 7
 TEST(RlglTest, TurnsMarkedOnceToEachSideAndNewestBarHasNoState) {
     Light s;
     std::vector<SignalTable> signals(kSwings.size());
-    Options o;
+    LightOptions o;
     o.formula = 2;
     Compute(kSwings, s, signals, o);
     ASSERT_EQ(s.states.size(), kSwings.size() - 1);
@@ -79,7 +79,7 @@ TEST(RlglTest, TurnsMarkedOnceToEachSideAndNewestBarHasNoState) {
 TEST(RlglTest, FilteredTurnsKeepTheLightAndMarkNothing) {
     Light s;
     std::vector<SignalTable> signals(kSwings.size());
-    Options o;
+    LightOptions o;
     o.formula = 2;
     o.filters[1] = true;
     Compute(kSwings, s, signals, o);
@@ -92,8 +92,8 @@ TEST(RlglTest, FilteredTurnsKeepTheLightAndMarkNothing) {
 TEST(RlglTest, StopsOnTheWrongSideOfTheLightAreRemoved) {
     const auto bars = Walk(60, 5);
     Light kept;
-    Compute(bars, kept, {}, Options{});
-    Options o;
+    Compute(bars, kept, {}, LightOptions{});
+    LightOptions o;
     o.keepAllStops = false;
     Light filtered;
     Compute(bars, filtered, {}, o);
@@ -114,7 +114,7 @@ TEST(RlglTest, ResumeMatchesFullComputation) {
     const auto bars = Walk(80, 3);
     for (int formula : {0, 1, 2}) {
         for (bool filter : {false, true}) {
-            Options o;
+            LightOptions o;
             o.formula = formula;
             o.period = 5;
             o.keepAllStops = filter;

@@ -12,7 +12,7 @@
 namespace render_test {
 namespace {
 
-constexpr COLORREF kCursor = RGB(250, 120, 0);
+constexpr COLORREF kCursorPenColor = RGB(250, 120, 0);
 
 class CursorLabelGLTest : public GLRendererFixture {
 protected:
@@ -20,7 +20,7 @@ protected:
         std::shared_ptr<CChart> chart = OpenBars(RisingBars(30));
         chart::ChartPreferences& prefs = chart->GetPreferences();
         prefs.VAL_CHART_SHOW_CURSOR_LINE = render::kCursorLineAndLabel;
-        prefs.PEN_CHART_CURSOR_LINE = LOGPEN{PS_SOLID, {1, 1}, kCursor};
+        prefs.PEN_CHART_CURSOR_LINE = LOGPEN{PS_SOLID, {1, 1}, kCursorPenColor};
         return chart;
     }
 };
@@ -36,15 +36,15 @@ TEST_F(CursorLabelGLTest, LineAndLabelFollowTheMouseOverThePriceArea) {
     // The line from the mouse down to the strip, the box on the strip
     // around x.
     const int middle = (y + strip.top) / 2;
-    EXPECT_GT(CountOf(kCursor, RECT{x - 1, middle, x + 1, middle + 1}), 0);
-    EXPECT_EQ(CountOf(kCursor, RECT{x - 1, y - 6, x + 1, y - 5}), 0);
-    EXPECT_GT(CountOf(kCursor, RECT{x - 12, strip.top, x - 6, strip.bottom}), 0);
+    EXPECT_GT(CountOf(kCursorPenColor, RECT{x - 1, middle, x + 1, middle + 1}), 0);
+    EXPECT_EQ(CountOf(kCursorPenColor, RECT{x - 1, y - 6, x + 1, y - 5}), 0);
+    EXPECT_GT(CountOf(kCursorPenColor, RECT{x - 12, strip.top, x - 6, strip.bottom}), 0);
 }
 
 TEST_F(CursorLabelGLTest, NothingWithTheMouseOutsideTheChart) {
     const auto chart = CursorChart();
     DrawTile(*chart, -1, -1);
-    EXPECT_EQ(CountOf(kCursor, kGLTile), 0);
+    EXPECT_EQ(CountOf(kCursorPenColor, kGLTile), 0);
 }
 
 }  // namespace

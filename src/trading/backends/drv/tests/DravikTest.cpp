@@ -22,8 +22,8 @@ constexpr std::uint64_t Bit(int field) {
     return 1ULL << field;
 }
 
-PositionRecord MakePosition(const std::string& account, const std::string& symbol, const char* type,
-                            double quantity, double average, double close) {
+PositionRecord MakePositionWithClose(const std::string& account, const std::string& symbol, const char* type,
+                                     double quantity, double average, double close) {
     PositionRecord record{};
     TRAPI::DRV::SetFieldString(record.accountId, account);
     TRAPI::DRV::SetFieldString(record.symbol, symbol);
@@ -146,7 +146,7 @@ TEST_F(DravikTest, TheFirstPositionsOfAnAccountAreKeptAsItsOpeningPositions) {
 
     // Positions of an account the adapter does not have are dropped.
     api.SelectAccount(kMainAccount);
-    const PositionRecord stray = MakePosition("555", "AAPL", "LONG", 1, 1, 1);
+    const PositionRecord stray = MakePositionWithClose("555", "AAPL", "LONG", 1, 1, 1);
     api.OnPositions(1, &stray);
     EXPECT_EQ(api.FindAccount("555"), nullptr);
     EXPECT_EQ(main->positions.size(), 2u);
@@ -155,8 +155,8 @@ TEST_F(DravikTest, TheFirstPositionsOfAnAccountAreKeptAsItsOpeningPositions) {
 TEST_F(DravikTest, PositionTotalsFollowTheSideAndFallBackToTheClosePrice) {
     LogInWithAccounts();
     Dravik& api = Api();
-    const PositionRecord records[] = {MakePosition(kMainAccount, "IBM", "LONG", 100, 10.0, 10.5),
-                                      MakePosition(kMainAccount, "MSFT", "SHORT", 50, 20.0, 19.0)};
+    const PositionRecord records[] = {MakePositionWithClose(kMainAccount, "IBM", "LONG", 100, 10.0, 10.5),
+                                      MakePositionWithClose(kMainAccount, "MSFT", "SHORT", 50, 20.0, 19.0)};
     api.SelectAccount(kMainAccount);
     api.OnPositions(2, records);
 
