@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "panelpage/ControlPage.h"
 #include "controlpanel/OcoPresetEditor.h"
 #include "controlpanel/PanelMarketWatchSource.h"
 #include "controlpanel/QuickOrderPanel.h"
+#include "panelpage/ControlPage.h"
 
 class DOM_Wnd;
 

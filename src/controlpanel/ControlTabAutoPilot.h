@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "panelpage/ControlPage.h"
 #include "controlpanel/ControlTabAutoPilotIds.h"
 #include "foundation/Setting.h"
+#include "panelpage/ControlPage.h"
 #include "ui/StrategyHost.h"
 
 class CChart;

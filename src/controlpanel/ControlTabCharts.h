@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/CommandIds.h"
-#include "panelpage/ControlPage.h"
 #include "controlpanel/PanelSymbolSource.h"
+#include "panelpage/ControlPage.h"
 
 class CColumnTreeWnd;
 class CustCombo;

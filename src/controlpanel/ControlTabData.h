@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "panelpage/ControlPage.h"
 #include "controlpanel/DataTableColumns.h"
 #include "controlpanel/DataTableOutput.h"
 #include "marketdata/CotRecord.h"
+#include "panelpage/ControlPage.h"
 
 class CExtendedListCtrl;
 class DataListCtrl;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "panelpage/ControlPage.h"
 #include "controlpanel/DOM_Wnd.h"
 #include "controlpanel/PanelMarketWatchSource.h"
 #include "controlpanel/QuickOrderPanel.h"
+#include "panelpage/ControlPage.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "panelpage/ControlPage.h"
 #include "controlpanel/FeedWorker.h"
 #include "controlpanel/RSS_Provider.h"
+#include "panelpage/ControlPage.h"
 
 class NewsCtrlEx;
 

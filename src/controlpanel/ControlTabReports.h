@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "panelpage/ControlPage.h"
 #include "controlpanel/PulseReports.h"
+#include "panelpage/ControlPage.h"
 #include "platform/OleDate.h"
 
 class QMDRequest;

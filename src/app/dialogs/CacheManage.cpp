@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 #include <cstdint>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "app/dialogs/QtText.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Folders.h"
 #include "foundation/Formatting.h"
 #include "foundation/Setting.h"

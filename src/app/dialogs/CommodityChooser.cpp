@@ -12,9 +12,9 @@
 #include <memory>
 #include <set>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/Services.h"
 #include "trading/AcctTableRecords.h"
 #include "trading/ApplicationTradingApi.h"

@@ -8,8 +8,8 @@
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "panelpage/TabKinds.h"
 #include "marketdata/DrawnData.h"
+#include "panelpage/TabKinds.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "trading/ApplicationTradingApi.h"
 

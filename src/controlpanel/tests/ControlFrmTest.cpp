@@ -2,9 +2,9 @@
 
 #include <QTest>
 
+#include "controlpanel/tests/PanelTestSupport.h"
 #include "panelpage/PanelHints.h"
 #include "panelpage/TabKinds.h"
-#include "controlpanel/tests/PanelTestSupport.h"
 #include "trading/OnlineStatus.h"
 
 namespace {

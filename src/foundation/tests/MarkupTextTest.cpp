@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/tests/ColorHexText.h"
-#include "platform/StrFormat.h"
 #include "platform/FixedTextMetrics.h"
+#include "platform/StrFormat.h"
 
 namespace {
 
