@@ -4,6 +4,7 @@
 // chart window's own ids (the time-frame buttons among them) are in
 // ChartCommandIds.h.
 
+#include "app/document/DocumentFrame.h"
 #include "chart/views/ChartCommandIds.h"
 
 inline constexpr int ID_FILE_NEW = 57600;
@@ -27,8 +28,8 @@ inline constexpr int ID_WORK_OFFLINE = 34115;
 inline constexpr int ID_HIDE_CLOSED_ORDERS = 34172;
 inline constexpr int ID_VIEW_CURSOR_PRICE = 34116;
 inline constexpr int ID_VIEW_LAST_PRICE = 34117;
-inline constexpr int ID_VIEW_CHART_WINDOW = 34124;
-inline constexpr int ID_VIEW_WEB_WINDOW = 34125;
+inline constexpr int ID_VIEW_CHART_WINDOW = DocumentFrame::kViewChartsWindow;
+inline constexpr int ID_VIEW_WEB_WINDOW = DocumentFrame::kViewWebWindow;
 inline constexpr int ID_VIEW_TOOLBAR_1 = 34048;
 inline constexpr int ID_VIEW_TOOLBAR_2 = 34050;
 inline constexpr int ID_VIEW_TOOLBAR_3 = 34052;

@@ -14,6 +14,7 @@
 #include "apwindows/ResultsText.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/Services.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
@@ -35,8 +36,6 @@ constexpr plat::DialogItem kResultsItems[] = {
 };
 constexpr plat::DialogTemplate kResultsTemplate{
     IDD_AP_RESULTS, "", {600, 200}, {}, plat::DialogStyle::Child | plat::DialogStyle::Visible, kResultsItems};
-
-constexpr int kFuturesMarket = 3;
 
 }  // namespace
 
@@ -126,7 +125,7 @@ std::string Auto_Pilot_DLG::CellText(int row, int listColumn) const {
     const std::string symbol = m_chart->GetSymbol();
     terms.pipsText = [&](double distance) {
         const double pip = api ? TRAPI::PipStepOf(*api, symbol) : 0.0;
-        return apwindows::PipsText(distance, pip, api && api->GetMarket() == kFuturesMarket);
+        return apwindows::PipsText(distance, pip, api && api->GetMarket() == foundation::kMarketFutures);
     };
     const std::string text = apwindows::StatsCellText(columns[static_cast<std::size_t>(listColumn)], row,
                                                       apwindows::StatisticsOf(shown), terms);

@@ -6,17 +6,16 @@
 #include "autopilot/TradingRules.h"
 #include "autopilot/TradingSystems.h"
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
 #include "trading/ApplicationTradingApi.h"
-#include "trading/TradingApi.h"
 #include "trading/QuickOrderRules.h"
+#include "trading/TradingApi.h"
 
 namespace autopilot {
 
 namespace {
-
-constexpr int kFuturesMarket = 3;
 
 const char* AverageKind(int kind) {
     switch (kind) {
@@ -160,7 +159,7 @@ std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
     }
     const Auto_Pilot_Strategy& s = engine.Strategy();
     const std::string symbol = chart->GetSymbol();
-    const char* unit = api->GetMarket() == kFuturesMarket ? "pts" : "pips";
+    const char* unit = api->GetMarket() == foundation::kMarketFutures ? "pts" : "pips";
 
     std::string line =
         StrFormat("Autopilot - Symbol: %s - Time Frame %d min", symbol.c_str(), chart->GetTimeFrameMinutes());

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "autopilot/TradingRules.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/LocaleDateText.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
@@ -42,7 +43,7 @@ double OrderLegs::StopPrice(bool isLong, double entryPrice, double spread) {
     if (!found && m_series.GetBar(0, bar)) {
         extreme = bar.GetField(code);
     }
-    return BarStopPrice(extreme, isLong, amount, m_pip, m_api.GetMarket() == kForexMarket);
+    return BarStopPrice(extreme, isLong, amount, m_pip, m_api.GetMarket() == foundation::kMarketForex);
 }
 
 double OrderLegs::LimitPrice(bool isLong, double entryPrice) const {

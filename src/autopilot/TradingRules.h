@@ -37,9 +37,6 @@ BarsBack SplitBarsBack(double amount);
 // pip, the extreme itself.
 double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bool forex);
 
-// The market code of a forex connection.
-inline constexpr int kForexMarket = 1;
-
 // The trading-time test of one bar, given its date-time in the display zone
 // (local) and the one before it: outside the daily window or on a weekday
 // that is off (Saturday always, while time restraints are on), or inside

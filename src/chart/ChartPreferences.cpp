@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
 #include "trading/ApplicationTradingApi.h"
@@ -16,8 +17,6 @@
 namespace chart {
 
 namespace {
-
-constexpr int kForexMarket = 1;
 
 // Each tag is followed by two zero bytes.
 constexpr std::string_view kTag{"<Prefs>\0\0", 9};
@@ -51,7 +50,7 @@ LOGFONT MakeArial(LONG height, LONG weight) {
 
 bool LoggedInToForex() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api != nullptr && api->GetConn() != nullptr && api->GetConn()->GetMarket() == kForexMarket;
+    return api != nullptr && api->GetConn() != nullptr && api->GetConn()->GetMarket() == foundation::kMarketForex;
 }
 
 // Reads each key it is handed into its field (a missing key leaves the field

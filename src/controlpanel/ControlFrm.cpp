@@ -10,6 +10,7 @@
 #include "app/document/KOVDoc.h"
 #include "controlpanel/ControlPages.h"
 #include "controlpanel/ControlTabReports.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "platform/Services.h"
 #include "trading/ApplicationTradingApi.h"
@@ -84,7 +85,7 @@ ControlFrm::ControlFrm(int market, QWidget* parent, PageFactory factory)
       m_tabs(TabsForMarket(market)),
       m_tabBar(new PanelTabBar([this](int index) { return OnSelChanging(index); }, this)) {
     for (const int kind : kConstructionOrder) {
-        if (kind == kTabReports && m_market != kMarketStocks) {
+        if (kind == kTabReports && m_market != foundation::kMarketStocks) {
             continue;
         }
         m_pages[static_cast<std::size_t>(kind)] = m_factory(kind);

@@ -14,7 +14,9 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "chart/views/ChartCommandIds.h"
 #include "controlpanel/PanelContext.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/IntervalText.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -157,14 +159,14 @@ bool ControlTabCharts::OnInitDialog() {
     }
     const auto api = Api();
     const int market = MarketOf(api.get());
-    if (market != kMarketFutures) {
+    if (market != foundation::kMarketFutures) {
         ShowWindow(IDC_CHARTS_COMMODITY, SW_HIDE);
         ShowWindow(IDC_CHARTS_CONTRACT, SW_HIDE);
     }
-    if (market == kMarketStocks) {
+    if (market == foundation::kMarketStocks) {
         ShowWindow(IDC_CHARTS_SYMBOL_CHOOSER, SW_HIDE);
     }
-    if (market == kMarketForex) {
+    if (market == foundation::kMarketForex) {
         ShowWindow(IDC_CHARTS_SYMBOL, SW_HIDE);
         ShowWindow(IDC_CHARTS_OPEN_SYMBOL, SW_HIDE);
         ShowWindow(IDC_CHARTS_DATE, SW_HIDE);
@@ -185,7 +187,7 @@ bool ControlTabCharts::OnInitDialog() {
     QObject::connect(&tree, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& point) { OnContextMenu(point); });
     LoadColumns();
-    if (market == kMarketForex) {
+    if (market == foundation::kMarketForex) {
         RebuildWatchRows();
     }
 
@@ -255,7 +257,7 @@ void ControlTabCharts::OnSize(UINT sizeType, int cx, int cy) {
     tree->parentWidget()->setFixedSize(std::max(1, cx), std::max(1, cy));
     const auto api = Api();
     switch (MarketOf(api.get())) {
-        case kMarketFutures: {
+        case foundation::kMarketFutures: {
             chooser->hide();
             QRect box = commodity->geometry();
             box.setRight(std::max(150, cx - kRightReserve) - 1);
@@ -273,7 +275,7 @@ void ControlTabCharts::OnSize(UINT sizeType, int cx, int cy) {
             tree->setGeometry(0, top, cx, std::max(1, cy - top));
             break;
         }
-        case kMarketForex: {
+        case foundation::kMarketForex: {
             symbol->hide();
             open->hide();
             label->hide();
@@ -496,7 +498,7 @@ void ControlTabCharts::UpdateChartRow(int chartId, int hint) {
                 }
                 delete chartRow;
             }
-            if (document->GetSymbolGroup(symbol).empty() && MarketOf(Api().get()) != kMarketForex) {
+            if (document->GetSymbolGroup(symbol).empty() && MarketOf(Api().get()) != foundation::kMarketForex) {
                 if (m_lastClicked == symbolRow) {
                     m_lastClicked = nullptr;
                 }
@@ -538,7 +540,7 @@ void ControlTabCharts::RebuildWatchRows() {
 }
 
 void ControlTabCharts::RebuildWatchRowsForex() {
-    if (MarketOf(Api().get()) == kMarketForex) {
+    if (MarketOf(Api().get()) == foundation::kMarketForex) {
         RebuildWatchRows();
     }
 }
@@ -573,7 +575,7 @@ void ControlTabCharts::OnDblClk(QTreeWidgetItem& row) {
         if (!document->IsChartInGrid(chartId)) {
             document->PlaceChartInGrid(chartId, false);
         }
-        PostFrameCommand(ID_VIEW_CHART_WINDOW);
+        PostFrameCommand(DocumentFrame::kViewChartsWindow);
         OnSelChanged(&row);
         document->SetActiveChart(chartId, true);
         UpdateChartRow(chartId, 128);
@@ -690,13 +692,13 @@ void ControlTabCharts::OnDeleteAllCharts() {
     if (QTreeWidgetItem* row = FindSymbolRow(symbol)) {
         m_lastClicked = row;
         Tree().setCurrentItem(row);
-        if (MarketOf(Api().get()) != kMarketForex) {
+        if (MarketOf(Api().get()) != foundation::kMarketForex) {
             delete row;
             m_lastClicked = nullptr;
         }
     }
     if (Tree().topLevelItemCount() == 0) {
-        PostFrameCommand(ID_VIEW_WEB_WINDOW);
+        PostFrameCommand(DocumentFrame::kViewWebWindow);
     }
 }
 
@@ -721,7 +723,7 @@ void ControlTabCharts::OnOpenSymbol() {
     std::transform(contract.begin(), contract.end(), contract.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     SetDlgItemText(IDC_CHARTS_CONTRACT, contract);
-    if (MarketOf(Api().get()) == kMarketFutures) {
+    if (MarketOf(Api().get()) == foundation::kMarketFutures) {
         document->AddChart(contract, false, true, -1);
         return;
     }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandIds.h"
 #include "controlpanel/PanelSymbolSource.h"
 #include "panelpage/ControlPage.h"
 

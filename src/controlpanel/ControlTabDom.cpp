@@ -9,6 +9,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/PanelContext.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "panelpage/TabKinds.h"
@@ -73,7 +74,7 @@ bool ControlTabDom::OnInitDialog() {
     InitQuickKeys(false);
 
     SetDlgItemInt(IDC_DOM_QUANTITY, m_ladderWindow->Ladder().orderQty);
-    const bool volume = api->GetMarket() != kMarketForex && DOM_Wnd::kShowVolume.Read();
+    const bool volume = api->GetMarket() != foundation::kMarketForex && DOM_Wnd::kShowVolume.Read();
     m_ladderWindow->SetShowVolume(volume);
     m_ladderWindow->Ladder().collapsed = DOM_Wnd::kShowCollapse.Read();
     m_ladderWindow->CalculateDOMArray();
@@ -178,7 +179,7 @@ bool ControlTabDom::ReadQuote(bool centreOnMean) {
     ladder.marks.bidText = api->FormatPrice(symbol, quote.bid, decimals);
     // A record without a trade price is centred between its bid and ask.
     double centre = quote.last > 0.0 ? quote.last : (quote.bid + quote.ask) / 2.0;
-    if (api->GetMarket() == kMarketForex) {
+    if (api->GetMarket() == foundation::kMarketForex) {
         const int displayAs = centreOnMean ? 0 : chart->GetPreferences().VAL_CHART_FXDISP_AS;
         centre = displayAs == 0   ? (quote.bid + quote.ask) / 2.0
                  : displayAs == 1 ? quote.bid

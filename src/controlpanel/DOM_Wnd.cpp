@@ -9,6 +9,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/DomLadder.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Setting.h"
 #include "marketdata/BaseData.h"
@@ -241,7 +242,7 @@ std::vector<std::tuple<int, std::string, bool>> DOM_Wnd::MenuEntries() const {
         return entries;
     }
     entries.emplace_back(kCollapseCommand, "Collapse", kShowCollapse.Read());
-    if (api->GetMarket() != kMarketForex) {
+    if (api->GetMarket() != foundation::kMarketForex) {
         entries.emplace_back(kVolumeCommand, "Volume", kShowVolume.Read());
     }
     return entries;

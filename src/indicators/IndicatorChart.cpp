@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/ProcessBinding.h"
 
 namespace indicators {
@@ -18,7 +19,7 @@ double IndicatorChart::PriceStep() const {
         return 0.0;
     }
     const double step = pipSize < 0.0 ? 1.0 / -pipSize : pipSize;
-    return market == kForexMarket ? step / 10 : step;
+    return market == foundation::kMarketForex ? step / 10 : step;
 }
 
 double IndicatorChart::RoundToPriceStep(double value) const {

@@ -18,7 +18,6 @@ namespace indicators {
 // tests bind their own.
 struct IndicatorChart {
     static constexpr int kWeeklyMode = 6;
-    static constexpr int kForexMarket = 1;
 
     // Null when there is no active document or no chart of that id. Valid
     // for the call that asked, on the GUI thread: the series lives in its
@@ -29,7 +28,7 @@ struct IndicatorChart {
     // The symbol's price step as the trading interface gives it: -n stands
     // for 1/n; 0 while unknown.
     double pipSize = 0.0;
-    int market = 0;     // the connection's market; kForexMarket quotes a tenth of the step
+    int market = 0;     // the connection's market; foundation::kMarketForex quotes a tenth of the step
     int dayChange = 0;  // hhmm at which the symbol's trading day ends
     // The symbol's data set (its report records); null when unknown. Valid
     // like the series.

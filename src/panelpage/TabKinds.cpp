@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "foundation/BrokerAndMarketCodes.h"
+
 namespace {
 
 constexpr std::array<TabKindDescription, kTabKindCount> kDescriptions{{
@@ -46,13 +48,13 @@ TabKindInfo::TabKindInfo(int tabKind, int stringId, int imageIndex)
 std::vector<TabKindInfo> TabsForMarket(int market) {
     std::vector<int> kinds;
     switch (market) {
-        case kMarketForex:
+        case foundation::kMarketForex:
             kinds = {kTabCharts, kTabQuickTrade, kTabAutopilot, kTabPrefs, kTabData, kTabNews, kTabNotes};
             break;
-        case kMarketStocks:
+        case foundation::kMarketStocks:
             kinds = {kTabCharts, kTabQuickTrade, kTabPrefs, kTabData, kTabReports, kTabNews, kTabNotes};
             break;
-        case kMarketFutures:
+        case foundation::kMarketFutures:
             kinds = {kTabCharts, kTabQuickTrade, kTabDepthOfMarket, kTabAutopilot, kTabKey,
                      kTabPrefs,  kTabData,       kTabNews,          kTabNotes};
             break;

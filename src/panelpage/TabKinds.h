@@ -44,10 +44,5 @@ struct TabKindInfo {
     int image;
 };
 
-// Markets of the connection profile.
-inline constexpr int kMarketForex = 1;
-inline constexpr int kMarketStocks = 2;
-inline constexpr int kMarketFutures = 3;
-
-// The tabs of a market, left to right; none for an unknown market.
+// The tabs of a market (foundation::kMarket*), left to right; none for an unknown market.
 std::vector<TabKindInfo> TabsForMarket(int market);

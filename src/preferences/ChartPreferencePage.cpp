@@ -7,6 +7,7 @@
 #include "app/document/DocumentFrame.h"
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "preferences/ChartPageActions.h"
 #include "preferences/ChartPreferencePageTemplate.h"
@@ -30,8 +31,6 @@ using prefs::kRecalc;
 using prefs::kRedraw;
 using prefs::Role;
 using Prefs = chart::ChartPreferences;
-
-constexpr int kForexMarket = 1;
 
 // Controls.
 constexpr int kChartType = 1025;
@@ -136,7 +135,7 @@ const prefs::PageDefinition kDefinition{
 
 bool OnForexMarket() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetMarket() == kForexMarket;
+    return api && api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketForex;
 }
 
 std::string Ordinal(int day) {

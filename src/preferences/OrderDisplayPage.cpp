@@ -9,6 +9,7 @@
 #include "app/document/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartPreferences.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "preferences/ChartPreferencePageValues.h"
 #include "preferences/DocumentPageServices.h"
@@ -29,7 +30,6 @@ using prefs::Field;
 using prefs::kRedraw;
 using prefs::Role;
 
-constexpr int kForexMarket = 1;
 constexpr int kHelpButton = 1210;
 constexpr int kHelpContents = 0;
 
@@ -153,7 +153,7 @@ const prefs::PageDefinition kDefinition{
 
 bool OnForexMarket() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetMarket() == kForexMarket;
+    return api && api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketForex;
 }
 
 const TextControls* TextOfUnit(int id) {

@@ -1,6 +1,7 @@
 #include "render/ExpirationMarker.h"
 
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/LocaleDateText.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/DrawnData.h"
@@ -26,7 +27,7 @@ MarkerBand ExpirationBand(int x, int barSpacing, bool daily) {
 }
 
 bool PlaceExpirationMarker(CChart& chart, TRAPI::TradingApi& api, ExpirationMarkerPlace& place) {
-    if (!api.GetConn() || api.GetConn()->GetMarket() != kFuturesMarket ||
+    if (!api.GetConn() || api.GetConn()->GetMarket() != foundation::kMarketFutures ||
         chart.GetTimeFrameMode() > CChart::kDailyMode) {
         return false;
     }

@@ -15,8 +15,6 @@ class TradingApi;
 
 namespace render {
 
-inline constexpr int kFuturesMarket = 3;
-
 // The next market close at or after the last bar: the last bar's day at the
 // session's end hour and minute, a day later when the bar lies after it.
 plat::OleDate NextMarketClose(const plat::OleDate& lastBar, int endHour, int endMinute);

@@ -4,15 +4,10 @@
 #include <memory>
 
 #include "chart/CChart.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
-
-namespace {
-
-constexpr int kFuturesMarket = 3;
-
-}  // namespace
 
 namespace render {
 
@@ -85,7 +80,7 @@ bool TimeZonesShown(const CChart& chart) {
         return false;
     }
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api && !(api->GetConn() && api->GetConn()->GetMarket() == kFuturesMarket);
+    return api && !(api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketFutures);
 }
 
 std::array<std::vector<Band>, kSessionCount> ChartSessionBands(CChart& chart, int rightEdge) {

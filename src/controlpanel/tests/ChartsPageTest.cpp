@@ -314,7 +314,7 @@ TEST_F(ChartsPageTest, DeleteAllChartsRemovesTheSymbolsChartsAndRowOnceConfirmed
     EXPECT_TRUE(m_document->GetSymbolGroup("ES").empty());
     EXPECT_EQ(Charts().Tree().topLevelItemCount(), 0);
     // Nothing left: the web window shows.
-    EXPECT_EQ(m_frame.commands.back(), ID_VIEW_WEB_WINDOW);
+    EXPECT_EQ(m_frame.commands.back(), DocumentFrame::kViewWebWindow);
 }
 
 TEST_F(ChartsPageTest, DoubleClickingASymbolOpensADefaultChartOfIt) {

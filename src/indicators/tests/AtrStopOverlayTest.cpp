@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "indicators/Indicator_ATRO.h"
 #include "indicators/kernels/AverageTrueRange.h"
 #include "indicators/tests/ChartSymbolBinding.h"
@@ -71,10 +72,10 @@ TEST_F(AtrStopOverlayTest, ValuesAreRoundedToTheSymbolsPriceStep) {
         int market;
         double step;  // 0: unrounded
     } cases[] = {
-        {"forex tenth of the pip", 0.0001, IndicatorChart::kForexMarket, 0.00001},
+        {"forex tenth of the pip", 0.0001, foundation::kMarketForex, 0.00001},
         {"futures in 32nds", -32, 0, 1.0 / 32},
         {"half points", 0.5, 3, 0.5},
-        {"no step", 0.0, IndicatorChart::kForexMarket, 0.0},
+        {"no step", 0.0, foundation::kMarketForex, 0.0},
         {"a step that is not a number", std::numeric_limits<double>::quiet_NaN(), 0, 0.0},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "indicators/Indicator_PSAR.h"
 #include "indicators/Indicator_PVT.h"
 #include "indicators/kernels/ParabolicSar.h"
@@ -84,9 +85,9 @@ TEST_F(ParabolicStopTest, ValuesAreRoundedToTheSymbolsPriceStep) {
         int market;
         double step;  // 0: unrounded
     } cases[] = {
-        {"forex tenth of the pip", 0.0001, IndicatorChart::kForexMarket, 0.00001},
+        {"forex tenth of the pip", 0.0001, foundation::kMarketForex, 0.00001},
         {"a negative step is a fraction", -32, 0, 1.0 / 32},
-        {"forex fraction", -8, IndicatorChart::kForexMarket, 1.0 / 80},
+        {"forex fraction", -8, foundation::kMarketForex, 1.0 / 80},
         {"quarter points", 0.25, 2, 0.25},
         {"no step", 0.0, 0, 0.0},
     };

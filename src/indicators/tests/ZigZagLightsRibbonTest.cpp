@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
 #include "indicators/Indicator_RBN.h"
 #include "indicators/Indicator_RLGL.h"
 #include "indicators/Indicator_ZZ.h"
@@ -395,7 +396,7 @@ TEST_F(ZigZagLightsRibbonTest, RlglRoundsTheBlueLightToThePriceStep) {
         double pipSize;
         int market;
         double step;
-    } cases[] = {{0.0001, IndicatorChart::kForexMarket, 0.00001}, {-32.0, 3, 1.0 / 32}, {0.25, 3, 0.25}};
+    } cases[] = {{0.0001, foundation::kMarketForex, 0.00001}, {-32.0, 3, 1.0 / 32}, {0.25, 3, 0.25}};
     for (const auto& c : cases) {
         ChartSymbolBinding binding(fixture, PriceStepFacts(c.pipSize, c.market));
         Indicator_RLGL rlgl;
