@@ -5,7 +5,7 @@
 
 #include "apwindows/AccountDlgBar.h"
 #include "apwindows/AccountDlgBtn.h"
-#include "controlpanel/MultiHeadList.h"
+#include "apwindows/MultiHeadList.h"
 #include "foundation/DebugTrace.h"
 
 AccountFrame::AccountFrame(HWND mainWindow, QWidget* parent) : CSplitFrame(parent), m_mainWindow(mainWindow) {

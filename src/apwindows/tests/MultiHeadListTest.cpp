@@ -1,4 +1,4 @@
-#include "controlpanel/MultiHeadList.h"
+#include "apwindows/MultiHeadList.h"
 
 #include <gtest/gtest.h>
 
