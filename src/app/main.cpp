@@ -13,17 +13,10 @@
 #include "platform/LibSecretStore.h"
 #include "platform/Services.h"
 #include "platform/gui/QtServices.h"
+#include "ui/ColorRef.h"
 #if KOV_WEB_ENGINE
 #include "ui/WebEngineView.h"
 #endif
-
-namespace {
-
-COLORREF ToColorRef(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);

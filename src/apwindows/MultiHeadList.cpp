@@ -26,13 +26,10 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/TradingApi.h"
+#include "ui/ColorRef.h"
 #include "ui/EmptyViewNote.h"
 
 namespace {
-
-COLORREF ColorOf(const QColor& colour) {
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -110,8 +107,8 @@ public:
         plat::QtGdiCanvas canvas(*painter);
         const RECT cell{option.rect.left(), option.rect.top(), option.rect.right() + 1,
                         option.rect.bottom() + 1};
-        canvas.FillSolidRect(cell, ColorOf(palette.color(selected ? QPalette::Highlight : QPalette::Base)));
-        canvas.SetTextColor(ColorOf(palette.color(selected ? QPalette::HighlightedText : QPalette::Text)));
+        canvas.FillSolidRect(cell, ToColorRef(palette.color(selected ? QPalette::Highlight : QPalette::Base)));
+        canvas.SetTextColor(ToColorRef(palette.color(selected ? QPalette::HighlightedText : QPalette::Text)));
         canvas.SetBkMode(TRANSPARENT);
         const RECT text{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
         DrawMarkupText(canvas, text, index.data().toString().toStdString(), DT_LEFT);

@@ -12,6 +12,7 @@
 #include "foundation/MarkupPainter.h"
 #include "platform/GdiObjects.h"
 #include "platform/gui/QtGdiCanvas.h"
+#include "ui/ColorRef.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ constexpr int kHeaderPadding = 7;
 // The cell text stands this far inside its row: 2 pixels above, 1 below.
 constexpr int kTextTopInset = 2;
 constexpr int kTextBottomInset = 1;
-
-COLORREF ColorOf(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
 
 RECT RectOf(const QRect& rect) {
     return RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
@@ -62,9 +59,9 @@ public:
         const std::vector<std::string> texts = m_tree.ColumnTexts(*item);
         const bool selected = (option.state & QStyle::State_Selected) != 0;
         const QPalette& palette = m_tree.palette();
-        const COLORREF background = ColorOf(palette.color(selected ? QPalette::Highlight : QPalette::Base));
+        const COLORREF background = ToColorRef(palette.color(selected ? QPalette::Highlight : QPalette::Base));
         const COLORREF textColor =
-            ColorOf(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            ToColorRef(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
 
         plat::QtGdiCanvas canvas(*painter);
         const RECT cell = RectOf(option.rect);

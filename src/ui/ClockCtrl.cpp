@@ -10,6 +10,7 @@
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/QtGdiCanvas.h"
+#include "ui/ColorRef.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ constexpr double kPi = 3.141592653589793;
 // A modulo that stays in 0..divisor-1 for negative values too.
 int Wrap(int value, int divisor) {
     return (value % divisor + divisor) % divisor;
-}
-
-COLORREF ToColor(const QColor& color) {
-    return RGB(static_cast<BYTE>(color.red()), static_cast<BYTE>(color.green()),
-               static_cast<BYTE>(color.blue()));
 }
 
 bool Contains(const std::array<POINT, 4>& polygon, QPoint point) {
@@ -92,8 +88,8 @@ void ClockCtrl::Paint(plat::GdiCanvas& canvas) {
     if (m_radius == -1) {
         Measure();
     }
-    const COLORREF face = ToColor(palette().color(QPalette::Button));
-    const COLORREF shadow = ToColor(palette().color(QPalette::Dark));
+    const COLORREF face = ToColorRef(palette().color(QPalette::Button));
+    const COLORREF shadow = ToColorRef(palette().color(QPalette::Dark));
     const int cx = m_center.x;
     const int cy = m_center.y;
     const int r = m_radius;
