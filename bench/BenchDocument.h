@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/document/DocumentChartBindings.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "bench/BenchFrame.h"
 #include "bench/BenchHome.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace bench {
 

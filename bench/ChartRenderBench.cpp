@@ -23,14 +23,14 @@
 #include <system_error>
 #include <vector>
 
-#include "app/document/DocumentChartBindings.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/KOVDoc.h"
 #include "bench/BenchFrame.h"
 #include "bench/BenchHome.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "chart/gl/DisplayList.h"
-#include "chart/gl/RenderContext.h"
+#include "gl/DisplayList.h"
+#include "gl/RenderContext.h"
 #include "foundation/Edition.h"
 #include "indicators/IndicatorFactory.h"
 #include "marketdata/BaseData.h"

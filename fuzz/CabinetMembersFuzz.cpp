@@ -10,7 +10,7 @@
 
 #include "CabinetInput.h"
 #include "companions/crateswap/CabinetUpdate.h"
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 
 namespace {
 

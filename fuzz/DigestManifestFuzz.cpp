@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/updates/DigestManifest.h"
+#include "verifieddownload/DigestManifest.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "PrivateFolder.h"
-#include "app/updates/FlagPackage.h"
+#include "updates/FlagPackage.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/dialogs/LookupReply.h"
+#include "dialogs/LookupReply.h"
 #include "marketdata/QmdRecords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

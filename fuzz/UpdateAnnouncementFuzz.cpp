@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "app/updates/UpdateAnnouncement.h"
-#include "app/updates/UpdateHost.h"
+#include "updates/UpdateAnnouncement.h"
+#include "verifieddownload/UpdateHost.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "PrivateFolder.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "indicators/IndicatorFactory.h"
 #include "marketdata/SeriesOwner.h"
 #include "platform/Prompter.h"

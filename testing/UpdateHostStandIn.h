@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/updates/UpdateHost.h"
+#include "verifieddownload/UpdateHost.h"
 #include "platform/Sha256.h"
 #include "testing/Eventually.h"
 #include "testing/HttpStandIn.h"

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "ui/WebBrowser.h"
 
 namespace {

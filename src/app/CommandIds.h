@@ -4,8 +4,8 @@
 // chart window's own ids (the time-frame buttons among them) are in
 // ChartCommandIds.h.
 
-#include "app/document/DocumentFrame.h"
-#include "chart/views/ChartCommandIds.h"
+#include "workspace/DocumentFrame.h"
+#include "chartview/ChartCommandIds.h"
 
 inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;

@@ -12,7 +12,7 @@
 #include "app/CStatusBarACT.h"
 #include "app/MainFrameTimers.h"
 #include "app/MainMenuButtons.h"
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 #include "app/login/BrokerLogonRetry.h"
 #include "platform/Message.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
-#include "app/capture/ScreenCapture.h"
-#include "app/document/KOVDoc.h"
+#include "app/ScreenCapture.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Folders.h"

@@ -12,7 +12,7 @@
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "foundation/DebugTrace.h"
 #include "trading/OnlineStatus.h"
 #include "trading/TradingApi.h"

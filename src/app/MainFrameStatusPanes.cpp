@@ -11,7 +11,7 @@
 #include "app/CommandIds.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/BaseData.h"

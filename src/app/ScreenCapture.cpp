@@ -1,4 +1,4 @@
-#include "app/capture/ScreenCapture.h"
+#include "app/ScreenCapture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

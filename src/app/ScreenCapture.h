@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/capture/PictureFiles.h"
+#include "imagewriters/PictureFiles.h"
 #include "platform/OleDate.h"
 
 class CChart;

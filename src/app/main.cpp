@@ -15,7 +15,7 @@
 #include "platform/gui/QtServices.h"
 #include "ui/ColorRef.h"
 #if KOV_WEB_ENGINE
-#include "ui/WebEngineView.h"
+#include "ui/webengine/WebEngineView.h"
 #endif
 
 int main(int argc, char** argv) {

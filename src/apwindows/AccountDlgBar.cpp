@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"

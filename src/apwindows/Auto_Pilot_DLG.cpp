@@ -5,9 +5,9 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
-#include "app/dialogs/ColumnSetup.h"
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "dialogs/ColumnSetup.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/Auto_Pilot_DLG_Print.h"
 #include "apwindows/ResultPages.h"

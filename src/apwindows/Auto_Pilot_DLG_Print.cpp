@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/capture/PictureFiles.h"
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "imagewriters/PictureFiles.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/ResultsText.h"
 #include "autopilot/Auto_Pilot_System.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/PanelContext.h"

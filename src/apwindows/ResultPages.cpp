@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/AuotTradeAccountCtrl.h"
 #include "apwindows/ResultsText.h"

@@ -14,7 +14,7 @@
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
 #include "chart/TextToolKeys.h"
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 #include "marketdata/DataSetRecords.h"
 #include "platform/OleDate.h"
 #include "platform/TextMetrics.h"

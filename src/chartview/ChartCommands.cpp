@@ -1,15 +1,15 @@
 // The chart commands: which ids belong to the chart window, and the dispatch
 // to the command families.
-#include "chart/views/ChartCommands.h"
+#include "chartview/ChartCommands.h"
 
 #include <algorithm>
 #include <array>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/ChartCommandsTables.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/ChartCommandsTables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "chart/views/ChartCommandsAutoTrade.h"
+#include "chartview/ChartCommandsAutoTrade.h"
 
 #include <memory>
 #include <optional>

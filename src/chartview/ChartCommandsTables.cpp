@@ -1,9 +1,9 @@
-#include "chart/views/ChartCommandsTables.h"
+#include "chartview/ChartCommandsTables.h"
 
 #include <algorithm>
 #include <array>
 
-#include "chart/views/ChartCommandIds.h"
+#include "chartview/ChartCommandIds.h"
 
 namespace chart_commands {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <memory>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/ChartCommands.h"
-#include "chart/views/ChartCommandsTables.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/ChartCommands.h"
+#include "chartview/ChartCommandsTables.h"
 #include "marketdata/DrawnData.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "chart/tools/DrawingTool.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/ChartCommands.h"
-#include "chart/views/ChartCommandsAutoTrade.h"
-#include "chart/views/ChartCommandsMarket.h"
-#include "chart/views/ChartCommandsTables.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/ChartCommands.h"
+#include "chartview/ChartCommandsAutoTrade.h"
+#include "chartview/ChartCommandsMarket.h"
+#include "chartview/ChartCommandsTables.h"
 #include "marketdata/BaseData.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"

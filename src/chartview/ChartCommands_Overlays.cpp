@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/ChartCommands.h"
-#include "chart/views/ChartCommandsAutoTrade.h"
-#include "chart/views/ChartCommandsMarket.h"
-#include "chart/views/ChartCommandsTables.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/ChartCommands.h"
+#include "chartview/ChartCommandsAutoTrade.h"
+#include "chartview/ChartCommandsMarket.h"
+#include "chartview/ChartCommandsTables.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "trading/ApplicationTradingApi.h"

@@ -4,13 +4,13 @@
 #include <mutex>
 #include <optional>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "chart/tools/DrawingTool.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/ChartCommands.h"
-#include "chart/views/ChartCommandsTables.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/ChartCommands.h"
+#include "chartview/ChartCommandsTables.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/DrawnOrderDisplay.h"

@@ -1,7 +1,7 @@
 // The right-button press of the chart views: the chart and the thing under
 // the cursor, the click state the menu commands read, and the context menu
 // fitted to the chart.
-#include "chart/views/ChartContextMenu.h"
+#include "chartview/ChartContextMenu.h"
 #include "foundation/BrokerAndMarketCodes.h"
 
 #include <QAction>
@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <array>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"

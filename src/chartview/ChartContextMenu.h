@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartViewCore.h"
 
 class CChart;
 class QMenu;

@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <QWidget>
 
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartViewCore.h"
 
 namespace chart_views {
 

@@ -1,4 +1,4 @@
-#include "chart/views/ChartView.h"
+#include "chartview/ChartView.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartViewCore.h"
 
 class KOVDoc;
 

@@ -1,4 +1,4 @@
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartViewCore.h"
 
 #include <QImage>
 #include <QPainter>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <map>
 
-#include "app/document/DocumentHints.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentHints.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/QmdRecords.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "app/document/DocumentView.h"
-#include "chart/views/ChartCommands.h"
+#include "workspace/DocumentView.h"
+#include "chartview/ChartCommands.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
 

@@ -1,4 +1,4 @@
-#include "chart/views/ChartViewGL.h"
+#include "chartview/ChartViewGL.h"
 
 #include <GL/gl.h>
 
@@ -6,10 +6,10 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "chart/gl/DisplayList.h"
-#include "chart/views/ChartViewGLFrame.h"
+#include "gl/DisplayList.h"
+#include "chartview/ChartViewGLFrame.h"
 #include "render/ChartRendererGL.h"
 
 using chart_views::ChartViewCore;

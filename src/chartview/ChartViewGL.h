@@ -3,8 +3,8 @@
 #include <QOpenGLWidget>
 #include <memory>
 
-#include "chart/gl/RenderContext.h"
-#include "chart/views/ChartViewCore.h"
+#include "gl/RenderContext.h"
+#include "chartview/ChartViewCore.h"
 
 class KOVDoc;
 

@@ -1,4 +1,4 @@
-#include "chart/views/ChartViewGLFrame.h"
+#include "chartview/ChartViewGLFrame.h"
 
 #include <GL/gl.h>
 

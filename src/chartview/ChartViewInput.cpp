@@ -3,11 +3,11 @@
 // the replay keys.
 #include <QWidget>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
-#include "chart/views/ChartViewCore.h"
-#include "chart/views/ChartViewKeys.h"
+#include "chartview/ChartViewCore.h"
+#include "chartview/ChartViewKeys.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartRegion.h"
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartViewCore.h"
 #include "foundation/DebugTrace.h"
 #include "platform/gui/Resources.h"
 

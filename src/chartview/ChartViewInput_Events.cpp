@@ -5,8 +5,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include "chart/views/ChartViewCore.h"
-#include "chart/views/ChartViewKeys.h"
+#include "chartview/ChartViewCore.h"
+#include "chartview/ChartViewKeys.h"
 
 namespace chart_views {
 

@@ -1,4 +1,4 @@
-#include "chart/views/ChartViewKeys.h"
+#include "chartview/ChartViewKeys.h"
 
 namespace chart_views {
 namespace {

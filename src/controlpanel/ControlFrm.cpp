@@ -6,8 +6,8 @@
 #include <QResizeEvent>
 #include <stdexcept>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "controlpanel/ControlPages.h"
 #include "controlpanel/ControlTabReports.h"
 #include "foundation/BrokerAndMarketCodes.h"

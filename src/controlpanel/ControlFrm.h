@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/document/DocumentView.h"
+#include "workspace/DocumentView.h"
 #include "panelpage/ControlPage.h"
 #include "panelpage/TabKinds.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartOrderDialogs.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/dialogs/QCalcRanges.h"
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "dialogs/QCalcRanges.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Statistics.h"
 #include "chart/CChart.h"

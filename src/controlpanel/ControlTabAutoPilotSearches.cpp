@@ -1,7 +1,7 @@
 // The Q-Calc buttons of the Auto Pilot page: the quick searches of strategy
 // values, their run of all, and the best fit of the system's overlay.
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/BestFit.h"
 #include "autopilot/ParameterSearch.h"

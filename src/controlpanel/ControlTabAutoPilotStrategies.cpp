@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Description.h"
 #include "autopilot/Statistics.h"

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <set>
 
-#include "app/dialogs/CommodityChooser.h"
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "dialogs/CommodityChooser.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "chart/views/ChartCommandIds.h"
+#include "chartview/ChartCommandIds.h"
 #include "controlpanel/PanelContext.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/IntervalText.h"

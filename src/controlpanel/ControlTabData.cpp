@@ -5,7 +5,7 @@
 #include <QProgressDialog>
 #include <algorithm>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "controlpanel/CotTable.h"
 #include "controlpanel/PanelContext.h"

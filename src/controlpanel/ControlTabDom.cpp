@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/PanelContext.h"

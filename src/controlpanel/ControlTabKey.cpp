@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QLabel>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "controlpanel/PanelContext.h"
 #include "trading/ApplicationTradingApi.h"

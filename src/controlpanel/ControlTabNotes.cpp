@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 
 namespace {

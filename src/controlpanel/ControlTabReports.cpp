@@ -2,7 +2,7 @@
 
 #include <QThreadPool>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "trading/ApplicationTradingApi.h"

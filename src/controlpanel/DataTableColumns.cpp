@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/BrokerAndMarketCodes.h"

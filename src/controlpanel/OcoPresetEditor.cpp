@@ -1,6 +1,6 @@
 #include "controlpanel/OcoPresetEditor.h"
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "trading/gui/OCO_Setup.h"
 
 std::optional<OcoPresetHost::Result> OcoPresetEditor::RunOcoSetup(int family, int index,

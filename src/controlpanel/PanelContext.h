@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "trading/ApplicationTradingApi.h"
 
 // The program's current trading interface.

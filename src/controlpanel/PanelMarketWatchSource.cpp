@@ -1,6 +1,6 @@
 #include "controlpanel/PanelMarketWatchSource.h"
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"

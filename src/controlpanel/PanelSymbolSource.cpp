@@ -1,7 +1,7 @@
 #include "controlpanel/PanelSymbolSource.h"
 
-#include "app/dialogs/LookupKeyword.h"
-#include "app/document/KOVDoc.h"
+#include "dialogs/LookupKeyword.h"
+#include "workspace/KOVDoc.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/ControlTabDom.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/CacheFolder.h"
+#include "dialogs/CacheFolder.h"
 
 #include <chrono>
 #include <system_error>

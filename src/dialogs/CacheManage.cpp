@@ -1,11 +1,11 @@
-#include "app/dialogs/CacheManage.h"
+#include "dialogs/CacheManage.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <cstdint>
 
-#include "app/dialogs/QtText.h"
+#include "dialogs/QtText.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Folders.h"
 #include "foundation/Formatting.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/dialogs/CacheFolder.h"
+#include "dialogs/CacheFolder.h"
 #include "platform/gui/Dialog.h"
 
 inline constexpr int IDD_CACHE_MANAGE = 1434;

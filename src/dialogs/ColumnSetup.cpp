@@ -1,4 +1,4 @@
-#include "app/dialogs/ColumnSetup.h"
+#include "dialogs/ColumnSetup.h"
 
 #include "foundation/Setting.h"
 #include "ui/CheckListCtrl.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/CommodityChooser.h"
+#include "dialogs/CommodityChooser.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,8 +12,8 @@
 #include <memory>
 #include <set>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "platform/Services.h"
 #include "trading/AcctTableRecords.h"

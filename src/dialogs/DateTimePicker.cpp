@@ -1,4 +1,4 @@
-#include "app/dialogs/DateTimePicker.h"
+#include "dialogs/DateTimePicker.h"
 
 #include <QCalendarWidget>
 #include <QSignalBlocker>

@@ -1,14 +1,14 @@
-#include "app/dialogs/LookupKeyword.h"
+#include "dialogs/LookupKeyword.h"
 
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "app/dialogs/LookupReply.h"
-#include "app/dialogs/QtText.h"
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "dialogs/LookupReply.h"
+#include "dialogs/QtText.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/LookupReply.h"
+#include "dialogs/LookupReply.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/dialogs/QCalcRanges.h"
+#include "dialogs/QCalcRanges.h"
 
 #include <array>
 #include <cmath>

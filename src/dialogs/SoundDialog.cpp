@@ -1,4 +1,4 @@
-#include "app/dialogs/SoundDialog.h"
+#include "dialogs/SoundDialog.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "app/dialogs/StatementRequest.h"
+#include "dialogs/StatementRequest.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/dialogs/TimeZonePicker.h"
+#include "dialogs/TimeZonePicker.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "chart/gl/BitmapFont.h"
+#include "gl/BitmapFont.h"
 
 #include <GL/gl.h>
 
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <optional>
 
-#include "chart/gl/CurrentColor.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/GlyphSet.h"
-#include "chart/gl/RenderContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/CurrentColor.h"
+#include "gl/DrawContext.h"
+#include "gl/GlyphSet.h"
+#include "gl/RenderContext.h"
+#include "gl/Scopes.h"
 
 namespace GL {
 

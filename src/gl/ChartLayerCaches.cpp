@@ -1,4 +1,4 @@
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "chart/gl/DisplayList.h"
+#include "gl/DisplayList.h"
 
 // clang-format off
 // The layers whose drawing a chart keeps in a display list, in the order the

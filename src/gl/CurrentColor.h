@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "chart/gl/Color.h"
+#include "gl/Color.h"
 #include "platform/WinTypes.h"
 
 namespace GL {

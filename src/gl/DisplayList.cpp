@@ -1,8 +1,8 @@
-#include "chart/gl/DisplayList.h"
+#include "gl/DisplayList.h"
 
 #include <algorithm>
 
-#include "chart/gl/RenderContext.h"
+#include "gl/RenderContext.h"
 
 namespace GL {
 namespace {

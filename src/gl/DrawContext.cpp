@@ -1,14 +1,14 @@
-#include "chart/gl/DrawContext.h"
+#include "gl/DrawContext.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "chart/gl/CurrentColor.h"
-#include "chart/gl/FontCache.h"
-#include "chart/gl/GlErrorText.h"
-#include "chart/gl/Scopes.h"
+#include "gl/CurrentColor.h"
+#include "gl/FontCache.h"
+#include "gl/GlErrorText.h"
+#include "gl/Scopes.h"
 #include "foundation/DebugTrace.h"
 
 namespace GL {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "chart/gl/BitmapFont.h"
-#include "chart/gl/Color.h"
-#include "chart/gl/RenderContext.h"
+#include "gl/BitmapFont.h"
+#include "gl/Color.h"
+#include "gl/RenderContext.h"
 #include "platform/WinTypes.h"
 
 namespace GL {

@@ -1,5 +1,5 @@
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/FontCache.h"
+#include "gl/DrawContext.h"
+#include "gl/FontCache.h"
 
 namespace GL {
 

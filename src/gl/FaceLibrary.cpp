@@ -1,4 +1,4 @@
-#include "chart/gl/FaceLibrary.h"
+#include "gl/FaceLibrary.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "chart/gl/FontCache.h"
+#include "gl/FontCache.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <map>
 
-#include "chart/gl/GlyphSet.h"
-#include "chart/gl/RenderContext.h"
+#include "gl/GlyphSet.h"
+#include "gl/RenderContext.h"
 #include "foundation/DebugTrace.h"
 #include "platform/GdiObjects.h"
 

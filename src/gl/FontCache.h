@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "chart/gl/BitmapFont.h"
+#include "gl/BitmapFont.h"
 #include "platform/WinTypes.h"
 
 namespace GL {

@@ -1,4 +1,4 @@
-#include "chart/gl/GlErrorText.h"
+#include "gl/GlErrorText.h"
 
 namespace GL {
 

@@ -1,4 +1,4 @@
-#include "chart/gl/GlyphSet.h"
+#include "gl/GlyphSet.h"
 
 #include <unicode/utf8.h>
 
@@ -7,8 +7,8 @@
 
 #include FT_TRUETYPE_TABLES_H
 
-#include "chart/gl/FaceLibrary.h"
-#include "chart/gl/RenderContext.h"
+#include "gl/FaceLibrary.h"
+#include "gl/RenderContext.h"
 
 namespace GL {
 namespace {

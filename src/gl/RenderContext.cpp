@@ -1,9 +1,9 @@
-#include "chart/gl/RenderContext.h"
+#include "gl/RenderContext.h"
 
 #include <GL/gl.h>
 
-#include "chart/gl/DisplayList.h"
-#include "chart/gl/FontCache.h"
+#include "gl/DisplayList.h"
+#include "gl/FontCache.h"
 
 namespace GL {
 namespace {

@@ -1,8 +1,8 @@
-#include "chart/gl/Scopes.h"
+#include "gl/Scopes.h"
 
 #include <algorithm>
 
-#include "chart/gl/GlErrorText.h"
+#include "gl/GlErrorText.h"
 #include "foundation/DebugTrace.h"
 
 namespace GL {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/capture/ImageWriters.h"
+#include "imagewriters/ImageWriters.h"
 
 namespace capture {
 

@@ -1,9 +1,9 @@
-#include "app/capture/ImageWriters.h"
+#include "imagewriters/ImageWriters.h"
 
 #include <cctype>
 #include <stdexcept>
 
-#include "app/capture/ImageEncoders.h"
+#include "imagewriters/ImageEncoders.h"
 #include "platform/AtomicFile.h"
 
 namespace capture {

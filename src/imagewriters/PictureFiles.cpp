@@ -1,4 +1,4 @@
-#include "app/capture/PictureFiles.h"
+#include "imagewriters/PictureFiles.h"
 
 #include <algorithm>
 #include <exception>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/capture/ImageWriters.h"
+#include "imagewriters/ImageWriters.h"
 
 // Pictures of windows saved as image files in the six formats of the image
 // writers, by every window that offers "save as picture". GUI thread only.

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/capture/ImageEncoders.h"
+#include "imagewriters/ImageEncoders.h"
 
 namespace capture {
 

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 
 namespace plyx {
 

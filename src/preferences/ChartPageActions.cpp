@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartPreferences.h"
 #include "chart/PaneLayoutDefaults.h"

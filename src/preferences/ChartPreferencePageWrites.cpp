@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartHints.h"
 #include "marketdata/DrawnData.h"

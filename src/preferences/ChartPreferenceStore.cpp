@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "preferences/ChartPageActions.h"

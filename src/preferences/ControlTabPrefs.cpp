@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/DebugTrace.h"

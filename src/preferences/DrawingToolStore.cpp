@@ -1,6 +1,6 @@
 #include "preferences/DrawingToolStore.h"
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Line.h"

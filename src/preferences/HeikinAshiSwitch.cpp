@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartPreferences.h"
 #include "foundation/BrokerAndMarketCodes.h"

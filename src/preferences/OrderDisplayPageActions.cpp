@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <climits>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 
 namespace order_page {

@@ -20,7 +20,7 @@
 #include <span>
 #include <string_view>
 
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 #include "platform/gui/DialogTemplate.h"
 
 namespace prefs {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 #include "preferences/PageDefinition.h"
 #include "preferences/PageStore.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 #include "platform/WinTypes.h"
 
 namespace prefs {

@@ -1,7 +1,7 @@
 #include "preferences/ToolPage.h"
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "preferences/DrawingToolStore.h"
 
 namespace prefs {

@@ -2,8 +2,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool_Line.h"
 #include "foundation/BrokerAndMarketCodes.h"

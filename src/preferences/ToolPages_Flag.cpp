@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/ToolDefaults.h"
 #include "foundation/Folders.h"

@@ -1,7 +1,7 @@
 #include <array>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartPreferences.h"
 #include "platform/gui/ComboBoxControl.h"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/BaseData.h"

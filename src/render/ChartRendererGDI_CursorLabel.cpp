@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "platform/ShellColors.h"

@@ -2,8 +2,8 @@
 // mark below the price ruler and the splitter bar above the panes.
 #include <array>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "render/CanvasStateScope.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "render/CanvasStateScope.h"

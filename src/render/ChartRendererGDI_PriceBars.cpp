@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"

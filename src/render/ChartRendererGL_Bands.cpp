@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/CChart.h"
-#include "chart/gl/DrawContext.h"
+#include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "render/BandOverlays.h"
 #include "render/ChartRendererGL.h"

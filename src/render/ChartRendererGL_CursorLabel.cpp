@@ -8,14 +8,14 @@
 #include <array>
 #include <string>
 
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/BitmapFont.h"
-#include "chart/gl/Color.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/RenderContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/BitmapFont.h"
+#include "gl/Color.h"
+#include "gl/DrawContext.h"
+#include "gl/RenderContext.h"
+#include "gl/Scopes.h"
 #include "render/ChartRendererGL.h"
 #include "render/CursorDateText.h"
 #include "render/HeldKeys.h"

@@ -10,9 +10,9 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/RenderContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/DrawContext.h"
+#include "gl/RenderContext.h"
+#include "gl/Scopes.h"
 #include "render/ChartRendererGL.h"
 #include "render/OrderFigure.h"
 #include "render/ToolFigureDraw.h"

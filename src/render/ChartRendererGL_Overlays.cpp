@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
-#include "chart/gl/DisplayList.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/DisplayList.h"
+#include "gl/DrawContext.h"
+#include "gl/Scopes.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/MovingAverageLines.h"

@@ -10,8 +10,8 @@
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/DrawContext.h"
+#include "gl/Scopes.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/PaneGLDrawing.h"

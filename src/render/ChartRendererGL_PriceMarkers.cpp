@@ -13,11 +13,11 @@
 #include <string_view>
 
 #include "chart/CChart.h"
-#include "chart/gl/BitmapFont.h"
-#include "chart/gl/Color.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/RenderContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/BitmapFont.h"
+#include "gl/Color.h"
+#include "gl/DrawContext.h"
+#include "gl/RenderContext.h"
+#include "gl/Scopes.h"
 #include "render/ChartRendererGL.h"
 #include "render/PriceMarkerPlaces.h"
 #include "render/RulerPens.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "chart/CChart.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/DrawContext.h"
+#include "gl/Scopes.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/OverlayGLPen.h"

@@ -2,12 +2,12 @@
 // GDI view's (SignalArrowStacks), drawn through the OpenGL context.
 #include <memory>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/DrawContext.h"
+#include "gl/Scopes.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/SignalArrowChart.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "chart/CChart.h"
-#include "chart/gl/Color.h"
-#include "chart/gl/DrawContext.h"
+#include "gl/Color.h"
+#include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/OverlayGLLists.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "chart/CChart.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/DrawContext.h"
+#include "gl/Scopes.h"
 #include "chart/tools/DrawingTool.h"
 #include "render/ChartRendererGL.h"
 #include "render/ToolFigure.h"

@@ -10,7 +10,7 @@
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "chart/gl/DrawContext.h"
+#include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/PaneGLDrawing.h"

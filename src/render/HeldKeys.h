@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 #include "chart/TextToolKeys.h"
 
 namespace render {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "chart/CChart.h"
-#include "chart/gl/DisplayList.h"
-#include "chart/gl/RenderContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/DisplayList.h"
+#include "gl/RenderContext.h"
+#include "gl/Scopes.h"
 #include "marketdata/DrawnData.h"
 
 namespace render {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 #include "platform/WinTypes.h"
 #include "render/OverlayListKeys.h"
 #include "render/OverlayScale.h"

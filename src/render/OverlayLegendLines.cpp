@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"

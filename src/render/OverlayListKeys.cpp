@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "chart/gl/DisplayList.h"
+#include "gl/DisplayList.h"
 
 namespace render {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/RenderContext.h"
-#include "chart/gl/Scopes.h"
+#include "gl/DrawContext.h"
+#include "gl/RenderContext.h"
+#include "gl/Scopes.h"
 #include "marketdata/DrawnData.h"
 #include "render/CciScale.h"
 #include "render/ChartRendererGL.h"

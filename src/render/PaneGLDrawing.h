@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 #include "platform/WinTypes.h"
 #include "render/OverlayListKeys.h"
 #include "render/OverlayScale.h"

@@ -1,7 +1,7 @@
 #include "render/RendererChartAccess.h"
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/BaseData.h"
 #include "trading/ApplicationTradingApi.h"

@@ -14,7 +14,7 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/DrawContext.h"
+#include "gl/DrawContext.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"

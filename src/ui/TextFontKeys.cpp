@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "chart/gl/FontCache.h"
+#include "gl/FontCache.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/updates/FlagPackage.h"
+#include "updates/FlagPackage.h"
 
 #include <zlib.h>
 
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/updates/VerifiedDownload.h"
+#include "verifieddownload/VerifiedDownload.h"
 #include "platform/AtomicFile.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/updates/UpdateHost.h"
+#include "verifieddownload/UpdateHost.h"
 
 namespace app {
 

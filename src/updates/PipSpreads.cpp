@@ -1,4 +1,4 @@
-#include "app/updates/PipSpreads.h"
+#include "updates/PipSpreads.h"
 
 #include <charconv>
 

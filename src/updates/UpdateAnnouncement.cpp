@@ -1,4 +1,4 @@
-#include "app/updates/UpdateAnnouncement.h"
+#include "updates/UpdateAnnouncement.h"
 
 #include <cstdio>
 #include <cstring>

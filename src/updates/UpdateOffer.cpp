@@ -1,4 +1,4 @@
-#include "app/updates/UpdateOffer.h"
+#include "updates/UpdateOffer.h"
 
 #include <cstdio>
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "app/updates/UpdateAnnouncement.h"
-#include "app/updates/UpdateHost.h"
+#include "updates/UpdateAnnouncement.h"
+#include "verifieddownload/UpdateHost.h"
 #include "platform/Dispatcher.h"
 #include "platform/Message.h"
 #include "trading/ProgramUpdateOffer.h"

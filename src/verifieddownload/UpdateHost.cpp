@@ -1,4 +1,4 @@
-#include "app/updates/UpdateHost.h"
+#include "verifieddownload/UpdateHost.h"
 
 #include <algorithm>
 #include <cctype>

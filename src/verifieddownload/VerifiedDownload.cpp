@@ -1,11 +1,11 @@
-#include "app/updates/VerifiedDownload.h"
+#include "verifieddownload/VerifiedDownload.h"
 
 #include <unistd.h>
 
 #include <system_error>
 #include <utility>
 
-#include "app/updates/DigestManifest.h"
+#include "verifieddownload/DigestManifest.h"
 #include "platform/Sha256.h"
 #include "platform/TemporaryClaim.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/updates/UpdateHost.h"
+#include "verifieddownload/UpdateHost.h"
 
 namespace app {
 

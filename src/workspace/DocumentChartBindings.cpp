@@ -1,9 +1,9 @@
-#include "app/document/DocumentChartBindings.h"
+#include "workspace/DocumentChartBindings.h"
 
 #include <mutex>
 #include <string>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartIndicatorLookup.h"
 #include "chart/ChartOrderCharts.h"

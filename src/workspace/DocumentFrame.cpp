@@ -1,4 +1,4 @@
-#include "app/document/DocumentFrame.h"
+#include "workspace/DocumentFrame.h"
 
 #include "foundation/DebugTrace.h"
 

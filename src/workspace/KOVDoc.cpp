@@ -1,9 +1,9 @@
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/document/WorkspaceChartDocument.h"
+#include "workspace/WorkspaceChartDocument.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
 #include "foundation/Setting.h"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/document/ChartGrid.h"
-#include "app/document/DocumentFrame.h"
-#include "app/document/DocumentHints.h"
-#include "app/document/DocumentView.h"
+#include "workspace/ChartGrid.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/DocumentHints.h"
+#include "workspace/DocumentView.h"
 #include "chart/tools/ToolCommands.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"

@@ -1,7 +1,7 @@
 // The chart views' mouse events handed to the chart of their grid cell, the
 // dragging of chart tiles by their header, and the drawing tool the mouse
 // builds.
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"

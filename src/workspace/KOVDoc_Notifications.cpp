@@ -1,7 +1,7 @@
 // Changes of market data and orders routed to the charts concerned.
 #include <algorithm>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Setting.h"

@@ -1,6 +1,6 @@
 // The replay of the workspace's charts up to a common play date, and the
 // activation of a chart, which aligns the play date to it.
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"

@@ -4,8 +4,8 @@
 #include <set>
 #include <system_error>
 
-#include "app/document/KOVDoc.h"
-#include "app/document/WorkspaceFile.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/WorkspaceFile.h"
 #include "chart/CChart.h"
 #include "foundation/DebugTrace.h"
 #include "platform/Archive.h"

@@ -1,6 +1,6 @@
-#include "app/document/WorkspaceChartDocument.h"
+#include "workspace/WorkspaceChartDocument.h"
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/tools/DrawingTool.h"
 
 // None while the document holds drawing back, so a chart's own refresh waits

@@ -1,4 +1,4 @@
-#include "app/document/WorkspaceFile.h"
+#include "workspace/WorkspaceFile.h"
 
 #include <algorithm>
 

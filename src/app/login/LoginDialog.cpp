@@ -7,7 +7,7 @@
 #include "app/login/DLG_After_Hours.h"
 #include "app/login/Login.h"
 #include "app/login/LoginTexts.h"
-#include "app/updates/CompanionPrograms.h"
+#include "updates/CompanionPrograms.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
 #include "foundation/RegisteredMessages.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/SupportDialogs.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "apwindows/AccountDlgBar.h"
 #include "apwindows/AccountFrame.h"
@@ -26,9 +26,9 @@
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/ChartCommands.h"
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/ChartCommands.h"
+#include "chartview/ChartViewCore.h"
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabAutoPilot.h"
 #include "controlpanel/ControlTabAutoPilotIds.h"

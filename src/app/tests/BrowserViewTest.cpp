@@ -8,8 +8,8 @@
 #include <QAction>
 
 #include "app/CommandIds.h"
-#include "app/document/DocumentFrame.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "testing/FakeWebPageView.h"
 

@@ -11,13 +11,13 @@
 
 #include "app/CommandIds.h"
 #include "app/MainMenuButtons.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/views/ChartCommands.h"
-#include "chart/views/ChartView.h"
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartCommands.h"
+#include "chartview/ChartView.h"
+#include "chartview/ChartViewCore.h"
 
 namespace {
 

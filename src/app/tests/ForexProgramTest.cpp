@@ -12,11 +12,11 @@
 #include <string>
 
 #include "app/CommandIds.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "app/tests/DepthLadderProbe.h"
 #include "app/tests/ProgramFixture.h"
 #include "chart/CChart.h"
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartViewCore.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "platform/Registry.h"

@@ -14,7 +14,7 @@
 #include "app/CommandIds.h"
 #include "app/SplashScreen.h"
 #include "app/SupportDialogs.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "chart/CChart.h"
 #include "foundation/Folders.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
-#include "app/updates/PipSpreads.h"
+#include "updates/PipSpreads.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/DrawContext.h"
+#include "gl/tests/OsMesaContext.h"
 #include "foundation/SettingsStore.h"
 #include "render/ChartRendererGL.h"
 #include "render/PriceMarkerPlaces.h"

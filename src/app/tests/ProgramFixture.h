@@ -14,7 +14,7 @@
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/tests/PasswordSwitch.h"
-#include "chart/views/ChartViewCore.h"
+#include "chartview/ChartViewCore.h"
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
 #include "marketdata/QmdRecords.h"

@@ -13,7 +13,7 @@
 
 #include "app/CommandIds.h"
 #include "app/DesktopIntegration.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "apwindows/AccountDlgBar.h"
 #include "apwindows/AccountDlgBtn.h"

@@ -1,7 +1,7 @@
 // Screen capture's pictures, file names and save step, as a user meets them:
 // the save dialog, the formats by extension, and the messages of a refused
 // extension and a failed write.
-#include "app/capture/ScreenCapture.h"
+#include "app/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

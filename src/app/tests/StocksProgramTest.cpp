@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "app/tests/DepthLadderProbe.h"
 #include "app/tests/ProgramFixture.h"
 #include "chart/CChart.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/document/DocumentChartBindings.h"
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "platform/MessageBus.h"

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <set>
 
-#include "app/dialogs/ColumnSetup.h"
+#include "dialogs/ColumnSetup.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/AuotTradeAccountCtrl.h"
 #include "apwindows/Auto_Pilot_Frame.h"

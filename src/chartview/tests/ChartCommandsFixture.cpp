@@ -1,4 +1,4 @@
-#include "chart/views/tests/ChartCommandsFixture.h"
+#include "chartview/tests/ChartCommandsFixture.h"
 
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"

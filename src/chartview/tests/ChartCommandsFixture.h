@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
-#include "chart/views/ChartCommands.h"
+#include "chartview/ChartCommands.h"
 #include "marketdata/DrawnData.h"
 #include "trading/tests/DescribedAutoPilotEngine.h"
 

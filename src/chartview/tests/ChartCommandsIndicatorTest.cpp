@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "chart/CChart.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/tests/ChartCommandsFixture.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/tests/ChartCommandsFixture.h"
 #include "marketdata/DrawnData.h"
 
 namespace chart_commands_test {

@@ -8,8 +8,8 @@
 
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/tests/ChartCommandsFixture.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/tests/ChartCommandsFixture.h"
 
 namespace chart_commands_test {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
-#include "chart/views/ChartCommandIds.h"
-#include "chart/views/tests/ChartCommandsFixture.h"
+#include "chartview/ChartCommandIds.h"
+#include "chartview/tests/ChartCommandsFixture.h"
 #include "trading/DrawnOrder.h"
 #include "trading/DrawnOrderDisplay.h"
 #include "trading/Order_Local.h"

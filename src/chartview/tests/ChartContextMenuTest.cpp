@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "app/AppResources.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/views/ChartContextMenu.h"
-#include "chart/views/tests/ViewTestSupport.h"
+#include "chartview/ChartContextMenu.h"
+#include "chartview/tests/ViewTestSupport.h"
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
 #include "trading/DrawnOrder.h"

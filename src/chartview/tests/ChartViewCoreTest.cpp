@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include <QPainter>
-#include "app/document/DocumentHints.h"
+#include "workspace/DocumentHints.h"
 #include "chart/CChart.h"
-#include "chart/views/ChartViewCore.h"
-#include "chart/views/tests/ViewTestSupport.h"
+#include "chartview/ChartViewCore.h"
+#include "chartview/tests/ViewTestSupport.h"
 #include "trading/ApplicationTradingApi.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/tests/OsMesaContext.h"
-#include "chart/views/ChartViewCore.h"
-#include "chart/views/ChartViewGL.h"
-#include "chart/views/ChartViewGLFrame.h"
-#include "chart/views/tests/ViewTestSupport.h"
+#include "gl/tests/OsMesaContext.h"
+#include "chartview/ChartViewCore.h"
+#include "chartview/ChartViewGL.h"
+#include "chartview/ChartViewGLFrame.h"
+#include "chartview/tests/ViewTestSupport.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "testing/Eventually.h"

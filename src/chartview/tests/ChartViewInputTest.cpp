@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "app/document/DocumentHints.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentHints.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "chart/views/ChartViewCore.h"
-#include "chart/views/ChartViewKeys.h"
-#include "chart/views/tests/ViewTestSupport.h"
+#include "chartview/ChartViewCore.h"
+#include "chartview/ChartViewKeys.h"
+#include "chartview/tests/ViewTestSupport.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <set>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/views/ChartView.h"
-#include "chart/views/tests/ViewTestSupport.h"
+#include "chartview/ChartView.h"
+#include "chartview/tests/ViewTestSupport.h"
 #include "platform/gui/QtGdiCanvas.h"
 #include "render/ChartRendererGDI.h"
 #include "render/tests/RendererTestSupport.h"

@@ -1,4 +1,4 @@
-#include "chart/views/tests/ViewTestSupport.h"
+#include "chartview/tests/ViewTestSupport.h"
 
 #include "chart/CChart.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document/tests/DocumentTestSupport.h"
-#include "chart/views/ChartView.h"
-#include "chart/views/ChartViewCore.h"
+#include "workspace/tests/DocumentTestSupport.h"
+#include "chartview/ChartView.h"
+#include "chartview/ChartViewCore.h"
 #include "render/tests/RendererTestSupport.h"
 
 namespace views_test {

@@ -7,7 +7,7 @@
 #include "companions/crateswap/FileList.h"
 #include "companions/crateswap/FolderListing.h"
 #include "platform/AtomicFile.h"
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 #include "platform/Sha256.h"
 
 namespace crateswap {

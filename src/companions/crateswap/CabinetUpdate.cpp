@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/updates/VerifiedDownload.h"
+#include "verifieddownload/VerifiedDownload.h"
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/FileList.h"
 #include "companions/crateswap/FolderListing.h"
 #include "companions/crateswap/UpdateStage.h"
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 #include "platform/Md5.h"
 
 namespace crateswap {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/updates/UpdateHost.h"
+#include "verifieddownload/UpdateHost.h"
 #include "companions/crateswap/CrateswapArguments.h"
 
 namespace crateswap {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/updates/UpdateHost.h"
+#include "verifieddownload/UpdateHost.h"
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/CabinetUpdate.h"
 #include "companions/crateswap/CrateswapArguments.h"

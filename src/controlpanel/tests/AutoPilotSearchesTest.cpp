@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/dialogs/QCalcRanges.h"
+#include "dialogs/QCalcRanges.h"
 #include "autopilot/ParameterSearch.h"
 #include "chart/CChart.h"
 #include "controlpanel/SearchProgressBox.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/CommodityChooser.h"
+#include "dialogs/CommodityChooser.h"
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabCharts.h"
 #include "controlpanel/tests/PanelTestSupport.h"

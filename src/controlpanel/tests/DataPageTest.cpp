@@ -10,7 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/document/DocumentChartBindings.h"
+#include "workspace/DocumentChartBindings.h"
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabData.h"
 #include "controlpanel/tests/PanelTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "controlpanel/ControlFrm.h"
 
 namespace panel_test {

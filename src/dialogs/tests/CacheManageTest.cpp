@@ -1,4 +1,4 @@
-#include "app/dialogs/CacheManage.h"
+#include "dialogs/CacheManage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/tests/DialogActs.h"
+#include "dialogs/tests/DialogActs.h"
 #include "foundation/Folders.h"
 #include "foundation/Formatting.h"
 #include "foundation/SettingsStore.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/CommodityChooser.h"
+#include "dialogs/CommodityChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/tests/DialogActs.h"
-#include "app/document/tests/DocumentTestSupport.h"
+#include "dialogs/tests/DialogActs.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "trading/ApplicationTradingApi.h"
 
 namespace {

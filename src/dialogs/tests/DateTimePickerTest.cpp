@@ -1,4 +1,4 @@
-#include "app/dialogs/DateTimePicker.h"
+#include "dialogs/DateTimePicker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "app/dialogs/tests/DialogActs.h"
+#include "dialogs/tests/DialogActs.h"
 #include "platform/gui/DateTimePickerControl.h"
 #include "testing/Eventually.h"
 #include "testing/ScopedServices.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/LookupKeyword.h"
+#include "dialogs/LookupKeyword.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/LookupReply.h"
-#include "app/dialogs/tests/DialogActs.h"
-#include "app/document/tests/DocumentTestSupport.h"
+#include "dialogs/LookupReply.h"
+#include "dialogs/tests/DialogActs.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/QCalcRanges.h"
+#include "dialogs/QCalcRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/tests/DialogActs.h"
+#include "dialogs/tests/DialogActs.h"
 #include "foundation/SettingsStore.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/SoundDialog.h"
+#include "dialogs/SoundDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/tests/DialogActs.h"
+#include "dialogs/tests/DialogActs.h"
 #include "foundation/SoundEvents.h"
 #include "platform/SoundPlayer.h"
 #include "platform/gui/ComboBoxControl.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/ColumnSetup.h"
-#include "app/dialogs/StatementRequest.h"
-#include "app/dialogs/tests/DialogActs.h"
+#include "dialogs/ColumnSetup.h"
+#include "dialogs/StatementRequest.h"
+#include "dialogs/tests/DialogActs.h"
 #include "foundation/Setting.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/DateTimePickerControl.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/TimeZonePicker.h"
+#include "dialogs/TimeZonePicker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/tests/DialogActs.h"
+#include "dialogs/tests/DialogActs.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/tests/OsMesaContext.h"
 
 namespace {
 

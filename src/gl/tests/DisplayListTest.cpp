@@ -1,9 +1,9 @@
-#include "chart/gl/DisplayList.h"
+#include "gl/DisplayList.h"
 
 #include <gtest/gtest.h>
 
-#include "chart/gl/ChartLayerCaches.h"
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/ChartLayerCaches.h"
+#include "gl/tests/OsMesaContext.h"
 
 namespace GL {
 namespace {

@@ -1,9 +1,9 @@
-#include "chart/gl/DrawContext.h"
+#include "gl/DrawContext.h"
 
 #include <gtest/gtest.h>
 
-#include "chart/gl/Scopes.h"
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/Scopes.h"
+#include "gl/tests/OsMesaContext.h"
 
 namespace GL {
 namespace {

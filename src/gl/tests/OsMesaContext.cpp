@@ -1,4 +1,4 @@
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/tests/OsMesaContext.h"
 
 #include <gtest/gtest.h>
 

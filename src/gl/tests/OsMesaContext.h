@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/gl/RenderContext.h"
+#include "gl/RenderContext.h"
 
 namespace GL::testing {
 

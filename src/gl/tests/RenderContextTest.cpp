@@ -1,8 +1,8 @@
-#include "chart/gl/RenderContext.h"
+#include "gl/RenderContext.h"
 
 #include <gtest/gtest.h>
 
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/tests/OsMesaContext.h"
 
 namespace GL {
 namespace {

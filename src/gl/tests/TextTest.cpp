@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "chart/gl/BitmapFont.h"
-#include "chart/gl/DisplayList.h"
-#include "chart/gl/DrawContext.h"
-#include "chart/gl/FontCache.h"
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/BitmapFont.h"
+#include "gl/DisplayList.h"
+#include "gl/DrawContext.h"
+#include "gl/FontCache.h"
+#include "gl/tests/OsMesaContext.h"
 #include "platform/GdiObjects.h"
 
 namespace GL {

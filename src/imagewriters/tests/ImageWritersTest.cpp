@@ -1,7 +1,7 @@
 // The image writers of screen capture: each format read back at the size and
 // pixels written, by Qt's readers, by libtiff, and for Targa and Photoshop by a
 // reader here that follows the format's published layout.
-#include "app/capture/ImageWriters.h"
+#include "imagewriters/ImageWriters.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

@@ -9,7 +9,7 @@
 #include <random>
 #include <system_error>
 
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 
 namespace plat {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 
 namespace plat {
 namespace {

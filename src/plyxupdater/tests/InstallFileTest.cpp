@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 #include "plyxupdater/Crc32.h"
 #include "plyxupdater/UpdaterMessages.h"
 #include "plyxupdater/tests/EngineFixture.h"

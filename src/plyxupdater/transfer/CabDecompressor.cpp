@@ -7,7 +7,7 @@
 #include <ctime>
 #include <optional>
 
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 
 namespace plyxupdater {
 namespace {

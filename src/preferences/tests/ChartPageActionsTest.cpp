@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "preferences/ChartPageActions.h"

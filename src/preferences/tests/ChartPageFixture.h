@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "preferences/DocumentPageServices.h"
 #include "preferences/PrefsPage.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartHints.h"
 #include "preferences/ChartPreferencePageWrites.h"

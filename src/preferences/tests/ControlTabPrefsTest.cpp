@@ -12,7 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/IndicatorPane.h"

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <cstdio>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/NamedColours.h"

@@ -10,7 +10,7 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/NamedColours.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "foundation/SettingsStore.h"
 #include "preferences/OrderDisplayPageActions.h"

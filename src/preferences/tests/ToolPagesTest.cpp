@@ -14,7 +14,7 @@
 #include <fstream>
 #include <tuple>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartPreferences.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "platform/RecordingCanvas.h"

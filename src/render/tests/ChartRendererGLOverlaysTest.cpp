@@ -5,8 +5,8 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/ChartLayerCaches.h"
-#include "chart/gl/DisplayList.h"
+#include "gl/ChartLayerCaches.h"
+#include "gl/DisplayList.h"
 #include "render/tests/GLRendererFixture.h"
 
 namespace render_test {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/BitmapFont.h"
-#include "chart/gl/FontCache.h"
+#include "gl/BitmapFont.h"
+#include "gl/FontCache.h"
 #include "render/ChartFrameMath.h"
 #include "render/ChartRendererGL.h"
 #include "render/tests/GLRendererFixture.h"

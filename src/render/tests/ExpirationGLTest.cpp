@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/DrawContext.h"
+#include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "render/ExpirationMarker.h"

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <vector>
 
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/tests/OsMesaContext.h"
 #include "platform/WinTypes.h"
 
 namespace render_test {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chart/CChart.h"
-#include "chart/gl/FontCache.h"
-#include "chart/gl/tests/OsMesaContext.h"
+#include "gl/FontCache.h"
+#include "gl/tests/OsMesaContext.h"
 #include "marketdata/DrawnData.h"
 #include "platform/GdiObjects.h"
 #include "render/ChartRendererGL.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"

@@ -14,8 +14,8 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "chart/gl/ChartLayerCaches.h"
-#include "chart/gl/DisplayList.h"
+#include "gl/ChartLayerCaches.h"
+#include "gl/DisplayList.h"
 #include "render/OverlayGLLists.h"
 #include "render/RibbonGeometry.h"
 #include "render/tests/GLFeedback.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/gl/DisplayList.h"
+#include "gl/DisplayList.h"
 #include "render/OverlayListKeys.h"
 
 namespace {

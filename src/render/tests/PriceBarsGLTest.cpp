@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
-#include "chart/gl/ChartLayerCaches.h"
+#include "gl/ChartLayerCaches.h"
 #include "indicators/Indicator_RLGL.h"
 #include "marketdata/DrawnData.h"
 #include "render/tests/GLRendererFixture.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/document/DocumentChartBindings.h"
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/WinTypes.h"
 #include "render/ChartRendererGDI.h"

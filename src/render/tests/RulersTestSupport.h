@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"

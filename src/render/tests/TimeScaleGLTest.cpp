@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/KOVDoc.h"
+#include "workspace/KOVDoc.h"
 #include "chart/BarBuilders.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/gl/FontCache.h"
+#include "gl/FontCache.h"
 #include "ui/DialogTemplateWalker.h"
 #include "ui/TextFontKeys.h"
 

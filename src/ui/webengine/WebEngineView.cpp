@@ -1,4 +1,4 @@
-#include "ui/WebEngineView.h"
+#include "ui/webengine/WebEngineView.h"
 
 #include <QPointer>
 #include <QWebEngineHttpRequest>

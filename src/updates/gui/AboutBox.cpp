@@ -1,4 +1,4 @@
-#include "app/updates/AboutBox.h"
+#include "updates/gui/AboutBox.h"
 
 #include "foundation/Folders.h"
 #include "trading/Conn.h"

@@ -1,4 +1,4 @@
-#include "app/updates/PipSpreadsDialog.h"
+#include "updates/gui/PipSpreadsDialog.h"
 
 #include <QHeaderView>
 #include <QTreeWidgetItem>
@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/updates/PipSpreads.h"
+#include "updates/PipSpreads.h"
 #include "platform/Services.h"
 #include "ui/CListCtrlEX.h"
 #include "ui/EmptyViewNote.h"

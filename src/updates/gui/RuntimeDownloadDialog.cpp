@@ -1,4 +1,4 @@
-#include "app/updates/RuntimeDownloadDialog.h"
+#include "updates/gui/RuntimeDownloadDialog.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "app/updates/CompanionPrograms.h"
+#include "updates/CompanionPrograms.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
 #include "plyxupdater/UpdaterCommandLine.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "app/updates/UpdateHost.h"
-#include "app/updates/VerifiedDownload.h"
+#include "verifieddownload/UpdateHost.h"
+#include "verifieddownload/VerifiedDownload.h"
 #include "platform/Process.h"
 #include "platform/gui/Dialog.h"
 

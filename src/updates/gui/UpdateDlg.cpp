@@ -1,4 +1,4 @@
-#include "app/updates/UpdateDlg.h"
+#include "updates/gui/UpdateDlg.h"
 
 #include <QPushButton>
 

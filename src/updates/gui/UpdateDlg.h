@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/updates/UpdateAnnouncement.h"
+#include "updates/UpdateAnnouncement.h"
 #include "platform/gui/Dialog.h"
 
 namespace app {

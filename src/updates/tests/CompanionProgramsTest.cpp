@@ -1,4 +1,4 @@
-#include "app/updates/CompanionPrograms.h"
+#include "updates/CompanionPrograms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/updates/FlagPackage.h"
+#include "updates/FlagPackage.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "testing/FileContents.h"
-#include "app/updates/tests/UpdateHostStandIn.h"
+#include "testing/UpdateHostStandIn.h"
 #include "testing/TempDir.h"
 #include "testing/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "app/updates/DigestManifest.h"
+#include "verifieddownload/DigestManifest.h"
 
 #include <gtest/gtest.h>
 

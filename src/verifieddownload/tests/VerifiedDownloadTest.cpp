@@ -1,4 +1,4 @@
-#include "app/updates/VerifiedDownload.h"
+#include "verifieddownload/VerifiedDownload.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "testing/FileContents.h"
-#include "app/updates/tests/UpdateHostStandIn.h"
+#include "testing/UpdateHostStandIn.h"
 #include "testing/TempDir.h"
 #include "testing/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "app/document/ChartGrid.h"
+#include "workspace/ChartGrid.h"
 
 #include <gtest/gtest.h>
 

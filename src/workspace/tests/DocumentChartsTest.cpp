@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/document/DocumentChartBindings.h"
-#include "app/document/KOVDoc.h"
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "indicators/IndicatorChart.h"
 #include "trading/OrderCharts.h"

@@ -1,4 +1,4 @@
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 #include <algorithm>
 

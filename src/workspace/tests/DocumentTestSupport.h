@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document/DocumentFrame.h"
-#include "app/document/DocumentView.h"
-#include "app/document/KOVDoc.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/DocumentView.h"
+#include "workspace/KOVDoc.h"
 #include "marketdata/IndicatorServices.h"
 #include "marketdata/PriceRecord.h"
 #include "testing/ScopedServices.h"

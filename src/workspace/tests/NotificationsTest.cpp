@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/document/KOVDoc.h"
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "foundation/Setting.h"
 #include "foundation/SignalTable.h"

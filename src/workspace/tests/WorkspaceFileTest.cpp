@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/document/KOVDoc.h"
-#include "app/document/WorkspaceFile.h"
-#include "app/document/tests/DocumentTestSupport.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/WorkspaceFile.h"
+#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"

@@ -23,7 +23,7 @@
 #include "app/login/Stocks_Login.h"
 #include "app/login/tests/LoginTestFixture.h"
 #include "app/login/tests/ScriptedBroker.h"
-#include "app/updates/UpdateOffer.h"
+#include "updates/UpdateOffer.h"
 #include "foundation/Edition.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"

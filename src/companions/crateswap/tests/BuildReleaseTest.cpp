@@ -4,7 +4,7 @@
 #include "companions/crateswap/FileList.h"
 #include "testing/FileContents.h"
 #include "companions/crateswap/tests/RecordingStatusSink.h"
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 #include "platform/Md5.h"
 #include "platform/Sha256.h"
 #include "testing/TempDir.h"

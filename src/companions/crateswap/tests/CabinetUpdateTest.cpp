@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <map>
 
-#include "app/updates/tests/UpdateHostStandIn.h"
+#include "testing/UpdateHostStandIn.h"
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/CabinetUpdate.h"
 #include "companions/crateswap/FolderListing.h"
 #include "companions/crateswap/UpdateStage.h"
 #include "testing/FileContents.h"
 #include "companions/crateswap/tests/RecordingStatusSink.h"
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 #include "platform/Md5.h"
 #include "platform/tests/ChildProcess.h"
 #include "testing/TempDir.h"

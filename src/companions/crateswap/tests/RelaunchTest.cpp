@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "app/updates/tests/UpdateHostStandIn.h"
+#include "testing/UpdateHostStandIn.h"
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/CabinetUpdate.h"
 #include "companions/crateswap/CrateswapArguments.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 #include "testing/TempDir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "platform/Cabinet.h"
+#include "platform/cabinet/Cabinet.h"
 #include "plyxupdater/transfer/CabDecompressor.h"
 #include "testing/FileContents.h"
 #include "testing/TempDir.h"

@@ -1,4 +1,4 @@
-#include "app/updates/PipSpreadsDialog.h"
+#include "updates/gui/PipSpreadsDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/updates/PipSpreads.h"
+#include "updates/PipSpreads.h"
 #include "foundation/SettingsStore.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"

@@ -1,4 +1,4 @@
-#include "app/updates/RuntimeDownloadDialog.h"
+#include "updates/gui/RuntimeDownloadDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/updates/tests/UpdateHostStandIn.h"
+#include "testing/UpdateHostStandIn.h"
 #include "platform/Registry.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"

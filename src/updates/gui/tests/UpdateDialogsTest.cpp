@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/updates/AboutBox.h"
-#include "app/updates/UpdateDlg.h"
+#include "updates/gui/AboutBox.h"
+#include "updates/gui/UpdateDlg.h"
 #include "foundation/Folders.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
