@@ -1,6 +1,7 @@
 # Helpers that give every module the same shape:
 #   kov_core_library(name SOURCES ... LIBS ...)  a library of the core; may not link Qt
 #   kov_gui_library(name SOURCES ... LIBS ...)   a library of the UI, render or program layers
+#   kov_header_library(name)                     headers only, of the folder it is declared in
 #   kov_test(name SOURCES ... LIBS ... [GUI] [THREADS])
 #                                                a GoogleTest program registered with CTest;
 #                                                THREADS: its code runs threads, so the
@@ -11,6 +12,7 @@
 
 set(KOV_ROOT ${CMAKE_SOURCE_DIR})
 set_property(GLOBAL PROPERTY KOV_CORE_TARGETS "")
+set_property(GLOBAL PROPERTY KOV_LIBRARY_TARGETS "")
 
 # Precompiled headers, one set per layer: the standard library for the core,
 # with Qt's widgets for the UI layers, with GoogleTest for the tests. Each set
@@ -60,6 +62,7 @@ function(_kov_library name layer)
     target_include_directories(${name} PUBLIC ${KOV_ROOT}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     kov_precompiled_headers(${name} ${layer})
+    set_property(GLOBAL APPEND PROPERTY KOV_LIBRARY_TARGETS ${name})
 endfunction()
 
 function(kov_core_library name)
@@ -69,6 +72,12 @@ endfunction()
 
 function(kov_gui_library name)
     _kov_library(${name} gui ${ARGN})
+endfunction()
+
+function(kov_header_library name)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${KOV_ROOT}/src)
+    set_property(GLOBAL APPEND PROPERTY KOV_LIBRARY_TARGETS ${name})
 endfunction()
 
 function(kov_test name)
@@ -194,4 +203,105 @@ function(kov_check_core_without_qt)
             message(FATAL_ERROR "Core library '${target}' links Qt (${qt}); core libraries must not.")
         endif()
     endforeach()
+endfunction()
+
+# The libraries a target links, directly or through others (ours only).
+function(_kov_link_closure target out)
+    set(queue ${target})
+    set(seen "")
+    while(queue)
+        list(POP_FRONT queue item)
+        if(item IN_LIST seen OR NOT TARGET ${item})
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            get_target_property(libs ${item} ${prop})
+            if(libs)
+                foreach(lib IN LISTS libs)
+                    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+                    list(APPEND queue ${lib})
+                endforeach()
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} "${seen}" PARENT_SCOPE)
+endfunction()
+
+# Fails the configure step when a library includes a header of a library it
+# does not link, directly or through others: the folders are the layers, and
+# an include across them would let the layering drift. A header belongs to the
+# libraries of its folder (src/<folder>/<name>.h); the check reads the
+# library's sources and the headers beside them.
+function(kov_check_includes)
+    get_property(libraries GLOBAL PROPERTY KOV_LIBRARY_TARGETS)
+    set(folders "")
+    foreach(library IN LISTS libraries)
+        get_target_property(dir ${library} SOURCE_DIR)
+        file(RELATIVE_PATH folder ${KOV_ROOT}/src ${dir})
+        string(MAKE_C_IDENTIFIER "${folder}" key)
+        list(APPEND folders ${folder})
+        list(APPEND _owners_${key} ${library})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    # Longest folders first, so platform/gui/X.h is platform/gui's.
+    list(SORT folders COMPARE STRING ORDER DESCENDING)
+
+    set(source_root ${KOV_ROOT}/src)
+    set(errors "")
+    foreach(library IN LISTS libraries)
+        _kov_link_closure(${library} closure)
+        get_target_property(dir ${library} SOURCE_DIR)
+        get_target_property(sources ${library} SOURCES)
+        if(NOT sources)
+            continue()  # headers only: they are read where they are included
+        endif()
+        set(files "")
+        foreach(source IN LISTS sources)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+            cmake_path(IS_PREFIX source_root ${path} ours)
+            if(NOT ours OR NOT EXISTS ${path})
+                continue()  # generated
+            endif()
+            list(APPEND files ${path})
+            cmake_path(REPLACE_EXTENSION path LAST_ONLY .h OUTPUT_VARIABLE header)
+            if(EXISTS ${header})
+                list(APPEND files ${header})
+            endif()
+        endforeach()
+        foreach(file IN LISTS files)
+            file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+/[^\"]+\"")
+            foreach(line IN LISTS lines)
+                string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" included "${line}")
+                foreach(folder IN LISTS folders)
+                    string(FIND "${included}" "${folder}/" at)
+                    if(at EQUAL 0)
+                        string(LENGTH "${folder}/" length)
+                        string(SUBSTRING "${included}" ${length} -1 rest)
+                        if(rest MATCHES "/")
+                            break()  # a deeper folder that is no library of ours
+                        endif()
+                        string(MAKE_C_IDENTIFIER "${folder}" key)
+                        set(allowed FALSE)
+                        foreach(owner IN LISTS _owners_${key})
+                            if(owner IN_LIST closure)
+                                set(allowed TRUE)
+                            endif()
+                        endforeach()
+                        if(NOT allowed)
+                            file(RELATIVE_PATH shown ${KOV_ROOT} ${file})
+                            list(JOIN _owners_${key} ", " owners)
+                            list(APPEND errors "  ${shown} (${library}) includes ${included} (${owners})")
+                        endif()
+                        break()
+                    endif()
+                endforeach()
+            endforeach()
+        endforeach()
+    endforeach()
+    if(errors)
+        list(JOIN errors "\n" shown)
+        message(FATAL_ERROR "Includes of libraries not linked:\n${shown}\n"
+            "Link the library, or move the shared part below both.")
+    endif()
 endfunction()

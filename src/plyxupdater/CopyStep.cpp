@@ -4,7 +4,7 @@
 #include "plyxupdater/Crc32.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
-#include "plyxupdater/UpdaterCommandLine.h"
+#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterMessages.h"
 #include "plyxupdater/transfer/HandoverBlock.h"
 

@@ -20,7 +20,7 @@
 #include "plyxupdater/PendingMoves.h"
 #include "plyxupdater/TradingStations.h"
 #include "plyxupdater/UpdateLog.h"
-#include "plyxupdater/UpdaterCommandLine.h"
+#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterLocks.h"
 #include "plyxupdater/Util.h"
 #include "plyxupdater/XmlPreprocessor.h"

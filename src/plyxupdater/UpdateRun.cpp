@@ -6,7 +6,7 @@
 #include "plyxupdater/DescriptorModel.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
-#include "plyxupdater/UpdaterCommandLine.h"
+#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {

@@ -7,7 +7,7 @@
 #include "platform/FileLock.h"
 #include "platform/SecretStore.h"
 #include "plyxupdater/RegistryKey.h"
-#include "plyxupdater/UpdaterCommandLine.h"
+#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {

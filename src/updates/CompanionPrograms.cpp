@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "companions/crateswap/CrateswapCommandLine.h"
-#include "plyxupdater/UpdaterCommandLine.h"
+#include "commandlines/CrateswapCommandLine.h"
+#include "commandlines/UpdaterCommandLine.h"
 
 namespace app {
 

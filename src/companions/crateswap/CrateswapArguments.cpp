@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "companions/crateswap/CrateswapCommandLine.h"
+#include "commandlines/CrateswapCommandLine.h"
 #include "foundation/Edition.h"
 
 namespace crateswap {

@@ -13,7 +13,7 @@
 #include "platform/Registry.h"
 #include "platform/StrFormat.h"
 #include "plyxupdater/UpdateActions.h"
-#include "plyxupdater/UpdaterCommandLine.h"
+#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/transfer/ReplacementRecord.h"
 
 namespace updater {

@@ -8,7 +8,7 @@
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateActions.h"
 #include "plyxupdater/UpdaterApp.h"
-#include "plyxupdater/UpdaterCommandLine.h"
+#include "commandlines/UpdaterCommandLine.h"
 #include "testing/TempDir.h"
 
 namespace plyx {

@@ -10,7 +10,7 @@
 #include "updates/CompanionPrograms.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
-#include "plyxupdater/UpdaterCommandLine.h"
+#include "commandlines/UpdaterCommandLine.h"
 
 namespace app {
 namespace {

@@ -7,7 +7,7 @@
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/CabinetUpdate.h"
 #include "companions/crateswap/CrateswapArguments.h"
-#include "companions/crateswap/CrateswapCommandLine.h"
+#include "commandlines/CrateswapCommandLine.h"
 #include "companions/crateswap/Relaunch.h"
 #include "testing/FileContents.h"
 #include "companions/crateswap/tests/RecordingStatusSink.h"
