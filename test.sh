@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 tools/install-deps.sh
+tools/install-deps.sh tools/debian-packages-tests.txt
 tools/build.sh test
 tools/build.sh tsan
 ctest --test-dir build/test --output-on-failure --no-tests=error -j "$(nproc)" "$@"

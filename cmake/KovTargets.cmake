@@ -133,19 +133,10 @@ function(kov_threaded_tests_target)
     add_custom_target(threaded_tests DEPENDS ${targets})
 endfunction()
 
-# intercept_tls_get_addr=0: GCC 12's leak checker takes a dynamic thread-local
-# block that starts 16 bytes into a page for one with glibc 2.19's header and
-# reads its bounds from the bytes before it. The sanitizer allocator puts the
-# first chunk of a size class exactly there, so since glibc 2.36-9+deb12u15
-# the 8-byte SIMD-flags block of libjpeg-turbo (loaded with Qt's JPEG plugin)
-# is read as a block at 0x403 and the checker crashes at exit. Without the
-# interception those blocks are plain heap chunks that the checker still
-# reaches through each thread's vector of blocks, so leak checking stays whole.
-#
 # The test mains carry the same options as the sanitizers' built-in defaults
 # (testing/SanitizerOptions.h), so a test program started by hand checks
 # as ctest's run does.
-set(KOV_ASAN_OPTIONS "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
+set(KOV_ASAN_OPTIONS "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1")
 set(KOV_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
 set(KOV_LSAN_OPTIONS "suppressions=${KOV_ROOT}/testing/lsan.supp:print_suppressions=0")
 # ignore_noninstrumented_modules: Qt's raster engine paints large areas on

@@ -4,6 +4,8 @@
 #   bench    the benchmarks, in the release tree
 #   test     AddressSanitizer + UndefinedBehaviorSanitizer, with the tests
 #   tsan     ThreadSanitizer, with the tests of threaded code only
+# The two test trees compile with clang, which builds them in half the time
+# GCC takes with the sanitizers; the release tree with GCC, as the system ships.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -18,7 +20,11 @@ case "$tree" in
 esac
 
 dir=build/$tree
+compiler=()
+case "$tree" in
+    test|tsan) compiler=(CC=clang CXX=clang++) ;;
+esac
 if [[ ! -f "$dir/build.ninja" ]]; then
-    cmake -S . -B "$dir" -G Ninja "${options[@]}"
+    env "${compiler[@]}" cmake -S . -B "$dir" -G Ninja "${options[@]}"
 fi
 cmake --build "$dir" "${target[@]}"

@@ -14,7 +14,7 @@ if [[ ! -d "fuzz/corpus/$target" ]]; then
     exit 2
 fi
 
-tools/install-deps.sh tools/debian-packages-fuzz.txt
+tools/install-deps.sh tools/debian-packages-tests.txt
 dir=build/fuzz
 if [[ ! -f "$dir/build.ninja" ]]; then
     # fuzzer-no-link instruments the libraries too, so libFuzzer sees their coverage.

@@ -280,7 +280,9 @@ void TDRVAPI::CallNewsCallback(const std::string& symbol, const TAPINews& news) 
 
 void TDRVAPI::CallBalancesCallback(const TAccountParams& account) {
     using ByValue = void (*)(int32_t, int32_t, BalancesRecord);
-    using ByPointer = void (*)(int32_t, int32_t, const TAccountParams*);
+    // The header names no type for slot 14's record, so a host can only take
+    // it as an untyped pointer: it is called through that type.
+    using ByPointer = void (*)(int32_t, int32_t, const void*);
     // For each subscriber in id order: slot 2 with a copy of the balances, then slot 14.
     struct Call {
         DRVSubscriberTable::Receiver receiver;
@@ -304,7 +306,7 @@ void TDRVAPI::CallBalancesCallback(const TAccountParams& account) {
                     const BalancesRecord copy = account.balances;
                     reinterpret_cast<ByValue>(r.procedure)(r.value1, r.value2, copy);
                 } else {
-                    reinterpret_cast<ByPointer>(r.procedure)(r.value1, r.value2, &account);
+                    reinterpret_cast<ByPointer>(r.procedure)(r.value1, r.value2, static_cast<const void*>(&account));
                 }
             }
         } catch (const std::exception& failure) {

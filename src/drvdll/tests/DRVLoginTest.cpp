@@ -247,7 +247,7 @@ TEST_F(LoginTest, ExchangeStatusIsReadExactly) {
     const std::vector<std::pair<std::string, char>> cases = {
         {"professional", 'P'}, {"Professional", 'N'}, {"unknown", 'U'}, {"non-professional", 'N'}};
     for (const auto& [text, expected] : cases) {
-        broker.WithState([&](auto& state) { state.exchangeStatus = text; });
+        broker.WithState([&text = text](auto& state) { state.exchangeStatus = text; });
         session->FLogin();
         ASSERT_FALSE(session->Accounts().empty());
         EXPECT_EQ(session->Accounts()[0].exchangeStatus, expected) << text;

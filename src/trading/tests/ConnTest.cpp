@@ -80,7 +80,8 @@ TEST_F(ConnTest, CreateConnPicksTheClassByBrokerCodeOnly) {
             continue;
         }
         ASSERT_NE(conn, nullptr) << c.typeCode;
-        EXPECT_EQ(typeid(*conn), *c.type) << c.typeCode;
+        const auto& made = *conn;
+        EXPECT_EQ(typeid(made), *c.type) << c.typeCode;
         EXPECT_EQ(conn->GetTypeCode(), c.typeCode);
         EXPECT_EQ(conn->GetMarket(), c.market);
         EXPECT_EQ(conn->GetBroker(), c.broker);
@@ -178,7 +179,9 @@ TEST_F(ConnTest, RecordsOfEachClassAreExactAndCarryNoPassword) {
     for (const Case& c : cases) {
         const std::shared_ptr<Conn> read = Read(c.record);
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(typeid(*read), typeid(*c.conn));
+        const auto& readBack = *read;
+        const auto& written = *c.conn;
+        EXPECT_EQ(typeid(readBack), typeid(written));
         EXPECT_EQ(read->GetUserNameRef(), c.conn->GetUserNameRef());
         EXPECT_EQ(read->GetPasswordRef(), c.conn->GetPasswordRef());
         EXPECT_EQ(read->GetUser(), c.conn->GetUser());

@@ -38,7 +38,7 @@ public:
         QTreeWidgetItem* nq = tree.InsertItem("NQ");
         tree.InsertItem("Weekly\tNQ Weekly", nq, 21);
         tree.expandAll();
-        tree.SetChartInGrid([this](std::uint32_t id) { return id != 12; });
+        tree.SetChartInGrid([](std::uint32_t id) { return id != 12; });
         tree.SetHeaderHandler([this](CColumnTreeWnd::HeaderChange change, int column) -> LRESULT {
             headerChanges.emplace_back(change, column);
             return refuseHeaderChanges ? 1 : 0;

@@ -109,7 +109,7 @@ TEST(QtPrompter, IconFollowsTheStyle) {
     };
     plat::QtPrompter prompter;
     for (const auto& [style, icon] : cases) {
-        BoxDriver driver([&, icon = icon](QMessageBox& box) {
+        BoxDriver driver([&, style = style, icon = icon](QMessageBox& box) {
             EXPECT_EQ(box.icon(), icon) << "style " << style;
             Click(box, IDOK);
         });

@@ -380,7 +380,7 @@ void LoadAccounts(SimState& state, std::string_view bytes) {
     std::vector<int> bases;
     for (const auto& [symbol, year, month] : file.contracts) {
         const auto base = std::find_if(state.bases.begin(), state.bases.end(),
-                                       [&](const BaseState& b) { return b.setup.baseSymbol == symbol; });
+                                       [&symbol = symbol](const BaseState& b) { return b.setup.baseSymbol == symbol; });
         if (base == state.bases.end()) {
             throw StoreError("the broker trades no " + symbol + " contracts");
         }
