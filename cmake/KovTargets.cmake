@@ -80,6 +80,18 @@ function(kov_header_library name)
     set_property(GLOBAL APPEND PROPERTY KOV_LIBRARY_TARGETS ${name})
 endfunction()
 
+# A test program's precompiled headers. Qt's flags make its users' code
+# -fPIC, so any test that reaches Qt takes the GUI tests' headers, whether it
+# shows a window or not.
+function(kov_test_precompiled_headers name)
+    _kov_links_qt(${name} qt)
+    if(qt)
+        kov_precompiled_headers(${name} gui_tests)
+    else()
+        kov_precompiled_headers(${name} core_tests)
+    endif()
+endfunction()
+
 function(kov_test name)
     cmake_parse_arguments(ARG "GUI;THREADS" "" "SOURCES;LIBS" ${ARGN})
     if(NOT KOV_TESTS OR (KOV_TSAN AND NOT ARG_THREADS))
@@ -92,14 +104,7 @@ function(kov_test name)
         target_link_libraries(${name} PRIVATE kov_testing_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    # Qt's flags make its users' code -fPIC, so any test that reaches Qt takes
-    # the GUI tests' headers, whether it shows a window or not.
-    _kov_links_qt(${name} qt)
-    if(qt)
-        kov_precompiled_headers(${name} gui_tests)
-    else()
-        kov_precompiled_headers(${name} core_tests)
-    endif()
+    kov_test_precompiled_headers(${name})
     # A program runs all its cases in one process: under the sanitizers a
     # process's start and leak check cost more than most cases do, and state
     # a case leaves behind must not break the next, as it would a user's next
