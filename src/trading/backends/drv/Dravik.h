@@ -369,7 +369,8 @@ private:
     // complete state.
     template <class Bar>
     void AddBars(const std::string& symbol, int count, const Bar* bars, bool intraday);
-    // Takes the front request when the bars are its answer; false otherwise.
+    // Takes the front request when the bars are its answer and came in time;
+    // false otherwise.
     bool TakeHistoryAnswer(const std::string& symbol, int& minutes);
     void AfterLoggedIn();
     void AnswerFailedLogin(int newStatus);

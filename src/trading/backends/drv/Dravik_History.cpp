@@ -156,17 +156,24 @@ void Dravik::startNextHistoryRequest() {
 }
 
 bool Dravik::TakeHistoryAnswer(const std::string& symbol, int& minutes) {
+    bool taken = false;
     {
         Guard historyGuard(m_historyLock);
         if (m_historyQueue.empty() || m_historyQueue.front().symbol != symbol) {
             return false;
         }
-        minutes = m_historyQueue.front().minutes;
-        m_historyQueue.pop_front();
-        m_historyInFlight = false;
+        // An answer after the time-out is too late however soon the check
+        // runs: the next request step gives it up, so a request either
+        // completes in time or fails, never both.
+        if (!m_historyInFlight || std::chrono::steady_clock::now() < m_historyDeadline) {
+            minutes = m_historyQueue.front().minutes;
+            m_historyQueue.pop_front();
+            m_historyInFlight = false;
+            taken = true;
+        }
     }
     PostToMainWindow(RWM_DRV_NEXT_HISTORY_REQ);
-    return true;
+    return taken;
 }
 
 template <class Bar>
