@@ -247,7 +247,7 @@ void MainFrame::UpdatePricePanes() {
     plat::OleDate shown = current ? cursor : limit;
     if (mode < CChart::kDailyMode) {
         shown = UtcToZoneTime(shown, api->GetDisplayTimeZone());
-    } else if (mode == CChart::kDailyMode && api->IsSymbolSubscribed(symbol)) {
+    } else if (mode == CChart::kDailyMode && api->SessionCrossesMidnight(symbol)) {
         shown = plat::OleDate(shown.Raw() + 1.0);
     }
     const bool withTime = mode < CChart::kDailyMode || mode > CChart::kMonthlyMode;

@@ -165,7 +165,7 @@ bool Auto_Pilot_System::Prepare(int chartId, Prepared& prepared) {
 
     StatisticsTerms& d = prepared.display;
     d.displayZone = zone;
-    d.shiftOneDay = chart->GetTimeFrameMode() == CChart::kDailyMode && api.IsSymbolSubscribed(symbol);
+    d.shiftOneDay = chart->GetTimeFrameMode() == CChart::kDailyMode && api.SessionCrossesMidnight(symbol);
     d.priceDecimals = chart->GetPriceDecimals();
     d.backTestStart = backTestStart;
     return true;

@@ -214,7 +214,7 @@ std::string DateText(const DataTableContext& context, const PriceRecord& bar) {
     plat::OleDate date(bar.GetDate());
     const int mode = context.chart->GetTimeFrameMode();
     if (mode == CChart::kDailyMode && context.api &&
-        context.api->IsSymbolSubscribed(context.chart->GetSymbol())) {
+        context.api->SessionCrossesMidnight(context.chart->GetSymbol())) {
         date = plat::OleDate(bar.GetDate() + 1.0);
     } else if (mode < CChart::kDailyMode && context.api) {
         date = UtcToZoneTime(date, context.api->GetDisplayTimeZone());

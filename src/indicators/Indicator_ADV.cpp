@@ -50,7 +50,7 @@ void Indicator_ADV::SetDefaults() {
 }
 
 void Indicator_ADV::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_ADV::SaveSettings() {

@@ -54,7 +54,7 @@ void Indicator_ALLI::SetDefaults() {
 }
 
 void Indicator_ALLI::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_ALLI::SaveSettings() {

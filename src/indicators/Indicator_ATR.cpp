@@ -42,7 +42,7 @@ void Indicator_ATR::SetDefaults() {
 }
 
 void Indicator_ATR::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_ATR::SaveSettings() {

@@ -55,7 +55,7 @@ void Indicator_ATRO::SetDefaults() {
 }
 
 void Indicator_ATRO::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_ATRO::SaveSettings() {

@@ -49,7 +49,7 @@ void Indicator_BB::SetDefaults() {
 }
 
 void Indicator_BB::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_BB::SaveSettings() {

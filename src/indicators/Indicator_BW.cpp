@@ -46,7 +46,7 @@ void Indicator_BW::SetDefaults() {
 }
 
 void Indicator_BW::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_BW::SaveSettings() {

@@ -48,7 +48,7 @@ void Indicator_CCI::SetDefaults() {
 }
 
 void Indicator_CCI::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_CCI::SaveSettings() {

@@ -46,7 +46,7 @@ void Indicator_CMF::SetDefaults() {
 }
 
 void Indicator_CMF::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_CMF::SaveSettings() {

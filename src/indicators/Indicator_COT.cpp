@@ -75,7 +75,7 @@ void Indicator_COT::SetDefaults() {
 }
 
 void Indicator_COT::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_COT::SaveSettings() {

@@ -52,7 +52,7 @@ void Indicator_DMI::SetDefaults() {
 }
 
 void Indicator_DMI::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_DMI::SaveSettings() {

@@ -53,7 +53,7 @@ public:
 
         template <class Visitor>
         static void Fields(Visitor& v, Settings& s);
-        bool IsSound() const { return FieldsSound(*this); }
+        bool IsInRange() const { return FieldsInRange(*this); }
     };
 
     // Factory settings, then the user's stored defaults.

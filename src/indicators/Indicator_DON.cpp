@@ -42,7 +42,7 @@ void Indicator_DON::SetDefaults() {
 }
 
 void Indicator_DON::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_DON::SaveSettings() {

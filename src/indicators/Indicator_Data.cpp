@@ -226,19 +226,19 @@ void Indicator_Data::ReadThresholds(plat::ArchiveReader& in, Thresholds& thresho
     }
 }
 
-bool Indicator_Data::IsSoundPen(const LOGPEN& pen) {
+bool Indicator_Data::IsPenInRange(const LOGPEN& pen) {
     return pen.lopnStyle <= PS_INSIDEFRAME && pen.lopnWidth.x >= 0 && pen.lopnWidth.x <= kMaxPenWidth;
 }
 
-bool Indicator_Data::IsSoundFont(const LOGFONT& font) {
+bool Indicator_Data::IsFontInRange(const LOGFONT& font) {
     const bool terminated = std::memchr(font.lfFaceName, '\0', sizeof font.lfFaceName) != nullptr;
     return terminated && font.lfHeight >= -kMaxFontHeight && font.lfHeight <= kMaxFontHeight &&
            font.lfWeight >= 0 && font.lfWeight <= kMaxFontWeight;
 }
 
-bool Indicator_Data::AreSoundThresholds(const Thresholds& thresholds) {
+bool Indicator_Data::AreThresholdsInRange(const Thresholds& thresholds) {
     for (const LOGPEN& pen : thresholds.pens) {
-        if (!IsSoundPen(pen)) {
+        if (!IsPenInRange(pen)) {
             return false;
         }
     }

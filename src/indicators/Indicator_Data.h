@@ -406,19 +406,19 @@ protected:
     };
 
     // Whether every field is within its range: periods and choices, finite
-    // and ruled doubles, sound pens and thresholds.
-    class SoundCheck : public FieldVisitor<SoundCheck> {
+    // and ruled doubles, pens and thresholds in range.
+    class RangeCheck : public FieldVisitor<RangeCheck> {
     public:
         template <class T>
         void Visit(const FieldEntry& entry, const T& value) {
-            if (!IsSoundValue(entry, value)) {
-                m_sound = false;
+            if (!IsValueInRange(entry, value)) {
+                m_inRange = false;
             }
         }
-        bool Sound() const { return m_sound; }
+        bool InRange() const { return m_inRange; }
 
     private:
-        bool m_sound = true;
+        bool m_inRange = true;
     };
 
     // The field of type T a parameter id reaches: the field at that id, else
@@ -490,13 +490,13 @@ protected:
     };
 
     // Loads the settings file over the current settings and keeps the
-    // result only when it is sound as a whole.
+    // result only when it is in range as a whole.
     template <class Settings>
-    static void LoadSoundSettings(Settings& current) {
+    static void LoadSettingsInRange(Settings& current) {
         Settings loaded = current;
         SettingsWalk walk(true);
         Settings::Fields(walk, loaded);
-        if (loaded.IsSound()) {
+        if (loaded.IsInRange()) {
             current = loaded;
         }
     }
@@ -508,11 +508,11 @@ protected:
         return walk.Saved();
     }
     template <class Settings>
-    static bool FieldsSound(const Settings& settings) {
+    static bool FieldsInRange(const Settings& settings) {
         Settings copy = settings;
-        SoundCheck check;
+        RangeCheck check;
         Settings::Fields(check, copy);
-        return check.Sound();
+        return check.InRange();
     }
     template <class Settings>
     static std::size_t BlockBytes(const Settings& settings, std::uint8_t fileVersion) {
@@ -533,7 +533,7 @@ protected:
     Settings ReadBlock(plat::ArchiveReader& in, std::uint8_t fileVersion, Settings start) const {
         BlockReader reader(in, fileVersion);
         Settings::Fields(reader, start);
-        if (!start.IsSound()) {
+        if (!start.IsInRange()) {
             ThrowUnsound();
         }
         return start;
@@ -597,23 +597,23 @@ protected:
     static constexpr std::size_t BytesOf(const std::array<T, N>& values) {
         return N * BytesOf(values[0]);
     }
-    static bool IsSoundValue(const FieldEntry& entry, std::int32_t value) {
+    static bool IsValueInRange(const FieldEntry& entry, std::int32_t value) {
         return value >= entry.range.low && value <= entry.range.high;
     }
-    static bool IsSoundValue(const FieldEntry& entry, double value) {
+    static bool IsValueInRange(const FieldEntry& entry, double value) {
         return entry.rule == nullptr || entry.rule(value);
     }
-    static bool IsSoundValue(const FieldEntry& /*entry*/, bool /*value*/) { return true; }
-    static bool IsSoundValue(const FieldEntry& /*entry*/, COLORREF /*value*/) { return true; }
-    static bool IsSoundValue(const FieldEntry& /*entry*/, const LOGPEN& value) { return IsSoundPen(value); }
-    static bool IsSoundValue(const FieldEntry& /*entry*/, const Thresholds& value) {
-        return AreSoundThresholds(value);
+    static bool IsValueInRange(const FieldEntry& /*entry*/, bool /*value*/) { return true; }
+    static bool IsValueInRange(const FieldEntry& /*entry*/, COLORREF /*value*/) { return true; }
+    static bool IsValueInRange(const FieldEntry& /*entry*/, const LOGPEN& value) { return IsPenInRange(value); }
+    static bool IsValueInRange(const FieldEntry& /*entry*/, const Thresholds& value) {
+        return AreThresholdsInRange(value);
     }
-    static bool IsSoundValue(const FieldEntry& /*entry*/, const LOGFONT& value) { return IsSoundFont(value); }
+    static bool IsValueInRange(const FieldEntry& /*entry*/, const LOGFONT& value) { return IsFontInRange(value); }
     template <class T, std::size_t N>
-    static bool IsSoundValue(const FieldEntry& entry, const std::array<T, N>& values) {
+    static bool IsValueInRange(const FieldEntry& entry, const std::array<T, N>& values) {
         for (const T& value : values) {
-            if (!IsSoundValue(entry, value)) {
+            if (!IsValueInRange(entry, value)) {
                 return false;
             }
         }
@@ -622,11 +622,11 @@ protected:
     // The error of a block whose fields are out of range.
     [[noreturn]] void ThrowUnsound() const;
 
-    // Soundness checks shared by the visitors and the classes' settings.
-    static bool IsSoundPen(const LOGPEN& pen);
+    // Range checks shared by the visitors and the classes' settings.
+    static bool IsPenInRange(const LOGPEN& pen);
     // A terminated face name, a height and a weight a label can be drawn with.
-    static bool IsSoundFont(const LOGFONT& font);
-    static bool AreSoundThresholds(const Thresholds& thresholds);
+    static bool IsFontInRange(const LOGFONT& font);
+    static bool AreThresholdsInRange(const Thresholds& thresholds);
 
     IndicatorCalc m_calc;
 

@@ -50,7 +50,7 @@ void Indicator_FSTO::SetDefaults() {
 }
 
 void Indicator_FSTO::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_FSTO::SaveSettings() {

@@ -57,7 +57,7 @@ void Indicator_GTR::SetDefaults() {
 }
 
 void Indicator_GTR::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_GTR::SaveSettings() {

@@ -41,7 +41,7 @@ void Indicator_HVOL::SetDefaults() {
 }
 
 void Indicator_HVOL::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_HVOL::SaveSettings() {

@@ -71,7 +71,7 @@ void Indicator_KLT::LoadSettings() {
     if (!(loaded.multiplier > 0.0)) {
         loaded.multiplier = kDefaultMultiplier;
     }
-    if (loaded.IsSound()) {
+    if (loaded.IsInRange()) {
         m_settings = loaded;
     }
 }

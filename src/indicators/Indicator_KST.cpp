@@ -78,7 +78,7 @@ void Indicator_KST::SetDefaults() {
 }
 
 void Indicator_KST::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_KST::SaveSettings() {

@@ -142,7 +142,7 @@ void Indicator_MA::SetDefaults() {
 }
 
 void Indicator_MA::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_MA::SaveSettings() {

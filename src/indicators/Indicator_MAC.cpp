@@ -78,7 +78,7 @@ void Indicator_MAC::LoadSettings() {
     SettingsWalk walk(true);
     walk.Field("BOOL_OVERLAY_SHOW_MAC", loaded.shown);
     Settings::Fields(walk, loaded);
-    if (loaded.IsSound()) {
+    if (loaded.IsInRange()) {
         m_settings = loaded;
     }
 }

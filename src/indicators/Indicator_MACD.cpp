@@ -76,7 +76,7 @@ void Indicator_MACD::SetDefaults() {
 }
 
 void Indicator_MACD::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_MACD::SaveSettings() {

@@ -42,7 +42,7 @@ void Indicator_MA_MAX::SetDefaults() {
 }
 
 void Indicator_MA_MAX::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_MA_MAX::SaveSettings() {

@@ -41,7 +41,7 @@ void Indicator_MFI::SetDefaults() {
 }
 
 void Indicator_MFI::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_MFI::SaveSettings() {

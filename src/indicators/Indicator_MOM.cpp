@@ -58,7 +58,7 @@ void Indicator_MOM::SetDefaults() {
 }
 
 void Indicator_MOM::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_MOM::SaveSettings() {

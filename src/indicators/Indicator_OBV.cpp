@@ -40,7 +40,7 @@ void Indicator_OBV::SetDefaults() {
 }
 
 void Indicator_OBV::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_OBV::SaveSettings() {

@@ -51,7 +51,7 @@ void Indicator_PRCB::SetDefaults() {
 }
 
 void Indicator_PRCB::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_PRCB::SaveSettings() {

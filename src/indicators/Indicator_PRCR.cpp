@@ -44,7 +44,7 @@ void Indicator_PRCR::SetDefaults() {
 }
 
 void Indicator_PRCR::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_PRCR::SaveSettings() {

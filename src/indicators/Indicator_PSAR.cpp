@@ -50,7 +50,7 @@ void Indicator_PSAR::SetDefaults() {
 }
 
 void Indicator_PSAR::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_PSAR::SaveSettings() {

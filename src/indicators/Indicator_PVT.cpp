@@ -172,7 +172,7 @@ void Indicator_PVT::SetDefaults() {
 }
 
 void Indicator_PVT::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_PVT::SaveSettings() {

@@ -42,7 +42,7 @@ void Indicator_RBN::SetDefaults() {
 }
 
 void Indicator_RBN::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_RBN::SaveSettings() {

@@ -76,7 +76,7 @@ void Indicator_RLGL::SetDefaults() {
 }
 
 void Indicator_RLGL::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_RLGL::SaveSettings() {

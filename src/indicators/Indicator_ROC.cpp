@@ -40,7 +40,7 @@ void Indicator_ROC::SetDefaults() {
 }
 
 void Indicator_ROC::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_ROC::SaveSettings() {

@@ -43,7 +43,7 @@ void Indicator_RSI::SetDefaults() {
 }
 
 void Indicator_RSI::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_RSI::SaveSettings() {

@@ -226,7 +226,7 @@ void Indicator_SEAS::SetDefaults() {
 }
 
 void Indicator_SEAS::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_SEAS::SaveSettings() {

@@ -114,7 +114,7 @@ public:
         // The historical averages' own fields, the last of Fields.
         template <class Visitor>
         static void AverageFields(Visitor& v, Settings& s);
-        bool IsSound() const { return FieldsSound(*this); }
+        bool IsInRange() const { return FieldsInRange(*this); }
         SeasonalSettings ForStudy() const;
     };
 

@@ -43,7 +43,7 @@ void Indicator_SRSI::SetDefaults() {
 }
 
 void Indicator_SRSI::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_SRSI::SaveSettings() {

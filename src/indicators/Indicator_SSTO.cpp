@@ -53,7 +53,7 @@ void Indicator_SSTO::SetDefaults() {
 }
 
 void Indicator_SSTO::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_SSTO::SaveSettings() {

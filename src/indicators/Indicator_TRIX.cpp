@@ -52,7 +52,7 @@ void Indicator_TRIX::SetDefaults() {
 }
 
 void Indicator_TRIX::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_TRIX::SaveSettings() {

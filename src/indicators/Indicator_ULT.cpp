@@ -43,7 +43,7 @@ void Indicator_ULT::SetDefaults() {
 }
 
 void Indicator_ULT::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_ULT::SaveSettings() {

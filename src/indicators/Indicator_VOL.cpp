@@ -55,7 +55,7 @@ void Indicator_VOL::SetDefaults() {
 }
 
 void Indicator_VOL::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_VOL::SaveSettings() {

@@ -50,7 +50,7 @@ void Indicator_WAD::SetDefaults() {
 }
 
 void Indicator_WAD::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_WAD::SaveSettings() {

@@ -101,7 +101,7 @@ void Indicator_ZZ::SetDefaults() {
 }
 
 void Indicator_ZZ::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 bool Indicator_ZZ::SaveSettings() {

@@ -67,7 +67,7 @@ public:
 
         template <class Visitor>
         static void Fields(Visitor& v, Settings& s);
-        bool IsSound() const { return FieldsSound(*this); }
+        bool IsInRange() const { return FieldsInRange(*this); }
         static LOGFONT FactoryFont();
     };
 

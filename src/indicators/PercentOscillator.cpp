@@ -50,7 +50,7 @@ void PercentOscillator<Kind>::SetDefaults() {
 
 template <class Kind>
 void PercentOscillator<Kind>::LoadSettings() {
-    LoadSoundSettings(m_settings);
+    LoadSettingsInRange(m_settings);
 }
 
 template <class Kind>

@@ -51,7 +51,7 @@ public:
 
         template <class Visitor>
         static void Fields(Visitor& v, Settings& s);
-        bool IsSound() const { return FieldsSound(*this); }
+        bool IsInRange() const { return FieldsInRange(*this); }
     };
 
     double GetValue(std::uint32_t chartId, int seriesCode, int barIndex) override;

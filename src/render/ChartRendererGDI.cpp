@@ -16,7 +16,7 @@
 
 ChartRendererGDI::ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, int chartId, bool buttonStrip)
     : m_target(target), m_chartId(chartId) {
-    m_chart = render::OpenChartToDraw(chartId, m_header);
+    m_chart = render::FindChartToDraw(chartId, m_header);
     if (m_chart && !m_header.suspended) {
         ApplyLayout(buttonStrip, tile);
     }
@@ -105,7 +105,7 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     // The orders are read first, under their own locks, which come before
     // the data set's and the series' (OrderLabels.h).
     const std::vector<render::OrderSnapshot> orders =
-        render::SnapshotChartOrders(*m_chart, document->GetPlayDate(), render::DrawClosedOrders());
+        render::SnapshotChartOrders(*m_chart, document->GetPlayDate(), render::ClosedOrdersShown());
     const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
     if (!locked) {
         return;

@@ -155,7 +155,7 @@ private:
 
 }  // namespace
 
-bool DrawClosedOrders() {
+bool ClosedOrdersShown() {
     static const foundation::Setting<std::int32_t> drawClosed{"DRAW_CLOSED_ORDERS", 0};
     return drawClosed.Read() != 0;
 }

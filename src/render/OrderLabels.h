@@ -70,7 +70,7 @@ struct OrderSnapshot {
 };
 
 // The "DRAW_CLOSED_ORDERS" setting: closed and canceled orders shown.
-bool DrawClosedOrders();
+bool ClosedOrdersShown();
 
 // The chart's drawn orders in list order, closed and canceled ones only
 // with drawClosed; orders without a live order are left out.

@@ -9,7 +9,7 @@
 
 namespace render {
 
-std::shared_ptr<CChart> OpenChartToDraw(int chartId, ChartHeaderValues& values) {
+std::shared_ptr<CChart> FindChartToDraw(int chartId, ChartHeaderValues& values) {
     values = {};
     KOVDoc* document = GetSafeActiveDocument();
     if (!document) {

@@ -35,7 +35,7 @@ struct ChartHeaderValues {
 
 // The active document's chart of the id, none without a document or such a
 // chart; its header values go into `values`.
-std::shared_ptr<CChart> OpenChartToDraw(int chartId, ChartHeaderValues& values);
+std::shared_ptr<CChart> FindChartToDraw(int chartId, ChartHeaderValues& values);
 
 // The symbol's data set and its lock. A draw takes it before the series'
 // lock, in the order the intake takes both, so that a layer never waits for

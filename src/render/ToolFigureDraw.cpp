@@ -163,7 +163,7 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
         plat::OleDate shown = bar;
         if (api && mode < CChart::kDailyMode) {
             shown = UtcToZoneTime(bar, api->GetDisplayTimeZone());
-        } else if (api && mode == CChart::kDailyMode && api->IsSymbolSubscribed(symbol)) {
+        } else if (api && mode == CChart::kDailyMode && api->SessionCrossesMidnight(symbol)) {
             // A session that starts the evening before trades for the next day.
             shown = bar + plat::OleDateSpan(1, 0, 0, 0);
         }

@@ -326,7 +326,13 @@ public:
     // The base answers the value unchanged.
     virtual double MoneyToPoints(const std::string& symbol, double money);
     virtual double PriceToMoney(const std::string& symbol, double priceDifference);
+    // The slot keeps the interface's name; what back-ends answer in it is
+    // whether the symbol's session crosses midnight. Callers ask
+    // SessionCrossesMidnight, which says so.
     virtual bool IsSymbolSubscribed(const std::string& symbol);
+    // Whether the symbol's trading session crosses midnight, so a daily bar
+    // belongs to the next day; the base answers false.
+    bool SessionCrossesMidnight(const std::string& symbol) { return IsSymbolSubscribed(symbol); }
     virtual void SetPLDisplayMode(int table, int which, int mode);
     virtual std::vector<std::string> GetExpirations(const std::string& root);
     virtual std::vector<std::string> GetStrikes(const std::string& root);

@@ -170,7 +170,7 @@ std::shared_ptr<GVXAPICOM::GvxApi> apiGVX::EnsureComApi() {
         api = m_api;
     }
     if (reportMissing) {
-        ShowMessage("Cannot create GVX API COM instance", "Error Creating GVXAPICOM!");
+        QueueMessageBox("Cannot create GVX API COM instance", "Error Creating GVXAPICOM!");
     }
     return api;
 }
@@ -482,7 +482,7 @@ void apiGVX::SetConnectionStatus(int status) {
     PostToMainWindow(RWM_API_STATUS_CHANGED);
 }
 
-void apiGVX::ShowMessage(const std::string& text, const std::string& caption) {
+void apiGVX::QueueMessageBox(const std::string& text, const std::string& caption) {
     // Always later, from the event loop: the caller may hold a lock or a
     // reference into the maps, and a modal loop delivers broker events that
     // rebuild them.

@@ -304,8 +304,8 @@ public:
     void GetSessionTimes(plat::OleDate& start, plat::OleDate& end, const std::string& symbol) override;
     void GetSessionHours(const std::string& symbol, int& start, int& end) override;
     void ToExchangeTime(const std::string& symbol, plat::OleDate& date) override;
-    bool SessionCrossesMidnight(const std::string& symbol);
-    bool IsSymbolSubscribed(const std::string& symbol) override { return SessionCrossesMidnight(symbol); }
+    // Whether the contract's session crosses midnight (SessionCrossesMidnight).
+    bool IsSymbolSubscribed(const std::string& symbol) override;
     bool IsMarketOpen(const std::string& symbol);
     // The same at a given local time of the computer and server clock.
     bool IsMarketOpenAt(const std::string& symbol, const plat::OleDate& localNow,
@@ -534,7 +534,7 @@ protected:
     // Sets the online status and tells the main window.
     void SetConnectionStatus(int status);
     // A message box on the event thread, later when called off it.
-    void ShowMessage(const std::string& text, const std::string& caption);
+    void QueueMessageBox(const std::string& text, const std::string& caption);
     // Runs an event handler, ending its handling quietly on a broker error.
     template <class Handler>
     void Guarded(const char* eventName, Handler&& handler);

@@ -254,7 +254,7 @@ void apiGVX::ToExchangeTime(const std::string& symbol, plat::OleDate& date) {
     date = plat::OleDate(day + startMinute / kMinutesPerDay);
 }
 
-bool apiGVX::SessionCrossesMidnight(const std::string& symbol) {
+bool apiGVX::IsSymbolSubscribed(const std::string& symbol) {
     const auto contract = FindContract(symbol);
     if (!contract) {
         return false;

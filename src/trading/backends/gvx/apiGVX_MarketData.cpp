@@ -293,7 +293,7 @@ void apiGVX::HandleContractsReceived(const std::shared_ptr<GVXAPICOM::GvxBaseCon
 }
 
 void apiGVX::HandleNewsMessage(const std::string& text) {
-    ShowMessage(text, "News Message");
+    QueueMessageBox(text, "News Message");
 }
 
 }  // namespace TRAPI::GVX

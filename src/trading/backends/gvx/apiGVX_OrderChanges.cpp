@@ -85,7 +85,7 @@ bool apiGVX::ChangeOrder(const DrawnOrder& drawn, int value) {
     try {
         ChangeBrokerOrders(drawn, flags, result);
     } catch (const plat::ComError& error) {
-        ShowMessage(std::string(kCannotModify) + "\n\n" + error.Description(), kOrderErrorCaption);
+        QueueMessageBox(std::string(kCannotModify) + "\n\n" + error.Description(), kOrderErrorCaption);
     }
     return result;
 }
@@ -113,7 +113,7 @@ void apiGVX::ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bo
         if (api->ModifyOrder(draft)) {
             result = true;
         } else {
-            ShowMessage(kCannotModify, kOrderErrorCaption);
+            QueueMessageBox(kCannotModify, kOrderErrorCaption);
         }
         return true;
     };

@@ -93,7 +93,7 @@ bool apiGVX::CheckBrokerOrder(const std::shared_ptr<GVXAPICOM::GvxOrderDraft>& d
         if (!localOrderId.empty()) {
             LocalOrders().Erase(localOrderId);
         }
-        ShowMessage(MissingPartsText(missing), "Order Error!");
+        QueueMessageBox(MissingPartsText(missing), "Order Error!");
         return false;
     }
     if (!NeedsOpenMarket(draft->GetType())) {
@@ -111,7 +111,7 @@ bool apiGVX::CheckBrokerOrder(const std::shared_ptr<GVXAPICOM::GvxOrderDraft>& d
     if (!localOrderId.empty()) {
         LocalOrders().Erase(localOrderId);
     }
-    ShowMessage(text, plat::StrFormat("%s Is Closed.", symbol.c_str()));
+    QueueMessageBox(text, plat::StrFormat("%s Is Closed.", symbol.c_str()));
     return false;
 }
 

@@ -50,10 +50,10 @@ void apiGVX::HandleOrderRejected(const std::shared_ptr<GVXAPICOM::GvxOrder>& ord
             AddAutopilotOrderText(symbol, SmallestDrawnInterval(*set),
                                   plat::StrFormat("Rejected Order... %s Exited All!", reason.c_str()));
         } else {
-            // Shown once the event is over (ShowMessage waits for the loop):
+            // Shown once the event is over (QueueMessageBox waits for the loop):
             // the box's own message loop must not run inside whatever
             // operation the event arrived in.
-            ShowMessage(reason, "Order Rejected");
+            QueueMessageBox(reason, "Order Rejected");
         }
     }
     RefreshPositions();

@@ -124,7 +124,7 @@ int apiGVX::AskUser(const std::string& text, const std::string& caption) {
 }
 
 void apiGVX::ReportBrokerError(const std::string& what, const plat::ComError& error) {
-    ShowMessage(what + "\n\n" + error.Description(), kOrderErrorCaption);
+    QueueMessageBox(what + "\n\n" + error.Description(), kOrderErrorCaption);
 }
 
 void apiGVX::NotifyAccountWindowIfListingOrders() {

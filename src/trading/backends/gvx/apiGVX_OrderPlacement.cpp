@@ -90,7 +90,7 @@ void apiGVX::ExecuteOrder(Order_Local& localOrder) {
     }
     LocalOrders().Erase(localId);
     if (!failure->empty()) {
-        ShowMessage(std::string(kCannotSend) + "\n\n" + *failure, kOrderErrorCaption);
+        QueueMessageBox(std::string(kCannotSend) + "\n\n" + *failure, kOrderErrorCaption);
     }
 }
 

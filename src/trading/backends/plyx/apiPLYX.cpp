@@ -161,7 +161,7 @@ void apiPLYX::DataChange(const std::string& text, bool flag) {
     }
 }
 
-void apiPLYX::ShowMessage(const std::string& text, const std::string& caption) {
+void apiPLYX::QueueMessageBox(const std::string& text, const std::string& caption) {
     // Always later, on the GUI thread: callers run on the event thread or
     // hold cache locks that the GUI's table painting takes.
     if (plat::Dispatcher* dispatcher = g_guiDispatcher.load()) {

@@ -68,7 +68,7 @@ std::string PlyxPeriodCode(int minutes);
 // leaf: order placement takes it under the core's orders lock, so nothing
 // else is taken while it is held. Nothing waits for the user while holding
 // one: message boxes and work that needs other locks go to the GUI thread
-// (ShowMessage, RunOnGuiThread).
+// (QueueMessageBox, RunOnGuiThread).
 //
 // A failing runtime call throws plat::ComError; each operation catches it as
 // its part says, the event thread per event.
@@ -168,7 +168,7 @@ public:
     // 0) to the main window; nothing without one.
     void DataChange(const std::string& text, bool flag);
     // A message box on the GUI thread, later; the caller may hold locks.
-    void ShowMessage(const std::string& text, const std::string& caption);
+    void QueueMessageBox(const std::string& text, const std::string& caption);
     // Runs the work later on the GUI thread; dropped when none is bound.
     static void RunOnGuiThread(std::function<void()> work);
 

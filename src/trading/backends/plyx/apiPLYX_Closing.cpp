@@ -68,7 +68,7 @@ bool apiPLYX::CloseTrade(const std::string& id) {
     }
     if (!offer) {
         // Without the offer there is no closing price: nothing is sent.
-        ShowMessage(CloseErrorText(id, "No offer exists for " + trade.Instrument + "."), kCloseErrorCaption);
+        QueueMessageBox(CloseErrorText(id, "No offer exists for " + trade.Instrument + "."), kCloseErrorCaption);
         return false;
     }
     const double rate = trade.IsBuyColumn ? offer->Bid : offer->Ask;
@@ -90,7 +90,7 @@ bool apiPLYX::CloseTrade(const std::string& id) {
             AddAutopilotOrderText(trade.Instrument, *minutes,
                                   plat::StrFormat("Error Closing Trade... %s!", error.Description().c_str()));
         } else {
-            ShowMessage(CloseErrorText(id, error.Description()), kCloseErrorCaption);
+            QueueMessageBox(CloseErrorText(id, error.Description()), kCloseErrorCaption);
         }
         return false;
     }
@@ -207,7 +207,7 @@ bool apiPLYX::DeleteOrder(const std::string& id, int withPartner) {
             }
         } catch (const plat::ComError& error) {
             // Said aloud and answered false: the order is still working.
-            ShowMessage(plat::StrFormat("The order %s could not be cancelled. The message returned from PLYX "
+            QueueMessageBox(plat::StrFormat("The order %s could not be cancelled. The message returned from PLYX "
                                         "was:\n\n\t%s",
                                         id.c_str(), error.Description().c_str()),
                         kCancelErrorCaption);

@@ -53,7 +53,7 @@ void SetLegFromDrawn(Order& order, const DrawnOrder& drawn, int leg) {
 }  // namespace
 
 void apiPLYX::ReportMoveError(const plat::ComError& error) {
-    ShowMessage(error.Description(), kMoveErrorCaption);
+    QueueMessageBox(error.Description(), kMoveErrorCaption);
 }
 
 bool apiPLYX::ChangeOrder(const DrawnOrder& drawn, int value) {
@@ -282,7 +282,7 @@ bool apiPLYX::ChangeFifoTrade(PLYX_Trade& trade, const DrawnOrder& drawn, std::u
         ReportMoveError(error);
         return false;
     } catch (const OcoPartsError& error) {
-        ShowMessage(error.what(), kMoveErrorCaption);
+        QueueMessageBox(error.what(), kMoveErrorCaption);
         return false;
     }
     return true;
@@ -357,7 +357,7 @@ std::optional<bool> apiPLYX::RemoveStopLimitOfTrade(const std::string& id, int w
 }
 
 void apiPLYX::ReportRemoveError(const plat::ComError& error, bool stop) {
-    ShowMessage(error.Description() + "\n\nPlease try again.", stop ? "Couldn't remove stop." : "Couldn't remove limit.");
+    QueueMessageBox(error.Description() + "\n\nPlease try again.", stop ? "Couldn't remove stop." : "Couldn't remove limit.");
 }
 
 bool apiPLYX::SetLocalOrderBracket(const std::string& id, int trailKind, int timeFrame, double amount,

@@ -76,7 +76,7 @@ void apiPLYX::ExecuteOrder(Order_Local& order) {
         hasOffer = m_Offers.count(symbol) != 0;
     }
     if (!hasOffer) {
-        ShowMessage(plat::StrFormat("PLYX::ExecuteOrder() Cannot attempt to place order with PLYX.\n\tOrder: "
+        QueueMessageBox(plat::StrFormat("PLYX::ExecuteOrder() Cannot attempt to place order with PLYX.\n\tOrder: "
                                     "%s\tInstrument: %s\n\tNo offer exists for specified instrument.\n",
                                     localId.c_str(), symbol.c_str()),
                     kOrderErrorCaption);
@@ -85,7 +85,7 @@ void apiPLYX::ExecuteOrder(Order_Local& order) {
     const OrderPoint entry = order.GetEntryPoint();
     const std::optional<std::int32_t> amount = UnitsOf(entry.quantity);
     if (!amount) {
-        ShowMessage(plat::StrFormat("The order %s for %d lots of %s cannot be placed: the amount is not "
+        QueueMessageBox(plat::StrFormat("The order %s for %d lots of %s cannot be placed: the amount is not "
                                     "one the runtime can take.",
                                     localId.c_str(), entry.quantity, symbol.c_str()),
                     kOrderErrorCaption);
@@ -165,14 +165,14 @@ void apiPLYX::ExecuteOrder(Order_Local& order) {
             ExitAllLater(symbol);
             return;
         }
-        ShowMessage(plat::StrFormat("The order you were trying to place was not accepted by PLYX. The error "
+        QueueMessageBox(plat::StrFormat("The order you were trying to place was not accepted by PLYX. The error "
                                     "was:\n\n%s\n\nThe order has been deleted. Please try again.",
                                     error.Description().c_str()),
                     kNotPlacedCaption);
     } catch (const OcoPartsError& error) {
         // The exits placed so far stand alone; the main order is placed and
         // its placeholder goes when the runtime reports it.
-        ShowMessage(error.what(), kNotPlacedCaption);
+        QueueMessageBox(error.what(), kNotPlacedCaption);
     }
 }
 
@@ -237,7 +237,7 @@ bool apiPLYX::AttachStopLimit(const std::string& symbol, bool stop, const std::s
                                   plat::StrFormat("Rejected %s Order... %s Exit All!", word, description.c_str()));
             ExitAllLater(symbol);
         } else {
-            ShowMessage(plat::StrFormat("Could not add attached %s while placing PLYX order. The PLYX error "
+            QueueMessageBox(plat::StrFormat("Could not add attached %s while placing PLYX order. The PLYX error "
                                         "was:\n\n%s\n\nThe attached %s has not been placed.",
                                         word, description.c_str(), word),
                         kNotPlacedCaption);
