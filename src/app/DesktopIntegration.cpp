@@ -29,16 +29,19 @@ std::string DesktopEntryText(const std::filesystem::path& program) {
 }
 
 std::string MimePackageText() {
-    return std::string(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-               "  <mime-type type=\"") +
-           kMimeType +
-           "\">\n"
-           "    <comment>KOV Live Files</comment>\n"
-           "    <glob pattern=\"*.kovlv\"/>\n"
-           "  </mime-type>\n"
-           "</mime-info>\n";
+    // Appended in place: GCC 12 misreads the temporaries of a chain of +.
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"";
+    text += kMimeType;
+    text +=
+        "\">\n"
+        "    <comment>KOV Live Files</comment>\n"
+        "    <glob pattern=\"*.kovlv\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n";
+    return text;
 }
 
 std::string ReadWhole(const std::filesystem::path& path) {
