@@ -6,21 +6,18 @@
 
 namespace TRAPI {
 
-double NormalisedPipStep(double pipSize, double tickSize) {
+double NormalisedPipStep(double pipSize) {
     if (std::isfinite(pipSize) && pipSize > 0.0) {
         return pipSize;
     }
     if (std::isfinite(pipSize) && pipSize < 0.0) {
         return 1.0 / -pipSize;
     }
-    if (std::isfinite(tickSize) && tickSize > 0.0) {
-        return tickSize;
-    }
     return 0.0;
 }
 
 double PipStepOf(TradingApi& api, const std::string& symbol) {
-    return NormalisedPipStep(api.GetPipSize(symbol), api.GetTickSize(symbol));
+    return NormalisedPipStep(api.GetPipSize(symbol));
 }
 
 int QuickOrderQuantity(int boxQuantity) {

@@ -8,10 +8,9 @@ class TradingApi;
 
 // The price step of one pip for the ladder and the quick orders. The back-end
 // answers the pip size with a negative value meaning its reciprocal (-10000
-// for 0.0001); a back-end that knows none (0) falls back to the symbol's tick
-// size, so the ladder never walks with a step of 0. Answers 0 only when
-// neither is known.
-double NormalisedPipStep(double pipSize, double tickSize);
+// for 0.0001); 0 when it knows none (the ladder then lists only its centre).
+// The slot GetTickSize is no fallback: the back-ends answer a margin there.
+double NormalisedPipStep(double pipSize);
 double PipStepOf(TradingApi& api, const std::string& symbol);
 
 // The quantity every quick order sends for the number in a quantity box: the

@@ -17,14 +17,15 @@ public:
     double GetTickSize(const std::string&) override { return tick; }
 };
 
-TEST(TradingRulesTest, ThePipIsNormalisedAndFallsBackToTheTickSize) {
+// The slot GetTickSize answers a margin in every back-end: never a pip.
+TEST(TradingRulesTest, ThePipIsNormalisedAndNeverTakenFromTheTickSizeSlot) {
     PipBackEnd api;
     const struct {
         double pip;
         double tick;
         double expected;
     } cases[] = {
-        {0.0001, 0.5, 0.0001}, {-100.0, 0.5, 0.01}, {0.0, 0.25, 0.25}, {0.0, 0.0, 0.0}, {0.0, -1.0, 0.0}};
+        {0.0001, 0.5, 0.0001}, {-100.0, 0.5, 0.01}, {0.0, 0.25, 0.0}, {0.0, 0.0, 0.0}, {0.0, -1.0, 0.0}};
     for (const auto& c : cases) {
         api.pip = c.pip;
         api.tick = c.tick;

@@ -128,10 +128,9 @@ TEST(DomLadderTest, AZeroStepListsOnlyTheCentreAndANegativePipSizeIsItsReciproca
     LadderInput input = Input(5);
     input.step = 0.0;
     EXPECT_EQ(Column(CalculateLadder(input), 3), (std::vector<std::string>{"", "", "100.00", "", ""}));
-    EXPECT_DOUBLE_EQ(TRAPI::NormalisedPipStep(-4.0, 0.01), 0.25);
-    EXPECT_DOUBLE_EQ(TRAPI::NormalisedPipStep(0.0, 0.25), 0.25);
-    EXPECT_DOUBLE_EQ(TRAPI::NormalisedPipStep(0.5, 0.25), 0.5);
-    EXPECT_DOUBLE_EQ(TRAPI::NormalisedPipStep(0.0, 0.0), 0.0);
+    EXPECT_DOUBLE_EQ(TRAPI::NormalisedPipStep(-4.0), 0.25);
+    EXPECT_DOUBLE_EQ(TRAPI::NormalisedPipStep(0.5), 0.5);
+    EXPECT_DOUBLE_EQ(TRAPI::NormalisedPipStep(0.0), 0.0);
     EXPECT_EQ(TRAPI::QuickOrderQuantity(0), 1);
     EXPECT_EQ(TRAPI::QuickOrderQuantity(-3), 1);
     EXPECT_EQ(TRAPI::QuickOrderQuantity(5), 5);

@@ -111,7 +111,7 @@ std::string apiPLYX::GetVenueText(const std::string& /*symbol*/) {
 }
 
 double apiPLYX::GetReturnBase(const std::string& symbol) {
-    return GetTickSize(symbol);
+    return MarginRequirement(symbol);
 }
 
 double apiPLYX::GetPointValue(const std::string& symbol) {

@@ -454,13 +454,15 @@ public:
     double ParsePrice(const std::string& text, const std::string& symbol) override;
     // The order entry offers market, limit and stop orders only.
     bool IsOrderKindAllowed(OrderKind kind) override;
-    // The slots of the order-kind rules: stop kinds (5, 6), trailing stop
-    // kinds (6, 7), and the durations a kind allows (3 and 5: 1 or 2; 4 and
-    // 6: 0 or 1). They also give tables 5 and 6 their footers and tables 6
-    // and 7 their super-headers.
-    bool HasAcctTableFooter(int kind) override;
-    bool HasAcctTableSuperHeader(int kind) override;
-    bool IsAcctTableColumnSortable(int kind, int duration) override;
+    // The interface's table slots carry the runtime's order-kind rules, the
+    // table number read as an order kind and the column as a duration: stop
+    // kinds (5, 6), trailing stop kinds (6, 7), and the durations a kind
+    // allows (3 and 5: 1 or 2; 4 and 6: 0 or 1). So tables 5 and 6 have
+    // footers, tables 6 and 7 super-headers, and the sortable columns of
+    // tables 3 to 6 follow the durations.
+    bool HasAcctTableFooter(int table) override;
+    bool HasAcctTableSuperHeader(int table) override;
+    bool IsAcctTableColumnSortable(int table, int column) override;
     // The broker's trading day, 15:00 to 14:59 Mountain time, in UTC.
     void GetSessionTimes(plat::OleDate& start, plat::OleDate& end, const std::string& symbol) override;
     void GetSessionHours(const std::string& symbol, int& start, int& end) override;
@@ -548,6 +550,9 @@ protected:
 
     // A copy of the symbol's cached offer.
     std::optional<PLYX_OfferRow> FindOffer(const std::string& symbol) const;
+    // The offer's margin requirement (MMR); 0 for a symbol without an offer.
+    // The interface's slots GetTickSize and GetReturnBase answer it.
+    double MarginRequirement(const std::string& symbol) const;
     void SetOfferStatus(const std::string& symbol, bool enabled);
     double PipsAway(const std::string& symbol, double price, int pips, bool up);
     // The row of the runtime's "Accounts" table of the selected account (the

@@ -151,9 +151,13 @@ void apiPLYX::GetQuote(const std::string& symbol, double& bid, double& ask, doub
     mid = (ask + bid) / 2.0;
 }
 
-double apiPLYX::GetTickSize(const std::string& symbol) {
+double apiPLYX::MarginRequirement(const std::string& symbol) const {
     const std::optional<PLYX_OfferRow> offer = FindOffer(symbol);
     return offer ? offer->MMR : 0.0;
+}
+
+double apiPLYX::GetTickSize(const std::string& symbol) {
+    return MarginRequirement(symbol);
 }
 
 double apiPLYX::GetPipCost(const std::string& symbol) {
@@ -207,15 +211,21 @@ bool apiPLYX::IsOrderKindAllowed(OrderKind kind) {
     return kind == OrderKind::Market || kind == OrderKind::Limit || kind == OrderKind::Stop;
 }
 
-bool apiPLYX::HasAcctTableFooter(int kind) {
+// These three slots carry the runtime's order-kind rules: the table number is
+// read as an order kind, and the column as a duration.
+bool apiPLYX::HasAcctTableFooter(int table) {
+    const int kind = table;
     return kind == 5 || kind == 6;
 }
 
-bool apiPLYX::HasAcctTableSuperHeader(int kind) {
+bool apiPLYX::HasAcctTableSuperHeader(int table) {
+    const int kind = table;
     return kind == 6 || kind == 7;
 }
 
-bool apiPLYX::IsAcctTableColumnSortable(int kind, int duration) {
+bool apiPLYX::IsAcctTableColumnSortable(int table, int column) {
+    const int kind = table;
+    const int duration = column;
     switch (kind) {
         case 3:
         case 5:

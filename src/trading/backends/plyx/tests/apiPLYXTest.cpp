@@ -99,12 +99,13 @@ TEST_F(apiPLYXTest, DataChangePostsAFreshTextAndTheFlagToTheMainWindowOnly) {
     EXPECT_EQ(Count(m_mainWindow, RWM_API_ORDERS_CHANGED), 2);
 }
 
-TEST_F(apiPLYXTest, TickAndPointValuesAreTheTickSizeOfTheSymbol) {
+// The slot GetTickSize answers the offer's margin requirement, as do these.
+TEST_F(apiPLYXTest, ReturnBaseAndPointValueAreTheMarginRequirementTheTickSizeSlotAnswers) {
     LogInOk();
     for (const std::string symbol : {"EUR/USD", "USD/JPY", "NOT/APAIR"}) {
-        const double tickSize = Api().GetTickSize(symbol);
-        EXPECT_DOUBLE_EQ(Api().GetReturnBase(symbol), tickSize) << symbol;
-        EXPECT_DOUBLE_EQ(Api().GetPointValue(symbol), tickSize) << symbol;
+        const double margin = Api().GetTickSize(symbol);
+        EXPECT_DOUBLE_EQ(Api().GetReturnBase(symbol), margin) << symbol;
+        EXPECT_DOUBLE_EQ(Api().GetPointValue(symbol), margin) << symbol;
     }
 }
 
