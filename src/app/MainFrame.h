@@ -175,7 +175,12 @@ private:
     void OpenChartFromSymbolEdit();
     void OnUpdateToolAndPlayCommand(QAction& action, int id);
 
-    // Handlers.
+    // Handlers of the frame's own messages (OnMessage routes the document's
+    // to the document).
+    LRESULT OnTimerMessage(WPARAM timer);
+    LRESULT OnCheckLocalOrders();
+    LRESULT OnRefreshAutoPilot(WPARAM refreshValues);
+    LRESULT OnToggleAutoPilot();
     LRESULT OnSymbolError(WPARAM wParam, const std::string& symbolOfSymbolError);
     LRESULT OnQMDLogonStatus(WPARAM wParam);
     LRESULT OnApiRespondLogon(LPARAM lParam);

@@ -2,8 +2,10 @@
 // windows post to the main window, turned into calls on the document, the
 // trading interface, a pane or a message box.
 #include <QStackedWidget>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
@@ -12,6 +14,7 @@
 #include "workspace/KOVDoc.h"
 #include "app/login/LoginTexts.h"
 #include "chart/CChart.h"
+#include "chart/ChartHints.h"
 #include "controlpanel/ControlFrm.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
@@ -68,171 +71,178 @@ plat::OleDate HistoryStart(const TRAPI::BaseData& set) {
     return plat::OleDate(1970, 1, 1);
 }
 
+// What the frame posts on to the workspace document; without a document the
+// message is answered with withoutDocument.
+struct DocumentRoute {
+    LRESULT (*handle)(KOVDoc& document, plat::Message& message);
+    LRESULT withoutDocument = -1;
+};
+
+const std::unordered_map<UINT, DocumentRoute>& DocumentRoutes() {
+    static const std::unordered_map<UINT, DocumentRoute> routes = {
+        {RWM_QMDAPI_DRAWN_DATA_CHANGED,
+         {[](KOVDoc& document, plat::Message& message) -> LRESULT {
+             return document.OnSeriesChanged(ChartSymbolOf(document, TextOf(message)),
+                                             static_cast<int>(message.lParam));
+         }}},
+        {RWM_QMDAPI_DRAWN_QUOTE_CHANGED,
+         {[](KOVDoc& document, plat::Message& message) -> LRESULT {
+             return document.OnQuoteChanged(ChartSymbolOf(document, TextOf(message)));
+         }}},
+        {RWM_REBUILT_CHART,
+         {[](KOVDoc& document, plat::Message& message) -> LRESULT {
+             return document.OnSeriesRebuilt(ChartSymbolOf(document, TextOf(message)),
+                                             static_cast<int>(message.lParam));
+         }}},
+        {RWM_API_ORDERS_CHANGED,
+         {[](KOVDoc& document, plat::Message& message) -> LRESULT {
+             const std::string symbol = TextOf(message);
+             document.SyncOrdersOnCharts(symbol.empty() ? symbol : ChartSymbolOf(document, symbol),
+                                         message.lParam != 0);
+             return 0;
+         }}},
+        {RWM_API_DOM_UPDATE,
+         {[](KOVDoc& document, plat::Message&) -> LRESULT {
+              document.UpdateAllViews(kHintDepthChanged);
+              return 0;
+          },
+          0}},
+        {RWM_KILL_NOOP_TIMER,
+         {[](KOVDoc& document, plat::Message&) -> LRESULT {
+             document.UpdateAllViews(kHintStopKeepAlive);
+             return 0;
+         }}},
+        {RWM_QMD_RESPOND_SYMBOLSPEC,
+         {[](KOVDoc& document, plat::Message&) -> LRESULT {
+             document.UpdateAllViews(kHintToolChanged, kSelectSettingsChanged);
+             return 0;
+         }}},
+        {RWM_UDAV,
+         {[](KOVDoc& document, plat::Message& message) -> LRESULT {
+             document.UpdateAllViews(static_cast<int>(message.lParam));
+             return 0;
+         }}},
+        {RWM_GET_PLAY_DATE,
+         {[](KOVDoc& document, plat::Message& message) -> LRESULT {
+             if (auto* date = message.payload.Get<std::shared_ptr<plat::OleDate>>(); date && *date) {
+                 **date = document.GetPlayDate();
+             }
+             return 0;
+         }}},
+        {RWM_SET_PLAY_DATE,
+         {[](KOVDoc& document, plat::Message& message) -> LRESULT {
+             document.SetPlayDate(foundation::PlayDateFromParams(message.wParam, message.lParam));
+             return 0;
+         }}},
+        {RWM_MINUTE_TIMER,
+         {[](KOVDoc& document, plat::Message&) -> LRESULT {
+              document.OnMinuteTimer();
+              return 0;
+          },
+          0}},
+        {RWM_DELETE_CHART,
+         {[](KOVDoc& document, plat::Message& message) -> LRESULT {
+             document.DeleteChart(static_cast<int>(message.wParam));
+             return 0;
+         }}},
+    };
+    return routes;
+}
+
 }  // namespace
 
 LRESULT MainFrame::OnMessage(plat::Message& message) {
-    const UINT id = message.message;
+    if (const auto route = DocumentRoutes().find(message.message); route != DocumentRoutes().end()) {
+        KOVDoc* document = GetActiveDocument();
+        return document ? route->second.handle(*document, message) : route->second.withoutDocument;
+    }
+    // The frame's own: in a member, so the handlers reach its private parts.
+    using FrameRoute = LRESULT (*)(MainFrame& frame, plat::Message& message);
+    static const std::unordered_map<UINT, FrameRoute> frameRoutes = {
+        {WM_TIMER, [](MainFrame& frame, plat::Message& message) { return frame.OnTimerMessage(message.wParam); }},
+        {RWM_SYMBOL_ERROR,
+         [](MainFrame& frame, plat::Message& message) { return frame.OnSymbolError(message.wParam, TextOf(message)); }},
+        {RWM_QMD_RESPOND_LOGON,
+         [](MainFrame& frame, plat::Message& message) { return frame.OnQMDLogonStatus(message.wParam); }},
+        {RWM_API_RESPOND_LOGON,
+         [](MainFrame& frame, plat::Message& message) { return frame.OnApiRespondLogon(message.lParam); }},
+        {RWM_API_STATUS_CHANGED, [](MainFrame& frame, plat::Message&) { return frame.OnApiStatusChanged(); }},
+        {RWM_API_RE_REQUEST, [](MainFrame& frame, plat::Message&) { return frame.OnApiReRequest(); }},
+        {RWM_API_CHECK_LOCAL_ORDERS, [](MainFrame& frame, plat::Message&) { return frame.OnCheckLocalOrders(); }},
+        {RWM_REQUEST_GVX_DAILY,
+         [](MainFrame& frame, plat::Message& message) {
+             if (const std::shared_ptr<TRAPI::TradingApi>& api = frame.m_app.GetTradingApi()) {
+                 api->RequestBrokerDaily(TextOf(message));
+             }
+             return LRESULT{0};
+         }},
+        {RWM_REFRESH_AP, [](MainFrame& frame, plat::Message& message) { return frame.OnRefreshAutoPilot(message.wParam); }},
+        {RWM_TOGGLE_AP, [](MainFrame& frame, plat::Message&) { return frame.OnToggleAutoPilot(); }},
+        {RWM_MSG_SPLITTER_MOVED,
+         [](MainFrame& frame, plat::Message&) {
+             frame.OnSplitterMoved();
+             return LRESULT{0};
+         }},
+        {RWM_QMD_RESPOND_PULSE,
+         [](MainFrame& frame, plat::Message& message) {
+             // The reply is the message's own copy; the reports page reads it during the call.
+             auto* panel = dynamic_cast<ControlFrm*>(frame.m_controlPanel);
+             if (const auto* reply = message.payload.Get<QMDReply>(); panel && reply) {
+                 panel->OnPulseResponse(*reply);
+             }
+             return LRESULT{0};
+         }},
+        {RWM_QMD_RESPOND_SYMBOLLOOKUP,
+         [](MainFrame&, plat::Message& message) {
+             ForwardLookupReply(message);
+             return LRESULT{0};
+         }},
+    };
+    if (const auto route = frameRoutes.find(message.message); route != frameRoutes.end()) {
+        return route->second(*this, message);
+    }
+    return 0;
+}
+
+LRESULT MainFrame::OnTimerMessage(WPARAM timer) {
     KOVDoc* document = GetActiveDocument();
-    const std::shared_ptr<TRAPI::TradingApi>& api = m_app.GetTradingApi();
-    if (id == WM_TIMER) {
-        if (message.wParam == kReplayTimer && document) {
-            document->OnReplayTimer();
-        } else {
-            m_breakTimers.OnTimer(static_cast<int>(message.wParam));
+    if (timer == kReplayTimer && document) {
+        document->OnReplayTimer();
+    } else {
+        m_breakTimers.OnTimer(static_cast<int>(timer));
+    }
+    return 0;
+}
+
+LRESULT MainFrame::OnCheckLocalOrders() {
+    if (const std::shared_ptr<TRAPI::TradingApi>& api = m_app.GetTradingApi()) {
+        std::map<std::string, std::shared_ptr<TRAPI::Order>> orders;
+        api->CollectOrders(orders, "", 4);
+        for (const auto& [orderId, order] : orders) {
+            api->SubmitLocalOrder(orderId);
         }
-        return 0;
+        api->UpdateTrailingOrders(false);
     }
-    if (id == RWM_QMDAPI_DRAWN_DATA_CHANGED) {
-        return document ? document->OnSeriesChanged(ChartSymbolOf(*document, TextOf(message)),
-                                                    static_cast<int>(message.lParam))
-                        : -1;
-    }
-    if (id == RWM_QMDAPI_DRAWN_QUOTE_CHANGED) {
-        return document ? document->OnQuoteChanged(ChartSymbolOf(*document, TextOf(message))) : -1;
-    }
-    if (id == RWM_REBUILT_CHART) {
-        if (!document) {
-            return -1;
+    return 0;
+}
+
+LRESULT MainFrame::OnRefreshAutoPilot(WPARAM refreshValues) {
+    // A wParam of 0 refreshes the results only, not the bar's values.
+    if (auto* account = dynamic_cast<AccountFrame*>(GetBottomWindow())) {
+        if (refreshValues != 0) {
+            account->RefreshAccount();
         }
-        const std::string symbol = ChartSymbolOf(*document, TextOf(message));
-        if (const std::shared_ptr<CChart> chart = document->FindChartByName(symbol)) {
-            chart->InvalidateAllLists();
-            chart->SetScrollToEnd(true);
-        }
-        return document->OnSeriesChanged(symbol, static_cast<int>(message.lParam));
+    } else if (auto* autoPilot = dynamic_cast<Auto_Pilot_Frame*>(GetBottomWindow())) {
+        autoPilot->RefreshAutoPilot(refreshValues != 0);
     }
-    if (id == RWM_API_ORDERS_CHANGED) {
-        if (!document) {
-            return -1;
-        }
-        const std::string symbol = TextOf(message);
-        document->SyncOrdersOnCharts(symbol.empty() ? symbol : ChartSymbolOf(*document, symbol),
-                                     message.lParam != 0);
-        return 0;
-    }
-    if (id == RWM_API_DOM_UPDATE) {
-        if (document) {
-            document->UpdateAllViews(kHintDepthChanged);
-        }
-        return 0;
-    }
-    if (id == RWM_KILL_NOOP_TIMER) {
-        if (!document) {
-            return -1;
-        }
-        document->UpdateAllViews(kHintStopKeepAlive);
-        return 0;
-    }
-    if (id == RWM_QMD_RESPOND_SYMBOLSPEC) {
-        if (!document) {
-            return -1;
-        }
-        document->UpdateAllViews(kHintToolChanged, -999);
-        return 0;
-    }
-    if (id == RWM_UDAV) {
-        if (!document) {
-            return -1;
-        }
-        document->UpdateAllViews(static_cast<int>(message.lParam));
-        return 0;
-    }
-    if (id == RWM_GET_PLAY_DATE) {
-        if (!document) {
-            return -1;
-        }
-        if (auto* date = message.payload.Get<std::shared_ptr<plat::OleDate>>(); date && *date) {
-            **date = document->GetPlayDate();
-        }
-        return 0;
-    }
-    if (id == RWM_SET_PLAY_DATE) {
-        if (!document) {
-            return -1;
-        }
-        document->SetPlayDate(foundation::PlayDateFromParams(message.wParam, message.lParam));
-        return 0;
-    }
-    if (id == RWM_MINUTE_TIMER) {
-        if (document) {
-            document->OnMinuteTimer();
-        }
-        return 0;
-    }
-    if (id == RWM_DELETE_CHART) {
-        if (!document) {
-            return -1;
-        }
-        document->DeleteChart(static_cast<int>(message.wParam));
-        return 0;
-    }
-    if (id == RWM_SYMBOL_ERROR) {
-        return OnSymbolError(message.wParam, TextOf(message));
-    }
-    if (id == RWM_QMD_RESPOND_LOGON) {
-        return OnQMDLogonStatus(message.wParam);
-    }
-    if (id == RWM_API_RESPOND_LOGON) {
-        return OnApiRespondLogon(message.lParam);
-    }
-    if (id == RWM_API_STATUS_CHANGED) {
-        return OnApiStatusChanged();
-    }
-    if (id == RWM_API_RE_REQUEST) {
-        return OnApiReRequest();
-    }
-    if (id == RWM_API_CHECK_LOCAL_ORDERS) {
-        if (api) {
-            std::map<std::string, std::shared_ptr<TRAPI::Order>> orders;
-            api->CollectOrders(orders, "", 4);
-            for (const auto& [orderId, order] : orders) {
-                api->SubmitLocalOrder(orderId);
-            }
-            api->UpdateTrailingOrders(false);
-        }
-        return 0;
-    }
-    if (id == RWM_REQUEST_GVX_DAILY) {
-        const std::string symbol = TextOf(message);
-        if (api) {
-            api->RequestBrokerDaily(symbol);
-        }
-        return 0;
-    }
-    if (id == RWM_REFRESH_AP) {
-        // A wParam of 0 refreshes the results only, not the bar's values.
-        if (auto* account = dynamic_cast<AccountFrame*>(GetBottomWindow())) {
-            if (message.wParam != 0) {
-                account->RefreshAccount();
-            }
-        } else if (auto* autoPilot = dynamic_cast<Auto_Pilot_Frame*>(GetBottomWindow())) {
-            autoPilot->RefreshAutoPilot(message.wParam != 0);
-        }
-        return 0;
-    }
-    if (id == RWM_TOGGLE_AP) {
-        if (dynamic_cast<AccountFrame*>(GetBottomWindow())) {
-            ViewAutoPilot();
-        } else {
-            ViewAcct();
-        }
-        return 0;
-    }
-    if (id == RWM_MSG_SPLITTER_MOVED) {
-        OnSplitterMoved();
-        return 0;
-    }
-    if (id == RWM_QMD_RESPOND_PULSE) {
-        // The reply is the message's own copy; the reports page reads it during the call.
-        auto* panel = dynamic_cast<ControlFrm*>(m_controlPanel);
-        if (const auto* reply = message.payload.Get<QMDReply>(); panel && reply) {
-            panel->OnPulseResponse(*reply);
-        }
-        return 0;
-    }
-    if (id == RWM_QMD_RESPOND_SYMBOLLOOKUP) {
-        ForwardLookupReply(message);
-        return 0;
+    return 0;
+}
+
+LRESULT MainFrame::OnToggleAutoPilot() {
+    if (dynamic_cast<AccountFrame*>(GetBottomWindow())) {
+        ViewAutoPilot();
+    } else {
+        ViewAcct();
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
+#include "chart/ChartHints.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/PanelContext.h"
 #include "foundation/MarkupPainter.h"
@@ -569,32 +570,32 @@ void MultiHeadList::OnOrderCommand(int command) {
             if (api) {
                 api->CancelOrders(ids);
             }
-            document->UpdateAllViews(16, 30);
+            document->UpdateAllViews(kHintSelection, kSelectOrder);
             break;
         case kDeleteOrder:
             if (api) {
                 api->DeleteOrders(ids, false);
             }
-            document->UpdateAllViews(512);
+            document->UpdateAllViews(kHintOrdersDeleted);
             document->SetModifiedFlag(true);
             break;
         case kProperties:
             if (const std::shared_ptr<CChart> chart = document->GetActiveChart()) {
                 chart->SelectDrawnOrderById(ids.front(), true, false);
             }
-            document->UpdateAllViews(64, 30);
+            document->UpdateAllViews(kHintShowPage, kSelectOrder);
             break;
         case kClosePosition:
             if (api) {
                 api->ClosePositions(ids);
             }
-            document->UpdateAllViews(16, 30);
+            document->UpdateAllViews(kHintSelection, kSelectOrder);
             break;
         case kReversePosition:
             if (api) {
                 api->ReversePositions(ids);
             }
-            document->UpdateAllViews(16, 30);
+            document->UpdateAllViews(kHintSelection, kSelectOrder);
             break;
         default:
             break;

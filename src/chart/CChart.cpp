@@ -399,7 +399,7 @@ void CChart::RefreshViews() {
 void CChart::SetDataArrived(bool arrived) {
     if (!m_dataArrived && arrived) {
         if (ChartDocument* document = ActiveChartDocument()) {
-            document->UpdateAllViews(128, nullptr);
+            document->UpdateAllViews(kHintChartRow, nullptr);
         }
     }
     m_dataArrived = arrived;

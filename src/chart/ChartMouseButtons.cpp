@@ -35,7 +35,7 @@ void CChart::HideFromButton(ChartDocument& doc, int flags) {
     }
     doc.ShowChartWindow();
     const int id = GetChartId();
-    doc.UpdateAllViews(kHintChartHidden, &id);
+    doc.UpdateAllViews(kHintChartRow, &id);
     DisarmHeaderButtons();
 }
 

@@ -90,7 +90,7 @@ void CChart::PressIndicatorLabel(ChartDocument& doc, int pane, int entry) {
     m_activePane = pane;
     m_activeEntry = entry;
     const int code = kSelectPane - pane;
-    doc.UpdateAllViews(kHintPanePage, &code);
+    doc.UpdateAllViews(kHintShowPage, &code);
     SelectAllDrawnOrders();
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "workspace/KOVDoc.h"
+#include "chart/ChartHints.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartOrderDialogs.h"
@@ -234,7 +235,7 @@ void ControlTabAccount::OnOcoButton(plat::Notification& notification) {
 void ControlTabAccount::BackToPointer() {
     if (KOVDoc* document = GetSafeActiveDocument()) {
         document->SetToolCommand(kModePointer);
-        document->UpdateAllViews(256);
+        document->UpdateAllViews(kHintPointerMode);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "dialogs/CommodityChooser.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
+#include "chart/ChartHints.h"
 #include "chart/CChart.h"
 #include "chartview/ChartCommandIds.h"
 #include "controlpanel/PanelContext.h"
@@ -558,8 +559,8 @@ void ControlTabCharts::OnSelChanged(QTreeWidgetItem* row) {
     if (document->GetSingleChartId() >= 0) {
         document->SetSingleChartId(chartId);
     }
-    document->UpdateAllViews(128);
-    document->UpdateAllViews(16, -999);
+    document->UpdateAllViews(kHintChartDataChanged);
+    document->UpdateAllViews(kHintSelection, kSelectSettingsChanged);
     document->RefreshChartViews(document->GetSingleChartId() < 0 ? -1 : chartId);
 }
 

@@ -15,6 +15,7 @@
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
+#include "panelpage/PanelHints.h"
 #include "panelpage/TabKinds.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
@@ -254,9 +255,9 @@ void DOM_Wnd::OnMenuCommand(int command) {
         return;
     }
     if (command == kVolumeCommand) {
-        document->UpdateAllViews(0x800000);
+        document->UpdateAllViews(kHintDomVolume);
     } else if (command == kCollapseCommand) {
-        document->UpdateAllViews(0x400000);
+        document->UpdateAllViews(kHintDomCollapse);
     }
 }
 

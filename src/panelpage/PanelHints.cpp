@@ -117,10 +117,10 @@ std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool d
         case 0x200000:
             steps = {{kTabCharts, PageAction::RebuildWatchRowsForex}};
             break;
-        case 0x400000:
+        case kHintDomCollapse:
             steps = {{kTabDepthOfMarket, PageAction::ToggleCollapse}};
             break;
-        case 0x800000:
+        case kHintDomVolume:
             steps = {{kTabDepthOfMarket, PageAction::ToggleVolume}};
             break;
         case 0x1000000:

@@ -218,6 +218,9 @@ public:
 
     // --- Notifications.
     int OnSeriesChanged(const std::string& symbol, int minutes);
+    // A series built again from its history: its chart's lists are rebuilt and
+    // the chart scrolls to its end, then as OnSeriesChanged.
+    int OnSeriesRebuilt(const std::string& symbol, int minutes);
     int OnQuoteChanged(const std::string& symbol);
     void SyncOrdersOnCharts(const std::string& symbol, bool flag);
     void ShowBar(int barIndex, int indicatorCode, int chartId);

@@ -63,6 +63,14 @@ void PlayChangeSounds(DocumentFrame& frame, TRAPI::DrawnData& series) {
 
 }  // namespace
 
+int KOVDoc::OnSeriesRebuilt(const std::string& symbol, int minutes) {
+    if (const std::shared_ptr<CChart> chart = FindChartByName(symbol)) {
+        chart->InvalidateAllLists();
+        chart->SetScrollToEnd(true);
+    }
+    return OnSeriesChanged(symbol, minutes);
+}
+
 int KOVDoc::OnSeriesChanged(const std::string& symbol, int minutes) {
     for (const auto& chart : GetCharts()) {
         if (chart->GetSymbol() != symbol || chart->GetTimeFrameMinutes() != minutes) {

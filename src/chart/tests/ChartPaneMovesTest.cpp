@@ -106,7 +106,7 @@ TEST_F(ChartPaneMovesTest, ALabelDroppedOnAnotherOfItsPaneSwapsIndicatorsValuesA
     EXPECT_FALSE(Cached(kRsi, {0, 0}));
     EXPECT_EQ(ToolPlaces(), (std::vector<Place>{{0, 1}, {0, 0}}));
     EXPECT_EQ(m_chart->GetPane(0)->GetActiveEntry(), 0);
-    EXPECT_EQ(m_document.HintValues(kHintPanePage), (std::vector<int>{-27}));
+    EXPECT_EQ(m_document.HintValues(kHintShowPage), (std::vector<int>{-27}));
     EXPECT_EQ(m_document.HintValues(kHintSelection).back(), -27);
     EXPECT_EQ(m_document.redrawSuspended, (std::vector<bool>{true, false}));
     EXPECT_FALSE(m_chart->IsPanesMoving());
