@@ -58,6 +58,9 @@ public:
     void Stop();
     // True while a batch taken from the queue is being applied.
     bool IsBusy() const { return m_busy; }
+    // True once Stop has been asked for, also while it waits for the reply
+    // in hand.
+    bool StopRequested() const { return m_stop; }
 
     // Applies a quote reply to the symbol's set: a non-zero status changes
     // nothing.

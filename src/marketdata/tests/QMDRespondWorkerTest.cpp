@@ -770,7 +770,8 @@ TEST_F(QMDRespondWorkerTest, WorkerStopsPromptlyWhenIdleAndWhenBusy) {
               std::future_status::ready);
     EXPECT_TRUE(worker->IsBusy());
     std::future<void> stopping = std::async(std::launch::async, [&] { worker->Stop(); });
-    // Held by the gate: a short look shows the stop waiting.
+    // Held by the gate: once asked for, the stop waits for the reply in hand.
+    ASSERT_TRUE(testing_support::Eventually([&] { return worker->StopRequested(); }));
     EXPECT_EQ(stopping.wait_for(20ms), std::future_status::timeout) << "the reply in hand is finished first";
     gate.set_value();
     ASSERT_EQ(stopping.wait_for(testing_support::kEventBound), std::future_status::ready);
