@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +15,8 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "gl/DrawContext.h"
 #include "foundation/TimeZones.h"
+#include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/GdiCanvas.h"
@@ -23,6 +24,7 @@
 #include "platform/StrFormat.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGL.h"
+#include "render/OverlayListKeys.h"
 #include "render/RulerPens.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
@@ -71,6 +73,20 @@ void GlPath(GL::DrawContext& dc, const std::vector<POINT>& points) {
     }
 }
 
+// The high and low fields of the row the chart shows.
+std::pair<std::uint32_t, std::uint32_t> ShownHighLow(const TRAPI::DrawnData& series, int rowChoice) {
+    if (series.IsHeikinAshi()) {
+        return {PriceField::kSmoothedHigh, PriceField::kSmoothedLow};
+    }
+    if (rowChoice == 1) {
+        return {PriceField::kBidHigh, PriceField::kBidLow};
+    }
+    if (rowChoice == 2) {
+        return {PriceField::kAskHigh, PriceField::kAskLow};
+    }
+    return {PriceField::kTradeHigh, PriceField::kTradeLow};
+}
+
 // The bars from the one under left to the one under right, and the new
 // highs and lows the bars after the first made, on the row the chart shows.
 BarSpanCounts CountBarSpan(CChart& chart, int rowChoice, const plat::OleDate& left,
@@ -81,18 +97,7 @@ BarSpanCounts CountBarSpan(CChart& chart, int rowChoice, const plat::OleDate& le
         return counts;
     }
     counts.periods = std::abs(series->GetBarIndex(left) - series->GetBarIndex(right)) + 1;
-    std::uint32_t high = PriceField::kTradeHigh;
-    std::uint32_t low = PriceField::kTradeLow;
-    if (series->IsHeikinAshi()) {
-        high = PriceField::kSmoothedHigh;
-        low = PriceField::kSmoothedLow;
-    } else if (rowChoice == 1) {
-        high = PriceField::kBidHigh;
-        low = PriceField::kBidLow;
-    } else if (rowChoice == 2) {
-        high = PriceField::kAskHigh;
-        low = PriceField::kAskLow;
-    }
+    const auto [high, low] = ShownHighLow(*series, rowChoice);
     PriceRecord bar;
     if (!series->SeekDate(left, bar)) {
         return counts;
@@ -110,6 +115,75 @@ BarSpanCounts CountBarSpan(CChart& chart, int rowChoice, const plat::OleDate& le
         }
     }
     return counts;
+}
+
+long long Bits(double value) {
+    return std::bit_cast<long long>(value);
+}
+
+// What the chart's conversions and the scene's texts answer from: the
+// price scale and its scroll, the bars' slots, the bars themselves as far
+// as their dates go, and the symbol's price and time formats.
+std::uint64_t ChartStateOf(CChart& chart, TRAPI::TradingApi* api, const std::string& symbol, int decimals) {
+    SettingsFingerprint state;
+    double top = 0.0;
+    double scale = 0.0;
+    chart.GetPriceTop(top);
+    chart.GetPriceScale(scale);
+    state.Add(chart.IsPriceRangeCached() ? 1 : 0);
+    state.Add(Bits(top));
+    state.Add(Bits(scale));
+    state.Add(chart.GetScrollX());
+    state.Add(chart.GetScrollY());
+    state.Add(chart.GetBarSpacingValue());
+    const chart::ChartPreferences& prefs = chart.GetPreferences();
+    for (const float margin : prefs.FLT_CHART_MARGINS) {
+        state.Add(Bits(margin));
+    }
+    for (const bool log : prefs.BOOL_CHART_SCALE_LOG) {
+        state.Add(log ? 1 : 0);
+    }
+    state.Add(prefs.VAL_CHART_FXDISP_AS);
+    if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
+        state.Add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(series.get())));
+        state.Add(series->GetBarCount());
+        state.Add(Bits(series->GetFirstDate().Raw()));
+        state.Add(Bits(series->GetLastDate().Raw()));
+        state.Add(series->IsHeikinAshi() ? 1 : 0);
+    }
+    state.Add(symbol);
+    state.Add(decimals);
+    state.Add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(api)));
+    if (api) {
+        state.Add(api->GetDisplayTimeZone());
+        state.Add(api->SessionCrossesMidnight(symbol) ? 1 : 0);
+    }
+    return state.Value();
+}
+
+// What the calculators read besides: the newest bar's high and low, which
+// the new highs and lows of a span reaching it follow, and the symbol's
+// money measures.
+std::uint64_t MarketStateOf(CChart& chart, int rowChoice, TRAPI::TradingApi* api, const std::string& symbol) {
+    SettingsFingerprint state;
+    if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
+        PriceRecord newest;
+        if (series->MoveLast(newest) >= 0) {
+            const auto [high, low] = ShownHighLow(*series, rowChoice);
+            state.Add(Bits(newest.GetDate()));
+            state.Add(Bits(newest.GetField(high)));
+            state.Add(Bits(newest.GetField(low)));
+        }
+    }
+    if (api) {
+        // The conversions are proportional: their value at one stands for all.
+        state.Add(Bits(api->GetPipSize(symbol)));
+        state.Add(Bits(api->PriceToMoney(symbol, 1.0)));
+        state.Add(Bits(api->MoneyToPoints(symbol, 1.0)));
+        state.Add(Bits(api->GetReturnBase(symbol)));
+        state.Add(api->GetMarket());
+    }
+    return state.Value();
 }
 
 }  // namespace
@@ -158,6 +232,8 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
     m_scene.spanCounts = [&chart, rowChoice](const plat::OleDate& left, const plat::OleDate& right) {
         return CountBarSpan(chart, rowChoice, left, right);
     };
+    m_scene.chartState = ChartStateOf(chart, api.get(), symbol, decimals);
+    m_scene.marketState = MarketStateOf(chart, rowChoice, api.get(), symbol);
     const int mode = chart.GetTimeFrameMode();
     m_scene.barTimeText = [api, symbol, mode](const plat::OleDate& bar) {
         plat::OleDate shown = bar;

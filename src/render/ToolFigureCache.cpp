@@ -1,0 +1,75 @@
+#include "render/ToolFigureCache.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "chart/tools/DrawingTool.h"
+#include "render/ChartSideData.h"
+
+namespace render {
+namespace {
+
+bool SamePoint(const POINT& a, const POINT& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+bool SamePlace(const ToolPlace& a, const ToolPlace& b) {
+    return a.inPane == b.inPane && EqualRect(&a.clip, &b.clip) && a.scale.top == b.scale.top &&
+           a.scale.bottom == b.scale.bottom && a.scale.hasIndicator == b.scale.hasIndicator &&
+           a.scale.topValue == b.scale.topValue && a.scale.bottomValue == b.scale.bottomValue;
+}
+
+}  // namespace
+
+bool ToolFigureCache::SceneKey::operator==(const SceneKey& other) const {
+    return view == other.view && EqualRect(&priceArea, &other.priceArea) && background == other.background &&
+           timeAxisTop == other.timeAxisTop && timeFrameMode == other.timeFrameMode &&
+           frameMinutes == other.frameMinutes && chartState == other.chartState;
+}
+
+ToolFigureCache::ToolFigureCache(Builder build) : m_build(std::move(build)) {}
+
+const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool, const ToolPlace& place,
+                                                         std::span<const POINT> points,
+                                                         const ToolScene& scene) {
+    const SceneKey key{scene.view,          scene.priceArea,    scene.background, scene.timeAxisTop,
+                       scene.timeFrameMode, scene.frameMinutes, scene.chartState};
+    if (m_scenes == 0 || m_scene != key) {
+        m_scene = key;
+        ++m_scenes;
+    }
+    m_state.clear();
+    tool.AppendDrawnState(m_state);
+    const std::uint64_t market = ToolFigureReadsMarket(tool) ? scene.marketState : 0;
+    const auto [found, added] = m_entries.try_emplace(&tool);
+    Entry& entry = found->second;
+    entry.used = true;
+    if (added || entry.scene != m_scenes || entry.toolState != m_state || entry.marketState != market ||
+        !SamePlace(entry.place, place) || !std::ranges::equal(entry.points, points, SamePoint)) {
+        entry.figure = m_build(tool, place, points, scene);
+        entry.scene = m_scenes;
+        entry.toolState.swap(m_state);
+        entry.place = place;
+        entry.points.assign(points.begin(), points.end());
+        entry.marketState = market;
+    }
+    return entry.figure;
+}
+
+void ToolFigureCache::DropUnused() {
+    std::erase_if(m_entries, [](const auto& entry) { return !entry.second.used; });
+    for (auto& [tool, entry] : m_entries) {
+        entry.used = false;
+    }
+}
+
+ToolFigureCaches& ChartToolFigures(const std::shared_ptr<CChart>& chart, ToolView view) {
+    struct Views {
+        ToolFigureCaches gdi;
+        ToolFigureCaches openGL;
+    };
+    Views& views = ChartSideData<Views>(chart);
+    return view == ToolView::Gdi ? views.gdi : views.openGL;
+}
+
+}  // namespace render
