@@ -349,9 +349,9 @@ BENCHMARK(BM_RenderGLChartEveryPaneRebuilt)->Unit(benchmark::kMillisecond);
 // line's extension and any number of lines is allowed, so every pair is a
 // line (the output itself is quadratic). Case 1: older highs lie ever lower,
 // none qualifies and at most 3 lines are allowed: the search walk alone.
-void BM_ZigZagShape(benchmark::State& state) {
-    const int points = static_cast<int>(state.range(0));
-    const bool rising = state.range(1) == 0;
+// Measured: the search, as after a new turning point, and the walk of its
+// lines.
+render::ZigZagInput ZigZagBenchInput(int points, bool rising) {
     render::ZigZagInput input;
     input.lastBar = points * 3;
     for (int k = 0; k < points; ++k) {
@@ -369,6 +369,11 @@ void BM_ZigZagShape(benchmark::State& state) {
     input.showAlternatives = true;
     input.maxAlternatives = rising ? 1 << 20 : 3;
     input.changePercent = 5.0;
+    return input;
+}
+
+void BM_ZigZagShape(benchmark::State& state) {
+    const render::ZigZagInput input = ZigZagBenchInput(static_cast<int>(state.range(0)), state.range(1) == 0);
     std::size_t lines = 0;
     for (auto _ : state) {
         const render::ZigZagShape shape = render::ZigZagShapeOf(input);
@@ -380,6 +385,23 @@ void BM_ZigZagShape(benchmark::State& state) {
     state.SetLabel("goal < 8 ms");
 }
 BENCHMARK(BM_ZigZagShape)->Args({200, 0})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+
+// The same shape on each draw while the turning points stay: the lines kept
+// from the search before, and their walk.
+void BM_ZigZagShapeKept(benchmark::State& state) {
+    const render::ZigZagInput input = ZigZagBenchInput(static_cast<int>(state.range(0)), state.range(1) == 0);
+    render::ZigZagLineCache cache;
+    render::ZigZagShapeOf(input, cache);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const render::ZigZagShape shape = render::ZigZagShapeOf(input, cache);
+        lines = 0;
+        shape.ForEachRetracement([&lines](const render::ZigZagRetracement&) { ++lines; });
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ZigZagShapeKept)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
