@@ -43,7 +43,10 @@ const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool
     const std::uint64_t market = ToolFigureReadsMarket(tool) ? scene.marketState : 0;
     const auto [found, added] = m_entries.try_emplace(&tool);
     Entry& entry = found->second;
-    entry.used = true;
+    if (added || entry.pass != m_passes) {
+        entry.pass = m_passes;
+        ++m_asked;
+    }
     if (added || entry.scene != m_scenes || entry.toolState != m_state || entry.marketState != market ||
         !SamePlace(entry.place, place) || !std::ranges::equal(entry.points, points, SamePoint)) {
         entry.figure = m_build(tool, place, points, scene);
@@ -57,10 +60,12 @@ const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool
 }
 
 void ToolFigureCache::DropUnused() {
-    std::erase_if(m_entries, [](const auto& entry) { return !entry.second.used; });
-    for (auto& [tool, entry] : m_entries) {
-        entry.used = false;
+    // Every tool asked for, as on most draws: nothing to look through.
+    if (m_asked < m_entries.size()) {
+        std::erase_if(m_entries, [this](const auto& entry) { return entry.second.pass != m_passes; });
     }
+    ++m_passes;
+    m_asked = 0;
 }
 
 ToolFigureCaches& ChartToolFigures(const std::shared_ptr<CChart>& chart, ToolView view) {

@@ -60,7 +60,8 @@ private:
         std::vector<POINT> points;
         std::uint64_t marketState = 0;
         std::optional<ToolFigure> figure;
-        bool used = false;
+        // The last pass the tool was asked for in, counted by m_passes.
+        std::uint64_t pass = 0;
     };
 
     Builder m_build;
@@ -72,6 +73,9 @@ private:
     // By the tool's address; a new tool where a deleted one lay differs in
     // its state or is drawn alike.
     std::unordered_map<const DrawingTool*, Entry> m_entries;
+    // The passes ended by DropUnused, and the tools asked for in this one.
+    std::uint64_t m_passes = 0;
+    std::size_t m_asked = 0;
     std::string m_state;
 };
 

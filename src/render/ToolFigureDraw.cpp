@@ -63,6 +63,54 @@ void DrawGlPicture(const plat::GdiBitmap& picture, const RECT& r) {
     glPixelZoom(1.0F, 1.0F);
 }
 
+// Whether the item may paint a pixel of the clip's bounds. Only items that
+// leave nothing behind for later ones are judged: the canvas carries a
+// dashed pen's pattern from one line, polyline or outlined box to the next
+// joined one, and a text from its point can reach anywhere, so those are
+// always drawn. A stroke reaches past its path by its pen's width at most.
+bool MayPaintWithin(const FigureItem& item, const RECT& clip) {
+    RECT box = item.rect;
+    long long grow = 0;
+    switch (item.kind) {
+        case FigureItem::Kind::Label:
+            if ((item.format & DT_NOCLIP) != 0) {
+                return true;
+            }
+            break;
+        case FigureItem::Kind::FillRect:
+        case FigureItem::Kind::Picture:
+            break;
+        case FigureItem::Kind::Ellipse:
+        case FigureItem::Kind::HalfEllipse:
+            grow = std::max<long long>(1, item.pen.lopnWidth.x) + 1;
+            break;
+        case FigureItem::Kind::FillPolygon: {
+            if (item.points.empty()) {
+                return false;
+            }
+            const auto [minX, maxX] =
+                std::minmax_element(item.points.begin(), item.points.end(),
+                                    [](const POINT& a, const POINT& b) { return a.x < b.x; });
+            const auto [minY, maxY] =
+                std::minmax_element(item.points.begin(), item.points.end(),
+                                    [](const POINT& a, const POINT& b) { return a.y < b.y; });
+            box = RECT{minX->x, minY->y, maxX->x, maxY->y};
+            grow = 1;
+            break;
+        }
+        case FigureItem::Kind::Line:
+        case FigureItem::Kind::Outline:
+        case FigureItem::Kind::Box:
+        case FigureItem::Kind::Text:
+            return true;
+    }
+    const long long left = std::min(box.left, box.right) - grow;
+    const long long right = std::max(box.left, box.right) + grow;
+    const long long top = std::min(box.top, box.bottom) - grow;
+    const long long bottom = std::max(box.top, box.bottom) + grow;
+    return left < clip.right && clip.left < right && top < clip.bottom && clip.top < bottom;
+}
+
 void GlPath(GL::DrawContext& dc, const std::vector<POINT>& points) {
     if (points.empty()) {
         return;
@@ -250,7 +298,13 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
 void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure) {
     const CanvasStateScope state(canvas);
     canvas.SetBkMode(TRANSPARENT);
+    const bool clipped = canvas.State().clip.has_value();
+    const RECT clip = clipped ? canvas.State().clip->Bounds() : RECT{0, 0, 0, 0};
     for (const FigureItem& item : figure.items) {
+        // Labels, fills and arcs wholly outside the clip: no pixel to paint.
+        if (clipped && !MayPaintWithin(item, clip)) {
+            continue;
+        }
         switch (item.kind) {
             case FigureItem::Kind::Line:
                 canvas.SelectPen(GdiPenOf(item));

@@ -21,6 +21,7 @@
 #include "marketdata/PriceRecord.h"
 #include "render/ChartRendererGDI.h"
 #include "render/RulerPens.h"
+#include "render/ToolFigure.h"
 #include "render/ToolFigureDraw.h"
 #include "render/tests/RendererTestSupport.h"
 
@@ -455,6 +456,84 @@ TEST_F(ToolLayerTest, TheBackgroundPassFillsABoxInItsFillColourClippedToThePrice
     auto line = Make(kToolLine, {{Centre(area.left + 200), 100}, {Centre(area.left + 400), 300}});
     m_renderer->DrawAnalysisToolBackground(*line);
     EXPECT_TRUE(m_canvas.Calls().empty());
+}
+
+TEST_F(ToolLayerTest, TheBackEndLeavesOutLabelsFillsAndEllipsesWhollyOutsideTheClipAndNothingElse) {
+    const RECT clip{100, 100, 300, 200};
+    const LOGPEN thin{PS_SOLID, {1, 1}, kYellow};
+    struct Case {
+        const char* item;
+        std::function<void(render::ToolFigure&)> add;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"label ending at the clip's left edge",
+         [](auto& f) {
+             f.AddLabel("a", RECT{60, 120, 100, 140}, render::kCentredLabelFormat, 0);
+         },
+         false},
+        {"label one pixel into the clip",
+         [](auto& f) {
+             f.AddLabel("b", RECT{60, 120, 101, 140}, render::kCentredLabelFormat, 0);
+         },
+         true},
+        {"label beyond the right edge",
+         [](auto& f) {
+             f.AddLabel("c", RECT{300, 120, 340, 140}, render::kCentredLabelFormat, 0);
+         },
+         false},
+        {"unclipped label outside",
+         [](auto& f) {
+             f.AddLabel("d", RECT{300, 120, 340, 140}, DT_NOCLIP, 0);
+         },
+         true},
+        {"fill above the top edge",
+         [](auto& f) {
+             f.AddFillRect(RECT{120, 80, 140, 100}, 0);
+         },
+         false},
+        {"fill on the top row",
+         [](auto& f) {
+             f.AddFillRect(RECT{120, 80, 140, 101}, 0);
+         },
+         true},
+        {"fill under the bottom edge",
+         [](auto& f) {
+             f.AddFillPolygon({{120, 201}, {140, 201}, {130, 230}}, 0);
+         },
+         false},
+        {"ellipse two pixels clear of the left edge, with its pen",
+         [&thin](auto& f) {
+             f.AddEllipse(RECT{60, 120, 98, 140}, thin, std::nullopt);
+         },
+         false},
+        {"ellipse a pixel clear, its pen reaching in",
+         [&thin](auto& f) {
+             f.AddEllipse(RECT{60, 120, 99, 140}, thin, std::nullopt);
+         },
+         true},
+        {"line far outside",
+         [&thin](auto& f) {
+             f.AddLine({0, 0}, {10, 10}, thin);
+         },
+         true},
+        {"text far outside",
+         [](auto& f) {
+             f.AddText("e", {0, 0}, 0, 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        render::ToolFigure figure;
+        c.add(figure);
+        m_canvas.Clear();
+        const plat::GdiRegion region(clip);
+        m_canvas.SelectClipRgn(&region);
+        render::DrawToolFigure(m_canvas, figure);
+        m_canvas.SelectClipRgn(nullptr);
+        const std::size_t drawn = m_canvas.Calls().size();
+        EXPECT_EQ(drawn > 0, c.drawn) << c.item;
+    }
 }
 
 // --- Figures kept from draw to draw.
