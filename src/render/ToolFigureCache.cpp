@@ -41,8 +41,16 @@ const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool
     m_state.clear();
     tool.AppendDrawnState(m_state);
     const std::uint64_t market = ToolFigureReadsMarket(tool) ? scene.marketState : 0;
-    const auto [found, added] = m_entries.try_emplace(&tool);
-    Entry& entry = found->second;
+    bool added = false;
+    if (m_next >= m_entries.size() || m_entries[m_next].tool != &tool) {
+        const auto [where, inserted] = m_where.try_emplace(&tool, m_entries.size());
+        if (inserted) {
+            m_entries.emplace_back().tool = &tool;
+            added = true;
+        }
+        m_next = where->second;
+    }
+    Entry& entry = m_entries[m_next++];
     if (added || entry.pass != m_passes) {
         entry.pass = m_passes;
         ++m_asked;
@@ -62,10 +70,15 @@ const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool
 void ToolFigureCache::DropUnused() {
     // Every tool asked for, as on most draws: nothing to look through.
     if (m_asked < m_entries.size()) {
-        std::erase_if(m_entries, [this](const auto& entry) { return entry.second.pass != m_passes; });
+        std::erase_if(m_entries, [this](const Entry& entry) { return entry.pass != m_passes; });
+        m_where.clear();
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            m_where.emplace(m_entries[i].tool, i);
+        }
     }
     ++m_passes;
     m_asked = 0;
+    m_next = 0;
 }
 
 ToolFigureCaches& ChartToolFigures(const std::shared_ptr<CChart>& chart, ToolView view) {

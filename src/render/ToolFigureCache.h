@@ -53,6 +53,7 @@ private:
         bool operator==(const SceneKey& other) const;
     };
     struct Entry {
+        const DrawingTool* tool = nullptr;
         // The scene the figure was built in, counted by m_scenes.
         std::uint64_t scene = 0;
         std::string toolState;
@@ -70,9 +71,13 @@ private:
     // as its tool is asked for.
     SceneKey m_scene;
     std::uint64_t m_scenes = 0;
-    // By the tool's address; a new tool where a deleted one lay differs in
-    // its state or is drawn alike.
-    std::unordered_map<const DrawingTool*, Entry> m_entries;
+    // In the order the tools were last asked for, which a pass keeps from
+    // draw to draw, so the next one asked for is looked for where the last
+    // one lay. Known by the tool's address: a new tool where a deleted one
+    // lay differs in its state or is drawn alike.
+    std::vector<Entry> m_entries;
+    std::unordered_map<const DrawingTool*, std::size_t> m_where;
+    std::size_t m_next = 0;
     // The passes ended by DropUnused, and the tools asked for in this one.
     std::uint64_t m_passes = 0;
     std::size_t m_asked = 0;

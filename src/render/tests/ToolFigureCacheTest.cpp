@@ -117,6 +117,28 @@ TEST_F(ToolFigureCacheTest, AFigureIsBuiltOnceWhileNothingItIsBuiltFromChanges) 
     EXPECT_EQ(m_builds, 1);
 }
 
+TEST_F(ToolFigureCacheTest, ToolsAskedForInAnotherOrderKeepTheirOwnFigures) {
+    // A tool sent to the back, one added in front: each still gets its own
+    // figure, none built again.
+    auto ruler = Placed(kToolFibRuler);
+    auto fan = Placed(kToolGannFan);
+    auto box = Placed(kToolRectangle);
+    const auto itemsOf = [](const DrawingTool& tool, const render::ToolScene& scene) {
+        return render::ToolLineFigure(tool, render::ToolPlace{false, RECT{0, 0, 800, 600}, {}},
+                                      tool.ScreenPoints(), scene)
+            ->items.size();
+    };
+    for (const auto& order : {std::vector<DrawingTool*>{ruler.get(), fan.get(), box.get()},
+                              std::vector<DrawingTool*>{box.get(), ruler.get(), fan.get()},
+                              std::vector<DrawingTool*>{fan.get(), box.get(), ruler.get()}}) {
+        for (DrawingTool* tool : order) {
+            EXPECT_EQ(Ask(*tool)->items.size(), itemsOf(*tool, *m_scene)) << tool->GetType();
+        }
+        m_cache.DropUnused();
+    }
+    EXPECT_EQ(m_builds, 3);
+}
+
 TEST_F(ToolFigureCacheTest, AnyChangeOfTheToolItsPlaceItsPointsOrTheSceneBuildsTheFigureAgain) {
     struct Case {
         const char* change;
