@@ -343,6 +343,34 @@ void BM_RenderGLChartEveryPaneRebuilt(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGLChartEveryPaneRebuilt)->Unit(benchmark::kMillisecond);
 
+// The GDI view's zig zag layer of the tile alone, redrawn as on a mouse
+// move: turning points at a change of 0.5 % (about one every few bars),
+// retracement lines with up to 1,000 alternatives each, no labels.
+void BM_ZigZagDrawGdi(benchmark::State& state) {
+    ChartScene scene;
+    chart::ChartPreferences& prefs = scene.chart->GetPreferences();
+    prefs.BOOL_OVERLAY_SHOW_MA = prefs.BOOL_OVERLAY_SHOW_MAX = false;
+    prefs.BOOL_OVERLAY_SHOW_ZZ = true;
+    const auto series = scene.chart->GetChartData();
+    const auto id = static_cast<std::uint32_t>(scene.chart->GetChartId());
+    series->IndicatorDouble(id, 35, 10, 4, false, 0, 0.5);
+    series->IndicatorBool(id, 35, 10, 4, false, 1, false);
+    series->IndicatorBool(id, 35, 10, 4, false, 2, true);
+    series->IndicatorBool(id, 35, 10, 4, false, 3, true);
+    series->IndicatorInt(id, 35, 10, 4, false, 0, 1000);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    plat::QtGdiCanvas canvas(image);
+    ChartRendererGDI renderer(canvas, RECT{0, 0, kWidth, kHeight}, scene.chart->GetChartId(), true);
+    renderer.Draw(true, kWidth / 2, kHeight / 3);
+    const int lastBar = series->GetBarCount() - 1;
+    for (auto _ : state) {
+        renderer.DrawZigZag(lastBar);
+    }
+    state.counters["bars"] = kBars;
+}
+BENCHMARK(BM_ZigZagDrawGdi)->Unit(benchmark::kMillisecond);
+
 // The zig zag's shape of 2,000 turning points with its alternative
 // retracement lines, whose search looks at older points of each point's kind
 // (quadratic in the points). Case 0: older highs keep rising above every
