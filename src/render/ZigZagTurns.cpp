@@ -46,25 +46,23 @@ double Slack(double bound) {
     return 1e-9 * (std::fabs(bound) + 1.0);
 }
 
-// Whether any of the older points from index k on (every second vertex)
-// could still lie beyond the last line: a point qualifies only by a price
-// beyond pA + slope x its distance from A, and the distances of the points
-// left run from A's distance to v[k] to A's distance to the oldest vertex.
-// A walk that no point can satisfy any more stops; the lines found stay
-// those the full walk finds.
-bool AnyLeftBeyond(std::span<const ZigZagVertex> v, std::span<const double> highest,
-                   std::span<const double> lowest, std::size_t k, const ZigZagVertex& a, double slope,
-                   bool bHigh) {
-    const double nearest = a.bar - v[k].bar;
-    const double farthest = a.bar - v.back().bar;
+// Whether any of the older points from v[k] on (every second vertex) could
+// still lie beyond the last line: a point qualifies only by a price beyond
+// pA + slope x its distance from A, and the distances of the points left run
+// from nearest (A's distance to v[k]) to farthest (to the oldest vertex);
+// lowest and highest are the extremes of the points left. A walk that no
+// point can satisfy any more stops; the lines found stay those the full walk
+// finds.
+inline bool AnyLeftBeyond(const ZigZagVertex& a, double slope, bool bHigh, double nearest, double farthest,
+                          double lowest, double highest) {
     if (bHigh) {
         // Below the extension: the lowest price left against the highest
         // bound.
         const double bound = a.plotted + slope * (slope >= 0.0 ? farthest : nearest);
-        return lowest[k] < bound + Slack(bound);
+        return lowest < bound + Slack(bound);
     }
     const double bound = a.plotted + slope * (slope >= 0.0 ? nearest : farthest);
-    return highest[k] > bound - Slack(bound);
+    return highest > bound - Slack(bound);
 }
 
 // The lines from A = v[a] to vertices before index endOlder, in walk
@@ -92,9 +90,10 @@ void WalkLinesFrom(std::span<const ZigZagVertex> v, std::span<const double> high
     if (!lastSlope) {
         return;
     }
+    const double farthest = vertexA.bar - v.back().bar;
     int drawn = 0;
     for (std::size_t k = a + 4; k < end && drawn < maxAlternatives; k += 2) {
-        if (!AnyLeftBeyond(v, highest, lowest, k, vertexA, *lastSlope, bHigh)) {
+        if (!AnyLeftBeyond(vertexA, *lastSlope, bHigh, vertexA.bar - v[k].bar, farthest, lowest[k], highest[k])) {
             break;
         }
         const std::optional<double> slope = SlopeBack(vertexA, v[k]);
