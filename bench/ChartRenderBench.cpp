@@ -343,15 +343,43 @@ void BM_RenderGLChartEveryPaneRebuilt(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGLChartEveryPaneRebuilt)->Unit(benchmark::kMillisecond);
 
+// The GDI view's zig zag layer of the tile alone, redrawn as on a mouse
+// move: turning points at a change of 0.5 % (about one every few bars),
+// retracement lines with up to 1,000 alternatives each, no labels.
+void BM_ZigZagDrawGdi(benchmark::State& state) {
+    ChartScene scene;
+    chart::ChartPreferences& prefs = scene.chart->GetPreferences();
+    prefs.BOOL_OVERLAY_SHOW_MA = prefs.BOOL_OVERLAY_SHOW_MAX = false;
+    prefs.BOOL_OVERLAY_SHOW_ZZ = true;
+    const auto series = scene.chart->GetChartData();
+    const auto id = static_cast<std::uint32_t>(scene.chart->GetChartId());
+    series->IndicatorDouble(id, 35, 10, 4, false, 0, 0.5);
+    series->IndicatorBool(id, 35, 10, 4, false, 1, false);
+    series->IndicatorBool(id, 35, 10, 4, false, 2, true);
+    series->IndicatorBool(id, 35, 10, 4, false, 3, true);
+    series->IndicatorInt(id, 35, 10, 4, false, 0, 1000);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    plat::QtGdiCanvas canvas(image);
+    ChartRendererGDI renderer(canvas, RECT{0, 0, kWidth, kHeight}, scene.chart->GetChartId(), true);
+    renderer.Draw(true, kWidth / 2, kHeight / 3);
+    const int lastBar = series->GetBarCount() - 1;
+    for (auto _ : state) {
+        renderer.DrawZigZag(lastBar);
+    }
+    state.counters["bars"] = kBars;
+}
+BENCHMARK(BM_ZigZagDrawGdi)->Unit(benchmark::kMillisecond);
+
 // The zig zag's shape of 2,000 turning points with its alternative
 // retracement lines, whose search looks at older points of each point's kind
 // (quadratic in the points). Case 0: older highs keep rising above every
 // line's extension and any number of lines is allowed, so every pair is a
 // line (the output itself is quadratic). Case 1: older highs lie ever lower,
 // none qualifies and at most 3 lines are allowed: the search walk alone.
-void BM_ZigZagShape(benchmark::State& state) {
-    const int points = static_cast<int>(state.range(0));
-    const bool rising = state.range(1) == 0;
+// Measured: the search, as after a new turning point, and the walk of its
+// lines.
+render::ZigZagInput ZigZagBenchInput(int points, bool rising) {
     render::ZigZagInput input;
     input.lastBar = points * 3;
     for (int k = 0; k < points; ++k) {
@@ -369,6 +397,11 @@ void BM_ZigZagShape(benchmark::State& state) {
     input.showAlternatives = true;
     input.maxAlternatives = rising ? 1 << 20 : 3;
     input.changePercent = 5.0;
+    return input;
+}
+
+void BM_ZigZagShape(benchmark::State& state) {
+    const render::ZigZagInput input = ZigZagBenchInput(static_cast<int>(state.range(0)), state.range(1) == 0);
     std::size_t lines = 0;
     for (auto _ : state) {
         const render::ZigZagShape shape = render::ZigZagShapeOf(input);
@@ -380,6 +413,23 @@ void BM_ZigZagShape(benchmark::State& state) {
     state.SetLabel("goal < 8 ms");
 }
 BENCHMARK(BM_ZigZagShape)->Args({200, 0})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+
+// The same shape on each draw while the turning points stay: the lines kept
+// from the search before, and their walk.
+void BM_ZigZagShapeKept(benchmark::State& state) {
+    const render::ZigZagInput input = ZigZagBenchInput(static_cast<int>(state.range(0)), state.range(1) == 0);
+    render::ZigZagLineCache cache;
+    render::ZigZagShapeOf(input, cache);
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const render::ZigZagShape shape = render::ZigZagShapeOf(input, cache);
+        lines = 0;
+        shape.ForEachRetracement([&lines](const render::ZigZagRetracement&) { ++lines; });
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ZigZagShapeKept)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,15 +1,18 @@
 // The drawing tools' layers of a 1920 x 1080 chart, redrawn on each mouse
 // move: 200 tools of every kind (27 kinds, 5,400 tools) spread over the
-// price area. Measured: the figures of both passes of both views built from
-// the tools' screen points, and the GDI view's drawing of them onto an
-// image. The OpenGL view's drawing needs a rendering context and is left
-// out; its figures are the same items.
+// price area. Measured: the figures of both passes of both views, taken from
+// the figure caches as the views take them, and the GDI view's drawing of
+// them onto an image. The OpenGL view's drawing needs a rendering context
+// and is left out; its figures are the same items. Nothing moves between
+// draws, so the figures are built once; apart, the same with the chart
+// scrolled by a pixel on every draw, which builds every figure anew.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +24,7 @@
 #include "platform/GdiObjects.h"
 #include "platform/gui/QtGdiCanvas.h"
 #include "render/ToolFigure.h"
+#include "render/ToolFigureCache.h"
 #include "render/ToolFigureDraw.h"
 #include "render/ToolGeometry.h"
 
@@ -94,32 +98,70 @@ render::ToolScene SceneOf(const BenchChart& chart, render::ToolView view, plat::
         [](const plat::OleDate&, const plat::OleDate&) { return render::BarSpanCounts{}; }};
 }
 
+// Both views' passes over the tools at their screen points; the scene's
+// chart state stands for the scroll.
+void DrawLayers(const BenchChart& chart, const PlacedTools& placed,
+                const std::vector<std::vector<POINT>>& points, std::uint64_t chartState, QImage& image,
+                render::ToolFigureCaches& gdi, render::ToolFigureCaches& openGL) {
+    const render::ToolPlace place{false, chart.GetPriceArea(), {}};
+    plat::QtGdiCanvas canvas(image);
+    canvas.SelectFont(plat::PointFont(80, "Arial"));
+    for (const render::ToolView view : {render::ToolView::Gdi, render::ToolView::OpenGL}) {
+        render::ToolScene scene = SceneOf(chart, view, canvas);
+        scene.chartState = chartState;
+        render::ToolFigureCaches& caches = view == render::ToolView::Gdi ? gdi : openGL;
+        for (std::size_t i = 0; i < placed.tools.size(); ++i) {
+            const DrawingTool& tool = *placed.tools[i];
+            for (render::ToolFigureCache* cache : {&caches.background, &caches.line}) {
+                const std::optional<render::ToolFigure>& figure =
+                    cache->Figure(tool, place, points[i], scene);
+                if (figure && view == render::ToolView::Gdi) {
+                    render::DrawToolFigure(canvas, *figure);
+                }
+                benchmark::DoNotOptimize(figure);
+            }
+        }
+        caches.background.DropUnused();
+        caches.line.DropUnused();
+    }
+}
+
 void BM_ToolLayers(benchmark::State& state) {
     const BenchChart chart;
     const PlacedTools placed = MakeTools(chart);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    const render::ToolPlace place{false, chart.GetPriceArea(), {}};
+    render::ToolFigureCaches gdi;
+    render::ToolFigureCaches openGL;
+    // The draw that builds the figures, as the first after the tools load.
+    DrawLayers(chart, placed, placed.points, 0, image, gdi, openGL);
     for (auto _ : state) {
-        plat::QtGdiCanvas canvas(image);
-        canvas.SelectFont(plat::PointFont(80, "Arial"));
-        for (const render::ToolView view : {render::ToolView::Gdi, render::ToolView::OpenGL}) {
-            const render::ToolScene scene = SceneOf(chart, view, canvas);
-            for (std::size_t i = 0; i < placed.tools.size(); ++i) {
-                const DrawingTool& tool = *placed.tools[i];
-                for (const auto& figure : {render::ToolBackgroundFigure(tool, place, placed.points[i], scene),
-                                           render::ToolLineFigure(tool, place, placed.points[i], scene)}) {
-                    if (figure && view == render::ToolView::Gdi) {
-                        render::DrawToolFigure(canvas, *figure);
-                    }
-                    benchmark::DoNotOptimize(figure);
-                }
-            }
-        }
+        DrawLayers(chart, placed, placed.points, 0, image, gdi, openGL);
     }
     state.counters["tools"] = static_cast<double>(placed.tools.size());
     state.SetLabel("goal < 8 ms");
 }
 BENCHMARK(BM_ToolLayers)->Unit(benchmark::kMillisecond);
+
+void BM_ToolLayersScrolled(benchmark::State& state) {
+    const BenchChart chart;
+    const PlacedTools placed = MakeTools(chart);
+    std::vector<std::vector<POINT>> scrolled = placed.points;
+    for (std::vector<POINT>& points : scrolled) {
+        for (POINT& point : points) {
+            ++point.x;
+        }
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    render::ToolFigureCaches gdi;
+    render::ToolFigureCaches openGL;
+    std::uint64_t draws = 0;
+    for (auto _ : state) {
+        const bool odd = ++draws % 2 != 0;
+        DrawLayers(chart, placed, odd ? scrolled : placed.points, draws, image, gdi, openGL);
+    }
+    state.counters["tools"] = static_cast<double>(placed.tools.size());
+}
+BENCHMARK(BM_ToolLayersScrolled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

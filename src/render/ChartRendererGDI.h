@@ -16,6 +16,10 @@ class CChart;
 class DrawingTool;
 class KOVDoc;
 
+namespace render {
+struct ToolScene;
+}  // namespace render
+
 namespace TRAPI {
 class DrawnData;
 }  // namespace TRAPI
@@ -249,11 +253,18 @@ public:
     // selects them, behind the price bars.
     void DrawAnalysisToolBackgrounds();
     void DrawAnalysisToolBackground(DrawingTool& tool);
+
+private:
+    // The same, in a scene made once for a whole pass; the figures come
+    // from the chart's cache.
+    int DrawAnalysisTool(DrawingTool& tool, const render::ToolScene& scene);
+    void DrawAnalysisToolBackground(DrawingTool& tool, const render::ToolScene& scene);
     // A kind drawn from its figure (every kind but the line and the text):
     // the figure's items in order, clipped to the tool's pane, and its
     // screen points for the hit tests.
-    int DrawFigureTool(DrawingTool& tool);
+    int DrawFigureTool(DrawingTool& tool, const render::ToolScene& scene);
 
+public:
     // --- Chart frame: title strip, window buttons, corner mark, splitter,
     // time-frame tabs, signal arrows and the overlay label box.
     // Bodies: ChartRendererGDI_Header.cpp (header, buttons, corner mark,

@@ -15,6 +15,7 @@
 #include "render/ChartRendererGDI.h"
 #include "render/PixelGuard.h"
 #include "render/ToolFigure.h"
+#include "render/ToolFigureCache.h"
 #include "render/ToolFigureDraw.h"
 #include "render/ToolGeometry.h"
 
@@ -54,25 +55,42 @@ void CacheScreenPoints(plat::GdiCanvas& canvas, DrawingTool& tool, std::vector<P
     }
 }
 
+// The scene of the chart's tools on the canvas, texts measured in the
+// canvas's font of the moment (each tool's own, selected before its figure
+// is asked for).
+render::ChartToolScene GdiToolScene(CChart& chart, plat::GdiCanvas& canvas) {
+    return render::ChartToolScene(chart, render::ToolView::Gdi,
+                                  [&canvas](std::string_view text) { return canvas.GetTextExtent(text); });
+}
+
 }  // namespace
 
-void ChartRendererGDI::DrawAnalysisTools(int lastBar) {
+void ChartRendererGDI::DrawAnalysisTools(int /*lastBar*/) {
     if (!m_chart) {
         return;
     }
+    const render::ChartToolScene scene = GdiToolScene(*m_chart, m_target);
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
-        DrawAnalysisTool(lastBar, *tool);
+        DrawAnalysisTool(*tool, scene.Scene());
     }
+    render::ChartToolFigures(m_chart, render::ToolView::Gdi).line.DropUnused();
 }
 
 int ChartRendererGDI::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
+    if (!m_chart) {
+        return 0;
+    }
+    return DrawAnalysisTool(tool, GdiToolScene(*m_chart, m_target).Scene());
+}
+
+int ChartRendererGDI::DrawAnalysisTool(DrawingTool& tool, const render::ToolScene& scene) {
     switch (tool.GetType()) {
         case kToolLine:
             return DrawLineTool(tool);
         case kToolText:
             return DrawTextTool(tool);
         default:
-            return DrawFigureTool(tool);
+            return DrawFigureTool(tool, scene);
     }
 }
 
@@ -80,15 +98,21 @@ void ChartRendererGDI::DrawAnalysisToolBackgrounds() {
     if (!m_chart) {
         return;
     }
+    const render::ChartToolScene scene = GdiToolScene(*m_chart, m_target);
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
-        DrawAnalysisToolBackground(*tool);
+        DrawAnalysisToolBackground(*tool, scene.Scene());
     }
+    render::ChartToolFigures(m_chart, render::ToolView::Gdi).background.DropUnused();
 }
 
 void ChartRendererGDI::DrawAnalysisToolBackground(DrawingTool& tool) {
     if (!m_chart) {
         return;
     }
+    DrawAnalysisToolBackground(tool, GdiToolScene(*m_chart, m_target).Scene());
+}
+
+void ChartRendererGDI::DrawAnalysisToolBackground(DrawingTool& tool, const render::ToolScene& scene) {
     const std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, true);
     if (!placed) {
         return;
@@ -96,19 +120,15 @@ void ChartRendererGDI::DrawAnalysisToolBackground(DrawingTool& tool) {
     render::CanvasStateScope state(m_target);
     ClipTo(m_target, placed->place.clip);
     m_target.SelectFont(tool.Settings().font);
-    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi, [this](std::string_view text) {
-        return m_target.GetTextExtent(text);
-    });
-    if (const std::optional<render::ToolFigure> figure =
-            render::ToolBackgroundFigure(tool, placed->place, placed->points, scene.Scene())) {
+    const std::optional<render::ToolFigure>& figure =
+        render::ChartToolFigures(m_chart, render::ToolView::Gdi)
+            .background.Figure(tool, placed->place, placed->points, scene);
+    if (figure) {
         render::DrawToolFigure(m_target, *figure);
     }
 }
 
-int ChartRendererGDI::DrawFigureTool(DrawingTool& tool) {
-    if (!m_chart) {
-        return 0;
-    }
+int ChartRendererGDI::DrawFigureTool(DrawingTool& tool, const render::ToolScene& scene) {
     const std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, true);
     if (!placed) {
         // Nothing on screen, so nothing for the hit tests to find either.
@@ -117,16 +137,14 @@ int ChartRendererGDI::DrawFigureTool(DrawingTool& tool) {
     }
     render::CanvasStateScope state(m_target);
     m_target.SelectFont(tool.Settings().font);
-    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi, [this](std::string_view text) {
-        return m_target.GetTextExtent(text);
-    });
-    std::optional<render::ToolFigure> figure =
-        render::ToolLineFigure(tool, placed->place, placed->points, scene.Scene());
+    const std::optional<render::ToolFigure>& figure =
+        render::ChartToolFigures(m_chart, render::ToolView::Gdi)
+            .line.Figure(tool, placed->place, placed->points, scene);
     if (!figure) {
         return 0;
     }
     ClipTo(m_target, figure->clip.value_or(placed->place.clip));
-    tool.ScreenPoints() = std::move(figure->screenPoints);
+    tool.ScreenPoints() = figure->screenPoints;
     render::DrawToolFigure(m_target, *figure);
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "marketdata/DrawnData.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
+#include "render/ChartSideData.h"
 #include "render/OverlayGdiPen.h"
 #include "render/OverlayIndicator.h"
 #include "render/OverlayLegendLayout.h"
@@ -41,7 +42,8 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
     render::ZigZagInput input = render::ZigZagInputOf(*m_chart, *series, zigZag, lastBar, scale.logScale);
     const long long farLeft = -static_cast<long long>(scale.priceArea.right);
     input.lastCollected = [&](int bar) { return barX(bar) < farLeft; };
-    const render::ZigZagShape shape = render::ZigZagShapeOf(input);
+    const render::ZigZagShape shape =
+        render::ZigZagShapeOf(input, render::ChartSideData<render::ZigZagLineCache>(m_chart));
     const auto vertexPoint = [&](const render::ZigZagVertex& v) -> std::optional<POINT> {
         const std::optional<int> x = render::AddPixels(barX(v.bar), 0);
         const std::optional<int> y = render::ValueY(scale, v.plotted);
@@ -82,10 +84,15 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
         }
     }
 
+    // Each vertex placed once; the polyline and the lines join them.
+    std::vector<std::optional<POINT>> points;
+    std::vector<long long> columns;
     std::vector<POINT> polyline;
     for (const render::ZigZagVertex& vertex : shape.vertices) {
-        if (const std::optional<POINT> p = vertexPoint(vertex)) {
-            polyline.push_back(*p);
+        points.push_back(vertexPoint(vertex));
+        columns.push_back(barX(vertex.bar));
+        if (points.back()) {
+            polyline.push_back(*points.back());
         }
     }
     if (polyline.size() >= 2) {
@@ -94,9 +101,15 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
     const plat::GdiPen retracementPen = render::OverlayGdiPen(look.retracement);
     const plat::GdiPen alternativePen = render::OverlayGdiPen(look.alternative);
     const RECT& area = scale.priceArea;
-    shape.ForEachRetracement([&](const render::ZigZagRetracement& line) {
-        const std::optional<POINT> a = vertexPoint(shape.Newer(line));
-        const std::optional<POINT> c = vertexPoint(shape.Older(line));
+    // Without labels only the lines that can reach the price area's columns
+    // are walked; a label can hang into it from a line left of it, so with
+    // labels every line is.
+    const render::ZigZagLineWindow window = look.showLabels
+                                                ? render::ZigZagLineWindow{}
+                                                : render::ZigZagColumnWindow(columns, area.left, area.right);
+    const auto drawLine = [&](const render::ZigZagRetracement& line) {
+        const std::optional<POINT>& a = points[line.newer];
+        const std::optional<POINT>& c = points[line.older];
         if (!a || !c) {
             return;
         }
@@ -125,5 +138,6 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
             }
         }
         m_target.TextOut(static_cast<int>(mx), static_cast<int>(my), text);
-    });
+    };
+    shape.ForEachRetracement(drawLine, window);
 }

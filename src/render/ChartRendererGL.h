@@ -20,6 +20,10 @@ namespace TRAPI {
 class BaseData;
 }  // namespace TRAPI
 
+namespace render {
+struct ToolScene;
+}  // namespace render
+
 namespace GL {
 class DrawContext;
 class RenderContext;
@@ -233,6 +237,13 @@ public:
     void DrawToolBackgrounds();
     void DrawToolBackground(class DrawingTool& tool);
 
+private:
+    // The same, through one context in a scene made once for a whole pass;
+    // the figures come from the chart's cache.
+    int DrawAnalysisTool(class DrawingTool& tool, GL::DrawContext& dc, const render::ToolScene& scene);
+    void DrawToolBackground(class DrawingTool& tool, GL::DrawContext& dc, const render::ToolScene& scene);
+
+public:
     // --- Chart frame: title strip, splitter bar, pane fills and time-frame
     // tabs, the same texts, colours and places as the GDI view's.
     // Body: ChartRendererGL_Chrome.cpp.

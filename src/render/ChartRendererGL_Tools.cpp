@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "chart/CChart.h"
+#include "chart/tools/DrawingTool.h"
 #include "gl/DrawContext.h"
 #include "gl/Scopes.h"
-#include "chart/tools/DrawingTool.h"
 #include "render/ChartRendererGL.h"
 #include "render/ToolFigure.h"
+#include "render/ToolFigureCache.h"
 #include "render/ToolFigureDraw.h"
 #include "render/ToolGeometry.h"
 
@@ -34,49 +35,79 @@ private:
     GLint m_previous = GL_LESS;
 };
 
+// The scene of the chart's tools, texts measured in the context's font of
+// the moment (each tool's own, selected before its figure is asked for).
+render::ChartToolScene GlToolScene(CChart& chart, GL::DrawContext& dc) {
+    return render::ChartToolScene(chart, render::ToolView::OpenGL,
+                                  [&dc](std::string_view text) { return dc.GetTextExtent(text); });
+}
+
 }  // namespace
 
 void ChartRendererGL::DrawToolBackgrounds() {
     if (!m_chart) {
         return;
     }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const render::ChartToolScene scene = GlToolScene(*m_chart, dc);
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
-        DrawToolBackground(*tool);
+        DrawToolBackground(*tool, dc, scene.Scene());
     }
+    render::ChartToolFigures(m_chart, render::ToolView::OpenGL).background.DropUnused();
 }
 
 void ChartRendererGL::DrawToolBackground(DrawingTool& tool) {
     if (!m_chart) {
         return;
     }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    DrawToolBackground(tool, dc, GlToolScene(*m_chart, dc).Scene());
+}
+
+void ChartRendererGL::DrawToolBackground(DrawingTool& tool, GL::DrawContext& dc,
+                                         const render::ToolScene& scene) {
     const std::optional<render::PlacedTool> placed = render::PlaceToolOnChart(tool, *m_chart, true);
     if (!placed) {
         return;
     }
     const PainterDepthScope depth;
-    GL::DrawContext dc;
-    dc.Attach(&m_target);
     const GL::ScissorScope scissor(placed->place.clip, m_target.GetViewport());
     dc.SelectFont(tool.Settings().font);
-    const render::ChartToolScene scene(*m_chart, render::ToolView::OpenGL,
-                                       [&dc](std::string_view text) { return dc.GetTextExtent(text); });
-    if (const std::optional<render::ToolFigure> figure =
-            render::ToolBackgroundFigure(tool, placed->place, placed->points, scene.Scene())) {
+    const std::optional<render::ToolFigure>& figure =
+        render::ChartToolFigures(m_chart, render::ToolView::OpenGL)
+            .background.Figure(tool, placed->place, placed->points, scene);
+    if (figure) {
         render::DrawToolFigure(dc, *figure);
     }
 }
 
-void ChartRendererGL::DrawAnalysisTools(int lastBar) {
+void ChartRendererGL::DrawAnalysisTools(int /*lastBar*/) {
     if (!m_chart) {
         return;
     }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    const render::ChartToolScene scene = GlToolScene(*m_chart, dc);
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
-        DrawAnalysisTool(lastBar, *tool);
+        DrawAnalysisTool(*tool, dc, scene.Scene());
     }
+    render::ChartToolFigures(m_chart, render::ToolView::OpenGL).line.DropUnused();
 }
 
 int ChartRendererGL::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
-    if (!m_chart || tool.GetType() == kToolFlag) {
+    if (!m_chart) {
+        return 0;
+    }
+    GL::DrawContext dc;
+    dc.Attach(&m_target);
+    return DrawAnalysisTool(tool, dc, GlToolScene(*m_chart, dc).Scene());
+}
+
+int ChartRendererGL::DrawAnalysisTool(DrawingTool& tool, GL::DrawContext& dc,
+                                      const render::ToolScene& scene) {
+    if (tool.GetType() == kToolFlag) {
         // The flag's picture belongs to the background pass in this view.
         return 0;
     }
@@ -87,18 +118,15 @@ int ChartRendererGL::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
         return 0;
     }
     const PainterDepthScope depth;
-    GL::DrawContext dc;
-    dc.Attach(&m_target);
     dc.SelectFont(tool.Settings().font);
-    const render::ChartToolScene scene(*m_chart, render::ToolView::OpenGL,
-                                       [&dc](std::string_view text) { return dc.GetTextExtent(text); });
-    std::optional<render::ToolFigure> figure =
-        render::ToolLineFigure(tool, placed->place, placed->points, scene.Scene());
+    const std::optional<render::ToolFigure>& figure =
+        render::ChartToolFigures(m_chart, render::ToolView::OpenGL)
+            .line.Figure(tool, placed->place, placed->points, scene);
     if (!figure) {
         return 0;
     }
     const GL::ScissorScope scissor(figure->clip.value_or(placed->place.clip), m_target.GetViewport());
-    tool.ScreenPoints() = std::move(figure->screenPoints);
+    tool.ScreenPoints() = figure->screenPoints;
     render::DrawToolFigure(dc, *figure);
     return 1;
 }

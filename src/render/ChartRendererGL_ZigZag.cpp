@@ -16,6 +16,7 @@
 #include "gl/Scopes.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
+#include "render/ChartSideData.h"
 #include "render/OverlayGLLists.h"
 #include "render/OverlayGLPen.h"
 #include "render/OverlayIndicator.h"
@@ -67,7 +68,8 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
     const render::ZigZagLook look = render::ZigZagLookOf(zigZag);
     const render::ZigZagInput input =
         render::ZigZagInputOf(*m_chart, *series, zigZag, lastBar, scale.logScale);
-    const render::ZigZagShape shape = render::ZigZagShapeOf(input);
+    const render::ZigZagShape shape =
+        render::ZigZagShapeOf(input, render::ChartSideData<render::ZigZagLineCache>(m_chart));
 
     GL::DrawContext dc;
     dc.Attach(&m_target);
@@ -101,7 +103,7 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
                 dc.MoveTo(listX(newer.bar), newer.plotted);
                 dc.LineTo(listX(older.bar), older.plotted);
             },
-            first, endNewer);
+            render::ZigZagLineWindow{first, endNewer});
         dc.SelectPen(render::OverlayGLPen(look.line));
     };
     draw.newest = [&] { drawPart(true); };

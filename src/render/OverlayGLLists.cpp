@@ -2,15 +2,14 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "chart/CChart.h"
 #include "gl/DisplayList.h"
 #include "gl/RenderContext.h"
 #include "gl/Scopes.h"
 #include "marketdata/DrawnData.h"
+#include "render/ChartSideData.h"
 
 namespace render {
 
@@ -21,21 +20,7 @@ ListSlot LayerSlot(ChartLayerCaches& caches, ChartLayer layer) {
 }
 
 SideListSlot& StopMarkListSlot(const std::shared_ptr<CChart>& chart) {
-    struct Entry {
-        std::weak_ptr<CChart> chart;
-        std::unique_ptr<SideListSlot> slot;
-    };
-    static std::vector<Entry> entries;
-    std::erase_if(entries, [](const Entry& entry) { return entry.chart.expired(); });
-    for (Entry& entry : entries) {
-        // Known by the owner block, so a new chart where a freed one lay is
-        // not taken for it.
-        if (!entry.chart.owner_before(chart) && !chart.owner_before(entry.chart)) {
-            return *entry.slot;
-        }
-    }
-    entries.push_back(Entry{chart, std::make_unique<SideListSlot>()});
-    return *entries.back().slot;
+    return ChartSideData<SideListSlot>(chart);
 }
 
 ListSlot SideSlot(SideListSlot& slot) {

@@ -43,6 +43,13 @@ void SettingsFingerprint::Add(const LOGPEN& pen) {
     Add(pen.lopnColor);
 }
 
+void SettingsFingerprint::Add(std::string_view text) {
+    Add(static_cast<long long>(text.size()));
+    for (const char c : text) {
+        Add(c);
+    }
+}
+
 bool IsOverlayListBuiltFor(const std::shared_ptr<GL::DisplayList>& list, const OverlayListKey& key) {
     if (!list) {
         return false;

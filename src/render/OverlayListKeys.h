@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/WinTypes.h"
 
@@ -23,6 +24,7 @@ class SettingsFingerprint {
 public:
     void Add(long long value);
     void Add(const LOGPEN& pen);
+    void Add(std::string_view text);
     std::uint64_t Value() const { return m_hash; }
 
 private:

@@ -328,4 +328,15 @@ std::optional<ToolFigure> ToolBackgroundFigure(const DrawingTool& tool, const To
     }
 }
 
+bool ToolFigureReadsMarket(const DrawingTool& tool) {
+    switch (tool.GetType()) {
+        case kToolDayCalculator:
+        case kToolDollarCalculator:
+        case kToolRiskReward:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace render

@@ -6,6 +6,7 @@
 // files (BoxToolFigures, FibonacciFigures, FanFigures, ...); the back ends
 // only turn items into calls, in item order.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -141,6 +142,13 @@ struct ToolScene {
     int frameMinutes = 0;
     // The counts between the bars of two dates, the earlier first.
     std::function<BarSpanCounts(const plat::OleDate&, const plat::OleDate&)> spanCounts;
+    // Fingerprints of what the chart and the functions above answer from,
+    // so that a figure kept from an earlier draw serves only while they stay
+    // the same: the chart's scales, scroll and bars and the symbol's price
+    // and time texts (chartState); the market values only the calculators
+    // read, the newest bar and the money measures (marketState).
+    std::uint64_t chartState = 0;
+    std::uint64_t marketState = 0;
 };
 
 // A pen of the line pen's width and colour in another style.
@@ -181,5 +189,10 @@ std::optional<ToolFigure> ToolLineFigure(const DrawingTool& tool, const ToolPlac
 // The fill of the tool's background pass; none for kinds without a fill.
 std::optional<ToolFigure> ToolBackgroundFigure(const DrawingTool& tool, const ToolPlace& place,
                                                std::span<const POINT> points, const ToolScene& scene);
+
+// Whether the tool's figures read the scene's market values (the bars'
+// new highs and lows, the money measures): the day, dollar and risk/reward
+// calculators.
+bool ToolFigureReadsMarket(const DrawingTool& tool);
 
 }  // namespace render

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +15,8 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "gl/DrawContext.h"
 #include "foundation/TimeZones.h"
+#include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/GdiCanvas.h"
@@ -23,6 +24,7 @@
 #include "platform/StrFormat.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGL.h"
+#include "render/OverlayListKeys.h"
 #include "render/RulerPens.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
@@ -61,6 +63,54 @@ void DrawGlPicture(const plat::GdiBitmap& picture, const RECT& r) {
     glPixelZoom(1.0F, 1.0F);
 }
 
+// Whether the item may paint a pixel of the clip's bounds. Only items that
+// leave nothing behind for later ones are judged: the canvas carries a
+// dashed pen's pattern from one line, polyline or outlined box to the next
+// joined one, and a text from its point can reach anywhere, so those are
+// always drawn. A stroke reaches past its path by its pen's width at most.
+bool MayPaintWithin(const FigureItem& item, const RECT& clip) {
+    RECT box = item.rect;
+    long long grow = 0;
+    switch (item.kind) {
+        case FigureItem::Kind::Label:
+            if ((item.format & DT_NOCLIP) != 0) {
+                return true;
+            }
+            break;
+        case FigureItem::Kind::FillRect:
+        case FigureItem::Kind::Picture:
+            break;
+        case FigureItem::Kind::Ellipse:
+        case FigureItem::Kind::HalfEllipse:
+            grow = std::max<long long>(1, item.pen.lopnWidth.x) + 1;
+            break;
+        case FigureItem::Kind::FillPolygon: {
+            if (item.points.empty()) {
+                return false;
+            }
+            const auto [minX, maxX] =
+                std::minmax_element(item.points.begin(), item.points.end(),
+                                    [](const POINT& a, const POINT& b) { return a.x < b.x; });
+            const auto [minY, maxY] =
+                std::minmax_element(item.points.begin(), item.points.end(),
+                                    [](const POINT& a, const POINT& b) { return a.y < b.y; });
+            box = RECT{minX->x, minY->y, maxX->x, maxY->y};
+            grow = 1;
+            break;
+        }
+        case FigureItem::Kind::Line:
+        case FigureItem::Kind::Outline:
+        case FigureItem::Kind::Box:
+        case FigureItem::Kind::Text:
+            return true;
+    }
+    const long long left = std::min(box.left, box.right) - grow;
+    const long long right = std::max(box.left, box.right) + grow;
+    const long long top = std::min(box.top, box.bottom) - grow;
+    const long long bottom = std::max(box.top, box.bottom) + grow;
+    return left < clip.right && clip.left < right && top < clip.bottom && clip.top < bottom;
+}
+
 void GlPath(GL::DrawContext& dc, const std::vector<POINT>& points) {
     if (points.empty()) {
         return;
@@ -69,6 +119,20 @@ void GlPath(GL::DrawContext& dc, const std::vector<POINT>& points) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         dc.LineToPoint(points[i]);
     }
+}
+
+// The high and low fields of the row the chart shows.
+std::pair<std::uint32_t, std::uint32_t> ShownHighLow(const TRAPI::DrawnData& series, int rowChoice) {
+    if (series.IsHeikinAshi()) {
+        return {PriceField::kSmoothedHigh, PriceField::kSmoothedLow};
+    }
+    if (rowChoice == 1) {
+        return {PriceField::kBidHigh, PriceField::kBidLow};
+    }
+    if (rowChoice == 2) {
+        return {PriceField::kAskHigh, PriceField::kAskLow};
+    }
+    return {PriceField::kTradeHigh, PriceField::kTradeLow};
 }
 
 // The bars from the one under left to the one under right, and the new
@@ -81,18 +145,7 @@ BarSpanCounts CountBarSpan(CChart& chart, int rowChoice, const plat::OleDate& le
         return counts;
     }
     counts.periods = std::abs(series->GetBarIndex(left) - series->GetBarIndex(right)) + 1;
-    std::uint32_t high = PriceField::kTradeHigh;
-    std::uint32_t low = PriceField::kTradeLow;
-    if (series->IsHeikinAshi()) {
-        high = PriceField::kSmoothedHigh;
-        low = PriceField::kSmoothedLow;
-    } else if (rowChoice == 1) {
-        high = PriceField::kBidHigh;
-        low = PriceField::kBidLow;
-    } else if (rowChoice == 2) {
-        high = PriceField::kAskHigh;
-        low = PriceField::kAskLow;
-    }
+    const auto [high, low] = ShownHighLow(*series, rowChoice);
     PriceRecord bar;
     if (!series->SeekDate(left, bar)) {
         return counts;
@@ -110,6 +163,75 @@ BarSpanCounts CountBarSpan(CChart& chart, int rowChoice, const plat::OleDate& le
         }
     }
     return counts;
+}
+
+long long Bits(double value) {
+    return std::bit_cast<long long>(value);
+}
+
+// What the chart's conversions and the scene's texts answer from: the
+// price scale and its scroll, the bars' slots, the bars themselves as far
+// as their dates go, and the symbol's price and time formats.
+std::uint64_t ChartStateOf(CChart& chart, TRAPI::TradingApi* api, const std::string& symbol, int decimals) {
+    SettingsFingerprint state;
+    double top = 0.0;
+    double scale = 0.0;
+    chart.GetPriceTop(top);
+    chart.GetPriceScale(scale);
+    state.Add(chart.IsPriceRangeCached() ? 1 : 0);
+    state.Add(Bits(top));
+    state.Add(Bits(scale));
+    state.Add(chart.GetScrollX());
+    state.Add(chart.GetScrollY());
+    state.Add(chart.GetBarSpacingValue());
+    const chart::ChartPreferences& prefs = chart.GetPreferences();
+    for (const float margin : prefs.FLT_CHART_MARGINS) {
+        state.Add(Bits(margin));
+    }
+    for (const bool log : prefs.BOOL_CHART_SCALE_LOG) {
+        state.Add(log ? 1 : 0);
+    }
+    state.Add(prefs.VAL_CHART_FXDISP_AS);
+    if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
+        state.Add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(series.get())));
+        state.Add(series->GetBarCount());
+        state.Add(Bits(series->GetFirstDate().Raw()));
+        state.Add(Bits(series->GetLastDate().Raw()));
+        state.Add(series->IsHeikinAshi() ? 1 : 0);
+    }
+    state.Add(symbol);
+    state.Add(decimals);
+    state.Add(static_cast<long long>(reinterpret_cast<std::uintptr_t>(api)));
+    if (api) {
+        state.Add(api->GetDisplayTimeZone());
+        state.Add(api->SessionCrossesMidnight(symbol) ? 1 : 0);
+    }
+    return state.Value();
+}
+
+// What the calculators read besides: the newest bar's high and low, which
+// the new highs and lows of a span reaching it follow, and the symbol's
+// money measures.
+std::uint64_t MarketStateOf(CChart& chart, int rowChoice, TRAPI::TradingApi* api, const std::string& symbol) {
+    SettingsFingerprint state;
+    if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
+        PriceRecord newest;
+        if (series->MoveLast(newest) >= 0) {
+            const auto [high, low] = ShownHighLow(*series, rowChoice);
+            state.Add(Bits(newest.GetDate()));
+            state.Add(Bits(newest.GetField(high)));
+            state.Add(Bits(newest.GetField(low)));
+        }
+    }
+    if (api) {
+        // The conversions are proportional: their value at one stands for all.
+        state.Add(Bits(api->GetPipSize(symbol)));
+        state.Add(Bits(api->PriceToMoney(symbol, 1.0)));
+        state.Add(Bits(api->MoneyToPoints(symbol, 1.0)));
+        state.Add(Bits(api->GetReturnBase(symbol)));
+        state.Add(api->GetMarket());
+    }
+    return state.Value();
 }
 
 }  // namespace
@@ -158,6 +280,8 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
     m_scene.spanCounts = [&chart, rowChoice](const plat::OleDate& left, const plat::OleDate& right) {
         return CountBarSpan(chart, rowChoice, left, right);
     };
+    m_scene.chartState = ChartStateOf(chart, api.get(), symbol, decimals);
+    m_scene.marketState = MarketStateOf(chart, rowChoice, api.get(), symbol);
     const int mode = chart.GetTimeFrameMode();
     m_scene.barTimeText = [api, symbol, mode](const plat::OleDate& bar) {
         plat::OleDate shown = bar;
@@ -174,7 +298,13 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
 void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure) {
     const CanvasStateScope state(canvas);
     canvas.SetBkMode(TRANSPARENT);
+    const bool clipped = canvas.State().clip.has_value();
+    const RECT clip = clipped ? canvas.State().clip->Bounds() : RECT{0, 0, 0, 0};
     for (const FigureItem& item : figure.items) {
+        // Labels, fills and arcs wholly outside the clip: no pixel to paint.
+        if (clipped && !MayPaintWithin(item, clip)) {
+            continue;
+        }
         switch (item.kind) {
             case FigureItem::Kind::Line:
                 canvas.SelectPen(GdiPenOf(item));

@@ -32,7 +32,9 @@ private:
 
 // The items in order on a GDI canvas: lines with geometric pens of their
 // pen records (plain pens where the item asks), texts in the canvas's font.
-// The canvas's pen, brush, text colour and background mode are put back.
+// Labels, fills, pictures and ellipses wholly outside the canvas's clip are
+// left out. The canvas's pen, brush, text colour and background mode are
+// put back.
 void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure);
 
 // The items in order through an OpenGL drawing context, with the context's

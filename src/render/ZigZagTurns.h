@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +59,25 @@ struct ZigZagRetracement {
     bool alternative = false;
 };
 
+// The retracement lines from a list of vertices as the search finds them:
+// for each vertex A (by its index in the list) the vertices its lines run
+// to, the plain line to the vertex two on first, then its alternative lines
+// from the nearest back, each further back than the one before.
+struct ZigZagLines {
+    // The lines of A run to older[first[A]] up to older[first[A + 1]].
+    std::vector<std::uint32_t> first;
+    std::vector<std::uint32_t> older;
+};
+
+// Which lines a walk visits: those whose newer vertex A and whose older
+// vertex have indexes in the ranges.
+struct ZigZagLineWindow {
+    std::size_t firstNewer = 0;
+    std::size_t endNewer = SIZE_MAX;
+    std::size_t firstOlder = 0;
+    std::size_t endOlder = SIZE_MAX;
+};
+
 struct ZigZagShape {
     // Newest first; the first is the tentative vertex when tentative is set.
     std::vector<ZigZagVertex> vertices;
@@ -70,27 +91,55 @@ struct ZigZagShape {
     // vertex after A; 0 when the older vertex lies at B's price.
     double Ratio(const ZigZagRetracement& line) const;
 
-    // Calls visit with each retracement line whose vertex A has an index in
-    // [firstNewer, endNewer): newest A first, and for each A its line to the
-    // vertex two on, then its alternative lines from the nearest back. The
-    // lines are walked, never kept: many turning points have a line for
-    // nearly every pair of them, and a view draws only those it can show.
+    // Calls visit with each retracement line in the window: newest A first,
+    // and for each A its line to the vertex two on, then its alternative
+    // lines from the nearest back. The lines of the confirmed vertices come
+    // from their search (lines); those of the tentative vertex, which moves
+    // with every tick, are searched as they are walked.
     void ForEachRetracement(const std::function<void(const ZigZagRetracement&)>& visit,
-                            std::size_t firstNewer = 0, std::size_t endNewer = SIZE_MAX) const;
+                            const ZigZagLineWindow& window = {}) const;
 
-    // What the walk reads: the input's retracement settings, and for each
-    // vertex the highest and lowest price of it and the older ones of its
-    // kind (every second vertex from it on).
+    // What the walk reads: the input's retracement settings, the lines of
+    // the confirmed vertices (those after the tentative one, counted from
+    // the first of them), and for each vertex the highest and lowest price
+    // of it and the older ones of its kind (every second vertex from it on).
     bool showRetracements = false;
     bool showAlternatives = false;
     int maxAlternatives = 0;
+    std::shared_ptr<const ZigZagLines> lines;
     std::vector<double> highest;
     std::vector<double> lowest;
 };
 
+// The confirmed vertices' lines kept from draw to draw, so that their
+// search, which can take every pair of turning points, runs when the turning
+// points, their prices or the retracement settings change rather than on
+// every draw. A list that is the start of the one last searched (a view
+// that collects fewer of the oldest points) is served from it. GUI thread
+// only.
+class ZigZagLineCache {
+public:
+    // The lines of the shape's confirmed vertices.
+    std::shared_ptr<const ZigZagLines> LinesOf(const ZigZagShape& shape);
+
+private:
+    std::vector<ZigZagVertex> m_vertices;
+    bool m_showAlternatives = false;
+    int m_maxAlternatives = 0;
+    std::shared_ptr<const ZigZagLines> m_lines;
+};
+
 // Nothing when a vertex's price cannot be drawn (none above 0 on a log
-// scale, or not finite): such a vertex ends the list there.
+// scale, or not finite): such a vertex ends the list there. The confirmed
+// vertices' lines are searched anew, or taken from the cache.
 ZigZagShape ZigZagShapeOf(const ZigZagInput& input);
+ZigZagShape ZigZagShapeOf(const ZigZagInput& input, ZigZagLineCache& cache);
+
+// The lines that can reach the columns from left to right, both included,
+// given the vertices' columns (newest first, so never rising): lines from a
+// vertex A left of left, and lines to a vertex right of right, lie wholly
+// outside.
+ZigZagLineWindow ZigZagColumnWindow(std::span<const long long> columns, long long left, long long right);
 
 // The label of a ratio: "%0.3f", or "%0.0f%%" of the ratio x 100.
 std::string ZigZagRatioText(double ratio, bool percent);

@@ -205,6 +205,33 @@ void DrawingTool::SetFlag(std::uint32_t bit, bool on) {
     m_settings.flags = on ? (m_settings.flags | bit) : (m_settings.flags & ~bit);
 }
 
+void DrawingTool::AppendDrawnState(std::string& out) const {
+    AppendStateBytes(out, m_kind);
+    AppendStateBytes(out, m_settings);
+    AppendStateBytes(out, m_points.size());
+    for (const DrawingToolPoint& point : m_points) {
+        AppendStateBytes(out, point.offset);
+        AppendStateBytes(out, point.editTime.Raw());
+        AppendStateBytes(out, point.editTime.GetStatus());
+        AppendStateBytes(out, point.price);
+        AppendStateBytes(out, point.barDate.Raw());
+        AppendStateBytes(out, point.barDate.GetStatus());
+        AppendStateBytes(out, point.valid);
+    }
+    AppendStateBytes(out, m_selected);
+    AppendStateBytes(out, m_placedCount);
+    AppendStateBytes(out, m_placeCode);
+    AppendStateBytes(out, m_daily);
+    AppendKindState(out);
+}
+
+void DrawingTool::AppendKindState(std::string& /*out*/) const {}
+
+void DrawingTool::AppendStateText(std::string& out, std::string_view text) {
+    AppendStateBytes(out, text.size());
+    out.append(text);
+}
+
 int DrawingTool::SetPlace(int paneByte, int position) {
     m_placeCode = static_cast<std::int8_t>(paneByte) * 4 + static_cast<std::int16_t>(position);
     return m_placeCode;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "chart/tools/ToolChart.h"
@@ -195,7 +196,26 @@ public:
     // boxes include their left and top edges.
     static bool HitTestSegment(int x1, int y1, int x2, int y2, int x, int y, int t);
 
+    // What the tool's drawing is built from in the tool itself, appended as
+    // bytes: the kind, settings, points, selection and place, then what the
+    // kind's class adds (parallels, levels, text, picture). Two states whose
+    // bytes are equal draw alike, so a drawing kept from an earlier draw
+    // serves while they stay equal.
+    void AppendDrawnState(std::string& out) const;
+
 protected:
+    // The class's part of AppendDrawnState; nothing by default.
+    virtual void AppendKindState(std::string& out) const;
+    // A value's bytes, for AppendKindState: a value without padding, whose
+    // bytes are all its own, or a floating-point number.
+    template <typename T>
+    static void AppendStateBytes(std::string& out, const T& value) {
+        static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>);
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    // A text, preceded by its length so that neighbouring texts stay apart.
+    static void AppendStateText(std::string& out, std::string_view text);
+
     DrawingTool(std::unique_ptr<ToolChart> chart, int kind);
 
     // Factory defaults, then the user's "My Default"; every kind's

@@ -44,3 +44,8 @@ void DrawingTool_Arc::OnDrag(int handle, int x, int y, const plat::OleDate& edit
         }
     }
 }
+
+void DrawingTool_Arc::AppendKindState(std::string& out) const {
+    AppendStateBytes(out, m_arcStart);
+    AppendStateBytes(out, m_arcEnd);
+}

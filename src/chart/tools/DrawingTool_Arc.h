@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "chart/tools/DrawingTool.h"
 
@@ -19,6 +20,9 @@ public:
     // never lies after the end.
     float GetArcStart() const { return m_arcStart; }
     float GetArcEnd() const { return m_arcEnd; }
+
+protected:
+    void AppendKindState(std::string& out) const override;
 
 private:
     float m_arcEnd = 0.75f;

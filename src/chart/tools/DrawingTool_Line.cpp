@@ -363,3 +363,13 @@ void DrawingTool_Line::DragRiskReward(int handle, int x, int y, const plat::OleD
             break;
     }
 }
+
+void DrawingTool_Line::AppendKindState(std::string& out) const {
+    AppendStateBytes(out, m_parallels);
+    AppendStateBytes(out, m_riskColor);
+    AppendStateBytes(out, m_rewardColor);
+    AppendStateBytes(out, m_pricesTyped);
+    for (const double price : m_levelPrices) {
+        AppendStateBytes(out, price);
+    }
+}

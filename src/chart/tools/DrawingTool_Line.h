@@ -57,6 +57,9 @@ public:
     // changed, for another kind, another point or an anchor not placed yet.
     bool TypePointPrice(int point, double price, const plat::OleDate& editTime);
 
+protected:
+    void AppendKindState(std::string& out) const override;
+
 private:
     bool SegmentHit(POINT a, POINT b, int x, int y) const;
     void DragLineEnd(int handle, int x, int y, const plat::OleDate& editTime, bool add);

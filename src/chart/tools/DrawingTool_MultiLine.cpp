@@ -258,3 +258,9 @@ void DrawingTool_MultiLine::DragTrendChannel(int handle, int x, int y, const pla
         place(5, Middle(*s[1], *s[2]));
     }
 }
+
+void DrawingTool_MultiLine::AppendKindState(std::string& out) const {
+    for (const std::string* levels : {&m_levelsAB, &m_levelsBC, &m_levelsCD, &m_levelsCD2}) {
+        AppendStateText(out, *levels);
+    }
+}

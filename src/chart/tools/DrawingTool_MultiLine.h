@@ -47,6 +47,9 @@ public:
     std::string GetUserLevelsCD() const { return m_levelsCD; }
     std::string GetUserLevelsCD2() const { return m_levelsCD2; }
 
+protected:
+    void AppendKindState(std::string& out) const override;
+
 private:
     std::string* LevelsOf(int list);
     bool NearAnySegment(int x, int y, bool fromFirst) const;

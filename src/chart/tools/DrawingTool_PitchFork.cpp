@@ -200,3 +200,10 @@ void DrawingTool_PitchFork::SlideExtension(int handle, int x, int y, const plat:
     }
     DragMedianEnd(s3.x, editTime, false);
 }
+
+void DrawingTool_PitchFork::AppendKindState(std::string& out) const {
+    AppendStateBytes(out, m_extensionMask);
+    AppendStateText(out, m_userLevels);
+    AppendStateBytes(out, m_extOneMoved);
+    AppendStateBytes(out, m_extTwoMoved);
+}

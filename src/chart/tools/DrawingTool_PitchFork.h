@@ -40,6 +40,9 @@ public:
     std::string GetUserLevels() const { return m_userLevels; }
     void SetUserLevels(std::string levels) { m_userLevels = std::move(levels); }
 
+protected:
+    void AppendKindState(std::string& out) const override;
+
 private:
     // The outer tines' ends as the last drag left them, else as drawn.
     std::array<POINT, 2> TineEnds() const;

@@ -204,3 +204,12 @@ bool DrawingTool_Rectangle::ShowsPlaceholder() const {
     GetPictureBitmap();
     return m_placeholderShown;
 }
+
+void DrawingTool_Rectangle::AppendKindState(std::string& out) const {
+    AppendStateBytes(out, m_levelPercent);
+    // The flag's picture by the decoded bitmap's identity: a drawing kept
+    // with it holds the bitmap, so no other picture can take its address.
+    const std::shared_ptr<const plat::GdiBitmap> picture = GetPictureBitmap();
+    AppendStateBytes(out, reinterpret_cast<std::uintptr_t>(picture.get()));
+    AppendStateBytes(out, m_placeholderShown);
+}

@@ -54,6 +54,9 @@ public:
     std::filesystem::path GetPicturePath() const { return m_picturePath; }
     void SetPicturePath(std::filesystem::path path) { m_picturePath = std::move(path); }
 
+protected:
+    void AppendKindState(std::string& out) const override;
+
 private:
     // The pointer after the kind's constraint for handle -1, 0 or 7.
     POINT Constrain(int handle, int x, int y) const;

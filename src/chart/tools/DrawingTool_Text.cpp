@@ -110,3 +110,9 @@ void DrawingTool_Text::InsertAtCaret(std::string_view text) {
     m_text.insert(ByteOffset(m_text, m_caret), text);
     m_caret += CharCount(text);
 }
+
+void DrawingTool_Text::AppendKindState(std::string& out) const {
+    AppendStateText(out, m_text);
+    AppendStateBytes(out, m_overwrite);
+    AppendStateBytes(out, m_caret);
+}

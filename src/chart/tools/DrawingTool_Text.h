@@ -33,6 +33,9 @@ public:
     void DeleteBeforeCaret();
     void InsertAtCaret(std::string_view text);
 
+protected:
+    void AppendKindState(std::string& out) const override;
+
 private:
     int Length() const;
 

@@ -218,6 +218,56 @@ TEST_F(GdiOverlayFamiliesTest, ZigZagRetracementsOutsideThePriceAreaAreNotDrawn)
     EXPECT_GT(drawn, 0);
 }
 
+TEST_F(GdiOverlayFamiliesTest, ZigZagLinesWalkedWithoutLabelsAreTheOnesDrawnWithThem) {
+    // Without labels only the lines that can reach the price area's columns
+    // are walked: the same lines are drawn as when every line is walked for
+    // its label. Wide bars leave the older turning points left of the price
+    // area.
+    constexpr COLORREF kRetracement = RGB(11, 12, 13);
+    constexpr COLORREF kAlternative = RGB(14, 15, 16);
+    m_chart = OpenSwingingChart(kBars);
+    ASSERT_TRUE(m_chart);
+    m_series = m_chart->GetChartData();
+    m_chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
+    m_chart->GetPreferences().VAL_CHART_TIC_WIDTHS[m_chart->GetTimeFrameMode()] = 40;
+    m_series->IndicatorDouble(Id(), 35, kPane, kSlot, false, 0, 3.0);
+    Pen(35, 1, kRetracement);
+    Pen(35, 2, kAlternative);
+    Bool(35, 2, true);
+    Bool(35, 3, true);
+    Int(35, 0, 50);
+    const auto lines = [&] {
+        std::vector<std::pair<POINT, POINT>> drawn;
+        for (const plat::RecordedLine& line : m_canvas.LinesDrawn()) {
+            if (line.pen.color == kRetracement || line.pen.color == kAlternative) {
+                drawn.emplace_back(line.from, line.to);
+            }
+        }
+        return drawn;
+    };
+    const auto same = [](const std::vector<std::pair<POINT, POINT>>& a,
+                         const std::vector<std::pair<POINT, POINT>>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.first.x == y.first.x && x.first.y == y.first.y && x.second.x == y.second.x &&
+                   x.second.y == y.second.y;
+        });
+    };
+    Bool(35, 1, true);
+    Draw();
+    const std::vector<std::pair<POINT, POINT>> withLabels = lines();
+    Bool(35, 1, false);
+    Draw();
+    const std::vector<std::pair<POINT, POINT>> without = lines();
+    EXPECT_FALSE(without.empty());
+    EXPECT_TRUE(same(without, withLabels));
+    // Lines cross the left edge: the window's edge is in play.
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    EXPECT_TRUE(std::any_of(without.begin(), without.end(), [&area](const auto& line) {
+        return std::min(line.first.x, line.second.x) < area.left;
+    }));
+}
+
 TEST_F(GdiOverlayFamiliesTest, RibbonPaneWritesItsScaleLabelsAndRange) {
     const int pane = AddIndicatorPane(*m_chart, 25);
     ASSERT_GE(pane, 0);

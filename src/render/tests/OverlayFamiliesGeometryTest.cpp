@@ -8,7 +8,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -203,8 +205,150 @@ TEST(ZigZagShape, ARangeOfVerticesWalksTheLinesFromThemAlone) {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> walked;
         shape.ForEachRetracement(
             [&walked](const ZigZagRetracement& line) { walked.emplace_back(line.newer, line.older); },
-            range.first, range.end);
+            ZigZagLineWindow{range.first, range.end});
         EXPECT_EQ(walked, expected) << range.first << " to " << range.end;
+    }
+}
+
+// Swings of random size: a low, then a high, each a bar or two after the
+// last.
+std::vector<Turn> RandomSwings(int count, std::uint32_t seed) {
+    const auto next = [&seed] {
+        seed = seed * 1664525U + 1013904223U;
+        return static_cast<double>(seed >> 8) / (1U << 24);
+    };
+    std::vector<Turn> turns;
+    for (int k = 0; k < count; ++k) {
+        const bool high = k % 2 == 1;
+        turns.push_back({k * 2 + (next() > 0.5 ? 1 : 0) + k, high ? 1 : 0,
+                         high ? 150.0 + next() * 40.0 : 100.0 + next() * 40.0});
+    }
+    return turns;
+}
+
+std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> Walked(const ZigZagShape& shape,
+                                                                   const ZigZagLineWindow& window = {}) {
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> walked;
+    shape.ForEachRetracement(
+        [&walked](const ZigZagRetracement& line) {
+            walked.emplace_back(line.newer, line.older, line.alternative);
+        },
+        window);
+    return walked;
+}
+
+TEST(ZigZagLineCache, TheLinesAreSearchedAgainOnlyWhenTheTurningPointsOrSettingsChange) {
+    struct Case {
+        const char* change;
+        std::function<void(ZigZagInput&)> apply;
+        bool searched;
+    };
+    const std::vector<Turn> swings = RandomSwings(300, 777);
+    const int lastBar = swings.back().bar + 3;
+    const Case cases[] = {
+        {"nothing", [](ZigZagInput&) {}, false},
+        {"the tentative vertex's price",
+         [lastBar](ZigZagInput& input) {
+             const auto extreme = input.extreme;
+             input.extreme = [extreme, lastBar](int bar, bool high) {
+                 return bar == lastBar ? extreme(bar, high) + 1.0 : extreme(bar, high);
+             };
+         },
+         false},
+        {"the oldest points cut (a view collecting fewer)",
+         [&swings](ZigZagInput& input) {
+             const int cut = swings[40].bar;
+             input.lastCollected = [cut](int bar) { return bar <= cut; };
+         },
+         false},
+        {"a new turning point", [lastBar](ZigZagInput& input) { input.points.emplace_back(lastBar, 0); },
+         true},
+        {"a turning point's price",
+         [&swings](ZigZagInput& input) {
+             const auto extreme = input.extreme;
+             const int moved = swings[150].bar;
+             input.extreme = [extreme, moved](int bar, bool high) {
+                 return bar == moved ? extreme(bar, high) - 0.5 : extreme(bar, high);
+             };
+         },
+         true},
+        {"the count of alternatives", [](ZigZagInput& input) { input.maxAlternatives = 2; }, true},
+        {"alternatives hidden", [](ZigZagInput& input) { input.showAlternatives = false; }, true},
+        {"a log scale", [](ZigZagInput& input) { input.logScale = true; }, true},
+    };
+    for (const Case& c : cases) {
+        ZigZagInput input = ZigZagOf(swings, lastBar, {{lastBar, 145.0}});
+        input.showAlternatives = true;
+        input.maxAlternatives = 3;
+        ZigZagLineCache cache;
+        const ZigZagShape before = ZigZagShapeOf(input, cache);
+        ASSERT_TRUE(before.tentative) << c.change;
+        c.apply(input);
+        const ZigZagShape after = ZigZagShapeOf(input, cache);
+        EXPECT_EQ(after.lines != before.lines, c.searched) << c.change;
+        // Kept or searched anew, the walk is the one a fresh search gives.
+        EXPECT_EQ(Walked(after), Walked(ZigZagShapeOf(input))) << c.change;
+        EXPECT_FALSE(Walked(after).empty()) << c.change;
+    }
+}
+
+TEST(ZigZagLineCache, AListLongerThanTheOneKeptIsSearchedAgain) {
+    const std::vector<Turn> swings = RandomSwings(100, 99);
+    ZigZagInput input = ZigZagOf(swings, swings.back().bar);
+    input.showAlternatives = true;
+    input.maxAlternatives = 5;
+    const int cut = swings[60].bar;
+    input.lastCollected = [cut](int bar) { return bar <= cut; };
+    ZigZagLineCache cache;
+    const ZigZagShape shorter = ZigZagShapeOf(input, cache);
+    input.lastCollected = nullptr;
+    const ZigZagShape longer = ZigZagShapeOf(input, cache);
+    EXPECT_NE(longer.lines, shorter.lines);
+    EXPECT_EQ(Walked(longer), Walked(ZigZagShapeOf(input)));
+    // The shorter list again: served from the longer one.
+    input.lastCollected = [cut](int bar) { return bar <= cut; };
+    const ZigZagShape again = ZigZagShapeOf(input, cache);
+    EXPECT_EQ(again.lines, longer.lines);
+    EXPECT_EQ(Walked(again), Walked(shorter));
+}
+
+TEST(ZigZagShape, TheColumnWindowWalksTheLinesThatReachTheColumnsAndNoOthers) {
+    // Columns newest first; equal neighbours where two turns share a column.
+    const std::vector<long long> columns = {900, 820, 700, 700, 610, 500, 400,
+                                            390, 300, 200, 100, 100, 0,   -80};
+    std::vector<Turn> turns;
+    for (std::size_t k = columns.size(); k-- > 0;) {
+        const bool high = (columns.size() - 1 - k) % 2 == 1;
+        turns.push_back({static_cast<int>(columns.size() - 1 - k), high ? 1 : 0,
+                         high ? 150.0 + (k * 7) % 13 : 100.0 + (k * 5) % 11});
+    }
+    ZigZagInput input = ZigZagOf(turns, turns.back().bar);
+    input.showAlternatives = true;
+    input.maxAlternatives = 20;
+    const ZigZagShape shape = ZigZagShapeOf(input);
+    ASSERT_EQ(shape.vertices.size(), columns.size());
+    struct Case {
+        long long left;
+        long long right;
+        std::size_t firstOlder;
+        std::size_t endNewer;
+    };
+    // Edges on a column, a column either side of one, beyond every column.
+    for (const Case c :
+         {Case{400, 700, 2, 7}, Case{401, 699, 4, 6}, Case{399, 701, 2, 7}, Case{100, 100, 10, 12},
+          Case{-1000, 2000, 0, 14}, Case{1000, 2000, 0, 0}, Case{-500, -100, 14, 14}}) {
+        const ZigZagLineWindow window = ZigZagColumnWindow(columns, c.left, c.right);
+        EXPECT_EQ(window.firstOlder, c.firstOlder) << c.left << " to " << c.right;
+        EXPECT_EQ(window.endNewer, c.endNewer) << c.left << " to " << c.right;
+        std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>> reaching;
+        for (const auto& line : Walked(shape)) {
+            const long long newer = columns[std::get<0>(line)];
+            const long long older = columns[std::get<1>(line)];
+            if (std::max(newer, older) >= c.left && std::min(newer, older) <= c.right) {
+                reaching.push_back(line);
+            }
+        }
+        EXPECT_EQ(Walked(shape, window), reaching) << c.left << " to " << c.right;
     }
 }
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -14,6 +17,9 @@
 #include "chart/tools/DrawingTool_Text.h"
 #include "chart/tools/FlagPlaceholder.h"
 #include "render/ChartRendererGDI.h"
+#include "render/ToolFigure.h"
+#include "render/ToolFigureDraw.h"
+#include "render/ToolGeometry.h"
 #include "render/tests/RendererImageCanvas.h"
 #include "render/tests/RendererTestSupport.h"
 
@@ -119,6 +125,73 @@ TEST_F(ToolLayerImageTest, BoxAndCircleFillsAndDartTrianglesTakeTheFillColour) {
     const POINT d0 = dart->ScreenPoints()[0];
     EXPECT_EQ(m_image.ColorAt(d0.x - 2, d0.y - 8), kFill);
     EXPECT_EQ(m_image.ColorAt(d0.x + 2, d0.y + 8), kBlack);
+}
+
+TEST_F(ToolLayerImageTest, ToolsDrawnFromKeptFiguresMatchFreshFiguresDrawnWhole) {
+    // Every kind drawn from a figure, labels on, each also reaching past the
+    // price area's left and right edges: drawn twice through the renderer
+    // (the second time from the kept figures, items wholly outside the
+    // clip left out), and once from figures built anew with every item
+    // drawn, unclipped. Inside the price area the pictures are the same.
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    std::vector<std::unique_ptr<DrawingTool>> tools;
+    for (int kind = 0; kind < kAnalysisToolCount; ++kind) {
+        if (kind == kToolLine || kind == kToolText) {
+            continue;
+        }
+        for (const int x : {area.left - 60, area.left + 300, area.right - 80}) {
+            const int y = 80 + 13 * kind;
+            auto tool = Make(kind, {{Centre(x), y},
+                                    {Centre(x + 130), y + 90},
+                                    {Centre(x + 200), y + 20},
+                                    {Centre(x + 240), y + 70}});
+            if (tool) {
+                tool->SetFlag(ToolFlag::kLabels, true);
+                tool->SetSelected(kind % 2 == 0);
+                tools.push_back(std::move(tool));
+            }
+        }
+    }
+    for (int draw = 0; draw < 2; ++draw) {
+        for (const auto& tool : tools) {
+            m_renderer->DrawAnalysisToolBackground(*tool);
+        }
+        for (const auto& tool : tools) {
+            m_renderer->DrawAnalysisTool(0, *tool);
+        }
+    }
+    ImageCanvas fresh{kTile.right, kTile.bottom, kBlack};
+    plat::GdiCanvas& canvas = fresh.Canvas();
+    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi, [&canvas](std::string_view text) {
+        return canvas.GetTextExtent(text);
+    });
+    for (int draw = 0; draw < 2; ++draw) {
+        for (const bool background : {true, false}) {
+            for (const auto& tool : tools) {
+                const std::optional<render::PlacedTool> placed =
+                    render::PlaceToolOnChart(*tool, *m_chart, true);
+                ASSERT_TRUE(placed);
+                canvas.SelectFont(tool->Settings().font);
+                const std::optional<render::ToolFigure> figure =
+                    background
+                        ? render::ToolBackgroundFigure(*tool, placed->place, placed->points, scene.Scene())
+                        : render::ToolLineFigure(*tool, placed->place, placed->points, scene.Scene());
+                if (figure) {
+                    render::DrawToolFigure(canvas, *figure);
+                }
+            }
+        }
+    }
+    int differing = 0;
+    int drawn = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            differing += m_image.ColorAt(x, y) != fresh.ColorAt(x, y) ? 1 : 0;
+            drawn += m_image.ColorAt(x, y) != kBlack ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 10000);
 }
 
 TEST_F(ToolLayerImageTest, AFlagWithoutItsPictureFileShowsThePlaceholderAtItsOwnSizeInsideADashedOutline) {

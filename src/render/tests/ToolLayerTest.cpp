@@ -1,10 +1,14 @@
 // The drawing tools' line pass on the recording canvas: which tools it draws
-// in what order, and the coordinates of the line and text drawers.
+// in what order, the coordinates of the line and text drawers, and the
+// figures kept from draw to draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chart/CChart.h"
@@ -13,8 +17,12 @@
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Line.h"
 #include "chart/tools/DrawingTool_Text.h"
+#include "marketdata/DrawnData.h"
+#include "marketdata/PriceRecord.h"
 #include "render/ChartRendererGDI.h"
 #include "render/RulerPens.h"
+#include "render/ToolFigure.h"
+#include "render/ToolFigureDraw.h"
 #include "render/tests/RendererTestSupport.h"
 
 namespace render_test {
@@ -80,6 +88,17 @@ protected:
     }
 
     std::vector<RecordedCall> Calls(RecordedCall::Kind kind) const { return m_canvas.CallsOf(kind); }
+
+    // The day's bar of the generated series, with the close given, put into
+    // the chart's series (a new bar past the last, or the last changed).
+    void AddBar(int day, double close) {
+        TRAPI::PriceSeries source;
+        const PriceRecord bar = document_test::DailyBar(day, close);
+        source[bar.GetDate()] = bar;
+        const int minutes = m_chart->GetTimeFrameMinutes();
+        m_chart->GetChartData()->InsertBar(minutes, minutes, source, m_chart->GetSymbol(),
+                                           plat::OleDate(2000, 1, 1));
+    }
 
     std::shared_ptr<CChart> m_chart;
     std::unique_ptr<ChartRendererGDI> m_renderer;
@@ -437,6 +456,167 @@ TEST_F(ToolLayerTest, TheBackgroundPassFillsABoxInItsFillColourClippedToThePrice
     auto line = Make(kToolLine, {{Centre(area.left + 200), 100}, {Centre(area.left + 400), 300}});
     m_renderer->DrawAnalysisToolBackground(*line);
     EXPECT_TRUE(m_canvas.Calls().empty());
+}
+
+TEST_F(ToolLayerTest, TheBackEndLeavesOutLabelsFillsAndEllipsesWhollyOutsideTheClipAndNothingElse) {
+    const RECT clip{100, 100, 300, 200};
+    const LOGPEN thin{PS_SOLID, {1, 1}, kYellow};
+    struct Case {
+        const char* item;
+        std::function<void(render::ToolFigure&)> add;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"label ending at the clip's left edge",
+         [](auto& f) {
+             f.AddLabel("a", RECT{60, 120, 100, 140}, render::kCentredLabelFormat, 0);
+         },
+         false},
+        {"label one pixel into the clip",
+         [](auto& f) {
+             f.AddLabel("b", RECT{60, 120, 101, 140}, render::kCentredLabelFormat, 0);
+         },
+         true},
+        {"label beyond the right edge",
+         [](auto& f) {
+             f.AddLabel("c", RECT{300, 120, 340, 140}, render::kCentredLabelFormat, 0);
+         },
+         false},
+        {"unclipped label outside",
+         [](auto& f) {
+             f.AddLabel("d", RECT{300, 120, 340, 140}, DT_NOCLIP, 0);
+         },
+         true},
+        {"fill above the top edge",
+         [](auto& f) {
+             f.AddFillRect(RECT{120, 80, 140, 100}, 0);
+         },
+         false},
+        {"fill on the top row",
+         [](auto& f) {
+             f.AddFillRect(RECT{120, 80, 140, 101}, 0);
+         },
+         true},
+        {"fill under the bottom edge",
+         [](auto& f) {
+             f.AddFillPolygon({{120, 201}, {140, 201}, {130, 230}}, 0);
+         },
+         false},
+        {"ellipse two pixels clear of the left edge, with its pen",
+         [&thin](auto& f) {
+             f.AddEllipse(RECT{60, 120, 98, 140}, thin, std::nullopt);
+         },
+         false},
+        {"ellipse a pixel clear, its pen reaching in",
+         [&thin](auto& f) {
+             f.AddEllipse(RECT{60, 120, 99, 140}, thin, std::nullopt);
+         },
+         true},
+        {"line far outside",
+         [&thin](auto& f) {
+             f.AddLine({0, 0}, {10, 10}, thin);
+         },
+         true},
+        {"text far outside",
+         [](auto& f) {
+             f.AddText("e", {0, 0}, 0, 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        render::ToolFigure figure;
+        c.add(figure);
+        m_canvas.Clear();
+        const plat::GdiRegion region(clip);
+        m_canvas.SelectClipRgn(&region);
+        render::DrawToolFigure(m_canvas, figure);
+        m_canvas.SelectClipRgn(nullptr);
+        const std::size_t drawn = m_canvas.Calls().size();
+        EXPECT_EQ(drawn > 0, c.drawn) << c.item;
+    }
+}
+
+// --- Figures kept from draw to draw.
+
+TEST_F(ToolLayerTest, AToolMovedOrEditedBetweenDrawsIsDrawnAsItIsNow) {
+    const RECT area = PriceArea();
+    auto box = Make(kToolRectangle, {{Centre(area.left + 200), 100}, {Centre(area.left + 400), 300}});
+    const auto topEdge = [&] {
+        for (const RecordedLine& line : m_canvas.LinesDrawn()) {
+            if (line.from.y == line.to.y) {
+                return Segment{line.from.x, line.from.y, line.to.x, line.to.y};
+            }
+        }
+        return Segment{};
+    };
+    ASSERT_EQ(m_renderer->DrawAnalysisTool(0, *box), 1);
+    const Segment before = topEdge();
+    ASSERT_EQ(before.y0, 100);
+
+    // Moved: its corner a bar and 20 rows further.
+    m_canvas.Clear();
+    box->OnDrag(0, Centre(area.left + 200) + m_chart->GetBarSpacingValue(), 120, m_time, false);
+    ASSERT_EQ(m_renderer->DrawAnalysisTool(0, *box), 1);
+    EXPECT_EQ(topEdge().y0, 120);
+    EXPECT_EQ(box->ScreenPoints()[0].y, 120);
+
+    // Recoloured.
+    m_canvas.Clear();
+    box->Settings().linePen.lopnColor = RGB(1, 2, 3);
+    m_renderer->DrawAnalysisTool(0, *box);
+    ASSERT_FALSE(m_canvas.LinesDrawn().empty());
+    EXPECT_EQ(m_canvas.LinesDrawn()[0].pen.color, RGB(1, 2, 3));
+
+    // The chart scrolled: the figure follows its anchors.
+    m_canvas.Clear();
+    m_chart->ScrollBarsLeft(-1);
+    const POINT corner = Anchor(*box, 0);
+    m_renderer->DrawAnalysisTool(0, *box);
+    EXPECT_EQ(box->ScreenPoints()[0].x, corner.x);
+    const Segment top = topEdge();
+    EXPECT_TRUE(top.x0 == corner.x || top.x1 == corner.x);
+}
+
+TEST_F(ToolLayerTest, TheChartsToolSceneChangesWithItsScalesAndBarsAndItsMarketWithTheNewestBar) {
+    // As at the tools' pass, after the price bars have set the price range.
+    const auto scene = [&] {
+        double top = 0.0;
+        double bottom = 0.0;
+        double scale = 0.0;
+        m_chart->GetVisiblePriceRange(top, bottom, scale, false);
+        const render::ChartToolScene made(*m_chart, render::ToolView::Gdi, [](std::string_view) {
+            return SIZE{6, 11};
+        });
+        return std::pair{made.Scene().chartState, made.Scene().marketState};
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool chart;
+        bool market;
+    };
+    const Case cases[] = {
+        {"scrolled", [&] { m_chart->ScrollBarsLeft(-1); }, true, false},
+        {"prices scrolled", [&] { m_chart->SetScrollY(m_chart->GetScrollY() + 3); }, true, false},
+        {"zoomed", [&] { m_chart->ChangeBarSpacing(2); }, true, false},
+        {"log scale",
+         [&] {
+             for (bool& log : m_chart->GetPreferences().BOOL_CHART_SCALE_LOG) {
+                 log = !log;
+             }
+         },
+         true, false},
+        // Within the price range the older bars span.
+        {"new bar", [&] { AddBar(60, 120.0); }, true, true},
+        {"newest bar's high", [&] { AddBar(60, 125.0); }, false, true},
+    };
+    for (const Case& c : cases) {
+        const auto before = scene();
+        c.apply();
+        const auto after = scene();
+        EXPECT_EQ(after.first != before.first, c.chart) << c.change;
+        EXPECT_EQ(after.second != before.second, c.market) << c.change;
+    }
 }
 
 // --- The pass and its dispatch.

@@ -1,0 +1,97 @@
+#pragma once
+
+// The drawing tools' figures kept from draw to draw: a tool's figure is
+// built again only when what it is built from changes (the tool moved or
+// edited, the chart scrolled, zoomed or given a new bar, the market values
+// a calculator shows), not on every draw such as a mouse move.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "render/ToolFigure.h"
+#include "render/ToolGeometry.h"
+
+class CChart;
+class DrawingTool;
+
+namespace render {
+
+class ToolFigureCache {
+public:
+    using Builder = std::function<std::optional<ToolFigure>(const DrawingTool&, const ToolPlace&,
+                                                            std::span<const POINT>, const ToolScene&)>;
+
+    explicit ToolFigureCache(Builder build);
+
+    // The tool's figure as the builder makes it: the one kept when it was
+    // built from the same tool state, place, screen points and scene, else
+    // built now and kept. The reference holds until the next call.
+    const std::optional<ToolFigure>& Figure(const DrawingTool& tool, const ToolPlace& place,
+                                            std::span<const POINT> points, const ToolScene& scene);
+
+    // Drops the figures of the tools not asked for since the last call:
+    // tools deleted or no longer drawn.
+    void DropUnused();
+
+private:
+    // The scene's values a figure was built in.
+    struct SceneKey {
+        ToolView view = ToolView::Gdi;
+        RECT priceArea{0, 0, 0, 0};
+        COLORREF background = 0;
+        int timeAxisTop = 0;
+        int timeFrameMode = 0;
+        int frameMinutes = 0;
+        std::uint64_t chartState = 0;
+        bool operator==(const SceneKey& other) const;
+    };
+    struct Entry {
+        const DrawingTool* tool = nullptr;
+        // The scene the figure was built in, counted by m_scenes.
+        std::uint64_t scene = 0;
+        std::string toolState;
+        ToolPlace place;
+        std::vector<POINT> points;
+        std::uint64_t marketState = 0;
+        std::optional<ToolFigure> figure;
+        // The last pass the tool was asked for in, counted by m_passes.
+        std::uint64_t pass = 0;
+    };
+
+    Builder m_build;
+    // The scene of the last call and how many different ones came before:
+    // a new scene makes every figure stale, each built again where it lies
+    // as its tool is asked for.
+    SceneKey m_scene;
+    std::uint64_t m_scenes = 0;
+    // In the order the tools were last asked for, which a pass keeps from
+    // draw to draw, so the next one asked for is looked for where the last
+    // one lay. Known by the tool's address: a new tool where a deleted one
+    // lay differs in its state or is drawn alike.
+    std::vector<Entry> m_entries;
+    std::unordered_map<const DrawingTool*, std::size_t> m_where;
+    std::size_t m_next = 0;
+    // The passes ended by DropUnused, and the tools asked for in this one.
+    std::uint64_t m_passes = 0;
+    std::size_t m_asked = 0;
+    std::string m_state;
+};
+
+// The caches of a view's two tool passes.
+struct ToolFigureCaches {
+    ToolFigureCache background{ToolBackgroundFigure};
+    ToolFigureCache line{ToolLineFigure};
+};
+
+// The chart's caches for the view, kept while the chart lives. GUI thread
+// only.
+ToolFigureCaches& ChartToolFigures(const std::shared_ptr<CChart>& chart, ToolView view);
+
+}  // namespace render
