@@ -278,6 +278,22 @@ QtGdiCanvas::~QtGdiCanvas() {
 }
 
 void QtGdiCanvas::Begin() {
+    // Copied colours and one-pixel lines go straight into the pixels of a
+    // 32-bit image painted without a transform: the painter would put the
+    // same colour into the same pixels, at a far higher cost per call. The
+    // painter has made the image's pixels its own by now.
+    QPaintDevice* device = m_painter->device();
+    if (!m_borrowed && device->devType() == QInternal::Image) {
+        QImage& image = *static_cast<QImage*>(device);
+        const QImage::Format format = image.format();
+        if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+             format == QImage::Format_ARGB32_Premultiplied) &&
+            image.devicePixelRatio() == 1 && m_painter->deviceTransform().isIdentity()) {
+            m_pixels = image.bits();
+            m_pixelsPerLine = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+            m_pixelArea = image.rect();
+        }
+    }
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -412,14 +428,39 @@ bool QtGdiCanvas::ThinPen() const {
     return pen.width <= 1 && (pen.style & PS_STYLE_MASK) != PS_NULL;
 }
 
+std::optional<QRect> QtGdiCanvas::WritablePixels() const {
+    const std::optional<GdiRegion>& clip = State().clip;
+    if (m_pixels == nullptr || (clip && !clip->IsRect())) {
+        return std::nullopt;
+    }
+    return clip ? m_pixelArea & ToQRect(clip->Bounds()) : m_pixelArea;
+}
+
+void QtGdiCanvas::FillPixels(const QRect& area, const QRect& writable, QRgb color) {
+    const QRect written = area & writable;
+    if (written.isEmpty()) {
+        return;
+    }
+    for (int y = written.top(); y <= written.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(m_pixels) + y * m_pixelsPerLine;
+        std::fill(line + written.left(), line + written.right() + 1, color);
+    }
+}
+
 void QtGdiCanvas::PrepareThinLines() {
-    ApplyClip();
-    m_painter->setCompositionMode(Rop2Mode(State().rop2));
     const GdiPen& pen = State().pen;
     m_thinPattern = PatternOf(pen.style);
     m_thinColor = ToQColor(pen.color);
     m_thinGapColor = ToQColor(State().bkColor);
     m_thinGaps = m_thinPattern && State().bkMode == OPAQUE;
+    const std::optional<QRect> writable = State().rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
+    m_thinDirect = writable.has_value();
+    if (m_thinDirect) {
+        m_thinBounds = *writable;
+        return;
+    }
+    ApplyClip();
+    m_painter->setCompositionMode(Rop2Mode(State().rop2));
     // Where pixels can show, so that a line reaching far outside (a level
     // miles off the pane) is walked only where it is seen.
     const QPaintDevice* device = m_painter->device();
@@ -497,12 +538,33 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
         const int low = std::min(runFirst, runLast);
         const int length = std::abs(runLast - runFirst) + 1;
         const QRect run = xMajor ? QRect(low, runMinor, length, 1) : QRect(runMinor, low, 1, length);
-        m_painter->fillRect(run, runOn ? m_thinColor : m_thinGapColor);
+        const QColor& color = runOn ? m_thinColor : m_thinGapColor;
+        if (m_thinDirect) {
+            FillPixels(run, m_thinBounds, color.rgb());
+        } else {
+            m_painter->fillRect(run, color);
+        }
     };
-    for (auto i = static_cast<std::int64_t>(first); i <= static_cast<std::int64_t>(last); ++i) {
+    // Step i's minor coordinate is minorStart + NearestDivision(i x
+    // minorDelta, steps): a quotient and a remainder of 2 x steps that each
+    // step moves on by 2 x minorDelta (at most 2 x steps) without dividing.
+    const auto firstStep = static_cast<std::int64_t>(first);
+    const std::int64_t twiceSteps = 2 * steps;
+    const std::int64_t twiceDelta = 2 * minorDelta;
+    std::int64_t quotient = NearestDivision(firstStep * minorDelta, steps);
+    std::int64_t remainder = firstStep * twiceDelta + steps - quotient * twiceSteps;
+    for (std::int64_t i = firstStep; i <= static_cast<std::int64_t>(last); ++i) {
         // Within the bounds both fit an int.
         const int major = static_cast<int>(majorStart + majorStep * i);
-        const int minor = static_cast<int>(minorStart + NearestDivision(i * minorDelta, steps));
+        const int minor = static_cast<int>(minorStart + quotient);
+        remainder += twiceDelta;
+        if (remainder >= twiceSteps) {
+            remainder -= twiceSteps;
+            ++quotient;
+        } else if (remainder < 0) {
+            remainder += twiceSteps;
+            --quotient;
+        }
         const bool on = !m_thinPattern ||
                         m_thinPattern->IsOn(static_cast<int>((stylePosition + i) % m_thinPattern->period));
         if (inRun && minor == runMinor && on == runOn) {
@@ -592,10 +654,18 @@ void QtGdiCanvas::Rectangle(const RECT& rect) {
     }
     // The brush fills the inside only, so an inverting pen and brush meet no
     // pixel twice.
-    PrepareFigure(true);
-    m_painter->setPen(Qt::NoPen);
     if (width > 2 && height > 2) {
-        m_painter->drawRect(QRect(normal.left + 1, normal.top + 1, width - 2, height - 2));
+        const QRect inside(normal.left + 1, normal.top + 1, width - 2, height - 2);
+        const GdiBrush& brush = State().brush;
+        const std::optional<QRect> writable =
+            brush.style == BS_SOLID && State().rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
+        if (writable) {
+            FillPixels(inside, *writable, ToQColor(brush.color).rgb());
+        } else {
+            PrepareFigure(true);
+            m_painter->setPen(Qt::NoPen);
+            m_painter->drawRect(inside);
+        }
     }
     const POINT corners[] = {{normal.left, normal.top},
                              {normal.right - 1, normal.top},
@@ -646,6 +716,11 @@ void QtGdiCanvas::FillRect(const RECT& rect, const GdiBrush& brush) {
 void QtGdiCanvas::DoFillSolidRect(const RECT& rect, COLORREF color) {
     RECT normal = rect;
     NormalizeRect(&normal);
+    // The fill copies whatever the raster operation.
+    if (const std::optional<QRect> writable = WritablePixels()) {
+        FillPixels(ToQRect(normal), *writable, ToQColor(color).rgb());
+        return;
+    }
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->fillRect(ToQRect(normal), ToQColor(color));

@@ -125,6 +125,11 @@ private:
     };
 
     void Begin();
+    // The pixels a copied colour may be written to straight (the image's,
+    // within a rectangular clip); none on another device or clip.
+    std::optional<QRect> WritablePixels() const;
+    // The part of area within writable set to color.
+    void FillPixels(const QRect& area, const QRect& writable, QRgb color);
     // One-pixel lines, drawn pixel by pixel with GDI's rules: the end pixel
     // left out in every direction, the pattern carried on from segment to
     // segment, each pixel once.
@@ -163,7 +168,11 @@ private:
     QBrush m_background;
     COLORREF m_backgroundColor = CLR_INVALID;
     std::vector<QPoint> m_points;
+    uchar* m_pixels = nullptr;  // a 32-bit image without a transform
+    qsizetype m_pixelsPerLine = 0;
+    QRect m_pixelArea;
     const LinePattern* m_thinPattern = nullptr;
+    bool m_thinDirect = false;  // the lines' pixels are written straight
     QRect m_thinBounds;
     QColor m_thinColor;
     QColor m_thinGapColor;

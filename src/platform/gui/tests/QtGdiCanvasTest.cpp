@@ -634,6 +634,74 @@ TEST_F(QtGdiCanvasTest, MemoryCanvasPaintsIntoItsBitmap) {
     EXPECT_EQ(copy.GetPixel(3, 4), RGB(10, 20, 30));
 }
 
+// Lines, frames and fills in every way the canvas may reach the pixels.
+void DrawPixelSample(plat::GdiCanvas& canvas) {
+    for (int k = 0; k <= 96; k += 3) {
+        // A fan to every side, every slope from flat to steep both ways.
+        const POINT end = k < 48 ? POINT{k + 8, 0} : POINT{63, k - 48};
+        canvas.MoveTo(31, 40);
+        canvas.LineTo(end.x, end.y);
+    }
+    canvas.SelectPen(plat::CreatePen(PS_DASHDOT, 1, kBlue));
+    canvas.SetBkColor(kYellow);
+    const POINT zigzag[] = {{-20, 70}, {10, 50}, {20, 63}, {45, 44}, {90, 60}};
+    canvas.Polyline(zigzag);
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.SelectPen(plat::CreatePen(PS_DOT, 1, kRed));
+    canvas.MoveTo(-100000000, 3);
+    canvas.LineTo(100000000, 7);
+    canvas.SelectBrush(plat::CreateSolidBrush(kYellow));
+    canvas.Rectangle(RECT{2, 2, 14, 9});
+    canvas.Rectangle(RECT{16, 2, 17, 30});
+    canvas.FillSolidRect(RECT{58, -4, 70, 4}, kBlue);
+
+    const plat::GdiRegion square = plat::CreateRectRgn(8, 20, 40, 36);
+    canvas.SelectClipRgn(&square);
+    canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kBlack));
+    for (int y = 18; y < 40; y += 4) {
+        canvas.MoveTo(0, y);
+        canvas.LineTo(63, 63 - y);
+    }
+    canvas.Rectangle(RECT{30, 30, 50, 50});
+    canvas.FillSolidRect(RECT{0, 34, 64, 38}, kRed);
+    canvas.SetROP2(R2_XORPEN);
+    canvas.MoveTo(8, 22);
+    canvas.LineTo(40, 22);
+    canvas.SetROP2(R2_COPYPEN);
+
+    const POINT corner[] = {{40, 40}, {63, 40}, {40, 63}};
+    const plat::GdiRegion triangle = plat::CreatePolygonRgn(corner, ALTERNATE);
+    canvas.SelectClipRgn(&triangle);
+    canvas.MoveTo(40, 63);
+    canvas.LineTo(63, 40);
+    canvas.FillSolidRect(RECT{50, 40, 60, 50}, kBlue);
+}
+
+TEST_F(QtGdiCanvasTest, PixelsWrittenStraightMatchThePainters) {
+    // A 24-bit image goes through the painter; 32-bit images own painters
+    // write copied colours straight.
+    QImage painted(64, 64, QImage::Format_RGB888);
+    painted.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(painted);
+        DrawPixelSample(canvas);
+    }
+    const QImage expected = painted.convertToFormat(QImage::Format_RGB32);
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage image(64, 64, format);
+        image.fill(Qt::white);
+        // A copy shares the pixels until the painter takes them for its own.
+        const QImage before = image;
+        {
+            plat::QtGdiCanvas canvas(image);
+            DrawPixelSample(canvas);
+        }
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected) << format;
+        EXPECT_EQ(before.pixel(31, 40), QColor(Qt::white).rgb()) << format;
+    }
+}
+
 TEST_F(QtGdiCanvasTest, BorrowedPainterKeepsItsClipAndState) {
     QPainter painter(&m_image);
     painter.setClipRect(QRect(0, 0, 32, 32));
