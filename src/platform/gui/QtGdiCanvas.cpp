@@ -18,6 +18,10 @@ QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
+QRgb ToQRgb(COLORREF color) {
+    return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
 QRect ToQRect(const RECT& rect) {
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
@@ -450,8 +454,8 @@ void QtGdiCanvas::FillPixels(const QRect& area, const QRect& writable, QRgb colo
 void QtGdiCanvas::PrepareThinLines() {
     const GdiPen& pen = State().pen;
     m_thinPattern = PatternOf(pen.style);
-    m_thinColor = ToQColor(pen.color);
-    m_thinGapColor = ToQColor(State().bkColor);
+    m_thinColor = ToQRgb(pen.color);
+    m_thinGapColor = ToQRgb(State().bkColor);
     m_thinGaps = m_thinPattern && State().bkMode == OPAQUE;
     const std::optional<QRect> writable = State().rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
     m_thinDirect = writable.has_value();
@@ -497,31 +501,37 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
         m_stylePosition = static_cast<int>((stylePosition + steps) % m_thinPattern->period);
     }
 
-    // The steps whose pixels fall inside the bounds (with a pixel to spare).
-    constexpr int kSpare = 2;
-    const double majorLow = (xMajor ? m_thinBounds.left() : m_thinBounds.top()) - kSpare;
-    const double majorHigh = (xMajor ? m_thinBounds.right() : m_thinBounds.bottom()) + kSpare;
-    const double minorLow = (xMajor ? m_thinBounds.top() : m_thinBounds.left()) - kSpare;
-    const double minorHigh = (xMajor ? m_thinBounds.bottom() : m_thinBounds.right()) + kSpare;
+    if (m_thinBounds.isEmpty()) {
+        return;
+    }
+    // The steps whose pixels fall inside the bounds (with a pixel to spare):
+    // all of them for a line with both ends inside.
     double first = 0;
     double last = static_cast<double>(steps - 1);
-    const auto keep = [&first, &last](double start, double slope, double low, double high) {
-        if (slope == 0) {
-            if (start < low || start > high) {
-                last = -1;
+    if (!m_thinBounds.contains(QPoint(from.x, from.y)) || !m_thinBounds.contains(QPoint(to.x, to.y))) {
+        constexpr int kSpare = 2;
+        const double majorLow = (xMajor ? m_thinBounds.left() : m_thinBounds.top()) - kSpare;
+        const double majorHigh = (xMajor ? m_thinBounds.right() : m_thinBounds.bottom()) + kSpare;
+        const double minorLow = (xMajor ? m_thinBounds.top() : m_thinBounds.left()) - kSpare;
+        const double minorHigh = (xMajor ? m_thinBounds.bottom() : m_thinBounds.right()) + kSpare;
+        const auto keep = [&first, &last](double start, double slope, double low, double high) {
+            if (slope == 0) {
+                if (start < low || start > high) {
+                    last = -1;
+                }
+                return;
             }
+            const double a = (low - start) / slope;
+            const double b = (high - start) / slope;
+            first = std::max(first, std::floor(std::min(a, b)));
+            last = std::min(last, std::ceil(std::max(a, b)));
+        };
+        keep(static_cast<double>(majorStart), static_cast<double>(majorStep), majorLow, majorHigh);
+        keep(static_cast<double>(minorStart), static_cast<double>(minorDelta) / static_cast<double>(steps),
+             minorLow, minorHigh);
+        if (first > last) {
             return;
         }
-        const double a = (low - start) / slope;
-        const double b = (high - start) / slope;
-        first = std::max(first, std::floor(std::min(a, b)));
-        last = std::min(last, std::ceil(std::max(a, b)));
-    };
-    keep(static_cast<double>(majorStart), static_cast<double>(majorStep), majorLow, majorHigh);
-    keep(static_cast<double>(minorStart), static_cast<double>(minorDelta) / static_cast<double>(steps),
-         minorLow, minorHigh);
-    if (m_thinBounds.isEmpty() || first > last) {
-        return;
     }
 
     // Runs of pixels in one row (x-major) or column (y-major) with one colour
@@ -538,11 +548,11 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
         const int low = std::min(runFirst, runLast);
         const int length = std::abs(runLast - runFirst) + 1;
         const QRect run = xMajor ? QRect(low, runMinor, length, 1) : QRect(runMinor, low, 1, length);
-        const QColor& color = runOn ? m_thinColor : m_thinGapColor;
+        const QRgb color = runOn ? m_thinColor : m_thinGapColor;
         if (m_thinDirect) {
-            FillPixels(run, m_thinBounds, color.rgb());
+            FillPixels(run, m_thinBounds, color);
         } else {
-            m_painter->fillRect(run, color);
+            m_painter->fillRect(run, QColor(color));
         }
     };
     // Step i's minor coordinate is minorStart + NearestDivision(i x

@@ -174,8 +174,8 @@ private:
     const LinePattern* m_thinPattern = nullptr;
     bool m_thinDirect = false;  // the lines' pixels are written straight
     QRect m_thinBounds;
-    QColor m_thinColor;
-    QColor m_thinGapColor;
+    QRgb m_thinColor = 0;
+    QRgb m_thinGapColor = 0;
     bool m_thinGaps = false;
     int m_stylePosition = 0;
     POINT m_styleEnd{0, 0};
