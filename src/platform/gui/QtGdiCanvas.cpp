@@ -241,6 +241,8 @@ const Value& QtGdiCanvas::RecentObjects<Key, Value>::Get(const Key& key, Equal e
     return m_entries[m_last].second;
 }
 
+thread_local QtGdiCanvas::RecentObjects<QtGdiCanvas::WideLineKey, std::vector<QRect>> QtGdiCanvas::s_wideLines;
+
 QtGdiCanvas::QtGdiCanvas(QPaintDevice& device) : m_ownPainter(std::make_unique<QPainter>()) {
     if (!m_ownPainter->begin(&device)) {
         throw std::runtime_error("QtGdiCanvas: cannot paint on the device");
@@ -602,10 +604,73 @@ void QtGdiCanvas::ThinOutline(std::span<const POINT> points, bool closed) {
     }
 }
 
+bool QtGdiCanvas::DrawStoredWideLine(POINT from, POINT to) {
+    const GdiState& state = State();
+    const std::optional<QRect> writable = state.rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
+    const QPen& pen = CurrentPen();
+    if (!writable || (pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE)) {
+        return false;
+    }
+    WideLineKey key{state.pen.style, state.pen.width, QLine(from.x, from.y, to.x, to.y), std::nullopt,
+                    m_pixelArea.size()};
+    if (state.clip) {
+        key.clip = ToQRect(state.clip->Bounds());
+    }
+    const std::vector<QRect>& rows =
+        s_wideLines.Get(key, std::equal_to<WideLineKey>(), [&pen](const WideLineKey& k) {
+            return MeasureWideLine(k, pen);
+        });
+    const QRgb color = ToQRgb(state.pen.color);
+    for (const QRect& row : rows) {
+        FillPixels(row, *writable, color);
+    }
+    return true;
+}
+
+std::vector<QRect> QtGdiCanvas::MeasureWideLine(const WideLineKey& key, const QPen& pen) {
+    static thread_local QImage scratch;
+    if (scratch.size() != key.device) {
+        scratch = QImage(key.device, QImage::Format_Alpha8);
+    }
+    scratch.fill(0);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (key.clip) {
+            painter.setClipRect(*key.clip);
+        }
+        QPen opaque = pen;
+        opaque.setColor(Qt::black);
+        painter.setPen(opaque);
+        painter.drawLine(key.line);
+    }
+    // The stroke stays within its width of the line's ends.
+    const int reach = key.width + 2;
+    const QRect box = QRect(key.line.p1(), key.line.p2()).normalized().adjusted(-reach, -reach, reach, reach) &
+                      scratch.rect();
+    std::vector<QRect> rows;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar* line = scratch.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (line[x] == 0) {
+                continue;
+            }
+            const int start = x;
+            while (x + 1 <= box.right() && line[x + 1] != 0) {
+                ++x;
+            }
+            rows.emplace_back(start, y, x - start + 1, 1);
+        }
+    }
+    return rows;
+}
+
 void QtGdiCanvas::DoLineTo(POINT from, POINT to) {
     if (!ThinPen()) {
-        PrepareFigure(false);
-        m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+        if (!DrawStoredWideLine(from, to)) {
+            PrepareFigure(false);
+            m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+        }
         return;
     }
     // The pattern carries on along lines joined end to start with one pen.

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLine>
 #include <QPainterPath>
 #include <QPen>
 #include <QRect>
@@ -124,7 +125,26 @@ private:
         std::size_t m_next = 0;
     };
 
+    // What decides the pixels of a wide line: the pen's style and width, the
+    // line, the clip and the device's size (the colour does not).
+    struct WideLineKey {
+        UINT style = 0;
+        int width = 0;
+        QLine line;
+        std::optional<QRect> clip;
+        QSize device;
+        friend bool operator==(const WideLineKey&, const WideLineKey&) = default;
+    };
+
     void Begin();
+    // A wide line from the rows of pixels Qt's stroker covers for it, kept
+    // for the next draws of the same line (a dotted line of round dots costs
+    // the stroker far more than its pixels); false, nothing drawn, where the
+    // painter must draw it: another device, clip or raster operation, or
+    // gaps filled with the background.
+    bool DrawStoredWideLine(POINT from, POINT to);
+    // The rows, from a scratch image of the device's size with the clip.
+    static std::vector<QRect> MeasureWideLine(const WideLineKey& key, const QPen& pen);
     // The pixels a copied colour may be written to straight (the image's,
     // within a rectangular clip); none on another device or clip.
     std::optional<QRect> WritablePixels() const;
@@ -163,6 +183,7 @@ private:
     RecentObjects<GdiPen, QPen> m_pens;
     RecentObjects<GdiBrush, QBrush> m_brushes;
     RecentObjects<LOGFONT, Font> m_fonts;
+    static thread_local RecentObjects<WideLineKey, std::vector<QRect>> s_wideLines;
     QPen m_textPen;
     COLORREF m_textPenColor = CLR_INVALID;
     QBrush m_background;

@@ -634,7 +634,8 @@ TEST_F(QtGdiCanvasTest, MemoryCanvasPaintsIntoItsBitmap) {
     EXPECT_EQ(copy.GetPixel(3, 4), RGB(10, 20, 30));
 }
 
-// Lines, frames and fills in every way the canvas may reach the pixels.
+// Lines, frames and fills in every way the canvas may reach the pixels; the
+// wide lines from the store after the first 32-bit canvas drew them.
 void DrawPixelSample(plat::GdiCanvas& canvas) {
     for (int k = 0; k <= 96; k += 3) {
         // A fan to every side, every slope from flat to steep both ways.
@@ -654,6 +655,21 @@ void DrawPixelSample(plat::GdiCanvas& canvas) {
     canvas.Rectangle(RECT{2, 2, 14, 9});
     canvas.Rectangle(RECT{16, 2, 17, 30});
     canvas.FillSolidRect(RECT{58, -4, 70, 4}, kBlue);
+    canvas.SelectPen(GeometricPen(PS_DOT, 2, kRed));
+    canvas.MoveTo(0, 28);
+    canvas.LineTo(63, 28);
+    canvas.SelectPen(GeometricPen(PS_DASH | PS_ENDCAP_FLAT, 3, kBlack));
+    canvas.MoveTo(3, 60);
+    canvas.LineTo(60, 44);
+    canvas.SelectPen(GeometricPen(PS_SOLID | PS_ENDCAP_SQUARE, 4, kBlue));
+    canvas.MoveTo(50, 20);
+    canvas.LineTo(52, 62);
+    // Dashes with their gaps in the background colour.
+    canvas.SetBkMode(OPAQUE);
+    canvas.SelectPen(GeometricPen(PS_DASHDOT, 2, kBlack));
+    canvas.MoveTo(0, 16);
+    canvas.LineTo(63, 17);
+    canvas.SetBkMode(TRANSPARENT);
 
     const plat::GdiRegion square = plat::CreateRectRgn(8, 20, 40, 36);
     canvas.SelectClipRgn(&square);
@@ -664,6 +680,10 @@ void DrawPixelSample(plat::GdiCanvas& canvas) {
     }
     canvas.Rectangle(RECT{30, 30, 50, 50});
     canvas.FillSolidRect(RECT{0, 34, 64, 38}, kRed);
+    // The same wide line as above, clipped now.
+    canvas.SelectPen(GeometricPen(PS_DOT, 2, kBlue));
+    canvas.MoveTo(0, 28);
+    canvas.LineTo(63, 28);
     canvas.SetROP2(R2_XORPEN);
     canvas.MoveTo(8, 22);
     canvas.LineTo(40, 22);
