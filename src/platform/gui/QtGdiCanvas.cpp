@@ -241,7 +241,8 @@ const Value& QtGdiCanvas::RecentObjects<Key, Value>::Get(const Key& key, Equal e
     return m_entries[m_last].second;
 }
 
-thread_local QtGdiCanvas::RecentObjects<QtGdiCanvas::WideLineKey, std::vector<QRect>> QtGdiCanvas::s_wideLines;
+thread_local QtGdiCanvas::RecentObjects<QtGdiCanvas::WideLineKey, std::vector<QtGdiCanvas::WideLineRow>>
+    QtGdiCanvas::s_wideLines;
 
 QtGdiCanvas::QtGdiCanvas(QPaintDevice& device) : m_ownPainter(std::make_unique<QPainter>()) {
     if (!m_ownPainter->begin(&device)) {
@@ -608,29 +609,37 @@ bool QtGdiCanvas::DrawStoredWideLine(POINT from, POINT to) {
     const GdiState& state = State();
     const std::optional<QRect> writable = state.rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
     const QPen& pen = CurrentPen();
-    if (!writable || (pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE)) {
+    if (!writable) {
         return false;
     }
-    WideLineKey key{state.pen.style, state.pen.width, QLine(from.x, from.y, to.x, to.y), std::nullopt,
+    WideLineKey key{state.pen.style,
+                    state.pen.width,
+                    pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE,
+                    QLine(from.x, from.y, to.x, to.y),
+                    std::nullopt,
                     m_pixelArea.size()};
     if (state.clip) {
         key.clip = ToQRect(state.clip->Bounds());
     }
-    const std::vector<QRect>& rows =
+    const std::vector<WideLineRow>& rows =
         s_wideLines.Get(key, std::equal_to<WideLineKey>(), [&pen](const WideLineKey& k) {
             return MeasureWideLine(k, pen);
         });
     const QRgb color = ToQRgb(state.pen.color);
-    for (const QRect& row : rows) {
-        FillPixels(row, *writable, color);
+    const QRgb background = ToQRgb(state.bkColor);
+    for (const WideLineRow& row : rows) {
+        FillPixels(row.pixels, *writable, row.gap ? background : color);
     }
     return true;
 }
 
-std::vector<QRect> QtGdiCanvas::MeasureWideLine(const WideLineKey& key, const QPen& pen) {
+std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLineKey& key, const QPen& pen) {
+    // Grey levels tell the pen's pixels from the gaps' and from none.
+    constexpr int kPenLevel = 255;
+    constexpr int kGapLevel = 128;
     static thread_local QImage scratch;
     if (scratch.size() != key.device) {
-        scratch = QImage(key.device, QImage::Format_Alpha8);
+        scratch = QImage(key.device, QImage::Format_Grayscale8);
     }
     scratch.fill(0);
     {
@@ -639,27 +648,32 @@ std::vector<QRect> QtGdiCanvas::MeasureWideLine(const WideLineKey& key, const QP
         if (key.clip) {
             painter.setClipRect(*key.clip);
         }
-        QPen opaque = pen;
-        opaque.setColor(Qt::black);
-        painter.setPen(opaque);
+        if (key.gaps) {
+            painter.setBackgroundMode(Qt::OpaqueMode);
+            painter.setBackground(QColor(kGapLevel, kGapLevel, kGapLevel));
+        }
+        QPen levelled = pen;
+        levelled.setColor(QColor(kPenLevel, kPenLevel, kPenLevel));
+        painter.setPen(levelled);
         painter.drawLine(key.line);
     }
     // The stroke stays within its width of the line's ends.
     const int reach = key.width + 2;
     const QRect box = QRect(key.line.p1(), key.line.p2()).normalized().adjusted(-reach, -reach, reach, reach) &
                       scratch.rect();
-    std::vector<QRect> rows;
+    std::vector<WideLineRow> rows;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         const uchar* line = scratch.constScanLine(y);
         for (int x = box.left(); x <= box.right(); ++x) {
-            if (line[x] == 0) {
+            const uchar level = line[x];
+            if (level == 0) {
                 continue;
             }
             const int start = x;
-            while (x + 1 <= box.right() && line[x + 1] != 0) {
+            while (x + 1 <= box.right() && line[x + 1] == level) {
                 ++x;
             }
-            rows.emplace_back(start, y, x - start + 1, 1);
+            rows.push_back({QRect(start, y, x - start + 1, 1), level == kGapLevel});
         }
     }
     return rows;

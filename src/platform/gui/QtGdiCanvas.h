@@ -125,26 +125,33 @@ private:
         std::size_t m_next = 0;
     };
 
-    // What decides the pixels of a wide line: the pen's style and width, the
-    // line, the clip and the device's size (the colour does not).
+    // What decides the pixels of a wide line: the pen's style and width,
+    // whether its gaps take the background, the line, the clip and the
+    // device's size (the colours do not).
     struct WideLineKey {
         UINT style = 0;
         int width = 0;
+        bool gaps = false;
         QLine line;
         std::optional<QRect> clip;
         QSize device;
         friend bool operator==(const WideLineKey&, const WideLineKey&) = default;
+    };
+    // A row of pixels of a wide line, in the pen's colour or, in a gap, the
+    // background's.
+    struct WideLineRow {
+        QRect pixels;
+        bool gap = false;
     };
 
     void Begin();
     // A wide line from the rows of pixels Qt's stroker covers for it, kept
     // for the next draws of the same line (a dotted line of round dots costs
     // the stroker far more than its pixels); false, nothing drawn, where the
-    // painter must draw it: another device, clip or raster operation, or
-    // gaps filled with the background.
+    // painter must draw it: another device, clip or raster operation.
     bool DrawStoredWideLine(POINT from, POINT to);
     // The rows, from a scratch image of the device's size with the clip.
-    static std::vector<QRect> MeasureWideLine(const WideLineKey& key, const QPen& pen);
+    static std::vector<WideLineRow> MeasureWideLine(const WideLineKey& key, const QPen& pen);
     // The pixels a copied colour may be written to straight (the image's,
     // within a rectangular clip); none on another device or clip.
     std::optional<QRect> WritablePixels() const;
@@ -183,7 +190,7 @@ private:
     RecentObjects<GdiPen, QPen> m_pens;
     RecentObjects<GdiBrush, QBrush> m_brushes;
     RecentObjects<LOGFONT, Font> m_fonts;
-    static thread_local RecentObjects<WideLineKey, std::vector<QRect>> s_wideLines;
+    static thread_local RecentObjects<WideLineKey, std::vector<WideLineRow>> s_wideLines;
     QPen m_textPen;
     COLORREF m_textPenColor = CLR_INVALID;
     QBrush m_background;
