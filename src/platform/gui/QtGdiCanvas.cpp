@@ -448,8 +448,8 @@ void QtGdiCanvas::FillPixels(const QRect& area, const QRect& writable, QRgb colo
     if (written.isEmpty()) {
         return;
     }
-    for (int y = written.top(); y <= written.bottom(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(m_pixels) + y * m_pixelsPerLine;
+    QRgb* line = reinterpret_cast<QRgb*>(m_pixels) + written.top() * m_pixelsPerLine;
+    for (int y = written.top(); y <= written.bottom(); ++y, line += m_pixelsPerLine) {
         std::fill(line + written.left(), line + written.right() + 1, color);
     }
 }
@@ -558,10 +558,20 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
             m_painter->fillRect(run, QColor(color));
         }
     };
+    const auto firstStep = static_cast<std::int64_t>(first);
+    if (minorDelta == 0 && !m_thinPattern) {
+        // A solid row or column is one run.
+        inRun = true;
+        runOn = true;
+        runMinor = static_cast<int>(minorStart);
+        runFirst = static_cast<int>(majorStart + majorStep * firstStep);
+        runLast = static_cast<int>(majorStart + majorStep * static_cast<std::int64_t>(last));
+        flush();
+        return;
+    }
     // Step i's minor coordinate is minorStart + NearestDivision(i x
     // minorDelta, steps): a quotient and a remainder of 2 x steps that each
     // step moves on by 2 x minorDelta (at most 2 x steps) without dividing.
-    const auto firstStep = static_cast<std::int64_t>(first);
     const std::int64_t twiceSteps = 2 * steps;
     const std::int64_t twiceDelta = 2 * minorDelta;
     std::int64_t quotient = NearestDivision(firstStep * minorDelta, steps);
