@@ -444,17 +444,27 @@ std::optional<QRect> QtGdiCanvas::WritablePixels() const {
 }
 
 void QtGdiCanvas::FillPixels(const QRect& area, const QRect& writable, QRgb color) {
-    const QRect written = area & writable;
-    if (written.isEmpty()) {
+    const int left = std::max(area.left(), writable.left());
+    const int right = std::min(area.right(), writable.right());
+    const int top = std::max(area.top(), writable.top());
+    const int bottom = std::min(area.bottom(), writable.bottom());
+    if (left > right || top > bottom) {
         return;
     }
-    QRgb* line = reinterpret_cast<QRgb*>(m_pixels) + written.top() * m_pixelsPerLine;
-    for (int y = written.top(); y <= written.bottom(); ++y, line += m_pixelsPerLine) {
-        std::fill(line + written.left(), line + written.right() + 1, color);
+    QRgb* line = reinterpret_cast<QRgb*>(m_pixels) + top * m_pixelsPerLine;
+    for (int y = top; y <= bottom; ++y, line += m_pixelsPerLine) {
+        std::fill(line + left, line + right + 1, color);
     }
 }
 
 void QtGdiCanvas::PrepareThinLines() {
+    // Lines written straight need nothing new while the state they read is
+    // the same; the painter's state is set again for every line.
+    const ThinLineState state{State().pen, State().bkColor, State().bkMode, State().rop2, ClipVersion()};
+    if (m_thinDirect && state == m_thinState) {
+        return;
+    }
+    m_thinState = state;
     const GdiPen& pen = State().pen;
     m_thinPattern = PatternOf(pen.style);
     m_thinColor = ToQRgb(pen.color);
@@ -511,7 +521,11 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
     // all of them for a line with both ends inside.
     double first = 0;
     double last = static_cast<double>(steps - 1);
-    if (!m_thinBounds.contains(QPoint(from.x, from.y)) || !m_thinBounds.contains(QPoint(to.x, to.y))) {
+    const auto inside = [this](POINT point) {
+        return point.x >= m_thinBounds.left() && point.x <= m_thinBounds.right() &&
+               point.y >= m_thinBounds.top() && point.y <= m_thinBounds.bottom();
+    };
+    if (!inside(from) || !inside(to)) {
         constexpr int kSpare = 2;
         const double majorLow = (xMajor ? m_thinBounds.left() : m_thinBounds.top()) - kSpare;
         const double majorHigh = (xMajor ? m_thinBounds.right() : m_thinBounds.bottom()) + kSpare;

@@ -137,6 +137,15 @@ private:
         QSize device;
         friend bool operator==(const WideLineKey&, const WideLineKey&) = default;
     };
+    // What the one-pixel lines read of the canvas's state.
+    struct ThinLineState {
+        GdiPen pen;
+        COLORREF background = CLR_INVALID;
+        int backgroundMode = 0;
+        int rop2 = 0;
+        unsigned clipVersion = 0;
+        friend bool operator==(const ThinLineState&, const ThinLineState&) = default;
+    };
     // A row of pixels of a wide line, in the pen's colour or, in a gap, the
     // background's.
     struct WideLineRow {
@@ -199,6 +208,7 @@ private:
     uchar* m_pixels = nullptr;  // a 32-bit image without a transform
     qsizetype m_pixelsPerLine = 0;
     QRect m_pixelArea;
+    ThinLineState m_thinState;  // the state the fields below were prepared for
     const LinePattern* m_thinPattern = nullptr;
     bool m_thinDirect = false;  // the lines' pixels are written straight
     QRect m_thinBounds;
