@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <stdexcept>
 
@@ -206,6 +207,15 @@ QPainterPath PolygonPath(const GdiRegion& region) {
     return path;
 }
 
+// The widths of texts measured in a font on this thread, by the font's key:
+// a label is shaped for its width once, not at every draw. Kept within
+// bounds by starting afresh.
+std::unordered_map<std::string, int>& TextWidthsOf(const QFont& font) {
+    static thread_local std::map<QString, std::unordered_map<std::string, int>> widths;
+    return widths[font.key()];
+}
+constexpr std::size_t kKeptTextWidths = 4096;
+
 // The parametric angle Qt's arcs take for the point of an ellipse on the
 // radial at the given angle (degrees, counter-clockwise, y up).
 qreal ParametricAngle(qreal radialDegrees, qreal radiusX, qreal radiusY) {
@@ -337,7 +347,8 @@ const QtGdiCanvas::Font& QtGdiCanvas::CurrentFont() {
                                     metrics.averageCharWidth(),
                                     metrics.maxWidth(),
                                     font.weight()};
-        return Font{std::move(font), std::move(metrics), textMetric};
+        std::unordered_map<std::string, int>* widths = &TextWidthsOf(font);
+        return Font{std::move(font), std::move(metrics), textMetric, widths};
     });
 }
 
@@ -1010,10 +1021,24 @@ void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, co
     }
 }
 
+int QtGdiCanvas::TextWidth(const Font& font, std::string_view text) {
+    std::unordered_map<std::string, int>& widths = *font.widths;
+    std::string key(text);
+    if (const auto found = widths.find(key); found != widths.end()) {
+        return found->second;
+    }
+    if (widths.size() >= kKeptTextWidths) {
+        widths.clear();
+    }
+    const int width =
+        font.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    widths.emplace(std::move(key), width);
+    return width;
+}
+
 SIZE QtGdiCanvas::GetTextExtent(std::string_view text) {
     const Font& font = CurrentFont();
-    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return SIZE{font.metrics.horizontalAdvance(qtext), font.textMetric.tmHeight};
+    return SIZE{TextWidth(font, text), font.textMetric.tmHeight};
 }
 
 TEXTMETRIC QtGdiCanvas::GetTextMetrics() {

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -107,6 +109,8 @@ private:
         QFont font;
         QFontMetrics metrics;
         TEXTMETRIC textMetric;
+        // The widths of texts measured in the font on this thread so far.
+        std::unordered_map<std::string, int>* widths = nullptr;
     };
 
     // The last few objects made, so selecting the same pen, brush or font
@@ -176,6 +180,7 @@ private:
     const QPen& CurrentPen();
     const QBrush& BrushOf(const GdiBrush& brush);
     const Font& CurrentFont();
+    int TextWidth(const Font& font, std::string_view text);
     const QPen& TextPen();
     void ApplyClip();
     // Painter state for a figure (the pen, the brush when filled, the raster

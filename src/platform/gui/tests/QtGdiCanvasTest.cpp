@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <string>
 
 #include "platform/gui/QtFonts.h"
 
@@ -581,6 +582,44 @@ TEST_F(QtGdiCanvasTest, PointFontsMapFacesAndScaleWithDpi) {
     canvas.SelectFont(plat::PointFont(80, "Arial"));
     canvas.SetDpi(192);
     EXPECT_NEAR(canvas.GetTextMetrics().tmHeight, 2 * small.tmHeight, 2);
+}
+
+TEST_F(QtGdiCanvasTest, TextWidthsAreTheFontsWhicheverCanvasMeasuredThemBefore) {
+    struct Case {
+        LOGFONT font;
+        int dpi;
+    };
+    LOGFONT bold = plat::PointFont(80, "Arial");
+    bold.lfWeight = FW_BOLD;
+    const Case cases[] = {{plat::PointFont(80, "Arial"), 96},
+                          {bold, 96},
+                          {plat::PointFont(80, "Courier New"), 96},
+                          {plat::PointFont(80, "Arial"), 144}};
+    const char* const texts[] = {"Mar 2009", "102.43", "W", "Jan 20"};
+    // Twice over, each time on a new canvas: the second round's widths are
+    // the ones kept from the first.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            plat::QtGdiCanvas canvas(m_image);
+            canvas.SetDpi(c.dpi);
+            canvas.SelectFont(c.font);
+            const QFontMetrics metrics(plat::MakeQFont(c.font, c.dpi));
+            for (const char* text : texts) {
+                EXPECT_EQ(canvas.GetTextExtent(text).cx, metrics.horizontalAdvance(QString::fromUtf8(text)))
+                    << text << " at " << c.dpi << " round " << round;
+            }
+        }
+    }
+    // More texts than are kept: the widths stay right as the store starts
+    // afresh.
+    plat::QtGdiCanvas canvas(m_image);
+    canvas.SelectFont(plat::PointFont(80, "Arial"));
+    const QFontMetrics metrics(plat::MakeQFont(plat::PointFont(80, "Arial"), plat::QtGdiCanvas::kDefaultDpi));
+    for (int n = 0; n < 5000; ++n) {
+        const std::string text = std::to_string(n * 1111);
+        ASSERT_EQ(canvas.GetTextExtent(text).cx, metrics.horizontalAdvance(QString::fromStdString(text))) << n;
+    }
+    EXPECT_EQ(canvas.GetTextExtent("Mar 2009").cx, metrics.horizontalAdvance("Mar 2009"));
 }
 
 TEST_F(QtGdiCanvasTest, BitmapCopies) {
