@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <stdexcept>
@@ -462,9 +463,25 @@ void QtGdiCanvas::FillPixels(const QRect& area, const QRect& writable, QRgb colo
     if (left > right || top > bottom) {
         return;
     }
-    QRgb* line = reinterpret_cast<QRgb*>(m_pixels) + top * m_pixelsPerLine;
-    for (int y = top; y <= bottom; ++y, line += m_pixelsPerLine) {
-        std::fill(line + left, line + right + 1, color);
+    const int width = right - left + 1;
+    QRgb* line = reinterpret_cast<QRgb*>(m_pixels) + top * m_pixelsPerLine + left;
+    // Narrow runs pixel by pixel; wide rows by copies, which move many pixels
+    // a step: the first row doubling what it has, the others copying it.
+    constexpr int kCopiedWidth = 32;
+    if (width < kCopiedWidth) {
+        for (int y = top; y <= bottom; ++y, line += m_pixelsPerLine) {
+            std::fill(line, line + width, color);
+        }
+        return;
+    }
+    const QRgb* first = line;
+    line[0] = color;
+    for (int done = 1; done < width; done *= 2) {
+        std::memcpy(line + done, line, static_cast<std::size_t>(std::min(done, width - done)) * sizeof(QRgb));
+    }
+    for (int y = top + 1; y <= bottom; ++y) {
+        line += m_pixelsPerLine;
+        std::memcpy(line, first, static_cast<std::size_t>(width) * sizeof(QRgb));
     }
 }
 
