@@ -660,10 +660,10 @@ void QtGdiCanvas::ThinOutline(std::span<const POINT> points, bool closed) {
 bool QtGdiCanvas::DrawStoredWideLine(POINT from, POINT to) {
     const GdiState& state = State();
     const std::optional<QRect> writable = state.rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
-    const QPen& pen = CurrentPen();
     if (!writable) {
         return false;
     }
+    const QPen& pen = CurrentPen();
     WideLineKey key{state.pen.style,
                     state.pen.width,
                     pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE,
@@ -801,7 +801,7 @@ void QtGdiCanvas::Rectangle(const RECT& rect) {
         const std::optional<QRect> writable =
             brush.style == BS_SOLID && State().rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
         if (writable) {
-            FillPixels(inside, *writable, ToQColor(brush.color).rgb());
+            FillPixels(inside, *writable, ToQRgb(brush.color));
         } else {
             PrepareFigure(true);
             m_painter->setPen(Qt::NoPen);
@@ -859,7 +859,7 @@ void QtGdiCanvas::DoFillSolidRect(const RECT& rect, COLORREF color) {
     NormalizeRect(&normal);
     // The fill copies whatever the raster operation.
     if (const std::optional<QRect> writable = WritablePixels()) {
-        FillPixels(ToQRect(normal), *writable, ToQColor(color).rgb());
+        FillPixels(ToQRect(normal), *writable, ToQRgb(color));
         return;
     }
     ApplyClip();
