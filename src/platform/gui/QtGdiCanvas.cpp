@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/gui/QtFonts.h"
 
@@ -709,20 +710,25 @@ std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLin
         painter.setPen(levelled);
         painter.drawLine(key.line);
     }
-    // The stroke stays within its width of the line's ends.
-    const int reach = key.width + 2;
-    const QRect box = QRect(key.line.p1(), key.line.p2()).normalized().adjusted(-reach, -reach, reach, reach) &
-                      scratch.rect();
+    // The stroke stays within its width of the line's ends; the ends may lie
+    // anywhere an int reaches.
+    const long long reach = key.width + 2;
+    const auto within = [reach](int a, int b, int size) {
+        return std::pair<int, int>(static_cast<int>(std::max<long long>(std::min(a, b) - reach, 0)),
+                                   static_cast<int>(std::min<long long>(std::max(a, b) + reach, size - 1)));
+    };
+    const auto [left, right] = within(key.line.x1(), key.line.x2(), scratch.width());
+    const auto [top, bottom] = within(key.line.y1(), key.line.y2(), scratch.height());
     std::vector<WideLineRow> rows;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int y = top; y <= bottom; ++y) {
         const uchar* line = scratch.constScanLine(y);
-        for (int x = box.left(); x <= box.right(); ++x) {
+        for (int x = left; x <= right; ++x) {
             const uchar level = line[x];
             if (level == 0) {
                 continue;
             }
             const int start = x;
-            while (x + 1 <= box.right() && line[x + 1] == level) {
+            while (x + 1 <= right && line[x + 1] == level) {
                 ++x;
             }
             rows.push_back({QRect(start, y, x - start + 1, 1), level == kGapLevel});

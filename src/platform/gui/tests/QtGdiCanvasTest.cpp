@@ -703,6 +703,8 @@ void DrawPixelSample(plat::GdiCanvas& canvas) {
     canvas.SelectPen(GeometricPen(PS_SOLID | PS_ENDCAP_SQUARE, 4, kBlue));
     canvas.MoveTo(50, 20);
     canvas.LineTo(52, 62);
+    canvas.MoveTo(-2000000000, 50);
+    canvas.LineTo(2000000000, 54);
     // Dashes with their gaps in the background colour.
     canvas.SetBkMode(OPAQUE);
     canvas.SelectPen(GeometricPen(PS_DASHDOT, 2, kBlack));
