@@ -72,7 +72,12 @@ std::shared_ptr<TRAPI::DrawnData> CChart::GetChartData() {
     if (!api) {
         return nullptr;
     }
-    std::shared_ptr<TRAPI::DrawnData> series = api->GetBarSeries(GetSymbol(), GetTimeFrameMinutes());
+    // The first use of a time frame opens its series, which asks again for a
+    // history that failed; the draws and lookups after it do not.
+    const int minutes = GetTimeFrameMinutes();
+    std::shared_ptr<TRAPI::DrawnData> series = m_openedMinutes.exchange(minutes) == minutes
+                                                   ? api->GetBarSeries(GetSymbol(), minutes)
+                                                   : api->OpenBarSeries(GetSymbol(), minutes);
     series->SetHeikinAshi(m_prefs.BOOL_CHART_HEIKIN_ASHI[ModeIndex()]);
     return series;
 }

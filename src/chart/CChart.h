@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -606,6 +608,9 @@ private:
     RECT m_zoomRect{};
     HeaderBitmap m_headerBitmap;
     bool m_dataArrived = false;
+    // The time frame whose series GetChartData opened last (none yet: INT_MIN,
+    // which no time frame's minutes are).
+    std::atomic<int> m_openedMinutes{INT_MIN};
     ChartLayerCaches m_layerCaches;
     bool m_panesMoving = false;
     int m_chartId;

@@ -41,7 +41,7 @@ double Indicator_ATRO::GetValue(std::uint32_t chartId, int /*seriesCode*/, int b
     if (barIndex < 0 || static_cast<std::size_t>(barIndex) >= m_values.size()) {
         return value;
     }
-    return ChartOf(chartId).RoundToPriceStep(value);
+    return RoundToCalculatedStep(value);
 }
 
 void Indicator_ATRO::Calculate(std::uint32_t chartId) {

@@ -133,12 +133,18 @@ protected:
             }
             return;
         }
+        m_priceStep = chart.PriceStep();
         const TRAPI::LockedBars view = chart.series->LockBars();
         const Signals signals = Prepare(chart, view.size());
         kernel(Bars(view.Bars(), view.Columns()), signals);
         signals.Flush();
         m_calculated.store(true);
     }
+
+    // The value rounded to the chart's price step as the last standard
+    // calculation found it: the classes that answer prices round with it,
+    // looked up once a calculation rather than once a value.
+    double RoundToCalculatedStep(double value) const { return RoundToStep(value, m_priceStep); }
 
     // The standard value: computes first when needed; -1 outside the rows.
     template <class Row, class Pick>
@@ -638,6 +644,7 @@ private:
 
     std::atomic<bool> m_calculated{false};
     std::atomic<bool> m_freePending{false};
+    double m_priceStep = 0.0;  // of the last standard calculation's chart
     // The marks of the running computation, written before it returns.
     PendingMarks m_pendingMarks;
     int m_pane = 0;

@@ -34,7 +34,7 @@ double Indicator_PSAR::GetValue(std::uint32_t chartId, int /*seriesCode*/, int b
     if (barIndex < 0 || static_cast<std::size_t>(barIndex) >= m_values.size() || value == kNoStop) {
         return value;
     }
-    return ChartOf(chartId).RoundToPriceStep(value);
+    return RoundToCalculatedStep(value);
 }
 
 void Indicator_PSAR::Calculate(std::uint32_t chartId) {

@@ -42,7 +42,7 @@ double Indicator_RLGL::GetValue(std::uint32_t chartId, int /*seriesCode*/, int b
     if (barIndex < 0 || static_cast<std::size_t>(barIndex) >= m_values.size() || value == kNoStop) {
         return value;
     }
-    return ChartOf(chartId).RoundToPriceStep(value);
+    return RoundToCalculatedStep(value);
 }
 
 int Indicator_RLGL::GetState(std::uint32_t chartId, int barIndex) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "indicators/SeasonalHistory.h"
@@ -38,6 +39,11 @@ IndicatorRows5 ValuesOfDay(const SeasonalStudy& study, int day) {
                                    ? static_cast<double>(study.Rises()[index] - study.Falls()[index])
                                    : 0.0;
     return {at(study.Trend1()), at(study.Trend2()), probability, at(study.Average1()), at(study.Average2())};
+}
+
+// The broker's symbol of the chart's symbol; empty without a bound history.
+std::string BrokerSymbolOf(const SeasonalHistory* history, std::uint32_t chartId) {
+    return history != nullptr ? history->ToBrokerSymbol(history->ChartSymbol(chartId)) : std::string();
 }
 
 }  // namespace
@@ -91,6 +97,11 @@ Indicator_SEAS::Indicator_SEAS() {
 }
 
 double Indicator_SEAS::GetValue(std::uint32_t chartId, int seriesCode, int barIndex) {
+    // Rows made without a broker symbol serve until the chart's symbol has
+    // one: the first request after that computes.
+    if (IsCalculated() && !m_rowsKey && !BrokerSymbolOf(GetSeasonalHistory().get(), chartId).empty()) {
+        Indicator_Data::Reset(false, -1);
+    }
     return ColumnValue(chartId, m_rows, barIndex, seriesCode,
                        {{kTrend1Series, kTrend1Column},
                         {kTrend2Series, kTrend2Column},
@@ -101,10 +112,7 @@ double Indicator_SEAS::GetValue(std::uint32_t chartId, int seriesCode, int barIn
 
 void Indicator_SEAS::Calculate(std::uint32_t chartId) {
     const std::shared_ptr<SeasonalHistory> history = GetSeasonalHistory();
-    std::string brokerSymbol;
-    if (history != nullptr) {
-        brokerSymbol = history->ToBrokerSymbol(history->ChartSymbol(chartId));
-    }
+    std::string brokerSymbol = BrokerSymbolOf(history.get(), chartId);
     // Only the bars' days are needed; they are copied under the series lock
     // and the past years are loaded after it is released, since loading
     // takes other data sets' locks.
@@ -126,13 +134,12 @@ void Indicator_SEAS::Calculate(std::uint32_t chartId) {
         return;
     }
     if (brokerSymbol.empty()) {
-        // Left uncalculated, so the next request asks again; the rows of
-        // the last such request serve while the bar count is the same.
+        // Rows without a seasonal day, which serve until the symbol has a
+        // broker symbol (GetValue asks) or the next computation.
         if (m_rowsKey || m_rows.size() != *barCount) {
             m_rows.assign(*barCount, kNoSeasonalDayRow);
             m_rowsKey.reset();
         }
-        Indicator_Data::Reset(false, -1);
         return;
     }
     RowsKey key;

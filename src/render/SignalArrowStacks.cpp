@@ -114,7 +114,7 @@ std::vector<SignalArrow> WalkSignalArrows(const SignalWalkInput& in) {
             highlightPending = true;
         }
         if (bar <= in.lastDrawnBar && bar < tableCount) {
-            const SignalTable table = tables[bar];
+            const SignalTable& table = tables[bar];
             BarArrows out(arrows, bar, x, highlightPending, in.highlightedCode);
             const bool forming = bar == in.barCount - 1;
             bool overlaysCut = false;
@@ -142,13 +142,13 @@ std::vector<SignalArrow> WalkSignalArrows(const SignalWalkInput& in) {
                                                                    {in.showAtrOverlay, kAtrOverlay},
                                                                    {in.showPsar, kPsar}};
                     for (const auto& [shown, overlay] : rest) {
-                        if (shown && table.HasAny(overlay.bit)) {
+                        if (shown) {
                             out.AddOverlay(table, overlay);
                         }
                     }
                 }
             }
-            if (!overlaysCut && in.showZigZag && table.HasAny(kZigZag.bit)) {
+            if (!overlaysCut && in.showZigZag) {
                 out.AddOverlay(table, kZigZag);
             }
         }

@@ -150,9 +150,11 @@ public:
     // the symbol has no daily series.
     virtual bool GetYearDailyBars(std::vector<DailyBarRecord>& days, const std::string& key);
     // The symbol's series of the time frame, created and its history
-    // scheduled when missing, or scheduled again when it failed; never null.
-    // It keeps its data set alive.
+    // scheduled when missing; never null. It keeps its data set alive.
     virtual std::shared_ptr<DrawnData> GetBarSeries(const std::string& symbol, int minutes);
+    // The same, its history also scheduled again when it failed: a chart
+    // opening the series asks again, a draw or a lookup does not.
+    virtual std::shared_ptr<DrawnData> OpenBarSeries(const std::string& symbol, int minutes);
     // Ends the symbol's subscriptions, empties its series and drops its set.
     virtual void ReleaseSymbolData(const std::string& symbol);
     virtual void UnsubscribeData(const std::string& symbol) = 0;
@@ -468,6 +470,9 @@ protected:
     const LocalOrderBook& LocalOrders() const { return m_localOrders; }
 
 private:
+    // GetBarSeries, and OpenBarSeries with askAgainIfFailed.
+    std::shared_ptr<DrawnData> BarSeries(const std::string& symbol, int minutes, bool askAgainIfFailed);
+
     const std::shared_ptr<Conn> m_conn;
     AccountTables m_acctTables;
     LocalOrderBook m_localOrders;

@@ -113,13 +113,20 @@ bool TradingApi::GetYearDailyBars(std::vector<DailyBarRecord>& days, const std::
 }
 
 std::shared_ptr<DrawnData> TradingApi::GetBarSeries(const std::string& symbol, int minutes) {
+    return BarSeries(symbol, minutes, false);
+}
+
+std::shared_ptr<DrawnData> TradingApi::OpenBarSeries(const std::string& symbol, int minutes) {
+    return BarSeries(symbol, minutes, true);
+}
+
+std::shared_ptr<DrawnData> TradingApi::BarSeries(const std::string& symbol, int minutes, bool askAgainIfFailed) {
     const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true);
     const auto [series, made] = set->FindOrAddDrawnSeries(minutes);
     // The series lives inside its set: the pointer shares the set's ownership.
     std::shared_ptr<DrawnData> shared(set, series);
-    // A series whose history failed asks again when a chart opens it again.
     const int base = GetRequestInterval(minutes);
-    if (made || set->GetSeriesState(base) == BaseData::kStateFailed) {
+    if (made || (askAgainIfFailed && set->GetSeriesState(base) == BaseData::kStateFailed)) {
         m_historyRequests->ScheduleHistoryRequest(set, base, minutes);
     }
     return shared;

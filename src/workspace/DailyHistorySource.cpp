@@ -110,7 +110,7 @@ std::vector<DailyBarRecord> DailyHistorySource::Fetch(const std::string& name, s
     }
     // The symbol's daily series asks the data service for its history; the
     // year is there once that history has arrived.
-    const std::shared_ptr<TRAPI::DrawnData> series = m_api->GetBarSeries(symbol, TRAPI::BaseData::DAILY);
+    const std::shared_ptr<TRAPI::DrawnData> series = m_api->OpenBarSeries(symbol, TRAPI::BaseData::DAILY);
     const std::shared_ptr<TRAPI::BaseData> set = m_api->FindSymbolData(symbol, false);
     const auto deadline = std::chrono::steady_clock::now() + m_waitForHistory;
     std::mutex mutex;

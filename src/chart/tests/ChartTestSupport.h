@@ -36,6 +36,13 @@ public:
     double pipCost = 0.0;
     double pointsPerMoney = 1.0;
 
+    // The time frames whose series were opened, in order.
+    std::vector<int> openedMinutes;
+
+    std::shared_ptr<TRAPI::DrawnData> OpenBarSeries(const std::string& symbol, int minutes) override {
+        openedMinutes.push_back(minutes);
+        return FakeBackEnd::OpenBarSeries(symbol, minutes);
+    }
     double GetPipSize(const std::string&) override { return pipSize; }
     double GetInitialMargin(const std::string&, int) override { return initialMargin; }
     double GetPipCost(const std::string&) override { return pipCost; }

@@ -35,6 +35,24 @@ TEST_F(ChartTimeFramesTest, EveryModeHasItsMinutes) {
     }
 }
 
+TEST_F(ChartTimeFramesTest, TheFirstUseOfATimeFrameOpensItsSeries) {
+    const auto chart = MakeChart();
+    Fill(*chart, {DailyBar(0, 1, 2, 0.5, 1.5)});
+    chart->GetChartData();
+    chart->HasBars();
+    EXPECT_EQ(m_api->openedMinutes, std::vector<int>{1440}) << "draws and lookups do not open again";
+
+    chart->SetTimeFrame(2);
+    chart->GetChartData();
+    chart->SetTimeFrame(CChart::kDailyMode);
+    chart->GetChartData();
+    EXPECT_EQ(m_api->openedMinutes, (std::vector<int>{1440, 15, 1440}));
+
+    // A chart opened again opens again.
+    MakeChart()->GetChartData();
+    EXPECT_EQ(m_api->openedMinutes, (std::vector<int>{1440, 15, 1440, 1440}));
+}
+
 TEST_F(ChartTimeFramesTest, ChangingTheModeAsksForTheNewSeriesAndTellsTheDocument) {
     const auto chart = MakeChart();
     Fill(*chart, {DailyBar(0, 1, 2, 0.5, 1.5)});

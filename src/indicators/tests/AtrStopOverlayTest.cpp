@@ -96,7 +96,31 @@ TEST_F(AtrStopOverlayTest, ValuesAreRoundedToTheSymbolsPriceStep) {
 
     ChartSymbolBinding binding(fixture, PriceStepFacts(-32, 0));
     fixture.chartExists = false;
-    EXPECT_EQ(probe.GetValue(kChart, kAtrStopType, 10), raw[10]) << "no chart: the unrounded stop";
+    EXPECT_EQ(probe.GetValue(kChart, kAtrStopType, 10), raw[10]) << "computed without a step: unrounded";
+}
+
+TEST_F(AtrStopOverlayTest, TheStepOfTheLastCalculationRoundsUntilTheNext) {
+    fixture.Fill(DailyWalk(kAtrStopBars));
+    std::vector<double> raw;
+    {
+        Indicator_ATRO probe;
+        probe.GetValue(kChart, kAtrStopType, 0);
+        raw = probe.Values();
+    }
+    const auto rounded = [](double stop, double step) { return step * std::trunc(stop / step + 0.5); };
+    Indicator_ATRO atro;
+    std::size_t lookups = 0;
+    {
+        ChartSymbolBinding binding(fixture, PriceStepFacts(0.5, 3));
+        EXPECT_EQ(atro.GetValue(kChart, kAtrStopType, 30), rounded(raw[30], 0.5));
+        lookups = fixture.lookedUpMinutes.size();
+        EXPECT_EQ(atro.GetValue(kChart, kAtrStopType, 31), rounded(raw[31], 0.5));
+        EXPECT_EQ(fixture.lookedUpMinutes.size(), lookups) << "values need no lookup of the chart";
+    }
+    ChartSymbolBinding binding(fixture, PriceStepFacts(-32, 0));
+    EXPECT_EQ(atro.GetValue(kChart, kAtrStopType, 30), rounded(raw[30], 0.5)) << "until the next calculation";
+    atro.Reset(false, -1);
+    EXPECT_EQ(atro.GetValue(kChart, kAtrStopType, 30), rounded(raw[30], 1.0 / 32)) << "the new chart's step";
 }
 
 TEST_F(AtrStopOverlayTest, ParameterIds) {

@@ -107,7 +107,7 @@ TEST_F(ParabolicStopTest, ValuesAreRoundedToTheSymbolsPriceStep) {
         EXPECT_EQ(psar.Values(), raw) << "the rows keep the raw stops: " << c.what;
     }
 
-    // Without the chart the stop is answered unrounded from the rows.
+    // Computed without a step, the stop is answered unrounded from the rows.
     ChartSymbolBinding binding(fixture, PriceStepFacts(0.25, 0));
     fixture.chartExists = false;
     EXPECT_EQ(probe.GetValue(kChart, kType, 10), raw[10]);

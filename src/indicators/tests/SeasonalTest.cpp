@@ -558,11 +558,14 @@ TEST_F(SeasonalTest, RecalculationRebuildsTheSameRowsAndLoadsOnlyWhatChanged) {
 
 TEST_F(SeasonalTest, WithoutBrokerSymbolOrPastContracts) {
     FillNovDec(2009);
-    // No broker symbol: -1 (probability 0) and asked again at the next request.
+    // No broker symbol: -1 (probability 0), computed once, and asked again at
+    // the next request.
     history->brokerSymbol.clear();
     EXPECT_EQ(Value(26, 3), -1.0);
+    const std::size_t lookups = fixture.lookedUpMinutes.size();
     EXPECT_EQ(Value(27, 3), 0.0);
     EXPECT_EQ(Value(40, 10), -1.0) << "no projection";
+    EXPECT_EQ(fixture.lookedUpMinutes.size(), lookups) << "the rows serve until a broker symbol is known";
     EXPECT_TRUE(history->asked.empty());
     history->brokerSymbol = "ES2009Z";
     AddThreeYears(*history, "ES", 2008, "Z");

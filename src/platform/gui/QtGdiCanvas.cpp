@@ -6,8 +6,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/gui/QtFonts.h"
 
@@ -16,6 +19,10 @@ namespace {
 
 QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+QRgb ToQRgb(COLORREF color) {
+    return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
 QRect ToQRect(const RECT& rect) {
@@ -202,6 +209,15 @@ QPainterPath PolygonPath(const GdiRegion& region) {
     return path;
 }
 
+// The widths of texts measured in a font on this thread, by the font's key:
+// a label is shaped for its width once, not at every draw. Kept within
+// bounds by starting afresh.
+std::unordered_map<std::string, int>& TextWidthsOf(const QFont& font) {
+    static thread_local std::map<QString, std::unordered_map<std::string, int>> widths;
+    return widths[font.key()];
+}
+constexpr std::size_t kKeptTextWidths = 4096;
+
 // The parametric angle Qt's arcs take for the point of an ellipse on the
 // radial at the given angle (degrees, counter-clockwise, y up).
 qreal ParametricAngle(qreal radialDegrees, qreal radiusX, qreal radiusY) {
@@ -236,6 +252,9 @@ const Value& QtGdiCanvas::RecentObjects<Key, Value>::Get(const Key& key, Equal e
     }
     return m_entries[m_last].second;
 }
+
+thread_local QtGdiCanvas::RecentObjects<QtGdiCanvas::WideLineKey, std::vector<QtGdiCanvas::WideLineRow>>
+    QtGdiCanvas::s_wideLines;
 
 QtGdiCanvas::QtGdiCanvas(QPaintDevice& device) : m_ownPainter(std::make_unique<QPainter>()) {
     if (!m_ownPainter->begin(&device)) {
@@ -278,6 +297,22 @@ QtGdiCanvas::~QtGdiCanvas() {
 }
 
 void QtGdiCanvas::Begin() {
+    // Copied colours and one-pixel lines go straight into the pixels of a
+    // 32-bit image painted without a transform: the painter would put the
+    // same colour into the same pixels, at a far higher cost per call. The
+    // painter has made the image's pixels its own by now.
+    QPaintDevice* device = m_painter->device();
+    if (!m_borrowed && device->devType() == QInternal::Image) {
+        QImage& image = *static_cast<QImage*>(device);
+        const QImage::Format format = image.format();
+        if ((format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+             format == QImage::Format_ARGB32_Premultiplied) &&
+            image.devicePixelRatio() == 1 && m_painter->deviceTransform().isIdentity()) {
+            m_pixels = image.bits();
+            m_pixelsPerLine = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+            m_pixelArea = image.rect();
+        }
+    }
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -314,7 +349,8 @@ const QtGdiCanvas::Font& QtGdiCanvas::CurrentFont() {
                                     metrics.averageCharWidth(),
                                     metrics.maxWidth(),
                                     font.weight()};
-        return Font{std::move(font), std::move(metrics), textMetric};
+        std::unordered_map<std::string, int>* widths = &TextWidthsOf(font);
+        return Font{std::move(font), std::move(metrics), textMetric, widths};
     });
 }
 
@@ -412,14 +448,65 @@ bool QtGdiCanvas::ThinPen() const {
     return pen.width <= 1 && (pen.style & PS_STYLE_MASK) != PS_NULL;
 }
 
+std::optional<QRect> QtGdiCanvas::WritablePixels() const {
+    const std::optional<GdiRegion>& clip = State().clip;
+    if (m_pixels == nullptr || (clip && !clip->IsRect())) {
+        return std::nullopt;
+    }
+    return clip ? m_pixelArea & ToQRect(clip->Bounds()) : m_pixelArea;
+}
+
+void QtGdiCanvas::FillPixels(const QRect& area, const QRect& writable, QRgb color) {
+    const int left = std::max(area.left(), writable.left());
+    const int right = std::min(area.right(), writable.right());
+    const int top = std::max(area.top(), writable.top());
+    const int bottom = std::min(area.bottom(), writable.bottom());
+    if (left > right || top > bottom) {
+        return;
+    }
+    const int width = right - left + 1;
+    QRgb* line = reinterpret_cast<QRgb*>(m_pixels) + top * m_pixelsPerLine + left;
+    // Narrow runs pixel by pixel; wide rows by copies, which move many pixels
+    // a step: the first row doubling what it has, the others copying it.
+    constexpr int kCopiedWidth = 32;
+    if (width < kCopiedWidth) {
+        for (int y = top; y <= bottom; ++y, line += m_pixelsPerLine) {
+            std::fill(line, line + width, color);
+        }
+        return;
+    }
+    const QRgb* first = line;
+    line[0] = color;
+    for (int done = 1; done < width; done *= 2) {
+        std::memcpy(line + done, line, static_cast<std::size_t>(std::min(done, width - done)) * sizeof(QRgb));
+    }
+    for (int y = top + 1; y <= bottom; ++y) {
+        line += m_pixelsPerLine;
+        std::memcpy(line, first, static_cast<std::size_t>(width) * sizeof(QRgb));
+    }
+}
+
 void QtGdiCanvas::PrepareThinLines() {
-    ApplyClip();
-    m_painter->setCompositionMode(Rop2Mode(State().rop2));
+    // Lines written straight need nothing new while the state they read is
+    // the same; the painter's state is set again for every line.
+    const ThinLineState state{State().pen, State().bkColor, State().bkMode, State().rop2, ClipVersion()};
+    if (m_thinDirect && state == m_thinState) {
+        return;
+    }
+    m_thinState = state;
     const GdiPen& pen = State().pen;
     m_thinPattern = PatternOf(pen.style);
-    m_thinColor = ToQColor(pen.color);
-    m_thinGapColor = ToQColor(State().bkColor);
+    m_thinColor = ToQRgb(pen.color);
+    m_thinGapColor = ToQRgb(State().bkColor);
     m_thinGaps = m_thinPattern && State().bkMode == OPAQUE;
+    const std::optional<QRect> writable = State().rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
+    m_thinDirect = writable.has_value();
+    if (m_thinDirect) {
+        m_thinBounds = *writable;
+        return;
+    }
+    ApplyClip();
+    m_painter->setCompositionMode(Rop2Mode(State().rop2));
     // Where pixels can show, so that a line reaching far outside (a level
     // miles off the pane) is walked only where it is seen.
     const QPaintDevice* device = m_painter->device();
@@ -456,31 +543,41 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
         m_stylePosition = static_cast<int>((stylePosition + steps) % m_thinPattern->period);
     }
 
-    // The steps whose pixels fall inside the bounds (with a pixel to spare).
-    constexpr int kSpare = 2;
-    const double majorLow = (xMajor ? m_thinBounds.left() : m_thinBounds.top()) - kSpare;
-    const double majorHigh = (xMajor ? m_thinBounds.right() : m_thinBounds.bottom()) + kSpare;
-    const double minorLow = (xMajor ? m_thinBounds.top() : m_thinBounds.left()) - kSpare;
-    const double minorHigh = (xMajor ? m_thinBounds.bottom() : m_thinBounds.right()) + kSpare;
+    if (m_thinBounds.isEmpty()) {
+        return;
+    }
+    // The steps whose pixels fall inside the bounds (with a pixel to spare):
+    // all of them for a line with both ends inside.
     double first = 0;
     double last = static_cast<double>(steps - 1);
-    const auto keep = [&first, &last](double start, double slope, double low, double high) {
-        if (slope == 0) {
-            if (start < low || start > high) {
-                last = -1;
+    const auto inside = [this](POINT point) {
+        return point.x >= m_thinBounds.left() && point.x <= m_thinBounds.right() &&
+               point.y >= m_thinBounds.top() && point.y <= m_thinBounds.bottom();
+    };
+    if (!inside(from) || !inside(to)) {
+        constexpr int kSpare = 2;
+        const double majorLow = (xMajor ? m_thinBounds.left() : m_thinBounds.top()) - kSpare;
+        const double majorHigh = (xMajor ? m_thinBounds.right() : m_thinBounds.bottom()) + kSpare;
+        const double minorLow = (xMajor ? m_thinBounds.top() : m_thinBounds.left()) - kSpare;
+        const double minorHigh = (xMajor ? m_thinBounds.bottom() : m_thinBounds.right()) + kSpare;
+        const auto keep = [&first, &last](double start, double slope, double low, double high) {
+            if (slope == 0) {
+                if (start < low || start > high) {
+                    last = -1;
+                }
+                return;
             }
+            const double a = (low - start) / slope;
+            const double b = (high - start) / slope;
+            first = std::max(first, std::floor(std::min(a, b)));
+            last = std::min(last, std::ceil(std::max(a, b)));
+        };
+        keep(static_cast<double>(majorStart), static_cast<double>(majorStep), majorLow, majorHigh);
+        keep(static_cast<double>(minorStart), static_cast<double>(minorDelta) / static_cast<double>(steps),
+             minorLow, minorHigh);
+        if (first > last) {
             return;
         }
-        const double a = (low - start) / slope;
-        const double b = (high - start) / slope;
-        first = std::max(first, std::floor(std::min(a, b)));
-        last = std::min(last, std::ceil(std::max(a, b)));
-    };
-    keep(static_cast<double>(majorStart), static_cast<double>(majorStep), majorLow, majorHigh);
-    keep(static_cast<double>(minorStart), static_cast<double>(minorDelta) / static_cast<double>(steps),
-         minorLow, minorHigh);
-    if (m_thinBounds.isEmpty() || first > last) {
-        return;
     }
 
     // Runs of pixels in one row (x-major) or column (y-major) with one colour
@@ -497,12 +594,43 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
         const int low = std::min(runFirst, runLast);
         const int length = std::abs(runLast - runFirst) + 1;
         const QRect run = xMajor ? QRect(low, runMinor, length, 1) : QRect(runMinor, low, 1, length);
-        m_painter->fillRect(run, runOn ? m_thinColor : m_thinGapColor);
+        const QRgb color = runOn ? m_thinColor : m_thinGapColor;
+        if (m_thinDirect) {
+            FillPixels(run, m_thinBounds, color);
+        } else {
+            m_painter->fillRect(run, QColor(color));
+        }
     };
-    for (auto i = static_cast<std::int64_t>(first); i <= static_cast<std::int64_t>(last); ++i) {
+    const auto firstStep = static_cast<std::int64_t>(first);
+    if (minorDelta == 0 && !m_thinPattern) {
+        // A solid row or column is one run.
+        inRun = true;
+        runOn = true;
+        runMinor = static_cast<int>(minorStart);
+        runFirst = static_cast<int>(majorStart + majorStep * firstStep);
+        runLast = static_cast<int>(majorStart + majorStep * static_cast<std::int64_t>(last));
+        flush();
+        return;
+    }
+    // Step i's minor coordinate is minorStart + NearestDivision(i x
+    // minorDelta, steps): a quotient and a remainder of 2 x steps that each
+    // step moves on by 2 x minorDelta (at most 2 x steps) without dividing.
+    const std::int64_t twiceSteps = 2 * steps;
+    const std::int64_t twiceDelta = 2 * minorDelta;
+    std::int64_t quotient = NearestDivision(firstStep * minorDelta, steps);
+    std::int64_t remainder = firstStep * twiceDelta + steps - quotient * twiceSteps;
+    for (std::int64_t i = firstStep; i <= static_cast<std::int64_t>(last); ++i) {
         // Within the bounds both fit an int.
         const int major = static_cast<int>(majorStart + majorStep * i);
-        const int minor = static_cast<int>(minorStart + NearestDivision(i * minorDelta, steps));
+        const int minor = static_cast<int>(minorStart + quotient);
+        remainder += twiceDelta;
+        if (remainder >= twiceSteps) {
+            remainder -= twiceSteps;
+            ++quotient;
+        } else if (remainder < 0) {
+            remainder += twiceSteps;
+            --quotient;
+        }
         const bool on = !m_thinPattern ||
                         m_thinPattern->IsOn(static_cast<int>((stylePosition + i) % m_thinPattern->period));
         if (inRun && minor == runMinor && on == runOn) {
@@ -530,10 +658,91 @@ void QtGdiCanvas::ThinOutline(std::span<const POINT> points, bool closed) {
     }
 }
 
+bool QtGdiCanvas::DrawStoredWideLine(POINT from, POINT to) {
+    const GdiState& state = State();
+    const std::optional<QRect> writable = state.rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
+    if (!writable) {
+        return false;
+    }
+    const QPen& pen = CurrentPen();
+    WideLineKey key{state.pen.style,
+                    state.pen.width,
+                    pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE,
+                    QLine(from.x, from.y, to.x, to.y),
+                    std::nullopt,
+                    m_pixelArea.size()};
+    if (state.clip) {
+        key.clip = ToQRect(state.clip->Bounds());
+    }
+    const std::vector<WideLineRow>& rows =
+        s_wideLines.Get(key, std::equal_to<WideLineKey>(), [&pen](const WideLineKey& k) {
+            return MeasureWideLine(k, pen);
+        });
+    const QRgb color = ToQRgb(state.pen.color);
+    const QRgb background = ToQRgb(state.bkColor);
+    for (const WideLineRow& row : rows) {
+        FillPixels(row.pixels, *writable, row.gap ? background : color);
+    }
+    return true;
+}
+
+std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLineKey& key, const QPen& pen) {
+    // Grey levels tell the pen's pixels from the gaps' and from none.
+    constexpr int kPenLevel = 255;
+    constexpr int kGapLevel = 128;
+    static thread_local QImage scratch;
+    if (scratch.size() != key.device) {
+        scratch = QImage(key.device, QImage::Format_Grayscale8);
+    }
+    scratch.fill(0);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (key.clip) {
+            painter.setClipRect(*key.clip);
+        }
+        if (key.gaps) {
+            painter.setBackgroundMode(Qt::OpaqueMode);
+            painter.setBackground(QColor(kGapLevel, kGapLevel, kGapLevel));
+        }
+        QPen levelled = pen;
+        levelled.setColor(QColor(kPenLevel, kPenLevel, kPenLevel));
+        painter.setPen(levelled);
+        painter.drawLine(key.line);
+    }
+    // The stroke stays within its width of the line's ends; the ends may lie
+    // anywhere an int reaches.
+    const long long reach = key.width + 2;
+    const auto within = [reach](int a, int b, int size) {
+        return std::pair<int, int>(static_cast<int>(std::max<long long>(std::min(a, b) - reach, 0)),
+                                   static_cast<int>(std::min<long long>(std::max(a, b) + reach, size - 1)));
+    };
+    const auto [left, right] = within(key.line.x1(), key.line.x2(), scratch.width());
+    const auto [top, bottom] = within(key.line.y1(), key.line.y2(), scratch.height());
+    std::vector<WideLineRow> rows;
+    for (int y = top; y <= bottom; ++y) {
+        const uchar* line = scratch.constScanLine(y);
+        for (int x = left; x <= right; ++x) {
+            const uchar level = line[x];
+            if (level == 0) {
+                continue;
+            }
+            const int start = x;
+            while (x + 1 <= right && line[x + 1] == level) {
+                ++x;
+            }
+            rows.push_back({QRect(start, y, x - start + 1, 1), level == kGapLevel});
+        }
+    }
+    return rows;
+}
+
 void QtGdiCanvas::DoLineTo(POINT from, POINT to) {
     if (!ThinPen()) {
-        PrepareFigure(false);
-        m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+        if (!DrawStoredWideLine(from, to)) {
+            PrepareFigure(false);
+            m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+        }
         return;
     }
     // The pattern carries on along lines joined end to start with one pen.
@@ -592,10 +801,18 @@ void QtGdiCanvas::Rectangle(const RECT& rect) {
     }
     // The brush fills the inside only, so an inverting pen and brush meet no
     // pixel twice.
-    PrepareFigure(true);
-    m_painter->setPen(Qt::NoPen);
     if (width > 2 && height > 2) {
-        m_painter->drawRect(QRect(normal.left + 1, normal.top + 1, width - 2, height - 2));
+        const QRect inside(normal.left + 1, normal.top + 1, width - 2, height - 2);
+        const GdiBrush& brush = State().brush;
+        const std::optional<QRect> writable =
+            brush.style == BS_SOLID && State().rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
+        if (writable) {
+            FillPixels(inside, *writable, ToQRgb(brush.color));
+        } else {
+            PrepareFigure(true);
+            m_painter->setPen(Qt::NoPen);
+            m_painter->drawRect(inside);
+        }
     }
     const POINT corners[] = {{normal.left, normal.top},
                              {normal.right - 1, normal.top},
@@ -646,6 +863,11 @@ void QtGdiCanvas::FillRect(const RECT& rect, const GdiBrush& brush) {
 void QtGdiCanvas::DoFillSolidRect(const RECT& rect, COLORREF color) {
     RECT normal = rect;
     NormalizeRect(&normal);
+    // The fill copies whatever the raster operation.
+    if (const std::optional<QRect> writable = WritablePixels()) {
+        FillPixels(ToQRect(normal), *writable, ToQRgb(color));
+        return;
+    }
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->fillRect(ToQRect(normal), ToQColor(color));
@@ -822,10 +1044,24 @@ void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, co
     }
 }
 
+int QtGdiCanvas::TextWidth(const Font& font, std::string_view text) {
+    std::unordered_map<std::string, int>& widths = *font.widths;
+    std::string key(text);
+    if (const auto found = widths.find(key); found != widths.end()) {
+        return found->second;
+    }
+    if (widths.size() >= kKeptTextWidths) {
+        widths.clear();
+    }
+    const int width =
+        font.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    widths.emplace(std::move(key), width);
+    return width;
+}
+
 SIZE QtGdiCanvas::GetTextExtent(std::string_view text) {
     const Font& font = CurrentFont();
-    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return SIZE{font.metrics.horizontalAdvance(qtext), font.textMetric.tmHeight};
+    return SIZE{TextWidth(font, text), font.textMetric.tmHeight};
 }
 
 TEXTMETRIC QtGdiCanvas::GetTextMetrics() {

@@ -5,11 +5,14 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLine>
 #include <QPainterPath>
 #include <QPen>
 #include <QRect>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -106,6 +109,8 @@ private:
         QFont font;
         QFontMetrics metrics;
         TEXTMETRIC textMetric;
+        // The widths of texts measured in the font on this thread so far.
+        std::unordered_map<std::string, int>* widths = nullptr;
     };
 
     // The last few objects made, so selecting the same pen, brush or font
@@ -124,7 +129,47 @@ private:
         std::size_t m_next = 0;
     };
 
+    // What decides the pixels of a wide line: the pen's style and width,
+    // whether its gaps take the background, the line, the clip and the
+    // device's size (the colours do not).
+    struct WideLineKey {
+        UINT style = 0;
+        int width = 0;
+        bool gaps = false;
+        QLine line;
+        std::optional<QRect> clip;
+        QSize device;
+        friend bool operator==(const WideLineKey&, const WideLineKey&) = default;
+    };
+    // What the one-pixel lines read of the canvas's state.
+    struct ThinLineState {
+        GdiPen pen;
+        COLORREF background = CLR_INVALID;
+        int backgroundMode = 0;
+        int rop2 = 0;
+        unsigned clipVersion = 0;
+        friend bool operator==(const ThinLineState&, const ThinLineState&) = default;
+    };
+    // A row of pixels of a wide line, in the pen's colour or, in a gap, the
+    // background's.
+    struct WideLineRow {
+        QRect pixels;
+        bool gap = false;
+    };
+
     void Begin();
+    // A wide line from the rows of pixels Qt's stroker covers for it, kept
+    // for the next draws of the same line (a dotted line of round dots costs
+    // the stroker far more than its pixels); false, nothing drawn, where the
+    // painter must draw it: another device, clip or raster operation.
+    bool DrawStoredWideLine(POINT from, POINT to);
+    // The rows, from a scratch image of the device's size with the clip.
+    static std::vector<WideLineRow> MeasureWideLine(const WideLineKey& key, const QPen& pen);
+    // The pixels a copied colour may be written to straight (the image's,
+    // within a rectangular clip); none on another device or clip.
+    std::optional<QRect> WritablePixels() const;
+    // The part of area within writable set to color.
+    void FillPixels(const QRect& area, const QRect& writable, QRgb color);
     // One-pixel lines, drawn pixel by pixel with GDI's rules: the end pixel
     // left out in every direction, the pattern carried on from segment to
     // segment, each pixel once.
@@ -135,6 +180,7 @@ private:
     const QPen& CurrentPen();
     const QBrush& BrushOf(const GdiBrush& brush);
     const Font& CurrentFont();
+    int TextWidth(const Font& font, std::string_view text);
     const QPen& TextPen();
     void ApplyClip();
     // Painter state for a figure (the pen, the brush when filled, the raster
@@ -158,15 +204,21 @@ private:
     RecentObjects<GdiPen, QPen> m_pens;
     RecentObjects<GdiBrush, QBrush> m_brushes;
     RecentObjects<LOGFONT, Font> m_fonts;
+    static thread_local RecentObjects<WideLineKey, std::vector<WideLineRow>> s_wideLines;
     QPen m_textPen;
     COLORREF m_textPenColor = CLR_INVALID;
     QBrush m_background;
     COLORREF m_backgroundColor = CLR_INVALID;
     std::vector<QPoint> m_points;
+    uchar* m_pixels = nullptr;  // a 32-bit image without a transform
+    qsizetype m_pixelsPerLine = 0;
+    QRect m_pixelArea;
+    ThinLineState m_thinState;  // the state the fields below were prepared for
     const LinePattern* m_thinPattern = nullptr;
+    bool m_thinDirect = false;  // the lines' pixels are written straight
     QRect m_thinBounds;
-    QColor m_thinColor;
-    QColor m_thinGapColor;
+    QRgb m_thinColor = 0;
+    QRgb m_thinGapColor = 0;
     bool m_thinGaps = false;
     int m_stylePosition = 0;
     POINT m_styleEnd{0, 0};

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <string>
 
 #include "platform/gui/QtFonts.h"
 
@@ -583,6 +584,44 @@ TEST_F(QtGdiCanvasTest, PointFontsMapFacesAndScaleWithDpi) {
     EXPECT_NEAR(canvas.GetTextMetrics().tmHeight, 2 * small.tmHeight, 2);
 }
 
+TEST_F(QtGdiCanvasTest, TextWidthsAreTheFontsWhicheverCanvasMeasuredThemBefore) {
+    struct Case {
+        LOGFONT font;
+        int dpi;
+    };
+    LOGFONT bold = plat::PointFont(80, "Arial");
+    bold.lfWeight = FW_BOLD;
+    const Case cases[] = {{plat::PointFont(80, "Arial"), 96},
+                          {bold, 96},
+                          {plat::PointFont(80, "Courier New"), 96},
+                          {plat::PointFont(80, "Arial"), 144}};
+    const char* const texts[] = {"Mar 2009", "102.43", "W", "Jan 20"};
+    // Twice over, each time on a new canvas: the second round's widths are
+    // the ones kept from the first.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            plat::QtGdiCanvas canvas(m_image);
+            canvas.SetDpi(c.dpi);
+            canvas.SelectFont(c.font);
+            const QFontMetrics metrics(plat::MakeQFont(c.font, c.dpi));
+            for (const char* text : texts) {
+                EXPECT_EQ(canvas.GetTextExtent(text).cx, metrics.horizontalAdvance(QString::fromUtf8(text)))
+                    << text << " at " << c.dpi << " round " << round;
+            }
+        }
+    }
+    // More texts than are kept: the widths stay right as the store starts
+    // afresh.
+    plat::QtGdiCanvas canvas(m_image);
+    canvas.SelectFont(plat::PointFont(80, "Arial"));
+    const QFontMetrics metrics(plat::MakeQFont(plat::PointFont(80, "Arial"), plat::QtGdiCanvas::kDefaultDpi));
+    for (int n = 0; n < 5000; ++n) {
+        const std::string text = std::to_string(n * 1111);
+        ASSERT_EQ(canvas.GetTextExtent(text).cx, metrics.horizontalAdvance(QString::fromStdString(text))) << n;
+    }
+    EXPECT_EQ(canvas.GetTextExtent("Mar 2009").cx, metrics.horizontalAdvance("Mar 2009"));
+}
+
 TEST_F(QtGdiCanvasTest, BitmapCopies) {
     const COLORREF magenta = RGB(255, 0, 255);
     plat::GdiBitmap sprite(4, 4, magenta);
@@ -632,6 +671,96 @@ TEST_F(QtGdiCanvasTest, MemoryCanvasPaintsIntoItsBitmap) {
     const plat::GdiBitmap copy = plat::ToGdiBitmap(m_image);
     EXPECT_EQ(copy.Width(), 64);
     EXPECT_EQ(copy.GetPixel(3, 4), RGB(10, 20, 30));
+}
+
+// Lines, frames and fills in every way the canvas may reach the pixels; the
+// wide lines from the store after the first 32-bit canvas drew them.
+void DrawPixelSample(plat::GdiCanvas& canvas) {
+    for (int k = 0; k <= 96; k += 3) {
+        // A fan to every side, every slope from flat to steep both ways.
+        const POINT end = k < 48 ? POINT{k + 8, 0} : POINT{63, k - 48};
+        canvas.MoveTo(31, 40);
+        canvas.LineTo(end.x, end.y);
+    }
+    canvas.SelectPen(plat::CreatePen(PS_DASHDOT, 1, kBlue));
+    canvas.SetBkColor(kYellow);
+    const POINT zigzag[] = {{-20, 70}, {10, 50}, {20, 63}, {45, 44}, {90, 60}};
+    canvas.Polyline(zigzag);
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.SelectPen(plat::CreatePen(PS_DOT, 1, kRed));
+    canvas.MoveTo(-100000000, 3);
+    canvas.LineTo(100000000, 7);
+    canvas.SelectBrush(plat::CreateSolidBrush(kYellow));
+    canvas.Rectangle(RECT{2, 2, 14, 9});
+    canvas.Rectangle(RECT{16, 2, 17, 30});
+    canvas.FillSolidRect(RECT{58, -4, 70, 4}, kBlue);
+    canvas.SelectPen(GeometricPen(PS_DOT, 2, kRed));
+    canvas.MoveTo(0, 28);
+    canvas.LineTo(63, 28);
+    canvas.SelectPen(GeometricPen(PS_DASH | PS_ENDCAP_FLAT, 3, kBlack));
+    canvas.MoveTo(3, 60);
+    canvas.LineTo(60, 44);
+    canvas.SelectPen(GeometricPen(PS_SOLID | PS_ENDCAP_SQUARE, 4, kBlue));
+    canvas.MoveTo(50, 20);
+    canvas.LineTo(52, 62);
+    canvas.MoveTo(-2000000000, 50);
+    canvas.LineTo(2000000000, 54);
+    // Dashes with their gaps in the background colour.
+    canvas.SetBkMode(OPAQUE);
+    canvas.SelectPen(GeometricPen(PS_DASHDOT, 2, kBlack));
+    canvas.MoveTo(0, 16);
+    canvas.LineTo(63, 17);
+    canvas.SetBkMode(TRANSPARENT);
+
+    const plat::GdiRegion square = plat::CreateRectRgn(8, 20, 40, 36);
+    canvas.SelectClipRgn(&square);
+    canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kBlack));
+    for (int y = 18; y < 40; y += 4) {
+        canvas.MoveTo(0, y);
+        canvas.LineTo(63, 63 - y);
+    }
+    canvas.Rectangle(RECT{30, 30, 50, 50});
+    canvas.FillSolidRect(RECT{0, 34, 64, 38}, kRed);
+    // The same wide line as above, clipped now.
+    canvas.SelectPen(GeometricPen(PS_DOT, 2, kBlue));
+    canvas.MoveTo(0, 28);
+    canvas.LineTo(63, 28);
+    canvas.SetROP2(R2_XORPEN);
+    canvas.MoveTo(8, 22);
+    canvas.LineTo(40, 22);
+    canvas.SetROP2(R2_COPYPEN);
+
+    const POINT corner[] = {{40, 40}, {63, 40}, {40, 63}};
+    const plat::GdiRegion triangle = plat::CreatePolygonRgn(corner, ALTERNATE);
+    canvas.SelectClipRgn(&triangle);
+    canvas.MoveTo(40, 63);
+    canvas.LineTo(63, 40);
+    canvas.FillSolidRect(RECT{50, 40, 60, 50}, kBlue);
+}
+
+TEST_F(QtGdiCanvasTest, PixelsWrittenStraightMatchThePainters) {
+    // A 24-bit image goes through the painter; 32-bit images own painters
+    // write copied colours straight.
+    QImage painted(64, 64, QImage::Format_RGB888);
+    painted.fill(Qt::white);
+    {
+        plat::QtGdiCanvas canvas(painted);
+        DrawPixelSample(canvas);
+    }
+    const QImage expected = painted.convertToFormat(QImage::Format_RGB32);
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage image(64, 64, format);
+        image.fill(Qt::white);
+        // A copy shares the pixels until the painter takes them for its own.
+        const QImage before = image;
+        {
+            plat::QtGdiCanvas canvas(image);
+            DrawPixelSample(canvas);
+        }
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected) << format;
+        EXPECT_EQ(before.pixel(31, 40), QColor(Qt::white).rgb()) << format;
+    }
 }
 
 TEST_F(QtGdiCanvasTest, BorrowedPainterKeepsItsClipAndState) {

@@ -383,12 +383,14 @@ TEST_F(SimulatorServiceFixture, ChartOpenedAgainAsksAgainForFailedHistory) {
     EXPECT_EQ(historyRequests(), 1);
 
     m_server.Service().ClearScripts();
-    const std::shared_ptr<TRAPI::DrawnData> daily = m_api->GetBarSeries("MSFT", 1440);
+    // Reading the series (a draw) does not ask again; opening it does, once.
+    m_api->GetBarSeries("MSFT", 1440);
+    const std::shared_ptr<TRAPI::DrawnData> daily = m_api->OpenBarSeries("MSFT", 1440);
     ASSERT_TRUE(
         Eventually([&] { return set->IsSeriesComplete(BaseData::DAILY) && daily->GetBarCount() > 0; }));
     EXPECT_EQ(historyRequests(), 2);
     // A complete series is not asked for again.
-    m_api->GetBarSeries("MSFT", 1440);
+    m_api->OpenBarSeries("MSFT", 1440);
     EXPECT_EQ(historyRequests(), 2);
 }
 
