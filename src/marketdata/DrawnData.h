@@ -271,6 +271,9 @@ private:
     bool RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries::const_iterator from,
                        const PriceSeries& source, unsigned broker);
     void RecomputeSmoothedRows();
+    // Appends to the bars, their room made ahead and mapped at once
+    // (plat::ReserveRows): a long series then takes new bars without faults.
+    void AppendBar(const PriceRecord& bar);
 
     marketdata::IndicatorCache::Entry FindIndicator(const IndicatorKey& key) const;
     marketdata::IndicatorCache::Entry FindOrCreateIndicator(const IndicatorKey& key);
