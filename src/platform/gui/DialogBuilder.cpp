@@ -375,11 +375,8 @@ QWidget* MakeControl(const DialogItem& item, QWidget& surface) {
             return MakeFrame(item, surface);
         case Control::Tab:
             return new TabControl(&surface);
-        case Control::Custom: {
-            std::unique_ptr<QWidget> control = CustomControls::Make(item.kind.customName, item);
-            control->setParent(&surface);
-            return control.release();  // owned by the surface from here
-        }
+        case Control::Custom:
+            return &CustomControls::Make(item.kind.customName, item, surface);
     }
     throw std::invalid_argument("control " + std::to_string(item.id) + ": unknown kind");
 }
