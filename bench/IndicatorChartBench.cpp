@@ -2,9 +2,10 @@
 // indicator cache as the chart reads them: ten pane indicators and three
 // price-pane overlays made by the factory. Measured: (a) the full
 // recomputation after a freeing reset (a history merge, a changed
-// parameter), (b) a quote that opens a new bar and (c) a quote that changes
-// the last bar, each followed by reading every indicator's last value, which
-// computes what the reset left to do.
+// parameter), (b) a quote that opens a new bar, on 100,000 bars and on a
+// million, whose cost must not grow with the series, and (c) a quote that
+// changes the last bar, each followed by reading every indicator's last
+// value, which computes what the reset left to do.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr std::size_t kDailyBars = 100000;
+constexpr std::size_t kLongSeriesBars = bench_support::kMillion;
 constexpr std::uint32_t kChart = 1;
 constexpr int kDailyMode = 5;
 
@@ -54,12 +56,12 @@ public:
     unsigned GetBrokerCode() override { return 1; }
 };
 
-// The daily series shown on one chart, with the factory and the chart lookup
-// bound and every indicator computed once. The settings folders are fresh
-// temporary ones, so the indicators run with their factory values.
+// The daily series of bars shown on one chart, with the factory and the
+// chart lookup bound and every indicator computed once. The settings folders
+// are fresh temporary ones, so the indicators run with their factory values.
 class ChartSeries {
 public:
-    ChartSeries() {
+    explicit ChartSeries(std::size_t bars = kDailyBars) {
         m_folder = bench::MakeBenchFolder();
         ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
@@ -74,14 +76,14 @@ public:
 
         TRAPI::PriceSeries source;
         const double first = plat::OleDate(1800, 1, 1).Raw();
-        const auto& bars = bench_support::MillionBars();
-        for (std::size_t i = 0; i < kDailyBars; ++i) {
-            PriceRecord bar = bars[i];
+        const auto& records = bench_support::MillionBars();
+        for (std::size_t i = 0; i < bars; ++i) {
+            PriceRecord bar = records[i];
             bar.SetDate(first + static_cast<double>(i));
-            source[bar.GetDate()] = bar;
+            source.emplace_hint(source.end(), bar.GetDate(), bar);
         }
-        m_lastDay = first + static_cast<double>(kDailyBars - 1);
-        m_lastClose = bars[kDailyBars - 1].GetField(PriceField::kTradeClose);
+        m_lastDay = first + static_cast<double>(bars - 1);
+        m_lastClose = records[bars - 1].GetField(PriceField::kTradeClose);
         series.InsertBar(1440, 1440, source, "X", plat::OleDate(first));
         ReadAll();
     }
@@ -150,15 +152,16 @@ void BM_ChartFullRecompute(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartFullRecompute)->Unit(benchmark::kMillisecond);
 
+// The argument is the series' length before the first quote.
 void BM_ChartNewBar(benchmark::State& state) {
-    ChartSeries chart;
+    ChartSeries chart(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         chart.QuoteNewDay();
         benchmark::DoNotOptimize(chart.ReadAll());
     }
     state.SetLabel("goal < 10 us, whatever the length");
 }
-BENCHMARK(BM_ChartNewBar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartNewBar)->Arg(kDailyBars)->Arg(kLongSeriesBars)->Unit(benchmark::kMicrosecond);
 
 // The first new bar after a full computation: a few thousand instructions
 // per indicator, as in the steady state above, but the full pass has left

@@ -113,12 +113,13 @@ that results. Talvo Software, Inc. gives no trading advice and is not liable for
 trading.</p>)";
 
 void RegisterDisclaimerTextControl() {
-    plat::CustomControls::Register(std::string(kDisclaimerTextControl), [](const plat::DialogItem&) {
-        auto text = std::make_unique<QTextBrowser>();
-        // The texts are the program's own; nothing in them leaves the dialog.
-        text->setOpenLinks(false);
-        return text;
-    });
+    plat::CustomControls::Register(std::string(kDisclaimerTextControl),
+                                   [](const plat::DialogItem&, QWidget& parent) {
+                                       auto text = std::make_unique<QTextBrowser>(&parent);
+                                       // The texts are the program's own; nothing in them leaves the dialog.
+                                       text->setOpenLinks(false);
+                                       return text;
+                                   });
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ AutoPilotDisclaimer& Disclaimer() {
 // "Start Trading" in green or "Stop Trading" in red, as the series trades.
 class TradingButton final : public QPushButton {
 public:
+    using QPushButton::QPushButton;
+
     std::function<bool()> isOn;
 
 protected:
@@ -134,8 +136,9 @@ protected:
 };
 
 void RegisterTradingButton() {
-    plat::CustomControls::Register(std::string(kTradingButtonControl),
-                                   [](const plat::DialogItem&) { return std::make_unique<TradingButton>(); });
+    plat::CustomControls::Register(
+        std::string(kTradingButtonControl),
+        [](const plat::DialogItem&, QWidget& parent) { return std::make_unique<TradingButton>(&parent); });
 }
 
 // A typed amount: the number the text begins with, 0 when it begins with none.

@@ -53,7 +53,9 @@ class PrintPreview final : public QWidget {
 public:
     std::function<void(plat::GdiCanvas&, const RECT&)> draw;
 
-    PrintPreview() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit PrintPreview(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
@@ -65,8 +67,9 @@ protected:
 };
 
 void RegisterPreview() {
-    plat::CustomControls::Register(std::string(kPreviewControl),
-                                   [](const plat::DialogItem&) { return std::make_unique<PrintPreview>(); });
+    plat::CustomControls::Register(
+        std::string(kPreviewControl),
+        [](const plat::DialogItem&, QWidget& parent) { return std::make_unique<PrintPreview>(&parent); });
 }
 
 std::shared_ptr<CChart> ActiveChart() {

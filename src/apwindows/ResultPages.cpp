@@ -40,9 +40,10 @@ constexpr plat::DialogTemplate kLogTemplate{IDD_AP_LOG_PAGE,          "",       
 
 void RegisterPageControls() {
     RegisterComboControls();
-    plat::CustomControls::Register(std::string(kAccountGraphControl), [](const plat::DialogItem&) {
-        return std::make_unique<AuotTradeAccountCtrl>();
-    });
+    plat::CustomControls::Register(std::string(kAccountGraphControl),
+                                   [](const plat::DialogItem&, QWidget& parent) {
+                                       return std::make_unique<AuotTradeAccountCtrl>(&parent);
+                                   });
 }
 
 // The active chart of the active document into the page's chart; without a

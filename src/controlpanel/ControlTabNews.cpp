@@ -72,7 +72,9 @@ QTreeWidget& ProviderList(const ControlTabNews& page) {
 
 ControlTabNews::ControlTabNews(FeedFetchOptions options, QWidget* parent)
     : ControlPage((plat::CustomControls::Register(std::string(kNewsListControl),
-                                                  [](const plat::DialogItem&) { return std::make_unique<NewsCtrlEx>(); }),
+                                                  [](const plat::DialogItem&, QWidget& parent) {
+                                                      return std::make_unique<NewsCtrlEx>(&parent);
+                                                  }),
                    kNewsTemplate),
                   parent),
       m_options(std::move(options)) {

@@ -33,9 +33,9 @@ constexpr const char* kNoQuickKeysNote =
 
 void RegisterQuickOrderControls() {
     RegisterComboControls();
-    plat::CustomControls::Register(std::string(kQuotePanelControl), [](const plat::DialogItem&) {
-        return std::make_unique<MarketWatchCtrl>();
-    });
+    plat::CustomControls::Register(
+        std::string(kQuotePanelControl),
+        [](const plat::DialogItem&, QWidget& parent) { return std::make_unique<MarketWatchCtrl>(&parent); });
 }
 
 QuickOrderPanel::QuickOrderPanel(const plat::DialogTemplate& dialogTemplate, QWidget* parent)

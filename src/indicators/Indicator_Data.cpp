@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Archive.h"
+#include "platform/LargeMemory.h"
 
 namespace indicators {
 
@@ -75,11 +76,15 @@ Signals Indicator_Data::Prepare(const IndicatorChart& chart, std::size_t barCoun
     if (kinds.size() < signals.size()) {
         kinds.resize(signals.size(), ~std::uint32_t{0});
     }
+    // The tables take 440 bytes a bar: their room is made ahead and mapped at
+    // once (plat::ReserveRows), so that new bars of a long series find it.
     if (signals.size() < barCount) {
-        ResizeRows(signals, barCount);
+        plat::ReserveRows(signals, barCount);
+        signals.resize(barCount);
     }
     if (kinds.size() < signals.size()) {
-        ResizeRows(kinds, signals.size());
+        plat::ReserveRows(kinds, signals.size());
+        kinds.resize(signals.size());
     }
     m_pendingMarks.clear();
     return Signals(signals, kinds, &m_pendingMarks);

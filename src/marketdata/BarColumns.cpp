@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/LargeMemory.h"
+
 namespace marketdata {
 
 void BarColumns::Invalidate(std::size_t row) {
@@ -19,10 +21,7 @@ void BarColumns::Update(Group& group, std::span<const PriceRecord> bars, std::si
     const std::size_t count = bars.size();
     for (std::size_t c = 0; c < width; ++c) {
         std::vector<double>& column = group.columns[c];
-        // A quarter more room when growing, so new bars do not move the columns.
-        if (count > column.capacity()) {
-            column.reserve(count + count / 4);
-        }
+        plat::ReserveRows(column, count);
         column.resize(count);
     }
     for (std::size_t i = group.valid; i < count; ++i) {

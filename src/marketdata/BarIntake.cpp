@@ -8,6 +8,7 @@
 #include "marketdata/DrawnData.h"
 #include "marketdata/QuoteTick.h"
 #include "marketdata/SeriesOwner.h"
+#include "platform/LargeMemory.h"
 
 namespace TRAPI {
 
@@ -293,7 +294,7 @@ void DrawnData::StartBar(const plat::OleDate& converted, const QuoteTick& quote)
 
     m_running = {bar.GetField(PriceField::kTradeOpen), bar.GetField(PriceField::kTradeHigh),
                  bar.GetField(PriceField::kTradeLow), bar.GetField(PriceField::kTradeClose)};
-    m_bars.push_back(bar);
+    AppendBar(bar);
     SetNewBarFlags(true);
 }
 
@@ -351,7 +352,7 @@ void DrawnData::RebuildRangeBars(PriceSeries::const_iterator from, PriceSeries::
     if (from == to) {
         return;
     }
-    m_bars.push_back(from->second);
+    AppendBar(from->second);
     for (++from; from != to; ++from) {
         const PriceRecord& record = from->second;
         const PriceRecord& bar = m_bars.back();
@@ -365,7 +366,7 @@ void DrawnData::RebuildRangeBars(PriceSeries::const_iterator from, PriceSeries::
         if (FitsRange(high, low, step, m_rangeSize)) {
             m_bars.back().Combine(record);
         } else {
-            m_bars.push_back(record);
+            AppendBar(record);
         }
     }
 }
@@ -383,7 +384,7 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
                 from = source.begin();
             }
         }
-        m_bars.push_back(from->second);
+        AppendBar(from->second);
         ++from;
     }
     if (m_bars.empty()) {
@@ -411,7 +412,7 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
             continue;
         }
         if (ownPeriods) {
-            m_bars.push_back(record);
+            AppendBar(record);
             last = when;
             lastWeekday = weekday;
             continue;
@@ -433,7 +434,7 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
             }
             PriceRecord bar = record;
             bar.SetDate(PeriodDate(when, targetMinutes));
-            m_bars.push_back(bar);
+            AppendBar(bar);
             last = bar.GetDate();
             continue;
         }
@@ -463,11 +464,16 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
         date = std::round(date * 86400.0) / 86400.0;
         PriceRecord bar = record;
         bar.SetDate(date);
-        m_bars.push_back(bar);
+        AppendBar(bar);
         last = date;
         lastWeekday = plat::OleDate(last).GetDayOfWeek();
     }
     return true;
+}
+
+void DrawnData::AppendBar(const PriceRecord& bar) {
+    plat::ReserveRows(m_bars, m_bars.size() + 1);
+    m_bars.push_back(bar);
 }
 
 void DrawnData::RecomputeSmoothedRows() {

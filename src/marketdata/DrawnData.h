@@ -17,6 +17,7 @@
 #include "marketdata/IndicatorCache.h"
 #include "marketdata/MarketDataLocks.h"
 #include "marketdata/PriceRecord.h"
+#include "marketdata/SeriesNodes.h"
 #include "marketdata/SessionCalendar.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
@@ -31,8 +32,9 @@ class ArchiveWriter;
 namespace TRAPI {
 
 // A raw series of a data set: records by date, ordered by the date's value
-// (days since 1899-12-30).
-using PriceSeries = std::map<double, PriceRecord>;
+// (days since 1899-12-30), in nodes of the series' own (SeriesNodes.h).
+using PriceSeries = std::map<double, PriceRecord, std::less<double>,
+                             marketdata::SeriesAllocator<std::pair<const double, PriceRecord>>>;
 
 // A read view of a series' bars that holds the series lock: copies share the
 // lock, which is released when the last copy is gone. Long passes (indicator
@@ -269,6 +271,9 @@ private:
     bool RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries::const_iterator from,
                        const PriceSeries& source, unsigned broker);
     void RecomputeSmoothedRows();
+    // Appends to the bars, their room made ahead and mapped at once
+    // (plat::ReserveRows): a long series then takes new bars without faults.
+    void AppendBar(const PriceRecord& bar);
 
     marketdata::IndicatorCache::Entry FindIndicator(const IndicatorKey& key) const;
     marketdata::IndicatorCache::Entry FindOrCreateIndicator(const IndicatorKey& key);

@@ -146,22 +146,30 @@ private:
 // opened or read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
-// The whole content of a large file read once: one buffer of the file's size,
-// neither cleared first nor filled through a smaller one.
+// The whole content of a large file, mapped read-only rather than copied: no
+// buffer of its size to fill, and the pages the system already caches for
+// the file are the ones read. The mapping goes with the object.
 class FileBytes {
 public:
-    std::string_view View() const { return {m_data.get(), m_size}; }
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    ~FileBytes();
+
+    std::string_view View() const { return {m_data, m_size}; }
 
 private:
     friend std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
+    FileBytes() = default;
 
-    std::unique_ptr<char[]> m_data;
+    const char* m_data = nullptr;
     std::size_t m_size = 0;
 };
 
 // Nothing when the file is missing. Throws std::length_error for a file
-// larger than maxBytes (before reading it) and std::system_error when it
-// cannot be opened or read.
+// larger than maxBytes (before reading it) and std::system_error when it is
+// not a file or cannot be opened or mapped. The file must not be cut short
+// while its bytes are in use (a file replaced by rename, as AtomicFile does,
+// keeps the old bytes): reading past its new end would stop the process.
 std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 }  // namespace plat

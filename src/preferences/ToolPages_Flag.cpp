@@ -79,8 +79,9 @@ DrawingTool_Rectangle* FlagOf(PageStore& store) {
 }  // namespace
 
 FlagToolPage::FlagToolPage(PageServices& services) : ToolPage(kFlagToolPage, services), m_services(services) {
-    plat::CustomControls::Register(std::string(kPictureListControl),
-                                   [](const plat::DialogItem&) { return std::make_unique<PictureList>(); });
+    plat::CustomControls::Register(
+        std::string(kPictureListControl),
+        [](const plat::DialogItem&, QWidget& parent) { return std::make_unique<PictureList>(&parent); });
     AddMessageMap<FlagToolPage>({
         {kImportButton, BN_CLICKED, &FlagToolPage::ImportImage},
         {kFlagHelpButton, BN_CLICKED, &FlagToolPage::OnHelp},

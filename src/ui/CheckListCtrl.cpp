@@ -83,8 +83,9 @@ bool CheckListCtrl::SetCheck(int row, bool checked) {
 }
 
 void RegisterCheckListControl() {
-    plat::CustomControls::Register(std::string(kCheckListControl), [](const plat::DialogItem& item) {
-        auto list = std::make_unique<CheckListCtrl>();
+    plat::CustomControls::Register(std::string(kCheckListControl), [](const plat::DialogItem& item,
+                                                                      QWidget& parent) {
+        auto list = std::make_unique<CheckListCtrl>(&parent);
         list->setSelectionMode((item.styles & plat::Style::SingleSel) ? QAbstractItemView::SingleSelection
                                                                       : QAbstractItemView::ExtendedSelection);
         list->setHeaderHidden((item.styles & plat::Style::NoHeader) != 0);

@@ -210,7 +210,8 @@ void ClockCtrl::PostTime() {
 }
 
 void RegisterClockControl() {
-    plat::CustomControls::Register(std::string(kClockControl), [](const plat::DialogItem& item) {
-        return std::make_unique<ClockCtrl>(item.id);
-    });
+    plat::CustomControls::Register(std::string(kClockControl),
+                                   [](const plat::DialogItem& item, QWidget& parent) {
+                                       return std::make_unique<ClockCtrl>(item.id, &parent);
+                                   });
 }

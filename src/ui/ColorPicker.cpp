@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QFontMetrics>
 #include <QTimer>
+#include <vector>
 
 #include "foundation/NamedColours.h"
 #include "platform/GdiCanvas.h"
@@ -53,10 +54,12 @@ int ColorPickerCB::AddColor(std::string_view name, COLORREF color) {
 
 void ColorPickerCB::FillColors() {
     ResetContent();
-    AddColor(kCustom, RGB(255, 255, 255));
-    for (const NamedColor& entry : m_colors.Entries()) {
-        AddColor(entry.name, entry.color);
+    std::vector<Entry> entries{{kCustom, RGB(255, 255, 255)}};
+    entries.reserve(m_colors.Entries().size() + 1);
+    for (const NamedColor& color : m_colors.Entries()) {
+        entries.push_back({color.name, color.color});
     }
+    AddEntries(entries);
 }
 
 void ColorPickerCB::DrawItem(plat::GdiCanvas& canvas, const ComboDrawItem& item) {

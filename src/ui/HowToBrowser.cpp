@@ -43,6 +43,7 @@ QString HowToBrowser::Note() const {
 }
 
 void RegisterHowToBrowserControl() {
-    plat::CustomControls::Register(std::string(kHowToBrowserControl),
-                                   [](const plat::DialogItem&) { return std::make_unique<HowToBrowser>(); });
+    plat::CustomControls::Register(
+        std::string(kHowToBrowserControl),
+        [](const plat::DialogItem&, QWidget& parent) { return std::make_unique<HowToBrowser>(&parent); });
 }

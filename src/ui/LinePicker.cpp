@@ -24,12 +24,11 @@ constexpr int kItemHeight = 12;
 
 void Fill(plat::ComboBoxControl& combo, const std::array<LineEntry, 5>& entries) {
     combo.ResetContent();
-    for (const LineEntry& entry : entries) {
-        const int index = combo.AddString(entry.name);
-        if (index >= 0) {
-            combo.SetItemData(index, static_cast<std::uintptr_t>(entry.data));
-        }
+    std::array<plat::ComboBoxControl::Entry, 5> list;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        list[i] = {entries[i].name, static_cast<std::uintptr_t>(entries[i].data)};
     }
+    combo.AddEntries(list);
     combo.SetCurSel(0);
 }
 

@@ -11,12 +11,16 @@
 
 void RegisterListControls() {
     using plat::CustomControls;
-    CustomControls::Register(std::string(kListCtrlExControl),
-                             [](const plat::DialogItem&) { return std::make_unique<CListCtrlEX>(); });
-    CustomControls::Register(std::string(kDataListControl),
-                             [](const plat::DialogItem&) { return std::make_unique<DataListCtrl>(); });
-    CustomControls::Register(std::string(kColumnTreeControl),
-                             [](const plat::DialogItem&) { return std::make_unique<CColumnTreeWnd>(); });
-    CustomControls::Register(std::string(kMarketWatchControl),
-                             [](const plat::DialogItem&) { return std::make_unique<MarketWatchCtrl>(); });
+    CustomControls::Register(std::string(kListCtrlExControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<CListCtrlEX>(&parent);
+    });
+    CustomControls::Register(std::string(kDataListControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<DataListCtrl>(&parent);
+    });
+    CustomControls::Register(std::string(kColumnTreeControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<CColumnTreeWnd>(&parent);
+    });
+    CustomControls::Register(std::string(kMarketWatchControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<MarketWatchCtrl>(&parent);
+    });
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <utility>
 
 #include "platform/GdiCanvas.h"
 #include "platform/gui/QtGdiCanvas.h"
@@ -36,8 +37,13 @@ private:
 
 }  // namespace
 
-OwnerDrawCombo::OwnerDrawCombo(QWidget* parent) : ComboBoxControl(false, false, parent) {
-    setItemDelegate(new OwnerDrawDelegate(*this));
+OwnerDrawCombo::OwnerDrawCombo(QWidget* parent) : ComboBoxControl(false, false, parent) {}
+
+void OwnerDrawCombo::showPopup() {
+    if (!std::exchange(m_listDrawn, true)) {
+        setItemDelegate(new OwnerDrawDelegate(*this));
+    }
+    ComboBoxControl::showPopup();
 }
 
 COLORREF OwnerDrawCombo::ColorOf(QPalette::ColorRole role) const {

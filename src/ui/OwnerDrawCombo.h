@@ -27,6 +27,8 @@ class OwnerDrawCombo : public plat::ComboBoxControl {
 public:
     explicit OwnerDrawCombo(QWidget* parent = nullptr);
 
+    void showPopup() override;
+
     virtual void DrawItem(plat::GdiCanvas& canvas, const ComboDrawItem& item) = 0;
     virtual int MeasureItem(int index) = 0;
 
@@ -46,4 +48,8 @@ protected:
 
 private:
     COLORREF ColorOf(QPalette::ColorRole role) const;
+
+    // The list and its drawing are made when it first drops: a page of
+    // pickers would otherwise make a list view for each, most never opened.
+    bool m_listDrawn = false;
 };

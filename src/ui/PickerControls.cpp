@@ -16,19 +16,25 @@
 
 void RegisterPickerControls() {
     using plat::CustomControls;
-    CustomControls::Register(std::string(kColorPickerControl), [](const plat::DialogItem&) {
-        return std::make_unique<ColorPickerCB>(foundation::ProgramObjects::Instance().Get<NamedColorTable>());
+    CustomControls::Register(std::string(kColorPickerControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<ColorPickerCB>(foundation::ProgramObjects::Instance().Get<NamedColorTable>(),
+                                               &parent);
     });
-    CustomControls::Register(std::string(kLineThickControl),
-                             [](const plat::DialogItem&) { return std::make_unique<LineThickCombo>(); });
-    CustomControls::Register(std::string(kLineStyleControl),
-                             [](const plat::DialogItem&) { return std::make_unique<LineStyleCombo>(); });
-    CustomControls::Register(std::string(kFontPreviewControl),
-                             [](const plat::DialogItem&) { return std::make_unique<CFontPreviewCombo>(); });
-    CustomControls::Register(std::string(kCustComboControl),
-                             [](const plat::DialogItem&) { return std::make_unique<CustCombo>(); });
-    CustomControls::Register(std::string(kColorStaticControl),
-                             [](const plat::DialogItem&) { return std::make_unique<CColorStatic>(); });
+    CustomControls::Register(std::string(kLineThickControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<LineThickCombo>(&parent);
+    });
+    CustomControls::Register(std::string(kLineStyleControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<LineStyleCombo>(&parent);
+    });
+    CustomControls::Register(std::string(kFontPreviewControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<CFontPreviewCombo>(&parent);
+    });
+    CustomControls::Register(std::string(kCustComboControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<CustCombo>(&parent);
+    });
+    CustomControls::Register(std::string(kColorStaticControl), [](const plat::DialogItem&, QWidget& parent) {
+        return std::make_unique<CColorStatic>(&parent);
+    });
 }
 
 bool PickerValues::Color(plat::Dialog& dialog, int id, COLORREF& color, bool save) {

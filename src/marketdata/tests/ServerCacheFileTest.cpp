@@ -156,4 +156,23 @@ TEST(ServerCacheFile, FilesRoundTripAndAMissingFileIsNoError) {
     EXPECT_EQ(marketdata::ReadCacheFile(path)->size(), 2u);
 }
 
+// A long file, read in one piece into many blocks of nodes, gives every bar
+// back as written.
+TEST(ServerCacheFile, ALongFileReadsBackAsWritten) {
+    testing_support::TempDir dir;
+    TRAPI::PriceSeries series;
+    for (int minute = 0; minute < 30000; ++minute) {
+        const PriceRecord bar =
+            TradeBar(45293.0 + minute / 1440.0, minute, minute + 2, minute - 1, minute + 1, minute);
+        series.emplace_hint(series.end(), bar.GetDate(), bar);
+    }
+    const std::string bytes = marketdata::EncodeCacheFile(series);
+    const auto path = dir / "SIM_Cache" / "ES_1.bin";
+    marketdata::WriteCacheFile(path, bytes);
+    const std::optional<TRAPI::PriceSeries> read = marketdata::ReadCacheFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), series.size());
+    EXPECT_EQ(marketdata::EncodeCacheFile(*read), bytes);
+}
+
 }  // namespace

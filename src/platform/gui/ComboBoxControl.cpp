@@ -1,8 +1,13 @@
 #include "platform/gui/ComboBoxControl.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QtMath>
+#include <algorithm>
 #include <utility>
 
 #include "platform/gui/Utf8Text.h"
@@ -50,8 +55,27 @@ int ComboBoxControl::AddString(std::string_view text) {
             ++index;
         }
     }
-    Insert(index, entry);
+    Insert(index, {entry});
     return index;
+}
+
+void ComboBoxControl::AddEntries(std::span<const Entry> entries) {
+    if (m_sorted) {
+        for (const Entry& entry : entries) {
+            SetItemData(AddString(entry.text), entry.data);
+        }
+        return;
+    }
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(entries.size()));
+    for (const Entry& entry : entries) {
+        texts.append(FromUtf8(entry.text));
+    }
+    const int first = count();
+    Insert(first, texts);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SetItemData(first + static_cast<int>(i), entries[i].data);
+    }
 }
 
 int ComboBoxControl::InsertString(int index, std::string_view text) {
@@ -61,16 +85,16 @@ int ComboBoxControl::InsertString(int index, std::string_view text) {
     if (index < 0 || index > count()) {
         return CB_ERR;
     }
-    Insert(index, FromUtf8(text));
+    Insert(index, {FromUtf8(text)});
     return index;
 }
 
-void ComboBoxControl::Insert(int index, const QString& entry) {
+void ComboBoxControl::Insert(int index, const QStringList& entries) {
     // Qt selects the first entry of an empty combo box; Windows selects nothing
     // and leaves the edit field as it is.
     const bool noneSelected = currentIndex() < 0;
     const QString editText = currentText();
-    insertItem(index, entry);
+    insertItems(index, entries);
     if (noneSelected) {
         setCurrentIndex(-1);
         if (isEditable()) {
@@ -144,6 +168,21 @@ int ComboBoxControl::FindStringExact(int startAfter, std::string_view text) cons
         }
     }
     return CB_ERR;
+}
+
+int ComboBoxControl::FieldHeight() const {
+    // QComboBox's own rule: a line of the font and a margin, or an entry's
+    // icon when there is one, and the style's frame around it.
+    int height = std::max(qCeil(QFontMetricsF(font()).height()), 14) + 2;
+    for (int index = 0; index < count(); ++index) {
+        if (!itemIcon(index).isNull()) {
+            height = std::max(height, iconSize().height() + 2);
+            break;
+        }
+    }
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(0, height), this).height();
 }
 
 void ComboBoxControl::SetNotifyHook(std::function<void(Notification&)> hook) {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,22 @@ namespace plat {
 // own derive from it.
 class ComboBoxControl : public QComboBox {
 public:
+    // An entry and its data, for lists filled whole.
+    struct Entry {
+        std::string_view text;
+        std::uintptr_t data = 0;
+    };
+
     // sorted: AddString inserts at the entry's place (case ignored).
     // editable: an edit field (drop-down) rather than a drop-down list.
     ComboBoxControl(bool sorted, bool editable, QWidget* parent = nullptr);
 
     // The index of the new entry.
     int AddString(std::string_view text);
+    // As AddString and SetItemData for each entry in turn, in one insertion
+    // where the list is not sorted: a list filled whole then costs one
+    // change of the list, not one per entry.
+    void AddEntries(std::span<const Entry> entries);
     // At index, or at the end for -1, whether sorted or not; CB_ERR beyond the end.
     int InsertString(int index, std::string_view text);
     // The number of entries left, or CB_ERR for no such entry.
@@ -50,6 +61,11 @@ public:
     // when there is none.
     int FindStringExact(int startAfter, std::string_view text) const;
 
+    // The height of sizeHint, worked out without measuring every entry's
+    // text as sizeHint does for its width: a dialog places its combo boxes
+    // by this height alone.
+    int FieldHeight() const;
+
     // Where the user's acts are reported; the dialog builder sets it.
     void SetNotifyHook(std::function<void(Notification&)> hook);
 
@@ -62,7 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Insert(int index, const QString& entry);
+    void Insert(int index, const QStringList& entries);
     void Report(Notify code);
 
     bool m_sorted;

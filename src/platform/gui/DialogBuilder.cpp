@@ -375,11 +375,8 @@ QWidget* MakeControl(const DialogItem& item, QWidget& surface) {
             return MakeFrame(item, surface);
         case Control::Tab:
             return new TabControl(&surface);
-        case Control::Custom: {
-            std::unique_ptr<QWidget> control = CustomControls::Make(item.kind.customName, item);
-            control->setParent(&surface);
-            return control.release();  // owned by the surface from here
-        }
+        case Control::Custom:
+            return &CustomControls::Make(item.kind.customName, item, surface);
     }
     throw std::invalid_argument("control " + std::to_string(item.id) + ": unknown kind");
 }
@@ -387,7 +384,9 @@ QWidget* MakeControl(const DialogItem& item, QWidget& surface) {
 void Place(QWidget& control, const DialogItem& item, DialogBaseUnits units) {
     QRect place = DialogRectToPixels(item.rect, units);
     const Control kind = item.kind.kind;
-    if (kind == Control::ComboBox || kind == Control::Tab || qobject_cast<QComboBox*>(&control)) {
+    if (const auto* combo = dynamic_cast<const ComboBoxControl*>(&control)) {
+        place.setHeight(combo->FieldHeight());
+    } else if (kind == Control::Tab || qobject_cast<QComboBox*>(&control)) {
         place.setHeight(control.sizeHint().height());
     } else if (kind == Control::Bitmap || kind == Control::Icon) {
         place.setSize(static_cast<QLabel&>(control).pixmap().deviceIndependentSize().toSize());
@@ -398,9 +397,12 @@ void Place(QWidget& control, const DialogItem& item, DialogBaseUnits units) {
 void Fill(QWidget& control, const DialogItem& item) {
     const std::vector<std::string_view> entries = ItemTexts(item);
     if (auto* combo = dynamic_cast<ComboBoxControl*>(&control)) {
+        std::vector<ComboBoxControl::Entry> texts;
+        texts.reserve(entries.size());
         for (std::string_view entry : entries) {
-            combo->AddString(entry);
+            texts.push_back({entry});
         }
+        combo->AddEntries(texts);
     } else if (auto* list = dynamic_cast<ListBoxControl*>(&control)) {
         for (std::string_view entry : entries) {
             list->AddString(entry);

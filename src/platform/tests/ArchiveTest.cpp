@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "platform/AtomicFile.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -236,6 +239,25 @@ TEST(Archive, LargeFilesAreReadWholeWithinTheirLimit) {
     const std::optional<plat::FileBytes> empty = plat::ReadLargeFile(dir / "empty.bin", size);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->View().empty());
+}
+
+// The bytes are mapped, not copied: they must stay those read when the file
+// is replaced or removed while they are in use.
+TEST(Archive, LargeFileBytesOutliveTheFileBeingReplacedOrRemoved) {
+    testing_support::TempDir dir;
+    const std::string first(3 << 20, 'a');
+    plat::WriteFileAtomically(dir / "data.bin", first);
+    std::optional<plat::FileBytes> read = plat::ReadLargeFile(dir / "data.bin", first.size());
+    ASSERT_TRUE(read);
+
+    plat::WriteFileAtomically(dir / "data.bin", "short");
+    EXPECT_EQ(read->View(), first) << "replaced by rename";
+    std::filesystem::remove(dir / "data.bin");
+    EXPECT_EQ(read->View(), first) << "removed";
+
+    const plat::FileBytes moved = std::move(*read);
+    read.reset();
+    EXPECT_EQ(moved.View(), first) << "moved to another owner";
 }
 
 }  // namespace

@@ -36,7 +36,10 @@ using plat::Control;
 using plat::Style;
 
 // A custom control of ours, as a module would register it.
-class Swatch final : public QFrame {};
+class Swatch final : public QFrame {
+public:
+    using QFrame::QFrame;
+};
 
 constexpr plat::DialogItem kEverythingItems[] = {
     {-1, Control::Static, "&Period:", {7, 9, 40, 8}},
@@ -89,8 +92,9 @@ QRect Pixels(const plat::DlgRect& rect) {
 class DialogBuilderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        plat::CustomControls::Register("test.Swatch",
-                                       [](const plat::DialogItem&) { return std::make_unique<Swatch>(); });
+        plat::CustomControls::Register("test.Swatch", [](const plat::DialogItem&, QWidget& parent) {
+            return std::make_unique<Swatch>(&parent);
+        });
     }
 };
 

@@ -1,7 +1,10 @@
 // The Windows calls of combo boxes and list boxes and their answers.
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
+#include <vector>
 
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/ListBoxControl.h"
@@ -47,6 +50,79 @@ TEST(ComboBoxControl, EntriesAnswerAsAWindowsComboBox) {
     combo.ResetContent();
     EXPECT_EQ(combo.GetCount(), 0);
     EXPECT_EQ(combo.currentText(), QString());
+}
+
+// Entries added in one go answer as those added one by one with their data:
+// order, sorting, selection and edit field alike.
+TEST(ComboBoxControl, EntriesAddedTogetherAnswerAsThoseAddedInTurn) {
+    const std::vector<plat::ComboBoxControl::Entry> entries{
+        {"Stop", 3}, {"limit", 0}, {"Market", 7}, {"market", 9}};
+    struct Case {
+        const char* name;
+        bool sorted;
+        bool editable;
+        int selected;  // selected before the entries are added; -1 none
+    };
+    const Case cases[] = {
+        {"plain list", false, false, -1},     {"list with an entry selected", false, false, 0},
+        {"sorted", true, false, -1},          {"drop-down keeping its typed text", false, true, -1},
+        {"sorted drop-down", true, true, -1},
+    };
+    for (const Case& c : cases) {
+        plat::ComboBoxControl together(c.sorted, c.editable);
+        plat::ComboBoxControl inTurn(c.sorted, c.editable);
+        for (plat::ComboBoxControl* combo : {&together, &inTurn}) {
+            combo->AddString("first");
+            combo->SetCurSel(c.selected);
+            if (c.editable) {
+                combo->setEditText(QStringLiteral("typed"));
+            }
+        }
+        together.AddEntries(entries);
+        for (const plat::ComboBoxControl::Entry& entry : entries) {
+            inTurn.SetItemData(inTurn.AddString(entry.text), entry.data);
+        }
+        ASSERT_EQ(together.GetCount(), inTurn.GetCount()) << c.name;
+        for (int index = 0; index < together.GetCount(); ++index) {
+            EXPECT_EQ(together.GetLBText(index), inTurn.GetLBText(index)) << c.name << " " << index;
+            EXPECT_EQ(together.GetItemData(index), inTurn.GetItemData(index)) << c.name << " " << index;
+        }
+        EXPECT_EQ(together.GetCurSel(), inTurn.GetCurSel()) << c.name;
+        EXPECT_EQ(together.currentText(), inTurn.currentText()) << c.name;
+    }
+}
+
+// The height a dialog places a combo box by is the height of its size hint,
+// whatever its kind, font, frame and entries.
+TEST(ComboBoxControl, TheFieldHeightIsTheSizeHintsHeight) {
+    QPixmap swatch(12, 12);
+    swatch.fill(Qt::red);
+    struct Case {
+        const char* name;
+        bool editable;
+        int pointSize;
+        bool frame;
+        bool icon;
+    };
+    const Case cases[] = {
+        {"list", false, 8, true, false},       {"drop-down", true, 8, true, false},
+        {"small font", false, 6, true, false}, {"large font", true, 16, true, false},
+        {"no frame", false, 8, false, false},  {"an entry with an icon", false, 6, true, true},
+    };
+    for (const Case& c : cases) {
+        plat::ComboBoxControl combo(false, c.editable);
+        QFont font = combo.font();
+        font.setPointSize(c.pointSize);
+        combo.setFont(font);
+        combo.setFrame(c.frame);
+        combo.AddString("an entry much wider than the others are");
+        combo.AddString("short");
+        if (c.icon) {
+            combo.setItemIcon(1, QIcon(swatch));
+            combo.setIconSize(QSize(24, 24));
+        }
+        EXPECT_EQ(combo.FieldHeight(), combo.sizeHint().height()) << c.name;
+    }
 }
 
 TEST(ListBoxControl, EntriesAnswerAsAWindowsListBox) {
