@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "controlpanel/RSS_Provider.h"
+#include "news/RSS_Provider.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -14,7 +14,7 @@
 #include "app/AppChartOrderDialogs.h"
 #include "app/AppResources.h"
 #include "app/DLG_EULA.h"
-#include "app/DailyHistorySource.h"
+#include "workspace/DailyHistorySource.h"
 #include "app/DesktopIntegration.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/MainFrame.h"
@@ -415,7 +415,7 @@ void KOVApp::BindLoginServices() {
                                                              : std::nullopt;
                                               }});
     }
-    m_seasonalHistory = std::make_shared<app::DailyHistorySource>(m_api, [this](std::uint32_t chartId) {
+    m_seasonalHistory = std::make_shared<workspace::DailyHistorySource>(m_api, [this](std::uint32_t chartId) {
         const std::shared_ptr<CChart> chart =
             m_document ? m_document->GetChart(static_cast<int>(chartId)) : nullptr;
         return chart ? chart->GetSymbol() : std::string();

@@ -13,7 +13,7 @@
 #include "app/MainFrameTimers.h"
 #include "app/MainMenuButtons.h"
 #include "workspace/DocumentFrame.h"
-#include "app/login/BrokerLogonRetry.h"
+#include "logon/BrokerLogonRetry.h"
 #include "platform/Message.h"
 
 class QSplitter;

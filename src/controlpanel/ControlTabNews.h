@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "controlpanel/FeedWorker.h"
-#include "controlpanel/RSS_Provider.h"
+#include "news/FeedWorker.h"
+#include "news/RSS_Provider.h"
 #include "panelpage/ControlPage.h"
 
 class NewsCtrlEx;

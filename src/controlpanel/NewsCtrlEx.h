@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "controlpanel/RSS_Provider.h"
+#include "news/RSS_Provider.h"
 
 // The article list of the news page: one 70-pixel row per article, a dark
 // title band over a few lines of its description. Texts are plain text.

@@ -4,8 +4,8 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
-#include <atomic>
-#include <thread>
+
+#include "autopilot/SearchWorker.h"
 
 namespace {
 
@@ -24,21 +24,12 @@ void Prepare(QProgressDialog& box) {
 bool SearchProgressBox::RunOnWorker(QWidget* owner, const QString& title, const Job& job) {
     QProgressDialog box(title, QStringLiteral("Cancel"), 0, 0, owner);
     Prepare(box);
-    std::atomic<int> done{0};
-    std::atomic<int> total{0};
-    std::atomic<bool> finished{false};
     QEventLoop loop;
-    std::jthread worker([&](std::stop_token stop) {
-        job(stop, [&](int d, int t) {
-            total.store(t);
-            done.store(d);
-        });
-        finished.store(true);
-    });
+    autopilot::SearchWorker worker(job);
     bool cancelled = false;
     QObject::connect(&box, &QProgressDialog::canceled, &box, [&] {
         cancelled = true;
-        worker.request_stop();
+        worker.RequestStop();
         box.setLabelText(QStringLiteral("Stopping..."));
     });
     QTimer poll;
@@ -48,24 +39,25 @@ bool SearchProgressBox::RunOnWorker(QWidget* owner, const QString& title, const 
             return;  // a modal bar's setValue lets events in
         }
         polling = true;
-        if (total.load() > 0 && box.maximum() != total.load()) {
-            box.setMaximum(total.load());
+        const int total = worker.Total();
+        if (total > 0 && box.maximum() != total) {
+            box.setMaximum(total);
         }
         if (box.maximum() > 0) {
-            box.setValue(done.load());
+            box.setValue(worker.Done());
         }
         polling = false;
-        if (finished.load()) {
+        if (worker.Finished()) {
             loop.quit();
         }
     });
     poll.start(kPollMs);
     box.show();
-    if (!finished.load()) {
+    if (!worker.Finished()) {
         loop.exec();
     }
     poll.stop();
-    worker.join();
+    worker.Join();
     return !cancelled;
 }
 

@@ -6,7 +6,7 @@
 #include "app/login/Forex_Login.h"
 #include "app/login/Futures_Login.h"
 #include "app/login/LoginTexts.h"
-#include "app/login/ServiceLogon.h"
+#include "logon/ServiceLogon.h"
 #include "app/login/Stocks_Login.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Edition.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/login/ConnectionFile.h"
-#include "app/login/ServiceLogon.h"
+#include "logon/ServiceLogon.h"
 #include "marketdata/DataServiceSettings.h"
 #include "platform/gui/Dialog.h"
 #include "trading/TradingApi.h"

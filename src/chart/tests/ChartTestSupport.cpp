@@ -39,6 +39,9 @@ ChartFixture::ChartFixture(int connType)
 }
 
 ChartFixture::~ChartFixture() {
+    // As the program's owner does: the history pool's jobs call the back-end,
+    // so they end before any part of it goes.
+    m_api->StopBackgroundWork();
     BindActiveChartDocument(m_previousDocument);
     indicators::BindIndicatorChartLookup(std::move(m_previousLookup));
     marketdata::SetIndicatorFactory(std::move(m_previousFactory));

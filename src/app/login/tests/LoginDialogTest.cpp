@@ -22,7 +22,7 @@
 #include "app/login/Login.h"
 #include "app/login/Stocks_Login.h"
 #include "app/login/tests/LoginTestFixture.h"
-#include "app/login/tests/ScriptedBroker.h"
+#include "testing/ScriptedBroker.h"
 #include "updates/UpdateOffer.h"
 #include "foundation/Edition.h"
 #include "foundation/Setting.h"

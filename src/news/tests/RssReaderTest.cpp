@@ -1,8 +1,8 @@
-#include "controlpanel/RSS_Provider.h"
+#include "news/RSS_Provider.h"
 
 #include <gtest/gtest.h>
 
-#include "controlpanel/FeedWorker.h"
+#include "news/FeedWorker.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageBus.h"
 #include "testing/Eventually.h"

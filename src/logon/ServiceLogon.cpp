@@ -1,4 +1,4 @@
-#include "app/login/ServiceLogon.h"
+#include "logon/ServiceLogon.h"
 
 ServiceLogon::~ServiceLogon() {
     Stop();

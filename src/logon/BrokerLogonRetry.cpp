@@ -1,4 +1,4 @@
-#include "app/login/BrokerLogonRetry.h"
+#include "logon/BrokerLogonRetry.h"
 
 #include <algorithm>
 

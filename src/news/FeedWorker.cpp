@@ -1,4 +1,4 @@
-#include "controlpanel/FeedWorker.h"
+#include "news/FeedWorker.h"
 
 #include "platform/MessageBus.h"
 

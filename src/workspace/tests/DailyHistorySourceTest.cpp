@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/DailyHistorySource.h"
+#include "workspace/DailyHistorySource.h"
 #include "marketdata/SeriesOwner.h"
 #include "platform/MemorySecretStore.h"
 #include "platform/Services.h"
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(DailyHistorySourceTest, AFirstQuestionStartsTheFetchAndALaterOneHasTheYear) {
-    app::DailyHistorySource source(m_api, [](std::uint32_t id) { return id == 3 ? "MSFT" : ""; });
+    workspace::DailyHistorySource source(m_api, [](std::uint32_t id) { return id == 3 ? "MSFT" : ""; });
     EXPECT_EQ(source.ChartSymbol(3), "MSFT");
     EXPECT_EQ(source.ChartSymbol(4), "");
     EXPECT_EQ(source.GetMarket(), m_api->GetMarket());
@@ -67,7 +67,7 @@ TEST_F(DailyHistorySourceTest, AFirstQuestionStartsTheFetchAndALaterOneHasTheYea
 }
 
 TEST_F(DailyHistorySourceTest, ANameThatIsNoYearOfASymbolHasNoHistoryAndAskingAgainFetchesNothingMore) {
-    app::DailyHistorySource source(m_api, {});
+    workspace::DailyHistorySource source(m_api, {});
     std::vector<DailyBarRecord> records;
     EXPECT_FALSE(source.GetDailyHistory(records, "ESZ"));
     ASSERT_TRUE(Eventually([&] { return source.Idle(); }));
@@ -81,7 +81,7 @@ TEST_F(DailyHistorySourceTest, DestroyingTheSourceWhileAFetchWaitsJoinsItsThread
     const auto start = std::chrono::steady_clock::now();
     {
         // Its wait is longer than the test's: only the join ends it in time.
-        app::DailyHistorySource source(m_api, {}, 2 * testing_support::kEventBound);
+        workspace::DailyHistorySource source(m_api, {}, 2 * testing_support::kEventBound);
         std::vector<DailyBarRecord> records;
         source.GetDailyHistory(records, "IBM2004");
         ASSERT_TRUE(Eventually([&] { return m_server.WaitForRequests(1, 10ms); }));

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "controlpanel/RSS_Provider.h"
+#include "news/RSS_Provider.h"
 #include "platform/Message.h"
 
 // What a fetch brings back to the news page, owned by the posted message.

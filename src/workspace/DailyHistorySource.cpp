@@ -1,4 +1,4 @@
-#include "app/DailyHistorySource.h"
+#include "workspace/DailyHistorySource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "platform/MessageBus.h"
 #include "trading/TradingApi.h"
 
-namespace app {
+namespace workspace {
 namespace {
 
 // A year key names a symbol's year ("EURUSD2008"); the symbol is what
@@ -130,4 +130,4 @@ std::vector<DailyBarRecord> DailyHistorySource::Fetch(const std::string& name, s
     return days;
 }
 
-}  // namespace app
+}  // namespace workspace

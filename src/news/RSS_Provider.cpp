@@ -1,4 +1,4 @@
-#include "controlpanel/RSS_Provider.h"
+#include "news/RSS_Provider.h"
 
 #include <pugixml.hpp>
 

@@ -20,7 +20,7 @@ namespace TRAPI {
 class TradingApi;
 }
 
-namespace app {
+namespace workspace {
 
 // The seasonal study's history over the trading core: the daily records of
 // a symbol's year are fetched on a thread of this object, never on the GUI
@@ -66,4 +66,4 @@ private:
     std::jthread m_thread;  // last: it stops before the members it uses go
 };
 
-}  // namespace app
+}  // namespace workspace

@@ -1,4 +1,4 @@
-#include "app/login/BrokerLogonRetry.h"
+#include "logon/BrokerLogonRetry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/login/tests/ScriptedBroker.h"
+#include "testing/ScriptedBroker.h"
 #include "platform/EventLoop.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
