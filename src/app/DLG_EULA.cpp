@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/Setting.h"
+#include "app/AppSettings.h"
 
 namespace {
 
@@ -12,8 +12,6 @@ using plat::Control;
 using plat::Style;
 
 constexpr std::uint32_t kAcceptedBit = 0x1000000;
-
-const foundation::Setting<std::string> kShowEula{"SHOW_EULA", ""};
 
 constexpr const char* kAgreement =
     "KOVALIS LIVE END USER LICENCE AGREEMENT\r\n\r\n"
@@ -56,14 +54,14 @@ DLG_EULA::DLG_EULA(bool viewOnly, QWidget* owner) : Dialog(kEulaTemplate, owner)
 }
 
 bool DLG_EULA::WasAccepted() {
-    const std::string text = kShowEula.Read();
+    const std::string text = kShowEulaSetting.Read();
     std::uint32_t bits = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bits, 16);
     return error == std::errc() && (bits & kAcceptedBit) != 0;
 }
 
 bool DLG_EULA::RememberAcceptance() {
-    return kShowEula.Write("01000000");
+    return kShowEulaSetting.Write("01000000");
 }
 
 bool DLG_EULA::OnInitDialog() {

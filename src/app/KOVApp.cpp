@@ -13,6 +13,7 @@
 
 #include "app/AppChartOrderDialogs.h"
 #include "app/AppResources.h"
+#include "app/AppSettings.h"
 #include "app/DLG_EULA.h"
 #include "workspace/DailyHistorySource.h"
 #include "app/DesktopIntegration.h"
@@ -41,7 +42,6 @@
 #include "foundation/DebugTrace.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
-#include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/SoundEvents.h"
 #include "indicators/IndicatorFactory.h"
@@ -96,8 +96,6 @@ constexpr int ID_GVX_ACCOUNT_MANAGER_ITEM = 34224;
 constexpr int ID_WORK_OFFLINE_ITEM = 34115;
 constexpr const char* kFuturesTradeDesk = "GVX Trade Desk: 1-800-555-0148";
 constexpr const char* kForexTradeDesk = "PLYX Trade Desk: 1-800-555-0172";
-
-const foundation::Setting<bool> kAutoSizeStatic{"AUTO_SIZE_STATIC", false};
 
 // "HOST:PORT" into the data service's hosts and ports; false when it is not one.
 bool ApplyDataService(const std::string& text, marketdata::DataServiceSettings& settings) {
@@ -202,7 +200,7 @@ KOVApp::Started KOVApp::InitInstance() {
     } catch (const std::exception& error) {
         DebugTrace("The desktop entry was not installed: %s\n", error.what());
     }
-    kAutoSizeStatic.Write(false);
+    kAutoSizeStaticSetting.Write(false);
     m_updateOffer =
         std::make_shared<app::UpdateOffer>(m_gui, app::UpdateHostSettings::Load(), &app::UpdateDlg::Ask,
                                            [this] { return m_frame ? m_frame->GetSafeHwnd() : HWND(); });

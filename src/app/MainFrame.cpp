@@ -13,9 +13,9 @@
 #include <cstdint>
 
 #include "app/AppResources.h"
+#include "app/AppSettings.h"
 #include "app/CommandIds.h"
 #include "app/FramePlacement.h"
-#include "app/FrameSettings.h"
 #include "app/KOVApp.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"

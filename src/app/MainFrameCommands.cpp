@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/AppSettings.h"
 #include "app/BrowserView.h"
 #include "app/CommandIds.h"
 #include "app/DLG_EULA.h"
@@ -18,15 +19,20 @@
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"
 #include "app/SupportDialogs.h"
+#include "apwindows/LowerPaneSettings.h"
 #include "dialogs/CacheManage.h"
 #include "dialogs/CommodityChooser.h"
+#include "dialogs/DialogSettings.h"
 #include "dialogs/SoundDialog.h"
 #include "dialogs/TimeZonePicker.h"
 #include "workspace/KOVDoc.h"
+#include "workspace/WorkspaceSettings.h"
 #include "updates/gui/PipSpreadsDialog.h"
 #include "chart/CChart.h"
+#include "chart/ChartSettings.h"
 #include "chartview/ChartCommands.h"
 #include "chartview/ChartViewCore.h"
+#include "controlpanel/PanelSettings.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Folders.h"
 #include "foundation/Setting.h"
@@ -38,6 +44,7 @@
 #include "platform/gui/MenuTemplate.h"
 #include "trading/OnlineStatus.h"
 #include "trading/TradingApi.h"
+#include "trading/TradingSettings.h"
 
 namespace {
 
@@ -47,13 +54,22 @@ constexpr const char* kForumUrl = "https://help.talvosoftware.com/support_forum/
 constexpr const char* kAccountManagerUrl = "https://secure.talvosoftware.com/account_manager/";
 constexpr const char* kTradersBoardUrl = "https://traders.talvosoftware.com/board/";
 
-const foundation::Setting<std::int32_t> kDynamicIndicatorUpdates{"VAL_DYNAMIC_INDICATOR_UPDATES", 0};
-const foundation::Setting<std::int32_t> kDrawClosedOrders{"DRAW_CLOSED_ORDERS", 0};
-
-constexpr const char* kQuestionKeys[] = {
-    "DELETE_TOOL",           "DELETE_CHART",    "CLOSE_AUTOSAVE",  "WORK_OFFLINE",
-    "CACHE_DELETE_OK",       "REMEMBER_PASS",   "ASK_CHANGE_FEES", "ASK_CHANGE_FILLED_PRICE",
-    "ASK_CHANGE_FILLED_QTY", "MOVE_TRAIL_STOP", "Q_CALC_BUTTONS"};
+// The remembered answers the reset clears, each to "0".
+const foundation::Setting<std::string>* const kQuestionAnswers[] = {&kDeleteToolAnswerSetting,
+                                                                    &kDeleteChartsAnswerSetting,
+                                                                    &kCloseAutosaveAnswerSetting,
+                                                                    &kWorkOfflineAnswerSetting,
+                                                                    &kCacheDeleteAnswerSetting,
+                                                                    &kRememberPasswordAnswerSetting,
+                                                                    &kChangeFeesAnswerSetting,
+                                                                    &kChangeFilledPriceAnswerSetting,
+                                                                    &kChangeFilledQuantityAnswerSetting,
+                                                                    &kTrailingStopAnswerSetting,
+                                                                    &kQCalcAnswerSetting};
+// The switches the reset sets back to their defaults.
+const foundation::Setting<bool>* const kQuestionSwitches[] = {
+    &kSkipQuickStopLimitDialogSetting, &kSkipQuickMarketDialogSetting, &kSkipQuickOcoDialogSetting,
+    &kShowHowTosSetting, &kShowAutoPilotDisclaimerSetting};
 
 // Percent-encodes everything but the unreserved characters, for a query value.
 std::string EncodeQueryValue(const std::string& text) {
@@ -486,7 +502,7 @@ void MainFrame::OnHideClosedOrders() {
     if (!document) {
         return;
     }
-    kDrawClosedOrders.Write(kDrawClosedOrders.Read() == 0 ? 1 : 0);
+    kDrawClosedOrdersSetting.Write(kDrawClosedOrdersSetting.Read() == 0 ? 1 : 0);
     document->SyncOrdersOnCharts("", true);
 }
 
@@ -515,18 +531,15 @@ void MainFrame::OnDynamicIndicatorUpdates() {
             api->SetDynamicIndicatorUpdates(true);
         }
     }
-    kDynamicIndicatorUpdates.Write(api->DynamicIndicatorUpdates() ? 1 : 0);
+    TRAPI::kDynamicIndicatorUpdatesSetting.Write(api->DynamicIndicatorUpdates() ? 1 : 0);
 }
 
 void MainFrame::OnResetQuestions() {
-    for (const char* key : kQuestionKeys) {
-        WriteStringSetting(key, "0");
+    for (const foundation::Setting<std::string>* answer : kQuestionAnswers) {
+        answer->Write("0");
     }
-    for (const char* key : {"SKIP_QUICK_STP_LMT_DLG", "SKIP_QUICK_MKT_DLG", "SKIP_QUICK_OCO_DLG"}) {
-        foundation::Setting<bool>(key, false).Write(false);
-    }
-    for (const char* key : {"SHOW_AGAIN_HOWTOS", "BOOL_SHOW_AP_DISCLAIMER"}) {
-        foundation::Setting<bool>(key, true).Write(true);
+    for (const foundation::Setting<bool>* flag : kQuestionSwitches) {
+        flag->Write(flag->Default());
     }
 }
 
@@ -538,11 +551,11 @@ void MainFrame::ResetUserPreferences() {
         return;
     }
     KeptSettings kept;
-    ReadStringSetting("SHOW_EULA", kept.licence);
+    kept.licence = kShowEulaSetting.Read();
     std::error_code ignored;
     std::filesystem::remove(GetSettingsFilePath(), ignored);
     if (!kept.licence.empty()) {
-        WriteStringSetting("SHOW_EULA", kept.licence);
+        kShowEulaSetting.Write(kept.licence);
     }
     kept.dataService.Save();
 }
@@ -675,7 +688,7 @@ void MainFrame::UpdateCommandUi() {
                 action.setEnabled(document && (document->GetChartCount() > 0 || document->IsModified()));
                 return;
             case ID_HIDE_CLOSED_ORDERS:
-                check(kDrawClosedOrders.Read() == 0);
+                check(kDrawClosedOrdersSetting.Read() == 0);
                 break;
             case ID_VIEW_CURSOR_PRICE:
                 check(!m_lastBarMode);

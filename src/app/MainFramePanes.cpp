@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/AppSettings.h"
 #include "app/BrowserView.h"
 #include "app/CommandIds.h"
-#include "app/FrameSettings.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"

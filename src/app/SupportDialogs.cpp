@@ -5,7 +5,8 @@
 #include <cctype>
 #include <memory>
 
-#include "foundation/Setting.h"
+#include "workspace/WorkspaceSettings.h"
+#include "apwindows/LowerPaneSettings.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
@@ -20,9 +21,6 @@ using plat::Style;
 
 constexpr const char* kJoinUrl = "https://remote.talvosoftware.com/join/";
 constexpr const char* kGettingStartedUrl = "https://www.talvosoftware.com/getstarted/live";
-
-const foundation::Setting<bool> kShowAgainHowTos{"SHOW_AGAIN_HOWTOS", true};
-const foundation::Setting<bool> kShowAutoPilotDisclaimer{"BOOL_SHOW_AP_DISCLAIMER", true};
 
 // --- Technical support.
 
@@ -191,7 +189,7 @@ void DLG_HowTo::OnCancel() {
 }
 
 void DLG_HowTo::Close(int result) {
-    kShowAgainHowTos.Write(IsDlgButtonChecked(IDC_DONT_SHOW_AGAIN) != BST_CHECKED);
+    kShowHowTosSetting.Write(IsDlgButtonChecked(IDC_DONT_SHOW_AGAIN) != BST_CHECKED);
     EndDialog(result);
     deleteLater();
 }
@@ -232,7 +230,7 @@ void Dlg_Disclaimer::OnAccept() {
 
 void Dlg_Disclaimer::OnOK() {
     if (m_autoPilot) {
-        kShowAutoPilotDisclaimer.Write(IsDlgButtonChecked(IDC_DONT_SHOW_AGAIN) != BST_CHECKED);
+        kShowAutoPilotDisclaimerSetting.Write(IsDlgButtonChecked(IDC_DONT_SHOW_AGAIN) != BST_CHECKED);
     }
     EndDialog(IDOK);
 }

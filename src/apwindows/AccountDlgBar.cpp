@@ -8,12 +8,13 @@
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
+#include "apwindows/LowerPaneSettings.h"
+#include "autopilot/AutoPilotSettings.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
-#include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
 #include "platform/MessageBus.h"
@@ -70,8 +71,6 @@ constexpr int kAnalysisControls[] = {IDC_ACCT_BALANCE_LABEL, IDC_ACCT_BALANCE,  
                                      IDC_ACCT_FEES,          IDC_ACCT_START_LABEL, IDC_ACCT_START_DATE,
                                      IDC_ACCT_START_TIME,    IDC_ACCT_END_LABEL,   IDC_ACCT_END_DATE,
                                      IDC_ACCT_END_TIME,      IDC_ACCT_AUTO_RECALC, IDC_ACCT_CALCULATE};
-
-const foundation::Setting<bool> kShowDisclaimerSetting{"BOOL_SHOW_AP_DISCLAIMER", true};
 
 // The view-update hints the trading button sends.
 constexpr int kHintSelectTab = 0x40000;
@@ -393,7 +392,7 @@ void AccountDlgBar::OnTrading() {
                     MB_OK | MB_ICONWARNING);
                 document->UpdateAllViews(kHintSelectTab, kAutoPilotTab);
                 start = false;
-            } else if (kShowDisclaimerSetting.Read()) {
+            } else if (kShowAutoPilotDisclaimerSetting.Read()) {
                 start = Disclaimer() && Disclaimer()(this);
             }
         }

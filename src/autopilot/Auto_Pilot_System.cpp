@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "autopilot/AutoPilotBlock.h"
+#include "autopilot/AutoPilotSettings.h"
 #include "autopilot/Description.h"
 #include "autopilot/LiveExecution.h"
 #include "autopilot/StrategyStore.h"
@@ -20,16 +21,7 @@
 
 namespace autopilot {
 
-const foundation::Setting<double> kInitialBalanceSetting{"VAL_CHART_TRADE_ANANLYSIS_INITBAL", 10000.0};
-const foundation::Setting<double> kFeePerSideSetting{"VAL_CHART_TRADE_ANANLYSIS_FEES", 0.0};
-
 namespace {
-
-// A stored amount; its default where the file holds no finite number.
-double ReadAmount(const foundation::Setting<double>& setting) {
-    const double value = setting.Read();
-    return std::isfinite(value) ? value : setting.Default();
-}
 
 // The time of day of a date-time on 1899-12-30.
 double TimeOfDay(const plat::OleDate& date) {
@@ -42,8 +34,8 @@ Auto_Pilot_System::Auto_Pilot_System() {
     const plat::OleDate now = plat::OleDate::Now();
     backTestStart = plat::OleDate(now.GetYear(), 1, 1);
     backTestEnd = now;
-    m_stats[kFeePerSide] = ReadAmount(kFeePerSideSetting);
-    initialBalance = ReadAmount(kInitialBalanceSetting);
+    m_stats[kFeePerSide] = kFeePerSideSetting.Read();
+    initialBalance = kInitialBalanceSetting.Read();
     autopilot::LoadStrategy(m_strategy, "");
     const std::string name = DefaultStrategyName();
     if (!name.empty() && autopilot::LoadStrategy(m_strategy, name)) {

@@ -12,7 +12,6 @@
 #include "autopilot/Statistics.h"
 #include "autopilot/Strategy.h"
 #include "foundation/AutoPilotTrade.h"
-#include "foundation/Setting.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "platform/OleDate.h"
 
@@ -23,13 +22,6 @@ class TradingApi;
 }
 
 namespace autopilot {
-
-// The account analysis' stored initial balance and fee per side, which the
-// account bar writes and every new engine starts from. The balance's default
-// is a practice account's 10,000: with none the first entry already finds the
-// account exhausted.
-extern const foundation::Setting<double> kInitialBalanceSetting;
-extern const foundation::Setting<double> kFeePerSideSetting;
 
 // The Auto Pilot engine of one data series: its strategy, the back-test
 // period, balance and fee, the places of the strategy's indicators, the

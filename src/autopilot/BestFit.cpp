@@ -7,24 +7,12 @@
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/TradingSystems.h"
 #include "chart/CChart.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/StrategySettings.h"
 #include "marketdata/DrawnData.h"
 
 namespace autopilot {
 
 namespace {
-
-int IntKey(const char* key, int fallback) {
-    std::int32_t value = fallback;
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, -1);
-    return value;
-}
-
-double DoubleKey(const char* key, double fallback) {
-    double value = fallback;
-    ReadSetting(key, &value, sizeof value, SettingType::Doubles, -1);
-    return std::isfinite(value) ? value : fallback;
-}
 
 struct Parameter {
     int id;
@@ -61,8 +49,8 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
     switch (system) {
         case 0:  // ADV: the second period always above the first
             c.parameters = {{0, false}, {1, false}};
-            for (const int a : WholeRange(IntKey("QCALC_ADV_1", 1), IntKey("QCALC_ADV_2", 20))) {
-                for (const int b : WholeRange(a + 1.0, IntKey("QCALC_ADV_4", 20))) {
+            for (const int a : WholeRange(foundation::kAdvFirstPeriodRange)) {
+                for (const int b : WholeRange(a + 1.0, foundation::kAdvSecondPeriodRange.last.Read())) {
                     if (c.Full()) {
                         return c;
                     }
@@ -72,7 +60,7 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
             break;
         case 1:  // TRV: the sensitivity 100 - n, at least 1
             c.parameters = {{0, false}};
-            for (const int n : WholeRange(IntKey("QCALC_TRV_1", 1), IntKey("QCALC_TRV_2", 99))) {
+            for (const int n : WholeRange(foundation::kTrvSensitivityRange)) {
                 c.values.push_back(
                     {std::clamp(100.0 - n, 1.0, static_cast<double>(std::numeric_limits<int>::max()))});
             }
@@ -81,18 +69,16 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
             c.parameters = {{0, true}};
             const double lower = series.IndicatorDouble(chartId, 35, kPricePane, kOverlaySlot, true, 2, 0.0);
             const double upper = series.IndicatorDouble(chartId, 35, kPricePane, kOverlaySlot, true, 1, 0.0);
-            for (const double v : Steps(lower, upper, DoubleKey("QCALC_ZIG_1", 0.05))) {
+            for (const double v : Steps(lower, upper, foundation::kZigZagStepSetting.Read())) {
                 c.values.push_back({v});
             }
             break;
         }
         case 4: {  // PSAR
             c.parameters = {{1, false}, {2, false}, {3, false}};
-            const std::vector<int> additional =
-                WholeRange(IntKey("QCALC_PSAR_3", 15), IntKey("QCALC_PSAR_4", 25));
-            const std::vector<int> limits =
-                WholeRange(IntKey("QCALC_PSAR_5", 50), IntKey("QCALC_PSAR_6", 250), 50);
-            for (const int a : WholeRange(IntKey("QCALC_PSAR_1", 15), IntKey("QCALC_PSAR_2", 25))) {
+            const std::vector<int> additional = WholeRange(foundation::kPsarAdditionalRange);
+            const std::vector<int> limits = WholeRange(foundation::kPsarLimitRange, 50);
+            for (const int a : WholeRange(foundation::kPsarInitialRange)) {
                 for (const int b : additional) {
                     for (const int l : limits) {
                         if (c.Full()) {
@@ -107,8 +93,8 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
         }
         case 23: {  // the two averages' periods
             c.parameters = {{12, false}, {13, false}};
-            const std::vector<int> seconds = WholeRange(IntKey("QCALC_MA_3", 1), IntKey("QCALC_MA_4", 20));
-            for (const int a : WholeRange(IntKey("QCALC_MA_1", 1), IntKey("QCALC_MA_2", 20))) {
+            const std::vector<int> seconds = WholeRange(foundation::kMaSecondPeriodRange);
+            for (const int a : WholeRange(foundation::kMaFirstPeriodRange)) {
                 for (const int b : seconds) {
                     if (c.Full()) {
                         return c;
@@ -120,9 +106,9 @@ Combinations CombinationsOf(int system, TRAPI::DrawnData& series, std::uint32_t 
         }
         case 25: {  // ATR stop: period and factor
             c.parameters = {{0, false}, {0, true}};
-            const std::vector<double> factors =
-                Steps(DoubleKey("QCALC_ATRO_3", 2.0), DoubleKey("QCALC_ATRO_4", 4.0), 0.1);
-            for (const int p : WholeRange(IntKey("QCALC_ATRO_1", 15), IntKey("QCALC_ATRO_2", 35))) {
+            const std::vector<double> factors = Steps(foundation::kAtrStopFactorRange.first.Read(),
+                                                      foundation::kAtrStopFactorRange.last.Read(), 0.1);
+            for (const int p : WholeRange(foundation::kAtrStopPeriodRange)) {
                 for (const double f : factors) {
                     if (c.Full()) {
                         return c;

@@ -7,23 +7,11 @@
 #include <vector>
 
 #include "autopilot/Auto_Pilot_System.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/StrategySettings.h"
 
 namespace autopilot {
 
 namespace {
-
-int IntRange(const char* key, int fallback) {
-    std::int32_t value = fallback;
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, -1);
-    return value;
-}
-
-double DoubleRange(const char* key, double fallback) {
-    double value = fallback;
-    ReadSetting(key, &value, sizeof value, SettingType::Doubles, -1);
-    return std::isfinite(value) ? value : fallback;
-}
 
 using Setter = std::function<void(Auto_Pilot_Strategy&, double)>;
 
@@ -41,8 +29,10 @@ struct Candidates {
     }
 };
 
-std::vector<double> Integers(double first, double last) {
-    const std::vector<int> whole = WholeRange(first, last);
+// The whole numbers of a stored range, of whole numbers or of pips.
+template <class T>
+std::vector<double> Integers(const foundation::SearchRange<T>& range) {
+    const std::vector<int> whole = WholeRange(range.first.Read(), range.last.Read());
     return std::vector<double>(whole.begin(), whole.end());
 }
 
@@ -53,30 +43,30 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
     };
     switch (which) {
         case QuickSearch::ConditionalBars:
-            c.outer = Integers(IntRange("QCALC_1_1", 1), IntRange("QCALC_2_1", 20));
-            c.inner = Integers(IntRange("QCALC_3_1", 1), IntRange("QCALC_4_1", 20));
+            c.outer = Integers(foundation::kConditionBarsAfterRange);
+            c.inner = Integers(foundation::kConditionBarsBeforeRange);
             c.setOuter = asInt(&Auto_Pilot_Strategy::conditionBarsAfter);
             c.setInner = asInt(&Auto_Pilot_Strategy::conditionBarsBefore);
             break;
         case QuickSearch::EntryOffset:
-            c.outer = Integers(IntRange("QCALC_1_2", 1), IntRange("QCALC_2_2", 40));
+            c.outer = Integers(foundation::kEntryOffsetRange);
             c.setOuter = asInt(&Auto_Pilot_Strategy::entryOffset);
             break;
         case QuickSearch::Gap:
-            c.outer = Integers(IntRange("QCALC_1_3", 1), IntRange("QCALC_2_3", 20));
+            c.outer = Integers(foundation::kGapPointsRange);
             c.setOuter = asInt(&Auto_Pilot_Strategy::gapPoints);
             break;
         case QuickSearch::Thrust:
-            c.outer = Integers(IntRange("QCALC_1_4", 5), IntRange("QCALC_2_4", 30));
-            c.inner = Integers(IntRange("QCALC_3_4", 1), IntRange("QCALC_4_4", 10));
+            c.outer = Integers(foundation::kThrustPointsRange);
+            c.inner = Integers(foundation::kThrustBarsRange);
             c.setOuter = asInt(&Auto_Pilot_Strategy::thrustPoints);
             c.setInner = asInt(&Auto_Pilot_Strategy::thrustBars);
             break;
         case QuickSearch::Stop:
             if (s.stopStyle == kStopBars) {
                 // Bars and tenths, the bound itself not tried.
-                const double last = DoubleRange("QCALC_4_5", 19.9);
-                for (double v = DoubleRange("QCALC_3_5", 1.0);
+                const double last = foundation::kStopBarsRange.last.Read();
+                for (double v = foundation::kStopBarsRange.first.Read();
                      v < last && c.outer.size() < static_cast<std::size_t>(kMaxSearchCandidates); v += 0.1) {
                     c.outer.push_back(v);
                     if (v + 0.1 == v) {
@@ -84,21 +74,21 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
                     }
                 }
             } else {
-                c.outer = Integers(DoubleRange("QCALC_1_5", 2.0), DoubleRange("QCALC_2_5", 200.0));
+                c.outer = Integers(foundation::kStopPipsRange);
             }
             c.setOuter = [](Auto_Pilot_Strategy& t, double v) { t.stopAmount = v; };
             break;
         case QuickSearch::Limit:
-            c.outer = Integers(DoubleRange("QCALC_1_6", 2.0), DoubleRange("QCALC_2_6", 200.0));
+            c.outer = Integers(foundation::kLimitPipsRange);
             c.setOuter = [](Auto_Pilot_Strategy& t, double v) { t.limitAmount = v; };
             break;
         case QuickSearch::ExitBeforeClose:
-            c.outer = Integers(IntRange("QCALC_1_7", 1), IntRange("QCALC_2_7", 30));
+            c.outer = Integers(foundation::kBarsBeforeCloseRange);
             c.setOuter = asInt(&Auto_Pilot_Strategy::barsBeforeClose);
             break;
         case QuickSearch::Profit:
-            c.outer = Integers(IntRange("QCALC_1_10", 5), IntRange("QCALC_2_10", 30));
-            c.inner = Integers(IntRange("QCALC_3_10", 1), IntRange("QCALC_4_10", 10));
+            c.outer = Integers(foundation::kProfitPointsRange);
+            c.inner = Integers(foundation::kProfitBarsRange);
             c.setOuter = asInt(&Auto_Pilot_Strategy::profitPoints);
             c.setInner = asInt(&Auto_Pilot_Strategy::profitBars);
             break;
@@ -107,6 +97,10 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
 }
 
 }  // namespace
+
+std::vector<int> WholeRange(const foundation::SearchRange<std::int32_t>& range, int step) {
+    return WholeRange(range.first.Read(), range.last.Read(), step);
+}
 
 std::vector<int> WholeRange(double first, double last, int step) {
     std::vector<int> values;

@@ -6,12 +6,13 @@
 
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Strategy.h"
+#include "foundation/StrategySettings.h"
 
 namespace autopilot {
 
 // The quick searches of one strategy setting (or pair) for the highest
-// final balance of the chart's back-test, over the ranges stored under the
-// QCALC_ keys. Every candidate is one quick back-test on one snapshot of the
+// final balance of the chart's back-test, over the stored search ranges
+// (foundation/StrategySettings.h). Every candidate is one quick back-test on one snapshot of the
 // chart's bars and signals. Stop and limit amounts are searched in pips,
 // their stored unit under every style.
 enum class QuickSearch {
@@ -34,6 +35,8 @@ inline constexpr int kMaxSearchCandidates = 100000;
 // and it stops after kMaxSearchCandidates values. Empty for a step below 1 or
 // a first end above the last.
 std::vector<int> WholeRange(double first, double last, int step = 1);
+// The same over a stored search range's ends.
+std::vector<int> WholeRange(const foundation::SearchRange<std::int32_t>& range, int step = 1);
 
 // Called after each back-test with the candidates done and their total.
 using SearchProgress = std::function<void(int done, int total)>;

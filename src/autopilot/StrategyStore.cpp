@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/SettingsStore.h"
+#include "foundation/Setting.h"
+#include "foundation/StrategySettings.h"
 
 namespace autopilot {
 
@@ -21,25 +22,25 @@ public:
 
     std::string Key(std::string_view own) const { return m_prefix + std::string(own); }
 
-    bool Flag(bool saving, std::string_view own, bool& value) const {
-        if (saving) {
-            WriteBoolSetting(value, Key(own));
-            return true;
-        }
-        ReadBoolSetting(&value, Key(own));
-        return true;
+    bool Flag(bool saving, std::string_view own, bool& value) const { return Walk(saving, own, value); }
+    template <SettingType Type = SettingType::Ints>
+    bool Int(bool saving, std::string_view own, std::int32_t& value) const {
+        return Walk<std::int32_t, Type>(saving, own, value);
     }
-    bool Int(bool saving, std::string_view own, std::int32_t& value,
-             SettingType type = SettingType::Ints) const {
-        return saving ? WriteSetting(Key(own), &value, sizeof value, type, -1)
-                      : ReadSetting(Key(own), &value, sizeof value, type, -1);
-    }
-    bool Double(bool saving, std::string_view own, double& value) const {
-        return saving ? WriteSetting(Key(own), &value, sizeof value, SettingType::Doubles, -1)
-                      : ReadSetting(Key(own), &value, sizeof value, SettingType::Doubles, -1);
-    }
+    bool Double(bool saving, std::string_view own, double& value) const { return Walk(saving, own, value); }
 
 private:
+    // Saving writes the value; loading reads the stored one over it.
+    template <class T, SettingType Type = foundation::SettingTypeOf<T>()>
+    bool Walk(bool saving, std::string_view own, T& value) const {
+        const foundation::Setting<T, Type> setting(Key(own), value);
+        if (saving) {
+            return setting.Write(value);
+        }
+        setting.ReadOver(value);
+        return true;
+    }
+
     std::string m_prefix;
 };
 
@@ -69,8 +70,8 @@ bool WalkKeys(bool saving, const StrategyKeys& keys, Auto_Pilot_Strategy& s, std
     ok &= keys.Int(saving, "VAL_END_MIN", times[3]);
     ok &= keys.Double(saving, "VAL_TRAILING_AMOUNT", s.stopAmount);
     ok &= keys.Double(saving, "VAL_LIMIT_AMOUNT", s.limitAmount);
-    ok &= keys.Int(saving, "BOOL_TRAILING_STOP", s.trailingKind, SettingType::Bools);
-    ok &= keys.Int(saving, "BOOL_TAKE_SIDES", s.sides, SettingType::Bools);
+    ok &= keys.Int<SettingType::Bools>(saving, "BOOL_TRAILING_STOP", s.trailingKind);
+    ok &= keys.Int<SettingType::Bools>(saving, "BOOL_TAKE_SIDES", s.sides);
     ok &= keys.Int(saving, "VAL_ABOVEBELOW", s.entryOffset);
     ok &= keys.Int(saving, "VAL_QTY", s.quantity);
     ok &= keys.Int(saving, "VAL_PERCENT_QTY_MAX", s.percentMax);
@@ -146,13 +147,8 @@ bool LoadStrategy(Auto_Pilot_Strategy& strategy, std::string_view name) {
 }
 
 std::string DefaultStrategyName() {
-    std::int32_t index = -1;
-    ReadSetting("AP_STRATEGY_DEFAULT", &index, sizeof index, SettingType::Ints, -1);
-    std::string name;
-    if (index >= 0) {
-        ReadStringSetting("AP_STRATEGY_" + std::to_string(index), name);
-    }
-    return name;
+    const std::int32_t index = foundation::kDefaultStrategySetting.Read();
+    return index >= 0 ? foundation::StrategySlotSetting(index).Read() : std::string();
 }
 
 }  // namespace autopilot

@@ -8,8 +8,8 @@
 namespace autopilot {
 
 // Named strategies in the settings file: 44 keys per strategy under
-// "AP_STRATEGY_<name>_<key>", beside the list "AP_STRATEGY_COUNT",
-// "AP_STRATEGY_<n>" and "AP_STRATEGY_DEFAULT" that the Auto Pilot tab keeps.
+// "AP_STRATEGY_<name>_<key>", beside the saved strategies' list that the
+// Auto Pilot tab keeps (foundation/StrategySettings.h).
 
 inline constexpr std::size_t kMaxStrategyNameBytes = 64;
 

@@ -11,8 +11,8 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartPixels.h"
+#include "chart/ChartSettings.h"
 #include "foundation/BrokerAndMarketCodes.h"
-#include "foundation/Setting.h"
 #include "indicators/IndicatorChart.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -74,7 +74,7 @@ OrderMarket OrderMarket::Read(CChart& chart, TRAPI::TradingApi& api) {
 }
 
 std::string CChart::HitTestDrawnOrder(int x, int y) {
-    const bool drawClosed = foundation::Setting<std::int32_t>("DRAW_CLOSED_ORDERS", 0).Read() != 0;
+    const bool drawClosed = kDrawClosedOrdersSetting.Read() != 0;
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     const bool stockBroker =
         api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerStocks;

@@ -12,7 +12,7 @@
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartOrderDialogs.h"
 #include "chart/ChartOrders.h"
-#include "foundation/Setting.h"
+#include "chart/ChartSettings.h"
 #include "platform/Prompter.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
@@ -27,11 +27,10 @@ constexpr UINT kDontAskAgain = 0x01000000;
 // Yes and No, question icon, Help, "Don't ask me again".
 constexpr UINT kTrailingQuestionStyle = kDontAskAgain | MB_HELP | MB_ICONQUESTION | MB_YESNO;
 constexpr int kTrailingQuestionHelp = 101;
-constexpr char kTrailingAnswerKey[] = "MOVE_TRAIL_STOP";
 
 // Whether the settings hold an answer the user asked to be remembered.
 bool IsTrailingAnswerRemembered() {
-    const std::string stored = foundation::Setting<std::string>(kTrailingAnswerKey, "").Read();
+    const std::string stored = kTrailingStopAnswerSetting.Read();
     return (std::strtoul(stored.c_str(), nullptr, 16) & kDontAskAgain) != 0;
 }
 
@@ -128,7 +127,8 @@ bool CChart::ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api)
     const int answer =
         GetChartOrderDialogs().AskDontAsk(
             "Moving this stop will disable the auto-trailing function.\n\nDo you want to continue?",
-            "Moving Trailing Stop", kTrailingQuestionStyle, kTrailingQuestionHelp, kTrailingAnswerKey) &
+            "Moving Trailing Stop", kTrailingQuestionStyle, kTrailingQuestionHelp,
+            kTrailingStopAnswerSetting.Key()) &
         0xFFFF;
     const auto lock = LockOrders();
     DrawnOrder* edited = EditSelectedOrder();

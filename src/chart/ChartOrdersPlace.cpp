@@ -11,7 +11,7 @@
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartOrderDialogs.h"
 #include "chart/ChartOrders.h"
-#include "foundation/Setting.h"
+#include "chart/ChartSettings.h"
 #include "platform/Prompter.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
@@ -209,8 +209,8 @@ void CChart::SendQuickOrder(ChartDocument& doc, TRAPI::TradingApi& api, int mode
     // The dialog runs without the order lock: the list may be rebuilt meanwhile.
     const DrawnOrder& order = *quickOrder;
     const std::string id = order.GetOrderId();
-    const foundation::Setting<bool> skip(
-        mode == kModeOcoPreset ? "SKIP_QUICK_OCO_DLG" : "SKIP_QUICK_STP_LMT_DLG", false);
+    const foundation::Setting<bool>& skip =
+        mode == kModeOcoPreset ? kSkipQuickOcoDialogSetting : kSkipQuickStopLimitDialogSetting;
     if (!skip.Read()) {
         OrderConfirmation confirmation;
         confirmation.symbol = GetSymbol();

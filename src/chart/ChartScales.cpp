@@ -8,7 +8,6 @@
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
 #include "chart/ChartPixels.h"
-#include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 
@@ -269,10 +268,10 @@ void CChart::ChangeBarSpacing(int delta) {
 }
 
 void CChart::ResetBarSpacing() {
-    using Spacings = std::array<std::int32_t, kModes>;
-    const Spacings saved =
-        foundation::Setting<Spacings>("VAL_CHART_TIC_WIDTHS", {5, 5, 5, 5, 5, 5, 5, 5, 0}).Read();
-    m_prefs.VAL_CHART_TIC_WIDTHS[ModeIndex()] = saved[ModeIndex()];
+    // The spacing new charts take: the user's chart preferences over the factory's.
+    chart::ChartPreferences saved = m_prefs;
+    saved.ResetToDefaults(true, true);
+    m_prefs.VAL_CHART_TIC_WIDTHS[ModeIndex()] = saved.VAL_CHART_TIC_WIDTHS[ModeIndex()];
     m_scrollToEnd = true;
     InvalidatePriceRange();
     RefreshViews();

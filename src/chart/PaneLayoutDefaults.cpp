@@ -52,8 +52,11 @@ foundation::Setting<std::int32_t> EntryTypeKey(int pane, int entry) {
     return IntKey("IND_WND_PANES_%d_%d", pane, entry);
 }
 
+// Minutes no series can be made of are not taken.
 foundation::Setting<std::int32_t> CustomMinutesKey(std::size_t frame) {
-    return IntKey("VAL_CHART_CUST_TYPE_%d", static_cast<int>(frame) + 1);
+    return {"VAL_CHART_CUST_TYPE_" + std::to_string(frame + 1),
+            CustomFrames{}.minutes[frame],
+            {CChart::kMinCustomMinutes, CChart::kMaxCustomMinutes}};
 }
 
 foundation::Setting<bool> CustomShownKey(std::size_t frame) {

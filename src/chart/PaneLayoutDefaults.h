@@ -36,7 +36,8 @@ struct CustomFrames {
     std::array<std::int32_t, kCount> minutes{1, 5, 15, 30, 60};
     std::array<bool, kCount> shown{true, true, true, true, true};
 };
-// A missing key leaves its value as it is.
+// A missing key leaves its value as it is, and so do minutes outside
+// CChart's kMinCustomMinutes to kMaxCustomMinutes.
 void ReadCustomFrames(CustomFrames& frames);
 // Answers whether the settings file took every value.
 bool WriteCustomFrames(const CustomFrames& frames);

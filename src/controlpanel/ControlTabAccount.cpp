@@ -9,10 +9,10 @@
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartOrderDialogs.h"
+#include "chart/ChartSettings.h"
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/DOM_Wnd.h"
 #include "controlpanel/PanelContext.h"
-#include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/gui/ComboBoxControl.h"
@@ -71,8 +71,6 @@ constexpr int kOrderAndOcoButtons[] = {
 // What a set writes when it has no presets at all.
 constexpr const char* kFactoryPresets[] = {"Buy MKT: 25 STP-45 LMT;0;45;25;1;", "Sell MKT: 25 STP-45 LMT;1;45;25;1;",
                                            "Stop: 25 STP-45 LMT;2;45;25;1;", "Limit: 25 STP-45 LMT;3;45;25;1;"};
-
-const foundation::Setting<bool> kSkipOcoDialog{"SKIP_QUICK_OCO_DLG", false};
 
 // Order kinds of the document's quick-order template.
 constexpr int kKindMarket = 0;
@@ -316,7 +314,7 @@ void ControlTabAccount::PlaceMarketOco(bool goodTillCancel) {
     const double stop = stopCount > 0 ? api->OffsetStopPrice(symbol, price, stopCount, buy) : 0.0;
     const double limit = limitCount > 0 ? api->OffsetLimitPrice(symbol, price, limitCount, buy) : 0.0;
     const int quantity = TRAPI::QuickOrderQuantity(document->m_TradeQuantity);
-    if (!kSkipOcoDialog.Read()) {
+    if (!kSkipQuickOcoDialogSetting.Read()) {
         OrderConfirmation confirmation;
         confirmation.symbol = symbol;
         confirmation.orderType = -1;
@@ -337,7 +335,7 @@ void ControlTabAccount::PlaceMarketOco(bool goodTillCancel) {
             return;
         }
         if (dontShowAgain) {
-            kSkipOcoDialog.Write(true);
+            kSkipQuickOcoDialogSetting.Write(true);
         }
     }
     TRAPI::OrderPoint entry;

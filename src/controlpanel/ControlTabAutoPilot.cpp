@@ -11,6 +11,7 @@
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Statistics.h"
 #include "chart/CChart.h"
+#include "controlpanel/PanelSettings.h"
 #include "marketdata/DrawnData.h"
 #include "panelpage/TabKinds.h"
 #include "platform/MessageBus.h"
@@ -24,8 +25,6 @@
 #include "ui/ComboControls.h"
 #include "ui/QuickButtons.h"
 #include "ui/StrategyCombo.h"
-
-const foundation::Setting<bool> kShowQCalcButtons{"BOOL_SHOW_QCALC_BUTTONS", false};
 
 namespace {
 
@@ -187,7 +186,7 @@ bool ControlTabAP::OnInitDialog() {
     ControlPage::OnInitDialog();
     SetUnitTexts();
     // Who sees the searches is a setting, never something the user types.
-    const bool showQCalc = kShowQCalcButtons.Read();
+    const bool showQCalc = kShowQCalcButtonsSetting.Read();
     for (const int id :
          {IDC_AP_QCALC_COND_BARS, IDC_AP_QCALC_ENTRY_OFFSET, IDC_AP_QCALC_GAP, IDC_AP_QCALC_THRUST,
           IDC_AP_QCALC_STOP, IDC_AP_QCALC_LIMIT, IDC_AP_QCALC_EXIT_BEFORE_CLOSE, IDC_AP_QCALC_SYSTEM,

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "controlpanel/ControlTabAutoPilotIds.h"
-#include "foundation/Setting.h"
 #include "panelpage/ControlPage.h"
 #include "ui/StrategyHost.h"
 
@@ -23,10 +22,6 @@ class Auto_Pilot_System;
 struct Auto_Pilot_Strategy;
 enum class QuickSearch;
 }  // namespace autopilot
-
-// Whether the page shows its Q-Calc buttons (the parameter searches); off by
-// default.
-extern const foundation::Setting<bool> kShowQCalcButtons;
 
 // The Auto Pilot page of the control panel: the editor of the strategy of the
 // active chart's series. Each control writes its field at once, marks the

@@ -8,6 +8,7 @@
 #include "autopilot/TradingSystems.h"
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabAutoPilot.h"
+#include "controlpanel/PanelSettings.h"
 #include "controlpanel/SearchProgressBox.h"
 #include "controlpanel/SystemChoices.h"
 #include "platform/Services.h"
@@ -20,7 +21,6 @@ using autopilot::Auto_Pilot_Strategy;
 using autopilot::QuickSearch;
 
 constexpr char kLengthyCaption[] = "Lengthy Process";
-constexpr char kAnswerKey[] = "Q_CALC_BUTTONS";
 constexpr UINT kLengthyStyle = 0x01000004;  // Yes, No and "Don't ask me again"
 constexpr int kQCalcDoneSound = 5;
 constexpr int kShowOverlayPageHint = 0x2000;
@@ -101,7 +101,7 @@ SearchedEdits EditsOf(QuickSearch which) {
 
 bool ControlTabAP::AskLengthy(const char* text) const {
     MessageBoxOptions options;
-    options.answerKey = kAnswerKey;
+    options.answerKey = kQCalcAnswerSetting.Key();
     options.rememberNo = true;  // a remembered No silences every Q-Calc button
     const int answer = MessageBoxDontAsk(nullptr, text, kLengthyCaption, kLengthyStyle, &options);
     return (answer & 0xFFFF) == IDYES;

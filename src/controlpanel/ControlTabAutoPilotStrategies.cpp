@@ -10,8 +10,8 @@
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabAutoPilot.h"
 #include "controlpanel/StrategyNameDialog.h"
+#include "foundation/StrategySettings.h"
 #include "platform/Services.h"
-#include "platform/StrFormat.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "ui/StrategyCombo.h"
 
@@ -20,17 +20,10 @@ namespace {
 constexpr char kFirstStrategyName[] = "Strategy 1";
 constexpr char kNewStrategyName[] = "New Strategy Name";
 
-const foundation::Setting<std::int32_t> kStrategyCount{"AP_STRATEGY_COUNT", 0};
-const foundation::Setting<std::int32_t> kDefaultStrategy{"AP_STRATEGY_DEFAULT", -1};
-
-foundation::Setting<std::string> StrategySlot(int slot) {
-    return {plat::StrFormat("AP_STRATEGY_%d", slot), std::string()};
-}
-
 // A count the program did not write (beyond the slots the strategy box's
 // menu can name) is read as that many.
 int SlotCount() {
-    return std::clamp(kStrategyCount.Read(), 0, StrategyCombo::kMaxSlots);
+    return std::clamp(foundation::kStrategyCountSetting.Read(), 0, StrategyCombo::kMaxSlots);
 }
 
 void ReportNotSaved(const std::string& name) {
@@ -47,9 +40,9 @@ bool StoreStrategy(autopilot::Auto_Pilot_System& engine, int slot, const std::st
         return false;
     }
     if (isDefault) {
-        kDefaultStrategy.Write(slot);
+        foundation::kDefaultStrategySetting.Write(slot);
     }
-    StrategySlot(slot).Write(name);
+    foundation::StrategySlotSetting(slot).Write(name);
     engine.SetStrategyName(name);
     return true;
 }
@@ -60,13 +53,13 @@ void ControlTabAP::FillStrategyCombo() {
     plat::ComboBoxControl& combo = Combo(IDC_AP_STRATEGY);
     combo.ResetContent();
     int count = SlotCount();
-    int defaultSlot = kDefaultStrategy.Read();
+    int defaultSlot = foundation::kDefaultStrategySetting.Read();
     Active active;
     const bool hasChart = FindActive(active);
     if (count == 0) {
-        kDefaultStrategy.Write(0);
-        StrategySlot(0).Write(kFirstStrategyName);
-        kStrategyCount.Write(1);
+        foundation::kDefaultStrategySetting.Write(0);
+        foundation::StrategySlotSetting(0).Write(kFirstStrategyName);
+        foundation::kStrategyCountSetting.Write(1);
         if (hasChart && !active.engine->SaveStrategy(kFirstStrategyName)) {
             ReportNotSaved(kFirstStrategyName);
         }
@@ -75,7 +68,7 @@ void ControlTabAP::FillStrategyCombo() {
     }
     std::map<int, std::string> names;
     for (int slot = 0; slot < count; ++slot) {
-        std::string name = StrategySlot(slot).Read();
+        std::string name = foundation::StrategySlotSetting(slot).Read();
         if (!name.empty()) {
             names.emplace(slot, std::move(name));
         }
@@ -109,7 +102,7 @@ void ControlTabAP::OnSelchangeStrategy() {
     if (slot < 0 || m_updating) {
         return;
     }
-    const std::string name = StrategySlot(slot).Read();
+    const std::string name = foundation::StrategySlotSetting(slot).Read();
     Active active;
     if (name.empty() || !FindActive(active)) {
         return;
@@ -159,7 +152,7 @@ void ControlTabAP::OnAddStrategy() {
     }
     const int count = SlotCount();
     int slot = 0;
-    while (slot < count && !StrategySlot(slot).Read().empty()) {
+    while (slot < count && !foundation::StrategySlotSetting(slot).Read().empty()) {
         ++slot;
     }
     if (slot >= StrategyCombo::kMaxSlots) {
@@ -171,7 +164,7 @@ void ControlTabAP::OnAddStrategy() {
         return;
     }
     if (slot == count) {
-        kStrategyCount.Write(count + 1);
+        foundation::kStrategyCountSetting.Write(count + 1);
     }
     FillStrategyCombo();
 }
@@ -185,11 +178,11 @@ void ControlTabAP::OnSaveStrategy() {
     const int entry = combo.GetCurSel();
     const int selected = entry >= 0 ? static_cast<int>(combo.GetItemData(entry)) : -1;
     const int slot = std::max(selected, 0);
-    std::string name = StrategySlot(slot).Read();
+    std::string name = foundation::StrategySlotSetting(slot).Read();
     if (name.empty() && selected >= 0) {
         return;
     }
-    bool isDefault = kDefaultStrategy.Read() == slot;
+    bool isDefault = foundation::kDefaultStrategySetting.Read() == slot;
     if (!RunNameDialog(name, slot, isDefault, DescriptionOf(*active.engine, *active.chart))) {
         return;
     }

@@ -15,12 +15,13 @@
 #include "workspace/KOVDoc.h"
 #include "chart/ChartHints.h"
 #include "chart/CChart.h"
+#include "chart/PaneLayoutDefaults.h"
 #include "chartview/ChartCommandIds.h"
 #include "controlpanel/PanelContext.h"
+#include "controlpanel/PanelSettings.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/IntervalText.h"
 #include "foundation/RegisteredMessages.h"
-#include "foundation/Setting.h"
 #include "foundation/SplashSteps.h"
 #include "marketdata/DrawnData.h"
 #include "panelpage/TabKinds.h"
@@ -60,13 +61,6 @@ constexpr int kSymbolTextLimit = 14;
 constexpr const char* kSelectCommodity = "Select Commodity";
 // The futures back-end's commodities of every exchange.
 constexpr const char* kAllGroups = "ALL";
-
-// The user's five intraday frames in minutes, for a symbol row's menu.
-const foundation::Setting<int> kCustomFrames[CChart::kCustomFrames] = {{"VAL_CHART_CUST_TYPE_1", 1},
-                                                                       {"VAL_CHART_CUST_TYPE_2", 5},
-                                                                       {"VAL_CHART_CUST_TYPE_3", 15},
-                                                                       {"VAL_CHART_CUST_TYPE_4", 30},
-                                                                       {"VAL_CHART_CUST_TYPE_5", 60}};
 
 int MarketOf(const TRAPI::TradingApi* api) {
     return api ? api->GetMarket() : 0;
@@ -598,10 +592,9 @@ std::unique_ptr<QMenu> ControlTabCharts::ContextMenuFor(QTreeWidgetItem& row) {
         action->setData(command);
         QObject::connect(action, &QAction::triggered, this, [this, command] { SendCommand(command); });
     };
-    std::array<int, CChart::kCustomFrames> minutes{};
-    for (int frame = 0; frame < CChart::kCustomFrames; ++frame) {
-        minutes[static_cast<std::size_t>(frame)] = kCustomFrames[frame].Read();
-    }
+    // The user's intraday frames, for a symbol row's menu.
+    chart::CustomFrames frames;
+    chart::ReadCustomFrames(frames);
     if (row.parent()) {
         Tree().setCurrentItem(&row);
         const int chartId = ChartIdOf(row);
@@ -626,7 +619,7 @@ std::unique_ptr<QMenu> ControlTabCharts::ContextMenuFor(QTreeWidgetItem& row) {
     m_currentSymbol = symbol;
     for (int frame = 0; frame < CChart::kCustomFrames; ++frame) {
         add(ID_OPEN_CHART_FIRST + frame,
-            "Open " + FormatIntervalText(minutes[static_cast<std::size_t>(frame)]) + " chart");
+            "Open " + FormatIntervalText(frames.minutes[static_cast<std::size_t>(frame)]) + " chart");
     }
     add(ID_OPEN_CHART_FIRST + 5, "Open Daily chart");
     add(ID_OPEN_CHART_FIRST + 6, "Open Weekly chart");
@@ -677,7 +670,7 @@ void ControlTabCharts::OnDeleteAllCharts() {
     }
     MessageBoxOptions options;
     options.helpId = 101;
-    options.answerKey = "DELETE_CHART";
+    options.answerKey = kDeleteChartsAnswerSetting.Key();
     const int answer =
         MessageBoxDontAsk(nullptr, "You are about to delete all charts. Are you sure?", "Delete Chart",
                           MB_YESNOCANCEL | MB_ICONQUESTION | MB_HELP | MB_DONTASKAGAIN, &options);

@@ -9,6 +9,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/PanelContext.h"
+#include "controlpanel/PanelSettings.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
@@ -74,9 +75,9 @@ bool ControlTabDom::OnInitDialog() {
     InitQuickKeys(false);
 
     SetDlgItemInt(IDC_DOM_QUANTITY, m_ladderWindow->Ladder().orderQty);
-    const bool volume = api->GetMarket() != foundation::kMarketForex && DOM_Wnd::kShowVolume.Read();
+    const bool volume = api->GetMarket() != foundation::kMarketForex && kShowVolumeSetting.Read();
     m_ladderWindow->SetShowVolume(volume);
-    m_ladderWindow->Ladder().collapsed = DOM_Wnd::kShowCollapse.Read();
+    m_ladderWindow->Ladder().collapsed = kShowCollapseSetting.Read();
     m_ladderWindow->CalculateDOMArray();
     ReleaseOrderButtons();
     return true;
@@ -252,13 +253,13 @@ void ControlTabDom::Recentre(bool subscribe) {
 void ControlTabDom::ToggleCollapse() {
     CDOM_Ctrl& ladder = m_ladderWindow->Ladder();
     ladder.collapsed = !ladder.collapsed;
-    DOM_Wnd::kShowCollapse.Write(ladder.collapsed);
+    kShowCollapseSetting.Write(ladder.collapsed);
     RefreshQuote();
 }
 
 void ControlTabDom::ToggleVolume() {
     m_ladderWindow->ToggleVolume();
-    DOM_Wnd::kShowVolume.Write(m_ladderWindow->Ladder().showVolume);
+    kShowVolumeSetting.Write(m_ladderWindow->Ladder().showVolume);
 }
 
 void ControlTabDom::ReleaseOrderButtons() {

@@ -11,7 +11,7 @@
 #include "controlpanel/DomLadder.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
-#include "foundation/Setting.h"
+#include "controlpanel/PanelSettings.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -22,8 +22,6 @@
 #include "trading/TradingApi.h"
 
 namespace {
-
-const foundation::Setting<bool> kSkipMarketDialog{"SKIP_QUICK_MKT_DLG", false};
 
 constexpr const char* kTitles[] = {"Bid/Sell", "Price", "Ask/Buy", "Volume"};
 constexpr std::uint32_t kBidClose = 16;
@@ -210,7 +208,7 @@ void DOM_Wnd::PlaceOrder(bool buy) {
         }
     }
     const int quantity = TRAPI::QuickOrderQuantity(m_ladder->orderQty);
-    if (!kSkipMarketDialog.Read()) {
+    if (!kSkipQuickMarketDialogSetting.Read()) {
         OrderConfirmation confirmation;
         confirmation.symbol = symbol;
         confirmation.orderType = -1;
@@ -223,7 +221,7 @@ void DOM_Wnd::PlaceOrder(bool buy) {
         if (GetChartOrderDialogs().ConfirmOrder(confirmation, dontShowAgain) != IDOK) {
             return;
         }
-        if (dontShowAgain && !kSkipMarketDialog.Write(true)) {
+        if (dontShowAgain && !kSkipQuickMarketDialogSetting.Write(true)) {
             DebugTrace("DOM_Wnd::PlaceOrder() - SKIP_QUICK_MKT_DLG not stored.\n");
         }
     }
@@ -242,9 +240,9 @@ std::vector<std::tuple<int, std::string, bool>> DOM_Wnd::MenuEntries() const {
     if (!api) {
         return entries;
     }
-    entries.emplace_back(kCollapseCommand, "Collapse", kShowCollapse.Read());
+    entries.emplace_back(kCollapseCommand, "Collapse", kShowCollapseSetting.Read());
     if (api->GetMarket() != foundation::kMarketForex) {
-        entries.emplace_back(kVolumeCommand, "Volume", kShowVolume.Read());
+        entries.emplace_back(kVolumeCommand, "Volume", kShowVolumeSetting.Read());
     }
     return entries;
 }

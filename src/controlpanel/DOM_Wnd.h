@@ -6,7 +6,6 @@
 #include <string>
 
 #include "controlpanel/CDOM_Ctrl.h"
-#include "foundation/Setting.h"
 
 // A column button above or below the ladder: the caption centred in Arial
 // 15 pixels, bold for the four column titles, always drawn released.
@@ -27,9 +26,6 @@ public:
     // The ladder menu's commands.
     static constexpr int kCollapseCommand = 34197;
     static constexpr int kVolumeCommand = 34199;
-    // The user's choices of those two, which the depth-of-market page keeps.
-    static inline const foundation::Setting<bool> kShowCollapse{"DOM_SHOW_COLLAPSE", false};
-    static inline const foundation::Setting<bool> kShowVolume{"DOM_SHOW_VOLUME", true};
 
     explicit DOM_Wnd(QWidget* parent = nullptr);
 

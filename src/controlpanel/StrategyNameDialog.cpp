@@ -1,7 +1,7 @@
 #include "controlpanel/StrategyNameDialog.h"
 
 #include "autopilot/StrategyStore.h"
-#include "foundation/Setting.h"
+#include "foundation/StrategySettings.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
 
@@ -82,7 +82,7 @@ void Auto_Pilot_Strategies::OnOK() {
 
 void Auto_Pilot_Strategies::OnRemove() {
     if (slot >= 0) {
-        foundation::Setting<std::string>(plat::StrFormat("AP_STRATEGY_%d", slot), std::string()).Write("");
+        foundation::StrategySlotSetting(slot).Write("");
     }
     EndDialog(IDCANCEL);
 }

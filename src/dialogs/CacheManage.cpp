@@ -5,11 +5,11 @@
 #include <QTreeWidget>
 #include <cstdint>
 
+#include "dialogs/DialogSettings.h"
 #include "dialogs/QtText.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Folders.h"
 #include "foundation/Formatting.h"
-#include "foundation/Setting.h"
 #include "platform/gui/SliderControl.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
@@ -49,9 +49,6 @@ constexpr plat::DialogTemplate kCacheManageTemplate{IDD_CACHE_MANAGE, "Manage Ca
 constexpr int kForexOnly[] = {IDC_CACHE_HISTORY_SIZE, IDC_CACHE_MORE, IDC_CACHE_LESS, IDC_CACHE_NOTE,
                               IDC_CACHE_NOTE_2};
 
-const foundation::Setting<std::int32_t> kHistoryRequestSetting{"VAL_DATA_REQUEST_NUM",
-                                                               DLG_CacheManage::kDefaultHistoryRequestSize};
-
 }  // namespace
 
 DLG_CacheManage::DLG_CacheManage(QWidget* parent) : Dialog(kCacheManageTemplate, parent) {
@@ -85,7 +82,7 @@ bool DLG_CacheManage::OnInitDialog() {
     }
 
     if (market == foundation::kMarketForex) {
-        m_historyRequestSize = kHistoryRequestSetting.Read();
+        m_historyRequestSize = TRAPI::kHistoryRequestSizeSetting.Read();
         auto& slider = Item<plat::SliderControl>(IDC_CACHE_HISTORY_SIZE);
         slider.setRange(kSliderLow, kSliderHigh);
         slider.setPageStep(10000);
@@ -133,7 +130,7 @@ void DLG_CacheManage::RefreshList() {
 
 void DLG_CacheManage::OnDeleteSelected() {
     MessageBoxOptions options;
-    options.answerKey = "CACHE_DELETE_OK";
+    options.answerKey = kCacheDeleteAnswerSetting.Key();
     const int answer =
         MessageBoxDontAsk(this,
                           "Deleting the cache files completely removes them from your\ncomputer. Requesting "
@@ -157,7 +154,7 @@ void DLG_CacheManage::OnDeleteSelected() {
 
 void DLG_CacheManage::OnHistorySlider() {
     m_historyRequestSize = kSliderBase - Item<plat::SliderControl>(IDC_CACHE_HISTORY_SIZE).value();
-    kHistoryRequestSetting.Write(m_historyRequestSize);
+    TRAPI::kHistoryRequestSizeSetting.Write(m_historyRequestSize);
 }
 
 bool DLG_CacheManage::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include "dialogs/CacheFolder.h"
 #include "platform/gui/Dialog.h"
+#include "trading/TradingSettings.h"
 
 inline constexpr int IDD_CACHE_MANAGE = 1434;
 inline constexpr int IDC_CACHE_LIST = 1529;
@@ -22,7 +23,6 @@ inline constexpr int IDC_CACHE_NOTE_2 = 1909;
 // anywhere in the dialog.
 class DLG_CacheManage : public plat::Dialog {
 public:
-    static constexpr int kDefaultHistoryRequestSize = 2400;
     static constexpr int kSliderBase = 253000;  // size = kSliderBase - position
 
     explicit DLG_CacheManage(QWidget* parent = nullptr);
@@ -41,5 +41,5 @@ private:
     void SelectAll();
 
     std::unique_ptr<CacheFolder> m_cache;
-    int m_historyRequestSize = kDefaultHistoryRequestSize;
+    int m_historyRequestSize = TRAPI::kHistoryRequestSizeSetting.Default();
 };

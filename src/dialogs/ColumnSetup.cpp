@@ -1,6 +1,6 @@
 #include "dialogs/ColumnSetup.h"
 
-#include "foundation/Setting.h"
+#include "dialogs/DialogSettings.h"
 #include "ui/CheckListCtrl.h"
 
 namespace {
@@ -15,10 +15,6 @@ constexpr plat::DialogTemplate kColumnSetupTemplate{IDD_AP_COLUMN_SORT, "Column 
                                                     kColumnSetupItems};
 
 constexpr int kTitleWidth = 120;
-
-const foundation::Setting<StatsColumns> kStatsColumnsSetting{
-    "AP_STATS_COLUMNS",
-    {true, true, true, true, false, true, true, false, false, true, true, true, true, true, true, true}};
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/SettingsStore.h"
+#include "foundation/StrategySettings.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
 
@@ -44,90 +44,90 @@ constexpr plat::DialogItem kCalcRangesItems[] = {
 constexpr plat::DialogTemplate kCalcRangesTemplate{IDD_QCALC_RANGES, "Range Settings", {266, 131}, {}, 0,
                                                    kCalcRangesItems};
 
-constexpr QCalcRangeRow Int(std::string_view key, int value, std::string_view description) {
-    return {key, false, "%d", static_cast<double>(value), description};
+constexpr QCalcRangeRow Int(const foundation::Setting<std::int32_t>& setting, std::string_view description) {
+    return {&setting, nullptr, "%d", description};
 }
-constexpr QCalcRangeRow Dbl(std::string_view key, const char* format, double value,
+constexpr QCalcRangeRow Dbl(const foundation::Setting<double>& setting, const char* format,
                             std::string_view description) {
-    return {key, true, format, value, description};
+    return {nullptr, &setting, format, description};
 }
 
 constexpr QCalcRangeRow kConditional[] = {
-    Int("QCALC_1_1", 1, "Start value for - minus X bars back."),
-    Int("QCALC_2_1", 20, "End value for - minus X bars back."),
-    Int("QCALC_3_1", 1, "Start value for + plus X bars back."),
-    Int("QCALC_4_1", 20, "End value for + plus X bars back."),
+    Int(foundation::kConditionBarsAfterRange.first, "Start value for - minus X bars back."),
+    Int(foundation::kConditionBarsAfterRange.last, "End value for - minus X bars back."),
+    Int(foundation::kConditionBarsBeforeRange.first, "Start value for + plus X bars back."),
+    Int(foundation::kConditionBarsBeforeRange.last, "End value for + plus X bars back."),
 };
 constexpr QCalcRangeRow kEntryPips[] = {
-    Int("QCALC_1_2", 1, "Start value for pips +/- signal bar high/low."),
-    Int("QCALC_2_2", 40, "End value for pips +/- signal bar high/low."),
+    Int(foundation::kEntryOffsetRange.first, "Start value for pips +/- signal bar high/low."),
+    Int(foundation::kEntryOffsetRange.last, "End value for pips +/- signal bar high/low."),
 };
 constexpr QCalcRangeRow kGap[] = {
-    Int("QCALC_1_3", 1, "Start value for gap number."),
-    Int("QCALC_2_3", 20, "End value for gap number."),
+    Int(foundation::kGapPointsRange.first, "Start value for gap number."),
+    Int(foundation::kGapPointsRange.last, "End value for gap number."),
 };
 constexpr QCalcRangeRow kThrust[] = {
-    Int("QCALC_1_4", 5, "Start value for number of pips in move."),
-    Int("QCALC_2_4", 30, "End value for number of pips in move."),
-    Int("QCALC_3_4", 1, "Start value for within X bars."),
-    Int("QCALC_4_4", 10, "End value for within X bars."),
+    Int(foundation::kThrustPointsRange.first, "Start value for number of pips in move."),
+    Int(foundation::kThrustPointsRange.last, "End value for number of pips in move."),
+    Int(foundation::kThrustBarsRange.first, "Start value for within X bars."),
+    Int(foundation::kThrustBarsRange.last, "End value for within X bars."),
 };
 constexpr QCalcRangeRow kStop[] = {
-    Dbl("QCALC_1_5", "%.0f", 2, "Start value for number of pips back for stop."),
-    Dbl("QCALC_2_5", "%.0f", 200, "End value for number of pips back for stop."),
-    Dbl("QCALC_3_5", "%.1f", 1.0, "Start value for number of bars back for stop."),
-    Dbl("QCALC_4_5", "%.1f", 19.9, "End value for number of bars back for stop."),
-    Dbl("QCALC_5_5", "%.2f", 1.00, "Start value for dollars back for stop."),
-    Dbl("QCALC_6_5", "%.2f", 2000.00, "End value for dollars back for stop."),
+    Dbl(foundation::kStopPipsRange.first, "%.0f", "Start value for number of pips back for stop."),
+    Dbl(foundation::kStopPipsRange.last, "%.0f", "End value for number of pips back for stop."),
+    Dbl(foundation::kStopBarsRange.first, "%.1f", "Start value for number of bars back for stop."),
+    Dbl(foundation::kStopBarsRange.last, "%.1f", "End value for number of bars back for stop."),
+    Dbl(foundation::kStopDollarsRange.first, "%.2f", "Start value for dollars back for stop."),
+    Dbl(foundation::kStopDollarsRange.last, "%.2f", "End value for dollars back for stop."),
 };
 constexpr QCalcRangeRow kLimit[] = {
-    Dbl("QCALC_1_6", "%.0f", 2, "Start value for number of pips back for stop."),
-    Dbl("QCALC_2_6", "%.0f", 200, "End value for number of pips back for stop."),
-    Dbl("QCALC_3_6", "%.2f", 1.00, "Start value for dollars back for stop."),
-    Dbl("QCALC_4_6", "%.2f", 2000.00, "End value for dollars back for stop."),
+    Dbl(foundation::kLimitPipsRange.first, "%.0f", "Start value for number of pips back for stop."),
+    Dbl(foundation::kLimitPipsRange.last, "%.0f", "End value for number of pips back for stop."),
+    Dbl(foundation::kLimitDollarsRange.first, "%.2f", "Start value for dollars back for stop."),
+    Dbl(foundation::kLimitDollarsRange.last, "%.2f", "End value for dollars back for stop."),
 };
 constexpr QCalcRangeRow kExitBeforeClose[] = {
-    Int("QCALC_1_7", 1, "Start value for X bars before close."),
-    Int("QCALC_2_7", 30, "End value for X bars before close."),
+    Int(foundation::kBarsBeforeCloseRange.first, "Start value for X bars before close."),
+    Int(foundation::kBarsBeforeCloseRange.last, "End value for X bars before close."),
 };
 constexpr QCalcRangeRow kProfitability[] = {
-    Int("QCALC_1_10", 5, "Start value for number of pips in move."),
-    Int("QCALC_2_10", 30, "End value for number of pips in move."),
-    Int("QCALC_3_10", 1, "Start value for after X bars."),
-    Int("QCALC_4_10", 10, "End value for after X bars."),
+    Int(foundation::kProfitPointsRange.first, "Start value for number of pips in move."),
+    Int(foundation::kProfitPointsRange.last, "End value for number of pips in move."),
+    Int(foundation::kProfitBarsRange.first, "Start value for after X bars."),
+    Int(foundation::kProfitBarsRange.last, "End value for after X bars."),
 };
 constexpr QCalcRangeRow kAdv[] = {
-    Int("QCALC_ADV_1", 1, "Start value for first ADV period."),
-    Int("QCALC_ADV_2", 20, "End value for first ADV period."),
-    Int("QCALC_ADV_3", 2, "Start value for second ADV period."),
-    Int("QCALC_ADV_4", 20, "End value for second ADV Period."),
+    Int(foundation::kAdvFirstPeriodRange.first, "Start value for first ADV period."),
+    Int(foundation::kAdvFirstPeriodRange.last, "End value for first ADV period."),
+    Int(foundation::kAdvSecondPeriodRange.first, "Start value for second ADV period."),
+    Int(foundation::kAdvSecondPeriodRange.last, "End value for second ADV Period."),
 };
 constexpr QCalcRangeRow kTrv[] = {
-    Int("QCALC_TRV_1", 1, "Start value for Sensitivity."),
-    Int("QCALC_TRV_2", 99, "End value for Sensitivity."),
+    Int(foundation::kTrvSensitivityRange.first, "Start value for Sensitivity."),
+    Int(foundation::kTrvSensitivityRange.last, "End value for Sensitivity."),
 };
 constexpr QCalcRangeRow kZigZag[] = {
-    Dbl("QCALC_ZIG_1", "%.2f", 0.05, "value to incrament % change from lower to upper."),
+    Dbl(foundation::kZigZagStepSetting, "%.2f", "value to incrament % change from lower to upper."),
 };
 constexpr QCalcRangeRow kPsar[] = {
-    Int("QCALC_PSAR_1", 15, "Start value for Initial Acceleration."),
-    Int("QCALC_PSAR_2", 25, "End value for Initial Acceleration."),
-    Int("QCALC_PSAR_3", 15, "Start value for Additional Acceleration."),
-    Int("QCALC_PSAR_4", 25, "End value for Additional Acceleration."),
-    Int("QCALC_PSAR_5", 50, "Start value for Acceleration Limit."),
-    Int("QCALC_PSAR_6", 250, "End value for Acceleration Limit."),
+    Int(foundation::kPsarInitialRange.first, "Start value for Initial Acceleration."),
+    Int(foundation::kPsarInitialRange.last, "End value for Initial Acceleration."),
+    Int(foundation::kPsarAdditionalRange.first, "Start value for Additional Acceleration."),
+    Int(foundation::kPsarAdditionalRange.last, "End value for Additional Acceleration."),
+    Int(foundation::kPsarLimitRange.first, "Start value for Acceleration Limit."),
+    Int(foundation::kPsarLimitRange.last, "End value for Acceleration Limit."),
 };
 constexpr QCalcRangeRow kMa[] = {
-    Int("QCALC_MA_1", 1, "Start value for first MA period."),
-    Int("QCALC_MA_2", 20, "End value for first MA period."),
-    Int("QCALC_MA_3", 1, "Start value for second MA period."),
-    Int("QCALC_MA_4", 20, "End value for second MA Period."),
+    Int(foundation::kMaFirstPeriodRange.first, "Start value for first MA period."),
+    Int(foundation::kMaFirstPeriodRange.last, "End value for first MA period."),
+    Int(foundation::kMaSecondPeriodRange.first, "Start value for second MA period."),
+    Int(foundation::kMaSecondPeriodRange.last, "End value for second MA Period."),
 };
 constexpr QCalcRangeRow kAtrStop[] = {
-    Int("QCALC_ATRO_1", 15, "Start value for first ATR Stop period."),
-    Int("QCALC_ATRO_2", 35, "End value for first ATR Stop period."),
-    Dbl("QCALC_ATRO_3", "%.2f", 2.00, "Start value for the ATR Stop Factor."),
-    Dbl("QCALC_ATRO_4", "%.2f", 4.00, "End value for the ATR Stop Factor."),
+    Int(foundation::kAtrStopPeriodRange.first, "Start value for first ATR Stop period."),
+    Int(foundation::kAtrStopPeriodRange.last, "End value for first ATR Stop period."),
+    Dbl(foundation::kAtrStopFactorRange.first, "%.2f", "Start value for the ATR Stop Factor."),
+    Dbl(foundation::kAtrStopFactorRange.last, "%.2f", "End value for the ATR Stop Factor."),
 };
 
 constexpr int kZigZagCode = 2;
@@ -150,13 +150,14 @@ constexpr QCalcRangeSet kSets[] = {
 };
 
 std::string FormatValue(const QCalcRangeRow& row, double value) {
-    return row.isDouble ? plat::StrFormat(row.format, value) : plat::StrFormat("%d", static_cast<int>(value));
+    return row.IsDouble() ? plat::StrFormat(row.format, value)
+                          : plat::StrFormat("%d", static_cast<int>(value));
 }
 
 // A row the search walks one whole number at a time: an int row, or a double
 // row shown without decimals (the stop and limit amounts in pips).
 bool IsWholeRow(const QCalcRangeRow& row) {
-    return !row.isDouble || std::string_view(row.format) == "%.0f";
+    return !row.IsDouble() || std::string_view(row.format) == "%.0f";
 }
 
 // Why the typed text cannot be the row's value; empty when it can. A whole
@@ -176,22 +177,18 @@ std::string RefusalOf(const QCalcRangeRow& row, const std::string& text) {
 }
 
 double ReadValue(const QCalcRangeRow& row) {
-    if (row.isDouble) {
-        double value = row.defaultValue;
-        ReadSetting(row.key, &value, sizeof value, SettingType::Doubles, -1);
-        return value;
-    }
-    std::int32_t value = static_cast<std::int32_t>(row.defaultValue);
-    ReadSetting(row.key, &value, sizeof value, SettingType::Ints, -1);
-    return value;
+    return row.IsDouble() ? row.number->Read() : row.whole->Read();
+}
+
+double DefaultValue(const QCalcRangeRow& row) {
+    return row.IsDouble() ? row.number->Default() : row.whole->Default();
 }
 
 void WriteValue(const QCalcRangeRow& row, double value) {
-    if (row.isDouble) {
-        WriteSetting(row.key, &value, sizeof value, SettingType::Doubles, -1);
+    if (row.IsDouble()) {
+        row.number->Write(value);
     } else {
-        const std::int32_t whole = static_cast<std::int32_t>(value);
-        WriteSetting(row.key, &whole, sizeof whole, SettingType::Ints, -1);
+        row.whole->Write(static_cast<std::int32_t>(value));
     }
 }
 
@@ -238,7 +235,7 @@ void DLG_QCalc_Ranges::OnDefaults() {
     if (const QCalcRangeSet* set = FindQCalcRangeSet(m_code)) {
         for (size_t row = 0; row < set->rows.size(); ++row) {
             SetDlgItemText(IDC_QCALC_EDIT_FIRST + static_cast<int>(row),
-                           FormatValue(set->rows[row], set->rows[row].defaultValue));
+                           FormatValue(set->rows[row], DefaultValue(set->rows[row])));
         }
     }
 }
@@ -246,8 +243,8 @@ void DLG_QCalc_Ranges::OnDefaults() {
 double DLG_QCalc_Ranges::ValueOf(int row) const {
     const std::string text = GetDlgItemText(IDC_QCALC_EDIT_FIRST + row);
     const QCalcRangeSet* set = FindQCalcRangeSet(m_code);
-    return set->rows[static_cast<size_t>(row)].isDouble ? plat::ParseLeadingDouble(text)
-                                                        : plat::ParseLeadingInt(text);
+    return set->rows[static_cast<size_t>(row)].IsDouble() ? plat::ParseLeadingDouble(text)
+                                                          : plat::ParseLeadingInt(text);
 }
 
 void DLG_QCalc_Ranges::OnOK() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "foundation/Setting.h"
 #include "platform/gui/Dialog.h"
 
 inline constexpr int IDD_QCALC_RANGES = 1610;
@@ -11,15 +13,15 @@ inline constexpr int IDC_QCALC_EDIT_FIRST = 1959;         // edit boxes 1959 .. 
 inline constexpr int IDC_QCALC_DESCRIPTION_FIRST = 1965;  // descriptions 1965 .. 1970
 inline constexpr int IDC_QCALC_DEFAULTS = 1971;
 
-// One value of a range set: its settings key, whether it is a double
-// ("DOUBLES") or an int ("INTS"), the format a double is shown with, its
-// default and its description.
+// One value of a range set: its setting, a whole number ("INTS") or any
+// number ("DOUBLES"), the format a double is shown with and its description.
 struct QCalcRangeRow {
-    std::string_view key;
-    bool isDouble;
-    const char* format;  // doubles only
-    double defaultValue;
+    const foundation::Setting<std::int32_t>* whole;  // whole-number rows
+    const foundation::Setting<double>* number;       // the others
+    const char* format;                              // doubles only
     std::string_view description;
+
+    bool IsDouble() const { return number != nullptr; }
 };
 
 // The values one best-fit parameter's search walks through, by the range-set

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -44,37 +46,63 @@ constexpr SettingType SettingTypeOf() {
     }
 }
 
-// One entry of the settings store: its key, its value type and its default,
-// so a caller reads or writes it in one line and every use of the key agrees
-// on its type. Texts go to "STRINGS"; Type overrides the store type of the
-// value type where a key keeps another form (a bool kept as a whole BOOL in
-// "BOOLS", of which only the low byte counts).
+// The values a number setting can use, both ends included. A stored value
+// outside it is not taken: the reader keeps the default (or its own value),
+// as an indicator keeps its settings when the file's are out of range. NaN
+// lies in no range.
+template <class T>
+struct SettingRange {
+    T low;
+    T high;
+
+    bool Contains(T value) const { return value >= low && value <= high; }
+};
+
+// Every finite double: what a stored amount must be.
+inline constexpr SettingRange<double> kFiniteRange{std::numeric_limits<double>::lowest(),
+                                                   std::numeric_limits<double>::max()};
+
+// One entry of the settings store: its key, its value type, its default and,
+// for a number, the range of values it can use, so a caller reads or writes
+// it in one line and every use of the key agrees on its type. Texts go to
+// "STRINGS"; Type overrides the store type of the value type where a key
+// keeps another form (a bool kept as a whole BOOL in "BOOLS", of which only
+// the low byte counts).
 template <class T, SettingType Type = SettingTypeOf<T>()>
 class Setting {
 public:
+    static constexpr bool kRanged = std::is_same_v<T, std::int32_t> || std::is_same_v<T, double>;
+
     Setting(std::string key, T defaultValue) : m_key(std::move(key)), m_default(std::move(defaultValue)) {}
+    Setting(std::string key, T defaultValue, SettingRange<T> range)
+        requires kRanged
+        : m_key(std::move(key)), m_default(defaultValue), m_range(range) {}
 
     const std::string& Key() const { return m_key; }
     const T& Default() const { return m_default; }
 
-    // The stored value, or the default when the key is missing.
+    // The stored value, or the default when the key is missing or its value
+    // lies outside the range.
     T Read() const {
         T value = m_default;
         ReadOver(value);
         return value;
     }
     // The stored value into value; a missing key leaves value as it is, after
-    // the text round trip of its type.
+    // the text round trip of its type, and a value outside the range leaves
+    // it as it is.
     void ReadOver(T& value) const {
-        if constexpr (std::is_same_v<T, std::string>) {
-            ReadStringSetting(m_key, value);
-        } else if constexpr (std::is_same_v<T, bool> && Type == SettingType::Bools) {
-            std::int32_t whole = value ? 1 : 0;
-            ReadSetting(m_key, &whole, 1, Type, 1);
-            value = (whole & 0xFF) != 0;
-        } else {
-            ReadSetting(m_key, &value, sizeof value, Type, Count());
+        if constexpr (kRanged) {
+            if (m_range) {
+                T stored = value;
+                ReadStored(stored);
+                if (m_range->Contains(stored)) {
+                    value = stored;
+                }
+                return;
+            }
         }
+        ReadStored(value);
     }
     // Whether the settings file took the value.
     bool Write(const T& value) const {
@@ -97,8 +125,21 @@ private:
         }
     }
 
+    void ReadStored(T& value) const {
+        if constexpr (std::is_same_v<T, std::string>) {
+            ReadStringSetting(m_key, value);
+        } else if constexpr (std::is_same_v<T, bool> && Type == SettingType::Bools) {
+            std::int32_t whole = value ? 1 : 0;
+            ReadSetting(m_key, &whole, 1, Type, 1);
+            value = (whole & 0xFF) != 0;
+        } else {
+            ReadSetting(m_key, &value, sizeof value, Type, Count());
+        }
+    }
+
     std::string m_key;
     T m_default;
+    std::optional<SettingRange<T>> m_range;
 };
 
 }  // namespace foundation

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/Setting.h"
+#include "marketdata/MarketDataSettings.h"
 
 namespace marketdata {
 namespace {
-
-using foundation::Setting;
-
-Setting<std::string> HostSetting(std::size_t mode) {
-    return {mode == 0 ? "QMD_HOST_0" : "QMD_HOST_1", DataServiceSettings::kDefaultHost};
-}
-const Setting<std::int32_t> kForexPortSetting{"QMD_PORT_FX", DataServiceSettings::kForexPort};
-const Setting<std::int32_t> kPortSetting{"QMD_PORT", DataServiceSettings::kDefaultPort};
 
 // A host name or address goes to the resolver only; still, refuse what no
 // host name holds.
@@ -22,32 +14,26 @@ bool UsableHost(const std::string& host) {
            std::all_of(host.begin(), host.end(), [](char c) { return c > ' ' && c != 0x7F; });
 }
 
-std::uint16_t ReadPort(const Setting<std::int32_t>& port, std::uint16_t fallback) {
-    std::int32_t value = fallback;
-    port.ReadOver(value);
-    return value > 0 && value <= 65535 ? static_cast<std::uint16_t>(value) : fallback;
-}
-
 }  // namespace
 
 DataServiceSettings DataServiceSettings::Load() {
     DataServiceSettings settings;
     for (std::size_t mode = 0; mode < settings.hosts.size(); ++mode) {
         std::string host = settings.hosts[mode];
-        HostSetting(mode).ReadOver(host);
+        kDataServiceHostSettings[mode].ReadOver(host);
         if (UsableHost(host)) {
             settings.hosts[mode] = host;
         }
     }
-    settings.forexPort = ReadPort(kForexPortSetting, settings.forexPort);
-    settings.otherPort = ReadPort(kPortSetting, settings.otherPort);
+    settings.forexPort = static_cast<std::uint16_t>(kForexPortSetting.Read());
+    settings.otherPort = static_cast<std::uint16_t>(kPortSetting.Read());
     return settings;
 }
 
 bool DataServiceSettings::Save() const {
     bool saved = true;
     for (std::size_t mode = 0; mode < hosts.size(); ++mode) {
-        saved = HostSetting(mode).Write(hosts[mode]) && saved;
+        saved = kDataServiceHostSettings[mode].Write(hosts[mode]) && saved;
     }
     saved = kForexPortSetting.Write(forexPort) && saved;
     return kPortSetting.Write(otherPort) && saved;

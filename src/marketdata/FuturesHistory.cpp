@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "foundation/DebugTrace.h"
-#include "foundation/SettingsStore.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/Epoch.h"
 #include "marketdata/FuturesSeries.h"
 #include "marketdata/FuturesServices.h"
+#include "marketdata/MarketDataSettings.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/Archive.h"
 
@@ -37,8 +37,7 @@ void RemoveQuietly(const std::filesystem::path& path) {
 
 FuturesHistorySettings FuturesHistorySettings::Load() {
     FuturesHistorySettings settings;
-    std::string url = settings.baseUrl;
-    ReadStringSetting(kBaseUrlKey, url);
+    const std::string url = kFuturesDataUrlSetting.Read();
     if (IsValidBaseUrl(url)) {
         settings.baseUrl = url;
     }
@@ -46,7 +45,7 @@ FuturesHistorySettings FuturesHistorySettings::Load() {
 }
 
 void FuturesHistorySettings::Save() const {
-    WriteStringSetting(kBaseUrlKey, baseUrl);
+    kFuturesDataUrlSetting.Write(baseUrl);
 }
 
 bool FuturesHistorySettings::IsValidBaseUrl(std::string_view url) {

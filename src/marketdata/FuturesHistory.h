@@ -26,7 +26,6 @@ class FuturesServices;
 // "/kov5/data/" belongs to it.
 struct FuturesHistorySettings {
     static constexpr const char* kDefaultBaseUrl = "http://127.0.0.1:60180/kov5/data/";
-    static constexpr const char* kBaseUrlKey = "FUTURES_DATA_URL";
 
     std::string baseUrl = kDefaultBaseUrl;
     plat::HttpProxy proxy = SystemProxy();

@@ -1,6 +1,5 @@
 #include "preferences/ChartPageActions.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,10 +79,6 @@ bool RestoreChartDefaults(KOVDoc& document, CChart& chart, bool factory) {
     if (!factory) {
         frames = FramesOf(chart);
         chart::ReadCustomFrames(frames);
-        // A hand-edited settings file may hold minutes no series can be made of.
-        for (std::int32_t& minutes : frames.minutes) {
-            minutes = std::clamp(minutes, CChart::kMinCustomMinutes, CChart::kMaxCustomMinutes);
-        }
     }
     return Restore(document, chart, restored, frames);
 }

@@ -1,6 +1,6 @@
-#include "foundation/Setting.h"
 #include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
+#include "preferences/PreferenceSettings.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -97,10 +97,6 @@ constexpr Param kADVCopy[] = {
 constexpr ChartLayer kADVLists[] = {ChartLayer::ADV};
 constexpr SpinRange kADVSpins[] = {{1881, 1, 500}, {1882, 1, 500}};
 
-// Whether the formula choice is offered: a setting of the installation, off
-// unless the maker's own desks switch it on.
-const foundation::Setting<bool> kAdvantageFormulaOffered{"BOOL_OVERLAY_ADV_FORMULA_OFFERED", false};
-
 }  // namespace
 
 const PageDefinition kADVPage{
@@ -124,7 +120,7 @@ const PageDefinition kADVPage{
 
 void AdvantageLinesHooks::AfterLoad(PageSequence& sequence, PageStore& /*store*/) {
     // Only shown or hidden: the stored formula is left as it is.
-    const bool offered = kAdvantageFormulaOffered.Read();
+    const bool offered = kAdvantageFormulaOfferedSetting.Read();
     sequence.Surface().Show(IDC_ADV_FORMULA, offered);
     sequence.Surface().Show(IDC_ADV_FORMULA_LABEL, offered);
 }

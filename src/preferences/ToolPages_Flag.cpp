@@ -9,8 +9,8 @@
 #include "workspace/KOVDoc.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/ToolDefaults.h"
+#include "chart/tools/ToolSettings.h"
 #include "foundation/Folders.h"
-#include "foundation/Setting.h"
 #include "foundation/gui/PictureList.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
@@ -52,10 +52,6 @@ constexpr plat::DialogItem kFlagItems[] = {
 };
 constexpr plat::DialogTemplate kFlagTemplate{1199, "", {150, 134}, {}, plat::DialogStyle::Child, kFlagItems};
 
-foundation::Setting<std::string> DefaultPictureSetting() {
-    return {"TOOL_PATH", ""};
-}
-
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -88,7 +84,7 @@ FlagToolPage::FlagToolPage(PageServices& services) : ToolPage(kFlagToolPage, ser
         {kFlagList, NM_CLICK, &FlagToolPage::OnListClick},
         {kFlagList, NM_RCLICK, &FlagToolPage::OnListRightClick},
     });
-    m_currentPath = DefaultPictureSetting().Read();
+    m_currentPath = kFlagPictureSetting.Read();
     if (m_currentPath.empty()) {
         const std::vector<std::filesystem::path> pictures = FlagPictures();
         m_currentPath = pictures.empty() ? std::string() : pictures.front().string();
@@ -109,7 +105,7 @@ void FlagToolPage::SaveAsMyDefault() {
         return;
     }
     m_currentPath = List().GetSelectedFileName();
-    if (!DefaultPictureSetting().Write(m_currentPath)) {
+    if (!kFlagPictureSetting.Write(m_currentPath)) {
         Report("The default flag picture could not be saved in the settings file.", "Save As My Default");
     }
 }
@@ -120,7 +116,7 @@ void FlagToolPage::RestoreMyDefault() {
     if (!flag) {
         return;
     }
-    m_currentPath = DefaultPictureSetting().Read();
+    m_currentPath = kFlagPictureSetting.Read();
     if (!m_currentPath.empty()) {
         GivePicture(*store, *flag, m_currentPath);
     }

@@ -6,7 +6,7 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartOrders.h"
-#include "foundation/Setting.h"
+#include "chart/ChartSettings.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/Order.h"
@@ -156,8 +156,7 @@ private:
 }  // namespace
 
 bool ClosedOrdersShown() {
-    static const foundation::Setting<std::int32_t> drawClosed{"DRAW_CLOSED_ORDERS", 0};
-    return drawClosed.Read() != 0;
+    return kDrawClosedOrdersSetting.Read() != 0;
 }
 
 std::vector<OrderSnapshot> SnapshotChartOrders(CChart& chart, const plat::OleDate& playDate, bool drawClosed) {

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "foundation/RegisteredMessages.h"
-#include "foundation/SettingsStore.h"
 #include "marketdata/BackEndCallbacks.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/HistoryRequests.h"
@@ -13,6 +12,7 @@
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "trading/ProgramUpdateOffer.h"
+#include "trading/TradingSettings.h"
 
 namespace TRAPI {
 
@@ -35,9 +35,7 @@ TradingApi::TradingApi(std::shared_ptr<Conn> conn, int tableCount, marketdata::D
     : m_conn(CheckedConn(std::move(conn))),
       m_acctTables(tableCount),
       m_qmdClient(std::make_unique<marketdata::QmdClient>(*this, std::move(settings))) {
-    int dynamic = 0;
-    ReadSetting("VAL_DYNAMIC_INDICATOR_UPDATES", &dynamic, sizeof dynamic, SettingType::Ints, 1);
-    m_dynamicIndicatorUpdates = dynamic != 0;
+    m_dynamicIndicatorUpdates = kDynamicIndicatorUpdatesSetting.Read() != 0;
 
     // Until the data service gives its clock, the machine's stands in.
     m_qmdClient->SetServerTime(plat::OleDate::NowUtc());

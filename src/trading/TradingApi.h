@@ -31,6 +31,7 @@
 #include "trading/Order_Local.h"
 #include "trading/SimpleThreadPool.h"
 #include "trading/TradingLog.h"
+#include "trading/TradingSettings.h"
 
 class QMDReply;
 class QMDRequest;
@@ -486,7 +487,7 @@ private:
 
     std::atomic<int> m_brokerConnectionStatus{-1};
     std::atomic<bool> m_dynamicIndicatorUpdates{false};
-    std::atomic<int> m_historyRequestSize{2400};
+    std::atomic<int> m_historyRequestSize{kHistoryRequestSizeSetting.Default()};
 
     OnlineStatus m_onlineStatus;
     TradingLog m_tradingLog;

@@ -4,6 +4,7 @@
 #include "foundation/SettingsStore.h"
 #include "trading/ParseTrailingNumber.h"
 #include "trading/TradingApi.h"
+#include "trading/TradingSettings.h"
 
 namespace TRAPI {
 
@@ -77,7 +78,7 @@ std::string TradingApi::GetDisplayTimeZone() {
 
 void TradingApi::SetDisplayTimeZone(const std::string& zone) {
     m_acctTables.SetDisplayTimeZone(zone);
-    WriteStringSetting(GetSettingsPrefix() + "DISPLAY_TIMEZONE", zone);
+    DisplayTimeZoneSetting(GetSettingsPrefix()).Write(zone);
     NotifyAccountWindow();
 }
 
@@ -113,12 +114,12 @@ void StoreWatchColumnValues(std::span<const std::int32_t> values, const std::str
 
 void TradingApi::SetWatchColumnOrder(std::span<const std::int32_t> values) {
     m_acctTables.SetWatchColumnValues(values, &AcctTableColumn::order);
-    StoreWatchColumnValues(values, GetSettingsPrefix() + "WATCH_COL_ORD");
+    StoreWatchColumnValues(values, WatchOrderKey(GetSettingsPrefix()));
 }
 
 void TradingApi::SetWatchColumnWidths(std::span<const std::int32_t> values) {
     m_acctTables.SetWatchColumnValues(values, &AcctTableColumn::width);
-    StoreWatchColumnValues(values, GetSettingsPrefix() + "WATCH_COL_WID");
+    StoreWatchColumnValues(values, WatchWidthsKey(GetSettingsPrefix()));
 }
 
 double TradingApi::SumOfShownColumn(int table, int column) {

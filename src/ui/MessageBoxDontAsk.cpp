@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/SettingsStore.h"
+#include "foundation/Setting.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
 #include "platform/gui/Dialog.h"
@@ -27,6 +27,11 @@ constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonGap = 6;
 constexpr int kMaxItems = 20;
+
+// Where a box keeps its checked answer: "STRINGS", "%08X".
+foundation::Setting<std::string> AnswerSetting(const std::string& key) {
+    return {key, std::string()};
+}
 
 std::function<void(int)>& HelpHandler() {
     static std::function<void(int)> handler;
@@ -266,7 +271,7 @@ private:
             return;
         }
         if (checked && !options.answerKey.empty()) {
-            WriteStringSetting(options.answerKey, plat::StrFormat("%08X", static_cast<unsigned>(result)));
+            AnswerSetting(options.answerKey).Write(plat::StrFormat("%08X", static_cast<unsigned>(result)));
         }
         EndDialog(result);
     }
@@ -283,8 +288,7 @@ private:
 // A stored answer counts only when it is all hexadecimal and carries the
 // check box's bit.
 std::optional<int> RememberedAnswer(const std::string& key) {
-    std::string stored;
-    ReadStringSetting(key, stored);
+    const std::string stored = AnswerSetting(key).Read();
     unsigned value = 0;
     const char* end = stored.data() + stored.size();
     const auto [stop, error] = std::from_chars(stored.data(), end, value, 16);

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/Setting.h"
-#include "platform/StrFormat.h"
+#include "foundation/StrategySettings.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/WindowText.h"
 #include "ui/PresetNames.h"
@@ -16,16 +15,8 @@ namespace {
 constexpr char kNewStrategyName[] = "New Strategy Name";
 constexpr char kNewStrategyCaption[] = "Save New Strategy";
 
-// No strategies, no default slot, a free slot.
-const foundation::Setting<std::int32_t> kCount{"AP_STRATEGY_COUNT", 0};
-const foundation::Setting<std::int32_t> kDefaultSlot{"AP_STRATEGY_DEFAULT", -1};
-
 int ReadSlotCount() {
-    return std::clamp(kCount.Read(), 0, StrategyCombo::kMaxSlots);
-}
-
-foundation::Setting<std::string> StrategySlot(int slot) {
-    return {plat::StrFormat("AP_STRATEGY_%d", slot), std::string()};
+    return std::clamp(foundation::kStrategyCountSetting.Read(), 0, StrategyCombo::kMaxSlots);
 }
 
 }  // namespace
@@ -48,7 +39,7 @@ void StrategyCombo::OnRButtonDown(QPoint point) {
     }
     const int count = ReadSlotCount();
     for (int slot = 0; slot < count; ++slot) {
-        const std::string name = StrategySlot(slot).Read();
+        const std::string name = foundation::StrategySlotSetting(slot).Read();
         if (!name.empty()) {
             // Each goes on top, so the highest slot ends up first.
             plat::InsertMenuItem(*menu, 0, ID_SAVE_STRATEGY_FIRST + slot,
@@ -78,7 +69,7 @@ void StrategyCombo::OnSaveNewStrategy() {
     }
     const int count = ReadSlotCount();
     int slot = 0;
-    while (slot < count && !StrategySlot(slot).Read().empty()) {
+    while (slot < count && !foundation::StrategySlotSetting(slot).Read().empty()) {
         ++slot;
     }
     if (slot == kMaxSlots) {
@@ -89,12 +80,12 @@ void StrategyCombo::OnSaveNewStrategy() {
         return;
     }
     if (choice.isDefault) {
-        kDefaultSlot.Write(slot);
+        foundation::kDefaultStrategySetting.Write(slot);
     }
-    StrategySlot(slot).Write(choice.name);
+    foundation::StrategySlotSetting(slot).Write(choice.name);
     m_host->SaveActiveChartStrategy(choice.name);
     if (slot == count) {
-        kCount.Write(count + 1);
+        foundation::kStrategyCountSetting.Write(count + 1);
     }
     m_host->UpdateAllViews(StrategyHost::kStrategiesChanged, -1);
 }
@@ -104,17 +95,17 @@ bool StrategyCombo::OnCmdMsg(int id) {
     if (!m_host || slot < 0 || slot >= kMaxSlots) {
         return false;
     }
-    const std::string name = StrategySlot(slot).Read();
+    const std::string name = foundation::StrategySlotSetting(slot).Read();
     if (name.empty()) {
         return false;
     }
-    const bool wasDefault = kDefaultSlot.Read() == slot;
+    const bool wasDefault = foundation::kDefaultStrategySetting.Read() == slot;
     StrategyHost::Choice choice{name, slot, wasDefault};
     if (RunDialog(choice)) {
         if (wasDefault) {
-            kDefaultSlot.Write(choice.index);
+            foundation::kDefaultStrategySetting.Write(choice.index);
         }
-        StrategySlot(choice.index).Write(choice.name);
+        foundation::StrategySlotSetting(choice.index).Write(choice.name);
         m_host->SaveActiveChartStrategy(choice.name);
     }
     m_host->UpdateAllViews(StrategyHost::kStrategiesChanged, -1);

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "foundation/BrokerAndMarketCodes.h"
-#include "foundation/SettingsStore.h"
+#include "foundation/Setting.h"
 #include "platform/StrFormat.h"
 #include "ui/SymbolSource.h"
 
@@ -46,8 +46,9 @@ void SymbolDropBox::FillStocks() {
     InsertString(1, kSeparator);
     SetItemData(1, kSeparatorEntry);
     for (int slot = 0; slot < kRememberedSlots; ++slot) {
-        std::string symbol;
-        if (ReadStringSetting(plat::StrFormat("SYBOLDROP_%d", slot), symbol)) {
+        const std::string symbol =
+            foundation::Setting<std::string>(plat::StrFormat("SYBOLDROP_%d", slot), std::string()).Read();
+        if (!symbol.empty()) {
             m_remembered.push_back(symbol);
         }
     }

@@ -2,14 +2,9 @@
 
 #include <charconv>
 
-#include "foundation/Setting.h"
+#include "updates/UpdateSettings.h"
 
 namespace app {
-namespace {
-
-const foundation::Setting<std::string> kPipSpreads{PipSpreads::kSettingKey, ""};
-
-}  // namespace
 
 std::int32_t PipSpreads::Get(std::string_view symbol) const {
     const auto entry = m_entries.find(symbol);
@@ -54,11 +49,11 @@ PipSpreads PipSpreads::FromText(std::string_view text) {
 }
 
 PipSpreads PipSpreads::Load() {
-    return FromText(kPipSpreads.Read());
+    return FromText(kPipSpreadsSetting.Read());
 }
 
 bool PipSpreads::Save() const {
-    return kPipSpreads.Write(ToText());
+    return kPipSpreadsSetting.Write(ToText());
 }
 
 }  // namespace app

@@ -13,8 +13,6 @@ namespace app {
 // from it at start-up. Used on the GUI thread only.
 class PipSpreads {
 public:
-    static constexpr const char* kSettingKey = "FX_PIP_SPREADS";
-
     const std::map<std::string, std::int32_t, std::less<>>& Entries() const { return m_entries; }
 
     // The stored spread; 0 for a symbol never entered.

@@ -4,20 +4,14 @@
 #include <cctype>
 #include <charconv>
 
-#include "foundation/Setting.h"
 #include "platform/StrFormat.h"
+#include "verifieddownload/DownloadSettings.h"
 
 namespace app {
-namespace {
-
-const foundation::Setting<std::string> kUpdateHost{UpdateHostSettings::kHostKey,
-                                                   UpdateHostSettings::kDefaultHost};
-
-}  // namespace
 
 UpdateHostSettings UpdateHostSettings::Load() {
     UpdateHostSettings settings;
-    const std::string host = kUpdateHost.Read();
+    const std::string host = kUpdateHostSetting.Read();
     if (IsValidHost(host)) {
         settings.host = host;
     }

@@ -16,7 +16,6 @@ namespace app {
 // them.
 struct UpdateHostSettings {
     static constexpr const char* kDefaultHost = "127.0.0.1:60443";
-    static constexpr const char* kHostKey = "UPDATE_HOST";
     // The digest manifest: one "<SHA-256 hex>  <path>" line per file the host
     // offers, the path as it follows the host in the file's address.
     static constexpr const char* kManifestPath = "/updates/SHA256SUMS";

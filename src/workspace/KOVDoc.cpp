@@ -4,15 +4,13 @@
 #include <cstdio>
 
 #include "workspace/WorkspaceChartDocument.h"
+#include "workspace/WorkspaceSettings.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
-#include "foundation/Setting.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
-
-const foundation::Setting<bool> kShowExpirationDates{"SHOW_EXPERATION_DATES", true};
 
 // Unreserved characters stay, everything else becomes %XX.
 std::string PercentEncode(const std::string& text) {
@@ -32,7 +30,7 @@ std::string PercentEncode(const std::string& text) {
 
 }  // namespace
 
-KOVDoc::KOVDoc() : m_showExpirationLines(kShowExpirationDates.Read()) {
+KOVDoc::KOVDoc() : m_showExpirationLines(kShowExpirationDatesSetting.Read()) {
     if (const auto api = TRAPI::ApplicationTradingApi()) {
         m_playDate = api->GetServerTime();
     }
@@ -225,5 +223,5 @@ std::optional<bool> KOVDoc::GetTimeFrameCheck(int command) const {
 
 void KOVDoc::ToggleShowExpirationLines() {
     m_showExpirationLines = !m_showExpirationLines;
-    kShowExpirationDates.Write(m_showExpirationLines);
+    kShowExpirationDatesSetting.Write(m_showExpirationLines);
 }

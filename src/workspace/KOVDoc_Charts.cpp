@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "workspace/KOVDoc.h"
+#include "workspace/WorkspaceSettings.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
-#include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
 #include "platform/Prompter.h"
@@ -16,8 +16,6 @@
 #include "trading/TradingApi.h"
 
 namespace {
-
-const foundation::Setting<bool> kShowAgainHowTos{"SHOW_AGAIN_HOWTOS", true};
 
 // The futures broker answers this when its limit of streamed symbols is
 // reached.
@@ -59,7 +57,7 @@ bool KOVDoc::OnNewDocument() {
     UpdateAllViews(kHintNewDocumentComplete);
 
     if (m_showHowTo) {
-        if (kShowAgainHowTos.Read()) {
+        if (kShowHowTosSetting.Read()) {
             ShowHowTo(false);
         }
         m_showHowTo = false;

@@ -3,8 +3,8 @@
 
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
+#include "chart/ChartSettings.h"
 #include "foundation/DebugTrace.h"
-#include "foundation/Setting.h"
 #include "foundation/SignalTable.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -12,8 +12,6 @@
 #include "trading/TradingApi.h"
 
 namespace {
-
-const foundation::Setting<std::int32_t> kDrawClosedOrders{"DRAW_CLOSED_ORDERS", 0};
 
 // The document's consumer of a series' change flags.
 constexpr int kDocumentConsumer = 0;
@@ -107,7 +105,7 @@ void KOVDoc::SyncOrdersOnCharts(const std::string& symbol, bool flag) {
     if (!api) {
         return;
     }
-    const int selector = kDrawClosedOrders.Read() != 0 ? 1 : 94;
+    const int selector = kDrawClosedOrdersSetting.Read() != 0 ? 1 : 94;
     for (const auto& chart : GetCharts()) {
         if (symbol.empty() || symbol.find(chart->GetSymbol()) != std::string::npos) {
             chart->SyncDrawnOrders(*api, flag, selector);

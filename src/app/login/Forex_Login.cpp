@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "app/login/LoginSettings.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
-#include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
@@ -31,8 +31,6 @@ constexpr plat::DialogItem kForexChoiceItems[] = {
 constexpr int kForexSaveOrder[] = {Forex_Login::kDemo, Forex_Login::kReal};
 constexpr int kForexChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO};
 constexpr const char* kChoiceKinds[] = {"Real", "Demo"};
-
-const foundation::Setting<std::int32_t> kForexLastChoice{"FX_LAST_LOGIN_TYPE", Forex_Login::kReal};
 
 // Where the runtime's installer registers it, and the file its check looks
 // for.
@@ -65,16 +63,14 @@ int Forex_Login::ChoiceOf(const TRAPI::Conn& profile) const {
 }
 
 int Forex_Login::LastChoice() const {
-    return kForexLastChoice.Read();
+    return kForexLastChoiceSetting.Read();
 }
 
 void Forex_Login::OnStarted() {
-    bool firstRun = true;
-    ReadBoolSetting(&firstRun, "IS_FIRST_RUN");
     std::string email;
     std::string brokerUser;
     std::string brokerPassword;
-    if (!firstRun || !ReadRememberedForexLogin(email, brokerUser, brokerPassword)) {
+    if (!kFirstRunSetting.Read() || !ReadRememberedForexLogin(email, brokerUser, brokerPassword)) {
         return;
     }
     SetDlgItemText(IDC_LOGIN_BROKER_USER, brokerUser);
@@ -92,7 +88,7 @@ std::shared_ptr<TRAPI::Conn> Forex_Login::PrepareChoiceProfile() {
     const std::shared_ptr<TRAPI::PLYX::Conn_PLYX> forex = TRAPI::CastToConnPLYX(profile);
     forex->SetAccountType(kChoiceKinds[choice]);
     forex->SetServerUrl(kServerUrl);
-    kForexLastChoice.Write(choice);
+    kForexLastChoiceSetting.Write(choice);
     return profile;
 }
 

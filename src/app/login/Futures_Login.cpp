@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "app/login/LoginSettings.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
-#include "foundation/Setting.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "trading/backends/gvx/api/SimulatedGvxBroker.h"
@@ -30,8 +30,6 @@ constexpr int kFuturesSaveOrder[] = {Futures_Login::kDemo, Futures_Login::kReal,
 constexpr int kFuturesChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO, IDC_LOGIN_API};
 constexpr const char* kChoiceHosts[] = {Futures_Login::kProductionHost, Futures_Login::kSimulationHost,
                                         Futures_Login::kApiHost};
-
-const foundation::Setting<std::int32_t> kFuturesLastChoice{"GVX_LAST_LOGIN_TYPE", Futures_Login::kDemo};
 
 }  // namespace
 
@@ -67,7 +65,7 @@ int Futures_Login::ChoiceOf(const TRAPI::Conn& profile) const {
 }
 
 int Futures_Login::LastChoice() const {
-    return kFuturesLastChoice.Read();
+    return kFuturesLastChoiceSetting.Read();
 }
 
 std::shared_ptr<TRAPI::Conn> Futures_Login::PrepareChoiceProfile() {
@@ -84,7 +82,7 @@ std::shared_ptr<TRAPI::Conn> Futures_Login::PrepareChoiceProfile() {
     const std::shared_ptr<TRAPI::GVX::Conn_GVX> futures = TRAPI::CastToConnGVX(profile);
     futures->SetServer(kChoiceHosts[choice]);
     futures->SetStoredFlag(true);
-    kFuturesLastChoice.Write(choice);
+    kFuturesLastChoiceSetting.Write(choice);
     return profile;
 }
 

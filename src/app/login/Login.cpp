@@ -11,9 +11,9 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Edition.h"
 #include "foundation/RegisteredMessages.h"
-#include "foundation/Setting.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/CreateTradingApi.h"
 
 namespace {
@@ -211,10 +211,10 @@ std::optional<StockBrokerLogin> ParseStockBrokerLogin(const std::string& text) {
 SimulatorLoginResult LoginToStockBroker(const StockBrokerLogin& login,
                                         marketdata::DataServiceSettings settings,
                                         std::chrono::milliseconds timeout) {
-    foundation::Setting<std::string>("DRV_LOGIN_SITE", "").Write(login.tradingHost);
-    foundation::Setting<std::string>("DRV_WEB_TRADING_SITE", "").Write(login.tradingHost);
-    foundation::Setting<std::string>("DRV_STREAMING_SITE", "").Write(login.streamingHost);
-    foundation::Setting<std::string>("DRV_CA_FILE", "").Write(login.caFile);
+    TRAPI::kStockLoginSiteSetting.Write(login.tradingHost);
+    TRAPI::kStockWebTradingSiteSetting.Write(login.tradingHost);
+    TRAPI::kStockStreamingSiteSetting.Write(login.streamingHost);
+    TRAPI::kStockCaFileSetting.Write(login.caFile);
     const std::shared_ptr<TRAPI::Conn> profile = TRAPI::CreateConn(TRAPI::CONN_STOCKS_DRV);
     profile->AssignUserName(login.dataService.user);
     profile->AssignPassword(login.dataService.password);

@@ -6,13 +6,12 @@
 
 #include "app/login/DLG_After_Hours.h"
 #include "app/login/Login.h"
+#include "app/login/LoginSettings.h"
 #include "app/login/LoginTexts.h"
 #include "updates/CompanionPrograms.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
 #include "foundation/RegisteredMessages.h"
-#include "foundation/Setting.h"
-#include "foundation/SettingsStore.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
@@ -21,8 +20,6 @@
 namespace {
 
 constexpr std::uintptr_t kBrokerReplyTimer = 1;
-
-const foundation::Setting<bool> kSimulatorChoice{"LOGIN_SIMULATOR", false};
 
 // The broker's fields and choices, which the simulator does not use.
 constexpr int kBrokerControls[] = {IDC_LOGIN_BROKER_USER, IDC_LOGIN_BROKER_PASSWORD, IDC_LOGIN_REAL,
@@ -126,7 +123,7 @@ bool LoginDialog::OnInitDialog() {
     }
     OnStarted();
 
-    const bool simulator = kSimulatorChoice.Read();
+    const bool simulator = kSimulatorChoiceSetting.Read();
     CheckDlgButton(IDC_LOGIN_SIMULATOR, simulator ? BST_CHECKED : BST_UNCHECKED);
     if (simulator && m_simulatorProfile) {
         SetDlgItemText(IDC_LOGIN_EMAIL, m_simulatorProfile->GetUserNameRef());
@@ -240,7 +237,7 @@ void LoginDialog::OnOK() {
         return;
     }
 
-    kSimulatorChoice.Write(simulator);
+    kSimulatorChoiceSetting.Write(simulator);
     const std::shared_ptr<TRAPI::Conn> profile =
         simulator ? PrepareSimulatorProfile() : PrepareChoiceProfile();
     profile->AssignUserName(email);
@@ -415,7 +412,7 @@ LRESULT LoginDialog::OnApiRespondLogon(WPARAM /*wParam*/, LPARAM lParam) {
     }
     // Online only when the data service took the logon, not merely was asked.
     m_api->GetConn()->SetOnline(m_serviceState == 1);
-    WriteBoolSetting(false, "IS_FIRST_RUN");
+    kFirstRunSetting.Write(false);
     EndLogin(IDOK);
     return 0;
 }

@@ -10,9 +10,9 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
+#include "app/AppSettings.h"
 #include "app/BrowserView.h"
 #include "app/CommandIds.h"
-#include "app/FrameSettings.h"
 #include "app/PaneWindows.h"
 #include "dialogs/LookupKeyword.h"
 #include "dialogs/TimeZonePicker.h"

@@ -13,6 +13,7 @@
 #include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "updates/PipSpreads.h"
+#include "updates/UpdateSettings.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "gl/DrawContext.h"
@@ -65,7 +66,7 @@ TEST_F(PipSpreadMarkersTest, TheSpreadsTheUserSavedPlaceTheBidAndAskMarkersOfThe
     // As the pip-spread dialog leaves the table, read at the next start.
     ASSERT_TRUE(
         Start({"KOV_FX.exe", "--simulator=demo", program_testing::PasswordSwitch("simulator", "demo")}).run);
-    ASSERT_TRUE(StoreStringSetting(app::PipSpreads::kSettingKey, "EUR/USD:" + std::to_string(kSpread)));
+    ASSERT_TRUE(StoreStringSetting(app::kPipSpreadsSetting.Key(), "EUR/USD:" + std::to_string(kSpread)));
     EXPECT_TRUE(Frame().close());
     m_app.reset();
 

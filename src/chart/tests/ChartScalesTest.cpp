@@ -1,11 +1,14 @@
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "chart/CChart.h"
 #include "chart/tests/ChartTestSupport.h"
+#include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
 
 namespace chart_test {
@@ -214,14 +217,39 @@ TEST_F(ChartScalesTest, ChangingTheBarSpacingKeepsTheLastBarInPlace) {
     }
 }
 
+// The saved spacing of the chart's mode, held to the range the preferences
+// keep; where none is saved every mode, the ninth too, takes the factory's 5.
 TEST_F(ChartScalesTest, ResettingTheSpacingTakesTheUsersSavedValue) {
-    const auto chart = MakeChart();
-    chart->SetBarSpacing(12);
-    chart->SetScrollToEnd(false);
-    chart->ResetBarSpacing();
-    EXPECT_EQ(chart->GetBarSpacingValue(), 5);
-    EXPECT_TRUE(chart->IsScrollToEnd());
-    EXPECT_FALSE(chart->IsPriceRangeCached());
+    struct Case {
+        int mode;
+        std::optional<std::int32_t> saved;  // nullopt: nothing saved
+        int expected;
+    };
+    const Case cases[] = {
+        {CChart::kDailyMode, std::nullopt, 5},
+        {CChart::kNinthMode, std::nullopt, 5},
+        {CChart::kDailyMode, 9, 9},
+        {CChart::kNinthMode, 12, 12},
+        {CChart::kDailyMode, 0, 1},
+        {CChart::kDailyMode, 20000, chart::ChartPreferences::kMaxBarSpacing},
+    };
+    for (const Case& c : cases) {
+        if (c.saved) {
+            chart::ChartPreferences::PerMode<std::int32_t> spacings{};
+            spacings.fill(5);
+            spacings[static_cast<std::size_t>(c.mode)] = *c.saved;
+            ASSERT_TRUE((foundation::Setting<chart::ChartPreferences::PerMode<std::int32_t>>(
+                             "VAL_CHART_TIC_WIDTHS", {})
+                             .Write(spacings)));
+        }
+        const auto chart = MakeChart(kSymbol, c.mode);
+        chart->SetBarSpacing(30);
+        chart->SetScrollToEnd(false);
+        chart->ResetBarSpacing();
+        EXPECT_EQ(chart->GetBarSpacingValue(), c.expected) << c.mode << " " << c.saved.value_or(-1);
+        EXPECT_TRUE(chart->IsScrollToEnd());
+        EXPECT_FALSE(chart->IsPriceRangeCached());
+    }
 }
 
 TEST_F(ChartScalesTest, ChangesCompareACloseWithThePreviousClose) {

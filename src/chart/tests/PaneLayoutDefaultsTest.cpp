@@ -140,6 +140,32 @@ TEST_F(PaneLayoutDefaultsTest, StoredLayoutIsReadWithItsDefaultsAndLimits) {
     }
 }
 
+// Minutes no series can be made of are not taken: the frame keeps what it
+// had, and a new chart the factory's minutes.
+TEST_F(PaneLayoutDefaultsTest, StoredMinutesOutsideTheFramesRangeAreNotTaken) {
+    struct Case {
+        std::optional<std::int32_t> stored;  // nullopt: nothing stored
+        std::int32_t read;
+    };
+    const Case cases[] = {
+        {std::nullopt, 7},
+        {CChart::kMinCustomMinutes - 1, 7},
+        {CChart::kMinCustomMinutes, CChart::kMinCustomMinutes},
+        {CChart::kMaxCustomMinutes, CChart::kMaxCustomMinutes},
+        {CChart::kMaxCustomMinutes + 1, 7},
+    };
+    for (const Case& c : cases) {
+        if (c.stored) {
+            StoreInt("VAL_CHART_CUST_TYPE_3", *c.stored);
+        }
+        CustomFrames frames;
+        frames.minutes[2] = 7;
+        ReadCustomFrames(frames);
+        EXPECT_EQ(frames.minutes[2], c.read) << c.stored.value_or(-1);
+    }
+    EXPECT_EQ(CChart("ESZ9", false, -1).GetCustomFrameMinutes(2), 15);
+}
+
 TEST_F(PaneLayoutDefaultsTest, SavedLayoutIsWhatTheNextChartGets) {
     UseConnection(TRAPI::CONN_FUTURES_GVX);
     CChart source("ESZ9", false, -1);

@@ -9,13 +9,11 @@
 #include "chart/tools/ClipLineToRect.h"
 #include "chart/tools/ToolBlockText.h"
 #include "chart/tools/ToolPixels.h"
-#include "foundation/Setting.h"
+#include "chart/tools/ToolSettings.h"
 #include "platform/Archive.h"
 
 namespace {
 
-constexpr COLORREF kDefaultRiskColor = 0x0000FF;
-constexpr COLORREF kDefaultRewardColor = 0x578B2E;
 constexpr const char* kLineExtElement = "<TOOL_LINE_EXT>";
 constexpr const char* kLineExtEnd = "</TOOL_LINE_EXT>";
 // A new parallel without a first distance to repeat lies this far out.
@@ -48,14 +46,13 @@ std::int32_t LeadingInt(std::string_view field) {
 
 DrawingTool_Line::DrawingTool_Line(std::unique_ptr<ToolChart> chart, int kind)
     : DrawingTool(std::move(chart), kind),
-      m_riskColor(kDefaultRiskColor),
-      m_rewardColor(kDefaultRewardColor) {
+      m_riskColor(kRiskColorSetting.Default()),
+      m_rewardColor(kRewardColorSetting.Default()) {
     // A line's distances come with its "My Default" (ToolDefaults.cpp).
     ApplyDefaults();
     if (kind == kToolRiskReward) {
-        foundation::Setting<COLORREF>("TOOL_RiskReward_RISK_COLOR", kDefaultRiskColor).ReadOver(m_riskColor);
-        foundation::Setting<COLORREF>("TOOL_RiskReward_REWARD_COLOR", kDefaultRewardColor)
-            .ReadOver(m_rewardColor);
+        kRiskColorSetting.ReadOver(m_riskColor);
+        kRewardColorSetting.ReadOver(m_rewardColor);
     }
 }
 

@@ -11,8 +11,8 @@
 #include "chart/tools/FlagBitmap.h"
 #include "chart/tools/FlagPlaceholder.h"
 #include "chart/tools/ToolBlockText.h"
+#include "chart/tools/ToolSettings.h"
 #include "foundation/Folders.h"
-#include "foundation/Setting.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -156,7 +156,7 @@ bool DrawingTool_Rectangle::InitPicturePath() {
     if (m_kind != kToolFlag) {
         return false;
     }
-    const std::string path = foundation::Setting<std::string>("TOOL_PATH", "").Read();
+    const std::string path = kFlagPictureSetting.Read();
     m_picturePath = path.empty() ? FirstFlagFile() : std::filesystem::path(path);
     return !m_picturePath.empty();
 }

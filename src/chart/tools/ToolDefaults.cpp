@@ -6,6 +6,7 @@
 #include "chart/tools/DrawingTool_Line.h"
 #include "chart/tools/DrawingTool_MultiLine.h"
 #include "chart/tools/DrawingTool_PitchFork.h"
+#include "chart/tools/ToolSettings.h"
 #include "foundation/Setting.h"
 #include "foundation/ToolStyle.h"
 
@@ -47,21 +48,6 @@ foundation::Setting<ToolStyle, SettingType::Tools> StyleSetting(const DrawingToo
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
-// What a kind keeps beside its style record: the line's parallel distances
-// and the pitchfork's extension lines.
-using LineDistances = std::array<std::int32_t, DrawingTool_Line::kMaxParallels>;
-foundation::Setting<LineDistances> LineDistancesSetting() {
-    return {"TOOL_Line_EXTS", LineDistances{}};
-}
-foundation::Setting<std::int32_t> ForkExtensionsSetting() {
-    return {"TOOL_PITCHFORK_EXTS", 0};
-}
-// The 1-2-3's user level lists, by list.
-foundation::Setting<std::string> PatternLevelsSetting(int list) {
-    constexpr const char* kKeys[DrawingTool_MultiLine::kLevelLists] = {
-        "123_AB_USER_SETTINGS", "123_BC_USER_SETTINGS", "123_CD_USER_SETTINGS", "123_CD2_USER_SETTINGS"};
-    return {kKeys[list], ""};
-}
 DrawingTool_MultiLine* PatternOf(DrawingTool& tool) {
     return tool.GetType() == kToolOneTwoThree ? dynamic_cast<DrawingTool_MultiLine*>(&tool) : nullptr;
 }
@@ -170,17 +156,17 @@ void LoadToolDefaults(DrawingTool& tool) {
     TakeStyle(tool.Settings(), style);
     if (DrawingTool_Line* line = LineOf(tool)) {
         // A missing key leaves the distances as they are.
-        LineDistances distances = line->GetParallels();
-        LineDistancesSetting().ReadOver(distances);
+        auto distances = line->GetParallels();
+        kLineDistancesSetting.ReadOver(distances);
         line->SetParallels(distances);
     }
     if (auto* fork = dynamic_cast<DrawingTool_PitchFork*>(&tool)) {
-        fork->SetExtensionMask(ForkExtensionsSetting().Read());
+        fork->SetExtensionMask(kForkExtensionsSetting.Read());
     }
     if (DrawingTool_MultiLine* pattern = PatternOf(tool)) {
         // A missing key gives an empty list.
         for (int list = 0; list < DrawingTool_MultiLine::kLevelLists; ++list) {
-            pattern->SetUserLevels(list, PatternLevelsSetting(list).Read());
+            pattern->SetUserLevels(list, kPatternLevelsSettings[list].Read());
         }
     }
 }
@@ -188,25 +174,21 @@ void LoadToolDefaults(DrawingTool& tool) {
 bool SaveToolDefaults(const DrawingTool& tool) {
     bool written = StyleSetting(tool).Write(StyleOf(tool.Settings()));
     if (const DrawingTool_Line* line = LineOf(tool)) {
-        written = LineDistancesSetting().Write(line->GetParallels()) && written;
+        written = kLineDistancesSetting.Write(line->GetParallels()) && written;
     }
     if (const auto* fork = dynamic_cast<const DrawingTool_PitchFork*>(&tool)) {
-        written = ForkExtensionsSetting().Write(fork->GetExtensionMask()) && written;
+        written = kForkExtensionsSetting.Write(fork->GetExtensionMask()) && written;
     }
     if (const auto* calculator = dynamic_cast<const DrawingTool_Line*>(&tool);
         calculator && tool.GetType() == kToolRiskReward) {
         // New calculators take them; the restores leave a drawing's own.
-        written = foundation::Setting<COLORREF>("TOOL_RiskReward_RISK_COLOR", 0)
-                      .Write(calculator->GetRiskColor()) &&
-                  written;
-        written = foundation::Setting<COLORREF>("TOOL_RiskReward_REWARD_COLOR", 0)
-                      .Write(calculator->GetRewardColor()) &&
-                  written;
+        written = kRiskColorSetting.Write(calculator->GetRiskColor()) && written;
+        written = kRewardColorSetting.Write(calculator->GetRewardColor()) && written;
     }
     if (tool.GetType() == kToolOneTwoThree) {
         if (const auto* pattern = dynamic_cast<const DrawingTool_MultiLine*>(&tool)) {
             for (int list = 0; list < DrawingTool_MultiLine::kLevelLists; ++list) {
-                written = PatternLevelsSetting(list).Write(pattern->GetUserLevels(list)) && written;
+                written = kPatternLevelsSettings[list].Write(pattern->GetUserLevels(list)) && written;
             }
         }
     }

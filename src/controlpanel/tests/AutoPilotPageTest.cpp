@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "chart/CChart.h"
+#include "controlpanel/PanelSettings.h"
 #include "controlpanel/tests/AutoPilotPageTestSupport.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
@@ -512,7 +513,7 @@ TEST_F(AutoPilotPageTest, QCalcButtonsShowOnlyByTheSetting) {
 
 class AutoPilotPageWithQCalcTest : public AutoPilotPageTest {
 protected:
-    AutoPilotPageWithQCalcTest() { kShowQCalcButtons.Write(true); }
+    AutoPilotPageWithQCalcTest() { kShowQCalcButtonsSetting.Write(true); }
 };
 
 TEST_F(AutoPilotPageWithQCalcTest, TheSettingShowsTenButtonsWithTheirRangeCodes) {

@@ -14,6 +14,7 @@
 #include "dialogs/QCalcRanges.h"
 #include "autopilot/ParameterSearch.h"
 #include "chart/CChart.h"
+#include "controlpanel/PanelSettings.h"
 #include "controlpanel/SearchProgressBox.h"
 #include "controlpanel/tests/AutoPilotPageTestSupport.h"
 #include "foundation/SettingsStore.h"
@@ -35,7 +36,7 @@ void SetInt(const char* key, std::int32_t value) {
 class AutoPilotSearchesTest : public ap_page_test::AutoPilotPageFixture {
 protected:
     AutoPilotSearchesTest() {
-        kShowQCalcButtons.Write(true);
+        kShowQCalcButtonsSetting.Write(true);
         Strategy().system = 4;
         Strategy().limit = true;
     }

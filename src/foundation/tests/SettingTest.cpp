@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "foundation/Edition.h"
@@ -22,6 +23,11 @@ protected:
     static std::string Stored(const char* section, std::string_view key, std::string_view suffix = "") {
         return plat::GetProfileString(GetSettingsFilePath(), section,
                                       MapSettingKey(key) + std::string(suffix), "<missing>");
+    }
+
+    // Puts the text under the key as a user's editor would leave it; nullopt removes the key.
+    static void Store(const char* section, std::string_view key, std::optional<std::string_view> text) {
+        ASSERT_TRUE(plat::WriteProfileString(GetSettingsFilePath(), section, MapSettingKey(key), text));
     }
 
     // A folder where the settings file belongs: every write fails.
@@ -86,6 +92,51 @@ TEST_F(SettingTest, AWholeBoolFlagCountsOnlyItsLowByte) {
         ASSERT_TRUE(
             plat::WriteProfileString(GetSettingsFilePath(), "BOOLS", MapSettingKey(flag.Key()), c.stored));
         EXPECT_EQ(flag.Read(), c.read) << c.stored;
+    }
+}
+
+// A stored value outside the range reads as the default, and ReadOver keeps
+// the caller's value; both ends belong to the range.
+TEST_F(SettingTest, AValueOutsideTheRangeIsNotTaken) {
+    const Setting<std::int32_t> port{"QMD_PORT", 60190, {1, 65535}};
+    const Setting<double> factor{"VAL_OVERLAY_ZZ_CHANGE", 5.0, {0.5, 100.0}};
+    struct Case {
+        std::optional<std::string_view> stored;  // nullopt: the key is missing
+        std::int32_t port;
+        double factor;
+    };
+    const Case cases[] = {
+        {std::nullopt, 60190, 5.0},
+        {"-1", 60190, 5.0},         // below
+        {"0.4", 60190, 5.0},        // below (the port reads 0)
+        {"1", 1, 1.0},              // the port's low end
+        {"0.5", 60190, 0.5},        // the factor's low end (the port reads 0)
+        {"100", 100, 100.0},        // the factor's high end
+        {"65535", 65535, 5.0},      // the port's high end, the factor above
+        {"65536", 60190, 5.0},      // above both
+        {"nan", 60190, 5.0},        // NaN lies in no range (the port reads 0)
+    };
+    for (const Case& c : cases) {
+        Store("INTS", port.Key(), c.stored);
+        Store("DOUBLES", factor.Key(), c.stored);
+        EXPECT_EQ(port.Read(), c.port) << c.stored.value_or("missing");
+        EXPECT_EQ(factor.Read(), c.factor) << c.stored.value_or("missing");
+        std::int32_t own = 7;
+        port.ReadOver(own);
+        EXPECT_EQ(own, c.port == 60190 ? 7 : c.port) << c.stored.value_or("missing");
+    }
+}
+
+TEST_F(SettingTest, TheFiniteRangeRefusesOnlyInfinitiesAndNaN) {
+    const Setting<double> balance{"VAL_CHART_TRADE_ANANLYSIS_INITBAL", 10000.0, foundation::kFiniteRange};
+    struct Case {
+        const char* stored;
+        double read;
+    };
+    const Case cases[] = {{"-2.5e+300", -2.5e300}, {"0", 0.0}, {"inf", 10000.0}, {"-inf", 10000.0}, {"nan", 10000.0}};
+    for (const Case& c : cases) {
+        Store("DOUBLES", balance.Key(), c.stored);
+        EXPECT_EQ(balance.Read(), c.read) << c.stored;
     }
 }
 

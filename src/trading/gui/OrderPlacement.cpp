@@ -8,7 +8,6 @@
 
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Formatting.h"
-#include "foundation/Setting.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
@@ -20,6 +19,7 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/OrderCharts.h"
 #include "trading/TradingApi.h"
+#include "trading/gui/OrderDialogSettings.h"
 
 namespace {
 
@@ -157,7 +157,6 @@ constexpr int kLimit = static_cast<int>(TRAPI::OrderKind::Limit);
 constexpr int kStop = static_cast<int>(TRAPI::OrderKind::Stop);
 constexpr int kPriceBarsTrail = 3;
 constexpr int kFilteredPriceBarsTrail = 9;
-constexpr int kDefaultTrail = 3;
 
 constexpr char kIncorrectOrder[] = "Incorrect Order";
 constexpr char kOrderNotPlaced[] = "Order Not Placed";
@@ -182,15 +181,15 @@ struct OrderPlacement::TrailControls {
     int amount;
     int breakEven;
     int filter;
-    foundation::Setting<std::int32_t> lastKind;
+    const foundation::Setting<std::int32_t>& lastKind;
 };
 
 const OrderPlacement::TrailControls OrderPlacement::kEntryTrail{
     IDC_OP_ENTRY_TRAIL,      IDC_OP_ENTRY_TRAIL_KIND, IDC_OP_ENTRY_TRAIL_AMOUNT,
-    IDC_OP_ENTRY_BREAK_EVEN, IDC_OP_ENTRY_FILTER,     {"TRAIL_WHAT_LAST", kDefaultTrail}};
+    IDC_OP_ENTRY_BREAK_EVEN, IDC_OP_ENTRY_FILTER,     kEntryTrailKindSetting};
 const OrderPlacement::TrailControls OrderPlacement::kStopTrail{
     IDC_OP_STOP_TRAIL,      IDC_OP_STOP_TRAIL_KIND, IDC_OP_STOP_TRAIL_AMOUNT,
-    IDC_OP_STOP_BREAK_EVEN, IDC_OP_STOP_FILTER,     {"TRAIL_WHAT_LAST_2", kDefaultTrail}};
+    IDC_OP_STOP_BREAK_EVEN, IDC_OP_STOP_FILTER,     kStopTrailKindSetting};
 
 // What OK reads from the form once every field is known to be usable.
 struct OrderPlacement::Input {

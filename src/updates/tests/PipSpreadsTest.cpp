@@ -6,6 +6,7 @@
 
 #include "foundation/SettingsStore.h"
 #include "testing/TestEnvironment.h"
+#include "updates/UpdateSettings.h"
 
 namespace {
 
@@ -31,14 +32,14 @@ TEST(PipSpreads, SavedTableIsLoadedAgain) {
     testing_support::TestEnvironment environment;
     EXPECT_TRUE(app::PipSpreads().Save());
     std::string stored = "unset";
-    ReadStringSetting(app::PipSpreads::kSettingKey, stored);
+    ReadStringSetting(app::kPipSpreadsSetting.Key(), stored);
     EXPECT_EQ(stored, "") << "an empty table writes an empty text";
 
     app::PipSpreads table;
     table.Set("EUR/USD", 2);
     table.Set("GBP/USD", 3);
     ASSERT_TRUE(table.Save());
-    ReadStringSetting(app::PipSpreads::kSettingKey, stored);
+    ReadStringSetting(app::kPipSpreadsSetting.Key(), stored);
     EXPECT_EQ(stored, "EUR/USD:2;GBP/USD:3");
     EXPECT_EQ(app::PipSpreads::Load().Entries(), table.Entries());
 }

@@ -7,10 +7,10 @@
 
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
-#include "foundation/Setting.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/BaseData.h"
 #include "platform/MessageBus.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/BackEndFactory.h"
 #include "trading/backends/drv/DRVLibrary.h"
 #include "trading/backends/drv/DRVSessionSettings.h"
@@ -187,15 +187,15 @@ Dravik::Dravik(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings setti
     OpenSession();
 
     std::string zone = GetDisplayTimeZone();
-    foundation::Setting<std::string>(GetSettingsPrefix() + "DISPLAY_TIMEZONE", zone).ReadOver(zone);
+    DisplayTimeZoneSetting(GetSettingsPrefix()).ReadOver(zone);
     AcctTables().SetDisplayTimeZone(zone);
 
     SetUpAccountTables();
 
     const std::string prefix = GetSettingsPrefix();
-    foundation::Setting<std::int32_t>(prefix + "WhichDisplayChartPL", 0).ReadOver(m_whichDisplayChartPL);
-    foundation::Setting<std::int32_t>(prefix + "WhichDisplayOpenPL", 0).ReadOver(m_whichDisplayOpenPL);
-    foundation::Setting<std::int32_t>(prefix + "WhichDisplayRelizedPL", 0).ReadOver(m_whichDisplayRelizedPL);
+    ProfitUnitSetting(prefix, ProfitRow::Chart).ReadOver(m_whichDisplayChartPL);
+    ProfitUnitSetting(prefix, ProfitRow::Open).ReadOver(m_whichDisplayOpenPL);
+    ProfitUnitSetting(prefix, ProfitRow::Realized).ReadOver(m_whichDisplayRelizedPL);
 }
 
 void Dravik::OpenSession() {

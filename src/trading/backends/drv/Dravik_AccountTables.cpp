@@ -7,8 +7,8 @@
 #include <set>
 
 #include "foundation/Level1QuoteText.h"
-#include "foundation/SettingsStore.h"
 #include "platform/StrFormat.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/drv/DRVPositionCells.h"
 #include "trading/backends/drv/DRVTransaction.h"
 #include "trading/backends/drv/Dravik.h"
@@ -95,10 +95,8 @@ void Dravik::SetUpAccountTables() {
         positions[static_cast<std::size_t>(i)] = i;
     }
     const std::string prefix = GetSettingsPrefix();
-    ReadSetting(prefix + "WATCH_COL_WID", widths.data(), sizeof widths, SettingType::IntArrays,
-                kWatchColumnCount);
-    ReadSetting(prefix + "WATCH_COL_ORD", positions.data(), sizeof positions, SettingType::IntArrays,
-                kWatchColumnCount);
+    foundation::Setting<decltype(widths)>(WatchWidthsKey(prefix), widths).ReadOver(widths);
+    foundation::Setting<decltype(positions)>(WatchOrderKey(prefix), positions).ReadOver(positions);
     std::vector<AcctTableColumn> watch;
     for (int i = 0; i < kWatchColumnCount; ++i) {
         const auto at = static_cast<std::size_t>(i);

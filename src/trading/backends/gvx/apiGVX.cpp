@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "foundation/RegisteredMessages.h"
-#include "foundation/SettingsStore.h"
 #include "marketdata/BaseData.h"
 #include "platform/Dispatcher.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
 #include "trading/OrderCharts.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/BackEndFactory.h"
 
 namespace TRAPI::GVX {
@@ -59,12 +59,6 @@ std::vector<AcctTableColumn> MakeColumns(const ColumnLayout (&layout)[N]) {
     return columns;
 }
 
-std::int32_t ReadIntSetting(const std::string& key) {
-    std::int32_t value = 0;
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, 1);
-    return value;
-}
-
 }  // namespace
 
 const plat::OleDate apiGVX::kPostStart{2008, 7, 1};
@@ -93,8 +87,7 @@ apiGVX::apiGVX(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings setti
     AcctTables().Select(kWorkingOrdersTable);
     const std::string prefix = GetSettingsPrefix();
 
-    std::string zone;
-    if (ReadStringSetting(prefix + "DISPLAY_TIMEZONE", zone) && !zone.empty()) {
+    if (const std::string zone = DisplayTimeZoneSetting(prefix).Read(); !zone.empty()) {
         AcctTables().SetDisplayTimeZone(zone);
     }
 
@@ -103,9 +96,8 @@ apiGVX::apiGVX(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings setti
     for (int i = 0; i < kWatchColumns; ++i) {
         order[static_cast<std::size_t>(i)] = i;
     }
-    ReadSetting(prefix + "WATCH_COL_WID", widths.data(), sizeof widths, SettingType::IntArrays,
-                kWatchColumns);
-    ReadSetting(prefix + "WATCH_COL_ORD", order.data(), sizeof order, SettingType::IntArrays, kWatchColumns);
+    foundation::Setting<decltype(widths)>(WatchWidthsKey(prefix), widths).ReadOver(widths);
+    foundation::Setting<decltype(order)>(WatchOrderKey(prefix), order).ReadOver(order);
     std::vector<AcctTableColumn> watch;
     for (std::size_t i = 0; i < kWatchColumns; ++i) {
         watch.emplace_back(kWatchTitles[i], widths[i], order[i]);
@@ -120,9 +112,9 @@ apiGVX::apiGVX(std::shared_ptr<Conn> conn, marketdata::DataServiceSettings setti
                       {kOpenOrdersTable, MakeColumns(kOpenOrderColumns)},
                       {2, MakeColumns(kQuickKeyColumns)}};
 
-    m_chartPLMode = ReadIntSetting(prefix + "WhichDisplayChartPL");
-    m_openPLMode = ReadIntSetting(prefix + "WhichDisplayOpenPL");
-    m_realizedPLMode = ReadIntSetting(prefix + "WhichDisplayRelizedPL");
+    m_chartPLMode = ProfitUnitSetting(prefix, ProfitRow::Chart).Read();
+    m_openPLMode = ProfitUnitSetting(prefix, ProfitRow::Open).Read();
+    m_realizedPLMode = ProfitUnitSetting(prefix, ProfitRow::Realized).Read();
 }
 
 apiGVX::~apiGVX() {
@@ -407,29 +399,29 @@ void apiGVX::SetPLDisplayMode(int table, int which, int mode) {
     }
     std::int32_t* value = nullptr;
     int modes = 0;
-    const char* name = nullptr;
+    ProfitRow row = ProfitRow::Chart;
     switch (which) {
         case 0:
             value = &m_chartPLMode;
             modes = 3;
-            name = "WhichDisplayChartPL";
+            row = ProfitRow::Chart;
             break;
         case 1:
             value = &m_openPLMode;
             modes = 2;
-            name = "WhichDisplayOpenPL";
+            row = ProfitRow::Open;
             break;
         case 2:
             value = &m_realizedPLMode;
             modes = 3;
-            name = "WhichDisplayRelizedPL";
+            row = ProfitRow::Realized;
             break;
         default:
             return;
     }
     // A stored value outside the modes starts the cycle again.
     *value = *value >= 0 && *value + 1 < modes ? *value + 1 : 0;
-    WriteSetting(GetSettingsPrefix() + name, value, sizeof *value, SettingType::Ints, -1);
+    ProfitUnitSetting(GetSettingsPrefix(), row).Write(*value);
 }
 
 int apiGVX::GetRequestInterval(int minutes) const {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "foundation/GDate.h"
-#include "foundation/Setting.h"
 #include "marketdata/DataServiceSettings.h"
 #include "platform/OleDate.h"
 #include "trading/Conn.h"
@@ -680,10 +679,6 @@ protected:
 
 // The caption of the message box of a failed order operation.
 inline constexpr const char* kOrderErrorCaption = "Order Error!";
-
-// The roots whose contracts the adapter loads, each between two commas. No
-// settings prefix: the key is the same for every profile.
-inline const foundation::Setting<std::string> kLoadableSymbolsSetting("LOADABLE_SYMBOLS_GVX", std::string());
 
 // The back-end of a futures broker profile (0x30004).
 std::shared_ptr<TradingApi> CreateApiGVX(const std::shared_ptr<Conn>& conn,

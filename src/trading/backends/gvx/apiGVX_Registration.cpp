@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/SettingsStore.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/gvx/apiGVX.h"
 
 namespace TRAPI::GVX {
@@ -11,10 +11,10 @@ namespace {
 // The broker's registration scripts and the flags that say each was taken.
 struct RegistrationScript {
     const char* file;
-    const char* flag;
+    const foundation::Setting<bool>* flag;
 };
-constexpr RegistrationScript kScripts[] = {{"GVXAPICOM_3-3.reg", "BOOL_REGISTERED_3-3"},
-                                           {"GVXAPICOM_3-4.reg", "BOOL_REGISTERED_3-4"}};
+constexpr RegistrationScript kScripts[] = {{"GVXAPICOM_3-3.reg", &kRegisteredScript33Setting},
+                                           {"GVXAPICOM_3-4.reg", &kRegisteredScript34Setting}};
 
 std::filesystem::path ProgramFolder() {
     std::error_code error;
@@ -31,11 +31,9 @@ std::filesystem::path ProgramFolder() {
 bool apiGVX::RegisterBrokerApi() {
     const std::filesystem::path folder = ProgramFolder();
     for (const RegistrationScript& script : kScripts) {
-        bool registered = false;
-        ReadBoolSetting(&registered, script.flag);
         std::error_code error;
-        if (!registered && !folder.empty() && std::filesystem::exists(folder / script.file, error)) {
-            WriteBoolSetting(true, script.flag);
+        if (!script.flag->Read() && !folder.empty() && std::filesystem::exists(folder / script.file, error)) {
+            script.flag->Write(true);
         }
     }
     return true;

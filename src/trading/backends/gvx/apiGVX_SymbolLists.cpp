@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Setting.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/gvx/GvxSymbolTable.h"
 #include "trading/backends/gvx/apiGVX.h"
 

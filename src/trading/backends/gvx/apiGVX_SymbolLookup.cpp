@@ -8,8 +8,8 @@
 
 #include "foundation/DebugTrace.h"
 #include "foundation/Formatting.h"
-#include "foundation/Setting.h"
 #include "platform/StrFormat.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/gvx/GvxCellTexts.h"
 #include "trading/backends/gvx/apiGVX.h"
 

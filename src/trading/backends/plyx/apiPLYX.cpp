@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "foundation/RegisteredMessages.h"
-#include "foundation/SettingsStore.h"
 #include "platform/Dispatcher.h"
 #include "platform/MessageBus.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/BackEndFactory.h"
 
 namespace TRAPI::PLYX {
@@ -24,10 +24,6 @@ constexpr const char* kRealOnlyPairs[] = {"GBP/CAD", "GBP/NZD", "USD/SGD", "USD/
 std::mutex g_hooksLock;
 apiPLYX::RuntimeHooks g_hooks;
 std::atomic<plat::Dispatcher*> g_guiDispatcher{nullptr};
-
-void ReadIntSetting(const std::string& key, std::int32_t& value) {
-    ReadSetting(key, &value, sizeof value, SettingType::Ints, 1);
-}
 
 }  // namespace
 
@@ -83,15 +79,14 @@ std::shared_ptr<TradingApi> CreateApiPLYX(const std::shared_ptr<Conn>& conn,
 apiPLYX::apiPLYX(std::shared_ptr<Conn_PLYX> conn, marketdata::DataServiceSettings settings)
     : TradingApi(conn, kTableCount, std::move(settings)), m_Conn(std::move(conn)) {
     const std::string prefix = GetSettingsPrefix();
-    std::string zone;
-    if (ReadStringSetting(prefix + "DISPLAY_TIMEZONE", zone) && !zone.empty()) {
+    if (const std::string zone = DisplayTimeZoneSetting(prefix).Read(); !zone.empty()) {
         AcctTables().SetDisplayTimeZone(zone);
     }
     SetUpAccountTables();
     m_LotSize = 1;
-    ReadIntSetting(prefix + "WhichDisplayChartPL", m_ChartPLMode);
-    ReadIntSetting(prefix + "WhichDisplayOpenPL", m_OpenPLMode);
-    ReadIntSetting(prefix + "WhichDisplayRelizedPL", m_RealizedPLMode);
+    ProfitUnitSetting(prefix, ProfitRow::Chart).ReadOver(m_ChartPLMode);
+    ProfitUnitSetting(prefix, ProfitRow::Open).ReadOver(m_OpenPLMode);
+    ProfitUnitSetting(prefix, ProfitRow::Realized).ReadOver(m_RealizedPLMode);
 }
 
 apiPLYX::~apiPLYX() {

@@ -6,9 +6,9 @@
 
 #include "foundation/Formatting.h"
 #include "foundation/LocaleDateText.h"
-#include "foundation/SettingsStore.h"
 #include "foundation/TimeZones.h"
 #include "platform/StrFormat.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/plyx/PlyxCellTexts.h"
 #include "trading/backends/plyx/apiPLYX.h"
 
@@ -76,8 +76,8 @@ void apiPLYX::SetUpAccountTables() {
         widths[static_cast<std::size_t>(i)] = kWatchColumns[i].width;
         order[static_cast<std::size_t>(i)] = i;
     }
-    ReadSetting(prefix + "WATCH_COL_WID", widths.data(), sizeof widths, SettingType::IntArrays, kWatchColumnCount);
-    ReadSetting(prefix + "WATCH_COL_ORD", order.data(), sizeof order, SettingType::IntArrays, kWatchColumnCount);
+    foundation::Setting<decltype(widths)>(WatchWidthsKey(prefix), widths).ReadOver(widths);
+    foundation::Setting<decltype(order)>(WatchOrderKey(prefix), order).ReadOver(order);
     std::vector<AcctTableColumn> watch;
     for (std::size_t i = 0; i < widths.size(); ++i) {
         watch.emplace_back(kWatchColumns[i].title, widths[i], order[i]);

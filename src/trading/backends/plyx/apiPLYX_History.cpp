@@ -5,9 +5,9 @@
 #include <string>
 
 #include "foundation/RegisteredMessages.h"
-#include "foundation/SettingsStore.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/PriceRecord.h"
+#include "trading/TradingSettings.h"
 
 namespace TRAPI::PLYX {
 
@@ -126,7 +126,7 @@ bool apiPLYX::RequestHistory(const std::shared_ptr<BaseData>& set, int baseInter
     plat::OleDate to = GetServerTime();
 
     std::int32_t historySize = GetHistoryRequestSize();
-    ReadSetting("VAL_DATA_REQUEST_NUM", &historySize, sizeof historySize, SettingType::Ints, 1);
+    kHistoryRequestSizeSetting.ReadOver(historySize);
     SetHistoryRequestSize(historySize);
 
     long long limit = BarLimit(baseInterval, historySize);

@@ -4,8 +4,8 @@
 
 #include "foundation/DebugTrace.h"
 #include "foundation/Formatting.h"
-#include "foundation/SettingsStore.h"
 #include "platform/StrFormat.h"
+#include "trading/TradingSettings.h"
 #include "trading/backends/plyx/PlyxCellTexts.h"
 #include "trading/backends/plyx/apiPLYX.h"
 
@@ -255,19 +255,19 @@ void apiPLYX::SetPLDisplayMode(int table, int which, int mode) {
         return;
     }
     const std::string prefix = GetSettingsPrefix();
-    const auto step = [&](std::int32_t& value, int modes, const char* name) {
+    const auto step = [&](std::int32_t& value, int modes, ProfitRow row) {
         value = value + 1 >= modes ? 0 : value + 1;
-        WriteSetting(prefix + name, &value, sizeof value, SettingType::Ints, 1);
+        ProfitUnitSetting(prefix, row).Write(value);
     };
     switch (which) {
         case kChartPLRow:
-            step(m_ChartPLMode, kOpenPLModes, "WhichDisplayChartPL");
+            step(m_ChartPLMode, kOpenPLModes, ProfitRow::Chart);
             break;
         case kOpenPLRow:
-            step(m_OpenPLMode, kOpenPLModes, "WhichDisplayOpenPL");
+            step(m_OpenPLMode, kOpenPLModes, ProfitRow::Open);
             break;
         case kRealizedPLRow:
-            step(m_RealizedPLMode, kRealizedPLModes, "WhichDisplayRelizedPL");
+            step(m_RealizedPLMode, kRealizedPLModes, ProfitRow::Realized);
             break;
         default:
             break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "updates/PipSpreads.h"
+#include "updates/UpdateSettings.h"
 #include "foundation/SettingsStore.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
@@ -69,7 +70,7 @@ protected:
     }
     static std::string Stored() {
         std::string text = "unset";
-        ReadStringSetting(app::PipSpreads::kSettingKey, text);
+        ReadStringSetting(app::kPipSpreadsSetting.Key(), text);
         return text;
     }
 
