@@ -99,7 +99,6 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
     }
     const double n = AtLeastOne(diPeriod);
     const double m = AtLeastOne(adxPeriod);
-    const Rules rules{trendFilter, turningPoint, threshold};
 
     const double range0 = px.high[0] - px.low[0];
     IndicatorRows10 row0{};
@@ -111,13 +110,14 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
         rows[0] = row0;
     }
 
-    Pending pending =
-        extremePoint ? PendingBefore(px, rows, std::min(first, count), rules) : Pending{};
+    // The previous row stays in registers: the sums and ADX are chains
+    // through it, and a read back from the row just written would lengthen
+    // every link.
+    IndicatorRows10 prev = rows[first - 1];
     for (std::size_t i = first; i < count; ++i) {
         const double high = px.high[i], low = px.low[i];
         const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
         const double prevClose = px.close[i - 1];
-        const IndicatorRows10& prev = rows[i - 1];
         IndicatorRows10 row{};
 
         row[C::kTrueRange] =
@@ -139,23 +139,25 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
             row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
         }
         rows.push_back(row);
+        prev = row;
+    }
 
-        Signal signal = Signal::kNone;
+    const Rules rules{trendFilter, turningPoint, threshold};
+    Pending pending = extremePoint ? PendingBefore(px, rows, std::min(first, count), rules) : Pending{};
+    MarkRows(signals, first, count, SignalBit::kDmi, cell, [&](std::size_t i) {
         const Crossing crossing = CrossingAt(rows, i, rules);
         if (crossing.crossed) {
-            signal = crossing.signal;
-            pending = {signal, signal == Signal::kBuy ? high : low};
-            if (extremePoint) {
-                signal = Signal::kNone;
-            }
-        } else if (extremePoint && pending.signal != Signal::kNone) {
-            if (pending.signal == Signal::kBuy ? high > pending.extreme : low < pending.extreme) {
-                signal = pending.signal;
-                pending = {};
-            }
+            pending = {crossing.signal, crossing.signal == Signal::kBuy ? px.high[i] : px.low[i]};
+            return extremePoint ? Signal::kNone : crossing.signal;
         }
-        MarkSignal(signals, i, SignalBit::kDmi, cell, signal);
-    }
+        if (extremePoint && pending.signal != Signal::kNone &&
+            (pending.signal == Signal::kBuy ? px.high[i] > pending.extreme : px.low[i] < pending.extreme)) {
+            const Signal confirmed = pending.signal;
+            pending = {};
+            return confirmed;
+        }
+        return Signal::kNone;
+    });
 }
 
 }  // namespace indicators

@@ -126,10 +126,10 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
             banded[C::kHistogramUpper] = banded[C::kHistogramMiddle] + histogramDeviation;
             banded[C::kHistogramLower] = banded[C::kHistogramMiddle] - histogramDeviation;
         }
-        const Signal signal =
-            i == 0 ? Signal::kNone : MacdMark(rows[i - 1], rows[i], histogramMode, triggerShown, bandsShown);
-        MarkSignal(signals, i, SignalBit::kMacd, cell, signal);
     }
+    MarkRows(signals, start, count, SignalBit::kMacd, cell, [&](std::size_t i) {
+        return MacdMark(rows[i - 1], rows[i], histogramMode, triggerShown, bandsShown);
+    });
 }
 
 void PPO(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int fastPeriod,
