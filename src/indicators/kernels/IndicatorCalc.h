@@ -287,6 +287,11 @@ void MarkRows(Signals signals, std::size_t first, std::size_t end, std::uint32_t
     }
 }
 
+// Kernels with wide rows (80 bytes or more) compute and mark this many rows
+// at a time: a block's marks read its rows while they are still in the cache,
+// where a pass over all of them would read them back from memory.
+inline constexpr std::size_t kMarkBlock = 512;
+
 // The row a computation starts at: the last filled one (recomputed, as the
 // forming bar may have changed), or 0 for empty results.
 inline std::size_t ResumeRow(std::size_t filled) {
