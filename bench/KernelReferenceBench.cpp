@@ -4,8 +4,9 @@
 // Both report ns_per_bar; the kernel runs as after a freeing reset: its row
 // vectors emptied (their storage kept) and every row computed and marked.
 // Kernels that mark signals run a second time unmarked (argument 0), which
-// shows what the marks cost apart from the computation; the moving averages
-// whose values the kept recurrence decides also have that recurrence over
+// shows what the marks cost apart from the computation; the kernels whose
+// values a kept recurrence decides (the simple and exponential averages, the
+// momentum's average, the stop and reverse) also have that recurrence over
 // packed arrays beside them, the least their results allow.
 #include <benchmark/benchmark.h>
 
@@ -14,18 +15,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "bench/MillionBars.h"
 #include "indicators/kernels/AverageTrueRange.h"
 #include "indicators/kernels/Bollinger.h"
 #include "indicators/kernels/DirectionalMovement.h"
+#include "indicators/kernels/HistoricVolatility.h"
 #include "indicators/kernels/Macd.h"
 #include "indicators/kernels/MoneyFlow.h"
 #include "indicators/kernels/MovingAverages.h"
 #include "indicators/kernels/ParabolicSar.h"
 #include "indicators/kernels/RangeOscillators.h"
+#include "indicators/kernels/RateOfChange.h"
 #include "indicators/kernels/RelativeStrength.h"
+#include "indicators/kernels/UltimateOscillator.h"
 
 namespace {
 
@@ -503,8 +508,34 @@ void BM_SarReference(benchmark::State& state) {
         }
     });
 }
+// The step the kernel keeps, the acceleration in thousandths: (extreme - sar)
+// x acceleration / 1000, a division in every link of the chain.
+void BM_SarRecurrence(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& out, Out&, Out&) {
+        bool rising = p.close[1] >= p.close[0];
+        double extreme = rising ? std::min(p.low[0], p.low[1]) : std::max(p.high[0], p.high[1]);
+        double sar = extreme, acceleration = 20;
+        out[0] = out[1] = 0.0;
+        for (std::size_t i = 2; i < kMillion; ++i) {
+            sar += (extreme - sar) * acceleration / 1000;
+            if (rising ? sar >= p.low[i] : p.high[i] >= sar) {
+                rising = !rising;
+                sar = extreme;
+                acceleration = 20;
+                out[i] = 0.0;
+                continue;
+            }
+            out[i] = sar;
+            if (rising ? p.high[i] > extreme : p.low[i] < extreme) {
+                extreme = rising ? p.high[i] : p.low[i];
+                acceleration = std::min(acceleration + 20, 200.0);
+            }
+        }
+    });
+}
 BENCHMARK(BM_SarKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SarReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SarRecurrence)->Unit(benchmark::kMillisecond);
 
 // --- Money flow index, 14 bars (the kernel's flows are typical prices).
 void BM_MfiKernel(benchmark::State& state) {
@@ -533,5 +564,146 @@ void BM_MfiReference(benchmark::State& state) {
 }
 BENCHMARK(BM_MfiKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MfiReference)->Unit(benchmark::kMillisecond);
+
+// --- Momentum, 14 bars, with the mean of the 27 momenta before each bar.
+void BM_MomentumKernel(benchmark::State& state) {
+    KernelPass<std::vector<IndicatorRows2>>(state, Marked(state), ClearVector<IndicatorRows2>,
+                                            [](Bars b, std::vector<IndicatorRows2>& rows, Signals sig) {
+                                                Momentum({}, b, rows, 14, 28, true, {0, 0}, sig);
+                                            });
+}
+void BM_MomentumReference(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& momentum, Out& average, Out&) {
+        const std::size_t n = 14, a = 28;
+        double sum = 0.0;  // the momenta of the bars before i, at most a - 1 of them
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            momentum[i] = p.close[i] - p.close[i + 1 >= n ? i + 1 - n : 0];
+            average[i] = i == 0 ? 0.0 : sum / static_cast<double>(std::min(i, a - 1));
+            sum += momentum[i];
+            if (i + 1 >= a) {
+                sum -= momentum[i + 1 - a];
+            }
+        }
+    });
+}
+// The average the kernel keeps, (previous x (a - 1) - oldest + newest) /
+// (a - 1): a division in every link of the chain.
+void BM_MomentumRecurrence(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& momentum, Out& average, Out&) {
+        const std::size_t n = 14, a = 28;
+        const double span = a - 1;
+        double value = 0.0;
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            momentum[i] = p.close[i] - p.close[i + 1 >= n ? i + 1 - n : 0];
+            if (i > a) {
+                value = (value * span - momentum[i - a] + momentum[i - 1]) / span;
+            }
+            average[i] = value;
+        }
+    });
+}
+BENCHMARK(BM_MomentumKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MomentumReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MomentumRecurrence)->Unit(benchmark::kMillisecond);
+
+// --- Williams accumulation/distribution with the mean of its 28 values
+// before each bar.
+void BM_WilliamsAdKernel(benchmark::State& state) {
+    KernelPass<std::vector<IndicatorRows2>>(state, Marked(state), ClearVector<IndicatorRows2>,
+                                            [](Bars b, std::vector<IndicatorRows2>& rows, Signals sig) {
+                                                WilliamsAD({}, b, rows, 28, {0, 0}, sig);
+                                            });
+}
+void BM_WilliamsAdReference(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& line, Out& average, Out&) {
+        const std::size_t n = 28;
+        double value = 0.0, sum = 0.0;  // sum: the line over the bars before i, at most n of them
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            if (i > 0 && p.close[i - 1] < p.close[i]) {
+                value += p.close[i] - p.low[i];
+            } else if (i > 0 && p.close[i - 1] > p.close[i]) {
+                value -= p.high[i] - p.close[i];
+            }
+            line[i] = value;
+            average[i] =
+                i == 0 ? std::numeric_limits<double>::quiet_NaN() : sum / static_cast<double>(std::min(i, n));
+            sum += value;
+            if (i >= n) {
+                sum -= line[i - n];
+            }
+        }
+    });
+}
+BENCHMARK(BM_WilliamsAdKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WilliamsAdReference)->Unit(benchmark::kMillisecond);
+
+// --- Historic volatility, 14 log returns, sample deviation, annualised.
+void BM_VolatilityKernel(benchmark::State& state) {
+    KernelPass<std::vector<IndicatorRows2>>(
+        state, false, ClearVector<IndicatorRows2>,
+        [](Bars b, std::vector<IndicatorRows2>& rows, Signals) { HistoricVolatility({}, b, rows, 14); });
+}
+void BM_VolatilityReference(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& out, Out& returns, Out&) {
+        const std::size_t n = 14;
+        const double annualise = std::sqrt(262.0);
+        double sum = 0.0, squares = 0.0;
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            const double r = i == 0 ? 0.0 : std::log(p.close[i] / p.close[i - 1]);
+            returns[i] = r;
+            sum += r;
+            squares += r * r;
+            if (i >= n) {
+                sum -= returns[i - n];
+                squares -= returns[i - n] * returns[i - n];
+            }
+            const double variance = (squares - sum * sum / n) / (n - 1);
+            out[i] = i < n ? 0.0 : std::sqrt(std::max(0.0, variance)) * annualise;
+        }
+    });
+}
+BENCHMARK(BM_VolatilityKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VolatilityReference)->Unit(benchmark::kMillisecond);
+
+// --- Ultimate oscillator, 7, 14 and 28 bars.
+struct UltimateRows {
+    Out values, trueRanges;
+};
+void BM_UltimateKernel(benchmark::State& state) {
+    KernelPass<UltimateRows>(
+        state, Marked(state),
+        [](UltimateRows& rows) {
+            rows.values.clear();
+            rows.trueRanges.clear();
+        },
+        [](Bars b, UltimateRows& rows, Signals sig) {
+            UltimateOscillator({}, b, rows.values, 7, 14, 28, 70, 30, {0, 0}, sig, rows.trueRanges);
+        });
+}
+void BM_UltimateReference(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& out, Out& pressure, Out& range) {
+        const std::size_t lengths[3] = {7, 14, 28};
+        double pressureSums[3] = {}, rangeSums[3] = {};
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            const double previous = p.close[i == 0 ? 0 : i - 1];
+            const double floor = std::min(p.low[i], previous);
+            pressure[i] = p.close[i] - floor;
+            range[i] = std::max(p.high[i], previous) - floor;
+            double ratios[3];
+            for (std::size_t w = 0; w < 3; ++w) {
+                pressureSums[w] += pressure[i];
+                rangeSums[w] += range[i];
+                if (i >= lengths[w]) {
+                    pressureSums[w] -= pressure[i - lengths[w]];
+                    rangeSums[w] -= range[i - lengths[w]];
+                }
+                ratios[w] = rangeSums[w] == 0 ? 0.5 : pressureSums[w] / rangeSums[w];
+            }
+            out[i] = (4 * ratios[0] + 2 * ratios[1] + ratios[2]) / 7 * 100;
+        }
+    });
+}
+BENCHMARK(BM_UltimateKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UltimateReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

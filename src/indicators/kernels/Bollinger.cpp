@@ -1,6 +1,7 @@
 #include "indicators/kernels/Bollinger.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "indicators/kernels/WindowScan.h"
@@ -27,7 +28,12 @@ const double* BandPrices(const PriceColumns& px, int price) {
 void BollingerBands(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows3>& rows, int period,
                     int type, int price, int deviation) {
     const std::size_t count = bars.size();
-    const std::size_t start = BeginAppend(rows, count);
+    // Rows written in place: a loop that may call (a growing append) keeps
+    // its running values in memory, a longer link in the middle's chain.
+    const std::size_t start = BeginRows(rows, count);
+    if (start >= count) {
+        return;
+    }
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     const double k = deviation / 100.0;
     const double a = 2.0 / static_cast<double>(n + 1);
@@ -63,42 +69,42 @@ void BollingerBands(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         }
         return sum / static_cast<double>(w);
     };
-    // The variance sums p(i - l) - m squared from the newest bar back.
-    auto band = [&](std::size_t w, double middle, double variance) {
+    auto band = [&](std::size_t i, std::size_t w, double middle, double variance) {
         const double sd = std::sqrt(variance / static_cast<double>(w == 0 ? 1 : w));
-        rows.push_back({middle + k * sd, middle, middle - k * sd});
+        rows[i] = {middle + k * sd, middle, middle - k * sd};
+    };
+    // The variance of a full window from sliding sums of the prices less c,
+    // the price where the window's block starts: with e = m - c, the
+    // sum of (p - m) squared is the sum of (p - c) squared - 2e x the sum of
+    // (p - c) + n e squared. As c lies in the window, no term is much larger
+    // than the window's spread; rounding may still leave a variance of 0 a
+    // hair below it, which counts as 0.
+    auto moments = [p](std::size_t k, std::size_t cut) {
+        const double d = p[k] - p[cut];
+        return std::array<double, 2>{d, d * d};
     };
     double previous = start > 0 ? rows[start - 1][1] : 0.0;
-    // Full windows of n bars, eight rows at a time: their middles in order,
-    // then their variances side by side, two rows to a vector register.
-    constexpr std::size_t kLanes = 8;
-    for (std::size_t i = start; i < count;) {
-        if (i >= n && i + kLanes <= count) {
-            std::array<double, kLanes> middles;
-            for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                previous = middleAt(i + lane, previous);
-                middles[lane] = previous;
-            }
-            const auto variances = SquaredDeviationSums<kLanes>(p + i + 1 - n, n, middles);
-            for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                band(n, middles[lane], variances[lane]);
-            }
-            i += kLanes;
-            continue;
-        }
-        std::size_t w = std::min(n, i);
+    std::size_t i = start;
+    for (; i < count && i < n; ++i) {
+        std::size_t w = i;
         if (type != 1 && type != 2 && w == 0) {
             w = 1;  // the simple middle of bar 0 is its own price
         }
         previous = middleAt(i, previous);
+        // The first windows' sum, from the newest bar back.
         double variance = 0.0;
         for (std::size_t l = 0; l < w; ++l) {
             const double d = p[i - l] - previous;
             variance += d * d;
         }
-        band(w, previous, variance);
-        ++i;
+        band(i, w, previous, variance);
     }
+    SlidingSums<2>(
+        n, i, count, moments, [&](std::size_t row, const std::array<double, 2>& sums, std::size_t cut) {
+            previous = middleAt(row, previous);
+            const double e = previous - p[cut];
+            band(row, n, previous, std::max(0.0, sums[1] - e * (2 * sums[0] - static_cast<double>(n) * e)));
+        });
 }
 
 void BandWidth(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int period, int type,

@@ -99,7 +99,6 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
     }
     const double n = AtLeastOne(diPeriod);
     const double m = AtLeastOne(adxPeriod);
-    const Rules rules{trendFilter, turningPoint, threshold};
 
     const double range0 = px.high[0] - px.low[0];
     IndicatorRows10 row0{};
@@ -111,50 +110,56 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
         rows[0] = row0;
     }
 
-    Pending pending =
-        extremePoint ? PendingBefore(px, rows, std::min(first, count), rules) : Pending{};
-    for (std::size_t i = first; i < count; ++i) {
-        const double high = px.high[i], low = px.low[i];
-        const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
-        const double prevClose = px.close[i - 1];
-        const IndicatorRows10& prev = rows[i - 1];
-        IndicatorRows10 row{};
-
-        row[C::kTrueRange] =
-            std::max({std::fabs(high - low), std::fabs(high - prevClose), std::fabs(low - prevClose)});
-        const double up = std::max(high - prevHigh, 0.0);
-        const double down = std::max(prevLow - low, 0.0);
-        row[C::kPlusDm] = up > down ? up : 0.0;
-        row[C::kMinusDm] = down > up ? down : 0.0;
-        row[C::kTrueRangeSum] = prev[C::kTrueRangeSum] - prev[C::kTrueRangeSum] / n + row[C::kTrueRange];
-        row[C::kPlusDmSum] = prev[C::kPlusDmSum] - prev[C::kPlusDmSum] / n + row[C::kPlusDm];
-        row[C::kMinusDmSum] = prev[C::kMinusDmSum] - prev[C::kMinusDmSum] / n + row[C::kMinusDm];
-        if (row[C::kTrueRangeSum] > 0) {
-            row[C::kPlusDi] = row[C::kPlusDmSum] / row[C::kTrueRangeSum];
-            row[C::kMinusDi] = row[C::kMinusDmSum] / row[C::kTrueRangeSum];
-        }
-        const double diSum = row[C::kPlusDi] + row[C::kMinusDi];
-        row[C::kDx] = diSum > 0 ? std::fabs(row[C::kPlusDi] - row[C::kMinusDi]) / diSum : 0.0;
-        if (i >= 2) {
-            row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
-        }
-        rows.push_back(row);
-
-        Signal signal = Signal::kNone;
+    const Rules rules{trendFilter, turningPoint, threshold};
+    Pending pending = extremePoint ? PendingBefore(px, rows, std::min(first, count), rules) : Pending{};
+    auto decide = [&](std::size_t i) {
         const Crossing crossing = CrossingAt(rows, i, rules);
         if (crossing.crossed) {
-            signal = crossing.signal;
-            pending = {signal, signal == Signal::kBuy ? high : low};
-            if (extremePoint) {
-                signal = Signal::kNone;
-            }
-        } else if (extremePoint && pending.signal != Signal::kNone) {
-            if (pending.signal == Signal::kBuy ? high > pending.extreme : low < pending.extreme) {
-                signal = pending.signal;
-                pending = {};
-            }
+            pending = {crossing.signal, crossing.signal == Signal::kBuy ? px.high[i] : px.low[i]};
+            return extremePoint ? Signal::kNone : crossing.signal;
         }
-        MarkSignal(signals, i, SignalBit::kDmi, cell, signal);
+        if (extremePoint && pending.signal != Signal::kNone &&
+            (pending.signal == Signal::kBuy ? px.high[i] > pending.extreme : px.low[i] < pending.extreme)) {
+            const Signal confirmed = pending.signal;
+            pending = {};
+            return confirmed;
+        }
+        return Signal::kNone;
+    };
+    // The previous row stays in registers: the sums and ADX are chains
+    // through it, and a read back from the row just written would lengthen
+    // every link. The rows are computed and marked a block at a time.
+    IndicatorRows10 prev = rows[first - 1];
+    for (std::size_t from = first; from < count; from += kMarkBlock) {
+        const std::size_t to = std::min(from + kMarkBlock, count);
+        for (std::size_t i = from; i < to; ++i) {
+            const double high = px.high[i], low = px.low[i];
+            const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
+            const double prevClose = px.close[i - 1];
+            IndicatorRows10 row{};
+
+            row[C::kTrueRange] =
+                std::max({std::fabs(high - low), std::fabs(high - prevClose), std::fabs(low - prevClose)});
+            const double up = std::max(high - prevHigh, 0.0);
+            const double down = std::max(prevLow - low, 0.0);
+            row[C::kPlusDm] = up > down ? up : 0.0;
+            row[C::kMinusDm] = down > up ? down : 0.0;
+            row[C::kTrueRangeSum] = prev[C::kTrueRangeSum] - prev[C::kTrueRangeSum] / n + row[C::kTrueRange];
+            row[C::kPlusDmSum] = prev[C::kPlusDmSum] - prev[C::kPlusDmSum] / n + row[C::kPlusDm];
+            row[C::kMinusDmSum] = prev[C::kMinusDmSum] - prev[C::kMinusDmSum] / n + row[C::kMinusDm];
+            if (row[C::kTrueRangeSum] > 0) {
+                row[C::kPlusDi] = row[C::kPlusDmSum] / row[C::kTrueRangeSum];
+                row[C::kMinusDi] = row[C::kMinusDmSum] / row[C::kTrueRangeSum];
+            }
+            const double diSum = row[C::kPlusDi] + row[C::kMinusDi];
+            row[C::kDx] = diSum > 0 ? std::fabs(row[C::kPlusDi] - row[C::kMinusDi]) / diSum : 0.0;
+            if (i >= 2) {
+                row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
+            }
+            rows.push_back(row);
+            prev = row;
+        }
+        MarkRows(signals, from, to, SignalBit::kDmi, cell, decide);
     }
 }
 

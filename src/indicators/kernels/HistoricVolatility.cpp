@@ -1,8 +1,11 @@
 #include "indicators/kernels/HistoricVolatility.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "indicators/kernels/AdvantageLines.h"
+#include "indicators/kernels/WindowScan.h"
 
 namespace indicators {
 
@@ -11,30 +14,34 @@ void HistoricVolatility(const IndicatorCalc& calc, Bars bars, std::vector<Indica
     const int n = AtLeastOne(period);
     const auto window = static_cast<std::size_t>(n);
     const double annualise = std::sqrt(262.0);
-    const std::size_t start = BeginRows(rows, bars.size());
-    for (std::size_t i = start; i < bars.size(); ++i) {
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginRows(rows, count);
+    for (std::size_t i = start; i < count; ++i) {
         double logReturn = 1.0;
         if (i > 0) {
             const double previous = px.close[i - 1];
             const double ratio = px.close[i] / (previous == 0 ? 1.0 : previous);
             logReturn = ratio > 0 ? std::log(ratio) : 0.0;
         }
-        rows[i][1] = logReturn;
-        if (i < window || n == 1) {
-            rows[i][0] = 0.0;
-            continue;
-        }
-        double sum = 0.0;
-        for (std::size_t j = i + 1 - window; j <= i; ++j) {
-            sum += rows[j][1];
-        }
-        const double mean = sum / n;
-        double squares = 0.0;
-        for (std::size_t j = i + 1 - window; j <= i; ++j) {
-            squares += (rows[j][1] - mean) * (rows[j][1] - mean);
-        }
-        rows[i][0] = std::sqrt(squares / (n - 1)) * annualise;
+        rows[i] = {0.0, logReturn};
     }
+    if (n == 1) {
+        return;
+    }
+    // The deviations of full windows from sliding sums of the returns less
+    // the return where the window's block starts, c, which lies in the
+    // window: the sum of (r - mean) squared is the sum of (r - c) squared
+    // less the sum of (r - c) times its mean. Rounding may leave a window of
+    // equal returns a hair below 0, which counts as 0.
+    auto returns = [&rows](std::size_t k, std::size_t cut) {
+        const double d = rows[k][1] - rows[cut][1];
+        return std::array<double, 2>{d, d * d};
+    };
+    SlidingSums<2>(window, std::max(start, window), count, returns,
+                   [&](std::size_t i, const std::array<double, 2>& sums, std::size_t) {
+                       const double squares = std::max(0.0, sums[1] - sums[0] * (sums[0] / n));
+                       rows[i][0] = std::sqrt(squares / (n - 1)) * annualise;
+                   });
 }
 
 void Gator(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, MovingAverageType type,

@@ -208,6 +208,20 @@ private:
     friend void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, SignalCell cell,
                            Signal signal);
 
+    // Queues a mark, or writes it without pending marks; a mark that sets the
+    // bit sets the row's kinds at once, so a later mark of the row does not
+    // skip. Out of line: the kernels' loops inline only MarkSignal's checks.
+    [[gnu::noinline]] void Mark(const SignalMark& mark) const {
+        if (!m_kinds.empty() && mark.signal != Signal::kNone) {
+            m_kinds[mark.row] |= mark.bit;
+        }
+        if (m_pending != nullptr) {
+            m_pending->push_back(mark);
+        } else {
+            Write(mark);
+        }
+    }
+
     // Decides the mark's bit in its table, and the row's kinds with it.
     void Write(const SignalMark& mark) const {
         SignalTable& table = m_tables[mark.row];
@@ -240,28 +254,43 @@ private:
 
 // Decides a kind's mark of one bar: clears the bit in both grids of the cell,
 // then sets it in the buy or sell grid. Other kinds' bits stay as they are.
-// A row beyond the span or a cell outside the grids marks nothing.
+// A row beyond the span or a cell outside the grids marks nothing. What most
+// rows come to, nothing to do, is decided here, inline in the kernels' loops.
 inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, SignalCell cell, Signal signal) {
     if (row >= signals.size() || cell.pane < 0 || cell.pane >= SignalTable::kPanes || cell.slot < 0 ||
         cell.slot >= SignalTable::kSlots) {
         return;
     }
-    if (!signals.m_kinds.empty()) {
-        std::uint32_t& kinds = signals.m_kinds[row];
-        if (signal == Signal::kNone && (kinds & bit) == 0) {
-            return;  // no cell of the row holds the bit, nor will a pending mark set it
-        }
-        if (signal != Signal::kNone) {
-            kinds |= bit;  // at once: a later mark of the row must not skip
-        }
+    if (signal == Signal::kNone && !signals.m_kinds.empty() && (signals.m_kinds[row] & bit) == 0) {
+        return;  // no cell of the row holds the bit, nor will a pending mark set it
     }
-    const SignalMark mark{row, bit, cell, signal};
-    if (signals.m_pending != nullptr) {
-        signals.m_pending->push_back(mark);
-    } else {
-        signals.Write(mark);
+    signals.Mark({row, bit, cell, signal});
+}
+
+// Marks rows first to end - 1 with a kind's bit: bar 0 with no signal, as it
+// has no bar before it to cross from, any other as decide(row) says, called
+// for each in ascending order (so it may carry state from row to row). A
+// kernel marks in a loop of its own after its computation's: the compiler
+// keeps a loop's running values in memory across any call the loop may make,
+// a longer link in every chain of the computation. Without tables there is
+// no loop at all.
+template <class Decide>
+void MarkRows(Signals signals, std::size_t first, std::size_t end, std::uint32_t bit, SignalCell cell,
+              Decide decide) {
+    end = std::min(end, signals.size());
+    if (first == 0 && end > 0) {
+        MarkSignal(signals, 0, bit, cell, Signal::kNone);
+        first = 1;
+    }
+    for (std::size_t row = first; row < end; ++row) {
+        MarkSignal(signals, row, bit, cell, decide(row));
     }
 }
+
+// Kernels with wide rows (80 bytes or more) compute and mark this many rows
+// at a time: a block's marks read its rows while they are still in the cache,
+// where a pass over all of them would read them back from memory.
+inline constexpr std::size_t kMarkBlock = 512;
 
 // The row a computation starts at: the last filled one (recomputed, as the
 // forming bar may have changed), or 0 for empty results.

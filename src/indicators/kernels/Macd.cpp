@@ -1,5 +1,6 @@
 #include "indicators/kernels/Macd.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace indicators {
@@ -90,45 +91,50 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
     const double af = Factor(fastPeriod), as = Factor(slowPeriod), at = Factor(triggerPeriod);
     const double ab = Factor(bandPeriod);
     const std::size_t bandBars = static_cast<std::size_t>(AtLeastOne(bandPeriod));
-    // The averages carry on in locals, not through the row just stored.
+    auto decide = [&](std::size_t i) {
+        return MacdMark(rows[i - 1], rows[i], histogramMode, triggerShown, bandsShown);
+    };
+    // The averages carry on in locals, not through the row just stored; the
+    // rows are computed and marked a block at a time.
     IndicatorRows12 last{};
     if (start > 0) {
         last = rows[start - 1];
     }
-    for (std::size_t i = start; i < count; ++i) {
-        const double close = px.close[i];
-        IndicatorRows12 row{};
-        if (i == 0) {
-            row[C::kFast] = close;
-            row[C::kSlow] = close;
-        } else {
-            row[C::kFast] = Smooth(close, last[C::kFast], af);
-            row[C::kSlow] = Smooth(close, last[C::kSlow], as);
-            row[C::kLine] = row[C::kFast] - row[C::kSlow];
-            row[C::kTrigger] = Smooth(row[C::kLine], last[C::kTrigger], at);
-            row[C::kHistogram] = row[C::kLine] - row[C::kTrigger];
-            row[C::kSmoothedHistogram] = Smooth(row[C::kHistogram], last[C::kSmoothedHistogram], at);
+    for (std::size_t from = start; from < count; from += kMarkBlock) {
+        const std::size_t to = std::min(from + kMarkBlock, count);
+        for (std::size_t i = from; i < to; ++i) {
+            const double close = px.close[i];
+            IndicatorRows12 row{};
+            if (i == 0) {
+                row[C::kFast] = close;
+                row[C::kSlow] = close;
+            } else {
+                row[C::kFast] = Smooth(close, last[C::kFast], af);
+                row[C::kSlow] = Smooth(close, last[C::kSlow], as);
+                row[C::kLine] = row[C::kFast] - row[C::kSlow];
+                row[C::kTrigger] = Smooth(row[C::kLine], last[C::kTrigger], at);
+                row[C::kHistogram] = row[C::kLine] - row[C::kTrigger];
+                row[C::kSmoothedHistogram] = Smooth(row[C::kHistogram], last[C::kSmoothedHistogram], at);
+            }
+            last = row;
+            rows.push_back(row);
+            if (bandsShown) {
+                // The deviations' windows end at this row.
+                IndicatorRows12& banded = rows[i];
+                banded[C::kLineMiddle] =
+                    i == 0 ? banded[C::kLine] : Smooth(banded[C::kLine], rows[i - 1][C::kLineMiddle], ab);
+                banded[C::kHistogramMiddle] =
+                    i == 0 ? banded[C::kHistogram]
+                           : Smooth(banded[C::kHistogram], rows[i - 1][C::kHistogramMiddle], ab);
+                const double lineDeviation = bandWidth * BandDeviation(rows, i, C::kLine, bandBars);
+                const double histogramDeviation = bandWidth * BandDeviation(rows, i, C::kHistogram, bandBars);
+                banded[C::kLineUpper] = banded[C::kLineMiddle] + lineDeviation;
+                banded[C::kLineLower] = banded[C::kLineMiddle] - lineDeviation;
+                banded[C::kHistogramUpper] = banded[C::kHistogramMiddle] + histogramDeviation;
+                banded[C::kHistogramLower] = banded[C::kHistogramMiddle] - histogramDeviation;
+            }
         }
-        last = row;
-        rows.push_back(row);
-        if (bandsShown) {
-            // The deviations' windows end at this row.
-            IndicatorRows12& banded = rows[i];
-            banded[C::kLineMiddle] =
-                i == 0 ? banded[C::kLine] : Smooth(banded[C::kLine], rows[i - 1][C::kLineMiddle], ab);
-            banded[C::kHistogramMiddle] =
-                i == 0 ? banded[C::kHistogram]
-                       : Smooth(banded[C::kHistogram], rows[i - 1][C::kHistogramMiddle], ab);
-            const double lineDeviation = bandWidth * BandDeviation(rows, i, C::kLine, bandBars);
-            const double histogramDeviation = bandWidth * BandDeviation(rows, i, C::kHistogram, bandBars);
-            banded[C::kLineUpper] = banded[C::kLineMiddle] + lineDeviation;
-            banded[C::kLineLower] = banded[C::kLineMiddle] - lineDeviation;
-            banded[C::kHistogramUpper] = banded[C::kHistogramMiddle] + histogramDeviation;
-            banded[C::kHistogramLower] = banded[C::kHistogramMiddle] - histogramDeviation;
-        }
-        const Signal signal =
-            i == 0 ? Signal::kNone : MacdMark(rows[i - 1], rows[i], histogramMode, triggerShown, bandsShown);
-        MarkSignal(signals, i, SignalBit::kMacd, cell, signal);
+        MarkRows(signals, from, to, SignalBit::kMacd, cell, decide);
     }
 }
 

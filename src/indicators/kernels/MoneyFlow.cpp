@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 
 #include "indicators/kernels/WindowScan.h"
 
@@ -98,62 +97,42 @@ void OnBalanceVolume(const IndicatorCalc& calc, Bars bars, std::vector<double>& 
 void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows3>& rows, int period,
                     double threshold1, double threshold2, SignalCell cell, Signals signals) {
     const PriceColumns px = calc.Columns(bars);
-    const int n = AtLeastOne(period);
     const std::size_t count = bars.size();
-    const std::size_t start = BeginAppend(rows, count);
-    const auto window = static_cast<std::size_t>(n);
-    // Rows i to i + lanes - 1 get their two typical prices first, which their
-    // windows read; then the up and down sums (each from its oldest bar).
-    // Once windows are full, eight rows' sums run side by side over packed
-    // copies of their typical prices, two rows to a vector register.
-    constexpr std::size_t kLanes = 8;
-    // No room is taken for a resumed row or two.
-    const std::size_t packed = count - start >= kLanes ? window + kLanes - 1 : 0;
-    std::vector<double> previousTypicals(packed);
-    std::vector<double> typicals(packed);
-    for (std::size_t i = start; i < count;) {
-        const std::size_t lanes = i + 1 >= window && i + kLanes <= count ? kLanes : 1;
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            const std::size_t row = i + lane;
-            const double typical = TypicalPrice(px, row);
-            rows.push_back({0.0, row == 0 ? typical : TypicalPrice(px, row - 1), typical});
-        }
-        std::array<double, kLanes> ups{};
-        std::array<double, kLanes> downs{};
-        if (lanes == 1) {
-            for (std::size_t j = WindowStart(i, n); j <= i; ++j) {
-                (rows[j][1] <= rows[j][2] ? ups[0] : downs[0]) += rows[j][2];
-            }
-        } else {
-            for (std::size_t k = 0; k < typicals.size(); ++k) {
-                const IndicatorRows3& row = rows[i + 1 - window + k];
-                previousTypicals[k] = row[1];
-                typicals[k] = row[2];
-            }
-            std::tie(ups, downs) =
-                RisingFallingSums<kLanes>(previousTypicals.data(), typicals.data(), window);
-        }
-        for (std::size_t lane = 0; lane < lanes; ++lane, ++i) {
-            const double up = ups[lane];
-            const double down = downs[lane];
-            if (down != 0) {
-                rows[i][0] = 100 - 100 / (up / down + 1);
-            } else {
-                rows[i][0] = up == 0 ? 50.0 : 100.0;
-            }
-            Signal signal = Signal::kNone;
-            if (i > 0) {
-                const double before = rows[i - 1][0];
-                const double now = rows[i][0];
-                if (before <= threshold2 && now > threshold2) {
-                    signal = Signal::kBuy;
-                } else if (before >= threshold1 && now < threshold1) {
-                    signal = Signal::kSell;
-                }
-            }
-            MarkSignal(signals, i, SignalBit::kMfi, cell, signal);
-        }
+    const std::size_t start = BeginRows(rows, count);
+    double previous = start > 0 && start < count ? TypicalPrice(px, start - 1) : 0.0;
+    for (std::size_t i = start; i < count; ++i) {
+        const double typical = TypicalPrice(px, i);
+        rows[i] = {0.0, i == 0 ? typical : previous, typical};
+        previous = typical;
     }
+    // The typical prices of the window that did not fall (previous <=
+    // typical), and of those that did.
+    auto flows = [&rows](std::size_t k, std::size_t) {
+        const IndicatorRows3& row = rows[k];
+        const bool rising = row[1] <= row[2];
+        return std::array<double, 2>{rising ? row[2] : 0.0, rising ? 0.0 : row[2]};
+    };
+    SlidingSums<2>(static_cast<std::size_t>(AtLeastOne(period)), start, count, flows,
+                   [&](std::size_t i, const std::array<double, 2>& sums, std::size_t) {
+                       const double up = sums[0];
+                       const double down = sums[1];
+                       if (down != 0) {
+                           rows[i][0] = 100 - 100 / (up / down + 1);
+                       } else {
+                           rows[i][0] = up == 0 ? 50.0 : 100.0;
+                       }
+                   });
+    MarkRows(signals, start, count, SignalBit::kMfi, cell, [&](std::size_t i) {
+        const double before = rows[i - 1][0];
+        const double now = rows[i][0];
+        if (before <= threshold2 && now > threshold2) {
+            return Signal::kBuy;
+        }
+        if (before >= threshold1 && now < threshold1) {
+            return Signal::kSell;
+        }
+        return Signal::kNone;
+    });
 }
 
 }  // namespace indicators

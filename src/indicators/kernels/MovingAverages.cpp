@@ -1,5 +1,6 @@
 #include "indicators/kernels/MovingAverages.h"
 
+#include <array>
 #include <cmath>
 
 #include "indicators/kernels/WindowScan.h"
@@ -7,31 +8,51 @@
 namespace indicators {
 namespace {
 
-// Each kind appends rows start to count - 1 to out, which holds the rows
-// before start.
+// Each kind fills rows start to count - 1 of out, which holds the rows before
+// start and has room for the others.
 
+// The first rows of each phase of the simple average are written before its
+// running part, so that loop holds no branch and carries the previous value
+// in a register: the value is a chain through the row before, and a read
+// back from the row just written would lengthen every link.
 template <class Price>
 void Simple(Price price, std::size_t count, std::vector<double>& out, std::size_t start, int period) {
     const std::size_t n = static_cast<std::size_t>(period);
-    for (std::size_t i = start; i < count; ++i) {
-        double value = 0.0;
-        if (n == 1) {
-            value = i == 0 ? 0.0 : price(i);
-        } else if (i + 1 < n) {
-            value = 0.0;
-        } else if (i + 1 == n) {
-            // The first value leaves bar 0 out: a mean of n - 1 bars.
-            double sum = 0.0;
-            for (std::size_t k = 1; k <= i; ++k) {
-                sum += price(k);
-            }
-            value = sum / static_cast<double>(n - 1);
-        } else if (i == n) {
-            value = (out[i - 1] * static_cast<double>(n - 1) + price(i)) / period;
-        } else {
-            value = (out[i - 1] * period - price(i - n) + price(i)) / period;
+    std::size_t i = start;
+    if (n == 1) {
+        if (i == 0) {
+            out.push_back(0.0);
+            i = 1;
         }
-        out.push_back(value);
+        for (; i < count; ++i) {
+            out.push_back(price(i));
+        }
+        return;
+    }
+    for (; i < count && i + 1 < n; ++i) {
+        out.push_back(0.0);
+    }
+    if (i < count && i + 1 == n) {
+        // The first value leaves bar 0 out: a mean of n - 1 bars.
+        double sum = 0.0;
+        for (std::size_t k = 1; k <= i; ++k) {
+            sum += price(k);
+        }
+        out.push_back(sum / static_cast<double>(n - 1));
+        ++i;
+    }
+    if (i >= count) {
+        return;
+    }
+    double previous = out[i - 1];
+    if (i == n) {
+        previous = (previous * static_cast<double>(n - 1) + price(i)) / period;
+        out.push_back(previous);
+        ++i;
+    }
+    for (; i < count; ++i) {
+        previous = (previous * period - price(i - n) + price(i)) / period;
+        out.push_back(previous);
     }
 }
 
@@ -39,43 +60,38 @@ template <class Price>
 void Weighted(Price price, std::size_t count, std::vector<double>& out, std::size_t start, int period) {
     const std::size_t n = static_cast<std::size_t>(period);
     // A window that starts at bar 0 has fewer weights.
-    auto partial = [&](std::size_t i) {
-        const std::size_t first = i + 1 >= n ? i + 1 - n : 0;
+    std::size_t i = start;
+    for (; i < count && i + 1 < n; ++i) {
         double sum = 0.0;
         double divisor = 0.0;
         double weight = period;
-        for (std::size_t k = first; k <= i; ++k, weight -= 1.0) {
+        for (std::size_t k = 0; k <= i; ++k, weight -= 1.0) {
             sum += weight * price(k);
             divisor += weight;
         }
-        return sum / (divisor == 0.0 ? 1.0 : divisor);
-    };
-    std::size_t i = start;
-    for (; i < count && i + 1 < n; ++i) {
-        out.push_back(partial(i));
+        out.push_back(sum / (divisor == 0.0 ? 1.0 : divisor));
     }
-    // Full windows: the divisor is the same whole number for each, and eight
-    // rows' sums run side by side over a packed copy of their prices, two
-    // rows to a vector register.
+    // Full windows: the divisor is the same whole number for each, and the
+    // weighted sum comes from sliding sums. Bar k weighs i + 1 - k in the
+    // window ending at i, that is (i + 1 - c) - (k - c) with c the start of
+    // the window's block: the weighted sum is (i + 1 - c) x the sum of the
+    // prices less the sum of (k - c) x price, where no factor exceeds n.
     double divisor = 0.0;
     for (double weight = period; weight > 0.0; weight -= 1.0) {
         divisor += weight;
     }
-    constexpr std::size_t kLanes = 8;
-    std::vector<double> window(i + kLanes <= count ? n + kLanes - 1 : 0);  // none for a row or two
-    for (; i + kLanes <= count; i += kLanes) {
-        const std::size_t first = i + 1 - n;
-        for (std::size_t k = 0; k < window.size(); ++k) {
-            window[k] = price(first + k);
-        }
-        const auto sums = WeightedWindowSums<kLanes>(window.data(), n, period);
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            out.push_back(sums[lane] / divisor);
-        }
-    }
-    for (; i < count; ++i) {
-        out.push_back(partial(i));
-    }
+    auto term = [&price](std::size_t k, std::size_t cut) {
+        const double p = price(k);
+        return std::array<double, 2>{p, static_cast<double>(static_cast<std::ptrdiff_t>(k - cut)) * p};
+    };
+    // Rows written in place: a loop that may call (a growing append) keeps
+    // its running sums in memory.
+    const std::size_t first = i;
+    ResizeRows(out, count);
+    SlidingSums<2>(n, first, count, term,
+                   [&](std::size_t row, const std::array<double, 2>& sums, std::size_t cut) {
+                       out[row] = (static_cast<double>(row + 1 - cut) * sums[0] - sums[1]) / divisor;
+                   });
 }
 
 template <class Price>

@@ -17,6 +17,9 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         values.assign(1, kNoStop);
         return;
     }
+    // A start from before bar 2 starts over, marks included; bars 0 and 1
+    // have no stop and so no mark.
+    const std::size_t markFrom = start < 2 ? 0 : start;
     ParabolicSarState s = state;
     // The state stands for bar count - 2 only once a run has passed bar 1;
     // an earlier resume point has no state to continue from.
@@ -33,10 +36,6 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         values.assign(2, kNoStop);
         if (count == 3) {
             state = s;  // bar 1 is the second-newest: the state after it is this start
-        }
-        if (!marksOff) {
-            MarkSignal(signals, 0, SignalBit::kPsar, kOverlayCell, Signal::kNone);
-            MarkSignal(signals, 1, SignalBit::kPsar, kOverlayCell, Signal::kNone);
         }
         start = 2;
     }
@@ -78,20 +77,21 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         if (i + 2 == count) {
             state = s;
         }
-        if (marksOff) {
-            continue;
-        }
+    }
+    if (marksOff) {
+        return;
+    }
+    MarkRows(signals, markFrom, count, SignalBit::kPsar, kOverlayCell, [&](std::size_t i) {
         const double value = values[i];
         const double previous = values[i - 1];
-        Signal signal = Signal::kNone;
-        if (value != kNoStop && high < value && (previous == kNoStop || px.low[i - 1] > previous)) {
-            signal = Signal::kSell;
-        } else if (value != kNoStop && low > value &&
-                   (previous == kNoStop || px.high[i - 1] < previous)) {
-            signal = Signal::kBuy;
+        if (value != kNoStop && px.high[i] < value && (previous == kNoStop || px.low[i - 1] > previous)) {
+            return Signal::kSell;
         }
-        MarkSignal(signals, i, SignalBit::kPsar, kOverlayCell, signal);
-    }
+        if (value != kNoStop && px.low[i] > value && (previous == kNoStop || px.high[i - 1] < previous)) {
+            return Signal::kBuy;
+        }
+        return Signal::kNone;
+    });
 }
 
 }  // namespace indicators

@@ -92,14 +92,12 @@ void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows
             const double cci =
                 deviation == 0.0 ? 0.0 : std::clamp((typical - average) / (deviation * 0.015), -300.0, 300.0);
             rows[i] = {cci, typical, average, deviation};
-            Signal signal = Signal::kNone;
-            if (i > 0) {
-                signal = signalType == 1 ? BreakoutCross(rows[i - 1][0], cci, threshold2, threshold1)
-                                         : BreakoutCross(rows[i - 1][0], cci, 0.0, 0.0);
-            }
-            MarkSignal(signals, i, SignalBit::kCci, cell, signal);
         }
     }
+    MarkRows(signals, start, count, SignalBit::kCci, cell, [&](std::size_t i) {
+        return signalType == 1 ? BreakoutCross(rows[i - 1][0], rows[i][0], threshold2, threshold1)
+                               : BreakoutCross(rows[i - 1][0], rows[i][0], 0.0, 0.0);
+    });
 }
 
 void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period,
@@ -115,10 +113,9 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     }
     const double sd = static_cast<double>(s);
     WindowRange range(px, n, start);
-    // The previous row's lines stay in registers: %D is a chain through the
+    // The previous row's %D stays in a register: %D is a chain through the
     // row before, and a read back from the row just written would lengthen
     // every link.
-    double pk = start > 0 ? rows[start - 1][0] : 0.0;
     double pd = start > 0 ? rows[start - 1][1] : 0.0;
     for (std::size_t i = start; i < count; ++i) {
         range.Push(i);
@@ -137,26 +134,27 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
             }
             d = sum / sd;
         }
-        Signal signal = Signal::kNone;
-        if (i > 0) {
-            const bool up = pd >= pk && d < k;
-            const bool down = pd <= pk && d > k;
-            if (up || down) {
-                // The level where the lines crossed between the two bars.
-                const double e1 = pk - pd, e2 = k - d;
-                const double level = d + e2 * (pd - d) / (e2 - e1);
-                if (up && level < threshold2) {
-                    signal = Signal::kBuy;
-                } else if (down && level > threshold1) {
-                    signal = Signal::kSell;
-                }
-            }
-        }
-        pk = k;
         pd = d;
         rows.push_back({k, d});
-        MarkSignal(signals, i, SignalBit::kFsto, cell, signal);
     }
+    MarkRows(signals, start, count, SignalBit::kFsto, cell, [&](std::size_t i) {
+        const double pk = rows[i - 1][0], pd = rows[i - 1][1];
+        const double k = rows[i][0], d = rows[i][1];
+        const bool up = pd >= pk && d < k;
+        const bool down = pd <= pk && d > k;
+        if (up || down) {
+            // The level where the lines crossed between the two bars.
+            const double e1 = pk - pd, e2 = k - d;
+            const double level = d + e2 * (pd - d) / (e2 - e1);
+            if (up && level < threshold2) {
+                return Signal::kBuy;
+            }
+            if (down && level > threshold1) {
+                return Signal::kSell;
+            }
+        }
+        return Signal::kNone;
+    });
 }
 
 void WilliamsR(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows, int period,
@@ -174,11 +172,11 @@ void WilliamsR(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>
         const double numerator = calculation == 0 ? highest - close : close - lowest;
         const double denominator = highest - lowest;
         const double r = numerator == 0.0 || denominator == 0.0 ? 0.0 : numerator / denominator * -100;
-        const Signal signal =
-            i == 0 ? Signal::kNone : BreakoutCross(place(rows[i - 1][0]), place(r), threshold2, threshold1);
         rows.push_back({r, 0.0, 0.0, 0.0, 0.0});
-        MarkSignal(signals, i, SignalBit::kPrcr, cell, signal);
     }
+    MarkRows(signals, start, count, SignalBit::kPrcr, cell, [&](std::size_t i) {
+        return BreakoutCross(place(rows[i - 1][0]), place(rows[i][0]), threshold2, threshold1);
+    });
 }
 
 }  // namespace indicators

@@ -121,43 +121,53 @@ void KST(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows
 void Momentum(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period,
               int averagePeriod, bool averageShown, SignalCell cell, Signals signals) {
     const PriceColumns px = calc.Columns(bars);
-    const std::size_t start = BeginRows(rows, bars.size());
+    const std::size_t count = bars.size();
+    const std::size_t start = BeginRows(rows, count);
+    if (start >= count) {
+        return;
+    }
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     const std::size_t a = static_cast<std::size_t>(std::max(averagePeriod, 2));
     const double span = static_cast<double>(a - 1);
-    for (std::size_t i = start; i < bars.size(); ++i) {
+    // The previous row stays in registers: the average is a chain through
+    // the row before, and a read back from the row just written would
+    // lengthen every link. The rows are written in place, as a loop that may
+    // call (a growing append) keeps its running values in memory.
+    IndicatorRows2 prev = start > 0 ? rows[start - 1] : IndicatorRows2{};
+    for (std::size_t i = start; i < count; ++i) {
         const double momentum = px.close[i] - px.close[i + 1 >= n ? i + 1 - n : 0];
         double average = 0.0;
-        if (i == 0) {
-            average = 0.0;
-        } else if (i <= a) {
+        if (i > a) {
+            average = (prev[1] * span - rows[i - a][0] + prev[0]) / span;
+        } else if (i > 0) {
             const std::size_t first = i + 1 >= a ? i + 1 - a : 0;
             double sum = 0.0;
             for (std::size_t k = first; k < i; ++k) {
                 sum += rows[k][0];
             }
             average = sum / static_cast<double>(i - first);
-        } else {
-            average = (rows[i - 1][1] * span - rows[i - a][0] + rows[i - 1][0]) / span;
         }
-        rows[i] = {momentum, average};
-        Signal signal = Signal::kNone;
-        if (i > 0) {
-            const IndicatorRows2& prev = rows[i - 1];
-            if (averageShown) {
-                if (prev[1] >= prev[0] && average < 0 && average < momentum) {
-                    signal = Signal::kBuy;
-                } else if (prev[1] <= prev[0] && average > 0 && average > momentum) {
-                    signal = Signal::kSell;
-                }
-            } else if (momentum > 0 && prev[0] <= 0) {
-                signal = Signal::kBuy;
-            } else if (momentum < 0 && prev[0] >= 0) {
-                signal = Signal::kSell;
-            }
-        }
-        MarkSignal(signals, i, SignalBit::kMom, cell, signal);
+        prev = {momentum, average};
+        rows[i] = prev;
     }
+    MarkRows(signals, start, count, SignalBit::kMom, cell, [&](std::size_t i) {
+        const IndicatorRows2& prev = rows[i - 1];
+        const double momentum = rows[i][0];
+        const double average = rows[i][1];
+        if (averageShown) {
+            if (prev[1] >= prev[0] && average < 0 && average < momentum) {
+                return Signal::kBuy;
+            }
+            if (prev[1] <= prev[0] && average > 0 && average > momentum) {
+                return Signal::kSell;
+            }
+        } else if (momentum > 0 && prev[0] <= 0) {
+            return Signal::kBuy;
+        } else if (momentum < 0 && prev[0] >= 0) {
+            return Signal::kSell;
+        }
+        return Signal::kNone;
+    });
 }
 
 }  // namespace indicators

@@ -102,11 +102,11 @@ void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows
         const double total = row[3] + row[4];
         row[0] = total == 0 ? 1.0 : row[3] / total;
 
-        const Signal signal =
-            i == 0 ? Signal::kNone : ReentryCross(100 * rows[i - 1][0], 100 * row[0], threshold1, threshold2);
         rows.push_back(row);
-        MarkSignal(signals, i, SignalBit::kRsi, cell, signal);
     }
+    MarkRows(signals, start, count, SignalBit::kRsi, cell, [&](std::size_t i) {
+        return ReentryCross(100 * rows[i - 1][0], 100 * rows[i][0], threshold1, threshold2);
+    });
 }
 
 void StochasticRSI(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int stochasticPeriod,
@@ -206,25 +206,26 @@ void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         }
         row[0] = slowK;
         row[1] = slowD;
-
-        Signal signal = Signal::kNone;
-        if (i > 0) {
-            // The level at which the lines cross between the two bars; the
-            // crossing conditions keep its divisor away from 0.
-            auto crossLevel = [&] {
-                return slowD + (slowK - slowD) * (dp - slowD) / ((slowK - slowD) - (kp - dp));
-            };
-            if (dp >= kp && slowD < slowK && crossLevel() < threshold2) {
-                signal = Signal::kBuy;
-            } else if (dp <= kp && slowD > slowK && crossLevel() > threshold1) {
-                signal = Signal::kSell;
-            }
-        }
         kp = slowK;
         dp = slowD;
         rows.push_back(row);
-        MarkSignal(signals, i, SignalBit::kSsto, cell, signal);
     }
+    MarkRows(signals, start, count, SignalBit::kSsto, cell, [&](std::size_t i) {
+        const double kp = rows[i - 1][0], dp = rows[i - 1][1];
+        const double slowK = rows[i][0], slowD = rows[i][1];
+        // The level at which the lines cross between the two bars; the
+        // crossing conditions keep its divisor away from 0.
+        auto crossLevel = [&] {
+            return slowD + (slowK - slowD) * (dp - slowD) / ((slowK - slowD) - (kp - dp));
+        };
+        if (dp >= kp && slowD < slowK && crossLevel() < threshold2) {
+            return Signal::kBuy;
+        }
+        if (dp <= kp && slowD > slowK && crossLevel() > threshold1) {
+            return Signal::kSell;
+        }
+        return Signal::kNone;
+    });
 }
 
 }  // namespace indicators

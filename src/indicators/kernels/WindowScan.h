@@ -1,13 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 #include <vector>
 
-// Window passes of the kernels over packed columns, with the results of the
-// plain loops they stand for, bit for bit.
+// Window passes of the kernels over packed columns: window extremes and lane
+// passes with the results of the plain loops they stand for, bit for bit, and
+// sliding sums that round as such loops do.
 namespace indicators {
 
 // The highest or lowest of the last values pushed, within a window of n
@@ -50,25 +51,61 @@ private:
     std::size_t m_size = 0;
 };
 
-// L sums at once, each from 0 adding term(lane, k) for k = 0 .. count - 1 in
-// that order: the sums of L neighbouring rows' windows, which the processor
-// can then add side by side, each as its own plain loop would.
-template <std::size_t L, class Term>
-std::array<double, L> LaneSums(std::size_t count, Term term) {
-    std::array<double, L> sums{};
-    for (std::size_t k = 0; k < count; ++k) {
-        for (std::size_t lane = 0; lane < L; ++lane) {
-            sums[lane] += term(lane, k);
+// Calls row(i, sums, cut) for i = first to end - 1, with the L sums of the
+// window of n indexes ending at i (fewer at the start of the series). The
+// window is cut where the block of n indexes it ends in starts (blocks start
+// at multiples of n): its sums are those of its part before the cut, summed
+// once for every start when the block begins, plus those of its part from
+// the cut, which grow by one term a row. No term is ever taken off a sum, so
+// the sums round like plain sums of their windows and a window of zeros sums
+// to 0; and as the cut depends on the index alone, a pass begun at any row
+// has the sums, bit for bit, of one begun at bar 0. term(k, cut) gives the L
+// terms of index k for the block starting at cut; a term may be centred on
+// the value there, which lies in the window of every row of the block.
+template <std::size_t L, class Term, class Row>
+void SlidingSums(std::size_t n, std::size_t first, std::size_t end, Term term, Row row) {
+    n = n < 1 ? 1 : n;
+    using Sums = std::array<double, L>;
+    auto add = [](Sums& sums, const Sums& terms) {
+        for (std::size_t l = 0; l < L; ++l) {
+            sums[l] += terms[l];
+        }
+    };
+    // before[j]: the sums of indexes cut - n + j to cut - 1 (j = 1 .. n - 1),
+    // added from the newest back; indexes below 0 add nothing.
+    std::vector<Sums> before(first < end ? n : 0);
+    std::size_t i = first;
+    for (std::size_t cut = first - first % n; i < end; cut += n) {
+        Sums sums{};
+        for (std::size_t j = n; j-- > 1;) {
+            if (cut > 0) {
+                add(sums, term(cut + j - n, cut));
+            }
+            before[j] = sums;
+        }
+        Sums from{};
+        for (std::size_t k = cut; k < i; ++k) {
+            add(from, term(k, cut));  // a pass begun inside the block
+        }
+        for (const std::size_t blockEnd = std::min(cut + n, end); i < blockEnd; ++i) {
+            add(from, term(i, cut));
+            Sums window = from;
+            if (const std::size_t j = i + 1 - cut; j < n) {
+                for (std::size_t l = 0; l < L; ++l) {
+                    window[l] = before[j][l] + from[l];
+                }
+            }
+            row(i, window, cut);
         }
     }
-    return sums;
 }
 
 // Two neighbouring rows' lanes of a window pass in one vector register. The
 // compiler keeps each lane's arithmetic the scalar code's, operation for
-// operation, so the sums are bit for bit those of the plain loops. A
-// comparison of two pairs answers a mask per lane, all bits set where it
-// holds, which picks a lane's value through its bits.
+// operation, so the sums are bit for bit those of the plain loops; a mask
+// of bits keeps part of each lane's value. The passes unroll their loops
+// over the pairs: a loop leaves the sums in memory, a store and a load in
+// every link of each sum's chain.
 using LanePair = double __attribute__((vector_size(2 * sizeof(double))));
 using LaneMask = long long __attribute__((vector_size(2 * sizeof(long long))));
 
@@ -97,14 +134,14 @@ std::array<double, L> FromPairs(const std::array<LanePair, L / 2>& pairs) {
 }
 
 // The sums of L neighbouring windows of one packed column: lane l adds
-// values[l + k] for k = 0 .. count - 1 in that order, as LaneSums does, but
-// two lanes to a vector register (the compiler does not pair the lanes of a
-// LaneSums term by itself).
+// values[l + k] for k = 0 .. count - 1 in that order, two lanes to a vector
+// register.
 template <std::size_t L>
 std::array<double, L> WindowSums(const double* values, std::size_t count) {
     static_assert(L % 2 == 0);
     std::array<LanePair, L / 2> sums{};
     for (std::size_t k = 0; k < count; ++k) {
+#pragma GCC unroll 8
         for (std::size_t q = 0; q < L / 2; ++q) {
             sums[q] += LoadPair(values + k + 2 * q);
         }
@@ -122,26 +159,9 @@ std::array<double, L> WeightedWindowSums(const double* values, std::size_t count
     for (std::size_t k = 0; k < count; ++k) {
         const double w = weight - static_cast<double>(k);
         const LanePair weights = {w, w};
+#pragma GCC unroll 8
         for (std::size_t q = 0; q < L / 2; ++q) {
             sums[q] += weights * LoadPair(values + k + 2 * q);
-        }
-    }
-    return FromPairs<L>(sums);
-}
-
-// For L neighbouring windows of count values, window l ending at
-// values[l + count - 1]: the sum of (value - means[l]) squared, from the
-// newest value of the window back to its oldest.
-template <std::size_t L>
-std::array<double, L> SquaredDeviationSums(const double* values, std::size_t count,
-                                           const std::array<double, L>& means) {
-    static_assert(L % 2 == 0);
-    const std::array<LanePair, L / 2> centres = ToPairs(means);
-    std::array<LanePair, L / 2> sums{};
-    for (std::size_t back = 0; back < count; ++back) {
-        for (std::size_t q = 0; q < L / 2; ++q) {
-            const LanePair d = LoadPair(values + count - 1 - back + 2 * q) - centres[q];
-            sums[q] += d * d;
         }
     }
     return FromPairs<L>(sums);
@@ -159,34 +179,12 @@ std::array<double, L> AbsoluteDeviationSums(const double* values, std::size_t co
     const std::array<LanePair, L / 2> centres = ToPairs(means);
     std::array<LanePair, L / 2> sums{};
     for (std::size_t k = 0; k < count; ++k) {
+#pragma GCC unroll 8
         for (std::size_t q = 0; q < L / 2; ++q) {
             sums[q] += Masked(centres[q] - LoadPair(values + k + 2 * q), kMagnitude);
         }
     }
     return FromPairs<L>(sums);
-}
-
-// For L neighbouring windows of count values, window l starting at index l:
-// the sum of the values that did not fall (previous <= value) and the sum of
-// the others, each from the oldest value of the window to its newest. A
-// value adds +0.0 to the sum it does not enter, as a plain loop choosing
-// between the value and 0 does.
-template <std::size_t L>
-std::pair<std::array<double, L>, std::array<double, L>> RisingFallingSums(const double* previous,
-                                                                          const double* values,
-                                                                          std::size_t count) {
-    static_assert(L % 2 == 0);
-    std::array<LanePair, L / 2> rising{};
-    std::array<LanePair, L / 2> falling{};
-    for (std::size_t k = 0; k < count; ++k) {
-        for (std::size_t q = 0; q < L / 2; ++q) {
-            const LanePair value = LoadPair(values + k + 2 * q);
-            const LaneMask up = LoadPair(previous + k + 2 * q) <= value;
-            rising[q] += Masked(value, up);
-            falling[q] += Masked(value, ~up);
-        }
-    }
-    return {FromPairs<L>(rising), FromPairs<L>(falling)};
 }
 
 }  // namespace indicators

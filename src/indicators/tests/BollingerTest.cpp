@@ -90,9 +90,11 @@ TEST(Bollinger, ResumeMatchesFullRecompute) {
     for (std::size_t first : {1u, 2u, 5u, 6u, 25u}) {
         for (int type = 0; type <= 2; ++type) {
             SCOPED_TRACE(testing::Message() << "type " << type << " first " << first);
-            test::ExpectResumeMatchesFull<BandState>(bars, first, [type](Bars b, BandState& s, Signals) {
+            const auto compute = [type](Bars b, BandState& s, Signals) {
                 BandWidth({}, b, s.width, 5, type, 3, 200, s.rows);
-            });
+            };
+            test::ExpectResumeMatchesFull<BandState>(bars, first, compute);
+            test::ExpectShorterSeriesKeepsItsRows<BandState>(bars, first, compute);
         }
     }
 }

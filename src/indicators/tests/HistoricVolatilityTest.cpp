@@ -95,12 +95,14 @@ struct VolatilityState {
 
 // Also shows the forming bar's power average following its changed close.
 TEST(HistoricVolatilityTest, ResumeMatchesFullComputation) {
-    test::ExpectResumeMatchesFull<VolatilityState>(Walk(50), 27, [](Bars b, VolatilityState& s, Signals) {
+    const auto compute = [](Bars b, VolatilityState& s, Signals) {
         HistoricVolatility(IndicatorCalc{}, b, s.hvol, 14);
         Gator(IndicatorCalc{}, b, s.gator, MovingAverageType::kExponential, PriceSource::kClose, 13, 8, 5, 8,
               5, 3, s.alligator, s.jaws, s.teeth, s.lips);
         PowerWeightedAverage(IndicatorCalc{}, b, s.power, 20, 0.5);
-    });
+    };
+    test::ExpectResumeMatchesFull<VolatilityState>(Walk(50), 27, compute);
+    test::ExpectShorterSeriesKeepsItsRows<VolatilityState>(Walk(50), 27, compute);
 }
 
 }  // namespace

@@ -103,4 +103,18 @@ void ExpectResumeMatchesFull(const std::vector<PriceRecord>& bars, std::size_t f
     }
 }
 
+// A computation over fewer bars than its rows hold (a series cut short)
+// leaves them as a computation over those bars alone makes them.
+template <class State, class Compute>
+void ExpectShorterSeriesKeepsItsRows(const std::vector<PriceRecord>& bars, std::size_t fewer,
+                                     Compute compute) {
+    const std::vector<PriceRecord> first(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(fewer));
+    Run<State> cut;
+    cut.Over(bars, compute);
+    cut.Over(first, compute);
+    Run<State> fresh;
+    fresh.Over(first, compute);
+    EXPECT_TRUE(cut.state == fresh.state);
+}
+
 }  // namespace indicators::test

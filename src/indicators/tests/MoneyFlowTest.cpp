@@ -126,11 +126,13 @@ TEST(MoneyFlowTest, ResumeMatchesFullComputation) {
         bars[i].SetIntradayVolume(static_cast<std::int64_t>(50 + 3 * i));
     }
     for (bool daily : {true, false}) {
-        test::ExpectResumeMatchesFull<FlowState>(bars, 22, [&](Bars b, FlowState& s, Signals sig) {
+        const auto compute = [&](Bars b, FlowState& s, Signals sig) {
             ChaikinMoneyFlow(IndicatorCalc{}, b, s.cmf, 12, kFlowCell, daily, sig, s.flow);
             OnBalanceVolume(IndicatorCalc{}, b, s.obv, daily);
             MoneyFlowIndex(IndicatorCalc{}, b, s.mfi, 14, 75, 25, kFlowCell, sig);
-        });
+        };
+        test::ExpectResumeMatchesFull<FlowState>(bars, 22, compute);
+        test::ExpectShorterSeriesKeepsItsRows<FlowState>(bars, 22, compute);
     }
 }
 

@@ -162,9 +162,11 @@ TEST(RateOfChange, ResumeMatchesFullRecompute) {
                 KST({}, b, s.rows, type, {3, 3, 4, 5}, {2, 4, 5, 6}, 3, {4, 2}, sig, s.rocs, s.averages);
             });
         }
-        test::ExpectResumeMatchesFull<MomState>(bars, first, [](Bars b, MomState& s, Signals sig) {
+        const auto momentum = [](Bars b, MomState& s, Signals sig) {
             Momentum({}, b, s.rows, 4, 6, true, {0, 1}, sig);
-        });
+        };
+        test::ExpectResumeMatchesFull<MomState>(bars, first, momentum);
+        test::ExpectShorterSeriesKeepsItsRows<MomState>(bars, first, momentum);
     }
 }
 

@@ -109,10 +109,14 @@ struct UltState {
 };
 
 TEST(UltimateOscillatorTest, ResumeMatchesFullComputation) {
-    test::ExpectResumeMatchesFull<UltState>(Walk(60), 35, [](Bars b, UltState& s, Signals sig) {
+    const auto compute = [](Bars b, UltState& s, Signals sig) {
         UltimateOscillator(IndicatorCalc{}, b, s.ult, 7, 14, 28, 70, 30, kUltCell, sig, s.ranges);
         WilliamsAD(IndicatorCalc{}, b, s.wad, 28, kUltCell, sig);
-    });
+    };
+    test::ExpectResumeMatchesFull<UltState>(Walk(60), 35, compute);
+    for (std::size_t fewer : {0u, 1u, 2u, 35u}) {
+        test::ExpectShorterSeriesKeepsItsRows<UltState>(Walk(60), fewer, compute);
+    }
 }
 
 }  // namespace
