@@ -1,14 +1,12 @@
 #include "platform/Archive.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
-#include <utility>
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -124,21 +122,6 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return std::move(snapshot).TakeBytes();
 }
 
-FileBytes::FileBytes(FileBytes&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
-
-FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
-    std::swap(m_data, other.m_data);
-    std::swap(m_size, other.m_size);
-    return *this;
-}
-
-FileBytes::~FileBytes() {
-    if (m_data != nullptr) {
-        ::munmap(const_cast<char*>(m_data), m_size);
-    }
-}
-
 std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     const OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     const int fd = file.fd;
@@ -161,18 +144,23 @@ std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::u
         throw std::length_error(path.string() + " holds " + std::to_string(size) + " bytes, more than " +
                                 std::to_string(maxBytes));
     }
-    FileBytes bytes;
-    if (size == 0) {
-        return bytes;
+    FileBytes bytes{static_cast<std::size_t>(size)};
+    // A file that grows meanwhile is read as far as its size was; one that
+    // shrinks, as far as it goes.
+    char* const data = reinterpret_cast<char*>(bytes.m_block.Data());
+    while (bytes.m_size < size) {
+        const ssize_t got = ::read(fd, data + bytes.m_size, static_cast<std::size_t>(size) - bytes.m_size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.m_size += static_cast<std::size_t>(got);
     }
-    // Mapped with every page at once, as the caller reads the whole file.
-    void* mapped =
-        ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (mapped == MAP_FAILED) {
-        throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
-    }
-    bytes.m_data = static_cast<const char*>(mapped);
-    bytes.m_size = static_cast<std::size_t>(size);
     return bytes;
 }
 

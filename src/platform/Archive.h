@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/LargeMemory.h"
+
 namespace plat {
 
 // Binary archives in the class library's encodings: little-endian integers
@@ -146,30 +148,24 @@ private:
 // opened or read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
-// The whole content of a large file, mapped read-only rather than copied: no
-// buffer of its size to fill, and the pages the system already caches for
-// the file are the ones read. The mapping goes with the object.
+// The whole content of a large file read once into one block of its size,
+// neither cleared first nor filled through a smaller one; the block's pages
+// are mapped at once rather than faulted in as the read reaches them.
 class FileBytes {
 public:
-    FileBytes(FileBytes&& other) noexcept;
-    FileBytes& operator=(FileBytes&& other) noexcept;
-    ~FileBytes();
-
-    std::string_view View() const { return {m_data, m_size}; }
+    std::string_view View() const { return {reinterpret_cast<const char*>(m_block.Data()), m_size}; }
 
 private:
     friend std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
-    FileBytes() = default;
+    explicit FileBytes(std::size_t capacity) : m_block(capacity) {}
 
-    const char* m_data = nullptr;
+    LargeBlock m_block;
     std::size_t m_size = 0;
 };
 
 // Nothing when the file is missing. Throws std::length_error for a file
 // larger than maxBytes (before reading it) and std::system_error when it is
-// not a file or cannot be opened or mapped. The file must not be cut short
-// while its bytes are in use (a file replaced by rename, as AtomicFile does,
-// keeps the old bytes): reading past its new end would stop the process.
+// not a file or cannot be opened or read.
 std::optional<FileBytes> ReadLargeFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 }  // namespace plat

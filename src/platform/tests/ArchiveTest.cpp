@@ -241,8 +241,8 @@ TEST(Archive, LargeFilesAreReadWholeWithinTheirLimit) {
     EXPECT_TRUE(empty->View().empty());
 }
 
-// The bytes are mapped, not copied: they must stay those read when the file
-// is replaced or removed while they are in use.
+// The bytes read are the caller's own: a cache file replaced or removed by
+// another writer while they are in use changes nothing of them.
 TEST(Archive, LargeFileBytesOutliveTheFileBeingReplacedOrRemoved) {
     testing_support::TempDir dir;
     const std::string first(3 << 20, 'a');
