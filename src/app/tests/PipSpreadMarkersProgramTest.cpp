@@ -5,29 +5,30 @@
 // through the program's own binding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
-#include "updates/PipSpreads.h"
-#include "updates/UpdateSettings.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
+#include "foundation/SettingsStore.h"
 #include "gl/DrawContext.h"
 #include "gl/tests/OsMesaContext.h"
-#include "foundation/SettingsStore.h"
 #include "render/ChartRendererGL.h"
 #include "render/PriceMarkerPlaces.h"
+#include "updates/PipSpreads.h"
+#include "updates/UpdateSettings.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
 using program_testing::ProgramFixture;
 
 constexpr COLORREF kBidAsk = RGB(30, 200, 240);
-constexpr int kSpread = 2000;  // both markers within the tile about the last price
+constexpr int kSpread = 2000;  // pips, as the pip-spread dialog saves them
 
 class PipSpreadMarkersTest : public ProgramFixture {
 protected:
@@ -80,19 +81,33 @@ TEST_F(PipSpreadMarkersTest, TheSpreadsTheUserSavedPlaceTheBidAndAskMarkersOfThe
     prefs.PEN_CHART_BIDASK_LINE = LOGPEN{PS_SOLID, {1, 1}, kBidAsk};
     prefs.VAL_CHART_SHOW_LAST_LINE = 0;
 
-    // The simulator streams no quotes: the spread lies about the last price.
+    // The simulator streams no quotes: the saved spread lies about the last
+    // price.
     render::PriceMarkerLayout layout = DrawChart(*chart);
     ASSERT_EQ(layout.quotes.size(), 2U);
     const int decimals = chart->GetPriceDecimals();
     const double unit = std::pow(10.0, -decimals);
     EXPECT_NEAR(PriceOf(layout.quotes[0]) - PriceOf(layout.quotes[1]), kSpread * unit, unit / 2);
+    EXPECT_EQ(layout.quotes[0].y, chart->PriceToY(PriceOf(layout.quotes[0])));
+    ASSERT_LT(layout.quotes[0].y, layout.quotes[1].y) << "the spread shows on the ruler";
+
+    // Drawn: the ask's box above its row, the bid's below. The simulated
+    // market's range on screen changes from day to day, so the spread drawn
+    // is one that keeps both boxes on the ruler about the last price.
+    const int h = layout.textHeight;
+    const RECT ruler = chart->GetRect(kRegionPriceRuler);
+    const int middle = (layout.quotes[0].y + layout.quotes[1].y) / 2;
+    const int half =
+        std::min(middle - static_cast<int>(ruler.top), static_cast<int>(ruler.bottom) - middle) - h - 2;
+    ASSERT_GT(half, 3) << "the last price lies on the ruler";
+    const int spread = kSpread * 2 * half / (layout.quotes[1].y - layout.quotes[0].y);
+    m_app->PipSpreadTable().Set("EUR/USD", spread);
+    layout = DrawChart(*chart);
+    ASSERT_EQ(layout.quotes.size(), 2U);
     const int askY = layout.quotes[0].y;
     const int bidY = layout.quotes[1].y;
-    EXPECT_EQ(askY, chart->PriceToY(PriceOf(layout.quotes[0])));
     EXPECT_LT(askY, bidY - 5) << "the spread shows on the ruler";
-    // Drawn: the ask's box above its row, the bid's below.
-    const int h = layout.textHeight;
-    const int column = chart->GetRect(kRegionPriceRuler).left + 2;
+    const int column = ruler.left + 2;
     EXPECT_TRUE(ColumnIs(kBidAsk, column, askY - h, askY));
     EXPECT_TRUE(ColumnIs(kBidAsk, column, bidY + 1, bidY + h));
 
