@@ -101,8 +101,10 @@ void ChartViewCore::InvalidatePriceRanges() {
 
 void ChartViewCore::RenderChart(int chartId) {
     RenderTiles(chartId);
+    // Shown at the next paint, which the document's hint after a change asks
+    // for too: one paint however many charts and hints a change brings.
     if (!m_resizing) {
-        m_surface.Widget().repaint();
+        m_surface.Widget().update();
     }
 }
 

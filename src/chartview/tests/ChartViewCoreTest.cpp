@@ -5,6 +5,8 @@
 #include <QImage>
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include "workspace/DocumentHints.h"
 #include "chart/CChart.h"
@@ -150,6 +152,40 @@ TEST_F(ChartViewCoreTest, AnEmptyWorkspaceShowsTheEditionBackground) {
     painter.end();
     // The forex edition's green.
     EXPECT_EQ(picture.pixelColor(100, 50), QColor(33, 58, 36));
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A tick or a new bar draws its chart once and the window paints once: the
+// drawn tiles show at the next paint, which the document's hint after them
+// also asks for, rather than at a paint of their own and again for the hint.
+TEST_F(ChartViewCoreTest, ASeriesChangeDrawsItsChartOnceAndPaintsTheViewOnce) {
+    const auto chart = Open("EURUSD");
+    Fill(*chart, 5);
+    PaintCounter counter(m_surface.widget);
+    m_surface.widget.show();
+    QCoreApplication::processEvents();
+    for (const bool quoteToo : {false, true}) {
+        SCOPED_TRACE(quoteToo ? "with the quote's hint" : "the series alone");
+        m_surface.Clear();
+        counter.paints = 0;
+        m_document->OnSeriesChanged(chart->GetSymbol(), chart->GetTimeFrameMinutes());
+        if (quoteToo) {
+            m_document->OnQuoteChanged(chart->GetSymbol());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_surface.drawn.size(), 1u);
+        EXPECT_EQ(counter.paints, 1);
+    }
 }
 
 }  // namespace
