@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "trading/TradingApi.h"
 
@@ -190,15 +189,7 @@ void Simulation::SetPriceFields(int i) {
 }
 
 double Simulation::BarStop(bool isLong, int firstBar, int lastBar) const {
-    double extreme = isLong ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
-    bool found = false;
-    for (int j = std::max(firstBar, 0); j <= lastBar && j < m_n; ++j) {
-        extreme = isLong ? std::min(extreme, LowRef(j)) : std::max(extreme, HighRef(j));
-        found = true;
-    }
-    if (!found && m_n > 0) {
-        extreme = isLong ? LowRef(0) : HighRef(0);
-    }
+    const double extreme = BarStopExtreme(m_b.bars, firstBar, lastBar, isLong, m_b.heikinAshi);
     return BarStopPrice(extreme, isLong, m_barsBack, m_t.pip, m_t.forex);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/OleDate.h"
@@ -77,6 +78,23 @@ BarsBack SplitBarsBack(double amount) {
     split.tenths = static_cast<int>(std::trunc((amount + 0.05 - bars) * 10.0));
     split.tenths = split.tenths > 9 ? 9 : split.tenths;
     return split;
+}
+
+double BarStopExtreme(std::span<const PriceRecord> bars, int first, int last, bool isLong, bool heikinAshi) {
+    const std::uint32_t code = isLong ? (heikinAshi ? PriceField::kSmoothedLow : PriceField::kBidLow)
+                                      : (heikinAshi ? PriceField::kSmoothedHigh : PriceField::kAskHigh);
+    double extreme = isLong ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+    bool found = false;
+    const int end = std::min(last, static_cast<int>(bars.size()) - 1);
+    for (int j = std::max(first, 0); j <= end; ++j) {
+        const double value = bars[static_cast<std::size_t>(j)].GetField(code);
+        extreme = isLong ? std::min(extreme, value) : std::max(extreme, value);
+        found = true;
+    }
+    if (!found && !bars.empty()) {
+        extreme = bars.front().GetField(code);
+    }
+    return extreme;
 }
 
 double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bool forex) {

@@ -32,6 +32,12 @@ struct BarsBack {
 };
 BarsBack SplitBarsBack(double amount);
 
+// The extreme a bar stop lies beyond: the lowest low (a long) or the highest
+// high (a short) of the bars first to last, bid lows and ask highs, or the
+// smoothed row's on a Heikin-Ashi series; bar 0's when the window holds no
+// bar.
+double BarStopExtreme(std::span<const PriceRecord> bars, int first, int last, bool isLong, bool heikinAshi);
+
 // The bar stop beyond an extreme (the lowest low for a long, the highest
 // high for a short): with tenths, the extreme rounded to the nearest unit
 // and moved T units further (the unit is the pip, a tenth of it on a forex

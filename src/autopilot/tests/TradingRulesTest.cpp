@@ -70,6 +70,35 @@ TEST(TradingRulesTest, BarStopsRoundToTheUnitBeforeTheTenths) {
     EXPECT_EQ(autopilot::SplitBarsBack(-1.0).bars, 0);
 }
 
+TEST(TradingRulesTest, ABarStopLiesBeyondTheExtremeOfItsWindowOrElseOfBarZero) {
+    std::vector<PriceRecord> bars;
+    for (const double low : {99.0, 98.0, 98.5, 99.5}) {
+        PriceRecord bar;
+        bar.SetField(PriceField::kBidLow, low).SetField(PriceField::kAskHigh, low + 2.0);
+        bar.SetField(PriceField::kSmoothedLow, low + 0.25).SetField(PriceField::kSmoothedHigh, low + 1.75);
+        bars.push_back(bar);
+    }
+    const struct {
+        const char* name;
+        int first;
+        int last;
+        bool isLong;
+        bool heikinAshi;
+        double extreme;
+    } cases[] = {
+        {"a long's lowest bid low", 1, 3, true, false, 98.0},
+        {"a short's highest ask high", 0, 2, false, false, 101.0},
+        {"the smoothed row", 2, 3, true, true, 98.75},
+        {"a window reaching before bar 0", -2, 0, false, true, 100.75},
+        {"a window past the last bar", 3, 6, true, false, 99.5},
+        {"an empty window: bar 0", 3, 2, true, false, 99.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(autopilot::BarStopExtreme(bars, c.first, c.last, c.isLong, c.heikinAshi), c.extreme)
+            << c.name;
+    }
+}
+
 double At(int day, int hour, int minute) {
     // 7 January 2024 is a Sunday.
     return plat::OleDate(2024, 1, 7 + day, hour, minute, 0).Raw();
