@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "trading/TradingApi.h"
 
@@ -90,7 +89,6 @@ public:
           m_quantity(strategy.quantity),
           m_stopDistance(StopDistance(strategy, terms.pip)),
           m_limitDistance(strategy.limitAmount * terms.pip),
-          m_offset(strategy.entryOffset * terms.pip),
           m_barsBack(SplitBarsBack(strategy.stopAmount)) {}
 
     SimulationResult Run(std::stop_token stop);
@@ -124,7 +122,6 @@ private:
     Auto_Pilot_Position MarketEntry(bool isLong, int bar, double price) const;
     Auto_Pilot_Position StopEntry(bool isLong, int bar) const;
     void Enter(bool isLong, int bar);
-    bool ThrustPasses(bool isLong, int i) const;
     void EntryRule(bool isLong, int i, bool mayTrade);
     void LateConfirmation(int i, bool mayTrade);
 
@@ -145,7 +142,6 @@ private:
     int m_quantity;
     const double m_stopDistance;
     const double m_limitDistance;
-    const double m_offset;
     const BarsBack m_barsBack;
     bool m_fresh = true;
     int m_shortWait = -1;
@@ -193,15 +189,7 @@ void Simulation::SetPriceFields(int i) {
 }
 
 double Simulation::BarStop(bool isLong, int firstBar, int lastBar) const {
-    double extreme = isLong ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
-    bool found = false;
-    for (int j = std::max(firstBar, 0); j <= lastBar && j < m_n; ++j) {
-        extreme = isLong ? std::min(extreme, LowRef(j)) : std::max(extreme, HighRef(j));
-        found = true;
-    }
-    if (!found && m_n > 0) {
-        extreme = isLong ? LowRef(0) : HighRef(0);
-    }
+    const double extreme = BarStopExtreme(m_b.bars, firstBar, lastBar, isLong, m_b.heikinAshi);
     return BarStopPrice(extreme, isLong, m_barsBack, m_t.pip, m_t.forex);
 }
 
@@ -247,12 +235,12 @@ Auto_Pilot_Position Simulation::StopEntry(bool isLong, int bar) const {
     p.stopEntry = true;
     p.signalBar = bar;
     const double spread = F(bar, PriceField::kAskOpen) - F(bar, PriceField::kBidOpen);
+    p.entryPrice =
+        StopEntryLevel(m_s, m_b.bars[static_cast<std::size_t>(bar)], isLong, m_b.heikinAshi, m_t.pip);
     if (isLong) {
-        p.entryPrice = HighRef(bar) + m_offset;
         p.stop = p.entryPrice - m_stopDistance - spread;
         p.limit = p.entryPrice + m_limitDistance;
     } else {
-        p.entryPrice = LowRef(bar) - m_offset;
         p.stop = p.entryPrice + m_stopDistance + spread;
         p.limit = p.entryPrice - m_limitDistance;
     }
@@ -272,19 +260,6 @@ void Simulation::Enter(bool isLong, int bar) {
     }
     Append(m_s.marketOnSignal ? MarketEntry(isLong, bar, -1.0) : StopEntry(isLong, bar));
     m_fresh = true;
-}
-
-bool Simulation::ThrustPasses(bool isLong, int i) const {
-    if (!m_s.thrustFilter || m_t.pip <= 0.0) {
-        return true;
-    }
-    double high = std::numeric_limits<double>::lowest();
-    double low = std::numeric_limits<double>::max();
-    for (int j = std::max(i - m_s.thrustBars + 1, 0); j <= i; ++j) {
-        high = std::max(high, F(j, isLong ? PriceField::kAskHigh : PriceField::kBidHigh));
-        low = std::min(low, F(j, isLong ? PriceField::kAskLow : PriceField::kBidLow));
-    }
-    return high < low || (high - low) / m_t.pip <= m_s.thrustPoints;
 }
 
 void Simulation::EntryRule(bool isLong, int i, bool mayTrade) {
@@ -318,7 +293,7 @@ void Simulation::EntryRule(bool isLong, int i, bool mayTrade) {
             return;
         }
     }
-    if (ThrustPasses(isLong, i)) {
+    if (ThrustPasses(m_s, m_b.bars, i, isLong, m_t.pip)) {
         Enter(isLong, i);
     }
 }
@@ -334,7 +309,8 @@ void Simulation::LateConfirmation(int i, bool mayTrade) {
     if (m_b.condition[static_cast<std::size_t>(i)] == (isLong ? 1 : -1)) {
         const Auto_Pilot_Position* p = Last();
         const bool flat = !p || (!p->IsPending() && !p->IsOpen());
-        if (flat && mayTrade && m_s.sides != (isLong ? kShortOnly : kLongOnly) && ThrustPasses(isLong, i)) {
+        if (flat && mayTrade && m_s.sides != (isLong ? kShortOnly : kLongOnly) &&
+            ThrustPasses(m_s, m_b.bars, i, isLong, m_t.pip)) {
             Enter(isLong, i);
         }
         wait = -1;
@@ -356,14 +332,15 @@ void Simulation::FillStopEntry(int i) {
         return;
     }
     const double open = F(i, p.isLong ? PriceField::kAskOpen : PriceField::kBidOpen);
-    const bool gap = p.isLong ? open >= p.entryPrice : open <= p.entryPrice;
-    if (gap) {
-        const double past = p.isLong ? open - p.entryPrice : p.entryPrice - open;
-        if ((!m_s.gapRule && m_fresh) || (past > m_s.gapPoints * m_t.pip && m_fresh)) {
+    switch (StopEntryFillAt(m_s, p.entryPrice, open, p.isLong, m_fresh, m_t.pip)) {
+        case StopEntryFill::Cancelled:
             m_positions.pop_back();
             return;
-        }
-        p.entryPrice = open;
+        case StopEntryFill::AtMarket:
+            p.entryPrice = open;
+            break;
+        case StopEntryFill::AtLevel:
+            break;
     }
     p.entryBar = i;
 }

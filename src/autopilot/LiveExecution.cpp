@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "autopilot/OrderLegs.h"
 #include "autopilot/TradingRules.h"
@@ -77,16 +76,8 @@ private:
 };
 
 bool LiveStep::ThrustPasses(bool isLong) {
-    if (!m_s.thrustFilter || m_pip <= 0.0) {
-        return true;
-    }
-    double high = std::numeric_limits<double>::lowest();
-    double low = std::numeric_limits<double>::max();
-    for (int j = std::max(m_signalBar - m_s.thrustBars + 1, 0); j <= m_signalBar; ++j) {
-        high = std::max(high, Field(j, isLong ? PriceField::kAskHigh : PriceField::kBidHigh));
-        low = std::min(low, Field(j, isLong ? PriceField::kAskLow : PriceField::kBidLow));
-    }
-    return high < low || (high - low) / m_pip <= m_s.thrustPoints;
+    const TRAPI::LockedBars bars = m_series.LockBars();
+    return autopilot::ThrustPasses(m_s, bars.Bars(), m_signalBar, isLong, m_pip);
 }
 
 // Quantity and margin: a percentage of the usable margin or the fixed
@@ -120,21 +111,20 @@ void LiveStep::Enter(bool isLong) {
     entry.Set(plat::OleDate(Date(m_newest)), close, m_quantity, 1);
     TRAPI::OrderKind kind = TRAPI::OrderKind::Market;
     if (!m_s.marketOnSignal) {
-        const bool ha = m_series.IsHeikinAshi();
-        const double extreme = isLong
-                                   ? Field(m_signalBar, ha ? PriceField::kSmoothedHigh : PriceField::kAskHigh)
-                                   : Field(m_signalBar, ha ? PriceField::kSmoothedLow : PriceField::kBidLow);
-        const double level = isLong ? extreme + m_s.entryOffset * m_pip : extreme - m_s.entryOffset * m_pip;
-        entry.price = level;
-        const bool beyond = isLong ? close >= level : close <= level;
-        if (beyond) {
-            const double past = isLong ? close - level : level - close;
-            if (!m_s.gapRule || past > m_s.gapPoints * m_pip) {
+        PriceRecord signalBar;
+        m_series.GetBar(m_signalBar, signalBar);
+        entry.price = StopEntryLevel(m_s, signalBar, isLong, m_series.IsHeikinAshi(), m_pip);
+        // The newest bar has just begun: its close is where the market opened,
+        // the first bar after the signal bar, so the order is fresh.
+        switch (StopEntryFillAt(m_s, entry.price, close, isLong, true, m_pip)) {
+            case StopEntryFill::Cancelled:
                 m_stopped = true;
                 return;
-            }
-        } else {
-            kind = TRAPI::OrderKind::Stop;
+            case StopEntryFill::AtLevel:
+                kind = TRAPI::OrderKind::Stop;
+                break;
+            case StopEntryFill::AtMarket:
+                break;  // at the market, the order keeping the level as its price
         }
     }
     if (m_noMarginData) {

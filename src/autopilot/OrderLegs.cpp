@@ -1,8 +1,5 @@
 #include "autopilot/OrderLegs.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "autopilot/TradingRules.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/LocaleDateText.h"
@@ -27,21 +24,12 @@ double OrderLegs::StopPrice(bool isLong, double entryPrice, double spread) {
     // The bars before the newest, as the back-test takes the bars before
     // the entry bar.
     const BarsBack amount = SplitBarsBack(m_s.stopAmount);
-    const int newest = m_series.GetBarCount() - 1;
-    const bool ha = m_series.IsHeikinAshi();
-    const std::uint32_t code = isLong ? (ha ? PriceField::kSmoothedLow : PriceField::kBidLow)
-                                      : (ha ? PriceField::kSmoothedHigh : PriceField::kAskHigh);
-    double extreme = isLong ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
-    bool found = false;
-    PriceRecord bar;
-    for (int j = newest - 1; j >= std::max(newest - amount.bars, 0); --j) {
-        if (m_series.GetBar(j, bar)) {
-            extreme = isLong ? std::min(extreme, bar.GetField(code)) : std::max(extreme, bar.GetField(code));
-            found = true;
-        }
-    }
-    if (!found && m_series.GetBar(0, bar)) {
-        extreme = bar.GetField(code);
+    double extreme = 0.0;
+    {
+        const TRAPI::LockedBars bars = m_series.LockBars();
+        const int newest = static_cast<int>(bars.size()) - 1;
+        extreme =
+            BarStopExtreme(bars.Bars(), newest - amount.bars, newest - 1, isLong, m_series.IsHeikinAshi());
     }
     return BarStopPrice(extreme, isLong, amount, m_pip, m_api.GetMarket() == foundation::kMarketForex);
 }

@@ -1,6 +1,9 @@
 #include "autopilot/TradingRules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/OleDate.h"
 #include "trading/TradingApi.h"
@@ -77,6 +80,23 @@ BarsBack SplitBarsBack(double amount) {
     return split;
 }
 
+double BarStopExtreme(std::span<const PriceRecord> bars, int first, int last, bool isLong, bool heikinAshi) {
+    const std::uint32_t code = isLong ? (heikinAshi ? PriceField::kSmoothedLow : PriceField::kBidLow)
+                                      : (heikinAshi ? PriceField::kSmoothedHigh : PriceField::kAskHigh);
+    double extreme = isLong ? std::numeric_limits<double>::max() : std::numeric_limits<double>::lowest();
+    bool found = false;
+    const int end = std::min(last, static_cast<int>(bars.size()) - 1);
+    for (int j = std::max(first, 0); j <= end; ++j) {
+        const double value = bars[static_cast<std::size_t>(j)].GetField(code);
+        extreme = isLong ? std::min(extreme, value) : std::max(extreme, value);
+        found = true;
+    }
+    if (!found && !bars.empty()) {
+        extreme = bars.front().GetField(code);
+    }
+    return extreme;
+}
+
 double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bool forex) {
     if (amount.tenths <= 0 || pip <= 0.0) {
         return extreme;
@@ -109,6 +129,45 @@ TradingTime TradingTimeAt(const Auto_Pilot_Strategy& s, double local, double pre
         }
     }
     return time;
+}
+
+bool ThrustPasses(const Auto_Pilot_Strategy& s, std::span<const PriceRecord> bars, int signalBar, bool isLong,
+                  double pip) {
+    if (!s.thrustFilter || pip <= 0.0) {
+        return true;
+    }
+    const int last = std::min(signalBar, static_cast<int>(bars.size()) - 1);
+    double high = std::numeric_limits<double>::lowest();
+    double low = std::numeric_limits<double>::max();
+    for (int j = std::max(signalBar - s.thrustBars + 1, 0); j <= last; ++j) {
+        const PriceRecord& bar = bars[static_cast<std::size_t>(j)];
+        high = std::max(high, bar.GetField(isLong ? PriceField::kAskHigh : PriceField::kBidHigh));
+        low = std::min(low, bar.GetField(isLong ? PriceField::kAskLow : PriceField::kBidLow));
+    }
+    return high < low || (high - low) / pip <= s.thrustPoints;
+}
+
+double StopEntryLevel(const Auto_Pilot_Strategy& s, const PriceRecord& signalBar, bool isLong,
+                      bool heikinAshi, double pip) {
+    if (isLong) {
+        return signalBar.GetField(heikinAshi ? PriceField::kSmoothedHigh : PriceField::kAskHigh) +
+               s.entryOffset * pip;
+    }
+    return signalBar.GetField(heikinAshi ? PriceField::kSmoothedLow : PriceField::kBidLow) -
+           s.entryOffset * pip;
+}
+
+StopEntryFill StopEntryFillAt(const Auto_Pilot_Strategy& s, double level, double price, bool isLong,
+                              bool fresh, double pip) {
+    const bool gap = isLong ? price >= level : price <= level;
+    if (!gap) {
+        return StopEntryFill::AtLevel;
+    }
+    const double past = isLong ? price - level : level - price;
+    if (fresh && (!s.gapRule || past > s.gapPoints * pip)) {
+        return StopEntryFill::Cancelled;
+    }
+    return StopEntryFill::AtMarket;
 }
 
 }  // namespace autopilot

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "autopilot/Strategy.h"
+#include "marketdata/PriceRecord.h"
 
 namespace TRAPI {
 class TradingApi;
@@ -10,7 +12,7 @@ class TradingApi;
 
 // The rules the back-test and live execution share, so both read a strategy
 // the same way: one pip, one stop distance, one bar stop, one trading-time
-// test.
+// test, one thrust filter, one stop-entry level and one gap rule.
 namespace autopilot {
 
 // The minutes per bar of a series' time-frame code (0 daily 1440, -1 weekly
@@ -29,6 +31,12 @@ struct BarsBack {
     int tenths = 0;
 };
 BarsBack SplitBarsBack(double amount);
+
+// The extreme a bar stop lies beyond: the lowest low (a long) or the highest
+// high (a short) of the bars first to last, bid lows and ask highs, or the
+// smoothed row's on a Heikin-Ashi series; bar 0's when the window holds no
+// bar.
+double BarStopExtreme(std::span<const PriceRecord> bars, int first, int last, bool isLong, bool heikinAshi);
 
 // The bar stop beyond an extreme (the lowest low for a long, the highest
 // high for a short): with tenths, the extreme rounded to the nearest unit
@@ -51,5 +59,29 @@ struct SessionTimes {
 };
 TradingTime TradingTimeAt(const Auto_Pilot_Strategy& strategy, double local, double previousLocal,
                           SessionTimes session, int minutesPerBar);
+
+// The thrust filter: no entry after a move of more than the thrust points
+// (pips) from the lowest low to the highest high of the signal bar and the
+// thrust bars - 1 before it (none before bar 0); ask prices for a long, bid
+// prices for a short. Without the filter, or without a pip, every entry
+// passes.
+bool ThrustPasses(const Auto_Pilot_Strategy& strategy, std::span<const PriceRecord> bars, int signalBar,
+                  bool isLong, double pip);
+
+// The level of a stop entry: the entry offset in pips above the signal
+// bar's ask high (a long) or below its bid low (a short), taken from the
+// smoothed row on a Heikin-Ashi series.
+double StopEntryLevel(const Auto_Pilot_Strategy& strategy, const PriceRecord& signalBar, bool isLong,
+                      bool heikinAshi, double pip);
+
+// The gap rule: how a stop entry at its level fills when the market opens
+// at a price (an ask for a long, a bid for a short). A price short of the
+// level fills at the level once reached. A price at or past the level is a
+// gap: a fresh order (its first bar after the signal bar) fills at the
+// market while the gap rule is on and the gap is at most the gap points
+// (pips), else it is cancelled; an older order fills at the market.
+enum class StopEntryFill { AtLevel, AtMarket, Cancelled };
+StopEntryFill StopEntryFillAt(const Auto_Pilot_Strategy& strategy, double level, double price, bool isLong,
+                              bool fresh, double pip);
 
 }  // namespace autopilot

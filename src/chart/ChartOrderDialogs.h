@@ -8,7 +8,8 @@
 
 namespace TRAPI {
 class DrawnOrder;
-}
+struct QuickOrder;
+}  // namespace TRAPI
 
 // What the order confirmation shows before a quick order is sent.
 struct OrderConfirmation {
@@ -22,6 +23,11 @@ struct OrderConfirmation {
     std::optional<double> stopPrice;
     std::optional<double> limitPrice;
 };
+
+// The confirmation of a quick order of the control panel, with the legs it
+// sets.
+OrderConfirmation QuickOrderConfirmation(const TRAPI::QuickOrder& order, int priceDecimals,
+                                         const std::string& account);
 
 // The dialogs that orders on a chart open. They are windows of the program,
 // which binds its implementation at start-up (BindChartOrderDialogs); the

@@ -14,6 +14,7 @@
 #include "chart/ChartSettings.h"
 #include "platform/Prompter.h"
 #include "trading/ApplicationTradingApi.h"
+#include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -25,22 +26,15 @@ using TRAPI::OrderKind;
 constexpr int kAllOrders = 1;
 constexpr int kMarketKind = static_cast<int>(OrderKind::Market);
 
-struct NewOrder {
-    bool buy = true;
-    OrderKind kind = OrderKind::Stop;
-    double price = 0.0;
-    int quantity = 1;
-    bool options = false;
-};
-
-// What a press of the mode places at the rounded pointer price p.
-NewOrder OrderOfMode(int mode, double p, const OrderMarket& market, const QuickOrderSettings& quick,
-                     bool hasOptions) {
+// What a press of the mode places at the rounded pointer price p: side,
+// kind, price, quantity and order options.
+TRAPI::QuickOrderRequest OrderOfMode(int mode, double p, const OrderMarket& market,
+                                     const QuickOrderSettings& quick, bool hasOptions) {
     const bool below = p < market.lastClose;
-    NewOrder order;
+    TRAPI::QuickOrderRequest order;
     order.price = p;
-    order.quantity = quick.quantity;
-    order.options = hasOptions;
+    order.boxQuantity = quick.quantity;
+    order.goodTillCancel = hasOptions;
     switch (mode) {
         case kModeQuickStop:
             order.buy = !below;
@@ -51,7 +45,7 @@ NewOrder OrderOfMode(int mode, double p, const OrderMarket& market, const QuickO
             order.kind = OrderKind::Limit;
             break;
         case kModeOcoPreset:
-            order.options = hasOptions && quick.orderOption;
+            order.goodTillCancel = hasOptions && quick.orderOption;
             if (quick.ocoEntryType == kMarketKind) {
                 order.buy = quick.ocoMarketBuy;
                 order.kind = OrderKind::Market;
@@ -67,7 +61,7 @@ NewOrder OrderOfMode(int mode, double p, const OrderMarket& market, const QuickO
         default:  // the order placement tool
             order.buy = !below;
             order.kind = OrderKind::Stop;
-            order.quantity = 1;
+            order.boxQuantity = 1;
             break;
     }
     return order;
@@ -108,12 +102,13 @@ void CChart::PlaceOrderAtPress(ChartDocument& doc, int mode, int x, int y) {
     const OrderMarket market = OrderMarket::Read(*this, *api);
     const QuickOrderSettings quick = doc.GetQuickOrderSettings();
     const std::string symbol = GetSymbol();
-    const NewOrder placed =
+    TRAPI::QuickOrderRequest request =
         OrderOfMode(mode, market.Round(YToPrice(x, y)), market, quick, api->HasOrderOptions(symbol));
-    TRAPI::OrderPoint entry;
-    entry.Set(market.lastDate, placed.price, placed.quantity, kEntryPlaced);
-    const std::string id =
-        api->CreateLocalOrder(symbol, placed.buy, placed.kind, entry, GetTimeFrameMinutes(), placed.options);
+    request.symbol = symbol;
+    request.time = market.lastDate;
+    request.timeFrame = GetTimeFrameMinutes();
+    const TRAPI::QuickOrder placed = TRAPI::AssembleQuickOrder(*api, request);
+    const std::string id = TRAPI::CreateQuickOrder(*api, placed);
     SyncDrawnOrders(*api, false, kAllOrders);
     SelectDrawnOrderById(id, true, false);
     const int code = kSelectOrder;
@@ -128,9 +123,9 @@ void CChart::PlaceOrderAtPress(ChartDocument& doc, int mode, int x, int y) {
         return;
     }
     if (mode == kModeOcoPreset) {
-        PlaceOcoLegs(*order, placed.price, market, quick);
+        PlaceOcoLegs(*order, placed.entry.price, market, quick);
     } else {
-        order->SetEntryPoint(entry);
+        order->SetEntryPoint(placed.entry);
         m_orderDrag = true;
     }
 }

@@ -13,8 +13,6 @@
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/DOM_Wnd.h"
 #include "controlpanel/PanelContext.h"
-#include "marketdata/DrawnData.h"
-#include "marketdata/PriceRecord.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/UpDownControl.h"
 #include "trading/ApplicationTradingApi.h"
@@ -301,35 +299,21 @@ void ControlTabAccount::PlaceMarketOco(bool goodTillCancel) {
         return;
     }
     const bool buy = document->m_ocoMarketBuy;
-    const std::string symbol = chart->GetSymbol();
-    double price = 0.0;
-    if (const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData()) {
-        PriceRecord bar;
-        if (series->MoveLast(bar) >= 0) {
-            price = bar.GetField(buy ? PriceField::kAskClose : PriceField::kBidClose);
-        }
-    }
-    const int stopCount = document->m_ocoStopOffset;
-    const int limitCount = document->m_ocoLimitOffset;
-    const double stop = stopCount > 0 ? api->OffsetStopPrice(symbol, price, stopCount, buy) : 0.0;
-    const double limit = limitCount > 0 ? api->OffsetLimitPrice(symbol, price, limitCount, buy) : 0.0;
-    const int quantity = TRAPI::QuickOrderQuantity(document->m_TradeQuantity);
+    const TRAPI::QuickOrder order =
+        TRAPI::AssembleQuickOrder(*api, {.symbol = chart->GetSymbol(),
+                                         .buy = buy,
+                                         .kind = TRAPI::OrderKind::Market,
+                                         .price = TRAPI::QuickMarketPrice(chart->GetChartData().get(), buy),
+                                         .boxQuantity = document->m_TradeQuantity,
+                                         .time = api->GetServerTime(),
+                                         .timeFrame = chart->GetTimeFrameMinutes(),
+                                         .goodTillCancel = goodTillCancel,
+                                         .stopSteps = document->m_ocoStopOffset,
+                                         .limitSteps = document->m_ocoLimitOffset});
     if (!kSkipQuickOcoDialogSetting.Read()) {
-        OrderConfirmation confirmation;
-        confirmation.symbol = symbol;
-        confirmation.orderType = -1;
-        confirmation.priceDecimals = chart->GetPriceDecimals();
-        confirmation.quantity = quantity;
-        confirmation.buy = buy;
-        confirmation.account = api->GetSelectedAccountId();
-        confirmation.entryPrice = price;
-        if (stopCount > 0) {
-            confirmation.stopPrice = stop;
-        }
-        if (limitCount > 0) {
-            confirmation.limitPrice = limit;
-        }
         bool dontShowAgain = false;
+        const OrderConfirmation confirmation =
+            QuickOrderConfirmation(order, chart->GetPriceDecimals(), api->GetSelectedAccountId());
         if (GetChartOrderDialogs().ConfirmOrder(confirmation, dontShowAgain) != IDOK) {
             BackToPointer();
             return;
@@ -338,18 +322,8 @@ void ControlTabAccount::PlaceMarketOco(bool goodTillCancel) {
             kSkipQuickOcoDialogSetting.Write(true);
         }
     }
-    TRAPI::OrderPoint entry;
-    entry.Set(api->GetServerTime(), price, quantity, 1);
-    const int timeFrame = chart->GetTimeFrameMinutes();
-    const std::string id = api->CreateLocalOrder(symbol, buy, TRAPI::OrderKind::Market, entry, timeFrame, goodTillCancel);
+    const std::string id = TRAPI::CreateQuickOrder(*api, order);
     if (!id.empty()) {
-        if (limit > 0.0) {
-            api->SetLocalOrderLimit(id, limit);
-        }
-        // The stop leg's price goes in with the stop-price form of the bracket.
-        if (stop > 0.0) {
-            api->SetLocalOrderBracket(id, 0, timeFrame, stop, false, -1);
-        }
         api->SendLocalOrder(id);
     }
     BackToPointer();

@@ -13,8 +13,6 @@
 #include "foundation/DebugTrace.h"
 #include "controlpanel/PanelSettings.h"
 #include "marketdata/BaseData.h"
-#include "marketdata/DrawnData.h"
-#include "marketdata/PriceRecord.h"
 #include "panelpage/PanelHints.h"
 #include "panelpage/TabKinds.h"
 #include "trading/ApplicationTradingApi.h"
@@ -24,8 +22,6 @@
 namespace {
 
 constexpr const char* kTitles[] = {"Bid/Sell", "Price", "Ask/Buy", "Volume"};
-constexpr std::uint32_t kBidClose = 16;
-constexpr std::uint32_t kAskClose = 32;
 
 bool IsTitle(const QString& caption) {
     for (const char* title : kTitles) {
@@ -167,25 +163,24 @@ void DOM_Wnd::OnLadderClick(int row, int column) {
     const std::string symbol = chart->GetSymbol();
     const double price = api->ParsePrice(priceText, symbol);
     const double last = api->ParsePrice(m_ladder->marks.lastText, symbol);
-    // The box's quantity in lots, as every quick order sends it.
-    const int quantity = TRAPI::QuickOrderQuantity(m_ladder->orderQty);
     const bool limit = buy ? price < last : price > last;
-    OrderConfirmation confirmation;
-    confirmation.symbol = symbol;
-    confirmation.orderType = limit ? 0 : 1;
-    confirmation.priceDecimals = chart->GetPriceDecimals();
-    confirmation.quantity = quantity;
-    confirmation.buy = buy;
-    confirmation.account = api->GetSelectedAccountId();
-    confirmation.entryPrice = price;
+    const TRAPI::QuickOrder order =
+        TRAPI::AssembleQuickOrder(*api, {.symbol = symbol,
+                                         .buy = buy,
+                                         .kind = limit ? TRAPI::OrderKind::Limit : TRAPI::OrderKind::Stop,
+                                         .price = price,
+                                         .boxQuantity = m_ladder->orderQty,
+                                         .time = api->GetServerTime(),
+                                         .timeFrame = chart->GetTimeFrameMinutes(),
+                                         .goodTillCancel = true});
+    // Always asked: "Don't Show Again" does not count for a ladder click.
     bool dontShowAgain = false;
+    const OrderConfirmation confirmation =
+        QuickOrderConfirmation(order, chart->GetPriceDecimals(), api->GetSelectedAccountId());
     if (GetChartOrderDialogs().ConfirmOrder(confirmation, dontShowAgain) != IDOK) {
         return;
     }
-    TRAPI::OrderPoint entry;
-    entry.Set(api->GetServerTime(), price, quantity, 1);
-    const std::string id = api->CreateLocalOrder(symbol, buy, limit ? TRAPI::OrderKind::Limit : TRAPI::OrderKind::Stop,
-                                                 entry, chart->GetTimeFrameMinutes(), true);
+    const std::string id = TRAPI::CreateQuickOrder(*api, order);
     if (!id.empty()) {
         api->SendLocalOrder(id);
     }
@@ -199,25 +194,19 @@ void DOM_Wnd::PlaceOrder(bool buy) {
         DebugTrace("DOM_Wnd::PlaceOrder() - Error allocating pointers.\n");
         return;
     }
-    const std::string symbol = chart->GetSymbol();
-    double price = 0.0;
-    if (const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData()) {
-        PriceRecord bar;
-        if (series->MoveLast(bar) >= 0) {
-            price = bar.GetField(buy ? kAskClose : kBidClose);
-        }
-    }
-    const int quantity = TRAPI::QuickOrderQuantity(m_ladder->orderQty);
+    const TRAPI::QuickOrder order =
+        TRAPI::AssembleQuickOrder(*api, {.symbol = chart->GetSymbol(),
+                                         .buy = buy,
+                                         .kind = TRAPI::OrderKind::Market,
+                                         .price = TRAPI::QuickMarketPrice(chart->GetChartData().get(), buy),
+                                         .boxQuantity = m_ladder->orderQty,
+                                         .time = api->GetServerTime(),
+                                         .timeFrame = chart->GetTimeFrameMinutes(),
+                                         .goodTillCancel = false});
     if (!kSkipQuickMarketDialogSetting.Read()) {
-        OrderConfirmation confirmation;
-        confirmation.symbol = symbol;
-        confirmation.orderType = -1;
-        confirmation.priceDecimals = chart->GetPriceDecimals();
-        confirmation.quantity = quantity;
-        confirmation.buy = buy;
-        confirmation.account = api->GetSelectedAccountId();
-        confirmation.entryPrice = price;
         bool dontShowAgain = false;
+        const OrderConfirmation confirmation =
+            QuickOrderConfirmation(order, chart->GetPriceDecimals(), api->GetSelectedAccountId());
         if (GetChartOrderDialogs().ConfirmOrder(confirmation, dontShowAgain) != IDOK) {
             return;
         }
@@ -225,10 +214,7 @@ void DOM_Wnd::PlaceOrder(bool buy) {
             DebugTrace("DOM_Wnd::PlaceOrder() - SKIP_QUICK_MKT_DLG not stored.\n");
         }
     }
-    TRAPI::OrderPoint entry;
-    entry.Set(api->GetServerTime(), price, quantity, 1);
-    const std::string id =
-        api->CreateLocalOrder(symbol, buy, TRAPI::OrderKind::Market, entry, chart->GetTimeFrameMinutes(), false);
+    const std::string id = TRAPI::CreateQuickOrder(*api, order);
     if (!id.empty()) {
         api->SendLocalOrder(id);
     }

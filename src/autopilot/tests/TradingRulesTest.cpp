@@ -1,4 +1,6 @@
 // The rules the back-test and live trading share.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "autopilot/TradingRules.h"
@@ -68,6 +70,35 @@ TEST(TradingRulesTest, BarStopsRoundToTheUnitBeforeTheTenths) {
     EXPECT_EQ(autopilot::SplitBarsBack(-1.0).bars, 0);
 }
 
+TEST(TradingRulesTest, ABarStopLiesBeyondTheExtremeOfItsWindowOrElseOfBarZero) {
+    std::vector<PriceRecord> bars;
+    for (const double low : {99.0, 98.0, 98.5, 99.5}) {
+        PriceRecord bar;
+        bar.SetField(PriceField::kBidLow, low).SetField(PriceField::kAskHigh, low + 2.0);
+        bar.SetField(PriceField::kSmoothedLow, low + 0.25).SetField(PriceField::kSmoothedHigh, low + 1.75);
+        bars.push_back(bar);
+    }
+    const struct {
+        const char* name;
+        int first;
+        int last;
+        bool isLong;
+        bool heikinAshi;
+        double extreme;
+    } cases[] = {
+        {"a long's lowest bid low", 1, 3, true, false, 98.0},
+        {"a short's highest ask high", 0, 2, false, false, 101.0},
+        {"the smoothed row", 2, 3, true, true, 98.75},
+        {"a window reaching before bar 0", -2, 0, false, true, 100.75},
+        {"a window past the last bar", 3, 6, true, false, 99.5},
+        {"an empty window: bar 0", 3, 2, true, false, 99.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(autopilot::BarStopExtreme(bars, c.first, c.last, c.isLong, c.heikinAshi), c.extreme)
+            << c.name;
+    }
+}
+
 double At(int day, int hour, int minute) {
     // 7 January 2024 is a Sunday.
     return plat::OleDate(2024, 1, 7 + day, hour, minute, 0).Raw();
@@ -112,6 +143,91 @@ TEST(TradingRulesTest, TheExitBeforeTheCloseStopsEntriesAndClosesFromItsCutOff) 
             autopilot::TradingTimeAt(s, At(1, c.hour, 0), At(1, c.previousHour, 0), session, 60);
         EXPECT_EQ(time.exitAll, c.exit) << c.hour;
         EXPECT_EQ(time.allowed, !c.exit) << c.hour;
+    }
+}
+
+// Bid and ask lows and highs of one bar.
+PriceRecord Quote(double bidLow, double bidHigh, double askLow, double askHigh) {
+    PriceRecord bar;
+    bar.SetField(PriceField::kBidLow, bidLow).SetField(PriceField::kBidHigh, bidHigh);
+    bar.SetField(PriceField::kAskLow, askLow).SetField(PriceField::kAskHigh, askHigh);
+    return bar;
+}
+
+TEST(TradingRulesTest, TheThrustFilterRefusesAMoveOfMoreThanItsPipsOverItsBars) {
+    // Quarter pips, and at most 4 of them (1.0) over the window.
+    const std::vector<PriceRecord> bars = {Quote(100.00, 100.50, 100.00, 100.50),
+                                           Quote(100.25, 101.00, 100.75, 101.50),
+                                           Quote(100.75, 101.25, 100.75, 101.25)};
+    const struct {
+        const char* name;
+        bool filter;
+        int thrustBars;
+        int signalBar;
+        bool isLong;
+        double pip;
+        bool passes;
+    } cases[] = {
+        {"filter off", false, 2, 1, true, 0.25, true},
+        {"a short reads the bids: 4 pips pass", true, 2, 1, false, 0.25, true},
+        {"a long reads the asks: 6 pips refused", true, 2, 1, true, 0.25, false},
+        {"the window moves with the signal bar", true, 2, 2, true, 0.25, true},
+        {"three bars: 5 pips refused", true, 3, 2, false, 0.25, false},
+        {"none before bar 0", true, 3, 1, false, 0.25, true},
+        {"without a pip", true, 2, 1, true, 0.0, true},
+    };
+    for (const auto& c : cases) {
+        Auto_Pilot_Strategy s;
+        s.thrustFilter = c.filter;
+        s.thrustPoints = 4;
+        s.thrustBars = c.thrustBars;
+        EXPECT_EQ(autopilot::ThrustPasses(s, bars, c.signalBar, c.isLong, c.pip), c.passes) << c.name;
+    }
+}
+
+TEST(TradingRulesTest, AStopEntryLiesItsOffsetBeyondTheSignalBarsExtreme) {
+    PriceRecord bar = Quote(99.0, 100.0, 99.5, 100.5);
+    bar.SetField(PriceField::kSmoothedLow, 99.25).SetField(PriceField::kSmoothedHigh, 100.25);
+    Auto_Pilot_Strategy s;
+    s.entryOffset = 2;
+    const struct {
+        bool isLong;
+        bool heikinAshi;
+        double level;
+    } cases[] = {{true, false, 101.0}, {false, false, 98.5}, {true, true, 100.75}, {false, true, 98.75}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(autopilot::StopEntryLevel(s, bar, c.isLong, c.heikinAshi, 0.25), c.level)
+            << c.isLong << " " << c.heikinAshi;
+    }
+}
+
+TEST(TradingRulesTest, TheGapRuleFillsAFreshOrderAtTheMarketOnlyWithinItsPips) {
+    using autopilot::StopEntryFill;
+    // The level 100.0, quarter pips, at most 4 of them (1.0) past it.
+    const struct {
+        const char* name;
+        bool isLong;
+        double price;
+        bool fresh;
+        bool gapRule;
+        StopEntryFill fill;
+    } cases[] = {
+        {"a long short of its level", true, 99.75, true, true, StopEntryFill::AtLevel},
+        {"a long opening at its level", true, 100.0, true, true, StopEntryFill::AtMarket},
+        {"a long gap of 4 pips", true, 101.0, true, true, StopEntryFill::AtMarket},
+        {"a long gap of 5 pips", true, 101.25, true, true, StopEntryFill::Cancelled},
+        {"an older long gapped over", true, 101.25, false, true, StopEntryFill::AtMarket},
+        {"gap rule off", true, 100.25, true, false, StopEntryFill::Cancelled},
+        {"gap rule off, an older order", true, 100.25, false, false, StopEntryFill::AtMarket},
+        {"a short short of its level", false, 100.25, true, true, StopEntryFill::AtLevel},
+        {"a short gap of 4 pips", false, 99.0, true, true, StopEntryFill::AtMarket},
+        {"a short gap of 5 pips", false, 98.75, true, true, StopEntryFill::Cancelled},
+    };
+    for (const auto& c : cases) {
+        Auto_Pilot_Strategy s;
+        s.gapRule = c.gapRule;
+        s.gapPoints = 4;
+        EXPECT_EQ(autopilot::StopEntryFillAt(s, 100.0, c.price, c.isLong, c.fresh, 0.25), c.fill) << c.name;
     }
 }
 

@@ -190,6 +190,20 @@ TEST_F(QuickTradePageTest, WithoutLegPricesOrOnCancelTheMarketPresetSendsNoLegsO
     EXPECT_EQ(m_document->GetToolCommand(), kModePointer);
 }
 
+TEST_F(QuickTradePageTest, TheConfirmationShowsTheLastPriceAndOnlyTheLegsTheOrderGets) {
+    const std::shared_ptr<CChart> chart = Open("EURUSD");
+    Fill(*chart, 3);  // closes 100, 101, 102 without quotes
+    m_ocoApi->legs = false;
+    Page().SendCommand(IDC_OCO_BUTTON_2);
+    ASSERT_EQ(m_dialogs.confirmations.size(), 1u);
+    const OrderConfirmation& shown = m_dialogs.confirmations[0];
+    EXPECT_FALSE(shown.buy);
+    EXPECT_EQ(shown.orderType, -1);
+    EXPECT_EQ(shown.entryPrice, 102.0);
+    EXPECT_FALSE(shown.stopPrice.has_value());
+    EXPECT_FALSE(shown.limitPrice.has_value());
+}
+
 TEST_F(QuickTradePageTest, ARightClickOnAQOcoButtonEditsItsSetsPresetsAndTheListFollows) {
     static constexpr plat::MenuResource kMenus[] = {
         {QuickButtons::kContextMenus, ui_testing::kContextMenuItems}};
