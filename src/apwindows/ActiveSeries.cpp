@@ -41,4 +41,18 @@ autopilot::Auto_Pilot_Stats StatisticsOf(const ChartSeries& chart) {
     return stats;
 }
 
+autopilot::ResultRecords ResultRecordsOf(const ChartSeries& chart) {
+    autopilot::ResultRecords records;
+    if (!chart) {
+        return records;
+    }
+    const int id = chart.chart->GetChartId();
+    chart.engine->GetResultRecord(id, 0);
+    const std::size_t count = chart.engine->GetResultRecordCount();
+    for (unsigned i = 0; i < count; ++i) {
+        records[i] = chart.engine->GetResultRecord(id, i);
+    }
+    return records;
+}
+
 }  // namespace apwindows

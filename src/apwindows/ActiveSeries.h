@@ -35,4 +35,8 @@ ChartSeries ActiveChartSeries();
 // results are not current.
 autopilot::Auto_Pilot_Stats StatisticsOf(const ChartSeries& chart);
 
+// The result records of the chart's back-test, which runs first when its
+// results are not current; none without a series.
+autopilot::ResultRecords ResultRecordsOf(const ChartSeries& chart);
+
 }  // namespace apwindows

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <functional>
-#include <map>
 
 #include "autopilot/Statistics.h"
 #include "platform/WinTypes.h"
@@ -15,19 +14,16 @@ class GdiCanvas;
 
 inline constexpr int IDC_AP_ACCOUNT_GRAPH = 1854;
 
-// The account curve of the active chart's last back-test: the running
-// account value after each result record as a line (optionally filled) or
-// as bars around the start value, a value axis on the right, date and time
-// marks along the bottom, a cursor read-out that follows the mouse and a
-// header naming the chart and the trading system, all in the chart's
-// colours. The results page fills its records and flags and tells it the
-// mouse position.
+// The graph page's panel: the results graph (ResultsGraph.h) of the active
+// chart's last back-test with the page's options and a cursor read-out that
+// follows the mouse. The results page fills its records and flags and tells
+// it the mouse position.
 class AuotTradeAccountCtrl : public QWidget {
 public:
     explicit AuotTradeAccountCtrl(QWidget* parent = nullptr);
 
     // Record 0 the initial balance, record k the result of trade k.
-    std::map<unsigned, autopilot::Auto_Pilot_Result> results;
+    autopilot::ResultRecords results;
     bool histogram = false;
     bool fill = false;
     bool profitOnly = false;

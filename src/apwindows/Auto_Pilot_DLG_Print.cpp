@@ -15,12 +15,12 @@
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
+#include "apwindows/ResultsGraph.h"
 #include "apwindows/ResultsText.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Description.h"
 #include "chart/CChart.h"
 #include "platform/GdiCanvas.h"
-#include "platform/StrFormat.h"
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/QtGdiCanvas.h"
 #include "trading/ApplicationTradingApi.h"
@@ -86,10 +86,6 @@ std::string Segment(const std::string& description, const char* label) {
     }
     const std::size_t end = description.find(';', start);
     return description.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-std::string DateLabel(const plat::OleDate& date) {
-    return date.IsValid() ? date.Format("%H:%M") + "\n" + date.Format("%x") : std::string("\n");
 }
 
 }  // namespace
@@ -443,105 +439,16 @@ void Auto_Pilot_DLG_Print::DrawStatsSection(const apwindows::ChartSeries& shown,
 
 void Auto_Pilot_DLG_Print::DrawGraphSection(const apwindows::ChartSeries& shown, plat::GdiCanvas& canvas,
                                             RECT& rect) {
-    const CChart& chart = *shown.chart;
     DrawTitleRow(canvas, rect, kGraph, "Graph");
-    const chart::ChartPreferences& prefs = chart.GetPreferences();
-    const bool printing = m_printer != nullptr;
     const int height = kGraphHeight * m_scale;
     rect.top += 2;
     CheckPageBreak(rect, height);
     const RECT graph{rect.left, rect.top, rect.right, rect.top + height};
-
-    const int saved = canvas.SaveDC();
-    canvas.SelectFont(prefs.FONT_RULER_FG);
-    const SIZE label = canvas.GetTextExtent(apwindows::kGraphLabelSample);
-    const RECT bottomStrip{graph.left, graph.bottom - 2 * label.cy, graph.right, graph.bottom};
-    const RECT rightStrip{graph.right - label.cx, graph.top, graph.right, graph.bottom};
-    const RECT plot{graph.left, graph.top, rightStrip.left, bottomStrip.top};
-    const int innerTop = plot.top + 3;
-    const double innerHeight = (plot.bottom - 3) - innerTop;
-    const COLORREF black = RGB(0, 0, 0);
-    const plat::GdiPen gridPen =
-        plat::CreatePen(PS_SOLID, m_scale, printing ? black : prefs.COLOR_CHART_GRID_LINES);
-    const plat::GdiPen curvePen =
-        plat::CreatePen(PS_SOLID, m_scale, printing ? black : prefs.COLOR_CHART_TICK_HIGHER);
-    canvas.SetTextColor(printing ? black : prefs.COLOR_RULER_FG);
-    canvas.SelectPen(gridPen);
-    if (printing) {
-        const plat::GdiBrush oldBrush = canvas.SelectBrush(plat::GetStockBrush(NULL_BRUSH));
-        canvas.Rectangle(plot);
-        canvas.SelectBrush(oldBrush);
-    } else {
-        canvas.FillSolidRect(plot, prefs.COLOR_CHART_BACKGROUND);
-        canvas.FillSolidRect(bottomStrip, prefs.COLOR_RULER_BG);
-        canvas.FillSolidRect(rightStrip, prefs.COLOR_RULER_BG);
-    }
-    const int plotHeight = plot.bottom - plot.top;
-    for (int k = 1; k <= 5; ++k) {
-        const int y = plot.top + plotHeight * k / 6;
-        canvas.MoveTo(plot.left, y);
-        canvas.LineTo(plot.right, y);
-    }
-
-    // The running totals, with a grid line and date every eighth of the way.
-    const int chartId = chart.GetChartId();
-    shown.engine->GetResultRecord(chartId, 0);
-    const std::size_t n = shown.engine->GetResultRecordCount();
-    const double step = n > 0 ? static_cast<double>(plot.right - plot.left) / static_cast<double>(n) : 0.0;
-    std::vector<double> totals;
-    totals.reserve(n);
-    double total = 0.0;
-    const std::size_t markEvery = n / 8;
-    for (std::size_t i = 0; i < n; ++i) {
-        const autopilot::Auto_Pilot_Result record =
-            shown.engine->GetResultRecord(chartId, static_cast<unsigned>(i));
-        total = i == 0 ? record.amount : total + record.amount;
-        totals.push_back(total);
-        if (markEvery > 0 && i > 0 && i % markEvery == 0) {
-            const int x = plot.left + static_cast<int>(static_cast<double>(i) * step);
-            canvas.MoveTo(x, plot.top);
-            canvas.LineTo(x, plot.bottom);
-            RECT place{x - label.cx, bottomStrip.top, x + label.cx, bottomStrip.bottom};
-            canvas.DrawText(DateLabel(record.date), place, DT_CENTER | DT_NOCLIP);
-        }
-    }
-    double highest = totals.empty() ? 0.0 : *std::max_element(totals.begin(), totals.end());
-    double lowest = totals.empty() ? 0.0 : *std::min_element(totals.begin(), totals.end());
-    double range = highest - lowest;
-    if (range == 0.0) {
-        range = 1.0;
-    }
-    const auto yOf = [&](double v) {
-        return static_cast<int>((highest - v) * innerHeight / range + innerTop);
-    };
-    if (!totals.empty()) {
-        std::vector<POINT> points;
-        points.reserve(totals.size());
-        for (std::size_t i = 0; i < totals.size(); ++i) {
-            points.push_back(
-                POINT{plot.left + static_cast<int>(static_cast<double>(i) * step), yOf(totals[i])});
-        }
-        canvas.SelectPen(curvePen);
-        canvas.Polyline(points);
-    }
-    const auto valueLabel = [&](double value, RECT place) {
-        canvas.DrawText(plat::StrFormat("$%.2f", value), place, DT_RIGHT | DT_SINGLELINE | DT_NOCLIP);
-    };
-    for (int k = 1; k <= 5; ++k) {
-        const int y = plot.top + plotHeight * k / 6;
-        valueLabel(highest - (y - innerTop) * range / innerHeight,
-                   RECT{rightStrip.left, y - label.cy / 2, rightStrip.right, y - label.cy / 2 + label.cy});
-    }
-    valueLabel(highest, RECT{rightStrip.left, plot.top + 1, rightStrip.right, plot.top + 1 + label.cy});
-    valueLabel(lowest, RECT{rightStrip.left, plot.bottom - 1 - label.cy, rightStrip.right, plot.bottom - 1});
-    if (prefs.BOOL_CHART_SHOW_HUD) {
-        canvas.SetTextColor(printing ? black : prefs.COLOR_CHART_SHOW_SPLITS);
-        const std::string legend = apwindows::ChartHeaderText(chart) + " " +
-                                   apwindows::SystemShortName(shown.engine->Strategy().system);
-        const int top = prefs.BOOL_CHART_HUD_POS ? innerTop : plot.bottom - 3 - label.cy;
-        canvas.TextOut(plot.left + 2, top, legend);
-    }
-    canvas.RestoreDC(saved);
+    apwindows::ResultsGraphLook look;
+    look.paper = m_printer != nullptr;
+    look.scale = m_scale;
+    apwindows::DrawResultsGraph(canvas, graph, *shown.chart, shown.engine->Strategy().system,
+                                apwindows::ResultRecordsOf(shown), look);
     rect.top = graph.bottom + 4;
 }
 

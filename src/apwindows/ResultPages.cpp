@@ -104,15 +104,7 @@ AuotTradeAccountCtrl& Auto_Pilot_DLG_Stats::Graph() const {
 void Auto_Pilot_DLG_Stats::Refresh() {
     TakeActiveChart(m_chart);
     AuotTradeAccountCtrl& graph = Graph();
-    graph.results.clear();
-    if (const apwindows::ChartSeries shown = apwindows::SeriesOf(m_chart)) {
-        const int id = m_chart->GetChartId();
-        shown.engine->GetResultRecord(id, 0);
-        const std::size_t count = shown.engine->GetResultRecordCount();
-        for (unsigned i = 0; i < count; ++i) {
-            graph.results[i] = shown.engine->GetResultRecord(id, i);
-        }
-    }
+    graph.results = apwindows::ResultRecordsOf(apwindows::SeriesOf(m_chart));
     graph.update();
 }
 

@@ -82,10 +82,7 @@ struct PrintColumnLayout {
 const std::array<PrintColumnLayout, kTradeColumns>& PrintColumnLayouts();
 std::string PrintTradeCell(const Auto_Pilot_Trade& trade, int column, double feePerSide, int priceDecimals);
 
-// --- The results graph.
-// The widest value label the graph's right strip must hold.
-inline constexpr const char* kGraphLabelSample = "$-XXXXXXX.gX";
-
+// --- The trading systems.
 // The indicator or overlay code that carries a system's signals; -1 for none.
 int SystemIndicatorCode(int system);
 

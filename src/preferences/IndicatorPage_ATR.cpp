@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -39,28 +40,14 @@ constexpr plat::DialogItem kATRItems[] = {
 };
 constexpr plat::DialogTemplate kATRTemplate{
     1147, "", {143, 112}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kATRItems};
-constexpr Binding kATRBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kATRThresholds{.kinds = true};
+constexpr Binding kATROwnBindings[] = {
     {1129, Role::Period, {Field::Int, 0}, kRecalc | kList | kRedraw},
     {1107, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
     {1106, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
     {1327, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
 };
+constexpr auto kATRBindings = WithThresholdRows<kATRThresholds>(kATROwnBindings);
 // Int 1, the calculation kind, has no control here but travels with the period.
 constexpr Param kATRCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 100},      {Field::Int, 101},

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -55,23 +56,8 @@ constexpr plat::DialogItem kBWItems[] = {
 };
 constexpr plat::DialogTemplate kBWTemplate{
     1242, "", {144, 153}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kBWItems};
-constexpr Binding kBWBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kBWThresholds{.kinds = true};
+constexpr Binding kBWOwnBindings[] = {
     {1394, Role::Period, {Field::Int, 0}, kRecalc | kList | kRedraw},
     {1395, Role::List, {Field::Int, 1}, kRecalc | kList | kRedraw},
     {1396, Role::List, {Field::Int, 2}, kRecalc | kList | kRedraw},
@@ -81,6 +67,7 @@ constexpr Binding kBWBindings[] = {
     {1218, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
 };
+constexpr auto kBWBindings = WithThresholdRows<kBWThresholds>(kBWOwnBindings);
 constexpr Param kBWCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 2},        {Field::Int, 3},
     {Field::Int, 100},      {Field::Int, 101},      {Field::Int, 102},      {Field::Int, 103},

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -69,37 +70,15 @@ constexpr plat::DialogTemplate kCCITemplate{
 // The display type and the thresholds 1 and 2 feed the arrow rule, so they
 // guard and reset like the period; the arrows themselves are drawn afresh
 // with each frame, not from the CCI's display list.
-constexpr Binding kCCIBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    // A threshold's up-down is placed at its whole part before the edit shows
-    // the value as stored, so the arrows step from there.
-    {1881, Role::Spin, {Field::Double, 100}, 0},
-    {1043,
-     Role::Level,
-     {Field::Double, 100},
-     kRecalc | kRedraw | kResults,
-     "You can not change the First Threshold for the CCI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1882, Role::Spin, {Field::Double, 101}, 0},
-    {1044,
-     Role::Level,
-     {Field::Double, 101},
-     kRecalc | kRedraw | kResults,
-     "You can not change the Second Threshold for the CCI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kCCIThresholds{
+    .kinds = true,
+    .guards = {"You can not change the First Threshold for the CCI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n",
+               "You can not change the Second Threshold for the CCI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    .spins = {1881, 1882},
+};
+constexpr Binding kCCIOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -127,6 +106,7 @@ constexpr Binding kCCIBindings[] = {
     {1612, Role::Radio, {Field::Bool, 0}, kList | kRedraw, {}, 1},
     {1613, Role::Radio, {Field::Bool, 0}, kList | kRedraw, {}, 0},
 };
+constexpr auto kCCIBindings = WithThresholdRows<kCCIThresholds>(kCCIOwnBindings);
 // The kind (bool 0) stays each chart's own.
 constexpr Param kCCICopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 100},      {Field::Int, 101},

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -52,23 +53,8 @@ constexpr plat::DialogTemplate kCMFTemplate{
     1149, "", {143, 169}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kCMFItems};
 // The CMF is an Auto Pilot system like the other pages' indicators: what
 // its signals are computed from asks while it is traded.
-constexpr Binding kCMFBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kCMFThresholds{.kinds = true};
+constexpr Binding kCMFOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -90,6 +76,7 @@ constexpr Binding kCMFBindings[] = {
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
     {1178, Role::Width, {Field::PenWidthXY, 1}, kList | kRedraw},
 };
+constexpr auto kCMFBindings = WithThresholdRows<kCMFThresholds>(kCMFOwnBindings);
 constexpr Param kCMFCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 100},      {Field::Int, 101},
     {Field::Int, 102},      {Field::Int, 103},      {Field::Int, 104},      {Field::PenColor, 0},

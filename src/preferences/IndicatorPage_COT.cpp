@@ -4,6 +4,7 @@
 
 #include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/PageSequence.h"
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -104,23 +105,8 @@ constexpr plat::DialogTemplate kCOTTemplate{
 // The trader classes' boxes and the shading trackbar are the hooks' own.
 // The options data changes the series the indicator is computed from, so
 // its switch resets the indicator like the periods do.
-constexpr Binding kCOTBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kCOTThresholds{.kinds = true};
+constexpr Binding kCOTOwnBindings[] = {
     {1719, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
     {1720, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
     {1727, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
@@ -148,6 +134,7 @@ constexpr Binding kCOTBindings[] = {
     {1088, Role::Check, {Field::Int, 1}, kRecalc | kList | kRedraw},
     {kShading, Role::Check, {Field::Bool, kShadingParam}, kList | kRedraw},
 };
+constexpr auto kCOTBindings = WithThresholdRows<kCOTThresholds>(kCOTOwnBindings);
 // Each chart keeps its own index settings (bool 1, ints 3, 4 and 104, pens
 // 4 and 5, the arrow colour).
 constexpr Param kCOTCopy[] = {

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -66,27 +67,12 @@ constexpr std::string_view kDMIArrowsQuestion =
     "turn Autopilot off?\n";
 // The three rule switches and threshold 1 (the trend-strength level) feed the
 // arrow rule; the arrows are drawn afresh with each frame, not from the list.
-constexpr Binding kDMIBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    // A threshold's up-down is placed at its whole part before the edit shows
-    // the value as stored, so the arrows step from there.
-    {1883, Role::Spin, {Field::Double, 100}, 0},
-    {1043,
-     Role::Level,
-     {Field::Double, 100},
-     kRecalc | kRedraw | kResults,
-     "You can not change the First Threshold for the DMI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kDMIThresholds{
+    .guards = {"You can not change the First Threshold for the DMI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    .spins = {1883},
+};
+constexpr Binding kDMIOwnBindings[] = {
     {1037, Role::List, {Field::Int, 104}, kRecalc | kList | kRedraw | kResults, kDMIArrowsQuestion},
     {1015, Role::Color, {Field::Color, 100}, kList | kRedraw},
     {1062, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
@@ -115,6 +101,7 @@ constexpr Binding kDMIBindings[] = {
     {1178, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
     {1179, Role::Width, {Field::PenWidthXY, 1}, kList | kRedraw},
 };
+constexpr auto kDMIBindings = WithThresholdRows<kDMIThresholds>(kDMIOwnBindings);
 // The DMI has no threshold units: ints 100 to 103 are not its own.
 constexpr Param kDMICopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 104},      {Field::PenColor, 0},

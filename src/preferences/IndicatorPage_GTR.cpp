@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -63,23 +64,8 @@ constexpr plat::DialogItem kGTRItems[] = {
 constexpr plat::DialogTemplate kGTRTemplate{
     1228, "", {143, 188}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kGTRItems};
 // The shifts take the period rule as the periods do.
-constexpr Binding kGTRBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kGTRThresholds{.kinds = true};
+constexpr Binding kGTROwnBindings[] = {
     {1331, Role::Period, {Field::Int, 0}, kRecalc | kList | kRedraw},
     {1332, Role::Period, {Field::Int, 1}, kRecalc | kList | kRedraw},
     {1333, Role::Period, {Field::Int, 2}, kRecalc | kList | kRedraw},
@@ -91,6 +77,7 @@ constexpr Binding kGTRBindings[] = {
     {1350, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
     {1062, Role::Color, {Field::PenColor, 1}, kList | kRedraw},
 };
+constexpr auto kGTRBindings = WithThresholdRows<kGTRThresholds>(kGTROwnBindings);
 constexpr Param kGTRCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 2},        {Field::Int, 3},
     {Field::Int, 4},        {Field::Int, 5},        {Field::Int, 6},        {Field::Int, 7},

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -40,25 +41,15 @@ constexpr plat::DialogItem kHVOLItems[] = {
 };
 constexpr plat::DialogTemplate kHVOLTemplate{
     1139, "", {143, 110}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kHVOLItems};
-constexpr Binding kHVOLBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kHVOLThresholds{};
+constexpr Binding kHVOLOwnBindings[] = {
     {1073, Role::Period, {Field::Int, 0}, kRecalc | kList | kRedraw},
     {1074, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
     {1075, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
     {1101, Role::Check, {Field::Bool, 0}, kList | kRedraw},
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
 };
+constexpr auto kHVOLBindings = WithThresholdRows<kHVOLThresholds>(kHVOLOwnBindings);
 // The period and the relative-scale switch, each once, then the lines and rows.
 constexpr Param kHVOLCopy[] = {
     {Field::Int, 0},        {Field::Bool, 0},       {Field::PenColor, 0},   {Field::PenColor, 100},

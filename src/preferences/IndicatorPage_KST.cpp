@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -81,23 +82,8 @@ constexpr plat::DialogTemplate kKSTTemplate{
     1233, "", {143, 244}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kKSTItems};
 // Every period of the KST takes the period rule: a rate of change or an
 // average over 0 bars or fewer never reaches the computation.
-constexpr Binding kKSTBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kKSTThresholds{.kinds = true};
+constexpr Binding kKSTOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -173,6 +159,7 @@ constexpr Binding kKSTBindings[] = {
     {1366, Role::Style, {Field::PenStyle, 1}, kList | kRedraw},
     {1326, Role::Width, {Field::PenWidthXY, 1}, kList | kRedraw},
 };
+constexpr auto kKSTBindings = WithThresholdRows<kKSTThresholds>(kKSTOwnBindings);
 constexpr Param kKSTCopy[] = {
     {Field::Int, 4},        {Field::Int, 5},        {Field::Int, 6},        {Field::Int, 7},
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 2},        {Field::Int, 3},

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -75,23 +76,8 @@ constexpr plat::DialogItem kMACDItems[] = {
 constexpr plat::DialogTemplate kMACDTemplate{
     1140, "", {143, 308}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kMACDItems};
 
-constexpr Binding kMACDBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kMACDThresholds{.kinds = true};
+constexpr Binding kMACDOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -164,6 +150,7 @@ constexpr Binding kMACDBindings[] = {
     {1089, Role::Style, {Field::PenStyle, 3}, kList | kRedraw},
     {1179, Role::Width, {Field::PenWidthXY, 3}, kList | kRedraw},
 };
+constexpr auto kMACDBindings = WithThresholdRows<kMACDThresholds>(kMACDOwnBindings);
 // The Bollinger settings stay each chart's own.
 constexpr Param kMACDCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 2},        {Field::Int, 4},

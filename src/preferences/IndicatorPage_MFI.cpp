@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -55,33 +56,14 @@ constexpr plat::DialogTemplate kMFITemplate{
     1148, "", {143, 160}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kMFIItems};
 // Thresholds 1 and 2 are the arrow rule's upper and lower levels: like the
 // period they reset the indicator, so its signals follow them.
-constexpr Binding kMFIBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    // A threshold's up-down is placed at its whole part before the edit shows
-    // the value as stored, so the arrows step from there.
-    {1882, Role::Spin, {Field::Double, 100}, 0},
-    {1043,
-     Role::Level,
-     {Field::Double, 100},
-     kRecalc | kRedraw | kResults,
-     "You can not change the First Threshold for the MFI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1883, Role::Spin, {Field::Double, 101}, 0},
-    {1044,
-     Role::Level,
-     {Field::Double, 101},
-     kRecalc | kRedraw | kResults,
-     "You can not change the Second Threshold for the MFI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kMFIThresholds{
+    .guards = {"You can not change the First Threshold for the MFI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n",
+               "You can not change the Second Threshold for the MFI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    .spins = {1882, 1883},
+};
+constexpr Binding kMFIOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -99,6 +81,7 @@ constexpr Binding kMFIBindings[] = {
     {1109, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
 };
+constexpr auto kMFIBindings = WithThresholdRows<kMFIThresholds>(kMFIOwnBindings);
 // The MFI's thresholds are percentages: ints 100 to 103 are not its own.
 constexpr Param kMFICopy[] = {
     {Field::Int, 0},        {Field::Int, 104},      {Field::PenColor, 0},   {Field::PenColor, 100},

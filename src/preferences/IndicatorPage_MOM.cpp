@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -54,23 +55,8 @@ constexpr plat::DialogItem kMOMItems[] = {
 constexpr plat::DialogTemplate kMOMTemplate{
     1141, "", {143, 190}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kMOMItems};
 
-constexpr Binding kMOMBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kMOMThresholds{.kinds = true};
+constexpr Binding kMOMOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -105,6 +91,7 @@ constexpr Binding kMOMBindings[] = {
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
     {1178, Role::Width, {Field::PenWidthXY, 1}, kList | kRedraw},
 };
+constexpr auto kMOMBindings = WithThresholdRows<kMOMThresholds>(kMOMOwnBindings);
 constexpr Param kMOMCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 2},        {Field::Int, 100},
     {Field::Int, 101},      {Field::Int, 102},      {Field::Int, 103},      {Field::Int, 104},

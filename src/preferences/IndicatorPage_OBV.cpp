@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -37,27 +38,13 @@ constexpr plat::DialogItem kOBVItems[] = {
 };
 constexpr plat::DialogTemplate kOBVTemplate{
     1152, "", {143, 102}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kOBVItems};
-constexpr Binding kOBVBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kOBVThresholds{.kinds = true};
+constexpr Binding kOBVOwnBindings[] = {
     {1116, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
     {1117, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
 };
+constexpr auto kOBVBindings = WithThresholdRows<kOBVThresholds>(kOBVOwnBindings);
 constexpr Param kOBVCopy[] = {
     {Field::Int, 100},      {Field::Int, 101},      {Field::Int, 102},      {Field::Int, 103},
     {Field::PenColor, 0},   {Field::PenColor, 100}, {Field::PenColor, 101}, {Field::PenColor, 102},

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -68,23 +69,8 @@ constexpr plat::DialogItem kPRCBItems[] = {
 constexpr plat::DialogTemplate kPRCBTemplate{
     1238, "", {144, 215}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kPRCBItems};
 
-constexpr Binding kPRCBBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kPRCBThresholds{.kinds = true};
+constexpr Binding kPRCBOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -126,6 +112,7 @@ constexpr Binding kPRCBBindings[] = {
     {1221, Role::Style, {Field::PenStyle, 1}, kList | kRedraw},
     {1326, Role::Width, {Field::PenWidthXY, 1}, kList | kRedraw},
 };
+constexpr auto kPRCBBindings = WithThresholdRows<kPRCBThresholds>(kPRCBOwnBindings);
 // The display mode stays each chart's own.
 constexpr Param kPRCBCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 2},        {Field::Int, 3},

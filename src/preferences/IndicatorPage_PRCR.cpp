@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -62,30 +63,15 @@ constexpr plat::DialogItem kPRCRItems[] = {
 };
 constexpr plat::DialogTemplate kPRCRTemplate{
     1142, "", {143, 181}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kPRCRItems};
-constexpr Binding kPRCRBindings[] = {
+constexpr ThresholdRows kPRCRThresholds{
     // Row 1 also marks the %R drawing stale.
-    {1038, Role::Check, {Field::Bool, 100}, kList | kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043,
-     Role::Level,
-     {Field::Double, 100},
-     kRecalc | kRedraw | kResults,
-     "You can not change the First Threshold for the %R. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1044,
-     Role::Level,
-     {Field::Double, 101},
-     kRecalc | kRedraw | kResults,
-     "You can not change the Second Threshold for the %R. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+    .firstCheck = kList | kRedraw,
+    .guards = {"You can not change the First Threshold for the %R. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n",
+               "You can not change the Second Threshold for the %R. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+};
+constexpr Binding kPRCROwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -109,6 +95,7 @@ constexpr Binding kPRCRBindings[] = {
      "to turn Autopilot off?\n"},
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
 };
+constexpr auto kPRCRBindings = WithThresholdRows<kPRCRThresholds>(kPRCROwnBindings);
 constexpr Param kPRCRCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 104},      {Field::PenColor, 0},
     {Field::PenColor, 100}, {Field::PenColor, 101}, {Field::PenColor, 102}, {Field::PenColor, 103},

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -46,27 +47,16 @@ constexpr plat::DialogItem kPROBItems[] = {
 constexpr plat::DialogTemplate kPROBTemplate{
     1521, "", {143, 137}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kPROBItems};
 
-constexpr Binding kPROBBindings[] = {
+constexpr ThresholdRows kPROBThresholds{
+    .kinds = true,
     // Row 1 also marks the probability drawing stale.
-    {1038, Role::Check, {Field::Bool, 100}, kList | kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+    .firstCheck = kList | kRedraw,
+};
+constexpr Binding kPROBOwnBindings[] = {
     {1060, Role::Color, {Field::PenColor, 3}, kList | kRedraw},
     {1661, Role::List, {Field::Int, 3}, kRecalc | kList | kRedraw, {}, kSeasonalFirstYears},
 };
+constexpr auto kPROBBindings = WithThresholdRows<kPROBThresholds>(kPROBOwnBindings);
 constexpr Param kPROBCopy[] = {
     {Field::Int, 3},        {Field::Int, 100},      {Field::Int, 101},      {Field::Int, 102},
     {Field::Int, 103},      {Field::PenColor, 3},   {Field::PenColor, 100}, {Field::PenColor, 101},

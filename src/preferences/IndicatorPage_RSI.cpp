@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -59,29 +60,13 @@ constexpr plat::DialogItem kRSIItems[] = {
 };
 constexpr plat::DialogTemplate kRSITemplate{
     1143, "", {143, 180}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kRSIItems};
-constexpr Binding kRSIBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043,
-     Role::Level,
-     {Field::Double, 100},
-     kRecalc | kRedraw | kResults,
-     "You can not change the First Threshold for the RSI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1044,
-     Role::Level,
-     {Field::Double, 101},
-     kRecalc | kRedraw | kResults,
-     "You can not change the Second Threshold for the RSI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kRSIThresholds{
+    .guards = {"You can not change the First Threshold for the RSI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n",
+               "You can not change the Second Threshold for the RSI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+};
+constexpr Binding kRSIOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -105,6 +90,7 @@ constexpr Binding kRSIBindings[] = {
      "to turn Autopilot off?\n"},
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
 };
+constexpr auto kRSIBindings = WithThresholdRows<kRSIThresholds>(kRSIOwnBindings);
 constexpr Param kRSICopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 104},      {Field::PenColor, 0},
     {Field::PenColor, 100}, {Field::PenColor, 101}, {Field::PenColor, 102}, {Field::PenColor, 103},

@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -56,29 +57,13 @@ constexpr plat::DialogItem kSRSIItems[] = {
 };
 constexpr plat::DialogTemplate kSRSITemplate{
     1154, "", {143, 170}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kSRSIItems};
-constexpr Binding kSRSIBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043,
-     Role::Level,
-     {Field::Double, 100},
-     kRecalc | kRedraw | kResults,
-     "You can not change the First Threshold for the SRSI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1044,
-     Role::Level,
-     {Field::Double, 101},
-     kRecalc | kRedraw | kResults,
-     "You can not change the Second Threshold for the SRSI. You\nare auto trading this system.\n\nWould you "
-     "like to turn Autopilot off?\n"},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kSRSIThresholds{
+    .guards = {"You can not change the First Threshold for the SRSI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n",
+               "You can not change the Second Threshold for the SRSI. You\n"
+               "are auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+};
+constexpr Binding kSRSIOwnBindings[] = {
     {1037,
      Role::List,
      {Field::Int, 104},
@@ -108,6 +93,7 @@ constexpr Binding kSRSIBindings[] = {
     {1121, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
     {1325, Role::Width, {Field::PenWidthXY, 0}, kList | kRedraw},
 };
+constexpr auto kSRSIBindings = WithThresholdRows<kSRSIThresholds>(kSRSIOwnBindings);
 constexpr Param kSRSICopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 2},        {Field::Int, 104},
     {Field::PenColor, 0},   {Field::PenColor, 100}, {Field::PenColor, 101}, {Field::PenColor, 102},

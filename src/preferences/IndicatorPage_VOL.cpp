@@ -1,5 +1,6 @@
 #include "preferences/IndicatorPageDefinitions.h"
 
+#include "preferences/ThresholdRows.h"
 #include "ui/PickerControls.h"
 
 namespace prefs {
@@ -56,23 +57,8 @@ constexpr plat::DialogItem kVOLItems[] = {
 };
 constexpr plat::DialogTemplate kVOLTemplate{
     1135, "", {143, 206}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kVOLItems};
-constexpr Binding kVOLBindings[] = {
-    {1038, Role::Check, {Field::Bool, 100}, kRedraw},
-    {1039, Role::Check, {Field::Bool, 101}, kRedraw},
-    {1040, Role::Check, {Field::Bool, 102}, kRedraw},
-    {1041, Role::Check, {Field::Bool, 103}, kRedraw},
-    {1043, Role::Level, {Field::Double, 100}, kRedraw},
-    {1044, Role::Level, {Field::Double, 101}, kRedraw},
-    {1045, Role::Level, {Field::Double, 102}, kRedraw},
-    {1046, Role::Level, {Field::Double, 103}, kRedraw},
-    {1048, Role::Kind, {Field::Int, 100}, kRedraw},
-    {1049, Role::Kind, {Field::Int, 101}, kRedraw},
-    {1050, Role::Kind, {Field::Int, 102}, kRedraw},
-    {1051, Role::Kind, {Field::Int, 103}, kRedraw},
-    {1056, Role::Color, {Field::PenColor, 100}, kRedraw},
-    {1057, Role::Color, {Field::PenColor, 101}, kRedraw},
-    {1058, Role::Color, {Field::PenColor, 102}, kRedraw},
-    {1059, Role::Color, {Field::PenColor, 103}, kRedraw},
+constexpr ThresholdRows kVOLThresholds{.kinds = true};
+constexpr Binding kVOLOwnBindings[] = {
     {1102, Role::Color, {Field::PenColor, 0}, kList | kRedraw},
     {1103, Role::Style, {Field::PenStyle, 0}, kList | kRedraw},
     {1105, Role::Color, {Field::PenColor, 1}, kList | kRedraw},
@@ -85,6 +71,7 @@ constexpr Binding kVOLBindings[] = {
     {1829, Role::Check, {Field::Bool, 1}, kList | kRedraw},
     {1135, Role::List, {Field::Int, 0}, kList | kRedraw},
 };
+constexpr auto kVOLBindings = WithThresholdRows<kVOLThresholds>(kVOLOwnBindings);
 constexpr Param kVOLCopy[] = {
     {Field::Int, 0},        {Field::Int, 1},        {Field::Int, 100},      {Field::Int, 101},
     {Field::Int, 102},      {Field::Int, 103},      {Field::PenColor, 0},   {Field::PenColor, 1},

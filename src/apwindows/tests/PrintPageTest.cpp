@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "apwindows/ActiveSeries.h"
+#include "apwindows/AuotTradeAccountCtrl.h"
 #include "apwindows/ResultsText.h"
 #include "apwindows/tests/ApWindowsTestSupport.h"
 #include "chart/CChart.h"
@@ -131,6 +133,52 @@ TEST_F(PrintPageTest, ThePreviewDrawsTheShownSectionsInOrderWithTheirArrows) {
     print.PressAt(POINT{down.left + 1, down.top + 1});
     print.ReleaseAt(POINT{0, 0});
     EXPECT_EQ(print.PositionOf(Print::kStats), 0);
+}
+
+// The Graph section is the graph page's line from the same records, with the
+// header naming the chart and system only: the preview has no mouse.
+TEST_F(PrintPageTest, ThePreviewsGraphIsTheGraphPagesLineWithoutTheCursorReadOut) {
+    chart::ChartPreferences& prefs = m_chart->GetPreferences();
+    prefs.BOOL_CHART_SHOW_HUD = true;
+    prefs.VAL_CHART_SHOW_CURSOR_LINE = 1;
+    Print print;
+    for (const int section : {Print::kSettings, Print::kStats, Print::kTrades}) {
+        print.ToggleSection(section);
+    }
+    plat::RecordingCanvas preview;
+    print.DrawPreview(preview, RECT{0, 0, 900, 2000}, m_chart);
+
+    // The graph starts 2 pixels below the title row and is 150 high.
+    plat::RecordingCanvas measure;
+    measure.SelectFont(prefs.FONT_RULER_FG);
+    const int top = measure.GetTextExtent("$g").cy + 2;
+    AuotTradeAccountCtrl page;
+    page.results = apwindows::ResultRecordsOf(apwindows::SeriesOf(m_chart));
+    ASSERT_GE(page.results.size(), 3u);
+    page.cursorX = 200;
+    page.cursorY = top + 40;
+    plat::RecordingCanvas panel;
+    page.DrawGraph(panel, RECT{0, top, 900, top + 150}, m_chart.get(), EngineOf(*m_chart).Strategy().system);
+
+    const auto lines = preview.CallsOf(plat::RecordedCall::Kind::Polyline);
+    const auto pageLines = panel.CallsOf(plat::RecordedCall::Kind::Polyline);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(pageLines.size(), 1u);
+    ASSERT_EQ(lines[0].points.size(), page.results.size());
+    for (std::size_t i = 0; i < lines[0].points.size(); ++i) {
+        EXPECT_EQ(lines[0].points[i].x, pageLines[0].points[i].x) << i;
+        EXPECT_EQ(lines[0].points[i].y, pageLines[0].points[i].y) << i;
+    }
+    const std::vector<std::string> texts = preview.TextsDrawn();
+    const std::string legend = apwindows::ChartHeaderText(*m_chart) + " PSAR";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), legend), texts.end());
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text.find("Cursor"), std::string::npos) << text;
+    }
+    const std::vector<std::string> pageTexts = panel.TextsDrawn();
+    EXPECT_TRUE(std::any_of(pageTexts.begin(), pageTexts.end(), [&](const std::string& text) {
+        return text.rfind(legend + " - Cursor: $", 0) == 0;
+    })) << "the graph page's header goes on with its read-out";
 }
 
 TEST_F(PrintPageTest, PrintingWritesThePagesOfAPdf) {

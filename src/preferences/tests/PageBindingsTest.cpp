@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/PageSequence.h"
@@ -255,6 +257,33 @@ TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
             }
             EXPECT_EQ(world.TakeLog(), expected) << page.definition->name << " control " << binding.control;
             EXPECT_TRUE(world.prompter.Prompts().empty()) << "not auto-traded: no question";
+        }
+    }
+}
+
+// A binding whose control the template lacks edits nothing the user sees; a
+// threshold row's control the page does not bind shows no value.
+TEST(PageBindingsTest, EveryBoundControlIsOnItsPageAndEveryThresholdRowControlIsBound) {
+    constexpr std::pair<int, int> kThresholdRowControls[] = {
+        {1038, 1041}, {1043, 1046}, {1048, 1051}, {1056, 1059}};
+    for (const PageCase& page : kPages) {
+        std::set<int> items;
+        for (const plat::DialogItem& item : page.definition->dialog->items) {
+            items.insert(item.id);
+        }
+        std::set<int> bound;
+        for (const Binding& binding : page.definition->bindings) {
+            bound.insert(binding.control);
+            EXPECT_TRUE(items.count(binding.control))
+                << page.definition->name << " control " << binding.control;
+        }
+        if (page.definition->target != prefs::TargetKind::Indicator) {
+            continue;
+        }
+        for (const auto& [first, last] : kThresholdRowControls) {
+            for (int id = first; id <= last; ++id) {
+                EXPECT_EQ(bound.count(id), items.count(id)) << page.definition->name << " control " << id;
+            }
         }
     }
 }
