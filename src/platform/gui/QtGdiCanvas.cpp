@@ -1,15 +1,17 @@
 #include "platform/gui/QtGdiCanvas.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/gui/QtFonts.h"
@@ -209,15 +211,6 @@ QPainterPath PolygonPath(const GdiRegion& region) {
     return path;
 }
 
-// The widths of texts measured in a font on this thread, by the font's key:
-// a label is shaped for its width once, not at every draw. Kept within
-// bounds by starting afresh.
-std::unordered_map<std::string, int>& TextWidthsOf(const QFont& font) {
-    static thread_local std::map<QString, std::unordered_map<std::string, int>> widths;
-    return widths[font.key()];
-}
-constexpr std::size_t kKeptTextWidths = 4096;
-
 // The parametric angle Qt's arcs take for the point of an ellipse on the
 // radial at the given angle (degrees, counter-clockwise, y up).
 qreal ParametricAngle(qreal radialDegrees, qreal radiusX, qreal radiusY) {
@@ -313,6 +306,7 @@ void QtGdiCanvas::Begin() {
             m_pixelArea = image.rect();
         }
     }
+    m_rasterText = m_painter->paintEngine()->type() == QPaintEngine::Raster;
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -349,8 +343,8 @@ const QtGdiCanvas::Font& QtGdiCanvas::CurrentFont() {
                                     metrics.averageCharWidth(),
                                     metrics.maxWidth(),
                                     font.weight()};
-        std::unordered_map<std::string, int>* widths = &TextWidthsOf(font);
-        return Font{std::move(font), std::move(metrics), textMetric, widths};
+        CanvasTexts* texts = &CanvasTexts::Of(font);
+        return Font{std::move(font), std::move(metrics), textMetric, texts};
     });
 }
 
@@ -986,49 +980,76 @@ void QtGdiCanvas::FillRgn(const GdiRegion& region, const GdiBrush& brush) {
     m_painter->drawPath(PolygonPath(region));
 }
 
-void QtGdiCanvas::DrawTextCell(int x, int y, const QString& text, const Font& font) {
+void QtGdiCanvas::DrawTextCell(int x, int y, std::string_view text, const Font& font) {
     const TEXTMETRIC& metric = font.textMetric;
     if (State().bkMode == OPAQUE) {
-        m_painter->fillRect(QRect(x, y, font.metrics.horizontalAdvance(text), metric.tmHeight),
-                            ToQColor(State().bkColor));
+        m_painter->fillRect(QRect(x, y, font.texts->Width(text), metric.tmHeight), ToQColor(State().bkColor));
     }
     m_painter->setBackgroundMode(Qt::TransparentMode);
     m_painter->setPen(TextPen());
+    const QPointF baseline(x, y + metric.tmAscent);
+    if (const KeptGlyphs* glyphs = GlyphsToDraw(font, text)) {
+        for (const QGlyphRun& run : glyphs->runs) {
+            m_painter->drawGlyphRun(baseline, run);
+        }
+        return;
+    }
     m_painter->setFont(font.font);
-    m_painter->drawText(QPointF(x, y + metric.tmAscent), text);
+    m_painter->drawText(baseline, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+const KeptGlyphs* QtGdiCanvas::GlyphsToDraw(const Font& font, std::string_view text) {
+    // Kept glyphs land on the pixels the raster engine gives the text
+    // untransformed; elsewhere the painter lays the text out.
+    return m_rasterText && m_painter->deviceTransform().isIdentity() ? font.texts->Glyphs(text) : nullptr;
+}
+
+bool QtGdiCanvas::PaintsWithin(const DrawTextLine& line, const Font& font, const QRect& box) {
+    const auto within = [&box](const QRect& area) { return area.isEmpty() || box.contains(area); };
+    if (line.mnemonic != std::string::npos ||
+        (State().bkMode == OPAQUE &&
+         !within(QRect(line.x, line.y, font.texts->Width(line.text), font.textMetric.tmHeight)))) {
+        return false;
+    }
+    const KeptGlyphs* glyphs = GlyphsToDraw(font, line.text);
+    return glyphs && glyphs->ink && within(glyphs->ink->translated(line.x, line.y));
 }
 
 void QtGdiCanvas::TextOut(int x, int y, std::string_view text) {
-    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const Font& font = CurrentFont();
     const LONG escapement = State().font.lfEscapement;
     if (escapement == 0) {
-        DrawTextCell(x, y, qtext, font);
+        DrawTextCell(x, y, text, font);
         return;
     }
     m_painter->save();
     m_painter->translate(x, y);
     m_painter->rotate(-escapement / 10.0);  // Qt turns clockwise, y being down
-    DrawTextCell(0, 0, qtext, font);
+    DrawTextCell(0, 0, text, font);
     m_painter->restore();
 }
 
 void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, const DrawTextLayout& layout) {
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const bool clipped = (format & DT_NOCLIP) == 0;
-    if (clipped) {
-        RECT normal = rect;
-        NormalizeRect(&normal);
-        m_painter->save();
-        m_painter->setClipRect(ToQRect(normal), Qt::IntersectClip);
-    }
     const Font& font = CurrentFont();
+    RECT normal = rect;
+    NormalizeRect(&normal);
+    const QRect box = ToQRect(normal);
+    // The rectangle clips nothing away from lines that paint within it, as
+    // most labels do: their draws skip the painter's costly clip.
+    const bool clipped =
+        (format & DT_NOCLIP) == 0 && !std::ranges::all_of(layout.lines, [&](const DrawTextLine& line) {
+            return PaintsWithin(line, font, box);
+        });
+    if (clipped) {
+        m_painter->save();
+        m_painter->setClipRect(box, Qt::IntersectClip);
+    }
     for (const DrawTextLine& line : layout.lines) {
-        const QString text = QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()));
-        DrawTextCell(line.x, line.y, text, font);
+        DrawTextCell(line.x, line.y, line.text, font);
         if (line.mnemonic != std::string::npos) {
             const QString before = QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.mnemonic));
             const QString mnemonic = QString::fromUtf8(line.text.data() + line.mnemonic,
@@ -1044,24 +1065,9 @@ void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, co
     }
 }
 
-int QtGdiCanvas::TextWidth(const Font& font, std::string_view text) {
-    std::unordered_map<std::string, int>& widths = *font.widths;
-    std::string key(text);
-    if (const auto found = widths.find(key); found != widths.end()) {
-        return found->second;
-    }
-    if (widths.size() >= kKeptTextWidths) {
-        widths.clear();
-    }
-    const int width =
-        font.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    widths.emplace(std::move(key), width);
-    return width;
-}
-
 SIZE QtGdiCanvas::GetTextExtent(std::string_view text) {
     const Font& font = CurrentFont();
-    return SIZE{TextWidth(font, text), font.textMetric.tmHeight};
+    return SIZE{font.texts->Width(text), font.textMetric.tmHeight};
 }
 
 TEXTMETRIC QtGdiCanvas::GetTextMetrics() {

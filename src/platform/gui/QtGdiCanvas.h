@@ -11,12 +11,11 @@
 #include <QRect>
 #include <memory>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/GdiCanvas.h"
+#include "platform/gui/QtCanvasTexts.h"
 
 class QPaintDevice;
 class QPainter;
@@ -109,8 +108,8 @@ private:
         QFont font;
         QFontMetrics metrics;
         TEXTMETRIC textMetric;
-        // The widths of texts measured in the font on this thread so far.
-        std::unordered_map<std::string, int>* widths = nullptr;
+        // The texts measured and drawn in the font on this thread so far.
+        CanvasTexts* texts = nullptr;
     };
 
     // The last few objects made, so selecting the same pen, brush or font
@@ -180,7 +179,6 @@ private:
     const QPen& CurrentPen();
     const QBrush& BrushOf(const GdiBrush& brush);
     const Font& CurrentFont();
-    int TextWidth(const Font& font, std::string_view text);
     const QPen& TextPen();
     void ApplyClip();
     // Painter state for a figure (the pen, the brush when filled, the raster
@@ -190,7 +188,12 @@ private:
     void PrepareBackground(bool patterned);
     QRectF FigureRect(const RECT& rect) const;
     void FillSides(const RECT& rect, UINT sides, COLORREF topLeft, COLORREF bottomRight);
-    void DrawTextCell(int x, int y, const QString& text, const Font& font);
+    // The glyphs kept for the text where they draw it as the painter would.
+    const KeptGlyphs* GlyphsToDraw(const Font& font, std::string_view text);
+    // Whether the line's pixels all lie within the box: known for kept
+    // glyphs only.
+    bool PaintsWithin(const DrawTextLine& line, const Font& font, const QRect& box);
+    void DrawTextCell(int x, int y, std::string_view text, const Font& font);
     const std::vector<QPoint>& ToQPoints(std::span<const POINT> points);
 
     std::optional<QImage> m_bitmapImage;  // a memory canvas's bitmap
@@ -210,6 +213,8 @@ private:
     QBrush m_background;
     COLORREF m_backgroundColor = CLR_INVALID;
     std::vector<QPoint> m_points;
+    // Texts are drawn from the glyphs kept for them on the raster engine.
+    bool m_rasterText = false;
     uchar* m_pixels = nullptr;  // a 32-bit image without a transform
     qsizetype m_pixelsPerLine = 0;
     QRect m_pixelArea;

@@ -558,6 +558,93 @@ TEST_F(QtGdiCanvasTest, OpaqueTextFillsItsCell) {
     EXPECT_EQ(At(4, 30), kWhite);
 }
 
+// Stripes of colours under the texts, so that every blend of a glyph's
+// edge with what lies below shows.
+QImage StripedImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
+        }
+    }
+    return image;
+}
+
+TEST_F(QtGdiCanvasTest, TextsDrawnFromKeptGlyphsMatchThePaintersOwnLayout) {
+    LOGFONT bold = plat::PointFont(80, "Arial");
+    bold.lfWeight = FW_BOLD;
+    LOGFONT italic = plat::PointFont(100, "Arial");
+    italic.lfItalic = TRUE;
+    LOGFONT aliased = plat::PointFont(80, "Arial");
+    aliased.lfQuality = NONANTIALIASED_QUALITY;
+    LOGFONT underlined = plat::PointFont(80, "Arial");
+    underlined.lfUnderline = TRUE;
+    const LOGFONT fonts[] = {
+        plat::PointFont(80, "Arial"),       bold,      italic,
+        plat::PointFont(90, "Courier New"), aliased,   plat::PointFont(240, "Times New Roman"),
+        plat::PointFont(720, "Arial"),      underlined};
+    // Left to right, mixed scripts and fallback faces, and what the painter
+    // lays out its own way: right to left, control characters.
+    const char* const texts[] = {"102.43",
+                                 "-38.2%",
+                                 "Mar 2009",
+                                 "  spaced  out ",
+                                 "\u00dcn\u00efc\u00f6d\u00e9 \u20ac\u00bd\u00b0",
+                                 "\u65e5\u672c Yen",
+                                 "\u05e9\u05dc\u05d5\u05dd 12",
+                                 "a\tb",
+                                 "fj/WAV.",
+                                 ""};
+    for (const LOGFONT& font : fonts) {
+        const QFont qfont = plat::MakeQFont(font, plat::QtGdiCanvas::kDefaultDpi);
+        const QFontMetrics metrics(qfont);
+        for (const char* text : texts) {
+            const QString qtext = QString::fromUtf8(text);
+            const int width = metrics.horizontalAdvance(qtext);
+            // Label boxes narrower than the text, so that their clip bites,
+            // as wide as the text, and wider.
+            const int lineHeight = metrics.ascent() + metrics.descent();
+            const RECT boxes[] = {{10, 40, 10 + std::max(width - 6, 1), 40 + lineHeight},
+                                  {10, 50 + lineHeight, 10 + width, 50 + 2 * lineHeight},
+                                  {6, 60 + 2 * lineHeight, 14 + width, 64 + 3 * lineHeight}};
+            QImage drawn = StripedImage(width + 40, 3 * lineHeight + 80);
+            QImage expected = drawn;
+            // Twice over on new canvases: the second draw from what the
+            // first kept.
+            for (int round = 0; round < 2; ++round) {
+                plat::QtGdiCanvas canvas(drawn);
+                canvas.SelectFont(font);
+                canvas.SetBkMode(TRANSPARENT);
+                canvas.SetTextColor(round == 0 ? kBlue : kYellow);
+                canvas.TextOut(3, 5, text);
+                for (const RECT& box : boxes) {
+                    RECT label = box;
+                    canvas.DrawText(text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                }
+            }
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::TextAntialiasing, true);
+                painter.setFont(qfont);
+                for (const QColor color : {QColor(Qt::blue), QColor(Qt::yellow)}) {
+                    painter.setPen(color);
+                    painter.drawText(QPointF(3, 5 + metrics.ascent()), qtext);
+                    for (const RECT& box : boxes) {
+                        const QRect clip(box.left, box.top, box.right - box.left, box.bottom - box.top);
+                        const int top = box.top + (clip.height() - lineHeight) / 2;
+                        painter.save();
+                        painter.setClipRect(clip);
+                        painter.drawText(
+                            QPointF(box.left + (clip.width() - width) / 2, top + metrics.ascent()), qtext);
+                        painter.restore();
+                    }
+                }
+            }
+            EXPECT_TRUE(drawn == expected) << text << " in " << qfont.key().toStdString();
+        }
+    }
+}
+
 TEST_F(QtGdiCanvasTest, PointFontsMapFacesAndScaleWithDpi) {
     EXPECT_EQ(plat::MappedFaceName("arial"), "Liberation Sans");
     EXPECT_EQ(plat::MappedFaceName("MS Shell Dlg"), "Liberation Sans");
