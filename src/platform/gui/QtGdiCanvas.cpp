@@ -39,16 +39,6 @@ struct QtGdiCanvas::LinePattern {
     std::array<int, 6> lengths;
     int count;
     int period;
-
-    bool IsOn(int position) const {
-        for (int i = 0; i < count; ++i) {
-            if (position < lengths[i]) {
-                return i % 2 == 0;
-            }
-            position -= lengths[i];
-        }
-        return false;
-    }
 };
 
 namespace {
@@ -596,14 +586,34 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
         }
     };
     const auto firstStep = static_cast<std::int64_t>(first);
-    if (minorDelta == 0 && !m_thinPattern) {
-        // A solid row or column is one run.
+    const auto lastStep = static_cast<std::int64_t>(last);
+    // The dash of the pattern the step is in, and the steps it has left.
+    const LinePattern pattern = m_thinPattern ? *m_thinPattern : LinePattern{{1}, 1, 1};
+    int dash = 0;
+    int dashLeft = 0;
+    {
+        int position = static_cast<int>((stylePosition + firstStep) % pattern.period);
+        while (position >= pattern.lengths[dash]) {
+            position -= pattern.lengths[dash];
+            ++dash;
+        }
+        dashLeft = pattern.lengths[dash] - position;
+    }
+    if (minorDelta == 0) {
+        // A row or column: a run a dash, the whole of it when solid.
         inRun = true;
-        runOn = true;
         runMinor = static_cast<int>(minorStart);
-        runFirst = static_cast<int>(majorStart + majorStep * firstStep);
-        runLast = static_cast<int>(majorStart + majorStep * static_cast<std::int64_t>(last));
-        flush();
+        for (std::int64_t i = firstStep; i <= lastStep;
+             i += dashLeft, dash = (dash + 1) % pattern.count, dashLeft = pattern.lengths[dash]) {
+            const std::int64_t end = m_thinPattern ? std::min(lastStep, i + dashLeft - 1) : lastStep;
+            runOn = dash % 2 == 0;
+            runFirst = static_cast<int>(majorStart + majorStep * i);
+            runLast = static_cast<int>(majorStart + majorStep * end);
+            flush();
+            if (!m_thinPattern) {
+                break;
+            }
+        }
         return;
     }
     // Step i's minor coordinate is minorStart + NearestDivision(i x
@@ -613,7 +623,7 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
     const std::int64_t twiceDelta = 2 * minorDelta;
     std::int64_t quotient = NearestDivision(firstStep * minorDelta, steps);
     std::int64_t remainder = firstStep * twiceDelta + steps - quotient * twiceSteps;
-    for (std::int64_t i = firstStep; i <= static_cast<std::int64_t>(last); ++i) {
+    for (std::int64_t i = firstStep; i <= lastStep; ++i) {
         // Within the bounds both fit an int.
         const int major = static_cast<int>(majorStart + majorStep * i);
         const int minor = static_cast<int>(minorStart + quotient);
@@ -625,8 +635,11 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
             remainder += twiceSteps;
             --quotient;
         }
-        const bool on = !m_thinPattern ||
-                        m_thinPattern->IsOn(static_cast<int>((stylePosition + i) % m_thinPattern->period));
+        const bool on = dash % 2 == 0;
+        if (--dashLeft == 0) {
+            dash = (dash + 1) % pattern.count;
+            dashLeft = pattern.lengths[dash];
+        }
         if (inRun && minor == runMinor && on == runOn) {
             runLast = major;
             continue;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <string>
+#include <vector>
 
 #include "platform/gui/QtFonts.h"
 
@@ -320,6 +321,74 @@ TEST_F(QtGdiCanvasTest, StyledPensLeaveGaps) {
         EXPECT_EQ(At(x, 40), x % 6 < 3 ? kBlack : kWhite) << x;
     }
     EXPECT_EQ(Count(kBlue, RECT{0, 45, 40, 46}), 40);
+}
+
+TEST_F(QtGdiCanvasTest, CosmeticPatternsRunFromTheLinesStartWhereverTheyEnterTheImage) {
+    struct Pattern {
+        int style;
+        std::vector<int> dashes;  // on, off, on, off... in pixels
+    };
+    const Pattern patterns[] = {{PS_DASH, {18, 6}},
+                                {PS_DOT, {3, 3}},
+                                {PS_DASHDOT, {9, 6, 3, 6}},
+                                {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}}};
+    struct Line {
+        POINT from;
+        POINT step;  // one pixel along the line
+    };
+    // Rows and columns both ways and a diagonal, from inside and from far
+    // outside, so the first pixel drawn lies anywhere in a dash.
+    const Line lines[] = {{{2, 5}, {1, 0}},       {{-1001, 9}, {1, 0}}, {{60, 13}, {-1, 0}},
+                          {{1077, 17}, {-1, 0}},  {{5, -997}, {0, 1}},  {{9, 1050}, {0, -1}},
+                          {{-995, -1000}, {1, 1}}};
+    for (const Pattern& pattern : patterns) {
+        for (const bool opaque : {false, true}) {
+            m_image.fill(Qt::white);
+            {
+                plat::QtGdiCanvas canvas(m_image);
+                canvas.SelectPen(plat::CreatePen(pattern.style, 1, kBlack));
+                canvas.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
+                canvas.SetBkColor(kRed);
+                for (const Line& line : lines) {
+                    canvas.MoveTo(line.from.x, line.from.y);
+                    canvas.LineTo(line.from.x + 3000 * line.step.x, line.from.y + 3000 * line.step.y);
+                }
+            }
+            int period = 0;
+            for (const int dash : pattern.dashes) {
+                period += dash;
+            }
+            for (const Line& line : lines) {
+                for (int i = 0; i < 3000; ++i) {
+                    const int x = line.from.x + i * line.step.x;
+                    const int y = line.from.y + i * line.step.y;
+                    const bool crossing = y == x - 5 || (line.step.y == 0 && (x == 5 || x == 9)) ||
+                                          (line.step.x == 0 && (y == 5 || y == 9 || y == 13 || y == 17));
+                    if (x < 0 || x >= 64 || y < 0 || y >= 64 || crossing || line.step.y == line.step.x) {
+                        continue;  // outside, where lines cross, or the diagonal (below)
+                    }
+                    int position = i % period;
+                    std::size_t dash = 0;
+                    while (position >= pattern.dashes[dash]) {
+                        position -= pattern.dashes[dash++];
+                    }
+                    const COLORREF expected = dash % 2 == 0 ? kBlack : (opaque ? kRed : kWhite);
+                    ASSERT_EQ(At(x, y), expected) << pattern.style << " at " << x << ", " << y;
+                }
+            }
+            // The diagonal, away from the rows and columns it crosses.
+            for (int x = 23; x < 64; ++x) {
+                const int i = x + 995;
+                int position = i % period;
+                std::size_t dash = 0;
+                while (position >= pattern.dashes[dash]) {
+                    position -= pattern.dashes[dash++];
+                }
+                const COLORREF expected = dash % 2 == 0 ? kBlack : (opaque ? kRed : kWhite);
+                ASSERT_EQ(At(x, x - 5), expected) << pattern.style << " at " << x;
+            }
+        }
+    }
 }
 
 TEST_F(QtGdiCanvasTest, ClippingConfinesDrawing) {
