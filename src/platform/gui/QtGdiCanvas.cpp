@@ -211,6 +211,25 @@ qreal ParametricAngle(qreal radialDegrees, qreal radiusX, qreal radiusY) {
     return std::atan2(radiusX * std::sin(radians), radiusY * std::cos(radians)) * 180 / std::numbers::pi;
 }
 
+// The arc of the ellipse in the normalized rectangle counter-clockwise from
+// the radial through start to the one through end.
+QPainterPath ArcPath(const RECT& normal, POINT start, POINT end) {
+    const QRectF box(normal.left, normal.top, normal.right - normal.left - 1, normal.bottom - normal.top - 1);
+    const QPointF centre = box.center();
+    // Radial angles with y up, so counter-clockwise is positive as in Qt.
+    const qreal startRadial = std::atan2(centre.y() - start.y, start.x - centre.x()) * 180 / std::numbers::pi;
+    const qreal endRadial = std::atan2(centre.y() - end.y, end.x - centre.x()) * 180 / std::numbers::pi;
+    const qreal startAngle = ParametricAngle(startRadial, box.width() / 2, box.height() / 2);
+    qreal sweep = ParametricAngle(endRadial, box.width() / 2, box.height() / 2) - startAngle;
+    while (sweep <= 0) {
+        sweep += 360;  // equal radials: the whole ellipse
+    }
+    QPainterPath path;
+    path.arcMoveTo(box, startAngle);
+    path.arcTo(box, startAngle, sweep);
+    return path;
+}
+
 }  // namespace
 
 template <typename Key, typename Value>
@@ -236,8 +255,26 @@ const Value& QtGdiCanvas::RecentObjects<Key, Value>::Get(const Key& key, Equal e
     return m_entries[m_last].second;
 }
 
-thread_local QtGdiCanvas::RecentObjects<QtGdiCanvas::WideLineKey, std::vector<QtGdiCanvas::WideLineRow>>
-    QtGdiCanvas::s_wideLines;
+thread_local std::unordered_map<QtGdiCanvas::StrokeKey, std::vector<QtGdiCanvas::StrokeRow>,
+                                QtGdiCanvas::StrokeKeyHash>
+    QtGdiCanvas::s_strokes;
+
+std::size_t QtGdiCanvas::StrokeKeyHash::operator()(const StrokeKey& key) const {
+    std::size_t hash = 0;
+    const auto add = [&hash](long long value) { hash = hash * 1000003 ^ std::hash<long long>{}(value); };
+    for (const long long value : {static_cast<long long>(key.style), static_cast<long long>(key.width),
+                                  static_cast<long long>(key.gaps), static_cast<long long>(key.from.x()),
+                                  static_cast<long long>(key.from.y()), static_cast<long long>(key.to.x()),
+                                  static_cast<long long>(key.to.y())}) {
+        add(value);
+    }
+    if (key.arcBox) {
+        for (const LONG side : *key.arcBox) {
+            add(side);
+        }
+    }
+    return hash;
+}
 
 QtGdiCanvas::QtGdiCanvas(QPaintDevice& device) : m_ownPainter(std::make_unique<QPainter>()) {
     if (!m_ownPainter->begin(&device)) {
@@ -665,43 +702,46 @@ void QtGdiCanvas::ThinOutline(std::span<const POINT> points, bool closed) {
     }
 }
 
-bool QtGdiCanvas::DrawStoredWideLine(POINT from, POINT to) {
+bool QtGdiCanvas::DrawStoredStroke(std::optional<std::array<LONG, 4>> arcBox, POINT from, POINT to) {
     const GdiState& state = State();
     const std::optional<QRect> writable = state.rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
     if (!writable) {
         return false;
     }
     const QPen& pen = CurrentPen();
-    WideLineKey key{state.pen.style,
-                    state.pen.width,
-                    pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE,
-                    QLine(from.x, from.y, to.x, to.y),
-                    std::nullopt,
-                    m_pixelArea.size()};
+    StrokeKey key{
+        state.pen.style, state.pen.width,        pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE,
+        arcBox,          QPoint(from.x, from.y), QPoint(to.x, to.y),
+        std::nullopt,    m_pixelArea.size()};
     if (state.clip) {
         key.clip = ToQRect(state.clip->Bounds());
     }
-    const std::vector<WideLineRow>& rows =
-        s_wideLines.Get(key, std::equal_to<WideLineKey>(), [&pen](const WideLineKey& k) {
-            return MeasureWideLine(k, pen);
-        });
+    auto found = s_strokes.find(key);
+    if (found == s_strokes.end()) {
+        if (s_strokes.size() >= kKeptStrokes) {
+            s_strokes.clear();
+        }
+        std::vector<StrokeRow> rows = MeasureStroke(key, pen);
+        found = s_strokes.emplace(std::move(key), std::move(rows)).first;
+    }
     const QRgb color = ToQRgb(state.pen.color);
     const QRgb background = ToQRgb(state.bkColor);
-    for (const WideLineRow& row : rows) {
+    for (const StrokeRow& row : found->second) {
         FillPixels(row.pixels, *writable, row.gap ? background : color);
     }
     return true;
 }
 
-std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLineKey& key, const QPen& pen) {
+std::vector<QtGdiCanvas::StrokeRow> QtGdiCanvas::MeasureStroke(const StrokeKey& key, const QPen& pen) {
     // Grey levels tell the pen's pixels from the gaps' and from none.
     constexpr int kPenLevel = 255;
     constexpr int kGapLevel = 128;
+    // Blank but where the last stroke was measured, which is wiped after.
     static thread_local QImage scratch;
     if (scratch.size() != key.device) {
         scratch = QImage(key.device, QImage::Format_Grayscale8);
+        scratch.fill(0);
     }
-    scratch.fill(0);
     {
         QPainter painter(&scratch);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -715,20 +755,28 @@ std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLin
         QPen levelled = pen;
         levelled.setColor(QColor(kPenLevel, kPenLevel, kPenLevel));
         painter.setPen(levelled);
-        painter.drawLine(key.line);
+        if (key.arcBox) {
+            const auto [left, top, right, bottom] = *key.arcBox;
+            painter.drawPath(ArcPath(RECT{left, top, right, bottom}, POINT{key.from.x(), key.from.y()},
+                                     POINT{key.to.x(), key.to.y()}));
+        } else {
+            painter.drawLine(QLine(key.from, key.to));
+        }
     }
-    // The stroke stays within its width of the line's ends; the ends may lie
-    // anywhere an int reaches.
+    // The stroke stays within its width of the line's ends or the arc's box,
+    // which may lie anywhere an int reaches.
     const long long reach = key.width + 2;
-    const auto within = [reach](int a, int b, int size) {
+    const auto within = [reach](long long a, long long b, int size) {
         return std::pair<int, int>(static_cast<int>(std::max<long long>(std::min(a, b) - reach, 0)),
                                    static_cast<int>(std::min<long long>(std::max(a, b) + reach, size - 1)));
     };
-    const auto [left, right] = within(key.line.x1(), key.line.x2(), scratch.width());
-    const auto [top, bottom] = within(key.line.y1(), key.line.y2(), scratch.height());
-    std::vector<WideLineRow> rows;
+    const auto [left, right] = key.arcBox ? within((*key.arcBox)[0], (*key.arcBox)[2], scratch.width())
+                                          : within(key.from.x(), key.to.x(), scratch.width());
+    const auto [top, bottom] = key.arcBox ? within((*key.arcBox)[1], (*key.arcBox)[3], scratch.height())
+                                          : within(key.from.y(), key.to.y(), scratch.height());
+    std::vector<StrokeRow> rows;
     for (int y = top; y <= bottom; ++y) {
-        const uchar* line = scratch.constScanLine(y);
+        uchar* line = scratch.scanLine(y);
         for (int x = left; x <= right; ++x) {
             const uchar level = line[x];
             if (level == 0) {
@@ -740,13 +788,16 @@ std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLin
             }
             rows.push_back({QRect(start, y, x - start + 1, 1), level == kGapLevel});
         }
+        if (left <= right) {
+            std::fill(line + left, line + right + 1, uchar{0});
+        }
     }
     return rows;
 }
 
 void QtGdiCanvas::DoLineTo(POINT from, POINT to) {
     if (!ThinPen()) {
-        if (!DrawStoredWideLine(from, to)) {
+        if (!DrawStoredStroke(std::nullopt, from, to)) {
             PrepareFigure(false);
             m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
         }
@@ -841,21 +892,11 @@ void QtGdiCanvas::Ellipse(const RECT& rect) {
 void QtGdiCanvas::Arc(const RECT& rect, POINT start, POINT end) {
     RECT normal = rect;
     NormalizeRect(&normal);
-    const QRectF box(normal.left, normal.top, normal.right - normal.left - 1, normal.bottom - normal.top - 1);
-    const QPointF centre = box.center();
-    // Radial angles with y up, so counter-clockwise is positive as in Qt.
-    const qreal startRadial = std::atan2(centre.y() - start.y, start.x - centre.x()) * 180 / std::numbers::pi;
-    const qreal endRadial = std::atan2(centre.y() - end.y, end.x - centre.x()) * 180 / std::numbers::pi;
-    const qreal startAngle = ParametricAngle(startRadial, box.width() / 2, box.height() / 2);
-    qreal sweep = ParametricAngle(endRadial, box.width() / 2, box.height() / 2) - startAngle;
-    while (sweep <= 0) {
-        sweep += 360;  // equal radials: the whole ellipse
+    if (!DrawStoredStroke(std::array<LONG, 4>{normal.left, normal.top, normal.right, normal.bottom}, start,
+                          end)) {
+        PrepareFigure(false);
+        m_painter->drawPath(ArcPath(normal, start, end));
     }
-    QPainterPath path;
-    path.arcMoveTo(box, startAngle);
-    path.arcTo(box, startAngle, sweep);
-    PrepareFigure(false);
-    m_painter->drawPath(path);
 }
 
 void QtGdiCanvas::FillRect(const RECT& rect, const GdiBrush& brush) {

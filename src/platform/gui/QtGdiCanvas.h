@@ -9,8 +9,10 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRect>
+#include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -128,17 +130,24 @@ private:
         std::size_t m_next = 0;
     };
 
-    // What decides the pixels of a wide line: the pen's style and width,
-    // whether its gaps take the background, the line, the clip and the
-    // device's size (the colours do not).
-    struct WideLineKey {
+    // What decides the pixels of a stroke: the pen's style and width,
+    // whether its gaps take the background, the figure (a line between the
+    // ends, or an arc of the ellipse in the box from the radial through one
+    // end to the other's), the clip and the device's size (the colours do
+    // not).
+    struct StrokeKey {
         UINT style = 0;
         int width = 0;
         bool gaps = false;
-        QLine line;
+        std::optional<std::array<LONG, 4>> arcBox;  // left, top, right, bottom; none for a line
+        QPoint from;
+        QPoint to;
         std::optional<QRect> clip;
         QSize device;
-        friend bool operator==(const WideLineKey&, const WideLineKey&) = default;
+        friend bool operator==(const StrokeKey&, const StrokeKey&) = default;
+    };
+    struct StrokeKeyHash {
+        std::size_t operator()(const StrokeKey& key) const;
     };
     // What the one-pixel lines read of the canvas's state.
     struct ThinLineState {
@@ -149,21 +158,22 @@ private:
         unsigned clipVersion = 0;
         friend bool operator==(const ThinLineState&, const ThinLineState&) = default;
     };
-    // A row of pixels of a wide line, in the pen's colour or, in a gap, the
+    // A row of pixels of a stroke, in the pen's colour or, in a gap, the
     // background's.
-    struct WideLineRow {
+    struct StrokeRow {
         QRect pixels;
         bool gap = false;
     };
 
     void Begin();
-    // A wide line from the rows of pixels Qt's stroker covers for it, kept
-    // for the next draws of the same line (a dotted line of round dots costs
-    // the stroker far more than its pixels); false, nothing drawn, where the
-    // painter must draw it: another device, clip or raster operation.
-    bool DrawStoredWideLine(POINT from, POINT to);
+    // A wide line or an arc from the rows of pixels Qt's stroker covers for
+    // it, kept for the next draws of the same figure (a dotted line of round
+    // dots, an arc's curve, cost the stroker far more than their pixels);
+    // false, nothing drawn, where the painter must draw it: another device,
+    // clip or raster operation.
+    bool DrawStoredStroke(std::optional<std::array<LONG, 4>> arcBox, POINT from, POINT to);
     // The rows, from a scratch image of the device's size with the clip.
-    static std::vector<WideLineRow> MeasureWideLine(const WideLineKey& key, const QPen& pen);
+    static std::vector<StrokeRow> MeasureStroke(const StrokeKey& key, const QPen& pen);
     // The pixels a copied colour may be written to straight (the image's,
     // within a rectangular clip); none on another device or clip.
     std::optional<QRect> WritablePixels() const;
@@ -207,7 +217,10 @@ private:
     RecentObjects<GdiPen, QPen> m_pens;
     RecentObjects<GdiBrush, QBrush> m_brushes;
     RecentObjects<LOGFONT, Font> m_fonts;
-    static thread_local RecentObjects<WideLineKey, std::vector<WideLineRow>> s_wideLines;
+    // Enough for the arcs and wide lines of a crowded chart's frame, kept
+    // within bounds by starting afresh.
+    static constexpr std::size_t kKeptStrokes = 8192;
+    static thread_local std::unordered_map<StrokeKey, std::vector<StrokeRow>, StrokeKeyHash> s_strokes;
     QPen m_textPen;
     COLORREF m_textPenColor = CLR_INVALID;
     QBrush m_background;

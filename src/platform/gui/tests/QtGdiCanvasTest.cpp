@@ -867,6 +867,20 @@ void DrawPixelSample(plat::GdiCanvas& canvas) {
     canvas.MoveTo(0, 16);
     canvas.LineTo(63, 17);
     canvas.SetBkMode(TRANSPARENT);
+    // Arcs: thin, dotted with and without the background in the gaps, wide,
+    // a whole ellipse, one reaching out of the image, one drawn again.
+    canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kRed));
+    canvas.Arc(RECT{4, 30, 40, 58}, POINT{40, 44}, POINT{4, 44});
+    canvas.Arc(RECT{4, 30, 40, 58}, POINT{40, 44}, POINT{4, 44});
+    canvas.SelectPen(plat::CreatePen(PS_DOT, 1, kBlue));
+    canvas.Arc(RECT{10, 10, 50, 30}, POINT{10, 20}, POINT{50, 20});
+    canvas.SetBkMode(OPAQUE);
+    canvas.Arc(RECT{50, 4, 20, 24}, POINT{35, 4}, POINT{35, 30});
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.SelectPen(GeometricPen(PS_DASH, 3, kBlack));
+    canvas.Arc(RECT{30, 36, 90, 80}, POINT{0, 0}, POINT{0, 0});
+    canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kBlack));
+    canvas.Arc(RECT{-1000000, -10, 1000000, 60}, POINT{0, -100}, POINT{1, 100});
 
     const plat::GdiRegion square = plat::CreateRectRgn(8, 20, 40, 36);
     canvas.SelectClipRgn(&square);
@@ -876,6 +890,7 @@ void DrawPixelSample(plat::GdiCanvas& canvas) {
         canvas.LineTo(63, 63 - y);
     }
     canvas.Rectangle(RECT{30, 30, 50, 50});
+    canvas.Arc(RECT{2, 18, 30, 44}, POINT{30, 30}, POINT{2, 30});
     canvas.FillSolidRect(RECT{0, 34, 64, 38}, kRed);
     // The same wide line as above, clipped now.
     canvas.SelectPen(GeometricPen(PS_DOT, 2, kBlue));
