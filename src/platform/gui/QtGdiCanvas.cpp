@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -209,6 +210,18 @@ qreal ParametricAngle(qreal radialDegrees, qreal radiusX, qreal radiusY) {
     }
     const qreal radians = radialDegrees * std::numbers::pi / 180;
     return std::atan2(radiusX * std::sin(radians), radiusY * std::cos(radians)) * 180 / std::numbers::pi;
+}
+
+// Whether the transform turns by a multiple of a quarter turn and moves by
+// whole pixels.
+bool TurnsByQuarters(const QTransform& transform) {
+    const qreal cosine = transform.m11();
+    const qreal sine = transform.m12();
+    const bool quarter =
+        (cosine == 0 && (sine == 1 || sine == -1)) || (sine == 0 && (cosine == 1 || cosine == -1));
+    return transform.type() <= QTransform::TxRotate && quarter && transform.m21() == -sine &&
+           transform.m22() == cosine && transform.dx() == std::floor(transform.dx()) &&
+           transform.dy() == std::floor(transform.dy());
 }
 
 // The arc of the ellipse in the normalized rectangle counter-clockwise from
@@ -1053,9 +1066,11 @@ void QtGdiCanvas::DrawTextCell(int x, int y, std::string_view text, const Font& 
 }
 
 const KeptGlyphs* QtGdiCanvas::GlyphsToDraw(const Font& font, std::string_view text) {
-    // Kept glyphs land on the pixels the raster engine gives the text
-    // untransformed; elsewhere the painter lays the text out.
-    return m_rasterText && m_painter->deviceTransform().isIdentity() ? font.texts->Glyphs(text) : nullptr;
+    // Kept glyphs land on the pixels the raster engine gives the text where
+    // every position comes out exact whichever way it is worked out: upright
+    // or turned by quarter turns, whole pixels apart; elsewhere the painter
+    // lays the text out.
+    return m_rasterText && TurnsByQuarters(m_painter->deviceTransform()) ? font.texts->Glyphs(text) : nullptr;
 }
 
 bool QtGdiCanvas::PaintsWithin(const DrawTextLine& line, const Font& font, const QRect& box) {

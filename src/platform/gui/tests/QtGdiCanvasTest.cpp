@@ -664,6 +664,8 @@ TEST_F(QtGdiCanvasTest, TextsDrawnFromKeptGlyphsMatchThePaintersOwnLayout) {
                                  "a\tb",
                                  "fj/WAV.",
                                  ""};
+    // Turned by quarter turns, and by an angle the painter lays out itself.
+    constexpr int kEscapements[] = {900, 1800, 2700, 450};
     for (const LOGFONT& font : fonts) {
         const QFont qfont = plat::MakeQFont(font, plat::QtGdiCanvas::kDefaultDpi);
         const QFontMetrics metrics(qfont);
@@ -676,7 +678,9 @@ TEST_F(QtGdiCanvasTest, TextsDrawnFromKeptGlyphsMatchThePaintersOwnLayout) {
             const RECT boxes[] = {{10, 40, 10 + std::max(width - 6, 1), 40 + lineHeight},
                                   {10, 50 + lineHeight, 10 + width, 50 + 2 * lineHeight},
                                   {6, 60 + 2 * lineHeight, 14 + width, 64 + 3 * lineHeight}};
-            QImage drawn = StripedImage(width + 40, 3 * lineHeight + 80);
+            // Room for the text turned about the middle.
+            const int side = 2 * (width + lineHeight) + 8;
+            QImage drawn = StripedImage(std::max(width + 40, side), std::max(3 * lineHeight + 80, side));
             QImage expected = drawn;
             // Twice over on new canvases: the second draw from what the
             // first kept.
@@ -686,6 +690,13 @@ TEST_F(QtGdiCanvasTest, TextsDrawnFromKeptGlyphsMatchThePaintersOwnLayout) {
                 canvas.SetBkMode(TRANSPARENT);
                 canvas.SetTextColor(round == 0 ? kBlue : kYellow);
                 canvas.TextOut(3, 5, text);
+                for (const int escapement : kEscapements) {
+                    LOGFONT turned = font;
+                    turned.lfEscapement = escapement;
+                    const LOGFONT upright = canvas.SelectFont(turned);
+                    canvas.TextOut(drawn.width() / 2, drawn.height() / 2, text);
+                    canvas.SelectFont(upright);
+                }
                 for (const RECT& box : boxes) {
                     RECT label = box;
                     canvas.DrawText(text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -698,6 +709,13 @@ TEST_F(QtGdiCanvasTest, TextsDrawnFromKeptGlyphsMatchThePaintersOwnLayout) {
                 for (const QColor color : {QColor(Qt::blue), QColor(Qt::yellow)}) {
                     painter.setPen(color);
                     painter.drawText(QPointF(3, 5 + metrics.ascent()), qtext);
+                    for (const int escapement : kEscapements) {
+                        painter.save();
+                        painter.translate(drawn.width() / 2, drawn.height() / 2);
+                        painter.rotate(-escapement / 10.0);
+                        painter.drawText(QPointF(0, metrics.ascent()), qtext);
+                        painter.restore();
+                    }
                     for (const RECT& box : boxes) {
                         const QRect clip(box.left, box.top, box.right - box.left, box.bottom - box.top);
                         const int top = box.top + (clip.height() - lineHeight) / 2;
