@@ -1080,7 +1080,9 @@ bool QtGdiCanvas::PaintsWithin(const DrawTextLine& line, const Font& font, const
          !within(QRect(line.x, line.y, font.texts->Width(line.text), font.textMetric.tmHeight)))) {
         return false;
     }
-    const KeptGlyphs* glyphs = GlyphsToDraw(font, line.text);
+    // The ink was measured upright: it tells nothing of turned glyphs.
+    const bool upright = m_painter->deviceTransform().type() <= QTransform::TxTranslate;
+    const KeptGlyphs* glyphs = upright ? GlyphsToDraw(font, line.text) : nullptr;
     return glyphs && glyphs->ink && within(glyphs->ink->translated(line.x, line.y));
 }
 
