@@ -1,6 +1,7 @@
 // The drawing tools' layers of a 1920 x 1080 chart, redrawn on each mouse
 // move: 200 tools of every kind (27 kinds, 5,400 tools) spread over the
-// price area. Measured: the figures of both passes of both views, taken from
+// price area, and for comparison a busy trader's chart of 2 of every kind
+// (54 tools). Measured: the figures of both passes of both views, taken from
 // the figure caches as the views take them, and the GDI view's drawing of
 // them onto an image. The OpenGL view's drawing needs a rendering context
 // and is left out; its figures are the same items. Nothing moves between
@@ -33,6 +34,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kToolsPerKind = 200;
+constexpr int kTraderToolsPerKind = 2;
 
 // Daily bars 8 pixels apart from 5 January 2026; price p on row 1000 - 8 p.
 class BenchChart final : public ToolChart {
@@ -56,11 +58,11 @@ struct PlacedTools {
     std::vector<std::vector<POINT>> points;
 };
 
-PlacedTools MakeTools(const BenchChart& chart) {
+PlacedTools MakeTools(const BenchChart& chart, int toolsPerKind) {
     PlacedTools placed;
     const render::ToolPlace place{false, chart.GetPriceArea(), {}};
     for (int kind = 0; kind < kAnalysisToolCount; ++kind) {
-        for (int i = 0; i < kToolsPerKind; ++i) {
+        for (int i = 0; i < toolsPerKind; ++i) {
             std::unique_ptr<DrawingTool> tool = CreateDrawingTool(kind, std::make_unique<BenchChart>());
             if (!tool) {
                 continue;
@@ -126,9 +128,10 @@ void DrawLayers(const BenchChart& chart, const PlacedTools& placed,
     }
 }
 
-void BM_ToolLayers(benchmark::State& state) {
+// The layers drawn again with nothing moved, from the figures kept.
+void MeasureKeptLayers(benchmark::State& state, int toolsPerKind) {
     const BenchChart chart;
-    const PlacedTools placed = MakeTools(chart);
+    const PlacedTools placed = MakeTools(chart, toolsPerKind);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     render::ToolFigureCaches gdi;
     render::ToolFigureCaches openGL;
@@ -138,13 +141,22 @@ void BM_ToolLayers(benchmark::State& state) {
         DrawLayers(chart, placed, placed.points, 0, image, gdi, openGL);
     }
     state.counters["tools"] = static_cast<double>(placed.tools.size());
+}
+
+void BM_ToolLayers(benchmark::State& state) {
+    MeasureKeptLayers(state, kToolsPerKind);
     state.SetLabel("goal < 8 ms");
 }
 BENCHMARK(BM_ToolLayers)->Unit(benchmark::kMillisecond);
 
+void BM_ToolLayersTraderChart(benchmark::State& state) {
+    MeasureKeptLayers(state, kTraderToolsPerKind);
+}
+BENCHMARK(BM_ToolLayersTraderChart)->Unit(benchmark::kMicrosecond);
+
 void BM_ToolLayersScrolled(benchmark::State& state) {
     const BenchChart chart;
-    const PlacedTools placed = MakeTools(chart);
+    const PlacedTools placed = MakeTools(chart, kToolsPerKind);
     std::vector<std::vector<POINT>> scrolled = placed.points;
     for (std::vector<POINT>& points : scrolled) {
         for (POINT& point : points) {
@@ -163,12 +175,35 @@ void BM_ToolLayersScrolled(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolLayersScrolled)->Unit(benchmark::kMillisecond);
 
+// The frame the benchmark draws, drawn twice over black as on a mouse move
+// (the second draw from the kept figures), saved as a PNG picture.
+bool SaveFrame(const char* path) {
+    const BenchChart chart;
+    const PlacedTools placed = MakeTools(chart, kToolsPerKind);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    render::ToolFigureCaches gdi;
+    render::ToolFigureCaches openGL;
+    DrawLayers(chart, placed, placed.points, 0, image, gdi, openGL);
+    DrawLayers(chart, placed, placed.points, 0, image, gdi, openGL);
+    return image.save(QString::fromUtf8(path), "PNG");
+}
+
 }  // namespace
 
+// With --picture=PATH the program saves the benchmark's frame instead of
+// measuring: the picture to compare before and after a change to drawing.
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("QT_FONT_DPI", "96", 1);
     QGuiApplication app(argc, argv);
+    constexpr std::string_view kPicture = "--picture=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.starts_with(kPicture)) {
+            return SaveFrame(argument.substr(kPicture.size()).data()) ? 0 : 1;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

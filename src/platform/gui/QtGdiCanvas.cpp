@@ -1,15 +1,18 @@
 #include "platform/gui/QtGdiCanvas.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/gui/QtFonts.h"
@@ -37,16 +40,6 @@ struct QtGdiCanvas::LinePattern {
     std::array<int, 6> lengths;
     int count;
     int period;
-
-    bool IsOn(int position) const {
-        for (int i = 0; i < count; ++i) {
-            if (position < lengths[i]) {
-                return i % 2 == 0;
-            }
-            position -= lengths[i];
-        }
-        return false;
-    }
 };
 
 namespace {
@@ -209,15 +202,6 @@ QPainterPath PolygonPath(const GdiRegion& region) {
     return path;
 }
 
-// The widths of texts measured in a font on this thread, by the font's key:
-// a label is shaped for its width once, not at every draw. Kept within
-// bounds by starting afresh.
-std::unordered_map<std::string, int>& TextWidthsOf(const QFont& font) {
-    static thread_local std::map<QString, std::unordered_map<std::string, int>> widths;
-    return widths[font.key()];
-}
-constexpr std::size_t kKeptTextWidths = 4096;
-
 // The parametric angle Qt's arcs take for the point of an ellipse on the
 // radial at the given angle (degrees, counter-clockwise, y up).
 qreal ParametricAngle(qreal radialDegrees, qreal radiusX, qreal radiusY) {
@@ -226,6 +210,37 @@ qreal ParametricAngle(qreal radialDegrees, qreal radiusX, qreal radiusY) {
     }
     const qreal radians = radialDegrees * std::numbers::pi / 180;
     return std::atan2(radiusX * std::sin(radians), radiusY * std::cos(radians)) * 180 / std::numbers::pi;
+}
+
+// Whether the transform turns by a multiple of a quarter turn and moves by
+// whole pixels.
+bool TurnsByQuarters(const QTransform& transform) {
+    const qreal cosine = transform.m11();
+    const qreal sine = transform.m12();
+    const bool quarter =
+        (cosine == 0 && (sine == 1 || sine == -1)) || (sine == 0 && (cosine == 1 || cosine == -1));
+    return transform.type() <= QTransform::TxRotate && quarter && transform.m21() == -sine &&
+           transform.m22() == cosine && transform.dx() == std::floor(transform.dx()) &&
+           transform.dy() == std::floor(transform.dy());
+}
+
+// The arc of the ellipse in the normalized rectangle counter-clockwise from
+// the radial through start to the one through end.
+QPainterPath ArcPath(const RECT& normal, POINT start, POINT end) {
+    const QRectF box(normal.left, normal.top, normal.right - normal.left - 1, normal.bottom - normal.top - 1);
+    const QPointF centre = box.center();
+    // Radial angles with y up, so counter-clockwise is positive as in Qt.
+    const qreal startRadial = std::atan2(centre.y() - start.y, start.x - centre.x()) * 180 / std::numbers::pi;
+    const qreal endRadial = std::atan2(centre.y() - end.y, end.x - centre.x()) * 180 / std::numbers::pi;
+    const qreal startAngle = ParametricAngle(startRadial, box.width() / 2, box.height() / 2);
+    qreal sweep = ParametricAngle(endRadial, box.width() / 2, box.height() / 2) - startAngle;
+    while (sweep <= 0) {
+        sweep += 360;  // equal radials: the whole ellipse
+    }
+    QPainterPath path;
+    path.arcMoveTo(box, startAngle);
+    path.arcTo(box, startAngle, sweep);
+    return path;
 }
 
 }  // namespace
@@ -253,8 +268,26 @@ const Value& QtGdiCanvas::RecentObjects<Key, Value>::Get(const Key& key, Equal e
     return m_entries[m_last].second;
 }
 
-thread_local QtGdiCanvas::RecentObjects<QtGdiCanvas::WideLineKey, std::vector<QtGdiCanvas::WideLineRow>>
-    QtGdiCanvas::s_wideLines;
+thread_local std::unordered_map<QtGdiCanvas::StrokeKey, std::vector<QtGdiCanvas::StrokeRow>,
+                                QtGdiCanvas::StrokeKeyHash>
+    QtGdiCanvas::s_strokes;
+
+std::size_t QtGdiCanvas::StrokeKeyHash::operator()(const StrokeKey& key) const {
+    std::size_t hash = 0;
+    const auto add = [&hash](long long value) { hash = hash * 1000003 ^ std::hash<long long>{}(value); };
+    for (const long long value : {static_cast<long long>(key.style), static_cast<long long>(key.width),
+                                  static_cast<long long>(key.gaps), static_cast<long long>(key.from.x()),
+                                  static_cast<long long>(key.from.y()), static_cast<long long>(key.to.x()),
+                                  static_cast<long long>(key.to.y())}) {
+        add(value);
+    }
+    if (key.arcBox) {
+        for (const LONG side : *key.arcBox) {
+            add(side);
+        }
+    }
+    return hash;
+}
 
 QtGdiCanvas::QtGdiCanvas(QPaintDevice& device) : m_ownPainter(std::make_unique<QPainter>()) {
     if (!m_ownPainter->begin(&device)) {
@@ -313,6 +346,7 @@ void QtGdiCanvas::Begin() {
             m_pixelArea = image.rect();
         }
     }
+    m_rasterText = m_painter->paintEngine()->type() == QPaintEngine::Raster;
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -349,8 +383,8 @@ const QtGdiCanvas::Font& QtGdiCanvas::CurrentFont() {
                                     metrics.averageCharWidth(),
                                     metrics.maxWidth(),
                                     font.weight()};
-        std::unordered_map<std::string, int>* widths = &TextWidthsOf(font);
-        return Font{std::move(font), std::move(metrics), textMetric, widths};
+        CanvasTexts* texts = &CanvasTexts::Of(font);
+        return Font{std::move(font), std::move(metrics), textMetric, texts};
     });
 }
 
@@ -602,14 +636,34 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
         }
     };
     const auto firstStep = static_cast<std::int64_t>(first);
-    if (minorDelta == 0 && !m_thinPattern) {
-        // A solid row or column is one run.
+    const auto lastStep = static_cast<std::int64_t>(last);
+    // The dash of the pattern the step is in, and the steps it has left.
+    const LinePattern pattern = m_thinPattern ? *m_thinPattern : LinePattern{{1}, 1, 1};
+    int dash = 0;
+    int dashLeft = 0;
+    {
+        int position = static_cast<int>((stylePosition + firstStep) % pattern.period);
+        while (position >= pattern.lengths[dash]) {
+            position -= pattern.lengths[dash];
+            ++dash;
+        }
+        dashLeft = pattern.lengths[dash] - position;
+    }
+    if (minorDelta == 0) {
+        // A row or column: a run a dash, the whole of it when solid.
         inRun = true;
-        runOn = true;
         runMinor = static_cast<int>(minorStart);
-        runFirst = static_cast<int>(majorStart + majorStep * firstStep);
-        runLast = static_cast<int>(majorStart + majorStep * static_cast<std::int64_t>(last));
-        flush();
+        for (std::int64_t i = firstStep; i <= lastStep;
+             i += dashLeft, dash = (dash + 1) % pattern.count, dashLeft = pattern.lengths[dash]) {
+            const std::int64_t end = m_thinPattern ? std::min(lastStep, i + dashLeft - 1) : lastStep;
+            runOn = dash % 2 == 0;
+            runFirst = static_cast<int>(majorStart + majorStep * i);
+            runLast = static_cast<int>(majorStart + majorStep * end);
+            flush();
+            if (!m_thinPattern) {
+                break;
+            }
+        }
         return;
     }
     // Step i's minor coordinate is minorStart + NearestDivision(i x
@@ -619,7 +673,7 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
     const std::int64_t twiceDelta = 2 * minorDelta;
     std::int64_t quotient = NearestDivision(firstStep * minorDelta, steps);
     std::int64_t remainder = firstStep * twiceDelta + steps - quotient * twiceSteps;
-    for (std::int64_t i = firstStep; i <= static_cast<std::int64_t>(last); ++i) {
+    for (std::int64_t i = firstStep; i <= lastStep; ++i) {
         // Within the bounds both fit an int.
         const int major = static_cast<int>(majorStart + majorStep * i);
         const int minor = static_cast<int>(minorStart + quotient);
@@ -631,8 +685,11 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
             remainder += twiceSteps;
             --quotient;
         }
-        const bool on = !m_thinPattern ||
-                        m_thinPattern->IsOn(static_cast<int>((stylePosition + i) % m_thinPattern->period));
+        const bool on = dash % 2 == 0;
+        if (--dashLeft == 0) {
+            dash = (dash + 1) % pattern.count;
+            dashLeft = pattern.lengths[dash];
+        }
         if (inRun && minor == runMinor && on == runOn) {
             runLast = major;
             continue;
@@ -658,43 +715,46 @@ void QtGdiCanvas::ThinOutline(std::span<const POINT> points, bool closed) {
     }
 }
 
-bool QtGdiCanvas::DrawStoredWideLine(POINT from, POINT to) {
+bool QtGdiCanvas::DrawStoredStroke(std::optional<std::array<LONG, 4>> arcBox, POINT from, POINT to) {
     const GdiState& state = State();
     const std::optional<QRect> writable = state.rop2 == R2_COPYPEN ? WritablePixels() : std::nullopt;
     if (!writable) {
         return false;
     }
     const QPen& pen = CurrentPen();
-    WideLineKey key{state.pen.style,
-                    state.pen.width,
-                    pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE,
-                    QLine(from.x, from.y, to.x, to.y),
-                    std::nullopt,
-                    m_pixelArea.size()};
+    StrokeKey key{
+        state.pen.style, state.pen.width,        pen.style() == Qt::CustomDashLine && state.bkMode == OPAQUE,
+        arcBox,          QPoint(from.x, from.y), QPoint(to.x, to.y),
+        std::nullopt,    m_pixelArea.size()};
     if (state.clip) {
         key.clip = ToQRect(state.clip->Bounds());
     }
-    const std::vector<WideLineRow>& rows =
-        s_wideLines.Get(key, std::equal_to<WideLineKey>(), [&pen](const WideLineKey& k) {
-            return MeasureWideLine(k, pen);
-        });
+    auto found = s_strokes.find(key);
+    if (found == s_strokes.end()) {
+        if (s_strokes.size() >= kKeptStrokes) {
+            s_strokes.clear();
+        }
+        std::vector<StrokeRow> rows = MeasureStroke(key, pen);
+        found = s_strokes.emplace(std::move(key), std::move(rows)).first;
+    }
     const QRgb color = ToQRgb(state.pen.color);
     const QRgb background = ToQRgb(state.bkColor);
-    for (const WideLineRow& row : rows) {
+    for (const StrokeRow& row : found->second) {
         FillPixels(row.pixels, *writable, row.gap ? background : color);
     }
     return true;
 }
 
-std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLineKey& key, const QPen& pen) {
+std::vector<QtGdiCanvas::StrokeRow> QtGdiCanvas::MeasureStroke(const StrokeKey& key, const QPen& pen) {
     // Grey levels tell the pen's pixels from the gaps' and from none.
     constexpr int kPenLevel = 255;
     constexpr int kGapLevel = 128;
+    // Blank but where the last stroke was measured, which is wiped after.
     static thread_local QImage scratch;
     if (scratch.size() != key.device) {
         scratch = QImage(key.device, QImage::Format_Grayscale8);
+        scratch.fill(0);
     }
-    scratch.fill(0);
     {
         QPainter painter(&scratch);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -708,20 +768,28 @@ std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLin
         QPen levelled = pen;
         levelled.setColor(QColor(kPenLevel, kPenLevel, kPenLevel));
         painter.setPen(levelled);
-        painter.drawLine(key.line);
+        if (key.arcBox) {
+            const auto [left, top, right, bottom] = *key.arcBox;
+            painter.drawPath(ArcPath(RECT{left, top, right, bottom}, POINT{key.from.x(), key.from.y()},
+                                     POINT{key.to.x(), key.to.y()}));
+        } else {
+            painter.drawLine(QLine(key.from, key.to));
+        }
     }
-    // The stroke stays within its width of the line's ends; the ends may lie
-    // anywhere an int reaches.
+    // The stroke stays within its width of the line's ends or the arc's box,
+    // which may lie anywhere an int reaches.
     const long long reach = key.width + 2;
-    const auto within = [reach](int a, int b, int size) {
+    const auto within = [reach](long long a, long long b, int size) {
         return std::pair<int, int>(static_cast<int>(std::max<long long>(std::min(a, b) - reach, 0)),
                                    static_cast<int>(std::min<long long>(std::max(a, b) + reach, size - 1)));
     };
-    const auto [left, right] = within(key.line.x1(), key.line.x2(), scratch.width());
-    const auto [top, bottom] = within(key.line.y1(), key.line.y2(), scratch.height());
-    std::vector<WideLineRow> rows;
+    const auto [left, right] = key.arcBox ? within((*key.arcBox)[0], (*key.arcBox)[2], scratch.width())
+                                          : within(key.from.x(), key.to.x(), scratch.width());
+    const auto [top, bottom] = key.arcBox ? within((*key.arcBox)[1], (*key.arcBox)[3], scratch.height())
+                                          : within(key.from.y(), key.to.y(), scratch.height());
+    std::vector<StrokeRow> rows;
     for (int y = top; y <= bottom; ++y) {
-        const uchar* line = scratch.constScanLine(y);
+        uchar* line = scratch.scanLine(y);
         for (int x = left; x <= right; ++x) {
             const uchar level = line[x];
             if (level == 0) {
@@ -733,13 +801,16 @@ std::vector<QtGdiCanvas::WideLineRow> QtGdiCanvas::MeasureWideLine(const WideLin
             }
             rows.push_back({QRect(start, y, x - start + 1, 1), level == kGapLevel});
         }
+        if (left <= right) {
+            std::fill(line + left, line + right + 1, uchar{0});
+        }
     }
     return rows;
 }
 
 void QtGdiCanvas::DoLineTo(POINT from, POINT to) {
     if (!ThinPen()) {
-        if (!DrawStoredWideLine(from, to)) {
+        if (!DrawStoredStroke(std::nullopt, from, to)) {
             PrepareFigure(false);
             m_painter->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
         }
@@ -834,21 +905,11 @@ void QtGdiCanvas::Ellipse(const RECT& rect) {
 void QtGdiCanvas::Arc(const RECT& rect, POINT start, POINT end) {
     RECT normal = rect;
     NormalizeRect(&normal);
-    const QRectF box(normal.left, normal.top, normal.right - normal.left - 1, normal.bottom - normal.top - 1);
-    const QPointF centre = box.center();
-    // Radial angles with y up, so counter-clockwise is positive as in Qt.
-    const qreal startRadial = std::atan2(centre.y() - start.y, start.x - centre.x()) * 180 / std::numbers::pi;
-    const qreal endRadial = std::atan2(centre.y() - end.y, end.x - centre.x()) * 180 / std::numbers::pi;
-    const qreal startAngle = ParametricAngle(startRadial, box.width() / 2, box.height() / 2);
-    qreal sweep = ParametricAngle(endRadial, box.width() / 2, box.height() / 2) - startAngle;
-    while (sweep <= 0) {
-        sweep += 360;  // equal radials: the whole ellipse
+    if (!DrawStoredStroke(std::array<LONG, 4>{normal.left, normal.top, normal.right, normal.bottom}, start,
+                          end)) {
+        PrepareFigure(false);
+        m_painter->drawPath(ArcPath(normal, start, end));
     }
-    QPainterPath path;
-    path.arcMoveTo(box, startAngle);
-    path.arcTo(box, startAngle, sweep);
-    PrepareFigure(false);
-    m_painter->drawPath(path);
 }
 
 void QtGdiCanvas::FillRect(const RECT& rect, const GdiBrush& brush) {
@@ -986,49 +1047,80 @@ void QtGdiCanvas::FillRgn(const GdiRegion& region, const GdiBrush& brush) {
     m_painter->drawPath(PolygonPath(region));
 }
 
-void QtGdiCanvas::DrawTextCell(int x, int y, const QString& text, const Font& font) {
+void QtGdiCanvas::DrawTextCell(int x, int y, std::string_view text, const Font& font) {
     const TEXTMETRIC& metric = font.textMetric;
     if (State().bkMode == OPAQUE) {
-        m_painter->fillRect(QRect(x, y, font.metrics.horizontalAdvance(text), metric.tmHeight),
-                            ToQColor(State().bkColor));
+        m_painter->fillRect(QRect(x, y, font.texts->Width(text), metric.tmHeight), ToQColor(State().bkColor));
     }
     m_painter->setBackgroundMode(Qt::TransparentMode);
     m_painter->setPen(TextPen());
+    const QPointF baseline(x, y + metric.tmAscent);
+    if (const KeptGlyphs* glyphs = GlyphsToDraw(font, text)) {
+        for (const QGlyphRun& run : glyphs->runs) {
+            m_painter->drawGlyphRun(baseline, run);
+        }
+        return;
+    }
     m_painter->setFont(font.font);
-    m_painter->drawText(QPointF(x, y + metric.tmAscent), text);
+    m_painter->drawText(baseline, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+const KeptGlyphs* QtGdiCanvas::GlyphsToDraw(const Font& font, std::string_view text) {
+    // Kept glyphs land on the pixels the raster engine gives the text where
+    // every position comes out exact whichever way it is worked out: upright
+    // or turned by quarter turns, whole pixels apart; elsewhere the painter
+    // lays the text out.
+    return m_rasterText && TurnsByQuarters(m_painter->deviceTransform()) ? font.texts->Glyphs(text) : nullptr;
+}
+
+bool QtGdiCanvas::PaintsWithin(const DrawTextLine& line, const Font& font, const QRect& box) {
+    const auto within = [&box](const QRect& area) { return area.isEmpty() || box.contains(area); };
+    if (line.mnemonic != std::string::npos ||
+        (State().bkMode == OPAQUE &&
+         !within(QRect(line.x, line.y, font.texts->Width(line.text), font.textMetric.tmHeight)))) {
+        return false;
+    }
+    // The ink was measured upright: it tells nothing of turned glyphs.
+    const bool upright = m_painter->deviceTransform().type() <= QTransform::TxTranslate;
+    const KeptGlyphs* glyphs = upright ? GlyphsToDraw(font, line.text) : nullptr;
+    return glyphs && glyphs->ink && within(glyphs->ink->translated(line.x, line.y));
 }
 
 void QtGdiCanvas::TextOut(int x, int y, std::string_view text) {
-    const QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const Font& font = CurrentFont();
     const LONG escapement = State().font.lfEscapement;
     if (escapement == 0) {
-        DrawTextCell(x, y, qtext, font);
+        DrawTextCell(x, y, text, font);
         return;
     }
     m_painter->save();
     m_painter->translate(x, y);
     m_painter->rotate(-escapement / 10.0);  // Qt turns clockwise, y being down
-    DrawTextCell(0, 0, qtext, font);
+    DrawTextCell(0, 0, text, font);
     m_painter->restore();
 }
 
 void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, const DrawTextLayout& layout) {
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const bool clipped = (format & DT_NOCLIP) == 0;
-    if (clipped) {
-        RECT normal = rect;
-        NormalizeRect(&normal);
-        m_painter->save();
-        m_painter->setClipRect(ToQRect(normal), Qt::IntersectClip);
-    }
     const Font& font = CurrentFont();
+    RECT normal = rect;
+    NormalizeRect(&normal);
+    const QRect box = ToQRect(normal);
+    // The rectangle clips nothing away from lines that paint within it, as
+    // most labels do: their draws skip the painter's costly clip.
+    const bool clipped =
+        (format & DT_NOCLIP) == 0 && !std::ranges::all_of(layout.lines, [&](const DrawTextLine& line) {
+            return PaintsWithin(line, font, box);
+        });
+    if (clipped) {
+        m_painter->save();
+        m_painter->setClipRect(box, Qt::IntersectClip);
+    }
     for (const DrawTextLine& line : layout.lines) {
-        const QString text = QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size()));
-        DrawTextCell(line.x, line.y, text, font);
+        DrawTextCell(line.x, line.y, line.text, font);
         if (line.mnemonic != std::string::npos) {
             const QString before = QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.mnemonic));
             const QString mnemonic = QString::fromUtf8(line.text.data() + line.mnemonic,
@@ -1044,24 +1136,9 @@ void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, co
     }
 }
 
-int QtGdiCanvas::TextWidth(const Font& font, std::string_view text) {
-    std::unordered_map<std::string, int>& widths = *font.widths;
-    std::string key(text);
-    if (const auto found = widths.find(key); found != widths.end()) {
-        return found->second;
-    }
-    if (widths.size() >= kKeptTextWidths) {
-        widths.clear();
-    }
-    const int width =
-        font.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    widths.emplace(std::move(key), width);
-    return width;
-}
-
 SIZE QtGdiCanvas::GetTextExtent(std::string_view text) {
     const Font& font = CurrentFont();
-    return SIZE{TextWidth(font, text), font.textMetric.tmHeight};
+    return SIZE{font.texts->Width(text), font.textMetric.tmHeight};
 }
 
 TEXTMETRIC QtGdiCanvas::GetTextMetrics() {

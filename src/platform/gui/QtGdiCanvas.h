@@ -9,14 +9,15 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRect>
+#include <array>
 #include <memory>
 #include <optional>
-#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/GdiCanvas.h"
+#include "platform/gui/QtCanvasTexts.h"
 
 class QPaintDevice;
 class QPainter;
@@ -109,8 +110,8 @@ private:
         QFont font;
         QFontMetrics metrics;
         TEXTMETRIC textMetric;
-        // The widths of texts measured in the font on this thread so far.
-        std::unordered_map<std::string, int>* widths = nullptr;
+        // The texts measured and drawn in the font on this thread so far.
+        CanvasTexts* texts = nullptr;
     };
 
     // The last few objects made, so selecting the same pen, brush or font
@@ -129,17 +130,24 @@ private:
         std::size_t m_next = 0;
     };
 
-    // What decides the pixels of a wide line: the pen's style and width,
-    // whether its gaps take the background, the line, the clip and the
-    // device's size (the colours do not).
-    struct WideLineKey {
+    // What decides the pixels of a stroke: the pen's style and width,
+    // whether its gaps take the background, the figure (a line between the
+    // ends, or an arc of the ellipse in the box from the radial through one
+    // end to the other's), the clip and the device's size (the colours do
+    // not).
+    struct StrokeKey {
         UINT style = 0;
         int width = 0;
         bool gaps = false;
-        QLine line;
+        std::optional<std::array<LONG, 4>> arcBox;  // left, top, right, bottom; none for a line
+        QPoint from;
+        QPoint to;
         std::optional<QRect> clip;
         QSize device;
-        friend bool operator==(const WideLineKey&, const WideLineKey&) = default;
+        friend bool operator==(const StrokeKey&, const StrokeKey&) = default;
+    };
+    struct StrokeKeyHash {
+        std::size_t operator()(const StrokeKey& key) const;
     };
     // What the one-pixel lines read of the canvas's state.
     struct ThinLineState {
@@ -150,21 +158,22 @@ private:
         unsigned clipVersion = 0;
         friend bool operator==(const ThinLineState&, const ThinLineState&) = default;
     };
-    // A row of pixels of a wide line, in the pen's colour or, in a gap, the
+    // A row of pixels of a stroke, in the pen's colour or, in a gap, the
     // background's.
-    struct WideLineRow {
+    struct StrokeRow {
         QRect pixels;
         bool gap = false;
     };
 
     void Begin();
-    // A wide line from the rows of pixels Qt's stroker covers for it, kept
-    // for the next draws of the same line (a dotted line of round dots costs
-    // the stroker far more than its pixels); false, nothing drawn, where the
-    // painter must draw it: another device, clip or raster operation.
-    bool DrawStoredWideLine(POINT from, POINT to);
+    // A wide line or an arc from the rows of pixels Qt's stroker covers for
+    // it, kept for the next draws of the same figure (a dotted line of round
+    // dots, an arc's curve, cost the stroker far more than their pixels);
+    // false, nothing drawn, where the painter must draw it: another device,
+    // clip or raster operation.
+    bool DrawStoredStroke(std::optional<std::array<LONG, 4>> arcBox, POINT from, POINT to);
     // The rows, from a scratch image of the device's size with the clip.
-    static std::vector<WideLineRow> MeasureWideLine(const WideLineKey& key, const QPen& pen);
+    static std::vector<StrokeRow> MeasureStroke(const StrokeKey& key, const QPen& pen);
     // The pixels a copied colour may be written to straight (the image's,
     // within a rectangular clip); none on another device or clip.
     std::optional<QRect> WritablePixels() const;
@@ -180,7 +189,6 @@ private:
     const QPen& CurrentPen();
     const QBrush& BrushOf(const GdiBrush& brush);
     const Font& CurrentFont();
-    int TextWidth(const Font& font, std::string_view text);
     const QPen& TextPen();
     void ApplyClip();
     // Painter state for a figure (the pen, the brush when filled, the raster
@@ -190,7 +198,12 @@ private:
     void PrepareBackground(bool patterned);
     QRectF FigureRect(const RECT& rect) const;
     void FillSides(const RECT& rect, UINT sides, COLORREF topLeft, COLORREF bottomRight);
-    void DrawTextCell(int x, int y, const QString& text, const Font& font);
+    // The glyphs kept for the text where they draw it as the painter would.
+    const KeptGlyphs* GlyphsToDraw(const Font& font, std::string_view text);
+    // Whether the line's pixels all lie within the box: known for kept
+    // glyphs only.
+    bool PaintsWithin(const DrawTextLine& line, const Font& font, const QRect& box);
+    void DrawTextCell(int x, int y, std::string_view text, const Font& font);
     const std::vector<QPoint>& ToQPoints(std::span<const POINT> points);
 
     std::optional<QImage> m_bitmapImage;  // a memory canvas's bitmap
@@ -204,12 +217,17 @@ private:
     RecentObjects<GdiPen, QPen> m_pens;
     RecentObjects<GdiBrush, QBrush> m_brushes;
     RecentObjects<LOGFONT, Font> m_fonts;
-    static thread_local RecentObjects<WideLineKey, std::vector<WideLineRow>> s_wideLines;
+    // Enough for the arcs and wide lines of a crowded chart's frame, kept
+    // within bounds by starting afresh.
+    static constexpr std::size_t kKeptStrokes = 8192;
+    static thread_local std::unordered_map<StrokeKey, std::vector<StrokeRow>, StrokeKeyHash> s_strokes;
     QPen m_textPen;
     COLORREF m_textPenColor = CLR_INVALID;
     QBrush m_background;
     COLORREF m_backgroundColor = CLR_INVALID;
     std::vector<QPoint> m_points;
+    // Texts are drawn from the glyphs kept for them on the raster engine.
+    bool m_rasterText = false;
     uchar* m_pixels = nullptr;  // a 32-bit image without a transform
     qsizetype m_pixelsPerLine = 0;
     QRect m_pixelArea;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <string>
+#include <vector>
 
 #include "platform/gui/QtFonts.h"
 
@@ -322,6 +323,74 @@ TEST_F(QtGdiCanvasTest, StyledPensLeaveGaps) {
     EXPECT_EQ(Count(kBlue, RECT{0, 45, 40, 46}), 40);
 }
 
+TEST_F(QtGdiCanvasTest, CosmeticPatternsRunFromTheLinesStartWhereverTheyEnterTheImage) {
+    struct Pattern {
+        int style;
+        std::vector<int> dashes;  // on, off, on, off... in pixels
+    };
+    const Pattern patterns[] = {{PS_DASH, {18, 6}},
+                                {PS_DOT, {3, 3}},
+                                {PS_DASHDOT, {9, 6, 3, 6}},
+                                {PS_DASHDOTDOT, {9, 3, 3, 3, 3, 3}}};
+    struct Line {
+        POINT from;
+        POINT step;  // one pixel along the line
+    };
+    // Rows and columns both ways and a diagonal, from inside and from far
+    // outside, so the first pixel drawn lies anywhere in a dash.
+    const Line lines[] = {{{2, 5}, {1, 0}},       {{-1001, 9}, {1, 0}}, {{60, 13}, {-1, 0}},
+                          {{1077, 17}, {-1, 0}},  {{5, -997}, {0, 1}},  {{9, 1050}, {0, -1}},
+                          {{-995, -1000}, {1, 1}}};
+    for (const Pattern& pattern : patterns) {
+        for (const bool opaque : {false, true}) {
+            m_image.fill(Qt::white);
+            {
+                plat::QtGdiCanvas canvas(m_image);
+                canvas.SelectPen(plat::CreatePen(pattern.style, 1, kBlack));
+                canvas.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
+                canvas.SetBkColor(kRed);
+                for (const Line& line : lines) {
+                    canvas.MoveTo(line.from.x, line.from.y);
+                    canvas.LineTo(line.from.x + 3000 * line.step.x, line.from.y + 3000 * line.step.y);
+                }
+            }
+            int period = 0;
+            for (const int dash : pattern.dashes) {
+                period += dash;
+            }
+            for (const Line& line : lines) {
+                for (int i = 0; i < 3000; ++i) {
+                    const int x = line.from.x + i * line.step.x;
+                    const int y = line.from.y + i * line.step.y;
+                    const bool crossing = y == x - 5 || (line.step.y == 0 && (x == 5 || x == 9)) ||
+                                          (line.step.x == 0 && (y == 5 || y == 9 || y == 13 || y == 17));
+                    if (x < 0 || x >= 64 || y < 0 || y >= 64 || crossing || line.step.y == line.step.x) {
+                        continue;  // outside, where lines cross, or the diagonal (below)
+                    }
+                    int position = i % period;
+                    std::size_t dash = 0;
+                    while (position >= pattern.dashes[dash]) {
+                        position -= pattern.dashes[dash++];
+                    }
+                    const COLORREF expected = dash % 2 == 0 ? kBlack : (opaque ? kRed : kWhite);
+                    ASSERT_EQ(At(x, y), expected) << pattern.style << " at " << x << ", " << y;
+                }
+            }
+            // The diagonal, away from the rows and columns it crosses.
+            for (int x = 23; x < 64; ++x) {
+                const int i = x + 995;
+                int position = i % period;
+                std::size_t dash = 0;
+                while (position >= pattern.dashes[dash]) {
+                    position -= pattern.dashes[dash++];
+                }
+                const COLORREF expected = dash % 2 == 0 ? kBlack : (opaque ? kRed : kWhite);
+                ASSERT_EQ(At(x, x - 5), expected) << pattern.style << " at " << x;
+            }
+        }
+    }
+}
+
 TEST_F(QtGdiCanvasTest, ClippingConfinesDrawing) {
     const POINT triangle[] = {{40, 40}, {63, 40}, {40, 63}};
     {
@@ -558,6 +627,111 @@ TEST_F(QtGdiCanvasTest, OpaqueTextFillsItsCell) {
     EXPECT_EQ(At(4, 30), kWhite);
 }
 
+// Stripes of colours under the texts, so that every blend of a glyph's
+// edge with what lies below shows.
+QImage StripedImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
+        }
+    }
+    return image;
+}
+
+TEST_F(QtGdiCanvasTest, TextsDrawnFromKeptGlyphsMatchThePaintersOwnLayout) {
+    LOGFONT bold = plat::PointFont(80, "Arial");
+    bold.lfWeight = FW_BOLD;
+    LOGFONT italic = plat::PointFont(100, "Arial");
+    italic.lfItalic = TRUE;
+    LOGFONT aliased = plat::PointFont(80, "Arial");
+    aliased.lfQuality = NONANTIALIASED_QUALITY;
+    LOGFONT underlined = plat::PointFont(80, "Arial");
+    underlined.lfUnderline = TRUE;
+    const LOGFONT fonts[] = {
+        plat::PointFont(80, "Arial"),       bold,      italic,
+        plat::PointFont(90, "Courier New"), aliased,   plat::PointFont(240, "Times New Roman"),
+        plat::PointFont(720, "Arial"),      underlined};
+    // Left to right, mixed scripts and fallback faces, and what the painter
+    // lays out its own way: right to left, control characters.
+    const char* const texts[] = {"102.43",
+                                 "-38.2%",
+                                 "Mar 2009",
+                                 "  spaced  out ",
+                                 "\u00dcn\u00efc\u00f6d\u00e9 \u20ac\u00bd\u00b0",
+                                 "\u65e5\u672c Yen",
+                                 "\u05e9\u05dc\u05d5\u05dd 12",
+                                 "a\tb",
+                                 "fj/WAV.",
+                                 ""};
+    // Turned by quarter turns, and by an angle the painter lays out itself.
+    constexpr int kEscapements[] = {900, 1800, 2700, 450};
+    for (const LOGFONT& font : fonts) {
+        const QFont qfont = plat::MakeQFont(font, plat::QtGdiCanvas::kDefaultDpi);
+        const QFontMetrics metrics(qfont);
+        for (const char* text : texts) {
+            const QString qtext = QString::fromUtf8(text);
+            const int width = metrics.horizontalAdvance(qtext);
+            // Label boxes narrower than the text, so that their clip bites,
+            // as wide as the text, and wider.
+            const int lineHeight = metrics.ascent() + metrics.descent();
+            const RECT boxes[] = {{10, 40, 10 + std::max(width - 6, 1), 40 + lineHeight},
+                                  {10, 50 + lineHeight, 10 + width, 50 + 2 * lineHeight},
+                                  {6, 60 + 2 * lineHeight, 14 + width, 64 + 3 * lineHeight}};
+            // Room for the text turned about the middle.
+            const int side = 2 * (width + lineHeight) + 8;
+            QImage drawn = StripedImage(std::max(width + 40, side), std::max(3 * lineHeight + 80, side));
+            QImage expected = drawn;
+            // Twice over on new canvases: the second draw from what the
+            // first kept.
+            for (int round = 0; round < 2; ++round) {
+                plat::QtGdiCanvas canvas(drawn);
+                canvas.SelectFont(font);
+                canvas.SetBkMode(TRANSPARENT);
+                canvas.SetTextColor(round == 0 ? kBlue : kYellow);
+                canvas.TextOut(3, 5, text);
+                for (const int escapement : kEscapements) {
+                    LOGFONT turned = font;
+                    turned.lfEscapement = escapement;
+                    const LOGFONT upright = canvas.SelectFont(turned);
+                    canvas.TextOut(drawn.width() / 2, drawn.height() / 2, text);
+                    canvas.SelectFont(upright);
+                }
+                for (const RECT& box : boxes) {
+                    RECT label = box;
+                    canvas.DrawText(text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                }
+            }
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::TextAntialiasing, true);
+                painter.setFont(qfont);
+                for (const QColor color : {QColor(Qt::blue), QColor(Qt::yellow)}) {
+                    painter.setPen(color);
+                    painter.drawText(QPointF(3, 5 + metrics.ascent()), qtext);
+                    for (const int escapement : kEscapements) {
+                        painter.save();
+                        painter.translate(drawn.width() / 2, drawn.height() / 2);
+                        painter.rotate(-escapement / 10.0);
+                        painter.drawText(QPointF(0, metrics.ascent()), qtext);
+                        painter.restore();
+                    }
+                    for (const RECT& box : boxes) {
+                        const QRect clip(box.left, box.top, box.right - box.left, box.bottom - box.top);
+                        const int top = box.top + (clip.height() - lineHeight) / 2;
+                        painter.save();
+                        painter.setClipRect(clip);
+                        painter.drawText(
+                            QPointF(box.left + (clip.width() - width) / 2, top + metrics.ascent()), qtext);
+                        painter.restore();
+                    }
+                }
+            }
+            EXPECT_TRUE(drawn == expected) << text << " in " << qfont.key().toStdString();
+        }
+    }
+}
+
 TEST_F(QtGdiCanvasTest, PointFontsMapFacesAndScaleWithDpi) {
     EXPECT_EQ(plat::MappedFaceName("arial"), "Liberation Sans");
     EXPECT_EQ(plat::MappedFaceName("MS Shell Dlg"), "Liberation Sans");
@@ -711,6 +885,20 @@ void DrawPixelSample(plat::GdiCanvas& canvas) {
     canvas.MoveTo(0, 16);
     canvas.LineTo(63, 17);
     canvas.SetBkMode(TRANSPARENT);
+    // Arcs: thin, dotted with and without the background in the gaps, wide,
+    // a whole ellipse, one reaching out of the image, one drawn again.
+    canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kRed));
+    canvas.Arc(RECT{4, 30, 40, 58}, POINT{40, 44}, POINT{4, 44});
+    canvas.Arc(RECT{4, 30, 40, 58}, POINT{40, 44}, POINT{4, 44});
+    canvas.SelectPen(plat::CreatePen(PS_DOT, 1, kBlue));
+    canvas.Arc(RECT{10, 10, 50, 30}, POINT{10, 20}, POINT{50, 20});
+    canvas.SetBkMode(OPAQUE);
+    canvas.Arc(RECT{50, 4, 20, 24}, POINT{35, 4}, POINT{35, 30});
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.SelectPen(GeometricPen(PS_DASH, 3, kBlack));
+    canvas.Arc(RECT{30, 36, 90, 80}, POINT{0, 0}, POINT{0, 0});
+    canvas.SelectPen(plat::CreatePen(PS_SOLID, 1, kBlack));
+    canvas.Arc(RECT{-1000000, -10, 1000000, 60}, POINT{0, -100}, POINT{1, 100});
 
     const plat::GdiRegion square = plat::CreateRectRgn(8, 20, 40, 36);
     canvas.SelectClipRgn(&square);
@@ -720,6 +908,7 @@ void DrawPixelSample(plat::GdiCanvas& canvas) {
         canvas.LineTo(63, 63 - y);
     }
     canvas.Rectangle(RECT{30, 30, 50, 50});
+    canvas.Arc(RECT{2, 18, 30, 44}, POINT{30, 30}, POINT{2, 30});
     canvas.FillSolidRect(RECT{0, 34, 64, 38}, kRed);
     // The same wide line as above, clipped now.
     canvas.SelectPen(GeometricPen(PS_DOT, 2, kBlue));
