@@ -20,6 +20,7 @@
 #include "platform/RecordingCanvas.h"
 #include "render/OverlayLegendLines.h"
 #include "render/OverlayScale.h"
+#include "render/RibbonGeometry.h"
 #include "render/ZigZagDrawing.h"
 #include "render/tests/RendererTestSupport.h"
 
@@ -284,6 +285,18 @@ TEST_F(GdiOverlayFamiliesTest, RibbonPaneWritesItsScaleLabelsAndRange) {
     EXPECT_GT(SegmentsIn(RGB(0, 0, 255)), 10);
     const PaneIndicator* indicator = m_chart->GetPane(pane)->GetIndicator(0);
     EXPECT_GT(indicator->ranges[25].top, indicator->ranges[25].bottom);
+}
+
+TEST_F(GdiOverlayFamiliesTest, RibbonOverlayDrawsItsEightGradedLines) {
+    constexpr COLORREF kFast = RGB(250, 0, 0);
+    constexpr COLORREF kSlow = RGB(0, 0, 250);
+    Pen(render::kRibbonOverlay, render::kRibbonFastPen, kFast);
+    Pen(render::kRibbonOverlay, render::kRibbonSlowPen, kSlow);
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_RIBBON = true;
+    Draw();
+    for (int line = 0; line < render::kRibbonLineCount; ++line) {
+        EXPECT_GT(SegmentsIn(render::RibbonLineColor(line, kFast, kSlow)), 10) << line;
+    }
 }
 
 // Both views draw the stop line from this place: its label breaks the line
