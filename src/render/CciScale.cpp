@@ -1,6 +1,8 @@
 #include "render/CciScale.h"
 
 #include "platform/StrFormat.h"
+#include "render/PaneGdiDrawing.h"
+#include "render/PaneIndicatorData.h"
 
 namespace render {
 
@@ -25,6 +27,18 @@ ThresholdPlace CciThreshold(const CciScale& scale, const RECT& rect, double leve
         place.y += 1.0;
     }
     return place;
+}
+
+CciPane PrepareCciPane(const CChart& chart, const PaneIndicatorData& data, int barCount, const RECT& rect) {
+    using namespace cci_pane;
+    const bool standard = data.Bool(kStandardDisplay);
+    return CciPane{MakePaneBarAxis(chart, barCount),
+                   CciScale(rect.top, rect.bottom),
+                   data.Color(kUpColor),
+                   data.Color(kDownColor),
+                   standard,
+                   standard && data.Int(kCalculationType) != 0,
+                   data.Int(kPeriod)};
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
+#include "render/ChartFrameMath.h"
 #include "render/PixelGuard.h"
 
 namespace render {
@@ -81,6 +82,23 @@ MarginGuides MarginGuideRows(const CChart& chart, int top) {
     const int bottomCut =
         ToPixel(height * static_cast<double>(prefs.FLT_CHART_MARGINS[1]) / 100.0).value_or(0);
     return {top + topCut, top + height - bottomCut};
+}
+
+std::vector<int> PriceGridRows(CChart& chart) {
+    const RECT ruler = chart.GetRect(kRegionPriceRuler);
+    const RECT priceArea = chart.GetRect(kRegionPriceArea);
+    const ChartPriceScale scale(chart);
+    const double step = ChartPriceStep(chart, scale, ruler.bottom - ruler.top);
+    const double pixelPrice = OnePixelPrice(ruler.top, scale.PriceAtFunction());
+    std::vector<int> rows;
+    for (const RulerRow& row :
+         RulerRows(ruler.top, priceArea.bottom, step, pixelPrice, scale.PriceAtFunction())) {
+        if (const std::optional<int> y =
+                scale.RowOf(RoundToTick(row.price, step, chart.GetPriceDecimals()))) {
+            rows.push_back(*y);
+        }
+    }
+    return rows;
 }
 
 }  // namespace render

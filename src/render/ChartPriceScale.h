@@ -7,6 +7,7 @@
 // gives no row, and the caller skips what it would have drawn.
 
 #include <optional>
+#include <vector>
 
 #include "render/PriceScaleSteps.h"
 
@@ -70,5 +71,9 @@ struct MarginGuides {
     int bottom = 0;
 };
 MarginGuides MarginGuideRows(const CChart& chart, int top);
+
+// The rows of the horizontal grid across the price area, for both views: one
+// at each price step the ruler labels, the price brought to the step.
+std::vector<int> PriceGridRows(CChart& chart);
 
 }  // namespace render

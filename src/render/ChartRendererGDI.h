@@ -216,10 +216,8 @@ public:
     void DrawZigZag(int lastBar);
     // The ribbon in the price pane (overlay 41).
     void DrawRibbonOverlay(int lastBar);
-    // The eight ribbon lines of type 41 (on the price scale) or 25 (on the
-    // range of the visible lines, left as the pane's scale labels) in area.
-    void DrawRibbon(int lastBar, int type, LOGPEN pen0, LOGPEN pen1, int pane, int slot, RECT area);
-    // The ribbon pane (type 25).
+    // The ribbon pane (type 25): the eight lines on the range of the visible
+    // lines, left as the pane's scale labels.
     void DrawRBN(int lastBar, struct PaneIndicator& indicator, RECT rect);
     // The pivot points (overlay 33): history, projection and labelled sets.
     void DrawPivotPoints(int lastBar);

@@ -2,17 +2,15 @@
 // zero line, a plain line, or the W-CCI areas between the line and zero.
 
 #include <array>
-#include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
 #include "platform/ShellColors.h"
-#include "render/CanvasStateScope.h"
 #include "render/CciScale.h"
 #include "render/ChartRendererGDI.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
@@ -20,23 +18,12 @@
 
 void ChartRendererGDI::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) {
     using namespace render::cci_pane;
-    if (!m_chart) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kCciType, rect, {kLinePen});
+    if (!pane) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kCciType,
-                                         indicator.pane, indicator.position);
-    const LOGPEN lineLog = data.Pen(kLinePen);
-    const COLORREF up = data.Color(kUpColor);
-    const COLORREF down = data.Color(kDownColor);
-    const plat::GdiPen line = render::GeometricLinePen(lineLog);
-    m_target.SelectPen(line);
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
+    const render::PaneIndicatorData& data = pane.Data();
+    const LOGPEN& lineLog = pane.PenSetting(0);
 
     ScaleLabels(kCciType) = render::CciScaleLabels();
     indicator.ranges[kCciType] = PaneIndicator::ValueRange{render::kCciLimit, -render::kCciLimit};
@@ -44,17 +31,16 @@ void ChartRendererGDI::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect)
         return;
     }
 
-    const render::CciScale scale(rect.top, rect.bottom);
+    const render::CciPane prepared =
+        render::PrepareCciPane(*m_chart, data, pane.Series().GetBarCount(), rect);
+    const render::CciScale& scale = prepared.scale;
     const double zero = scale.ZeroLine();
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneBarAxis& axis = prepared.axis;
     const int s = axis.spacing;
-    const bool standard = data.Bool(kStandardDisplay);
-    const int calculation = data.Int(kCalculationType);
-    const int period = data.Int(kPeriod);
     const auto value = [&](int bar) { return data.Value(kCciSeries, bar); };
 
     render::WalkPaneBars(axis, lastBar, 0, [&](int bar, long long x) {
-        if (standard && calculation != 0) {
+        if (prepared.asLine) {
             // The line, from the second bar on, corners at the slot centres.
             if (bar <= 0) {
                 return;
@@ -68,7 +54,7 @@ void ChartRendererGDI::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect)
             }
             return;
         }
-        if (bar <= period) {
+        if (bar <= prepared.period) {
             return;
         }
         const double current = value(bar);
@@ -76,7 +62,7 @@ void ChartRendererGDI::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect)
             return;
         }
         const double yc = scale.Y(current);
-        if (standard) {
+        if (prepared.standard) {
             render::ZeroBasedBar(m_target, x - s, x, yc, zero, lineLog.lopnColor);
             return;
         }
@@ -97,7 +83,7 @@ void ChartRendererGDI::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect)
             const std::optional<POINT> c3 = render::ToPoint(static_cast<double>(x), yc);
             const std::optional<POINT> c4 = render::ToPoint(static_cast<double>(x), zero);
             if (c1 && c2 && c3 && c4) {
-                const COLORREF fill = yc <= zero ? up : down;
+                const COLORREF fill = yc <= zero ? prepared.up : prepared.down;
                 const std::array<POINT, 4> corners{*c1, *c2, *c3, *c4};
                 const plat::GdiPen previousPen =
                     m_target.SelectPen(plat::CreatePen(PS_SOLID, 1, plat::ShadeColor(fill)));

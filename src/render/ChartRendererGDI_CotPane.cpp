@@ -3,19 +3,15 @@
 // lines) or long and short positions, with the open interest, the index
 // averages and the threshold lines.
 
-#include <algorithm>
-#include <cstdint>
-#include <memory>
-#include <optional>
 #include <utility>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
-#include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/CotPaneFigure.h"
 #include "render/CotReportWalk.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
@@ -30,17 +26,13 @@ using render::kCotType;
 // and the threshold lines.
 void DrawCotPane(ChartRendererGDI& renderer, plat::GdiCanvas& canvas, CChart& chart, int lastBar,
                  PaneIndicator& indicator, const RECT& rect, bool longAndShort) {
-    const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
-    if (!series) {
+    const render::PaneDrawScope pane(canvas, &chart, indicator, kCotType, rect, {0});
+    if (!pane) {
         return;
     }
-    const render::CanvasStateScope state(canvas);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(chart.GetChartId()), kCotType,
-                                         indicator.pane, indicator.position);
-    canvas.SelectPen(render::GeometricLinePen(data.Pen(0)));
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    canvas.SelectClipRgn(&clip);
-    const render::CotPaneFigure figure = render::BuildCotPaneFigure(chart, *series, data, rect, longAndShort);
+    const render::PaneIndicatorData& data = pane.Data();
+    const render::CotPaneFigure figure =
+        render::BuildCotPaneFigure(chart, pane.Series(), data, rect, longAndShort);
     indicator.ranges[kCotType] = PaneIndicator::ValueRange{figure.geometry.max, -figure.geometry.max};
     render::DrawToolFigure(canvas, figure.figure);
     if (data.Bool(render::kCotAveragesShownParam)) {
@@ -57,13 +49,11 @@ void ChartRendererGDI::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect)
     if (!m_chart || !render::CotChartMode(m_chart->GetTimeFrameMode())) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
+    const render::PaneDrawScope entry(m_chart.get(), indicator, kCotType, {});
+    if (!entry) {
         return;
     }
-    const int mode = render::PaneIndicatorData(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                               kCotType, indicator.pane, indicator.position)
-                         .Int(render::kCotModeParam);
+    const int mode = entry.Data().Int(render::kCotModeParam);
     if (mode == 2 || mode == 3) {
         DrawCOTLongShort(lastBar, indicator, rect);
         return;
@@ -79,26 +69,20 @@ void ChartRendererGDI::DrawCOTLongShort(int lastBar, PaneIndicator& indicator, R
 }
 
 void ChartRendererGDI::DrawCOTIndexAverages(int lastBar, PaneIndicator& indicator, RECT rect) {
-    if (!m_chart || !render::CotChartMode(m_chart->GetTimeFrameMode())) {
+    if (!m_chart || !render::CotChartMode(m_chart->GetTimeFrameMode()) || lastBar < 0) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series || lastBar < 0) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kCotType, rect,
+                                     {render::kCotAveragePen1, render::kCotAveragePen2});
+    if (!pane) {
         return;
     }
-    const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kCotType,
-                                         indicator.pane, indicator.position);
-    const plat::GdiPen first = render::GeometricLinePen(data.Pen(render::kCotAveragePen1));
-    const plat::GdiPen second = render::GeometricLinePen(data.Pen(render::kCotAveragePen2));
-    m_target.SelectPen(first);
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneIndicatorData& data = pane.Data();
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, pane.Series().GetBarCount());
     const render::PaneValueScale scale = render::CotAverageScale(data, axis, lastBar, rect);
     render::WalkPaneSegments(axis, lastBar, [&](const render::PaneSegment& step) {
-        for (const auto& [pen, code] : {std::pair{&first, render::kCotAverageSeries1},
-                                        std::pair{&second, render::kCotAverageSeries2}}) {
+        for (const auto& [pen, code] : {std::pair{&pane.Pen(0), render::kCotAverageSeries1},
+                                        std::pair{&pane.Pen(1), render::kCotAverageSeries2}}) {
             m_target.SelectPen(*pen);
             const double from = render::CotAverageValue(data, code, step.bar - 1);
             const double to = render::CotAverageValue(data, code, step.bar);

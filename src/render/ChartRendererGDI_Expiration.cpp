@@ -15,14 +15,11 @@ void ChartRendererGDI::DrawExpiration() {
     if (!m_chart || !api || !render::PlaceExpirationMarker(*m_chart, *api, place)) {
         return;
     }
-    const int mode = m_chart->GetTimeFrameMode();
-    const int x = m_chart->TimeToX(place.at);
     const render::CanvasStateScope state(m_target);
     const RECT area = m_chart->GetRect(kRegionPriceArea);
     const plat::GdiRegion clip = plat::CreateRectRgn(area.left, area.top, area.right, area.bottom);
     m_target.SelectClipRgn(&clip);
-    const render::MarkerBand band =
-        render::ExpirationBand(x, m_chart->GetBarSpacingValue(), mode == CChart::kDailyMode);
+    const render::MarkerBand& band = place.band;
     m_target.FillSolidRect(RECT{band.left, area.top, band.right, area.bottom}, RGB(255, 0, 0));
     m_target.SetTextColor(m_chart->GetPreferences().COLOR_RULER_FG);
     m_target.SetBkMode(TRANSPARENT);

@@ -6,16 +6,14 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
-#include "platform/GdiCanvas.h"
-#include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/LinePaneLook.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
@@ -63,27 +61,19 @@ void ChartRendererGDI::DrawFSTO(int lastBar, PaneIndicator& indicator, RECT rect
 
 void ChartRendererGDI::DrawLinePane(int lastBar, PaneIndicator& indicator, const RECT& rect, int type) {
     const std::optional<render::LinePaneLook> found = render::LinePaneLookOf(type);
-    if (!m_chart || !found) {
+    if (!found) {
         return;
     }
     const render::LinePaneLook& look = *found;
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, look.type, rect,
+                                     render::LinePanePenParams(look));
+    if (!pane) {
         return;
     }
-    const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         look.type, indicator.pane, indicator.position);
+    const render::PaneIndicatorData& data = pane.Data();
+    const TRAPI::DrawnData& series = pane.Series();
 
-    std::array<plat::GdiPen, 3> pens{};
-    for (int k = 0; k < look.lineCount; ++k) {
-        pens[k] = render::GeometricLinePen(data.Pen(look.lines[static_cast<std::size_t>(k)].penParam));
-    }
-    m_target.SelectPen(pens[0]);
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
-
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series.GetBarCount());
     const std::optional<render::LinePaneFrame> frame =
         render::ComputeLinePaneFrame(look, data, axis, lastBar, rect, m_chart->GetPriceDecimals());
     if (!frame) {
@@ -113,7 +103,7 @@ void ChartRendererGDI::DrawLinePane(int lastBar, PaneIndicator& indicator, const
             const double from = data.Value(code, step.bar - 1);
             carried[k] = from;
             if (look.lineCount > 1) {
-                m_target.SelectPen(pens[k]);
+                m_target.SelectPen(pane.Pen(static_cast<std::size_t>(k)));
             }
             // A bar without a value breaks the line there.
             if (!render::IsDrawableValue(from) || !render::IsDrawableValue(to)) {

@@ -2,17 +2,14 @@
 // coloured by the bands, the direction of movement or the sign, with the
 // trigger and band lines over it.
 
-#include <algorithm>
-#include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
-#include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
@@ -28,54 +25,37 @@ using Tone = render::MacdTone;
 
 void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect) {
     using namespace render::macd_pane;
-    if (!m_chart) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kMacdType, rect,
+                                     {kBullPen, kBearPen, kTriggerPen, kBandPen});
+    if (!pane || lastBar < 0) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         kMacdType, indicator.pane, indicator.position);
-    const LOGPEN bullLog = data.Pen(kBullPen);
-    const LOGPEN bearLog = data.Pen(kBearPen);
-    LOGPEN neutralLog = bullLog;
-    neutralLog.lopnColor = data.Color(kNeutralColor);
-    const plat::GdiPen bull = render::GeometricLinePen(bullLog);
-    const plat::GdiPen bear = render::GeometricLinePen(bearLog);
-    const plat::GdiPen trigger = render::GeometricLinePen(data.Pen(kTriggerPen));
-    const plat::GdiPen band = render::GeometricLinePen(data.Pen(kBandPen));
-    const plat::GdiPen neutral = render::GeometricLinePen(neutralLog);
-    m_target.SelectPen(bull);
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
-    if (lastBar < 0) {
-        return;
-    }
-
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneIndicatorData& data = pane.Data();
+    const render::MacdPane prepared =
+        render::PrepareMacdPane(*m_chart, data, pane.Series().GetBarCount(), lastBar, rect);
+    const render::PaneBarAxis& axis = prepared.axis;
     const int s = axis.spacing;
     const double H = rect.bottom - rect.top - 4;
-    const bool bands = data.Bool(kBandsShown);
-
-    const render::MacdSeries codes = render::MacdSeriesOf(data.Int(kCalculation));
-    const render::ZeroCentredFrame frame =
-        render::ComputeMacdFrame(data, axis, lastBar, rect, m_chart->GetPriceDecimals());
-    const render::ZeroCentredScale& scale = frame.scale;
-    ScaleLabels(kMacdType) = frame.labels;
+    const bool bands = prepared.bands;
+    const render::MacdSeries& codes = prepared.codes;
+    const render::ZeroCentredScale& scale = prepared.frame.scale;
+    ScaleLabels(kMacdType) = prepared.frame.labels;
     indicator.ranges[kMacdType] = PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
     const double zero = scale.ZeroLine();
 
-    const int start = std::max(data.Int(kPeriod1), data.Int(kPeriod2));
-    const bool histogram = data.Int(kStyle) == 0;
-    const bool byDirection = data.Bool(kColorByDirection);
-    const bool triggerShown = data.Bool(kTriggerShown);
-    const int triggerPeriod = data.Int(kTriggerPeriod);
+    const LOGPEN& bullLog = pane.PenSetting(0);
+    const LOGPEN& bearLog = pane.PenSetting(1);
+    LOGPEN neutralLog = bullLog;
+    neutralLog.lopnColor = prepared.neutralColor;
+    const plat::GdiPen& bull = pane.Pen(0);
+    const plat::GdiPen& bear = pane.Pen(1);
+    const plat::GdiPen& trigger = pane.Pen(2);
+    const plat::GdiPen& band = pane.Pen(3);
+    const plat::GdiPen neutral = render::GeometricLinePen(neutralLog);
 
     // The first rule that applies decides: bands, direction, sign.
     const auto toneOf = [&](double y, int bar) -> std::optional<Tone> {
-        return render::MacdToneOf(bands, byDirection, data.Value(codes.macd, bar),
+        return render::MacdToneOf(bands, prepared.byDirection, data.Value(codes.macd, bar),
                                   data.Value(codes.upper, bar), data.Value(codes.lower, bar),
                                   data.Value(codes.macd, bar - 1), y < zero);
     };
@@ -88,7 +68,7 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
     std::vector<POINT> triggerPoints;
     render::WalkPaneBars(axis, lastBar, 1, [&](int bar, long long x) {
         const double centre = static_cast<double>(x - s / 2);
-        if (bands && bar > start) {
+        if (bands && bar > prepared.start) {
             const double upper = data.Value(codes.upper, bar);
             const double lower = data.Value(codes.lower, bar);
             if (render::IsDrawableValue(upper)) {
@@ -98,12 +78,13 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
                 render::AppendPoint(lowerPoints, centre, scale.Y(lower));
             }
         }
-        const double value = bar > start ? data.Value(codes.macd, bar) : render::kEmptyIndicatorValue;
+        const double value =
+            bar > prepared.start ? data.Value(codes.macd, bar) : render::kEmptyIndicatorValue;
         if (render::IsDrawableValue(value)) {
             const double y = scale.Y(value);
             const std::optional<int> row = render::ToPixel(y);
             const std::optional<int> zeroRow = render::ToPixel(zero);
-            if (histogram && row && zeroRow && *row == *zeroRow) {
+            if (prepared.histogram && row && zeroRow && *row == *zeroRow) {
                 // The zero bar: a line on the zero level across the slot.
                 const std::optional<Tone> tone = bands ? toneOf(y, bar) : std::optional<Tone>{Tone::Bear};
                 if (tone) {
@@ -112,7 +93,7 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
                                         static_cast<double>(x), *zeroRow);
                 }
             } else if (const std::optional<Tone> tone = toneOf(y, bar)) {
-                if (histogram) {
+                if (prepared.histogram) {
                     const COLORREF color = *tone == Tone::Bull   ? bullLog.lopnColor
                                            : *tone == Tone::Bear ? bearLog.lopnColor
                                                                  : neutralLog.lopnColor;
@@ -126,7 +107,7 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
                 }
             }
         }
-        if (triggerShown && bar > triggerPeriod) {
+        if (prepared.triggerShown && bar > prepared.triggerPeriod) {
             const double t = data.Value(codes.trigger, bar);
             if (render::IsDrawableValue(t)) {
                 const std::optional<int> offset =
@@ -137,7 +118,7 @@ void ChartRendererGDI::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect
             }
         }
     });
-    if (triggerShown) {
+    if (prepared.triggerShown) {
         render::PolylineIn(m_target, trigger, triggerPoints);
     }
     if (bands) {

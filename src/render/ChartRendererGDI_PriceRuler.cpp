@@ -8,8 +8,6 @@
 #include "render/CanvasStateScope.h"
 #include "render/ChartPriceScale.h"
 #include "render/ChartRendererGDI.h"
-#include "render/PixelGuard.h"
-#include "render/PriceScaleSteps.h"
 #include "render/RulerPens.h"
 
 namespace {
@@ -70,21 +68,12 @@ void ChartRendererGDI::DrawPriceRuler() {
         DrawGuideTriangle(m_target, ruler.left, y);
     }
 
-    const render::ChartPriceScale scale(*m_chart);
-    const double step = render::ChartPriceStep(*m_chart, scale, ruler.bottom - ruler.top);
-    const double pixelPrice = render::OnePixelPrice(ruler.top, scale.PriceAtFunction());
-
     const plat::GdiRegion clip =
         plat::CreateRectRgn(priceArea.left, priceArea.top, ruler.left + 4, priceArea.bottom);
     m_target.SelectClipRgn(&clip);
     m_target.SelectPen(render::FlatPen(PS_SOLID, 1, prefs.COLOR_CHART_GRID_LINES));
-    for (const render::RulerRow& row :
-         render::RulerRows(ruler.top, priceArea.bottom, step, pixelPrice, scale.PriceAtFunction())) {
-        const auto y = scale.RowOf(RoundToTick(row.price, step));
-        if (!y) {
-            continue;
-        }
-        m_target.MoveTo(ruler.left + 4, *y);
-        m_target.LineTo(priceArea.left, *y);
+    for (const int y : render::PriceGridRows(*m_chart)) {
+        m_target.MoveTo(ruler.left + 4, y);
+        m_target.LineTo(priceArea.left, y);
     }
 }

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
@@ -17,29 +16,25 @@
 
 namespace {
 
-// The eight lines; for a pane, the range they were scaled to.
-std::optional<render::RibbonRange> DrawRibbonLines(plat::GdiCanvas& canvas, CChart& chart, const RECT& plotRect,
-                                                   int lastBar, int type, const LOGPEN& pen0, const LOGPEN& pen1,
-                                                   int pane, int slot, const RECT& area) {
-    const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
-    if (!series || lastBar < 0) {
-        return std::nullopt;
-    }
-    const render::OverlayIndicator ribbon(*series, static_cast<std::uint32_t>(chart.GetChartId()), type, pane,
-                                          slot);
+// The ribbon of the indicator's type in area: the eight lines as prepared;
+// nothing before the first bar. The figure, for the pane's labels and range.
+render::RibbonFigure DrawRibbonLines(plat::GdiCanvas& canvas, CChart& chart, const TRAPI::DrawnData& series,
+                                     const RECT& plotRect, int lastBar,
+                                     const render::OverlayIndicator& ribbon, int type, const RECT& area) {
     const render::RibbonValue value = [&ribbon](int code, int bar) { return ribbon.Value(code, bar); };
-    const render::OverlayScale scale = render::ChartOverlayScale(chart, plotRect, series->GetBarCount());
-    std::optional<render::RibbonRange> range;
-    if (type == render::kRibbonPaneType) {
-        range = render::RibbonPaneRange(scale, area.left, lastBar, value, type);
+    const render::OverlayScale scale = render::ChartOverlayScale(chart, plotRect, series.GetBarCount());
+    const render::RibbonFigure figure = render::PrepareRibbon(
+        scale, value, type, ribbon.Pen(render::kRibbonFastPen), ribbon.Pen(render::kRibbonSlowPen), area.left,
+        lastBar, chart.GetPriceDecimals());
+    if (lastBar < 0) {
+        return figure;
     }
     for (int line = 0; line < render::kRibbonLineCount; ++line) {
-        LOGPEN pen = pen0;
-        pen.lopnColor = render::RibbonLineColor(line, pen0.lopnColor, pen1.lopnColor);
-        render::DrawOverlayRuns(canvas, pen, area,
-                                render::RibbonLineRuns(scale, area, lastBar, value, type, line, range));
+        render::DrawOverlayRuns(
+            canvas, figure.pens[static_cast<std::size_t>(line)], area,
+            render::RibbonLineRuns(scale, area, lastBar, value, type, line, figure.range));
     }
-    return range;
+    return figure;
 }
 
 }  // namespace
@@ -54,20 +49,8 @@ void ChartRendererGDI::DrawRibbonOverlay(int lastBar) {
     }
     const render::OverlayIndicator ribbon(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                           render::kRibbonOverlay);
-    DrawRibbon(lastBar, render::kRibbonOverlay, ribbon.Pen(render::kRibbonFastPen),
-               ribbon.Pen(render::kRibbonSlowPen), render::kOverlayPane, render::kOverlaySlot,
-               m_chart->GetRect(kRegionPriceArea));
-}
-
-void ChartRendererGDI::DrawRibbon(int lastBar, int type, LOGPEN pen0, LOGPEN pen1, int pane, int slot, RECT area) {
-    if (!m_chart) {
-        return;
-    }
-    const std::optional<render::RibbonRange> range =
-        DrawRibbonLines(m_target, *m_chart, m_plotRect, lastBar, type, pen0, pen1, pane, slot, area);
-    if (type == render::kRibbonPaneType) {
-        ScaleLabels(render::kRibbonPaneType) = render::RibbonPaneLabels(range, m_chart->GetPriceDecimals());
-    }
+    DrawRibbonLines(m_target, *m_chart, *series, m_plotRect, lastBar, ribbon, render::kRibbonOverlay,
+                    m_chart->GetRect(kRegionPriceArea));
 }
 
 void ChartRendererGDI::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect) {
@@ -80,13 +63,12 @@ void ChartRendererGDI::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect)
     }
     const render::OverlayIndicator ribbon(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                           render::kRibbonPaneType, indicator.pane, indicator.position);
-    DrawRibbon(lastBar, render::kRibbonPaneType, ribbon.Pen(render::kRibbonFastPen),
-               ribbon.Pen(render::kRibbonSlowPen), indicator.pane, indicator.position, rect);
+    const render::RibbonFigure figure = DrawRibbonLines(m_target, *m_chart, *series, m_plotRect, lastBar,
+                                                        ribbon, render::kRibbonPaneType, rect);
+    ScaleLabels(render::kRibbonPaneType) = figure.labels;
     // The scale pair the cursor readout reads: the range just drawn.
-    const std::optional<render::RibbonRange> range = render::RibbonPaneRange(
-        render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount()), rect.left, lastBar,
-        [&ribbon](int code, int bar) { return ribbon.Value(code, bar); }, render::kRibbonPaneType);
-    if (range) {
-        indicator.ranges[render::kRibbonPaneType] = PaneIndicator::ValueRange{range->max, range->min};
+    if (figure.range) {
+        indicator.ranges[render::kRibbonPaneType] =
+            PaneIndicator::ValueRange{figure.range->max, figure.range->min};
     }
 }

@@ -2,7 +2,6 @@
 // lights with their stop marks and the ATR stop. Marks start at the bar
 // before the last drawn bar, lights at the last drawn bar.
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,28 +39,26 @@ void DrawMark(plat::GdiCanvas& canvas, int style, POINT at, POINT from, int half
 }
 
 // Marks of one colour from the bar before the last drawn bar back.
-void DrawStopMarks(plat::GdiCanvas& canvas, const render::OverlayScale& scale, int lastBar, COLORREF color,
-                   int style, const render::StopMarkSource& source) {
-    const std::vector<render::ScreenMark> marks = render::StopMarksOnScreen(scale, lastBar, source);
+void DrawStopMarks(plat::GdiCanvas& canvas, const render::OverlayScale& scale, int lastBar,
+                   const render::StopMarkSet& set) {
+    const std::vector<render::ScreenMark> marks = render::StopMarksOnScreen(scale, lastBar, set.source);
     if (marks.empty()) {
         return;
     }
     const render::CanvasStateScope state(canvas);
-    canvas.SelectPen(plat::CreatePen(PS_GEOMETRIC, 1, color));
-    canvas.SelectBrush(plat::CreateSolidBrush(color));
+    canvas.SelectPen(plat::CreatePen(PS_GEOMETRIC, 1, set.color));
+    canvas.SelectBrush(plat::CreateSolidBrush(set.color));
     const plat::GdiRegion clip(scale.priceArea);
     canvas.SelectClipRgn(&clip);
     const int half = render::MarkHalfSize(scale.spacing, true);
-    const int mark = render::StopMarkStyle(style);
     for (const render::ScreenMark& m : marks) {
-        DrawMark(canvas, mark, m.at, m.from, half);
+        DrawMark(canvas, set.mark, m.at, m.from, half);
     }
 }
 
 }  // namespace
 
 void ChartRendererGDI::DrawParabolicSar(int lastBar, bool stopMarkMode, int style) {
-    using namespace render::stop_marks;
     if (!m_chart) {
         return;
     }
@@ -73,22 +70,15 @@ void ChartRendererGDI::DrawParabolicSar(int lastBar, bool stopMarkMode, int styl
     const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
     if (!stopMarkMode) {
         const render::OverlayIndicator sar(*series, id, render::kParabolicSarOverlay);
-        const render::StopMarkSource source{
-            [&sar](int bar) { return sar.Value(render::kParabolicSarSeries, bar); }, std::nullopt, 0};
-        DrawStopMarks(m_target, scale, lastBar, sar.Color(kStopColorParam), sar.Int(kParabolicStyleParam),
-                      source);
+        DrawStopMarks(m_target, scale, lastBar, render::PrepareParabolicSarMarks(sar));
         return;
     }
     const render::OverlayIndicator lights(*series, id, render::kRedGreenLightOverlay);
-    const int limit = lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam);
-    const render::StopMarkSource source{
-        [&lights](int bar) { return lights.Value(render::kStopMarkSeries, bar); },
-        m_chart->GetPriceDecimals(), limit};
-    DrawStopMarks(m_target, scale, lastBar, lights.Color(kStopColorParam), style, source);
+    DrawStopMarks(m_target, scale, lastBar,
+                  render::PrepareLightStopMarks(lights, m_chart->GetPriceDecimals(), style));
 }
 
 void ChartRendererGDI::DrawAtrStop(int lastBar) {
-    using namespace render::stop_marks;
     if (!m_chart) {
         return;
     }
@@ -99,13 +89,10 @@ void ChartRendererGDI::DrawAtrStop(int lastBar) {
     const render::OverlayIndicator atr(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                        render::kAtrStopOverlay);
     const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
-    const render::StopMarkSource source{[&atr](int bar) { return atr.Value(render::kAtrStopSeries, bar); },
-                                        std::nullopt, 0};
-    DrawStopMarks(m_target, scale, lastBar, atr.Color(kStopColorParam), atr.Int(kAtrStyleParam), source);
+    DrawStopMarks(m_target, scale, lastBar, render::PrepareAtrStopMarks(atr));
 }
 
 void ChartRendererGDI::DrawRedGreenLight(int lastBar) {
-    using namespace render::stop_marks;
     if (!m_chart || lastBar < 0) {
         return;
     }
@@ -115,31 +102,23 @@ void ChartRendererGDI::DrawRedGreenLight(int lastBar) {
     }
     const render::OverlayIndicator lights(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                           render::kRedGreenLightOverlay);
-    const int style = lights.Int(kLightStyleParam);
-    if (style != render::kLightsOff) {
+    const render::LightSet set = render::PrepareLights(*m_chart, *series, lights);
+    if (set.shown) {
         const render::OverlayScale scale =
             render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
-        const render::LightSource source{render::ShownBarHighs(*m_chart, *series),
-                                         [&lights](int bar) { return lights.State(bar); },
-                                         lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam)};
-        const std::vector<render::ScreenLight> marks = render::LightsOnScreen(scale, lastBar, source);
-        // Bearish, bullish, neutral.
-        const std::array<COLORREF, 3> colors{lights.Color(kRedColorParam), lights.Color(kGreenColorParam),
-                                             lights.Color(kYellowColorParam)};
+        const std::vector<render::ScreenLight> marks = render::LightsOnScreen(scale, lastBar, set.source);
         const render::CanvasStateScope state(m_target);
         const plat::GdiRegion clip(scale.priceArea);
         m_target.SelectClipRgn(&clip);
         const int half = render::MarkHalfSize(scale.spacing, false);
-        const int mark = render::LightMarkStyle(style);
         for (const render::ScreenLight& light : marks) {
-            const COLORREF color =
-                colors[static_cast<std::size_t>(light.state == 0 || light.state == 1 ? light.state : 2)];
+            const COLORREF color = set.ColorOf(light.state);
             m_target.SelectPen(plat::CreatePen(PS_GEOMETRIC, 1, color));
             m_target.SelectBrush(plat::CreateSolidBrush(color));
-            DrawMark(m_target, mark, light.at, light.from, half);
+            DrawMark(m_target, set.mark, light.at, light.from, half);
         }
     }
-    if (lights.Int(kShowStopsParam) <= 1) {
-        DrawParabolicSar(lastBar, true, style == render::kLightsOff ? render::kMarkSquare : style);
+    if (set.stopMarkStyle) {
+        DrawParabolicSar(lastBar, true, *set.stopMarkStyle);
     }
 }

@@ -3,7 +3,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "platform/ShellColors.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/RulerPens.h"
@@ -11,20 +10,19 @@
 
 namespace {
 
-void DrawTab(plat::GdiCanvas& canvas, const render::TimeFrameTab& tab, const RECT& strip, COLORREF fill,
-             const plat::GdiPen& outlinePen, const std::string& label) {
-    const auto outline = render::TabOutline(tab.left, strip.top, strip.bottom);
-    const std::array<POINT, 5> closed{{outline[0], outline[1], outline[2], outline[3], outline[0]}};
+void DrawTab(plat::GdiCanvas& canvas, const render::DrawnTab& tab, const plat::GdiPen& outlinePen) {
+    const std::array<POINT, 5> closed{
+        {tab.outline[0], tab.outline[1], tab.outline[2], tab.outline[3], tab.outline[0]}};
     canvas.SelectPen(plat::GetStockPen(NULL_PEN));
-    canvas.SelectBrush(plat::CreateSolidBrush(fill));
+    canvas.SelectBrush(plat::CreateSolidBrush(tab.fill));
     canvas.Polygon(closed);
     canvas.SelectPen(outlinePen);
-    canvas.MoveTo(outline[0].x, outline[0].y);
+    canvas.MoveTo(tab.outline[0].x, tab.outline[0].y);
     for (int i = 1; i < 4; ++i) {
-        canvas.LineTo(outline[i].x, outline[i].y);
+        canvas.LineTo(tab.outline[i].x, tab.outline[i].y);
     }
-    RECT box = render::TabLabelBox(tab.left, strip.top, strip.bottom);
-    canvas.DrawText(label, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    RECT box = tab.labelBox;
+    canvas.DrawText(tab.label, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 }  // namespace
@@ -41,27 +39,13 @@ void ChartRendererGDI::DrawTimeFrameTabs() {
     const plat::GdiRegion clip = plat::CreateRectRgn(strip.left, strip.top, strip.right, strip.bottom);
     m_target.SelectClipRgn(&clip);
     const auto& prefs = m_chart->GetPreferences();
-    const COLORREF shade = plat::ContrastColor(prefs.COLOR_RULER_BG, render::kTabShadeStep);
-    m_target.FillSolidRect(strip, shade);
+    const render::TimeFrameTabsFigure figure = render::PrepareTimeFrameTabs(*m_chart, strip);
+    m_target.FillSolidRect(strip, figure.shade);
     const plat::GdiPen outlinePen = render::FlatPen(PS_SOLID, 1, prefs.COLOR_RULER_FG);
     m_target.SelectFont(plat::PointFont(render::kTabFontHeight, "Arial"));
     m_target.SetTextColor(prefs.COLOR_RULER_FG);
     m_target.SetBkMode(TRANSPARENT);
-
-    render::CustomTabs custom;
-    for (int i = 0; i < 5; ++i) {
-        custom.minutes[i] = m_chart->GetCustomFrameMinutes(i);
-        custom.shown[i] = m_chart->IsCustomFrameShown(i);
-    }
-    const auto tabs = render::LayoutTimeFrameTabs(strip.left, custom);
-    for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab) {
-        DrawTab(m_target, *tab, strip, shade, outlinePen, tab->label);
-    }
-    const int mode = m_chart->GetTimeFrameMode();
-    for (const render::TimeFrameTab& tab : tabs) {
-        if (tab.mode == mode) {
-            const std::string label = mode < 5 ? render::CustomTabLabel(custom.minutes[mode], true) : tab.label;
-            DrawTab(m_target, tab, strip, prefs.COLOR_RULER_BG, outlinePen, label);
-        }
+    for (const render::DrawnTab& tab : figure.tabs) {
+        DrawTab(m_target, tab, outlinePen);
     }
 }

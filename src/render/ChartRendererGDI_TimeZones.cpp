@@ -1,5 +1,6 @@
 // The session time zones: coloured bands in the time-zone strip, and the
 // sessions' shades, overlaps and open and close lines across the chart.
+#include <string>
 #include <vector>
 
 #include "chart/CChart.h"
@@ -33,58 +34,29 @@ void ChartRendererGDI::DrawTimeZones() {
     const plat::GdiRegion clip = plat::CreateRectRgn(strip.left, price.top, strip.right, strip.bottom);
     m_target.SelectClipRgn(&clip);
     m_target.FillSolidRect(strip, prefs.COLOR_RULER_BG);
-    const int half = (strip.bottom - strip.top) / 2;
     m_target.SelectFont(prefs.FONT_T_ZONE);
     m_target.SetTextColor(prefs.FONT_COLOR_T_ZONE);
 
-    const auto bands = render::ChartSessionBands(*m_chart, strip.right);
-
-    for (int k = 0; k < render::kSessionCount; ++k) {
-        const int top = render::SessionInUpperRow(k) ? strip.top : strip.top + half;
-        const int bottom = render::SessionInUpperRow(k) ? strip.top + half : strip.bottom;
-        for (const render::Band& band : bands[k]) {
-            RECT row{band.start, top, band.end, bottom};
-            m_target.FillSolidRect(row, prefs.COLOR_T_ZONE[k]);
-            if (prefs.showZoneText) {
-                const std::string label = render::SessionLabel(
-                    k, band.end - band.start,
-                    [this](const std::string& text) { return m_target.GetTextExtent(text).cx; });
-                m_target.DrawText(label, row, DT_CENTER | DT_VCENTER);
-            }
+    const render::TimeZoneFigure figure = render::PrepareTimeZones(
+        *m_chart, [this](const std::string& text) { return m_target.GetTextExtent(text).cx; });
+    for (const render::SessionStripBand& band : figure.strip) {
+        RECT row = band.row;
+        m_target.FillSolidRect(row, band.color);
+        if (band.label) {
+            m_target.DrawText(*band.label, row, DT_CENTER | DT_VCENTER);
         }
     }
     // Shades and overlaps across the chart, above the strip.
-    const auto across = [&](const render::Band& band) {
-        return RECT{band.start, price.top, band.end, strip.top};
-    };
-    for (int k = 0; k < render::kSessionCount; ++k) {
-        if (prefs.VAL_USE_SHADE_T_ZONE[k]) {
-            for (const render::Band& band : bands[k]) {
-                m_target.FillSolidRect(across(band), prefs.COLOR_SHADE_T_ZONE[k]);
-            }
+    for (const std::vector<render::SessionFill>* fills : {&figure.shades, &figure.overlaps}) {
+        for (const render::SessionFill& fill : *fills) {
+            m_target.FillSolidRect(RECT{fill.band.start, price.top, fill.band.end, strip.top}, fill.color);
         }
     }
-    for (int k = 0; k < render::kSessionCount; ++k) {
-        if (!prefs.VAL_USE_OVERLAP_T_ZONE[k]) {
-            continue;
+    for (const render::SessionLines& lines : figure.lines) {
+        m_target.SelectPen(render::FlatPen(PS_SOLID, 1, lines.color));
+        for (const int x : lines.xs) {
+            m_target.MoveTo(x, strip.bottom);
+            m_target.LineTo(x, price.top);
         }
-        for (const render::Band& shared : render::SessionOverlaps(bands, k)) {
-            m_target.FillSolidRect(across(shared), prefs.COLOR_OVERLAP_T_ZONE[k]);
-        }
-    }
-    for (int k = 0; k < render::kSessionCount; ++k) {
-        const auto lines = [&](bool show, COLORREF color, bool atStart) {
-            if (!show) {
-                return;
-            }
-            m_target.SelectPen(render::FlatPen(PS_SOLID, 1, color));
-            for (const render::Band& band : bands[k]) {
-                const int x = atStart ? band.start : band.end;
-                m_target.MoveTo(x, strip.bottom);
-                m_target.LineTo(x, price.top);
-            }
-        };
-        lines(prefs.VAL_SHOW_OPEN_T_ZONE[k], prefs.COLOR_OPEN_T_ZONE[k], true);
-        lines(prefs.VAL_SHOW_CLOSE_T_ZONE[k], prefs.COLOR_CLOSE_T_ZONE[k], false);
     }
 }

@@ -13,10 +13,8 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "platform/ShellColors.h"
-#include "platform/StrFormat.h"
-#include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
-#include "render/OverlayLegendLayout.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
@@ -28,54 +26,34 @@
 
 void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) {
     using namespace render::volume_pane;
-    if (!m_chart) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kVolumeType, rect,
+                                     {kMainPen, kAlternatePen});
+    if (!pane) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         kVolumeType, indicator.pane, indicator.position);
-    const LOGPEN mainLog = data.Pen(kMainPen);
-    const LOGPEN alternateLog = data.Pen(kAlternatePen);
-    const plat::GdiPen mainPen = render::GeometricLinePen(mainLog);
-    const plat::GdiPen alternatePen = render::GeometricLinePen(alternateLog);
-    m_target.SelectPen(mainPen);
+    const LOGPEN& mainLog = pane.PenSetting(0);
+    const LOGPEN& alternateLog = pane.PenSetting(1);
     COLORREF color = mainLog.lopnColor;
-    const int h = rect.bottom - rect.top - 1;
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
 
     // One view of the bars for the whole draw.
-    const TRAPI::LockedBars bars = series->LockBars();
-    const int barCount = static_cast<int>(bars.size());
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, barCount);
-    const int s = axis.spacing;
-    if (lastBar < 0 || lastBar >= barCount) {
+    const TRAPI::LockedBars bars = pane.Series().LockBars();
+    const std::optional<render::VolumePane> prepared = render::PrepareVolumePane(
+        *m_chart, pane.Series().IsHeikinAshi(), bars.Bars(), pane.Data(), lastBar, rect);
+    if (!prepared) {
         return;
     }
-    const bool intraday = m_chart->IsIntraday();
+    const render::PaneBarAxis& axis = prepared->axis;
+    const int s = axis.spacing;
+    ScaleLabels(kVolumeType).first = prepared->maxLabel;
+    indicator.ranges[kVolumeType] = PaneIndicator::ValueRange{static_cast<double>(prepared->max), 0.0};
+    const render::VolumeScale& scale = prepared->scale;
+    const double base = rect.top + scale.h + 1.0;
+    const bool intraday = prepared->intraday;
     const auto count = [&](int bar) {
         return render::VolumeCount(bars[static_cast<std::size_t>(bar)], intraday);
     };
-
-    // The scale: the bars from the plot's right edge leftwards to the pane's
-    // left edge.
+    const std::array<std::uint32_t, 4>& fields = prepared->fields;
     const long long x0 = axis.X(lastBar);
-    const std::int64_t max = render::VolumeScaleMax(axis, lastBar, rect.left, count);
-    ScaleLabels(kVolumeType).first = plat::StrFormat("%lld", static_cast<long long>(max));
-    indicator.ranges[kVolumeType] = PaneIndicator::ValueRange{static_cast<double>(max), 0.0};
-    const render::VolumeScale scale{static_cast<double>(rect.top), static_cast<double>(h),
-                                    static_cast<double>(max)};
-    const double base = rect.top + h + 1;
-
-    const bool twoColour = data.Bool(kTwoColour);
-    const int reference = data.Int(kReference);
-    const int style = data.Int(kStyle);
-    const std::array<std::uint32_t, 4> fields =
-        render::BarLineFields(series->IsHeikinAshi(), m_chart->GetPreferences().VAL_CHART_FXDISP_AS);
 
     long long x = x0;
     for (int bar = lastBar;; --bar, x -= s) {
@@ -85,22 +63,22 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
         const PriceRecord& previous = bars[static_cast<std::size_t>(lastStep ? bar : bar - 1)];
         const std::int64_t c = count(bar);
         if (c > 0) {
-            if (twoColour) {
+            if (prepared->twoColour) {
                 // The choice stays in force until a later bar makes it again.
                 const bool lower = current.GetField(fields[3]) <
-                                   render::VolumeReference(reference, previous, current, fields);
-                m_target.SelectPen(lower ? mainPen : alternatePen);
+                                   render::VolumeReference(prepared->reference, previous, current, fields);
+                m_target.SelectPen(lower ? pane.Pen(0) : pane.Pen(1));
                 color = lower ? mainLog.lopnColor : alternateLog.lopnColor;
             }
             const double yc = scale.Y(static_cast<double>(c));
             const double yp = scale.Y(static_cast<double>(render::VolumeCount(previous, intraday)));
             const double left = static_cast<double>(x - s + 1);
-            if (style == 0) {
+            if (prepared->style == 0) {
                 const std::optional<int> row = render::ToPixel(yc);
                 if (row) {
                     render::ShadedRectangle(m_target, std::max(0LL, x - s), x, *row + 1, base, color);
                 }
-            } else if (style == 1) {
+            } else if (prepared->style == 1) {
                 render::GuardedLine(m_target, left, yp, static_cast<double>(x), yc);
             } else {
                 const std::optional<POINT> a = render::ToPoint(left, base);
@@ -123,7 +101,7 @@ void ChartRendererGDI::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect)
         }
     }
 
-    render::DrawPaneThresholds(*this, data, rect, [&](double level, int unit) {
+    render::DrawPaneThresholds(*this, pane.Data(), rect, [&](double level, int unit) {
         return render::UnitSwitchThreshold(unit, level, scale.Y(level),
                                            render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
     });
@@ -138,24 +116,17 @@ void ChartRendererGDI::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator
     if (!api || !api->GetConn() || api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kVolumeType, rect,
+                                     {kOpenInterestPen});
+    if (!pane || !pane.Data().Bool(kOpenInterestShown)) {
         return;
     }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         kVolumeType, indicator.pane, indicator.position);
-    if (!data.Bool(kOpenInterestShown)) {
-        return;
-    }
-    const render::CanvasStateScope state(m_target);
-    m_target.SelectPen(render::GeometricLinePen(data.Pen(kOpenInterestPen)));
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
+    const render::PaneIndicatorData& data = pane.Data();
     // The line ends at the bar before the last drawn one.
     if (lastBar < 1) {
         return;
     }
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, pane.Series().GetBarCount());
     const auto openInterest = [&](int bar) { return data.Value(kOpenInterestSeries, bar); };
     const auto filled = [&](int bar) { return render::FilledOpenInterest(openInterest, bar); };
     const int end = lastBar - 1;

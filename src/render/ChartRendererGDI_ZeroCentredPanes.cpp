@@ -5,15 +5,13 @@
 // The zero line itself is not drawn; it shows as the base of the bars.
 
 #include <array>
-#include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
-#include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
@@ -24,20 +22,6 @@
 namespace {
 
 using Look = render::ZeroCentredLook;
-
-// The two pens of a zero-centred drawer with their colours.
-struct TwoGdiPens {
-    LOGPEN log0;
-    LOGPEN log1;
-    plat::GdiPen pen0;
-    plat::GdiPen pen1;
-
-    explicit TwoGdiPens(const render::PaneIndicatorData& data)
-        : log0(data.Pen(0)),
-          log1(data.Pen(1)),
-          pen0(render::GeometricLinePen(log0)),
-          pen1(render::GeometricLinePen(log1)) {}
-};
 
 // Centres of bar i and bar i - 1 for a bar whose slot ends at x.
 double CentreOf(long long x, int s) {
@@ -75,35 +59,26 @@ void ChartRendererGDI::DrawPRCB(int lastBar, PaneIndicator& indicator, RECT rect
 
 void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator, const RECT& rect,
                                            int type) {
-    using namespace render::zero_centred_panes;
     const std::optional<Look> found = render::ZeroCentredLookOf(type);
-    if (!m_chart || !found) {
+    if (!found) {
         return;
     }
     const Look& look = *found;
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, look.type, rect, {0, 1});
+    if (!pane || lastBar < 0) {
         return;
     }
-    const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         look.type, indicator.pane, indicator.position);
-    const TwoGdiPens pens(data);
-    m_target.SelectPen(pens.pen0);
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
-    if (lastBar < 0) {
-        return;
-    }
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
-    const int s = axis.spacing;
+    const render::PaneIndicatorData& data = pane.Data();
     const int h = rect.bottom - rect.top - 1;
     const double m = h - look.spanTrim;
     const int mainSeries = look.type;
 
-    const render::ZeroCentredFrame frame = render::ComputeZeroCentredFrame(look, data, axis, lastBar, rect);
-    const render::ZeroCentredScale& scale = frame.scale;
-    ScaleLabels(look.type) = frame.labels;
+    const render::ZeroCentredPane prepared =
+        render::PrepareZeroCentredPane(look, *m_chart, data, pane.Series().GetBarCount(), lastBar, rect);
+    const render::PaneBarAxis& axis = prepared.axis;
+    const int s = axis.spacing;
+    const render::ZeroCentredScale& scale = prepared.frame.scale;
+    ScaleLabels(look.type) = prepared.frame.labels;
     indicator.ranges[static_cast<std::size_t>(look.type)] =
         PaneIndicator::ValueRange{scale.magnitude, -scale.magnitude};
     const double zero = scale.ZeroLine();
@@ -115,50 +90,44 @@ void ChartRendererGDI::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator
         return offset ? static_cast<double>(rect.top) + *offset : render::kEmptyIndicatorValue;
     };
 
-    const bool histogram = data.Int(look.styleParam) == 0;
-    const int period = data.Int(kPeriod);
-    const int secondPeriod = data.Int(kSecondPeriod);
-    const bool secondShown = look.second == Look::Second::Trigger ||
-                             (look.second == Look::Second::Average && data.Bool(kAverageShown));
-
     render::WalkPaneBars(axis, lastBar, 1, [&](int bar, long long x) {
         const double xm = CentreOf(x, s);
         const double xp = PreviousCentreOf(x, s);
-        if (bar > period && bar > 0) {
+        if (bar > prepared.period && bar > 0) {
             const double value = data.Value(mainSeries, bar);
             if (render::IsDrawableValue(value)) {
                 const double y = Y(value);
-                if (histogram) {
-                    m_target.SelectPen(pens.pen0);
-                    COLORREF fill = pens.log0.lopnColor;
+                if (prepared.histogram) {
+                    m_target.SelectPen(pane.Pen(0));
+                    COLORREF fill = pane.PenSetting(0).lopnColor;
                     if (look.colours == Look::Colours::Pen0BelowZero && !(y > zero)) {
-                        fill = pens.log1.lopnColor;
+                        fill = pane.PenSetting(1).lopnColor;
                     } else if (look.colours == Look::Colours::Pen0AtOrAboveZero && !(y <= zero)) {
-                        fill = pens.log1.lopnColor;
+                        fill = pane.PenSetting(1).lopnColor;
                     }
                     render::ZeroBasedBar(m_target, x - s, x, y, zero, fill);
                 } else {
                     const double previous = data.Value(mainSeries, bar - 1);
                     switch (look.colours) {
                         case Look::Colours::Single:
-                            m_target.SelectPen(pens.pen0);
+                            m_target.SelectPen(pane.Pen(0));
                             ValueSegment(m_target, xm, value, xp, previous, Y);
                             break;
                         case Look::Colours::Pen0BelowZero:
-                            m_target.SelectPen(value < 0.0 ? pens.pen0 : pens.pen1);
+                            m_target.SelectPen(value < 0.0 ? pane.Pen(0) : pane.Pen(1));
                             ValueSegment(m_target, xp, previous, xm, value, Y);
                             break;
                         case Look::Colours::Pen0AtOrAboveZero:
-                            m_target.SelectPen(value < 0.0 ? pens.pen1 : pens.pen0);
+                            m_target.SelectPen(value < 0.0 ? pane.Pen(1) : pane.Pen(0));
                             ValueSegment(m_target, xp, previous, xm, value, Y);
                             break;
                     }
                 }
             }
         }
-        if (secondShown) {
-            m_target.SelectPen(pens.pen1);
-            if (bar > secondPeriod && bar > 0) {
+        if (prepared.secondShown) {
+            m_target.SelectPen(pane.Pen(1));
+            if (bar > prepared.secondPeriod && bar > 0) {
                 ValueSegment(m_target, xp, data.Value(look.secondSeries, bar - 1), xm,
                              data.Value(look.secondSeries, bar), secondY);
             }
@@ -174,25 +143,12 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
     constexpr int kType = 7;
     constexpr int kKstSeries = 7;
     constexpr int kTriggerSeries = 61;
-    constexpr int kTriggerPeriod = 10;
-    if (!m_chart) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kType, rect, {0, 1});
+    if (!pane || lastBar < 0) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kType,
-                                         indicator.pane, indicator.position);
-    const TwoGdiPens pens(data);
-    m_target.SelectPen(pens.pen0);
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
-    if (lastBar < 0) {
-        return;
-    }
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneIndicatorData& data = pane.Data();
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, pane.Series().GetBarCount());
     const int s = axis.spacing;
     const render::KstFrame frame = render::ComputeKstFrame(data, axis, lastBar, rect);
     const bool histogram = frame.histogram;
@@ -205,7 +161,6 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
     const auto barY = [&](double v) { return bars.Y(v) + 1.0; };
     const auto triggerY = [&](double v) { return bars.Y(v); };
     const auto lineY = [&](double v) { return lines.Y(v); };
-    const int triggerPeriod = data.Int(kTriggerPeriod);
 
     render::WalkPaneBars(axis, lastBar, 0, [&](int bar, long long x) {
         if (bar <= 0) {
@@ -214,21 +169,21 @@ void ChartRendererGDI::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect)
         const double xm = CentreOf(x, s);
         const double xp = PreviousCentreOf(x, s);
         if (!histogram) {
-            m_target.SelectPen(pens.pen0);
+            m_target.SelectPen(pane.Pen(0));
             ValueSegment(m_target, xp, data.Value(kKstSeries, bar - 1), xm, data.Value(kKstSeries, bar),
                          lineY);
-            m_target.SelectPen(pens.pen1);
+            m_target.SelectPen(pane.Pen(1));
             ValueSegment(m_target, xp, data.Value(kTriggerSeries, bar - 1), xm,
                          data.Value(kTriggerSeries, bar), lineY);
             return;
         }
         const double value = data.Value(kKstSeries, bar);
-        m_target.SelectPen(pens.pen0);
+        m_target.SelectPen(pane.Pen(0));
         if (render::IsDrawableValue(value)) {
-            render::ZeroBasedBar(m_target, x - s, x, barY(value), zero, pens.log0.lopnColor);
+            render::ZeroBasedBar(m_target, x - s, x, barY(value), zero, pane.PenSetting(0).lopnColor);
         }
-        m_target.SelectPen(pens.pen1);
-        if (bar > triggerPeriod) {
+        m_target.SelectPen(pane.Pen(1));
+        if (bar > frame.triggerPeriod) {
             ValueSegment(m_target, xp, data.Value(kTriggerSeries, bar - 1), xm,
                          data.Value(kTriggerSeries, bar), triggerY);
         }
@@ -243,24 +198,12 @@ void ChartRendererGDI::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect)
     constexpr int kType = 5;
     constexpr int kUpperSeries = 5;
     constexpr int kLowerSeries = 60;
-    if (!m_chart) {
+    const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kType, rect, {0, 1});
+    if (!pane || lastBar < 0) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::CanvasStateScope state(m_target);
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kType,
-                                         indicator.pane, indicator.position);
-    const TwoGdiPens pens(data);
-    m_target.SelectPen(pens.pen0);
-    const plat::GdiRegion clip = plat::CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom);
-    m_target.SelectClipRgn(&clip);
-    if (lastBar < 0) {
-        return;
-    }
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneIndicatorData& data = pane.Data();
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, pane.Series().GetBarCount());
     const int s = axis.spacing;
     const render::ZeroCentredFrame frame = render::ComputeGatorFrame(data, axis, lastBar, rect);
     const render::ZeroCentredScale& scale = frame.scale;
@@ -278,9 +221,9 @@ void ChartRendererGDI::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect)
         if (!row || !zeroRow) {
             return;
         }
-        const COLORREF color = grew ? pens.log0.lopnColor : pens.log1.lopnColor;
+        const COLORREF color = grew ? pane.PenSetting(0).lopnColor : pane.PenSetting(1).lopnColor;
         if (s == 0 || *row == *zeroRow) {
-            m_target.SelectPen(grew ? pens.pen0 : pens.pen1);
+            m_target.SelectPen(grew ? pane.Pen(0) : pane.Pen(1));
             render::ZeroBasedBar(m_target, x - s, x, y, zero, color);
         } else if (upper ? y <= zero : y > zero) {
             render::ShadedRectangle(m_target, x - s, x, y, zero, color);

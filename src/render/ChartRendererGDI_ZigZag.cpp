@@ -15,11 +15,9 @@
 #include "render/ChartSideData.h"
 #include "render/OverlayGdiPen.h"
 #include "render/OverlayIndicator.h"
-#include "render/OverlayLegendLayout.h"
 #include "render/OverlayScale.h"
 #include "render/PixelGuard.h"
 #include "render/ZigZagDrawing.h"
-#include "trading/ApplicationTradingApi.h"
 
 void ChartRendererGDI::DrawZigZag(int lastBar) {
     if (!m_chart || lastBar < 0) {
@@ -63,24 +61,18 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
 
     if (look.showStop) {
         m_zigZagStopPrice = shape.stopPrice;
-        const std::optional<double> plotted = render::PlotValue(shape.stopPrice, scale.logScale);
-        const std::optional<int> y = plotted ? render::ValueY(scale, *plotted) : std::nullopt;
-        const std::optional<int> x = render::AddPixels(centre, 0);
-        if (y && x) {
-            const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-            const std::string text = render::LegendPriceText(api.get(), m_chart->GetSymbol(), shape.stopPrice,
-                                                             m_chart->GetPriceDecimals());
-            const int w = static_cast<int>(m_target.GetTextExtent(text).cx);
-            const int h = static_cast<int>(m_target.GetTextExtent("Mg").cy);
-            const int right = scale.priceArea.right;
-            const int labelLeft = right - w - render::kZigZagStopLabelMargin;
-            m_target.MoveTo(*x, *y);
-            if (*x < labelLeft) {
-                m_target.TextOut(labelLeft, *y - h / 2, text);
-                m_target.LineTo(labelLeft - 1, *y);
-                m_target.MoveTo(labelLeft + w, *y);
+        const std::optional<render::ZigZagStopLine> stop = render::PrepareZigZagStopLine(
+            *m_chart, scale, centre, shape.stopPrice,
+            [this](const std::string& text) { return m_target.GetTextExtent(text); });
+        if (stop) {
+            const int y = stop->from.y;
+            m_target.MoveTo(stop->from.x, y);
+            if (stop->labelShown) {
+                m_target.TextOut(stop->labelLeft, stop->labelTop, stop->text);
+                m_target.LineTo(stop->labelLeft - 1, y);
+                m_target.MoveTo(stop->labelLeft + stop->labelWidth, y);
             }
-            m_target.LineTo(right - render::kZigZagStopLineEndMargin, *y);
+            m_target.LineTo(stop->right, y);
         }
     }
 

@@ -2,65 +2,53 @@
 // (CciScale) drawn as a histogram on the zero line, a plain line, or the
 // W-CCI areas between the line and zero, through the CCI list.
 
-#include <cstdint>
-#include <memory>
-
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "render/CciScale.h"
 #include "render/ChartRendererGL.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGLDrawing.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 
 void ChartRendererGL::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) {
     using namespace render::cci_pane;
-    if (!m_chart) {
+    const render::PaneDrawScope pane(m_chart.get(), indicator, kCciType, {kLinePen});
+    if (!pane) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), kCciType,
-                                         indicator.pane, indicator.position);
+    const render::PaneIndicatorData& data = pane.Data();
     ScaleLabels(kCciType) = render::CciScaleLabels();
     indicator.ranges[kCciType] = PaneIndicator::ValueRange{render::kCciLimit, -render::kCciLimit};
     if (lastBar < 0) {
         return;
     }
-    const render::CciScale scale(rect.top, rect.bottom);
-    const LOGPEN line = render::PaneLinePen(data.Pen(kLinePen));
-    const COLORREF up = data.Color(kUpColor);
-    const COLORREF down = data.Color(kDownColor);
-    const bool standard = data.Bool(kStandardDisplay);
-    const int calculation = data.Int(kCalculationType);
-    const int period = data.Int(kPeriod);
-    const bool asLine = standard && calculation != 0;
+    const render::CciPane prepared =
+        render::PrepareCciPane(*m_chart, data, pane.Series().GetBarCount(), rect);
+    const LOGPEN line = pane.LinePen(0);
     const auto value = [&](int bar) { return data.Value(kCciSeries, bar); };
 
     GL::DrawContext dc;
     dc.Attach(&m_target);
     dc.SelectPen(line);
-    const render::PaneListAxis list =
-        render::MakePaneListAxis(render::MakePaneBarAxis(*m_chart, series->GetBarCount()));
+    const render::PaneListAxis list = render::MakePaneListAxis(prepared.axis);
     render::PaneListedDraw draw;
     draw.layer = ChartLayer::CCI;
-    draw.rows = render::RowsOf(scale);
+    draw.rows = render::RowsOf(prepared.scale);
     draw.settings.Add(line);
-    draw.settings.Add(up);
-    draw.settings.Add(down);
-    draw.settings.Add(standard ? 1 : 0);
-    draw.settings.Add(asLine ? 1 : 0);
-    draw.settings.Add(period);
+    draw.settings.Add(prepared.up);
+    draw.settings.Add(prepared.down);
+    draw.settings.Add(prepared.standard ? 1 : 0);
+    draw.settings.Add(prepared.asLine ? 1 : 0);
+    draw.settings.Add(prepared.period);
     draw.drawBar = [&](int bar) {
-        if (asLine) {
+        if (prepared.asLine) {
             render::ValueSegment(dc, list.Point(bar - 1), value(bar - 1), list.Point(bar), value(bar));
             return;
         }
-        if (bar <= period) {
+        if (bar <= prepared.period) {
             return;
         }
         const double current = value(bar);
@@ -68,7 +56,7 @@ void ChartRendererGL::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) 
             return;
         }
         const double end = list.SlotEnd(bar);
-        if (standard) {
+        if (prepared.standard) {
             render::ValueBar(dc, end, current, line.lopnColor);
             return;
         }
@@ -80,15 +68,15 @@ void ChartRendererGL::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) 
             return;
         }
         const double start = end - render::kPaneListStep;
-        render::FillToZero(start, previous, end, current, current >= 0.0 ? up : down);
+        render::FillToZero(start, previous, end, current, current >= 0.0 ? prepared.up : prepared.down);
         render::InFront(1, [&] {
             dc.MoveTo(start, previous);
             dc.LineTo(end, current);
         });
     };
     draw.probe = value;
-    render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
+    render::DrawPaneThroughList(*this, *m_chart, pane.Series(), indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
-        return render::CciThreshold(scale, rect, level, unit);
+        return render::CciThreshold(prepared.scale, rect, level, unit);
     });
 }

@@ -93,42 +93,25 @@ void ChartRendererGL::DrawTimeFrameTabs() {
     GL::DrawContext dc;
     dc.Attach(&m_target);
     const auto& prefs = m_chart->GetPreferences();
-    const COLORREF shade = plat::ContrastColor(prefs.COLOR_RULER_BG, render::kTabShadeStep);
-    dc.FillRect(&strip, GL::Color::FromColorRef(shade));
+    const render::TimeFrameTabsFigure figure = render::PrepareTimeFrameTabs(*m_chart, strip);
+    dc.FillRect(&strip, GL::Color::FromColorRef(figure.shade));
     const LOGPEN outlinePen = MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, prefs.COLOR_RULER_FG);
     dc.SelectFont(MakeLogFont("Arial", render::kTabFontHeight));
     dc.SetTextAttrA(prefs.COLOR_RULER_FG);
-
-    render::CustomTabs custom;
-    for (int i = 0; i < 5; ++i) {
-        custom.minutes[i] = m_chart->GetCustomFrameMinutes(i);
-        custom.shown[i] = m_chart->IsCustomFrameShown(i);
-    }
-    const auto drawTab = [&](const render::TimeFrameTab& tab, COLORREF fill, const std::string& label) {
-        const auto outline = render::TabOutline(tab.left, strip.top, strip.bottom);
-        const std::array<POINT, 5> closed{{outline[0], outline[1], outline[2], outline[3], outline[0]}};
+    for (const render::DrawnTab& tab : figure.tabs) {
+        const std::array<POINT, 5> closed{
+            {tab.outline[0], tab.outline[1], tab.outline[2], tab.outline[3], tab.outline[0]}};
         StepLayers(1);
         dc.SelectStockObject(NULL_PEN);
-        dc.SelectBrush(fill);
+        dc.SelectBrush(tab.fill);
         dc.Polygon(closed.data(), static_cast<int>(closed.size()));
         StepLayers(1);
         dc.SelectPen(outlinePen);
-        dc.MoveToPoint(outline[0]);
+        dc.MoveToPoint(tab.outline[0]);
         for (int i = 1; i < 4; ++i) {
-            dc.LineToPoint(outline[i]);
+            dc.LineToPoint(tab.outline[i]);
         }
-        dc.DrawText(label, render::TabLabelBox(tab.left, strip.top, strip.bottom),
-                    GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
-    };
-    const auto tabs = render::LayoutTimeFrameTabs(strip.left, custom);
-    for (auto tab = tabs.rbegin(); tab != tabs.rend(); ++tab) {
-        drawTab(*tab, shade, tab->label);
-    }
-    const int mode = m_chart->GetTimeFrameMode();
-    for (const render::TimeFrameTab& tab : tabs) {
-        if (tab.mode == mode) {
-            drawTab(tab, prefs.COLOR_RULER_BG, mode < 5 ? render::CustomTabLabel(custom.minutes[mode], true) : tab.label);
-        }
+        dc.DrawText(tab.label, tab.labelBox, GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
     }
 }
 

@@ -6,8 +6,6 @@
 
 #include <GL/gl.h>
 
-#include <cstdint>
-#include <memory>
 #include <utility>
 
 #include "chart/CChart.h"
@@ -18,6 +16,7 @@
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/CotPaneFigure.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGLDrawing.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
@@ -27,15 +26,15 @@ void ChartRendererGL::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect) 
     if (!m_chart || !render::CotChartMode(m_chart->GetTimeFrameMode())) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
+    const render::PaneDrawScope pane(m_chart.get(), indicator, render::kCotType,
+                                     {render::kCotAveragePen1, render::kCotAveragePen2});
+    if (!pane) {
         return;
     }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         render::kCotType, indicator.pane, indicator.position);
+    const render::PaneIndicatorData& data = pane.Data();
     const int mode = data.Int(render::kCotModeParam);
     const render::CotPaneFigure figure =
-        render::BuildCotPaneFigure(*m_chart, *series, data, rect, mode == 2 || mode == 3);
+        render::BuildCotPaneFigure(*m_chart, pane.Series(), data, rect, mode == 2 || mode == 3);
     indicator.ranges[render::kCotType] = PaneIndicator::ValueRange{figure.geometry.max, -figure.geometry.max};
 
     GL::DrawContext dc;
@@ -47,10 +46,10 @@ void ChartRendererGL::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect) 
         if (data.Bool(render::kCotAveragesShownParam) && lastBar >= 0) {
             // The index averages on their own scale, over the figure.
             glTranslated(0.0, 0.0, render::kLineDepthStep);
-            const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+            const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, pane.Series().GetBarCount());
             const render::PaneValueScale scale = render::CotAverageScale(data, axis, lastBar, rect);
-            const LOGPEN first = render::PaneLinePen(data.Pen(render::kCotAveragePen1));
-            const LOGPEN second = render::PaneLinePen(data.Pen(render::kCotAveragePen2));
+            const LOGPEN first = pane.LinePen(0);
+            const LOGPEN second = pane.LinePen(1);
             render::WalkPaneSegments(axis, lastBar, [&](const render::PaneSegment& step) {
                 for (const auto& [pen, code] : {std::pair{&first, render::kCotAverageSeries1},
                                                 std::pair{&second, render::kCotAverageSeries2}}) {

@@ -24,9 +24,7 @@ void ChartRendererGL::DrawExpiration() {
     const RECT area = m_chart->GetRect(kRegionPriceArea);
     const RECT axis = m_chart->GetRect(kRegionTimeAxis);
     const GL::ScissorScope scissor(RECT{area.left, area.top, area.right, axis.top}, m_target.GetViewport());
-    const render::MarkerBand band =
-        render::ExpirationBand(m_chart->TimeToX(place.at), m_chart->GetBarSpacingValue(),
-                               m_chart->GetTimeFrameMode() == CChart::kDailyMode);
+    const render::MarkerBand& band = place.band;
     const RECT fill{band.left, area.top, band.right, area.bottom};
     dc.FillRect(&fill, GL::Color::FromColorRef(RGB(255, 0, 0)));
     // The caption rises from 3 pixels above the price area's bottom along

@@ -4,8 +4,6 @@
 // go through the kind's display list.
 
 #include <array>
-#include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "chart/CChart.h"
@@ -14,6 +12,7 @@
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/LinePaneLook.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGLDrawing.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
@@ -84,17 +83,17 @@ void ChartRendererGL::DrawBW(int lastBar, PaneIndicator& indicator, RECT rect) {
 
 void ChartRendererGL::DrawLinePane(int lastBar, PaneIndicator& indicator, const RECT& rect, int type) {
     const std::optional<render::LinePaneLook> found = render::LinePaneLookOf(type);
-    if (!m_chart || !found) {
+    if (!found) {
         return;
     }
     const render::LinePaneLook& look = *found;
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
+    const render::PaneDrawScope pane(m_chart.get(), indicator, type, render::LinePanePenParams(look));
+    if (!pane) {
         return;
     }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()), type,
-                                         indicator.pane, indicator.position);
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneIndicatorData& data = pane.Data();
+    TRAPI::DrawnData& series = pane.Series();
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series.GetBarCount());
     const std::optional<render::LinePaneFrame> frame =
         render::ComputeLinePaneFrame(look, data, axis, lastBar, rect, m_chart->GetPriceDecimals());
     if (!frame) {
@@ -114,7 +113,7 @@ void ChartRendererGL::DrawLinePane(int lastBar, PaneIndicator& indicator, const 
     std::array<LOGPEN, 3> pens{};
     for (int k = 0; k < look.lineCount; ++k) {
         const std::size_t line = static_cast<std::size_t>(k);
-        pens[line] = render::PaneLinePen(data.Pen(look.lines[line].penParam));
+        pens[line] = pane.LinePen(line);
         draw.settings.Add(pens[line]);
         draw.settings.Add(frame->shown[line] ? 1 : 0);
     }
@@ -133,7 +132,7 @@ void ChartRendererGL::DrawLinePane(int lastBar, PaneIndicator& indicator, const 
         }
     };
     draw.probe = [&](int bar) { return data.Value(look.lines[0].seriesCode, bar); };
-    render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
+    render::DrawPaneThroughList(*this, *m_chart, series, indicator, rect, lastBar, draw);
 
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
         return render::LinePaneThreshold(look, *frame, rect, level, unit);

@@ -14,7 +14,6 @@
 #include "platform/ShellColors.h"
 #include "render/ChartPriceScale.h"
 #include "render/ChartRendererGL.h"
-#include "render/PriceScaleSteps.h"
 #include "render/RulerPens.h"
 
 namespace {
@@ -67,21 +66,12 @@ void ChartRendererGL::DrawPriceRuler() {
     }
 
     dc.SelectPen(MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, prefs.COLOR_CHART_GRID_LINES));
-    const render::ChartPriceScale scale(*m_chart);
-    const double step = render::ChartPriceStep(*m_chart, scale, ruler.bottom - ruler.top);
-    const double pixelPrice = render::OnePixelPrice(ruler.top, scale.PriceAtFunction());
-
     const GL::ScissorScope scissor(priceArea, m_target.GetViewport());
     StepLayers(1);
-    for (const render::RulerRow& row :
-         render::RulerRows(ruler.top, priceArea.bottom, step, pixelPrice, scale.PriceAtFunction())) {
-        const auto y = scale.RowOf(RoundToTick(row.price, step));
-        if (!y) {
-            continue;
-        }
+    for (const int y : render::PriceGridRows(*m_chart)) {
         StepLayers(-kGridBehindSteps);
-        dc.MoveTo(ruler.left + 4, *y);
-        dc.LineTo(priceArea.left, *y);
+        dc.MoveTo(ruler.left + 4, y);
+        dc.LineTo(priceArea.left, y);
         StepLayers(kGridBehindSteps);
     }
 }

@@ -26,18 +26,17 @@ void ChartRendererGL::DrawRibbonOverlay(int lastBar) {
     }
     const render::OverlayIndicator ribbon(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                           render::kRibbonOverlay);
-    const LOGPEN pen0 = ribbon.Pen(0);
-    const LOGPEN pen1 = ribbon.Pen(1);
     const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
     const render::RibbonValue value = [&ribbon](int code, int bar) { return ribbon.Value(code, bar); };
+    const render::RibbonFigure figure = render::PrepareRibbon(
+        scale, value, render::kRibbonOverlay, ribbon.Pen(render::kRibbonFastPen),
+        ribbon.Pen(render::kRibbonSlowPen), scale.priceArea.left, lastBar, m_chart->GetPriceDecimals());
     GL::DrawContext dc;
     dc.Attach(&m_target);
     const GL::ScissorScope scissor(scale.priceArea, m_target.GetViewport());
     const LOGPEN previous = dc.Pen();
     for (int line = 0; line < render::kRibbonLineCount; ++line) {
-        LOGPEN pen = pen0;
-        pen.lopnColor = render::RibbonLineColor(line, pen0.lopnColor, pen1.lopnColor);
-        dc.SelectPen(render::OverlayGLPen(pen));
+        dc.SelectPen(render::OverlayGLPen(figure.pens[static_cast<std::size_t>(line)]));
         for (const std::vector<POINT>& run : render::RibbonLineRuns(scale, scale.priceArea, lastBar, value,
                                                                     render::kRibbonOverlay, line, std::nullopt)) {
             dc.Polyline(run.data(), static_cast<int>(run.size()));

@@ -28,30 +28,29 @@ void ChartRendererGL::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect) 
     const render::OverlayIndicator ribbon(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                           render::kRibbonPaneType, indicator.pane, indicator.position);
     const render::RibbonValue value = [&ribbon](int code, int bar) { return ribbon.Value(code, bar); };
-    const std::optional<render::RibbonRange> range =
-        lastBar < 0
-            ? std::nullopt
-            : render::RibbonPaneRange(render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount()),
-                                      rect.left, lastBar, value, render::kRibbonPaneType);
-    ScaleLabels(render::kRibbonPaneType) = render::RibbonPaneLabels(range, m_chart->GetPriceDecimals());
-    if (!range) {
+    const render::RibbonFigure figure = render::PrepareRibbon(
+        render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount()), value,
+        render::kRibbonPaneType, ribbon.Pen(render::kRibbonFastPen), ribbon.Pen(render::kRibbonSlowPen),
+        rect.left, lastBar, m_chart->GetPriceDecimals());
+    ScaleLabels(render::kRibbonPaneType) = figure.labels;
+    if (!figure.range) {
         return;
     }
-    indicator.ranges[render::kRibbonPaneType] = PaneIndicator::ValueRange{range->max, range->min};
+    const render::RibbonRange& range = *figure.range;
+    indicator.ranges[render::kRibbonPaneType] = PaneIndicator::ValueRange{range.max, range.min};
 
-    const LOGPEN pen0 = ribbon.Pen(render::kRibbonFastPen);
-    const LOGPEN pen1 = ribbon.Pen(render::kRibbonSlowPen);
     GL::DrawContext dc;
     dc.Attach(&m_target);
     const render::PaneListAxis list =
         render::MakePaneListAxis(render::MakePaneBarAxis(*m_chart, series->GetBarCount()));
     // A flat ribbon lies on one row.
-    const double perUnit = render::ScaleOf(rect.bottom - rect.top, range->max - range->min);
+    const double perUnit = render::ScaleOf(rect.bottom - rect.top, range.max - range.min);
     render::PaneListedDraw draw;
     draw.layer = ChartLayer::RBN;
-    draw.rows = render::PaneRows{rect.top + range->max * perUnit, -perUnit};
-    draw.settings.Add(pen0);
-    draw.settings.Add(pen1);
+    draw.rows = render::PaneRows{rect.top + range.max * perUnit, -perUnit};
+    for (const LOGPEN& pen : figure.pens) {
+        draw.settings.Add(pen);
+    }
     draw.drawBar = [&](int bar) {
         for (int line = 0; line < render::kRibbonLineCount; ++line) {
             const int code = render::RibbonSeries(render::kRibbonPaneType, line);
@@ -60,11 +59,9 @@ void ChartRendererGL::DrawRBN(int lastBar, PaneIndicator& indicator, RECT rect) 
             if (!from || !to) {
                 continue;
             }
-            LOGPEN pen = pen0;
-            pen.lopnColor = render::RibbonLineColor(line, pen0.lopnColor, pen1.lopnColor);
             // Later lines over earlier ones, as the GDI view paints them.
             render::InFront(line, [&] {
-                dc.SelectPen(render::PaneLinePen(pen));
+                dc.SelectPen(render::PaneLinePen(figure.pens[static_cast<std::size_t>(line)]));
                 dc.MoveTo(list.Point(bar - 1), *from);
                 dc.LineTo(list.Point(bar), *to);
             });

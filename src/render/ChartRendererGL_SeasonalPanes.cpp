@@ -6,8 +6,6 @@
 // units: the walk reads only what is in view.
 
 #include <array>
-#include <cstdint>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -16,61 +14,51 @@
 #include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGLDrawing.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PixelGuard.h"
 #include "render/SeasonalPanes.h"
 
-namespace {
-
-constexpr int kSeasonalThresholds = 4;
-
-}  // namespace
-
 void ChartRendererGL::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT rect) {
-    using namespace render::seasonal_panes;
     if (!m_chart || m_chart->GetTimeFrameMode() < CChart::kDailyMode) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series || !render::SeasonalPanesApply(*m_chart, *series)) {
+    const render::PaneDrawScope pane(m_chart.get(), indicator, render::kSeasonalType, {0, 1});
+    if (!pane) {
         return;
     }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         render::kSeasonalType, indicator.pane, indicator.position);
-    const std::optional<render::DateWalkStart> start = render::FirstVisibleBar(*m_chart, *series, rect.left);
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
-    const std::array<bool, 2> shown{data.Bool(kCurve1Shown), data.Bool(kCurve2Shown)};
-    const std::array<int, 2> codes{render::kSeasonalCurve1Series, render::kSeasonalCurve2Series};
-    const render::SeasonalFrame frame = render::ComputeSeasonalFrame(data, start, axis, shown, rect);
+    const render::PaneIndicatorData& data = pane.Data();
+    const std::optional<render::SeasonalPane> prepared =
+        render::PrepareSeasonalPane(*m_chart, pane.Series(), data, rect);
+    if (!prepared) {
+        return;
+    }
+    const render::SeasonalFrame& frame = prepared->frame;
     ScaleLabels(render::kSeasonalType) = frame.labels;
     indicator.ranges[render::kSeasonalType] = PaneIndicator::ValueRange{frame.high, 0.0};
 
-    const std::array<LOGPEN, 2> pens{render::PaneLinePen(data.Pen(0)), render::PaneLinePen(data.Pen(1))};
-    // The fill is solid in the fill pen's colour; only a null pen leaves it
-    // out.
-    const LOGPEN fillPen = data.Pen(kFillPen);
-    const bool fillShown = data.Bool(kFillShown) && fillPen.lopnStyle != PS_NULL;
-    const int fillCurve = data.Int(kFillFollows) == 0 ? 0 : 1;
+    const std::array<LOGPEN, 2> pens{pane.LinePen(0), pane.LinePen(1)};
+    const render::PaneBarAxis& axis = prepared->axis;
     const render::PaneListAxis list = render::MakePaneListAxis(axis);
     GL::DrawContext dc;
     dc.Attach(&m_target);
     const render::PaneRows rows{rect.top + frame.scaleTop * frame.step, -frame.step};
-    render::DrawPaneInListUnits(*this, *m_chart, *series, rect, rows, [&] {
-        if (!start) {
+    render::DrawPaneInListUnits(*this, *m_chart, pane.Series(), rect, rows, [&] {
+        if (!prepared->start) {
             return;
         }
         // Each curve joins the bars that have a value, across those that
         // have none; the fill lies under its curve, behind the lines.
         std::array<std::optional<std::pair<double, double>>, 2> previous;
-        render::WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, render::DateWalkPass::Draw,
-                              [&](int bar, long long) {
+        render::WalkDatedBars(*prepared->start, axis.spacing, axis.plotLeft, axis.plotRight,
+                              render::DateWalkPass::Draw, [&](int bar, long long) {
                                   for (std::size_t k = 0; k < 2; ++k) {
-                                      if (!shown[k]) {
+                                      if (!prepared->shown[k]) {
                                           continue;
                                       }
-                                      const double v = data.Value(codes[k], bar);
+                                      const double v = data.Value(prepared->codes[k], bar);
                                       if (!render::IsDrawableValue(v) || v < 0.0) {
                                           continue;
                                       }
@@ -79,8 +67,9 @@ void ChartRendererGL::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT r
                                           // Plain names: clang 14 cannot capture structured bindings.
                                           const double px = previous[k]->first;
                                           const double pv = previous[k]->second;
-                                          if (fillShown && fillCurve == static_cast<int>(k)) {
-                                              render::FillToZero(px, pv, x, v, fillPen.lopnColor);
+                                          if (prepared->fillShown &&
+                                              prepared->fillCurve == static_cast<int>(k)) {
+                                              render::FillToZero(px, pv, x, v, prepared->fillColor);
                                           }
                                           render::InFront(1 + static_cast<int>(k), [&] {
                                               dc.SelectPen(pens[k]);
@@ -93,16 +82,12 @@ void ChartRendererGL::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT r
                               });
     });
 
-    // The seasonal thresholds keep their settings under ids of their own.
-    for (int k = 0; k < kSeasonalThresholds; ++k) {
-        if (!data.Bool(kSeasonalThresholdShown + k)) {
-            continue;
-        }
-        const render::ThresholdPlace place = render::SeasonalThreshold(frame, data.Double(k));
-        if (const std::optional<int> y = render::ToPixel(place.y)) {
-            DrawThresholdLine(rect.left, rect.right, *y, place.label, data.Pen(kSeasonalThresholdPen + k));
-        }
-    }
+    render::ForEachSeasonalThreshold(data, frame,
+                                     [&](const render::ThresholdPlace& place, const LOGPEN& pen) {
+                                         if (const std::optional<int> y = render::ToPixel(place.y)) {
+                                             DrawThresholdLine(rect.left, rect.right, *y, place.label, pen);
+                                         }
+                                     });
 }
 
 void ChartRendererGL::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect) {
@@ -110,32 +95,35 @@ void ChartRendererGL::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect)
     if (!m_chart || m_chart->GetTimeFrameMode() < CChart::kDailyMode) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series || !render::SeasonalPanesApply(*m_chart, *series)) {
+    // The study's settings live with the seasonal indicator.
+    const render::PaneDrawScope pane(m_chart.get(), indicator,
+                                     PaneIndicator::CacheType(render::kProbabilityType), {kProbabilityPen});
+    if (!pane) {
         return;
     }
-    // The study's settings live with the seasonal indicator.
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         PaneIndicator::CacheType(render::kProbabilityType), indicator.pane,
-                                         indicator.position);
-    const std::optional<render::DateWalkStart> start = render::FirstVisibleBar(*m_chart, *series, rect.left);
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
-    const render::ZeroCentredFrame frame = render::ComputeProbabilityFrame(data, start, axis, rect);
+    const render::PaneIndicatorData& data = pane.Data();
+    const std::optional<render::ProbabilityPane> prepared =
+        render::PrepareProbabilityPane(*m_chart, pane.Series(), data, rect);
+    if (!prepared) {
+        return;
+    }
+    const render::ZeroCentredFrame& frame = prepared->frame;
     ScaleLabels(render::kProbabilityType) = frame.labels;
     indicator.ranges[render::kProbabilityType] =
         PaneIndicator::ValueRange{frame.scale.magnitude, -frame.scale.magnitude};
 
-    const LOGPEN column = render::PaneLinePen(data.Pen(kProbabilityPen));
+    const LOGPEN column = pane.LinePen(0);
+    const render::PaneBarAxis& axis = prepared->axis;
     const render::PaneListAxis list = render::MakePaneListAxis(axis);
     GL::DrawContext dc;
     dc.Attach(&m_target);
     dc.SelectPen(column);
-    render::DrawPaneInListUnits(*this, *m_chart, *series, rect, render::RowsOf(frame.scale), [&] {
-        if (!start) {
+    render::DrawPaneInListUnits(*this, *m_chart, pane.Series(), rect, render::RowsOf(frame.scale), [&] {
+        if (!prepared->start) {
             return;
         }
-        render::WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, render::DateWalkPass::Draw,
-                              [&](int bar, long long) {
+        render::WalkDatedBars(*prepared->start, axis.spacing, axis.plotLeft, axis.plotRight,
+                              render::DateWalkPass::Draw, [&](int bar, long long) {
                                   const double v = data.Value(render::kProbabilitySeries, bar);
                                   // After the last drawn bar, -1 marks a bar without a value.
                                   if (bar > lastBar && v == -1.0) {

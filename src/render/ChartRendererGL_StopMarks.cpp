@@ -4,7 +4,6 @@
 // that their boxes keep their pixel size; the lists are replayed scaled by
 // the current over that stored scale.
 
-#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -53,26 +52,26 @@ void DrawListMark(GL::DrawContext& dc, int style, double x, double y, double fro
 // The marks of one stop overlay through its slot: the last drawn bar's at
 // once, older ones from the list.
 void DrawStopMarkList(ChartRendererGL& renderer, CChart& chart, TRAPI::DrawnData& series, int lastBar,
-                      const render::ListSlot& slot, double& storedScale, double& storedRatio, COLORREF color,
-                      int style, const render::StopMarkSource& source) {
+                      const render::ListSlot& slot, double& storedScale, double& storedRatio,
+                      const render::StopMarkSet& set) {
     const render::OverlayScale scale =
         render::ChartOverlayScale(chart, renderer.GetPlotRect(), series.GetBarCount());
     if (lastBar < 0 || lastBar >= scale.barCount) {
         return;
     }
-    const int mark = render::StopMarkStyle(style);
+    const render::StopMarkSource& source = set.source;
     GL::DrawContext dc;
     dc.Attach(&renderer.Target());
-    const LOGPEN previous = dc.SelectPen(MakeLogPen(PS_GEOMETRIC, 1, color));
+    const LOGPEN previous = dc.SelectPen(MakeLogPen(PS_GEOMETRIC, 1, set.color));
     render::SettingsFingerprint settings;
-    settings.Add(color);
-    settings.Add(mark);
+    settings.Add(set.color);
+    settings.Add(set.mark);
     settings.Add(source.truncateDecimals.value_or(-100));
     settings.Add(source.countLimit);
     double listScale = storedScale;
     const auto drawMarks = [&](const std::vector<render::ListMark>& marks) {
         for (const render::ListMark& m : marks) {
-            DrawListMark(dc, mark, m.x, m.y, m.fromX, m.fromY, scale.spacing, color);
+            DrawListMark(dc, set.mark, m.x, m.y, m.fromX, m.fromY, scale.spacing, set.color);
         }
     };
     render::ListedDraw draw;
@@ -108,7 +107,6 @@ void DrawStopMarkList(ChartRendererGL& renderer, CChart& chart, TRAPI::DrawnData
 }  // namespace
 
 void ChartRendererGL::DrawParabolicSar(int lastBar, bool stopMarkMode, int style) {
-    using namespace render::stop_marks;
     if (!m_chart) {
         return;
     }
@@ -119,30 +117,23 @@ void ChartRendererGL::DrawParabolicSar(int lastBar, bool stopMarkMode, int style
     const auto id = static_cast<std::uint32_t>(m_chart->GetChartId());
     if (!stopMarkMode) {
         const render::OverlayIndicator sar(*series, id, render::kParabolicSarOverlay);
-        const render::StopMarkSource source{
-            [&sar](int bar) { return sar.Value(render::kParabolicSarSeries, bar); }, std::nullopt, 0};
         ChartLayerCaches& caches = m_chart->GetLayerCaches();
         double scale = caches.GetGLListScale_PSAR();
         double ratio = caches.GetGLListScale2_PSAR();
         // Validating stores the scale and ratio the compile has just noted.
         render::ListSlot slot = render::LayerSlot(caches, ChartLayer::PSAR);
         slot.validate = [&] { caches.ValidateGLList_PSAR(scale, ratio); };
-        DrawStopMarkList(*this, *m_chart, *series, lastBar, slot, scale, ratio, sar.Color(kStopColorParam),
-                         sar.Int(kParabolicStyleParam), source);
+        DrawStopMarkList(*this, *m_chart, *series, lastBar, slot, scale, ratio,
+                         render::PrepareParabolicSarMarks(sar));
         return;
     }
     const render::OverlayIndicator lights(*series, id, render::kRedGreenLightOverlay);
-    const int limit = lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam);
-    const render::StopMarkSource source{
-        [&lights](int bar) { return lights.Value(render::kStopMarkSeries, bar); },
-        m_chart->GetPriceDecimals(), limit};
     render::SideListSlot& side = render::StopMarkListSlot(m_chart);
     DrawStopMarkList(*this, *m_chart, *series, lastBar, render::SideSlot(side), side.scale, side.ratio,
-                     lights.Color(kStopColorParam), style, source);
+                     render::PrepareLightStopMarks(lights, m_chart->GetPriceDecimals(), style));
 }
 
 void ChartRendererGL::DrawRedGreenLight(int lastBar) {
-    using namespace render::stop_marks;
     if (!m_chart || lastBar < 0) {
         return;
     }
@@ -152,8 +143,8 @@ void ChartRendererGL::DrawRedGreenLight(int lastBar) {
     }
     const render::OverlayIndicator lights(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                           render::kRedGreenLightOverlay);
-    const int style = lights.Int(kLightStyleParam);
-    if (style != render::kLightsOff) {
+    const render::LightSet set = render::PrepareLights(*m_chart, *series, lights);
+    if (set.shown) {
         const render::OverlayScale scale =
             render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
         ChartLayerCaches& caches = m_chart->GetLayerCaches();
@@ -161,35 +152,28 @@ void ChartRendererGL::DrawRedGreenLight(int lastBar) {
         const double ratio = scale.spacing / render::kReferenceBarSpacing;
         // Marks keep their boxes' shape: a new scale or spacing compiles the
         // lights and the stop marks again.
-        if (lastBar > 0 && style != render::kMarkLine &&
+        if (lastBar > 0 && set.mark != render::kMarkLine &&
             (scale.priceScale != caches.GetGLListScale_RLGL() || ratio != caches.GetGLListScale2_RLGL())) {
             caches.InvalidateGLList_RLGL();
             stops.valid = false;
         }
-        const std::array<COLORREF, 3> colors{lights.Color(kRedColorParam), lights.Color(kGreenColorParam),
-                                             lights.Color(kYellowColorParam)};
-        const render::LightSource source{render::ShownBarHighs(*m_chart, *series),
-                                         [&lights](int bar) { return lights.State(bar); },
-                                         lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam)};
-        const int mark = render::LightMarkStyle(style);
         GL::DrawContext dc;
         dc.Attach(&m_target);
-        const LOGPEN previous = dc.SelectPen(MakeLogPen(PS_GEOMETRIC, 1, colors[2]));
+        const LOGPEN previous = dc.SelectPen(MakeLogPen(PS_GEOMETRIC, 1, set.colors[2]));
         double listScale = caches.GetGLListScale_RLGL();
         const auto drawLights = [&](const std::vector<render::ListLight>& marks) {
             for (const render::ListLight& light : marks) {
-                const COLORREF color =
-                    colors[static_cast<std::size_t>(light.state == 0 || light.state == 1 ? light.state : 2)];
+                const COLORREF color = set.ColorOf(light.state);
                 dc.SelectPen(MakeLogPen(PS_GEOMETRIC, 1, color));
-                DrawListMark(dc, mark, light.x, light.y, light.fromX, light.fromY, scale.spacing, color);
+                DrawListMark(dc, set.mark, light.x, light.y, light.fromX, light.fromY, scale.spacing, color);
             }
         };
         render::SettingsFingerprint settings;
-        for (const COLORREF color : colors) {
+        for (const COLORREF color : set.colors) {
             settings.Add(color);
         }
-        settings.Add(mark);
-        settings.Add(source.countLimit);
+        settings.Add(set.mark);
+        settings.Add(set.source.countLimit);
         render::ListedDraw draw;
         draw.slot = render::LayerSlot(caches, ChartLayer::RLGL);
         draw.slot.validate = [&] { caches.ValidateGLList_RLGL(listScale, ratio); };
@@ -205,15 +189,15 @@ void ChartRendererGL::DrawRedGreenLight(int lastBar) {
         };
         draw.newest = [&] {
             drawLights(render::LightsInList(lastBar, listScale, scale.logScale,
-                                            render::LightSource{source.high, source.state, 1}, 0));
+                                            render::LightSource{set.source.high, set.source.state, 1}, 0));
         };
         draw.older = [&] {
-            drawLights(render::LightsInList(lastBar - 1, listScale, scale.logScale, source, 1));
+            drawLights(render::LightsInList(lastBar - 1, listScale, scale.logScale, set.source, 1));
         };
         render::DrawThroughList(m_target, scale.priceArea, draw);
         dc.SelectPen(previous);
     }
-    if (lights.Int(kShowStopsParam) <= 1) {
-        DrawParabolicSar(lastBar, true, style == render::kLightsOff ? render::kMarkSquare : style);
+    if (set.stopMarkStyle) {
+        DrawParabolicSar(lastBar, true, *set.stopMarkStyle);
     }
 }

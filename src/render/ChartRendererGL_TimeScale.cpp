@@ -32,6 +32,7 @@
 #include "marketdata/DrawnData.h"
 #include "render/ChartPriceScale.h"
 #include "render/ChartRendererGL.h"
+#include "render/CursorDateText.h"
 #include "render/PeriodMarks.h"
 #include "render/RulerPens.h"
 #include "trading/ApplicationTradingApi.h"
@@ -116,9 +117,8 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
     dc.MoveTo(lower.left, lower.top);
     dc.LineTo(lower.right, lower.top);
 
-    const int width = priceArea.right - priceArea.left;
     const int xm =
-        strip.left + width - static_cast<int>(std::trunc(width * prefs.FLT_CHART_MARGINS[2] / 100.0));
+        render::RightMarginX(strip.left, priceArea.right - priceArea.left, prefs.FLT_CHART_MARGINS[2]);
     StepLayers(1);
     dc.MoveTo(xm, strip.top);
     dc.LineTo(xm, strip.bottom);

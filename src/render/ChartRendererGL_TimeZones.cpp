@@ -7,7 +7,6 @@
 
 #include <GL/gl.h>
 
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,26 +60,16 @@ void ChartRendererGL::DrawTimeZones() {
         dc.DrawText("TZone", corner, GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
     }
 
-    const auto bands = render::ChartSessionBands(*m_chart, strip.right);
-
-    const int half = (strip.bottom - strip.top) / 2;
     dc.SelectFont(prefs.FONT_T_ZONE);
     dc.SetTextAttrA(prefs.FONT_COLOR_T_ZONE);
+    const render::TimeZoneFigure figure = render::PrepareTimeZones(
+        *m_chart, [&dc](const std::string& text) { return static_cast<int>(dc.GetTextExtent(text).cx); });
     {
         const GL::ScissorScope clip(strip, m_target.GetViewport());
-        for (int k = 0; k < render::kSessionCount; ++k) {
-            const int top = render::SessionInUpperRow(k) ? strip.top : strip.top + half;
-            const int bottom = render::SessionInUpperRow(k) ? strip.top + half : strip.bottom;
-            for (const render::Band& band : bands[static_cast<std::size_t>(k)]) {
-                const RECT row{band.start, top, band.end, bottom};
-                dc.FillRect(&row, GL::Color::FromColorRef(prefs.COLOR_T_ZONE[k]));
-                if (prefs.showZoneText) {
-                    const std::string label =
-                        render::SessionLabel(k, band.end - band.start, [&dc](const std::string& text) {
-                            return static_cast<int>(dc.GetTextExtent(text).cx);
-                        });
-                    dc.DrawText(label, row, GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
-                }
+        for (const render::SessionStripBand& band : figure.strip) {
+            dc.FillRect(&band.row, GL::Color::FromColorRef(band.color));
+            if (band.label) {
+                dc.DrawText(*band.label, band.row, GL::kDtCenter | GL::kDtVCenter | GL::kDtSingleLine);
             }
         }
     }
@@ -88,41 +77,19 @@ void ChartRendererGL::DrawTimeZones() {
     // The shades, overlaps and lines, once across the price area and once
     // across the panes below it, each at its own depth.
     const auto across = [&](const RECT& area) {
-        const auto fill = [&](const render::Band& band, COLORREF color) {
-            const RECT r{band.start, area.top, band.end, area.bottom};
-            dc.FillRect(&r, GL::Color::FromColorRef(color));
-        };
-        for (int k = 0; k < render::kSessionCount; ++k) {
-            if (prefs.VAL_USE_SHADE_T_ZONE[k]) {
-                for (const render::Band& band : bands[static_cast<std::size_t>(k)]) {
-                    fill(band, prefs.COLOR_SHADE_T_ZONE[k]);
-                }
+        for (const std::vector<render::SessionFill>* fills : {&figure.shades, &figure.overlaps}) {
+            for (const render::SessionFill& fill : *fills) {
+                const RECT r{fill.band.start, area.top, fill.band.end, area.bottom};
+                dc.FillRect(&r, GL::Color::FromColorRef(fill.color));
             }
+            glTranslated(0.0, 0.0, kSubStep);
         }
-        glTranslated(0.0, 0.0, kSubStep);
-        for (int k = 0; k < render::kSessionCount; ++k) {
-            if (!prefs.VAL_USE_OVERLAP_T_ZONE[k]) {
-                continue;
+        for (const render::SessionLines& lines : figure.lines) {
+            dc.SelectPen(MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, lines.color));
+            for (const int x : lines.xs) {
+                dc.MoveTo(x, area.bottom);
+                dc.LineTo(x, area.top);
             }
-            for (const render::Band& shared : render::SessionOverlaps(bands, k)) {
-                fill(shared, prefs.COLOR_OVERLAP_T_ZONE[k]);
-            }
-        }
-        glTranslated(0.0, 0.0, kSubStep);
-        for (int k = 0; k < render::kSessionCount; ++k) {
-            const auto lines = [&](bool show, COLORREF color, bool atStart) {
-                if (!show) {
-                    return;
-                }
-                dc.SelectPen(MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, color));
-                for (const render::Band& band : bands[static_cast<std::size_t>(k)]) {
-                    const int x = atStart ? band.start : band.end;
-                    dc.MoveTo(x, area.bottom);
-                    dc.LineTo(x, area.top);
-                }
-            };
-            lines(prefs.VAL_SHOW_OPEN_T_ZONE[k], prefs.COLOR_OPEN_T_ZONE[k], true);
-            lines(prefs.VAL_SHOW_CLOSE_T_ZONE[k], prefs.COLOR_CLOSE_T_ZONE[k], false);
         }
     };
     const RECT priceArea{strip.left, price.top, strip.right, price.bottom};

@@ -7,15 +7,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "gl/DrawContext.h"
 #include "foundation/BrokerAndMarketCodes.h"
+#include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
-#include "platform/StrFormat.h"
 #include "render/ChartRendererGL.h"
-#include "render/OverlayLegendLayout.h"
+#include "render/PaneDrawScope.h"
 #include "render/PaneGLDrawing.h"
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
@@ -26,53 +26,40 @@
 
 void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) {
     using namespace render::volume_pane;
-    if (!m_chart) {
+    const render::PaneDrawScope pane(m_chart.get(), indicator, kVolumeType, {kMainPen, kAlternatePen});
+    if (!pane) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         kVolumeType, indicator.pane, indicator.position);
     // One view of the bars for the whole draw.
-    const TRAPI::LockedBars bars = series->LockBars();
-    const int barCount = static_cast<int>(bars.size());
-    if (lastBar < 0 || lastBar >= barCount) {
+    const TRAPI::LockedBars bars = pane.Series().LockBars();
+    const std::optional<render::VolumePane> prepared = render::PrepareVolumePane(
+        *m_chart, pane.Series().IsHeikinAshi(), bars.Bars(), pane.Data(), lastBar, rect);
+    if (!prepared) {
         return;
     }
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, barCount);
-    const bool intraday = m_chart->IsIntraday();
+    ScaleLabels(kVolumeType).first = prepared->maxLabel;
+    indicator.ranges[kVolumeType] = PaneIndicator::ValueRange{static_cast<double>(prepared->max), 0.0};
+    const render::VolumeScale& scale = prepared->scale;
+    const bool intraday = prepared->intraday;
     const auto count = [&](int bar) {
         return render::VolumeCount(bars[static_cast<std::size_t>(bar)], intraday);
     };
-    const std::int64_t max = render::VolumeScaleMax(axis, lastBar, rect.left, count);
-    ScaleLabels(kVolumeType).first = plat::StrFormat("%lld", static_cast<long long>(max));
-    indicator.ranges[kVolumeType] = PaneIndicator::ValueRange{static_cast<double>(max), 0.0};
-    const render::VolumeScale scale{static_cast<double>(rect.top),
-                                    static_cast<double>(rect.bottom - rect.top - 1),
-                                    static_cast<double>(max)};
-
-    const LOGPEN mainPen = render::PaneLinePen(data.Pen(kMainPen));
-    const LOGPEN alternatePen = render::PaneLinePen(data.Pen(kAlternatePen));
-    const bool twoColour = data.Bool(kTwoColour);
-    const int reference = data.Int(kReference);
-    const int style = data.Int(kStyle);
-    const std::array<std::uint32_t, 4> fields =
-        render::BarLineFields(series->IsHeikinAshi(), m_chart->GetPreferences().VAL_CHART_FXDISP_AS);
+    const LOGPEN mainPen = pane.LinePen(0);
+    const LOGPEN alternatePen = pane.LinePen(1);
+    const std::array<std::uint32_t, 4>& fields = prepared->fields;
 
     GL::DrawContext dc;
     dc.Attach(&m_target);
-    const render::PaneListAxis list = render::MakePaneListAxis(axis);
+    const render::PaneListAxis list = render::MakePaneListAxis(prepared->axis);
     render::PaneListedDraw draw;
     draw.layer = ChartLayer::VOL;
     draw.rows = render::RowsOf(scale);
     draw.firstBar = 0;
     draw.settings.Add(mainPen);
     draw.settings.Add(alternatePen);
-    draw.settings.Add(twoColour ? 1 : 0);
-    draw.settings.Add(reference);
-    draw.settings.Add(style);
+    draw.settings.Add(prepared->twoColour ? 1 : 0);
+    draw.settings.Add(prepared->reference);
+    draw.settings.Add(prepared->style);
     draw.settings.Add(intraday ? 1 : 0);
     draw.settings.Add(static_cast<long long>(fields[3]));
     draw.drawBar = [&](int bar) {
@@ -85,29 +72,29 @@ void ChartRendererGL::DrawVOL(int lastBar, PaneIndicator& indicator, RECT rect) 
         const PriceRecord& current = bars[static_cast<std::size_t>(bar)];
         const PriceRecord& previous = bars[static_cast<std::size_t>(before)];
         bool main = true;
-        if (twoColour) {
-            main =
-                current.GetField(fields[3]) < render::VolumeReference(reference, previous, current, fields);
+        if (prepared->twoColour) {
+            main = current.GetField(fields[3]) <
+                   render::VolumeReference(prepared->reference, previous, current, fields);
         }
         const LOGPEN& pen = main ? mainPen : alternatePen;
         dc.SelectPen(pen);
         const double value = static_cast<double>(c);
         const double end = list.SlotEnd(bar);
-        if (style == 0) {
+        if (prepared->style == 0) {
             render::ValueBar(dc, end, value, pen.lopnColor);
             return;
         }
         // Lines join the right edges of the slots.
         const double start = list.SlotEnd(before);
         const double previousValue = static_cast<double>(render::VolumeCount(previous, intraday));
-        if (style != 1) {
+        if (prepared->style != 1) {
             render::FillToZero(start, previousValue, end, value, pen.lopnColor);
         }
         render::InFront(1, [&] { render::ValueSegment(dc, start, previousValue, end, value); });
     };
     draw.probe = [&](int bar) { return static_cast<double>(count(bar)); };
-    render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar, draw);
-    render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
+    render::DrawPaneThroughList(*this, *m_chart, pane.Series(), indicator, rect, lastBar, draw);
+    render::DrawPaneThresholdsGL(*this, pane.Data(), rect, [&](double level, int unit) {
         return render::UnitSwitchThreshold(unit, level, scale.Y(level),
                                            render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
     });
@@ -122,22 +109,18 @@ void ChartRendererGL::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator,
     if (!api || !api->GetConn() || api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
         return;
     }
-    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
-    if (!series) {
-        return;
-    }
-    const render::PaneIndicatorData data(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
-                                         kVolumeType, indicator.pane, indicator.position);
+    const render::PaneDrawScope pane(m_chart.get(), indicator, kVolumeType, {kOpenInterestPen});
     // The line ends at the bar before the last drawn one.
-    if (!data.Bool(kOpenInterestShown) || lastBar < 1) {
+    if (!pane || !pane.Data().Bool(kOpenInterestShown) || lastBar < 1) {
         return;
     }
-    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series->GetBarCount());
+    const render::PaneIndicatorData& data = pane.Data();
+    const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, pane.Series().GetBarCount());
     const auto openInterest = [&](int bar) { return data.Value(kOpenInterestSeries, bar); };
     const render::PaneValueScale scale =
         render::OpenInterestScale(axis, lastBar, rect.top, rect.bottom, openInterest);
 
-    const LOGPEN pen = render::PaneLinePen(data.Pen(kOpenInterestPen));
+    const LOGPEN pen = pane.LinePen(0);
     GL::DrawContext dc;
     dc.Attach(&m_target);
     dc.SelectPen(pen);
@@ -151,5 +134,5 @@ void ChartRendererGL::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator,
                              list.Point(bar), render::FilledOpenInterest(openInterest, bar));
     };
     draw.probe = openInterest;
-    render::DrawPaneThroughList(*this, *m_chart, *series, indicator, rect, lastBar - 1, draw);
+    render::DrawPaneThroughList(*this, *m_chart, pane.Series(), indicator, rect, lastBar - 1, draw);
 }

@@ -20,11 +20,9 @@
 #include "render/OverlayGLLists.h"
 #include "render/OverlayGLPen.h"
 #include "render/OverlayIndicator.h"
-#include "render/OverlayLegendLayout.h"
 #include "render/OverlayScale.h"
 #include "render/PixelGuard.h"
 #include "render/ZigZagDrawing.h"
-#include "trading/ApplicationTradingApi.h"
 
 namespace {
 
@@ -150,25 +148,19 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
     }
     if (look.showStop) {
         m_zigZagStopPrice = shape.stopPrice;
-        const std::optional<double> plotted = render::PlotValue(shape.stopPrice, scale.logScale);
-        const std::optional<int> y = plotted ? render::ValueY(scale, *plotted) : std::nullopt;
-        const std::optional<int> x = render::AddPixels(centre, 0);
-        if (y && x) {
-            const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-            const std::string text = render::LegendPriceText(api.get(), m_chart->GetSymbol(), shape.stopPrice,
-                                                             m_chart->GetPriceDecimals());
-            const int w = static_cast<int>(dc.GetTextExtent(text).cx);
-            const int h = static_cast<int>(dc.GetTextExtent("Mg").cy);
-            const int right = scale.priceArea.right;
-            const int labelLeft = right - w - render::kZigZagStopLabelMargin;
+        const std::optional<render::ZigZagStopLine> stop =
+            render::PrepareZigZagStopLine(*m_chart, scale, centre, shape.stopPrice,
+                                          [&dc](const std::string& text) { return dc.GetTextExtent(text); });
+        if (stop) {
+            const int y = stop->from.y;
             dc.SelectPen(render::OverlayGLPen(look.line));
-            dc.MoveTo(*x, *y);
-            if (*x < labelLeft) {
-                TextAt(dc, labelLeft, *y - h / 2, text);
-                dc.LineTo(labelLeft - 1, *y);
-                dc.MoveTo(labelLeft + w, *y);
+            dc.MoveTo(stop->from.x, y);
+            if (stop->labelShown) {
+                TextAt(dc, stop->labelLeft, stop->labelTop, stop->text);
+                dc.LineTo(stop->labelLeft - 1, y);
+                dc.MoveTo(stop->labelLeft + stop->labelWidth, y);
             }
-            dc.LineTo(right - render::kZigZagStopLineEndMargin, *y);
+            dc.LineTo(stop->right, y);
         }
     }
     dc.SetTextAttrB(previousMode);

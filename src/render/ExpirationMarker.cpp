@@ -36,6 +36,7 @@ bool PlaceExpirationMarker(CChart& chart, TRAPI::TradingApi& api, ExpirationMark
     place.at = expiration;
     place.caption = "Expiration Date: " + foundation::FormatLocaleDateOrTime(expiration);
     if (!chart.IsIntraday()) {
+        place.band = ExpirationBand(chart.TimeToX(place.at), chart.GetBarSpacingValue(), true);
         return true;
     }
     const auto series = chart.GetChartData();
@@ -49,6 +50,7 @@ bool PlaceExpirationMarker(CChart& chart, TRAPI::TradingApi& api, ExpirationMark
     place.at = NextMarketClose(last, end.GetHour(), end.GetMinute());
     place.caption = CloseCaptionPrefix(last, expiration) +
                     foundation::FormatLocaleDateOrTime(UtcToZoneTime(place.at, api.GetDisplayTimeZone()));
+    place.band = ExpirationBand(chart.TimeToX(place.at), chart.GetBarSpacingValue(), false);
     return true;
 }
 

@@ -31,10 +31,12 @@ struct MarkerBand {
 };
 MarkerBand ExpirationBand(int x, int barSpacing, bool daily);
 
-// Where a chart's marker stands and its caption: the expiration on daily
-// charts, the coming market close (in the display zone) on intraday ones.
+// Where a chart's marker stands, its band about that time's x and its
+// caption: the expiration on daily charts, the coming market close (in the
+// display zone) on intraday ones. Both views draw the band and the caption.
 struct ExpirationMarkerPlace {
     plat::OleDate at;
+    MarkerBand band;
     std::string caption;
 };
 // False (nothing to mark) unless the back-end trades futures, the chart is

@@ -134,6 +134,14 @@ std::optional<LinePaneLook> LinePaneLookOf(int type) {
     }
 }
 
+std::vector<int> LinePanePenParams(const LinePaneLook& look) {
+    std::vector<int> params;
+    for (int k = 0; k < look.lineCount; ++k) {
+        params.push_back(look.lines[static_cast<std::size_t>(k)].penParam);
+    }
+    return params;
+}
+
 std::optional<LinePaneFrame> ComputeLinePaneFrame(const LinePaneLook& look, const PaneIndicatorData& data,
                                                   const PaneBarAxis& axis, int lastBar, const RECT& rect,
                                                   int priceDecimals) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "render/PaneScale.h"
@@ -65,6 +66,9 @@ struct LinePaneLook {
 // MFI 9, ULT 21, ATR 0, ROC 15, OBV 13, PPO 11, PVO 12, BW 24, DMI 4,
 // WAD 1, HVOL 6, FSTO 18. Nothing for the other codes.
 std::optional<LinePaneLook> LinePaneLookOf(int type);
+
+// The pen parameters of the look's lines, in line order.
+std::vector<int> LinePanePenParams(const LinePaneLook& look);
 
 // What a line pane computes before it draws.
 struct LinePaneFrame {

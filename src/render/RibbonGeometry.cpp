@@ -66,6 +66,21 @@ std::pair<std::string, std::string> RibbonPaneLabels(const std::optional<RibbonR
     return {plat::StrFormat("%.*f", decimals, range->max), plat::StrFormat("%.*f", decimals, range->min)};
 }
 
+RibbonFigure PrepareRibbon(const OverlayScale& scale, const RibbonValue& value, int type, const LOGPEN& first,
+                           const LOGPEN& last, int left, int lastBar, int priceDecimals) {
+    RibbonFigure figure;
+    for (int line = 0; line < kRibbonLineCount; ++line) {
+        LOGPEN& pen = figure.pens[static_cast<std::size_t>(line)];
+        pen = first;
+        pen.lopnColor = RibbonLineColor(line, first.lopnColor, last.lopnColor);
+    }
+    if (type == kRibbonPaneType) {
+        figure.range = RibbonPaneRange(scale, left, lastBar, value, type);
+        figure.labels = RibbonPaneLabels(figure.range, priceDecimals);
+    }
+    return figure;
+}
+
 std::vector<std::vector<POINT>> RibbonLineRuns(const OverlayScale& scale, const RECT& area, int lastBar,
                                                const RibbonValue& value, int type, int line,
                                                const std::optional<RibbonRange>& range) {

@@ -50,6 +50,18 @@ std::optional<RibbonRange> RibbonPaneRange(const OverlayScale& scale, int left, 
 std::pair<std::string, std::string> RibbonPaneLabels(const std::optional<RibbonRange>& range,
                                                      int priceDecimals);
 
+// What a ribbon draws in one draw, for both views: its eight lines' pens
+// (the first pen's style and width in the graded colours) and, for the pane
+// (type 25), the range of its visible lines with the scale labels that show
+// it.
+struct RibbonFigure {
+    std::array<LOGPEN, kRibbonLineCount> pens{};
+    std::optional<RibbonRange> range;
+    std::pair<std::string, std::string> labels;
+};
+RibbonFigure PrepareRibbon(const OverlayScale& scale, const RibbonValue& value, int type, const LOGPEN& first,
+                           const LOGPEN& last, int left, int lastBar, int priceDecimals);
+
 // The screen runs of line j: from lastBar back while slots lie right of
 // left, each bar at its slot centre and its value's y: the price scale for
 // the overlay, the pane's range mapped onto the area for a pane. Runs break

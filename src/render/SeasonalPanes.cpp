@@ -5,6 +5,7 @@
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
+#include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/PixelGuard.h"
 
@@ -61,6 +62,38 @@ ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
     return ZeroCentredFrame{
         ZeroCentredScale(rect.top, span, search.magnitude),
         {plat::StrFormat("%0.0f year", search.magnitude), plat::StrFormat("(%0.0f year)", search.magnitude)}};
+}
+
+std::optional<SeasonalPane> PrepareSeasonalPane(CChart& chart, TRAPI::DrawnData& series,
+                                                const PaneIndicatorData& data, const RECT& rect) {
+    using namespace seasonal_panes;
+    if (!SeasonalPanesApply(chart, series)) {
+        return std::nullopt;
+    }
+    SeasonalPane pane;
+    pane.start = FirstVisibleBar(chart, series, rect.left);
+    pane.axis = MakePaneBarAxis(chart, series.GetBarCount());
+    pane.shown = {data.Bool(kCurve1Shown), data.Bool(kCurve2Shown)};
+    const LOGPEN fillPen = data.Pen(kFillPen);
+    // The fill is solid in the fill pen's colour; only a null pen leaves it
+    // out (a dashed pen's style is no brush style).
+    pane.fillShown = data.Bool(kFillShown) && fillPen.lopnStyle != PS_NULL;
+    pane.fillCurve = data.Int(kFillFollows) == 0 ? 0 : 1;
+    pane.fillColor = fillPen.lopnColor;
+    pane.frame = ComputeSeasonalFrame(data, pane.start, pane.axis, pane.shown, rect);
+    return pane;
+}
+
+std::optional<ProbabilityPane> PrepareProbabilityPane(CChart& chart, TRAPI::DrawnData& series,
+                                                      const PaneIndicatorData& data, const RECT& rect) {
+    if (!SeasonalPanesApply(chart, series)) {
+        return std::nullopt;
+    }
+    ProbabilityPane pane;
+    pane.start = FirstVisibleBar(chart, series, rect.left);
+    pane.axis = MakePaneBarAxis(chart, series.GetBarCount());
+    pane.frame = ComputeProbabilityFrame(data, pane.start, pane.axis, rect);
+    return pane;
 }
 
 }  // namespace render

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/WinTypes.h"
+#include "render/PaneIndicatorData.h"
 #include "render/PaneScale.h"
 #include "render/SeasonalType.h"
 #include "render/SeasonalWalk.h"
@@ -23,8 +24,6 @@ class DrawnData;
 }  // namespace TRAPI
 
 namespace render {
-
-class PaneIndicatorData;
 
 inline constexpr int kProbabilityType = 27;
 inline constexpr int kSeasonalCurve1Series = 26;
@@ -57,6 +56,38 @@ ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
                                          const std::optional<DateWalkStart>& start, const PaneBarAxis& axis,
                                          const RECT& rect);
 
+// What the seasonal pane draws in one draw, for both views: where the date
+// walk starts (nothing: no bar in view), where bars lie, the curves shown
+// with their series, whether the fill shows (a null fill pen leaves it out),
+// under which curve and in what colour, and the frame. Nothing where the
+// pane does not apply.
+struct SeasonalPane {
+    std::optional<DateWalkStart> start;
+    PaneBarAxis axis;
+    std::array<bool, 2> shown{};
+    std::array<int, 2> codes{kSeasonalCurve1Series, kSeasonalCurve2Series};
+    bool fillShown = false;
+    int fillCurve = 0;
+    COLORREF fillColor = 0;
+    SeasonalFrame frame;
+};
+std::optional<SeasonalPane> PrepareSeasonalPane(CChart& chart, TRAPI::DrawnData& series,
+                                                const PaneIndicatorData& data, const RECT& rect);
+
+// The seasonal thresholds, which keep their settings under ids of their
+// own: for each of the four shown, visit(place, pen).
+template <class Visit>
+void ForEachSeasonalThreshold(const PaneIndicatorData& data, const SeasonalFrame& frame, Visit&& visit);
+
+// The same for the probability pane.
+struct ProbabilityPane {
+    std::optional<DateWalkStart> start;
+    PaneBarAxis axis;
+    ZeroCentredFrame frame;
+};
+std::optional<ProbabilityPane> PrepareProbabilityPane(CChart& chart, TRAPI::DrawnData& series,
+                                                      const PaneIndicatorData& data, const RECT& rect);
+
 // Where the seasonal and probability panes find their settings among the
 // indicator's flags, pens and parameters; both views read the same.
 namespace seasonal_panes {
@@ -69,5 +100,16 @@ inline constexpr int kProbabilityPen = 3;
 inline constexpr int kSeasonalThresholdShown = 9;
 inline constexpr int kSeasonalThresholdPen = 6;
 }  // namespace seasonal_panes
+
+template <class Visit>
+void ForEachSeasonalThreshold(const PaneIndicatorData& data, const SeasonalFrame& frame, Visit&& visit) {
+    constexpr int kThresholds = 4;
+    for (int k = 0; k < kThresholds; ++k) {
+        if (data.Bool(seasonal_panes::kSeasonalThresholdShown + k)) {
+            visit(SeasonalThreshold(frame, data.Double(k)),
+                  data.Pen(seasonal_panes::kSeasonalThresholdPen + k));
+        }
+    }
+}
 
 }  // namespace render

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "chart/CChart.h"
+#include "chart/ChartRegion.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
@@ -104,6 +105,55 @@ std::vector<Band> SessionOverlaps(const std::array<std::vector<Band>, kSessionCo
         }
     }
     return overlaps;
+}
+
+TimeZoneFigure PrepareTimeZones(CChart& chart, const std::function<int(const std::string&)>& width) {
+    const auto& prefs = chart.GetPreferences();
+    const RECT strip = chart.GetRect(kRegionTimeZoneStrip);
+    const std::array<std::vector<Band>, kSessionCount> bands = ChartSessionBands(chart, strip.right);
+    const int half = (strip.bottom - strip.top) / 2;
+    TimeZoneFigure figure;
+    for (int k = 0; k < kSessionCount; ++k) {
+        const int top = SessionInUpperRow(k) ? strip.top : strip.top + half;
+        const int bottom = SessionInUpperRow(k) ? strip.top + half : strip.bottom;
+        for (const Band& band : bands[static_cast<std::size_t>(k)]) {
+            SessionStripBand& drawn = figure.strip.emplace_back();
+            drawn.row = RECT{band.start, top, band.end, bottom};
+            drawn.color = prefs.COLOR_T_ZONE[k];
+            if (prefs.showZoneText) {
+                drawn.label = SessionLabel(k, band.end - band.start, width);
+            }
+        }
+    }
+    for (int k = 0; k < kSessionCount; ++k) {
+        if (prefs.VAL_USE_SHADE_T_ZONE[k]) {
+            for (const Band& band : bands[static_cast<std::size_t>(k)]) {
+                figure.shades.push_back(SessionFill{band, prefs.COLOR_SHADE_T_ZONE[k]});
+            }
+        }
+    }
+    for (int k = 0; k < kSessionCount; ++k) {
+        if (prefs.VAL_USE_OVERLAP_T_ZONE[k]) {
+            for (const Band& shared : SessionOverlaps(bands, k)) {
+                figure.overlaps.push_back(SessionFill{shared, prefs.COLOR_OVERLAP_T_ZONE[k]});
+            }
+        }
+    }
+    for (int k = 0; k < kSessionCount; ++k) {
+        const auto lines = [&](bool show, COLORREF color, bool atStart) {
+            if (!show) {
+                return;
+            }
+            SessionLines& drawn = figure.lines.emplace_back();
+            drawn.color = color;
+            for (const Band& band : bands[static_cast<std::size_t>(k)]) {
+                drawn.xs.push_back(atStart ? band.start : band.end);
+            }
+        };
+        lines(prefs.VAL_SHOW_OPEN_T_ZONE[k], prefs.COLOR_OPEN_T_ZONE[k], true);
+        lines(prefs.VAL_SHOW_CLOSE_T_ZONE[k], prefs.COLOR_CLOSE_T_ZONE[k], false);
+    }
+    return figure;
 }
 
 }  // namespace render

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/OleDate.h"
+#include "platform/WinTypes.h"
 
 class CChart;
 
@@ -68,5 +70,32 @@ std::vector<Band> SessionOverlaps(const std::array<std::vector<Band>, kSessionCo
 
 // The full name when it fits the band's width, else the three letters.
 std::string SessionLabel(int session, int bandWidth, const std::function<int(const std::string&)>& width);
+
+// What the time zones draw in one draw, for both views: in the strip each
+// session's bands in its row and colour, named where the chart shows the
+// names (width: a text's width in the view's zone font); across the chart,
+// in painting order, the sessions' shades, their overlaps and their open and
+// close lines, each with its colour. Across the chart the views choose the
+// rows.
+struct SessionStripBand {
+    RECT row{0, 0, 0, 0};
+    COLORREF color = 0;
+    std::optional<std::string> label;
+};
+struct SessionFill {
+    Band band;
+    COLORREF color = 0;
+};
+struct SessionLines {
+    COLORREF color = 0;
+    std::vector<int> xs;
+};
+struct TimeZoneFigure {
+    std::vector<SessionStripBand> strip;
+    std::vector<SessionFill> shades;
+    std::vector<SessionFill> overlaps;
+    std::vector<SessionLines> lines;
+};
+TimeZoneFigure PrepareTimeZones(CChart& chart, const std::function<int(const std::string&)>& width);
 
 }  // namespace render

@@ -1,10 +1,13 @@
 #include "render/SignalArrowChart.h"
 
+#include <cstdint>
+
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
+#include "render/ChartFrameMath.h"
 
 namespace render {
 namespace {
@@ -79,6 +82,39 @@ std::optional<BarRows> ArrowBarRows(const CChart& chart, TRAPI::DrawnData& serie
                                                        : PriceRecord::kTradeRow;
     return BarRows{chart.PriceToY(record.GetField(PriceRecord::Bit(row, PriceRecord::kHigh))),
                    chart.PriceToY(record.GetField(PriceRecord::Bit(row, PriceRecord::kLow)))};
+}
+
+SignalArrowFigure PrepareSignalArrows(CChart& chart, TRAPI::DrawnData& series, int lastDrawnBar,
+                                      const KOVDoc& document) {
+    SignalArrowFigure figure;
+    const auto& prefs = chart.GetPreferences();
+    if (!prefs.BOOL_CHART_SHOW_BUY_SELL) {
+        return figure;
+    }
+    const SignalWalkInput input = SignalWalkOfChart(chart, series, lastDrawnBar, document);
+    if (input.indicators.empty() && !AnyArrowOverlayShown(input)) {
+        return figure;
+    }
+    const int spacing = chart.GetBarSpacingValue();
+    figure.penWidth = prefs.BOOL_CHART_PROP_WIDTH[chart.GetTimeFrameMode()] ? BarLineWidth(spacing) : 1;
+    const auto chartId = static_cast<std::uint32_t>(chart.GetChartId());
+    for (const SignalArrow& arrow : WalkSignalArrows(input)) {
+        const ArrowOwner owner = ArrowOwnerOf(chart, arrow);
+        if (series.IndicatorInt(chartId, owner.type, owner.pane, owner.slot, true, kArrowsShownParam, 0) ==
+            0) {
+            continue;
+        }
+        const COLORREF color = series.IndicatorArrowColor(chartId, owner.type, owner.pane, owner.slot, true,
+                                                          kArrowColorParam, 0);
+        const std::optional<BarRows> rows = ArrowBarRows(chart, series, arrow.bar);
+        if (!rows) {
+            continue;
+        }
+        figure.arrows.push_back(DrawnArrow{SignalArrowShape(arrow.x, spacing, arrow.stack, arrow.buy,
+                                                            rows->lowY, rows->highY, figure.penWidth),
+                                           color, arrow.highlighted});
+    }
+    return figure;
 }
 
 }  // namespace render

@@ -5,7 +5,9 @@
 // and the rows of a bar's high and low.
 
 #include <optional>
+#include <vector>
 
+#include "platform/WinTypes.h"
 #include "render/SignalArrowStacks.h"
 
 class CChart;
@@ -44,5 +46,22 @@ struct BarRows {
     int lowY = 0;
 };
 std::optional<BarRows> ArrowBarRows(const CChart& chart, TRAPI::DrawnData& series, int bar);
+
+// What the arrows layer draws in one draw, for both views: the arrows in
+// painting order whose owners show them, each an outline filled in its
+// owner's colour and, highlighted, a red outline over it, with its outlines'
+// pen width (the bar line width where the chart's time frame draws
+// proportional widths, else 1). No arrows where the chart hides them.
+struct DrawnArrow {
+    ArrowShape shape;
+    COLORREF color = 0;
+    bool highlighted = false;
+};
+struct SignalArrowFigure {
+    int penWidth = 1;
+    std::vector<DrawnArrow> arrows;
+};
+SignalArrowFigure PrepareSignalArrows(CChart& chart, TRAPI::DrawnData& series, int lastDrawnBar,
+                                      const KOVDoc& document);
 
 }  // namespace render

@@ -72,6 +72,44 @@ int LightMarkStyle(int style) {
     return kMarkDot;
 }
 
+StopMarkSet PrepareParabolicSarMarks(const OverlayIndicator& sar) {
+    using namespace stop_marks;
+    return StopMarkSet{
+        StopMarkSource{[&sar](int bar) { return sar.Value(kParabolicSarSeries, bar); }, std::nullopt, 0},
+        sar.Color(kStopColorParam), StopMarkStyle(sar.Int(kParabolicStyleParam))};
+}
+
+StopMarkSet PrepareLightStopMarks(const OverlayIndicator& lights, int priceDecimals, int style) {
+    using namespace stop_marks;
+    const int limit = lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam);
+    return StopMarkSet{StopMarkSource{[&lights](int bar) { return lights.Value(kStopMarkSeries, bar); },
+                                      priceDecimals, limit},
+                       lights.Color(kStopColorParam), StopMarkStyle(style)};
+}
+
+StopMarkSet PrepareAtrStopMarks(const OverlayIndicator& atr) {
+    using namespace stop_marks;
+    return StopMarkSet{
+        StopMarkSource{[&atr](int bar) { return atr.Value(kAtrStopSeries, bar); }, std::nullopt, 0},
+        atr.Color(kStopColorParam), StopMarkStyle(atr.Int(kAtrStyleParam))};
+}
+
+LightSet PrepareLights(CChart& chart, TRAPI::DrawnData& series, const OverlayIndicator& lights) {
+    using namespace stop_marks;
+    const int style = lights.Int(kLightStyleParam);
+    LightSet set;
+    set.shown = style != kLightsOff;
+    set.source = LightSource{ShownBarHighs(chart, series), [&lights](int bar) { return lights.State(bar); },
+                             lights.Bool(kHistoryParam) ? 0 : lights.Int(kBarCountParam)};
+    set.colors = {lights.Color(kRedColorParam), lights.Color(kGreenColorParam),
+                  lights.Color(kYellowColorParam)};
+    set.mark = LightMarkStyle(style);
+    if (lights.Int(kShowStopsParam) <= 1) {
+        set.stopMarkStyle = style == kLightsOff ? kMarkSquare : style;
+    }
+    return set;
+}
+
 double StopMarkValue(double value, int decimals) {
     if (!(value > kEmptyIndicatorValue)) {
         return value;

@@ -7,12 +7,14 @@
 // list is compiled (so a mark box keeps its pixel size), replayed under
 // StopMarkTransform. No drawing here.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "platform/WinTypes.h"
 #include "render/MovingAverageLines.h"
+#include "render/OverlayIndicator.h"
 #include "render/OverlayScale.h"
 
 class CChart;
@@ -131,6 +133,40 @@ struct ListLight {
 // 10-pixel lift is the transform's.
 std::vector<ListLight> LightsInList(int newest, double priceScale, bool logScale, const LightSource& source,
                                     int counted);
+
+// What one stop overlay's marks draw in one draw, for both views: the
+// values they read, their colour and their mark. The indicator they were
+// prepared from must outlive them.
+struct StopMarkSet {
+    StopMarkSource source;
+    COLORREF color = 0;
+    int mark = kMarkLine;
+};
+// The parabolic stop-and-reverse in its own style.
+StopMarkSet PrepareParabolicSarMarks(const OverlayIndicator& sar);
+// The red/green light's stop marks in the style: cut to the chart's
+// decimals, at most the light's bar count unless its history shows.
+StopMarkSet PrepareLightStopMarks(const OverlayIndicator& lights, int priceDecimals, int style);
+// The ATR stop in its own style.
+StopMarkSet PrepareAtrStopMarks(const OverlayIndicator& atr);
+
+// What the red/green light draws in one draw, for both views: whether the
+// lights show, their bars' highs and states with the same count limit as
+// the stop marks, the colours of the bearish (0), bullish (1) and other
+// states, their mark, and the style of the stop marks drawn after them
+// (nothing when those are hidden). The indicator must outlive them.
+struct LightSet {
+    bool shown = false;
+    LightSource source;
+    std::array<COLORREF, 3> colors{};
+    int mark = kMarkDot;
+    std::optional<int> stopMarkStyle;
+
+    COLORREF ColorOf(int state) const {
+        return colors[static_cast<std::size_t>(state == 0 || state == 1 ? state : 2)];
+    }
+};
+LightSet PrepareLights(CChart& chart, TRAPI::DrawnData& series, const OverlayIndicator& lights);
 
 inline constexpr int kLightLift = 10;
 // OpenGL marks lie this far right of the GDI ones.

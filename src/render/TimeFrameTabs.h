@@ -10,6 +10,8 @@
 
 #include "platform/WinTypes.h"
 
+class CChart;
+
 namespace render {
 
 inline constexpr int kTabSlotWidth = 45;
@@ -43,5 +45,22 @@ std::vector<TimeFrameTab> LayoutTimeFrameTabs(int stripLeft, const CustomTabs& c
 std::array<POINT, 4> TabOutline(int left, int top, int bottom);
 // Where the label is centred: (x + 6, top, x + 47, bottom).
 RECT TabLabelBox(int left, int top, int bottom);
+
+// The strip of one draw, for both views: its fill (the ruler's background a
+// shade step off) and its tabs in painting order, each with its outline,
+// label box, fill and label: every tab from right to left in the strip's
+// fill, then the chart's own time frame's tab again in the ruler's
+// background, a custom frame's under its selected label.
+struct DrawnTab {
+    std::array<POINT, 4> outline{};
+    RECT labelBox{0, 0, 0, 0};
+    COLORREF fill = 0;
+    std::string label;
+};
+struct TimeFrameTabsFigure {
+    COLORREF shade = 0;
+    std::vector<DrawnTab> tabs;
+};
+TimeFrameTabsFigure PrepareTimeFrameTabs(const CChart& chart, const RECT& strip);
 
 }  // namespace render

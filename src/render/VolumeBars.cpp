@@ -1,5 +1,10 @@
 #include "render/VolumeBars.h"
 
+#include "chart/CChart.h"
+#include "platform/StrFormat.h"
+#include "render/OverlayLegendLayout.h"
+#include "render/PaneGdiDrawing.h"
+#include "render/PaneIndicatorData.h"
 #include "render/PixelGuard.h"
 
 namespace render {
@@ -27,6 +32,32 @@ double VolumeReference(int reference, const PriceRecord& previous, const PriceRe
 
 double VolumeScale::Y(double count) const {
     return top + (max - count) * ScaleOf(h, max);
+}
+
+std::optional<VolumePane> PrepareVolumePane(const CChart& chart, bool heikinAshi,
+                                            const std::vector<PriceRecord>& bars,
+                                            const PaneIndicatorData& data, int lastBar, const RECT& rect) {
+    using namespace volume_pane;
+    const int barCount = static_cast<int>(bars.size());
+    if (lastBar < 0 || lastBar >= barCount) {
+        return std::nullopt;
+    }
+    VolumePane pane;
+    pane.axis = MakePaneBarAxis(chart, barCount);
+    pane.intraday = chart.IsIntraday();
+    // The scale: the bars from the plot's right edge leftwards to the pane's
+    // left edge.
+    pane.max = VolumeScaleMax(pane.axis, lastBar, rect.left, [&](int bar) {
+        return VolumeCount(bars[static_cast<std::size_t>(bar)], pane.intraday);
+    });
+    pane.maxLabel = plat::StrFormat("%lld", static_cast<long long>(pane.max));
+    pane.scale = VolumeScale{static_cast<double>(rect.top), static_cast<double>(rect.bottom - rect.top - 1),
+                             static_cast<double>(pane.max)};
+    pane.twoColour = data.Bool(kTwoColour);
+    pane.reference = data.Int(kReference);
+    pane.style = data.Int(kStyle);
+    pane.fields = BarLineFields(heikinAshi, chart.GetPreferences().VAL_CHART_FXDISP_AS);
+    return pane;
 }
 
 }  // namespace render

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "marketdata/PriceRecord.h"
 #include "render/PaneScale.h"
+
+class CChart;
 
 // What the volume pane computes of its bars, apart from any drawing: the
 // count a bar shows, the price its colour compares with, the scale of the
@@ -36,6 +41,29 @@ struct VolumeScale {
     // scale (and a value threshold on it) stays defined.
     double Y(double count) const;
 };
+
+class PaneIndicatorData;
+
+// What the volume pane draws in one draw, for both views: where its bars
+// lie, the highest count in view (its label the scale's top label) and the
+// scale of the counts, whose count it reads, its style (0 a histogram, 1 a
+// line, else a filled line) and, when two-coloured, the price its closes
+// compare with in the fields of the shown row.
+struct VolumePane {
+    PaneBarAxis axis;
+    std::int64_t max = 0;
+    std::string maxLabel;
+    VolumeScale scale;
+    bool intraday = false;
+    bool twoColour = false;
+    int reference = 0;
+    int style = 0;
+    std::array<std::uint32_t, 4> fields{};
+};
+// Nothing for a last drawn bar outside the bars.
+std::optional<VolumePane> PrepareVolumePane(const CChart& chart, bool heikinAshi,
+                                            const std::vector<PriceRecord>& bars,
+                                            const PaneIndicatorData& data, int lastBar, const RECT& rect);
 
 // The highest count of the scale: the bars from the plot's right edge
 // leftwards to the pane's left edge, the last drawn bar first (nothing for a

@@ -1,11 +1,16 @@
 #include "render/ZeroCentredPanes.h"
 
+#include <algorithm>
+
+#include "chart/CChart.h"
+#include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 
 namespace render {
 namespace {
 
 constexpr int kKstSeries = 7;
+constexpr int kKstTriggerPeriod = 10;
 constexpr int kGatorUpper = 5;
 constexpr int kGatorLower = 60;
 // The KST's labels and value thresholds read ten times the stored values.
@@ -50,6 +55,21 @@ ZeroCentredFrame ComputeZeroCentredFrame(const ZeroCentredLook& look, const Pane
                             {FixedLabel(search.magnitude, 2), NegativeEndLabel(search.magnitude, 2)}};
 }
 
+ZeroCentredPane PrepareZeroCentredPane(const ZeroCentredLook& look, const CChart& chart,
+                                       const PaneIndicatorData& data, int barCount, int lastBar,
+                                       const RECT& rect) {
+    using namespace zero_centred_panes;
+    ZeroCentredPane pane;
+    pane.axis = MakePaneBarAxis(chart, barCount);
+    pane.frame = ComputeZeroCentredFrame(look, data, pane.axis, lastBar, rect);
+    pane.histogram = data.Int(look.styleParam) == 0;
+    pane.period = data.Int(kPeriod);
+    pane.secondPeriod = data.Int(kSecondPeriod);
+    pane.secondShown = look.second == ZeroCentredLook::Second::Trigger ||
+                       (look.second == ZeroCentredLook::Second::Average && data.Bool(kAverageShown));
+    return pane;
+}
+
 ThresholdPlace ZeroCentredThreshold(const ZeroCentredScale& scale, const RECT& rect, double level, int unit) {
     return UnitSwitchThreshold(unit, level, scale.Y(level), ThresholdLabelFormat::TwoDecimals, rect.top,
                                rect.bottom);
@@ -59,6 +79,7 @@ KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis,
                          const RECT& rect) {
     KstFrame frame;
     frame.histogram = data.Int(kKstStyleParam) == 0;
+    frame.triggerPeriod = data.Int(kKstTriggerPeriod);
     ScaleExtent extent;
     extent.Include(data.Value(kKstSeries, lastBar));
     MagnitudeSearch magnitude;
@@ -110,10 +131,8 @@ MacdSeries MacdSeriesOf(int calculation) {
 
 ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
                                   const RECT& rect, int priceDecimals) {
-    constexpr int kBandsShown = 2;
-    constexpr int kCalculation = 4;
-    const bool bands = data.Bool(kBandsShown);
-    const MacdSeries codes = MacdSeriesOf(data.Int(kCalculation));
+    const bool bands = data.Bool(macd_pane::kBandsShown);
+    const MacdSeries codes = MacdSeriesOf(data.Int(macd_pane::kCalculation));
     // Bar 0 only when it is the last drawn one.
     MagnitudeSearch search;
     SearchPaneScaleDownTo(axis, lastBar, 1, [&](int bar) {
@@ -127,6 +146,23 @@ ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAx
     return ZeroCentredFrame{
         ZeroCentredScale(rect.top, span, search.magnitude),
         {FixedLabel(search.magnitude, priceDecimals), NegativeEndLabel(search.magnitude, priceDecimals)}};
+}
+
+MacdPane PrepareMacdPane(const CChart& chart, const PaneIndicatorData& data, int barCount, int lastBar,
+                         const RECT& rect) {
+    using namespace macd_pane;
+    MacdPane pane;
+    pane.axis = MakePaneBarAxis(chart, barCount);
+    pane.frame = ComputeMacdFrame(data, pane.axis, lastBar, rect, chart.GetPriceDecimals());
+    pane.codes = MacdSeriesOf(data.Int(kCalculation));
+    pane.histogram = data.Int(kStyle) == 0;
+    pane.bands = data.Bool(kBandsShown);
+    pane.byDirection = data.Bool(kColorByDirection);
+    pane.triggerShown = data.Bool(kTriggerShown);
+    pane.start = std::max(data.Int(kPeriod1), data.Int(kPeriod2));
+    pane.triggerPeriod = data.Int(kTriggerPeriod);
+    pane.neutralColor = data.Color(kNeutralColor);
+    return pane;
 }
 
 std::optional<MacdTone> MacdToneOf(bool bands, bool byDirection, double value, double upper, double lower,

@@ -14,6 +14,8 @@
 #include "render/PaneScale.h"
 #include "render/ZeroCentredScale.h"
 
+class CChart;
+
 namespace render {
 
 class PaneIndicatorData;
@@ -44,6 +46,21 @@ struct ZeroCentredFrame {
 ZeroCentredFrame ComputeZeroCentredFrame(const ZeroCentredLook& look, const PaneIndicatorData& data,
                                          const PaneBarAxis& axis, int lastBar, const RECT& rect);
 
+// What a pane of a look draws in one draw, for both views: where its bars
+// lie, its frame, bars or lines, and the periods up to which its main and
+// second lines have no value.
+struct ZeroCentredPane {
+    PaneBarAxis axis;
+    ZeroCentredFrame frame;
+    bool histogram = false;
+    int period = 0;
+    int secondPeriod = 0;
+    bool secondShown = false;
+};
+ZeroCentredPane PrepareZeroCentredPane(const ZeroCentredLook& look, const CChart& chart,
+                                       const PaneIndicatorData& data, int barCount, int lastBar,
+                                       const RECT& rect);
+
 // The unit switch on a zero-centred scale: value levels at the scale's
 // row of the level, "%.2f".
 ThresholdPlace ZeroCentredThreshold(const ZeroCentredScale& scale, const RECT& rect, double level, int unit);
@@ -58,6 +75,8 @@ struct KstFrame {
     std::pair<std::string, std::string> labels;
     double top = 0.0;  // the values at the scale's ends
     double bottom = 0.0;
+    // With bars, the trigger line has no value up to this bar.
+    int triggerPeriod = 0;
 };
 KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
                          const RECT& rect);
@@ -80,6 +99,25 @@ struct MacdSeries {
 MacdSeries MacdSeriesOf(int calculation);
 ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
                                   const RECT& rect, int priceDecimals);
+
+// What the MACD pane draws in one draw, for both views: where its bars lie,
+// its frame, the series of its calculation, a histogram or a line, the
+// colour rules and lines it shows, the bar after which its values and its
+// trigger start, and the neutral colour (drawn in the bull pen's style).
+struct MacdPane {
+    PaneBarAxis axis;
+    ZeroCentredFrame frame;
+    MacdSeries codes{0, 0, 0, 0};
+    bool histogram = false;
+    bool bands = false;
+    bool byDirection = false;
+    bool triggerShown = false;
+    int start = 0;
+    int triggerPeriod = 0;
+    COLORREF neutralColor = 0;
+};
+MacdPane PrepareMacdPane(const CChart& chart, const PaneIndicatorData& data, int barCount, int lastBar,
+                         const RECT& rect);
 
 // The colour rule of a MACD value; the first rule that applies decides:
 // with bands, above the upper band bull, below the lower bear, between them

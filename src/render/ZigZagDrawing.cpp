@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "render/OverlayLegendLayout.h"
+#include "render/PixelGuard.h"
+#include "trading/ApplicationTradingApi.h"
 
 namespace render {
 namespace {
@@ -65,6 +68,28 @@ ZigZagInput ZigZagInputOf(CChart& chart, TRAPI::DrawnData& series, const Overlay
     input.maxAlternatives = zigZag.Int(kAlternativeCountParam);
     input.changePercent = zigZag.Double(kChangeParam);
     return input;
+}
+
+std::optional<ZigZagStopLine> PrepareZigZagStopLine(CChart& chart, const OverlayScale& scale,
+                                                    long long centre, double stopPrice,
+                                                    const std::function<SIZE(const std::string&)>& extent) {
+    const std::optional<double> plotted = PlotValue(stopPrice, scale.logScale);
+    const std::optional<int> y = plotted ? ValueY(scale, *plotted) : std::nullopt;
+    const std::optional<int> x = AddPixels(centre, 0);
+    if (!y || !x) {
+        return std::nullopt;
+    }
+    ZigZagStopLine line;
+    line.from = POINT{*x, *y};
+    line.right = scale.priceArea.right - kZigZagStopLineEndMargin;
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    line.text = LegendPriceText(api.get(), chart.GetSymbol(), stopPrice, chart.GetPriceDecimals());
+    line.labelWidth = static_cast<int>(extent(line.text).cx);
+    const int h = static_cast<int>(extent("Mg").cy);
+    line.labelLeft = scale.priceArea.right - line.labelWidth - kZigZagStopLabelMargin;
+    line.labelTop = *y - h / 2;
+    line.labelShown = *x < line.labelLeft;
+    return line;
 }
 
 }  // namespace render

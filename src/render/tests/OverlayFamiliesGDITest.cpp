@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "marketdata/IndicatorServices.h"
 #include "platform/RecordingCanvas.h"
 #include "render/OverlayLegendLines.h"
+#include "render/OverlayScale.h"
+#include "render/RibbonGeometry.h"
+#include "render/ZigZagDrawing.h"
 #include "render/tests/RendererTestSupport.h"
 
 namespace {
@@ -281,6 +285,44 @@ TEST_F(GdiOverlayFamiliesTest, RibbonPaneWritesItsScaleLabelsAndRange) {
     EXPECT_GT(SegmentsIn(RGB(0, 0, 255)), 10);
     const PaneIndicator* indicator = m_chart->GetPane(pane)->GetIndicator(0);
     EXPECT_GT(indicator->ranges[25].top, indicator->ranges[25].bottom);
+}
+
+TEST_F(GdiOverlayFamiliesTest, RibbonOverlayDrawsItsEightGradedLines) {
+    constexpr COLORREF kFast = RGB(250, 0, 0);
+    constexpr COLORREF kSlow = RGB(0, 0, 250);
+    Pen(render::kRibbonOverlay, render::kRibbonFastPen, kFast);
+    Pen(render::kRibbonOverlay, render::kRibbonSlowPen, kSlow);
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_RIBBON = true;
+    Draw();
+    for (int line = 0; line < render::kRibbonLineCount; ++line) {
+        EXPECT_GT(SegmentsIn(render::RibbonLineColor(line, kFast, kSlow)), 10) << line;
+    }
+}
+
+// Both views draw the stop line from this place: its label breaks the line
+// only where the line starts left of it.
+TEST_F(GdiOverlayFamiliesTest, ZigZagStopLabelBreaksTheLineOnlyWhereTheLineStartsLeftOfIt) {
+    auto renderer = Draw();
+    const render::OverlayScale scale =
+        render::ChartOverlayScale(*m_chart, renderer->GetPlotRect(), m_series->GetBarCount());
+    PriceRecord last;
+    ASSERT_TRUE(m_series->GetBar(kBars - 1, last));
+    const double price = last.GetField(PriceField::kTradeClose);
+    // Six pixels a character, twelve high.
+    const auto extent = [](const std::string& text) { return SIZE{static_cast<LONG>(6 * text.size()), 12}; };
+    const int right = scale.priceArea.right;
+    for (const auto& [centre, labelShown] : {std::pair{right - 200LL, true}, std::pair{right - 5LL, false}}) {
+        const std::optional<render::ZigZagStopLine> line =
+            render::PrepareZigZagStopLine(*m_chart, scale, centre, price, extent);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->from.x, centre);
+        EXPECT_EQ(line->right, right - render::kZigZagStopLineEndMargin);
+        EXPECT_EQ(line->labelWidth, static_cast<int>(6 * line->text.size()));
+        EXPECT_EQ(line->labelLeft, right - line->labelWidth - render::kZigZagStopLabelMargin);
+        EXPECT_EQ(line->labelTop, line->from.y - 6);
+        EXPECT_EQ(line->labelShown, labelShown) << centre;
+    }
+    EXPECT_FALSE(render::PrepareZigZagStopLine(*m_chart, scale, 1LL << 40, price, extent));
 }
 
 TEST_F(GdiOverlayFamiliesTest, NoMarkOrLineBeforeASecondBar) {
