@@ -6,8 +6,9 @@
 // Kernels that mark signals run a second time unmarked (argument 0), which
 // shows what the marks cost apart from the computation; the kernels whose
 // values a kept recurrence decides (the simple and exponential averages, the
-// momentum's average, the stop and reverse) also have that recurrence over
-// packed arrays beside them, the least their results allow.
+// momentum's average, the stop and reverse, the Bollinger bands' simple
+// middle) also have that recurrence over packed arrays beside them, the
+// least their results allow.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -260,8 +261,32 @@ void BM_BollingerReference(benchmark::State& state) {
         }
     });
 }
+// The middle band the kernel keeps is the simple average's recurrence, a
+// division in every link of the chain; the deviation from running sums.
+void BM_BollingerRecurrence(benchmark::State& state) {
+    ReferencePass(state, [](const Packed& p, Out& upper, Out& middle, Out& lower) {
+        const std::size_t n = 20;
+        double mean = 0.0, sum = 0.0, squares = 0.0;
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            sum += p.close[i];
+            squares += p.close[i] * p.close[i];
+            if (i >= n) {
+                sum -= p.close[i - n];
+                squares -= p.close[i - n] * p.close[i - n];
+                mean = (mean * n - p.close[i - n] + p.close[i]) / n;
+            } else {
+                mean = sum / n;
+            }
+            const double sd = std::sqrt(std::max(0.0, squares / n - mean * mean));
+            middle[i] = mean;
+            upper[i] = mean + 2 * sd;
+            lower[i] = mean - 2 * sd;
+        }
+    });
+}
 BENCHMARK(BM_BollingerKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BollingerReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BollingerRecurrence)->Unit(benchmark::kMillisecond);
 
 // --- Average true range, 14 bars, Wilder's smoothing.
 void BM_AtrKernel(benchmark::State& state) {

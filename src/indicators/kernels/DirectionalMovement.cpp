@@ -128,10 +128,13 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
     };
     // The previous row stays in registers: the sums and ADX are chains
     // through it, and a read back from the row just written would lengthen
-    // every link. The rows are computed and marked a block at a time.
+    // every link. The rows are computed and marked a block at a time, each
+    // block's rows added at once and then written in place: the loop makes
+    // no call (an append that may grow), which would keep them in memory.
     IndicatorRows10 prev = rows[first - 1];
     for (std::size_t from = first; from < count; from += kMarkBlock) {
         const std::size_t to = std::min(from + kMarkBlock, count);
+        rows.resize(to);
         for (std::size_t i = from; i < to; ++i) {
             const double high = px.high[i], low = px.low[i];
             const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
@@ -156,7 +159,7 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
             if (i >= 2) {
                 row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
             }
-            rows.push_back(row);
+            rows[i] = row;
             prev = row;
         }
         MarkRows(signals, from, to, SignalBit::kDmi, cell, decide);

@@ -9,9 +9,10 @@ namespace indicators {
 
 namespace {
 
-double TypicalPrice(const PriceColumns& px, std::size_t i) {
-    const BarPrices p = px.At(i);
-    return (p.high + p.low + p.close) / 3;
+// Inline in the loop that fills the rows: a call there keeps the previous
+// price in memory.
+inline double TypicalPrice(const PriceColumns& px, std::size_t i) {
+    return (px.high[i] + px.low[i] + px.close[i]) / 3;
 }
 
 std::size_t WindowStart(std::size_t i, int period) {

@@ -144,6 +144,15 @@ TEST(DirectionalMovement, ResumeMatchesFullRecompute) {
             });
         }
     }
+    // Splits beside and across the blocks of rows computed and marked together.
+    const auto longWalk = test::Walk(3 * kMarkBlock);
+    for (const std::size_t first :
+         {std::size_t{2}, kMarkBlock - 1, kMarkBlock, kMarkBlock + 1, 2 * kMarkBlock + 7}) {
+        SCOPED_TRACE(testing::Message() << "long walk, first " << first);
+        test::ExpectResumeMatchesFull<DmiState>(longWalk, first, [](Bars b, DmiState& s, Signals sig) {
+            DMI({}, b, s.rows, 5, 3, true, true, true, 10, {2, 1}, sig);
+        });
+    }
     // The extreme-point case across the pending crossing of the reversal.
     for (std::size_t first = 2; first <= 9; ++first) {
         test::ExpectResumeMatchesFull<DmiState>(Reversal(), first, [](Bars b, DmiState& s, Signals sig) {
