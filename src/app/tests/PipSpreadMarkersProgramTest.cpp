@@ -80,6 +80,11 @@ TEST_F(PipSpreadMarkersTest, TheSpreadsTheUserSavedPlaceTheBidAndAskMarkersOfThe
     prefs.VAL_CHART_SHOW_BIDASK_LINE = 1;
     prefs.PEN_CHART_BIDASK_LINE = LOGPEN{PS_SOLID, {1, 1}, kBidAsk};
     prefs.VAL_CHART_SHOW_LAST_LINE = 0;
+    // A third of the ruler kept free above and below the prices: the last
+    // price lies well within the ruler however the day's simulated market
+    // ran, with room for the boxes on either side of it.
+    prefs.FLT_CHART_MARGINS[0] = 33.0F;
+    prefs.FLT_CHART_MARGINS[1] = 33.0F;
 
     // The simulator streams no quotes: the saved spread lies about the last
     // price.
