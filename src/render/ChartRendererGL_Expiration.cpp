@@ -10,13 +10,11 @@
 #include "gl/Scopes.h"
 #include "render/ChartRendererGL.h"
 #include "render/ExpirationMarker.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 void ChartRendererGL::DrawExpiration() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     render::ExpirationMarkerPlace place;
-    if (!m_chart || !api || !render::PlaceExpirationMarker(*m_chart, *api, place)) {
+    if (!m_chart || !m_api || !render::PlaceExpirationMarker(*m_chart, *m_api, place)) {
         return;
     }
     GL::DrawContext dc;

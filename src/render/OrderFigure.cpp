@@ -10,7 +10,6 @@
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
@@ -66,8 +65,8 @@ void AddOrderLines(ToolFigure& figure, CChart& chart, const OrderSnapshot& o, bo
 
 }  // namespace
 
-std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& o, const OrderFonts& fonts) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* api, const OrderSnapshot& o,
+                                            const OrderFonts& fonts) {
     if (!api) {
         return std::nullopt;
     }

@@ -40,7 +40,8 @@ TEST_F(ChartViewTest, TheBitmapHoldsWhatTheRendererDrawsAndTheRepaintShowsIt) {
     direct.fill(Qt::black);
     {
         plat::QtGdiCanvas canvas(static_cast<QPaintDevice&>(direct));
-        ChartRendererGDI renderer(canvas, RECT{0, 0, 800, 600}, chart->GetChartId(), true);
+        ChartRendererGDI renderer(canvas, RECT{0, 0, 800, 600}, *m_document, chart->GetChartId(), m_api,
+                                  true);
         renderer.Draw(true, -1, -1);
     }
     EXPECT_EQ(bitmap.copy(0, 0, 800, 600), direct);
