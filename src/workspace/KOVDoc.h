@@ -271,11 +271,14 @@ private:
     static SymbolAnswer ClassifySymbol(TRAPI::TradingApi& api, const std::string& symbol);
 
     std::shared_ptr<CChart> CreateChart(const std::string& symbol, bool loading, bool inGrid, int mode);
-    // Enters a built chart: map, grid, symbol maps, trading-interface values,
-    // hints.
+    // Enters a built chart: its document, map, grid, symbol maps,
+    // trading-interface values, hints.
     void EnterChart(const std::shared_ptr<CChart>& chart, bool loading, bool inGrid);
     // Releases every chart's market data and empties the maps.
     void ReleaseCharts();
+    // Every chart of the map stops reaching the document: whoever still
+    // holds one after the document lets it go finds no document through it.
+    void DetachCharts();
     // The shown charts: the single chart in single-chart mode, else each
     // chart by its id.
     void RefreshShownCharts();
