@@ -1,5 +1,4 @@
 // The expiration and market-close marker of futures charts.
-#include <memory>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"

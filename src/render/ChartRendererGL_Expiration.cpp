@@ -1,6 +1,5 @@
 // The OpenGL expiration and market-close marker of futures charts: the same
 // band and caption as the GDI view's (render::PlaceExpirationMarker).
-#include <memory>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"

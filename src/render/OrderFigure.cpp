@@ -2,7 +2,6 @@
 #include "foundation/BrokerAndMarketCodes.h"
 
 #include <array>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "render/OrderLabels.h"
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 
 #include "chart/CChart.h"

@@ -1,7 +1,6 @@
 #include "render/OverlayLegendLines.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>

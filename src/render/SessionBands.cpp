@@ -1,7 +1,6 @@
 #include "render/SessionBands.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
