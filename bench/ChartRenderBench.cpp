@@ -174,17 +174,25 @@ public:
         }
     }
 
+    // A renderer of the whole view's tile over the canvas, as the view makes
+    // one for a render call.
+    ChartRendererGDI MakeRenderer(plat::GdiCanvas& canvas) {
+        return ChartRendererGDI(canvas, RECT{0, 0, kWidth, kHeight}, *m_document, chart->GetChartId(), m_api,
+                                true);
+    }
+
     // One render call of the view: a renderer over the image, drawn once.
     void Render(QImage& image) {
         plat::QtGdiCanvas canvas(image);
-        ChartRendererGDI renderer(canvas, RECT{0, 0, kWidth, kHeight}, chart->GetChartId(), true);
+        ChartRendererGDI renderer = MakeRenderer(canvas);
         renderer.Draw(true, kWidth / 2, kHeight / 3);
     }
 
     // One render call of the OpenGL view into the current context.
     void RenderGL(GL::RenderContext& context) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ChartRendererGL renderer(context, RECT{0, 0, kWidth, kHeight}, chart->GetChartId(), true);
+        ChartRendererGL renderer(context, RECT{0, 0, kWidth, kHeight}, *m_document, chart->GetChartId(),
+                                 m_api, true);
         renderer.Draw(true, kWidth / 2, kHeight / 3);
         glFinish();
     }
@@ -361,7 +369,7 @@ void BM_ZigZagDrawGdi(benchmark::State& state) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     plat::QtGdiCanvas canvas(image);
-    ChartRendererGDI renderer(canvas, RECT{0, 0, kWidth, kHeight}, scene.chart->GetChartId(), true);
+    ChartRendererGDI renderer = scene.MakeRenderer(canvas);
     renderer.Draw(true, kWidth / 2, kHeight / 3);
     const int lastBar = series->GetBarCount() - 1;
     for (auto _ : state) {

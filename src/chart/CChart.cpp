@@ -258,7 +258,7 @@ void CChart::DeselectAllTools() {
 
 void CChart::OnToolKeyUp(int key) {
     DrawingTool* target = m_selectedTool ? m_selectedTool : m_creatingTool.get();
-    if (!ActiveChartDocument() || !target) {
+    if (!m_document || !target) {
         return;
     }
     if (key == kCtrlKey && target->GetType() != kToolText) {
@@ -388,23 +388,22 @@ void CChart::SendSelectedOrdersToBack() {
 // --- Refresh.
 
 void CChart::RefreshViews() {
-    ChartDocument* document = ActiveChartDocument();
-    if (!document || m_chartId < 0) {
+    if (!m_document || m_chartId < 0) {
         return;
     }
-    const int current = document->GetCurrentChartId();
+    const int current = m_document->GetCurrentChartId();
     if (current >= 0 && current != m_chartId) {
         return;
     }
-    for (ChartViewSink* view : document->GetChartViews()) {
+    for (ChartViewSink* view : m_document->GetChartViews()) {
         view->RenderChart(m_chartId);
     }
 }
 
 void CChart::SetDataArrived(bool arrived) {
     if (!m_dataArrived && arrived) {
-        if (ChartDocument* document = ActiveChartDocument()) {
-            document->UpdateAllViews(kHintChartRow, nullptr);
+        if (m_document) {
+            m_document->UpdateAllViews(kHintChartRow, nullptr);
         }
     }
     m_dataArrived = arrived;

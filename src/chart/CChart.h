@@ -233,9 +233,15 @@ public:
 
     // --- Refresh and the layer caches.
 
-    // Renders the chart in every chart view of the active document when it
-    // is shown (it is the current chart or the document shows the grid).
+    // The document that holds the chart: set when the document adds it,
+    // cleared when it lets it go; null for a chart no document holds.
+    void SetDocument(ChartDocument* document) { m_document = document; }
+    ChartDocument* GetDocument() const { return m_document; }
+    // Renders the chart in every chart view of its document when it is shown
+    // (it is the current chart or the document shows the grid); nothing
+    // while no document holds it.
     void RefreshViews();
+    // The first arrival tells the document's views (their chart rows).
     void SetDataArrived(bool arrived);
     bool HasDataArrived() const { return m_dataArrived; }
     ChartLayerCaches& GetLayerCaches() { return m_layerCaches; }
@@ -613,6 +619,7 @@ private:
     std::atomic<int> m_openedMinutes{INT_MIN};
     ChartLayerCaches m_layerCaches;
     bool m_panesMoving = false;
+    ChartDocument* m_document = nullptr;
     int m_chartId;
     int m_selectedOverlay = -1;
     bool m_quickOrderSide = true;

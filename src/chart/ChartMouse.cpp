@@ -40,7 +40,7 @@ void CChart::SelectNothing(ChartDocument& doc) {
 int CChart::OnLButtonDown(int flags, int x, int y) {
     m_drag.buttonHeld = true;
     m_pressPoint = {x, y};
-    ChartDocument* doc = ActiveChartDocument();
+    ChartDocument* doc = m_document;
     if (doc == nullptr) {
         return 0;
     }
@@ -189,7 +189,7 @@ int CChart::PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y) {
 }
 
 int CChart::OnMouseMove(int flags, int x, int y) {
-    ChartDocument* doc = ActiveChartDocument();
+    ChartDocument* doc = m_document;
     if (doc == nullptr || !HasBars()) {
         return 0;
     }
@@ -275,7 +275,7 @@ int CChart::OnLButtonUp(int flags, int x, int y) {
     m_buttons.zoomOutHeld = false;
     m_buttons.bracketAttach = false;
     m_selectedHandle = -1;
-    ChartDocument* doc = ActiveChartDocument();
+    ChartDocument* doc = m_document;
     if (doc == nullptr) {
         return 0;
     }
@@ -319,7 +319,7 @@ void CChart::DisarmHeaderButtons() {
 }
 
 int CChart::OnRButtonDown(int /*flags*/, int x, int y) {
-    ChartDocument* doc = ActiveChartDocument();
+    ChartDocument* doc = m_document;
     if (doc == nullptr) {
         return 0;
     }
@@ -347,14 +347,14 @@ int CChart::OnRButtonDown(int /*flags*/, int x, int y) {
 }
 
 int CChart::OnMButtonDown(int /*flags*/, int /*x*/, int /*y*/) {
-    if (ActiveChartDocument() != nullptr && ActiveMouseMode() == kModeMagnify) {
+    if (m_document != nullptr && ActiveMouseMode() == kModeMagnify) {
         ResetBarSpacing();
     }
     return 0;
 }
 
 int CChart::OnMouseWheel(int /*flags*/, int delta, int /*x*/, int /*y*/) {
-    ChartDocument* doc = ActiveChartDocument();
+    ChartDocument* doc = m_document;
     if (doc == nullptr) {
         return 0;
     }

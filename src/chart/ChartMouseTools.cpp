@@ -116,7 +116,7 @@ void CChart::KeepCreatingTool(int x, int y) {
 }
 
 void CChart::ReturnToPointer() {
-    ChartDocument* doc = ActiveChartDocument();
+    ChartDocument* doc = m_document;
     if (doc == nullptr || IsAltHeld()) {
         return;
     }

@@ -127,11 +127,11 @@ void ChartViewCore::RenderTiles(int chartId) {
     } else {
         const int columns = m_document.GetGridColumns();
         const int rows = m_document.GetGridRows();
-        std::map<int, int> chartOfTile;
+        std::map<int, std::shared_ptr<CChart>> chartOfTile;
         for (const std::shared_ptr<CChart>& chart : m_document.GetCharts()) {
             if (chart) {
                 const auto [column, row] = chart->GetGridCell();
-                chartOfTile[KOVDoc::MakeChartKey(column, row)] = chart->GetChartId();
+                chartOfTile[KOVDoc::MakeChartKey(column, row)] = chart;
             }
         }
         const int current = m_document.GetActiveChartId();
@@ -143,19 +143,16 @@ void ChartViewCore::RenderTiles(int chartId) {
                     m_surface.FillTile(tile, false);
                     continue;
                 }
-                const int id = found->second;
+                CChart& chart = *found->second;
+                const int id = chart.GetChartId();
                 if (!m_surface.RedrawsEveryTile() && chartId >= 0 && id != chartId) {
-                    continue;
-                }
-                const std::shared_ptr<CChart> chart = m_document.GetChart(id);
-                if (!chart) {
                     continue;
                 }
                 m_surface.FillTile(tile, id == current);
                 const RECT inner{tile.left + kEdgeWidth, tile.top + kEdgeHeight, tile.right - kEdgeWidth,
                                  tile.bottom - kEdgeHeight};
                 const bool drawn = m_surface.DrawChart(inner, id, false, id == current, m_mousePos);
-                if (drawn && chart->HasBars()) {
+                if (drawn && chart.HasBars()) {
                     ++drawnWithBars;
                 }
             }

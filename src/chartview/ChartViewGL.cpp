@@ -11,6 +11,7 @@
 #include "gl/DisplayList.h"
 #include "chartview/ChartViewGLFrame.h"
 #include "render/ChartRendererGL.h"
+#include "trading/ApplicationTradingApi.h"
 
 using chart_views::ChartViewCore;
 
@@ -149,7 +150,8 @@ bool ChartViewGL::DrawChart(const RECT& rect, int chartId, bool wholeView, bool 
     if (!m_rendering) {
         return false;
     }
-    ChartRendererGL renderer(m_glContext, rect, chartId, wholeView);
+    ChartRendererGL renderer(m_glContext, rect, m_core->Document(), chartId, TRAPI::ApplicationTradingApi(),
+                             wholeView);
     renderer.Draw(active, mouse.x, mouse.y);
     return true;
 }

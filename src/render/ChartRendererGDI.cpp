@@ -1,8 +1,8 @@
 #include "render/ChartRendererGDI.h"
 
 #include <optional>
+#include <utility>
 
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -11,12 +11,12 @@
 #include "platform/TextMetrics.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartFrameMath.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
-ChartRendererGDI::ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, int chartId, bool buttonStrip)
-    : m_target(target), m_chartId(chartId) {
-    m_chart = render::FindChartToDraw(chartId, m_header);
+ChartRendererGDI::ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, KOVDoc& document, int chartId,
+                                   std::shared_ptr<TRAPI::TradingApi> api, bool buttonStrip)
+    : m_target(target), m_document(document), m_api(std::move(api)), m_chartId(chartId) {
+    m_chart = render::FindChartToDraw(m_document, chartId, m_header);
     if (m_chart && !m_header.suspended) {
         ApplyLayout(buttonStrip, tile);
     }
@@ -57,12 +57,11 @@ void ChartRendererGDI::Draw(bool active, int mouseX, int mouseY) {
 
     if (m_chart->IsScrollToEnd()) {
         m_chart->SetScrollToEnd(false);
-        KOVDoc* document = GetSafeActiveDocument();
         const auto series = m_chart->GetChartData();
-        if (document && series) {
-            const int anchor = document->GetPlayCommand() == KOVDoc::kPlayAutofollow
+        if (series) {
+            const int anchor = m_document.GetPlayCommand() == KOVDoc::kPlayAutofollow
                                    ? series->GetBarIndex(series->GetLastDate())
-                                   : series->GetBarIndex(document->GetPlayDate());
+                                   : series->GetBarIndex(m_document.GetPlayDate());
             // An anchor so far outside the data that the scroll leaves int
             // keeps the scroll as it was.
             if (const auto scroll =
@@ -93,8 +92,7 @@ void ChartRendererGDI::Draw(bool active, int mouseX, int mouseY) {
 }
 
 void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
-    KOVDoc* document = GetSafeActiveDocument();
-    if (!document || !m_chart) {
+    if (!m_chart) {
         return;
     }
     // The series' lock for the whole sequence: the intake waits until the
@@ -104,9 +102,10 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     // and a layer never waits for the set while holding the series.
     // The orders are read first, under their own locks, which come before
     // the data set's and the series' (OrderLabels.h).
-    const std::vector<render::OrderSnapshot> orders =
-        render::SnapshotChartOrders(*m_chart, document->GetPlayDate(), render::ClosedOrdersShown());
-    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    const std::vector<render::OrderSnapshot> orders = render::SnapshotChartOrders(
+        *m_chart, m_api.get(), m_document.GetPlayDate(), render::ClosedOrdersShown());
+    const std::optional<render::LockedSeries> locked =
+        render::LockChartSeries(*m_chart, m_api.get(), m_header.symbol);
     if (!locked) {
         return;
     }
@@ -116,20 +115,20 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     if (count == 0) {
         return;
     }
-    const int wanted = document->GetPlayCommand() == KOVDoc::kPlayAutofollow
+    const int wanted = m_document.GetPlayCommand() == KOVDoc::kPlayAutofollow
                            ? count - 1
-                           : series->GetBarIndex(document->GetPlayDate());
+                           : series->GetBarIndex(m_document.GetPlayDate());
     const int lastBar = render::ClampLastDrawnBar(wanted, count);
     m_lastDrawnBar = lastBar;
 
     DrawPaneBackgrounds();
-    if (document->GetShowDrawingTools()) {
+    if (m_document.GetShowDrawingTools()) {
         DrawAnalysisToolBackgrounds();
     }
     DrawPriceRuler();
     DrawTimeScale(mouseX, mouseY);
     DrawTimeZones();
-    if (document->GetShowExpirationLines()) {
+    if (m_document.GetShowExpirationLines()) {
         DrawExpiration();
     }
     DrawStartMarker();
@@ -140,7 +139,7 @@ void ChartRendererGDI::DrawLayers(int mouseX, int mouseY, bool active) {
     DrawPriceMarkers(mouseX, mouseY);
     DrawCursorDateLabel(mouseX, mouseY);
     DrawOrders(orders);
-    if (document->GetShowDrawingTools()) {
+    if (m_document.GetShowDrawingTools()) {
         DrawAnalysisTools(lastBar);
     }
     DrawSignalArrows(lastBar);
@@ -158,7 +157,7 @@ void ChartRendererGDI::DrawNotice() {
     const COLORREF previous = m_target.SetTextColor(render::InverseColor(prefs.COLOR_CHART_BACKGROUND));
     auto [upper, lower] = render::NoticeHalves(area);
     m_target.DrawText(render::kRetrievingDataText, upper, DT_SINGLELINE | DT_CENTER | DT_BOTTOM);
-    m_target.DrawText(render::ReceivedRecordsText(render::ReceivedBarCount(m_header.symbol)), lower,
-                      DT_SINGLELINE | DT_CENTER | DT_TOP);
+    m_target.DrawText(render::ReceivedRecordsText(render::ReceivedBarCount(m_api.get(), m_header.symbol)),
+                      lower, DT_SINGLELINE | DT_CENTER | DT_TOP);
     m_target.SetTextColor(previous);
 }

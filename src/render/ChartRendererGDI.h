@@ -22,6 +22,7 @@ struct ToolScene;
 
 namespace TRAPI {
 class DrawnData;
+class TradingApi;
 }  // namespace TRAPI
 
 // Draws one chart tile of the GDI chart view onto a GDI canvas: built for
@@ -38,16 +39,19 @@ public:
     // for the pane legend.
     static constexpr int kScaleLabelKinds = render::ScaleLabelTable::kKinds;
 
-    // An empty renderer (it draws nothing) when there is no active document,
-    // no chart of the id or the chart's drawing is suspended.
-    ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, int chartId, bool buttonStrip);
+    // The chart of the id in the document, drawn with the trading interface
+    // (null: none) the view looked up for this tile. An empty renderer (it
+    // draws nothing) when the document has no chart of the id or the chart's
+    // drawing is suspended.
+    ChartRendererGDI(plat::GdiCanvas& target, const RECT& tile, KOVDoc& document, int chartId,
+                     std::shared_ptr<TRAPI::TradingApi> api, bool buttonStrip);
     ~ChartRendererGDI();
     ChartRendererGDI(const ChartRendererGDI&) = delete;
     ChartRendererGDI& operator=(const ChartRendererGDI&) = delete;
 
     // The whole tile; active: the tile shows the document's current chart.
     void Draw(bool active, int mouseX, int mouseY);
-    // The layers under the series lock; nothing without a document or bars.
+    // The layers under the series lock; nothing without bars.
     void DrawLayers(int mouseX, int mouseY, bool active);
     // Measures the ruler font and the sample price and lays the chart out.
     void ApplyLayout(bool buttonStrip, const RECT& tile);
@@ -321,6 +325,8 @@ private:
     void DrawNotice();
 
     plat::GdiCanvas& m_target;
+    KOVDoc& m_document;
+    std::shared_ptr<TRAPI::TradingApi> m_api;
     std::shared_ptr<CChart> m_chart;
     int m_chartId;
     render::ChartHeaderValues m_header;

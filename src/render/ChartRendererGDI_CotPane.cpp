@@ -24,15 +24,15 @@ using render::kCotType;
 
 // The pane in net or in long and short positions, then the index averages
 // and the threshold lines.
-void DrawCotPane(ChartRendererGDI& renderer, plat::GdiCanvas& canvas, CChart& chart, int lastBar,
-                 PaneIndicator& indicator, const RECT& rect, bool longAndShort) {
+void DrawCotPane(ChartRendererGDI& renderer, plat::GdiCanvas& canvas, CChart& chart, TRAPI::TradingApi* api,
+                 int lastBar, PaneIndicator& indicator, const RECT& rect, bool longAndShort) {
     const render::PaneDrawScope pane(canvas, &chart, indicator, kCotType, rect, {0});
     if (!pane) {
         return;
     }
     const render::PaneIndicatorData& data = pane.Data();
     const render::CotPaneFigure figure =
-        render::BuildCotPaneFigure(chart, pane.Series(), data, rect, longAndShort);
+        render::BuildCotPaneFigure(chart, api, pane.Series(), data, rect, longAndShort);
     indicator.ranges[kCotType] = PaneIndicator::ValueRange{figure.geometry.max, -figure.geometry.max};
     render::DrawToolFigure(canvas, figure.figure);
     if (data.Bool(render::kCotAveragesShownParam)) {
@@ -58,14 +58,14 @@ void ChartRendererGDI::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect)
         DrawCOTLongShort(lastBar, indicator, rect);
         return;
     }
-    DrawCotPane(*this, m_target, *m_chart, lastBar, indicator, rect, false);
+    DrawCotPane(*this, m_target, *m_chart, m_api.get(), lastBar, indicator, rect, false);
 }
 
 void ChartRendererGDI::DrawCOTLongShort(int lastBar, PaneIndicator& indicator, RECT rect) {
     if (!m_chart || !render::CotChartMode(m_chart->GetTimeFrameMode())) {
         return;
     }
-    DrawCotPane(*this, m_target, *m_chart, lastBar, indicator, rect, true);
+    DrawCotPane(*this, m_target, *m_chart, m_api.get(), lastBar, indicator, rect, true);
 }
 
 void ChartRendererGDI::DrawCOTIndexAverages(int lastBar, PaneIndicator& indicator, RECT rect) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <memory>
 
-#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "platform/ShellColors.h"
@@ -51,7 +50,7 @@ void ChartRendererGDI::DrawCursorDateLabel(int mouseX, int mouseY) {
     m_target.SelectFont(prefs.FONT_RULER_FG);
 
     const bool ctrl = render::HeldKeys().ctrl;
-    if (GetSafeActiveDocument() && render::CursorLabelShown(*m_chart, mouseX, mouseY, ctrl)) {
+    if (render::CursorLabelShown(*m_chart, mouseX, mouseY, ctrl)) {
         const int x = mouseX;
         const LOGPEN& cursor = prefs.PEN_CHART_CURSOR_LINE;
         if (prefs.VAL_CHART_SHOW_CURSOR_LINE == render::kCursorLineAndLabel || ctrl) {
@@ -64,7 +63,7 @@ void ChartRendererGDI::DrawCursorDateLabel(int mouseX, int mouseY) {
                 m_target.LineTo(x, price.top);
             }
         }
-        const std::string text = render::CursorLabelText(*m_chart, x);
+        const std::string text = render::CursorLabelText(*m_chart, m_api.get(), x);
         RECT measure{x - 10, strip.top, x + 10, strip.bottom};
         m_target.DrawText(text, measure, DT_CALCRECT | DT_CENTER | DT_VCENTER);
         RECT box = render::CursorLabelBox(x, measure.right - measure.left, strip.top, strip.bottom);

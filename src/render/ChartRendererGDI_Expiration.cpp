@@ -1,18 +1,15 @@
 // The expiration and market-close marker of futures charts.
-#include <memory>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/ExpirationMarker.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 void ChartRendererGDI::DrawExpiration() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     render::ExpirationMarkerPlace place;
-    if (!m_chart || !api || !render::PlaceExpirationMarker(*m_chart, *api, place)) {
+    if (!m_chart || !m_api || !render::PlaceExpirationMarker(*m_chart, *m_api, place)) {
         return;
     }
     const render::CanvasStateScope state(m_target);

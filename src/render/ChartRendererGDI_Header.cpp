@@ -2,7 +2,6 @@
 // mark below the price ruler and the splitter bar above the panes.
 #include <array>
 
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -66,8 +65,7 @@ void ChartRendererGDI::DrawMaximizeButton(bool active) {
     if (!m_chart) {
         return;
     }
-    const KOVDoc* document = GetSafeActiveDocument();
-    const bool alone = document && document->GetSingleChartId() >= 0;
+    const bool alone = m_document.GetSingleChartId() >= 0;
     DrawWindowButton(alone ? render::kRestoreButtonBitmap : render::kMaximizeButtonBitmap,
                      m_chart->GetRect(kRegionMaximizeButton), active);
 }

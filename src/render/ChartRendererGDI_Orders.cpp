@@ -41,7 +41,8 @@ void ChartRendererGDI::DrawOrder(const render::OrderSnapshot& o) {
     m_target.SelectFont(d.font);
     fonts.labelHeight = m_target.GetTextMetrics().tmHeight;
     fonts.labelWidth = [&](std::string_view text) { return widthIn(d.font, text); };
-    const std::optional<render::OrderFigure> figure = render::BuildOrderFigure(*m_chart, o, fonts);
+    const std::optional<render::OrderFigure> figure =
+        render::BuildOrderFigure(*m_chart, m_api.get(), o, fonts);
     if (!figure) {
         return;
     }

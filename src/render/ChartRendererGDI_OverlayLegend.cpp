@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "render/CanvasStateScope.h"
@@ -30,15 +29,15 @@ void ChartRendererGDI::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
     m_target.SelectFont(prefs.FONT_OVERLAY_HUD);
     const int lineHeight = m_target.GetTextMetrics().tmHeight;
 
-    const KOVDoc* doc = GetSafeActiveDocument();
-    const std::shared_ptr<TRAPI::DrawnData> series = doc != nullptr ? m_chart->GetChartData() : nullptr;
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
     if (series) {
         const render::OverlayLegendRequest request{lastBar, mouseX, mouseY, false, m_zigZagStopPrice};
         const auto measure = [this](std::string_view text) {
             return static_cast<int>(m_target.GetTextExtent(text).cx);
         };
-        for (const render::PlacedText& text : render::PlacedOverlayLegend(
-                 *m_chart, *doc, *series, request, area, lineHeight, prefs.BOOL_CHART_HUD_POS, measure)) {
+        for (const render::PlacedText& text :
+             render::PlacedOverlayLegend(*m_chart, m_document, m_api.get(), *series, request, area,
+                                         lineHeight, prefs.BOOL_CHART_HUD_POS, measure)) {
             m_target.SetTextColor(text.color);
             m_target.TextOut(text.x, text.y, text.text);
         }

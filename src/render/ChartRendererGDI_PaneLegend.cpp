@@ -47,7 +47,7 @@ void ChartRendererGDI::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, in
     int textHeight = m_target.GetTextMetrics().tmHeight;
 
     const render::PaneLegendEntries entries = render::BuildPaneLegendEntries(
-        *m_chart, *pane, paneIndex, lastBar, [this](int type) { return ScaleLabels(type); },
+        *m_chart, m_api.get(), *pane, paneIndex, lastBar, [this](int type) { return ScaleLabels(type); },
         [this](std::string_view text) { return m_target.GetTextExtent(text).cx; });
     for (int row = 0; row < static_cast<int>(entries.rows.size()); ++row) {
         const int y =

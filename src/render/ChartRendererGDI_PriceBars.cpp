@@ -8,7 +8,6 @@
 #include <limits>
 #include <optional>
 
-#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"
@@ -22,7 +21,6 @@
 #include "render/PixelGuard.h"
 #include "render/PriceBarStyle.h"
 #include "render/RulerPens.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -76,7 +74,7 @@ void Segment(plat::GdiCanvas& canvas, int x1, std::optional<int> y1, int x2, std
 }  // namespace
 
 void ChartRendererGDI::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
-    if (!m_chart || GetSafeActiveDocument() == nullptr) {
+    if (!m_chart) {
         return;
     }
     const auto series = m_chart->GetChartData();
@@ -97,10 +95,9 @@ void ChartRendererGDI::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     const render::CanvasStateScope state(m_target);
 
     // The six pens, in the light's colours while the light colours the bars.
-    const auto api = TRAPI::ApplicationTradingApi();
     const auto chartId = static_cast<std::uint32_t>(m_chartId);
     const bool light =
-        prefs.BOOL_OVERLAY_SHOW_RLGL && api != nullptr &&
+        prefs.BOOL_OVERLAY_SHOW_RLGL && m_api != nullptr &&
         series->IndicatorInt(chartId, kLightType, kLightPane, kLightSlot, true, 4, 0) == kLightColoursBars;
     const auto lightColour = [&](int param) {
         return series->IndicatorArrowColor(chartId, kLightType, kLightPane, kLightSlot, true, param, 0);
@@ -131,8 +128,8 @@ void ChartRendererGDI::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     rules.highlightMode = render::HeldKeys().shift ? (highlight != 0 ? 0 : 1) : (highlight != 0 ? 1 : 0);
     rules.mode = m_chart->GetTimeFrameMode();
     rules.today = std::numeric_limits<double>::quiet_NaN();
-    if (api) {
-        const plat::OleDate now = api->GetServerTime();
+    if (m_api) {
+        const plat::OleDate now = m_api->GetServerTime();
         if (now.IsValid()) {
             rules.today = std::floor(now.Raw());
         }

@@ -53,7 +53,7 @@ void ChartRendererGDI::DrawPriceMarkers(int mouseX, int mouseY) {
     m_target.SetTextColor(prefs.COLOR_RULER_FG);
     m_target.SetBkMode(TRANSPARENT);
     const render::PriceMarkerLayout layout =
-        render::LayOutPriceMarkers(*m_chart, mouseX, mouseY, false,
+        render::LayOutPriceMarkers(*m_chart, m_document, m_api.get(), mouseX, mouseY, false,
                                    [this](std::string_view text) { return m_target.GetTextExtent(text); });
 
     for (const render::RulerLabel& label : layout.labels) {

@@ -1,7 +1,6 @@
 // The buy and sell arrows the indicators and overlays raise on the bars.
 #include <memory>
 
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -11,8 +10,7 @@
 #include "render/SignalArrowChart.h"
 
 void ChartRendererGDI::DrawSignalArrows(int lastBar) {
-    KOVDoc* document = GetSafeActiveDocument();
-    if (!document || !m_chart) {
+    if (!m_chart) {
         return;
     }
     const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
@@ -20,7 +18,7 @@ void ChartRendererGDI::DrawSignalArrows(int lastBar) {
         return;
     }
     const render::SignalArrowFigure figure =
-        render::PrepareSignalArrows(*m_chart, *series, lastBar, *document);
+        render::PrepareSignalArrows(*m_chart, *series, lastBar, m_document);
     const RECT area = m_chart->GetRect(kRegionPriceArea);
     for (const render::DrawnArrow& arrow : figure.arrows) {
         const render::CanvasStateScope state(m_target);

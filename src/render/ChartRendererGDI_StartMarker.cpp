@@ -9,12 +9,10 @@
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/RulerPens.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 void ChartRendererGDI::DrawStartMarker() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (!m_chart || !api) {
+    if (!m_chart || !m_api) {
         return;
     }
     const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
@@ -22,7 +20,7 @@ void ChartRendererGDI::DrawStartMarker() {
         return;
     }
     // Only the first start counts, however often Auto Pilot was restarted.
-    const std::vector<plat::OleDate> starts = api->GetAutopilotStartTimes(m_chart->GetSymbol());
+    const std::vector<plat::OleDate> starts = m_api->GetAutopilotStartTimes(m_chart->GetSymbol());
     if (starts.empty()) {
         return;
     }

@@ -21,7 +21,6 @@
 #include "render/RulerPens.h"
 #include "render/TimeFrameModes.h"
 #include "render/TimeScaleMarks.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -121,9 +120,9 @@ void ChartRendererGDI::DrawTimeScale(int /*mouseX*/, int /*mouseY*/) {
     in.priceRight = priceArea.right;
     in.scrollX = m_chart->GetScrollX();
     in.barCount = series->GetBarCount();
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
-        in.overnight = render::IsOvernightSession(*api, m_chart->GetSymbol());
-        in.zone = api->GetDisplayTimeZone();
+    if (m_api) {
+        in.overnight = render::IsOvernightSession(*m_api, m_chart->GetSymbol());
+        in.zone = m_api->GetDisplayTimeZone();
     }
     const render::TimeScaleMarks marks =
         render::CollectTimeMarks(VisibleSlots(*m_chart, *series, in), in.rules);

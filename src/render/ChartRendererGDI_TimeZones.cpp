@@ -11,7 +11,7 @@
 #include "render/SessionBands.h"
 
 void ChartRendererGDI::DrawTimeZones() {
-    if (!m_chart || !render::TimeZonesShown(*m_chart)) {
+    if (!m_chart || !render::TimeZonesShown(*m_chart, m_api.get())) {
         return;
     }
     const auto& prefs = m_chart->GetPreferences();

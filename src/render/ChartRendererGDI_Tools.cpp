@@ -58,8 +58,9 @@ void CacheScreenPoints(plat::GdiCanvas& canvas, DrawingTool& tool, std::vector<P
 // The scene of the chart's tools on the canvas, texts measured in the
 // canvas's font of the moment (each tool's own, selected before its figure
 // is asked for).
-render::ChartToolScene GdiToolScene(CChart& chart, plat::GdiCanvas& canvas) {
-    return render::ChartToolScene(chart, render::ToolView::Gdi,
+render::ChartToolScene GdiToolScene(CChart& chart, const std::shared_ptr<TRAPI::TradingApi>& api,
+                                    plat::GdiCanvas& canvas) {
+    return render::ChartToolScene(chart, api, render::ToolView::Gdi,
                                   [&canvas](std::string_view text) { return canvas.GetTextExtent(text); });
 }
 
@@ -69,7 +70,7 @@ void ChartRendererGDI::DrawAnalysisTools(int /*lastBar*/) {
     if (!m_chart) {
         return;
     }
-    const render::ChartToolScene scene = GdiToolScene(*m_chart, m_target);
+    const render::ChartToolScene scene = GdiToolScene(*m_chart, m_api, m_target);
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
         DrawAnalysisTool(*tool, scene.Scene());
     }
@@ -80,7 +81,7 @@ int ChartRendererGDI::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
     if (!m_chart) {
         return 0;
     }
-    return DrawAnalysisTool(tool, GdiToolScene(*m_chart, m_target).Scene());
+    return DrawAnalysisTool(tool, GdiToolScene(*m_chart, m_api, m_target).Scene());
 }
 
 int ChartRendererGDI::DrawAnalysisTool(DrawingTool& tool, const render::ToolScene& scene) {
@@ -98,7 +99,7 @@ void ChartRendererGDI::DrawAnalysisToolBackgrounds() {
     if (!m_chart) {
         return;
     }
-    const render::ChartToolScene scene = GdiToolScene(*m_chart, m_target);
+    const render::ChartToolScene scene = GdiToolScene(*m_chart, m_api, m_target);
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
         DrawAnalysisToolBackground(*tool, scene.Scene());
     }
@@ -109,7 +110,7 @@ void ChartRendererGDI::DrawAnalysisToolBackground(DrawingTool& tool) {
     if (!m_chart) {
         return;
     }
-    DrawAnalysisToolBackground(tool, GdiToolScene(*m_chart, m_target).Scene());
+    DrawAnalysisToolBackground(tool, GdiToolScene(*m_chart, m_api, m_target).Scene());
 }
 
 void ChartRendererGDI::DrawAnalysisToolBackground(DrawingTool& tool, const render::ToolScene& scene) {

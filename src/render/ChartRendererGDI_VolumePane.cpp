@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "chart/CChart.h"
@@ -20,7 +19,6 @@
 #include "render/PaneScale.h"
 #include "render/PixelGuard.h"
 #include "render/VolumeBars.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
@@ -112,8 +110,7 @@ void ChartRendererGDI::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator
     if (!m_chart || m_chart->GetTimeFrameMode() != CChart::kDailyMode) {
         return;
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (!api || !api->GetConn() || api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
+    if (!m_api || !m_api->GetConn() || m_api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
         return;
     }
     const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kVolumeType, rect,

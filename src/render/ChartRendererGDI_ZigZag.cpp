@@ -62,7 +62,7 @@ void ChartRendererGDI::DrawZigZag(int lastBar) {
     if (look.showStop) {
         m_zigZagStopPrice = shape.stopPrice;
         const std::optional<render::ZigZagStopLine> stop = render::PrepareZigZagStopLine(
-            *m_chart, scale, centre, shape.stopPrice,
+            *m_chart, m_api.get(), scale, centre, shape.stopPrice,
             [this](const std::string& text) { return m_target.GetTextExtent(text); });
         if (stop) {
             const int y = stop->from.y;

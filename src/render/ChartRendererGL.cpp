@@ -1,8 +1,8 @@
 #include "render/ChartRendererGL.h"
 
 #include <optional>
+#include <utility>
 
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -16,7 +16,6 @@
 #include "marketdata/DrawnData.h"
 #include "platform/TextMetrics.h"
 #include "render/ChartFrameMath.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -29,9 +28,10 @@ constexpr int kCornerMarkSteps = 100;
 
 }  // namespace
 
-ChartRendererGL::ChartRendererGL(GL::RenderContext& target, const RECT& tile, int chartId, bool buttonStrip)
-    : m_target(target), m_chartId(chartId) {
-    m_chart = render::FindChartToDraw(chartId, m_header);
+ChartRendererGL::ChartRendererGL(GL::RenderContext& target, const RECT& tile, KOVDoc& document, int chartId,
+                                 std::shared_ptr<TRAPI::TradingApi> api, bool buttonStrip)
+    : m_target(target), m_document(document), m_api(std::move(api)), m_chartId(chartId) {
+    m_chart = render::FindChartToDraw(m_document, chartId, m_header);
     if (m_chart && !m_header.suspended) {
         ApplyLayout(buttonStrip, tile);
     }
@@ -75,12 +75,11 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
     m_plotRect = render::PlotRect(priceArea, prefs.FLT_CHART_MARGINS[0], prefs.FLT_CHART_MARGINS[1]);
     if (m_chart->IsScrollToEnd()) {
         m_chart->SetScrollToEnd(false);
-        KOVDoc* document = GetSafeActiveDocument();
         const auto series = m_chart->GetChartData();
-        if (document && series) {
-            const int anchor = document->GetPlayCommand() == KOVDoc::kPlayAutofollow
+        if (series) {
+            const int anchor = m_document.GetPlayCommand() == KOVDoc::kPlayAutofollow
                                    ? series->GetBarIndex(series->GetLastDate())
-                                   : series->GetBarIndex(document->GetPlayDate());
+                                   : series->GetBarIndex(m_document.GetPlayDate());
             // An anchor so far outside the data that the scroll leaves int
             // keeps the scroll as it was.
             if (const auto scroll =
@@ -121,17 +120,17 @@ void ChartRendererGL::Draw(bool active, int mouseX, int mouseY) {
 }
 
 void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
-    KOVDoc* document = GetSafeActiveDocument();
-    if (!document || !m_chart) {
+    if (!m_chart) {
         return;
     }
     // The orders are read first, under their own locks, which come before
     // the data set's and the series' (OrderLabels.h).
-    const std::vector<render::OrderSnapshot> orders =
-        render::SnapshotChartOrders(*m_chart, document->GetPlayDate(), render::ClosedOrdersShown());
+    const std::vector<render::OrderSnapshot> orders = render::SnapshotChartOrders(
+        *m_chart, m_api.get(), m_document.GetPlayDate(), render::ClosedOrdersShown());
     // The series' lock for the whole sequence: the intake waits until the
     // tile is drawn. The layers' own accessor calls take it again.
-    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    const std::optional<render::LockedSeries> locked =
+        render::LockChartSeries(*m_chart, m_api.get(), m_header.symbol);
     if (!locked) {
         return;
     }
@@ -141,13 +140,13 @@ void ChartRendererGL::DrawLayers(int mouseX, int mouseY, bool active) {
     if (count == 0) {
         return;
     }
-    const int wanted = document->GetPlayCommand() == KOVDoc::kPlayAutofollow
+    const int wanted = m_document.GetPlayCommand() == KOVDoc::kPlayAutofollow
                            ? series->GetBarIndex(plat::OleDate(bars[bars.size() - 1].GetDate()))
-                           : series->GetBarIndex(document->GetPlayDate());
+                           : series->GetBarIndex(m_document.GetPlayDate());
     const int lastBar = render::ClampLastDrawnBar(wanted, count);
     m_lastDrawnBar = lastBar;
-    const bool tools = document->GetShowDrawingTools();
-    const bool expiration = document->GetShowExpirationLines();
+    const bool tools = m_document.GetShowDrawingTools();
+    const bool expiration = m_document.GetShowExpirationLines();
 
     // Slots that draw nothing in this view keep their steps, so every layer
     // lies at its own depth.
@@ -220,6 +219,6 @@ void ChartRendererGL::DrawNotice(GL::DrawContext& dc) {
     StepLayers(1);
     dc.DrawText(render::kRetrievingDataText, upper, GL::kDtSingleLine | GL::kDtCenter);
     StepLayers(1);
-    dc.DrawText(render::ReceivedRecordsText(render::ReceivedBarCount(m_header.symbol)), lower,
+    dc.DrawText(render::ReceivedRecordsText(render::ReceivedBarCount(m_api.get(), m_header.symbol)), lower,
                 GL::kDtSingleLine | GL::kDtCenter);
 }

@@ -15,9 +15,11 @@
 #include "render/ScaleLabelTable.h"
 
 class CChart;
+class KOVDoc;
 
 namespace TRAPI {
 class BaseData;
+class TradingApi;
 }  // namespace TRAPI
 
 namespace render {
@@ -63,9 +65,12 @@ public:
     // for the pane legend.
     static constexpr int kScaleLabelKinds = render::ScaleLabelTable::kKinds;
 
-    // An empty renderer (it draws nothing) when there is no active document,
-    // no chart of the id or the chart's drawing is suspended.
-    ChartRendererGL(GL::RenderContext& target, const RECT& tile, int chartId, bool buttonStrip);
+    // The chart of the id in the document, drawn with the trading interface
+    // (null: none) the view looked up for this tile. An empty renderer (it
+    // draws nothing) when the document has no chart of the id or the chart's
+    // drawing is suspended.
+    ChartRendererGL(GL::RenderContext& target, const RECT& tile, KOVDoc& document, int chartId,
+                    std::shared_ptr<TRAPI::TradingApi> api, bool buttonStrip);
     ~ChartRendererGL();
     ChartRendererGL(const ChartRendererGL&) = delete;
     ChartRendererGL& operator=(const ChartRendererGL&) = delete;
@@ -73,7 +78,7 @@ public:
     // The whole tile; active: the tile shows the document's current chart.
     // The model-view matrix is as it was when Draw returns.
     void Draw(bool active, int mouseX, int mouseY);
-    // The layers under the series lock; nothing without a document or bars.
+    // The layers under the series lock; nothing without bars.
     void DrawLayers(int mouseX, int mouseY, bool active);
     // Measures the ruler font and the sample price and lays the chart out.
     void ApplyLayout(bool buttonStrip, const RECT& tile);
@@ -342,6 +347,8 @@ private:
     void DrawNotice(GL::DrawContext& dc);
 
     GL::RenderContext& m_target;
+    KOVDoc& m_document;
+    std::shared_ptr<TRAPI::TradingApi> m_api;
     std::shared_ptr<CChart> m_chart;
     int m_chartId;
     render::ChartHeaderValues m_header;

@@ -16,7 +16,6 @@
 #include "render/OverlayGLPen.h"
 #include "render/OverlayIndicator.h"
 #include "render/OverlayScale.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -76,9 +75,9 @@ void DrawBandOverlay(ChartRendererGL& renderer, CChart& chart, int lastBar, int 
 }
 
 // The bar the historical averages run to, from the symbol's expiration.
-int HistoricalAverageEnd(CChart& chart, TRAPI::DrawnData& series) {
+int HistoricalAverageEnd(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series) {
     std::optional<int> expiration;
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (api) {
         const plat::OleDate date = api->GetExpirationDate(chart.GetSymbol());
         if (date.IsValid() && date.Raw() > 0.0) {
             expiration = series.GetBarIndex(date);
@@ -130,7 +129,7 @@ void ChartRendererGL::DrawHistoricalAverages(int /*lastBar*/) {
     const render::OverlayIndicator seasonal(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                             render::kSeasonalType);
     const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
-    const int end = HistoricalAverageEnd(*m_chart, *series);
+    const int end = HistoricalAverageEnd(*m_chart, m_api.get(), *series);
     render::SettingsFingerprint settings;
     for (const render::HistoricalAverageLine& line : render::HistoricalAverageLines()) {
         settings.Add(seasonal.Bool(line.shownParam) ? 1 : 0);

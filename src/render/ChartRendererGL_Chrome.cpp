@@ -11,7 +11,6 @@
 #include "platform/ShellColors.h"
 #include "render/ChartHeaderText.h"
 #include "render/ChartRendererGL.h"
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "render/CornerPicture.h"
 #include "render/FrameBitmaps.h"
@@ -192,8 +191,7 @@ void ChartRendererGL::DrawMaximizeButton(bool active) {
     if (!m_chart) {
         return;
     }
-    const KOVDoc* document = GetSafeActiveDocument();
-    const bool alone = document && document->GetSingleChartId() >= 0;
+    const bool alone = m_document.GetSingleChartId() >= 0;
     DrawWindowButton(alone ? render::kRestoreButtonBitmap : render::kMaximizeButtonBitmap,
                      m_chart->GetRect(kRegionMaximizeButton), active);
 }

@@ -8,7 +8,6 @@
 #include <array>
 #include <string>
 
-#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "gl/BitmapFont.h"
@@ -35,44 +34,42 @@ void ChartRendererGL::DrawCursorDateLabel(int mouseX, int mouseY) {
                                 m_target.GetViewport());
     dc.SelectFont(prefs.FONT_RULER_FG);
 
-    if (GetSafeActiveDocument()) {
-        // The right-margin marker, from the price area's top while its line
-        // is dragged.
-        const int xm = render::RightMarginX(strip.left, price.right - price.left, prefs.FLT_CHART_MARGINS[2]);
-        const COLORREF shade = render::RulerShade(prefs.COLOR_RULER_BG);
-        dc.SelectPen(MakeLogPen(PS_DOT, 1, shade));
-        StepLayers(1);
-        dc.MoveTo(xm, m_chart->IsDragIndex(render::kRightMarginDrag) ? price.top : strip.top);
-        dc.LineTo(xm, strip.bottom);
-        dc.SelectPen(MakeLogPen(PS_SOLID, 1, shade));
-        dc.SelectBrush(shade);
-        const std::array<POINT, 4> triangle{
-            {{xm, strip.top}, {xm - 4, strip.top + 4}, {xm + 4, strip.top + 4}, {xm, strip.top}}};
-        StepLayers(1);
-        dc.Polygon(triangle.data(), static_cast<int>(triangle.size()));
+    // The right-margin marker, from the price area's top while its line
+    // is dragged.
+    const int xm = render::RightMarginX(strip.left, price.right - price.left, prefs.FLT_CHART_MARGINS[2]);
+    const COLORREF shade = render::RulerShade(prefs.COLOR_RULER_BG);
+    dc.SelectPen(MakeLogPen(PS_DOT, 1, shade));
+    StepLayers(1);
+    dc.MoveTo(xm, m_chart->IsDragIndex(render::kRightMarginDrag) ? price.top : strip.top);
+    dc.LineTo(xm, strip.bottom);
+    dc.SelectPen(MakeLogPen(PS_SOLID, 1, shade));
+    dc.SelectBrush(shade);
+    const std::array<POINT, 4> triangle{
+        {{xm, strip.top}, {xm - 4, strip.top + 4}, {xm + 4, strip.top + 4}, {xm, strip.top}}};
+    StepLayers(1);
+    dc.Polygon(triangle.data(), static_cast<int>(triangle.size()));
 
-        const bool ctrl = render::HeldKeys().ctrl;
-        if (render::CursorLabelShown(*m_chart, mouseX, mouseY, ctrl)) {
-            const int x = mouseX;
-            const LOGPEN& cursor = prefs.PEN_CHART_CURSOR_LINE;
-            if (prefs.VAL_CHART_SHOW_CURSOR_LINE == render::kCursorLineAndLabel || ctrl) {
-                dc.SelectPen(MakeLogPen((cursor.lopnStyle & PS_STYLE_MASK) | PS_GEOMETRIC,
-                                        std::max(1, static_cast<int>(cursor.lopnWidth.x)), cursor.lopnColor));
-                StepLayers(1);
-                dc.MoveTo(x, mouseY);
-                dc.LineTo(x, strip.top);
-            }
-            const std::string text = render::CursorLabelText(*m_chart, x);
-            RECT box = render::CursorLabelBox(x, dc.GetTextExtent(text).cx, strip.top, strip.bottom);
+    const bool ctrl = render::HeldKeys().ctrl;
+    if (render::CursorLabelShown(*m_chart, mouseX, mouseY, ctrl)) {
+        const int x = mouseX;
+        const LOGPEN& cursor = prefs.PEN_CHART_CURSOR_LINE;
+        if (prefs.VAL_CHART_SHOW_CURSOR_LINE == render::kCursorLineAndLabel || ctrl) {
+            dc.SelectPen(MakeLogPen((cursor.lopnStyle & PS_STYLE_MASK) | PS_GEOMETRIC,
+                                    std::max(1, static_cast<int>(cursor.lopnWidth.x)), cursor.lopnColor));
             StepLayers(1);
-            dc.FillRect(&box, GL::Color::FromColorRef(cursor.lopnColor));
-            box.top += 5;
-            StepLayers(1);
-            dc.MoveTo(x, strip.top);
-            dc.LineTo(x, strip.top + 4);
-            StepLayers(1);
-            dc.DrawText(text, box, GL::kDtCenter | GL::kDtVCenter);
+            dc.MoveTo(x, mouseY);
+            dc.LineTo(x, strip.top);
         }
+        const std::string text = render::CursorLabelText(*m_chart, m_api.get(), x);
+        RECT box = render::CursorLabelBox(x, dc.GetTextExtent(text).cx, strip.top, strip.bottom);
+        StepLayers(1);
+        dc.FillRect(&box, GL::Color::FromColorRef(cursor.lopnColor));
+        box.top += 5;
+        StepLayers(1);
+        dc.MoveTo(x, strip.top);
+        dc.LineTo(x, strip.top + 4);
+        StepLayers(1);
+        dc.DrawText(text, box, GL::kDtCenter | GL::kDtVCenter);
     }
     if (prefs.BOOL_CHART_SHOW_BOARDER) {
         dc.SelectPen(MakeLogPen(PS_GEOMETRIC, 1, prefs.COLOR_RULER_FG));

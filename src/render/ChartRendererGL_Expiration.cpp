@@ -1,6 +1,5 @@
 // The OpenGL expiration and market-close marker of futures charts: the same
 // band and caption as the GDI view's (render::PlaceExpirationMarker).
-#include <memory>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -10,13 +9,11 @@
 #include "gl/Scopes.h"
 #include "render/ChartRendererGL.h"
 #include "render/ExpirationMarker.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 void ChartRendererGL::DrawExpiration() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     render::ExpirationMarkerPlace place;
-    if (!m_chart || !api || !render::PlaceExpirationMarker(*m_chart, *api, place)) {
+    if (!m_chart || !m_api || !render::PlaceExpirationMarker(*m_chart, *m_api, place)) {
         return;
     }
     GL::DrawContext dc;

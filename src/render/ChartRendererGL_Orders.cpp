@@ -46,7 +46,8 @@ void ChartRendererGL::DrawOrder(const render::OrderSnapshot& o) {
     dc.SelectFont(d.font);
     dc.GetFontMetric(fonts.labelHeight);
     fonts.labelWidth = [&](std::string_view text) { return widthIn(d.font, text); };
-    const std::optional<render::OrderFigure> figure = render::BuildOrderFigure(*m_chart, o, fonts);
+    const std::optional<render::OrderFigure> figure =
+        render::BuildOrderFigure(*m_chart, m_api.get(), o, fonts);
     if (!figure) {
         return;
     }

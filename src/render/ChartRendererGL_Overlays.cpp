@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "gl/DisplayList.h"
 #include "gl/DrawContext.h"
@@ -192,8 +191,7 @@ void ChartRendererGL::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
     int lineHeight = 0;
     dc.GetFontMetric(lineHeight);
 
-    const KOVDoc* doc = GetSafeActiveDocument();
-    const std::shared_ptr<TRAPI::DrawnData> series = doc != nullptr ? m_chart->GetChartData() : nullptr;
+    const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
     // The OpenGL legend shows only while the mouse is over the chart.
     const bool overChart = m_chart->HitTestRegion(mouseX, mouseY, kRegionPriceArea) ||
                            m_chart->HitTestRegion(mouseX, mouseY, kRegionTimeAxis) ||
@@ -203,8 +201,9 @@ void ChartRendererGL::DrawOverlayLegend(int lastBar, int mouseX, int mouseY) {
         const auto measure = [&dc](std::string_view text) {
             return static_cast<int>(dc.GetTextExtent(text).cx);
         };
-        for (const render::PlacedText& text : render::PlacedOverlayLegend(
-                 *m_chart, *doc, *series, request, area, lineHeight, prefs.BOOL_CHART_HUD_POS, measure)) {
+        for (const render::PlacedText& text :
+             render::PlacedOverlayLegend(*m_chart, m_document, m_api.get(), *series, request, area,
+                                         lineHeight, prefs.BOOL_CHART_HUD_POS, measure)) {
             dc.SetTextAttrA(text.color);
             dc.TextOut(text.x, text.y, text.text);
         }

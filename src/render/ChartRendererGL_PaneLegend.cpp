@@ -48,7 +48,7 @@ void ChartRendererGL::DrawPaneLegend(int lastBar, int paneIndex, int mouseX, int
     int textHeight = 0;
     dc.GetFontMetric(textHeight);
     const render::PaneLegendEntries entries = render::BuildPaneLegendEntries(
-        *m_chart, *pane, paneIndex, lastBar, [this](int type) { return ScaleLabels(type); },
+        *m_chart, m_api.get(), *pane, paneIndex, lastBar, [this](int type) { return ScaleLabels(type); },
         [&dc](std::string_view text) { return static_cast<int>(dc.GetTextExtent(text).cx); });
     {
         // Entries never reach outside the pane: long ones are cut.

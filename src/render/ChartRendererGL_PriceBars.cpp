@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "gl/ChartLayerCaches.h"
@@ -35,7 +34,6 @@
 #include "render/ChartRendererGL.h"
 #include "render/OverlayLegendLayout.h"
 #include "render/PixelGuard.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -336,8 +334,7 @@ bool ShiftHeld() {
     return frame && frame->GetKeyState().shift;
 }
 
-std::optional<double> ServerDay() {
-    const auto api = TRAPI::ApplicationTradingApi();
+std::optional<double> ServerDay(const TRAPI::TradingApi* api) {
     if (!api) {
         return std::nullopt;
     }
@@ -348,7 +345,7 @@ std::optional<double> ServerDay() {
 // The look of the chart's bars in this draw. The red/green lights colour the
 // bars when the overlay is shown in its bar-colouring style; its yellow,
 // green and red then stand for the neutral, up and down colours.
-BarLook LookOf(const CChart& chart, TRAPI::DrawnData& series, int width) {
+BarLook LookOf(const CChart& chart, TRAPI::DrawnData& series, const TRAPI::TradingApi* api, int width) {
     const chart::ChartPreferences& prefs = chart.GetPreferences();
     const int mode = ModeIndex(chart);
     const auto id = static_cast<std::uint32_t>(chart.GetChartId());
@@ -386,7 +383,7 @@ BarLook LookOf(const CChart& chart, TRAPI::DrawnData& series, int width) {
     look.colours[kAlternate2] = prefs.COLOR_CHART_TICK_DAYS2;
     look.colours[kHighlight] = prefs.COLOR_CHART_TICK_HIGHLIGHT;
     if (!look.byClose) {
-        look.serverDay = ServerDay();
+        look.serverDay = ServerDay(api);
     }
     return look;
 }
@@ -394,10 +391,11 @@ BarLook LookOf(const CChart& chart, TRAPI::DrawnData& series, int width) {
 }  // namespace
 
 void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
-    if (!m_chart || !GetSafeActiveDocument()) {
+    if (!m_chart) {
         return;
     }
-    const std::optional<render::LockedSeries> locked = render::LockChartSeries(*m_chart, m_header.symbol);
+    const std::optional<render::LockedSeries> locked =
+        render::LockChartSeries(*m_chart, m_api.get(), m_header.symbol);
     if (!locked) {
         return;
     }
@@ -411,7 +409,7 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
 
     const chart::ChartPreferences& prefs = m_chart->GetPreferences();
     const int width = prefs.BOOL_CHART_PROP_WIDTH[ModeIndex(*m_chart)] ? GetBarLineWidth() : 1;
-    const BarLook look = LookOf(*m_chart, *series, width);
+    const BarLook look = LookOf(*m_chart, *series, m_api.get(), width);
     BarPainter painter(dc, bars, *series, m_chartId, look);
     int highlightMode = prefs.VAL_CHART_HIGHLIGHT;
     if (ShiftHeld()) {

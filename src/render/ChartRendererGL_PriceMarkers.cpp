@@ -61,8 +61,9 @@ void ChartRendererGL::DrawPriceMarkers(int mouseX, int mouseY) {
     dc.SetTextAttrB(1);
     const LOGPEN rulerPen = MakeLogPen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 1, prefs.COLOR_RULER_FG);
     dc.SelectPen(rulerPen);
-    const render::PriceMarkerLayout layout = render::LayOutPriceMarkers(
-        *m_chart, mouseX, mouseY, true, [&dc](std::string_view text) { return dc.GetTextExtent(text); });
+    const render::PriceMarkerLayout layout =
+        render::LayOutPriceMarkers(*m_chart, m_document, m_api.get(), mouseX, mouseY, true,
+                                   [&dc](std::string_view text) { return dc.GetTextExtent(text); });
     const RECT& ruler = layout.ruler;
     const RECT& area = layout.area;
 

@@ -2,7 +2,6 @@
 // GDI view's (SignalArrowChart), drawn through the OpenGL context.
 #include <memory>
 
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -13,8 +12,7 @@
 #include "render/SignalArrowChart.h"
 
 void ChartRendererGL::DrawSignalArrows(int lastBar) {
-    KOVDoc* document = GetSafeActiveDocument();
-    if (!document || !m_chart) {
+    if (!m_chart) {
         return;
     }
     const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
@@ -22,7 +20,7 @@ void ChartRendererGL::DrawSignalArrows(int lastBar) {
         return;
     }
     const render::SignalArrowFigure figure =
-        render::PrepareSignalArrows(*m_chart, *series, lastBar, *document);
+        render::PrepareSignalArrows(*m_chart, *series, lastBar, m_document);
     if (figure.arrows.empty()) {
         return;
     }

@@ -35,7 +35,6 @@
 #include "render/CursorDateText.h"
 #include "render/PeriodMarks.h"
 #include "render/RulerPens.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -142,8 +141,8 @@ void ChartRendererGL::DrawTimeScale(int lastBar) {
     basis.mode = m_chart->GetTimeFrameMode();
     basis.rulingKind = prefs.VAL_CHART_HORZ_RULING_MODE[mode];
     basis.rulingValue = prefs.VAL_CHART_HORZ_RULING[mode];
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
-        basis.overnight = render::IsOvernightSession(*api, m_chart->GetSymbol());
+    if (m_api) {
+        basis.overnight = render::IsOvernightSession(*m_api, m_chart->GetSymbol());
     }
     basis.rows = {priceArea.top, priceArea.bottom, strip.top, strip.bottom};
     basis.grid = prefs.COLOR_CHART_GRID_LINES;

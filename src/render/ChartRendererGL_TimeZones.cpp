@@ -35,7 +35,7 @@ constexpr double kSubStep = 0.002;
 }  // namespace
 
 void ChartRendererGL::DrawTimeZones() {
-    if (!m_chart || !render::TimeZonesShown(*m_chart)) {
+    if (!m_chart || !render::TimeZonesShown(*m_chart, m_api.get())) {
         return;
     }
     const auto& prefs = m_chart->GetPreferences();

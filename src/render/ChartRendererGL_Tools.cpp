@@ -37,8 +37,9 @@ private:
 
 // The scene of the chart's tools, texts measured in the context's font of
 // the moment (each tool's own, selected before its figure is asked for).
-render::ChartToolScene GlToolScene(CChart& chart, GL::DrawContext& dc) {
-    return render::ChartToolScene(chart, render::ToolView::OpenGL,
+render::ChartToolScene GlToolScene(CChart& chart, const std::shared_ptr<TRAPI::TradingApi>& api,
+                                   GL::DrawContext& dc) {
+    return render::ChartToolScene(chart, api, render::ToolView::OpenGL,
                                   [&dc](std::string_view text) { return dc.GetTextExtent(text); });
 }
 
@@ -50,7 +51,7 @@ void ChartRendererGL::DrawToolBackgrounds() {
     }
     GL::DrawContext dc;
     dc.Attach(&m_target);
-    const render::ChartToolScene scene = GlToolScene(*m_chart, dc);
+    const render::ChartToolScene scene = GlToolScene(*m_chart, m_api, dc);
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
         DrawToolBackground(*tool, dc, scene.Scene());
     }
@@ -63,7 +64,7 @@ void ChartRendererGL::DrawToolBackground(DrawingTool& tool) {
     }
     GL::DrawContext dc;
     dc.Attach(&m_target);
-    DrawToolBackground(tool, dc, GlToolScene(*m_chart, dc).Scene());
+    DrawToolBackground(tool, dc, GlToolScene(*m_chart, m_api, dc).Scene());
 }
 
 void ChartRendererGL::DrawToolBackground(DrawingTool& tool, GL::DrawContext& dc,
@@ -89,7 +90,7 @@ void ChartRendererGL::DrawAnalysisTools(int /*lastBar*/) {
     }
     GL::DrawContext dc;
     dc.Attach(&m_target);
-    const render::ChartToolScene scene = GlToolScene(*m_chart, dc);
+    const render::ChartToolScene scene = GlToolScene(*m_chart, m_api, dc);
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
         DrawAnalysisTool(*tool, dc, scene.Scene());
     }
@@ -102,7 +103,7 @@ int ChartRendererGL::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
     }
     GL::DrawContext dc;
     dc.Attach(&m_target);
-    return DrawAnalysisTool(tool, dc, GlToolScene(*m_chart, dc).Scene());
+    return DrawAnalysisTool(tool, dc, GlToolScene(*m_chart, m_api, dc).Scene());
 }
 
 int ChartRendererGL::DrawAnalysisTool(DrawingTool& tool, GL::DrawContext& dc,

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "chart/CChart.h"
@@ -20,7 +19,6 @@
 #include "render/PaneGdiDrawing.h"
 #include "render/PaneIndicatorData.h"
 #include "render/VolumeBars.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
@@ -105,8 +103,7 @@ void ChartRendererGL::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator,
     if (!m_chart || m_chart->GetTimeFrameMode() != CChart::kDailyMode) {
         return;
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (!api || !api->GetConn() || api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
+    if (!m_api || !m_api->GetConn() || m_api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
         return;
     }
     const render::PaneDrawScope pane(m_chart.get(), indicator, kVolumeType, {kOpenInterestPen});

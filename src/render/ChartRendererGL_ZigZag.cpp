@@ -149,7 +149,7 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
     if (look.showStop) {
         m_zigZagStopPrice = shape.stopPrice;
         const std::optional<render::ZigZagStopLine> stop =
-            render::PrepareZigZagStopLine(*m_chart, scale, centre, shape.stopPrice,
+            render::PrepareZigZagStopLine(*m_chart, m_api.get(), scale, centre, shape.stopPrice,
                                           [&dc](const std::string& text) { return dc.GetTextExtent(text); });
         if (stop) {
             const int y = stop->from.y;

@@ -17,7 +17,6 @@
 #include "render/PixelGuard.h"
 #include "render/SeasonalWalk.h"
 #include "render/TimeFrameModes.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace render {
@@ -30,8 +29,7 @@ constexpr int kShadingParam = 0;
 
 // The symbol's reports, copied under its data set's lock; none when the
 // symbol has no data set (drawing never makes one).
-CotReportMap SymbolReports(const std::string& symbol) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+CotReportMap SymbolReports(TRAPI::TradingApi* api, const std::string& symbol) {
     const std::shared_ptr<TRAPI::BaseData> set = api ? api->FindSymbolData(symbol, false) : nullptr;
     return set ? set->GetCotRecords() : CotReportMap{};
 }
@@ -68,8 +66,8 @@ bool CotChartMode(int timeFrameMode) {
     return timeFrameMode == CChart::kDailyMode || timeFrameMode == kWeeklyMode;
 }
 
-CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::DrawnData& series, const PaneIndicatorData& data,
-                                 const RECT& rect, bool longAndShort) {
+CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series,
+                                 const PaneIndicatorData& data, const RECT& rect, bool longAndShort) {
     const int mode = data.Int(kCotModeParam);
     const bool withOptions = data.Int(kBlockParam) != 0;
     std::array<LOGPEN, kCotGroups> groupPens{};
@@ -100,7 +98,7 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::DrawnData& series, const 
     walk.spacing = axis.spacing;
     walk.plotLeft = axis.plotLeft;
     walk.plotRight = axis.plotRight;
-    const CotReportMap reports = start ? SymbolReports(chart.GetSymbol()) : CotReportMap{};
+    const CotReportMap reports = start ? SymbolReports(api, chart.GetSymbol()) : CotReportMap{};
     const CotExtremes extremes = ScanCotReports(reports, walk, shown, withOptions, longAndShort);
     CotPaneFigure pane{{}, CotGeometry(rect.top, rect.bottom, extremes)};
     const CotGeometry& geometry = pane.geometry;

@@ -17,6 +17,7 @@ class CChart;
 
 namespace TRAPI {
 class DrawnData;
+class TradingApi;
 }  // namespace TRAPI
 
 namespace render {
@@ -42,9 +43,11 @@ struct CotPaneFigure {
 };
 
 // The figure of the pane for the indicator's settings; longAndShort the
-// long and short positions (modes 2 and 3), else the net positions.
-CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::DrawnData& series, const PaneIndicatorData& data,
-                                 const RECT& rect, bool longAndShort);
+// long and short positions (modes 2 and 3), else the net positions. The
+// reports are the symbol's data set's in the trading interface (none
+// without one).
+CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series,
+                                 const PaneIndicatorData& data, const RECT& rect, bool longAndShort);
 
 // A threshold line on the net scale.
 ThresholdPlace CotThreshold(const CotGeometry& geometry, const RECT& rect, double level, int unit);

@@ -1,13 +1,10 @@
 #include "render/CursorDateText.h"
 
-#include <memory>
-
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "foundation/LocaleDateText.h"
 #include "foundation/TimeZones.h"
 #include "render/PixelGuard.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace render {
@@ -30,11 +27,11 @@ bool CursorLabelShown(const CChart& chart, int mouseX, int mouseY, bool ctrl) {
     return (chart.GetPreferences().VAL_CHART_SHOW_CURSOR_LINE != kCursorOff || ctrl) && overChart;
 }
 
-std::string CursorLabelText(CChart& chart, int x) {
+std::string CursorLabelText(CChart& chart, TRAPI::TradingApi* api, int x) {
     plat::OleDate date = chart.XToBar(x);
     const bool intraday = chart.IsIntraday();
     if (intraday) {
-        if (const auto api = TRAPI::ApplicationTradingApi(); api && date.IsValid()) {
+        if (api && date.IsValid()) {
             date = UtcToZoneTime(date, api->GetDisplayTimeZone());
         }
     }

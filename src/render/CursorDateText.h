@@ -10,6 +10,10 @@
 
 class CChart;
 
+namespace TRAPI {
+class TradingApi;
+}  // namespace TRAPI
+
 namespace render {
 
 // Cursor setting: 0 off, 1 line and label, 2 label only.
@@ -25,9 +29,9 @@ std::string CursorDateText(const plat::OleDate& date, bool intraday);
 // held) and the mouse lies over the price area, the time strip or a pane.
 bool CursorLabelShown(const CChart& chart, int mouseX, int mouseY, bool ctrl);
 
-// The label of the bar under x, its date in the display time zone on
-// intraday charts.
-std::string CursorLabelText(CChart& chart, int x);
+// The label of the bar under x, its date in the trading interface's display
+// time zone on intraday charts (unconverted without an interface).
+std::string CursorLabelText(CChart& chart, TRAPI::TradingApi* api, int x);
 
 // The label's box around x: half the text width and 4 pixels each way.
 RECT CursorLabelBox(int x, int textWidth, int stripTop, int stripBottom);

@@ -2,7 +2,6 @@
 #include "foundation/BrokerAndMarketCodes.h"
 
 #include <array>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
@@ -66,8 +64,8 @@ void AddOrderLines(ToolFigure& figure, CChart& chart, const OrderSnapshot& o, bo
 
 }  // namespace
 
-std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& o, const OrderFonts& fonts) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* api, const OrderSnapshot& o,
+                                            const OrderFonts& fonts) {
     if (!api) {
         return std::nullopt;
     }

@@ -35,7 +35,7 @@ struct OrderFigure {
 };
 
 // Nothing without a trading interface.
-std::optional<OrderFigure> BuildOrderFigure(CChart& chart, const OrderSnapshot& order,
+std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* api, const OrderSnapshot& order,
                                             const OrderFonts& fonts);
 
 }  // namespace render

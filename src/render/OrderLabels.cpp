@@ -1,13 +1,11 @@
 #include "render/OrderLabels.h"
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 
 #include "chart/CChart.h"
 #include "chart/ChartOrders.h"
 #include "chart/ChartSettings.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/Order.h"
 #include "trading/TradingApi.h"
@@ -159,9 +157,9 @@ bool ClosedOrdersShown() {
     return kDrawClosedOrdersSetting.Read() != 0;
 }
 
-std::vector<OrderSnapshot> SnapshotChartOrders(CChart& chart, const plat::OleDate& playDate, bool drawClosed) {
+std::vector<OrderSnapshot> SnapshotChartOrders(CChart& chart, TRAPI::TradingApi* api,
+                                               const plat::OleDate& playDate, bool drawClosed) {
     std::vector<OrderSnapshot> snapshots;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (!api) {
         return snapshots;
     }

@@ -21,6 +21,10 @@
 
 class CChart;
 
+namespace TRAPI {
+class TradingApi;
+}  // namespace TRAPI
+
 namespace render {
 
 // One line across the price area: position, stop or limit.
@@ -73,8 +77,10 @@ struct OrderSnapshot {
 bool ClosedOrdersShown();
 
 // The chart's drawn orders in list order, closed and canceled ones only
-// with drawClosed; orders without a live order are left out.
-std::vector<OrderSnapshot> SnapshotChartOrders(CChart& chart, const plat::OleDate& playDate, bool drawClosed);
+// with drawClosed; orders without a live order are left out, and all of
+// them without a trading interface.
+std::vector<OrderSnapshot> SnapshotChartOrders(CChart& chart, TRAPI::TradingApi* api,
+                                               const plat::OleDate& playDate, bool drawClosed);
 
 // Marker size: the label font's height - 2, at least 4.
 int OrderMarkerSize(int fontHeight);

@@ -1,7 +1,6 @@
 #include "render/OverlayLegendLines.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +20,6 @@
 #include "render/RibbonGeometry.h"
 #include "render/StopMarks.h"
 #include "render/ZigZagTurns.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
@@ -245,15 +243,14 @@ void AddPivotLines(std::vector<std::vector<LegendItem>>& lines, CChart& chart, T
 }  // namespace
 
 std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOVDoc& doc,
-                                                        TRAPI::DrawnData& series,
+                                                        TRAPI::TradingApi* api, TRAPI::DrawnData& series,
                                                         const OverlayLegendRequest& request) {
     std::vector<std::vector<LegendItem>> lines;
     const chart::ChartPreferences& prefs = chart.GetPreferences();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     const std::string symbol = chart.GetSymbol();
     const int decimals = chart.GetPriceDecimals();
-    const PriceText price = [&api, &symbol, decimals](double value) {
-        return LegendPriceText(api.get(), symbol, value, decimals);
+    const PriceText price = [api, &symbol, decimals](double value) {
+        return LegendPriceText(api, symbol, value, decimals);
     };
     const auto chartId = static_cast<std::uint32_t>(chart.GetChartId());
     const int newest = std::max(request.lastBar, 0);
@@ -262,7 +259,7 @@ std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOV
     const int completed = api && api->IsBrokerAccount() ? request.lastBar - 1 : request.lastBar;
 
     if (request.mouseX >= -1 && request.mouseY >= -1 && prefs.BOOL_CHART_SHOW_BAR_TEXT) {
-        std::vector<LegendItem> barLine = BarLine(chart, doc, series, api.get(), request, price);
+        std::vector<LegendItem> barLine = BarLine(chart, doc, series, api, request, price);
         if (!barLine.empty()) {
             lines.push_back(std::move(barLine));
         }
@@ -366,13 +363,13 @@ std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOV
     return lines;
 }
 
-std::vector<PlacedText> PlacedOverlayLegend(CChart& chart, const KOVDoc& doc, TRAPI::DrawnData& series,
-                                            const OverlayLegendRequest& request, const RECT& area,
-                                            int lineHeight, bool atTop,
+std::vector<PlacedText> PlacedOverlayLegend(CChart& chart, const KOVDoc& doc, TRAPI::TradingApi* api,
+                                            TRAPI::DrawnData& series, const OverlayLegendRequest& request,
+                                            const RECT& area, int lineHeight, bool atTop,
                                             const std::function<int(std::string_view)>& measure) {
     std::vector<PlacedText> placed;
     int line = 0;
-    for (const std::vector<LegendItem>& items : OverlayLegendLines(chart, doc, series, request)) {
+    for (const std::vector<LegendItem>& items : OverlayLegendLines(chart, doc, api, series, request)) {
         const int y = LegendLineY(area, line, lineHeight, atTop, request.openGl);
         for (PlacedText& text : PlaceLegendLine(items, measure, area.left, y)) {
             text.color = LegibleOn(text.color, chart.GetPreferences().COLOR_CHART_BACKGROUND);

@@ -16,6 +16,7 @@ class KOVDoc;
 
 namespace TRAPI {
 class DrawnData;
+class TradingApi;
 }  // namespace TRAPI
 
 namespace render {
@@ -35,14 +36,14 @@ struct OverlayLegendRequest {
 
 // Each line's texts; a line that is not shown is not there.
 std::vector<std::vector<LegendItem>> OverlayLegendLines(CChart& chart, const KOVDoc& doc,
-                                                        TRAPI::DrawnData& series,
+                                                        TRAPI::TradingApi* api, TRAPI::DrawnData& series,
                                                         const OverlayLegendRequest& request);
 
 // Every text of those lines placed in the price area: line n at
 // LegendLineY, its texts laid out by PlaceLegendLine with the measure.
-std::vector<PlacedText> PlacedOverlayLegend(CChart& chart, const KOVDoc& doc, TRAPI::DrawnData& series,
-                                            const OverlayLegendRequest& request, const RECT& area,
-                                            int lineHeight, bool atTop,
+std::vector<PlacedText> PlacedOverlayLegend(CChart& chart, const KOVDoc& doc, TRAPI::TradingApi* api,
+                                            TRAPI::DrawnData& series, const OverlayLegendRequest& request,
+                                            const RECT& area, int lineHeight, bool atTop,
                                             const std::function<int(std::string_view)>& measure);
 
 }  // namespace render

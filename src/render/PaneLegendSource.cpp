@@ -7,7 +7,6 @@
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "render/ChartFrameMath.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace render {
@@ -48,14 +47,13 @@ std::int64_t SeriesLegendSource::VolumeFigure(bool intraday) {
     return intraday ? bar.GetIntradayVolume() : bar.GetVolume();
 }
 
-int LegendShownBar(int lastBar) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+int LegendShownBar(TRAPI::TradingApi* api, int lastBar) {
     const int shown = api && api->IsBrokerAccount() ? lastBar - 1 : lastBar;
     return shown < 0 ? 0 : shown;
 }
 
 PaneLegendEntries BuildPaneLegendEntries(
-    CChart& chart, const IndicatorPane& pane, int paneIndex, int lastBar,
+    CChart& chart, TRAPI::TradingApi* api, const IndicatorPane& pane, int paneIndex, int lastBar,
     const std::function<std::pair<std::string, std::string>(int type)>& scaleLabels,
     const std::function<int(std::string_view)>& measure) {
     PaneLegendEntries entries;
@@ -64,7 +62,7 @@ PaneLegendEntries BuildPaneLegendEntries(
         return entries;
     }
     const std::uint32_t chartId = static_cast<std::uint32_t>(chart.GetChartId());
-    const int shownBar = LegendShownBar(lastBar);
+    const int shownBar = LegendShownBar(api, lastBar);
     const LegendEntryFacts facts{chart.GetTimeFrameMode(), chart.GetPriceDecimals()};
     const std::optional<marketdata::TradedSystems> traded = series->GetAutoTradedSystems();
     for (int position = 0; position < pane.GetIndicatorCount(); ++position) {

@@ -19,6 +19,7 @@ struct PaneIndicator;
 
 namespace TRAPI {
 class DrawnData;
+class TradingApi;
 }  // namespace TRAPI
 
 namespace render {
@@ -47,7 +48,7 @@ private:
 
 // The bar the entries show: the one before the last drawn bar with a broker
 // account (its last bar is still forming), else the last drawn bar.
-int LegendShownBar(int lastBar);
+int LegendShownBar(TRAPI::TradingApi* api, int lastBar);
 
 // The entries of a pane's legend, stacked in rows, and the scale labels the
 // ruler column shows for the pane's active indicator.
@@ -60,7 +61,7 @@ struct PaneLegendEntries {
 // measure a text's width in the entry font. No rows when the chart hides
 // its legends.
 PaneLegendEntries BuildPaneLegendEntries(
-    CChart& chart, const IndicatorPane& pane, int paneIndex, int lastBar,
+    CChart& chart, TRAPI::TradingApi* api, const IndicatorPane& pane, int paneIndex, int lastBar,
     const std::function<std::pair<std::string, std::string>(int type)>& scaleLabels,
     const std::function<int(std::string_view)>& measure);
 

@@ -21,7 +21,6 @@
 #include "render/HeldKeys.h"
 #include "render/PriceScaleSteps.h"
 #include "render/PriceTextDecimals.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace render {
@@ -190,8 +189,8 @@ std::string PaneReadoutText(int kind, double value) {
     }
 }
 
-PriceMarkerLayout LayOutPriceMarkers(CChart& chart, int mouseX, int mouseY, bool openGl,
-                                     const RulerTextExtent& extent) {
+PriceMarkerLayout LayOutPriceMarkers(CChart& chart, const KOVDoc& document, TRAPI::TradingApi* api,
+                                     int mouseX, int mouseY, bool openGl, const RulerTextExtent& extent) {
     PriceMarkerLayout layout;
     const auto& prefs = chart.GetPreferences();
     const RECT ruler = chart.GetRect(kRegionPriceRuler);
@@ -201,7 +200,6 @@ PriceMarkerLayout LayOutPriceMarkers(CChart& chart, int mouseX, int mouseY, bool
     const int h = extent("Mg").cy;
     layout.textHeight = h;
 
-    const auto api = TRAPI::ApplicationTradingApi();
     const std::string symbol = chart.GetSymbol();
     const int decimals = chart.GetPriceDecimals();
     const std::string_view sign = PriceSign(api ? api->GetMarket() : 0);
@@ -233,12 +231,8 @@ PriceMarkerLayout LayOutPriceMarkers(CChart& chart, int mouseX, int mouseY, bool
     }
     layout.border = prefs.BOOL_CHART_SHOW_BOARDER;
 
-    const KOVDoc* doc = GetSafeActiveDocument();
-    if (doc == nullptr) {
-        return layout;
-    }
     const auto series = chart.GetChartData();
-    if (const std::optional<PriceRecord> bar = series ? ShownBar(*series, *doc) : std::nullopt) {
+    if (const std::optional<PriceRecord> bar = series ? ShownBar(*series, document) : std::nullopt) {
         const int displayAs = prefs.VAL_CHART_FXDISP_AS;
         const double markerPrice = MarkerPrice(*bar, series->IsHeikinAshi(), displayAs);
         const bool lastBar = series->GetBarIndex(plat::OleDate(bar->GetDate())) >= series->GetBarCount() - 1;

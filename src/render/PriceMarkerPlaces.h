@@ -16,6 +16,11 @@
 #include "platform/WinTypes.h"
 
 class CChart;
+class KOVDoc;
+
+namespace TRAPI {
+class TradingApi;
+}  // namespace TRAPI
 
 namespace render {
 
@@ -127,13 +132,14 @@ struct PriceMarkerLayout {
     bool border = false;
 };
 
-// The layer's layout for the chart and the mouse (client coordinates). The
+// The layer's layout for the chart of the document and the mouse (client
+// coordinates), with the trading interface (null: none). The
 // views differ in when the bid and ask show and where their prices come
 // from: the GDI view while the trading interface streams data, its newest
 // quote tick or else the user's pip spread about the marker price; the
 // OpenGL view on a forex connection, the tick only while the interface
 // streams data, else the spread.
-PriceMarkerLayout LayOutPriceMarkers(CChart& chart, int mouseX, int mouseY, bool openGl,
-                                     const RulerTextExtent& extent);
+PriceMarkerLayout LayOutPriceMarkers(CChart& chart, const KOVDoc& document, TRAPI::TradingApi* api,
+                                     int mouseX, int mouseY, bool openGl, const RulerTextExtent& extent);
 
 }  // namespace render

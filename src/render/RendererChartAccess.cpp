@@ -1,25 +1,19 @@
 #include "render/RendererChartAccess.h"
 
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/BaseData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace render {
 
-std::shared_ptr<CChart> FindChartToDraw(int chartId, ChartHeaderValues& values) {
+std::shared_ptr<CChart> FindChartToDraw(const KOVDoc& document, int chartId, ChartHeaderValues& values) {
     values = {};
-    KOVDoc* document = GetSafeActiveDocument();
-    if (!document) {
-        return nullptr;
-    }
-    std::shared_ptr<CChart> chart = document->GetChart(chartId);
+    std::shared_ptr<CChart> chart = document.GetChart(chartId);
     if (!chart) {
         return nullptr;
     }
-    if (document->IsChartRedrawSuspended(chartId)) {
+    if (document.IsChartRedrawSuspended(chartId)) {
         values.suspended = true;
         return chart;
     }
@@ -32,9 +26,8 @@ std::shared_ptr<CChart> FindChartToDraw(int chartId, ChartHeaderValues& values) 
     return chart;
 }
 
-DataSetLock LockSymbolDataSet(const std::string& symbol) {
+DataSetLock LockSymbolDataSet(TRAPI::TradingApi* api, const std::string& symbol) {
     DataSetLock held;
-    const auto api = TRAPI::ApplicationTradingApi();
     held.set = api ? api->FindSymbolData(symbol, false) : nullptr;
     if (held.set) {
         held.lock = held.set->LockSet();
@@ -42,17 +35,17 @@ DataSetLock LockSymbolDataSet(const std::string& symbol) {
     return held;
 }
 
-std::optional<LockedSeries> LockChartSeries(CChart& chart, const std::string& symbol) {
+std::optional<LockedSeries> LockChartSeries(CChart& chart, TRAPI::TradingApi* api,
+                                            const std::string& symbol) {
     std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
     if (!series) {
         return std::nullopt;
     }
     // Braced, so the set's lock is taken before the series'.
-    return LockedSeries{series, LockSymbolDataSet(symbol), series->LockBars()};
+    return LockedSeries{series, LockSymbolDataSet(api, symbol), series->LockBars()};
 }
 
-int ReceivedBarCount(const std::string& symbol) {
-    const auto api = TRAPI::ApplicationTradingApi();
+int ReceivedBarCount(TRAPI::TradingApi* api, const std::string& symbol) {
     if (!api) {
         return 0;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-// What both renderers read of the active document and the trading interface
-// for their chart: the chart and its header values when a renderer is made,
-// the lock of the symbol's data set and the bars it has received. No
-// drawing, no toolkit.
+// What both renderers read of their document and the trading interface for
+// their chart: the chart and its header values when a renderer is made, the
+// lock of the symbol's data set and the bars it has received. No drawing, no
+// toolkit.
 
 #include <memory>
 #include <mutex>
@@ -14,9 +14,11 @@
 #include "marketdata/MarketDataLocks.h"
 
 class CChart;
+class KOVDoc;
 
 namespace TRAPI {
 class BaseData;
+class TradingApi;
 }  // namespace TRAPI
 
 namespace render {
@@ -33,18 +35,19 @@ struct ChartHeaderValues {
     std::string description;
 };
 
-// The active document's chart of the id, none without a document or such a
-// chart; its header values go into `values`.
-std::shared_ptr<CChart> FindChartToDraw(int chartId, ChartHeaderValues& values);
+// The document's chart of the id, none without such a chart; its header
+// values go into `values`.
+std::shared_ptr<CChart> FindChartToDraw(const KOVDoc& document, int chartId, ChartHeaderValues& values);
 
 // The symbol's data set and its lock. A draw takes it before the series'
 // lock, in the order the intake takes both, so that a layer never waits for
-// the set while holding the series. Empty when the symbol has no data set.
+// the set while holding the series. Empty when the symbol has no data set
+// or there is no trading interface.
 struct DataSetLock {
     std::shared_ptr<TRAPI::BaseData> set;
     std::unique_lock<marketdata::DataSetMutex> lock;
 };
-DataSetLock LockSymbolDataSet(const std::string& symbol);
+DataSetLock LockSymbolDataSet(TRAPI::TradingApi* api, const std::string& symbol);
 
 // The chart's series under both locks for one draw, the symbol's data set's
 // first; nothing when the chart has no series. The members go in reverse
@@ -54,10 +57,10 @@ struct LockedSeries {
     DataSetLock setLock;
     TRAPI::LockedBars bars;
 };
-std::optional<LockedSeries> LockChartSeries(CChart& chart, const std::string& symbol);
+std::optional<LockedSeries> LockChartSeries(CChart& chart, TRAPI::TradingApi* api, const std::string& symbol);
 
 // The bars the symbol's data set has received in its running request; 0
 // without one. Looked up only: drawing never makes a data set.
-int ReceivedBarCount(const std::string& symbol);
+int ReceivedBarCount(TRAPI::TradingApi* api, const std::string& symbol);
 
 }  // namespace render

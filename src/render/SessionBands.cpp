@@ -1,12 +1,10 @@
 #include "render/SessionBands.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "foundation/BrokerAndMarketCodes.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
@@ -76,11 +74,10 @@ bool InChartSession(int session, const plat::OleDate& date) {
     }
 }
 
-bool TimeZonesShown(const CChart& chart) {
+bool TimeZonesShown(const CChart& chart, const TRAPI::TradingApi* api) {
     if (!chart.GetPreferences().BOOL_OVERLAY_SHOW_T_ZONE || !chart.IsIntraday()) {
         return false;
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     return api && !(api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketFutures);
 }
 

@@ -15,6 +15,10 @@
 
 class CChart;
 
+namespace TRAPI {
+class TradingApi;
+}  // namespace TRAPI
+
 namespace render {
 
 inline constexpr int kSessionCount = 4;  // London, New York, Sydney, Tokyo
@@ -58,8 +62,8 @@ bool InChartSession(int session, const plat::OleDate& date);
 bool BandOverlap(const Band& a, const Band& b, Band& shared);
 
 // Whether the chart shows the sessions: asked for, intraday, and logged in
-// to a broker whose market is not the futures market.
-bool TimeZonesShown(const CChart& chart);
+// (api not null) to a broker whose market is not the futures market.
+bool TimeZonesShown(const CChart& chart, const TRAPI::TradingApi* api);
 
 // The chart's bands: from the slot at the plot's left edge up to rightEdge.
 std::array<std::vector<Band>, kSessionCount> ChartSessionBands(CChart& chart, int rightEdge);

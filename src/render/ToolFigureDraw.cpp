@@ -26,7 +26,6 @@
 #include "render/ChartRendererGL.h"
 #include "render/OverlayListKeys.h"
 #include "render/RulerPens.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace render {
@@ -236,7 +235,8 @@ std::uint64_t MarketStateOf(CChart& chart, int rowChoice, TRAPI::TradingApi* api
 
 }  // namespace
 
-ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
+ChartToolScene::ChartToolScene(CChart& chart, std::shared_ptr<TRAPI::TradingApi> api, ToolView view,
+                               TextExtent extent)
     : m_view(MakeToolChart(chart)),
       m_scene{*m_view,
               view,
@@ -250,7 +250,6 @@ ChartToolScene::ChartToolScene(CChart& chart, ToolView view, TextExtent extent)
               chart.GetTimeFrameMode(),
               chart.GetCustomTimeFrameMinutes(),
               nullptr} {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     const std::string symbol = chart.GetSymbol();
     const int decimals = chart.GetPriceDecimals();
     m_scene.priceText = [api, symbol, decimals](double price) {

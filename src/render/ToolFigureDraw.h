@@ -8,6 +8,10 @@
 
 class CChart;
 
+namespace TRAPI {
+class TradingApi;
+}  // namespace TRAPI
+
 namespace plat {
 class GdiCanvas;
 }  // namespace plat
@@ -19,10 +23,11 @@ class DrawContext;
 namespace render {
 
 // The scene of a chart's tools: its view for tools, price area, background
-// colour and price texts, with the drawing view's text measure.
+// colour and price texts, with the drawing view's text measure; prices and
+// money through the trading interface (null: none).
 class ChartToolScene {
 public:
-    ChartToolScene(CChart& chart, ToolView view, TextExtent extent);
+    ChartToolScene(CChart& chart, std::shared_ptr<TRAPI::TradingApi> api, ToolView view, TextExtent extent);
     const ToolScene& Scene() const { return m_scene; }
 
 private:

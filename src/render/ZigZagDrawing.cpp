@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "render/OverlayLegendLayout.h"
 #include "render/PixelGuard.h"
-#include "trading/ApplicationTradingApi.h"
 
 namespace render {
 namespace {
@@ -70,8 +68,9 @@ ZigZagInput ZigZagInputOf(CChart& chart, TRAPI::DrawnData& series, const Overlay
     return input;
 }
 
-std::optional<ZigZagStopLine> PrepareZigZagStopLine(CChart& chart, const OverlayScale& scale,
-                                                    long long centre, double stopPrice,
+std::optional<ZigZagStopLine> PrepareZigZagStopLine(CChart& chart, TRAPI::TradingApi* api,
+                                                    const OverlayScale& scale, long long centre,
+                                                    double stopPrice,
                                                     const std::function<SIZE(const std::string&)>& extent) {
     const std::optional<double> plotted = PlotValue(stopPrice, scale.logScale);
     const std::optional<int> y = plotted ? ValueY(scale, *plotted) : std::nullopt;
@@ -82,8 +81,7 @@ std::optional<ZigZagStopLine> PrepareZigZagStopLine(CChart& chart, const Overlay
     ZigZagStopLine line;
     line.from = POINT{*x, *y};
     line.right = scale.priceArea.right - kZigZagStopLineEndMargin;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    line.text = LegendPriceText(api.get(), chart.GetSymbol(), stopPrice, chart.GetPriceDecimals());
+    line.text = LegendPriceText(api, chart.GetSymbol(), stopPrice, chart.GetPriceDecimals());
     line.labelWidth = static_cast<int>(extent(line.text).cx);
     const int h = static_cast<int>(extent("Mg").cy);
     line.labelLeft = scale.priceArea.right - line.labelWidth - kZigZagStopLabelMargin;

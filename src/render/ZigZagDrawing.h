@@ -18,6 +18,7 @@ class CChart;
 
 namespace TRAPI {
 class DrawnData;
+class TradingApi;
 }  // namespace TRAPI
 
 namespace render {
@@ -55,8 +56,9 @@ struct ZigZagStopLine {
     int labelTop = 0;
     int labelWidth = 0;
 };
-std::optional<ZigZagStopLine> PrepareZigZagStopLine(CChart& chart, const OverlayScale& scale,
-                                                    long long centre, double stopPrice,
+std::optional<ZigZagStopLine> PrepareZigZagStopLine(CChart& chart, TRAPI::TradingApi* api,
+                                                    const OverlayScale& scale, long long centre,
+                                                    double stopPrice,
                                                     const std::function<SIZE(const std::string&)>& extent);
 
 // The input for the last drawn bar; the extremes read through the series'

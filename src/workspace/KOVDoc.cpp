@@ -39,6 +39,7 @@ KOVDoc::KOVDoc() : m_showExpirationLines(kShowExpirationDatesSetting.Read()) {
 }
 
 KOVDoc::~KOVDoc() {
+    DetachCharts();
     if (ActiveChartDocument() == m_chartSide.get()) {
         BindActiveChartDocument(nullptr);
     }

@@ -217,9 +217,10 @@ public:
     int GetSingleChartId() const { return m_singleChartId; }
 
     // --- Notifications.
+    // The charts of the series (symbol and time frame) redraw their views.
     int OnSeriesChanged(const std::string& symbol, int minutes);
-    // A series built again from its history: its chart's lists are rebuilt and
-    // the chart scrolls to its end, then as OnSeriesChanged.
+    // A series built again from its history: its charts' lists are rebuilt and
+    // they scroll to their ends, then as OnSeriesChanged.
     int OnSeriesRebuilt(const std::string& symbol, int minutes);
     int OnQuoteChanged(const std::string& symbol);
     void SyncOrdersOnCharts(const std::string& symbol, bool flag);
@@ -271,11 +272,17 @@ private:
     static SymbolAnswer ClassifySymbol(TRAPI::TradingApi& api, const std::string& symbol);
 
     std::shared_ptr<CChart> CreateChart(const std::string& symbol, bool loading, bool inGrid, int mode);
-    // Enters a built chart: map, grid, symbol maps, trading-interface values,
-    // hints.
+    // Enters a built chart: its document, map, grid, symbol maps,
+    // trading-interface values, hints.
     void EnterChart(const std::shared_ptr<CChart>& chart, bool loading, bool inGrid);
     // Releases every chart's market data and empties the maps.
     void ReleaseCharts();
+    // Each chart of the series, found once, shows the change: rebuilt first
+    // where the series was built again.
+    void ShowSeriesChange(const std::string& symbol, int minutes, bool rebuilt);
+    // Every chart of the map stops reaching the document: whoever still
+    // holds one after the document lets it go finds no document through it.
+    void DetachCharts();
     // The shown charts: the single chart in single-chart mode, else each
     // chart by its id.
     void RefreshShownCharts();

@@ -81,11 +81,20 @@ void KOVDoc::ReleaseCharts() {
             }
         }
     }
+    DetachCharts();
     m_charts.clear();
     m_chartsNotDrawn.clear();
     m_symbolGroups.clear();
     m_chartSymbols.clear();
     m_closedChartSymbols.clear();
+}
+
+void KOVDoc::DetachCharts() {
+    for (const auto& [id, chart] : m_charts) {
+        if (chart) {
+            chart->SetDocument(nullptr);
+        }
+    }
 }
 
 std::string KOVDoc::NormalizeSymbol(const std::string& symbol) {
@@ -154,6 +163,7 @@ void KOVDoc::EnterChart(const std::shared_ptr<CChart>& chart, bool loading, bool
         std::lock_guard lock(m_lock);
         m_charts[id] = chart;
     }
+    chart->SetDocument(m_chartSide.get());
     RefreshShownCharts();
     if (!loading) {
         SetModifiedFlag();
@@ -213,6 +223,7 @@ bool KOVDoc::DeleteChart(int id) {
         return false;
     }
 
+    chart->SetDocument(nullptr);
     m_charts.erase(id);
     if (const auto group = m_symbolGroups.find(symbol); group != m_symbolGroups.end()) {
         if (const auto at = std::find(group->second.begin(), group->second.end(), id);

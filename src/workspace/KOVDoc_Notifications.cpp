@@ -62,17 +62,23 @@ void PlayChangeSounds(DocumentFrame& frame, TRAPI::DrawnData& series) {
 }  // namespace
 
 int KOVDoc::OnSeriesRebuilt(const std::string& symbol, int minutes) {
-    if (const std::shared_ptr<CChart> chart = FindChartByName(symbol)) {
-        chart->InvalidateAllLists();
-        chart->SetScrollToEnd(true);
-    }
-    return OnSeriesChanged(symbol, minutes);
+    ShowSeriesChange(symbol, minutes, true);
+    return 0;
 }
 
 int KOVDoc::OnSeriesChanged(const std::string& symbol, int minutes) {
+    ShowSeriesChange(symbol, minutes, false);
+    return 0;
+}
+
+void KOVDoc::ShowSeriesChange(const std::string& symbol, int minutes, bool rebuilt) {
     for (const auto& chart : GetCharts()) {
         if (chart->GetSymbol() != symbol || chart->GetTimeFrameMinutes() != minutes) {
             continue;
+        }
+        if (rebuilt) {
+            chart->InvalidateAllLists();
+            chart->SetScrollToEnd(true);
         }
         const int id = chart->GetChartId();
         const auto series = chart->GetChartData();
@@ -89,7 +95,6 @@ int KOVDoc::OnSeriesChanged(const std::string& symbol, int minutes) {
         }
         UpdateAllViews(kHintChartDataChanged, id);
     }
-    return 0;
 }
 
 int KOVDoc::OnQuoteChanged(const std::string& symbol) {

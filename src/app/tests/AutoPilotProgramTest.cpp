@@ -44,6 +44,7 @@
 #include "platform/gui/tests/ModalDriver.h"
 #include "render/ChartRendererGDI.h"
 #include "testing/WidgetPicture.h"
+#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/tests/UserActs.h"
 
@@ -91,9 +92,10 @@ protected:
     }
 
     // The texts the GDI renderer draws for the chart, with the mouse away.
-    static std::vector<plat::RecordedCall> DrawnTexts(const CChart& chart) {
+    std::vector<plat::RecordedCall> DrawnTexts(const CChart& chart) {
         plat::RecordingCanvas canvas;
-        ChartRendererGDI renderer(canvas, RECT{0, 0, 1000, 700}, chart.GetChartId(), true);
+        ChartRendererGDI renderer(canvas, RECT{0, 0, 1000, 700}, *m_app->GetDocument(), chart.GetChartId(),
+                                  TRAPI::ApplicationTradingApi(), true);
         renderer.Draw(true, -1, -1);
         return canvas.CallsOf(plat::RecordedCall::Kind::TextOut);
     }

@@ -19,6 +19,7 @@
 #include "gl/tests/OsMesaContext.h"
 #include "render/ChartRendererGL.h"
 #include "render/PriceMarkerPlaces.h"
+#include "trading/ApplicationTradingApi.h"
 #include "updates/PipSpreads.h"
 #include "updates/UpdateSettings.h"
 #include "workspace/KOVDoc.h"
@@ -37,13 +38,15 @@ protected:
     render::PriceMarkerLayout DrawChart(CChart& chart) {
         m_context.ClearToBlack();
         {
-            ChartRendererGL renderer(m_context, kTile, chart.GetChartId(), true);
+            ChartRendererGL renderer(m_context, kTile, *m_app->GetDocument(), chart.GetChartId(),
+                                     TRAPI::ApplicationTradingApi(), true);
             renderer.Draw(true, -1, -1);
         }
         GL::DrawContext dc;
         dc.Attach(&m_context);
         dc.SelectFont(chart.GetPreferences().FONT_RULER_FG);
-        return render::LayOutPriceMarkers(chart, -1, -1, true,
+        return render::LayOutPriceMarkers(chart, *m_app->GetDocument(), TRAPI::ApplicationTradingApi().get(),
+                                          -1, -1, true,
                                           [&dc](std::string_view text) { return dc.GetTextExtent(text); });
     }
 

@@ -180,10 +180,9 @@ TEST_F(ChartObjectTest, ViewsRenderTheChartOnlyWhileItIsShown) {
     chart->RefreshViews();
     EXPECT_EQ(m_document.rendered, (std::vector<int>{id, id}));
 
-    BindActiveChartDocument(nullptr);
+    chart->SetDocument(nullptr);  // no document holds it
     chart->RefreshViews();
     EXPECT_EQ(m_document.rendered.size(), 2u);
-    BindActiveChartDocument(&m_document);
 }
 
 TEST_F(ChartObjectTest, DataArrivingTellsTheViewsOnce) {

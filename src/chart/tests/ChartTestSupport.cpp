@@ -62,6 +62,7 @@ std::shared_ptr<TRAPI::DrawnData> ChartFixture::Fill(CChart& chart, const std::v
 
 std::unique_ptr<CChart> ChartFixture::MakeChart(const std::string& symbol, int mode) {
     auto chart = std::make_unique<CChart>(symbol, true, mode);
+    chart->SetDocument(&m_document);
     m_shown = chart.get();
     // What the tests look at starts after the chart is made.
     m_document.rendered.clear();

@@ -134,8 +134,8 @@ protected:
 
     // The chart's series at its time frame, filled with the bars.
     std::shared_ptr<TRAPI::DrawnData> Fill(CChart& chart, const std::vector<PriceRecord>& bars);
-    // A chart of the symbol, shown by the lookup of the indicators' charts;
-    // the document's records start after it.
+    // A chart of the symbol held by the document and shown by the lookup of
+    // the indicators' charts; the document's records start after it.
     std::unique_ptr<CChart> MakeChart(const std::string& symbol = kSymbol, int mode = CChart::kDailyMode);
 
     testing_support::TestEnvironment m_environment;

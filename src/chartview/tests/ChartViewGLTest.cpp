@@ -23,6 +23,7 @@
 #include "render/ChartRendererGL.h"
 #include "testing/Eventually.h"
 #include "testing/TempDir.h"
+#include "trading/ApplicationTradingApi.h"
 
 namespace {
 
@@ -31,10 +32,13 @@ using GL::testing::OsMesaContext;
 constexpr std::uint32_t kFaceColorRef = 0xF0F0F0;  // the button face as 0x00BBGGRR
 
 // The OpenGL view's surface with the Mesa buffer in place of the widget's
-// frame: the view's own frame drawing and its renderer runs.
+// frame: the view's own frame drawing and its renderer runs, over the
+// document the view shows.
 class MesaSurface : public chart_views::ChartViewSurface {
 public:
-    MesaSurface() { widget.resize(OsMesaContext::kSize, OsMesaContext::kSize); }
+    explicit MesaSurface(KOVDoc& shown) : document(shown) {
+        widget.resize(OsMesaContext::kSize, OsMesaContext::kSize);
+    }
     QWidget& Widget() override { return widget; }
     void BeginRender() override {
         context.MakeCurrent();
@@ -45,12 +49,13 @@ public:
         chart_views::FillFrameTile(tile, OsMesaContext::kSize, chart_views::kButtonFace);
     }
     bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override {
-        ChartRendererGL renderer(context, rect, chartId, wholeView);
+        ChartRendererGL renderer(context, rect, document, chartId, TRAPI::ApplicationTradingApi(), wholeView);
         renderer.Draw(active, mouse.x, mouse.y);
         return true;
     }
     QImage Picture() override { return {}; }
 
+    KOVDoc& document;
     QWidget widget;
     OsMesaContext context;
 };
@@ -74,7 +79,7 @@ TEST_F(ChartViewGLTest, TheFrameFillsOnlyItsTileAndKeepsTheClearedBlackOutside) 
 }
 
 TEST_F(ChartViewGLTest, AGridRenderingDrawsEveryChartInItsFramedTile) {
-    MesaSurface surface;
+    MesaSurface surface(*m_document);
     chart_views::ChartViewCore core(*m_document, surface, chart_views::ViewKind::OpenGl);
     const auto first = OpenChart(60, "EURUSD");
     const auto second = OpenChart(60, "GBPUSD");
@@ -136,7 +141,7 @@ TEST_F(ChartViewGLTest, TheTradedSystemsLegendEntriesCarryTheRedMark) {
         marketdata::AutoPilotEngineFactory previous = autopilot::BindAutoPilotEngine();
         ~BoundEngines() { marketdata::SetAutoPilotEngineFactory(std::move(previous)); }
     } engines;
-    MesaSurface surface;
+    MesaSurface surface(*m_document);
     const auto chart = OpenChart(60);
     while (chart->GetPaneCount() > 0) {
         chart->RemovePane(0);

@@ -10,6 +10,7 @@
 
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
+#include "chart/ChartDocument.h"
 #include "chart/ChartRegion.h"
 #include "chartview/ChartView.h"
 #include "chartview/tests/ViewTestSupport.h"
@@ -40,7 +41,8 @@ TEST_F(ChartViewTest, TheBitmapHoldsWhatTheRendererDrawsAndTheRepaintShowsIt) {
     direct.fill(Qt::black);
     {
         plat::QtGdiCanvas canvas(static_cast<QPaintDevice&>(direct));
-        ChartRendererGDI renderer(canvas, RECT{0, 0, 800, 600}, chart->GetChartId(), true);
+        ChartRendererGDI renderer(canvas, RECT{0, 0, 800, 600}, *m_document, chart->GetChartId(), m_api,
+                                  true);
         renderer.Draw(true, -1, -1);
     }
     EXPECT_EQ(bitmap.copy(0, 0, 800, 600), direct);
@@ -49,6 +51,24 @@ TEST_F(ChartViewTest, TheBitmapHoldsWhatTheRendererDrawsAndTheRepaintShowsIt) {
     ASSERT_EQ(shown.size(), QSize(800, 600));
     EXPECT_EQ(shown, direct) << "the repaint presents the bitmap";
     EXPECT_EQ(m_chartView->Core().ChartsDrawnWithBars(), 1);
+}
+
+// A change of the series reaches the view through the chart's own document:
+// with no document bound as the active one, the chart is drawn into the
+// view's bitmap all the same.
+TEST_F(ChartViewTest, ASeriesChangeIsDrawnThroughTheChartsDocumentWithoutAnActiveOne) {
+    const auto chart = OpenChart(60);
+    chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 200);
+    const int drawnBefore = m_chartView->Core().ChartsDrawnWithBars();
+    ChartDocument* const active = BindActiveChartDocument(nullptr);
+    m_frame.document = nullptr;
+    m_document->OnSeriesChanged(chart->GetSymbol(), chart->GetTimeFrameMinutes());
+    m_frame.document = m_document.get();
+    BindActiveChartDocument(active);
+    const RECT price = chart->GetRect(kRegionPriceArea);
+    ASSERT_GT(price.right - price.left, 100);
+    EXPECT_EQ(m_chartView->Bitmap().pixelColor(price.left + 1, price.top + 1), QColor(10, 20, 200));
+    EXPECT_EQ(m_chartView->Core().ChartsDrawnWithBars(), drawnBefore + 1);
 }
 
 TEST_F(ChartViewTest, RenderingOneChartOfTheGridLeavesTheOtherTilesAsTheyWere) {

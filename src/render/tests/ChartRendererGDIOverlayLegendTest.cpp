@@ -198,7 +198,10 @@ TEST_F(GdiOverlayLegendTest, OnABrokerAccountTheOpenGlLegendReadsTheAveragesAtTh
     m_api->GetAnswers().brokerAccount = true;
     const auto averagesLine = [this](bool openGl) {
         const render::OverlayLegendRequest request{kLegendChartBars - 1, -1, -1, openGl};
-        return render::OverlayLegendLines(*m_chart, *m_document, *m_series, request).at(1).at(1).text;
+        return render::OverlayLegendLines(*m_chart, *m_document, m_api.get(), *m_series, request)
+            .at(1)
+            .at(1)
+            .text;
     };
     // The 3-bar average at bar 59 is 158, at bar 58 157.
     EXPECT_EQ(averagesLine(false), "[3: 158.0000] ");
@@ -225,7 +228,8 @@ TEST_F(GdiOverlayLegendTest, TheLineOfTheTradedOverlayStartsWithTheAutoTradingMa
     const auto marked = [this](bool openGl) {
         std::vector<std::string> heads;
         const render::OverlayLegendRequest request{kLegendChartBars - 1, 10, 10, openGl};
-        for (const auto& line : render::OverlayLegendLines(*m_chart, *m_document, *m_series, request)) {
+        for (const auto& line :
+             render::OverlayLegendLines(*m_chart, *m_document, m_api.get(), *m_series, request)) {
             if (line.at(0).text == render::kAutoTradingMarker) {
                 EXPECT_EQ(line.at(0).color, RGB(255, 0, 0));
                 heads.push_back(line.at(1).text.substr(0, 8));

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/CChart.h"
@@ -112,24 +113,21 @@ TEST_F(ChartRendererGDITest, ConstructionTakesTheSymbolTextsAndTheNewestBarsChan
 TEST_F(ChartRendererGDITest, MissingOrSuspendedChartDrawsNothing) {
     const auto chart = OpenChart(10);
     {
-        ChartRendererGDI renderer(m_canvas, kTile, chart->GetChartId() + 100, true);
+        ChartRendererGDI renderer(m_canvas, kTile, *m_document, chart->GetChartId() + 100, m_api, true);
         EXPECT_FALSE(renderer.HasChart());
         renderer.Draw(true, 5, 5);
     }
     m_document->SetRedrawFlag(chart.get(), true);
     const RECT before = chart->GetRect(kRegionPriceArea);
     {
-        ChartRendererGDI renderer(m_canvas, RECT{0, 0, 300, 200}, chart->GetChartId(), true);
+        ChartRendererGDI renderer(m_canvas, RECT{0, 0, 300, 200}, *m_document, chart->GetChartId(), m_api,
+                                  true);
         EXPECT_TRUE(renderer.IsSuspended());
         renderer.Draw(true, 5, 5);
     }
     EXPECT_TRUE(m_canvas.Calls().empty());
     // No layout either: the chart keeps the rectangles of its last tile.
     EXPECT_EQ(chart->GetRect(kRegionPriceArea).right, before.right);
-
-    m_frame.document = nullptr;
-    ChartRendererGDI renderer(m_canvas, kTile, chart->GetChartId(), true);
-    EXPECT_FALSE(renderer.HasChart());
 }
 
 TEST_F(ChartRendererGDITest, DrawFillsThePriceAreaAndCutsTheMargins) {
@@ -353,12 +351,26 @@ TEST_F(ChartRendererGDITest, ToolPassRunsOnlyWhileTheDocumentShowsDrawingTools) 
     EXPECT_FALSE(m_canvas.LinesDrawn().empty());
 }
 
-TEST_F(ChartRendererGDITest, LayersNeedADocument) {
+// The renderer draws the chart of the document the view gives it: with no
+// active document bound, the tile is drawn call for call as with one.
+TEST_F(ChartRendererGDITest, TheTileIsDrawnFromTheGivenDocumentWithoutAnActiveOne) {
     const auto chart = OpenChart(10);
-    const auto renderer = MakeRenderer(m_canvas, *chart);
+    const auto draw = [&] {
+        m_canvas.Clear();
+        const auto renderer = MakeRenderer(m_canvas, *chart);
+        EXPECT_TRUE(renderer->HasChart());
+        renderer->Draw(true, 40, 50);
+        EXPECT_EQ(renderer->GetLastDrawnBar(), 9);
+        std::vector<std::string> drawn = m_canvas.TextsDrawn();
+        for (const plat::RecordedLine& line : m_canvas.LinesDrawn()) {
+            drawn.push_back(std::to_string(line.from.x) + "," + std::to_string(line.from.y) + " " +
+                            std::to_string(line.to.x) + "," + std::to_string(line.to.y));
+        }
+        return std::pair{m_canvas.Calls().size(), drawn};
+    };
+    const auto bound = draw();
     m_frame.document = nullptr;
-    renderer->DrawLayers(-1, -1, true);
-    EXPECT_EQ(renderer->GetLastDrawnBar(), -1);
+    EXPECT_EQ(draw(), bound);
 }
 
 TEST_F(ChartRendererGDITest, ScaleLabelsAreKeptPerKind) {

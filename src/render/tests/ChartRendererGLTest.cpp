@@ -72,7 +72,7 @@ TEST(DarkenColorTest, ChannelsShrinkByTheClampedPercentage) {
 
 TEST_F(ChartRendererGLTest, BarLineWidthFollowsTheSpacing) {
     const auto chart = OpenBars(RisingBars(3));
-    const ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+    const ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
     const int spacings[] = {5, 6, 11, 12, 17, 18, 70, 71};
     const int widths[] = {1, 2, 2, 3, 3, 4, 4, 15};
     for (std::size_t i = 0; i < std::size(spacings); ++i) {
@@ -83,7 +83,7 @@ TEST_F(ChartRendererGLTest, BarLineWidthFollowsTheSpacing) {
 
 TEST_F(ChartRendererGLTest, RoundToTickCutsToTheTickBelowThePriceAtTheChartsDecimals) {
     const auto chart = OpenBars(RisingBars(3));
-    const ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+    const ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
     struct Case {
         int decimals;
         double price;
@@ -120,7 +120,7 @@ TEST_F(ChartRendererGLTest, RulerColumnHoldsTheSamplePriceOfTheDecimals) {
     const GL::BitmapFont font = GL::FontCache::Select(chart->GetPreferences().FONT_RULER_FG, &m_context);
     for (const int decimals : {4, 2, -1}) {
         chart->SetPriceDecimals(decimals);
-        const ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+        const ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
         const RECT& ruler = chart->GetRect(kRegionPriceRuler);
         const int sample = GL::GetTextExtent(font, render::SamplePrice(decimals), false).cx;
         EXPECT_GT(sample, 0);
@@ -132,24 +132,24 @@ TEST_F(ChartRendererGLTest, RulerColumnHoldsTheSamplePriceOfTheDecimals) {
 TEST_F(ChartRendererGLTest, ButtonStripIsReservedOnlyForAChartFillingTheView) {
     const auto chart = OpenBars(RisingBars(3));
     {
-        const ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+        const ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
         EXPECT_EQ(chart->GetRect(kRegionButtonStrip).top, kGLTile.bottom - 13);
         EXPECT_EQ(chart->GetRect(kRegionTimeAxis).bottom, kGLTile.bottom - 13);
     }
-    const ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), false);
+    const ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, false);
     EXPECT_EQ(chart->GetRect(kRegionTimeAxis).bottom, kGLTile.bottom);
 }
 
 TEST_F(ChartRendererGLTest, RendererOfAnUnknownOrSuspendedChartDrawsNothing) {
     const auto chart = OpenBars(RisingBars(5));
     {
-        ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId() + 100, true);
+        ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId() + 100, m_api, true);
         EXPECT_FALSE(renderer.HasChart());
         renderer.Draw(true, -1, -1);
     }
     m_document->SetRedrawFlag(chart.get(), true);
     {
-        ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+        ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
         EXPECT_TRUE(renderer.IsSuspended());
         renderer.Draw(true, -1, -1);
     }
@@ -196,7 +196,7 @@ TEST_F(ChartRendererGLTest, PlayDateOutsideTheBarsDrawsUpToTheNearestEnd) {
     m_document->OnPlayCommand(KOVDoc::kPlayStop);
     for (const Case c : {Case{kFirstDay + 12, 12}, Case{kFirstDay + 45, 29}, Case{kFirstDay - 8, 0}}) {
         m_document->SetPlayDate(document_test::TradingDay(c.day));
-        ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+        ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
         renderer.Draw(true, -1, -1);
         EXPECT_EQ(renderer.GetLastDrawnBar(), c.lastDrawn) << c.day;
     }
@@ -210,7 +210,7 @@ TEST_F(ChartRendererGLTest, TilesTooSmallForAChartStillDrawSafely) {
     for (const RECT tile : {RECT{0, 0, 0, 0}, RECT{0, 0, 30, 20}, RECT{100, 100, 90, 95}}) {
         for (const auto& chart : {withBars, empty}) {
             chart->SetScrollToEnd(true);
-            ChartRendererGL renderer(m_context, tile, chart->GetChartId(), true);
+            ChartRendererGL renderer(m_context, tile, *m_document, chart->GetChartId(), m_api, true);
             renderer.Draw(false, tile.left + 1, tile.top + 1);
             EXPECT_EQ(ModelView(), before);
         }

@@ -40,7 +40,7 @@ TEST_F(ChromeGLTest, NoSplitterWithoutPanesAndNoStripInAGrid) {
     const auto chart = OpenBars(RisingBars(20));
     m_context.ClearToBlack();
     {
-        ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), false);
+        ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, false);
         renderer.Draw(false, -1, -1);
     }
     const RECT header = chart->GetRect(kRegionHeader);

@@ -110,7 +110,7 @@ protected:
     // for the whole view with the button strip, Draw.
     void DrawTile(const CChart& chart, int mouseX = -1, int mouseY = -1) {
         m_context.ClearToBlack();
-        ChartRendererGL renderer(m_context, kGLTile, chart.GetChartId(), true);
+        ChartRendererGL renderer(m_context, kGLTile, *m_document, chart.GetChartId(), m_api, true);
         renderer.Draw(true, mouseX, mouseY);
     }
 

@@ -33,7 +33,8 @@ protected:
         const auto renderer = MakeRenderer(m_canvas, chart);
         renderer->Draw(true, -1, -1);
         m_canvas.Clear();
-        renderer->DrawOrders(render::SnapshotChartOrders(chart, m_document->GetPlayDate(), render::ClosedOrdersShown()));
+        renderer->DrawOrders(
+            render::SnapshotChartOrders(chart, m_api.get(), m_document->GetPlayDate(), render::ClosedOrdersShown()));
     }
 
     static TRAPI::DrawnOrderDisplay& Display(CChart& chart) {

@@ -313,7 +313,7 @@ TEST_F(GdiOverlayFamiliesTest, ZigZagStopLabelBreaksTheLineOnlyWhereTheLineStart
     const int right = scale.priceArea.right;
     for (const auto& [centre, labelShown] : {std::pair{right - 200LL, true}, std::pair{right - 5LL, false}}) {
         const std::optional<render::ZigZagStopLine> line =
-            render::PrepareZigZagStopLine(*m_chart, scale, centre, price, extent);
+            render::PrepareZigZagStopLine(*m_chart, m_api.get(), scale, centre, price, extent);
         ASSERT_TRUE(line);
         EXPECT_EQ(line->from.x, centre);
         EXPECT_EQ(line->right, right - render::kZigZagStopLineEndMargin);
@@ -322,7 +322,7 @@ TEST_F(GdiOverlayFamiliesTest, ZigZagStopLabelBreaksTheLineOnlyWhereTheLineStart
         EXPECT_EQ(line->labelTop, line->from.y - 6);
         EXPECT_EQ(line->labelShown, labelShown) << centre;
     }
-    EXPECT_FALSE(render::PrepareZigZagStopLine(*m_chart, scale, 1LL << 40, price, extent));
+    EXPECT_FALSE(render::PrepareZigZagStopLine(*m_chart, m_api.get(), scale, 1LL << 40, price, extent));
 }
 
 TEST_F(GdiOverlayFamiliesTest, NoMarkOrLineBeforeASecondBar) {
@@ -425,7 +425,8 @@ protected:
     std::vector<std::string> Texts(bool openGl, double stop) {
         const render::OverlayLegendRequest request{kBars - 1, -1, -1, openGl, stop};
         std::vector<std::string> lines;
-        for (const auto& items : render::OverlayLegendLines(*m_chart, *m_document, *m_series, request)) {
+        for (const auto& items :
+             render::OverlayLegendLines(*m_chart, *m_document, m_api.get(), *m_series, request)) {
             std::string line;
             for (const render::LegendItem& item : items) {
                 line += item.text + "|";

@@ -62,7 +62,7 @@ protected:
         GL::DrawContext dc;
         dc.Attach(&m_context);
         dc.SelectFont(chart.GetPreferences().FONT_RULER_FG);
-        return render::LayOutPriceMarkers(chart, mouseX, mouseY, true,
+        return render::LayOutPriceMarkers(chart, *m_document, m_api.get(), mouseX, mouseY, true,
                                           [&dc](std::string_view text) { return dc.GetTextExtent(text); });
     }
 

@@ -44,7 +44,7 @@ TEST_F(PriceRulerGLTest, WithoutBarsOnlyTheRulerIsFilled) {
     prefs.COLOR_RULER_BG = kRulerBackground;
     prefs.COLOR_CHART_GRID_LINES = kGrid;
     m_context.ClearToBlack();
-    ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+    ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
     renderer.DrawPriceRuler();
     const RECT ruler = chart->GetRect(kRegionPriceRuler);
     EXPECT_EQ(CountOf(kRulerBackground, ruler), (ruler.right - ruler.left) * (ruler.bottom - ruler.top));

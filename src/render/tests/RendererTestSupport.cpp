@@ -54,7 +54,8 @@ void RendererFixture::AddMovingAverageOverlay(CChart& chart, bool second) {
 
 std::unique_ptr<ChartRendererGDI> RendererFixture::MakeRenderer(plat::GdiCanvas& canvas, const CChart& chart,
                                                                 const RECT& tile, bool buttonStrip) {
-    return std::make_unique<ChartRendererGDI>(canvas, tile, chart.GetChartId(), buttonStrip);
+    return std::make_unique<ChartRendererGDI>(canvas, tile, *m_document, chart.GetChartId(), m_api,
+                                              buttonStrip);
 }
 
 }  // namespace render_test

@@ -51,9 +51,10 @@ protected:
     // Switches the moving-average overlay on; second: the second moving
     // average (the "MAX" overlay).
     static void AddMovingAverageOverlay(CChart& chart, bool second = false);
-    // A renderer of the chart over the canvas, laid out for the tile.
-    static std::unique_ptr<ChartRendererGDI> MakeRenderer(plat::GdiCanvas& canvas, const CChart& chart,
-                                                          const RECT& tile = kTile, bool buttonStrip = true);
+    // A renderer of the chart over the canvas, laid out for the tile, as the
+    // view makes one: the document's chart with the fixture's back-end.
+    std::unique_ptr<ChartRendererGDI> MakeRenderer(plat::GdiCanvas& canvas, const CChart& chart,
+                                                   const RECT& tile = kTile, bool buttonStrip = true);
 
     // The indicators and overlays find their chart through the document.
     DocumentChartBindings m_bindings{*m_document};

@@ -19,7 +19,7 @@ constexpr auto kDaily = static_cast<std::size_t>(CChart::kDailyMode);
 // chart's own layout and scales, which the draw left as it used them.
 class RulersImageTest : public RendererFixture {
 protected:
-    static void Draw(const CChart& chart, ImageCanvas& image) {
+    void Draw(const CChart& chart, ImageCanvas& image) {
         MakeRenderer(image.Canvas(), chart)->Draw(true, -1, -1);
     }
 };

@@ -71,7 +71,7 @@ TEST_F(TimeScaleGLTest, WithoutBarsOnlyTheStripIsFilled) {
     const auto chart = OpenChart(0);
     chart->GetPreferences().COLOR_RULER_BG = kRulerBackground;
     m_context.ClearToBlack();
-    ChartRendererGL renderer(m_context, kGLTile, chart->GetChartId(), true);
+    ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
     renderer.DrawTimeScale(-1);
     const RECT strip = chart->GetRect(kRegionTimeAxis);
     const int area = (strip.right - strip.left) * (strip.bottom - strip.top);

@@ -162,9 +162,9 @@ TEST_F(ToolLayerImageTest, ToolsDrawnFromKeptFiguresMatchFreshFiguresDrawnWhole)
     }
     ImageCanvas fresh{kTile.right, kTile.bottom, kBlack};
     plat::GdiCanvas& canvas = fresh.Canvas();
-    const render::ChartToolScene scene(*m_chart, render::ToolView::Gdi, [&canvas](std::string_view text) {
-        return canvas.GetTextExtent(text);
-    });
+    const render::ChartToolScene scene(
+        *m_chart, m_api, render::ToolView::Gdi,
+        [&canvas](std::string_view text) { return canvas.GetTextExtent(text); });
     for (int draw = 0; draw < 2; ++draw) {
         for (const bool background : {true, false}) {
             for (const auto& tool : tools) {

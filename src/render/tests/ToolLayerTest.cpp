@@ -584,7 +584,7 @@ TEST_F(ToolLayerTest, TheChartsToolSceneChangesWithItsScalesAndBarsAndItsMarketW
         double bottom = 0.0;
         double scale = 0.0;
         m_chart->GetVisiblePriceRange(top, bottom, scale, false);
-        const render::ChartToolScene made(*m_chart, render::ToolView::Gdi, [](std::string_view) {
+        const render::ChartToolScene made(*m_chart, m_api, render::ToolView::Gdi, [](std::string_view) {
             return SIZE{6, 11};
         });
         return std::pair{made.Scene().chartState, made.Scene().marketState};

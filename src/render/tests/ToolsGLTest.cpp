@@ -31,7 +31,8 @@ protected:
     void SetUp() override {
         m_chart = OpenBars(RisingBars(40));
         m_context.ClearToBlack();
-        m_renderer = std::make_unique<ChartRendererGL>(m_context, kGLTile, m_chart->GetChartId(), true);
+        m_renderer = std::make_unique<ChartRendererGL>(m_context, kGLTile, *m_document, m_chart->GetChartId(),
+                                                       m_api, true);
     }
 
     int Centre(int x) { return m_chart->TimeToX(m_chart->XToBar(x)); }

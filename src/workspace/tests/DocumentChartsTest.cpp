@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "workspace/DocumentChartBindings.h"
 #include "workspace/KOVDoc.h"
 #include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
+#include "chart/ChartDocument.h"
 #include "indicators/IndicatorChart.h"
 #include "trading/OrderCharts.h"
 
@@ -197,6 +201,43 @@ TEST_F(DocumentChartsTest, RefreshDrawsTheChartEveryChartOrNothing) {
     m_document->SetRedrawFlag(a.get(), true);
     m_document->RefreshChartViews(a->GetChartId());
     EXPECT_TRUE(m_view.rendered.empty());
+}
+
+// A chart redraws the views of the document that holds it, whether or not a
+// document is bound as the active one, and reaches no document once its
+// document has let it go.
+TEST_F(DocumentChartsTest, AChartRefreshesItsOwnDocumentsViewsUntilTheDocumentLetsItGo) {
+    struct Case {
+        const char* letGo;
+        std::function<void(CChart&)> apply;
+    };
+    // The document's end comes last: nothing is left to open a chart in.
+    const Case cases[] = {
+        {"closed", [&](CChart& chart) { EXPECT_TRUE(m_document->DeleteChart(chart.GetChartId())); }},
+        {"new workspace", [&](CChart&) { m_document->OnNewDocument(); }},
+        {"document gone",
+         [&](CChart&) {
+             m_frame.document = nullptr;
+             m_document.reset();
+         }},
+    };
+    ChartDocument* const active = BindActiveChartDocument(nullptr);
+    for (const Case& c : cases) {
+        const auto chart = Open("EURUSD");
+        ASSERT_TRUE(chart);
+        m_view.rendered.clear();
+        chart->RefreshViews();
+        EXPECT_EQ(m_view.rendered, std::vector<int>{chart->GetChartId()}) << c.letGo;
+        c.apply(*chart);
+        EXPECT_EQ(chart->GetDocument(), nullptr) << c.letGo;
+        m_view.rendered.clear();
+        m_view.hints.clear();
+        chart->RefreshViews();
+        chart->SetDataArrived(true);
+        EXPECT_TRUE(m_view.rendered.empty()) << c.letGo;
+        EXPECT_TRUE(m_view.hints.empty()) << c.letGo;
+    }
+    BindActiveChartDocument(m_document ? active : nullptr);
 }
 
 TEST_F(DocumentChartsTest, DisplayPhaseAlternates) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "workspace/KOVDoc.h"
 #include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
@@ -90,6 +92,21 @@ TEST_F(NotificationsTest, SeriesWithOneBarHasNoCompletedBar) {
     m_frame.sounds.clear();
     m_document->OnSeriesChanged("USDJPY", 1440);
     EXPECT_EQ(m_frame.sounds, std::vector<int>{1});
+}
+
+// A series built again starts its own chart over (lists rebuilt, scrolled to
+// its end), never another time frame's chart of the symbol.
+TEST_F(NotificationsTest, ARebuiltSeriesStartsOverOnlyTheChartOfItsTimeFrame) {
+    for (const auto& [minutes, rebuilt, other] :
+         {std::tuple{1440, m_daily, m_weekly}, std::tuple{7200, m_weekly, m_daily}}) {
+        m_daily->SetScrollToEnd(false);
+        m_weekly->SetScrollToEnd(false);
+        m_view.hints.clear();
+        m_document->OnSeriesRebuilt("EURUSD", minutes);
+        EXPECT_TRUE(rebuilt->IsScrollToEnd()) << minutes;
+        EXPECT_FALSE(other->IsScrollToEnd()) << minutes;
+        EXPECT_EQ(m_view.ValuesOf(kHintChartDataChanged), std::vector<int>{rebuilt->GetChartId()}) << minutes;
+    }
 }
 
 TEST_F(NotificationsTest, QuoteOfTheActiveChartsSymbolIsPassedOn) {
