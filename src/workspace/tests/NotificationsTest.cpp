@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
