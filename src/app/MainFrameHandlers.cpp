@@ -14,7 +14,7 @@
 #include "workspace/KOVDoc.h"
 #include "app/login/LoginTexts.h"
 #include "chart/CChart.h"
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "controlpanel/ControlFrm.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
@@ -114,7 +114,7 @@ const std::unordered_map<UINT, DocumentRoute>& DocumentRoutes() {
          }}},
         {RWM_QMD_RESPOND_SYMBOLSPEC,
          {[](KOVDoc& document, plat::Message&) -> LRESULT {
-             document.UpdateAllViews(kHintToolChanged, kSelectSettingsChanged);
+             document.UpdateAllViews(kHintSelection, kSelectSettingsChanged);
              return 0;
          }}},
         {RWM_UDAV,

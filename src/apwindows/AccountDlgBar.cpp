@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
@@ -72,10 +73,8 @@ constexpr int kAnalysisControls[] = {IDC_ACCT_BALANCE_LABEL, IDC_ACCT_BALANCE,  
                                      IDC_ACCT_START_TIME,    IDC_ACCT_END_LABEL,   IDC_ACCT_END_DATE,
                                      IDC_ACCT_END_TIME,      IDC_ACCT_AUTO_RECALC, IDC_ACCT_CALCULATE};
 
-// The view-update hints the trading button sends.
-constexpr int kHintSelectTab = 0x40000;
+// The control-panel tab the trading button selects.
 constexpr int kAutoPilotTab = 9;
-constexpr int kHintRefreshPage = 0x1000000;
 
 constexpr const char* kFifoStopEntryText =
     "You are getting this because you have your Entry Style setto Stop Entry on Signal with either a Limit "
@@ -405,7 +404,7 @@ void AccountDlgBar::OnTrading() {
             button->repaint();
         }
     }
-    document->UpdateAllViews(kHintRefreshPage, -1);
+    document->UpdateAllViews(kHintChartSetChanged, -1);
 }
 
 void AccountDlgBar::OnStartTime() {

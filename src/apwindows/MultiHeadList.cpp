@@ -13,7 +13,7 @@
 
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/PanelContext.h"
 #include "foundation/MarkupPainter.h"

@@ -7,6 +7,7 @@
 #include "chart/ChartDocument.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Text.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -403,7 +404,7 @@ void CChart::RefreshViews() {
 void CChart::SetDataArrived(bool arrived) {
     if (!m_dataArrived && arrived) {
         if (m_document) {
-            m_document->UpdateAllViews(kHintChartRow, nullptr);
+            m_document->UpdateAllViews(kHintChartDataChanged, nullptr);
         }
     }
     m_dataArrived = arrived;

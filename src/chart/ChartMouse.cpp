@@ -8,6 +8,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
 #include "chart/ChartMouseInput.h"
+#include "foundation/UpdateHints.h"
 #include "platform/Services.h"
 
 namespace {
@@ -136,7 +137,7 @@ int CChart::PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y) {
         return 1;
     }
     if (HitTestRegion(x, y, kRegionTimeZoneStrip)) {
-        Notify(doc, kHintTimeZonePage, kTimeZonePage);
+        Notify(doc, kHintOverlayPage, kSelectTimeZones);
         m_drag.timeScroll = true;
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
 #include "chart/ChartMouseInput.h"
+#include "foundation/UpdateHints.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void CChart::HideFromButton(ChartDocument& doc, int flags) {
     }
     doc.ShowChartWindow();
     const int id = GetChartId();
-    doc.UpdateAllViews(kHintChartRow, &id);
+    doc.UpdateAllViews(kHintChartDataChanged, &id);
     DisarmHeaderButtons();
 }
 

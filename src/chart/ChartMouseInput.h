@@ -1,6 +1,5 @@
 #pragma once
 
-#include "chart/ChartHints.h"
 #include "platform/OleDate.h"
 
 // The words the chart's mouse handlers read and send.

@@ -10,6 +10,7 @@
 #include "chart/ChartMouseInput.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/ToolCommands.h"
+#include "foundation/UpdateHints.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 

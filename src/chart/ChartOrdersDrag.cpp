@@ -13,6 +13,7 @@
 #include "chart/ChartOrderDialogs.h"
 #include "chart/ChartOrders.h"
 #include "chart/ChartSettings.h"
+#include "foundation/UpdateHints.h"
 #include "platform/Prompter.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"

@@ -12,6 +12,7 @@
 #include "chart/ChartOrderDialogs.h"
 #include "chart/ChartOrders.h"
 #include "chart/ChartSettings.h"
+#include "foundation/UpdateHints.h"
 #include "platform/Prompter.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"

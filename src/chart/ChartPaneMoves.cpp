@@ -10,6 +10,7 @@
 #include "chart/ChartDocument.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/tools/DrawingTool.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"

@@ -1,7 +1,7 @@
 // The chart's nine time-frame modes and the change between them.
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"

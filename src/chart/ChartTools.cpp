@@ -10,7 +10,7 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_PitchFork.h"

@@ -54,23 +54,3 @@ int OverlayPageOfPreferenceItem(int id);
 
 }  // namespace chart_commands
 
-namespace chart_commands {
-
-// The update hints the commands send (the document's views act on them)
-// and their values.
-inline constexpr int kHintSettings = 16;             // kPageUnchanged, kChartPage, kOrdersPage, kPanePage - n
-inline constexpr int kHintRescale = 32;              // none
-inline constexpr int kHintShowPage = 64;             // a tool kind or a value of kHintSettings
-inline constexpr int kHintChartLists = 128;          // none
-inline constexpr int kHintOverlayPage = 8192;        // an overlay code, kChartPage or kTimeZonesPage
-inline constexpr int kHintShowOverlayPage = 0x8000;  // as kHintOverlayPage
-inline constexpr int kHintAutoPilotState = 0x1000000;  // none
-
-inline constexpr int kPageUnchanged = -999;
-inline constexpr int kChartPage = -1;
-inline constexpr int kTimeZonesPage = -2;
-inline constexpr int kOrdersPage = 30;
-// Minus the pane index.
-inline constexpr int kPanePage = -27;
-
-}  // namespace chart_commands

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chartview/ChartCommandIds.h"
@@ -49,8 +50,8 @@ void ChartCommands::OnTimeFrame(int id) {
     if (const std::shared_ptr<CChart> chart = m_document.GetActiveChart()) {
         chart->SetTimeFrame(id - ID_TIME_FRAME_FIRST);
         m_target.InvalidateView();
-        m_document.UpdateAllViews(kHintSettings, kPageUnchanged);
-        m_document.UpdateAllViews(kHintChartLists);
+        m_document.UpdateAllViews(kHintSelection, kSelectSettingsChanged);
+        m_document.UpdateAllViews(kHintChartDataChanged);
     }
     if (id <= ID_TIME_FRAME_LAST_INTRADAY) {
         ResetChart();
@@ -62,7 +63,7 @@ void ChartCommands::OnBarType(int id) {
         chart->GetPreferences().VAL_CHART_TIC_TYPE[ModeIndex(*chart)] = BarTypeOf(id);
         // The OpenGL view keeps the bars in a display list of their look.
         chart->InvalidateGLList_PriceBars();
-        m_document.UpdateAllViews(kHintSettings, kPageUnchanged);
+        m_document.UpdateAllViews(kHintSelection, kSelectSettingsChanged);
         m_document.SetModifiedFlag(true);
         Render();
     }
@@ -75,20 +76,20 @@ void ChartCommands::OnChartFlag(int id) {
         switch (id) {
             case ID_AUTOSCALE_CHART:
                 prefs.BOOL_CHART_SCALE_AUTO = !prefs.BOOL_CHART_SCALE_AUTO;
-                m_document.UpdateAllViews(kHintSettings, kPageUnchanged);
+                m_document.UpdateAllViews(kHintSelection, kSelectSettingsChanged);
                 m_document.UpdateAllViews(kHintRescale);
                 m_document.SetModifiedFlag(true);
                 break;
             case ID_PROPORTIONAL_WIDTH: {
                 bool& proportional = prefs.BOOL_CHART_PROP_WIDTH[ModeIndex(*chart)];
                 proportional = !proportional;
-                m_document.UpdateAllViews(kHintSettings, kPageUnchanged);
+                m_document.UpdateAllViews(kHintSelection, kSelectSettingsChanged);
                 m_document.SetModifiedFlag(true);
                 break;
             }
             default:
                 prefs.BOOL_CHART_SHOW_BUY_SELL = !prefs.BOOL_CHART_SHOW_BUY_SELL;
-                m_document.UpdateAllViews(kHintSettings, kPageUnchanged);
+                m_document.UpdateAllViews(kHintSelection, kSelectSettingsChanged);
                 break;
         }
         Render();
@@ -110,7 +111,7 @@ void ChartCommands::OnOnScreenText(int id) {
                 prefs.BOOL_CHART_HUD_POS = id == ID_ON_SCREEN_TEXT_UPPER_LEFT;
                 break;
         }
-        m_document.UpdateAllViews(kHintOverlayPage, kChartPage);
+        m_document.UpdateAllViews(kHintOverlayPage, kSelectNothing);
         m_document.SetModifiedFlag(true);
     }
     RefreshClicked();
@@ -131,7 +132,7 @@ void ChartCommands::OnRestoreDefaults(bool factory) {
         } else {
             chart->LoadLayout(true);
         }
-        m_document.UpdateAllViews(kHintOverlayPage, kChartPage);
+        m_document.UpdateAllViews(kHintOverlayPage, kSelectNothing);
         m_document.SetModifiedFlag(true);
     }
     RefreshClicked();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
@@ -73,7 +74,7 @@ void RemoveIndicator(KOVDoc& document, CChart& chart, int n, int p) {
     }
     if (pane->GetIndicatorCount() == 1) {
         chart.RemovePane(n);
-        document.UpdateAllViews(kHintSettings, kChartPage);
+        document.UpdateAllViews(kHintSelection, kSelectNothing);
         return;
     }
     const Restructuring restructuring(document, chart);
@@ -96,7 +97,7 @@ void RemoveIndicator(KOVDoc& document, CChart& chart, int n, int p) {
             dataSet->RekeyIndicatorInSeries(KeyOf(chart, type, n, k + 1), KeyOf(chart, type, n, k), true);
         }
     }
-    document.UpdateAllViews(kHintSettings, kPanePage - n);
+    document.UpdateAllViews(kHintSelection, kSelectPane - n);
 }
 
 bool IsVolumeItem(int id) {
@@ -120,10 +121,10 @@ void ChartCommands::OnIndicatorCommand(int id) {
             entry->type = item->type;
             // All ten panes in use: nothing is added, nothing is told.
             if (chart->AddPane(std::move(entry))) {
-                m_document.UpdateAllViews(kHintSettings, kPanePage + 1 - chart->GetPaneCount());
+                m_document.UpdateAllViews(kHintSelection, kSelectPane + 1 - chart->GetPaneCount());
                 m_document.UpdateAllViews(kHintRescale);
-                m_document.UpdateAllViews(kHintChartLists);
-                m_document.UpdateAllViews(kHintAutoPilotState);
+                m_document.UpdateAllViews(kHintChartDataChanged);
+                m_document.UpdateAllViews(kHintChartSetChanged);
                 m_document.SetModifiedFlag(true);
                 Render();
             }
@@ -141,7 +142,7 @@ void ChartCommands::OnIndicatorCommand(int id) {
                     entry->type = item->type;
                 }
                 if (changed) {
-                    m_document.UpdateAllViews(kHintSettings, kPanePage - n);
+                    m_document.UpdateAllViews(kHintSelection, kSelectPane - n);
                 }
             } else {
                 int found = -1;
@@ -159,20 +160,20 @@ void ChartCommands::OnIndicatorCommand(int id) {
                         entry->pane = n;
                         entry->position = last;
                         entry->type = item->type;
-                        m_document.UpdateAllViews(kHintSettings, kPanePage - n);
+                        m_document.UpdateAllViews(kHintSelection, kSelectPane - n);
                     } else {
                         changed = false;
                     }
                 } else if (ConfirmAutoTradedChange(*chart, item->system, kRemoveQuestion)) {
                     RemoveIndicator(m_document, *chart, n, found);
                 } else {
-                    m_document.UpdateAllViews(kHintSettings, kPanePage - n);
+                    m_document.UpdateAllViews(kHintSelection, kSelectPane - n);
                 }
             }
             if (changed) {
                 Render();
-                m_document.UpdateAllViews(kHintChartLists);
-                m_document.UpdateAllViews(kHintAutoPilotState);
+                m_document.UpdateAllViews(kHintChartDataChanged);
+                m_document.UpdateAllViews(kHintChartSetChanged);
                 m_document.SetModifiedFlag(true);
             }
         }
@@ -198,8 +199,8 @@ void ChartCommands::OnRemoveItem() {
             if (entry != nullptr &&
                 ConfirmAutoTradedChange(*chart, SystemOfIndicatorType(entry->type), kRemoveQuestion)) {
                 RemoveIndicator(m_document, *chart, m_click.pane, m_click.indicator);
-                m_document.UpdateAllViews(kHintChartLists);
-                m_document.UpdateAllViews(kHintAutoPilotState);
+                m_document.UpdateAllViews(kHintChartDataChanged);
+                m_document.UpdateAllViews(kHintChartSetChanged);
                 m_document.SetModifiedFlag(true);
                 Render();
             }
@@ -219,7 +220,7 @@ void ChartCommands::OnAddIndicatorWindow() {
         // The new pane's entry is the chart's default one until the user
         // picks an indicator for it.
         if (chart->AddPane()) {
-            m_document.UpdateAllViews(kHintSettings, kPageUnchanged);
+            m_document.UpdateAllViews(kHintSelection, kSelectSettingsChanged);
             m_document.UpdateAllViews(kHintRescale);
             Render();
         }

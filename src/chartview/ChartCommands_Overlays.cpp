@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chartview/ChartCommandIds.h"
@@ -72,11 +73,11 @@ void ChartCommands::OnOverlaySwitch(int id) {
         const int selected = chart->GetSelectedOverlay();
         if (shown || selected == overlay->selectOff || selected == overlay->selectOn) {
             chart->SetSelectedOverlay(shown ? overlay->selectOn : -1);
-            m_document.UpdateAllViews(kHintOverlayPage, shown ? overlay->page : kChartPage);
+            m_document.UpdateAllViews(kHintOverlayPage, shown ? overlay->page : kSelectNothing);
         }
-        m_document.UpdateAllViews(kHintChartLists);
+        m_document.UpdateAllViews(kHintChartDataChanged);
         if (overlay->system >= 0) {
-            m_document.UpdateAllViews(kHintAutoPilotState);
+            m_document.UpdateAllViews(kHintChartSetChanged);
         }
         m_document.SetModifiedFlag(true);
         Render();
@@ -90,7 +91,7 @@ void ChartCommands::OnTimeZones() {
     if (const std::shared_ptr<CChart> chart = ClickedChart()) {
         bool& shown = chart->GetPreferences().BOOL_OVERLAY_SHOW_T_ZONE;
         shown = !shown;
-        m_document.UpdateAllViews(kHintOverlayPage, shown ? kTimeZonesPage : kChartPage);
+        m_document.UpdateAllViews(kHintOverlayPage, shown ? kSelectTimeZones : kSelectNothing);
         m_document.SetModifiedFlag(true);
         Render();
     }

@@ -2,6 +2,7 @@
 // and the control panel brings its Preferences tab forward on that page.
 #include <memory>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
@@ -20,7 +21,7 @@ void ChartCommands::OnToolProperties() {
             chart->SetSelectedTool(tool);
             m_document.UpdateAllViews(kHintShowPage, tool->GetType());
         } else {
-            m_document.UpdateAllViews(kHintShowPage, kChartPage);
+            m_document.UpdateAllViews(kHintShowPage, kSelectNothing);
         }
     }
     m_click.tool = nullptr;
@@ -29,7 +30,7 @@ void ChartCommands::OnToolProperties() {
 
 void ChartCommands::OnIndicatorProperties() {
     if (ClickedChart() && m_click.pane >= 0) {
-        m_document.UpdateAllViews(kHintShowPage, kPanePage - m_click.pane);
+        m_document.UpdateAllViews(kHintShowPage, kSelectPane - m_click.pane);
     }
     m_click.pane = -1;
     ResetChart();
@@ -39,7 +40,7 @@ void ChartCommands::OnOrderProperties() {
     if (m_click.orderId.empty()) {
         return;
     }
-    m_document.UpdateAllViews(kHintShowPage, kOrdersPage);
+    m_document.UpdateAllViews(kHintShowPage, kSelectOrder);
     ResetChart();
     m_click.orderId.clear();
 }
@@ -62,7 +63,7 @@ void ChartCommands::OnOverlayPreferences(int id) {
 void ChartCommands::OnTimeZonesPreferences() {
     if (const std::shared_ptr<CChart> chart = ClickedChart()) {
         const bool shown = chart->GetPreferences().BOOL_OVERLAY_SHOW_T_ZONE;
-        m_document.UpdateAllViews(kHintShowOverlayPage, shown ? kTimeZonesPage : kChartPage);
+        m_document.UpdateAllViews(kHintShowOverlayPage, shown ? kSelectTimeZones : kSelectNothing);
     }
     ResetChart();
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
@@ -44,7 +45,7 @@ void ChartCommands::OnToolLock() {
             chart->SetSelectedTool(tool);
             tool->SetFlag(ToolFlag::kLocked, !tool->HasFlag(ToolFlag::kLocked));
         } else {
-            m_document.UpdateAllViews(kHintShowPage, kChartPage);
+            m_document.UpdateAllViews(kHintShowPage, kSelectNothing);
         }
     }
     m_click.tool = nullptr;
@@ -112,7 +113,7 @@ void ChartCommands::OnOrderDelete() {
             api->DeleteOrder(m_click.orderId, 0);
         }
     }
-    m_document.UpdateAllViews(kHintSettings, kChartPage);
+    m_document.UpdateAllViews(kHintSelection, kSelectNothing);
     m_document.SetModifiedFlag(true);
     ResetChart();
     m_click.orderId.clear();
@@ -152,7 +153,7 @@ void ChartCommands::OnOrderShowText() {
             }
         }
     }
-    m_document.UpdateAllViews(kHintSettings, kOrdersPage);
+    m_document.UpdateAllViews(kHintSelection, kSelectOrder);
     ResetChart();
     m_click.orderId.clear();
 }
@@ -188,7 +189,7 @@ void ChartCommands::OnPosition(bool reverse) {
             api->ClosePosition(m_click.orderId);
         }
     }
-    m_document.UpdateAllViews(kHintSettings, kOrdersPage);
+    m_document.UpdateAllViews(kHintSelection, kSelectOrder);
     ResetChart();
     m_click.orderId.clear();
 }

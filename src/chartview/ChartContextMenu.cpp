@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -406,10 +407,10 @@ void ChartViewCore::OnRButtonDown(int flags, QPoint point) {
         m_document.SetActiveChart(id, false);
     }
     if (changed) {
-        m_document.UpdateAllViews(kHintPreferencePage, kReloadPreferencePage);
+        m_document.UpdateAllViews(kHintSelection, kSelectSettingsChanged);
         m_document.UpdateAllViews(kHintChartDataChanged);
         if (m_kind == ViewKind::OpenGl) {
-            m_document.UpdateAllViews(kHintSideTabs);
+            m_document.UpdateAllViews(kHintChartSetChanged);
         }
     }
     const auto [column, row] = chart->GetGridCell();

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <map>
 
-#include "workspace/DocumentHints.h"
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
@@ -81,7 +81,7 @@ void ChartViewCore::InvalidateView() {
 }
 
 void ChartViewCore::OnUpdate(int hint, const int* /*value*/) {
-    if ((hint & (kHintGridResized | kHintChartsRecentred)) != 0) {
+    if ((hint & (kHintGridResized | kHintRescale)) != 0) {
         InvalidatePriceRanges();
     }
     if ((hint & kHintStopKeepAlive) != 0) {

@@ -41,14 +41,6 @@ inline constexpr COLORREF kButtonFace = RGB(240, 240, 240);
 inline constexpr int kEdgeWidth = 2;   // SM_CXEDGE
 inline constexpr int kEdgeHeight = 2;  // SM_CYEDGE
 
-// The hints the chart views send and act on besides DocumentHints.h.
-inline constexpr int kHintPreferencePage = 16;
-inline constexpr int kHintOverlayPage = 0x8000;
-inline constexpr int kHintCurrentChart = 0x10000;
-inline constexpr int kHintSideTabs = 0x1000000;
-// The argument of hint 16 that makes the preference tab reload its page.
-inline constexpr int kReloadPreferencePage = -999;
-
 // The grid tile (column, row) under a point of a client area of the size,
 // the last column and row reaching to the right and bottom edges; nullopt
 // outside the area or without a column or row.

@@ -3,6 +3,7 @@
 // the replay keys.
 #include <QWidget>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
@@ -40,7 +41,7 @@ void ChartViewCore::OnLButtonDown(int flags, QPoint point) {
         const int id = chart->GetChartId();
         if (m_document.GetActiveChartId() != id) {
             m_document.SetActiveChart(id, false);
-            m_document.UpdateAllViews(kHintCurrentChart, id);
+            m_document.UpdateAllViews(kHintSelectChartInList, id);
             m_document.UpdateAllViews(kHintChartDataChanged);
         }
         const auto [column, row] = chart->GetGridCell();
@@ -50,7 +51,7 @@ void ChartViewCore::OnLButtonDown(int flags, QPoint point) {
         if (chart->HitTestOverlayLegend(point.x(), point.y(), overlay)) {
             // The overlay's preference page opens; the chart does not get the press.
             chart->SetSelectedOverlay(overlay);
-            m_document.UpdateAllViews(kHintOverlayPage, overlay);
+            m_document.UpdateAllViews(kHintShowOverlayPage, overlay);
         } else {
             Route(m_pressColumn, m_pressRow, KOVDoc::kLButtonDown, flags, point);
         }

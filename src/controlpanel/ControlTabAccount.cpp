@@ -5,7 +5,7 @@
 #include <array>
 
 #include "workspace/KOVDoc.h"
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartOrderDialogs.h"

@@ -1,5 +1,6 @@
 // The Q-Calc buttons of the Auto Pilot page: the quick searches of strategy
 // values, their run of all, and the best fit of the system's overlay.
+#include "foundation/UpdateHints.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
@@ -23,7 +24,6 @@ using autopilot::QuickSearch;
 constexpr char kLengthyCaption[] = "Lengthy Process";
 constexpr UINT kLengthyStyle = 0x01000004;  // Yes, No and "Don't ask me again"
 constexpr int kQCalcDoneSound = 5;
-constexpr int kShowOverlayPageHint = 0x2000;
 
 constexpr char kConditionalBarsQuestion[] =
     "The process of caclulating the best fit numbers for\nthe +/- bars may take a considerable amount of "
@@ -251,7 +251,7 @@ void ControlTabAP::BestFitAll(bool conditional) {
             StrategyChanged(*active.engine);
             KOVDoc* document = GetSafeActiveDocument();
             if (outcome.found && document) {
-                document->UpdateAllViews(kShowOverlayPageHint, autopilot::SystemOf(system).typeCode);
+                document->UpdateAllViews(kHintOverlayPage, autopilot::SystemOf(system).typeCode);
             }
         }
     }

@@ -13,7 +13,7 @@
 #include "dialogs/CommodityChooser.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "chart/CChart.h"
 #include "chart/PaneLayoutDefaults.h"
 #include "chartview/ChartCommandIds.h"

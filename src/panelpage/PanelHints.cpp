@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "foundation/UpdateHints.h"
 #include "panelpage/TabKinds.h"
 
 namespace {
@@ -39,19 +40,19 @@ void QuoteRepaints(std::vector<PanelStep>& steps, int currentKind) {
 std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool domPageExists) {
     std::vector<PanelStep> steps;
     switch (hint) {
-        case 1:
-        case 2:
+        case kHintChartOpened:
+        case kHintChartClosed:
             steps = {{kTabCharts, PageAction::UpdateChartRow, value, hint},
                      {kTabQuickTrade, PageAction::RepaintAccount},
                      {kTabKey, PageAction::RefreshKey}};
             break;
-        case 8:
-        case 0x400:
+        case kHintQuoteChanged:
+        case kHintOrderChanged:
             QuoteRepaints(steps, currentKind);
             break;
-        case 16:
-            steps.push_back({kTabCharts, PageAction::UpdateChartRow, -1, 16});
-            if (value == -999) {
+        case kHintSelection:
+            steps.push_back({kTabCharts, PageAction::UpdateChartRow, -1, kHintSelection});
+            if (value == kSelectSettingsChanged) {
                 Append(steps, {Hold(), {kTabPrefs, PageAction::LoadPrefsPage, -1}, Release()});
             } else {
                 steps.push_back({kTabPrefs, PageAction::ShowToolPage, value});
@@ -59,7 +60,7 @@ std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool d
             Append(steps, {Hold(), {kTabNotes, PageAction::LoadNotes}, Release(), Hold(),
                                        {kTabQuickTrade, PageAction::RefreshAccount}, Release(),
                                        {kTabDepthOfMarket, PageAction::RefreshPanels}, Hold()});
-            if (value == -1) {
+            if (value == kSelectNothing) {
                 steps.push_back({kTabData, PageAction::MarkDataStale});
                 if (currentKind == kTabData) {
                     steps.push_back({kTabData, PageAction::RefreshData});
@@ -67,54 +68,54 @@ std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool d
             }
             steps.push_back(Release());
             break;
-        case 64:
+        case kHintShowPage:
             steps = {SelectKind(kTabPrefs), {kTabPrefs, PageAction::ShowToolPage, value}};
             break;
-        case 128:
+        case kHintChartDataChanged:
             steps.push_back({kTabData, PageAction::MarkDataStale});
             if (currentKind == kTabData && value == -1) {
                 steps.push_back({kTabData, PageAction::RefreshData});
             }
             if (currentKind == kTabCharts) {
-                steps.push_back({kTabCharts, PageAction::UpdateChartRow, value, 128});
+                steps.push_back({kTabCharts, PageAction::UpdateChartRow, value, kHintChartDataChanged});
             }
             break;
-        case 256:
+        case kHintPointerMode:
             steps = {{kTabQuickTrade, PageAction::ClearOrderButtons},
                      {kTabDepthOfMarket, PageAction::ReleaseOrderButtons}};
             break;
-        case 0x800:
+        case kHintPlayDateChanged:
             QuoteRepaints(steps, currentKind);
             if (currentKind == kTabCharts) {
                 Append(steps, {{kTabCharts, PageAction::RepaintCharts},
-                                           {kTabCharts, PageAction::UpdateChartRow, value, 0x800},
+                                           {kTabCharts, PageAction::UpdateChartRow, value, kHintPlayDateChanged},
                                            {kTabCharts, PageAction::SelectChartRow, value}});
             }
             break;
-        case 0x2000:
+        case kHintOverlayPage:
             steps = {{kTabPrefs, PageAction::ShowOverlayPage, value}};
             break;
-        case 0x4000:
+        case kHintApplyToAllCharts:
             steps = {{kTabPrefs, PageAction::ShowToolPage, -1}, {kTabPrefs, PageAction::ApplyToAllCharts}};
             break;
-        case 0x8000:
+        case kHintShowOverlayPage:
             steps = {SelectKind(kTabPrefs), {kTabPrefs, PageAction::SelectOverlayPage, value}};
             break;
-        case 0x10000: {
+        case kHintSelectChartInList: {
             const int chart = value < 0 ? -1 : value;
             steps = {{kTabCharts, PageAction::SelectChartRow, chart}, {kTabQuickTrade, PageAction::SelectChart, chart}};
             break;
         }
-        case 0x40000:
+        case kHintSelectTab:
             steps = {SelectKind(value)};
             break;
-        case 0x80000:
+        case kHintDepthChanged:
             steps = {{kTabDepthOfMarket, PageAction::RefreshQuote}};
             break;
-        case 0x100000:
+        case kHintOcoPresetsChanged:
             steps = {{kTabQuickTrade, PageAction::LoadAllOcoPresets}};
             break;
-        case 0x200000:
+        case kHintNewDocumentComplete:
             steps = {{kTabCharts, PageAction::RebuildWatchRowsForex}};
             break;
         case kHintDomCollapse:
@@ -123,7 +124,7 @@ std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool d
         case kHintDomVolume:
             steps = {{kTabDepthOfMarket, PageAction::ToggleVolume}};
             break;
-        case 0x1000000:
+        case kHintChartSetChanged:
             if (!domPageExists) {
                 break;
             }
@@ -143,7 +144,7 @@ std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool d
             }
             steps.push_back(Release());
             break;
-        case 0x4000000:
+        case kHintWatchRowsChanged:
             steps = {{kTabCharts, PageAction::RebuildWatchRows}};
             break;
         default:

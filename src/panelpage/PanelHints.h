@@ -57,11 +57,6 @@ struct PanelStep {
     bool operator==(const PanelStep&) const = default;
 };
 
-// The hints the depth-of-market window sends its page through the document;
-// no value.
-inline constexpr int kHintDomCollapse = 0x400000;
-inline constexpr int kHintDomVolume = 0x800000;
-
 // The steps for a hint with its value (-1 when the hint carries none), the
 // kind of the strip's current tab (-1 when none is current) and whether the
 // depth-of-market page's window exists.

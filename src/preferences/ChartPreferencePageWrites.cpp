@@ -5,7 +5,7 @@
 
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "preferences/ChartPreferencePageValues.h"

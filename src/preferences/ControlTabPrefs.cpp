@@ -9,6 +9,7 @@
 #include "chart/IndicatorPane.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/SplashSteps.h"
+#include "foundation/UpdateHints.h"
 #include "panelpage/TabKinds.h"
 #include "platform/Services.h"
 #include "preferences/PrefsPage.h"
@@ -142,7 +143,9 @@ void ControlTabPrefs::ShowToolPage(int code) {
 }
 
 void ControlTabPrefs::ShowOverlayPage(int value) {
-    m_current = value == -1 ? prefs::kChartPage : (value == -2 ? prefs::kTZonePage : prefs::kOverlaysPage);
+    m_current = value == kSelectNothing      ? prefs::kChartPage
+                : value == kSelectTimeZones ? prefs::kTZonePage
+                                            : prefs::kOverlaysPage;
     ShowPage(m_current, value);
 }
 

@@ -62,8 +62,6 @@ public:
         bool isDefault = false;
     };
 
-    static constexpr long kPresetsChanged = 0x100000;  // the views' hint
-
     virtual ~OcoPresetHost() = default;
 
     // Runs the family's OCO setup dialog for a slot (-1: a new preset),

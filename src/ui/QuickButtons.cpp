@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/UpdateHints.h"
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/WindowText.h"
@@ -104,7 +105,7 @@ void QuickButtons::OnAddOcoSettings() {
     if (slot == count) {
         keys.CountSetting().Write(count + 1);
     }
-    m_host->UpdateAllViews(OcoPresetHost::kPresetsChanged);
+    m_host->UpdateAllViews(kHintOcoPresetsChanged);
 }
 
 bool QuickButtons::OnCmdMsg(int id) {
@@ -126,7 +127,7 @@ bool QuickButtons::OnCmdMsg(int id) {
         }
         keys.SlotSetting(result->index).Write(FormatOcoPreset(result->preset));
     }
-    m_host->UpdateAllViews(OcoPresetHost::kPresetsChanged);
+    m_host->UpdateAllViews(kHintOcoPresetsChanged);
     return true;
 }
 

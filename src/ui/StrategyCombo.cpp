@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/StrategySettings.h"
+#include "foundation/UpdateHints.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/WindowText.h"
 #include "ui/PresetNames.h"
@@ -87,7 +88,7 @@ void StrategyCombo::OnSaveNewStrategy() {
     if (slot == count) {
         foundation::kStrategyCountSetting.Write(count + 1);
     }
-    m_host->UpdateAllViews(StrategyHost::kStrategiesChanged, -1);
+    m_host->UpdateAllViews(kHintChartSetChanged, -1);
 }
 
 bool StrategyCombo::OnCmdMsg(int id) {
@@ -108,6 +109,6 @@ bool StrategyCombo::OnCmdMsg(int id) {
         foundation::StrategySlotSetting(choice.index).Write(choice.name);
         m_host->SaveActiveChartStrategy(choice.name);
     }
-    m_host->UpdateAllViews(StrategyHost::kStrategiesChanged, -1);
+    m_host->UpdateAllViews(kHintChartSetChanged, -1);
     return true;
 }

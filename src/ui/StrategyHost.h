@@ -14,9 +14,6 @@ public:
         bool isDefault = false;
     };
 
-    // The views' hint after the saved strategies changed.
-    static constexpr long kStrategiesChanged = 0x1000000;
-
     virtual ~StrategyHost() = default;
 
     // Runs the dialog on the choice; true, with the choice updated, when the

@@ -13,7 +13,6 @@
 
 #include "workspace/ChartGrid.h"
 #include "workspace/DocumentFrame.h"
-#include "workspace/DocumentHints.h"
 #include "workspace/DocumentView.h"
 #include "chart/tools/ToolCommands.h"
 #include "platform/Message.h"

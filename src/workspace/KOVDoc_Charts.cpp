@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "workspace/WorkspaceSettings.h"
 #include "chart/CChart.h"
@@ -256,7 +257,7 @@ bool KOVDoc::DeleteChart(int id) {
     }
     CompactGrid();
 
-    UpdateAllViews(kHintToolChanged, -1);
+    UpdateAllViews(kHintSelection, -1);
     UpdateAllViews(kHintChartClosed, id);
     UpdateAllViews(kHintChartDataChanged);
     UpdateAllViews(kHintChartSetChanged);
@@ -328,7 +329,7 @@ void KOVDoc::SetActiveTimeFrame(int command) {
     }
     chart->SetTimeFrame(command - kFirstTimeFrameCommand);
     SetActiveChart(m_activeChartId, false);
-    UpdateAllViews(kHintChartsRecentred);
+    UpdateAllViews(kHintRescale);
 }
 
 void KOVDoc::RefreshShownCharts() {

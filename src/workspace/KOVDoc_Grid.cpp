@@ -1,6 +1,7 @@
 // Where the charts of the workspace lie in the chart window's grid.
 #include <cmath>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"

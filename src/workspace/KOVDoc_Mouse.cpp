@@ -1,6 +1,7 @@
 // The chart views' mouse events handed to the chart of their grid cell, the
 // dragging of chart tiles by their header, and the drawing tool the mouse
 // builds.
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -116,7 +117,7 @@ void KOVDoc::SelectTool() {
     if (kind >= 0 && m_toolCommand != kMagnifyCommand) {
         m_toolInProgress = CreateDrawingTool(kind, nullptr);
     }
-    UpdateAllViews(kHintToolChanged, m_toolInProgress ? m_toolInProgress->GetType() : -1);
+    UpdateAllViews(kHintSelection, m_toolInProgress ? m_toolInProgress->GetType() : -1);
 }
 
 std::unique_ptr<DrawingTool> KOVDoc::TakeToolInProgress() {

@@ -1,6 +1,7 @@
 // Changes of market data and orders routed to the charts concerned.
 #include <algorithm>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartSettings.h"

@@ -1,5 +1,6 @@
 // The replay of the workspace's charts up to a common play date, and the
 // activation of a chart, which aligns the play date to it.
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
@@ -218,7 +219,7 @@ void KOVDoc::CenterCharts(bool activeOnly) {
         chart->InvalidateAllLists();
         chart->InvalidatePriceRange();
     }
-    UpdateAllViews(kHintChartsRecentred);
+    UpdateAllViews(kHintRescale);
     RefreshChartViews(-1);
 }
 

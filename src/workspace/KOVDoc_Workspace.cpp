@@ -4,6 +4,7 @@
 #include <set>
 #include <system_error>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "workspace/WorkspaceFile.h"
 #include "chart/CChart.h"

@@ -19,6 +19,7 @@
 #include "chartview/ChartViewCore.h"
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabCharts.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
 #include "panelpage/TabKinds.h"
 #include "testing/WidgetPicture.h"
@@ -117,7 +118,7 @@ TEST_F(ProgramFixture, TheFuturesBrokersDepthAndVolumeFillTheLadderAsTheyChange)
         << "the ladder was not refreshed when the depth changed";
 
     // Its sizes are those of the depth in the contract's data set.
-    m_app->GetDocument()->UpdateAllViews(0x80000);
+    m_app->GetDocument()->UpdateAllViews(kHintDepthChanged);
     const DataSetVectors depth = api->FindSymbolData(symbol, false)->GetSymbolInfo();
     const int decimals = m_app->GetDocument()->GetActiveChart()->GetPriceDecimals();
     int shown = 0;

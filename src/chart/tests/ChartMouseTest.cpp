@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/tests/ChartInputFixture.h"
+#include "foundation/UpdateHints.h"
 
 namespace chart_test {
 namespace {
@@ -245,7 +246,7 @@ TEST_F(ChartMouseTest, HeaderButtonsActOnlyWhenReleasedOnTheButtonPressed) {
     Release(MidX(kRegionHideButton), 8, kMouseCtrl);
     EXPECT_TRUE(m_document.removedFromGrid.empty());
     EXPECT_EQ(m_document.chartWindowShown, 1);
-    EXPECT_EQ(m_document.HintValues(kHintChartRow), (std::vector<int>{id}));
+    EXPECT_EQ(m_document.HintValues(kHintChartDataChanged), (std::vector<int>{id}));
 
     Press(MidX(kRegionHideButton), 8);
     Release(MidX(kRegionHideButton), 8);

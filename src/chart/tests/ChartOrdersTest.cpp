@@ -8,6 +8,7 @@
 #include "chart/ChartOrders.h"
 #include "chart/tests/ChartInputFixture.h"
 #include "foundation/Setting.h"
+#include "foundation/UpdateHints.h"
 
 namespace chart_test {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "chart/tests/ChartInputFixture.h"
 #include "chart/tools/DrawingTool.h"
+#include "foundation/UpdateHints.h"
 
 namespace chart_test {
 namespace {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/AppResources.h"
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -197,7 +198,7 @@ TEST_F(ChartContextMenuTest, ALeftPressOnTheOverlayLegendOpensItsPageInsteadOfRe
     m_view.hints.clear();
     chart->SetViewCurrent(false);
     m_chartView->Core().OnLButtonDown(0x0001, *row);
-    EXPECT_EQ(m_view.ValuesOf(kHintOverlayPage), std::vector<int>{code});
+    EXPECT_EQ(m_view.ValuesOf(kHintShowOverlayPage), std::vector<int>{code});
     EXPECT_EQ(chart->GetSelectedOverlay(), code);
     EXPECT_FALSE(chart->IsViewCurrent()) << "the press was not handed to the chart";
     m_chartView->Core().OnLButtonUp(0, *row);

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
-#include "workspace/DocumentHints.h"
+#include "foundation/UpdateHints.h"
 #include "chart/CChart.h"
 #include "chartview/ChartViewCore.h"
 #include "chartview/tests/ViewTestSupport.h"
@@ -120,7 +120,7 @@ TEST_F(ChartViewCoreTest, HintsRepaintAndOnlyGridAndRecentreHintsDropThePriceRan
         bool drops;
     };
     for (const Case c :
-         {Case{kHintGridResized, true}, Case{kHintChartsRecentred, true}, Case{kHintChartClosed, false},
+         {Case{kHintGridResized, true}, Case{kHintRescale, true}, Case{kHintChartClosed, false},
           Case{kHintChartDataChanged, false}, Case{0x8000, false}}) {
         Fill(*chart, 5);
         chart->GetVisiblePriceRange(top, bottom, scale, true);

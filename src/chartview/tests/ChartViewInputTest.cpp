@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "workspace/DocumentHints.h"
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chartview/ChartViewCore.h"
@@ -66,7 +66,7 @@ TEST_F(ChartViewInputTest, ALeftPressOnAnotherChartMakesItCurrentAndTellsTheView
     ClearMarks();
     m_core->OnLButtonDown(kMkLButton, QPoint(400, 250));
     EXPECT_EQ(m_document->GetActiveChartId(), target->GetChartId());
-    EXPECT_EQ(m_view.ValuesOf(kHintCurrentChart), std::vector<int>{target->GetChartId()});
+    EXPECT_EQ(m_view.ValuesOf(kHintSelectChartInList), std::vector<int>{target->GetChartId()});
     EXPECT_EQ(m_view.ValuesOf(kHintChartDataChanged).size(), 1u);
     EXPECT_EQ(Reached(), std::vector<int>{target->GetChartId()});
     EXPECT_EQ(m_core->PressedTile(), (std::pair{1, 1}));

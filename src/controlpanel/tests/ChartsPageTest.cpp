@@ -15,6 +15,7 @@
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/SplashSteps.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
@@ -359,7 +360,7 @@ TEST_F(ChartsPageTest, ThePageIsDrawn) {
     const std::shared_ptr<CChart> weekly = OpenChart("ES", 6);
     Fill(*weekly, 3);
     OpenChart("NQ", 0);
-    m_document->UpdateAllViews(0x800, weekly->GetChartId());
+    m_document->UpdateAllViews(kHintPlayDateChanged, weekly->GetChartId());
     SavePicture(*m_panel, "charts_page.png");
 }
 

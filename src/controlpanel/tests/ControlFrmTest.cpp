@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "controlpanel/tests/PanelTestSupport.h"
+#include "foundation/UpdateHints.h"
 #include "panelpage/PanelHints.h"
 #include "panelpage/TabKinds.h"
 #include "trading/OnlineStatus.h"
@@ -158,9 +159,9 @@ TEST_F(ControlFrmTest, KeysDoNotChangeTheTab) {
 TEST_F(ControlFrmTest, AShowTabHintForAKindWithoutATabShowsItsPageAndSelectsTheFirstTab) {
     ControlFrm& panel = Make();
     ClickTab(1);
-    m_document->UpdateAllViews(0x40000, kTabReports);  // no Reports page outside stocks
+    m_document->UpdateAllViews(kHintSelectTab, kTabReports);  // no Reports page outside stocks
     EXPECT_EQ(panel.TabBar().currentIndex(), 0);
-    m_document->UpdateAllViews(0x40000, kTabNotes);
+    m_document->UpdateAllViews(kHintSelectTab, kTabNotes);
     EXPECT_TRUE(panel.Page(kTabNotes)->isVisible());
     EXPECT_EQ(panel.CurrentKind(), kTabNotes);
 }

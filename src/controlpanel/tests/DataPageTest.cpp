@@ -14,6 +14,7 @@
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabData.h"
 #include "controlpanel/tests/PanelTestSupport.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/CotRecord.h"
 #include "marketdata/DrawnData.h"
@@ -173,13 +174,13 @@ TEST_F(DataPageTest, NewDataRefreshesTheShownTableAndTheBoxSetsThePricePrecision
     ControlTabData& page = ShowData();
     EXPECT_EQ(page.List().GetItemCount(), 10);
     FillSwinging(*chart, 25);
-    m_document->UpdateAllViews(128, -1);
+    m_document->UpdateAllViews(kHintChartDataChanged, -1);
     EXPECT_FALSE(page.IsStale());
     EXPECT_EQ(page.List().GetItemCount(), 25);
 
     ClickTab(0);
     FillSwinging(*chart, 30);
-    m_document->UpdateAllViews(128, -1);
+    m_document->UpdateAllViews(kHintChartDataChanged, -1);
     EXPECT_TRUE(page.IsStale()) << "a hidden page is only marked";
     ClickTab(kFuturesDataTab);
     EXPECT_EQ(page.List().GetItemCount(), 30);

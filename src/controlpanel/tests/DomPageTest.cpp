@@ -14,6 +14,7 @@
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/RecordingCanvas.h"
@@ -117,7 +118,7 @@ int RowOf(const CDOM_Ctrl& ladder, const std::string& price) {
 
 TEST_F(DomPageTest, ShowingThePageCentresTheLadderOnTheLastPriceInQuarterSteps) {
     ControlTabDom& page = ShowDepth();
-    m_document->UpdateAllViews(0x80000);
+    m_document->UpdateAllViews(kHintDepthChanged);
     const CDOM_Ctrl& ladder = page.LadderWindow().Ladder();
     ASSERT_GT(ladder.Rows().size(), 5u);
     const int centre = RowOf(ladder, "100.00");
@@ -138,7 +139,7 @@ TEST_F(DomPageTest, ShowingThePageSubscribesTheChartsDepthAlsoBeforeItsFirstQuot
 
 TEST_F(DomPageTest, ALadderClickConfirmsThenSendsALimitOrStopOfTheBoxQuantity) {
     ControlTabDom& page = ShowDepth();
-    m_document->UpdateAllViews(0x80000);
+    m_document->UpdateAllViews(kHintDepthChanged);
     page.SetDlgItemText(IDC_DOM_QUANTITY, "5");
     DOM_Wnd& window = page.LadderWindow();
     const int centre = RowOf(window.Ladder(), "100.00");
@@ -178,7 +179,7 @@ TEST_F(DomPageTest, TheQuantityBoxNeverGoesBelowOneAndQuickStopStaysPressedUntil
     QTest::mouseClick(&quickStop, Qt::LeftButton);
     EXPECT_TRUE(quickStop.isChecked());
     EXPECT_EQ(m_document->GetToolCommand(), 1000);
-    m_document->UpdateAllViews(256);
+    m_document->UpdateAllViews(kHintPointerMode);
     EXPECT_FALSE(quickStop.isChecked());
     QTest::mouseClick(&page.Item<QAbstractButton>(IDC_DOM_EXIT_ALL), Qt::LeftButton);
     EXPECT_EQ(m_ladderApi->exits, (std::vector<std::string>{""}));
@@ -193,7 +194,7 @@ TEST_F(DomPageTest, TheSymbolsDepthReachesTheLadderWithItsTotalsBarsAndMarksOnTh
         depth.volumeLow = 99.75;
         depth.volumeHigh = 100.00;
     });
-    m_document->UpdateAllViews(0x80000);
+    m_document->UpdateAllViews(kHintDepthChanged);
     DOM_Wnd& window = page.LadderWindow();
     const CDOM_Ctrl& ladder = window.Ladder();
     const int centre = RowOf(ladder, "100.00");
@@ -213,14 +214,14 @@ TEST_F(DomPageTest, TheSymbolsDepthReachesTheLadderWithItsTotalsBarsAndMarksOnTh
 
 TEST_F(DomPageTest, HoveringFreezesTheLadderAgainstQuoteRefreshes) {
     ControlTabDom& page = ShowDepth();
-    m_document->UpdateAllViews(0x80000);
+    m_document->UpdateAllViews(kHintDepthChanged);
     CDOM_Ctrl& ladder = page.LadderWindow().Ladder();
     ladder.frozen = true;
     Quote(101.75, 102.25, 102.00);
-    m_document->UpdateAllViews(0x80000);
+    m_document->UpdateAllViews(kHintDepthChanged);
     EXPECT_EQ(ladder.marks.lastText, "100.00");
     ladder.frozen = false;
-    m_document->UpdateAllViews(0x80000);
+    m_document->UpdateAllViews(kHintDepthChanged);
     EXPECT_EQ(ladder.marks.lastText, "102.00");
 }
 
@@ -228,12 +229,12 @@ TEST_F(DomPageTest, CollapseAndVolumeToggleTheLadderAndAreStored) {
     ControlTabDom& page = ShowDepth();
     DOM_Wnd& window = page.LadderWindow();
     const int priceWidth = window.Ladder().ColumnWidths()[3];
-    m_document->UpdateAllViews(0x800000);
+    m_document->UpdateAllViews(kHintDomVolume);
     EXPECT_FALSE(window.Ladder().showVolume);
     EXPECT_EQ(window.Ladder().ColumnWidths()[6], 0);
     EXPECT_GT(window.Ladder().ColumnWidths()[3], priceWidth);
     EXPECT_FALSE(foundation::Setting<bool>("DOM_SHOW_VOLUME", true).Read());
-    m_document->UpdateAllViews(0x400000);
+    m_document->UpdateAllViews(kHintDomCollapse);
     EXPECT_TRUE(window.Ladder().collapsed);
     EXPECT_TRUE(foundation::Setting<bool>("DOM_SHOW_COLLAPSE", false).Read());
     // The ladder menu offers Volume outside forex.

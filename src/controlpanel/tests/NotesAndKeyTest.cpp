@@ -9,6 +9,7 @@
 #include "controlpanel/ControlTabKey.h"
 #include "controlpanel/ControlTabNotes.h"
 #include "controlpanel/tests/PanelTestSupport.h"
+#include "foundation/UpdateHints.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(NotesAndKeyTest, TypingStoresTheActiveChartsNotesAndSwitchingChartsShowsE
 
     const std::shared_ptr<CChart> second = Open("NQ");
     second->SetNotes("second");
-    m_document->UpdateAllViews(16, -1);
+    m_document->UpdateAllViews(kHintSelection, -1);
     EXPECT_EQ(notes.GetDlgItemText(IDC_NOTES_EDIT), "second");
     // Loading the second chart's text wrote nothing into the first.
     EXPECT_EQ(first->GetNotes(), "watch the open");

@@ -14,6 +14,7 @@
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "foundation/Setting.h"
+#include "foundation/UpdateHints.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/tests/BuiltDialog.h"
@@ -155,7 +156,7 @@ TEST_F(QuickTradePageTest, AStopEntryPresetArmsTheChartsOcoToolAndPlacesNothing)
     EXPECT_EQ(Page().IsDlgButtonChecked(IDC_OCO_BUTTON_3), BST_CHECKED);
     EXPECT_TRUE(m_ocoApi->calls.empty());
     // The panel's hint 256 clears the buttons.
-    m_document->UpdateAllViews(256);
+    m_document->UpdateAllViews(kHintPointerMode);
     EXPECT_EQ(Page().IsDlgButtonChecked(IDC_OCO_BUTTON_3), BST_UNCHECKED);
 }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "platform/Archive.h"
 #include "platform/gui/ComboBoxControl.h"

@@ -6,7 +6,7 @@
 
 #include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
-#include "chart/ChartHints.h"
+#include "foundation/UpdateHints.h"
 #include "preferences/ChartPreferencePageWrites.h"
 
 namespace chart_page {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/DocumentChartBindings.h"
 #include "workspace/KOVDoc.h"
 #include "workspace/tests/DocumentTestSupport.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
@@ -163,11 +164,11 @@ TEST_F(MouseTest, SelectToolMakesTheToolOfTheCommand) {
     m_document->SelectTool();
     ASSERT_NE(m_document->GetToolInProgress(), nullptr);
     EXPECT_EQ(m_document->GetToolInProgress()->GetType(), 24);
-    EXPECT_EQ(m_view.ValuesOf(kHintToolChanged), std::vector<int>{24});
+    EXPECT_EQ(m_view.ValuesOf(kHintSelection), std::vector<int>{24});
     m_document->SetToolCommand(kPointerCommand);
     m_document->SelectTool();
     EXPECT_EQ(m_document->GetToolInProgress(), nullptr);
-    EXPECT_EQ(m_view.ValuesOf(kHintToolChanged), (std::vector<int>{24, -1}));
+    EXPECT_EQ(m_view.ValuesOf(kHintSelection), (std::vector<int>{24, -1}));
 }
 
 TEST_F(MouseTest, ChartTakesTheToolInProgressOnce) {

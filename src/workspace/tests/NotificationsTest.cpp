@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
