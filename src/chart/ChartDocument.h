@@ -29,8 +29,9 @@ struct QuickOrderSettings {
 };
 
 // What a chart asks of the workspace document that shows it. The document
-// sits above the chart model, so it binds itself as the active document
-// while it is active (BindActiveChartDocument) and the chart reaches it here.
+// sits above the chart model: it sets itself on each chart it holds
+// (CChart::SetDocument), and binds itself as the active document
+// (BindActiveChartDocument) for code that has no chart to ask.
 // GUI thread only.
 class ChartDocument {
 public:

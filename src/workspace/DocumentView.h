@@ -5,7 +5,7 @@
 
 // A view of the workspace document: the control panel and the chart views.
 // The document tells every registered view of its changes by hint
-// (DocumentHints.h); value points to the hint's int, or is null.
+// (foundation/UpdateHints.h); value points to the hint's int, or is null.
 class DocumentView {
 public:
     virtual ~DocumentView() = default;

@@ -40,7 +40,7 @@ class TradingApi;
 // and a loaded workspace reuse it.
 //
 // Views register themselves (AddView) and hear of changes by hint
-// (DocumentHints.h); the main frame is reached through the bound
+// (foundation/UpdateHints.h); the main frame is reached through the bound
 // DocumentFrame, the trading interface through the application's binding.
 //
 // Threads: the GUI thread only. The document lock (recursive) guards the
