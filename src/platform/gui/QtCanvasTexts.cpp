@@ -1,6 +1,7 @@
 #include "platform/gui/QtCanvasTexts.h"
 
 #include <QChar>
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -8,6 +9,9 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -81,47 +85,111 @@ QList<QGlyphRun> LayOut(const QFont& font, const QString& text) {
     return runs;
 }
 
-// The pixels the runs paint drawn from the baseline's origin at (0,
-// ascent), about (0, 0): measured white on black around the cell of the
-// given size; none when they reach the measure's border.
-std::optional<QRect> MeasureInk(const QList<QGlyphRun>& runs, int width, int height, int ascent) {
+// x's channels times a / 255, rounded as the raster engine rounds them.
+QRgb ByteMul(QRgb x, uint a) {
+    uint low = (x & 0xFF00FF) * a;
+    low = ((low + ((low >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+    uint high = ((x >> 8) & 0xFF00FF) * a;
+    high = (high + ((high >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+    return high | low;
+}
+
+// One glyph of a run drawn from the baseline's origin at (margin, margin +
+// ascent) of a black scratch image, white: on the raster engine a pixel's
+// grey level is the glyph's coverage. Its runs, about the origin (margin,
+// margin), added to the coverage, and the pixels it paints; false when it
+// reaches the image's border.
+bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, int margin, int ascent,
+                  GlyphCoverage& coverage, QRect& ink, bool& grey) {
+    QGlyphRun one = run;
+    one.setGlyphIndexes({run.glyphIndexes()[glyph]});
+    one.setPositions({run.positions()[glyph]});
+    scratch.fill(Qt::black);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setPen(Qt::white);
+        painter.drawGlyphRun(QPointF(margin, margin + ascent), one);
+    }
+    const QSize size = scratch.size();
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < size.width();) {
+            if ((line[x] & 0xFFFFFF) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            const std::size_t header = coverage.runs.size();
+            coverage.runs.resize(header + sizeof(GlyphCoverage::Run));
+            for (; x < size.width() && (line[x] & 0xFFFFFF) != 0; ++x) {
+                grey = grey && qRed(line[x]) == qBlue(line[x]) && qGreen(line[x]) == qBlue(line[x]);
+                coverage.runs.push_back(static_cast<uchar>(qBlue(line[x])));
+            }
+            if (start == 0 || y == 0 || x == size.width() || y == size.height() - 1) {
+                return false;
+            }
+            const QRect run(start - margin, y - margin, x - start, 1);
+            constexpr int kLimit = std::numeric_limits<std::int16_t>::max();
+            // Texts too big for the runs' fields are left to the painter.
+            grey = grey && std::max({std::abs(run.left()), std::abs(run.top()), run.right(), run.width()}) < kLimit;
+            const GlyphCoverage::Run fields{static_cast<std::int16_t>(run.left()), static_cast<std::int16_t>(run.top()),
+                                            static_cast<std::int16_t>(run.width())};
+            std::memcpy(coverage.runs.data() + header, &fields, sizeof fields);
+            ink |= run;
+        }
+    }
+    return true;
+}
+
+// Whether the coverage blended gives what the painter draws from the runs:
+// the engine could blend otherwise (corrected for gamma, coloured glyphs),
+// so a colour is drawn both ways over another.
+bool BlendsAsThePainter(const QList<QGlyphRun>& runs, const GlyphCoverage& coverage, QSize size, int margin,
+                        int ascent) {
+    constexpr QRgb kBackground = 0xFF5A7896;
+    constexpr QRgb kColor = 0xFFC04020;
+    QImage painted(size, QImage::Format_RGB32);
+    painted.fill(kBackground);
+    QImage blended = painted.copy();
+    {
+        QPainter painter(&painted);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setPen(QColor::fromRgb(kColor));
+        for (const QGlyphRun& run : runs) {
+            painter.drawGlyphRun(QPointF(margin, margin + ascent), run);
+        }
+    }
+    BlendGlyphs(coverage, QPoint(margin, margin), kColor, reinterpret_cast<QRgb*>(blended.bits()),
+                blended.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), blended.rect());
+    return painted == blended;
+}
+
+// The runs' glyphs measured one by one, drawn from the baseline's origin
+// at (0, ascent) about (0, 0), around the cell of the given size: the
+// pixels they paint (none when one reaches too far to be measured) and
+// their coverage where they blend as BlendGlyphs does.
+void MeasureGlyphs(KeptGlyphs& glyphs, int width, int height, int ascent) {
     const int margin = height;
     const QSize size(width + 2 * margin, height + 2 * margin);
     static thread_local QImage scratch;
     if (scratch.size() != size) {
         scratch = QImage(size, QImage::Format_RGB32);
     }
-    scratch.fill(Qt::black);
-    {
-        QPainter painter(&scratch);
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        painter.setPen(Qt::white);
-        for (const QGlyphRun& run : runs) {
-            painter.drawGlyphRun(QPointF(margin, margin + ascent), run);
-        }
-    }
-    int left = size.width();
-    int top = size.height();
-    int right = -1;
-    int bottom = -1;
-    for (int y = 0; y < size.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            if ((line[x] & 0xFFFFFF) != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+    GlyphCoverage coverage;
+    QRect ink;
+    bool grey = true;
+    for (const QGlyphRun& run : glyphs.runs) {
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
+            if (!MeasureGlyph(run, i, scratch, margin, ascent, coverage, ink, grey)) {
+                return;
             }
         }
     }
-    if (right < 0) {
-        return QRect();
+    glyphs.ink = ink;
+    if (grey && BlendsAsThePainter(glyphs.runs, coverage, size, margin, ascent)) {
+        glyphs.coverage = std::move(coverage);
     }
-    if (left == 0 || top == 0 || right == size.width() - 1 || bottom == size.height() - 1) {
-        return std::nullopt;
-    }
-    return QRect(QPoint(left - margin, top - margin), QPoint(right - margin, bottom - margin));
 }
 
 }  // namespace
@@ -164,13 +232,49 @@ const KeptGlyphs* CanvasTexts::Glyphs(std::string_view text) {
         const QString qtext = ToQString(text);
         const bool decorated = m_font.underline() || m_font.overline() || m_font.strikeOut();
         if (!decorated && (PrintableAscii(text) || LaysOutLeftToRight(qtext))) {
-            KeptGlyphs glyphs{LayOut(m_font, qtext), std::nullopt};
-            glyphs.ink = MeasureInk(glyphs.runs, m_metrics.horizontalAdvance(qtext),
-                                    m_metrics.ascent() + m_metrics.descent(), m_metrics.ascent());
+            KeptGlyphs glyphs{LayOut(m_font, qtext), std::nullopt, std::nullopt};
+            MeasureGlyphs(glyphs, m_metrics.horizontalAdvance(qtext), m_metrics.ascent() + m_metrics.descent(),
+                          m_metrics.ascent());
             entry.glyphs = std::move(glyphs);
         }
     }
     return entry.glyphs ? &*entry.glyphs : nullptr;
+}
+
+void BlendGlyphs(const GlyphCoverage& coverage, QPoint cell, QRgb color, QRgb* pixels, qsizetype perLine,
+                 const QRect& writable) {
+    const uchar* const end = coverage.runs.data() + coverage.runs.size();
+    // The rows of a text lie far apart in an image's memory: each run's row
+    // asked for up front rather than waited for run by run.
+    for (const uchar* at = coverage.runs.data(); at < end;) {
+        GlyphCoverage::Run run;
+        std::memcpy(&run, at, sizeof run);
+        at += sizeof run + static_cast<std::size_t>(run.length);
+        const int y = cell.y() + run.y;
+        if (y >= writable.top() && y <= writable.bottom()) {
+            const int x = std::clamp(cell.x() + run.x, writable.left(), writable.right());
+            __builtin_prefetch(pixels + static_cast<qsizetype>(y) * perLine + x, 1);
+        }
+    }
+    for (const uchar* at = coverage.runs.data(); at < end;) {
+        GlyphCoverage::Run run;
+        std::memcpy(&run, at, sizeof run);
+        const uchar* const levels = at + sizeof run;
+        at = levels + run.length;
+        const int y = cell.y() + run.y;
+        const int start = cell.x() + run.x;
+        const int left = std::max(start, writable.left());
+        const int right = std::min(start + run.length - 1, writable.right());
+        if (y < writable.top() || y > writable.bottom() || left > right) {
+            continue;
+        }
+        const uchar* level = levels + (left - start);
+        QRgb* pixel = pixels + static_cast<qsizetype>(y) * perLine + left;
+        for (int x = left; x <= right; ++x, ++level, ++pixel) {
+            const QRgb source = *level == 255 ? color : ByteMul(color, *level);
+            *pixel = source >= 0xFF000000 ? source : source + ByteMul(*pixel, qAlpha(~source));
+        }
+    }
 }
 
 }  // namespace plat
