@@ -687,8 +687,9 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
             --quotient;
         }
         const bool on = dash % 2 == 0;
+        // A solid pen's single dash ends at every step: no division there.
         if (--dashLeft == 0) {
-            dash = (dash + 1) % pattern.count;
+            dash = dash + 1 == pattern.count ? 0 : dash + 1;
             dashLeft = pattern.lengths[dash];
         }
         if (inRun && minor == runMinor && on == runOn) {
