@@ -77,7 +77,7 @@ private:
     // In the order the tools were last asked for, which a pass keeps from
     // draw to draw, so the next one asked for is looked for where the last
     // one lay. Known by the tool's address: a new tool where a deleted one
-    // lay differs in its state or is drawn alike.
+    // lay has a drawn version of its own.
     std::vector<Entry> m_entries;
     std::unordered_map<const DrawingTool*, std::size_t> m_where;
     std::size_t m_next = 0;
