@@ -244,18 +244,6 @@ const KeptGlyphs* CanvasTexts::Glyphs(std::string_view text) {
 void BlendGlyphs(const GlyphCoverage& coverage, QPoint cell, QRgb color, QRgb* pixels, qsizetype perLine,
                  const QRect& writable) {
     const uchar* const end = coverage.runs.data() + coverage.runs.size();
-    // The rows of a text lie far apart in an image's memory: each run's row
-    // asked for up front rather than waited for run by run.
-    for (const uchar* at = coverage.runs.data(); at < end;) {
-        GlyphCoverage::Run run;
-        std::memcpy(&run, at, sizeof run);
-        at += sizeof run + static_cast<std::size_t>(run.length);
-        const int y = cell.y() + run.y;
-        if (y >= writable.top() && y <= writable.bottom()) {
-            const int x = std::clamp(cell.x() + run.x, writable.left(), writable.right());
-            __builtin_prefetch(pixels + static_cast<qsizetype>(y) * perLine + x, 1);
-        }
-    }
     for (const uchar* at = coverage.runs.data(); at < end;) {
         GlyphCoverage::Run run;
         std::memcpy(&run, at, sizeof run);
