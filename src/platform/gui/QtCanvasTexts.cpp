@@ -94,12 +94,26 @@ QRgb ByteMul(QRgb x, uint a) {
     return high | low;
 }
 
-// One glyph of a run drawn from the baseline's origin at (margin, margin +
-// ascent) of a black scratch image, white: on the raster engine a pixel's
-// grey level is the glyph's coverage. Its runs, about the origin (margin,
-// margin), added to the coverage, and the pixels it paints; false when it
-// reaches the image's border.
-bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, int margin, int ascent,
+// The run drawn as a canvas draws a text from its cell's top left corner
+// at origin: upright without a transform, turned by angle degrees about
+// the corner.
+void DrawFromCell(QPainter& painter, const QGlyphRun& run, QPoint origin, qreal angle, int ascent) {
+    if (angle == 0) {
+        painter.drawGlyphRun(QPointF(origin.x(), origin.y() + ascent), run);
+        return;
+    }
+    painter.save();
+    painter.translate(origin);
+    painter.rotate(angle);
+    painter.drawGlyphRun(QPointF(0, ascent), run);
+    painter.restore();
+}
+
+// One glyph of a run drawn from a cell at origin of a black scratch image,
+// white: on the raster engine a pixel's grey level is the glyph's coverage.
+// Its runs, about the origin, added to the coverage, and the pixels it
+// paints; false when it reaches the image's border.
+bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, QPoint origin, qreal angle, int ascent,
                   GlyphCoverage& coverage, QRect& ink, bool& grey) {
     QGlyphRun one = run;
     one.setGlyphIndexes({run.glyphIndexes()[glyph]});
@@ -109,7 +123,7 @@ bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, int ma
         QPainter painter(&scratch);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setPen(Qt::white);
-        painter.drawGlyphRun(QPointF(margin, margin + ascent), one);
+        DrawFromCell(painter, one, origin, angle, ascent);
     }
     const QSize size = scratch.size();
     for (int y = 0; y < size.height(); ++y) {
@@ -129,7 +143,7 @@ bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, int ma
             if (start == 0 || y == 0 || x == size.width() || y == size.height() - 1) {
                 return false;
             }
-            const QRect run(start - margin, y - margin, x - start, 1);
+            const QRect run(start - origin.x(), y - origin.y(), x - start, 1);
             constexpr int kLimit = std::numeric_limits<std::int16_t>::max();
             // Texts too big for the runs' fields are left to the painter.
             grey = grey && std::max({std::abs(run.left()), std::abs(run.top()), run.right(), run.width()}) < kLimit;
@@ -145,8 +159,8 @@ bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, int ma
 // Whether the coverage blended gives what the painter draws from the runs:
 // the engine could blend otherwise (corrected for gamma, coloured glyphs),
 // so a colour is drawn both ways over another.
-bool BlendsAsThePainter(const QList<QGlyphRun>& runs, const GlyphCoverage& coverage, QSize size, int margin,
-                        int ascent) {
+bool BlendsAsThePainter(const QList<QGlyphRun>& runs, const GlyphCoverage& coverage, QSize size, QPoint origin,
+                        qreal angle, int ascent) {
     constexpr QRgb kBackground = 0xFF5A7896;
     constexpr QRgb kColor = 0xFFC04020;
     QImage painted(size, QImage::Format_RGB32);
@@ -157,21 +171,23 @@ bool BlendsAsThePainter(const QList<QGlyphRun>& runs, const GlyphCoverage& cover
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setPen(QColor::fromRgb(kColor));
         for (const QGlyphRun& run : runs) {
-            painter.drawGlyphRun(QPointF(margin, margin + ascent), run);
+            DrawFromCell(painter, run, origin, angle, ascent);
         }
     }
-    BlendGlyphs(coverage, QPoint(margin, margin), kColor, reinterpret_cast<QRgb*>(blended.bits()),
+    BlendGlyphs(coverage, origin, kColor, reinterpret_cast<QRgb*>(blended.bits()),
                 blended.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), blended.rect());
     return painted == blended;
 }
 
-// The runs' glyphs measured one by one, drawn from the baseline's origin
-// at (0, ascent) about (0, 0), around the cell of the given size: the
-// pixels they paint (none when one reaches too far to be measured) and
-// their coverage where they blend as BlendGlyphs does.
-void MeasureGlyphs(KeptGlyphs& glyphs, int width, int height, int ascent) {
-    const int margin = height;
-    const QSize size(width + 2 * margin, height + 2 * margin);
+// What the runs' glyphs paint drawn from a cell at origin of an image of
+// the given size, turned by angle degrees, measured one by one: the pixels
+// about the origin (none when a glyph reaches the image's border) and the
+// coverage where the glyphs blend as BlendGlyphs does.
+struct MeasuredGlyphs {
+    std::optional<QRect> ink;
+    std::optional<GlyphCoverage> coverage;
+};
+MeasuredGlyphs MeasureGlyphs(const QList<QGlyphRun>& runs, QSize size, QPoint origin, qreal angle, int ascent) {
     static thread_local QImage scratch;
     if (scratch.size() != size) {
         scratch = QImage(size, QImage::Format_RGB32);
@@ -179,17 +195,18 @@ void MeasureGlyphs(KeptGlyphs& glyphs, int width, int height, int ascent) {
     GlyphCoverage coverage;
     QRect ink;
     bool grey = true;
-    for (const QGlyphRun& run : glyphs.runs) {
+    for (const QGlyphRun& run : runs) {
         for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
-            if (!MeasureGlyph(run, i, scratch, margin, ascent, coverage, ink, grey)) {
-                return;
+            if (!MeasureGlyph(run, i, scratch, origin, angle, ascent, coverage, ink, grey)) {
+                return {};
             }
         }
     }
-    glyphs.ink = ink;
-    if (grey && BlendsAsThePainter(glyphs.runs, coverage, size, margin, ascent)) {
-        glyphs.coverage = std::move(coverage);
+    MeasuredGlyphs measured{ink, std::nullopt};
+    if (grey && BlendsAsThePainter(runs, coverage, size, origin, angle, ascent)) {
+        measured.coverage = std::move(coverage);
     }
+    return measured;
 }
 
 }  // namespace
@@ -232,13 +249,38 @@ const KeptGlyphs* CanvasTexts::Glyphs(std::string_view text) {
         const QString qtext = ToQString(text);
         const bool decorated = m_font.underline() || m_font.overline() || m_font.strikeOut();
         if (!decorated && (PrintableAscii(text) || LaysOutLeftToRight(qtext))) {
-            KeptGlyphs glyphs{LayOut(m_font, qtext), std::nullopt, std::nullopt};
-            MeasureGlyphs(glyphs, m_metrics.horizontalAdvance(qtext), m_metrics.ascent() + m_metrics.descent(),
-                          m_metrics.ascent());
+            KeptGlyphs glyphs{LayOut(m_font, qtext), std::nullopt, std::nullopt, {}};
+            // Around the cell by its height on every side.
+            const int width = m_metrics.horizontalAdvance(qtext);
+            const int height = m_metrics.ascent() + m_metrics.descent();
+            MeasuredGlyphs measured = MeasureGlyphs(glyphs.runs, QSize(width + 2 * height, 3 * height),
+                                                    QPoint(height, height), 0, m_metrics.ascent());
+            glyphs.ink = measured.ink;
+            glyphs.coverage = std::move(measured.coverage);
             entry.glyphs = std::move(glyphs);
         }
     }
     return entry.glyphs ? &*entry.glyphs : nullptr;
+}
+
+const GlyphCoverage* CanvasTexts::TurnedCoverage(std::string_view text, int escapement) {
+    const auto quarter = std::ranges::find(kQuarterTurns, escapement);
+    if (quarter == kQuarterTurns.end() || !Glyphs(text)) {
+        return nullptr;
+    }
+    KeptGlyphs& glyphs = *EntryOf(text).glyphs;
+    KeptGlyphs::Turned& turned = glyphs.turned[static_cast<std::size_t>(quarter - kQuarterTurns.begin())];
+    if (!turned.measured) {
+        turned.measured = true;
+        // Turned about the cell's corner, it reaches as far as its diagonal
+        // and the glyphs' overhang in any direction.
+        const int reach = m_metrics.horizontalAdvance(ToQString(text)) + 2 * (m_metrics.ascent() + m_metrics.descent());
+        turned.coverage =
+            MeasureGlyphs(glyphs.runs, QSize(2 * reach, 2 * reach), QPoint(reach, reach), -escapement / 10.0,
+                          m_metrics.ascent())
+                .coverage;
+    }
+    return turned.coverage ? &*turned.coverage : nullptr;
 }
 
 void BlendGlyphs(const GlyphCoverage& coverage, QPoint cell, QRgb color, QRgb* pixels, qsizetype perLine,

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRgb>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,13 @@ struct KeptGlyphs {
     QList<QGlyphRun> runs;
     std::optional<QRect> ink;
     std::optional<GlyphCoverage> coverage;
+    // The coverage turned by one, two and three quarter turns about the
+    // cell's corner, measured when first asked for.
+    struct Turned {
+        bool measured = false;
+        std::optional<GlyphCoverage> coverage;
+    };
+    std::array<Turned, 3> turned;
 };
 
 // The coverage blended into 32-bit pixels (perLine of them a row) in the
@@ -69,6 +77,12 @@ public:
     // characters and right-to-left scripts, which it orders and breaks its
     // own way, and fonts drawing lines along the text.
     const KeptGlyphs* Glyphs(std::string_view text);
+    // The coverage of the text's glyphs turned counterclockwise by the
+    // escapement (tenths of a degree) as a canvas turns a text about its
+    // cell's corner, for quarter turns; none for other turns and where the
+    // glyphs do not blend as BlendGlyphs does.
+    const GlyphCoverage* TurnedCoverage(std::string_view text, int escapement);
+    static constexpr std::array<int, 3> kQuarterTurns = {900, 1800, 2700};
 
     static constexpr std::size_t kKept = 4096;
 

@@ -1112,6 +1112,15 @@ void QtGdiCanvas::TextOut(int x, int y, std::string_view text) {
         DrawTextCell(x, y, text, font, TextPixels());
         return;
     }
+    // Turned by quarter turns, the glyphs' coverage is kept turned as well.
+    const std::optional<QRect> pixels = TextPixels();
+    const GlyphCoverage* turned =
+        pixels && GlyphsToDraw(font, text) ? font.texts->TurnedCoverage(text, escapement) : nullptr;
+    if (turned) {
+        BlendGlyphs(*turned, QPoint(x, y), ToQRgb(State().textColor), reinterpret_cast<QRgb*>(m_pixels),
+                    m_pixelsPerLine, *pixels);
+        return;
+    }
     m_painter->save();
     m_painter->translate(x, y);
     m_painter->rotate(-escapement / 10.0);  // Qt turns clockwise, y being down

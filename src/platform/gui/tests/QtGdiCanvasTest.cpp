@@ -732,7 +732,7 @@ TEST_F(QtGdiCanvasTest, TextsDrawnFromKeptGlyphsMatchThePaintersOwnLayout) {
     }
 }
 
-TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFormatAndClip) {
+TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFormatTurnAndClip) {
     LOGFONT aliased = plat::PointFont(80, "Arial");
     aliased.lfQuality = NONANTIALIASED_QUALITY;
     LOGFONT italic = plat::PointFont(100, "Times New Roman");
@@ -740,6 +740,12 @@ TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFo
     const LOGFONT fonts[] = {plat::PointFont(80, "Arial"), italic, aliased, plat::PointFont(240, "Arial")};
     const char* const texts[] = {"102.43", "fj/WAV. ffi", "\u00dcn\u00efc\u00f6d\u00e9 \u20ac", "\u65e5\u672c Yen"};
     const COLORREF colors[] = {kBlack, kWhite, RGB(128, 128, 128), RGB(32, 64, 128), RGB(224, 160, 16)};
+    // Upright, by quarter turns, and by an angle the painter turns itself.
+    constexpr int kEscapements[] = {0, 900, 1800, 2700, 450};
+    const auto turned = [](LOGFONT font, int escapement) {
+        font.lfEscapement = escapement;
+        return font;
+    };
     // The 32-bit images written straight; the premultiplied ones over
     // partly transparent pixels as well.
     const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
@@ -779,11 +785,18 @@ TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFo
                         const plat::GdiRegion region =
                             plat::CreateRectRgn(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
                         canvas.SelectClipRgn(&region);
-                        canvas.TextOut(cells[4].x(), cells[4].y(), text);
-                        canvas.SelectClipRgn(nullptr);
-                        for (const QPoint& cell : cells) {
-                            canvas.TextOut(cell.x(), cell.y(), text);
+                        for (const int escapement : kEscapements) {
+                            canvas.SelectFont(turned(font, escapement));
+                            canvas.TextOut(cells[4].x(), cells[4].y(), text);
                         }
+                        canvas.SelectClipRgn(nullptr);
+                        for (const int escapement : kEscapements) {
+                            canvas.SelectFont(turned(font, escapement));
+                            for (const QPoint& cell : cells) {
+                                canvas.TextOut(cell.x(), cell.y(), text);
+                            }
+                        }
+                        canvas.SelectFont(font);
                         RECT label{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
                         canvas.DrawText(text, label, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
                     }
@@ -794,11 +807,22 @@ TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFo
                     painter.setFont(qfont);
                     for (const COLORREF color : colors) {
                         painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+                        const auto drawTurned = [&](QPoint cell, int escapement) {
+                            painter.save();
+                            painter.translate(cell);
+                            painter.rotate(-escapement / 10.0);
+                            painter.drawText(QPointF(0, metrics.ascent()), qtext);
+                            painter.restore();
+                        };
                         painter.setClipRect(clip);
-                        painter.drawText(QPointF(cells[4].x(), cells[4].y() + metrics.ascent()), qtext);
+                        for (const int escapement : kEscapements) {
+                            drawTurned(cells[4], escapement);
+                        }
                         painter.setClipping(false);
-                        for (const QPoint& cell : cells) {
-                            painter.drawText(QPointF(cell.x(), cell.y() + metrics.ascent()), qtext);
+                        for (const int escapement : kEscapements) {
+                            for (const QPoint& cell : cells) {
+                                drawTurned(cell, escapement);
+                            }
                         }
                         painter.setClipRect(box);
                         painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), qtext);
