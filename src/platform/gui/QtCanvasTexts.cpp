@@ -113,8 +113,8 @@ void DrawFromCell(QPainter& painter, const QGlyphRun& run, QPoint origin, qreal 
 // white: on the raster engine a pixel's grey level is the glyph's coverage.
 // Its runs, about the origin, added to the coverage, and the pixels it
 // paints; false when it reaches the image's border.
-bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, QPoint origin, qreal angle, int ascent,
-                  GlyphCoverage& coverage, QRect& ink, bool& grey) {
+bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, QPoint origin, qreal angle,
+                  int ascent, GlyphCoverage& coverage, QRect& ink, bool& grey) {
     QGlyphRun one = run;
     one.setGlyphIndexes({run.glyphIndexes()[glyph]});
     one.setPositions({run.positions()[glyph]});
@@ -146,8 +146,10 @@ bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, QPoint
             const QRect run(start - origin.x(), y - origin.y(), x - start, 1);
             constexpr int kLimit = std::numeric_limits<std::int16_t>::max();
             // Texts too big for the runs' fields are left to the painter.
-            grey = grey && std::max({std::abs(run.left()), std::abs(run.top()), run.right(), run.width()}) < kLimit;
-            const GlyphCoverage::Run fields{static_cast<std::int16_t>(run.left()), static_cast<std::int16_t>(run.top()),
+            grey = grey &&
+                   std::max({std::abs(run.left()), std::abs(run.top()), run.right(), run.width()}) < kLimit;
+            const GlyphCoverage::Run fields{static_cast<std::int16_t>(run.left()),
+                                            static_cast<std::int16_t>(run.top()),
                                             static_cast<std::int16_t>(run.width())};
             std::memcpy(coverage.runs.data() + header, &fields, sizeof fields);
             ink |= run;
@@ -159,8 +161,8 @@ bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, QPoint
 // Whether the coverage blended gives what the painter draws from the runs:
 // the engine could blend otherwise (corrected for gamma, coloured glyphs),
 // so a colour is drawn both ways over another.
-bool BlendsAsThePainter(const QList<QGlyphRun>& runs, const GlyphCoverage& coverage, QSize size, QPoint origin,
-                        qreal angle, int ascent) {
+bool BlendsAsThePainter(const QList<QGlyphRun>& runs, const GlyphCoverage& coverage, QSize size,
+                        QPoint origin, qreal angle, int ascent) {
     constexpr QRgb kBackground = 0xFF5A7896;
     constexpr QRgb kColor = 0xFFC04020;
     QImage painted(size, QImage::Format_RGB32);
@@ -187,7 +189,8 @@ struct MeasuredGlyphs {
     std::optional<QRect> ink;
     std::optional<GlyphCoverage> coverage;
 };
-MeasuredGlyphs MeasureGlyphs(const QList<QGlyphRun>& runs, QSize size, QPoint origin, qreal angle, int ascent) {
+MeasuredGlyphs MeasureGlyphs(const QList<QGlyphRun>& runs, QSize size, QPoint origin, qreal angle,
+                             int ascent) {
     static thread_local QImage scratch;
     if (scratch.size() != size) {
         scratch = QImage(size, QImage::Format_RGB32);
@@ -274,11 +277,11 @@ const GlyphCoverage* CanvasTexts::TurnedCoverage(std::string_view text, int esca
         turned.measured = true;
         // Turned about the cell's corner, it reaches as far as its diagonal
         // and the glyphs' overhang in any direction.
-        const int reach = m_metrics.horizontalAdvance(ToQString(text)) + 2 * (m_metrics.ascent() + m_metrics.descent());
-        turned.coverage =
-            MeasureGlyphs(glyphs.runs, QSize(2 * reach, 2 * reach), QPoint(reach, reach), -escapement / 10.0,
-                          m_metrics.ascent())
-                .coverage;
+        const int reach =
+            m_metrics.horizontalAdvance(ToQString(text)) + 2 * (m_metrics.ascent() + m_metrics.descent());
+        turned.coverage = MeasureGlyphs(glyphs.runs, QSize(2 * reach, 2 * reach), QPoint(reach, reach),
+                                        -escapement / 10.0, m_metrics.ascent())
+                              .coverage;
     }
     return turned.coverage ? &*turned.coverage : nullptr;
 }

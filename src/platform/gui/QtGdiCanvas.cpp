@@ -1144,9 +1144,10 @@ void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, co
     // Lines blended straight into the pixels clip themselves; the painter's
     // clip is set where any line goes through the painter.
     const std::optional<QRect> pixels = TextPixels();
-    const bool painterClip = clipped && !(pixels && std::ranges::all_of(layout.lines, [&](const DrawTextLine& line) {
-                                              return line.mnemonic == std::string::npos && BlendsText(font, line.text);
-                                          }));
+    const bool painterClip =
+        clipped && !(pixels && std::ranges::all_of(layout.lines, [&](const DrawTextLine& line) {
+                         return line.mnemonic == std::string::npos && BlendsText(font, line.text);
+                     }));
     if (painterClip) {
         m_painter->save();
         m_painter->setClipRect(box, Qt::IntersectClip);

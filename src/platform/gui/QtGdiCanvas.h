@@ -210,7 +210,8 @@ private:
     bool BlendsText(const Font& font, std::string_view text);
     // The text with its cell's top left at (x, y): blended into the pixels
     // within `pixels` where it can be, else drawn by the painter.
-    void DrawTextCell(int x, int y, std::string_view text, const Font& font, const std::optional<QRect>& pixels);
+    void DrawTextCell(int x, int y, std::string_view text, const Font& font,
+                      const std::optional<QRect>& pixels);
     const std::vector<QPoint>& ToQPoints(std::span<const POINT> points);
 
     std::optional<QImage> m_bitmapImage;  // a memory canvas's bitmap

@@ -225,7 +225,8 @@ TEST_F(ToolFigureCacheTest, TheValuesAKindsClassHoldsBuildItsFigureAgain) {
          [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).SetRiskColor(RGB(1, 1, 1)); }},
         {"reward colour", kToolRiskReward,
          [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).SetRewardColor(RGB(1, 1, 1)); }},
-        {"parallels added", kToolLine, [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).AddParallels(2); }},
+        {"parallels added", kToolLine,
+         [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).AddParallels(2); }},
         {"parallels removed", kToolLine,
          [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).RemoveParallels(1); },
          [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).AddParallels(2); }},
@@ -246,16 +247,22 @@ TEST_F(ToolFigureCacheTest, TheValuesAKindsClassHoldsBuildItsFigureAgain) {
          }},
         {"overwrite", kToolText, [](DrawingTool& t) { AsText(t).SetOverwrite(true); }},
         {"caret to the end", kToolText, [](DrawingTool& t) { AsText(t).CaretEnd(); },
-         [](DrawingTool& t) { AsText(t).InsertAtCaret("ab");
-             AsText(t).CaretHome(); }},
+         [](DrawingTool& t) {
+             AsText(t).InsertAtCaret("ab");
+             AsText(t).CaretHome();
+         }},
         {"caret left", kToolText, [](DrawingTool& t) { AsText(t).CaretLeft(); },
          [](DrawingTool& t) { AsText(t).InsertAtCaret("ab"); }},
         {"caret right", kToolText, [](DrawingTool& t) { AsText(t).CaretRight(); },
-         [](DrawingTool& t) { AsText(t).InsertAtCaret("ab");
-             AsText(t).CaretHome(); }},
+         [](DrawingTool& t) {
+             AsText(t).InsertAtCaret("ab");
+             AsText(t).CaretHome();
+         }},
         {"deleted at the caret", kToolText, [](DrawingTool& t) { AsText(t).DeleteAtCaret(); },
-         [](DrawingTool& t) { AsText(t).InsertAtCaret("ab");
-             AsText(t).CaretHome(); }},
+         [](DrawingTool& t) {
+             AsText(t).InsertAtCaret("ab");
+             AsText(t).CaretHome();
+         }},
         {"deleted before the caret", kToolText, [](DrawingTool& t) { AsText(t).DeleteBeforeCaret(); },
          [](DrawingTool& t) { AsText(t).InsertAtCaret("ab"); }},
         {"pattern levels", kToolOneTwoThree,

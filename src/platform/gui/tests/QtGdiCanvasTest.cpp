@@ -738,7 +738,8 @@ TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFo
     LOGFONT italic = plat::PointFont(100, "Times New Roman");
     italic.lfItalic = TRUE;
     const LOGFONT fonts[] = {plat::PointFont(80, "Arial"), italic, aliased, plat::PointFont(240, "Arial")};
-    const char* const texts[] = {"102.43", "fj/WAV. ffi", "\u00dcn\u00efc\u00f6d\u00e9 \u20ac", "\u65e5\u672c Yen"};
+    const char* const texts[] = {"102.43", "fj/WAV. ffi", "\u00dcn\u00efc\u00f6d\u00e9 \u20ac",
+                                 "\u65e5\u672c Yen"};
     const COLORREF colors[] = {kBlack, kWhite, RGB(128, 128, 128), RGB(32, 64, 128), RGB(224, 160, 16)};
     // Upright, by quarter turns, and by an angle the painter turns itself.
     constexpr int kEscapements[] = {0, 900, 1800, 2700, 450};
@@ -760,8 +761,11 @@ TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFo
             const int imageWidth = width + 30;
             const int imageHeight = 4 * lineHeight;
             // Cells partly outside the image on every side, and within.
-            const QPoint cells[] = {{-width / 2, 2}, {imageWidth - width / 2, lineHeight},
-                                    {8, -lineHeight / 2}, {4, imageHeight - lineHeight / 2}, {10, lineHeight + 3}};
+            const QPoint cells[] = {{-width / 2, 2},
+                                    {imageWidth - width / 2, lineHeight},
+                                    {8, -lineHeight / 2},
+                                    {4, imageHeight - lineHeight / 2},
+                                    {10, lineHeight + 3}};
             // The canvas's clip cutting through the text, then none.
             const QRect clip(12, lineHeight / 3, width / 2, 2 * lineHeight);
             // A label box narrower and lower than the text.
@@ -829,7 +833,8 @@ TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFo
                         painter.setClipping(false);
                     }
                 }
-                EXPECT_TRUE(drawn == expected) << text << " in " << qfont.key().toStdString() << ", format " << format;
+                EXPECT_TRUE(drawn == expected)
+                    << text << " in " << qfont.key().toStdString() << ", format " << format;
             }
         }
     }
