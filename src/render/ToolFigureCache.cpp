@@ -1,9 +1,10 @@
 #include "render/ToolFigureCache.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
-#include "chart/tools/DrawingTool.h"
 #include "render/ChartSideData.h"
 
 namespace render {
@@ -11,6 +12,13 @@ namespace {
 
 bool SamePoint(const POINT& a, const POINT& b) {
     return a.x == b.x && a.y == b.y;
+}
+
+// The record holds no padding (it is written to files as it lies), so its
+// bytes tell every member apart.
+bool SameSettings(const DrawingToolSettings& a, const DrawingToolSettings& b) {
+    static_assert(std::has_unique_object_representations_v<DrawingToolSettings>);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool SamePlace(const ToolPlace& a, const ToolPlace& b) {
@@ -38,8 +46,6 @@ const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool
         m_scene = key;
         ++m_scenes;
     }
-    m_state.clear();
-    tool.AppendDrawnState(m_state);
     const std::uint64_t market = ToolFigureReadsMarket(tool) ? scene.marketState : 0;
     bool added = false;
     if (m_next >= m_entries.size() || m_entries[m_next].tool != &tool) {
@@ -55,11 +61,13 @@ const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool
         entry.pass = m_passes;
         ++m_asked;
     }
-    if (added || entry.scene != m_scenes || entry.toolState != m_state || entry.marketState != market ||
+    if (added || entry.scene != m_scenes || entry.toolVersion != tool.DrawnVersion() ||
+        !SameSettings(entry.settings, tool.Settings()) || entry.marketState != market ||
         !SamePlace(entry.place, place) || !std::ranges::equal(entry.points, points, SamePoint)) {
         entry.figure = m_build(tool, place, points, scene);
         entry.scene = m_scenes;
-        entry.toolState.swap(m_state);
+        entry.toolVersion = tool.DrawnVersion();
+        entry.settings = tool.Settings();
         entry.place = place;
         entry.points.assign(points.begin(), points.end());
         entry.marketState = market;

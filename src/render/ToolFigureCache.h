@@ -10,16 +10,15 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "chart/tools/DrawingTool.h"
 #include "platform/WinTypes.h"
 #include "render/ToolFigure.h"
 #include "render/ToolGeometry.h"
 
 class CChart;
-class DrawingTool;
 
 namespace render {
 
@@ -31,7 +30,8 @@ public:
     explicit ToolFigureCache(Builder build);
 
     // The tool's figure as the builder makes it: the one kept when it was
-    // built from the same tool state, place, screen points and scene, else
+    // built from the same tool (its drawn version and settings), place,
+    // screen points and scene, else
     // built now and kept. The reference holds until the next call.
     const std::optional<ToolFigure>& Figure(const DrawingTool& tool, const ToolPlace& place,
                                             std::span<const POINT> points, const ToolScene& scene);
@@ -56,7 +56,10 @@ private:
         const DrawingTool* tool = nullptr;
         // The scene the figure was built in, counted by m_scenes.
         std::uint64_t scene = 0;
-        std::string toolState;
+        // The tool's drawn version and settings record the figure was built
+        // from.
+        std::uint64_t toolVersion = 0;
+        DrawingToolSettings settings;
         ToolPlace place;
         std::vector<POINT> points;
         std::uint64_t marketState = 0;
@@ -74,14 +77,13 @@ private:
     // In the order the tools were last asked for, which a pass keeps from
     // draw to draw, so the next one asked for is looked for where the last
     // one lay. Known by the tool's address: a new tool where a deleted one
-    // lay differs in its state or is drawn alike.
+    // lay has a drawn version of its own.
     std::vector<Entry> m_entries;
     std::unordered_map<const DrawingTool*, std::size_t> m_where;
     std::size_t m_next = 0;
     // The passes ended by DropUnused, and the tools asked for in this one.
     std::uint64_t m_passes = 0;
     std::size_t m_asked = 0;
-    std::string m_state;
 };
 
 // The caches of a view's two tool passes.

@@ -1,6 +1,7 @@
 #include "chart/tools/DrawingTool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -78,7 +79,9 @@ DrawingToolPoint DrawingToolPoint::Read(plat::ArchiveReader& in) {
 }
 
 DrawingTool::DrawingTool(std::unique_ptr<ToolChart> chart, int kind)
-    : m_kind(kind), m_chart(std::move(chart)) {}
+    : m_kind(kind), m_chart(std::move(chart)) {
+    Changed();
+}
 
 DrawingTool::~DrawingTool() = default;
 
@@ -118,6 +121,7 @@ void DrawingTool::UpdateGeometry(int x, int y, int previousX, int previousY, con
         const int py = PaneRow(scale, point.price) + dy;
         point.Set(editTime, bar, PaneValue(scale, py), offsetAt(px, bar));
     }
+    Changed();
 }
 
 int DrawingTool::GetPointCount2() const {
@@ -191,6 +195,7 @@ void DrawingTool::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion) {
     m_settings = settings;
     m_daily = daily;
     m_placeCode = placeCode;
+    Changed();
 }
 
 void DrawingTool::OnDrag(int handle, int x, int y, const plat::OleDate& editTime, bool add) {
@@ -199,41 +204,23 @@ void DrawingTool::OnDrag(int handle, int x, int y, const plat::OleDate& editTime
 
 void DrawingTool::SetType(int kind) {
     m_kind = kind;
+    Changed();
 }
 
 void DrawingTool::SetFlag(std::uint32_t bit, bool on) {
     m_settings.flags = on ? (m_settings.flags | bit) : (m_settings.flags & ~bit);
+    Changed();
 }
 
-void DrawingTool::AppendDrawnState(std::string& out) const {
-    AppendStateBytes(out, m_kind);
-    AppendStateBytes(out, m_settings);
-    AppendStateBytes(out, m_points.size());
-    for (const DrawingToolPoint& point : m_points) {
-        AppendStateBytes(out, point.offset);
-        AppendStateBytes(out, point.editTime.Raw());
-        AppendStateBytes(out, point.editTime.GetStatus());
-        AppendStateBytes(out, point.price);
-        AppendStateBytes(out, point.barDate.Raw());
-        AppendStateBytes(out, point.barDate.GetStatus());
-        AppendStateBytes(out, point.valid);
-    }
-    AppendStateBytes(out, m_selected);
-    AppendStateBytes(out, m_placedCount);
-    AppendStateBytes(out, m_placeCode);
-    AppendStateBytes(out, m_daily);
-    AppendKindState(out);
-}
-
-void DrawingTool::AppendKindState(std::string& /*out*/) const {}
-
-void DrawingTool::AppendStateText(std::string& out, std::string_view text) {
-    AppendStateBytes(out, text.size());
-    out.append(text);
+void DrawingTool::Changed() {
+    // Tools are read on the loading threads as well as made on the GUI thread.
+    static std::atomic<std::uint64_t> versions{0};
+    m_drawnVersion = versions.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 int DrawingTool::SetPlace(int paneByte, int position) {
     m_placeCode = static_cast<std::int8_t>(paneByte) * 4 + static_cast<std::int16_t>(position);
+    Changed();
     return m_placeCode;
 }
 
@@ -337,6 +324,7 @@ void DrawingTool::Place(int handle, int x, int y, const plat::OleDate& editTime,
         m_screenPoints[placed] = POINT{x, y};
         ++m_placedCount;
     }
+    Changed();
 }
 
 void DrawingTool::WriteClosingTag(plat::ArchiveWriter& out) const {

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "chart/tools/ToolChart.h"
@@ -163,7 +162,10 @@ public:
     const std::vector<POINT>& ScreenPoints() const { return m_screenPoints; }
 
     bool IsSelected() const { return m_selected; }
-    void SetSelected(bool selected) { m_selected = selected; }
+    void SetSelected(bool selected) {
+        m_selected = selected;
+        Changed();
+    }
     int GetPlacedCount() const { return m_placedCount; }
 
     DrawingToolSettings& Settings() { return m_settings; }
@@ -189,32 +191,28 @@ public:
     }
 
     // Drawn on a daily, weekly or monthly chart rather than an intraday one.
-    void SetDailyTool(bool daily) { m_daily = daily; }
+    void SetDailyTool(bool daily) {
+        m_daily = daily;
+        Changed();
+    }
     bool IsDailyTool() const { return m_daily; }
 
     // Whether (x, y) lies within t pixels of the segment (x1, y1)-(x2, y2);
     // boxes include their left and top edges.
     static bool HitTestSegment(int x1, int y1, int x2, int y2, int x, int y, int t);
 
-    // What the tool's drawing is built from in the tool itself, appended as
-    // bytes: the kind, settings, points, selection and place, then what the
-    // kind's class adds (parallels, levels, text, picture). Two states whose
-    // bytes are equal draw alike, so a drawing kept from an earlier draw
-    // serves while they stay equal.
-    void AppendDrawnState(std::string& out) const;
+    // A number taken afresh on every change of what the tool's drawing is
+    // built from in the tool itself: the kind, points, selection and place,
+    // and what the kind's class adds (parallels, levels, text, picture); the
+    // settings record, which the preference pages write in place through
+    // Settings(), excepted. Drawn from one count for all tools, so that a
+    // tool made where a deleted one lay never shows the deleted one's number.
+    std::uint64_t DrawnVersion() const { return m_drawnVersion; }
 
 protected:
-    // The class's part of AppendDrawnState; nothing by default.
-    virtual void AppendKindState(std::string& out) const;
-    // A value's bytes, for AppendKindState: a value without padding, whose
-    // bytes are all its own, or a floating-point number.
-    template <typename T>
-    static void AppendStateBytes(std::string& out, const T& value) {
-        static_assert(std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>);
-        out.append(reinterpret_cast<const char*>(&value), sizeof value);
-    }
-    // A text, preceded by its length so that neighbouring texts stay apart.
-    static void AppendStateText(std::string& out, std::string_view text);
+    // Takes a new DrawnVersion; every change of what the drawing is built
+    // from, bar the settings record, calls it.
+    void Changed();
 
     DrawingTool(std::unique_ptr<ToolChart> chart, int kind);
 
@@ -249,6 +247,8 @@ protected:
     bool m_daily = true;
 
 private:
+    std::uint64_t m_drawnVersion = 0;
+
     void Place(int handle, int x, int y, const plat::OleDate& editTime, bool add, bool snap);
     // Kinds whose class writes extras before the closing tag.
     bool ClassWritesClosingTag() const;

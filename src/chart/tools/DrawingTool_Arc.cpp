@@ -16,6 +16,7 @@ int DrawingTool_Arc::HitTest(int x, int y) const {
 }
 
 void DrawingTool_Arc::OnDrag(int handle, int x, int y, const plat::OleDate& editTime, bool add) {
+    Changed();
     if (handle <= 0) {
         PlacePoint(handle, x, y, editTime, add);
         return;
@@ -43,9 +44,4 @@ void DrawingTool_Arc::OnDrag(int handle, int x, int y, const plat::OleDate& edit
             PlacePoint(corner->point, corner->to.x, corner->to.y, editTime, add);
         }
     }
-}
-
-void DrawingTool_Arc::AppendKindState(std::string& out) const {
-    AppendStateBytes(out, m_arcStart);
-    AppendStateBytes(out, m_arcEnd);
 }

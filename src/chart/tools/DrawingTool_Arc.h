@@ -21,9 +21,6 @@ public:
     float GetArcStart() const { return m_arcStart; }
     float GetArcEnd() const { return m_arcEnd; }
 
-protected:
-    void AppendKindState(std::string& out) const override;
-
 private:
     float m_arcEnd = 0.75f;
     float m_arcStart = 0.25f;

@@ -147,6 +147,7 @@ std::string DrawingTool_Line::WriteXml(std::string_view request) {
     if (!list) {
         return result;
     }
+    Changed();
     std::string_view rest = *list;
     for (std::int32_t& distance : m_parallels) {
         const std::size_t comma = rest.find(',');
@@ -167,6 +168,7 @@ void DrawingTool_Line::Serialize(plat::ArchiveWriter& out, std::uint8_t fileVers
 }
 
 void DrawingTool_Line::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    Changed();
     DrawingTool::Serialize(in, fileVersion);
     if (m_kind == kToolLine) {
         for (std::int32_t& distance : m_parallels) {
@@ -178,6 +180,7 @@ void DrawingTool_Line::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersi
 }
 
 void DrawingTool_Line::OnDrag(int handle, int x, int y, const plat::OleDate& editTime, bool add) {
+    Changed();
     switch (m_kind) {
         case kToolLine:
             if (handle >= 2) {
@@ -253,6 +256,7 @@ void DrawingTool_Line::DragParallel(int index, int x, int y) {
 }
 
 void DrawingTool_Line::AddParallels(int n) {
+    Changed();
     m_settings.option1 = GetParallelCount();
     for (int added = 0; added < n && m_settings.option1 < kMaxParallels; ++added) {
         const int count = m_settings.option1;
@@ -264,6 +268,7 @@ void DrawingTool_Line::AddParallels(int n) {
 }
 
 bool DrawingTool_Line::TypePointPrice(int point, double price, const plat::OleDate& editTime) {
+    Changed();
     constexpr std::array<std::size_t, 4> kRiskAnchorOfPoint = {2, 0, 1, 3};
     const int points = m_kind == kToolRiskReward ? 4 : (m_kind == kToolDollarCalculator ? 2 : 0);
     if (point < 1 || point > points || !std::isfinite(price)) {
@@ -283,6 +288,7 @@ bool DrawingTool_Line::TypePointPrice(int point, double price, const plat::OleDa
 }
 
 void DrawingTool_Line::RemoveParallels(int n) {
+    Changed();
     m_settings.option1 = GetParallelCount();
     for (int removed = 0; removed < n && m_settings.option1 > 0; ++removed) {
         --m_settings.option1;
@@ -358,15 +364,5 @@ void DrawingTool_Line::DragRiskReward(int handle, int x, int y, const plat::OleD
         default:
             PlacePoint(handle, x0, y, editTime, add);
             break;
-    }
-}
-
-void DrawingTool_Line::AppendKindState(std::string& out) const {
-    AppendStateBytes(out, m_parallels);
-    AppendStateBytes(out, m_riskColor);
-    AppendStateBytes(out, m_rewardColor);
-    AppendStateBytes(out, m_pricesTyped);
-    for (const double price : m_levelPrices) {
-        AppendStateBytes(out, price);
     }
 }

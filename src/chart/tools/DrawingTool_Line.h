@@ -37,15 +37,24 @@ public:
     int GetParallelCount() const;
     // Distances in pixels of the parallels on both sides of the line.
     const std::array<std::int32_t, kMaxParallels>& GetParallels() const { return m_parallels; }
-    void SetParallels(const std::array<std::int32_t, kMaxParallels>& distances) { m_parallels = distances; }
+    void SetParallels(const std::array<std::int32_t, kMaxParallels>& distances) {
+        m_parallels = distances;
+        Changed();
+    }
     // The two segments of parallel i from the line's screen ends.
     std::pair<std::pair<POINT, POINT>, std::pair<POINT, POINT>> GetParallelPair(int i, POINT s0,
                                                                                 POINT s1) const;
 
     COLORREF GetRiskColor() const { return m_riskColor; }
     COLORREF GetRewardColor() const { return m_rewardColor; }
-    void SetRiskColor(COLORREF color) { m_riskColor = color; }
-    void SetRewardColor(COLORREF color) { m_rewardColor = color; }
+    void SetRiskColor(COLORREF color) {
+        m_riskColor = color;
+        Changed();
+    }
+    void SetRewardColor(COLORREF color) {
+        m_rewardColor = color;
+        Changed();
+    }
     // Prices of the calculator levels: dollar calculator [0] point 0, [1]
     // point 1; risk/reward [1] point 0, [2] point 1, [0] point 2, [3] point 3.
     const std::array<double, 4>& GetLevelPrices() const { return m_levelPrices; }
@@ -56,9 +65,6 @@ public:
     // rules allow, and the price is kept as the point's. False, nothing
     // changed, for another kind, another point or an anchor not placed yet.
     bool TypePointPrice(int point, double price, const plat::OleDate& editTime);
-
-protected:
-    void AppendKindState(std::string& out) const override;
 
 private:
     bool SegmentHit(POINT a, POINT b, int x, int y) const;

@@ -60,6 +60,7 @@ std::string DrawingTool_MultiLine::GetUserLevels(int list) const {
 }
 
 void DrawingTool_MultiLine::SetUserLevels(int list, std::string levels) {
+    Changed();
     std::string* stored = LevelsOf(list);
     if (!stored) {
         return;
@@ -128,6 +129,7 @@ void DrawingTool_MultiLine::Serialize(plat::ArchiveWriter& out, std::uint8_t fil
 }
 
 void DrawingTool_MultiLine::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    Changed();
     DrawingTool::Serialize(in, fileVersion);
     if (m_kind == kToolOneTwoThree) {
         std::array<std::string, 4> levels;
@@ -143,6 +145,7 @@ void DrawingTool_MultiLine::Serialize(plat::ArchiveReader& in, std::uint8_t file
 }
 
 void DrawingTool_MultiLine::OnDrag(int handle, int x, int y, const plat::OleDate& editTime, bool add) {
+    Changed();
     if (m_kind == kToolOneTwoThree && m_placedCount >= 2) {
         DragOneTwoThree(handle, x, y, editTime, add);
     } else if (m_kind == kToolHeadShoulders && m_placedCount >= 4) {
@@ -256,11 +259,5 @@ void DrawingTool_MultiLine::DragTrendChannel(int handle, int x, int y, const pla
     }
     if (s[1] && s[2]) {
         place(5, Middle(*s[1], *s[2]));
-    }
-}
-
-void DrawingTool_MultiLine::AppendKindState(std::string& out) const {
-    for (const std::string* levels : {&m_levelsAB, &m_levelsBC, &m_levelsCD, &m_levelsCD2}) {
-        AppendStateText(out, *levels);
     }
 }

@@ -29,10 +29,22 @@ public:
     bool HasFlag20() const { return HasFlag(ToolFlag::kLevelsBC); }
     bool HasFlag40() const { return HasFlag(ToolFlag::kLevelsCD); }
     bool HasFlag100() const { return HasFlag(ToolFlag::kProjections); }
-    void ToggleFlag80() { m_settings.flags ^= ToolFlag::kExtend; }
-    void ToggleFlag20() { m_settings.flags ^= ToolFlag::kLevelsBC; }
-    void ToggleFlag40() { m_settings.flags ^= ToolFlag::kLevelsCD; }
-    void ToggleFlag100() { m_settings.flags ^= ToolFlag::kProjections; }
+    void ToggleFlag80() {
+        m_settings.flags ^= ToolFlag::kExtend;
+        Changed();
+    }
+    void ToggleFlag20() {
+        m_settings.flags ^= ToolFlag::kLevelsBC;
+        Changed();
+    }
+    void ToggleFlag40() {
+        m_settings.flags ^= ToolFlag::kLevelsCD;
+        Changed();
+    }
+    void ToggleFlag100() {
+        m_settings.flags ^= ToolFlag::kProjections;
+        Changed();
+    }
 
     // The 1-2-3 user level lists (comma-separated numbers), by index: 0 A-B,
     // 1 B-C, 2 C-D, 3 the projections. A list holds at most
@@ -46,9 +58,6 @@ public:
     std::string GetUserLevelsBC() const { return m_levelsBC; }
     std::string GetUserLevelsCD() const { return m_levelsCD; }
     std::string GetUserLevelsCD2() const { return m_levelsCD2; }
-
-protected:
-    void AppendKindState(std::string& out) const override;
 
 private:
     std::string* LevelsOf(int list);

@@ -73,6 +73,7 @@ void DrawingTool_PitchFork::Serialize(plat::ArchiveWriter& out, std::uint8_t fil
 }
 
 void DrawingTool_PitchFork::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    Changed();
     DrawingTool::Serialize(in, fileVersion);
     m_extensionMask = in.ReadInt32();
     ReadClosingTag(in);
@@ -86,12 +87,14 @@ bool DrawingTool_PitchFork::IsExtensionOn(int n) const {
 }
 
 void DrawingTool_PitchFork::ToggleExtension(int n) {
+    Changed();
     if (n >= 0 && n < 8) {
         m_extensionMask ^= 1 << n;
     }
 }
 
 void DrawingTool_PitchFork::OnDrag(int handle, int x, int y, const plat::OleDate& editTime, bool add) {
+    Changed();
     if (handle <= 2 && m_placedCount < kPlacedForFork) {
         PlacePoint(handle, x, y, editTime, add);
         return;
@@ -199,11 +202,4 @@ void DrawingTool_PitchFork::SlideExtension(int handle, int x, int y, const plat:
         m_extTwoMoved = true;
     }
     DragMedianEnd(s3.x, editTime, false);
-}
-
-void DrawingTool_PitchFork::AppendKindState(std::string& out) const {
-    AppendStateBytes(out, m_extensionMask);
-    AppendStateText(out, m_userLevels);
-    AppendStateBytes(out, m_extOneMoved);
-    AppendStateBytes(out, m_extTwoMoved);
 }

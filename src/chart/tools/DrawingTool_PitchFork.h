@@ -36,12 +36,15 @@ public:
     void ToggleExtension(int n);
     int GetExtensionMask() const { return m_extensionMask; }
     // Bits 0 to 7 only: there are eight extension lines.
-    void SetExtensionMask(int mask) { m_extensionMask = mask & 0xFF; }
+    void SetExtensionMask(int mask) {
+        m_extensionMask = mask & 0xFF;
+        Changed();
+    }
     std::string GetUserLevels() const { return m_userLevels; }
-    void SetUserLevels(std::string levels) { m_userLevels = std::move(levels); }
-
-protected:
-    void AppendKindState(std::string& out) const override;
+    void SetUserLevels(std::string levels) {
+        m_userLevels = std::move(levels);
+        Changed();
+    }
 
 private:
     // The outer tines' ends as the last drag left them, else as drawn.

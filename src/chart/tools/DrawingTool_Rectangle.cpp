@@ -76,6 +76,7 @@ void DrawingTool_Rectangle::Serialize(plat::ArchiveWriter& out, std::uint8_t fil
 }
 
 void DrawingTool_Rectangle::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    Changed();
     DrawingTool::Serialize(in, fileVersion);
     if (m_kind == kToolFlag) {
         m_picturePath = ReadToolText(in, kMaxPathBytes);
@@ -110,6 +111,7 @@ POINT DrawingTool_Rectangle::Constrain(int handle, int x, int y) const {
 }
 
 void DrawingTool_Rectangle::OnDrag(int handle, int x, int y, const plat::OleDate& editTime, bool add) {
+    Changed();
     if (handle <= 0 || handle == 7) {
         const POINT to = Constrain(handle, x, y);
         PlacePoint(handle == 7 ? 1 : handle, to.x, to.y, editTime, add);
@@ -162,6 +164,7 @@ bool DrawingTool_Rectangle::InitPicturePath() {
 }
 
 bool DrawingTool_Rectangle::LoadPicture() {
+    Changed();
     if (m_kind != kToolFlag) {
         return false;
     }
@@ -203,13 +206,4 @@ std::shared_ptr<const plat::GdiBitmap> DrawingTool_Rectangle::GetPictureBitmap()
 bool DrawingTool_Rectangle::ShowsPlaceholder() const {
     GetPictureBitmap();
     return m_placeholderShown;
-}
-
-void DrawingTool_Rectangle::AppendKindState(std::string& out) const {
-    AppendStateBytes(out, m_levelPercent);
-    // The flag's picture by the decoded bitmap's identity: a drawing kept
-    // with it holds the bitmap, so no other picture can take its address.
-    const std::shared_ptr<const plat::GdiBitmap> picture = GetPictureBitmap();
-    AppendStateBytes(out, reinterpret_cast<std::uintptr_t>(picture.get()));
-    AppendStateBytes(out, m_placeholderShown);
 }

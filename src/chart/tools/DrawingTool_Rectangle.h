@@ -28,7 +28,10 @@ public:
 
     // The rulers' level in percent of the box height.
     double GetLevelPercent() const { return m_levelPercent; }
-    void SetLevelPercent(double percent) { m_levelPercent = percent; }
+    void SetLevelPercent(double percent) {
+        m_levelPercent = percent;
+        Changed();
+    }
 
     // Flag kind: the picture path from the "TOOL_PATH" setting, else the
     // first file of the data folder's "Flags" folder; whether there is one.
@@ -53,9 +56,6 @@ public:
     bool ShowsPlaceholder() const;
     std::filesystem::path GetPicturePath() const { return m_picturePath; }
     void SetPicturePath(std::filesystem::path path) { m_picturePath = std::move(path); }
-
-protected:
-    void AppendKindState(std::string& out) const override;
 
 private:
     // The pointer after the kind's constraint for handle -1, 0 or 7.

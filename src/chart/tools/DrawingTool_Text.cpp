@@ -52,6 +52,7 @@ void DrawingTool_Text::Serialize(plat::ArchiveWriter& out, std::uint8_t fileVers
 }
 
 void DrawingTool_Text::Serialize(plat::ArchiveReader& in, std::uint8_t fileVersion) {
+    Changed();
     DrawingTool::Serialize(in, fileVersion);
     std::string text = ReadToolText(in, kMaxTextBytes);
     const bool overwrite = in.ReadUInt8() != 0;
@@ -67,26 +68,31 @@ int DrawingTool_Text::Length() const {
 }
 
 void DrawingTool_Text::CaretHome() {
+    Changed();
     m_caret = 0;
 }
 
 void DrawingTool_Text::CaretEnd() {
+    Changed();
     m_caret = Length();
 }
 
 void DrawingTool_Text::CaretLeft() {
+    Changed();
     if (m_caret > 0) {
         --m_caret;
     }
 }
 
 void DrawingTool_Text::CaretRight() {
+    Changed();
     if (m_caret < Length()) {
         ++m_caret;
     }
 }
 
 void DrawingTool_Text::DeleteAtCaret() {
+    Changed();
     if (m_caret < Length()) {
         const std::size_t begin = ByteOffset(m_text, m_caret);
         m_text.erase(begin, ByteOffset(m_text, m_caret + 1) - begin);
@@ -94,6 +100,7 @@ void DrawingTool_Text::DeleteAtCaret() {
 }
 
 void DrawingTool_Text::DeleteBeforeCaret() {
+    Changed();
     if (!m_text.empty() && m_caret > 0) {
         --m_caret;
         DeleteAtCaret();
@@ -101,6 +108,7 @@ void DrawingTool_Text::DeleteBeforeCaret() {
 }
 
 void DrawingTool_Text::InsertAtCaret(std::string_view text) {
+    Changed();
     if (m_overwrite) {
         DeleteAtCaret();
     }
@@ -109,10 +117,4 @@ void DrawingTool_Text::InsertAtCaret(std::string_view text) {
     }
     m_text.insert(ByteOffset(m_text, m_caret), text);
     m_caret += CharCount(text);
-}
-
-void DrawingTool_Text::AppendKindState(std::string& out) const {
-    AppendStateText(out, m_text);
-    AppendStateBytes(out, m_overwrite);
-    AppendStateBytes(out, m_caret);
 }

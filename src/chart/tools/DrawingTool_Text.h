@@ -22,7 +22,10 @@ public:
     // The caret counts characters (not bytes) from the start of the text.
     int GetCaret() const { return m_caret; }
     // Set by the chart for one insertion from the keyboard's Insert state.
-    void SetOverwrite(bool overwrite) { m_overwrite = overwrite; }
+    void SetOverwrite(bool overwrite) {
+        m_overwrite = overwrite;
+        Changed();
+    }
     bool IsOverwrite() const { return m_overwrite; }
 
     void CaretHome();
@@ -32,9 +35,6 @@ public:
     void DeleteAtCaret();
     void DeleteBeforeCaret();
     void InsertAtCaret(std::string_view text);
-
-protected:
-    void AppendKindState(std::string& out) const override;
 
 private:
     int Length() const;

@@ -1,6 +1,7 @@
 #include "platform/gui/QtCanvasTexts.h"
 
 #include <QChar>
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -8,6 +9,9 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -81,47 +85,131 @@ QList<QGlyphRun> LayOut(const QFont& font, const QString& text) {
     return runs;
 }
 
-// The pixels the runs paint drawn from the baseline's origin at (0,
-// ascent), about (0, 0): measured white on black around the cell of the
-// given size; none when they reach the measure's border.
-std::optional<QRect> MeasureInk(const QList<QGlyphRun>& runs, int width, int height, int ascent) {
-    const int margin = height;
-    const QSize size(width + 2 * margin, height + 2 * margin);
-    static thread_local QImage scratch;
-    if (scratch.size() != size) {
-        scratch = QImage(size, QImage::Format_RGB32);
+// x's channels times a / 255, rounded as the raster engine rounds them.
+QRgb ByteMul(QRgb x, uint a) {
+    uint low = (x & 0xFF00FF) * a;
+    low = ((low + ((low >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+    uint high = ((x >> 8) & 0xFF00FF) * a;
+    high = (high + ((high >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+    return high | low;
+}
+
+// The run drawn as a canvas draws a text from its cell's top left corner
+// at origin: upright without a transform, turned by angle degrees about
+// the corner.
+void DrawFromCell(QPainter& painter, const QGlyphRun& run, QPoint origin, qreal angle, int ascent) {
+    if (angle == 0) {
+        painter.drawGlyphRun(QPointF(origin.x(), origin.y() + ascent), run);
+        return;
     }
+    painter.save();
+    painter.translate(origin);
+    painter.rotate(angle);
+    painter.drawGlyphRun(QPointF(0, ascent), run);
+    painter.restore();
+}
+
+// One glyph of a run drawn from a cell at origin of a black scratch image,
+// white: on the raster engine a pixel's grey level is the glyph's coverage.
+// Its runs, about the origin, added to the coverage, and the pixels it
+// paints; false when it reaches the image's border.
+bool MeasureGlyph(const QGlyphRun& run, qsizetype glyph, QImage& scratch, QPoint origin, qreal angle,
+                  int ascent, GlyphCoverage& coverage, QRect& ink, bool& grey) {
+    QGlyphRun one = run;
+    one.setGlyphIndexes({run.glyphIndexes()[glyph]});
+    one.setPositions({run.positions()[glyph]});
     scratch.fill(Qt::black);
     {
         QPainter painter(&scratch);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         painter.setPen(Qt::white);
-        for (const QGlyphRun& run : runs) {
-            painter.drawGlyphRun(QPointF(margin, margin + ascent), run);
-        }
+        DrawFromCell(painter, one, origin, angle, ascent);
     }
-    int left = size.width();
-    int top = size.height();
-    int right = -1;
-    int bottom = -1;
+    const QSize size = scratch.size();
     for (int y = 0; y < size.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            if ((line[x] & 0xFFFFFF) != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+        for (int x = 0; x < size.width();) {
+            if ((line[x] & 0xFFFFFF) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            const std::size_t header = coverage.runs.size();
+            coverage.runs.resize(header + sizeof(GlyphCoverage::Run));
+            for (; x < size.width() && (line[x] & 0xFFFFFF) != 0; ++x) {
+                grey = grey && qRed(line[x]) == qBlue(line[x]) && qGreen(line[x]) == qBlue(line[x]);
+                coverage.runs.push_back(static_cast<uchar>(qBlue(line[x])));
+            }
+            if (start == 0 || y == 0 || x == size.width() || y == size.height() - 1) {
+                return false;
+            }
+            const QRect run(start - origin.x(), y - origin.y(), x - start, 1);
+            constexpr int kLimit = std::numeric_limits<std::int16_t>::max();
+            // Texts too big for the runs' fields are left to the painter.
+            grey = grey &&
+                   std::max({std::abs(run.left()), std::abs(run.top()), run.right(), run.width()}) < kLimit;
+            const GlyphCoverage::Run fields{static_cast<std::int16_t>(run.left()),
+                                            static_cast<std::int16_t>(run.top()),
+                                            static_cast<std::int16_t>(run.width())};
+            std::memcpy(coverage.runs.data() + header, &fields, sizeof fields);
+            ink |= run;
+        }
+    }
+    return true;
+}
+
+// Whether the coverage blended gives what the painter draws from the runs:
+// the engine could blend otherwise (corrected for gamma, coloured glyphs),
+// so a colour is drawn both ways over another.
+bool BlendsAsThePainter(const QList<QGlyphRun>& runs, const GlyphCoverage& coverage, QSize size,
+                        QPoint origin, qreal angle, int ascent) {
+    constexpr QRgb kBackground = 0xFF5A7896;
+    constexpr QRgb kColor = 0xFFC04020;
+    QImage painted(size, QImage::Format_RGB32);
+    painted.fill(kBackground);
+    QImage blended = painted.copy();
+    {
+        QPainter painter(&painted);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setPen(QColor::fromRgb(kColor));
+        for (const QGlyphRun& run : runs) {
+            DrawFromCell(painter, run, origin, angle, ascent);
+        }
+    }
+    BlendGlyphs(coverage, origin, kColor, reinterpret_cast<QRgb*>(blended.bits()),
+                blended.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)), blended.rect());
+    return painted == blended;
+}
+
+// What the runs' glyphs paint drawn from a cell at origin of an image of
+// the given size, turned by angle degrees, measured one by one: the pixels
+// about the origin (none when a glyph reaches the image's border) and the
+// coverage where the glyphs blend as BlendGlyphs does.
+struct MeasuredGlyphs {
+    std::optional<QRect> ink;
+    std::optional<GlyphCoverage> coverage;
+};
+MeasuredGlyphs MeasureGlyphs(const QList<QGlyphRun>& runs, QSize size, QPoint origin, qreal angle,
+                             int ascent) {
+    static thread_local QImage scratch;
+    if (scratch.size() != size) {
+        scratch = QImage(size, QImage::Format_RGB32);
+    }
+    GlyphCoverage coverage;
+    QRect ink;
+    bool grey = true;
+    for (const QGlyphRun& run : runs) {
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
+            if (!MeasureGlyph(run, i, scratch, origin, angle, ascent, coverage, ink, grey)) {
+                return {};
             }
         }
     }
-    if (right < 0) {
-        return QRect();
+    MeasuredGlyphs measured{ink, std::nullopt};
+    if (grey && BlendsAsThePainter(runs, coverage, size, origin, angle, ascent)) {
+        measured.coverage = std::move(coverage);
     }
-    if (left == 0 || top == 0 || right == size.width() - 1 || bottom == size.height() - 1) {
-        return std::nullopt;
-    }
-    return QRect(QPoint(left - margin, top - margin), QPoint(right - margin, bottom - margin));
+    return measured;
 }
 
 }  // namespace
@@ -164,13 +252,62 @@ const KeptGlyphs* CanvasTexts::Glyphs(std::string_view text) {
         const QString qtext = ToQString(text);
         const bool decorated = m_font.underline() || m_font.overline() || m_font.strikeOut();
         if (!decorated && (PrintableAscii(text) || LaysOutLeftToRight(qtext))) {
-            KeptGlyphs glyphs{LayOut(m_font, qtext), std::nullopt};
-            glyphs.ink = MeasureInk(glyphs.runs, m_metrics.horizontalAdvance(qtext),
-                                    m_metrics.ascent() + m_metrics.descent(), m_metrics.ascent());
+            KeptGlyphs glyphs{LayOut(m_font, qtext), std::nullopt, std::nullopt, {}};
+            // Around the cell by its height on every side.
+            const int width = m_metrics.horizontalAdvance(qtext);
+            const int height = m_metrics.ascent() + m_metrics.descent();
+            MeasuredGlyphs measured = MeasureGlyphs(glyphs.runs, QSize(width + 2 * height, 3 * height),
+                                                    QPoint(height, height), 0, m_metrics.ascent());
+            glyphs.ink = measured.ink;
+            glyphs.coverage = std::move(measured.coverage);
             entry.glyphs = std::move(glyphs);
         }
     }
     return entry.glyphs ? &*entry.glyphs : nullptr;
+}
+
+const GlyphCoverage* CanvasTexts::TurnedCoverage(std::string_view text, int escapement) {
+    const auto quarter = std::ranges::find(kQuarterTurns, escapement);
+    if (quarter == kQuarterTurns.end() || !Glyphs(text)) {
+        return nullptr;
+    }
+    KeptGlyphs& glyphs = *EntryOf(text).glyphs;
+    KeptGlyphs::Turned& turned = glyphs.turned[static_cast<std::size_t>(quarter - kQuarterTurns.begin())];
+    if (!turned.measured) {
+        turned.measured = true;
+        // Turned about the cell's corner, it reaches as far as its diagonal
+        // and the glyphs' overhang in any direction.
+        const int reach =
+            m_metrics.horizontalAdvance(ToQString(text)) + 2 * (m_metrics.ascent() + m_metrics.descent());
+        turned.coverage = MeasureGlyphs(glyphs.runs, QSize(2 * reach, 2 * reach), QPoint(reach, reach),
+                                        -escapement / 10.0, m_metrics.ascent())
+                              .coverage;
+    }
+    return turned.coverage ? &*turned.coverage : nullptr;
+}
+
+void BlendGlyphs(const GlyphCoverage& coverage, QPoint cell, QRgb color, QRgb* pixels, qsizetype perLine,
+                 const QRect& writable) {
+    const uchar* const end = coverage.runs.data() + coverage.runs.size();
+    for (const uchar* at = coverage.runs.data(); at < end;) {
+        GlyphCoverage::Run run;
+        std::memcpy(&run, at, sizeof run);
+        const uchar* const levels = at + sizeof run;
+        at = levels + run.length;
+        const int y = cell.y() + run.y;
+        const int start = cell.x() + run.x;
+        const int left = std::max(start, writable.left());
+        const int right = std::min(start + run.length - 1, writable.right());
+        if (y < writable.top() || y > writable.bottom() || left > right) {
+            continue;
+        }
+        const uchar* level = levels + (left - start);
+        QRgb* pixel = pixels + static_cast<qsizetype>(y) * perLine + left;
+        for (int x = left; x <= right; ++x, ++level, ++pixel) {
+            const QRgb source = *level == 255 ? color : ByteMul(color, *level);
+            *pixel = source >= 0xFF000000 ? source : source + ByteMul(*pixel, qAlpha(~source));
+        }
+    }
 }
 
 }  // namespace plat

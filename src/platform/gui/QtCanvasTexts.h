@@ -4,24 +4,58 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QList>
+#include <QPoint>
 #include <QRect>
+#include <QRgb>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace plat {
 
+// Where a text's glyphs paint upright, about the top left corner of its
+// cell: the runs of pixels each covers along a row, glyph after glyph in
+// drawing order, read in that order and so kept in one block: a run's x, y
+// and length (16 bits each), then the coverage of each of its pixels.
+struct GlyphCoverage {
+    struct Run {
+        std::int16_t x = 0;
+        std::int16_t y = 0;
+        std::int16_t length = 0;
+    };
+    std::vector<uchar> runs;
+};
+
 // A text's glyphs laid out once: the runs placed from the origin of the
 // text's baseline, and the pixels they paint about the top left corner of
-// the text's cell (none where they reach too far to be measured).
+// the text's cell (none where they reach too far to be measured). Where
+// the raster engine blends each glyph into the pixels by its coverage, as
+// BlendGlyphs does, also the glyphs' coverage.
 struct KeptGlyphs {
     QList<QGlyphRun> runs;
     std::optional<QRect> ink;
+    std::optional<GlyphCoverage> coverage;
+    // The coverage turned by one, two and three quarter turns about the
+    // cell's corner, measured when first asked for.
+    struct Turned {
+        bool measured = false;
+        std::optional<GlyphCoverage> coverage;
+    };
+    std::array<Turned, 3> turned;
 };
+
+// The coverage blended into 32-bit pixels (perLine of them a row) in the
+// colour, as the raster engine draws an upright text in a solid colour,
+// with the text's cell at `cell`; only pixels within `writable` change.
+void BlendGlyphs(const GlyphCoverage& coverage, QPoint cell, QRgb color, QRgb* pixels, qsizetype perLine,
+                 const QRect& writable);
 
 // What the canvases of a thread measured and drew in one font, kept for the
 // next draws: a label is shaped for its width, and laid out into glyphs,
@@ -43,6 +77,12 @@ public:
     // characters and right-to-left scripts, which it orders and breaks its
     // own way, and fonts drawing lines along the text.
     const KeptGlyphs* Glyphs(std::string_view text);
+    // The coverage of the text's glyphs turned counterclockwise by the
+    // escapement (tenths of a degree) as a canvas turns a text about its
+    // cell's corner, for quarter turns; none for other turns and where the
+    // glyphs do not blend as BlendGlyphs does.
+    const GlyphCoverage* TurnedCoverage(std::string_view text, int escapement);
+    static constexpr std::array<int, 3> kQuarterTurns = {900, 1800, 2700};
 
     static constexpr std::size_t kKept = 4096;
 

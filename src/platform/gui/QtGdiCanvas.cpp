@@ -330,9 +330,10 @@ QtGdiCanvas::~QtGdiCanvas() {
 }
 
 void QtGdiCanvas::Begin() {
-    // Copied colours and one-pixel lines go straight into the pixels of a
-    // 32-bit image painted without a transform: the painter would put the
-    // same colour into the same pixels, at a far higher cost per call. The
+    // Copied colours, one-pixel lines and upright texts' glyphs go straight
+    // into the pixels of a 32-bit image painted without a transform: the
+    // painter would put the same colours into the same pixels, at a far
+    // higher cost per call. The
     // painter has made the image's pixels its own by now.
     QPaintDevice* device = m_painter->device();
     if (!m_borrowed && device->devType() == QInternal::Image) {
@@ -686,8 +687,9 @@ void QtGdiCanvas::ThinSegment(POINT from, POINT to) {
             --quotient;
         }
         const bool on = dash % 2 == 0;
+        // A solid pen's single dash ends at every step: no division there.
         if (--dashLeft == 0) {
-            dash = (dash + 1) % pattern.count;
+            dash = dash + 1 == pattern.count ? 0 : dash + 1;
             dashLeft = pattern.lengths[dash];
         }
         if (inRun && minor == runMinor && on == runOn) {
@@ -1047,7 +1049,22 @@ void QtGdiCanvas::FillRgn(const GdiRegion& region, const GdiBrush& brush) {
     m_painter->drawPath(PolygonPath(region));
 }
 
-void QtGdiCanvas::DrawTextCell(int x, int y, std::string_view text, const Font& font) {
+std::optional<QRect> QtGdiCanvas::TextPixels() const {
+    return State().bkMode == TRANSPARENT ? WritablePixels() : std::nullopt;
+}
+
+bool QtGdiCanvas::BlendsText(const Font& font, std::string_view text) {
+    const KeptGlyphs* glyphs = GlyphsToDraw(font, text);
+    return glyphs && glyphs->coverage;
+}
+
+void QtGdiCanvas::DrawTextCell(int x, int y, std::string_view text, const Font& font,
+                               const std::optional<QRect>& pixels) {
+    if (pixels && BlendsText(font, text)) {
+        BlendGlyphs(*GlyphsToDraw(font, text)->coverage, QPoint(x, y), ToQRgb(State().textColor),
+                    reinterpret_cast<QRgb*>(m_pixels), m_pixelsPerLine, *pixels);
+        return;
+    }
     const TEXTMETRIC& metric = font.textMetric;
     if (State().bkMode == OPAQUE) {
         m_painter->fillRect(QRect(x, y, font.texts->Width(text), metric.tmHeight), ToQColor(State().bkColor));
@@ -1092,13 +1109,22 @@ void QtGdiCanvas::TextOut(int x, int y, std::string_view text) {
     const Font& font = CurrentFont();
     const LONG escapement = State().font.lfEscapement;
     if (escapement == 0) {
-        DrawTextCell(x, y, text, font);
+        DrawTextCell(x, y, text, font, TextPixels());
+        return;
+    }
+    // Turned by quarter turns, the glyphs' coverage is kept turned as well.
+    const std::optional<QRect> pixels = TextPixels();
+    const GlyphCoverage* turned =
+        pixels && GlyphsToDraw(font, text) ? font.texts->TurnedCoverage(text, escapement) : nullptr;
+    if (turned) {
+        BlendGlyphs(*turned, QPoint(x, y), ToQRgb(State().textColor), reinterpret_cast<QRgb*>(m_pixels),
+                    m_pixelsPerLine, *pixels);
         return;
     }
     m_painter->save();
     m_painter->translate(x, y);
     m_painter->rotate(-escapement / 10.0);  // Qt turns clockwise, y being down
-    DrawTextCell(0, 0, text, font);
+    DrawTextCell(0, 0, text, font, std::nullopt);
     m_painter->restore();
 }
 
@@ -1115,12 +1141,21 @@ void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, co
         (format & DT_NOCLIP) == 0 && !std::ranges::all_of(layout.lines, [&](const DrawTextLine& line) {
             return PaintsWithin(line, font, box);
         });
-    if (clipped) {
+    // Lines blended straight into the pixels clip themselves; the painter's
+    // clip is set where any line goes through the painter.
+    const std::optional<QRect> pixels = TextPixels();
+    const bool painterClip =
+        clipped && !(pixels && std::ranges::all_of(layout.lines, [&](const DrawTextLine& line) {
+                         return line.mnemonic == std::string::npos && BlendsText(font, line.text);
+                     }));
+    if (painterClip) {
         m_painter->save();
         m_painter->setClipRect(box, Qt::IntersectClip);
     }
+    const std::optional<QRect> linePixels =
+        painterClip || !pixels ? std::nullopt : std::optional<QRect>(clipped ? *pixels & box : *pixels);
     for (const DrawTextLine& line : layout.lines) {
-        DrawTextCell(line.x, line.y, line.text, font);
+        DrawTextCell(line.x, line.y, line.text, font, linePixels);
         if (line.mnemonic != std::string::npos) {
             const QString before = QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.mnemonic));
             const QString mnemonic = QString::fromUtf8(line.text.data() + line.mnemonic,
@@ -1131,7 +1166,7 @@ void QtGdiCanvas::DoDrawText(std::string_view, const RECT& rect, UINT format, co
                                 ToQColor(State().textColor));
         }
     }
-    if (clipped) {
+    if (painterClip) {
         m_painter->restore();
     }
 }

@@ -203,7 +203,15 @@ private:
     // Whether the line's pixels all lie within the box: known for kept
     // glyphs only.
     bool PaintsWithin(const DrawTextLine& line, const Font& font, const QRect& box);
-    void DrawTextCell(int x, int y, std::string_view text, const Font& font);
+    // The pixels a text may be blended into straight (see BlendGlyphs): the
+    // writable pixels, for a text over a transparent background.
+    std::optional<QRect> TextPixels() const;
+    // Whether the text's kept glyphs have their coverage to blend.
+    bool BlendsText(const Font& font, std::string_view text);
+    // The text with its cell's top left at (x, y): blended into the pixels
+    // within `pixels` where it can be, else drawn by the painter.
+    void DrawTextCell(int x, int y, std::string_view text, const Font& font,
+                      const std::optional<QRect>& pixels);
     const std::vector<QPoint>& ToQPoints(std::span<const POINT> points);
 
     std::optional<QImage> m_bitmapImage;  // a memory canvas's bitmap

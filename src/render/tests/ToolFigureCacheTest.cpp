@@ -19,7 +19,9 @@
 #include "chart/tools/DrawingTool_PitchFork.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/DrawingTool_Text.h"
+#include "chart/tools/ToolBlockText.h"
 #include "chart/tools/tests/FakeToolChart.h"
+#include "platform/Archive.h"
 #include "platform/StrFormat.h"
 #include "render/ToolFigure.h"
 #include "render/ToolFigureCache.h"
@@ -28,6 +30,12 @@ namespace tools_test {
 namespace {
 
 using render::ToolFigure;
+
+constexpr std::uint8_t kFileVersion = 17;
+
+DrawingTool_Text& AsText(DrawingTool& tool) {
+    return static_cast<DrawingTool_Text&>(tool);
+}
 
 // A one-pixel 24-bit bitmap file in the folder, for a flag's picture.
 std::filesystem::path OnePixelBitmap(const std::filesystem::path& folder) {
@@ -159,6 +167,23 @@ TEST_F(ToolFigureCacheTest, AnyChangeOfTheToolItsPlaceItsPointsOrTheSceneBuildsT
         {"option", [](DrawingTool& t, auto&, auto&) { t.Settings().option2 += 1; }},
         {"selection", [](DrawingTool& t, auto&, auto&) { t.SetSelected(true); }},
         {"place code", [](DrawingTool& t, auto&, auto&) { t.SetPlace('A', 1); }},
+        {"whole tool moved",
+         [this](DrawingTool& t, auto&, auto&) { t.UpdateGeometry(230, 320, 200, 300, m_time); }},
+        {"kind", [](DrawingTool& t, auto&, auto&) { t.SetType(kToolPercentRuler); }},
+        {"daily", [](DrawingTool& t, auto&, auto&) { t.SetDailyTool(false); }},
+        {"read from a block",
+         [this](DrawingTool& t, auto&, auto&) {
+             auto moved = Placed(kToolFibRuler);
+             moved->OnDrag(1, 420, 280, m_time, false);
+             plat::ArchiveWriter out;
+             moved->Serialize(out, kFileVersion);
+             const std::string bytes = out.Take();
+             // The block's tag and kind, which the chart's reader takes.
+             plat::ArchiveReader in(bytes);
+             ReadToolText(in, kMaxToolTagBytes);
+             in.ReadInt32();
+             t.Serialize(in, kFileVersion);
+         }},
         {"clip", [](DrawingTool&, render::ToolPlace& p, auto&) { p.clip.bottom -= 1; }},
         {"pane range", [](DrawingTool&, render::ToolPlace& p, auto&) { p.scale.topValue = 3.0; }},
         {"chart state (zoom, new bar)", [](DrawingTool&, auto&, render::ToolScene& s) { s.chartState = 7; }},
@@ -187,6 +212,9 @@ TEST_F(ToolFigureCacheTest, TheValuesAKindsClassHoldsBuildItsFigureAgain) {
         const char* change;
         int kind;
         std::function<void(DrawingTool&)> apply;
+        // What the tool holds before the change, where it needs more than
+        // its anchors.
+        std::function<void(DrawingTool&)> prepare = nullptr;
     };
     const Case cases[] = {
         {"parallels", kToolLine,
@@ -195,6 +223,17 @@ TEST_F(ToolFigureCacheTest, TheValuesAKindsClassHoldsBuildItsFigureAgain) {
          }},
         {"risk colour", kToolRiskReward,
          [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).SetRiskColor(RGB(1, 1, 1)); }},
+        {"reward colour", kToolRiskReward,
+         [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).SetRewardColor(RGB(1, 1, 1)); }},
+        {"parallels added", kToolLine,
+         [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).AddParallels(2); }},
+        {"parallels removed", kToolLine,
+         [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).RemoveParallels(1); },
+         [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).AddParallels(2); }},
+        {"parallel dragged", kToolLine, [this](DrawingTool& t) { t.OnDrag(2, 260, 330, m_time, false); },
+         [](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).AddParallels(1); }},
+        {"parallels set as text", kToolLine,
+         [](DrawingTool& t) { t.WriteXml("<TOOL_LINE_EXT>7,14,0,0,0,0,0,0</TOOL_LINE_EXT>"); }},
         {"typed price", kToolDollarCalculator,
          [this](DrawingTool& t) { static_cast<DrawingTool_Line&>(t).TypePointPrice(1, 42.0, m_time); }},
         {"ruler level", kToolPercentRuler,
@@ -206,8 +245,38 @@ TEST_F(ToolFigureCacheTest, TheValuesAKindsClassHoldsBuildItsFigureAgain) {
              text.InsertAtCaret("ab");
              text.CaretHome();
          }},
+        {"overwrite", kToolText, [](DrawingTool& t) { AsText(t).SetOverwrite(true); }},
+        {"caret to the end", kToolText, [](DrawingTool& t) { AsText(t).CaretEnd(); },
+         [](DrawingTool& t) {
+             AsText(t).InsertAtCaret("ab");
+             AsText(t).CaretHome();
+         }},
+        {"caret left", kToolText, [](DrawingTool& t) { AsText(t).CaretLeft(); },
+         [](DrawingTool& t) { AsText(t).InsertAtCaret("ab"); }},
+        {"caret right", kToolText, [](DrawingTool& t) { AsText(t).CaretRight(); },
+         [](DrawingTool& t) {
+             AsText(t).InsertAtCaret("ab");
+             AsText(t).CaretHome();
+         }},
+        {"deleted at the caret", kToolText, [](DrawingTool& t) { AsText(t).DeleteAtCaret(); },
+         [](DrawingTool& t) {
+             AsText(t).InsertAtCaret("ab");
+             AsText(t).CaretHome();
+         }},
+        {"deleted before the caret", kToolText, [](DrawingTool& t) { AsText(t).DeleteBeforeCaret(); },
+         [](DrawingTool& t) { AsText(t).InsertAtCaret("ab"); }},
         {"pattern levels", kToolOneTwoThree,
          [](DrawingTool& t) { static_cast<DrawingTool_MultiLine&>(t).SetUserLevels(0, "0.5"); }},
+        {"pattern extended", kToolOneTwoThree,
+         [](DrawingTool& t) { static_cast<DrawingTool_MultiLine&>(t).ToggleFlag80(); }},
+        {"pattern levels BC", kToolOneTwoThree,
+         [](DrawingTool& t) { static_cast<DrawingTool_MultiLine&>(t).ToggleFlag20(); }},
+        {"pattern levels CD", kToolOneTwoThree,
+         [](DrawingTool& t) { static_cast<DrawingTool_MultiLine&>(t).ToggleFlag40(); }},
+        {"pattern projections", kToolOneTwoThree,
+         [](DrawingTool& t) { static_cast<DrawingTool_MultiLine&>(t).ToggleFlag100(); }},
+        {"fork extensions", kToolPitchFork,
+         [](DrawingTool& t) { static_cast<DrawingTool_PitchFork&>(t).SetExtensionMask(0x5); }},
         {"fork extension", kToolPitchFork,
          [](DrawingTool& t) { static_cast<DrawingTool_PitchFork&>(t).ToggleExtension(2); }},
         {"fork levels", kToolPitchFork,
@@ -222,16 +291,17 @@ TEST_F(ToolFigureCacheTest, TheValuesAKindsClassHoldsBuildItsFigureAgain) {
     };
     for (const Case& c : cases) {
         auto tool = Placed(c.kind);
+        if (c.prepare) {
+            c.prepare(*tool);
+            Draw(*tool);
+        }
         Ask(*tool);
         const int before = m_builds;
-        std::string state;
-        tool->AppendDrawnState(state);
         c.apply(*tool);
-        std::string changed;
-        tool->AppendDrawnState(changed);
-        ASSERT_NE(state, changed) << c.change;
         Ask(*tool);
         EXPECT_EQ(m_builds, before + 1) << c.change;
+        Ask(*tool);
+        EXPECT_EQ(m_builds, before + 1) << c.change << ", asked again";
     }
 }
 

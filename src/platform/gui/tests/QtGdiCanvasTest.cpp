@@ -732,6 +732,114 @@ TEST_F(QtGdiCanvasTest, TextsDrawnFromKeptGlyphsMatchThePaintersOwnLayout) {
     }
 }
 
+TEST_F(QtGdiCanvasTest, TextsBlendedIntoThePixelsMatchThePaintersInEveryColourFormatTurnAndClip) {
+    LOGFONT aliased = plat::PointFont(80, "Arial");
+    aliased.lfQuality = NONANTIALIASED_QUALITY;
+    LOGFONT italic = plat::PointFont(100, "Times New Roman");
+    italic.lfItalic = TRUE;
+    const LOGFONT fonts[] = {plat::PointFont(80, "Arial"), italic, aliased, plat::PointFont(240, "Arial")};
+    const char* const texts[] = {"102.43", "fj/WAV. ffi", "\u00dcn\u00efc\u00f6d\u00e9 \u20ac",
+                                 "\u65e5\u672c Yen"};
+    const COLORREF colors[] = {kBlack, kWhite, RGB(128, 128, 128), RGB(32, 64, 128), RGB(224, 160, 16)};
+    // Upright, by quarter turns, and by an angle the painter turns itself.
+    constexpr int kEscapements[] = {0, 900, 1800, 2700, 450};
+    const auto turned = [](LOGFONT font, int escapement) {
+        font.lfEscapement = escapement;
+        return font;
+    };
+    // The 32-bit images written straight; the premultiplied ones over
+    // partly transparent pixels as well.
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                      QImage::Format_ARGB32_Premultiplied};
+    for (const LOGFONT& font : fonts) {
+        const QFont qfont = plat::MakeQFont(font, plat::QtGdiCanvas::kDefaultDpi);
+        const QFontMetrics metrics(qfont);
+        for (const char* text : texts) {
+            const QString qtext = QString::fromUtf8(text);
+            const int width = metrics.horizontalAdvance(qtext);
+            const int lineHeight = metrics.ascent() + metrics.descent();
+            const int imageWidth = width + 30;
+            const int imageHeight = 4 * lineHeight;
+            // Cells partly outside the image on every side, and within.
+            const QPoint cells[] = {{-width / 2, 2},
+                                    {imageWidth - width / 2, lineHeight},
+                                    {8, -lineHeight / 2},
+                                    {4, imageHeight - lineHeight / 2},
+                                    {10, lineHeight + 3}};
+            // The canvas's clip cutting through the text, then none.
+            const QRect clip(12, lineHeight / 3, width / 2, 2 * lineHeight);
+            // A label box narrower and lower than the text.
+            const QRect box(6, 2 * lineHeight + 2, std::max(width - 8, 1), lineHeight - 3);
+            for (const QImage::Format format : formats) {
+                QImage drawn = StripedImage(imageWidth, imageHeight).convertToFormat(format);
+                if (format != QImage::Format_RGB32) {
+                    for (int y = 0; y < imageHeight; ++y) {
+                        for (int x = 0; x < imageWidth; x += 3) {
+                            drawn.setPixel(x, y, qRgba(x % 256, y % 256, 40, (x * 7 + y * 3) % 256));
+                        }
+                    }
+                }
+                QImage expected = drawn;
+                {
+                    plat::QtGdiCanvas canvas(drawn);
+                    canvas.SelectFont(font);
+                    canvas.SetBkMode(TRANSPARENT);
+                    for (const COLORREF color : colors) {
+                        canvas.SetTextColor(color);
+                        const plat::GdiRegion region =
+                            plat::CreateRectRgn(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+                        canvas.SelectClipRgn(&region);
+                        for (const int escapement : kEscapements) {
+                            canvas.SelectFont(turned(font, escapement));
+                            canvas.TextOut(cells[4].x(), cells[4].y(), text);
+                        }
+                        canvas.SelectClipRgn(nullptr);
+                        for (const int escapement : kEscapements) {
+                            canvas.SelectFont(turned(font, escapement));
+                            for (const QPoint& cell : cells) {
+                                canvas.TextOut(cell.x(), cell.y(), text);
+                            }
+                        }
+                        canvas.SelectFont(font);
+                        RECT label{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+                        canvas.DrawText(text, label, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+                    }
+                }
+                {
+                    QPainter painter(&expected);
+                    painter.setRenderHint(QPainter::TextAntialiasing, true);
+                    painter.setFont(qfont);
+                    for (const COLORREF color : colors) {
+                        painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+                        const auto drawTurned = [&](QPoint cell, int escapement) {
+                            painter.save();
+                            painter.translate(cell);
+                            painter.rotate(-escapement / 10.0);
+                            painter.drawText(QPointF(0, metrics.ascent()), qtext);
+                            painter.restore();
+                        };
+                        painter.setClipRect(clip);
+                        for (const int escapement : kEscapements) {
+                            drawTurned(cells[4], escapement);
+                        }
+                        painter.setClipping(false);
+                        for (const int escapement : kEscapements) {
+                            for (const QPoint& cell : cells) {
+                                drawTurned(cell, escapement);
+                            }
+                        }
+                        painter.setClipRect(box);
+                        painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), qtext);
+                        painter.setClipping(false);
+                    }
+                }
+                EXPECT_TRUE(drawn == expected)
+                    << text << " in " << qfont.key().toStdString() << ", format " << format;
+            }
+        }
+    }
+}
+
 TEST_F(QtGdiCanvasTest, PointFontsMapFacesAndScaleWithDpi) {
     EXPECT_EQ(plat::MappedFaceName("arial"), "Liberation Sans");
     EXPECT_EQ(plat::MappedFaceName("MS Shell Dlg"), "Liberation Sans");
