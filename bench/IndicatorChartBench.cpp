@@ -2,12 +2,13 @@
 // indicator cache as the chart reads them: ten pane indicators and three
 // price-pane overlays made by the factory. Measured: (a) the full
 // recomputation after a freeing reset (a history merge, a changed
-// parameter), (b) a quote that opens a new bar, on 100,000 bars and on a
-// million, whose cost must not grow with the series, and (c) a quote that
+// parameter), (b) a quote that opens a new bar, on 10,000, 100,000 and a
+// million bars, whose cost must not grow with the series, and (c) a quote that
 // changes the last bar, each followed by reading every indicator's last
 // value, which computes what the reset left to do.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <filesystem>
@@ -26,6 +27,7 @@
 
 namespace {
 
+constexpr std::size_t kShortSeriesBars = 10000;
 constexpr std::size_t kDailyBars = 100000;
 constexpr std::size_t kLongSeriesBars = bench_support::kMillion;
 constexpr std::uint32_t kChart = 1;
@@ -141,6 +143,14 @@ private:
     int m_quotes = 0;
 };
 
+// Page faults of this thread so far: a new bar that meets pages no one has
+// written yet pays for each of them.
+double PageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+
 void BM_ChartFullRecompute(benchmark::State& state) {
     ChartSeries chart;
     for (auto _ : state) {
@@ -155,27 +165,44 @@ BENCHMARK(BM_ChartFullRecompute)->Unit(benchmark::kMillisecond);
 // The argument is the series' length before the first quote.
 void BM_ChartNewBar(benchmark::State& state) {
     ChartSeries chart(static_cast<std::size_t>(state.range(0)));
+    const double faultsBefore = PageFaults();
     for (auto _ : state) {
         chart.QuoteNewDay();
         benchmark::DoNotOptimize(chart.ReadAll());
     }
+    state.counters["faults"] =
+        benchmark::Counter(PageFaults() - faultsBefore, benchmark::Counter::kAvgIterations);
     state.SetLabel("goal < 10 us, whatever the length");
 }
-BENCHMARK(BM_ChartNewBar)->Arg(kDailyBars)->Arg(kLongSeriesBars)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartNewBar)
+    ->Arg(kShortSeriesBars)
+    ->Arg(kDailyBars)
+    ->Arg(kLongSeriesBars)
+    ->Unit(benchmark::kMicrosecond);
 
 // The first new bar after a full computation: a few thousand instructions
 // per indicator, as in the steady state above, but the full pass has left
 // the caches full of its rows, so code and state come from further out.
 void BM_ChartFirstNewBar(benchmark::State& state) {
     std::optional<ChartSeries> chart;
+    // The faults of a timed part are counted when the next setup begins,
+    // outside the timing.
+    double faults = 0.0;
+    double faultsBefore = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (chart) {
+            faults += PageFaults() - faultsBefore;
+        }
         chart.reset();
         chart.emplace();
+        faultsBefore = PageFaults();
         state.ResumeTiming();
         chart->QuoteNewDay();
         benchmark::DoNotOptimize(chart->ReadAll());
     }
+    faults += PageFaults() - faultsBefore;
+    state.counters["faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
     state.SetLabel("goal < 0.05 ms");
 }
 BENCHMARK(BM_ChartFirstNewBar)->Iterations(5)->Unit(benchmark::kMillisecond);

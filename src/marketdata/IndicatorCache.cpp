@@ -1,5 +1,7 @@
 #include "marketdata/IndicatorCache.h"
 
+#include <algorithm>
+
 namespace marketdata {
 
 int IndicatorTypeForSeries(int seriesCode, int pane) {
@@ -68,17 +70,40 @@ int IndicatorTypeForSeries(int seriesCode, int pane) {
     return seriesCode;
 }
 
+std::size_t IndicatorCache::LowerBound(const IndicatorKey& key) const {
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                     [](const auto& entry, const IndicatorKey& k) { return entry.first < k; });
+    return static_cast<std::size_t>(it - m_entries.begin());
+}
+
 IndicatorCache::Entry IndicatorCache::Find(const IndicatorKey& key) const {
-    const auto it = m_entries.find(key);
-    return it == m_entries.end() ? nullptr : it->second;
+    const std::size_t at = LowerBound(key);
+    return Holds(at, key) ? m_entries[at].second : nullptr;
 }
 
 IndicatorCache::Entry IndicatorCache::Insert(const IndicatorKey& key, Entry indicator) {
-    return m_entries.try_emplace(key, std::move(indicator)).first->second;
+    const std::size_t at = LowerBound(key);
+    if (Holds(at, key)) {
+        return m_entries[at].second;
+    }
+    return m_entries.emplace(m_entries.begin() + static_cast<std::ptrdiff_t>(at), key, std::move(indicator))
+        ->second;
+}
+
+void IndicatorCache::Assign(const IndicatorKey& key, Entry indicator) {
+    const std::size_t at = LowerBound(key);
+    if (Holds(at, key)) {
+        m_entries[at].second = std::move(indicator);
+    } else {
+        m_entries.emplace(m_entries.begin() + static_cast<std::ptrdiff_t>(at), key, std::move(indicator));
+    }
 }
 
 void IndicatorCache::Remove(const IndicatorKey& key) {
-    m_entries.erase(key);
+    const std::size_t at = LowerBound(key);
+    if (Holds(at, key)) {
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(at));
+    }
 }
 
 bool IndicatorCache::Swap(const IndicatorKey& a, const IndicatorKey& b) {
@@ -87,15 +112,15 @@ bool IndicatorCache::Swap(const IndicatorKey& a, const IndicatorKey& b) {
     if (!first || !second) {
         return false;
     }
-    m_entries.erase(a);
-    m_entries.erase(b);
+    Remove(a);
+    Remove(b);
     first->SetPlace(b.pane, b.slot);
     second->SetPlace(a.pane, a.slot);
     first->Reset(true, -1);
     second->Reset(true, -1);
     // Each keeps its own type in its new key.
-    m_entries[IndicatorKey{a.chartId, b.slot, b.pane, a.type}] = first;
-    m_entries[IndicatorKey{a.chartId, a.slot, a.pane, b.type}] = second;
+    Assign(IndicatorKey{a.chartId, b.slot, b.pane, a.type}, first);
+    Assign(IndicatorKey{a.chartId, a.slot, a.pane, b.type}, second);
     return true;
 }
 
@@ -108,8 +133,8 @@ bool IndicatorCache::Move(const IndicatorKey& a, const IndicatorKey& b) {
     moved->Reset(true, -1);
     // A move onto its own key keeps the entry rather than erasing it.
     if (!(a == b)) {
-        m_entries[b] = moved;
-        m_entries.erase(a);
+        Assign(b, moved);
+        Remove(a);
     }
     return true;
 }

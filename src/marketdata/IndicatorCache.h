@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "marketdata/IndicatorServices.h"
@@ -37,6 +38,11 @@ int IndicatorTypeForSeries(int seriesCode, int pane);
 // The computed indicators of one data series by key. It has no lock: its
 // series guards every call with the series lock and calls the indicators'
 // value and settings operations outside it (see DrawnData).
+//
+// The entries lie in key order in one block: a chart holds a dozen or two,
+// and every new bar resets all of them and looks each one up, which in the
+// nodes of a tree was a chain of reads from memory the bar's computations
+// had long left.
 class IndicatorCache {
 public:
     using Entry = std::shared_ptr<CachedIndicator>;
@@ -58,8 +64,19 @@ public:
     template <class Visit>
     void ForEachOfChart(std::uint32_t chartId, Visit&& visit) const {
         constexpr std::uint32_t kAllCharts = 0xFFFFFFFFu;
+        const auto visited = [chartId](const IndicatorKey& key) {
+            return chartId == kAllCharts || key.chartId == chartId;
+        };
+        // The indicators lie apart and are cold when a new bar resets them:
+        // asked for at once, their reads overlap instead of each waiting for
+        // the visit before it.
         for (const auto& [key, indicator] : m_entries) {
-            if (chartId == kAllCharts || key.chartId == chartId) {
+            if (visited(key)) {
+                __builtin_prefetch(indicator.get());
+            }
+        }
+        for (const auto& [key, indicator] : m_entries) {
+            if (visited(key)) {
                 visit(*indicator);
             }
         }
@@ -73,7 +90,17 @@ public:
     bool Move(const IndicatorKey& a, const IndicatorKey& b);
 
 private:
-    std::map<IndicatorKey, Entry> m_entries;
+    using Entries = std::vector<std::pair<IndicatorKey, Entry>>;
+
+    // The index of the first entry whose key is not below key.
+    std::size_t LowerBound(const IndicatorKey& key) const;
+    bool Holds(std::size_t index, const IndicatorKey& key) const {
+        return index < m_entries.size() && m_entries[index].first == key;
+    }
+    // Stores the indicator under the key, replacing what the key held.
+    void Assign(const IndicatorKey& key, Entry indicator);
+
+    Entries m_entries;  // in key order, one entry a key
 };
 
 }  // namespace marketdata

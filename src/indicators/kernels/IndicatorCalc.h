@@ -11,6 +11,7 @@
 #include "foundation/SignalTable.h"
 #include "marketdata/BarColumns.h"
 #include "marketdata/PriceRecord.h"
+#include "platform/LargeMemory.h"
 
 // The calculation context every indicator object embeds, and what all
 // kernels share. A kernel is a free function of this namespace called as
@@ -299,13 +300,12 @@ inline std::size_t ResumeRow(std::size_t filled) {
 }
 
 // Resizes rows to count (new rows value-initialised), keeping a quarter more
-// room when it must grow: a chart then takes its next new bars without
-// moving every row vector at once.
+// room, mapped at once, when it must grow (plat::ReserveRows): a chart then
+// takes its next new bars without moving every row vector at once, and
+// without a page fault every few rows of a long series.
 template <class T>
 void ResizeRows(std::vector<T>& rows, std::size_t count) {
-    if (count > rows.capacity()) {
-        rows.reserve(count + count / 4);
-    }
+    plat::ReserveRows(rows, count);
     rows.resize(count);
 }
 
@@ -326,9 +326,7 @@ template <class T>
 std::size_t BeginAppend(std::vector<T>& results, std::size_t barCount) {
     const std::size_t start = std::min(ResumeRow(results.size()), barCount);
     results.resize(start);
-    if (barCount > results.capacity()) {
-        results.reserve(barCount + barCount / 4);
-    }
+    plat::ReserveRows(results, barCount);
     return start;
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <memory>
+#include <vector>
+
 #include "marketdata/DrawnData.h"
 #include "marketdata/tests/SeriesFakes.h"
 #include "platform/Archive.h"
@@ -80,6 +85,51 @@ TEST_F(IndicatorCacheTest, ResetByChartOrAll) {
     EXPECT_EQ(factory.made[0]->defaults, 1);
     EXPECT_EQ(factory.made[0]->loads, 1);
     EXPECT_EQ(factory.made[0]->resets.back(), std::make_pair(true, -1));
+}
+
+// Keys arriving in any order are each found again, a chart's walk goes in
+// key order, and removing one leaves the others where they are.
+TEST(IndicatorCacheOrder, KeysInAnyOrderAreFoundAndWalkedInOrder) {
+    const IndicatorKey keys[] = {
+        {2, 0, 3, kRsi}, {1, 4, 10, 31}, {1, 0, 0, kRsi}, {2, 0, 0, kMacd}, {1, 0, 0, kMacd},
+        {1, 1, 0, kRsi}, {1, 0, 9, kRsi}, {0xFFFFFFF0u, 0, 0, kRsi}, {1, 4, 10, 29},
+    };
+    marketdata::IndicatorCache cache;
+    std::map<IndicatorKey, std::shared_ptr<marketdata::CachedIndicator>> expected;
+    for (const IndicatorKey& key : keys) {
+        auto indicator = std::make_shared<series_test::FakeIndicator>(key.type, key.pane, key.slot, 0);
+        EXPECT_EQ(cache.Insert(key, indicator), indicator);
+        expected[key] = indicator;
+    }
+    // A second insertion under a key keeps the first indicator.
+    EXPECT_EQ(cache.Insert(keys[3], std::make_shared<series_test::FakeIndicator>(0, 0, 0, 0)), expected[keys[3]]);
+    EXPECT_EQ(cache.Size(), std::size(keys));
+
+    const auto walk = [&cache](std::uint32_t chartId) {
+        std::vector<const marketdata::CachedIndicator*> visited;
+        cache.ForEachOfChart(chartId, [&visited](marketdata::CachedIndicator& i) { visited.push_back(&i); });
+        return visited;
+    };
+    const auto inOrder = [&expected](std::uint32_t chartId) {
+        std::vector<const marketdata::CachedIndicator*> ordered;
+        for (const auto& [key, indicator] : expected) {
+            if (chartId == 0xFFFFFFFFu || key.chartId == chartId) {
+                ordered.push_back(indicator.get());
+            }
+        }
+        return ordered;
+    };
+    for (const IndicatorKey& removed : {keys[2], keys[0], keys[7], IndicatorKey{3, 0, 0, kRsi}}) {
+        cache.Remove(removed);
+        expected.erase(removed);
+        for (const auto& [key, indicator] : expected) {
+            EXPECT_EQ(cache.Find(key), indicator) << key.chartId << " " << key.pane << " " << key.type;
+        }
+        EXPECT_EQ(cache.Find(removed), nullptr);
+        for (std::uint32_t chartId : {1u, 2u, 0xFFFFFFFFu}) {
+            EXPECT_EQ(walk(chartId), inOrder(chartId)) << chartId;
+        }
+    }
 }
 
 TEST_F(IndicatorCacheTest, SwapMoveAndRemove) {
