@@ -508,6 +508,13 @@ public:
     HeaderBitmap& GetHeaderBitmap() { return m_headerBitmap; }
 
 private:
+    // The document's mouse mode (the pointer while no document holds the
+    // chart), and what the mouse handlers change of the document.
+    int DocumentMouseMode() const;
+    void SetDocumentMouseMode(int mode);
+    void MarkDocumentModified();
+    // Alt as the views last saw it (the mouse message's word has no Alt bit).
+    bool IsAltHeld() const;
     // Serialize's read, into the detached series when one is given, else
     // into the chart's own.
     void ReadBlock(plat::ArchiveReader& in, std::uint8_t version,

@@ -49,7 +49,7 @@ int CChart::OnLButtonDown(int flags, int x, int y) {
         return PressOutsidePriceArea(*doc, flags, x, y);
     }
     doc->SetHighlightedBar(-1);
-    const int mode = ActiveMouseMode();
+    const int mode = DocumentMouseMode();
     if (mode == kModeHand || (flags & kMouseCtrl)) {
         // The views show the closed hand while a hand drag runs.
         (flags & kMouseShift ? m_drag.handZoom : m_drag.hand) = true;
@@ -170,7 +170,7 @@ int CChart::PressOutsidePriceArea(ChartDocument& doc, int flags, int x, int y) {
     if (const int pane = PaneFromPoint(x, y); pane >= 0) {
         doc.SetHighlightedBar(-1);
         m_activePane = pane;
-        if (IsToolMode(ActiveMouseMode())) {
+        if (IsToolMode(DocumentMouseMode())) {
             const IndicatorPane* indicators = GetPane(pane);
             const int entry = indicators != nullptr ? indicators->GetActiveEntry() : 0;
             CreateToolAtPoint(x, y, ('A' + pane) * 4 + entry);
@@ -204,7 +204,7 @@ int CChart::OnMouseMove(int flags, int x, int y) {
 }
 
 bool CChart::RunDragStep(ChartDocument& doc, int flags, int x, int y) {
-    if (IsQuickOrderMode(ActiveMouseMode())) {
+    if (IsQuickOrderMode(DocumentMouseMode())) {
         DragQuickOrder(doc, x, y);
         return true;
     }
@@ -218,7 +218,7 @@ bool CChart::RunDragStep(ChartDocument& doc, int flags, int x, int y) {
     if (m_marginLineDragged >= 0) {
         DragMarginLine(x, y);
         m_pressPoint = {x, y};
-        MarkActiveDocumentModified();
+        MarkDocumentModified();
         return true;
     }
     if (m_drag.splitter) {
@@ -266,7 +266,7 @@ void CChart::ScrollOrZoomStep(int x, int y) {
         RefreshViews();
     }
     m_pressPoint = {x, y};
-    MarkActiveDocumentModified();
+    MarkDocumentModified();
 }
 
 int CChart::OnLButtonUp(int flags, int x, int y) {
@@ -280,7 +280,7 @@ int CChart::OnLButtonUp(int flags, int x, int y) {
     if (doc == nullptr) {
         return 0;
     }
-    const int mode = ActiveMouseMode();
+    const int mode = DocumentMouseMode();
     if (!HitTestRegion(x, y, kRegionPriceArea) && !m_orderDrag && !IsQuickOrderMode(mode)) {
         if (m_buttons.closeArmed && HitTestRegion(x, y, kRegionCloseButton)) {
             return CloseFromButton(*doc);
@@ -337,7 +337,7 @@ int CChart::OnRButtonDown(int /*flags*/, int x, int y) {
         RefreshViews();
         return 0;
     }
-    if (IsQuickOrderMode(ActiveMouseMode())) {
+    if (IsQuickOrderMode(DocumentMouseMode())) {
         ReturnToPointer();
         SelectToolAtPoint(x, y);
         RefreshViews();
@@ -348,7 +348,7 @@ int CChart::OnRButtonDown(int /*flags*/, int x, int y) {
 }
 
 int CChart::OnMButtonDown(int /*flags*/, int /*x*/, int /*y*/) {
-    if (m_document != nullptr && ActiveMouseMode() == kModeMagnify) {
+    if (m_document != nullptr && DocumentMouseMode() == kModeMagnify) {
         ResetBarSpacing();
     }
     return 0;
@@ -360,7 +360,7 @@ int CChart::OnMouseWheel(int /*flags*/, int delta, int /*x*/, int /*y*/) {
         return 0;
     }
     const int steps = static_cast<std::int16_t>(delta & 0xFFFF);
-    if (ActiveMouseMode() == kModeMagnify) {
+    if (DocumentMouseMode() == kModeMagnify) {
         const RECT& price = GetRect(kRegionPriceArea);
         const int cx = (price.left + price.right) / 2;
         const int cy = (price.top + price.bottom) / 2;

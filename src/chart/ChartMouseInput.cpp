@@ -2,30 +2,29 @@
 
 #include <memory>
 
+#include "chart/CChart.h"
 #include "chart/ChartDocument.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
-int ActiveMouseMode() {
-    const ChartDocument* doc = ActiveChartDocument();
-    return doc != nullptr ? doc->GetMouseMode() : kModePointer;
+int CChart::DocumentMouseMode() const {
+    return m_document != nullptr ? m_document->GetMouseMode() : kModePointer;
 }
 
-void SetActiveMouseMode(int mode) {
-    if (ChartDocument* doc = ActiveChartDocument()) {
-        doc->SetMouseMode(mode);
+void CChart::SetDocumentMouseMode(int mode) {
+    if (m_document != nullptr) {
+        m_document->SetMouseMode(mode);
     }
 }
 
-void MarkActiveDocumentModified() {
-    if (ChartDocument* doc = ActiveChartDocument()) {
-        doc->SetModified();
+void CChart::MarkDocumentModified() {
+    if (m_document != nullptr) {
+        m_document->SetModified();
     }
 }
 
-bool IsAltHeld() {
-    const ChartDocument* doc = ActiveChartDocument();
-    return doc != nullptr && doc->GetKeyState().alt;
+bool CChart::IsAltHeld() const {
+    return m_document != nullptr && m_document->GetKeyState().alt;
 }
 
 plat::OleDate ToolEditTime() {

@@ -29,13 +29,6 @@ inline bool IsToolMode(int mode) {
     return mode >= kModeFirstTool && mode <= kModeLastTool;
 }
 
-// The active document's mouse mode (the pointer without a document), and
-// what the handlers change of it.
-int ActiveMouseMode();
-void SetActiveMouseMode(int mode);
-void MarkActiveDocumentModified();
-// Alt as the views last saw it (the mouse message's word has no Alt bit).
-bool IsAltHeld();
 // The time every point edit of a drawing tool carries: the trading
 // interface's server time, the clock without one.
 plat::OleDate ToolEditTime();

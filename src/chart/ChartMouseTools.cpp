@@ -54,7 +54,7 @@ bool CChart::DragSelectedTool(int x, int y) {
         } else {
             m_selectedTool->OnDrag(m_selectedHandle, x, y, ToolEditTime(), false);
         }
-        MarkActiveDocumentModified();
+        MarkDocumentModified();
     }
     m_viewCurrent = false;
     return true;
@@ -121,7 +121,7 @@ void CChart::ReturnToPointer() {
     if (doc == nullptr || IsAltHeld()) {
         return;
     }
-    SetActiveMouseMode(kModePointer);
+    SetDocumentMouseMode(kModePointer);
     doc->UpdateAllViews(kHintPointerMode, nullptr);
 }
 

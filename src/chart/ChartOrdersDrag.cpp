@@ -115,7 +115,7 @@ void CChart::DeactivateSelectedOrder() {
 
 void CChart::EndOrderDrag(ChartDocument& doc) {
     DeactivateSelectedOrder();
-    SetActiveMouseMode(kModePointer);
+    SetDocumentMouseMode(kModePointer);
     doc.UpdateAllViews(kHintPointerMode, nullptr);
     m_orderDrag = false;
     m_grabbedPart = kOrderEntry;

@@ -136,7 +136,7 @@ void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
     if (!api) {
         return;
     }
-    const int mode = ActiveMouseMode();
+    const int mode = DocumentMouseMode();
     const QuickOrderSettings quick = doc.GetQuickOrderSettings();
     const OrderMarket market = OrderMarket::Read(*this, *api);
     double q = market.Round(YToPrice(x, y));

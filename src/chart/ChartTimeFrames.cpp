@@ -62,7 +62,7 @@ void CChart::SetTimeFrame(const int& mode) {
         marketdata::SetAutoPilot(*series, TRAPI::ApplicationTradingApi().get(), GetSymbol(),
                                  GetTimeFrameMinutes(), false);
     }
-    ChartDocument* document = ActiveChartDocument();
+    ChartDocument* document = m_document;
     if (!document) {
         return;
     }
@@ -99,7 +99,7 @@ void CChart::SetTimeFrame(const int& mode) {
 }
 
 void CChart::SetTimeFrameFromButton(int mode) {
-    ChartDocument* document = ActiveChartDocument();
+    ChartDocument* document = m_document;
     if (mode < 0 || mode >= kModes || !document) {
         return;
     }

@@ -67,9 +67,8 @@ void SendSelection(ChartDocument& document, int code) {
 }  // namespace
 
 void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
-    ChartDocument* document = ActiveChartDocument();
-    ChartDocument* tools = ActiveChartDocument();
-    if (!document || !tools) {
+    ChartDocument* document = m_document;
+    if (!document) {
         return;
     }
     if (!m_creatingTool) {
@@ -79,8 +78,8 @@ void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
         }
     }
     const plat::OleDate time = ToolEditTime();
-    const int mode = tools->GetMouseMode();
-    const bool altHeld = tools->GetKeyState().alt;
+    const int mode = document->GetMouseMode();
+    const bool altHeld = document->GetKeyState().alt;
 
     if (m_creatingTool && IsMultiClickTool(m_creatingTool->GetType())) {
         const int pointCount = m_creatingTool->GetPointCount();
@@ -89,7 +88,7 @@ void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
             return;
         }
         if (!altHeld) {
-            tools->SetMouseMode(kPointerCommand);
+            document->SetMouseMode(kPointerCommand);
         }
         m_creatingTool->SetSelected(true);
         m_tools.push_back(std::move(m_creatingTool));
@@ -104,7 +103,7 @@ void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
         return;
     }
     const bool magnify = mode == kMagnifyCommand;
-    std::unique_ptr<DrawingTool> tool = magnify ? nullptr : tools->TakePendingTool();
+    std::unique_ptr<DrawingTool> tool = magnify ? nullptr : document->TakePendingTool();
     if (tool) {
         tool->SetChart(MakeToolChart(*this));
     } else {
@@ -132,13 +131,13 @@ void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
         return;
     }
     SendSelection(*document, kind);
-    tools->SetModified();
+    document->SetModified();
 
     if (m_creatingTool->GetType() == kToolText) {
         m_tools.push_back(std::move(m_creatingTool));
         m_selectedTool = m_tools.back().get();
         if (!altHeld) {
-            tools->SetMouseMode(kPointerCommand);
+            document->SetMouseMode(kPointerCommand);
         }
         SendSelection(*document, kToolText);
     }
@@ -148,7 +147,7 @@ void CChart::SelectToolAtPoint(int x, int y) {
     if (!m_buttons.bracketAttach) {
         SelectAllDrawnOrders();
     }
-    ChartDocument* document = ActiveChartDocument();
+    ChartDocument* document = m_document;
     if (!document) {
         return;
     }
@@ -191,7 +190,7 @@ void CChart::SelectToolAtPoint(int x, int y) {
 
 void CChart::OnTextToolKey(int key, int repeat, int /*flags*/) {
     DrawingTool* target = m_selectedTool ? m_selectedTool : m_creatingTool.get();
-    if (!ActiveChartDocument() || !target) {
+    if (!m_document || !target) {
         return;
     }
     if (auto* text = dynamic_cast<DrawingTool_Text*>(target)) {
@@ -216,8 +215,7 @@ void CChart::OnTextToolKey(int key, int repeat, int /*flags*/) {
                 break;
             default:
                 if (!IsIgnoredTextKey(key)) {
-                    const ChartDocument* tools = ActiveChartDocument();
-                    const TextKeyState state = tools ? tools->GetKeyState() : TextKeyState{};
+                    const TextKeyState state = m_document->GetKeyState();
                     for (int i = 0; i < std::max(repeat, 1); ++i) {
                         InsertTextToolKey(key, state);
                     }

@@ -57,7 +57,7 @@ public:
     }
 
     ToolSnapBar GetSnapBar(const plat::OleDate& bar) const override {
-        ChartDocument* document = ActiveChartDocument();
+        ChartDocument* document = m_chart.GetDocument();
         const std::shared_ptr<TRAPI::DrawnData> series = m_chart.GetChartData();
         PriceRecord first;
         PriceRecord last;
@@ -66,9 +66,8 @@ public:
         }
         // During a replay the bars after the play date are not there yet.
         double current = last.GetDate();
-        const ChartDocument* tools = ActiveChartDocument();
-        if (!document->IsAutofollowPlay() && tools) {
-            current = tools->GetPlayDate().Raw();
+        if (!document->IsAutofollowPlay()) {
+            current = document->GetPlayDate().Raw();
         }
         ToolSnapBar snap;
         snap.inRange = first.GetDate() <= bar.Raw() && bar.Raw() <= current;

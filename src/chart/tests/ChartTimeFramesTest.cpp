@@ -115,11 +115,10 @@ TEST_F(ChartTimeFramesTest, NoModeChangesWithoutADocumentOrBelowZero) {
     const auto chart = MakeChart();
     chart->SetTimeFrame(-1);
     EXPECT_EQ(chart->GetTimeFrameMode(), CChart::kDailyMode);
-    BindActiveChartDocument(nullptr);
+    chart->SetDocument(nullptr);
     chart->SetTimeFrame(2);
     chart->SetTimeFrameFromButton(2);
     EXPECT_EQ(chart->GetTimeFrameMode(), CChart::kDailyMode);
-    BindActiveChartDocument(&m_document);
 }
 
 TEST_F(ChartTimeFramesTest, AButtonChangesTheModeAndClearsTheSelectedOverlay) {
