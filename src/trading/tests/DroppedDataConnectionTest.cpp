@@ -73,6 +73,12 @@ protected:
     }
     ~DroppedDataConnectionTest() override {
         marketdata::BindSeriesOwner(m_previousOwner);
+        if (m_api) {
+            // Stopped before the last release, as the application does: a job
+            // or reply may still hold the simulator as series owner, and the
+            // release must not fall to one of its own threads.
+            m_api->StopBackgroundWork();
+        }
         m_api.reset();
         plat::Services::BindSecretStore(m_previousStore);
     }
@@ -139,6 +145,7 @@ TEST_P(DroppedDataConnectionTest, ShutdownJoinsEveryJobAndLeavesNoSetInUse) {
     // no job or reply may still hold a set, whatever state its series is in.
     marketdata::BindSeriesOwner(m_previousOwner);
     const auto started = std::chrono::steady_clock::now();
+    m_api->StopBackgroundWork();
     m_api.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, testing_support::kEventBound);
     for (const auto& set : m_sets) {
