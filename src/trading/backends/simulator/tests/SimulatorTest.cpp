@@ -245,6 +245,7 @@ protected:
         // reply being applied may still hold the simulator as series owner,
         // and a release falling to the response worker would join it on itself.
         m_api->StopBackgroundWork();
+        EXPECT_EQ(m_api.use_count(), 1) << "a stopped simulator is still held elsewhere";
         m_api.reset();
         plat::Services::BindSecretStore(m_previousStore);
     }
