@@ -40,6 +40,10 @@ protected:
     }
     ~DailyHistorySourceTest() override {
         marketdata::BindSeriesOwner(m_previousOwner);
+        // Stopped here, as the application does, not by the last release: a
+        // reply being applied may still hold the simulator as series owner,
+        // and a release falling to the response worker would join it on itself.
+        m_api->StopBackgroundWork();
         m_api.reset();
         plat::Services::BindSecretStore(m_previousStore);
     }
