@@ -10,13 +10,60 @@
 
 namespace indicators {
 
-void TrueRanges(const IndicatorCalc& calc, Bars bars, std::vector<double>& trueRanges) {
-    const std::size_t start = BeginRows(trueRanges, bars.size());
-    const PriceColumns px = calc.Columns(bars);
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        trueRanges[i] = TrueRange(px, i);
+namespace {
+
+// The sums of buying pressure and true range over one window length, as
+// SlidingSums rounds them (blocks cut at multiples of n, no term ever taken
+// off), kept row by row so that the three windows share one pass over the
+// bars and each bar's terms are computed once for all three.
+class UltimateWindow {
+public:
+    // Ready for rows from first on; term(k) gives the terms of an earlier
+    // index k.
+    template <class Term>
+    UltimateWindow(std::size_t n, std::size_t first, Term term)
+        : m_n(n), m_cut(first - first % n), m_before(n) {
+        BeginBlock(term);
+        for (std::size_t k = m_cut; k < first; ++k) {
+            m_from += term(k);  // a pass begun inside the block
+        }
     }
-}
+
+    // The sums of the window ending at row i, the rows taken in ascending
+    // order, given row i's terms.
+    template <class Term>
+    LanePair Sums(std::size_t i, LanePair terms, Term term) {
+        if (i == m_cut + m_n) {
+            m_cut = i;
+            BeginBlock(term);
+        }
+        m_from += terms;
+        const std::size_t j = i + 1 - m_cut;
+        return j < m_n ? m_before[j] + m_from : m_from;
+    }
+
+private:
+    // m_before[j]: the sums of indexes cut - n + j to cut - 1, added from the
+    // newest back; indexes below 0 add nothing.
+    template <class Term>
+    void BeginBlock(Term term) {
+        LanePair sums{};
+        for (std::size_t j = m_n; j-- > 1;) {
+            if (m_cut > 0) {
+                sums += term(m_cut + j - m_n);
+            }
+            m_before[j] = sums;
+        }
+        m_from = LanePair{};
+    }
+
+    std::size_t m_n;
+    std::size_t m_cut;
+    std::vector<LanePair> m_before;
+    LanePair m_from{};
+};
+
+}  // namespace
 
 void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period1,
                         int period2, int period3, double threshold1, double threshold2, SignalCell cell,
@@ -28,32 +75,44 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
     const auto shortest = static_cast<std::size_t>(std::min({p1, p2, p3}));
     const auto middle = static_cast<std::size_t>(p1 + p2 + p3) - longest - shortest;
 
+    // Both columns resume at the earlier of their last rows and have every
+    // row from there appended once, never cleared first.
     const std::size_t count = bars.size();
-    const std::size_t start = BeginRows(values, count);
-    TrueRanges(calc, bars, trueRanges);
+    const std::size_t first = std::min(BeginAppend(values, count), BeginAppend(trueRanges, count));
+    values.resize(first);
+    trueRanges.resize(first);
     const PriceColumns px = calc.Columns(bars);
-    auto ratio = [](const std::array<double, 2>& sums) { return sums[1] == 0 ? 0.5 : sums[0] / sums[1]; };
-    // The buying pressure and true range of bar k.
-    auto term = [&px, &trueRanges](std::size_t k, std::size_t) {
+    auto pressure = [&px](std::size_t k) {
         const double close = px.close[k];
         const double previousClose = k == 0 ? close : px.close[k - 1];
-        return std::array<double, 2>{close - std::min(px.low[k], previousClose), trueRanges[k]};
+        return close - std::min(px.low[k], previousClose);
     };
-    // One pass a window, each adding its share in the order of the
-    // oscillator's sum: (short x 4 / 7 + middle x 2 / 7 + long x 1 / 7) x 100.
-    SlidingSums<2>(shortest, start, count, term,
-                   [&](std::size_t i, const std::array<double, 2>& sums, std::size_t) {
-                       values[i] = ratio(sums) * 4 / 7;
-                   });
-    SlidingSums<2>(middle, start, count, term,
-                   [&](std::size_t i, const std::array<double, 2>& sums, std::size_t) {
-                       values[i] += ratio(sums) * 2 / 7;
-                   });
-    SlidingSums<2>(longest, start, count, term,
-                   [&](std::size_t i, const std::array<double, 2>& sums, std::size_t) {
-                       values[i] = (values[i] + ratio(sums) * 1 / 7) * 100;
-                   });
-    MarkRows(signals, start, count, SignalBit::kUlt, cell, [&](std::size_t i) {
+    auto term = [&pressure, &trueRanges](std::size_t k) { return LanePair{pressure(k), trueRanges[k]}; };
+    UltimateWindow shortWindow(shortest, first, term);
+    UltimateWindow middleWindow(middle, first, term);
+    UltimateWindow longWindow(longest, first, term);
+    // Pressure over range of two windows, 0.5 where one has no range.
+    auto ratios = [](LanePair pressures, LanePair ranges) {
+        const LaneMask none = ranges == LanePair{};
+        const LanePair half = {0.5, 0.5};
+        return reinterpret_cast<LanePair>((reinterpret_cast<LaneMask>(pressures / ranges) & ~none) |
+                                          (reinterpret_cast<LaneMask>(half) & none));
+    };
+    const LanePair sevens = {7, 7};
+    for (std::size_t i = first; i < count; ++i) {
+        trueRanges.push_back(TrueRange(px, i));
+        const LanePair terms = {pressure(i), trueRanges[i]};
+        const LanePair s = shortWindow.Sums(i, terms, term);
+        const LanePair m = middleWindow.Sums(i, terms, term);
+        const LanePair l = longWindow.Sums(i, terms, term);
+        // The oscillator's sum in its order, (short x 4 / 7 + middle x 2 / 7
+        // + long x 1 / 7) x 100, its divisions two by two in the lanes of a
+        // register.
+        const LanePair shares = ratios(LanePair{s[0], m[0]}, LanePair{s[1], m[1]}) * LanePair{4, 2} / sevens;
+        const LanePair longShare = ratios(LanePair{l[0], l[0]}, LanePair{l[1], l[1]}) / sevens;
+        values.push_back((shares[0] + shares[1] + longShare[0]) * 100);
+    }
+    MarkRows(signals, first, count, SignalBit::kUlt, cell, [&](std::size_t i) {
         const double before = values[i - 1];
         if (before <= threshold2 && threshold2 < values[i]) {
             return Signal::kBuy;

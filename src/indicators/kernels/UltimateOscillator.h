@@ -6,10 +6,6 @@
 
 namespace indicators {
 
-// The true range of every bar (see TrueRange), resuming at the last filled
-// element.
-void TrueRanges(const IndicatorCalc& calc, Bars bars, std::vector<double>& trueRanges);
-
 // 100 x (4 x short + 2 x middle + long) / 7 of buying pressure over true range
 // summed over the three periods, given in any order; a window without range
 // counts as 0.5. Marks (bit kUlt) crossing up through threshold2 or down

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
+#include "indicators/kernels/AverageTrueRange.h"
+#include "indicators/kernels/WindowScan.h"
 #include "indicators/tests/KernelTestBars.h"
 #include "indicators/tests/SameValue.h"
 
@@ -28,6 +31,57 @@ TEST(UltimateOscillatorTest, PeriodOrderDoesNotMatter) {
         ranges.clear();
         UltimateOscillator(IndicatorCalc{}, bars, values, p1, p2, p3, 70, 30, kUltCell, {}, ranges);
         EXPECT_EQ(values, reference);
+    }
+}
+
+// The oscillator as one SlidingSums pass a window, each adding its share to
+// the rows in turn: the one pass over all three windows must give the same
+// values, bit for bit.
+std::vector<double> WindowByWindow(Bars bars, const std::array<std::size_t, 3>& lengths) {
+    const PriceColumns px = IndicatorCalc{}.Columns(bars);
+    auto term = [&px](std::size_t k, std::size_t) {
+        const double close = px.close[k];
+        const double previousClose = k == 0 ? close : px.close[k - 1];
+        return std::array<double, 2>{close - std::min(px.low[k], previousClose), TrueRange(px, k)};
+    };
+    auto ratio = [](const std::array<double, 2>& sums) { return sums[1] == 0 ? 0.5 : sums[0] / sums[1]; };
+    std::vector<double> values(bars.size());
+    SlidingSums<2>(lengths[0], 0, bars.size(), term,
+                   [&](std::size_t i, const std::array<double, 2>& sums, std::size_t) {
+                       values[i] = ratio(sums) * 4 / 7;
+                   });
+    SlidingSums<2>(lengths[1], 0, bars.size(), term,
+                   [&](std::size_t i, const std::array<double, 2>& sums, std::size_t) {
+                       values[i] += ratio(sums) * 2 / 7;
+                   });
+    SlidingSums<2>(lengths[2], 0, bars.size(), term,
+                   [&](std::size_t i, const std::array<double, 2>& sums, std::size_t) {
+                       values[i] = (values[i] + ratio(sums) * 1 / 7) * 100;
+                   });
+    return values;
+}
+
+TEST(UltimateOscillatorTest, SameValuesAsOnePassAWindow) {
+    // A walk, then a stretch of flat bars long enough to leave every window
+    // without range, then a walk again.
+    auto bars = Walk(150);
+    bars.insert(bars.end(), 40, Bar(97.13, 97.13, 97.13, 97.13));
+    const auto after = Walk(110, 3);
+    bars.insert(bars.end(), after.begin(), after.end());
+    const std::array<std::size_t, 3> lengthSets[] = {
+        {7, 14, 28}, {1, 2, 3}, {5, 5, 5}, {3, 9, 10}, {1, 1, 40}};
+    for (const auto& lengths : lengthSets) {
+        std::vector<double> values;
+        std::vector<double> ranges;
+        UltimateOscillator(IndicatorCalc{}, bars, values, static_cast<int>(lengths[0]),
+                           static_cast<int>(lengths[1]), static_cast<int>(lengths[2]), 70, 30, kUltCell, {},
+                           ranges);
+        const std::vector<double> expected = WindowByWindow(bars, lengths);
+        ASSERT_EQ(values.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(values[i], expected[i])
+                << lengths[0] << "/" << lengths[1] << "/" << lengths[2] << " row " << i;
+        }
     }
 }
 
