@@ -166,8 +166,41 @@ protected:
         }));
     }
 
-    bool Frame(uint16_t sid, const std::string& payload) {
-        return broker.StreamWrite(testing_support::StreamFrame(sid, payload));
+    struct StreamedFrame {
+        uint16_t sid = 0;
+        std::string payload;
+    };
+
+    // Writes the frames to the newest stream and pumps until the count reaches n. On a loaded
+    // machine the worker can still replace its stream after SubscribeAndStream saw it settle, and
+    // frames written to the stream it let go never arrive: when the stream was replaced and none
+    // of them arrived, they are written again to the new one.
+    template <typename Count>
+    bool FramesReach(const std::vector<StreamedFrame>& frames, Count count, std::size_t n) {
+        const std::size_t before = count();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!PumpUntil([&] { return broker.OpenStreams() > 0; })) {
+                return false;
+            }
+            const std::size_t streams = broker.StreamRequests().size();
+            for (const StreamedFrame& frame : frames) {
+                if (!broker.StreamWrite(testing_support::StreamFrame(frame.sid, frame.payload))) {
+                    return false;
+                }
+            }
+            const auto reached = [&] { return count() >= n; };
+            if (!PumpUntil([&] { return reached() || broker.StreamRequests().size() != streams; })) {
+                return false;
+            }
+            // Replaced: frames the worker read before it let the stream go still arrive.
+            if (reached() || PumpUntil(reached, 2s)) {
+                return true;
+            }
+            if (count() != before) {
+                return false;  // some arrived: writing them again would repeat those
+            }
+        }
+        return false;
     }
 
     std::vector<StandInRequest> RequestsTo(const std::string& service) const {
@@ -405,10 +438,11 @@ TEST_F(MarketDataSession, StreamedLevelOneReachesTheSubscribersOfItsSymbol) {
     const DRVSubscriberId other = DRVRegisterSubscriber(handle, 1, 2);  // subscribes nothing
     DRVSetCallback(handle, other, DRV_CB_L1_QUOTE, Slot(&OnLevel1));
     SubscribeAndStream("MSFT", 1);
-    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "MSFT").Real(1, 415.25f).Real(2, 415.5f).Int(4, 300).End()));
-    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "IBM").Real(3, 141.0f).End()));  // nobody subscribed it
-    ASSERT_TRUE(Frame(1, FieldPayload().Text(0, "MSFT").Real(3, 415.3f).End()));
-    ASSERT_TRUE(PumpUntilCount([] { return g_received.level1Pointers.size(); }, 2));
+    ASSERT_TRUE(FramesReach(
+        {{1, FieldPayload().Text(0, "MSFT").Real(1, 415.25f).Real(2, 415.5f).Int(4, 300).End()},
+         {1, FieldPayload().Text(0, "IBM").Real(3, 141.0f).End()},  // nobody subscribed it
+         {1, FieldPayload().Text(0, "MSFT").Real(3, 415.3f).End()}},
+        [] { return g_received.level1Pointers.size(); }, 2));
     ASSERT_EQ(g_received.level1.size(), 2u);
     ASSERT_EQ(g_received.level1Pointers.size(), 2u);
     const DRVL1Quote& first = g_received.level1[0];
@@ -429,10 +463,11 @@ TEST_F(MarketDataSession, BooksReachTheirServiceAndTheOptionForm) {
     SubscribeAndStream("+ABCD", 7);
     SubscribeAndStream("MSFT", 8);
     const std::string text = testing_support::BookText({{"MLCO", "1.25", "10"}}, {{"NITE", "1.30", "20"}});
-    ASSERT_TRUE(Frame(84, FieldPayload().Text(0, "ABC.D").Block(2, ZlibCompress(text)).End()));
     const std::string side = testing_support::TotalViewSide({{"415.1", {{"NSDQ", "100", "1"}}}});
-    ASSERT_TRUE(Frame(87, FieldPayload().Text(0, "MSFT>TV").Block(2, side).End()));
-    ASSERT_TRUE(PumpUntilCount([] { return g_received.books.size(); }, 2));
+    ASSERT_TRUE(FramesReach(
+        {{84, FieldPayload().Text(0, "ABC.D").Block(2, ZlibCompress(text)).End()},
+         {87, FieldPayload().Text(0, "MSFT>TV").Block(2, side).End()}},
+        [] { return g_received.books.size(); }, 2));
     EXPECT_EQ(g_received.books[0].symbol, "+ABCD");
     EXPECT_EQ(g_received.books[0].count1, 1);
     ASSERT_EQ(g_received.books[0].second.size(), 1u);
@@ -533,9 +568,9 @@ TEST_F(MarketDataSession, NewsReachesEachSubscriberOnceAndHistoryGoesToTheNewsSu
     StartWorker();
     SubscribeAndStream("*ALL*,MSFT", 5);
     const std::string items = testing_support::NewsItems({"0", "Third", "Second", "Fourth", "First"});
-    ASSERT_TRUE(Frame(
-        27, FieldPayload().Text(0, "MSFT").Text(1, "1765700000000").Block(2, ZlibCompress(items)).End()));
-    ASSERT_TRUE(PumpUntilCount([] { return g_received.news.size(); }, 1));
+    ASSERT_TRUE(FramesReach(
+        {{27, FieldPayload().Text(0, "MSFT").Text(1, "1765700000000").Block(2, ZlibCompress(items)).End()}},
+        [] { return g_received.news.size(); }, 1));
     EXPECT_EQ(g_received.news[0].first, "MSFT");
     EXPECT_EQ(drv::FieldText(g_received.news[0].second.text1), "First");
 
@@ -558,10 +593,11 @@ TEST_F(MarketDataSession, MostActiveListsReachTheirSubscribers) {
     SubscribeAndStream("NASDAQ-60", 6);
     const std::string group = testing_support::ActivesGroup({{"MSFT", "1200", "415.5"}});
     const std::string data = testing_support::ActivesData(1, "a", "b", {group, group});
-    ASSERT_TRUE(Frame(14, testing_support::ActivesBody("NASDAQ-60", data)));
-    ASSERT_TRUE(Frame(23, testing_support::ActivesBody("NYSE-60", data)));  // not subscribed
-    ASSERT_TRUE(Frame(14, testing_support::ActivesBody("NASDAQ-60", data)));
-    ASSERT_TRUE(PumpUntilCount([] { return g_received.actives.size(); }, 2));
+    ASSERT_TRUE(FramesReach(
+        {{14, testing_support::ActivesBody("NASDAQ-60", data)},
+         {23, testing_support::ActivesBody("NYSE-60", data)},  // not subscribed
+         {14, testing_support::ActivesBody("NASDAQ-60", data)}},
+        [] { return g_received.actives.size(); }, 2));
     ASSERT_EQ(g_received.actives.size(), 2u);
     EXPECT_EQ(g_received.actives[1].first, "NASDAQ-60");
     EXPECT_EQ(std::string(g_received.actives[0].second.entries[50].symbol), "MSFT");
