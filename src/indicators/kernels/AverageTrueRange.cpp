@@ -11,23 +11,39 @@ void ATR(const IndicatorCalc& calc, Bars bars, std::vector<double>& out, int per
     const std::size_t n = static_cast<std::size_t>(AtLeastOne(period));
     const double window = static_cast<double>(n + 1);
     const PriceColumns px = calc.Columns(bars);
-    for (std::size_t i = start; i < bars.size(); ++i) {
-        const double range = TrueRange(px, i);
+    const std::size_t firstSmoothed = bare ? bars.size() : type == 0 ? n + 2 : n + 1;
+    std::size_t i = start;
+    for (; i < std::min(firstSmoothed, bars.size()); ++i) {
         if (bare || i < n) {
-            out.push_back(range);
-        } else if (i == n || (type == 0 && i == n + 1)) {
-            // The first window's mean, decided by the row so that a resumed
-            // computation gives what a full one gives.
-            double sum = 0.0;
-            for (std::size_t k = i - n; k <= i; ++k) {
-                sum += TrueRange(px, k, true);
-            }
-            out.push_back(sum / window);
-        } else if (type == 0) {
-            out.push_back((out[i - 1] * window - TrueRange(px, i - n - 1, true) + range) / window);
-        } else {
-            out.push_back(((n - 1) * out[i - 1] + range) / static_cast<double>(n));
+            out.push_back(TrueRange(px, i));
+            continue;
         }
+        // The first window's mean, decided by the row so that a resumed
+        // computation gives what a full one gives.
+        double sum = 0.0;
+        for (std::size_t k = i - n; k <= i; ++k) {
+            sum += TrueRange(px, k, true);
+        }
+        out.push_back(sum / window);
+    }
+    if (i >= bars.size()) {
+        return;
+    }
+    // Each smoothed row from the one before, carried in a register: reading
+    // it back from the row just stored would lengthen every step's chain.
+    double previous = out[i - 1];
+    if (type == 0) {
+        for (; i < bars.size(); ++i) {
+            previous = (previous * window - TrueRange(px, i - n - 1, true) + TrueRange(px, i)) / window;
+            out.push_back(previous);
+        }
+        return;
+    }
+    const double carried = static_cast<double>(n - 1);
+    const double divisor = static_cast<double>(n);
+    for (; i < bars.size(); ++i) {
+        previous = (carried * previous + TrueRange(px, i)) / divisor;
+        out.push_back(previous);
     }
 }
 
