@@ -24,6 +24,7 @@
 #include "chart/tools/ToolChart.h"
 #include "platform/GdiObjects.h"
 #include "platform/gui/QtGdiCanvas.h"
+#include "render/CanvasStateScope.h"
 #include "render/ToolFigure.h"
 #include "render/ToolFigureCache.h"
 #include "render/ToolFigureDraw.h"
@@ -107,24 +108,28 @@ void DrawLayers(const BenchChart& chart, const PlacedTools& placed,
                 render::ToolFigureCaches& gdi, render::ToolFigureCaches& openGL) {
     const render::ToolPlace place{false, chart.GetPriceArea(), {}};
     plat::QtGdiCanvas canvas(image);
-    canvas.SelectFont(plat::PointFont(80, "Arial"));
     for (const render::ToolView view : {render::ToolView::Gdi, render::ToolView::OpenGL}) {
         render::ToolScene scene = SceneOf(chart, view, canvas);
         scene.chartState = chartState;
         render::ToolFigureCaches& caches = view == render::ToolView::Gdi ? gdi : openGL;
-        for (std::size_t i = 0; i < placed.tools.size(); ++i) {
-            const DrawingTool& tool = *placed.tools[i];
-            for (render::ToolFigureCache* cache : {&caches.background, &caches.line}) {
+        // The background pass of every tool, then the line pass, as the views
+        // draw them.
+        for (render::ToolFigureCache* cache : {&caches.background, &caches.line}) {
+            for (std::size_t i = 0; i < placed.tools.size(); ++i) {
+                // Each tool in its own font and clip, as the views draw it.
+                const render::CanvasStateScope state(canvas);
+                canvas.SelectFont(placed.tools[i]->Settings().font);
                 const std::optional<render::ToolFigure>& figure =
-                    cache->Figure(tool, place, points[i], scene);
+                    cache->Figure(*placed.tools[i], place, points[i], scene);
                 if (figure && view == render::ToolView::Gdi) {
+                    const plat::GdiRegion clip(figure->clip.value_or(place.clip));
+                    canvas.SelectClipRgn(&clip);
                     render::DrawToolFigure(canvas, *figure);
                 }
                 benchmark::DoNotOptimize(figure);
             }
+            cache->DropUnused();
         }
-        caches.background.DropUnused();
-        caches.line.DropUnused();
     }
 }
 
