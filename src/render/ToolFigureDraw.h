@@ -23,11 +23,12 @@ class DrawContext;
 namespace render {
 
 // The scene of a chart's tools: its view for tools, price area, background
-// colour and price texts, with the drawing view's text measure; prices and
+// colour and price texts, with the drawing view's text measures; prices and
 // money through the trading interface (null: none).
 class ChartToolScene {
 public:
-    ChartToolScene(CChart& chart, std::shared_ptr<TRAPI::TradingApi> api, ToolView view, TextExtent extent);
+    ChartToolScene(CChart& chart, std::shared_ptr<TRAPI::TradingApi> api, ToolView view, TextExtent extent,
+                   TextBox textBox = nullptr);
     const ToolScene& Scene() const { return m_scene; }
 
 private:
