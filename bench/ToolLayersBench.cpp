@@ -7,7 +7,9 @@
 // taken from its caches as it takes them; its drawing needs a rendering
 // context and is left out. Nothing moves between draws, so the figures are
 // built and the layers drawn once; apart, the same with the chart scrolled
-// by a pixel on every draw, which builds every figure and layer anew.
+// by a pixel on every draw, which builds every figure and layer anew, and
+// with one tool dragged, which draws both layers anew from kept figures but
+// one.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -181,6 +183,39 @@ void BM_ToolLayersScrolled(benchmark::State& state) {
     state.counters["tools"] = static_cast<double>(placed.tools.size());
 }
 BENCHMARK(BM_ToolLayersScrolled)->Unit(benchmark::kMillisecond);
+
+// A drag: one tool (a rectangle, which both passes draw) a pixel further on
+// every draw, the others where they were, so both layers are drawn anew.
+void MeasureDrag(benchmark::State& state, int toolsPerKind) {
+    const BenchChart chart;
+    const PlacedTools placed = MakeTools(chart, toolsPerKind);
+    std::vector<std::vector<POINT>> points = placed.points;
+    std::size_t dragged = 0;
+    while (placed.tools[dragged]->GetType() != kToolRectangle) {
+        ++dragged;
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    render::ToolFigureCaches gdi;
+    render::ToolFigureCaches openGL;
+    DrawLayers(chart, placed, points, 0, image, gdi, openGL);
+    for (auto _ : state) {
+        for (POINT& point : points[dragged]) {
+            ++point.x;
+        }
+        DrawLayers(chart, placed, points, 0, image, gdi, openGL);
+    }
+    state.counters["tools"] = static_cast<double>(placed.tools.size());
+}
+
+void BM_ToolLayersDragged(benchmark::State& state) {
+    MeasureDrag(state, kToolsPerKind);
+}
+BENCHMARK(BM_ToolLayersDragged)->Unit(benchmark::kMillisecond);
+
+void BM_ToolLayersTraderChartDragged(benchmark::State& state) {
+    MeasureDrag(state, kTraderToolsPerKind);
+}
+BENCHMARK(BM_ToolLayersTraderChartDragged)->Unit(benchmark::kMicrosecond);
 
 // The frame the benchmark draws, drawn twice over black as on a mouse move
 // (the second draw from the kept figures and layers), saved as a PNG

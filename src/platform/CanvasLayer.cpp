@@ -12,11 +12,17 @@ namespace {
 // run of its own costs more than this many of them.
 constexpr int kLongestGap = 8;
 
-// Whether any of the words is not zero, or'ed a block at a time, which the
-// compiler turns into wide loads.
+// Whether any of the words is not zero: or'ed a whole block at a time,
+// which the compiler turns into wide loads, the rest of a row one by one.
 constexpr int kBlock = 64;
 bool AnyDrawn(const std::uint32_t* words, int count) {
     std::uint32_t any = 0;
+    if (count == kBlock) {
+        for (int i = 0; i < kBlock; ++i) {
+            any |= words[i];
+        }
+        return any != 0;
+    }
     for (int i = 0; i < count; ++i) {
         any |= words[i];
     }
