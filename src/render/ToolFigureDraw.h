@@ -37,10 +37,11 @@ private:
 };
 
 // The items in order on a GDI canvas: lines with geometric pens of their
-// pen records (plain pens where the item asks), texts in the canvas's font.
-// Labels, fills, pictures and ellipses wholly outside the canvas's clip are
-// left out. The canvas's pen, brush, text colour and background mode are
-// put back.
+// pen records (plain pens where the item asks), their gaps transparent or
+// in the colour the item gives them, texts in the canvas's font over a
+// transparent background. Labels, fills, pictures and ellipses wholly
+// outside the canvas's clip are left out. The canvas's pen, brush, text
+// colour and background are put back.
 void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure);
 
 // The items in order through an OpenGL drawing context, with the context's
