@@ -67,8 +67,10 @@ const ToolFigure* ToolFigureCache::Figure(const DrawingTool& tool, const ToolPla
         !SameSettings(entry.settings, tool.Settings()) || entry.marketState != market ||
         !SamePlace(entry.place, place) || !std::ranges::equal(entry.points, points, SamePoint)) {
         std::optional<ToolFigure> built = m_build(tool, place, points, scene);
+        // A tool that draws nothing in the pass, before or now, changes
+        // nothing drawn.
+        m_built = m_built || entry.figure || built;
         entry.figure = built ? std::make_unique<const ToolFigure>(std::move(*built)) : nullptr;
-        m_built = true;
         entry.scene = m_scenes;
         entry.toolVersion = tool.DrawnVersion();
         entry.settings = tool.Settings();

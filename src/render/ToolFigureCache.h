@@ -38,7 +38,8 @@ public:
 
     // Whether the figures asked for in this pass may draw otherwise than
     // those of the pass before: a figure built anew (the tool or the scene
-    // changed), a tool added, dropped or asked for in another order.
+    // changed) where the tool draws anything, a tool added, dropped or asked
+    // for in another order.
     bool PassChanged() const;
 
     // Ends the pass: drops the figures of the tools not asked for in it
@@ -92,7 +93,7 @@ private:
     std::uint64_t m_passes = 0;
     std::size_t m_asked = 0;
     // The tools in the order asked for, in this pass and the one before,
-    // and whether a figure was built in this one.
+    // and whether a figure was built in this one where there was or is one.
     std::vector<const DrawingTool*> m_order;
     std::vector<const DrawingTool*> m_lastOrder;
     bool m_built = false;

@@ -376,6 +376,9 @@ TEST_F(ToolFigureCacheTest, APassChangesWithAnyFigureBuiltAnewAndAnyToolAddedDro
         {"added", [](auto& pass, DrawingTool& extra) { pass.push_back(&extra); }},
         {"deleted", [](auto& pass, auto&) { pass.erase(pass.begin()); }},
         {"reordered", [](auto& pass, auto&) { std::swap(pass[0], pass[2]); }},
+        // A line of one point has no figure before or after.
+        {"moved without a figure",
+         [this](auto& pass, auto&) { pass[3]->OnDrag(1, 330, 240, m_time, false); }, false},
     };
     for (const Case& c : cases) {
         auto ruler = Placed(kToolFibRuler);
@@ -383,7 +386,9 @@ TEST_F(ToolFigureCacheTest, APassChangesWithAnyFigureBuiltAnewAndAnyToolAddedDro
         AsText(*edited).InsertAtCaret("a");
         auto line = Placed(kToolLine);
         auto extra = Placed(kToolRectangle);
-        std::vector<DrawingTool*> pass{ruler.get(), edited.get(), line.get()};
+        auto point = Placed(kToolLine);
+        point->ScreenPoints().resize(1);
+        std::vector<DrawingTool*> pass{ruler.get(), edited.get(), line.get(), point.get()};
         m_scene.emplace(Scene());
         const auto draw = [&] {
             for (DrawingTool* tool : pass) {
