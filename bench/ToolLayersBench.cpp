@@ -1,12 +1,15 @@
 // The drawing tools' layers of a 1920 x 1080 chart, redrawn on each mouse
 // move: 200 tools of every kind (27 kinds, 5,400 tools) spread over the
 // price area, and for comparison a busy trader's chart of 2 of every kind
-// (54 tools). Measured: the figures of both passes of both views, taken from
-// the figure caches as the views take them, and the GDI view's drawing of
-// them onto an image. The OpenGL view's drawing needs a rendering context
-// and is left out; its figures are the same items. Nothing moves between
-// draws, so the figures are built once; apart, the same with the chart
-// scrolled by a pixel on every draw, which builds every figure anew.
+// (54 tools). Measured: the GDI view's two passes as the view draws them
+// (render::DrawToolPass: the figures from the caches, each pass's pixels
+// kept in its layer and laid over the image), and the OpenGL view's figures
+// taken from its caches as it takes them; its drawing needs a rendering
+// context and is left out. Nothing moves between draws, so the figures are
+// built and the layers drawn once; apart, the same with the chart scrolled
+// by a pixel on every draw, which builds every figure and layer anew, and
+// with one tool dragged, which draws both layers anew from kept figures but
+// one.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -24,10 +27,11 @@
 #include "chart/tools/ToolChart.h"
 #include "platform/GdiObjects.h"
 #include "platform/gui/QtGdiCanvas.h"
+#include "render/CanvasStateScope.h"
 #include "render/ToolFigure.h"
 #include "render/ToolFigureCache.h"
-#include "render/ToolFigureDraw.h"
 #include "render/ToolGeometry.h"
+#include "render/ToolPass.h"
 
 namespace {
 
@@ -91,40 +95,45 @@ render::ToolScene SceneOf(const BenchChart& chart, render::ToolView view, plat::
         chart.GetPriceArea(),
         RGB(0, 0, 0),
         [](double price) { return std::to_string(price); },
-        [&canvas](std::string_view text) { return canvas.GetTextExtent(text); },
+        render::GdiTextExtent(canvas),
         kHeight - 40,
         [](const plat::OleDate& date) { return date.Format("%x"); },
         std::nullopt,
         5,
         0,
-        [](const plat::OleDate&, const plat::OleDate&) { return render::BarSpanCounts{}; }};
+        [](const plat::OleDate&, const plat::OleDate&) { return render::BarSpanCounts{}; },
+        0,
+        0,
+        view == render::ToolView::Gdi ? render::GdiTextBox(canvas) : nullptr};
 }
 
-// Both views' passes over the tools at their screen points; the scene's
-// chart state stands for the scroll.
+// Both views' passes over the tools at their screen points, the GDI view's
+// drawn as it draws them, the OpenGL view's figures looked up as it looks
+// them up; the scene's chart state stands for the scroll.
 void DrawLayers(const BenchChart& chart, const PlacedTools& placed,
                 const std::vector<std::vector<POINT>>& points, std::uint64_t chartState, QImage& image,
                 render::ToolFigureCaches& gdi, render::ToolFigureCaches& openGL) {
     const render::ToolPlace place{false, chart.GetPriceArea(), {}};
+    std::vector<render::PassTool> tools;
+    tools.reserve(placed.tools.size());
+    for (std::size_t i = 0; i < placed.tools.size(); ++i) {
+        tools.push_back(render::PassTool{*placed.tools[i], place, points[i]});
+    }
     plat::QtGdiCanvas canvas(image);
-    canvas.SelectFont(plat::PointFont(80, "Arial"));
-    for (const render::ToolView view : {render::ToolView::Gdi, render::ToolView::OpenGL}) {
-        render::ToolScene scene = SceneOf(chart, view, canvas);
-        scene.chartState = chartState;
-        render::ToolFigureCaches& caches = view == render::ToolView::Gdi ? gdi : openGL;
-        for (std::size_t i = 0; i < placed.tools.size(); ++i) {
-            const DrawingTool& tool = *placed.tools[i];
-            for (render::ToolFigureCache* cache : {&caches.background, &caches.line}) {
-                const std::optional<render::ToolFigure>& figure =
-                    cache->Figure(tool, place, points[i], scene);
-                if (figure && view == render::ToolView::Gdi) {
-                    render::DrawToolFigure(canvas, *figure);
-                }
-                benchmark::DoNotOptimize(figure);
-            }
+    render::ToolScene gdiScene = SceneOf(chart, render::ToolView::Gdi, canvas);
+    gdiScene.chartState = chartState;
+    for (const render::ToolPass pass : {render::ToolPass::Background, render::ToolPass::Line}) {
+        render::DrawToolPass(canvas, pass, tools, gdiScene, gdi);
+    }
+    render::ToolScene glScene = SceneOf(chart, render::ToolView::OpenGL, canvas);
+    glScene.chartState = chartState;
+    const render::CanvasStateScope state(canvas);
+    for (render::ToolFigureCache* cache : {&openGL.background, &openGL.line}) {
+        for (const render::PassTool& tool : tools) {
+            canvas.SelectFont(tool.tool.Settings().font);
+            benchmark::DoNotOptimize(cache->Figure(tool.tool, tool.place, tool.points, glScene));
         }
-        caches.background.DropUnused();
-        caches.line.DropUnused();
+        cache->EndPass();
     }
 }
 
@@ -175,8 +184,42 @@ void BM_ToolLayersScrolled(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolLayersScrolled)->Unit(benchmark::kMillisecond);
 
+// A drag: one tool (a rectangle, which both passes draw) a pixel further on
+// every draw, the others where they were, so both layers are drawn anew.
+void MeasureDrag(benchmark::State& state, int toolsPerKind) {
+    const BenchChart chart;
+    const PlacedTools placed = MakeTools(chart, toolsPerKind);
+    std::vector<std::vector<POINT>> points = placed.points;
+    std::size_t dragged = 0;
+    while (placed.tools[dragged]->GetType() != kToolRectangle) {
+        ++dragged;
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    render::ToolFigureCaches gdi;
+    render::ToolFigureCaches openGL;
+    DrawLayers(chart, placed, points, 0, image, gdi, openGL);
+    for (auto _ : state) {
+        for (POINT& point : points[dragged]) {
+            ++point.x;
+        }
+        DrawLayers(chart, placed, points, 0, image, gdi, openGL);
+    }
+    state.counters["tools"] = static_cast<double>(placed.tools.size());
+}
+
+void BM_ToolLayersDragged(benchmark::State& state) {
+    MeasureDrag(state, kToolsPerKind);
+}
+BENCHMARK(BM_ToolLayersDragged)->Unit(benchmark::kMillisecond);
+
+void BM_ToolLayersTraderChartDragged(benchmark::State& state) {
+    MeasureDrag(state, kTraderToolsPerKind);
+}
+BENCHMARK(BM_ToolLayersTraderChartDragged)->Unit(benchmark::kMicrosecond);
+
 // The frame the benchmark draws, drawn twice over black as on a mouse move
-// (the second draw from the kept figures), saved as a PNG picture.
+// (the second draw from the kept figures and layers), saved as a PNG
+// picture.
 bool SaveFrame(const char* path) {
     const BenchChart chart;
     const PlacedTools placed = MakeTools(chart, kToolsPerKind);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "platform/CanvasLayer.h"
 #include "platform/DrawTextLayout.h"
 #include "platform/GdiBitmap.h"
 #include "platform/GdiObjects.h"
@@ -128,6 +130,16 @@ public:
     // colour.
     virtual BOOL TransparentBlt(int x, int y, int width, int height, const GdiBitmap& source, int sourceX,
                                 int sourceY, int sourceWidth, int sourceHeight, COLORREF key) = 0;
+
+    // Paints what draw draws through the layer, which keeps it for the next
+    // paint: when redraw is asked, or the layer does not fit the canvas's
+    // pixels, the layer is cleared and draw runs on a canvas of this kind
+    // over the layer's pixels (in this canvas's coordinates, from the first
+    // state: draw sets the font, clip and the rest it needs); then the layer
+    // is blended over this canvas, source over, within its clip. A canvas
+    // whose pixels a layer cannot hold runs draw on itself and lets the
+    // layer's pixels go.
+    virtual void PaintLayer(CanvasLayer& layer, bool redraw, const std::function<void(GdiCanvas&)>& draw) = 0;
 
 protected:
     virtual void DoLineTo(POINT from, POINT to) = 0;

@@ -193,4 +193,13 @@ BOOL RecordingCanvas::TransparentBlt(int x, int y, int width, int height, const 
     return TRUE;
 }
 
+void RecordingCanvas::PaintLayer(CanvasLayer& layer, bool /*redraw*/, const std::function<void(GdiCanvas&)>& draw) {
+    // Pixels drawn meanwhile by a canvas that keeps them would miss what
+    // this draw changed.
+    layer.Release();
+    const int saved = SaveDC();
+    draw(*this);
+    RestoreDC(saved);
+}
+
 }  // namespace plat

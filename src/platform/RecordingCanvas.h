@@ -95,6 +95,8 @@ public:
                     int sourceWidth, int sourceHeight, DWORD rop) override;
     BOOL TransparentBlt(int x, int y, int width, int height, const GdiBitmap& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, COLORREF key) override;
+    // Runs draw on this canvas, so that its calls are recorded, every time.
+    void PaintLayer(CanvasLayer& layer, bool redraw, const std::function<void(GdiCanvas&)>& draw) override;
 
 protected:
     void DoLineTo(POINT from, POINT to) override;

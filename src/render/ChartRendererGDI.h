@@ -17,7 +17,7 @@ class DrawingTool;
 class KOVDoc;
 
 namespace render {
-struct ToolScene;
+enum class ToolPass;
 }  // namespace render
 
 namespace TRAPI {
@@ -236,20 +236,17 @@ public:
 
     // --- Drawing tools.
     // Bodies: ChartRendererGDI_Tools.cpp (DrawAnalysisTools).
+    // The line pass: the tools' lines, texts and handles, their pixels kept
+    // from draw to draw while no figure changes (render::DrawToolPass).
     void DrawAnalysisTools(int lastBar);
-    // One tool through the drawer of its kind; kinds without a drawer draw
-    // nothing. The result is not read.
+    // One tool of the line pass alone, from the pass's figure; kinds without
+    // a drawer draw nothing. 1 when a figure was drawn.
     int DrawAnalysisTool(int lastBar, DrawingTool& tool);
     // The tool's anchors as screen points, appended in anchor order;
     // paneRect receives the pane's rectangle for a tool in an indicator pane
     // and is left as it is otherwise. False, with nothing appended, when the
     // tool's place names no pane or an anchor makes no pixel.
     bool ToolPointsToScreen(const DrawingTool& tool, std::vector<POINT>& points, RECT& paneRect);
-    // A line (kind 1): the polyline through its anchors, its extensions to
-    // the price area's edges and its parallels.
-    int DrawLineTool(DrawingTool& tool);
-    // A text (kind 21) at its anchor, with its caret and frame while edited.
-    int DrawTextTool(DrawingTool& tool);
     // The background pass: the fills of the boxes, the circle, the Gann
     // fan and the trend channel and wedge areas, each tool as the line pass
     // selects them, behind the price bars.
@@ -257,14 +254,11 @@ public:
     void DrawAnalysisToolBackground(DrawingTool& tool);
 
 private:
-    // The same, in a scene made once for a whole pass; the figures come
-    // from the chart's cache.
-    int DrawAnalysisTool(DrawingTool& tool, const render::ToolScene& scene);
-    void DrawAnalysisToolBackground(DrawingTool& tool, const render::ToolScene& scene);
-    // A kind drawn from its figure (every kind but the line and the text):
-    // the figure's items in order, clipped to the tool's pane, and its
-    // screen points for the hit tests.
-    int DrawFigureTool(DrawingTool& tool, const render::ToolScene& scene);
+    // The chart's tools of the pass placed on the chart, drawn through the
+    // pass's layer.
+    void DrawToolPass(render::ToolPass pass);
+    // One tool of the pass drawn straight from the pass's figure.
+    int DrawTool(DrawingTool& tool, render::ToolPass pass);
 
 public:
     // --- Chart frame: title strip, window buttons, corner mark, splitter,

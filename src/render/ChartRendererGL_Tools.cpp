@@ -55,7 +55,7 @@ void ChartRendererGL::DrawToolBackgrounds() {
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
         DrawToolBackground(*tool, dc, scene.Scene());
     }
-    render::ChartToolFigures(m_chart, render::ToolView::OpenGL).background.DropUnused();
+    render::ChartToolFigures(m_chart, render::ToolView::OpenGL).background.EndPass();
 }
 
 void ChartRendererGL::DrawToolBackground(DrawingTool& tool) {
@@ -76,7 +76,7 @@ void ChartRendererGL::DrawToolBackground(DrawingTool& tool, GL::DrawContext& dc,
     const PainterDepthScope depth;
     const GL::ScissorScope scissor(placed->place.clip, m_target.GetViewport());
     dc.SelectFont(tool.Settings().font);
-    const std::optional<render::ToolFigure>& figure =
+    const render::ToolFigure* figure =
         render::ChartToolFigures(m_chart, render::ToolView::OpenGL)
             .background.Figure(tool, placed->place, placed->points, scene);
     if (figure) {
@@ -94,7 +94,7 @@ void ChartRendererGL::DrawAnalysisTools(int /*lastBar*/) {
     for (DrawingTool* tool : render::ToolsToDraw(*m_chart)) {
         DrawAnalysisTool(*tool, dc, scene.Scene());
     }
-    render::ChartToolFigures(m_chart, render::ToolView::OpenGL).line.DropUnused();
+    render::ChartToolFigures(m_chart, render::ToolView::OpenGL).line.EndPass();
 }
 
 int ChartRendererGL::DrawAnalysisTool(int /*lastBar*/, DrawingTool& tool) {
@@ -120,7 +120,7 @@ int ChartRendererGL::DrawAnalysisTool(DrawingTool& tool, GL::DrawContext& dc,
     }
     const PainterDepthScope depth;
     dc.SelectFont(tool.Settings().font);
-    const std::optional<render::ToolFigure>& figure =
+    const render::ToolFigure* figure =
         render::ChartToolFigures(m_chart, render::ToolView::OpenGL)
             .line.Figure(tool, placed->place, placed->points, scene);
     if (!figure) {

@@ -1,8 +1,11 @@
 #include "render/ToolFigure.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Line.h"
@@ -24,6 +27,41 @@ namespace {
 
 // Between the end of a level line and its label.
 constexpr int kLevelLabelGap = 10;
+
+// The text from the anchor a label a line, each line broken as DrawText
+// breaks it (at CR LF, CR or LF) and placed in the box of the widest; that
+// box, or none when it reaches beyond int.
+std::optional<RECT> AddTextLines(ToolFigure& figure, std::string_view text, POINT anchor, int lineHeight,
+                                 UINT alignment, COLORREF color, const TextExtent& extent) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    long long width = 0;
+    for (const std::string_view line : lines) {
+        width = std::max<long long>(width, extent(line).cx);
+    }
+    const std::optional<int> right = AddPixels(anchor.x, width);
+    const std::optional<int> bottom =
+        AddPixels(anchor.y, static_cast<long long>(lines.size()) * static_cast<long long>(lineHeight));
+    if (!right || !bottom) {
+        return std::nullopt;
+    }
+    const RECT box{anchor.x, anchor.y, *right, *bottom};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int top = anchor.y + static_cast<int>(i) * lineHeight;
+        figure.AddLabel(std::string(lines[i]), RECT{box.left, top, box.right, top + lineHeight},
+                        alignment | DT_SINGLELINE, color);
+    }
+    return box;
+}
 
 }  // namespace
 
@@ -169,13 +207,22 @@ std::optional<ToolFigure> LineToolFigure(const DrawingTool& tool, std::span<cons
         return std::nullopt;
     }
     const LOGPEN& pen = tool.Settings().linePen;
+    const bool gdi = scene.view == ToolView::Gdi;
     ToolFigure figure;
     figure.screenPoints.assign(points.begin(), points.end());
     figure.AddOutline(figure.screenPoints, pen);
     figure.items.back().plainPen = true;
+    if (gdi) {
+        figure.items.back().gaps = scene.background;
+    }
+    // The handles' squares leave the background colour set to the pen's.
+    std::optional<COLORREF> gaps = gdi ? std::optional<COLORREF>(scene.background) : std::nullopt;
     if (tool.IsSelected()) {
         for (const POINT& point : points) {
-            figure.AddHandle(point, pen.lopnColor);
+            if (HandleSquare(point)) {
+                figure.AddHandle(point, pen.lopnColor);
+                gaps = gdi ? std::optional<COLORREF>(pen.lopnColor) : std::nullopt;
+            }
         }
     }
     std::span<const int> distances;
@@ -188,6 +235,7 @@ std::optional<ToolFigure> LineToolFigure(const DrawingTool& tool, std::span<cons
         for (const ScreenSegment& segment : *segments) {
             figure.AddLine(segment.from, segment.to, pen);
             figure.items.back().plainPen = true;
+            figure.items.back().gaps = gaps;
         }
     }
     return figure;
@@ -203,35 +251,25 @@ std::optional<ToolFigure> TextToolFigure(const DrawingTool& tool, std::span<cons
     const std::string& text = textTool->GetText();
     const POINT anchor = points[0];
     const int lineHeight = scene.extent(text.empty() ? std::string_view("M") : std::string_view(text)).cy;
-    // The lines as DrawText breaks them: at CR LF, CR or LF.
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(std::string_view(text).substr(start, i - start));
-            if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    long long width = 0;
-    for (const std::string_view line : lines) {
-        width = std::max<long long>(width, scene.extent(line).cx);
-    }
-    const std::optional<int> right = AddPixels(anchor.x, width);
-    const std::optional<int> bottom =
-        AddPixels(anchor.y, static_cast<long long>(lines.size()) * static_cast<long long>(lineHeight));
-    if (!right || !bottom) {
-        return std::nullopt;
-    }
-    const RECT box{anchor.x, anchor.y, *right, *bottom};
     const UINT alignment = TextToolAlignment(settings.option1);
     ToolFigure figure;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int top = anchor.y + static_cast<int>(i) * lineHeight;
-        figure.AddLabel(std::string(lines[i]), RECT{box.left, top, box.right, top + lineHeight},
-                        alignment | DT_SINGLELINE, settings.textColor);
+    RECT box{0, 0, 0, 0};
+    if (scene.textBox) {
+        const std::optional<int> right = AddPixels(anchor.x, scene.extent(text).cx);
+        const std::optional<int> bottom = AddPixels(anchor.y, lineHeight);
+        if (!right || !bottom) {
+            return std::nullopt;
+        }
+        // The text is drawn as typed: an ampersand is no mnemonic prefix, so
+        // the caret, measured on the typed text, stays where the characters
+        // are.
+        box = scene.textBox(text, RECT{anchor.x, anchor.y, *right, *bottom}, alignment | DT_NOPREFIX);
+        figure.AddLabel(text, box, alignment, settings.textColor);
+    } else if (const std::optional<RECT> lines = AddTextLines(figure, text, anchor, lineHeight, alignment,
+                                                              settings.textColor, scene.extent)) {
+        box = *lines;
+    } else {
+        return std::nullopt;
     }
     if (tool.IsSelected() || text.empty()) {
         const auto measure = [&scene](std::string_view part) {

@@ -62,6 +62,9 @@ struct FigureItem {
     // The GDI view draws with a pen made from the pen record as it is
     // rather than a geometric pen of its style.
     bool plainPen = false;
+    // The colour the GDI view fills the gaps of a styled one-pixel pen with
+    // (an opaque background); none leaves them as they are.
+    std::optional<COLORREF> gaps;
     std::optional<COLORREF> fill;
     std::string text;
     UINT format = 0;
@@ -99,6 +102,10 @@ enum class ToolView { Gdi, OpenGL };
 
 // The size of a text in the tool's font, as the drawing view measures it.
 using TextExtent = std::function<SIZE(std::string_view)>;
+
+// The rectangle DrawText lays a text out in with a format (its DT_CALCRECT
+// answer), in the tool's font.
+using TextBox = std::function<RECT(std::string_view, const RECT&, UINT)>;
 
 // The money measures of the chart's symbol that the calculators ask of the
 // trading interface.
@@ -149,6 +156,9 @@ struct ToolScene {
     // read, the newest bar and the money measures (marketState).
     std::uint64_t chartState = 0;
     std::uint64_t marketState = 0;
+    // The GDI view's DrawText layout; none in the OpenGL view, which draws
+    // a text a line at a time.
+    TextBox textBox = nullptr;
 };
 
 // A pen of the line pen's width and colour in another style.
@@ -169,15 +179,17 @@ LevelLabel PlaceLevelLabel(int xFirst, int xSecond, int top, int bottom, int wid
 // for the text's width.
 RECT LabelBoxAt(int left, int y, int width, int h);
 
-// The line (kind 1): the polyline through its anchors, its extensions to
-// the price area's edges and its parallels, the same shape the GDI view's
-// line drawer draws.
+// The line (kind 1): the polyline through its anchors, its handles while
+// selected, its extensions to the price area's edges and its parallels. In
+// the GDI view the gaps of a styled pen take the chart's background, and
+// the extensions' and parallels' those of a selected line its pen's colour,
+// as they always have there.
 std::optional<ToolFigure> LineToolFigure(const DrawingTool& tool, std::span<const POINT> points,
                                          const ToolScene& scene);
 
-// The text (kind 21) at its anchor, a label a line, with its caret and
-// frame while it is edited; the OpenGL view's text, whose context has no
-// laid-out DrawText to measure with.
+// The text (kind 21) at its anchor with its caret and frame while it is
+// edited: one label laid out as DrawText lays it out where the scene
+// measures DrawText boxes (the GDI view), else a label a line.
 std::optional<ToolFigure> TextToolFigure(const DrawingTool& tool, std::span<const POINT> points,
                                          const ToolScene& scene);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -37,9 +39,8 @@ bool ToolFigureCache::SceneKey::operator==(const SceneKey& other) const {
 
 ToolFigureCache::ToolFigureCache(Builder build) : m_build(std::move(build)) {}
 
-const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool, const ToolPlace& place,
-                                                         std::span<const POINT> points,
-                                                         const ToolScene& scene) {
+const ToolFigure* ToolFigureCache::Figure(const DrawingTool& tool, const ToolPlace& place,
+                                          std::span<const POINT> points, const ToolScene& scene) {
     const SceneKey key{scene.view,          scene.priceArea,    scene.background, scene.timeAxisTop,
                        scene.timeFrameMode, scene.frameMinutes, scene.chartState};
     if (m_scenes == 0 || m_scene != key) {
@@ -61,10 +62,15 @@ const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool
         entry.pass = m_passes;
         ++m_asked;
     }
+    m_order.push_back(&tool);
     if (added || entry.scene != m_scenes || entry.toolVersion != tool.DrawnVersion() ||
         !SameSettings(entry.settings, tool.Settings()) || entry.marketState != market ||
         !SamePlace(entry.place, place) || !std::ranges::equal(entry.points, points, SamePoint)) {
-        entry.figure = m_build(tool, place, points, scene);
+        std::optional<ToolFigure> built = m_build(tool, place, points, scene);
+        // A tool that draws nothing in the pass, before or now, changes
+        // nothing drawn.
+        m_built = m_built || entry.figure || built;
+        entry.figure = built ? std::make_unique<const ToolFigure>(std::move(*built)) : nullptr;
         entry.scene = m_scenes;
         entry.toolVersion = tool.DrawnVersion();
         entry.settings = tool.Settings();
@@ -72,10 +78,14 @@ const std::optional<ToolFigure>& ToolFigureCache::Figure(const DrawingTool& tool
         entry.points.assign(points.begin(), points.end());
         entry.marketState = market;
     }
-    return entry.figure;
+    return entry.figure.get();
 }
 
-void ToolFigureCache::DropUnused() {
+bool ToolFigureCache::PassChanged() const {
+    return m_built || m_order != m_lastOrder;
+}
+
+void ToolFigureCache::EndPass() {
     // Every tool asked for, as on most draws: nothing to look through.
     if (m_asked < m_entries.size()) {
         std::erase_if(m_entries, [this](const Entry& entry) { return entry.pass != m_passes; });
@@ -87,6 +97,9 @@ void ToolFigureCache::DropUnused() {
     ++m_passes;
     m_asked = 0;
     m_next = 0;
+    m_lastOrder.swap(m_order);
+    m_order.clear();
+    m_built = false;
 }
 
 ToolFigureCaches& ChartToolFigures(const std::shared_ptr<CChart>& chart, ToolView view) {

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "chart/tools/DrawingTool.h"
+#include "platform/CanvasLayer.h"
 #include "platform/WinTypes.h"
 #include "render/ToolFigure.h"
 #include "render/ToolGeometry.h"
@@ -29,16 +29,23 @@ public:
 
     explicit ToolFigureCache(Builder build);
 
-    // The tool's figure as the builder makes it: the one kept when it was
-    // built from the same tool (its drawn version and settings), place,
-    // screen points and scene, else
-    // built now and kept. The reference holds until the next call.
-    const std::optional<ToolFigure>& Figure(const DrawingTool& tool, const ToolPlace& place,
-                                            std::span<const POINT> points, const ToolScene& scene);
+    // The tool's figure as the builder makes it (null for none): the one
+    // kept when it was built from the same tool (its drawn version and
+    // settings), place, screen points and scene, else built now and kept.
+    // It holds until the tool is asked for again or the pass ends.
+    const ToolFigure* Figure(const DrawingTool& tool, const ToolPlace& place, std::span<const POINT> points,
+                             const ToolScene& scene);
 
-    // Drops the figures of the tools not asked for since the last call:
-    // tools deleted or no longer drawn.
-    void DropUnused();
+    // Whether the figures asked for in this pass may draw otherwise than
+    // those of the pass before: a figure built anew (the tool or the scene
+    // changed) where the tool draws anything, a tool added, dropped or asked
+    // for in another order.
+    bool PassChanged() const;
+
+    // Ends the pass: drops the figures of the tools not asked for in it
+    // (tools deleted or no longer drawn), and keeps the order they were
+    // asked for in to compare the next pass with.
+    void EndPass();
 
 private:
     // The scene's values a figure was built in.
@@ -63,7 +70,8 @@ private:
         ToolPlace place;
         std::vector<POINT> points;
         std::uint64_t marketState = 0;
-        std::optional<ToolFigure> figure;
+        // Apart, so that it stays where it is while entries are added.
+        std::unique_ptr<const ToolFigure> figure;
         // The last pass the tool was asked for in, counted by m_passes.
         std::uint64_t pass = 0;
     };
@@ -81,15 +89,23 @@ private:
     std::vector<Entry> m_entries;
     std::unordered_map<const DrawingTool*, std::size_t> m_where;
     std::size_t m_next = 0;
-    // The passes ended by DropUnused, and the tools asked for in this one.
+    // The passes ended by EndPass, and the tools asked for in this one.
     std::uint64_t m_passes = 0;
     std::size_t m_asked = 0;
+    // The tools in the order asked for, in this pass and the one before,
+    // and whether a figure was built in this one where there was or is one.
+    std::vector<const DrawingTool*> m_order;
+    std::vector<const DrawingTool*> m_lastOrder;
+    bool m_built = false;
 };
 
-// The caches of a view's two tool passes.
+// The caches of a view's two tool passes, and the GDI view's passes as last
+// drawn from them.
 struct ToolFigureCaches {
     ToolFigureCache background{ToolBackgroundFigure};
     ToolFigureCache line{ToolLineFigure};
+    plat::CanvasLayer backgroundLayer;
+    plat::CanvasLayer lineLayer;
 };
 
 // The chart's caches for the view, kept while the chart lives. GUI thread

@@ -236,7 +236,7 @@ std::uint64_t MarketStateOf(CChart& chart, int rowChoice, TRAPI::TradingApi* api
 }  // namespace
 
 ChartToolScene::ChartToolScene(CChart& chart, std::shared_ptr<TRAPI::TradingApi> api, ToolView view,
-                               TextExtent extent)
+                               TextExtent extent, TextBox textBox)
     : m_view(MakeToolChart(chart)),
       m_scene{*m_view,
               view,
@@ -281,6 +281,7 @@ ChartToolScene::ChartToolScene(CChart& chart, std::shared_ptr<TRAPI::TradingApi>
     };
     m_scene.chartState = ChartStateOf(chart, api.get(), symbol, decimals);
     m_scene.marketState = MarketStateOf(chart, rowChoice, api.get(), symbol);
+    m_scene.textBox = std::move(textBox);
     const int mode = chart.GetTimeFrameMode();
     m_scene.barTimeText = [api, symbol, mode](const plat::OleDate& bar) {
         plat::OleDate shown = bar;
@@ -296,13 +297,18 @@ ChartToolScene::ChartToolScene(CChart& chart, std::shared_ptr<TRAPI::TradingApi>
 
 void DrawToolFigure(plat::GdiCanvas& canvas, const ToolFigure& figure) {
     const CanvasStateScope state(canvas);
-    canvas.SetBkMode(TRANSPARENT);
     const bool clipped = canvas.State().clip.has_value();
     const RECT clip = clipped ? canvas.State().clip->Bounds() : RECT{0, 0, 0, 0};
     for (const FigureItem& item : figure.items) {
         // Labels, fills and arcs wholly outside the clip: no pixel to paint.
         if (clipped && !MayPaintWithin(item, clip)) {
             continue;
+        }
+        // Text cells and the gaps of styled pens keep what lies under them,
+        // but for the gaps an item gives a colour.
+        canvas.SetBkMode(item.gaps ? OPAQUE : TRANSPARENT);
+        if (item.gaps) {
+            canvas.SetBkColor(*item.gaps);
         }
         switch (item.kind) {
             case FigureItem::Kind::Line:

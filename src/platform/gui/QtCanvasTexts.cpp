@@ -1,5 +1,9 @@
 #include "platform/gui/QtCanvasTexts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QChar>
 #include <QColor>
 #include <QImage>
@@ -306,6 +310,46 @@ void BlendGlyphs(const GlyphCoverage& coverage, QPoint cell, QRgb color, QRgb* p
         for (int x = left; x <= right; ++x, ++level, ++pixel) {
             const QRgb source = *level == 255 ? color : ByteMul(color, *level);
             *pixel = source >= 0xFF000000 ? source : source + ByteMul(*pixel, qAlpha(~source));
+        }
+    }
+}
+
+void BlendPixels(const QRgb* source, QRgb* target, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four at a time with the engine's arithmetic: four transparent pixels
+    // leave theirs, four opaque ones are copied, others blended each.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(255);
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, zero)) == 0xFFFF) {
+            continue;
+        }
+        const __m128i alpha = _mm_srli_epi32(pixels, 24);
+        __m128i* under = reinterpret_cast<__m128i*>(target + i);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(under, pixels);
+            continue;
+        }
+        __m128i rest = _mm_sub_epi32(opaque, alpha);
+        rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));
+        const __m128i below = _mm_loadu_si128(under);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(below, redBlue), rest);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(below, 8), rest);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_andnot_si128(redBlue, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+        _mm_storeu_si128(under, _mm_add_epi8(pixels, _mm_or_si128(ag, rb)));
+    }
+#endif
+    for (; i < count; ++i) {
+        const QRgb pixel = source[i];
+        if (pixel >= 0xFF000000) {
+            target[i] = pixel;
+        } else if (pixel != 0) {
+            target[i] = pixel + ByteMul(target[i], qAlpha(~pixel));
         }
     }
 }

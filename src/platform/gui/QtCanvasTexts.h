@@ -57,6 +57,10 @@ struct KeptGlyphs {
 void BlendGlyphs(const GlyphCoverage& coverage, QPoint cell, QRgb color, QRgb* pixels, qsizetype perLine,
                  const QRect& writable);
 
+// Pixels with premultiplied alpha laid over others, source over, as the
+// raster engine blends them.
+void BlendPixels(const QRgb* source, QRgb* target, int count);
+
 // What the canvases of a thread measured and drew in one font, kept for the
 // next draws: a label is shaped for its width, and laid out into glyphs,
 // once rather than at every draw and measure. Kept within bounds by starting

@@ -1230,6 +1230,57 @@ BOOL QtGdiCanvas::TransparentBlt(int x, int y, int width, int height, const GdiB
     return TRUE;
 }
 
+void QtGdiCanvas::PaintLayer(CanvasLayer& layer, bool redraw, const std::function<void(GdiCanvas&)>& draw) {
+    if (m_pixels == nullptr) {
+        layer.Release();
+        const int saved = SaveDC();
+        draw(*this);
+        RestoreDC(saved);
+        return;
+    }
+    const int width = m_pixelArea.width();
+    const int height = m_pixelArea.height();
+    if (redraw || !layer.Fits(width, height)) {
+        layer.Clear(width, height);
+        QImage pixels(reinterpret_cast<uchar*>(layer.Pixels()), width, height,
+                      static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
+        {
+            QtGdiCanvas canvas(pixels);
+            canvas.SetDpi(m_dpi);
+            canvas.SetEdgeColors(m_edgeColors);
+            draw(canvas);
+        }
+        layer.FindDrawn();
+    }
+    const QRect drawn = ToQRect(layer.Drawn());
+    if (drawn.isEmpty()) {
+        return;
+    }
+    // Blended straight where the words mean what the layer's mean, run by
+    // run: the painter would read every pixel of the bounds, which on a
+    // layer of lines across the chart costs far more than the few that hold
+    // anything.
+    const QImage::Format format = static_cast<const QImage*>(m_painter->device())->format();
+    const std::optional<QRect> writable = WritablePixels();
+    if (writable && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)) {
+        const QRect area = drawn & *writable;
+        for (const CanvasLayer::Run& run : layer.Runs()) {
+            const int from = std::max(run.x, area.left());
+            const int to = std::min(run.x + run.length - 1, area.right());
+            if (run.y >= area.top() && run.y <= area.bottom() && from <= to) {
+                BlendPixels(layer.Pixels() + static_cast<qsizetype>(run.y) * width + from,
+                            reinterpret_cast<QRgb*>(m_pixels) + run.y * m_pixelsPerLine + from, to - from + 1);
+            }
+        }
+        return;
+    }
+    const QImage pixels(reinterpret_cast<const uchar*>(layer.Pixels()), width, height,
+                        static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
+    ApplyClip();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->drawImage(drawn.topLeft(), pixels, drawn);
+}
+
 GdiBitmap ToGdiBitmap(const QImage& image) {
     GdiBitmap bitmap(image.width(), image.height());
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);

@@ -97,6 +97,10 @@ public:
                     int sourceWidth, int sourceHeight, DWORD rop) override;
     BOOL TransparentBlt(int x, int y, int width, int height, const GdiBitmap& source, int sourceX,
                         int sourceY, int sourceWidth, int sourceHeight, COLORREF key) override;
+    // The layer holds the pixels of a 32-bit image painted without a
+    // transform (the pixels the canvas writes straight); over another device
+    // draw runs on this canvas.
+    void PaintLayer(CanvasLayer& layer, bool redraw, const std::function<void(GdiCanvas&)>& draw) override;
 
 protected:
     void DoLineTo(POINT from, POINT to) override;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chart/tools/DrawingTool.h"
@@ -92,7 +93,7 @@ protected:
     }
 
     // The figure of the line pass through the cache, as the views ask.
-    const std::optional<ToolFigure>& Ask(const DrawingTool& tool) {
+    const ToolFigure* Ask(const DrawingTool& tool) {
         return m_cache.Figure(tool, m_place, tool.ScreenPoints(), *m_scene);
     }
 
@@ -117,7 +118,7 @@ TEST_F(ToolFigureCacheTest, AFigureIsBuiltOnceWhileNothingItIsBuiltFromChanges) 
     ASSERT_TRUE(fresh);
 
     for (int draw = 0; draw < 3; ++draw) {
-        const std::optional<ToolFigure>& kept = Ask(*tool);
+        const ToolFigure* kept = Ask(*tool);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->items.size(), fresh->items.size());
         EXPECT_EQ(kept->screenPoints.size(), fresh->screenPoints.size());
@@ -142,7 +143,7 @@ TEST_F(ToolFigureCacheTest, ToolsAskedForInAnotherOrderKeepTheirOwnFigures) {
         for (DrawingTool* tool : order) {
             EXPECT_EQ(Ask(*tool)->items.size(), itemsOf(*tool, *m_scene)) << tool->GetType();
         }
-        m_cache.DropUnused();
+        m_cache.EndPass();
     }
     EXPECT_EQ(m_builds, 3);
 }
@@ -327,7 +328,7 @@ TEST_F(ToolFigureCacheTest, ANewSceneBuildsEachFigureOnceWhenAskedForAndToolsNot
     auto second = Placed(kToolGannFan);
     Ask(*first);
     Ask(*second);
-    m_cache.DropUnused();
+    m_cache.EndPass();
     ASSERT_EQ(m_builds, 2);
 
     // A new scene: each figure is built again when its tool is asked for,
@@ -336,7 +337,7 @@ TEST_F(ToolFigureCacheTest, ANewSceneBuildsEachFigureOnceWhenAskedForAndToolsNot
     Ask(*first);
     Ask(*first);
     EXPECT_EQ(m_builds, 3);
-    m_cache.DropUnused();
+    m_cache.EndPass();
     // The second tool was not drawn in that pass: dropped, then built anew.
     m_scene->chartState = 0;
     Ask(*second);
@@ -347,6 +348,62 @@ TEST_F(ToolFigureCacheTest, ANewSceneBuildsEachFigureOnceWhenAskedForAndToolsNot
     Ask(*first);
     Ask(*second);
     EXPECT_EQ(m_builds, 5);
+}
+
+TEST_F(ToolFigureCacheTest, APassChangesWithAnyFigureBuiltAnewAndAnyToolAddedDroppedOrReordered) {
+    // What the GDI view's layer of the pass is drawn again for; a pass
+    // like the one before keeps it.
+    struct Case {
+        const char* change;
+        std::function<void(std::vector<DrawingTool*>&, DrawingTool& extra)> apply;
+        bool changed = true;
+    };
+    const auto text = [](std::vector<DrawingTool*>& pass) -> DrawingTool_Text& { return AsText(*pass[1]); };
+    const Case cases[] = {
+        {"nothing", [](auto&, auto&) {}, false},
+        {"moved", [this](auto& pass, auto&) { pass[0]->OnDrag(0, 210, 310, m_time, false); }},
+        {"text edited", [&](auto& pass, auto&) { text(pass).InsertAtCaret("b"); }},
+        {"caret moved", [&](auto& pass, auto&) { text(pass).CaretHome(); }},
+        {"selected", [](auto& pass, auto&) { pass[2]->SetSelected(true); }},
+        {"settings written in place", [](auto& pass, auto&) { pass[2]->Settings().linePen.lopnColor = 7; }},
+        {"scrolled",
+         [](auto& pass, auto&) {
+             for (POINT& p : pass[0]->ScreenPoints()) {
+                 ++p.x;
+             }
+         }},
+        {"scene", [this](auto&, auto&) { m_scene->chartState = 9; }},
+        {"added", [](auto& pass, DrawingTool& extra) { pass.push_back(&extra); }},
+        {"deleted", [](auto& pass, auto&) { pass.erase(pass.begin()); }},
+        {"reordered", [](auto& pass, auto&) { std::swap(pass[0], pass[2]); }},
+        // A line of one point has no figure before or after.
+        {"moved without a figure",
+         [this](auto& pass, auto&) { pass[3]->OnDrag(1, 330, 240, m_time, false); }, false},
+    };
+    for (const Case& c : cases) {
+        auto ruler = Placed(kToolFibRuler);
+        auto edited = Placed(kToolText);
+        AsText(*edited).InsertAtCaret("a");
+        auto line = Placed(kToolLine);
+        auto extra = Placed(kToolRectangle);
+        auto point = Placed(kToolLine);
+        point->ScreenPoints().resize(1);
+        std::vector<DrawingTool*> pass{ruler.get(), edited.get(), line.get(), point.get()};
+        m_scene.emplace(Scene());
+        const auto draw = [&] {
+            for (DrawingTool* tool : pass) {
+                Ask(*tool);
+            }
+            const bool changed = m_cache.PassChanged();
+            m_cache.EndPass();
+            return changed;
+        };
+        EXPECT_TRUE(draw()) << c.change << ": the first pass";
+        EXPECT_FALSE(draw()) << c.change << ": the same pass again";
+        c.apply(pass, *extra);
+        EXPECT_EQ(draw(), c.changed) << c.change;
+        EXPECT_FALSE(draw()) << c.change << ", drawn again";
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Pixel probes of the line, text, box and flag tools drawn into an image.
+// Pixel probes of the line, text, box and flag tools drawn into an image,
+// and of the GDI view's tool passes through their kept layers.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -6,20 +7,28 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"
+#include "chart/tools/DrawingTool_Line.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/DrawingTool_Text.h"
 #include "chart/tools/FlagPlaceholder.h"
+#include "platform/GdiObjects.h"
+#include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/ToolFigure.h"
+#include "render/ToolFigureCache.h"
 #include "render/ToolFigureDraw.h"
 #include "render/ToolGeometry.h"
+#include "render/ToolPass.h"
 #include "render/tests/RendererImageCanvas.h"
 #include "render/tests/RendererTestSupport.h"
 
@@ -27,6 +36,97 @@ namespace render_test {
 namespace {
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+void DrawPath(plat::GdiCanvas& canvas, std::span<const POINT> points) {
+    canvas.MoveTo(points.front().x, points.front().y);
+    for (const POINT& point : points.subspan(1)) {
+        canvas.LineTo(point.x, point.y);
+    }
+}
+
+// The line tool as its own drawer drew it before it was drawn from its
+// figure, on the canvas in the state the chart's draw leaves for the
+// tools' pass: the path through the anchors, the handles, then the
+// extensions and parallels, all with the pen's gaps in the background
+// colour of the moment (the handles' squares set it to the pen's colour).
+void DrawLineAsItsDrawerDid(plat::GdiCanvas& canvas, const DrawingTool& tool, const render::PlacedTool& placed,
+                            const RECT& priceArea) {
+    const render::CanvasStateScope state(canvas);
+    const plat::GdiRegion clip(placed.place.clip);
+    canvas.SelectClipRgn(&clip);
+    const LOGPEN& pen = tool.Settings().linePen;
+    canvas.SelectPen(plat::CreatePen(static_cast<int>(pen.lopnStyle), pen.lopnWidth.x, pen.lopnColor));
+    DrawPath(canvas, placed.points);
+    if (tool.IsSelected()) {
+        for (const POINT& point : placed.points) {
+            if (const std::optional<RECT> square = render::HandleSquare(point)) {
+                canvas.FillSolidRect(*square, pen.lopnColor);
+            }
+        }
+    }
+    std::span<const int> distances;
+    if (const auto* line = dynamic_cast<const DrawingTool_Line*>(&tool)) {
+        distances = render::DrawnParallelDistances(tool.Settings().option1, line->GetParallels());
+    }
+    const render::LineToolShape shape =
+        render::ShapeLineTool(placed.points, tool.HasFlag(ToolFlag::kExtend), distances, priceArea);
+    for (const auto* segments : {&shape.extensions, &shape.parallels}) {
+        for (const render::ScreenSegment& segment : *segments) {
+            DrawPath(canvas, std::vector<POINT>{segment.from, segment.to});
+        }
+    }
+}
+
+// The text tool as its own drawer drew it: one DrawText of the whole text
+// in the box DrawText lays it out in, the caret and the selection frame.
+void DrawTextAsItsDrawerDid(plat::GdiCanvas& canvas, const DrawingTool_Text& tool,
+                            const render::PlacedTool& placed) {
+    const POINT anchor = placed.points.front();
+    const DrawingToolSettings& settings = tool.Settings();
+    const render::CanvasStateScope state(canvas);
+    canvas.SetBkMode(TRANSPARENT);
+    canvas.SetTextColor(settings.textColor);
+    canvas.SelectFont(settings.font);
+    canvas.SelectPen(plat::CreatePenIndirect(settings.linePen));
+    const plat::GdiRegion clip(placed.place.clip);
+    canvas.SelectClipRgn(&clip);
+    const std::string& text = tool.GetText();
+    const int lineHeight = canvas.GetTextExtent(text.empty() ? std::string_view("M") : text).cy;
+    RECT box{anchor.x, anchor.y, anchor.x + canvas.GetTextExtent(text).cx, anchor.y + lineHeight};
+    const UINT alignment = render::TextToolAlignment(settings.option1);
+    canvas.DrawText(text, box, alignment | DT_NOPREFIX | DT_CALCRECT);
+    canvas.DrawText(text, box, alignment | DT_NOPREFIX);
+    if (tool.IsSelected() || text.empty()) {
+        const auto width = [&canvas](std::string_view part) { return static_cast<int>(canvas.GetTextExtent(part).cx); };
+        if (const std::optional<render::ScreenSegment> caret =
+                render::TextCaretLine(text, tool.GetCaret(), alignment, anchor.x, box, lineHeight, width)) {
+            DrawPath(canvas, std::vector<POINT>{caret->from, caret->to});
+        }
+    }
+    if (tool.IsSelected()) {
+        DrawPath(canvas, render::TextSelectionFrame(box));
+    }
+}
+
+int DifferingPixels(ImageCanvas& a, ImageCanvas& b) {
+    int differing = 0;
+    for (int y = 0; y < kTile.bottom; ++y) {
+        for (int x = 0; x < kTile.right; ++x) {
+            differing += a.ColorAt(x, y) != b.ColorAt(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+int DrawnPixels(ImageCanvas& image) {
+    int drawn = 0;
+    for (int y = 0; y < kTile.bottom; ++y) {
+        for (int x = 0; x < kTile.right; ++x) {
+            drawn += image.ColorAt(x, y) != kBlack ? 1 : 0;
+        }
+    }
+    return drawn;
+}
 
 class ToolLayerImageTest : public RendererFixture {
 protected:
@@ -43,10 +143,158 @@ protected:
         return tool;
     }
 
+    // Both passes of the GDI view over the tools onto the image, through the
+    // layers of the caches, as the chart's draw draws them.
+    void DrawPasses(ImageCanvas& image, const std::vector<std::unique_ptr<DrawingTool>>& tools,
+                    render::ToolFigureCaches& caches) {
+        plat::GdiCanvas& canvas = image.Canvas();
+        const render::ChartToolScene scene(*m_chart, m_api, render::ToolView::Gdi, render::GdiTextExtent(canvas),
+                                           render::GdiTextBox(canvas));
+        std::vector<render::PlacedTool> places;
+        for (const auto& tool : tools) {
+            places.push_back(*render::PlaceToolOnChart(*tool, *m_chart, tool->GetType() != kToolText));
+        }
+        std::vector<render::PassTool> passTools;
+        for (std::size_t i = 0; i < tools.size(); ++i) {
+            passTools.push_back(render::PassTool{*tools[i], places[i].place, places[i].points});
+        }
+        for (const render::ToolPass pass : {render::ToolPass::Background, render::ToolPass::Line}) {
+            render::DrawToolPass(canvas, pass, passTools, scene.Scene(), caches);
+        }
+    }
+
     ImageCanvas m_image{kTile.right, kTile.bottom, kBlack};
     std::shared_ptr<CChart> m_chart;
     std::unique_ptr<ChartRendererGDI> m_renderer;
 };
+
+TEST_F(ToolLayerImageTest, LinesAndTextsDrawnFromTheirFiguresTakeThePixelsTheirDrawersGaveThem) {
+    // A background the dashes' gaps show.
+    m_chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(20, 40, 60);
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    const POINT from{Centre(area.left + 200), 200};
+    const POINT to{Centre(area.left + 420), 260};
+    struct Case {
+        const char* tool;
+        int kind;
+        std::function<void(DrawingTool&)> set;
+    };
+    const auto text = [](DrawingTool& t) -> DrawingTool_Text& { return static_cast<DrawingTool_Text&>(t); };
+    const Case cases[] = {
+        {"plain line", kToolLine, [](DrawingTool&) {}},
+        {"selected extended dashed line", kToolLine,
+         [](DrawingTool& t) {
+             t.Settings().linePen.lopnStyle = PS_DASH;
+             t.SetFlag(ToolFlag::kExtend, true);
+             t.SetSelected(true);
+         }},
+        {"dotted line with parallels", kToolLine,
+         [](DrawingTool& t) {
+             t.Settings().linePen.lopnStyle = PS_DOT;
+             t.SetFlag(ToolFlag::kExtend, true);
+             static_cast<DrawingTool_Line&>(t).AddParallels(2);
+         }},
+        {"wide selected line with parallels", kToolLine,
+         [](DrawingTool& t) {
+             t.Settings().linePen.lopnWidth.x = 3;
+             t.SetSelected(true);
+             static_cast<DrawingTool_Line&>(t).AddParallels(1);
+         }},
+        {"selected text", kToolText,
+         [&](DrawingTool& t) {
+             text(t).InsertAtCaret("Mg & Co");
+             t.SetSelected(true);
+         }},
+        {"two lines centred, caret at the start, dashed frame", kToolText,
+         [&](DrawingTool& t) {
+             text(t).InsertAtCaret("Wide first line\rab");
+             text(t).CaretHome();
+             t.Settings().option1 = 1;
+             t.Settings().linePen.lopnStyle = PS_DASH;
+             t.SetSelected(true);
+         }},
+        {"two lines right aligned", kToolText,
+         [&](DrawingTool& t) {
+             text(t).InsertAtCaret("x\r\nlonger");
+             t.Settings().option1 = 2;
+         }},
+        {"empty text", kToolText, [](DrawingTool&) {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<DrawingTool>> tools;
+        tools.push_back(Make(c.kind, {from, to}));
+        DrawingTool& tool = *tools.back();
+        c.set(tool);
+        const std::optional<render::PlacedTool> placed =
+            render::PlaceToolOnChart(tool, *m_chart, c.kind != kToolText);
+        ASSERT_TRUE(placed) << c.tool;
+
+        ImageCanvas before{kTile.right, kTile.bottom, kBlack};
+        before.Canvas().SetBkColor(m_chart->GetPreferences().COLOR_CHART_BACKGROUND);
+        if (c.kind == kToolText) {
+            DrawTextAsItsDrawerDid(before.Canvas(), static_cast<DrawingTool_Text&>(tool), *placed);
+        } else {
+            DrawLineAsItsDrawerDid(before.Canvas(), tool, *placed, area);
+        }
+        ImageCanvas now{kTile.right, kTile.bottom, kBlack};
+        render::ToolFigureCaches caches;
+        DrawPasses(now, tools, caches);
+
+        EXPECT_GT(DrawnPixels(before), 10) << c.tool;
+        EXPECT_EQ(DifferingPixels(before, now), 0) << c.tool;
+    }
+}
+
+TEST_F(ToolLayerImageTest, AFrameFromTheKeptLayersTakesThePixelsOfOneDrawnAnew) {
+    // Every kind, labels on, some selected, some over others: each frame
+    // drawn through the layers kept from the frame before, and through new
+    // caches; after each change the two frames are the same.
+    const RECT area = m_chart->GetRect(kRegionPriceArea);
+    std::vector<std::unique_ptr<DrawingTool>> tools;
+    for (int kind = 0; kind < kAnalysisToolCount; ++kind) {
+        const int x = area.left + 40 + (kind % 6) * 110;
+        const int y = 60 + (kind / 6) * 90;
+        auto tool = Make(kind, {{Centre(x), y},
+                                {Centre(x + 130), y + 90},
+                                {Centre(x + 200), y + 20},
+                                {Centre(x + 240), y + 70}});
+        if (tool) {
+            tool->SetFlag(ToolFlag::kLabels, true);
+            tool->SetSelected(kind % 3 == 0);
+            tools.push_back(std::move(tool));
+        }
+    }
+    const auto find = [&](int kind) -> DrawingTool& {
+        return **std::find_if(tools.begin(), tools.end(), [kind](const auto& t) { return t->GetType() == kind; });
+    };
+    struct Step {
+        const char* frame;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first", [] {}},
+        {"nothing changed", [] {}},
+        {"moved", [&] { find(kToolRectangle).OnDrag(0, Centre(area.left + 300), 150, plat::OleDate(2026, 2, 1), false); }},
+        {"selected", [&] { find(kToolGannFan).SetSelected(true); }},
+        {"text typed", [&] { static_cast<DrawingTool_Text&>(find(kToolText)).InsertAtCaret("Abc"); }},
+        {"recoloured in place", [&] { find(kToolCircle).Settings().fillPen.lopnColor = RGB(90, 0, 90); }},
+        {"sent to the back", [&] { std::rotate(tools.begin(), tools.end() - 1, tools.end()); }},
+        {"deleted", [&] { tools.erase(tools.begin() + 3); }},
+        {"scrolled", [&] { m_chart->ScrollBarsLeft(-2); }},
+        {"nothing changed again", [] {}},
+    };
+    render::ToolFigureCaches kept;
+    for (const Step& step : steps) {
+        step.change();
+        ImageCanvas fromKept{kTile.right, kTile.bottom, kBlack};
+        DrawPasses(fromKept, tools, kept);
+        ImageCanvas drawnAnew{kTile.right, kTile.bottom, kBlack};
+        render::ToolFigureCaches fresh;
+        DrawPasses(drawnAnew, tools, fresh);
+        EXPECT_GT(DrawnPixels(drawnAnew), 10000) << step.frame;
+        EXPECT_EQ(DifferingPixels(fromKept, drawnAnew), 0) << step.frame;
+    }
+}
 
 TEST_F(ToolLayerImageTest, AnExtendedLineFillsItsRowAcrossThePriceAreaAndAHandleMarksEachAnchor) {
     const RECT area = m_chart->GetRect(kRegionPriceArea);

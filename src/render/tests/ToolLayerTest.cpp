@@ -119,7 +119,7 @@ TEST_F(ToolLayerTest, APlainLineRunsBetweenItsAnchorsInItsPenClippedToThePriceAr
     EXPECT_EQ(Segments(lines), (std::vector<Segment>{{a.x, a.y, b.x, b.y}}));
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0].pen, plat::CreatePen(PS_SOLID, 1, kYellow));
-    const std::vector<RecordedCall> drawn = Calls(RecordedCall::Kind::Line);
+    const std::vector<RecordedCall> drawn = Calls(RecordedCall::Kind::Polyline);
     ASSERT_EQ(drawn.size(), 1U);
     ASSERT_TRUE(drawn[0].state.clip);
     EXPECT_TRUE(SameRect(drawn[0].state.clip->Bounds(), area));
@@ -228,13 +228,16 @@ TEST_F(ToolLayerTest, ALineInAPaneIsPlacedByTheIndicatorsRangeAndClippedToThePan
 
     m_renderer->DrawAnalysisTool(0, *line);
 
+    // The polyline through the anchors, then the extensions.
+    const std::vector<RecordedCall> path = Calls(RecordedCall::Kind::Polyline);
+    ASSERT_EQ(path.size(), 1U);
+    EXPECT_EQ(path[0].points[0].y, y0);
+    EXPECT_EQ(path[0].points[1].y, y1);
     const std::vector<RecordedCall> drawn = Calls(RecordedCall::Kind::Line);
-    ASSERT_EQ(drawn.size(), 3U);
-    EXPECT_EQ(drawn[0].points[0].y, y0);
-    EXPECT_EQ(drawn[0].points[1].y, y1);
+    ASSERT_EQ(drawn.size(), 2U);
     // Extended to the price area's left and right edges, clipped to the pane.
-    EXPECT_EQ(drawn[1].points[1].x, area.left);
-    EXPECT_EQ(drawn[2].points[1].x, area.right);
+    EXPECT_EQ(drawn[0].points[1].x, area.left);
+    EXPECT_EQ(drawn[1].points[1].x, area.right);
     ASSERT_TRUE(drawn[0].state.clip);
     EXPECT_TRUE(SameRect(drawn[0].state.clip->Bounds(), RECT{rect.left, rect.top, rect.right, rect.bottom}));
 }
