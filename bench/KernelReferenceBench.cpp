@@ -65,31 +65,26 @@ const Packed& PackedBars() {
     return packed;
 }
 
-// The series' signal tables, one per bar, and the row kinds beside them, as
-// a series keeps them, shared by every kernel run; marks are written after
-// each run, as an indicator object writes them.
+// The series' signal columns, a row per bar, as a series keeps them, shared
+// by every kernel run.
 Signals SeriesSignals() {
-    static std::vector<SignalTable> tables(kMillion);
-    static std::vector<std::uint32_t> kinds(kMillion);
-    static PendingMarks pending;
-    return Signals(tables, kinds, &pending);
+    static SignalColumns columns(kMillion);
+    return Signals(columns);
 }
 
 // Runs a kernel from bar 0 each iteration, its results kept between
 // iterations as an indicator object keeps them and cleared before each pass.
-// Unmarked, the kernel is handed no signal tables.
+// Unmarked, the kernel is handed no signal columns.
 template <class State, class Clear, class Compute>
 void KernelPass(benchmark::State& state, bool marked, Clear clear, Compute compute) {
     static const Bars bars = MillionBars();
     const Signals signals = marked ? SeriesSignals() : Signals();
     State rows;
     clear(rows);
-    compute(bars, rows, signals);  // first touch of the rows, outside the timing
-    signals.Flush();
+    compute(bars, rows, signals);  // first touch of the rows and columns, outside the timing
     for (auto _ : state) {
         clear(rows);
         compute(bars, rows, signals);
-        signals.Flush();
         benchmark::ClobberMemory();
     }
     ReportPerBar(state);
@@ -107,8 +102,8 @@ void ReferencePass(benchmark::State& state, Reference reference) {
     ReportPerBar(state);
 }
 
-// A marking kernel's benchmark argument: 1 marks the series' tables, 0 marks
-// nothing.
+// A marking kernel's benchmark argument: 1 marks the series' columns, 0
+// marks nothing.
 bool Marked(const benchmark::State& state) {
     return state.range(0) == 1;
 }

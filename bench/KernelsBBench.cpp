@@ -27,11 +27,10 @@ using bench_support::MillionBars;
 template <class Compute>
 void Run(benchmark::State& state, Compute compute) {
     const std::vector<PriceRecord>& bars = MillionBars();
-    // The tables and the row kinds beside them, as a series keeps them.
-    std::vector<SignalTable> tables(bars.size());
-    std::vector<std::uint32_t> kinds(bars.size());
+    // The signal columns, as a series keeps them.
+    SignalColumns columns(bars.size());
     for (auto _ : state) {
-        compute(Bars(bars), Signals(tables, kinds));
+        compute(Bars(bars), Signals(columns));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * bench_support::kMillion));
 }

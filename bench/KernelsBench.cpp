@@ -27,10 +27,9 @@ using bench_support::MillionBars;
 template <class State, class Compute>
 void RunKernel(benchmark::State& state, Compute compute) {
     const Bars bars = MillionBars();
-    // The tables and the row kinds beside them, as a series keeps them.
-    std::vector<SignalTable> tables(bars.size());
-    std::vector<std::uint32_t> kinds(bars.size());
-    const Signals signals(tables, kinds);
+    // The signal columns, as a series keeps them.
+    SignalColumns columns(bars.size());
+    const Signals signals(columns);
     State warm;
     if (state.range(0) == 1) {
         compute(bars, warm, signals);

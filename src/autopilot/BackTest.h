@@ -47,7 +47,7 @@ struct Auto_Pilot_Position {
 };
 
 // One snapshot of a chart's series for back-tests: the bars (as many as
-// there are signal tables), the signals of the strategy's two systems per
+// there are signal rows), the signals of the strategy's two systems per
 // bar, and what the strategy reads besides (display-zone times, the
 // trailing overlay's line, the RLGL light). Searches run many back-tests on
 // one snapshot.

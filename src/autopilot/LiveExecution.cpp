@@ -42,10 +42,8 @@ private:
     }
     void Log(const std::string& text) { m_api.AddAutopilotSignal(m_symbol, m_minutes, text); }
     int SignalAt(int bar, int system, SignalCell cell) {
-        const std::vector<SignalTable>& tables = m_series.GetSignals();
-        return bar >= 0 && static_cast<std::size_t>(bar) < tables.size()
-                   ? SystemSignal(tables[static_cast<std::size_t>(bar)], system, cell)
-                   : 0;
+        return bar >= 0 ? SystemSignal(m_series.GetSignals(), static_cast<std::size_t>(bar), system, cell)
+                        : 0;
     }
     bool ThrustPasses(bool isLong);
     bool Sizing();

@@ -90,17 +90,17 @@ BackTestBars TakeSnapshot(TRAPI::DrawnData& series, std::uint32_t chartId, const
     const SignalCell conditionCell = CellOf(s.conditionSystem, places.conditionPane, places.conditionSlot);
     {
         const TRAPI::LockedBars bars = series.LockBars();
-        const std::vector<SignalTable>& signals = series.GetSignals();
-        // The loop stops at the smaller of bars and signal tables.
+        const SignalColumns& signals = series.GetSignals();
+        // The loop stops at the smaller of bars and signal rows.
         std::size_t n = std::min(bars.size(), signals.size());
         n = std::min(n, static_cast<std::size_t>(count));
         out.bars.assign(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(n));
         out.system.resize(n);
         out.condition.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            out.system[i] = static_cast<std::int8_t>(SystemSignal(signals[i], s.system, systemCell));
+            out.system[i] = static_cast<std::int8_t>(SystemSignal(signals, i, s.system, systemCell));
             out.condition[i] = static_cast<std::int8_t>(
-                s.useCondition ? SystemSignal(signals[i], s.conditionSystem, conditionCell) : 0);
+                s.useCondition ? SystemSignal(signals, i, s.conditionSystem, conditionCell) : 0);
         }
     }
     const std::size_t n = out.bars.size();

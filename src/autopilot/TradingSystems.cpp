@@ -52,9 +52,9 @@ SignalCell CellOf(int system, int recordedPane, int recordedSlot) {
     return {recordedPane, recordedSlot};
 }
 
-int SystemSignal(const SignalTable& table, int system, SignalCell cell) {
+int SystemSignal(const SignalColumns& signals, std::size_t bar, int system, SignalCell cell) {
     const std::uint32_t bit = SystemOf(system).bit;
-    return bit == 0 ? 0 : table.GetSignal(bit, cell.pane, cell.slot);
+    return bit == 0 ? 0 : signals.GetSignal(bar, bit, cell.pane, cell.slot);
 }
 
 std::vector<int> SeriesToTouch(int system) {

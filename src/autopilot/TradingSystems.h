@@ -1,15 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "foundation/SignalTable.h"
+#include "foundation/SignalColumns.h"
 
 namespace autopilot {
 
 // One trading system: the indicator whose arrows it trades and the bit its
-// arrows set in the bar's signal table. Overlays sit in the price pane's
+// arrows set in the bar's signals. Overlays sit in the price pane's
 // overlay cell; pane indicators in the pane and slot the strategy records.
 struct TradingSystem {
     int typeCode = -1;      // indicator or overlay type; -1 none
@@ -35,8 +36,9 @@ struct SignalCell {
 };
 SignalCell CellOf(int system, int recordedPane, int recordedSlot);
 
-// +1 buy, -1 sell, 0 none on one bar; a cell with both bits reads as a buy.
-int SystemSignal(const SignalTable& table, int system, SignalCell cell);
+// +1 buy, -1 sell, 0 none on one bar; a cell with both bits reads as a buy,
+// a bar outside the signals as none.
+int SystemSignal(const SignalColumns& signals, std::size_t bar, int system, SignalCell cell);
 
 // The output series to read once so the system's indicator is computed with
 // its arrows (the two averages for the moving averages); empty for a system

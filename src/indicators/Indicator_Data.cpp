@@ -68,26 +68,11 @@ Signals Indicator_Data::Prepare(const IndicatorChart& chart, std::size_t barCoun
     m_calc.CloseForHighLow = false;
     m_calc.ExcludeLastBar = true;
     m_calc.UseHeikinAshi = heikinAshi;
-    std::vector<SignalTable>& signals = chart.series->GetSignals();
-    std::vector<std::uint32_t>& kinds = chart.series->GetSignalKinds();
-    // Tables the kinds do not cover yet may hold anything; the cleared tables
-    // added below hold nothing. Kinds of tables since dropped stay as they
-    // are: a mask with more bits than its row holds costs a look, no more.
-    if (kinds.size() < signals.size()) {
-        kinds.resize(signals.size(), ~std::uint32_t{0});
-    }
-    // The tables take 440 bytes a bar: their room is made ahead and mapped at
-    // once (plat::ReserveRows), so that new bars of a long series find it.
+    SignalColumns& signals = chart.series->GetSignals();
     if (signals.size() < barCount) {
-        plat::ReserveRows(signals, barCount);
-        signals.resize(barCount);
+        signals.Resize(barCount);
     }
-    if (kinds.size() < signals.size()) {
-        plat::ReserveRows(kinds, signals.size());
-        kinds.resize(signals.size());
-    }
-    m_pendingMarks.clear();
-    return Signals(signals, kinds, &m_pendingMarks);
+    return Signals(signals);
 }
 
 std::string Indicator_Data::TagText(bool end) const {

@@ -119,7 +119,7 @@ protected:
 
     // The standard calculation: the chart's series, its bars read through a
     // locked view (no copy), the context set from the chart and the series,
-    // the series' signal tables grown to the bar count, then kernel(bars,
+    // the series' signal columns grown to the bar count, then kernel(bars,
     // signals) and the computed flag set, all under the series lock. Rows
     // start over from bar 0 after a freeing reset and when the price row or
     // the Heikin-Ashi choice differ from the last computation's, so resumed
@@ -137,7 +137,6 @@ protected:
         const TRAPI::LockedBars view = chart.series->LockBars();
         const Signals signals = Prepare(chart, view.size());
         kernel(Bars(view.Bars(), view.Columns()), signals);
-        signals.Flush();
         m_calculated.store(true);
     }
 
@@ -638,15 +637,13 @@ protected:
 
 private:
     // Sets the context and the rows' starting point for a computation under
-    // the series lock; answers the signal tables grown to the bar count.
+    // the series lock; answers the signal columns grown to the bar count.
     Signals Prepare(const IndicatorChart& chart, std::size_t barCount);
     std::string TagText(bool end) const;
 
     std::atomic<bool> m_calculated{false};
     std::atomic<bool> m_freePending{false};
     double m_priceStep = 0.0;  // of the last standard calculation's chart
-    // The marks of the running computation, written before it returns.
-    PendingMarks m_pendingMarks;
     int m_pane = 0;
     int m_slot = 0;
     int m_timeFrameCode = kDefaultTimeFrameCode;

@@ -317,9 +317,9 @@ bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSerie
         m_bars.begin(), m_bars.end(), start, [](const PriceRecord& b, double d) { return b.GetDate() < d; });
     const bool dropped = firstDropped != m_bars.end();
     m_bars.erase(firstDropped, m_bars.end());
-    // Signal tables of dropped bars would describe bars that are gone.
+    // Signals of dropped bars would describe bars that are gone.
     if (m_signals.size() > m_bars.size()) {
-        m_signals.resize(m_bars.size());
+        m_signals.Resize(m_bars.size());
     }
     const auto from = source.lower_bound(start);
 
@@ -348,7 +348,7 @@ bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSerie
 void DrawnData::RebuildRangeBars(PriceSeries::const_iterator from, PriceSeries::const_iterator to,
                                  double step) {
     m_bars.clear();
-    m_signals.clear();
+    m_signals.Resize(0);
     if (from == to) {
         return;
     }

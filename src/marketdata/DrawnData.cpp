@@ -250,8 +250,8 @@ void DrawnData::ClearBars() {
     Lock lock(m_mutex);
     m_bars.clear();
     m_columns.Invalidate(0);
-    // Keeps entry i describing bar i.
-    m_signals.clear();
+    // Keeps row i describing bar i.
+    m_signals.Resize(0);
 }
 
 int DrawnData::GetTimeFrame() const {

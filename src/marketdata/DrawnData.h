@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/SignalTable.h"
+#include "foundation/SignalColumns.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "marketdata/BarColumns.h"
 #include "marketdata/IndicatorCache.h"
@@ -64,14 +64,14 @@ private:
 };
 
 // The bars of one symbol at one time frame, shared by every chart that shows
-// them, with the change flags of their consumers, one signal table per bar,
+// them, with the change flags of their consumers, the signals of its bars,
 // the cached indicators and the series' Auto Pilot engine. Held by value in
 // its data set's map.
 //
 // Locks (their order: MarketDataLocks.h): the series lock (recursive) guards
 // the bars, the cursor, the running prices and the indicator cache's map.
 // The change flags are atomic bytes with no lock;
-// the Heikin-Ashi and auto-trading flags likewise. The signal tables have no
+// the Heikin-Ashi and auto-trading flags likewise. The signal columns have no
 // lock: the indicator computations fill them while holding a LockedBars view.
 // Cached indicators are called outside the series lock, except their resets,
 // which the intake makes under it.
@@ -101,11 +101,11 @@ public:
     // Session 00:00 to 23:59, range size 8, no bars, daily, an engine from
     // the bound factory.
     DrawnData();
-    // A fresh engine and an empty cache and signal tables; flags, calendar
+    // A fresh engine and an empty cache and signal columns; flags, calendar
     // and live counters copied, then the assignment below.
     DrawnData(const DrawnData& other);
     // Bars (cursor to the end), time frame, Heikin-Ashi and auto-trading
-    // flags, range size and live counters; the cache, signal tables, change
+    // flags, range size and live counters; the cache, signal columns, change
     // flags, running prices and engine stay this series'. Other's lock is
     // not taken.
     DrawnData& operator=(const DrawnData& other);
@@ -153,13 +153,8 @@ public:
     // Removes the bars; the cursor is left for the caller to place again.
     void ClearBars();
 
-    // The signal tables; entry i belongs to bar i. No lock (see above).
-    std::vector<SignalTable>& GetSignals() { return m_signals; }
-    // Beside the tables, for each row a mask holding at least every kind bit
-    // set in that row's tables, kept by the indicator computations that mark
-    // them (under the same lock). A row without an entry may hold any bit;
-    // code that sets a bit in the tables by other means widens its row's mask.
-    std::vector<std::uint32_t>& GetSignalKinds() { return m_signalKinds; }
+    // The signals; row i belongs to bar i. No lock (see above).
+    SignalColumns& GetSignals() { return m_signals; }
 
     bool IsHeikinAshi() const { return m_heikinAshi.load(std::memory_order_relaxed); }
     void SetHeikinAshi(bool on) { m_heikinAshi.store(on, std::memory_order_relaxed); }
@@ -295,8 +290,7 @@ private:
     int m_timeFrame = kDaily;
     std::atomic<bool> m_heikinAshi{false};
     marketdata::IndicatorCache m_indicators;
-    std::vector<SignalTable> m_signals;
-    std::vector<std::uint32_t> m_signalKinds;
+    SignalColumns m_signals;
     RunningPrices m_running;
     std::atomic<bool> m_autoTraded{false};
     int m_pendingSellBars = -1;

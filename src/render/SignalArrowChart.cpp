@@ -22,7 +22,7 @@ SignalWalkInput SignalWalkOfChart(CChart& chart, TRAPI::DrawnData& series, int l
                                   const KOVDoc& document) {
     SignalWalkInput in;
     const auto& prefs = chart.GetPreferences();
-    in.tables = &series.GetSignals();
+    in.signals = &series.GetSignals();
     in.barCount = series.GetBarCount();
     in.lastDrawnBar = lastDrawnBar;
     const RECT& area = chart.GetRect(kRegionPriceArea);

@@ -42,8 +42,9 @@ public:
     }
 
     // An overlay's arrow when it is shown and its cell has the bit.
-    void AddOverlay(const SignalTable& table, const OverlaySignal& overlay) {
-        const int side = table.GetSignal(overlay.bit, kOverlayPane, kOverlaySlot);
+    void AddOverlay(const SignalColumns& signals, const OverlaySignal& overlay) {
+        const int side =
+            signals.GetSignal(static_cast<std::size_t>(m_bar), overlay.bit, kOverlayPane, kOverlaySlot);
         if (side != 0) {
             Add(side > 0, kOverlayPane, kOverlaySlot, overlay.arrowCode, overlay.overlayCode);
         }
@@ -60,8 +61,8 @@ private:
 };
 
 bool IsPlaced(const PlacedIndicator& indicator) {
-    return indicator.pane >= 0 && indicator.pane < SignalTable::kPanes - 1 && indicator.slot >= 0 &&
-           indicator.slot < SignalTable::kSlots - 1;
+    return indicator.pane >= 0 && indicator.pane < SignalColumns::kPanes - 1 && indicator.slot >= 0 &&
+           indicator.slot < SignalColumns::kSlots - 1;
 }
 
 }  // namespace
@@ -102,19 +103,19 @@ std::uint32_t PaneKindSignalBit(int kind) {
 
 std::vector<SignalArrow> WalkSignalArrows(const SignalWalkInput& in) {
     std::vector<SignalArrow> arrows;
-    if (in.tables == nullptr || in.tables->empty() || in.barSpacing < 1) {
+    if (in.signals == nullptr || in.signals->empty() || in.barSpacing < 1) {
         return arrows;
     }
-    const std::vector<SignalTable>& tables = *in.tables;
-    const int tableCount = static_cast<int>(tables.size());
+    const SignalColumns& signals = *in.signals;
+    const int rowCount = static_cast<int>(signals.size());
     bool highlightPending = false;
     int x = in.firstX;
     for (int bar = in.barCount - 1, walked = 0; bar >= 0; --bar, x -= in.barSpacing, ++walked) {
         if (in.highlightedBar >= 0 && in.highlightedBar == bar) {
             highlightPending = true;
         }
-        if (bar <= in.lastDrawnBar && bar < tableCount) {
-            const SignalTable& table = tables[bar];
+        if (bar <= in.lastDrawnBar && bar < rowCount) {
+            const auto row = static_cast<std::size_t>(bar);
             BarArrows out(arrows, bar, x, highlightPending, in.highlightedCode);
             const bool forming = bar == in.barCount - 1;
             bool overlaysCut = false;
@@ -124,16 +125,16 @@ std::vector<SignalArrow> WalkSignalArrows(const SignalWalkInput& in) {
                     if (bit == 0 || !IsPlaced(indicator)) {
                         continue;
                     }
-                    const int side = table.GetSignal(bit, indicator.pane, indicator.slot);
+                    const int side = signals.GetSignal(row, bit, indicator.pane, indicator.slot);
                     if (side != 0) {
                         out.Add(side > 0, indicator.pane, indicator.slot, indicator.kind, indicator.kind);
                     }
                 }
-                if (in.showRlgl && table.HasAny(kRlgl.bit)) {
+                if (in.showRlgl && signals.HasAny(row, kRlgl.bit)) {
                     if (!in.rlglFullHistory && walked >= in.rlglHistoryBars) {
                         overlaysCut = true;
                     } else {
-                        out.AddOverlay(table, kRlgl);
+                        out.AddOverlay(signals, kRlgl);
                     }
                 }
                 if (!overlaysCut) {
@@ -143,13 +144,13 @@ std::vector<SignalArrow> WalkSignalArrows(const SignalWalkInput& in) {
                                                                    {in.showPsar, kPsar}};
                     for (const auto& [shown, overlay] : rest) {
                         if (shown) {
-                            out.AddOverlay(table, overlay);
+                            out.AddOverlay(signals, overlay);
                         }
                     }
                 }
             }
             if (!overlaysCut && in.showZigZag) {
-                out.AddOverlay(table, kZigZag);
+                out.AddOverlay(signals, kZigZag);
             }
         }
         // The bar just handled reached the price area's left edge.

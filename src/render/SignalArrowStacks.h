@@ -1,6 +1,6 @@
 #pragma once
 
-// Which buy and sell arrows the signal tables put on the visible bars, and
+// Which buy and sell arrows the signals put on the visible bars, and
 // the shape of one arrow, for both renderers. The walk goes from the
 // series' newest bar leftwards to the price area's left edge; each bar's
 // arrows stack away from the bar, pane indicators first, then the price
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/SignalTable.h"
+#include "foundation/SignalColumns.h"
 #include "platform/WinTypes.h"
 
 namespace render {
@@ -29,7 +29,7 @@ int OverlayCodeOfArrow(int arrowCode);
 // The signal bit of a pane indicator kind; 0 for kinds without arrows.
 std::uint32_t PaneKindSignalBit(int kind);
 
-// A placed pane indicator: its pane and slot within the tables' grid.
+// A placed pane indicator: its pane and slot within the signals' grid.
 struct PlacedIndicator {
     int pane = -1;
     int slot = -1;
@@ -37,7 +37,7 @@ struct PlacedIndicator {
 };
 
 struct SignalWalkInput {
-    const std::vector<SignalTable>* tables = nullptr;
+    const SignalColumns* signals = nullptr;
     int barCount = 0;
     int lastDrawnBar = 0;
     int firstX = 0;  // the newest bar's slot right edge: price right + scroll
@@ -74,7 +74,7 @@ struct SignalArrow {
     bool highlighted = false;
 };
 
-// The arrows in drawing order. Nothing without tables or with a bar
+// The arrows in drawing order. Nothing without signals or with a bar
 // spacing below 1.
 std::vector<SignalArrow> WalkSignalArrows(const SignalWalkInput& input);
 

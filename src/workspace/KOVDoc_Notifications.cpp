@@ -1,12 +1,12 @@
 // Changes of market data and orders routed to the charts concerned.
-#include <algorithm>
+#include <cstddef>
 
 #include "foundation/UpdateHints.h"
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartSettings.h"
 #include "foundation/DebugTrace.h"
-#include "foundation/SignalTable.h"
+#include "foundation/SignalColumns.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "trading/ApplicationTradingApi.h"
@@ -24,12 +24,6 @@ enum SoundEvent : int {
     kNewSellSignal = 3,
 };
 
-bool AnyCell(const SignalTable::Grid& grid) {
-    return std::any_of(grid.begin(), grid.end(), [](const auto& slots) {
-        return std::any_of(slots.begin(), slots.end(), [](std::uint32_t cell) { return cell != 0; });
-    });
-}
-
 // A new bar completed the bar before it: its signals sound, else the new
 // bar does. A quote that only updated the last bar is a market update.
 void PlayChangeSounds(DocumentFrame& frame, TRAPI::DrawnData& series) {
@@ -37,15 +31,14 @@ void PlayChangeSounds(DocumentFrame& frame, TRAPI::DrawnData& series) {
         PriceRecord bar;
         const int completed = series.MoveLast(bar) - 1;
         bool sounded = false;
-        const std::vector<SignalTable>& signals = series.GetSignals();
-        if (completed >= 0 && static_cast<std::size_t>(completed) < signals.size()) {
-            const SignalTable table = signals[static_cast<std::size_t>(completed)];
-            if (AnyCell(table.buy)) {
+        if (completed >= 0) {
+            const SignalMasks any = series.GetSignals().Combined(static_cast<std::size_t>(completed));
+            if (any.buy != 0) {
                 frame.PlaySoundEvent(kNewBuySignal);
                 DebugTrace("Buy Signal!\n");
                 sounded = true;
             }
-            if (AnyCell(table.sell)) {
+            if (any.sell != 0) {
                 frame.PlaySoundEvent(kNewSellSignal);
                 DebugTrace("Sell Signal!\n");
                 sounded = true;

@@ -15,31 +15,35 @@ TEST(TradingSystemsTest, EachSystemReadsItsOwnBitInItsCell) {
                    {23, 0x1000000, true}, {25, 0x2000000, true}};
     for (const auto& c : systems) {
         const autopilot::SignalCell cell = autopilot::CellOf(c.system, 2, 1);
-        SignalTable table;
-        table.sell[static_cast<std::size_t>(cell.pane)][static_cast<std::size_t>(cell.slot)] = c.bit;
-        EXPECT_EQ(autopilot::SystemSignal(table, c.system, cell), -1) << c.system;
-        table.buy[static_cast<std::size_t>(cell.pane)][static_cast<std::size_t>(cell.slot)] = c.bit;
-        EXPECT_EQ(autopilot::SystemSignal(table, c.system, cell), 1)
+        SignalColumns signals(2);
+        signals.Column(cell.pane, cell.slot)[1].sell = c.bit;
+        EXPECT_EQ(autopilot::SystemSignal(signals, 1, c.system, cell), -1) << c.system;
+        signals.Column(cell.pane, cell.slot)[1].buy = c.bit;
+        EXPECT_EQ(autopilot::SystemSignal(signals, 1, c.system, cell), 1)
             << c.system << ": both bits read as a buy";
+        EXPECT_EQ(autopilot::SystemSignal(signals, 0, c.system, cell), 0) << c.system << ": an unmarked bar";
+        EXPECT_EQ(autopilot::SystemSignal(signals, 2, c.system, cell), 0) << c.system << ": beyond the bars";
         EXPECT_EQ(cell.pane, c.overlay ? 10 : 2) << c.system;
         // Another kind's bit in the same cell is no signal of this system.
-        SignalTable other;
-        other.buy[static_cast<std::size_t>(cell.pane)][static_cast<std::size_t>(cell.slot)] = ~c.bit;
-        EXPECT_EQ(autopilot::SystemSignal(other, c.system, cell), 0) << c.system;
+        SignalColumns other(2);
+        other.Column(cell.pane, cell.slot)[1].buy = ~c.bit;
+        EXPECT_EQ(autopilot::SystemSignal(other, 1, c.system, cell), 0) << c.system;
     }
 }
 
 TEST(TradingSystemsTest, SystemsWithoutIndicatorAndBadPlacesNeverSignal) {
-    SignalTable table;
-    for (auto& pane : table.buy) {
-        pane.fill(0xFFFFFFFF);
+    SignalColumns signals(1);
+    for (int pane = 0; pane < SignalColumns::kPanes; ++pane) {
+        for (int slot = 0; slot < SignalColumns::kSlots; ++slot) {
+            signals.Column(pane, slot)[0].buy = 0xFFFFFFFF;
+        }
     }
     for (const int system : {3, 24, 26, -1, 99}) {
-        EXPECT_EQ(autopilot::SystemSignal(table, system, autopilot::CellOf(system, 0, 0)), 0) << system;
+        EXPECT_EQ(autopilot::SystemSignal(signals, 0, system, autopilot::CellOf(system, 0, 0)), 0) << system;
         EXPECT_TRUE(autopilot::SeriesToTouch(system).empty()) << system;
     }
-    EXPECT_EQ(autopilot::SystemSignal(table, 7, autopilot::CellOf(7, 11, 0)), 0);
-    EXPECT_EQ(autopilot::SystemSignal(table, 7, autopilot::CellOf(7, 0, 5)), 0);
+    EXPECT_EQ(autopilot::SystemSignal(signals, 0, 7, autopilot::CellOf(7, 11, 0)), 0);
+    EXPECT_EQ(autopilot::SystemSignal(signals, 0, 7, autopilot::CellOf(7, 0, 5)), 0);
     EXPECT_EQ(autopilot::SeriesToTouch(23), (std::vector<int>{95, 96}));
     EXPECT_EQ(autopilot::SeriesToTouch(7), (std::vector<int>{16}));
 }

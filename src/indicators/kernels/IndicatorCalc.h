@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "foundation/SignalTable.h"
+#include "foundation/SignalColumns.h"
 #include "marketdata/BarColumns.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/LargeMemory.h"
@@ -101,7 +101,7 @@ enum class PriceSource : std::int32_t {
     kTypical = 7,    // (high + low + close) / 3
 };
 
-// The one bit of a signal-table cell each indicator kind owns.
+// The one bit of a signal cell's masks each indicator kind owns.
 struct SignalBit {
     static constexpr std::uint32_t kWad = 0x1;
     static constexpr std::uint32_t kCci = 0x2;
@@ -140,132 +140,43 @@ inline constexpr SignalCell kOverlayCell{10, 4};
 
 enum class Signal { kNone, kBuy, kSell };
 
-// One kind's mark of one row, as MarkSignal takes it.
-struct SignalMark {
-    std::size_t row = 0;
-    std::uint32_t bit = 0;
-    SignalCell cell;
-    Signal signal = Signal::kNone;
-};
-
-// Marks a computation has decided but not yet written to the tables. The
-// tables are far apart in memory, one per row: written in a short loop after
-// the computation's own, many of them are fetched at once instead of one
-// per row of the computation. Kept by the indicator object, so its storage
-// serves every computation.
-using PendingMarks = std::vector<SignalMark>;
-
-// The series' signal tables, index i belonging to bar i. The caller grows the
-// series' vector with cleared tables to the bar count before the call (the
-// cleared table a marking row would otherwise append); a row beyond the span
-// is not marked, so an empty span marks nothing.
-//
-// A series also passes its row kinds: for each row a mask holding at least
-// every kind bit set in any cell of that row's tables. A row whose kinds lack
-// a kind's bit needs no look at its 440-byte table to clear that bit, so a
-// computation touches only the tables of rows that are or were marked.
-//
-// With pending marks, MarkSignal queues what it would write, in order, and
-// Flush writes it; reading a table flushes first, so a computation reads its
-// own marks. The caller flushes after the computation, before it lets go of
-// the series lock.
+// The series' signal columns a kernel marks, row i belonging to bar i. The
+// caller grows the columns to the bar count before the call; a row beyond
+// them is not marked, so no columns (the default) mark nothing.
 class Signals {
 public:
     Signals() = default;
-    Signals(std::span<SignalTable> tables) : m_tables(tables) {}
-    Signals(std::vector<SignalTable>& tables) : m_tables(tables) {}
-    // kinds holds an entry for every table.
-    Signals(std::span<SignalTable> tables, std::span<std::uint32_t> kinds, PendingMarks* pending = nullptr)
-        : m_tables(tables), m_kinds(kinds.first(tables.size())), m_pending(pending) {}
+    Signals(SignalColumns& columns) : m_columns(&columns) {}
 
-    std::size_t size() const { return m_tables.size(); }
-    bool empty() const { return m_tables.empty(); }
-    // Reading only: marks go through MarkSignal, which keeps the kinds.
-    const SignalTable& operator[](std::size_t row) const {
-        Flush();
-        return m_tables[row];
-    }
-
-    // Writes the pending marks in the order they were made.
-    void Flush() const {
-        if (m_pending == nullptr || m_pending->empty()) {
-            return;
-        }
-        const PendingMarks& marks = *m_pending;
-        constexpr std::size_t kAhead = 8;
-        for (std::size_t k = 0; k < marks.size(); ++k) {
-            if (k + kAhead < marks.size()) {
-                const SignalMark& later = marks[k + kAhead];
-                const SignalTable& table = m_tables[later.row];
-                __builtin_prefetch(&table.buy[later.cell.pane][later.cell.slot], 1);
-                __builtin_prefetch(&table.sell[later.cell.pane][later.cell.slot], 1);
-            }
-            Write(marks[k]);
-        }
-        m_pending->clear();
+    std::size_t size() const { return m_columns == nullptr ? 0 : m_columns->size(); }
+    bool empty() const { return size() == 0; }
+    // The cell's signal of a kind's bit at a row, as SignalColumns answers it.
+    int GetSignal(std::size_t row, std::uint32_t bit, SignalCell cell) const {
+        return m_columns == nullptr ? 0 : m_columns->GetSignal(row, bit, cell.pane, cell.slot);
     }
 
 private:
     friend void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, SignalCell cell,
                            Signal signal);
+    template <class Decide>
+    friend void MarkRows(Signals signals, std::size_t first, std::size_t end, std::uint32_t bit,
+                         SignalCell cell, Decide decide);
 
-    // Queues a mark, or writes it without pending marks; a mark that sets the
-    // bit sets the row's kinds at once, so a later mark of the row does not
-    // skip. Out of line: the kernels' loops inline only MarkSignal's checks.
-    [[gnu::noinline]] void Mark(const SignalMark& mark) const {
-        if (!m_kinds.empty() && mark.signal != Signal::kNone) {
-            m_kinds[mark.row] |= mark.bit;
-        }
-        if (m_pending != nullptr) {
-            m_pending->push_back(mark);
-        } else {
-            Write(mark);
-        }
-    }
-
-    // Decides the mark's bit in its table, and the row's kinds with it.
-    void Write(const SignalMark& mark) const {
-        SignalTable& table = m_tables[mark.row];
-        std::uint32_t& buy = table.buy[mark.cell.pane][mark.cell.slot];
-        std::uint32_t& sell = table.sell[mark.cell.pane][mark.cell.slot];
-        const std::uint32_t newBuy = (buy & ~mark.bit) | (mark.signal == Signal::kBuy ? mark.bit : 0);
-        const std::uint32_t newSell = (sell & ~mark.bit) | (mark.signal == Signal::kSell ? mark.bit : 0);
-        // Stored only when changed: a recomputation that marks as before
-        // leaves the tables' memory clean.
-        if (newBuy != buy) {
-            buy = newBuy;
-        }
-        if (newSell != sell) {
-            sell = newSell;
-        }
-        if (m_kinds.empty()) {
-            return;
-        }
-        if (mark.signal != Signal::kNone) {
-            m_kinds[mark.row] |= mark.bit;
-        } else if (!table.HasAny(mark.bit)) {
-            m_kinds[mark.row] &= ~mark.bit;  // the last cell with the bit was this one
-        }
-    }
-
-    std::span<SignalTable> m_tables;
-    std::span<std::uint32_t> m_kinds;   // empty: kinds unknown, every table is read
-    PendingMarks* m_pending = nullptr;  // none: marks are written at once
+    SignalColumns* m_columns = nullptr;
 };
 
-// Decides a kind's mark of one bar: clears the bit in both grids of the cell,
-// then sets it in the buy or sell grid. Other kinds' bits stay as they are.
-// A row beyond the span or a cell outside the grids marks nothing. What most
-// rows come to, nothing to do, is decided here, inline in the kernels' loops.
+// The side SignalMasks::Decide takes for a signal.
+inline int SideOf(Signal signal) {
+    return signal == Signal::kBuy ? 1 : signal == Signal::kSell ? -1 : 0;
+}
+
+// Decides a kind's mark of one bar: clears the bit in both masks of the
+// cell, then sets it in the buy or sell mask. Other kinds' bits stay as they
+// are. A row beyond the columns or a cell outside the grid marks nothing.
 inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, SignalCell cell, Signal signal) {
-    if (row >= signals.size() || cell.pane < 0 || cell.pane >= SignalTable::kPanes || cell.slot < 0 ||
-        cell.slot >= SignalTable::kSlots) {
-        return;
+    if (signals.m_columns != nullptr) {
+        signals.m_columns->Mark(row, cell.pane, cell.slot, bit, SideOf(signal));
     }
-    if (signal == Signal::kNone && !signals.m_kinds.empty() && (signals.m_kinds[row] & bit) == 0) {
-        return;  // no cell of the row holds the bit, nor will a pending mark set it
-    }
-    signals.Mark({row, bit, cell, signal});
 }
 
 // Marks rows first to end - 1 with a kind's bit: bar 0 with no signal, as it
@@ -273,18 +184,35 @@ inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, Sign
 // for each in ascending order (so it may carry state from row to row). A
 // kernel marks in a loop of its own after its computation's: the compiler
 // keeps a loop's running values in memory across any call the loop may make,
-// a longer link in every chain of the computation. Without tables there is
-// no loop at all.
+// a longer link in every chain of the computation. Without columns, or for a
+// cell outside the grid, there is no loop at all. The cell's column is looked
+// up once: until the first buy or sell there may be none, and rows without a
+// signal need none.
 template <class Decide>
 void MarkRows(Signals signals, std::size_t first, std::size_t end, std::uint32_t bit, SignalCell cell,
               Decide decide) {
     end = std::min(end, signals.size());
-    if (first == 0 && end > 0) {
-        MarkSignal(signals, 0, bit, cell, Signal::kNone);
+    if (first >= end || !SignalColumns::IsCell(cell.pane, cell.slot)) {
+        return;
+    }
+    SignalColumns& columns = *signals.m_columns;
+    SignalMasks* column = columns.Find(cell.pane, cell.slot);
+    if (first == 0) {
+        if (column != nullptr) {
+            column[0].Decide(bit, 0);
+        }
         first = 1;
     }
-    for (std::size_t row = first; row < end; ++row) {
-        MarkSignal(signals, row, bit, cell, decide(row));
+    std::size_t row = first;
+    for (; column == nullptr && row < end; ++row) {
+        const Signal signal = decide(row);
+        if (signal != Signal::kNone) {
+            column = columns.Column(cell.pane, cell.slot);
+            column[row].Decide(bit, SideOf(signal));
+        }
+    }
+    for (; row < end; ++row) {
+        column[row].Decide(bit, SideOf(decide(row)));
     }
 }
 

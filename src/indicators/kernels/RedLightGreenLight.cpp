@@ -10,15 +10,13 @@ namespace indicators {
 
 namespace {
 
-// The nearest earlier light mark before row i; a table with the bit in both
-// grids counts as a buy.
+// The nearest earlier light mark before row i; a cell with the bit in both
+// masks counts as a buy.
 Signal NearestLightMark(Signals signals, std::size_t i) {
     for (std::size_t j = std::min(i, signals.size()); j-- > 0;) {
-        if (signals[j].buy[kOverlayCell.pane][kOverlayCell.slot] & SignalBit::kRlgl) {
-            return Signal::kBuy;
-        }
-        if (signals[j].sell[kOverlayCell.pane][kOverlayCell.slot] & SignalBit::kRlgl) {
-            return Signal::kSell;
+        const int side = signals.GetSignal(j, SignalBit::kRlgl, kOverlayCell);
+        if (side != 0) {
+            return side > 0 ? Signal::kBuy : Signal::kSell;
         }
     }
     return Signal::kNone;

@@ -48,8 +48,9 @@ TEST(AdvantageLines, CrossingMarksAndTies) {
         run.Over(c.bars, [](Bars b, AdvState& s, Signals sig) {
             ADV({}, b, s.rows, 0, 1, 1, sig, s.m1, s.m2, s.m3);
         });
-        EXPECT_EQ(run.signals.back().GetSignal(SignalBit::kAdv, 10, 4), c.expected) << c.name;
-        EXPECT_EQ(run.signals.front().GetSignal(SignalBit::kAdv, 10, 4), 0) << c.name;
+        EXPECT_EQ(run.signals.GetSignal(run.signals.size() - 1, SignalBit::kAdv, 10, 4), c.expected)
+            << c.name;
+        EXPECT_EQ(run.signals.GetSignal(0, SignalBit::kAdv, 10, 4), 0) << c.name;
     }
 }
 
@@ -60,10 +61,10 @@ TEST(AdvantageLines, RecomputedLastRowLosesItsMark) {
         ADV({}, b, s.rows, 0, 1, 1, sig, s.m1, s.m2, s.m3);
     };
     run.Over(bars, compute);
-    ASSERT_EQ(run.signals[4].GetSignal(SignalBit::kAdv, 10, 4), 1);
+    ASSERT_EQ(run.signals.GetSignal(4, SignalBit::kAdv, 10, 4), 1);
     bars[4] = test::Bar(10, 12, 0, 10);  // the line stays above: no crossing
     run.Over(bars, compute);
-    EXPECT_FALSE(run.signals[4].HasAny(SignalBit::kAdv));
+    EXPECT_FALSE(run.signals.HasAny(4, SignalBit::kAdv));
 }
 
 TEST(AdvantageLines, LinesPerType) {

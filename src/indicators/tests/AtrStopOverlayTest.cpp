@@ -20,10 +20,10 @@ constexpr int kAtrStopType = Indicator_ATRO::kTypeCode;
 
 class AtrStopOverlayTest : public CachedIndicatorTest<kOverlayPane, kOverlaySlot> {
 protected:
-    std::vector<double> KernelStops(int period, double factor, std::vector<SignalTable>& signals) {
+    std::vector<double> KernelStops(int period, double factor, SignalColumns& signals) {
         std::vector<double> values;
         std::vector<double> atr;
-        signals.assign(static_cast<std::size_t>(fixture.series.GetBarCount()), SignalTable{});
+        signals = SignalColumns(static_cast<std::size_t>(fixture.series.GetBarCount()));
         ATRTrailingStop(KernelContext(), Bars(), values, period, factor, signals, atr);
         return values;
     }
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(AtrStopOverlayTest, StopsAndArrowsAreTheKernelsWithTheClassParameters) {
     fixture.Fill(DailyWalk(kAtrStopBars));
-    std::vector<SignalTable> signals;
+    SignalColumns signals;
     EXPECT_EQ(Values(kAtrStopType), KernelStops(20, 2.0, signals));
     EXPECT_EQ(Marks(SignalBit::kAtro), KernelMarks(signals, SignalBit::kAtro, kOverlayPane, kOverlaySlot));
 

@@ -63,7 +63,7 @@ TEST(AverageTrueRange, TrailingStopFollowsAndFlips) {
     ExpectNear(run.state.out, {9.5, 10.5, 11.5, 11.5, 10.5, 10.5, 11.5});
     const int expectedMarks[] = {0, 0, 0, -1, 0, 1, 0};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_EQ(run.signals[i].GetSignal(SignalBit::kAtro, 10, 4), expectedMarks[i]) << i;
+        EXPECT_EQ(run.signals.GetSignal(i, SignalBit::kAtro, 10, 4), expectedMarks[i]) << i;
     }
 }
 

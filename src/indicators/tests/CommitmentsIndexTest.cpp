@@ -46,8 +46,7 @@ CotReports Weekly() {
 }
 
 std::vector<IndicatorRows2> Index(const std::vector<PriceRecord>& bars, const CotReports& reports,
-                                  bool options, int period1, int period2,
-                                  std::vector<SignalTable>* signals = nullptr) {
+                                  bool options, int period1, int period2, SignalColumns* signals = nullptr) {
     std::vector<IndicatorRows2> rows;
     CommitmentsIndex(bars, rows, reports, options, period1, period2, kIndexCell,
                      signals != nullptr ? Signals(*signals) : Signals{});
@@ -89,12 +88,12 @@ TEST(CommitmentsIndexTest, EmptyWindowsMissingReportsAndPeriodsBelowOne) {
     for (const IndicatorRows2& row : Index(bars, early, false, 5, 3)) {
         EXPECT_EQ(row, (IndicatorRows2{0.0, 0.0}));
     }
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     for (const IndicatorRows2& row : Index(bars, CotReports{}, false, 28, 14, &signals)) {
         EXPECT_EQ(row, (IndicatorRows2{0.0, 0.0}));
     }
-    for (const SignalTable& table : signals) {
-        EXPECT_EQ(table.GetSignal(SignalBit::kCot, kIndexCell.pane, kIndexCell.slot), 0);
+    for (std::size_t row = 0; row < signals.size(); ++row) {
+        EXPECT_EQ(signals.GetSignal(row, SignalBit::kCot, kIndexCell.pane, kIndexCell.slot), 0);
     }
     EXPECT_EQ(Index(bars, Weekly(), false, 0, -4), Index(bars, Weekly(), false, 1, 1));
     EXPECT_TRUE(Index({}, Weekly(), false, 28, 14).empty());
@@ -108,21 +107,21 @@ TEST(CommitmentsIndexTest, CrossingsMarkBuyAndSellAndClearTheRest) {
         reports[Day(day)] = Report(day, nets[day]);
     }
     const std::vector<PriceRecord> bars = Days(10);
-    std::vector<SignalTable> signals(bars.size());
-    signals[9].buy[kIndexCell.pane][kIndexCell.slot] = SignalBit::kCot | SignalBit::kRsi;
+    SignalColumns signals(bars.size());
+    signals.Column(kIndexCell.pane, kIndexCell.slot)[9].buy = SignalBit::kCot | SignalBit::kRsi;
     Index(bars, reports, false, 1, 2, &signals);
     std::vector<int> marks;
-    for (const SignalTable& table : signals) {
-        marks.push_back(table.GetSignal(SignalBit::kCot, kIndexCell.pane, kIndexCell.slot));
+    for (std::size_t row = 0; row < signals.size(); ++row) {
+        marks.push_back(signals.GetSignal(row, SignalBit::kCot, kIndexCell.pane, kIndexCell.slot));
     }
     std::vector<int> expected(10, 0);
-    expected[5] = signals[5].GetSignal(SignalBit::kCot, kIndexCell.pane, kIndexCell.slot);
-    expected[8] = signals[8].GetSignal(SignalBit::kCot, kIndexCell.pane, kIndexCell.slot);
+    expected[5] = signals.GetSignal(5, SignalBit::kCot, kIndexCell.pane, kIndexCell.slot);
+    expected[8] = signals.GetSignal(8, SignalBit::kCot, kIndexCell.pane, kIndexCell.slot);
     EXPECT_EQ(marks, expected);
     // Line 1 rises above line 2 on bar 5: a sell; it falls below on bar 8: a buy.
-    EXPECT_NE(signals[5].sell[kIndexCell.pane][kIndexCell.slot] & SignalBit::kCot, 0u);
-    EXPECT_NE(signals[8].buy[kIndexCell.pane][kIndexCell.slot] & SignalBit::kCot, 0u);
-    EXPECT_EQ(signals[9].buy[kIndexCell.pane][kIndexCell.slot], SignalBit::kRsi)
+    EXPECT_NE(signals.At(5, kIndexCell.pane, kIndexCell.slot).sell & SignalBit::kCot, 0u);
+    EXPECT_NE(signals.At(8, kIndexCell.pane, kIndexCell.slot).buy & SignalBit::kCot, 0u);
+    EXPECT_EQ(signals.At(9, kIndexCell.pane, kIndexCell.slot).buy, SignalBit::kRsi)
         << "only the kind's own bit is cleared";
 }
 

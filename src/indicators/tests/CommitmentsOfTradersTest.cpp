@@ -42,16 +42,15 @@ protected:
         m_binding = std::make_unique<ChartSymbolBinding>(fixture, facts);
     }
 
-    std::vector<IndicatorRows2> KernelRows(bool options, int period1, int period2,
-                                           std::vector<SignalTable>& signals) {
+    std::vector<IndicatorRows2> KernelRows(bool options, int period1, int period2, SignalColumns& signals) {
         std::vector<IndicatorRows2> rows;
-        signals.assign(static_cast<std::size_t>(fixture.series.GetBarCount()), SignalTable{});
+        signals = SignalColumns(static_cast<std::size_t>(fixture.series.GetBarCount()));
         CommitmentsIndex(Bars(), rows, m_dataSet.GetCotRecords(), options, period1, period2,
                          {kCotPane, kCotSlot}, signals);
         return rows;
     }
     void ExpectKernels(bool options, int period1, int period2) {
-        std::vector<SignalTable> signals;
+        SignalColumns signals;
         const std::vector<IndicatorRows2> rows = KernelRows(options, period1, period2, signals);
         EXPECT_EQ(Values(126), Column(rows, 0));
         EXPECT_EQ(Values(127), Column(rows, 1));
@@ -72,7 +71,7 @@ TEST_F(CommitmentsOfTradersTest, IndexIsTheKernelsOverTheSymbolsReports) {
     SetInt(kCotType, 4, 4);
     Recompute(kCotType);
     ExpectKernels(true, 9, 4);
-    std::vector<SignalTable> signals;
+    SignalColumns signals;
     ASSERT_NE(KernelRows(true, 9, 4, signals), KernelRows(true, 4, 9, signals));
     ASSERT_NE(KernelRows(true, 9, 4, signals), KernelRows(false, 9, 4, signals));
     EXPECT_GT(CountMarks(Marks(SignalBit::kCot)), 1) << "the lines should cross a few times";

@@ -36,7 +36,7 @@ TEST(DirectionalMovement, OneBar) {
     expected[C::kTrueRange] = 3;
     expected[C::kTrueRangeSum] = 3;
     EXPECT_EQ(run.state.rows, std::vector<IndicatorRows10>{expected});
-    EXPECT_FALSE(run.signals[0].HasAny(SignalBit::kDmi));
+    EXPECT_FALSE(run.signals.HasAny(0, SignalBit::kDmi));
 }
 
 TEST(DirectionalMovement, MatchesWilderSums) {
@@ -101,7 +101,7 @@ std::vector<PriceRecord> Reversal() {
 }
 
 int Mark(const test::Run<DmiState>& run, std::size_t bar) {
-    return run.signals[bar].GetSignal(SignalBit::kDmi, 2, 1);
+    return run.signals.GetSignal(bar, SignalBit::kDmi, 2, 1);
 }
 
 TEST(DirectionalMovement, CrossingMarksAndFilters) {

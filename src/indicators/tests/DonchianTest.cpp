@@ -100,7 +100,7 @@ TEST(PercentBTest, PositionBetweenTheBandsAndMarks) {
     const auto bars = Walk(40);
     std::vector<double> values;
     std::vector<IndicatorRows3> bands;
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     const SignalCell cell{4, 0};
     PercentB(IndicatorCalc{}, bars, values, 20, 0, 3, 200, cell, signals, bands);
     for (std::size_t i = 1; i < bars.size(); ++i) {
@@ -108,7 +108,7 @@ TEST(PercentBTest, PositionBetweenTheBandsAndMarks) {
         EXPECT_DOUBLE_EQ(values[i], width == 0 ? 0.5 : (CloseOf(bars[i]) - bands[i][2]) / width) << i;
         const int mark =
             values[i - 1] <= 0 && values[i] > 0 ? 1 : (values[i - 1] >= 0 && values[i] < 0 ? -1 : 0);
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kPrcb, cell.pane, cell.slot), mark) << i;
+        EXPECT_EQ(signals.GetSignal(i, SignalBit::kPrcb, cell.pane, cell.slot), mark) << i;
     }
     values.clear();
     bands.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace indicators {
@@ -109,86 +110,95 @@ TEST(IndicatorCalc, BeginRowsResumesAtTheLastFilledRow) {
 }
 
 TEST(IndicatorCalc, MarkSignalDecidesOnlyItsOwnBit) {
-    std::vector<SignalTable> tables(2);
-    tables[1].buy[3][1] = SignalBit::kRsi;
-    MarkSignal(tables, 1, SignalBit::kCci, {3, 1}, Signal::kBuy);
-    EXPECT_EQ(tables[1].buy[3][1], SignalBit::kRsi | SignalBit::kCci);
+    SignalColumns signals(2);
+    signals.Column(3, 1)[1].buy = SignalBit::kRsi;
+    MarkSignal(signals, 1, SignalBit::kCci, {3, 1}, Signal::kBuy);
+    EXPECT_EQ(signals.At(1, 3, 1).buy, SignalBit::kRsi | SignalBit::kCci);
 
-    MarkSignal(tables, 1, SignalBit::kCci, {3, 1}, Signal::kSell);
-    EXPECT_EQ(tables[1].buy[3][1], SignalBit::kRsi);
-    EXPECT_EQ(tables[1].sell[3][1], SignalBit::kCci);
+    MarkSignal(signals, 1, SignalBit::kCci, {3, 1}, Signal::kSell);
+    EXPECT_EQ(signals.At(1, 3, 1).buy, SignalBit::kRsi);
+    EXPECT_EQ(signals.At(1, 3, 1).sell, SignalBit::kCci);
 
-    MarkSignal(tables, 1, SignalBit::kCci, {3, 1}, Signal::kNone);
-    EXPECT_EQ(tables[1].sell[3][1], 0u);
-    EXPECT_EQ(tables[1].buy[3][1], SignalBit::kRsi);
+    MarkSignal(signals, 1, SignalBit::kCci, {3, 1}, Signal::kNone);
+    EXPECT_EQ(signals.At(1, 3, 1).sell, 0u);
+    EXPECT_EQ(signals.At(1, 3, 1).buy, SignalBit::kRsi);
 
-    MarkSignal(tables, 0, SignalBit::kAdv, kOverlayCell, Signal::kBuy);
-    EXPECT_EQ(tables[0].GetSignal(SignalBit::kAdv, 10, 4), 1);
+    MarkSignal(signals, 0, SignalBit::kAdv, kOverlayCell, Signal::kBuy);
+    EXPECT_EQ(signals.GetSignal(0, SignalBit::kAdv, 10, 4), 1);
 
-    // Rows beyond the span and cells outside the grids are left alone.
-    MarkSignal(tables, 2, SignalBit::kCci, {3, 1}, Signal::kBuy);
-    MarkSignal(tables, 0, SignalBit::kCci, {11, 0}, Signal::kBuy);
-    MarkSignal(tables, 0, SignalBit::kCci, {0, -1}, Signal::kBuy);
-    EXPECT_FALSE(tables[0].HasAny(SignalBit::kCci));
+    // Rows beyond the columns and cells outside the grid are left alone.
+    MarkSignal(signals, 2, SignalBit::kCci, {3, 1}, Signal::kBuy);
+    MarkSignal(signals, 0, SignalBit::kCci, {11, 0}, Signal::kBuy);
+    MarkSignal(signals, 0, SignalBit::kCci, {0, -1}, Signal::kBuy);
+    EXPECT_FALSE(signals.HasAny(0, SignalBit::kCci));
+    MarkSignal(Signals(), 0, SignalBit::kCci, {3, 1}, Signal::kBuy);  // no columns: nothing to mark
 }
 
-// Two indicators of one kind in two panes share the kind's bit of every row.
-// Marked with the series' row kinds, the tables come out as marked without
-// them, and a row's kinds keep the bit while any cell still holds it.
-TEST(IndicatorCalc, RowKindsSkipOnlyRowsWithoutTheBit) {
+// MarkRows looks the cell's column up once, and makes it only at the first
+// buy or sell: its marks equal MarkSignal's row by row, whether the column
+// exists before, comes with a mark on the way, or never comes; bar 0 is
+// always cleared, and rows beyond the columns are not marked.
+TEST(IndicatorCalc, MarkRowsMarksAsMarkSignalDoesRowByRow) {
     constexpr std::uint32_t bit = SignalBit::kRsi;
-    constexpr SignalCell first{1, 0};
-    constexpr SignalCell second{2, 0};
-    struct Step {
-        std::size_t row;
-        SignalCell cell;
-        Signal signal;
+    constexpr SignalCell cell{2, 3};
+    constexpr std::size_t kRows = 6;
+    struct Case {
+        const char* name;
+        bool markedBefore;  // every row holds the bit as a sell, and another kind's buy
+        std::size_t first;
+        std::size_t end;
+        Signal signals[kRows];
     };
-    const std::vector<Step> steps{
-        {0, first, Signal::kBuy},   {0, second, Signal::kSell}, {0, first, Signal::kNone},
-        {1, second, Signal::kNone}, {1, first, Signal::kSell},  {0, second, Signal::kNone},
-        {1, first, Signal::kNone},  {2, first, Signal::kBuy},   {2, first, Signal::kBuy},
-        {0, first, Signal::kBuy},   {2, second, Signal::kNone}, {2, first, Signal::kNone},
+    constexpr Signal N = Signal::kNone, B = Signal::kBuy, S = Signal::kSell;
+    const Case cases[] = {
+        {"nothing to mark", false, 0, kRows, {N, N, N, N, N, N}},
+        {"first mark on the way", false, 0, kRows, {N, N, N, B, N, S}},
+        {"a mark on bar 0 is dropped", false, 0, kRows, {B, N, N, N, N, N}},
+        {"resumed", false, 3, kRows, {N, N, N, N, S, N}},
+        {"beyond the columns", false, 2, kRows + 3, {N, N, B, N, N, S}},
+        {"column there before", true, 0, kRows, {S, N, B, N, N, S}},
+        {"column there, resumed", true, 4, kRows, {N, N, N, N, B, N}},
+        {"empty range", true, 5, 5, {N, N, N, N, N, N}},
     };
-    std::vector<SignalTable> plain(3);
-    std::vector<SignalTable> kept(3);
-    std::vector<std::uint32_t> kinds(3);
-    kept[1].sell[4][2] = SignalBit::kCci;  // another kind's mark, set before the kinds knew of it
-    plain[1].sell[4][2] = SignalBit::kCci;
-    kinds[1] = SignalBit::kCci;
-    for (const Step& step : steps) {
-        MarkSignal(plain, step.row, bit, step.cell, step.signal);
-        MarkSignal(Signals(kept, kinds), step.row, bit, step.cell, step.signal);
-        for (std::size_t row = 0; row < 3; ++row) {
-            EXPECT_EQ(kept[row].buy, plain[row].buy) << row;
-            EXPECT_EQ(kept[row].sell, plain[row].sell) << row;
-            EXPECT_EQ((kinds[row] & bit) != 0, kept[row].HasAny(bit)) << row;
+    for (const Case& c : cases) {
+        SignalColumns byRows(kRows);
+        SignalColumns byMarks(kRows);
+        if (c.markedBefore) {
+            for (SignalColumns* signals : {&byRows, &byMarks}) {
+                for (std::size_t row = 0; row < kRows; ++row) {
+                    signals->Column(cell.pane, cell.slot)[row] = {SignalBit::kCci, bit};
+                }
+            }
         }
+        std::vector<std::size_t> decided;
+        MarkRows(byRows, c.first, c.end, bit, cell, [&](std::size_t row) {
+            decided.push_back(row);
+            return c.signals[row];
+        });
+        for (std::size_t row = c.first; row < std::min(c.end, kRows); ++row) {
+            MarkSignal(byMarks, row, bit, cell, row == 0 ? Signal::kNone : c.signals[row]);
+        }
+        std::vector<std::size_t> expected;
+        for (std::size_t row = std::max<std::size_t>(c.first, 1); row < std::min(c.end, kRows); ++row) {
+            expected.push_back(row);
+        }
+        EXPECT_EQ(decided, expected) << c.name << ": decided once a row, in order";
+        for (std::size_t row = 0; row < kRows; ++row) {
+            EXPECT_TRUE(byRows.At(row, cell.pane, cell.slot) == byMarks.At(row, cell.pane, cell.slot))
+                << c.name << " row " << row;
+        }
+        EXPECT_EQ(byRows.Find(cell.pane, cell.slot) != nullptr, byMarks.Find(cell.pane, cell.slot) != nullptr)
+            << c.name << ": a column only where a mark needed one";
     }
-    EXPECT_EQ(kinds, (std::vector<std::uint32_t>{bit, SignalBit::kCci, 0}));
-
-    // Pending marks, written after the run, end as those written at once;
-    // reading a table writes them first.
-    std::vector<SignalTable> deferred(3);
-    std::vector<std::uint32_t> deferredKinds(3);
-    deferred[1].sell[4][2] = SignalBit::kCci;
-    deferredKinds[1] = SignalBit::kCci;
-    PendingMarks pending;
-    const Signals signals(deferred, deferredKinds, &pending);
-    for (const Step& step : steps) {
-        MarkSignal(signals, step.row, bit, step.cell, step.signal);
-    }
-    EXPECT_FALSE(pending.empty());
-    EXPECT_EQ(signals[0].GetSignal(bit, first.pane, first.slot), 1);
-    EXPECT_TRUE(pending.empty());
-    MarkSignal(signals, 2, bit, second, Signal::kSell);
-    MarkSignal(signals, 2, bit, second, Signal::kNone);
-    signals.Flush();
-    for (std::size_t row = 0; row < 3; ++row) {
-        EXPECT_EQ(deferred[row].buy, plain[row].buy) << row;
-        EXPECT_EQ(deferred[row].sell, plain[row].sell) << row;
-    }
-    EXPECT_EQ(deferredKinds, kinds);
+    // A cell outside the grid: no rows decided, nothing marked.
+    SignalColumns signals(kRows);
+    bool decided = false;
+    MarkRows(signals, 0, kRows, bit, SignalCell{11, 0}, [&](std::size_t) {
+        decided = true;
+        return Signal::kBuy;
+    });
+    EXPECT_FALSE(decided);
+    EXPECT_FALSE(signals.HasAny(1, bit));
 }
 
 }  // namespace

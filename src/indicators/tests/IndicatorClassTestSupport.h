@@ -263,22 +263,18 @@ inline std::vector<double> CachedValues(EngineFixture& fixture, std::uint32_t ch
     return values;
 }
 
-// The marks of one bit in the series' signal tables at (pane, slot).
-inline std::vector<int> CachedMarks(EngineFixture& fixture, std::uint32_t bit, int pane, int slot) {
+// The marks of one bit at (pane, slot), a row at a time.
+inline std::vector<int> KernelMarks(const SignalColumns& signals, std::uint32_t bit, int pane, int slot) {
     std::vector<int> marks;
-    for (const SignalTable& table : fixture.series.GetSignals()) {
-        marks.push_back(table.GetSignal(bit, pane, slot));
+    for (std::size_t row = 0; row < signals.size(); ++row) {
+        marks.push_back(signals.GetSignal(row, bit, pane, slot));
     }
     return marks;
 }
 
-inline std::vector<int> KernelMarks(const std::vector<SignalTable>& signals, std::uint32_t bit, int pane,
-                                    int slot) {
-    std::vector<int> marks;
-    for (const SignalTable& table : signals) {
-        marks.push_back(table.GetSignal(bit, pane, slot));
-    }
-    return marks;
+// The same of the series' signals.
+inline std::vector<int> CachedMarks(EngineFixture& fixture, std::uint32_t bit, int pane, int slot) {
+    return KernelMarks(fixture.series.GetSignals(), bit, pane, slot);
 }
 
 // After new bars come in through quotes, the first chart's indicator resumes

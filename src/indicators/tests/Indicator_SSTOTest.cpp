@@ -27,13 +27,13 @@ protected:
 // The kernel's rows and marks over the series' bars, as a reference.
 struct KernelRun {
     std::vector<IndicatorRows3> rows;
-    std::vector<SignalTable> signals;
+    SignalColumns signals;
 };
 
 KernelRun RunKernel(TRAPI::DrawnData& series, int period, int kSmoothing, int dLength, bool simple) {
     const std::vector<PriceRecord> bars = series.LockBars().Bars();
     KernelRun run;
-    run.signals.resize(bars.size());
+    run.signals.Resize(bars.size());
     IndicatorCalc calc;
     calc.ExcludeLastBar = true;
     SlowStochastic(calc, bars, run.rows, period, kSmoothing, dLength, simple, 80.0, 20.0,
@@ -65,11 +65,11 @@ TEST_F(SlowStochasticTest, ValuesAndMarksAreTheKernelsWithTheClassParameters) {
             EXPECT_EQ(fixture.series.IndicatorValue(chart, 19, kSstoPane, kSstoSlot, bar), row[0]) << bar;
             EXPECT_EQ(fixture.series.IndicatorValue(chart, 45, kSstoPane, kSstoSlot, bar), row[1]) << bar;
         }
-        const std::vector<SignalTable>& signals = fixture.series.GetSignals();
+        const SignalColumns& signals = fixture.series.GetSignals();
         ASSERT_EQ(signals.size(), static_cast<std::size_t>(kSstoBars));
         for (std::size_t bar = 0; bar < signals.size(); ++bar) {
-            const int mark = signals[bar].GetSignal(SignalBit::kSsto, kSstoPane, kSstoSlot);
-            EXPECT_EQ(mark, expected.signals[bar].GetSignal(SignalBit::kSsto, kSstoPane, kSstoSlot)) << bar;
+            const int mark = signals.GetSignal(bar, SignalBit::kSsto, kSstoPane, kSstoSlot);
+            EXPECT_EQ(mark, expected.signals.GetSignal(bar, SignalBit::kSsto, kSstoPane, kSstoSlot)) << bar;
             marks += mark != 0;
         }
     }

@@ -63,16 +63,16 @@ inline void ExpectNear(const std::vector<double>& actual, const std::vector<doub
 }
 
 // The state of a kernel as its indicator object keeps it: result and scratch
-// vectors plus the series' signal tables.
+// vectors plus the series' signal columns.
 template <class State>
 struct Run {
     State state{};
-    std::vector<SignalTable> signals;
+    SignalColumns signals;
 
     template <class Compute>
     void Over(Bars bars, Compute compute) {
         if (signals.size() < bars.size()) {
-            signals.resize(bars.size());
+            signals.Resize(bars.size());
         }
         compute(bars, state, Signals(signals));
     }
@@ -97,9 +97,12 @@ void ExpectResumeMatchesFull(const std::vector<PriceRecord>& bars, std::size_t f
     EXPECT_TRUE(resumed.state == fresh.state);
     ASSERT_EQ(resumed.signals.size(), fresh.signals.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_TRUE(resumed.signals[i].buy == fresh.signals[i].buy &&
-                    resumed.signals[i].sell == fresh.signals[i].sell)
-            << "signals of bar " << i;
+        for (int pane = 0; pane < SignalColumns::kPanes; ++pane) {
+            for (int slot = 0; slot < SignalColumns::kSlots; ++slot) {
+                EXPECT_TRUE(resumed.signals.At(i, pane, slot) == fresh.signals.At(i, pane, slot))
+                    << "signals of bar " << i << " at " << pane << "," << slot;
+            }
+        }
     }
 }
 

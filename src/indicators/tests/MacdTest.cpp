@@ -98,7 +98,7 @@ TEST(Macd, MarksFollowTheRuleOfTheMode) {
             } else {
                 expected = r[v] > 0 && p[v] < 0 ? 1 : r[v] < 0 && p[v] > 0 ? -1 : 0;
             }
-            EXPECT_EQ(run.signals[i].GetSignal(SignalBit::kMacd, 1, 0), expected) << i;
+            EXPECT_EQ(run.signals.GetSignal(i, SignalBit::kMacd, 1, 0), expected) << i;
             marks += expected != 0;
         }
         EXPECT_GT(marks, 0) << "the walk should cross in every mode";

@@ -48,7 +48,7 @@ TEST(ChaikinMoneyFlowTest, WindowRatioMarksAndZeroVolume) {
         {Bar(5, 10, 0, 2.5), Bar(5, 10, 0, 10), Bar(5, 10, 0, 0), Bar(5, 10, 0, 10)}, {100, 100, 300, 100});
     std::vector<double> values;
     std::vector<double> flow;
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     ChaikinMoneyFlow(IndicatorCalc{}, bars, values, 2, kFlowCell, true, signals, flow);
     EXPECT_DOUBLE_EQ(values[0], -0.5);
     EXPECT_DOUBLE_EQ(values[1], (-50.0 + 100) / 200);
@@ -56,7 +56,7 @@ TEST(ChaikinMoneyFlowTest, WindowRatioMarksAndZeroVolume) {
     EXPECT_DOUBLE_EQ(values[3], (-300.0 + 100) / 400);
     const int marks[] = {0, 1, -1, 0};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kCmf, kFlowCell.pane, kFlowCell.slot), marks[i]) << i;
+        EXPECT_EQ(signals.GetSignal(i, SignalBit::kCmf, kFlowCell.pane, kFlowCell.slot), marks[i]) << i;
     }
     values.clear();
     flow.clear();
@@ -103,13 +103,13 @@ TEST(MoneyFlowIndexTest, MarksThresholdCrossings) {
     // Over 2 bars: 100, 66.7, 85.7, 100, 100, 53.8, 0, 54.5.
     const auto bars = test::Closes({1, 0.5, 3, 6, 7, 6, 5, 6});
     std::vector<IndicatorRows3> rows;
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     MoneyFlowIndex(IndicatorCalc{}, bars, rows, 2, 75, 25, kFlowCell, signals);
     EXPECT_DOUBLE_EQ(rows[1][0], 100 - 100 / (1 / 0.5 + 1));
     EXPECT_DOUBLE_EQ(rows[7][0], 100 - 100 / (6.0 / 5 + 1));
     const int marks[] = {0, -1, 0, 0, 0, -1, 0, 1};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kMfi, kFlowCell.pane, kFlowCell.slot), marks[i]) << i;
+        EXPECT_EQ(signals.GetSignal(i, SignalBit::kMfi, kFlowCell.pane, kFlowCell.slot), marks[i]) << i;
     }
 }
 

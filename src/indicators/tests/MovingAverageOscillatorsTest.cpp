@@ -177,7 +177,7 @@ TEST_F(MovingAverageOscillatorsTest, MacdValuesAndMarksAreTheKernels) {
         SetBool(8, 2, c.bandsShown);
         Recompute(8);
         std::vector<IndicatorRows12> rows;
-        std::vector<SignalTable> signals(kMaOscillatorBars);
+        SignalColumns signals(kMaOscillatorBars);
         MACD(KernelContext(), Bars(), rows, 5, 13, 4, c.calcType != 1, c.triggerShown, c.bandsShown, 10, 1.5,
              SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, signals);
         const std::string what = std::to_string(c.calcType) + " " + std::to_string(c.triggerShown) + " " +
@@ -285,7 +285,7 @@ TEST_F(MovingAverageOscillatorsTest, MomValuesAndMarksAreTheKernels) {
         SetBool(10, 0, averageShown);
         Recompute(10);
         std::vector<IndicatorRows2> rows;
-        std::vector<SignalTable> signals(kMaOscillatorBars);
+        SignalColumns signals(kMaOscillatorBars);
         Momentum(KernelContext(), Bars(), rows, 6, 11, averageShown,
                  SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, signals);
         EXPECT_EQ(Values(10), Column(rows, 0)) << averageShown;
@@ -404,7 +404,7 @@ TEST_F(MovingAverageOscillatorsTest, PpoValuesAndMarksAreTheKernelsForEachPrice)
         std::vector<IndicatorRows2> rows;
         std::vector<double> fast;
         std::vector<double> slow;
-        std::vector<SignalTable> signals(kMaOscillatorBars);
+        SignalColumns signals(kMaOscillatorBars);
         PPO(KernelContext(), Bars(), rows, 5, 13, 4, component,
             SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, signals, fast, slow);
         EXPECT_EQ(Values(11), Column(rows, 0)) << component;
@@ -432,14 +432,14 @@ TEST_F(MovingAverageOscillatorsTest, PvoReadsTheVolumeOfItsTimeFrame) {
         std::vector<IndicatorRows2> rows;
         std::vector<double> fast;
         std::vector<double> slow;
-        std::vector<SignalTable> signals(kMaOscillatorBars);
+        SignalColumns signals(kMaOscillatorBars);
         PercentageVolumeOscillator(KernelContext(), Bars(), rows, 5, 13, 4,
                                    SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, c.daily, signals, fast,
                                    slow);
         std::vector<IndicatorRows2> other;
         std::vector<double> otherFast;
         std::vector<double> otherSlow;
-        std::vector<SignalTable> otherSignals(kMaOscillatorBars);
+        SignalColumns otherSignals(kMaOscillatorBars);
         PercentageVolumeOscillator(KernelContext(), Bars(), other, 5, 13, 4,
                                    SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, !c.daily, otherSignals,
                                    otherFast, otherSlow);
@@ -461,7 +461,7 @@ TEST_F(MovingAverageOscillatorsTest, PvoValuesAndMarksThroughTheCache) {
     std::vector<IndicatorRows2> rows;
     std::vector<double> fast;
     std::vector<double> slow;
-    std::vector<SignalTable> signals(kMaOscillatorBars);
+    SignalColumns signals(kMaOscillatorBars);
     PercentageVolumeOscillator(KernelContext(), Bars(), rows, 5, 13, 4,
                                SignalCell{kMaOscillatorPane, kMaOscillatorSlot}, true, signals, fast, slow);
     EXPECT_EQ(Values(12), Column(rows, 0));

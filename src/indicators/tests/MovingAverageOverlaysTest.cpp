@@ -43,11 +43,11 @@ protected:
         EXPECT_EQ(Value(code, static_cast<int>(expected.size())), -1.0);
         EXPECT_EQ(Value(code, -1), -1.0);
     }
-    // The bit of the overlay cell in bar's buy (1), sell (-1) or neither (0) grid.
+    // The bit of the overlay cell in bar's buy (1), sell (-1) or neither (0) mask.
     int Mark(std::size_t bar) {
-        const SignalTable& table = fixture.series.GetSignals()[bar];
-        const bool buy = (table.buy[kOverlayPane][kOverlaySlot] & SignalBit::kMa) != 0;
-        const bool sell = (table.sell[kOverlayPane][kOverlaySlot] & SignalBit::kMa) != 0;
+        const SignalMasks masks = fixture.series.GetSignals().At(bar, kOverlayPane, kOverlaySlot);
+        const bool buy = (masks.buy & SignalBit::kMa) != 0;
+        const bool sell = (masks.sell & SignalBit::kMa) != 0;
         return buy ? 1 : (sell ? -1 : 0);
     }
 
@@ -103,7 +103,7 @@ TEST_F(MovingAverageOverlayTest, CrossingsOfTheFirstTwoLinesAreMarked) {
     EXPECT_GT(crossings, 0) << "the walk should cross";
 
     // Hiding line 2 and recomputing clears every mark; other bits stay.
-    fixture.series.GetSignals()[3].buy[kOverlayPane][kOverlaySlot] |= SignalBit::kPsar;
+    fixture.series.GetSignals().Column(kOverlayPane, kOverlaySlot)[3].buy |= SignalBit::kPsar;
     ma.BoolParam(false, 2, false);
     ma.Reset(true, -1);
     Value(95, 0);
@@ -111,25 +111,25 @@ TEST_F(MovingAverageOverlayTest, CrossingsOfTheFirstTwoLinesAreMarked) {
     for (std::size_t i = 0; i < kMaBars; ++i) {
         EXPECT_EQ(Mark(i), 0) << i;
     }
-    EXPECT_EQ(fixture.series.GetSignals()[3].buy[kOverlayPane][kOverlaySlot], SignalBit::kPsar);
+    EXPECT_EQ(fixture.series.GetSignals().At(3, kOverlayPane, kOverlaySlot).buy, SignalBit::kPsar);
 }
 
-// Tables the series held before any computation (a series' tables may come
-// from elsewhere) can hold this kind's bit anywhere: the first computation
-// clears it where no crossing is.
-TEST_F(MovingAverageOverlayTest, MarksInTablesThatPredateTheComputationAreDecidedToo) {
+// Signals the series held before any computation (a series' signals may
+// come from elsewhere) can hold this kind's bit anywhere: the first
+// computation clears it where no crossing is.
+TEST_F(MovingAverageOverlayTest, MarksThatPredateTheComputationAreDecidedToo) {
     fixture.Fill(DailyWalk(kMaBars));
-    std::vector<SignalTable>& tables = fixture.series.GetSignals();
-    tables.assign(kMaBars, SignalTable{});
-    for (SignalTable& table : tables) {
-        table.sell[kOverlayPane][kOverlaySlot] = SignalBit::kMa | SignalBit::kPsar;
+    SignalColumns& signals = fixture.series.GetSignals();
+    signals = SignalColumns(kMaBars);
+    for (std::size_t i = 0; i < kMaBars; ++i) {
+        signals.Column(kOverlayPane, kOverlaySlot)[i].sell = SignalBit::kMa | SignalBit::kPsar;
     }
     ma.BoolParam(false, 2, false);  // line 2 hidden: no crossings at all
     Value(95, 0);
     Value(96, 0);
     for (std::size_t i = 0; i < kMaBars; ++i) {
         EXPECT_EQ(Mark(i), 0) << i;
-        EXPECT_EQ(fixture.series.GetSignals()[i].sell[kOverlayPane][kOverlaySlot], SignalBit::kPsar) << i;
+        EXPECT_EQ(fixture.series.GetSignals().At(i, kOverlayPane, kOverlaySlot).sell, SignalBit::kPsar) << i;
     }
 }
 
@@ -166,16 +166,16 @@ TEST_F(MovingAverageOverlayTest, ResumedLinesThroughTheSeriesEqualFreshOnes) {
             EXPECT_EQ(SeriesValue(code, bar), fresh[static_cast<std::size_t>(bar)]) << code << " bar " << bar;
         }
     }
-    const std::vector<SignalTable> resumedMarks = fixture.series.GetSignals();
+    const SignalColumns resumedMarks = fixture.series.GetSignals();
     fixture.series.ResetIndicator(kChart, 31, kOverlayPane, kOverlaySlot, true);
     SeriesValue(95, 0);
     SeriesValue(96, 0);
     for (std::size_t i = 0; i < resumedMarks.size(); ++i) {
-        EXPECT_EQ(resumedMarks[i].buy[kOverlayPane][kOverlaySlot],
-                  fixture.series.GetSignals()[i].buy[kOverlayPane][kOverlaySlot])
+        EXPECT_EQ(resumedMarks.At(i, kOverlayPane, kOverlaySlot).buy,
+                  fixture.series.GetSignals().At(i, kOverlayPane, kOverlaySlot).buy)
             << i;
-        EXPECT_EQ(resumedMarks[i].sell[kOverlayPane][kOverlaySlot],
-                  fixture.series.GetSignals()[i].sell[kOverlayPane][kOverlaySlot])
+        EXPECT_EQ(resumedMarks.At(i, kOverlayPane, kOverlaySlot).sell,
+                  fixture.series.GetSignals().At(i, kOverlayPane, kOverlaySlot).sell)
             << i;
     }
 }

@@ -68,7 +68,7 @@ TEST_F(PaneOscillatorsTest, RsiValuesAndMarksAreTheKernels) {
         Recompute(16);
 
         std::vector<IndicatorRows5> rows;
-        std::vector<SignalTable> signals(kOscillatorBars);
+        SignalColumns signals(kOscillatorBars);
         RSI(KernelContext(), Bars(), rows, 9, static_cast<RsiAveraging>(calcType), 60.0, 40.0,
             SignalCell{kOscillatorPane, kOscillatorSlot}, signals);
         EXPECT_EQ(Values(16), Column(rows, 0)) << calcType;
@@ -139,12 +139,12 @@ TEST_F(PaneOscillatorsTest, SrsiValuesAndMarksAreTheKernels) {
     Recompute(17);
     std::vector<double> values;
     std::vector<IndicatorRows5> rsiRows;
-    std::vector<SignalTable> signals(kOscillatorBars);
+    SignalColumns signals(kOscillatorBars);
     StochasticRSI(KernelContext(), Bars(), values, 6, 11, RsiAveraging::kWilder, 80.0, 20.0,
                   SignalCell{kOscillatorPane, kOscillatorSlot}, signals, rsiRows);
     std::vector<double> swapped;
     std::vector<IndicatorRows5> swappedRsi;
-    std::vector<SignalTable> swappedSignals(kOscillatorBars);
+    SignalColumns swappedSignals(kOscillatorBars);
     StochasticRSI(KernelContext(), Bars(), swapped, 11, 6, RsiAveraging::kWilder, 80.0, 20.0,
                   SignalCell{kOscillatorPane, kOscillatorSlot}, swappedSignals, swappedRsi);
     ASSERT_NE(values, swapped);
@@ -210,7 +210,7 @@ TEST_F(PaneOscillatorsTest, TrixValuesAndMarksFollowTheStyle) {
         SetInt(20, 2, style);
         Recompute(20);
         std::vector<IndicatorRows5> rows;
-        std::vector<SignalTable> signals(kOscillatorBars);
+        SignalColumns signals(kOscillatorBars);
         TRIX(KernelContext(), Bars(), rows, 5, 3, style, SignalCell{kOscillatorPane, kOscillatorSlot},
              signals);
         EXPECT_EQ(Values(20), Column(rows, 0)) << style;
@@ -266,7 +266,7 @@ TEST_F(PaneOscillatorsTest, UltValuesAreTheKernelsInAnyPeriodOrder) {
     fixture.Fill(DailyWalk(kOscillatorBars));
     std::vector<double> values;
     std::vector<double> trueRanges;
-    std::vector<SignalTable> signals(kOscillatorBars);
+    SignalColumns signals(kOscillatorBars);
     UltimateOscillator(KernelContext(), Bars(), values, 7, 14, 28, 60.0, 40.0,
                        SignalCell{kOscillatorPane, kOscillatorSlot}, signals, trueRanges);
     SetDouble(21, 100, 60.0);
@@ -385,7 +385,7 @@ TEST_F(PaneOscillatorsTest, WadValuesAndMarksAreTheKernels) {
     SetInt(1, 0, 9);
     Recompute(1);
     std::vector<IndicatorRows2> rows;
-    std::vector<SignalTable> signals(kOscillatorBars);
+    SignalColumns signals(kOscillatorBars);
     WilliamsAD(KernelContext(), Bars(), rows, 9, SignalCell{kOscillatorPane, kOscillatorSlot}, signals);
     EXPECT_EQ(Values(1), Column(rows, 0));
     EXPECT_TRUE(SameValues(Values(55), Column(rows, 1)));

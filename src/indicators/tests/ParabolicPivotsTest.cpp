@@ -26,10 +26,10 @@ class ParabolicStopTest : public CachedIndicatorTest<kOverlayPane, kOverlaySlot>
 protected:
     static constexpr int kType = Indicator_PSAR::kTypeCode;
 
-    std::vector<double> KernelStops(int initial, int step, int limit, std::vector<SignalTable>& signals) {
+    std::vector<double> KernelStops(int initial, int step, int limit, SignalColumns& signals) {
         std::vector<double> values;
         ParabolicSarState state;
-        signals.assign(static_cast<std::size_t>(fixture.series.GetBarCount()), SignalTable{});
+        signals = SignalColumns(static_cast<std::size_t>(fixture.series.GetBarCount()));
         ParabolicSAR(KernelContext(), Bars(), values, initial, step, limit, state, signals, false);
         return values;
     }
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ParabolicStopTest, StopsAndArrowsAreTheKernelsWithTheClassParameters) {
     fixture.Fill(DailyWalk(kParabolicPivotBars));
-    std::vector<SignalTable> signals;
+    SignalColumns signals;
     EXPECT_EQ(Values(kType), KernelStops(20, 20, 200, signals));
     EXPECT_EQ(Marks(SignalBit::kPsar), KernelMarks(signals, SignalBit::kPsar, kOverlayPane, kOverlaySlot));
     EXPECT_GT(CountMarks(Marks(SignalBit::kPsar)), 1) << "the walk should turn the line a few times";
@@ -47,7 +47,7 @@ TEST_F(ParabolicStopTest, StopsAndArrowsAreTheKernelsWithTheClassParameters) {
     SetInt(kType, 2, 35);
     SetInt(kType, 3, 90);
     Recompute(kType);
-    std::vector<SignalTable> swapped;
+    SignalColumns swapped;
     ASSERT_NE(KernelStops(15, 35, 90, signals), KernelStops(35, 15, 90, swapped));
     const std::vector<double> expected = KernelStops(15, 35, 90, signals);
     EXPECT_EQ(Values(kType), expected);

@@ -10,8 +10,8 @@ namespace {
 using test::Bar;
 using test::Walk;
 
-int SarMark(const std::vector<SignalTable>& signals, std::size_t i) {
-    return signals[i].GetSignal(SignalBit::kPsar, kOverlayCell.pane, kOverlayCell.slot);
+int SarMark(const SignalColumns& signals, std::size_t i) {
+    return signals.GetSignal(i, SignalBit::kPsar, kOverlayCell.pane, kOverlayCell.slot);
 }
 
 TEST(ParabolicSarTest, OneAndTwoBarsCarryNoValue) {
@@ -19,11 +19,11 @@ TEST(ParabolicSarTest, OneAndTwoBarsCarryNoValue) {
         const auto bars = Walk(count);
         std::vector<double> values;
         ParabolicSarState state;
-        std::vector<SignalTable> signals(count);
+        SignalColumns signals(count);
         ParabolicSAR(IndicatorCalc{}, bars, values, 20, 20, 200, state, signals, false);
         EXPECT_EQ(values, std::vector<double>(count, kNoStop));
         EXPECT_DOUBLE_EQ(kNoStop, -3.4028234663852886e38);
-        EXPECT_FALSE(signals[0].HasAny(SignalBit::kPsar));
+        EXPECT_FALSE(signals.HasAny(0, SignalBit::kPsar));
     }
 }
 
@@ -34,7 +34,7 @@ TEST(ParabolicSarTest, RisingLineReversesAndMarksTheNewSide) {
                                            Bar(8, 8.5, 6, 7)};
     std::vector<double> values;
     ParabolicSarState state;
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     ParabolicSAR(IndicatorCalc{}, bars, values, 20, 20, 200, state, signals, false);
     // Start: extreme = sar = min(9, 10) = 9, rising.
     // Bar 2: sar stays 9; high 13 > 9: extreme 13, acceleration 40.
@@ -57,11 +57,11 @@ TEST(ParabolicSarTest, MarksOffLeavesTablesUntouched) {
     const auto bars = Walk(30);
     std::vector<double> values;
     ParabolicSarState state;
-    std::vector<SignalTable> signals(bars.size());
-    signals[5].sell[10][4] = SignalBit::kPsar;
+    SignalColumns signals(bars.size());
+    signals.Column(10, 4)[5].sell = SignalBit::kPsar;
     ParabolicSAR(IndicatorCalc{}, bars, values, 20, 20, 200, state, signals, true);
-    EXPECT_EQ(signals[5].sell[10][4], SignalBit::kPsar);
-    EXPECT_EQ(signals[6].buy[10][4], 0u);
+    EXPECT_EQ(signals.At(5, 10, 4).sell, SignalBit::kPsar);
+    EXPECT_EQ(signals.At(6, 10, 4).buy, 0u);
 }
 
 struct SarState {

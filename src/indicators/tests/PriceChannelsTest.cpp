@@ -386,7 +386,7 @@ TEST_F(PriceChannelsTest, AdvComputesFormulaZeroWhateverModeWasWritten) {
     SetInt(39, 2, 3);
     Recompute(39);
     std::vector<IndicatorRows2> rows;
-    std::vector<SignalTable> signals(kChannelBars);
+    SignalColumns signals(kChannelBars);
     std::vector<double> m1, m2, m3;
     ADV(KernelContext(), Bars(), rows, 0, 4, 9, signals, m1, m2, m3);
     EXPECT_EQ(Values(39), Column(rows, 0));
@@ -399,7 +399,7 @@ TEST_F(PriceChannelsTest, AdvComputesFormulaZeroWhateverModeWasWritten) {
 
     // The swapped periods give other lines, so a swap in the call shows.
     std::vector<IndicatorRows2> swapped;
-    std::vector<SignalTable> unused(kChannelBars);
+    SignalColumns unused(kChannelBars);
     std::vector<double> s1, s2, s3;
     ADV(KernelContext(), Bars(), swapped, 0, 9, 4, unused, s1, s2, s3);
     EXPECT_NE(Column(swapped, 0), Column(rows, 0));

@@ -80,7 +80,7 @@ TEST(RangeOscillators, CciMarksByType) {
         for (std::size_t i = 1; i < bars.size(); ++i) {
             const double p = run.state.rows[i - 1][0], c = run.state.rows[i][0];
             const int expected = p <= up && c > up ? 1 : p >= down && c < down ? -1 : 0;
-            EXPECT_EQ(run.signals[i].GetSignal(SignalBit::kCci, 3, 3), expected) << type << " " << i;
+            EXPECT_EQ(run.signals.GetSignal(i, SignalBit::kCci, 3, 3), expected) << type << " " << i;
             marks += expected != 0;
         }
         EXPECT_GT(marks, 0);
@@ -141,7 +141,7 @@ TEST(RangeOscillators, FastStochasticMarksNeedTheCrossingLevel) {
                            : pd <= pk && d > k && level > 100 - lower ? -1
                                                                       : 0;
             }
-            EXPECT_EQ(run.signals[i].GetSignal(SignalBit::kFsto, 1, 2), expected) << i;
+            EXPECT_EQ(run.signals.GetSignal(i, SignalBit::kFsto, 1, 2), expected) << i;
             marks += expected != 0;
         }
         EXPECT_GT(marks, 0);
@@ -188,7 +188,7 @@ TEST(RangeOscillators, WilliamsRMarksOnThePlaceInTheRange) {
         });
         const int expected[] = {0, 0, 1, 0, -1, 0};
         for (std::size_t i = 0; i < bars.size(); ++i) {
-            EXPECT_EQ(run.signals[i].GetSignal(SignalBit::kPrcr, 2, 2), expected[i])
+            EXPECT_EQ(run.signals.GetSignal(i, SignalBit::kPrcr, 2, 2), expected[i])
                 << calculation << " " << i;
         }
     }

@@ -63,7 +63,7 @@ TEST_F(RangeVolumeOscillatorsTest, MfiValuesAndMarksAreTheKernels) {
     Recompute(9);
 
     std::vector<IndicatorRows3> rows;
-    std::vector<SignalTable> signals(kRangeVolumeBars);
+    SignalColumns signals(kRangeVolumeBars);
     MoneyFlowIndex(KernelContext(), Bars(), rows, 9, 60.0, 40.0, kRangeVolumeCell, signals);
     EXPECT_EQ(Values(9), Column(rows, 0));
     const std::vector<int> marks = Marks(SignalBit::kMfi);
@@ -72,7 +72,7 @@ TEST_F(RangeVolumeOscillatorsTest, MfiValuesAndMarksAreTheKernels) {
 
     // The thresholds reach the kernel in their own order.
     std::vector<IndicatorRows3> swappedRows;
-    std::vector<SignalTable> swapped(kRangeVolumeBars);
+    SignalColumns swapped(kRangeVolumeBars);
     MoneyFlowIndex(KernelContext(), Bars(), swappedRows, 9, 40.0, 60.0, kRangeVolumeCell, swapped);
     EXPECT_NE(marks, KernelMarks(swapped, SignalBit::kMfi, kRangeVolumePane, kRangeVolumeSlot));
 
@@ -227,7 +227,7 @@ TEST_F(RangeVolumeOscillatorsTest, PrcrValuesAndMarksAreTheKernels) {
         Recompute(14);
 
         std::vector<IndicatorRows5> rows;
-        std::vector<SignalTable> signals(kRangeVolumeBars);
+        SignalColumns signals(kRangeVolumeBars);
         WilliamsR(KernelContext(), Bars(), rows, 9, calcType, 70.0, 35.0, kRangeVolumeCell, signals);
         EXPECT_EQ(Values(14), Column(rows, 0)) << calcType;
         EXPECT_EQ(Marks(SignalBit::kPrcr),
@@ -236,7 +236,7 @@ TEST_F(RangeVolumeOscillatorsTest, PrcrValuesAndMarksAreTheKernels) {
         marks += CountMarks(Marks(SignalBit::kPrcr));
 
         std::vector<IndicatorRows5> swappedRows;
-        std::vector<SignalTable> swapped(kRangeVolumeBars);
+        SignalColumns swapped(kRangeVolumeBars);
         WilliamsR(KernelContext(), Bars(), swappedRows, 9, calcType, 35.0, 70.0, kRangeVolumeCell, swapped);
         EXPECT_NE(Marks(SignalBit::kPrcr),
                   KernelMarks(swapped, SignalBit::kPrcr, kRangeVolumePane, kRangeVolumeSlot))
@@ -360,7 +360,7 @@ TEST_F(RangeVolumeOscillatorsTest, PrcbValuesAndMarksAreTheKernels) {
 
     std::vector<double> values;
     std::vector<IndicatorRows3> bands;
-    std::vector<SignalTable> signals(kRangeVolumeBars);
+    SignalColumns signals(kRangeVolumeBars);
     PercentB(KernelContext(), Bars(), values, 11, 1, 1, 150, kRangeVolumeCell, signals, bands);
     EXPECT_EQ(Values(23), values);
     EXPECT_EQ(Marks(SignalBit::kPrcb),
@@ -376,7 +376,7 @@ TEST_F(RangeVolumeOscillatorsTest, PrcbValuesAndMarksAreTheKernels) {
     for (const auto& o : others) {
         std::vector<double> other;
         std::vector<IndicatorRows3> otherBands;
-        std::vector<SignalTable> otherSignals(kRangeVolumeBars);
+        SignalColumns otherSignals(kRangeVolumeBars);
         PercentB(KernelContext(), Bars(), other, 11, o.type, o.component, o.deviation, kRangeVolumeCell,
                  otherSignals, otherBands);
         EXPECT_NE(Values(23), other) << o.type << " " << o.component << " " << o.deviation;

@@ -90,7 +90,7 @@ TEST(RateOfChange, KstMarksCrossingsOnTheFarSideOfZero) {
         const int expected = r[1] < r[0] && r[0] < 0 && p[1] > p[0]   ? 1
                              : r[1] > r[0] && r[0] > 0 && p[1] < p[0] ? -1
                                                                       : 0;
-        EXPECT_EQ(run.signals[i].GetSignal(SignalBit::kKst, 4, 2), expected) << i;
+        EXPECT_EQ(run.signals.GetSignal(i, SignalBit::kKst, 4, 2), expected) << i;
         marks += expected != 0;
     }
     EXPECT_GT(marks, 0);
@@ -144,11 +144,11 @@ TEST(RateOfChange, MomentumMarks) {
             } else {
                 expected = r[0] > 0 && p[0] <= 0 ? 1 : r[0] < 0 && p[0] >= 0 ? -1 : 0;
             }
-            EXPECT_EQ(run.signals[i].GetSignal(SignalBit::kMom, 0, 1), expected) << shown << " " << i;
+            EXPECT_EQ(run.signals.GetSignal(i, SignalBit::kMom, 0, 1), expected) << shown << " " << i;
         }
         if (!shown) {
-            EXPECT_EQ(run.signals[4].GetSignal(SignalBit::kMom, 0, 1), 1);
-            EXPECT_EQ(run.signals[7].GetSignal(SignalBit::kMom, 0, 1), -1);
+            EXPECT_EQ(run.signals.GetSignal(4, SignalBit::kMom, 0, 1), 1);
+            EXPECT_EQ(run.signals.GetSignal(7, SignalBit::kMom, 0, 1), -1);
         }
     }
 }

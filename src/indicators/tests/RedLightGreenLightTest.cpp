@@ -11,8 +11,8 @@ using test::Bar;
 using test::Closes;
 using test::Walk;
 
-int OverlayMark(const std::vector<SignalTable>& signals, std::size_t i, std::uint32_t bit) {
-    return signals[i].GetSignal(bit, kOverlayCell.pane, kOverlayCell.slot);
+int OverlayMark(const SignalColumns& signals, std::size_t i, std::uint32_t bit) {
+    return signals.GetSignal(i, bit, kOverlayCell.pane, kOverlayCell.slot);
 }
 
 IndicatorCalc Completed() {
@@ -55,7 +55,7 @@ const std::vector<PriceRecord> kSwings = Closes({10, 12, 14, 10, 8, 12, 14, 9, 7
 
 TEST(RlglTest, TurnsMarkedOnceToEachSideAndNewestBarHasNoState) {
     Light s;
-    std::vector<SignalTable> signals(kSwings.size());
+    SignalColumns signals(kSwings.size());
     LightOptions o;
     o.formula = 2;
     Compute(kSwings, s, signals, o);
@@ -78,14 +78,14 @@ TEST(RlglTest, TurnsMarkedOnceToEachSideAndNewestBarHasNoState) {
 // then replaces each turn by the light before it, and nothing is marked.
 TEST(RlglTest, FilteredTurnsKeepTheLightAndMarkNothing) {
     Light s;
-    std::vector<SignalTable> signals(kSwings.size());
+    SignalColumns signals(kSwings.size());
     LightOptions o;
     o.formula = 2;
     o.filters[1] = true;
     Compute(kSwings, s, signals, o);
     EXPECT_EQ(s.states, std::vector<LightState>(kSwings.size() - 1, LightState::kUp));
     for (std::size_t i = 0; i < kSwings.size(); ++i) {
-        EXPECT_FALSE(signals[i].HasAny(SignalBit::kRlgl)) << i;
+        EXPECT_FALSE(signals.HasAny(i, SignalBit::kRlgl)) << i;
     }
 }
 
@@ -142,7 +142,7 @@ void Compute(Bars bars, Zig& z, Signals signals, double threshold = 5.0) {
 TEST(ZigZagTest, FirstSwingNeedsMoreThanTheThresholdOfTheLaterClose) {
     for (auto [close, starts] : {std::pair{105.0, false}, std::pair{105.5, true}}) {
         Zig z;
-        std::vector<SignalTable> signals(2);
+        SignalColumns signals(2);
         Compute(Closes({100, close}), z, signals);
         EXPECT_EQ(z.rows[1].index, starts ? 1.0 : 0.0);
         EXPECT_EQ(OverlayMark(signals, 1, SignalBit::kZz), starts ? -1 : 0)
@@ -154,7 +154,7 @@ TEST(ZigZagTest, FirstSwingNeedsMoreThanTheThresholdOfTheLaterClose) {
 TEST(ZigZagTest, TopConfirmedByALowBeyondTheThreshold) {
     for (auto [low, turns] : {std::pair{114.0, 2u}, std::pair{114.5, 1u}}) {
         Zig z;
-        std::vector<SignalTable> signals(4);
+        SignalColumns signals(4);
         const std::vector<PriceRecord> bars = {Bar(100, 100, 100, 100), Bar(110, 120, 110, 118),
                                                Bar(118, 120, 117, 118), Bar(118, 118, low, low)};
         Compute(bars, z, signals);
@@ -173,23 +173,23 @@ TEST(ZigZagTest, TopConfirmedByALowBeyondTheThreshold) {
 TEST(ZigZagTest, NoSwingLeavesRowsZeroAndResumesWithoutABogusTurn) {
     Zig z;
     std::vector<PriceRecord> bars = Closes({100, 101, 99, 102});
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     Compute(bars, z, signals);
     EXPECT_TRUE(z.turns.empty());
     for (const ZigZagRow& row : z.rows) {
         EXPECT_EQ(row, ZigZagRow{});
     }
     bars.push_back(Bar(101, 101, 101, 101));
-    signals.resize(bars.size());
+    signals.Resize(bars.size());
     Compute(bars, z, signals);
     EXPECT_TRUE(z.turns.empty()) << "no turn at price 0";
-    EXPECT_FALSE(signals[4].HasAny(SignalBit::kZz));
+    EXPECT_FALSE(signals.HasAny(4, SignalBit::kZz));
 }
 
 TEST(ZigZagTest, ResumeKeepsTheLastTurnsMark) {
     std::vector<PriceRecord> bars = Closes({100, 110, 120, 110, 108});
     Zig z;
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     Compute(std::span(bars).first(4), z, signals);
     Compute(bars, z, signals);
     EXPECT_EQ(OverlayMark(signals, 1, SignalBit::kZz), -1);

@@ -13,8 +13,8 @@ using test::Walk;
 
 constexpr SignalCell kRsiCell{2, 1};
 
-int CellMark(const std::vector<SignalTable>& signals, std::size_t row, std::uint32_t bit) {
-    return signals[row].GetSignal(bit, kRsiCell.pane, kRsiCell.slot);
+int CellMark(const SignalColumns& signals, std::size_t row, std::uint32_t bit) {
+    return signals.GetSignal(row, bit, kRsiCell.pane, kRsiCell.slot);
 }
 
 struct RsiState {
@@ -81,15 +81,15 @@ TEST(RsiTest, UnknownAveragingLeavesAveragesAtZero) {
 TEST(RsiTest, MarksThresholdCrossingsCountingAnEqualPreviousValue) {
     const auto bars = Closes({10, 11, 8, 9, 11});
     std::vector<IndicatorRows5> rows;
-    std::vector<SignalTable> signals(bars.size());
-    signals[3].buy[kRsiCell.pane][kRsiCell.slot] = SignalBit::kRsi | SignalBit::kCmf;
+    SignalColumns signals(bars.size());
+    signals.Column(kRsiCell.pane, kRsiCell.slot)[3].buy = SignalBit::kRsi | SignalBit::kCmf;
     RSI(IndicatorCalc{}, bars, rows, 2, RsiAveraging::kSimple, 70, 25, kRsiCell, signals);
     EXPECT_DOUBLE_EQ(rows[2][0], 0.25);
     const int expected[] = {0, 0, -1, 0, 1};
     for (std::size_t i = 0; i < bars.size(); ++i) {
         EXPECT_EQ(CellMark(signals, i, SignalBit::kRsi), expected[i]) << i;
     }
-    EXPECT_EQ(signals[3].buy[kRsiCell.pane][kRsiCell.slot], SignalBit::kCmf) << "other kinds' bits stay";
+    EXPECT_EQ(signals.At(3, kRsiCell.pane, kRsiCell.slot).buy, SignalBit::kCmf) << "other kinds' bits stay";
 }
 
 TEST(RsiTest, ResumeMatchesFullComputation) {
@@ -121,7 +121,7 @@ TEST(StochasticRsiTest, PositionWithinPreviousRange) {
     const auto bars = Walk(30);
     std::vector<double> values;
     std::vector<IndicatorRows5> rsi;
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     StochasticRSI(IndicatorCalc{}, bars, values, 5, 4, RsiAveraging::kSimple, 70, 30, kRsiCell, signals, rsi);
     ASSERT_EQ(values.size(), bars.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -173,7 +173,7 @@ TEST(SlowStochasticTest, CrossingMarksDependOnTheCrossingLevel) {
     const std::vector<PriceRecord> bars = {Bar(1, 10, 0, 2), Bar(1, 10, 0, 1), Bar(1, 10, 0, 2)};
     for (auto [threshold2, mark] : {std::pair{20.0, 1}, std::pair{12.0, 0}}) {
         std::vector<IndicatorRows3> rows;
-        std::vector<SignalTable> signals(bars.size());
+        SignalColumns signals(bars.size());
         SlowStochastic(IndicatorCalc{}, bars, rows, 1, 1, 2, true, 80, threshold2, kRsiCell, signals);
         EXPECT_DOUBLE_EQ(rows[1][1], 15.0);
         EXPECT_DOUBLE_EQ(rows[2][1], 15.0);

@@ -85,7 +85,7 @@ TEST_F(TrendMomentumOscillatorsTest, KstValuesAreTheKernelsWithEachPeriodInPlace
         SetInt(7, 8, type);
         Recompute(7);
         std::vector<IndicatorRows2> rows;
-        std::vector<SignalTable> signals(kTrendMomentumBars);
+        SignalColumns signals(kTrendMomentumBars);
         std::array<std::vector<double>, 4> rocs;
         std::array<std::vector<double>, 4> averages;
         KST(KernelContext(), Bars(), rows, type, averagePeriods, rocPeriods, 6, kTrendMomentumCell, signals,
@@ -158,7 +158,7 @@ TEST_F(TrendMomentumOscillatorsTest, FstoValuesAndMarksAreTheKernels) {
         SetDouble(18, 101, 30.0);
         Recompute(18);
         std::vector<IndicatorRows2> rows;
-        std::vector<SignalTable> signals(kTrendMomentumBars);
+        SignalColumns signals(kTrendMomentumBars);
         FastStochastic(KernelContext(), Bars(), rows, 9, 4, calcType, 70.0, 30.0, kTrendMomentumCell,
                        signals);
         EXPECT_EQ(Values(18), Column(rows, 0)) << calcType;
@@ -247,7 +247,7 @@ TEST_F(TrendMomentumOscillatorsTest, DmiValuesAndMarksAreTheKernels) {
         SetDouble(4, 100, 20.0);
         Recompute(4);
         std::vector<IndicatorRows10> rows;
-        std::vector<SignalTable> signals(kTrendMomentumBars);
+        SignalColumns signals(kTrendMomentumBars);
         DMI(KernelContext(), Bars(), rows, 7, 12, c.trend, c.turning, c.extreme, 20.0, kTrendMomentumCell,
             signals);
         EXPECT_EQ(Values(4), Column(rows, DmiColumn::kDx));
@@ -347,7 +347,7 @@ TEST_F(TrendMomentumOscillatorsTest, CciValuesAndMarksFollowTheType) {
         SetDouble(2, 101, -60.0);
         Recompute(2);
         std::vector<IndicatorRows4> rows;
-        std::vector<SignalTable> signals(kTrendMomentumBars);
+        SignalColumns signals(kTrendMomentumBars);
         CCI(KernelContext(), Bars(), rows, 9, type, 80.0, -60.0, kTrendMomentumCell, signals);
         EXPECT_EQ(Values(2), Column(rows, 0)) << type;
         EXPECT_EQ(Marks(SignalBit::kCci),
@@ -420,11 +420,11 @@ TEST_F(TrendMomentumOscillatorsTest, CmfReadsTheVolumeOfItsTimeFrame) {
         cmf->IntParam(false, 0, 8);
         std::vector<double> values;
         std::vector<double> flows;
-        std::vector<SignalTable> signals(kTrendMomentumBars);
+        SignalColumns signals(kTrendMomentumBars);
         ChaikinMoneyFlow(KernelContext(), Bars(), values, 8, kTrendMomentumCell, c.daily, signals, flows);
         std::vector<double> other;
         std::vector<double> otherFlows;
-        std::vector<SignalTable> otherSignals(kTrendMomentumBars);
+        SignalColumns otherSignals(kTrendMomentumBars);
         ChaikinMoneyFlow(KernelContext(), Bars(), other, 8, kTrendMomentumCell, !c.daily, otherSignals,
                          otherFlows);
         ASSERT_NE(values, other);
@@ -441,7 +441,7 @@ TEST_F(TrendMomentumOscillatorsTest, CmfValuesAndMarksThroughTheCache) {
     Recompute(3);
     std::vector<double> values;
     std::vector<double> flows;
-    std::vector<SignalTable> signals(kTrendMomentumBars);
+    SignalColumns signals(kTrendMomentumBars);
     ChaikinMoneyFlow(KernelContext(), Bars(), values, 6, kTrendMomentumCell, true, signals, flows);
     EXPECT_EQ(Values(3), values);
     EXPECT_EQ(Marks(SignalBit::kCmf),

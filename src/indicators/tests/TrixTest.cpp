@@ -55,10 +55,10 @@ TEST(TrixTest, ArrowModeZeroMarksOnlyOnTheFarSideOfZero) {
     const auto bars = Closes({10, 10, 10, 10, 10, 11, 13});
     for (auto [mode, mark] : {std::pair{1, 1}, std::pair{0, 0}}) {
         std::vector<IndicatorRows5> rows;
-        std::vector<SignalTable> signals(bars.size());
+        SignalColumns signals(bars.size());
         TRIX(IndicatorCalc{}, bars, rows, 3, 3, mode, kTrixCell, signals);
         EXPECT_GT(rows[5][0], 0.0);
-        EXPECT_EQ(signals[5].GetSignal(SignalBit::kTrix, kTrixCell.pane, kTrixCell.slot), mark) << mode;
+        EXPECT_EQ(signals.GetSignal(5, SignalBit::kTrix, kTrixCell.pane, kTrixCell.slot), mark) << mode;
     }
 }
 

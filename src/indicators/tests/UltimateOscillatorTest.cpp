@@ -106,12 +106,12 @@ TEST(UltimateOscillatorTest, ThresholdMarks) {
                                            Bar(0, 10, 0, 6)};
     std::vector<double> values;
     std::vector<double> ranges;
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     UltimateOscillator(IndicatorCalc{}, bars, values, 1, 1, 1, 70, 35, kUltCell, signals, ranges);
     EXPECT_DOUBLE_EQ(values[1], 35.0);
     const int marks[] = {0, 0, 1, -1};
     for (std::size_t i = 0; i < bars.size(); ++i) {
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kUlt, kUltCell.pane, kUltCell.slot), marks[i]) << i;
+        EXPECT_EQ(signals.GetSignal(i, SignalBit::kUlt, kUltCell.pane, kUltCell.slot), marks[i]) << i;
     }
 }
 
@@ -121,7 +121,7 @@ TEST(WilliamsAdTest, LineAverageAndMarks) {
     const std::vector<PriceRecord> bars = {Bar(10, 11, 9, 10), Bar(10, 12, 8, 11), Bar(15, 16, 14, 15),
                                            Bar(13, 14, 9, 10), Bar(10, 12, 9, 10)};
     std::vector<IndicatorRows2> rows;
-    std::vector<SignalTable> signals(bars.size());
+    SignalColumns signals(bars.size());
     WilliamsAD(IndicatorCalc{}, bars, rows, 2, kUltCell, signals);
     // Bar 0 has no bars before it to average, so the line's rise at bar 1
     // crosses no value and gets no arrow.
@@ -131,7 +131,7 @@ TEST(WilliamsAdTest, LineAverageAndMarks) {
     for (std::size_t i = 0; i < bars.size(); ++i) {
         EXPECT_DOUBLE_EQ(rows[i][0], line[i]) << i;
         EXPECT_TRUE(SameValue(rows[i][1], average[i])) << i << ": " << rows[i][1];
-        EXPECT_EQ(signals[i].GetSignal(SignalBit::kWad, kUltCell.pane, kUltCell.slot), marks[i]) << i;
+        EXPECT_EQ(signals.GetSignal(i, SignalBit::kWad, kUltCell.pane, kUltCell.slot), marks[i]) << i;
     }
 }
 

@@ -169,7 +169,7 @@ TEST_F(ZigZagLightsRibbonTest, ZzValuesPointsAndMarksAreTheKernels) {
     Recompute(35);
     std::vector<ZigZagRow> rows;
     std::vector<ZigZagTurn> turns;
-    std::vector<SignalTable> signals(kZigZagLightsBars);
+    SignalColumns signals(kZigZagLightsBars);
     int lastTurn = 0;
     ZigZag(KernelContext(), Bars(), rows, turns, 7.5, lastTurn, signals);
     ASSERT_GT(turns.size(), 2u) << "the walk should swing by more than 7.5 %";
@@ -193,7 +193,7 @@ TEST_F(ZigZagLightsRibbonTest, ZzValuesPointsAndMarksAreTheKernels) {
     // Another threshold turns elsewhere, so the change reached the kernel.
     std::vector<ZigZagRow> factoryRows;
     std::vector<ZigZagTurn> factoryTurns;
-    std::vector<SignalTable> unused(kZigZagLightsBars);
+    SignalColumns unused(kZigZagLightsBars);
     int factoryLastTurn = 0;
     ZigZag(KernelContext(), Bars(), factoryRows, factoryTurns, 15.0, factoryLastTurn, unused);
     EXPECT_NE(factoryTurns, turns);
@@ -246,13 +246,13 @@ TEST_F(ZigZagLightsRibbonTest, ZzResumeEqualsFresh) {
 struct LightRun {
     std::vector<LightState> states;
     std::vector<double> stops;
-    std::vector<SignalTable> signals;
+    SignalColumns signals;
 };
 
 LightRun RunLights(const std::vector<PriceRecord>& bars, int formula, int period, bool keepAllStops,
                    std::array<bool, 4> filters) {
     LightRun run;
-    run.signals.resize(bars.size());
+    run.signals.Resize(bars.size());
     ParabolicSarState stopState;
     LightDirection direction = LightDirection::kNone;
     std::vector<double> average1, average2;

@@ -237,7 +237,8 @@ TEST_F(BarIntakeTest, RebuildFromAStartDateKeepsEarlierBars) {
     ASSERT_TRUE(series.InsertBar(1440, 1440, source, "X", At(2009, 1, 1)));
     ASSERT_EQ(series.GetBarCount(), 5);
     series.IndicatorInt(1, 3, 0, 0, true, 0, 0);
-    series.GetSignals().resize(5);
+    series.GetSignals().Resize(5);
+    series.GetSignals().Mark(4, 0, 0, 0x1, 1);
 
     source[At(2009, 3, 5).Raw()] = Record(At(2009, 3, 5), 50, 50, 50, 50);
     source.erase(At(2009, 3, 6).Raw());
@@ -246,7 +247,9 @@ TEST_F(BarIntakeTest, RebuildFromAStartDateKeepsEarlierBars) {
     PriceRecord bar;
     series.GetBar(3, bar);
     EXPECT_EQ(bar.GetField(PriceField::kTradeClose), 50);
-    EXPECT_EQ(series.GetSignals().size(), 3u);  // tables of dropped bars go with them
+    EXPECT_EQ(series.GetSignals().size(), 3u);  // signals of dropped bars go with them
+    series.GetSignals().Resize(5);
+    EXPECT_EQ(series.GetSignals().GetSignal(4, 0x1, 0, 0), 0);
     EXPECT_EQ(factory.made.back()->resets.back(), std::make_pair(true, -1));
 }
 

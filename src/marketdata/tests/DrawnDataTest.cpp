@@ -194,7 +194,7 @@ TEST(DrawnDataTest, CopyAndAssignmentShareBarsButNotCacheSignalsOrFlags) {
     source.SetPendingSellBars(2);
     source.SetNewBarFlags(true);
     source.IndicatorInt(1, 3, 0, 0, true, 0, 0);
-    source.GetSignals().resize(3);
+    source.GetSignals().Resize(3);
 
     DrawnData target;
     target.IndicatorInt(9, 3, 0, 0, true, 0, 0);

@@ -60,8 +60,8 @@ TEST_F(ChromeGLTest, ArrowsStackAsInTheGdiViewAndTheLabelBoxShows) {
     series->IndicatorInt(chartId, 35, 10, 4, false, 104, 1);
     series->IndicatorArrowColor(chartId, 35, 10, 4, false, 100, RGB(255, 128, 0));
     DrawTile(*chart);
-    series->GetSignals().assign(20, SignalTable{});
-    series->GetSignals()[17].buy[10][4] = 0x20000;
+    series->GetSignals() = SignalColumns(20);
+    series->GetSignals().Column(10, 4)[17].buy = 0x20000;
     DrawTile(*chart);
 
     // The zigzag arrow's shaft below bar 17's low, at the slot's centre.

@@ -42,9 +42,9 @@ TEST_F(ChromeImageTest, TitleButtonsTabsSplitterAndArrowsShow) {
         MakeRenderer(first.Canvas(), *chart)->Draw(true, -1, -1);
     }
     series->IndicatorArrowColor(chartId, 16, pane, 0, false, 100, RGB(0, 0, 255));
-    series->GetSignals().assign(60, SignalTable{});
-    series->GetSignals()[50].buy[pane][0] = 0x200;
-    series->GetSignals()[45].sell[pane][0] = 0x200;
+    series->GetSignals() = SignalColumns(60);
+    series->GetSignals().Column(pane, 0)[50].buy = 0x200;
+    series->GetSignals().Column(pane, 0)[45].sell = 0x200;
 
     ImageCanvas image(kTile.right, kTile.bottom, RGB(255, 255, 255));
     MakeRenderer(image.Canvas(), *chart)->Draw(true, -1, -1);

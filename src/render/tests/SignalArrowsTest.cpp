@@ -22,8 +22,8 @@ constexpr std::uint32_t kAdvanceBit = 0x100000;
 // Ten bars of 10-pixel slots; the newest bar's slot ends at x 1000.
 class SignalWalkTest : public ::testing::Test {
 protected:
-    SignalWalkTest() : m_tables(10) {
-        m_input.tables = &m_tables;
+    SignalWalkTest() : m_signals(10) {
+        m_input.signals = &m_signals;
         m_input.barCount = 10;
         m_input.lastDrawnBar = 9;
         m_input.firstX = 1000;
@@ -31,7 +31,7 @@ protected:
         m_input.priceLeft = 0;
     }
 
-    std::vector<SignalTable> m_tables;
+    SignalColumns m_signals;
     render::SignalWalkInput m_input;
 };
 
@@ -39,10 +39,10 @@ TEST_F(SignalWalkTest, SignalsOfOneBarStackPaneIndicatorsFirst) {
     m_input.indicators = {{0, 0, 16}, {0, 1, 16}, {1, 0, 16}};
     m_input.showZigZag = true;
     for (const auto& [pane, slot] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}}) {
-        m_tables[7].buy[pane][slot] = kRsiBit;
+        m_signals.Column(pane, slot)[7].buy = kRsiBit;
     }
-    m_tables[7].buy[10][4] = kZigZagBit;
-    m_tables[6].sell[0][0] = kRsiBit;
+    m_signals.Column(10, 4)[7].buy = kZigZagBit;
+    m_signals.Column(0, 0)[6].sell = kRsiBit;
     const auto arrows = render::WalkSignalArrows(m_input);
     ASSERT_EQ(arrows.size(), 5U);
     for (int i = 0; i < 4; ++i) {
@@ -60,13 +60,13 @@ TEST_F(SignalWalkTest, FormingBarShowsOnlyZigZagAndReplayHidesLaterBars) {
     m_input.indicators = {{0, 0, 16}};
     m_input.showZigZag = true;
     m_input.showAdvance = true;
-    m_tables[9].buy[0][0] = kRsiBit;
-    m_tables[9].buy[10][4] = kZigZagBit | kAdvanceBit;
+    m_signals.Column(0, 0)[9].buy = kRsiBit;
+    m_signals.Column(10, 4)[9].buy = kZigZagBit | kAdvanceBit;
     auto arrows = render::WalkSignalArrows(m_input);
     ASSERT_EQ(arrows.size(), 1U);
     EXPECT_EQ(arrows[0].code, render::kArrowZigZag);
 
-    m_tables[5].buy[0][0] = kRsiBit;
+    m_signals.Column(0, 0)[5].buy = kRsiBit;
     m_input.lastDrawnBar = 4;
     EXPECT_TRUE(render::WalkSignalArrows(m_input).empty());
     m_input.lastDrawnBar = 5;
@@ -76,8 +76,10 @@ TEST_F(SignalWalkTest, FormingBarShowsOnlyZigZagAndReplayHidesLaterBars) {
 TEST_F(SignalWalkTest, UnplacedEntriesAndKindsWithoutBitsRaiseNothing) {
     // A new entry is at pane -1 until it is placed; a kind without a bit.
     m_input.indicators = {{-1, -1, 16}, {0, 0, 5}, {10, 4, 16}};
-    for (auto& row : m_tables[3].buy) {
-        row.fill(0xFFFFFFFFu);
+    for (int pane = 0; pane < SignalColumns::kPanes; ++pane) {
+        for (int slot = 0; slot < SignalColumns::kSlots; ++slot) {
+            m_signals.Column(pane, slot)[3].buy = 0xFFFFFFFFu;
+        }
     }
     EXPECT_TRUE(render::WalkSignalArrows(m_input).empty());
 }
@@ -88,7 +90,7 @@ TEST_F(SignalWalkTest, ShortRlglHistoryCutsEveryOverlayArrowOfOlderBars) {
     m_input.rlglFullHistory = false;
     m_input.rlglHistoryBars = 3;
     for (const int bar : {7, 5}) {
-        m_tables[bar].buy[10][4] = kRlglBit | kZigZagBit;
+        m_signals.Column(10, 4)[bar].buy = kRlglBit | kZigZagBit;
     }
     const auto arrows = render::WalkSignalArrows(m_input);
     // Bar 7 (two back) keeps RLGL and ZZ; bar 5 (four back) loses both.
@@ -100,8 +102,8 @@ TEST_F(SignalWalkTest, ShortRlglHistoryCutsEveryOverlayArrowOfOlderBars) {
 
 TEST_F(SignalWalkTest, WalkStopsAtThePriceAreaAndHighlightCarriesLeft) {
     m_input.indicators = {{0, 0, 16}};
-    m_tables[2].buy[0][0] = kRsiBit;
-    m_tables[8].buy[0][0] = kRsiBit;
+    m_signals.Column(0, 0)[2].buy = kRsiBit;
+    m_signals.Column(0, 0)[8].buy = kRsiBit;
     m_input.priceLeft = 1000 - 5 * 10;
     auto arrows = render::WalkSignalArrows(m_input);
     ASSERT_EQ(arrows.size(), 1U);
@@ -146,8 +148,8 @@ TEST_F(SignalArrowsLayerTest, ArrowsOfAPaneIndicatorUnderItsBar) {
     renderer->Draw(true, -1, -1);
     const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
     series->IndicatorInt(chartId, 16, pane, 0, false, 104, 1);
-    series->GetSignals().assign(30, SignalTable{});
-    series->GetSignals()[20].buy[pane][0] = kRsiBit;
+    series->GetSignals() = SignalColumns(30);
+    series->GetSignals().Column(pane, 0)[20].buy = kRsiBit;
     m_canvas.Clear();
     renderer->DrawSignalArrows(29);
     const auto polygons = m_canvas.CallsOf(RecordedCall::Kind::Polygon);

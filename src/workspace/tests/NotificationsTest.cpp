@@ -7,7 +7,7 @@
 #include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "foundation/Setting.h"
-#include "foundation/SignalTable.h"
+#include "foundation/SignalColumns.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "marketdata/DrawnData.h"
 
@@ -55,10 +55,10 @@ class ChangeSoundsTest : public NotificationsTest, public testing::WithParamInte
 // never repeats the completed bar's signals.
 TEST_P(ChangeSoundsTest, PlayForTheActiveChart) {
     const SoundCase& c = GetParam();
-    std::vector<SignalTable>& signals = m_series->GetSignals();
-    signals.resize(3);
-    signals[1].buy[0][0] = c.buySignal ? 1 : 0;
-    signals[1].sell[10][4] = c.sellSignal ? 8 : 0;
+    SignalColumns& signals = m_series->GetSignals();
+    signals.Resize(3);
+    signals.Column(0, 0)[1].buy = c.buySignal ? 1 : 0;
+    signals.Column(10, 4)[1].sell = c.sellSignal ? 8 : 0;
     m_series->SetNewBarFlags(c.newBar);
     m_series->SetUpdatedFlags(c.updated);
     m_document->OnSeriesChanged("EURUSD", 1440);
@@ -87,8 +87,8 @@ TEST_F(NotificationsTest, ChartThatIsNotActivePlaysNothing) {
 TEST_F(NotificationsTest, SeriesWithOneBarHasNoCompletedBar) {
     const auto single = Open("USDJPY", 5);
     const auto series = Fill(*single, 1);
-    series->GetSignals().resize(1);
-    series->GetSignals()[0].buy[0][0] = 1;
+    series->GetSignals().Resize(1);
+    series->GetSignals().Column(0, 0)[0].buy = 1;
     series->SetNewBarFlags(true);
     m_frame.sounds.clear();
     m_document->OnSeriesChanged("USDJPY", 1440);
