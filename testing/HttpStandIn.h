@@ -97,6 +97,7 @@ public:
 
     std::vector<StandInRequest> Requests() const;
     size_t ConnectionCount() const { return m_server.ConnectionCount(); }
+    bool WaitUntilIdle(std::chrono::milliseconds timeout) { return m_server.WaitUntilIdle(timeout); }
     void Stop() { m_server.Stop(); }
 
 private:

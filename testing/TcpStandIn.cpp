@@ -124,6 +124,9 @@ void TcpStandIn::RunScript(StandInConnection& connection) {
         ReportStandInFailure(std::string("TCP stand-in script failed: ") + e.what());
     }
     connection.Close();
+    std::lock_guard lock(m_mutex);
+    ++m_endedScripts;
+    m_scriptEnded.notify_all();
 }
 
 void TcpStandIn::RunOnIoThread(std::function<void()> job) {
@@ -141,6 +144,21 @@ size_t TcpStandIn::ConnectionCount() const {
 bool TcpStandIn::WaitForConnections(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_mutex);
     return m_accepted.wait_for(lock, timeout, [&] { return m_connectionCount >= count; });
+}
+
+bool TcpStandIn::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    if (!m_scriptEnded.wait_for(lock, timeout, [&] { return m_endedScripts == m_sessions.size(); })) {
+        return false;
+    }
+    // Each script has ended, so each thread is at most on its way out and
+    // needs none of this lock: joined here, it is gone before the caller goes on.
+    for (Session& session : m_sessions) {
+        if (session.thread.joinable()) {
+            session.thread.join();
+        }
+    }
+    return true;
 }
 
 void TcpStandIn::CloseListener() {
@@ -189,7 +207,9 @@ void TcpStandIn::Stop() {
         session.connection->Interrupt();
     }
     for (Session& session : m_sessions) {
-        session.thread.join();
+        if (session.thread.joinable()) {
+            session.thread.join();
+        }
     }
     m_work.reset();
     m_io.stop();

@@ -78,6 +78,11 @@ public:
     size_t ConnectionCount() const;
     // True once at least `count` connections have been accepted.
     bool WaitForConnections(size_t count, std::chrono::milliseconds timeout) const;
+    // True once every connection accepted so far has ended its script and its
+    // thread. A test that forks waits for this first: a session thread at
+    // work (even one exiting) can hold a lock of the allocator, which the
+    // child, a copy of the process, then waits for forever.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
     // Closes the listener, so that connects are refused, and listens on the
     // same port again. Connections already accepted go on.
@@ -110,6 +115,8 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_accepted;
     size_t m_connectionCount = 0;
+    std::condition_variable m_scriptEnded;
+    size_t m_endedScripts = 0;
     bool m_stopped = false;
     std::vector<Session> m_sessions;
 };

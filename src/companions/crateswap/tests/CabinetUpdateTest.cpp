@@ -5,26 +5,28 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 
-#include "testing/UpdateHostStandIn.h"
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/CabinetUpdate.h"
 #include "companions/crateswap/FolderListing.h"
 #include "companions/crateswap/UpdateStage.h"
-#include "testing/FileContents.h"
 #include "companions/crateswap/tests/RecordingStatusSink.h"
-#include "platform/cabinet/Cabinet.h"
 #include "platform/Md5.h"
+#include "platform/cabinet/Cabinet.h"
 #include "platform/tests/ChildProcess.h"
+#include "testing/Eventually.h"
+#include "testing/FileContents.h"
 #include "testing/TempDir.h"
+#include "testing/UpdateHostStandIn.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using crateswap_testing::RecordingStatusSink;
 using testing_support::Put;
 using testing_support::ReadAll;
-using crateswap_testing::RecordingStatusSink;
 using updates_testing::UpdateHostStandIn;
 
 // Every entry below the folder with its content (a link by its target), so a
@@ -107,6 +109,13 @@ protected:
         job.modulePath = m_install / "Crateswap";
         job.memberPause = std::chrono::milliseconds(0);
         return job;
+    }
+
+    // Forks the work once the host has ended every session so far: a child
+    // forked while one is at work can wait forever for a lock it held.
+    pid_t StartChildOnQuietHost(const std::function<bool()>& work) {
+        EXPECT_TRUE(m_host.Server().WaitUntilIdle(testing_support::kEventBound));
+        return platform_tests::StartChild(work);
     }
 
     // Makes the installed folder hold exactly a snapshot of it again.
@@ -312,7 +321,7 @@ TEST_F(CabinetUpdateTest, KilledAtAnyPointTheFilesStayWholeAndTheNextStartPutsTh
           crateswap::UpdateStep::Committed}) {
         SCOPED_TRACE(static_cast<int>(step));
         Restore(before);
-        const pid_t child = platform_tests::StartChild([&] {
+        const pid_t child = StartChildOnQuietHost([&] {
             RecordingStatusSink sink;
             crateswap::UpdateJob job = Job();
             job.reached = [step](crateswap::UpdateStep reached) {
@@ -345,7 +354,7 @@ TEST_F(CabinetUpdateTest, KilledAtAnyPointTheFilesStayWholeAndTheNextStartPutsTh
 
     // The next update puts back what a crash left before it updates.
     Restore(before);
-    const pid_t child = platform_tests::StartChild([&] {
+    const pid_t child = StartChildOnQuietHost([&] {
         RecordingStatusSink sink;
         crateswap::UpdateJob job = Job();
         job.reached = [](crateswap::UpdateStep reached) {
