@@ -63,7 +63,9 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
     // Each bar's mark is decided, and stored, in the computation's own loop:
     // the loop waits on the stop's chain, which leaves room for the mark's
     // work and time to fetch its column. Rows beyond the columns, or all
-    // with marks off, are computed alone.
+    // with marks off, are computed alone. The step is inlined by force: run
+    // from three loops it would otherwise be a call per bar, with the state
+    // kept in memory across it.
     double previous = values.back();
     auto next = [&](std::size_t i) __attribute__((always_inline)) {
         const double high = px.high[i];
