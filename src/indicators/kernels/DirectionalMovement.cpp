@@ -12,27 +12,27 @@ struct Rules {
     double threshold;
 };
 
-// Whether the directional indicators cross at row i (i >= 1), and the signal
-// left after the trend and turning-point filters (kNone when filtered out).
-struct Crossing {
-    bool crossed = false;
-    Signal signal = Signal::kNone;
-};
-
-Crossing CrossingAt(const std::vector<IndicatorRows10>& rows, std::size_t i, const Rules& rules) {
+// The side the directional indicators cross to from prev to row: a buy when
+// +DI rises above -DI, a sell when it falls below, else kNone. Every row asks
+// it, so it stays small enough to inline; the filters run at crossings only.
+Signal CrossingOf(const IndicatorRows10& prev, const IndicatorRows10& row) {
     using C = DmiColumn;
-    const IndicatorRows10& prev = rows[i - 1];
-    const IndicatorRows10& row = rows[i];
-    Crossing crossing;
     if (prev[C::kMinusDi] >= prev[C::kPlusDi] && row[C::kMinusDi] < row[C::kPlusDi]) {
-        crossing = {true, Signal::kBuy};
-    } else if (prev[C::kMinusDi] <= prev[C::kPlusDi] && row[C::kMinusDi] > row[C::kPlusDi]) {
-        crossing = {true, Signal::kSell};
-    } else {
-        return crossing;
+        return Signal::kBuy;
     }
+    if (prev[C::kMinusDi] <= prev[C::kPlusDi] && row[C::kMinusDi] > row[C::kPlusDi]) {
+        return Signal::kSell;
+    }
+    return Signal::kNone;
+}
+
+// The signal a crossing leaves after the trend and turning-point filters
+// (kNone when filtered out).
+Signal Filtered(Signal crossing, const IndicatorRows10& prev, const IndicatorRows10& row,
+                const Rules& rules) {
+    using C = DmiColumn;
     if (rules.trendFilter && !(rules.threshold / 100 < row[C::kAdx])) {
-        crossing.signal = Signal::kNone;
+        crossing = Signal::kNone;
     }
     if (rules.turningPoint) {
         const double dPlus = row[C::kPlusDi] - prev[C::kPlusDi];
@@ -43,7 +43,7 @@ Crossing CrossingAt(const std::vector<IndicatorRows10>& rows, std::size_t i, con
         const double level = row[C::kPlusDi] + (dPlus * t - dPlus);
         const double adxThere = dAdx * t + (row[C::kAdx] - dAdx);
         if (!(level < adxThere)) {
-            crossing.signal = Signal::kNone;
+            crossing = Signal::kNone;
         }
     }
     return crossing;
@@ -57,18 +57,18 @@ struct Pending {
 
 // The pending crossing as a computation from bar 0 would hold it on reaching
 // row first: the last crossing before it, unless a later bar confirmed it.
-Pending PendingBefore(const PriceColumns& px, const std::vector<IndicatorRows10>& rows,
-                      std::size_t first, const Rules& rules) {
+Pending PendingBefore(const PriceColumns& px, const std::vector<IndicatorRows10>& rows, std::size_t first,
+                      const Rules& rules) {
     Pending pending;
     std::size_t j = first;
     while (j-- > 1) {
-        const Crossing crossing = CrossingAt(rows, j, rules);
-        if (crossing.crossed) {
-            if (crossing.signal == Signal::kNone) {
+        const Signal crossing = CrossingOf(rows[j - 1], rows[j]);
+        if (crossing != Signal::kNone) {
+            const Signal signal = Filtered(crossing, rows[j - 1], rows[j], rules);
+            if (signal == Signal::kNone) {
                 return pending;
             }
-            pending = {crossing.signal,
-                       crossing.signal == Signal::kBuy ? px.high[j] : px.low[j]};
+            pending = {signal, signal == Signal::kBuy ? px.high[j] : px.low[j]};
             break;
         }
     }
@@ -76,8 +76,8 @@ Pending PendingBefore(const PriceColumns& px, const std::vector<IndicatorRows10>
         return pending;
     }
     for (std::size_t k = j + 1; k < first; ++k) {
-        const bool confirmed = pending.signal == Signal::kBuy ? px.high[k] > pending.extreme
-                                                              : px.low[k] < pending.extreme;
+        const bool confirmed =
+            pending.signal == Signal::kBuy ? px.high[k] > pending.extreme : px.low[k] < pending.extreme;
         if (confirmed) {
             return {};
         }
@@ -113,10 +113,11 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
     const Rules rules{trendFilter, turningPoint, threshold};
     Pending pending = extremePoint ? PendingBefore(px, rows, std::min(first, count), rules) : Pending{};
     auto decide = [&](std::size_t i) {
-        const Crossing crossing = CrossingAt(rows, i, rules);
-        if (crossing.crossed) {
-            pending = {crossing.signal, crossing.signal == Signal::kBuy ? px.high[i] : px.low[i]};
-            return extremePoint ? Signal::kNone : crossing.signal;
+        const Signal crossing = CrossingOf(rows[i - 1], rows[i]);
+        if (crossing != Signal::kNone) {
+            const Signal signal = Filtered(crossing, rows[i - 1], rows[i], rules);
+            pending = {signal, signal == Signal::kBuy ? px.high[i] : px.low[i]};
+            return extremePoint ? Signal::kNone : signal;
         }
         if (extremePoint && pending.signal != Signal::kNone &&
             (pending.signal == Signal::kBuy ? px.high[i] > pending.extreme : px.low[i] < pending.extreme)) {

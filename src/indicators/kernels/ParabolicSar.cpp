@@ -3,6 +3,22 @@
 #include <algorithm>
 
 namespace indicators {
+namespace {
+
+// The mark of a bar from its stop and the previous bar's: a sell on the first
+// bar with the line above it, a buy on the first with the line below.
+Signal MarkOf(double value, double previous, double high, double low, double previousHigh,
+              double previousLow) {
+    if (value != kNoStop && high < value && (previous == kNoStop || previousLow > previous)) {
+        return Signal::kSell;
+    }
+    if (value != kNoStop && low > value && (previous == kNoStop || previousHigh < previous)) {
+        return Signal::kBuy;
+    }
+    return Signal::kNone;
+}
+
+}  // namespace
 
 void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int initialAcceleration,
                   int accelerationStep, int accelerationLimit, ParabolicSarState& state, Signals signals,
@@ -17,8 +33,7 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         values.assign(1, kNoStop);
         return;
     }
-    // A start from before bar 2 starts over, marks included; bars 0 and 1
-    // have no stop and so no mark.
+    // A start from before bar 2 starts over, marks included.
     const std::size_t markFrom = start < 2 ? 0 : start;
     ParabolicSarState s = state;
     // The state stands for bar count - 2 only once a run has passed bar 1;
@@ -40,58 +55,60 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         start = 2;
     }
 
-    for (std::size_t i = start; i < count; ++i) {
+    // Bars 0 and 1 have no stop and so no mark.
+    if (!marksOff && markFrom < start) {
+        MarkRows(signals, markFrom, start, SignalBit::kPsar, kOverlayCell,
+                 [](std::size_t) { return Signal::kNone; });
+    }
+    // Each bar's mark is decided, and stored, in the computation's own loop:
+    // the loop waits on the stop's chain, which leaves room for the mark's
+    // work and time to fetch its column. Rows beyond the columns, or all
+    // with marks off, are computed alone. The step is inlined by force: run
+    // from three loops it would otherwise be a call per bar, with the state
+    // kept in memory across it.
+    double previous = values.back();
+    auto next = [&](std::size_t i) __attribute__((always_inline)) {
         const double high = px.high[i];
         const double low = px.low[i];
         s.sar += (s.extreme - s.sar) * s.acceleration / 1000;
         auto advance = [&] {
             s.acceleration = std::min<double>(s.acceleration + accelerationStep, accelerationLimit);
         };
+        double value = s.sar;
         if (s.rising) {
             if (s.sar >= low) {
-                values.push_back(kNoStop);
+                value = kNoStop;
                 s.rising = false;
                 s.acceleration = initialAcceleration;
                 s.sar = s.extreme;
-            } else {
-                values.push_back(s.sar);
-                if (high > s.extreme) {
-                    s.extreme = high;
-                    advance();
-                }
+            } else if (high > s.extreme) {
+                s.extreme = high;
+                advance();
             }
         } else {
             if (high >= s.sar) {
-                values.push_back(kNoStop);
+                value = kNoStop;
                 s.rising = true;
                 s.acceleration = initialAcceleration;
                 s.sar = s.extreme;
-            } else {
-                values.push_back(s.sar);
-                if (low < s.extreme) {
-                    s.extreme = low;
-                    advance();
-                }
+            } else if (low < s.extreme) {
+                s.extreme = low;
+                advance();
             }
         }
+        values.push_back(value);
         if (i + 2 == count) {
             state = s;
         }
+        const Signal mark = MarkOf(value, previous, high, low, px.high[i - 1], px.low[i - 1]);
+        previous = value;
+        return mark;
+    };
+    const std::size_t markEnd = marksOff ? start : std::clamp(signals.size(), start, count);
+    MarkRows(signals, start, markEnd, SignalBit::kPsar, kOverlayCell, next);
+    for (std::size_t i = markEnd; i < count; ++i) {
+        next(i);
     }
-    if (marksOff) {
-        return;
-    }
-    MarkRows(signals, markFrom, count, SignalBit::kPsar, kOverlayCell, [&](std::size_t i) {
-        const double value = values[i];
-        const double previous = values[i - 1];
-        if (value != kNoStop && px.high[i] < value && (previous == kNoStop || px.low[i - 1] > previous)) {
-            return Signal::kSell;
-        }
-        if (value != kNoStop && px.low[i] > value && (previous == kNoStop || px.high[i - 1] < previous)) {
-            return Signal::kBuy;
-        }
-        return Signal::kNone;
-    });
 }
 
 }  // namespace indicators

@@ -64,6 +64,36 @@ TEST(ParabolicSarTest, MarksOffLeavesTablesUntouched) {
     EXPECT_EQ(signals.At(6, 10, 4).buy, 0u);
 }
 
+// The loop that marks and the one that only computes give the same stops and
+// state; columns shorter than the bars get the marks of their rows.
+TEST(ParabolicSarTest, StopsAndMarksDoNotDependOnTheColumns) {
+    const auto bars = Walk(300, 5);
+    std::vector<double> expected;
+    ParabolicSarState expectedState;
+    SignalColumns full(bars.size());
+    ParabolicSAR(IndicatorCalc{}, bars, expected, 20, 20, 200, expectedState, full, false);
+    bool turns = false;
+    for (std::size_t i = 0; i < 150; ++i) {
+        turns = turns || SarMark(full, i) != 0;
+    }
+    ASSERT_TRUE(turns) << "the walk turns within the short columns";
+    struct Case {
+        std::size_t columns;
+        bool marksOff;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{150, false}, Case{300, true}}) {
+        SignalColumns signals(c.columns);
+        std::vector<double> values;
+        ParabolicSarState state;
+        ParabolicSAR(IndicatorCalc{}, bars, values, 20, 20, 200, state, signals, c.marksOff);
+        EXPECT_EQ(values, expected) << c.columns;
+        EXPECT_EQ(state, expectedState) << c.columns;
+        for (std::size_t i = 0; i < c.columns; ++i) {
+            EXPECT_EQ(SarMark(signals, i), c.marksOff ? 0 : SarMark(full, i)) << c.columns << " row " << i;
+        }
+    }
+}
+
 struct SarState {
     std::vector<double> values;
     ParabolicSarState state;
