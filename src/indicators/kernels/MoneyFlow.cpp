@@ -99,11 +99,13 @@ void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
                     double threshold1, double threshold2, SignalCell cell, Signals signals) {
     const PriceColumns px = calc.Columns(bars);
     const std::size_t count = bars.size();
-    const std::size_t start = BeginRows(rows, count);
-    double previous = start > 0 && start < count ? TypicalPrice(px, start - 1) : 0.0;
+    // The rows are appended as computed, so each is written once instead of
+    // cleared first.
+    const std::size_t start = BeginAppend(rows, count);
+    double previous = start > 0 ? TypicalPrice(px, start - 1) : 0.0;
     for (std::size_t i = start; i < count; ++i) {
         const double typical = TypicalPrice(px, i);
-        rows[i] = {0.0, i == 0 ? typical : previous, typical};
+        rows.push_back({0.0, i == 0 ? typical : previous, typical});
         previous = typical;
     }
     // The typical prices of the window that did not fall (previous <=
