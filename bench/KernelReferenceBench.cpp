@@ -8,7 +8,7 @@
 // values a kept recurrence decides (the simple and exponential averages, the
 // momentum's average, the stop and reverse, the Bollinger bands' simple
 // middle) also have that recurrence over packed arrays beside them, the
-// least their results allow.
+// least their results allow; the MACD has the rows it must keep beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -495,8 +495,39 @@ void BM_MacdReference(benchmark::State& state) {
         }
     });
 }
+// The rows the kernel must keep: twelve doubles a bar (the averages, line,
+// trigger, histogram and its smoothing, and the bands' columns, zero without
+// bands), four times the reference's stores, written in place.
+void BM_MacdRows(benchmark::State& state) {
+    const Packed& p = PackedBars();
+    std::vector<IndicatorRows12> rows(kMillion);
+    for (auto _ : state) {
+        const double af = 2.0 / 13, as = 2.0 / 27, at = 2.0 / 10;
+        double fast = p.close[0], slow = p.close[0], signal = 0.0, smoothed = 0.0;
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            fast += (p.close[i] - fast) * af;
+            slow += (p.close[i] - slow) * as;
+            const double line = fast - slow;
+            signal += (line - signal) * at;
+            const double histogram = line - signal;
+            smoothed += (histogram - smoothed) * at;
+            using C = MacdColumn;
+            IndicatorRows12 row{};
+            row[C::kFast] = fast;
+            row[C::kSlow] = slow;
+            row[C::kLine] = line;
+            row[C::kTrigger] = signal;
+            row[C::kHistogram] = histogram;
+            row[C::kSmoothedHistogram] = smoothed;
+            rows[i] = row;
+        }
+        benchmark::ClobberMemory();
+    }
+    ReportPerBar(state);
+}
 BENCHMARK(BM_MacdKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MacdReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MacdRows)->Unit(benchmark::kMillisecond);
 
 // --- Parabolic stop and reverse, 0.02 step to 0.2.
 void BM_SarKernel(benchmark::State& state) {
