@@ -1,6 +1,7 @@
 #include "indicators/kernels/Macd.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace indicators {
@@ -28,35 +29,48 @@ double BandDeviation(const std::vector<IndicatorRows12>& rows, std::size_t i, st
     return std::sqrt(std::fabs(variance / static_cast<double>(period)));
 }
 
-Signal MacdMark(const IndicatorRows12& prev, const IndicatorRows12& row, bool histogramMode,
-                bool triggerShown, bool bandsShown) {
+// The values of a row a mark compares, picked by the mode: the line, or the
+// histogram in histogram mode, with its trigger and bands. Named columns
+// only, so that the row the loop carries stays in registers.
+struct MarkValues {
+    double value;
+    double trigger;
+    double upper;
+    double lower;
+};
+
+MarkValues MarkValuesOf(const IndicatorRows12& row, bool histogramMode) {
     using C = MacdColumn;
-    const std::size_t v = histogramMode ? C::kHistogram : C::kLine;
-    const std::size_t u = histogramMode ? C::kSmoothedHistogram : C::kTrigger;
+    if (histogramMode) {
+        return {row[C::kHistogram], row[C::kSmoothedHistogram], row[C::kHistogramUpper],
+                row[C::kHistogramLower]};
+    }
+    return {row[C::kLine], row[C::kTrigger], row[C::kLineUpper], row[C::kLineLower]};
+}
+
+Signal MacdMark(const MarkValues& prev, const MarkValues& row, bool triggerShown, bool bandsShown) {
     if (bandsShown) {
-        const std::size_t upper = histogramMode ? C::kHistogramUpper : C::kLineUpper;
-        const std::size_t lower = histogramMode ? C::kHistogramLower : C::kLineLower;
-        if (prev[v] < prev[upper] && row[v] > row[upper]) {
+        if (prev.value < prev.upper && row.value > row.upper) {
             return Signal::kBuy;
         }
-        if (prev[v] > prev[lower] && row[v] < row[lower]) {
+        if (prev.value > prev.lower && row.value < row.lower) {
             return Signal::kSell;
         }
         return Signal::kNone;
     }
     if (triggerShown) {
-        if (prev[u] >= prev[v] && row[u] < row[v] && row[u] < 0) {
+        if (prev.trigger >= prev.value && row.trigger < row.value && row.trigger < 0) {
             return Signal::kBuy;
         }
-        if (prev[u] <= prev[v] && row[u] > row[v] && row[u] > 0) {
+        if (prev.trigger <= prev.value && row.trigger > row.value && row.trigger > 0) {
             return Signal::kSell;
         }
         return Signal::kNone;
     }
-    if (row[v] > 0 && prev[v] < 0) {
+    if (row.value > 0 && prev.value < 0) {
         return Signal::kBuy;
     }
-    if (row[v] < 0 && prev[v] > 0) {
+    if (row.value < 0 && prev.value > 0) {
         return Signal::kSell;
     }
     return Signal::kNone;
@@ -91,15 +105,22 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
     const double af = Factor(fastPeriod), as = Factor(slowPeriod), at = Factor(triggerPeriod);
     const double ab = Factor(bandPeriod);
     const std::size_t bandBars = static_cast<std::size_t>(AtLeastOne(bandPeriod));
-    auto decide = [&](std::size_t i) {
-        return MacdMark(rows[i - 1], rows[i], histogramMode, triggerShown, bandsShown);
-    };
-    // The averages carry on in locals, not through the row just stored; the
-    // rows are computed and marked a block at a time.
+    // The averages carry on in locals, not through the row just stored, and
+    // so does what the marks compare: each row's mark is decided as the row
+    // is computed, and the block's marking loop reads no row back. (Computed
+    // inside MarkRows' loops instead, the row's append would be inlined into
+    // neither and become a call per row.)
     IndicatorRows12 last{};
+    // The row before's value and trigger, for the marks. Its bands stay out:
+    // carried, they would sit in memory across the deviations' calls, so the
+    // bands path reads them back from its row instead.
+    MarkValues before{};
     if (start > 0) {
         last = rows[start - 1];
+        before = MarkValuesOf(last, histogramMode);
     }
+    std::array<Signal, kMarkBlock> marks;
+    const bool marking = !signals.empty();
     for (std::size_t from = start; from < count; from += kMarkBlock) {
         const std::size_t to = std::min(from + kMarkBlock, count);
         for (std::size_t i = from; i < to; ++i) {
@@ -118,6 +139,8 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
             }
             last = row;
             rows.push_back(row);
+            MarkValues now = MarkValuesOf(row, histogramMode);
+            MarkValues prev = before;
             if (bandsShown) {
                 // The deviations' windows end at this row.
                 IndicatorRows12& banded = rows[i];
@@ -132,9 +155,18 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
                 banded[C::kLineLower] = banded[C::kLineMiddle] - lineDeviation;
                 banded[C::kHistogramUpper] = banded[C::kHistogramMiddle] + histogramDeviation;
                 banded[C::kHistogramLower] = banded[C::kHistogramMiddle] - histogramDeviation;
+                now = MarkValuesOf(banded, histogramMode);
+                if (i > 0) {
+                    prev = MarkValuesOf(rows[i - 1], histogramMode);
+                }
             }
+            // Bar 0's, decided from no row before, is never asked for.
+            if (marking) {
+                marks[i - from] = MacdMark(prev, now, triggerShown, bandsShown);
+            }
+            before = {now.value, now.trigger, 0.0, 0.0};
         }
-        MarkRows(signals, from, to, SignalBit::kMacd, cell, decide);
+        MarkRows(signals, from, to, SignalBit::kMacd, cell, [&](std::size_t i) { return marks[i - from]; });
     }
 }
 
