@@ -105,6 +105,42 @@ TEST(Macd, MarksFollowTheRuleOfTheMode) {
     }
 }
 
+// Rows are the same whether the columns take every mark, some or none, and
+// short columns get the marks of their rows.
+TEST(Macd, RowsAndMarksDoNotDependOnTheColumns) {
+    const auto bars = test::Walk(120, 3);
+    const MacdOptions modes[] = {{}, {.histogramMode = true}, {.triggerShown = false}, {.bandsShown = true}};
+    struct Case {
+        std::size_t columns;
+        SignalCell cell;
+    };
+    for (const MacdOptions& o : modes) {
+        auto compute = [&](std::vector<IndicatorRows12>& rows, SignalColumns& columns, SignalCell cell) {
+            MACD({}, bars, rows, 3, 6, 4, o.histogramMode, o.triggerShown, o.bandsShown, 8, 2.0, cell,
+                 columns);
+        };
+        std::vector<IndicatorRows12> expected;
+        SignalColumns full(bars.size());
+        compute(expected, full, {1, 0});
+        int marks = 0;
+        for (std::size_t i = 0; i < 50; ++i) {
+            marks += full.GetSignal(i, SignalBit::kMacd, 1, 0) != 0;
+        }
+        ASSERT_GT(marks, 0) << "the walk should cross within the short columns";
+        for (const Case c : {Case{0, {1, 0}}, Case{1, {1, 0}}, Case{50, {1, 0}}, Case{120, {-1, 0}}}) {
+            SCOPED_TRACE(testing::Message() << "columns " << c.columns << " pane " << c.cell.pane);
+            std::vector<IndicatorRows12> rows;
+            SignalColumns columns(c.columns);
+            compute(rows, columns, c.cell);
+            EXPECT_TRUE(rows == expected);
+            for (std::size_t i = 0; i < c.columns; ++i) {
+                const int mark = c.cell.pane < 0 ? 0 : full.GetSignal(i, SignalBit::kMacd, 1, 0);
+                EXPECT_EQ(columns.GetSignal(i, SignalBit::kMacd, 1, 0), mark) << i;
+            }
+        }
+    }
+}
+
 struct PpoState {
     std::vector<IndicatorRows2> rows;
     std::vector<double> fast, slow;
