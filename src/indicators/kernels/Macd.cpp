@@ -111,9 +111,9 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
     // inside MarkRows' loops instead, the row's append would be inlined into
     // neither and become a call per row.)
     IndicatorRows12 last{};
-    // The row before's value and trigger, for the marks. Its bands stay out:
-    // carried, they would sit in memory across the deviations' calls, so the
-    // bands path reads them back from its row instead.
+    // What the marks compare of the row before. Only its value and trigger
+    // are carried: carried, its bands would sit in memory across the
+    // deviations' calls, so the bands path reads them back from its row.
     MarkValues before{};
     if (start > 0) {
         last = rows[start - 1];
@@ -140,7 +140,7 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
             last = row;
             rows.push_back(row);
             MarkValues now = MarkValuesOf(row, histogramMode);
-            MarkValues prev = before;
+            MarkValues prev{before.value, before.trigger, 0.0, 0.0};
             if (bandsShown) {
                 // The deviations' windows end at this row.
                 IndicatorRows12& banded = rows[i];
@@ -164,7 +164,7 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
             if (marking) {
                 marks[i - from] = MacdMark(prev, now, triggerShown, bandsShown);
             }
-            before = {now.value, now.trigger, 0.0, 0.0};
+            before = now;
         }
         MarkRows(signals, from, to, SignalBit::kMacd, cell, [&](std::size_t i) { return marks[i - from]; });
     }
