@@ -1,5 +1,7 @@
 #include "indicators/kernels/DirectionalMovement.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +49,29 @@ Signal Filtered(Signal crossing, const IndicatorRows10& prev, const IndicatorRow
         }
     }
     return crossing;
+}
+
+// Two quotients, a / c and b / d, from one packed division. The divider is
+// what the rows wait on, and it takes a pair in the time of one; each lane
+// rounds as a division of its own, so the values are those of two.
+struct Quotients {
+    double first;
+    double second;
+};
+Quotients DivideTwo(double a, double b, double c, double d) {
+    const __m128d q = _mm_div_pd(_mm_set_pd(b, a), _mm_set_pd(d, c));
+    return {_mm_cvtsd_f64(q), _mm_cvtsd_f64(_mm_unpackhi_pd(q, q))};
+}
+
+// Appends a row within the room BeginAppend keeps for the bar count. Telling
+// the compiler that the vector never grows takes the reallocating call out
+// of the loop: no vector register survives a call, so with it there the
+// running sums would live in memory. (The sanitised tests trap if it grew.)
+void AppendWithinRoom(std::vector<IndicatorRows10>& rows, const IndicatorRows10& row) {
+    if (rows.size() == rows.capacity()) {
+        __builtin_unreachable();
+    }
+    rows.emplace_back(row);
 }
 
 // A crossing waiting for its extreme-point confirmation.
@@ -130,12 +155,11 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
     // The previous row stays in registers: the sums and ADX are chains
     // through it, and a read back from the row just written would lengthen
     // every link. The rows are computed and marked a block at a time, each
-    // block's rows added at once and then written in place: the loop makes
-    // no call (an append that may grow), which would keep them in memory.
+    // row appended as computed (written once, not cleared first); the loop
+    // makes no call, which would keep the chains in memory.
     IndicatorRows10 prev = rows[first - 1];
     for (std::size_t from = first; from < count; from += kMarkBlock) {
         const std::size_t to = std::min(from + kMarkBlock, count);
-        rows.resize(to);
         for (std::size_t i = from; i < to; ++i) {
             const double high = px.high[i], low = px.low[i];
             const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
@@ -148,19 +172,24 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
             const double down = std::max(prevLow - low, 0.0);
             row[C::kPlusDm] = up > down ? up : 0.0;
             row[C::kMinusDm] = down > up ? down : 0.0;
-            row[C::kTrueRangeSum] = prev[C::kTrueRangeSum] - prev[C::kTrueRangeSum] / n + row[C::kTrueRange];
-            row[C::kPlusDmSum] = prev[C::kPlusDmSum] - prev[C::kPlusDmSum] / n + row[C::kPlusDm];
+            // The third sum's division stays alone: a partner from later in
+            // the row would put that row's divisions on the sum's chain.
+            const Quotients decay = DivideTwo(prev[C::kTrueRangeSum], prev[C::kPlusDmSum], n, n);
+            row[C::kTrueRangeSum] = prev[C::kTrueRangeSum] - decay.first + row[C::kTrueRange];
+            row[C::kPlusDmSum] = prev[C::kPlusDmSum] - decay.second + row[C::kPlusDm];
             row[C::kMinusDmSum] = prev[C::kMinusDmSum] - prev[C::kMinusDmSum] / n + row[C::kMinusDm];
             if (row[C::kTrueRangeSum] > 0) {
-                row[C::kPlusDi] = row[C::kPlusDmSum] / row[C::kTrueRangeSum];
-                row[C::kMinusDi] = row[C::kMinusDmSum] / row[C::kTrueRangeSum];
+                const Quotients di = DivideTwo(row[C::kPlusDmSum], row[C::kMinusDmSum], row[C::kTrueRangeSum],
+                                               row[C::kTrueRangeSum]);
+                row[C::kPlusDi] = di.first;
+                row[C::kMinusDi] = di.second;
             }
             const double diSum = row[C::kPlusDi] + row[C::kMinusDi];
             row[C::kDx] = diSum > 0 ? std::fabs(row[C::kPlusDi] - row[C::kMinusDi]) / diSum : 0.0;
             if (i >= 2) {
                 row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
             }
-            rows[i] = row;
+            AppendWithinRoom(rows, row);
             prev = row;
         }
         MarkRows(signals, from, to, SignalBit::kDmi, cell, decide);
