@@ -144,14 +144,17 @@ TEST(DirectionalMovement, ResumeMatchesFullRecompute) {
             });
         }
     }
-    // Splits beside and across the blocks of rows computed and marked together.
+    // Splits beside and across the blocks of rows computed and marked
+    // together; a series cut there after a longer one keeps its rows as well.
     const auto longWalk = test::Walk(3 * kMarkBlock);
+    const auto allRules = [](Bars b, DmiState& s, Signals sig) {
+        DMI({}, b, s.rows, 5, 3, true, true, true, 10, {2, 1}, sig);
+    };
     for (const std::size_t first :
          {std::size_t{2}, kMarkBlock - 1, kMarkBlock, kMarkBlock + 1, 2 * kMarkBlock + 7}) {
         SCOPED_TRACE(testing::Message() << "long walk, first " << first);
-        test::ExpectResumeMatchesFull<DmiState>(longWalk, first, [](Bars b, DmiState& s, Signals sig) {
-            DMI({}, b, s.rows, 5, 3, true, true, true, 10, {2, 1}, sig);
-        });
+        test::ExpectResumeMatchesFull<DmiState>(longWalk, first, allRules);
+        test::ExpectShorterSeriesKeepsItsRows<DmiState>(longWalk, first, allRules);
     }
     // The extreme-point case across the pending crossing of the reversal.
     for (std::size_t first = 2; first <= 9; ++first) {
