@@ -1,5 +1,7 @@
 #include "indicators/kernels/DirectionalMovement.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,9 +29,11 @@ Signal CrossingOf(const IndicatorRows10& prev, const IndicatorRows10& row) {
 }
 
 // The signal a crossing leaves after the trend and turning-point filters
-// (kNone when filtered out).
-Signal Filtered(Signal crossing, const IndicatorRows10& prev, const IndicatorRows10& row,
-                const Rules& rules) {
+// (kNone when filtered out). Inlined by force: the computation's loop asks
+// it at crossings, and a call there, however rare, would keep the loop's
+// running values in memory.
+__attribute__((always_inline)) inline Signal Filtered(Signal crossing, const IndicatorRows10& prev,
+                                                      const IndicatorRows10& row, const Rules& rules) {
     using C = DmiColumn;
     if (rules.trendFilter && !(rules.threshold / 100 < row[C::kAdx])) {
         crossing = Signal::kNone;
@@ -47,6 +51,31 @@ Signal Filtered(Signal crossing, const IndicatorRows10& prev, const IndicatorRow
         }
     }
     return crossing;
+}
+
+// Two quotients, a / c and b / d, from one packed division. The divider is
+// what the rows wait on, and it takes a pair in the time of one; each lane
+// rounds as a division of its own, so the values are those of two.
+struct Quotients {
+    double first;
+    double second;
+};
+Quotients DivideTwo(double a, double b, double c, double d) {
+    const __m128d q = _mm_div_pd(_mm_set_pd(b, a), _mm_set_pd(d, c));
+    return {_mm_cvtsd_f64(q), _mm_cvtsd_f64(_mm_unpackhi_pd(q, q))};
+}
+
+// Appends a row within the room BeginAppend keeps for the bar count. Telling
+// the compiler that the vector never grows takes the reallocating call out
+// of the loop: no vector register survives a call, so with it there the
+// running sums would live in memory. (The sanitised tests trap if it grew.)
+// Inlined by force for the same reason.
+__attribute__((always_inline)) inline void AppendWithinRoom(std::vector<IndicatorRows10>& rows,
+                                                            const IndicatorRows10& row) {
+    if (rows.size() == rows.capacity()) {
+        __builtin_unreachable();
+    }
+    rows.emplace_back(row);
 }
 
 // A crossing waiting for its extreme-point confirmation.
@@ -112,58 +141,69 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
 
     const Rules rules{trendFilter, turningPoint, threshold};
     Pending pending = extremePoint ? PendingBefore(px, rows, std::min(first, count), rules) : Pending{};
-    auto decide = [&](std::size_t i) {
-        const Signal crossing = CrossingOf(rows[i - 1], rows[i]);
-        if (crossing != Signal::kNone) {
-            const Signal signal = Filtered(crossing, rows[i - 1], rows[i], rules);
-            pending = {signal, signal == Signal::kBuy ? px.high[i] : px.low[i]};
-            return extremePoint ? Signal::kNone : signal;
-        }
-        if (extremePoint && pending.signal != Signal::kNone &&
-            (pending.signal == Signal::kBuy ? px.high[i] > pending.extreme : px.low[i] < pending.extreme)) {
-            const Signal confirmed = pending.signal;
-            pending = {};
-            return confirmed;
-        }
-        return Signal::kNone;
-    };
-    // The previous row stays in registers: the sums and ADX are chains
-    // through it, and a read back from the row just written would lengthen
-    // every link. The rows are computed and marked a block at a time, each
-    // block's rows added at once and then written in place: the loop makes
-    // no call (an append that may grow), which would keep them in memory.
+    // Computes and appends the row of bar i (written once, not cleared
+    // first) and returns its mark. The previous row stays in registers: the
+    // sums and ADX are chains through it, and a read back from the row just
+    // written would lengthen every link. The mark is decided from the same
+    // registers, in the computation's own loop: that loop waits on the
+    // chains, which leaves room for the mark's work. (Moved into a function
+    // of its own, the decision left GCC 12 short of registers: it kept the
+    // ADX in memory.)
     IndicatorRows10 prev = rows[first - 1];
-    for (std::size_t from = first; from < count; from += kMarkBlock) {
-        const std::size_t to = std::min(from + kMarkBlock, count);
-        rows.resize(to);
-        for (std::size_t i = from; i < to; ++i) {
-            const double high = px.high[i], low = px.low[i];
-            const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
-            const double prevClose = px.close[i - 1];
-            IndicatorRows10 row{};
+    auto step = [&](std::size_t i) __attribute__((always_inline)) {
+        const double high = px.high[i], low = px.low[i];
+        const double prevHigh = px.high[i - 1], prevLow = px.low[i - 1];
+        const double prevClose = px.close[i - 1];
+        IndicatorRows10 row{};
 
-            row[C::kTrueRange] =
-                std::max({std::fabs(high - low), std::fabs(high - prevClose), std::fabs(low - prevClose)});
-            const double up = std::max(high - prevHigh, 0.0);
-            const double down = std::max(prevLow - low, 0.0);
-            row[C::kPlusDm] = up > down ? up : 0.0;
-            row[C::kMinusDm] = down > up ? down : 0.0;
-            row[C::kTrueRangeSum] = prev[C::kTrueRangeSum] - prev[C::kTrueRangeSum] / n + row[C::kTrueRange];
-            row[C::kPlusDmSum] = prev[C::kPlusDmSum] - prev[C::kPlusDmSum] / n + row[C::kPlusDm];
-            row[C::kMinusDmSum] = prev[C::kMinusDmSum] - prev[C::kMinusDmSum] / n + row[C::kMinusDm];
-            if (row[C::kTrueRangeSum] > 0) {
-                row[C::kPlusDi] = row[C::kPlusDmSum] / row[C::kTrueRangeSum];
-                row[C::kMinusDi] = row[C::kMinusDmSum] / row[C::kTrueRangeSum];
-            }
-            const double diSum = row[C::kPlusDi] + row[C::kMinusDi];
-            row[C::kDx] = diSum > 0 ? std::fabs(row[C::kPlusDi] - row[C::kMinusDi]) / diSum : 0.0;
-            if (i >= 2) {
-                row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
-            }
-            rows[i] = row;
-            prev = row;
+        row[C::kTrueRange] =
+            std::max({std::fabs(high - low), std::fabs(high - prevClose), std::fabs(low - prevClose)});
+        const double up = std::max(high - prevHigh, 0.0);
+        const double down = std::max(prevLow - low, 0.0);
+        row[C::kPlusDm] = up > down ? up : 0.0;
+        row[C::kMinusDm] = down > up ? down : 0.0;
+        // The third sum's division stays alone: a partner from later in the
+        // row would put that row's divisions on the sum's chain.
+        const Quotients decay = DivideTwo(prev[C::kTrueRangeSum], prev[C::kPlusDmSum], n, n);
+        row[C::kTrueRangeSum] = prev[C::kTrueRangeSum] - decay.first + row[C::kTrueRange];
+        row[C::kPlusDmSum] = prev[C::kPlusDmSum] - decay.second + row[C::kPlusDm];
+        row[C::kMinusDmSum] = prev[C::kMinusDmSum] - prev[C::kMinusDmSum] / n + row[C::kMinusDm];
+        if (row[C::kTrueRangeSum] > 0) {
+            const Quotients di = DivideTwo(row[C::kPlusDmSum], row[C::kMinusDmSum], row[C::kTrueRangeSum],
+                                           row[C::kTrueRangeSum]);
+            row[C::kPlusDi] = di.first;
+            row[C::kMinusDi] = di.second;
         }
-        MarkRows(signals, from, to, SignalBit::kDmi, cell, decide);
+        const double diSum = row[C::kPlusDi] + row[C::kMinusDi];
+        row[C::kDx] = diSum > 0 ? std::fabs(row[C::kPlusDi] - row[C::kMinusDi]) / diSum : 0.0;
+        if (i >= 2) {
+            row[C::kAdx] = m == 1 ? row[C::kDx] : ((m - 1) * prev[C::kAdx] + row[C::kDx]) / m;
+        }
+        AppendWithinRoom(rows, row);
+
+        // A crossing's filtered signal, or with the extreme-point rule the
+        // first later bar beyond the crossing bar's high (buy) or low (sell).
+        Signal mark = Signal::kNone;
+        const Signal crossing = CrossingOf(prev, row);
+        if (crossing != Signal::kNone) {
+            const Signal signal = Filtered(crossing, prev, row, rules);
+            pending = {signal, signal == Signal::kBuy ? high : low};
+            mark = extremePoint ? Signal::kNone : signal;
+        } else if (extremePoint && pending.signal != Signal::kNone &&
+                   (pending.signal == Signal::kBuy ? high > pending.extreme : low < pending.extreme)) {
+            mark = pending.signal;
+            pending = {};
+        }
+        prev = row;
+        return mark;
+    };
+    // Rows beyond the columns, or all of them for a cell outside the grid,
+    // are computed alone, their marks dropped.
+    const std::size_t markEnd =
+        SignalColumns::IsCell(cell.pane, cell.slot) ? std::clamp(signals.size(), first, count) : first;
+    MarkRows(signals, first, markEnd, SignalBit::kDmi, cell, step);
+    for (std::size_t i = markEnd; i < count; ++i) {
+        step(i);
     }
 }
 

@@ -128,6 +128,42 @@ TEST(DirectionalMovement, ExtremePointMovesTheMarkToTheBreakout) {
     }
 }
 
+// The loop that marks and the one that only computes give the same rows;
+// columns shorter than the bars get the marks of their rows, and a cell
+// outside the grid gets none.
+TEST(DirectionalMovement, RowsAndMarksDoNotDependOnTheColumns) {
+    const auto bars = test::Walk(300, 5);
+    const DmiOptions configs[] = {{}, {.extreme = true}, {.trend = true, .turning = true, .threshold = 10}};
+    for (const DmiOptions& o : configs) {
+        SCOPED_TRACE(testing::Message() << "extreme " << o.extreme << " trend " << o.trend);
+        const auto full = Compute(bars, 5, 3, o);
+        bool marked = false;
+        for (std::size_t i = 0; i < 150; ++i) {
+            marked = marked || Mark(full, i) != 0;
+        }
+        ASSERT_TRUE(marked) << "the walk is marked within the short columns";
+        struct Case {
+            std::size_t columns;
+            SignalCell cell;
+        };
+        for (const Case c : {Case{0, {2, 1}}, Case{1, {2, 1}}, Case{150, {2, 1}}, Case{300, {11, 0}}}) {
+            SignalColumns signals(c.columns);
+            std::vector<IndicatorRows10> rows;
+            DMI({}, bars, rows, 5, 3, o.trend, o.turning, o.extreme, o.threshold, c.cell, signals);
+            EXPECT_EQ(rows, full.state.rows) << c.columns;
+            const bool inGrid = SignalColumns::IsCell(c.cell.pane, c.cell.slot);
+            for (std::size_t i = 0; i < c.columns; ++i) {
+                if (inGrid) {
+                    EXPECT_EQ(signals.GetSignal(i, SignalBit::kDmi, 2, 1), Mark(full, i))
+                        << c.columns << " row " << i;
+                } else {
+                    EXPECT_FALSE(signals.HasAny(i, SignalBit::kDmi)) << "row " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(DirectionalMovement, ResumeMatchesFullRecompute) {
     const auto bars = test::Walk(60);
     const DmiOptions configs[] = {{},
@@ -144,14 +180,17 @@ TEST(DirectionalMovement, ResumeMatchesFullRecompute) {
             });
         }
     }
-    // Splits beside and across the blocks of rows computed and marked together.
+    // Splits of a long walk; a series cut there after a longer one keeps its
+    // rows as well.
     const auto longWalk = test::Walk(3 * kMarkBlock);
+    const auto allRules = [](Bars b, DmiState& s, Signals sig) {
+        DMI({}, b, s.rows, 5, 3, true, true, true, 10, {2, 1}, sig);
+    };
     for (const std::size_t first :
          {std::size_t{2}, kMarkBlock - 1, kMarkBlock, kMarkBlock + 1, 2 * kMarkBlock + 7}) {
         SCOPED_TRACE(testing::Message() << "long walk, first " << first);
-        test::ExpectResumeMatchesFull<DmiState>(longWalk, first, [](Bars b, DmiState& s, Signals sig) {
-            DMI({}, b, s.rows, 5, 3, true, true, true, 10, {2, 1}, sig);
-        });
+        test::ExpectResumeMatchesFull<DmiState>(longWalk, first, allRules);
+        test::ExpectShorterSeriesKeepsItsRows<DmiState>(longWalk, first, allRules);
     }
     // The extreme-point case across the pending crossing of the reversal.
     for (std::size_t first = 2; first <= 9; ++first) {
