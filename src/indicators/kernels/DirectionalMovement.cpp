@@ -1,9 +1,9 @@
 #include "indicators/kernels/DirectionalMovement.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "indicators/kernels/WindowScan.h"
 
 namespace indicators {
 namespace {
@@ -61,8 +61,8 @@ struct Quotients {
     double second;
 };
 Quotients DivideTwo(double a, double b, double c, double d) {
-    const __m128d q = _mm_div_pd(_mm_set_pd(b, a), _mm_set_pd(d, c));
-    return {_mm_cvtsd_f64(q), _mm_cvtsd_f64(_mm_unpackhi_pd(q, q))};
+    const LanePair q = LanePair{a, b} / LanePair{c, d};
+    return {q[0], q[1]};
 }
 
 // Appends a row within the room BeginAppend keeps for the bar count. Telling
