@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <vector>
 
@@ -12,30 +13,44 @@ namespace indicators {
 
 namespace {
 
+// The terms (buying pressure, true range) of the latest bars, indexed by bar:
+// enough for the windows' block sums to be added from them, so a bar's terms
+// are computed once.
+class RecentTerms {
+public:
+    explicit RecentTerms(std::size_t longest)
+        : m_mask(std::bit_ceil(2 * longest) - 1), m_terms(m_mask + 1) {}
+
+    LanePair operator[](std::size_t k) const { return m_terms[k & m_mask]; }
+    void Set(std::size_t k, LanePair terms) { m_terms[k & m_mask] = terms; }
+
+private:
+    std::size_t m_mask;
+    std::vector<LanePair> m_terms;
+};
+
 // The sums of buying pressure and true range over one window length, as
 // SlidingSums rounds them (blocks cut at multiples of n, no term ever taken
 // off), kept row by row so that the three windows share one pass over the
-// bars and each bar's terms are computed once for all three.
+// bars.
 class UltimateWindow {
 public:
-    // Ready for rows from first on; term(k) gives the terms of an earlier
-    // index k.
-    template <class Term>
-    UltimateWindow(std::size_t n, std::size_t first, Term term)
+    // Ready for rows from first on; recent holds the terms of the 2n - 2
+    // bars before first.
+    UltimateWindow(std::size_t n, std::size_t first, const RecentTerms& recent)
         : m_n(n), m_cut(first - first % n), m_before(n) {
-        BeginBlock(term);
+        BeginBlock(recent);
         for (std::size_t k = m_cut; k < first; ++k) {
-            m_from += term(k);  // a pass begun inside the block
+            m_from += recent[k];  // a pass begun inside the block
         }
     }
 
     // The sums of the window ending at row i, the rows taken in ascending
-    // order, given row i's terms.
-    template <class Term>
-    LanePair Sums(std::size_t i, LanePair terms, Term term) {
+    // order, given row i's terms and those of the n - 1 rows before it.
+    LanePair Sums(std::size_t i, LanePair terms, const RecentTerms& recent) {
         if (i == m_cut + m_n) {
             m_cut = i;
-            BeginBlock(term);
+            BeginBlock(recent);
         }
         m_from += terms;
         const std::size_t j = i + 1 - m_cut;
@@ -45,12 +60,11 @@ public:
 private:
     // m_before[j]: the sums of indexes cut - n + j to cut - 1, added from the
     // newest back; indexes below 0 add nothing.
-    template <class Term>
-    void BeginBlock(Term term) {
+    void BeginBlock(const RecentTerms& recent) {
         LanePair sums{};
         for (std::size_t j = m_n; j-- > 1;) {
             if (m_cut > 0) {
-                sums += term(m_cut + j - m_n);
+                sums += recent[m_cut + j - m_n];
             }
             m_before[j] = sums;
         }
@@ -62,6 +76,31 @@ private:
     std::vector<LanePair> m_before;
     LanePair m_from{};
 };
+
+// Pressure over range in each lane, 0.5 where there is no range.
+LanePair Ratios(LanePair pressures, LanePair ranges) {
+    const LaneMask none = ranges == LanePair{};
+    const LanePair half = {0.5, 0.5};
+    return reinterpret_cast<LanePair>((reinterpret_cast<LaneMask>(pressures / ranges) & ~none) |
+                                      (reinterpret_cast<LaneMask>(half) & none));
+}
+
+// The oscillator's sum in its order, (short x 4 / 7 + middle x 2 / 7 + long
+// x 1 / 7) x 100, from the sums (pressure, range) of the three windows. Its
+// six divisions go two by two in the lanes of three registers, the long
+// window's ratio beside the short share's division by 7 (7 is never 0, so
+// Ratios leaves that lane as it is): the divider is what bounds the loop.
+double Oscillator(LanePair s, LanePair m, LanePair l) {
+    const LanePair shortMiddle = Ratios(LanePair{s[0], m[0]}, LanePair{s[1], m[1]});
+    const LanePair longShort = Ratios(LanePair{l[0], shortMiddle[0] * 4}, LanePair{l[1], 7});
+    const LanePair middleLong = LanePair{shortMiddle[1] * 2, longShort[0]} / LanePair{7, 7};
+    return (longShort[1] + middleLong[0] + middleLong[1]) * 100;
+}
+
+// Rows are computed this many at a time into buffers and appended a run at a
+// time: a push_back per row keeps the vector's end in memory, a store and a
+// load in each row, and its call on growing keeps the running sums there.
+constexpr std::size_t kRun = 256;
 
 }  // namespace
 
@@ -87,30 +126,30 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
         const double previousClose = k == 0 ? close : px.close[k - 1];
         return close - std::min(px.low[k], previousClose);
     };
-    auto term = [&pressure, &trueRanges](std::size_t k) { return LanePair{pressure(k), trueRanges[k]}; };
-    UltimateWindow shortWindow(shortest, first, term);
-    UltimateWindow middleWindow(middle, first, term);
-    UltimateWindow longWindow(longest, first, term);
-    // Pressure over range of two windows, 0.5 where one has no range.
-    auto ratios = [](LanePair pressures, LanePair ranges) {
-        const LaneMask none = ranges == LanePair{};
-        const LanePair half = {0.5, 0.5};
-        return reinterpret_cast<LanePair>((reinterpret_cast<LaneMask>(pressures / ranges) & ~none) |
-                                          (reinterpret_cast<LaneMask>(half) & none));
-    };
-    const LanePair sevens = {7, 7};
-    for (std::size_t i = first; i < count; ++i) {
-        trueRanges.push_back(TrueRange(px, i));
-        const LanePair terms = {pressure(i), trueRanges[i]};
-        const LanePair s = shortWindow.Sums(i, terms, term);
-        const LanePair m = middleWindow.Sums(i, terms, term);
-        const LanePair l = longWindow.Sums(i, terms, term);
-        // The oscillator's sum in its order, (short x 4 / 7 + middle x 2 / 7
-        // + long x 1 / 7) x 100, its divisions two by two in the lanes of a
-        // register.
-        const LanePair shares = ratios(LanePair{s[0], m[0]}, LanePair{s[1], m[1]}) * LanePair{4, 2} / sevens;
-        const LanePair longShare = ratios(LanePair{l[0], l[0]}, LanePair{l[1], l[1]}) / sevens;
-        values.push_back((shares[0] + shares[1] + longShare[0]) * 100);
+    RecentTerms recent(longest);
+    for (std::size_t k = first - std::min(first, 2 * longest); k < first; ++k) {
+        recent.Set(k, LanePair{pressure(k), trueRanges[k]});
+    }
+    UltimateWindow shortWindow(shortest, first, recent);
+    UltimateWindow middleWindow(middle, first, recent);
+    UltimateWindow longWindow(longest, first, recent);
+    std::array<double, kRun> ranges;
+    std::array<double, kRun> results;
+    for (std::size_t begin = first; begin < count; begin += kRun) {
+        const std::size_t end = std::min(count, begin + kRun);
+        for (std::size_t i = begin; i < end; ++i) {
+            ranges[i - begin] = TrueRange(px, i);
+        }
+        trueRanges.insert(trueRanges.end(), ranges.begin(), ranges.begin() + (end - begin));
+        for (std::size_t i = begin; i < end; ++i) {
+            const LanePair terms = {pressure(i), ranges[i - begin]};
+            recent.Set(i, terms);
+            const LanePair s = shortWindow.Sums(i, terms, recent);
+            const LanePair m = middleWindow.Sums(i, terms, recent);
+            const LanePair l = longWindow.Sums(i, terms, recent);
+            results[i - begin] = Oscillator(s, m, l);
+        }
+        values.insert(values.end(), results.begin(), results.begin() + (end - begin));
     }
     MarkRows(signals, first, count, SignalBit::kUlt, cell, [&](std::size_t i) {
         const double before = values[i - 1];
