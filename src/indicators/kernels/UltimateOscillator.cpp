@@ -74,6 +74,9 @@ private:
                 from += recent[k];  // a pass begun inside the block
             }
         }
+        // sums may point into own.
+        Window(const Window&) = delete;
+        Window& operator=(const Window&) = delete;
 
         // own[d], d > 0: the sums of the d terms before a block beginning at
         // cut, added from the newest back.
@@ -209,17 +212,18 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
         }
         trueRanges.insert(trueRanges.end(), ranges.begin(), ranges.begin() + (end - begin));
         values.insert(values.end(), results.begin(), results.begin() + (end - begin));
+        // Marked run by run, while the run's values are still in the cache.
+        MarkRows(signals, begin, end, SignalBit::kUlt, cell, [&](std::size_t row) {
+            const double before = values[row - 1];
+            if (before <= threshold2 && threshold2 < values[row]) {
+                return Signal::kBuy;
+            }
+            if (before >= threshold1 && threshold1 > values[row]) {
+                return Signal::kSell;
+            }
+            return Signal::kNone;
+        });
     }
-    MarkRows(signals, first, count, SignalBit::kUlt, cell, [&](std::size_t i) {
-        const double before = values[i - 1];
-        if (before <= threshold2 && threshold2 < values[i]) {
-            return Signal::kBuy;
-        }
-        if (before >= threshold1 && threshold1 > values[i]) {
-            return Signal::kSell;
-        }
-        return Signal::kNone;
-    });
 }
 
 void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period,
