@@ -88,13 +88,15 @@ private:
             }
         }
 
-        // Begins a block at row i, its sums before it in before.
+        // Begins a block at row i, the sums of the terms before it read from
+        // before (laid out as own).
         void Begin(std::size_t i, const LanePair* before) {
             next = i + n;
             sums = before;
             from = LanePair{};
         }
 
+        // The window's sums at row i of its block, given row i's terms.
         LanePair Add(std::size_t i, LanePair terms) {
             from += terms;
             return sums[next - 1 - i] + from;
