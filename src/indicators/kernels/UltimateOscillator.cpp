@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <vector>
 
@@ -12,56 +13,151 @@ namespace indicators {
 
 namespace {
 
-// The sums of buying pressure and true range over one window length, as
-// SlidingSums rounds them (blocks cut at multiples of n, no term ever taken
-// off), kept row by row so that the three windows share one pass over the
-// bars and each bar's terms are computed once for all three.
-class UltimateWindow {
+// The terms (buying pressure, true range) of the latest bars, indexed by bar:
+// enough for the windows' block sums to be added from them, so a bar's terms
+// are computed once.
+class RecentTerms {
 public:
-    // Ready for rows from first on; term(k) gives the terms of an earlier
-    // index k.
-    template <class Term>
-    UltimateWindow(std::size_t n, std::size_t first, Term term)
-        : m_n(n), m_cut(first - first % n), m_before(n) {
-        BeginBlock(term);
-        for (std::size_t k = m_cut; k < first; ++k) {
-            m_from += term(k);  // a pass begun inside the block
-        }
-    }
+    explicit RecentTerms(std::size_t longest)
+        : m_mask(std::bit_ceil(2 * longest) - 1), m_terms(m_mask + 1) {}
 
-    // The sums of the window ending at row i, the rows taken in ascending
-    // order, given row i's terms.
-    template <class Term>
-    LanePair Sums(std::size_t i, LanePair terms, Term term) {
-        if (i == m_cut + m_n) {
-            m_cut = i;
-            BeginBlock(term);
+    LanePair operator[](std::size_t k) const { return m_terms[k & m_mask]; }
+    void Set(std::size_t k, LanePair terms) { m_terms[k & m_mask] = terms; }
+
+private:
+    std::size_t m_mask;
+    std::vector<LanePair> m_terms;
+};
+
+// The sums (pressure, range) of the three windows ending at one row.
+struct RowSums {
+    LanePair shortest, middle, longest;
+};
+
+// The sums of buying pressure and true range over the three window lengths,
+// as SlidingSums rounds them (blocks cut at multiples of the length, no term
+// ever taken off), kept row by row so that the windows share one pass over
+// the bars. A window's sums at row i are those of its block's terms up to i,
+// added in ascending order, plus those of the terms before the block that it
+// still covers, added from the newest back.
+class UltimateWindows {
+public:
+    // Lengths in ascending order. Ready for rows from first on; recent holds
+    // the terms of the 2 x longest bars before first.
+    UltimateWindows(std::size_t shortest, std::size_t middle, std::size_t longest, std::size_t first,
+                    const RecentTerms& recent)
+        : m_short(shortest, first, recent), m_middle(middle, first, recent), m_long(longest, first, recent) {}
+
+    // The sums of the windows ending at row i, given row i's terms and those
+    // of the rows before it.
+    RowSums Sums(std::size_t i, LanePair terms, const RecentTerms& recent) {
+        if (i == m_short.next || i == m_middle.next || i == m_long.next) {
+            BeginBlocks(i, recent);
         }
-        m_from += terms;
-        const std::size_t j = i + 1 - m_cut;
-        return j < m_n ? m_before[j] + m_from : m_from;
+        return {m_short.Add(i, terms), m_middle.Add(i, terms), m_long.Add(i, terms)};
     }
 
 private:
-    // m_before[j]: the sums of indexes cut - n + j to cut - 1, added from the
-    // newest back; indexes below 0 add nothing.
-    template <class Term>
-    void BeginBlock(Term term) {
-        LanePair sums{};
-        for (std::size_t j = m_n; j-- > 1;) {
-            if (m_cut > 0) {
-                sums += term(m_cut + j - m_n);
+    struct Window {
+        Window(std::size_t length, std::size_t first, const RecentTerms& recent)
+            : n(length), next(first - first % n + n), own(n) {
+            // A block's last row has its block's sums alone: -0.0 added to
+            // them leaves them as they are, whatever their sign.
+            own[0] = LanePair{-0.0, -0.0};
+            const std::size_t cut = next - n;
+            // Indexes below 0 add nothing: before the first block the sums
+            // stay 0.
+            if (cut > 0) {
+                AddBack(cut, recent);
             }
-            m_before[j] = sums;
+            for (std::size_t k = cut; k < first; ++k) {
+                from += recent[k];  // a pass begun inside the block
+            }
         }
-        m_from = LanePair{};
+        // sums may point into own.
+        Window(const Window&) = delete;
+        Window& operator=(const Window&) = delete;
+
+        // own[d], d > 0: the sums of the d terms before a block beginning at
+        // cut, added from the newest back.
+        void AddBack(std::size_t cut, const RecentTerms& recent) {
+            LanePair sums{};
+            for (std::size_t d = 1; d < n; ++d) {
+                sums += recent[cut - d];
+                own[d] = sums;
+            }
+        }
+
+        // Begins a block at row i, the sums of the terms before it read from
+        // before (laid out as own).
+        void Begin(std::size_t i, const LanePair* before) {
+            next = i + n;
+            sums = before;
+            from = LanePair{};
+        }
+
+        // The window's sums at row i of its block, given row i's terms.
+        LanePair Add(std::size_t i, LanePair terms) {
+            from += terms;
+            return sums[next - 1 - i] + from;
+        }
+
+        std::size_t n;
+        std::size_t next;  // the row the next block begins at
+        std::vector<LanePair> own;
+        const LanePair* sums = own.data();  // by distance from the block's last row
+        LanePair from{};                    // the block's terms so far
+    };
+
+    // Begins the blocks of the windows that begin one at row i. They all
+    // begin with the same additions, from the newest term back: the longest
+    // of them adds them, the others read theirs from it.
+    void BeginBlocks(std::size_t i, const RecentTerms& recent) {
+        const LanePair* shared = nullptr;
+        auto begin = [&](Window& window) {
+            if (i == window.next) {
+                if (shared == nullptr) {
+                    window.AddBack(i, recent);
+                    shared = window.own.data();
+                }
+                window.Begin(i, shared);
+            }
+        };
+        begin(m_long);
+        begin(m_middle);
+        begin(m_short);
     }
 
-    std::size_t m_n;
-    std::size_t m_cut;
-    std::vector<LanePair> m_before;
-    LanePair m_from{};
+    Window m_short;
+    Window m_middle;
+    Window m_long;
 };
+
+// Pressure over range in each lane, 0.5 where there is no range.
+LanePair Ratios(LanePair pressures, LanePair ranges) {
+    const LaneMask none = ranges == LanePair{};
+    const LanePair half = {0.5, 0.5};
+    return reinterpret_cast<LanePair>((reinterpret_cast<LaneMask>(pressures / ranges) & ~none) |
+                                      (reinterpret_cast<LaneMask>(half) & none));
+}
+
+// The oscillator of two rows, one in each lane, in its order: (short x 4 / 7
+// + middle x 2 / 7 + long x 1 / 7) x 100. The rows' divisions go two by two,
+// the divider being what bounds the loop, and neither row waits for a
+// division of the other.
+LanePair Oscillators(const RowSums& a, const RowSums& b) {
+    auto ratios = [](LanePair first, LanePair second) {
+        return Ratios(LanePair{first[0], second[0]}, LanePair{first[1], second[1]});
+    };
+    return (ratios(a.shortest, b.shortest) * 4 / 7 + ratios(a.middle, b.middle) * 2 / 7 +
+            ratios(a.longest, b.longest) / 7) *
+           100;
+}
+
+// Rows are computed this many at a time into buffers and appended a run at a
+// time: a push_back per row keeps the vector's end in memory, a store and a
+// load in each row, and its call on growing keeps the running sums there.
+constexpr std::size_t kRun = 256;
 
 }  // namespace
 
@@ -87,41 +183,49 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
         const double previousClose = k == 0 ? close : px.close[k - 1];
         return close - std::min(px.low[k], previousClose);
     };
-    auto term = [&pressure, &trueRanges](std::size_t k) { return LanePair{pressure(k), trueRanges[k]}; };
-    UltimateWindow shortWindow(shortest, first, term);
-    UltimateWindow middleWindow(middle, first, term);
-    UltimateWindow longWindow(longest, first, term);
-    // Pressure over range of two windows, 0.5 where one has no range.
-    auto ratios = [](LanePair pressures, LanePair ranges) {
-        const LaneMask none = ranges == LanePair{};
-        const LanePair half = {0.5, 0.5};
-        return reinterpret_cast<LanePair>((reinterpret_cast<LaneMask>(pressures / ranges) & ~none) |
-                                          (reinterpret_cast<LaneMask>(half) & none));
-    };
-    const LanePair sevens = {7, 7};
-    for (std::size_t i = first; i < count; ++i) {
-        trueRanges.push_back(TrueRange(px, i));
-        const LanePair terms = {pressure(i), trueRanges[i]};
-        const LanePair s = shortWindow.Sums(i, terms, term);
-        const LanePair m = middleWindow.Sums(i, terms, term);
-        const LanePair l = longWindow.Sums(i, terms, term);
-        // The oscillator's sum in its order, (short x 4 / 7 + middle x 2 / 7
-        // + long x 1 / 7) x 100, its divisions two by two in the lanes of a
-        // register.
-        const LanePair shares = ratios(LanePair{s[0], m[0]}, LanePair{s[1], m[1]}) * LanePair{4, 2} / sevens;
-        const LanePair longShare = ratios(LanePair{l[0], l[0]}, LanePair{l[1], l[1]}) / sevens;
-        values.push_back((shares[0] + shares[1] + longShare[0]) * 100);
+    RecentTerms recent(longest);
+    for (std::size_t k = first - std::min(first, 2 * longest); k < first; ++k) {
+        recent.Set(k, LanePair{pressure(k), trueRanges[k]});
     }
-    MarkRows(signals, first, count, SignalBit::kUlt, cell, [&](std::size_t i) {
-        const double before = values[i - 1];
-        if (before <= threshold2 && threshold2 < values[i]) {
-            return Signal::kBuy;
+    UltimateWindows windows(shortest, middle, longest, first, recent);
+    std::array<double, kRun> ranges;
+    std::array<double, kRun> results;
+    for (std::size_t begin = first; begin < count; begin += kRun) {
+        const std::size_t end = std::min(count, begin + kRun);
+        // Inlined by force: called twice a loop, it would otherwise be a call
+        // that keeps the running sums in memory.
+        auto rowSums = [&](std::size_t i) __attribute__((always_inline)) {
+            const double range = TrueRange(px, i);
+            ranges[i - begin] = range;
+            const LanePair terms = {pressure(i), range};
+            recent.Set(i, terms);
+            return windows.Sums(i, terms, recent);
+        };
+        std::size_t i = begin;
+        for (; i + 1 < end; i += 2) {
+            const RowSums a = rowSums(i);
+            const LanePair two = Oscillators(a, rowSums(i + 1));
+            results[i - begin] = two[0];
+            results[i + 1 - begin] = two[1];
         }
-        if (before >= threshold1 && threshold1 > values[i]) {
-            return Signal::kSell;
+        if (i < end) {
+            const RowSums a = rowSums(i);
+            results[i - begin] = Oscillators(a, a)[0];
         }
-        return Signal::kNone;
-    });
+        trueRanges.insert(trueRanges.end(), ranges.begin(), ranges.begin() + (end - begin));
+        values.insert(values.end(), results.begin(), results.begin() + (end - begin));
+        // Marked run by run, while the run's values are still in the cache.
+        MarkRows(signals, begin, end, SignalBit::kUlt, cell, [&](std::size_t row) {
+            const double before = values[row - 1];
+            if (before <= threshold2 && threshold2 < values[row]) {
+                return Signal::kBuy;
+            }
+            if (before >= threshold1 && threshold1 > values[row]) {
+                return Signal::kSell;
+            }
+            return Signal::kNone;
+        });
+    }
 }
 
 void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& rows, int period,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
 #include "indicators/kernels/AverageTrueRange.h"
 #include "indicators/kernels/WindowScan.h"
@@ -81,6 +82,36 @@ TEST(UltimateOscillatorTest, SameValuesAsOnePassAWindow) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(values[i], expected[i])
                 << lengths[0] << "/" << lengths[1] << "/" << lengths[2] << " row " << i;
+        }
+    }
+}
+
+TEST(UltimateOscillatorTest, ResumedInStepsSameAsOnePassAWindow) {
+    // More bars than the kernel computes at a time, taken in steps of odd and
+    // even sizes: passes resume inside the windows' blocks, end on a single
+    // row, and the longest window outlasts a pass.
+    auto bars = Walk(300, 5);
+    bars.insert(bars.end(), 40, Bar(97.13, 97.13, 97.13, 97.13));
+    const auto after = Walk(261, 11);
+    bars.insert(bars.end(), after.begin(), after.end());
+    const std::array<std::size_t, 3> lengthSets[] = {{7, 14, 28}, {1, 2, 3}, {5, 5, 5}, {3, 9, 10}, {4, 8, 300}};
+    for (const auto& lengths : lengthSets) {
+        std::vector<double> values;
+        std::vector<double> ranges;
+        for (std::size_t count : {1, 2, 9, 130, 257, 258, 513, 601}) {
+            UltimateOscillator(IndicatorCalc{}, std::span<const PriceRecord>(bars).first(count), values,
+                               static_cast<int>(lengths[0]), static_cast<int>(lengths[1]),
+                               static_cast<int>(lengths[2]), 70, 30, kUltCell, {}, ranges);
+        }
+        const std::vector<double> expected = WindowByWindow(bars, lengths);
+        ASSERT_EQ(values.size(), expected.size());
+        ASSERT_EQ(ranges.size(), expected.size());
+        const Bars columns(bars);
+        const PriceColumns px = IndicatorCalc{}.Columns(columns);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(values[i], expected[i])
+                << lengths[0] << "/" << lengths[1] << "/" << lengths[2] << " row " << i;
+            ASSERT_EQ(ranges[i], TrueRange(px, i)) << "row " << i;
         }
     }
 }
