@@ -70,12 +70,14 @@ void Simple(Price price, std::size_t count, std::vector<double>& out, std::size_
 template <class Price>
 void WeightedWindows(Price price, std::size_t n, std::size_t first, std::size_t count, double divisor,
                      double* rows) {
-    auto term = [&price](std::size_t k, std::size_t cut) -> LanePair {
+    // A bar's terms for a block: its price and (k - cut) x price. The weights
+    // are whole numbers, counted in doubles without rounding.
+    auto term = [&price](std::size_t k, double weight) {
         const double p = price(k);
-        return LanePair{p, static_cast<double>(static_cast<std::ptrdiff_t>(k - cut)) * p};
+        return LanePair{p, weight * p};
     };
-    auto write = [&](std::size_t i, std::size_t cut, LanePair sums) {
-        rows[i] = (static_cast<double>(static_cast<std::ptrdiff_t>(i + 1 - cut)) * sums[0] - sums[1]) / divisor;
+    auto write = [&](std::size_t i, double factor, LanePair sums) {
+        rows[i] = (factor * sums[0] - sums[1]) / divisor;
     };
     // before[j]: the sums of bars cut - n + j to cut - 1 (j = 1 .. n - 1);
     // bars below 0 add nothing. next: the same for the next block.
@@ -84,7 +86,7 @@ void WeightedWindows(Price price, std::size_t n, std::size_t first, std::size_t 
     LanePair sums{};
     for (std::size_t j = n; j-- > 1;) {
         if (cut > 0) {
-            sums += term(cut + j - n, cut);
+            sums += term(cut + j - n, -static_cast<double>(n - j));
         }
         before[j] = sums;
     }
@@ -93,35 +95,39 @@ void WeightedWindows(Price price, std::size_t n, std::size_t first, std::size_t 
     for (; cut + n < count; cut += n) {
         LanePair from{};
         LanePair ahead{};
-        // Row k's step: bar cut + n - 1 - (k - cut), from the newest back.
-        auto step = [&](std::size_t k) {
+        double weight = 0.0;  // k - cut of the next row k
+        // Row k's own terms, and its step of the next block's sums before
+        // that block's cut: bar cut + n - 1 - (k - cut), weighing -(k - cut + 1).
+        auto add = [&](std::size_t k) {
+            from += term(k, weight);
+            weight += 1.0;
             const std::size_t bar = 2 * cut + n - 1 - k;
-            ahead += term(bar, cut + n);
+            ahead += term(bar, -weight);
             next[bar - cut] = ahead;
         };
         for (std::size_t k = cut; k < i; ++k) {
-            from += term(k, cut);  // a pass begun inside the block
-            step(k);
+            add(k);  // a pass begun inside the block
         }
         for (; i + 1 < cut + n; ++i) {
-            from += term(i, cut);
-            step(i);
-            write(i, cut, before[i + 1 - cut] + from);
+            add(i);
+            write(i, weight, before[i + 1 - cut] + from);
         }
-        from += term(i, cut);
-        write(i, cut, from);
+        from += term(i, weight);
+        write(i, weight + 1.0, from);
         ++i;
         std::swap(before, next);
     }
     // The last block, maybe cut short.
     LanePair from{};
-    for (std::size_t k = cut; k < i; ++k) {
-        from += term(k, cut);
+    double weight = 0.0;
+    for (std::size_t k = cut; k < i; ++k, weight += 1.0) {
+        from += term(k, weight);
     }
     for (; i < count; ++i) {
-        from += term(i, cut);
+        from += term(i, weight);
+        weight += 1.0;
         const std::size_t j = i + 1 - cut;
-        write(i, cut, j < n ? before[j] + from : from);
+        write(i, weight, j < n ? before[j] + from : from);
     }
 }
 
