@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "indicators/kernels/WindowScan.h"
@@ -107,6 +108,19 @@ void WeightedWindows(Price price, std::size_t n, std::size_t first, std::size_t 
         };
         for (std::size_t k = cut; k < i; ++k) {
             add(k);  // a pass begun inside the block
+        }
+        // Two rows at a time while two are left before the block's last:
+        // write's formula lane by lane, one division for both.
+        for (; i + 2 < cut + n; i += 2) {
+            add(i);
+            const LanePair early = before[i + 1 - cut] + from;
+            const double earlyFactor = weight;
+            add(i + 1);
+            const LanePair late = before[i + 2 - cut] + from;
+            const LanePair values =
+                (LanePair{earlyFactor, weight} * LanePair{early[0], late[0]} - LanePair{early[1], late[1]}) /
+                LanePair{divisor, divisor};
+            std::memcpy(rows + i, &values, sizeof values);
         }
         for (; i + 1 < cut + n; ++i) {
             add(i);
