@@ -1,7 +1,9 @@
 #include "indicators/kernels/MovingAverages.h"
 
-#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "indicators/kernels/WindowScan.h"
 
@@ -56,6 +58,93 @@ void Simple(Price price, std::size_t count, std::vector<double>& out, std::size_
     }
 }
 
+// The weighted average's full windows, rows first to count - 1 of rows. The
+// window ending at i weighs bar k by i + 1 - k, that is (i + 1 - c) - (k - c)
+// with c the start of the block of n bars the window ends in (blocks start at
+// multiples of n): its weighted sum is (i + 1 - c) x the sum of its prices
+// less the sum of (k - c) x price, where no factor exceeds n. Both sums are
+// those SlidingSums<2> gives, bit for bit: the part of the window before the
+// cut, summed from the newest back once for every start, plus the part from
+// the cut, which grows by one term a row. The part before the next block's
+// cut lies in this block, so its chain of additions takes one step a row
+// beside this block's rows, instead of holding up the rows between blocks.
+template <class Price>
+void WeightedWindows(Price price, std::size_t n, std::size_t first, std::size_t count, double divisor,
+                     double* rows) {
+    // A bar's terms for a block: its price and (k - cut) x price. The weights
+    // are whole numbers, counted in doubles without rounding.
+    auto term = [&price](std::size_t k, double weight) {
+        const double p = price(k);
+        return LanePair{p, weight * p};
+    };
+    auto write = [&](std::size_t i, double factor, LanePair sums) {
+        rows[i] = (factor * sums[0] - sums[1]) / divisor;
+    };
+    // before[j]: the sums of bars cut - n + j to cut - 1 (j = 1 .. n - 1);
+    // bars below 0 add nothing. next: the same for the next block.
+    std::vector<LanePair> before(n), next(n);
+    std::size_t cut = first - first % n;
+    LanePair sums{};
+    for (std::size_t j = n; j-- > 1;) {
+        if (cut > 0) {
+            sums += term(cut + j - n, -static_cast<double>(n - j));
+        }
+        before[j] = sums;
+    }
+    std::size_t i = first;
+    // Whole blocks with a block after them.
+    for (; cut + n < count; cut += n) {
+        LanePair from{};
+        LanePair ahead{};
+        double weight = 0.0;  // k - cut of the next row k
+        // Row k's own terms, and its step of the next block's sums before
+        // that block's cut: bar cut + n - 1 - (k - cut), weighing -(k - cut + 1).
+        auto add = [&](std::size_t k) {
+            from += term(k, weight);
+            weight += 1.0;
+            const std::size_t bar = 2 * cut + n - 1 - k;
+            ahead += term(bar, -weight);
+            next[bar - cut] = ahead;
+        };
+        for (std::size_t k = cut; k < i; ++k) {
+            add(k);  // a pass begun inside the block
+        }
+        // Two rows at a time while two are left before the block's last:
+        // write's formula lane by lane, one division for both.
+        for (; i + 2 < cut + n; i += 2) {
+            add(i);
+            const LanePair early = before[i + 1 - cut] + from;
+            const double earlyFactor = weight;
+            add(i + 1);
+            const LanePair late = before[i + 2 - cut] + from;
+            const LanePair values =
+                (LanePair{earlyFactor, weight} * LanePair{early[0], late[0]} - LanePair{early[1], late[1]}) /
+                LanePair{divisor, divisor};
+            std::memcpy(rows + i, &values, sizeof values);
+        }
+        for (; i + 1 < cut + n; ++i) {
+            add(i);
+            write(i, weight, before[i + 1 - cut] + from);
+        }
+        from += term(i, weight);
+        write(i, weight + 1.0, from);
+        ++i;
+        std::swap(before, next);
+    }
+    // The last block, maybe cut short.
+    LanePair from{};
+    double weight = 0.0;
+    for (std::size_t k = cut; k < i; ++k, weight += 1.0) {
+        from += term(k, weight);
+    }
+    for (; i < count; ++i) {
+        from += term(i, weight);
+        weight += 1.0;
+        const std::size_t j = i + 1 - cut;
+        write(i, weight, j < n ? before[j] + from : from);
+    }
+}
+
 template <class Price>
 void Weighted(Price price, std::size_t count, std::vector<double>& out, std::size_t start, int period) {
     const std::size_t n = static_cast<std::size_t>(period);
@@ -71,27 +160,18 @@ void Weighted(Price price, std::size_t count, std::vector<double>& out, std::siz
         }
         out.push_back(sum / (divisor == 0.0 ? 1.0 : divisor));
     }
-    // Full windows: the divisor is the same whole number for each, and the
-    // weighted sum comes from sliding sums. Bar k weighs i + 1 - k in the
-    // window ending at i, that is (i + 1 - c) - (k - c) with c the start of
-    // the window's block: the weighted sum is (i + 1 - c) x the sum of the
-    // prices less the sum of (k - c) x price, where no factor exceeds n.
+    if (i >= count) {
+        return;
+    }
+    // Full windows: the divisor is the same whole number for each.
     double divisor = 0.0;
     for (double weight = period; weight > 0.0; weight -= 1.0) {
         divisor += weight;
     }
-    auto term = [&price](std::size_t k, std::size_t cut) {
-        const double p = price(k);
-        return std::array<double, 2>{p, static_cast<double>(static_cast<std::ptrdiff_t>(k - cut)) * p};
-    };
     // Rows written in place: a loop that may call (a growing append) keeps
     // its running sums in memory.
-    const std::size_t first = i;
     ResizeRows(out, count);
-    SlidingSums<2>(n, first, count, term,
-                   [&](std::size_t row, const std::array<double, 2>& sums, std::size_t cut) {
-                       out[row] = (static_cast<double>(row + 1 - cut) * sums[0] - sums[1]) / divisor;
-                   });
+    WeightedWindows(price, n, i, count, divisor, out.data());
 }
 
 template <class Price>

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
+#include "indicators/kernels/WindowScan.h"
 #include "indicators/tests/KernelTestBars.h"
 
 namespace indicators {
@@ -49,6 +52,45 @@ TEST(MovingAverage, SimpleAndWeightedMatchTheirWindowFormulas) {
             }
             EXPECT_NEAR(simple[i], sum / n, 1e-9) << n << " " << i;
             EXPECT_NEAR(weighted[i], weightedSum / (n * (n + 1) / 2.0), 1e-9) << n << " " << i;
+        }
+    }
+}
+
+// The weighted average's full windows come from its own pass over blocks of
+// n bars; their values are those of a SlidingSums pass with the same terms,
+// bit for bit, whichever row a computation resumes at. The lengths leave the
+// last block whole (a multiple of n) or cut short.
+TEST(MovingAverage, WeightedFullWindowsAreTheSlidingSumsPassBitForBit) {
+    const IndicatorCalc calc;
+    for (std::size_t count : {120u, 127u}) {
+        const auto bars = test::Walk(count, 11);
+        for (std::size_t n : {1u, 2u, 3u, 7u, 20u, 40u, 64u}) {
+            std::vector<double> expected(count);
+            auto term = [&](std::size_t k, std::size_t cut) {
+                const double p = calc.Price(bars, k, PriceSource::kClose);
+                return std::array<double, 2>{p,
+                                             static_cast<double>(static_cast<std::ptrdiff_t>(k - cut)) * p};
+            };
+            SlidingSums<2>(n, n - 1, count, term,
+                           [&](std::size_t i, const std::array<double, 2>& sums, std::size_t cut) {
+                               expected[i] = (static_cast<double>(i + 1 - cut) * sums[0] - sums[1]) /
+                                             (n * (n + 1) / 2.0);
+                           });
+            for (std::size_t first : {0u, 1u, 5u, 19u, 20u, 21u, 39u, 45u, 119u}) {
+                SCOPED_TRACE(testing::Message()
+                             << "count " << count << " n " << n << " resumed at " << first);
+                const std::vector<PriceRecord> head(bars.begin(),
+                                                    bars.begin() + static_cast<std::ptrdiff_t>(first));
+                std::vector<double> out;
+                MovingAverage(calc, head, out, static_cast<int>(n), MovingAverageType::kWeighted,
+                              PriceSource::kClose);
+                MovingAverage(calc, bars, out, static_cast<int>(n), MovingAverageType::kWeighted,
+                              PriceSource::kClose);
+                ASSERT_EQ(out.size(), count);
+                for (std::size_t i = n - 1; i < count; ++i) {
+                    EXPECT_EQ(out[i], expected[i]) << "row " << i;
+                }
+            }
         }
     }
 }
