@@ -95,6 +95,10 @@ template <class Reference>
 void ReferencePass(benchmark::State& state, Reference reference) {
     const Packed& p = PackedBars();
     std::vector<double> out(kMillion), out2(kMillion), out3(kMillion);
+    // The results escape, or a compiler may drop the loops that fill them.
+    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out2.data());
+    benchmark::DoNotOptimize(out3.data());
     for (auto _ : state) {
         reference(p, out, out2, out3);
         benchmark::ClobberMemory();
@@ -501,6 +505,7 @@ void BM_MacdReference(benchmark::State& state) {
 void BM_MacdRows(benchmark::State& state) {
     const Packed& p = PackedBars();
     std::vector<IndicatorRows12> rows(kMillion);
+    benchmark::DoNotOptimize(rows.data());
     for (auto _ : state) {
         const double af = 2.0 / 13, as = 2.0 / 27, at = 2.0 / 10;
         double fast = p.close[0], slow = p.close[0], signal = 0.0, smoothed = 0.0;
