@@ -65,19 +65,6 @@ Quotients DivideTwo(double a, double b, double c, double d) {
     return {q[0], q[1]};
 }
 
-// Appends a row within the room BeginAppend keeps for the bar count. Telling
-// the compiler that the vector never grows takes the reallocating call out
-// of the loop: no vector register survives a call, so with it there the
-// running sums would live in memory. (The sanitised tests trap if it grew.)
-// Inlined by force for the same reason.
-__attribute__((always_inline)) inline void AppendWithinRoom(std::vector<IndicatorRows10>& rows,
-                                                            const IndicatorRows10& row) {
-    if (rows.size() == rows.capacity()) {
-        __builtin_unreachable();
-    }
-    rows.emplace_back(row);
-}
-
 // A crossing waiting for its extreme-point confirmation.
 struct Pending {
     Signal signal = Signal::kNone;

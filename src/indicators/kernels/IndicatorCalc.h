@@ -258,6 +258,20 @@ std::size_t BeginAppend(std::vector<T>& results, std::size_t barCount) {
     return start;
 }
 
+// Appends a row within the room BeginAppend keeps for the bar count, for a
+// kernel that appends at most that many. Telling the compiler that the vector
+// never grows takes the reallocating call out of the loop: no vector register
+// survives a call, so with it there the running values would live in memory,
+// and so would the vector's end. (The sanitised tests trap if it grew.)
+// Inlined by force for the same reason.
+template <class T>
+__attribute__((always_inline)) inline void AppendWithinRoom(std::vector<T>& rows, const T& row) {
+    if (rows.size() == rows.capacity()) {
+        __builtin_unreachable();
+    }
+    rows.emplace_back(row);
+}
+
 // Stores a smoothing step through single precision, as the kernels that
 // name such a step do. The empty asm makes the single-precision value a
 // value of its own: GCC 12's vectoriser, packing two such steps of a row

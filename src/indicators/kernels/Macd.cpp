@@ -138,7 +138,7 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
                 row[C::kSmoothedHistogram] = Smooth(row[C::kHistogram], last[C::kSmoothedHistogram], at);
             }
             last = row;
-            rows.push_back(row);
+            AppendWithinRoom(rows, row);
             MarkValues now = MarkValuesOf(row, histogramMode);
             MarkValues prev{before.value, before.trigger, 0.0, 0.0};
             if (bandsShown) {
