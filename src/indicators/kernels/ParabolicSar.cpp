@@ -9,13 +9,16 @@ namespace {
 // bar with the line above it, a buy on the first with the line below.
 Signal MarkOf(double value, double previous, double high, double low, double previousHigh,
               double previousLow) {
-    if (value != kNoStop && high < value && (previous == kNoStop || previousLow > previous)) {
+    if (value == kNoStop) {
+        return Signal::kNone;
+    }
+    if (previous == kNoStop) {
+        return high < value ? Signal::kSell : low > value ? Signal::kBuy : Signal::kNone;
+    }
+    if (high < value && previousLow > previous) {
         return Signal::kSell;
     }
-    if (value != kNoStop && low > value && (previous == kNoStop || previousHigh < previous)) {
-        return Signal::kBuy;
-    }
-    return Signal::kNone;
+    return low > value && previousHigh < previous ? Signal::kBuy : Signal::kNone;
 }
 
 }  // namespace
@@ -49,9 +52,6 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         }
         s.sar = s.extreme;
         values.assign(2, kNoStop);
-        if (count == 3) {
-            state = s;  // bar 1 is the second-newest: the state after it is this start
-        }
         start = 2;
     }
 
@@ -64,22 +64,24 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
     // the loop waits on the stop's chain, which leaves room for the mark's
     // work and time to fetch its column. Rows beyond the columns, or all
     // with marks off, are computed alone. The step is inlined by force: run
-    // from three loops it would otherwise be a call per bar, with the state
-    // kept in memory across it.
+    // from four places it would otherwise be a call per bar, with the state
+    // kept in memory across it. The accelerations are converted once, not
+    // on the chain of each reversal and step.
     double previous = values.back();
+    const double initial = initialAcceleration;
+    const double step = accelerationStep;
+    const double limit = accelerationLimit;
     auto next = [&](std::size_t i) __attribute__((always_inline)) {
         const double high = px.high[i];
         const double low = px.low[i];
         s.sar += (s.extreme - s.sar) * s.acceleration / 1000;
-        auto advance = [&] {
-            s.acceleration = std::min<double>(s.acceleration + accelerationStep, accelerationLimit);
-        };
+        auto advance = [&] { s.acceleration = std::min(s.acceleration + step, limit); };
         double value = s.sar;
         if (s.rising) {
             if (s.sar >= low) {
                 value = kNoStop;
                 s.rising = false;
-                s.acceleration = initialAcceleration;
+                s.acceleration = initial;
                 s.sar = s.extreme;
             } else if (high > s.extreme) {
                 s.extreme = high;
@@ -89,7 +91,7 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
             if (high >= s.sar) {
                 value = kNoStop;
                 s.rising = true;
-                s.acceleration = initialAcceleration;
+                s.acceleration = initial;
                 s.sar = s.extreme;
             } else if (low < s.extreme) {
                 s.extreme = low;
@@ -97,18 +99,24 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
             }
         }
         values.push_back(value);
-        if (i + 2 == count) {
-            state = s;
-        }
         const Signal mark = MarkOf(value, previous, high, low, px.high[i - 1], px.low[i - 1]);
         previous = value;
         return mark;
     };
     const std::size_t markEnd = marksOff ? start : std::clamp(signals.size(), start, count);
-    MarkRows(signals, start, markEnd, SignalBit::kPsar, kOverlayCell, next);
-    for (std::size_t i = markEnd; i < count; ++i) {
+    const std::size_t newest = count - 1;
+    if (newest < start) {
+        return;
+    }
+    // The bars before the newest, the state after them, then the newest:
+    // the state is kept outside the loops, which then test nothing for it.
+    MarkRows(signals, start, std::min(markEnd, newest), SignalBit::kPsar, kOverlayCell, next);
+    for (std::size_t i = std::min(markEnd, newest); i < newest; ++i) {
         next(i);
     }
+    state = s;
+    const Signal mark = next(newest);
+    MarkRows(signals, newest, markEnd, SignalBit::kPsar, kOverlayCell, [mark](std::size_t) { return mark; });
 }
 
 }  // namespace indicators

@@ -94,6 +94,29 @@ TEST(ParabolicSarTest, StopsAndMarksDoNotDependOnTheColumns) {
     }
 }
 
+// The newest bar, computed and marked apart from the bars before it, gets
+// the stop and mark it has once more bars follow.
+TEST(ParabolicSarTest, NewestBarMatchesTheSameBarWithBarsAfterIt) {
+    const auto bars = Walk(60, 5);
+    std::vector<double> all;
+    ParabolicSarState allState;
+    SignalColumns allSignals(bars.size());
+    ParabolicSAR(IndicatorCalc{}, bars, all, 20, 20, 200, allState, allSignals, false);
+    bool marked = false;
+    for (std::size_t count = 3; count < bars.size(); ++count) {
+        const std::vector<PriceRecord> first(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<double> values;
+        ParabolicSarState state;
+        SignalColumns signals(count);
+        ParabolicSAR(IndicatorCalc{}, first, values, 20, 20, 200, state, signals, false);
+        const std::size_t newest = count - 1;
+        EXPECT_EQ(values[newest], all[newest]) << count;
+        EXPECT_EQ(SarMark(signals, newest), SarMark(allSignals, newest)) << count;
+        marked = marked || SarMark(signals, newest) != 0;
+    }
+    EXPECT_TRUE(marked) << "some newest bar carries a mark";
+}
+
 struct SarState {
     std::vector<double> values;
     ParabolicSarState state;
