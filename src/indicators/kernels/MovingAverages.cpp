@@ -184,7 +184,7 @@ void Exponential(Price price, std::size_t count, std::vector<double>& out, std::
     double previous = out[start - 1];
     for (std::size_t i = start; i < count; ++i) {
         previous = ToSingle(price(i) * a + (1 - a) * previous);
-        out.push_back(previous);
+        AppendWithinRoom(out, previous);
     }
 }
 
