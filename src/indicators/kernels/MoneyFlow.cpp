@@ -105,7 +105,7 @@ void MoneyFlowIndex(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
     double previous = start > 0 ? TypicalPrice(px, start - 1) : 0.0;
     for (std::size_t i = start; i < count; ++i) {
         const double typical = TypicalPrice(px, i);
-        rows.push_back({0.0, i == 0 ? typical : previous, typical});
+        AppendWithinRoom(rows, {0.0, i == 0 ? typical : previous, typical});
         previous = typical;
     }
     // The typical prices of the window that did not fall (previous <=

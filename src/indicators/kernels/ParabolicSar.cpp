@@ -98,7 +98,7 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
                 advance();
             }
         }
-        values.push_back(value);
+        AppendWithinRoom(values, value);
         const Signal mark = MarkOf(value, previous, high, low, px.high[i - 1], px.low[i - 1]);
         previous = value;
         return mark;

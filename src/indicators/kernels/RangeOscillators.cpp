@@ -59,7 +59,7 @@ void CCI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows4>& rows
         const std::size_t lanes = i + 1 >= n && i + kLanes <= count ? kLanes : 1;
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t row = i + lane;
-            rows.push_back({0.0, (px.high[row] + px.low[row] + px.close[row]) / 3, 0.0, 0.0});
+            AppendWithinRoom(rows, {0.0, (px.high[row] + px.low[row] + px.close[row]) / 3, 0.0, 0.0});
         }
         std::array<double, kLanes> averages{};
         std::array<double, kLanes> deviations{};
@@ -135,7 +135,7 @@ void FastStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
             d = sum / sd;
         }
         pd = d;
-        rows.push_back({k, d});
+        AppendWithinRoom(rows, {k, d});
     }
     MarkRows(signals, start, count, SignalBit::kFsto, cell, [&](std::size_t i) {
         const double pk = rows[i - 1][0], pd = rows[i - 1][1];
@@ -172,7 +172,7 @@ void WilliamsR(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>
         const double numerator = calculation == 0 ? highest - close : close - lowest;
         const double denominator = highest - lowest;
         const double r = numerator == 0.0 || denominator == 0.0 ? 0.0 : numerator / denominator * -100;
-        rows.push_back({r, 0.0, 0.0, 0.0, 0.0});
+        AppendWithinRoom(rows, {r, 0.0, 0.0, 0.0, 0.0});
     }
     MarkRows(signals, start, count, SignalBit::kPrcr, cell, [&](std::size_t i) {
         return BreakoutCross(place(rows[i - 1][0]), place(rows[i][0]), threshold2, threshold1);

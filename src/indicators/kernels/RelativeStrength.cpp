@@ -102,7 +102,7 @@ void RSI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows5>& rows
         const double total = row[3] + row[4];
         row[0] = total == 0 ? 1.0 : row[3] / total;
 
-        rows.push_back(row);
+        AppendWithinRoom(rows, row);
     }
     MarkRows(signals, start, count, SignalBit::kRsi, cell, [&](std::size_t i) {
         return ReentryCross(100 * rows[i - 1][0], 100 * rows[i][0], threshold1, threshold2);
@@ -208,7 +208,7 @@ void SlowStochastic(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorR
         row[1] = slowD;
         kp = slowK;
         dp = slowD;
-        rows.push_back(row);
+        AppendWithinRoom(rows, row);
     }
     MarkRows(signals, start, count, SignalBit::kSsto, cell, [&](std::size_t i) {
         const double kp = rows[i - 1][0], dp = rows[i - 1][1];
