@@ -8,7 +8,8 @@
 // values a kept recurrence decides (the simple and exponential averages, the
 // momentum's average, the stop and reverse, the Bollinger bands' simple
 // middle) also have that recurrence over packed arrays beside them, the
-// least their results allow; the MACD has the rows it must keep beside it.
+// least their results allow; the MACD has the rows it must keep beside it,
+// and the Williams A/D its reference marking as it does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -690,8 +691,52 @@ void BM_WilliamsAdReference(benchmark::State& state) {
         }
     });
 }
+// The reference deciding and storing the marks the kernel makes, a mark a
+// bar in a signal column: what the marks alone add to so light a loop.
+void BM_WilliamsAdMarkedReference(benchmark::State& state) {
+    const Packed& p = PackedBars();
+    std::vector<double> line(kMillion), average(kMillion);
+    benchmark::DoNotOptimize(line.data());
+    benchmark::DoNotOptimize(average.data());
+    static SignalColumns columns(kMillion);
+    SignalMasks* marks = columns.Column(0, 0);
+    for (auto _ : state) {
+        const std::size_t n = 28;
+        double value = 0.0, sum = 0.0;
+        double previousLine = 0.0, previousAverage = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            if (i > 0 && p.close[i - 1] < p.close[i]) {
+                value += p.close[i] - p.low[i];
+            } else if (i > 0 && p.close[i - 1] > p.close[i]) {
+                value -= p.high[i] - p.close[i];
+            }
+            line[i] = value;
+            const double mean =
+                i == 0 ? std::numeric_limits<double>::quiet_NaN() : sum / static_cast<double>(std::min(i, n));
+            average[i] = mean;
+            sum += value;
+            if (i >= n) {
+                sum -= line[i - n];
+            }
+            // A buy where the line rises through its average, a sell where it
+            // falls through it.
+            int side = 0;
+            if (previousAverage >= previousLine && mean < value) {
+                side = 1;
+            } else if (previousAverage <= previousLine && mean > value) {
+                side = -1;
+            }
+            marks[i].Decide(SignalBit::kWad, side);
+            previousLine = value;
+            previousAverage = mean;
+        }
+        benchmark::ClobberMemory();
+    }
+    ReportPerBar(state);
+}
 BENCHMARK(BM_WilliamsAdKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WilliamsAdReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WilliamsAdMarkedReference)->Unit(benchmark::kMillisecond);
 
 // --- Historic volatility, 14 log returns, sample deviation, annualised.
 void BM_VolatilityKernel(benchmark::State& state) {
