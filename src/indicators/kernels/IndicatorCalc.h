@@ -182,10 +182,12 @@ inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, Sign
 // Marks rows first to end - 1 with a kind's bit: bar 0 with no signal, as it
 // has no bar before it to cross from, any other as decide(row) says, called
 // for each in ascending order (so it may carry state from row to row). A
-// kernel marks in a loop of its own after its computation's: the compiler
-// keeps a loop's running values in memory across any call the loop may make,
-// a longer link in every chain of the computation. Without columns, or for a
-// cell outside the grid, there is no loop at all. The cell's column is looked
+// kernel marks in a loop of its own after its computation's, or hands its
+// whole row step in as decide, inlined by force: the compiler keeps a loop's
+// running values in memory across any call the loop may make, a longer link
+// in every chain of the computation. Without columns, or for a cell outside
+// the grid, there is no loop at all (a kernel whose decide computes its rows
+// runs the rows MarkRows leaves in a loop of its own). The cell's column is looked
 // up once: until the first buy or sell there may be none, and rows without a
 // signal need none.
 template <class Decide>
