@@ -671,53 +671,41 @@ void BM_WilliamsAdKernel(benchmark::State& state) {
                                                 WilliamsAD({}, b, rows, 28, {0, 0}, sig);
                                             });
 }
+// The line and its average over packed arrays; row(i, line, average) is
+// called after each row.
+template <class Row>
+void WilliamsAdLoop(const Packed& p, Out& line, Out& average, Row row) {
+    const std::size_t n = 28;
+    double value = 0.0, sum = 0.0;  // sum: the line over the bars before i, at most n of them
+    for (std::size_t i = 0; i < kMillion; ++i) {
+        if (i > 0 && p.close[i - 1] < p.close[i]) {
+            value += p.close[i] - p.low[i];
+        } else if (i > 0 && p.close[i - 1] > p.close[i]) {
+            value -= p.high[i] - p.close[i];
+        }
+        line[i] = value;
+        average[i] =
+            i == 0 ? std::numeric_limits<double>::quiet_NaN() : sum / static_cast<double>(std::min(i, n));
+        row(i, value, average[i]);
+        sum += value;
+        if (i >= n) {
+            sum -= line[i - n];
+        }
+    }
+}
 void BM_WilliamsAdReference(benchmark::State& state) {
     ReferencePass(state, [](const Packed& p, Out& line, Out& average, Out&) {
-        const std::size_t n = 28;
-        double value = 0.0, sum = 0.0;  // sum: the line over the bars before i, at most n of them
-        for (std::size_t i = 0; i < kMillion; ++i) {
-            if (i > 0 && p.close[i - 1] < p.close[i]) {
-                value += p.close[i] - p.low[i];
-            } else if (i > 0 && p.close[i - 1] > p.close[i]) {
-                value -= p.high[i] - p.close[i];
-            }
-            line[i] = value;
-            average[i] =
-                i == 0 ? std::numeric_limits<double>::quiet_NaN() : sum / static_cast<double>(std::min(i, n));
-            sum += value;
-            if (i >= n) {
-                sum -= line[i - n];
-            }
-        }
+        WilliamsAdLoop(p, line, average, [](std::size_t, double, double) {});
     });
 }
 // The reference deciding and storing the marks the kernel makes, a mark a
 // bar in a signal column: what the marks alone add to so light a loop.
 void BM_WilliamsAdMarkedReference(benchmark::State& state) {
-    const Packed& p = PackedBars();
-    std::vector<double> line(kMillion), average(kMillion);
-    benchmark::DoNotOptimize(line.data());
-    benchmark::DoNotOptimize(average.data());
     static SignalColumns columns(kMillion);
     SignalMasks* marks = columns.Column(0, 0);
-    for (auto _ : state) {
-        const std::size_t n = 28;
-        double value = 0.0, sum = 0.0;
+    ReferencePass(state, [marks](const Packed& p, Out& line, Out& average, Out&) {
         double previousLine = 0.0, previousAverage = std::numeric_limits<double>::quiet_NaN();
-        for (std::size_t i = 0; i < kMillion; ++i) {
-            if (i > 0 && p.close[i - 1] < p.close[i]) {
-                value += p.close[i] - p.low[i];
-            } else if (i > 0 && p.close[i - 1] > p.close[i]) {
-                value -= p.high[i] - p.close[i];
-            }
-            line[i] = value;
-            const double mean =
-                i == 0 ? std::numeric_limits<double>::quiet_NaN() : sum / static_cast<double>(std::min(i, n));
-            average[i] = mean;
-            sum += value;
-            if (i >= n) {
-                sum -= line[i - n];
-            }
+        WilliamsAdLoop(p, line, average, [&](std::size_t i, double value, double mean) {
             // A buy where the line rises through its average, a sell where it
             // falls through it.
             int side = 0;
@@ -729,10 +717,8 @@ void BM_WilliamsAdMarkedReference(benchmark::State& state) {
             marks[i].Decide(SignalBit::kWad, side);
             previousLine = value;
             previousAverage = mean;
-        }
-        benchmark::ClobberMemory();
-    }
-    ReportPerBar(state);
+        });
+    });
 }
 BENCHMARK(BM_WilliamsAdKernel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WilliamsAdReference)->Unit(benchmark::kMillisecond);

@@ -107,9 +107,7 @@ void MACD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows12>& ro
     const std::size_t bandBars = static_cast<std::size_t>(AtLeastOne(bandPeriod));
     // The averages carry on in locals, not through the row just stored, and
     // so does what the marks compare: each row's mark is decided as the row
-    // is computed, and the block's marking loop reads no row back. (Computed
-    // inside MarkRows' loops instead, the row's append would be inlined into
-    // neither and become a call per row.)
+    // is computed, and the block's marking loop reads no row back.
     IndicatorRows12 last{};
     // What the marks compare of the row before. Only its value and trigger
     // are carried: carried, its bands would sit in memory across the

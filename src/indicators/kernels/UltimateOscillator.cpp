@@ -18,8 +18,7 @@ namespace {
 // are computed once.
 class RecentTerms {
 public:
-    explicit RecentTerms(std::size_t longest)
-        : m_mask(std::bit_ceil(2 * longest) - 1), m_terms(m_mask + 1) {}
+    explicit RecentTerms(std::size_t longest) : m_mask(std::bit_ceil(2 * longest) - 1), m_terms(m_mask + 1) {}
 
     LanePair operator[](std::size_t k) const { return m_terms[k & m_mask]; }
     void Set(std::size_t k, LanePair terms) { m_terms[k & m_mask] = terms; }
@@ -154,9 +153,8 @@ LanePair Oscillators(const RowSums& a, const RowSums& b) {
            100;
 }
 
-// Rows are computed this many at a time into buffers and appended a run at a
-// time: a push_back per row keeps the vector's end in memory, a store and a
-// load in each row, and its call on growing keeps the running sums there.
+// Rows are computed and marked this many at a time, so the marks read
+// values still in the cache.
 constexpr std::size_t kRun = 256;
 
 }  // namespace
@@ -188,15 +186,13 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
         recent.Set(k, LanePair{pressure(k), trueRanges[k]});
     }
     UltimateWindows windows(shortest, middle, longest, first, recent);
-    std::array<double, kRun> ranges;
-    std::array<double, kRun> results;
     for (std::size_t begin = first; begin < count; begin += kRun) {
         const std::size_t end = std::min(count, begin + kRun);
         // Inlined by force: called twice a loop, it would otherwise be a call
         // that keeps the running sums in memory.
         auto rowSums = [&](std::size_t i) __attribute__((always_inline)) {
             const double range = TrueRange(px, i);
-            ranges[i - begin] = range;
+            AppendWithinRoom(trueRanges, range);
             const LanePair terms = {pressure(i), range};
             recent.Set(i, terms);
             return windows.Sums(i, terms, recent);
@@ -205,15 +201,13 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
         for (; i + 1 < end; i += 2) {
             const RowSums a = rowSums(i);
             const LanePair two = Oscillators(a, rowSums(i + 1));
-            results[i - begin] = two[0];
-            results[i + 1 - begin] = two[1];
+            AppendWithinRoom(values, two[0]);
+            AppendWithinRoom(values, two[1]);
         }
         if (i < end) {
             const RowSums a = rowSums(i);
-            results[i - begin] = Oscillators(a, a)[0];
+            AppendWithinRoom(values, Oscillators(a, a)[0]);
         }
-        trueRanges.insert(trueRanges.end(), ranges.begin(), ranges.begin() + (end - begin));
-        values.insert(values.end(), results.begin(), results.begin() + (end - begin));
         // Marked run by run, while the run's values are still in the cache.
         MarkRows(signals, begin, end, SignalBit::kUlt, cell, [&](std::size_t row) {
             const double before = values[row - 1];

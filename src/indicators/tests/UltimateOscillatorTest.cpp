@@ -94,7 +94,8 @@ TEST(UltimateOscillatorTest, ResumedInStepsSameAsOnePassAWindow) {
     bars.insert(bars.end(), 40, Bar(97.13, 97.13, 97.13, 97.13));
     const auto after = Walk(261, 11);
     bars.insert(bars.end(), after.begin(), after.end());
-    const std::array<std::size_t, 3> lengthSets[] = {{7, 14, 28}, {1, 2, 3}, {5, 5, 5}, {3, 9, 10}, {4, 8, 300}};
+    const std::array<std::size_t, 3> lengthSets[] = {
+        {7, 14, 28}, {1, 2, 3}, {5, 5, 5}, {3, 9, 10}, {4, 8, 300}};
     for (const auto& lengths : lengthSets) {
         std::vector<double> values;
         std::vector<double> ranges;
