@@ -11,17 +11,27 @@ struct SignalMasks {
     std::uint32_t buy = 0;
     std::uint32_t sell = 0;
 
+    // Both masks as one word, buy in the low half.
+    static constexpr std::uint64_t Word(std::uint32_t buy, std::uint32_t sell) {
+        return buy | std::uint64_t{sell} << 32;
+    }
+
     // Clears the bit in both masks, then sets it in buy (side > 0) or sell
-    // (side < 0); other bits stay. Stored only when changed: a recomputation
-    // that marks as before leaves the memory clean.
+    // (side < 0); other bits stay.
     void Decide(std::uint32_t bit, int side) {
-        const std::uint32_t newBuy = (buy & ~bit) | (side > 0 ? bit : 0);
-        const std::uint32_t newSell = (sell & ~bit) | (side < 0 ? bit : 0);
-        if (newBuy != buy) {
-            buy = newBuy;
-        }
-        if (newSell != sell) {
-            sell = newSell;
+        Apply(~Word(bit, bit), side > 0 ? Word(bit, 0) : side < 0 ? Word(0, bit) : 0);
+    }
+
+    // Keeps the bits of keep, then sets those of set (both as Word): Decide
+    // with its choice made beforehand, for loops that decide one bit over
+    // many bars. Stored only when changed: a recomputation that marks as
+    // before leaves the memory clean.
+    void Apply(std::uint64_t keep, std::uint64_t set) {
+        const std::uint64_t old = Word(buy, sell);
+        const std::uint64_t updated = (old & keep) | set;
+        if (updated != old) {
+            buy = static_cast<std::uint32_t>(updated);
+            sell = static_cast<std::uint32_t>(updated >> 32);
         }
     }
 

@@ -213,8 +213,13 @@ void MarkRows(Signals signals, std::size_t first, std::size_t end, std::uint32_t
             column[row].Decide(bit, SideOf(signal));
         }
     }
+    // Each signal's masks to set, by the signal's value: a load a row
+    // instead of the tests turning a signal into a side.
+    const std::uint64_t keep = ~SignalMasks::Word(bit, bit);
+    const std::array<std::uint64_t, 3> set = {0, SignalMasks::Word(bit, 0), SignalMasks::Word(0, bit)};
+    static_assert(static_cast<int>(Signal::kBuy) == 1 && static_cast<int>(Signal::kSell) == 2);
     for (; row < end; ++row) {
-        column[row].Decide(bit, SideOf(decide(row)));
+        column[row].Apply(keep, set[static_cast<std::size_t>(decide(row))]);
     }
 }
 
