@@ -157,6 +157,123 @@ LanePair Oscillators(const RowSums& a, const RowSums& b) {
 // values still in the cache.
 constexpr std::size_t kRun = 256;
 
+// The Williams line at bar k (k >= 1) from the line at bar k - 1: up by
+// close - low on a higher close, down by high - close on a lower one.
+inline double WadStep(const PriceColumns& px, std::size_t k, double line) {
+    const double close = px.close[k];
+    const double previousClose = px.close[k - 1];
+    const double up = line + (close - px.low[k]);
+    const double down = line - (px.high[k] - close);
+    return previousClose < close ? up : previousClose > close ? down : line;
+}
+
+// Row i's average from the sum of its window: fewer than n bars at the start.
+inline double WadAverage(double sum, std::size_t i, std::size_t n) {
+    return sum / static_cast<double>(std::min(i, n));
+}
+
+// A row's mark from the row before: a buy where the line crosses up through
+// its average, a sell where it crosses down.
+inline Signal WadCross(const IndicatorRows2& before, const IndicatorRows2& row) {
+    if (before[1] >= before[0] && row[1] < row[0]) {
+        return Signal::kBuy;
+    }
+    if (before[1] <= before[0] && row[1] > row[0]) {
+        return Signal::kSell;
+    }
+    return Signal::kNone;
+}
+
+// Whole blocks of the Williams A/D, block by block from a block cut: for
+// the block at cut c (a multiple of n), rows c + 1 to c + n, whose averages
+// are of the lines of bars c to c + n - 1 and those before. The sums are
+// SlidingSums<1>'s over the lines, bit for bit. SlidingSums adds the part of
+// each window before the cut when its block begins, a chain of n - 1
+// additions that holds up every row; here the line runs a block ahead of
+// the rows, so that chain for the next block takes one step a row beside
+// the current block's rows, in the same order of additions.
+class WadBlocks {
+public:
+    // Ready for the block at cut c, rows 0 to c present.
+    WadBlocks(const PriceColumns& px, const std::vector<IndicatorRows2>& rows, std::size_t n, std::size_t c)
+        : m_px(px), m_n(n), m_buffers(4 * n), m_line(rows[c][0]), m_last(rows[c]) {
+        double sum = 0.0;
+        for (std::size_t j = n; j-- > 1;) {
+            if (c > 0) {
+                sum += rows[c + j - n][0];
+            }
+            m_before[j] = sum;
+        }
+        m_lines[0] = m_line;
+        for (std::size_t t = 1; t < n; ++t) {
+            m_line = WadStep(px, c + t, m_line);
+            m_lines[t] = m_line;
+        }
+    }
+
+    // Appends the rows of up to `blocks` blocks from cut c, each with all the
+    // bars of the block after it below count, and decides their marks into
+    // marks, a row's mark from the row before. Returns the cut after them.
+    // Out of line, and the carried values copied into locals: a call between
+    // stretches (the marking) would otherwise keep them in memory in the
+    // loop, a store and a load in every link of the line's chain.
+    __attribute__((noinline)) std::size_t Stretch(std::vector<IndicatorRows2>& rows, std::size_t c,
+                                                  std::size_t blocks, std::size_t count, Signal* marks) {
+        const std::size_t n = m_n;
+        double line = m_line;
+        IndicatorRows2 last = m_last;
+        double* before = m_before;
+        double* ahead = m_ahead;
+        double* lines = m_lines;
+        double* nextLines = m_nextLines;
+        for (; blocks > 0 && c + 2 * n <= count; --blocks, c += n) {
+            double from = 0.0;  // the block's lines so far
+            double sums = 0.0;  // the next block's lines before its cut, from the newest back
+            for (std::size_t t = 0; t < n; ++t) {
+                line = WadStep(m_px, c + n + t, line);
+                nextLines[t] = line;
+                from += lines[t];
+                double window = from;
+                double rowLine = nextLines[0];
+                if (t + 1 < n) {
+                    sums += lines[n - 1 - t];
+                    ahead[n - 1 - t] = sums;
+                    window = before[t + 1] + from;
+                    rowLine = lines[t + 1];
+                }
+                const IndicatorRows2 now = {rowLine, WadAverage(window, c + t + 1, n)};
+                AppendWithinRoom(rows, now);
+                *marks++ = WadCross(last, now);
+                last = now;
+            }
+            std::swap(lines, nextLines);
+            std::swap(before, ahead);
+        }
+        m_line = line;
+        m_last = last;
+        m_before = before;
+        m_ahead = ahead;
+        m_lines = lines;
+        m_nextLines = nextLines;
+        return c;
+    }
+
+private:
+    const PriceColumns& m_px;
+    std::size_t m_n;
+    std::vector<double> m_buffers;
+    // m_before[j]: the lines of bars c - n + j to c - 1 (j = 1 .. n - 1)
+    // added from the newest back, 0 before the first block; m_ahead: the same
+    // for the next block. m_lines, m_nextLines: the lines of the block's bars
+    // and of the next block's.
+    double* m_before = m_buffers.data();
+    double* m_ahead = m_before + m_n;
+    double* m_lines = m_ahead + m_n;
+    double* m_nextLines = m_lines + m_n;
+    double m_line;          // the newest line computed
+    IndicatorRows2 m_last;  // the newest row appended
+};
+
 }  // namespace
 
 void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period1,
@@ -226,46 +343,57 @@ void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2
                 SignalCell cell, Signals signals) {
     const auto n = static_cast<std::size_t>(AtLeastOne(period));
     const std::size_t count = bars.size();
-    const std::size_t start = BeginRows(rows, count);
+    const std::size_t start = BeginAppend(rows, count);
     const PriceColumns px = calc.Columns(bars);
     if (start == 0 && count > 0) {
         // The average is of the bars before this one: the first bar has
         // none, so no value, and no mark can follow from it on the next bar.
-        rows[0] = {0.0, std::numeric_limits<double>::quiet_NaN()};
+        AppendWithinRoom(rows, IndicatorRows2{0.0, std::numeric_limits<double>::quiet_NaN()});
         MarkSignal(signals, 0, SignalBit::kWad, cell, Signal::kNone);
     }
-    // Row i averages the lines of the n bars before it, the window ending at
-    // i - 1; the previous line stays in a register, as the line is a chain
-    // through it.
     const std::size_t first = std::max<std::size_t>(start, 1);
     if (first >= count) {
         return;
     }
-    double previous = rows[first - 1][0];
-    auto line = [&rows](std::size_t k, std::size_t) { return std::array<double, 1>{rows[k][0]}; };
-    SlidingSums<1>(n, first - 1, count - 1, line,
-                   [&](std::size_t before, const std::array<double, 1>& sum, std::size_t) {
-                       const std::size_t i = before + 1;
-                       const double close = px.close[i];
-                       const double previousClose = px.close[before];
-                       if (previousClose < close) {
-                           previous += close - px.low[i];
-                       } else if (previousClose > close) {
-                           previous -= px.high[i] - close;
-                       }
-                       rows[i] = {previous, sum[0] / static_cast<double>(std::min(i, n))};
-                   });
-    MarkRows(signals, first, count, SignalBit::kWad, cell, [&rows](std::size_t i) {
-        const IndicatorRows2& prev = rows[i - 1];
-        const IndicatorRows2& row = rows[i];
-        if (prev[1] >= prev[0] && row[1] < row[0]) {
-            return Signal::kBuy;
+    // Rows from to end - 1 through SlidingSums over the stored lines: the
+    // rows up to the first block cut and those too near the end for
+    // WadBlocks. Row i averages the lines of the n bars before it, the
+    // window ending at i - 1.
+    auto rowByRow = [&](std::size_t from, std::size_t end) {
+        if (from >= end) {
+            return;
         }
-        if (prev[1] <= prev[0] && row[1] > row[0]) {
-            return Signal::kSell;
+        double previous = rows[from - 1][0];
+        auto line = [&rows](std::size_t k, std::size_t) { return std::array<double, 1>{rows[k][0]}; };
+        SlidingSums<1>(n, from - 1, end - 1, line,
+                       [&](std::size_t before, const std::array<double, 1>& sum, std::size_t) {
+                           const std::size_t i = before + 1;
+                           previous = WadStep(px, i, previous);
+                           AppendWithinRoom(rows, IndicatorRows2{previous, WadAverage(sum[0], i, n)});
+                       });
+        MarkRows(signals, from, end, SignalBit::kWad, cell,
+                 [&rows](std::size_t i) { return WadCross(rows[i - 1], rows[i]); });
+    };
+    // The first row whose window's block begins a cut: row cut + 1.
+    const std::size_t head = (first - 1) % n == 0 ? first : first - 1 - (first - 1) % n + n + 1;
+    rowByRow(first, std::min(head, count));
+    if (head >= count) {
+        return;
+    }
+    std::size_t c = head - 1;
+    if (c + 2 * n <= count) {
+        WadBlocks blocks(px, rows, n, c);
+        // A stretch's marks are decided with its rows, and stored together.
+        const std::size_t blocksPerStretch = std::max<std::size_t>(1, kMarkBlock / n);
+        std::vector<Signal> marks(blocksPerStretch * n);
+        while (c + 2 * n <= count) {
+            const std::size_t from = c;
+            c = blocks.Stretch(rows, c, blocksPerStretch, count, marks.data());
+            MarkRows(signals, from + 1, c + 1, SignalBit::kWad, cell,
+                     [&](std::size_t i) { return marks[i - from - 1]; });
         }
-        return Signal::kNone;
-    });
+    }
+    rowByRow(c + 1, count);
 }
 
 }  // namespace indicators

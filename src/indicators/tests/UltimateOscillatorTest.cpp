@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -180,6 +182,78 @@ TEST(WilliamsAdTest, AverageOfTheBarsBefore) {
     };
     EXPECT_DOUBLE_EQ(rows[5][1], mean(0, 4));
     EXPECT_DOUBLE_EQ(rows[40][1], mean(12, 39));
+}
+
+// The Williams A/D as a plain line loop and one SlidingSums pass over the
+// lines, row i averaging the window ending at i - 1, with the marks its rows
+// make: the kernel must give the same rows, bit for bit, and marks.
+struct WadExpected {
+    std::vector<IndicatorRows2> rows;
+    std::vector<int> marks;
+};
+
+WadExpected WadByOnePass(Bars bars, std::size_t n) {
+    const PriceColumns px = IndicatorCalc{}.Columns(bars);
+    WadExpected expected;
+    std::vector<double> lines(bars.size());
+    for (std::size_t i = 1; i < bars.size(); ++i) {
+        lines[i] = lines[i - 1];
+        if (px.close[i - 1] < px.close[i]) {
+            lines[i] += px.close[i] - px.low[i];
+        } else if (px.close[i - 1] > px.close[i]) {
+            lines[i] -= px.high[i] - px.close[i];
+        }
+    }
+    expected.rows.push_back({0.0, kNoValue});
+    SlidingSums<1>(
+        n, 0, bars.size() - 1, [&lines](std::size_t k, std::size_t) { return std::array{lines[k]}; },
+        [&](std::size_t before, const std::array<double, 1>& sum, std::size_t) {
+            const std::size_t i = before + 1;
+            expected.rows.push_back({lines[i], sum[0] / static_cast<double>(std::min(i, n))});
+        });
+    expected.marks.push_back(0);
+    for (std::size_t i = 1; i < bars.size(); ++i) {
+        const IndicatorRows2& prev = expected.rows[i - 1];
+        const IndicatorRows2& row = expected.rows[i];
+        expected.marks.push_back(prev[1] >= prev[0] && row[1] < row[0]   ? 1
+                                 : prev[1] <= prev[0] && row[1] > row[0] ? -1
+                                                                         : 0);
+    }
+    return expected;
+}
+
+TEST(WilliamsAdTest, SameRowsAndMarksAsOnePass) {
+    // A walk, flat bars (a line that stays), a walk again; computed at once
+    // and in steps that resume inside blocks, at block cuts, and with fewer
+    // than two blocks left.
+    auto bars = Walk(300, 5);
+    bars.insert(bars.end(), 40, Bar(97.13, 97.13, 97.13, 97.13));
+    const auto after = Walk(261, 11);
+    bars.insert(bars.end(), after.begin(), after.end());
+    const std::vector<std::size_t> stepSets[] = {
+        {601}, {1, 2, 9, 29, 57, 130, 257, 258, 513, 601}, {300, 600, 601}};
+    for (const std::size_t n : {1, 2, 3, 7, 28, 300, 700}) {
+        const WadExpected expected = WadByOnePass(bars, n);
+        for (const auto& steps : stepSets) {
+            std::vector<IndicatorRows2> rows;
+            SignalColumns signals(bars.size());
+            for (const std::size_t count : steps) {
+                WilliamsAD(IndicatorCalc{}, std::span<const PriceRecord>(bars).first(count), rows,
+                           static_cast<int>(n), kUltCell, signals);
+            }
+            ASSERT_EQ(rows.size(), bars.size());
+            for (std::size_t i = 0; i < bars.size(); ++i) {
+                for (std::size_t c = 0; c < 2; ++c) {
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(rows[i][c]),
+                              std::bit_cast<std::uint64_t>(expected.rows[i][c]))
+                        << "period " << n << ", " << steps.size() << " steps, row " << i << " column " << c;
+                }
+                ASSERT_EQ(signals.GetSignal(i, SignalBit::kWad, kUltCell.pane, kUltCell.slot),
+                          expected.marks[i])
+                    << "period " << n << ", " << steps.size() << " steps, row " << i;
+            }
+        }
+    }
 }
 
 struct UltState {
