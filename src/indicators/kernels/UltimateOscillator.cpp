@@ -168,8 +168,10 @@ inline double WadStep(const PriceColumns& px, std::size_t k, double line) {
 }
 
 // Row i's average from the sum of its window: fewer than n bars at the start.
-inline double WadAverage(double sum, std::size_t i, std::size_t n) {
-    return sum / static_cast<double>(std::min(i, n));
+// i and n are whole numbers, held exactly as doubles, so a pass may count
+// rows in a double instead of converting each row's number.
+inline double WadAverage(double sum, double i, double n) {
+    return sum / std::min(i, n);
 }
 
 // A row's mark from the row before: a buy where the line crosses up through
@@ -213,7 +215,8 @@ public:
 
     // Appends the rows of up to `blocks` blocks from cut c, each with all the
     // bars of the block after it below count, and decides their marks into
-    // marks, a row's mark from the row before. Returns the cut after them.
+    // marks (unless null), a row's mark from the row before. Returns the cut
+    // after them.
     // Out of line, and the carried values copied into locals: a call between
     // stretches (the marking) would otherwise keep them in memory in the
     // loop, a store and a load in every link of the line's chain.
@@ -226,6 +229,8 @@ public:
         double* ahead = m_ahead;
         double* lines = m_lines;
         double* nextLines = m_nextLines;
+        const double full = static_cast<double>(n);
+        double rowNumber = static_cast<double>(c + 1);  // whole numbers, counted without rounding
         for (; blocks > 0 && c + 2 * n <= count; --blocks, c += n) {
             double from = 0.0;  // the block's lines so far
             double sums = 0.0;  // the next block's lines before its cut, from the newest back
@@ -241,9 +246,12 @@ public:
                     window = before[t + 1] + from;
                     rowLine = lines[t + 1];
                 }
-                const IndicatorRows2 now = {rowLine, WadAverage(window, c + t + 1, n)};
+                const IndicatorRows2 now = {rowLine, WadAverage(window, rowNumber, full)};
+                rowNumber += 1.0;
                 AppendWithinRoom(rows, now);
-                *marks++ = WadCross(last, now);
+                if (marks != nullptr) {
+                    *marks++ = WadCross(last, now);
+                }
                 last = now;
             }
             std::swap(lines, nextLines);
@@ -369,7 +377,9 @@ void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2
                        [&](std::size_t before, const std::array<double, 1>& sum, std::size_t) {
                            const std::size_t i = before + 1;
                            previous = WadStep(px, i, previous);
-                           AppendWithinRoom(rows, IndicatorRows2{previous, WadAverage(sum[0], i, n)});
+                           AppendWithinRoom(
+                               rows, IndicatorRows2{previous, WadAverage(sum[0], static_cast<double>(i),
+                                                                         static_cast<double>(n))});
                        });
         MarkRows(signals, from, end, SignalBit::kWad, cell,
                  [&rows](std::size_t i) { return WadCross(rows[i - 1], rows[i]); });
@@ -388,7 +398,7 @@ void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2
         std::vector<Signal> marks(blocksPerStretch * n);
         while (c + 2 * n <= count) {
             const std::size_t from = c;
-            c = blocks.Stretch(rows, c, blocksPerStretch, count, marks.data());
+            c = blocks.Stretch(rows, c, blocksPerStretch, count, signals.empty() ? nullptr : marks.data());
             MarkRows(signals, from + 1, c + 1, SignalBit::kWad, cell,
                      [&](std::size_t i) { return marks[i - from - 1]; });
         }
