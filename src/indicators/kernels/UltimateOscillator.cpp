@@ -212,6 +212,9 @@ public:
             m_lines[t] = m_line;
         }
     }
+    // The buffers' pointers point into m_buffers.
+    WadBlocks(const WadBlocks&) = delete;
+    WadBlocks& operator=(const WadBlocks&) = delete;
 
     // Appends the rows of up to `blocks` blocks from cut c, each with all the
     // bars of the block after it below count, and decides their marks into
@@ -384,7 +387,8 @@ void WilliamsAD(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2
         MarkRows(signals, from, end, SignalBit::kWad, cell,
                  [&rows](std::size_t i) { return WadCross(rows[i - 1], rows[i]); });
     };
-    // The first row whose window's block begins a cut: row cut + 1.
+    // The first row from first whose window ends at a block cut (row cut +
+    // 1): whole blocks of rows begin there.
     const std::size_t head = (first - 1) % n == 0 ? first : first - 1 - (first - 1) % n + n + 1;
     rowByRow(first, std::min(head, count));
     if (head >= count) {
