@@ -186,8 +186,7 @@ void DMI(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows10>& row
     };
     // Rows beyond the columns, or all of them for a cell outside the grid,
     // are computed alone, their marks dropped.
-    const std::size_t markEnd =
-        SignalColumns::IsCell(cell.pane, cell.slot) ? std::clamp(signals.size(), first, count) : first;
+    const std::size_t markEnd = MarkedEnd(signals, first, count, cell);
     MarkRows(signals, first, markEnd, SignalBit::kDmi, cell, step);
     for (std::size_t i = markEnd; i < count; ++i) {
         step(i);

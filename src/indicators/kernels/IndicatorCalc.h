@@ -186,10 +186,9 @@ inline void MarkSignal(Signals signals, std::size_t row, std::uint32_t bit, Sign
 // whole row step in as decide, inlined by force: the compiler keeps a loop's
 // running values in memory across any call the loop may make, a longer link
 // in every chain of the computation. Without columns, or for a cell outside
-// the grid, there is no loop at all (a kernel whose decide computes its rows
-// runs the rows MarkRows leaves in a loop of its own). The cell's column is looked
-// up once: until the first buy or sell there may be none, and rows without a
-// signal need none.
+// the grid, there is no loop at all; MarkedEnd says how far it goes. The
+// cell's column is looked up once: until the first buy or sell there may be
+// none, and rows without a signal need none.
 template <class Decide>
 void MarkRows(Signals signals, std::size_t first, std::size_t end, std::uint32_t bit, SignalCell cell,
               Decide decide) {
@@ -197,11 +196,16 @@ void MarkRows(Signals signals, std::size_t first, std::size_t end, std::uint32_t
     if (first >= end || !SignalColumns::IsCell(cell.pane, cell.slot)) {
         return;
     }
+    // Each signal's masks to set, by the signal's value: a load a row
+    // instead of the tests turning a signal into a side.
+    const std::uint64_t keep = ~SignalMasks::Word(bit, bit);
+    const std::array<std::uint64_t, 3> set = {0, SignalMasks::Word(bit, 0), SignalMasks::Word(0, bit)};
+    static_assert(static_cast<int>(Signal::kBuy) == 1 && static_cast<int>(Signal::kSell) == 2);
     SignalColumns& columns = *signals.m_columns;
     SignalMasks* column = columns.Find(cell.pane, cell.slot);
     if (first == 0) {
         if (column != nullptr) {
-            column[0].Decide(bit, 0);
+            column[0].Apply(keep, 0);
         }
         first = 1;
     }
@@ -210,22 +214,29 @@ void MarkRows(Signals signals, std::size_t first, std::size_t end, std::uint32_t
         const Signal signal = decide(row);
         if (signal != Signal::kNone) {
             column = columns.Column(cell.pane, cell.slot);
-            column[row].Decide(bit, SideOf(signal));
+            column[row].Apply(keep, set[static_cast<std::size_t>(signal)]);
         }
     }
-    // Each signal's masks to set, by the signal's value: a load a row
-    // instead of the tests turning a signal into a side.
-    const std::uint64_t keep = ~SignalMasks::Word(bit, bit);
-    const std::array<std::uint64_t, 3> set = {0, SignalMasks::Word(bit, 0), SignalMasks::Word(0, bit)};
-    static_assert(static_cast<int>(Signal::kBuy) == 1 && static_cast<int>(Signal::kSell) == 2);
     for (; row < end; ++row) {
         column[row].Apply(keep, set[static_cast<std::size_t>(decide(row))]);
     }
 }
 
-// Kernels with wide rows (80 bytes or more) compute and mark this many rows
-// at a time: a block's marks read its rows while they are still in the cache,
-// where a pass over all of them would read them back from memory.
+// The end of the rows MarkRows(signals, first, end, ..., cell, decide), with
+// first above 0, asks decide for: none for a cell outside the grid, else
+// those within the columns. A kernel whose decide computes its rows computes
+// the rows from there to end in a loop of its own.
+inline std::size_t MarkedEnd(Signals signals, std::size_t first, std::size_t end, SignalCell cell) {
+    if (first >= end || !SignalColumns::IsCell(cell.pane, cell.slot)) {
+        return first;
+    }
+    return std::clamp(signals.size(), first, end);
+}
+
+// Kernels that compute and mark in stretches take this many rows at a time:
+// the marks read the stretch's rows, or the marks decided with them, while
+// they are still in the cache, where a pass over all of them would read them
+// back from memory.
 inline constexpr std::size_t kMarkBlock = 512;
 
 // The row a computation starts at: the last filled one (recomputed, as the

@@ -103,7 +103,7 @@ void ParabolicSAR(const IndicatorCalc& calc, Bars bars, std::vector<double>& val
         previous = value;
         return mark;
     };
-    const std::size_t markEnd = marksOff ? start : std::clamp(signals.size(), start, count);
+    const std::size_t markEnd = marksOff ? start : MarkedEnd(signals, start, count, kOverlayCell);
     const std::size_t newest = count - 1;
     if (newest < start) {
         return;

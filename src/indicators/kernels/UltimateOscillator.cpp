@@ -153,10 +153,6 @@ LanePair Oscillators(const RowSums& a, const RowSums& b) {
            100;
 }
 
-// Rows are computed and marked this many at a time, so the marks read
-// values still in the cache.
-constexpr std::size_t kRun = 256;
-
 // The Williams line at bar k (k >= 1) from the line at bar k - 1: up by
 // close - low on a higher close, down by high - close on a lower one.
 inline double WadStep(const PriceColumns& px, std::size_t k, double line) {
@@ -314,8 +310,8 @@ void UltimateOscillator(const IndicatorCalc& calc, Bars bars, std::vector<double
         recent.Set(k, LanePair{pressure(k), trueRanges[k]});
     }
     UltimateWindows windows(shortest, middle, longest, first, recent);
-    for (std::size_t begin = first; begin < count; begin += kRun) {
-        const std::size_t end = std::min(count, begin + kRun);
+    for (std::size_t begin = first; begin < count; begin += kMarkBlock) {
+        const std::size_t end = std::min(count, begin + kMarkBlock);
         // Inlined by force: called twice a loop, it would otherwise be a call
         // that keeps the running sums in memory.
         auto rowSums = [&](std::size_t i) __attribute__((always_inline)) {
