@@ -20,7 +20,10 @@ constexpr const char* kCannotSend = "Cannot send order.";
 // The message of an order that went nowhere for a reason the broker's own
 // refusal does not cover.
 std::string WithReason(const std::string& reason) {
-    return std::string(kCannotSend) + "\n\n" + reason;
+    std::string text = kCannotSend;
+    text += "\n\n";
+    text += reason;
+    return text;
 }
 
 }  // namespace
