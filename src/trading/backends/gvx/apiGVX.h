@@ -651,7 +651,8 @@ protected:
     void RewriteTagLegs(const GVXAPICOM::GvxOrder& order, const DrawnOrder& drawn);
     LinkedOrders LinkedOrdersOf(const std::string& id);
     // The drafts of a local order sent; nullopt when a check refused one
-    // (it has removed the local order), else empty or why nothing went out.
+    // (it has removed the local order), else empty or the message of why
+    // nothing went out.
     std::optional<std::string> SendToBroker(GVXAPICOM::GvxApi& api, const Order_Local& order);
     void ChangeBrokerOrders(const DrawnOrder& drawn, std::uint32_t flags, bool& result);
     // True when the broker took the pair.

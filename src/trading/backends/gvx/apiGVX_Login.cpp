@@ -160,14 +160,16 @@ void apiGVX::HandleUserStatusChanged(const std::shared_ptr<GVXAPICOM::GvxUserSta
 
 void apiGVX::HandleConnectFailed(const std::shared_ptr<GVXAPICOM::GvxErrorInfo>& error) {
     const std::string text = error ? error->Message() : std::string();
-    // Any cause the broker names otherwise still answers the login window
-    // (as a failed connection): a window left without an answer waits for
-    // ever.
     int code = kConnectFailed;
     if (Contains(text, "did not properly respond after a period of time")) {
         code = kConnectTimedOut;
     } else if (Contains(text, "actively refused")) {
         code = kConnectRefused;
+    } else if (!Contains(text, "Connect to GVX Server failed")) {
+        // A cause the login window has no text for is shown as the broker
+        // words it, and still answers the window (as a failed connection):
+        // a window left without an answer waits for ever.
+        QueueMessageBox(text, "System Error");
     }
     PostToLoginWindow(code);
 }

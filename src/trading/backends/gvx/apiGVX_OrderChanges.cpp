@@ -84,8 +84,8 @@ bool apiGVX::ChangeOrder(const DrawnOrder& drawn, int value) {
     bool result = false;
     try {
         ChangeBrokerOrders(drawn, flags, result);
-    } catch (const plat::ComError& error) {
-        QueueMessageBox(std::string(kCannotModify) + "\n\n" + error.Description(), kOrderErrorCaption);
+    } catch (const plat::ComError&) {
+        QueueMessageBox(kCannotModify, kOrderErrorCaption);
     }
     return result;
 }

@@ -17,6 +17,15 @@ using GVXAPICOM::GvxOrderDraft;
 
 constexpr const char* kCannotSend = "Cannot send order.";
 
+// The message of an order that went nowhere for a reason the broker's own
+// refusal does not cover.
+std::string WithReason(const std::string& reason) {
+    std::string text = kCannotSend;
+    text += "\n\n";
+    text += reason;
+    return text;
+}
+
 }  // namespace
 
 std::optional<int> apiGVX::BrokerTypeOfKind(int kind) {
@@ -80,9 +89,9 @@ void apiGVX::ExecuteOrder(Order_Local& localOrder) {
     std::optional<std::string> failure;
     try {
         const std::shared_ptr<GVXAPICOM::GvxApi> api = EnsureComApi();
-        failure = api ? SendToBroker(*api, order) : std::string("The futures broker is not available.");
+        failure = api ? SendToBroker(*api, order) : WithReason("The futures broker is not available.");
     } catch (const plat::ComError& error) {
-        failure = error.Description();
+        failure = WithReason(error.Description());
     }
     if (!failure) {
         // The check has shown its message and removed the local order.
@@ -90,7 +99,7 @@ void apiGVX::ExecuteOrder(Order_Local& localOrder) {
     }
     LocalOrders().Erase(localId);
     if (!failure->empty()) {
-        QueueMessageBox(std::string(kCannotSend) + "\n\n" + *failure, kOrderErrorCaption);
+        QueueMessageBox(*failure, kOrderErrorCaption);
     }
 }
 
@@ -114,7 +123,7 @@ std::optional<std::string> apiGVX::SendToBroker(GVXAPICOM::GvxApi& api, const Or
         contracts ? contracts->Item(order.GetSymbol()) : nullptr;
     if (!contract) {
         // Said aloud: the user's order must not vanish without a word.
-        return "The broker does not know the contract " + order.GetSymbol() + ".";
+        return WithReason("The broker does not know the contract " + order.GetSymbol() + ".");
     }
     entryDraft->SetContract(contract);
     const bool stopKind = order.GetOrderKind() == static_cast<int>(OrderKind::Stop);
@@ -182,7 +191,7 @@ std::optional<std::string> apiGVX::SendToBroker(GVXAPICOM::GvxApi& api, const Or
     } else {
         TagDraft(*entryDraft, LegsOf(order));
         if (!api.SendOrder(entryDraft)) {
-            return "The broker did not take the order.";
+            return std::string(kCannotSend);
         }
     }
     return std::string();

@@ -258,8 +258,7 @@ protected:
 
     // History: the bars of one runtime answer into the set, newest last;
     // the oldest unconverted date when asked.
-    int AddHistoryBars(PLYXRT::PlyxPriceHistory& history, BaseData& set, int interval,
-                       plat::OleDate* oldest);
+    int AddHistoryBars(PLYXRT::PlyxPriceHistory& history, BaseData& set, int interval, plat::OleDate* oldest);
 
 public:
     // ======================================================================
@@ -392,7 +391,6 @@ protected:
     std::map<std::string, FifoExits> m_FifoExits;  // by the opening order's id
 
 public:
-
     // ======================================================================
     // Account tables, order lists, positions, symbols, accounts, quick key
     // information
@@ -523,8 +521,8 @@ public:
     // Position cells and totals (apiPLYX_PositionCells.cpp).
     std::string GetPositionCellText(int row, int column) override;
     void AccumulatePositionTotals(const std::string& symbol, PositionTotals& totals) override;
-    // Sets a local order's entry with its price rounded to the pair's
-    // decimals (half away from zero); false when there is no such order.
+    // Sets a local order's entry with its price cut to the pair's decimals;
+    // false when there is no such order.
     virtual bool SetLocalOrderEntryTruncated(const std::string& id, const OrderPoint& point, int value);
 
     // Quick key information (apiPLYX_QuickKeyInfo.cpp): a click on a label
@@ -608,7 +606,7 @@ protected:
     std::map<std::string, PLYX_SummaryRow> m_Summary;  // by OfferID
     mutable Lock m_SummaryLock;
     std::map<std::string, PLYX_AccountRow> m_Accounts;  // by AccountID
-    mutable Lock m_AccountsLock;  // also m_AccountId
+    mutable Lock m_AccountsLock;                        // also m_AccountId
     std::shared_ptr<PLYXRT::PlyxEngine> m_Engine;
     std::shared_ptr<PLYXRT::PlyxDesk> m_Desk;  // under m_DeskLock
     mutable std::mutex m_DeskLock;
@@ -627,7 +625,7 @@ protected:
     std::atomic<std::int32_t> m_LotSize{1};
     std::string m_BaseTimeZone;  // under m_BaseTimeZoneLock
     std::atomic<bool> m_ServerTimeUtc{false};
-    std::string m_WatchSymbol;  // under m_OffersLock
+    std::string m_WatchSymbol;     // under m_OffersLock
     std::size_t m_PairCursor = 0;  // index into DefaultPairs(m_IsReal)
     std::int32_t m_ChartPLMode = 0;
     std::int32_t m_OpenPLMode = 0;
@@ -636,7 +634,7 @@ protected:
     std::atomic<std::int32_t> m_LoginCount{0};
     std::atomic<bool> m_Fifo{false};
     const std::shared_ptr<Conn_PLYX> m_Conn;
-    std::map<std::string, TrailRecord> m_TrailRecords;  // by order id
+    std::map<std::string, TrailRecord> m_TrailRecords;            // by order id
     std::map<std::string, PendingStopLimit> m_PendingStopLimits;  // by order id
     mutable Lock m_TrailLock;
     mutable Lock m_PendingStopLimitLock;
@@ -645,7 +643,7 @@ protected:
     // --- Beyond the design's members.
     std::thread m_LoginThread;  // the latest log-in's, joined before the next
     std::atomic<bool> m_EventThreadActive{false};
-    std::mutex m_ThreadsLock;   // guards m_EventThread and m_LoginThread
+    std::mutex m_ThreadsLock;  // guards m_EventThread and m_LoginThread
     mutable std::mutex m_BaseTimeZoneLock;
 };
 

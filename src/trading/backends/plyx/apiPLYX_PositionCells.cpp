@@ -105,12 +105,13 @@ void apiPLYX::AccumulatePositionTotals(const std::string& symbol, PositionTotals
         // Quantity-weighted average of the opening prices, per side.
         if (trade.IsBuy()) {
             const double sum = totals.longQuantity + quantity;
-            totals.SetLong(sum, totals.longQuantity / sum * totals.longAveragePrice + quantity / sum * exit.price,
-                           0.0);
+            totals.SetLong(
+                sum, totals.longQuantity / sum * totals.longAveragePrice + quantity / sum * exit.price, 0.0);
         } else {
             const double sum = totals.shortQuantity + quantity;
-            totals.SetShort(sum,
-                            totals.shortQuantity / sum * totals.shortAveragePrice + quantity / sum * exit.price, 0.0);
+            totals.SetShort(
+                sum, totals.shortQuantity / sum * totals.shortAveragePrice + quantity / sum * exit.price,
+                0.0);
         }
     }
 }
@@ -121,11 +122,14 @@ bool apiPLYX::SetLocalOrderEntryTruncated(const std::string& id, const OrderPoin
     if (!order) {
         return false;
     }
-    // Rounded half away from zero to the pair's decimals: cut, a price such as
-    // 1.15 (1.1499999... in binary) lost a point in its last digit.
+    // Cut, not rounded, to the pair's decimals; a tiny allowance keeps a
+    // price such as 1.15 (1.1499999... in binary) from losing a point in its
+    // last digit.
+    constexpr double kAllowance = 1e-7;
     const double scale = std::pow(10.0, GetPriceDecimals(order->GetSymbol()));
+    const double units = scale * point.price;
     OrderPoint entry = point;
-    entry.price = std::round(scale * point.price) / scale;
+    entry.price = std::trunc(units + std::copysign(kAllowance, units)) / scale;
     LocalOrders().Update(id, [&](Order_Local& local) { local.SetEntryPoint(entry); });
     DataChange(std::string(), false);
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/MessageBus.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerEngine.h"
@@ -167,6 +168,11 @@ const DraftState& DraftOf(const std::shared_ptr<GvxOrderDraft>& draft) {
 // Whether the broker takes the draft: complete, for a known account.
 bool Takes(SimState& state, const DraftState& draft) {
     return MissingPartsOf(draft) == 0 && state.FindAccount(draft.account);
+}
+
+// Whether a send goes ahead, using up a scripted decline.
+bool SendAccepted(SimState& state) {
+    return !std::exchange(state.declineNextSend, false);
 }
 
 SubscriptionState& AddSubscription(SimState& state, int contract, int kind) {
@@ -619,6 +625,9 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendOrder(const std::shared_ptr<Gv
     const StoreOnReturn store(*m_state);
     m_state->CheckScripted("SendOrder");
     RequireLogin(*m_state);
+    if (!SendAccepted(*m_state)) {
+        return nullptr;
+    }
     const DraftState& values = DraftOf(draft);
     if (!Takes(*m_state, values)) {
         return nullptr;
@@ -662,6 +671,9 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendOSOOrder(const std::shared_ptr
     const StoreOnReturn store(*m_state);
     m_state->CheckScripted("SendOSOOrder");
     RequireLogin(*m_state);
+    if (!SendAccepted(*m_state)) {
+        return nullptr;
+    }
     const DraftState& entry = DraftOf(first);
     const DraftState& follower = DraftOf(second);
     if (!Takes(*m_state, entry) || !Takes(*m_state, follower)) {
@@ -679,6 +691,9 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendOCOOrder(const std::shared_ptr
     const StoreOnReturn store(*m_state);
     m_state->CheckScripted("SendOCOOrder");
     RequireLogin(*m_state);
+    if (!SendAccepted(*m_state)) {
+        return nullptr;
+    }
     const DraftState& one = DraftOf(first);
     const DraftState& other = DraftOf(second);
     if (!Takes(*m_state, one) || !Takes(*m_state, other)) {
@@ -706,6 +721,9 @@ std::shared_ptr<GvxOrder> SimulatedGvxBroker::SendBracketOrder(const std::shared
     const StoreOnReturn store(*m_state);
     m_state->CheckScripted("SendBracketOrder");
     RequireLogin(*m_state);
+    if (!SendAccepted(*m_state)) {
+        return nullptr;
+    }
     const DraftState& opening = DraftOf(entry);
     const DraftState& stopExit = DraftOf(stop);
     const DraftState& limitExit = DraftOf(limit);
@@ -784,6 +802,11 @@ double SimulatedGvxBroker::LastPrice(const std::string& contract) const {
 void SimulatedGvxBroker::FailCall(const std::string& call, const std::string& description, int count) {
     std::lock_guard lock(m_state->mutex);
     m_state->errors[call] = ScriptedError{description, std::max(1, count)};
+}
+
+void SimulatedGvxBroker::DeclineNextSend() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->declineNextSend = true;
 }
 
 void SimulatedGvxBroker::FailNextConnect(const std::string& message) {

@@ -101,6 +101,9 @@ public:
     void FailCall(const std::string& call, const std::string& description, int count = 1);
     // The next Connect fails with this error text (connect-failed event).
     void FailNextConnect(const std::string& message);
+    // The next send of an order (plain, one-sends-other, bracket, OCO)
+    // takes nothing and answers null, as a broker that declines it at once.
+    void DeclineNextSend();
     // The next order the broker takes is rejected with this reason.
     void RejectNextOrder(const std::string& reason);
     // The connection drops: disconnected and user-status events.

@@ -190,7 +190,8 @@ struct SimState {
     std::optional<std::string> connectFailure;
     std::map<std::string, ScriptedError> errors;
     std::optional<std::string> rejectNext;
-    plat::OleDate now;  // the broker's clock: moved by each step
+    bool declineNextSend = false;  // the next send answers null
+    plat::OleDate now;             // the broker's clock: moved by each step
 
     // The store file, which knows what it was last written with: a call that
     // leaves the accounts, orders and positions as they were writes nothing.

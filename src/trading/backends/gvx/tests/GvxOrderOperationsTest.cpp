@@ -214,6 +214,17 @@ TEST_F(GvxOrderOperationsTest, AnOrderTheBrokerCannotTakeIsReportedNotLostSilent
     EXPECT_EQ(BrokerOrders().size(), before);
     ASSERT_EQ(Prompter().Prompts().size(), 2u);
     EXPECT_NE(Prompter().Prompts()[1].text.find("Gateway down"), std::string::npos);
+
+    // A plain order the broker declines: its own message, word for word.
+    Broker().DeclineNextSend();
+    Prompter().Answer(IDOK);
+    Send(kEs, true, OrderKind::Limit, 4490.00, 1);
+    Pump();
+    EXPECT_EQ(BrokerOrders().size(), before);
+    EXPECT_TRUE(Collect(4).empty());
+    ASSERT_EQ(Prompter().Prompts().size(), 3u);
+    EXPECT_EQ(Prompter().Prompts()[2].text, "Cannot send order.");
+    EXPECT_EQ(Prompter().Prompts()[2].caption, "Order Error!");
 }
 
 TEST_F(GvxOrderOperationsTest, ClosingSellsThePositionAtMarketAndReversingDoublesIt) {
@@ -417,6 +428,19 @@ TEST_F(GvxOrderOperationsTest, ChangesModifyTheEntryAndPlaceMissingExitsButNever
     ASSERT_EQ(orders.size(), before + 1);
     EXPECT_EQ(orders.back()->Type(), GVXAPICOM::kTypeStop);
     EXPECT_EQ(orders.back()->Price(), 4530.00);
+
+    // A failing broker call ends the change with its own message.
+    Broker().FailCall("ModifyOrder", "Gateway down");
+    Prompter().Answer(IDOK);
+    EXPECT_FALSE(edit(Working().at(Number(moving)), [](TRAPI::DrawnOrder& d) {
+        TRAPI::OrderPoint moved = d.GetDrawnEntryPoint();
+        moved.price = 4522.00;
+        d.SetEntryPoint(moved);
+    }));
+    EXPECT_EQ(moving->Price(), 4521.00);
+    ASSERT_EQ(Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(Prompter().Prompts()[0].text, "Cannot modify order.");
+    EXPECT_EQ(Prompter().Prompts()[0].caption, "Order Error!");
 }
 
 TEST_F(GvxOrderOperationsTest, CountAndCollectSeeBrokerRecordsBySymbolIgnoringCase) {

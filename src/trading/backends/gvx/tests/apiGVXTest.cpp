@@ -215,14 +215,24 @@ TEST_F(GvxFixture, ConnectionFailuresAnswerTheLoginWindowByTheirCause) {
         {"The remote party did not properly respond after a period of time, actively refused", 667},
         {"No connection: the host actively refused it. Connect to GVX Server failed", 666},
         {"Connect to GVX Server failed", 668},
-        {"Something nobody has seen before", 668},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         Broker().FailNextConnect(c.message);
         EXPECT_EQ(LogIn(), c.code);
     }
+    Pump();
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
+
+    // Any other cause is shown as the broker words it, and the window is
+    // still answered.
+    m_services.Prompter().Answer(IDOK);
+    Broker().FailNextConnect("Something nobody has seen before");
+    EXPECT_EQ(LogIn(), apiGVX::kConnectFailed);
+    Pump();
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].text, "Something nobody has seen before");
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "System Error");
 }
 
 TEST_F(GvxFixture, ABrokerErrorDuringTheLogInStillAnswersTheLoginWindow) {

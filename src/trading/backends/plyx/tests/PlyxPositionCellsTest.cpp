@@ -51,7 +51,7 @@ TEST_F(PositionCellsTest, OfferColumnsAreFixedPointWithoutSeparators) {
     offer.IntrB = 0.35;
     offer.IntrS = -1.2;
     offer.MMR = 1500.0;
-    const char* expected[] = {"EUR/USD", "",        "",        "$ 1.00",  "2.5",     "$ 2.50",  "$ 0.35",
+    const char* expected[] = {"EUR/USD", "",          "",        "$ 1.00",  "2.5",     "$ 2.50", "$ 0.35",
                               "$ -1.20", "$ 1500.00", "1.23456", "1.23481", "1.25000", "1.20000"};
     for (int column = 0; column < 13; ++column) {
         EXPECT_EQ(Tables().GetPositionCellText(0, column), expected[column]) << column;
@@ -92,7 +92,7 @@ TEST_F(PositionCellsTest, TotalsAreTheQuantityAndWeightedAveragePricePerSide) {
     EXPECT_EQ(totals, TRAPI::PositionTotals());
 }
 
-TEST_F(PositionCellsTest, ALocalOrdersEntryIsRoundedToThePairsDecimals) {
+TEST_F(PositionCellsTest, ALocalOrdersEntryIsCutToThePairsDecimals) {
     const std::string euro = AddLocalOrder("EUR/USD", true, TRAPI::OrderKind::Limit, 1.3, 1);
     const std::string yen = AddLocalOrder("USD/JPY", true, TRAPI::OrderKind::Limit, 110.0, 1);
     const struct {
@@ -100,9 +100,10 @@ TEST_F(PositionCellsTest, ALocalOrdersEntryIsRoundedToThePairsDecimals) {
         double price;
         double stored;
     } cases[] = {
-        // 1.15 is 1.1499999... in binary: cut, it came out as 1.14999.
-        {euro, 1.15, 1.15},        {euro, 1.0003, 1.0003},   {euro, 1.234567, 1.23457},
-        {euro, 1.234564, 1.23456}, {yen, 110.1239, 110.124}, {yen, 110.1231, 110.123},
+        // 1.15 is 1.1499999... in binary: it must not come out as 1.14999.
+        {euro, 1.15, 1.15},        {euro, 1.0003, 1.0003},   {euro, 1.234567, 1.23456},
+        {euro, 1.234564, 1.23456}, {yen, 110.1239, 110.123}, {yen, 110.1231, 110.123},
+        {yen, 110.1, 110.1},
     };
     TRAPI::OrderPoint point;
     point.Set(plat::OleDate(2026, 1, 12, 11, 0, 0), 0.0, 3, 1);
