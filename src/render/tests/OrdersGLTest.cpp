@@ -274,6 +274,29 @@ TEST_F(OrdersGLTest, EntryOrdersStopConnectionAndLimitLabelFollowTheViewsOwnRule
     }
 }
 
+// A canceled position dragged on the chart: the OpenGL view crosses its
+// phantom out in the phantom's dotted pen, the GDI view in the marker's.
+TEST_F(OrdersGLTest, ThePhantomOfACanceledOrderIsCrossedInItsDottedPenInTheOpenGLView) {
+    const auto chart = OpenBars(RisingBars(30));
+    const foundation::Setting<std::int32_t> drawClosed{"DRAW_CLOSED_ORDERS", 0};
+    ASSERT_TRUE(drawClosed.Write(1));
+    const auto order = Place(*chart, 118.0, 20);
+    order->canceled = true;
+    chart->SyncDrawnOrders(*m_api, false, 1);
+    {
+        const auto lock = chart->LockOrders();
+        ASSERT_TRUE(chart->DrawnOrdersBegin()->Activate());
+    }
+    DrawTile(*chart);
+    for (const bool openGl : {false, true}) {
+        const auto lines = ItemsOf(Figure(*chart, openGl).over, render::FigureItem::Kind::Line);
+        const auto dotted = std::count_if(lines.begin(), lines.end(), [](const render::FigureItem& line) {
+            return (line.pen.lopnStyle & PS_STYLE_MASK) == PS_DOT;
+        });
+        EXPECT_EQ(dotted, openGl ? 2 : 0) << openGl;
+    }
+}
+
 class StockBrokerOrdersGLTest : public OrdersGLTest {
 protected:
     StockBrokerOrdersGLTest() : OrdersGLTest(0x20003) {}
