@@ -22,6 +22,11 @@ std::string TimeFrameLabel(int mode, int customMinutes) {
     }
 }
 
+std::string OpenGlTimeFrameLabel(int mode, int customMinutes) {
+    constexpr int kNinthMode = 8;
+    return mode == kNinthMode ? std::string() : TimeFrameLabel(mode, customMinutes);
+}
+
 std::string ChangeText(double netChange, double percentChange) {
     return netChange > 0.0 ? plat::StrFormat("+%0.2f%%", percentChange)
                            : plat::StrFormat("%0.2f%% ", percentChange);

@@ -29,6 +29,8 @@ inline constexpr int kMinDescriptionWidth = 75;
 // intraday modes 0 to 4, "DAILY", "WEEKLY", "MONTHLY" for 5 to 7, "Tick
 // text" for 8, empty otherwise.
 std::string TimeFrameLabel(int mode, int customMinutes);
+// The OpenGL header's: the same, without a text for the ninth mode.
+std::string OpenGlTimeFrameLabel(int mode, int customMinutes);
 
 // "+%0.2f%%" of the percent change when the net change is above 0, else
 // "%0.2f%% " (with its trailing blank).

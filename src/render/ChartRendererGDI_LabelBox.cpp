@@ -1,4 +1,6 @@
 // The overlay label box at the foot of the price ruler.
+#include <vector>
+
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "platform/ShellColors.h"
@@ -20,8 +22,9 @@ void ChartRendererGDI::DrawPsarHistLabels() {
     m_target.SelectPen(render::FlatPen(PS_SOLID, 1, prefs.COLOR_RULER_FG));
     const int rowHeight = m_target.GetTextMetrics().tmHeight;
     const RECT box = m_chart->GetRect(kRegionOverlayLegend);
-    const auto rows = render::LabelBoxRows(box, m_chart->GetRect(kRegionPriceArea).top, rowHeight,
-                                           m_chart->OverlayLegendCodes(), m_chart->GetSelectedOverlay());
+    const std::vector<int> codes = m_chart->OverlayLegendCodes();
+    const auto rows = render::LabelBoxRows(box, m_chart->GetRect(kRegionPriceArea).top, rowHeight, codes,
+                                           m_chart->GetSelectedOverlay(), static_cast<int>(codes.size()));
     if (rows.empty()) {
         return;
     }

@@ -42,7 +42,7 @@ void ChartRendererGDI::DrawOrder(const render::OrderSnapshot& o) {
     fonts.labelHeight = m_target.GetTextMetrics().tmHeight;
     fonts.labelWidth = [&](std::string_view text) { return widthIn(d.font, text); };
     const std::optional<render::OrderFigure> figure =
-        render::BuildOrderFigure(*m_chart, m_api.get(), o, fonts);
+        render::BuildOrderFigure(*m_chart, m_api.get(), o, fonts, false);
     if (!figure) {
         return;
     }

@@ -1,13 +1,13 @@
 // The buy and sell arrows the indicators and overlays raise on the bars.
 #include <memory>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"
 #include "render/CanvasStateScope.h"
 #include "render/ChartRendererGDI.h"
 #include "render/SignalArrowChart.h"
+#include "workspace/KOVDoc.h"
 
 void ChartRendererGDI::DrawSignalArrows(int lastBar) {
     if (!m_chart) {
@@ -18,7 +18,7 @@ void ChartRendererGDI::DrawSignalArrows(int lastBar) {
         return;
     }
     const render::SignalArrowFigure figure =
-        render::PrepareSignalArrows(*m_chart, *series, lastBar, m_document);
+        render::PrepareSignalArrows(*m_chart, *series, lastBar, m_document, false);
     const RECT area = m_chart->GetRect(kRegionPriceArea);
     for (const render::DrawnArrow& arrow : figure.arrows) {
         const render::CanvasStateScope state(m_target);

@@ -1,7 +1,10 @@
-// The OpenGL view's chrome: the title strip, the splitter bar, the pane
-// fills and the time-frame tabs. Texts, colours and places come from the
-// code the GDI view draws them with.
+// The OpenGL view's chrome: the title strip, the window buttons, the corner
+// picture, the splitter bar, the pane fills, the time-frame tabs and the
+// overlay tags. Texts, colours and places come from the code the GDI view
+// draws them with, except where this view has rules of its own (the ninth
+// mode's title, the buttons' grey pictures, the tags).
 #include <array>
+#include <vector>
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -11,11 +14,11 @@
 #include "platform/ShellColors.h"
 #include "render/ChartHeaderText.h"
 #include "render/ChartRendererGL.h"
-#include "workspace/KOVDoc.h"
 #include "render/CornerPicture.h"
 #include "render/FrameBitmaps.h"
 #include "render/OverlayLabelBox.h"
 #include "render/TimeFrameTabs.h"
+#include "workspace/KOVDoc.h"
 
 #include <GL/gl.h>
 
@@ -33,7 +36,8 @@ void ChartRendererGL::DrawHeader(bool active) {
     render::HeaderInput input;
     input.strip = strip;
     input.symbol = m_header.symbol;
-    input.timeFrame = render::TimeFrameLabel(m_chart->GetTimeFrameMode(), m_chart->GetCustomTimeFrameMinutes());
+    input.timeFrame =
+        render::OpenGlTimeFrameLabel(m_chart->GetTimeFrameMode(), m_chart->GetCustomTimeFrameMinutes());
     input.description = m_header.description;
     input.netChange = m_header.netChange;
     input.percentChange = m_header.percentChange;
@@ -126,8 +130,12 @@ void ChartRendererGL::DrawPsarHistLabels() {
     int rowHeight = 0;
     dc.GetFontMetric(rowHeight);
     const RECT box = m_chart->GetRect(kRegionOverlayLegend);
-    const auto rows = render::LabelBoxRows(box, m_chart->GetRect(kRegionPriceArea).top, rowHeight,
-                                           m_chart->OverlayLegendCodes(), m_chart->GetSelectedOverlay());
+    const std::vector<int> tags = render::OpenGlTagCodes(m_chart->OverlayLegendCodes());
+    const bool pivots = prefs.showIntradayPivots || prefs.BOOL_OVERLAY_SHOW_PVT_DAILY ||
+                        prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY || prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY;
+    const auto rows = render::LabelBoxRows(
+        box, m_chart->GetRect(kRegionPriceArea).top, rowHeight, tags, m_chart->GetSelectedOverlay(),
+        render::OpenGlTagFitRows(tags, pivots, m_chart->GetTimeFrameMode()));
     if (rows.empty()) {
         return;
     }
@@ -144,7 +152,7 @@ void ChartRendererGL::DrawPsarHistLabels() {
         dc.LineTo(box.right, row.rect.top);
     }
     if (prefs.BOOL_CHART_SHOW_BOARDER) {
-        dc.MoveTo(box.left, rows.back().rect.top);
+        dc.MoveTo(box.left, box.top);
         dc.LineTo(box.left, box.bottom);
     }
 }
@@ -202,24 +210,28 @@ void ChartRendererGL::DrawCloseButton(bool active) {
     }
 }
 
-void ChartRendererGL::DrawWindowButton(int bitmapId, const RECT& rect, bool active) {
+void ChartRendererGL::DrawWindowButton(int bitmapId, const RECT& rect, bool /*active*/) {
     const plat::GdiBitmap glyph = render::WindowButtonBitmap(bitmapId);
     if (glyph.IsEmpty()) {
         return;
     }
-    // Each glyph pixel as a filled square: white glyph on the title colour.
-    GL::DrawContext dc;
-    dc.Attach(&m_target);
+    // The picture's grey levels, rising from the button's bottom left corner
+    // at its own size: the picture fills the button (drawn twice as large,
+    // only a quarter of it would show).
+    const GL::MatrixScope matrix;
     const GL::ScissorScope scissor(rect, m_target.GetViewport());
-    dc.FillRect(&rect, GL::Color::FromColorRef(render::TitleColor(active)));
-    StepLayers(1);
-    const GL::Color white = GL::Color::FromColorRef(RGB(255, 255, 255));
-    for (int y = 0; y < glyph.Height(); ++y) {
-        for (int x = 0; x < glyph.Width(); ++x) {
-            if (glyph.GetPixel(x, y) == RGB(0, 0, 0)) {
-                const RECT pixel{rect.left + x, rect.top + y, rect.left + x + 1, rect.top + y + 1};
-                dc.FillRect(&pixel, white);
-            }
+    const int width = glyph.Width();
+    const int height = glyph.Height();
+    const std::size_t stride = render::CornerPicture::RowBytes(width);
+    std::vector<unsigned char> grey(stride * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = glyph.GetPixel(x, height - 1 - y);
+            grey[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] =
+                static_cast<unsigned char>((GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100);
         }
     }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glRasterPos2d(rect.right - width, rect.bottom);
+    glDrawPixels(width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, grey.data());
 }

@@ -1,5 +1,6 @@
-// The OpenGL expiration and market-close marker of futures charts: the same
-// band and caption as the GDI view's (render::PlaceExpirationMarker).
+// The OpenGL expiration and market-close marker of futures charts: the band
+// and caption of the GDI view (render::PlaceExpirationMarker), the caption
+// placed by its baseline.
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
@@ -24,15 +25,14 @@ void ChartRendererGL::DrawExpiration() {
     const render::MarkerBand& band = place.band;
     const RECT fill{band.left, area.top, band.right, area.bottom};
     dc.FillRect(&fill, GL::Color::FromColorRef(RGB(255, 0, 0)));
-    // The caption rises from 3 pixels above the price area's bottom along
-    // the band's right edge, its top against the band as in the GDI view: a
-    // turned text's baseline lies one text height right of its top.
+    // The caption rises from 3 pixels above the price area's bottom with its
+    // baseline on the band's right edge, so it stands over the band, one
+    // step in front of it.
     LOGFONT font = m_chart->GetPreferences().FONT_OVERLAY_HUD;
     font.lfEscapement = 900;
     dc.SelectFont(font);
     dc.SetTextAttrA(m_chart->GetPreferences().COLOR_RULER_FG);
     dc.SetTextAttrB(1);
-    int height = 0;
-    dc.GetFontMetric(height);
-    dc.TextOut(band.right + height, area.bottom - 3, place.caption);
+    StepLayers(1);
+    dc.TextOut(band.right, area.bottom - 3, place.caption);
 }

@@ -1,7 +1,8 @@
-// The OpenGL orders and positions: each order's figure (OrderFigure), the
-// same markers, legs, connections, price lines, labels, selection frame and
-// dragged phantom as the GDI view's, through the figures' OpenGL back end,
-// in the price area. Later orders lie in front of earlier ones.
+// The OpenGL orders and positions: each order's figure (OrderFigure) with
+// the OpenGL view's own rules (marker size, sell box, legs, labels), its
+// markers, legs, connections, price lines, labels, selection frame and
+// dragged phantom, through the figures' OpenGL back end, in the price area.
+// Later orders lie in front of earlier ones.
 
 #include <GL/gl.h>
 
@@ -47,7 +48,7 @@ void ChartRendererGL::DrawOrder(const render::OrderSnapshot& o) {
     dc.GetFontMetric(fonts.labelHeight);
     fonts.labelWidth = [&](std::string_view text) { return widthIn(d.font, text); };
     const std::optional<render::OrderFigure> figure =
-        render::BuildOrderFigure(*m_chart, m_api.get(), o, fonts);
+        render::BuildOrderFigure(*m_chart, m_api.get(), o, fonts, true);
     if (!figure) {
         return;
     }

@@ -1,8 +1,9 @@
 // The OpenGL view's buy and sell arrows: the walk and the shapes are the
-// GDI view's (SignalArrowChart), drawn through the OpenGL context.
+// GDI view's (SignalArrowChart), less the arrows this view has no branch
+// for; each arrow filled in its owner's colour, then outlined one step in
+// front.
 #include <memory>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "gl/DrawContext.h"
@@ -10,6 +11,7 @@
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "render/SignalArrowChart.h"
+#include "workspace/KOVDoc.h"
 
 void ChartRendererGL::DrawSignalArrows(int lastBar) {
     if (!m_chart) {
@@ -20,21 +22,14 @@ void ChartRendererGL::DrawSignalArrows(int lastBar) {
         return;
     }
     const render::SignalArrowFigure figure =
-        render::PrepareSignalArrows(*m_chart, *series, lastBar, m_document);
-    if (figure.arrows.empty()) {
-        return;
-    }
-    const GL::ScissorScope scissor(m_chart->GetRect(kRegionPriceArea), m_target.GetViewport());
-    GL::DrawContext dc;
-    dc.Attach(&m_target);
+        render::PrepareSignalArrows(*m_chart, *series, lastBar, m_document, true);
     for (const render::DrawnArrow& arrow : figure.arrows) {
+        GL::DrawContext dc;
+        dc.Attach(&m_target);
+        const GL::ScissorScope scissor(m_chart->GetRect(kRegionPriceArea), m_target.GetViewport());
         const render::ArrowShape& shape = arrow.shape;
         dc.SelectPen(MakeLogPen(PS_SOLID, figure.penWidth, arrow.color));
         dc.SelectBrush(arrow.color);
         dc.Polygon(shape.outline.data(), static_cast<int>(shape.outline.size()));
-        if (arrow.highlighted) {
-            dc.SelectPen(MakeLogPen(PS_SOLID, figure.penWidth, RGB(255, 0, 0)));
-            dc.Polyline(shape.highlight.data(), static_cast<int>(shape.highlight.size()));
-        }
     }
 }

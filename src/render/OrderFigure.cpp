@@ -35,8 +35,14 @@ RECT Grown(const RECT& box, int by) {
     return RECT{box.left - by, box.top - by, box.right + by, box.bottom + by};
 }
 
+// Whether a line's label stands above it. The OpenGL view puts a limit
+// line's label above only for a sell that is not an entry order.
+bool LabelAbove(const OrderLine& line, const OrderSnapshot& o, bool openGl) {
+    return openGl && line.kind == OrderLine::Kind::Limit ? !o.buy && !o.entry : line.textAbove;
+}
+
 void AddOrderLines(ToolFigure& figure, CChart& chart, const OrderSnapshot& o, bool phantom,
-                   const OrderFonts& fonts) {
+                   const OrderFonts& fonts, bool openGl) {
     const TRAPI::DrawnOrderDisplay& d = o.display;
     const RECT area = chart.GetRect(kRegionPriceArea);
     const int end = o.selected ? 8 : 6;
@@ -56,7 +62,8 @@ void AddOrderLines(ToolFigure& figure, CChart& chart, const OrderSnapshot& o, bo
         if (!line.text.empty()) {
             const int width = fonts.lineWidth(line.text);
             const int textX = d.showLineTextLeft ? area.left + 4 : area.right - end - width - 4;
-            const int textY = line.textAbove ? y + line.pen.lopnWidth.x - fonts.lineTextHeight : y;
+            const int textY =
+                LabelAbove(line, o, openGl) ? y + line.pen.lopnWidth.x - fonts.lineTextHeight : y;
             figure.AddText(line.text, POINT{textX, textY}, 0, d.font2Color);
         }
     }
@@ -65,7 +72,7 @@ void AddOrderLines(ToolFigure& figure, CChart& chart, const OrderSnapshot& o, bo
 }  // namespace
 
 std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* api, const OrderSnapshot& o,
-                                            const OrderFonts& fonts) {
+                                            const OrderFonts& fonts, bool openGl) {
     if (!api) {
         return std::nullopt;
     }
@@ -74,7 +81,7 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
     const std::array<LOGPEN, 4> outlines{
         OutlinePen(d.workLongOutline, o.working), OutlinePen(d.workShortOutline, o.working),
         OutlinePen(d.fillLongOutline, o.working), OutlinePen(d.fillShortOutline, o.working)};
-    const int s = OrderMarkerSize(fonts.labelHeight);
+    const int s = openGl ? GlOrderMarkerSize(d.font) : OrderMarkerSize(fonts.labelHeight);
     const RECT area = chart.GetRect(kRegionPriceArea);
 
     plat::OleDate when = o.anchorTime;
@@ -92,16 +99,18 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
     }
     const int x = chart.TimeToX(when);
     const int y = chart.PriceToY(o.anchorPrice);
-    const bool stockBroker = api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerStocks;
-
-    // A stock broker's marker is pinned to the price area's right edge.
-    Marker marker = OrderMarker(o.local, o.buy, stockBroker ? area.right - s / 2 : x, y, s);
+    // A stock broker's marker is pinned to the price area's right edge (not
+    // in the OpenGL view).
+    const bool stockBroker =
+        !openGl && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerStocks;
+    Marker marker = OrderMarker(o.local, o.buy, stockBroker ? area.right - s / 2 : x, y, s, openGl);
     if (stockBroker) {
         const int hs = s / 2;
         marker.box = o.local ? RECT{area.right - 2 * hs, y - hs, area.right, y + hs}
                      : o.buy ? RECT{area.right - 2 * hs, y, area.right, y + s}
                              : RECT{area.right - 2 * hs, y - s, area.right, y};
-    } else if (!o.local && o.filled && !o.canceled && d.showOrderArrow) {
+    } else if ((!o.local || openGl) && o.filled && !o.canceled && d.showOrderArrow) {
+        // The GDI view never fills a local order's marker.
         figure.under.AddFillPolygon({marker.points.begin(), marker.points.end()},
                                     o.buy ? d.filledLongColor : d.filledShortColor);
     }
@@ -109,7 +118,7 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
         AddCross(figure.under, marker.box, outlines[0]);
     }
     if (d.showPosition || (o.local && d.showPlacement)) {
-        AddOrderLines(figure.lines, chart, o, false, fonts);
+        AddOrderLines(figure.lines, chart, o, false, fonts, openGl);
     }
 
     ToolFigure& over = figure.over;
@@ -126,22 +135,27 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
             return;
         }
         const int width = fonts.labelWidth(text);
-        over.AddText(text, POINT{OrderLabelX(box, width, area.left, area.right, d.showTextLeft), box.top}, 0,
+        // The OpenGL view places a text by its baseline, one label height
+        // below the box's top.
+        const int top = openGl ? box.top + fonts.labelHeight : box.top;
+        over.AddText(text, POINT{OrderLabelX(box, width, area.left, area.right, d.showTextLeft), top}, 0,
                      d.fontColor);
     };
 
     if (o.phantom) {
         const LOGPEN& base = o.filled ? (o.buy ? d.fillLongOutline : d.fillShortOutline)
                                       : (o.buy ? d.workLongOutline : d.workShortOutline);
+        const LOGPEN dotted = OutlinePen(base, true);
         const Marker ghost = LegMarker(o.phantom->sideSet, x, chart.PriceToY(o.phantom->price), s, true);
         if (o.canceled) {
-            AddCross(over, ghost.box, outline);
+            // The OpenGL view crosses it out in the phantom's dotted pen.
+            AddCross(over, ghost.box, openGl ? dotted : outline);
         }
         if (d.showPlacement) {
-            AddOrderLines(figure.lines, chart, o, true, fonts);
+            AddOrderLines(figure.lines, chart, o, true, fonts, openGl);
         }
         if (d.showOrderArrow) {
-            AddTriangle(over, ghost.points, OutlinePen(base, true));
+            AddTriangle(over, ghost.points, dotted);
         }
         label(o.phantom->text, ghost.box);
     }
@@ -155,20 +169,24 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
                          bool stop) {
         const int legY = chart.PriceToY(legPrice.price);
         const Marker legMarker = LegMarker(legPrice.sideSet, x, legY, s, false);
+        LOGPEN connection = d.ocoConnectionsPen;
+        connection.lopnStyle &= PS_STYLE_MASK;
+        connection.lopnColor = penSetting.lopnColor;
+        // The OpenGL view draws a leg's arrow, connection and cross in the
+        // leg pen (the connections' style and width in the leg's colour).
+        const LOGPEN& arrowPen = openGl ? connection : pen;
         if (d.showOcoOrderArrows) {
-            AddTriangle(over, legMarker.points, pen);
+            AddTriangle(over, legMarker.points, arrowPen);
             if (d.showOcoConnections) {
+                // The OpenGL view has no entry-order row for the stop leg.
                 const Connection line =
-                    stop ? StopConnection(legPrice.sideSet, o.entry, y, legY, s, offset)
+                    stop ? StopConnection(legPrice.sideSet, o.entry && !openGl, y, legY, s, offset)
                          : LimitConnection(legPrice.sideSet, o.entry, d.showOrderArrow, y, legY, s);
-                LOGPEN connection = d.ocoConnectionsPen;
-                connection.lopnStyle &= PS_STYLE_MASK;
-                connection.lopnColor = penSetting.lopnColor;
                 over.AddLine(POINT{x, line.from}, POINT{x, line.to}, connection);
             }
         }
         if (o.canceled) {
-            AddCross(over, legMarker.box, outline);
+            AddCross(over, legMarker.box, openGl ? connection : outline);
         }
         label(legPrice.text, Grown(legMarker.box, 2));
     };

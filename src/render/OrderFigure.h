@@ -34,8 +34,10 @@ struct OrderFigure {
     ToolFigure over;
 };
 
-// Nothing without a trading interface.
+// Nothing without a trading interface. openGl: the OpenGL view's own rules
+// (marker size from the label font's points, its sell box, no stock-broker
+// pin, the legs in the leg pen, labels placed by their baselines).
 std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* api, const OrderSnapshot& order,
-                                            const OrderFonts& fonts);
+                                            const OrderFonts& fonts, bool openGl);
 
 }  // namespace render

@@ -104,13 +104,14 @@ private:
         const bool wholeDragged = phantom && part == kOrderEntry;
         if ((d.showPosition || o.local || wholeDragged) && !(o.entry && !d.showOcoPositionLines)) {
             OrderLine line;
+            line.kind = OrderLine::Kind::Position;
             line.textAbove = o.buy;
             if (o.local || wholeDragged) {
                 line.price = order.GetDrawnEntryPoint().price;
                 line.text = order.GetEntryLabel(Price(line.price), true);
             } else {
                 line.price = order.IsFilledAt(plat::OleDate(0.0)) ? order.GetExitPoint().price
-                                                                   : order.GetEntryPoint().price;
+                                                                  : order.GetEntryPoint().price;
                 if (!o.entry) {
                     line.text = order.GetOrderLabel(Price(line.price), true);
                 } else if (o.stopEntry) {
@@ -131,18 +132,20 @@ private:
                 return;
             }
             OrderLine line;
+            line.kind = stop ? OrderLine::Kind::Stop : OrderLine::Kind::Limit;
             line.pen = pen;
             line.textAbove = textAbove;
             line.price = dragged ? editedPrice : livePrice;
             const std::string text = Price(line.price);
-            line.text = dragged ? (stop ? order.GetStopOrderLabel(text, true) : order.GetLimitOrderLabel(text, true))
-                                : (stop ? order.GetStopLegLabel(text, true) : order.GetLimitLegLabel(text, true));
+            line.text =
+                dragged ? (stop ? order.GetStopOrderLabel(text, true) : order.GetLimitOrderLabel(text, true))
+                        : (stop ? order.GetStopLegLabel(text, true) : order.GetLimitLegLabel(text, true));
             lines.push_back(line);
         };
-        leg(order.HasStop(), phantom && part == kOrderStopLeg, order.GetStopPrice(), order.GetDrawnStopPrice(),
-            !o.buy, d.ocoStopLine, true);
-        leg(order.HasLimit(), phantom && part == kOrderLimitLeg, order.GetLimitPrice(), order.GetDrawnLimitPrice(),
-            o.buy == o.entry, d.ocoLimitLine, false);
+        leg(order.HasStop(), phantom && part == kOrderStopLeg, order.GetStopPrice(),
+            order.GetDrawnStopPrice(), !o.buy, d.ocoStopLine, true);
+        leg(order.HasLimit(), phantom && part == kOrderLimitLeg, order.GetLimitPrice(),
+            order.GetDrawnLimitPrice(), o.buy == o.entry, d.ocoLimitLine, false);
         return lines;
     }
 
@@ -183,7 +186,11 @@ int OrderMarkerSize(int fontHeight) {
     return std::max(fontHeight - 2, 4);
 }
 
-Marker OrderMarker(bool local, bool buy, int x, int y, int s) {
+int GlOrderMarkerSize(const LOGFONT& labelFont) {
+    return std::max(labelFont.lfHeight / 10 + 2, 4);
+}
+
+Marker OrderMarker(bool local, bool buy, int x, int y, int s, bool openGl) {
     const int hs = s / 2;
     if (local) {
         return {{{{x, y}, {x + s, y - hs}, {x + s, y + hs}}}, RECT{x - 2, y - hs - 2, x + s + 2, y + hs + 2}};
@@ -191,7 +198,9 @@ Marker OrderMarker(bool local, bool buy, int x, int y, int s) {
     if (buy) {
         return {{{{x, y + 1}, {x - hs, y + s}, {x + hs, y + s}}}, RECT{x - hs - 2, y, x + hs + 2, y + s + 2}};
     }
-    return {{{{x, y - 1}, {x - hs, y - s}, {x + hs, y - s}}}, RECT{x - hs - 2, y - s - 2, x + hs + 2, y}};
+    const RECT box =
+        openGl ? RECT{x - hs - 2, y - s - 4, x + hs + 2, y - 2} : RECT{x - hs - 2, y - s - 2, x + hs + 2, y};
+    return {{{{x, y - 1}, {x - hs, y - s}, {x + hs, y - s}}}, box};
 }
 
 Marker LegMarker(bool sideSet, int x, int y, int s, bool phantomBox) {
@@ -199,10 +208,12 @@ Marker LegMarker(bool sideSet, int x, int y, int s, bool phantomBox) {
     const int g = phantomBox ? 2 : 0;
     if (sideSet) {
         return {{{{x, y + 1}, {x - hs, y + s}, {x + hs, y + s}}},
-                phantomBox ? RECT{x - hs - 2, y - 2, x + hs + 2, y + s + 2} : RECT{x - hs, y + 1, x + hs, y + 1 + s}};
+                phantomBox ? RECT{x - hs - 2, y - 2, x + hs + 2, y + s + 2}
+                           : RECT{x - hs, y + 1, x + hs, y + 1 + s}};
     }
-    return {{{{x, y - 1}, {x - hs, y - s}, {x + hs, y - s}}},
-            phantomBox ? RECT{x - hs - g, y - s - g, x + hs + g, y + g} : RECT{x - hs, y - 1 - s, x + hs, y - 1}};
+    return {
+        {{{x, y - 1}, {x - hs, y - s}, {x + hs, y - s}}},
+        phantomBox ? RECT{x - hs - g, y - s - g, x + hs + g, y + g} : RECT{x - hs, y - 1 - s, x + hs, y - 1}};
 }
 
 int OrderLabelX(const RECT& box, int w, int areaLeft, int areaRight, bool textLeft) {
@@ -236,11 +247,14 @@ Connection StopConnection(bool sideSet, bool entry, int e, int y, int s, int o) 
 
 Connection LimitConnection(bool sideSet, bool entry, bool arrow, int e, int y, int s) {
     if (sideSet) {
-        return entry ? Connection{e + s, y} : e < y ? Connection{e, y} : arrow ? Connection{e - s, y + s}
-                                                                                : Connection{e - s, y};
+        return entry   ? Connection{e + s, y}
+               : e < y ? Connection{e, y}
+               : arrow ? Connection{e - s, y + s}
+                       : Connection{e - s, y};
     }
-    return entry ? Connection{e - s, y} : e < y ? (arrow ? Connection{e + s, y - s} : Connection{e + s, y - 10})
-                                                : Connection{e, y};
+    return entry   ? Connection{e - s, y}
+           : e < y ? (arrow ? Connection{e + s, y - s} : Connection{e + s, y - 10})
+                   : Connection{e, y};
 }
 
 }  // namespace render

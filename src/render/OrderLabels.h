@@ -29,6 +29,8 @@ namespace render {
 
 // One line across the price area: position, stop or limit.
 struct OrderLine {
+    enum class Kind { Position, Stop, Limit };
+    Kind kind = Kind::Position;
     double price = 0.0;
     LOGPEN pen{};
     std::string text;
@@ -84,6 +86,9 @@ std::vector<OrderSnapshot> SnapshotChartOrders(CChart& chart, TRAPI::TradingApi*
 
 // Marker size: the label font's height - 2, at least 4.
 int OrderMarkerSize(int fontHeight);
+// The OpenGL view's marker size: the label font's size in points (its height
+// field holds tenths of a point) + 2, at least 4.
+int GlOrderMarkerSize(const LOGFONT& labelFont);
 
 struct Marker {
     std::array<POINT, 3> points{};
@@ -91,7 +96,8 @@ struct Marker {
 };
 // The order's own marker at (x, y): a local order's points left with its tip
 // on the anchor, a buy's up from below the price, a sell's down from above.
-Marker OrderMarker(bool local, bool buy, int x, int y, int size);
+// The OpenGL view's sell box stands 2 pixels higher and reaches 2 further up.
+Marker OrderMarker(bool local, bool buy, int x, int y, int size, bool openGl = false);
 // A leg's or the phantom's marker pointing at its price from the order's
 // side (sideSet: below the price, pointing up). phantomBox: the phantom's
 // box, 2 pixels wider each way.

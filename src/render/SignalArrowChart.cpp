@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "render/ChartFrameMath.h"
+#include "workspace/KOVDoc.h"
 
 namespace render {
 namespace {
@@ -48,7 +48,8 @@ SignalWalkInput SignalWalkOfChart(CChart& chart, TRAPI::DrawnData& series, int l
     in.showZigZag = prefs.BOOL_OVERLAY_SHOW_ZZ;
     if (in.showRlgl) {
         const auto chartId = static_cast<std::uint32_t>(chart.GetChartId());
-        in.rlglFullHistory = series.IndicatorBool(chartId, kRlglCode, 10, 4, true, kRlglFullHistoryParam, true);
+        in.rlglFullHistory =
+            series.IndicatorBool(chartId, kRlglCode, 10, 4, true, kRlglFullHistoryParam, true);
         in.rlglHistoryBars = series.IndicatorInt(chartId, kRlglCode, 10, 4, true, kRlglHistoryBarsParam, 0);
     }
     in.highlightedBar = document.GetHighlightedBar();
@@ -84,14 +85,24 @@ std::optional<BarRows> ArrowBarRows(const CChart& chart, TRAPI::DrawnData& serie
                    chart.PriceToY(record.GetField(PriceRecord::Bit(row, PriceRecord::kLow)))};
 }
 
+void KeepOpenGlArrows(SignalWalkInput& in) {
+    in.showMovingAverage = false;
+    in.showAtrOverlay = false;
+    in.showPsar = false;
+    in.highlightedBar = -1;
+}
+
 SignalArrowFigure PrepareSignalArrows(CChart& chart, TRAPI::DrawnData& series, int lastDrawnBar,
-                                      const KOVDoc& document) {
+                                      const KOVDoc& document, bool openGl) {
     SignalArrowFigure figure;
     const auto& prefs = chart.GetPreferences();
     if (!prefs.BOOL_CHART_SHOW_BUY_SELL) {
         return figure;
     }
-    const SignalWalkInput input = SignalWalkOfChart(chart, series, lastDrawnBar, document);
+    SignalWalkInput input = SignalWalkOfChart(chart, series, lastDrawnBar, document);
+    if (openGl) {
+        KeepOpenGlArrows(input);
+    }
     if (input.indicators.empty() && !AnyArrowOverlayShown(input)) {
         return figure;
     }

@@ -47,11 +47,17 @@ struct BarRows {
 };
 std::optional<BarRows> ArrowBarRows(const CChart& chart, TRAPI::DrawnData& series, int bar);
 
+// The OpenGL view's arrows: those of the pane indicators and of the ZZ,
+// RLGL and ADV overlays only (no MA, ATR stop or PSAR arrows), and no
+// highlighted trade.
+void KeepOpenGlArrows(SignalWalkInput& input);
+
 // What the arrows layer draws in one draw, for both views: the arrows in
 // painting order whose owners show them, each an outline filled in its
 // owner's colour and, highlighted, a red outline over it, with its outlines'
 // pen width (the bar line width where the chart's time frame draws
-// proportional widths, else 1). No arrows where the chart hides them.
+// proportional widths, else 1). No arrows where the chart hides them; in the
+// OpenGL view (openGl) only the arrows it draws.
 struct DrawnArrow {
     ArrowShape shape;
     COLORREF color = 0;
@@ -62,6 +68,6 @@ struct SignalArrowFigure {
     std::vector<DrawnArrow> arrows;
 };
 SignalArrowFigure PrepareSignalArrows(CChart& chart, TRAPI::DrawnData& series, int lastDrawnBar,
-                                      const KOVDoc& document);
+                                      const KOVDoc& document, bool openGl);
 
 }  // namespace render

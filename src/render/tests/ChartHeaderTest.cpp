@@ -42,6 +42,10 @@ TEST(ChartHeaderTextTest, ChangeTextAndTimeFrameWords) {
     EXPECT_EQ(render::TimeFrameLabel(7, -1), "MONTHLY");
     EXPECT_EQ(render::TimeFrameLabel(8, -1), "Tick text");
     EXPECT_EQ(render::TimeFrameLabel(9, -1), "");
+    // The OpenGL header's differs only in the ninth mode.
+    EXPECT_EQ(render::OpenGlTimeFrameLabel(8, -1), "");
+    EXPECT_EQ(render::OpenGlTimeFrameLabel(2, 15), "15 MIN");
+    EXPECT_EQ(render::OpenGlTimeFrameLabel(5, -1), "DAILY");
 }
 
 TEST(ChartHeaderTextTest, TitleDescriptionAndChangeShareTheStrip) {

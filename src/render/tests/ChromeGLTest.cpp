@@ -11,7 +11,7 @@ namespace {
 
 class ChromeGLTest : public GLRendererFixture {};
 
-TEST_F(ChromeGLTest, TitleStripTabsSplitterAndPanesShowAsInTheGdiView) {
+TEST_F(ChromeGLTest, TitleStripButtonsTabsSplitterAndPanes) {
     const auto chart = OpenBars(RisingBars(20));
     AddIndicatorPane(*chart);
     auto& prefs = chart->GetPreferences();
@@ -20,10 +20,11 @@ TEST_F(ChromeGLTest, TitleStripTabsSplitterAndPanesShowAsInTheGdiView) {
 
     const RECT header = chart->GetRect(kRegionHeader);
     EXPECT_EQ(m_context.Pixel(header.left, header.top + 1), render::kActiveTitleColor);
-    // The close button: the title colour around a white cross.
+    // The close button: its picture's grey levels, a black cross on white,
+    // at its own size (twice as large, its middle would lie outside).
     const RECT close = chart->GetRect(kRegionCloseButton);
-    EXPECT_EQ(m_context.Pixel(close.left, close.top), render::kActiveTitleColor);
-    EXPECT_EQ(m_context.Pixel(close.left + 7, close.top + 7), RGB(255, 255, 255));
+    EXPECT_EQ(m_context.Pixel(close.left, close.top), RGB(255, 255, 255));
+    EXPECT_EQ(m_context.Pixel(close.left + 7, close.top + 7), RGB(0, 0, 0));
     const RECT splitter = chart->GetRect(kRegionSplitter);
     EXPECT_EQ(m_context.Pixel(splitter.left + 10, splitter.top + 2), render::kButtonFaceColor);
     const IndicatorPane::Rect pane = chart->GetPane(0)->GetRect();
@@ -72,6 +73,28 @@ TEST_F(ChromeGLTest, ArrowsStackAsInTheGdiViewAndTheLabelBoxShows) {
     // The ZZ row of the label box, highlighted.
     const RECT box = chart->GetRect(kRegionOverlayLegend);
     EXPECT_EQ(m_context.Pixel(box.left + 2, box.bottom - 2), plat::ContrastColor(prefs.COLOR_RULER_BG, 24));
+}
+
+// The ATR stop's row of the GDI label box has no tag in the OpenGL view:
+// selected, it shows no highlighted cell, and the border line runs along the
+// whole tag column.
+TEST_F(ChromeGLTest, TheAtrStopHasNoTag) {
+    const auto chart = OpenBars(RisingBars(20));
+    auto& prefs = chart->GetPreferences();
+    prefs.BOOL_OVERLAY_SHOW_BB = true;
+    prefs.BOOL_OVERLAY_SHOW_ATRO = true;
+    prefs.BOOL_CHART_SHOW_BOARDER = true;
+    prefs.COLOR_RULER_BG = RGB(100, 100, 100);
+    prefs.COLOR_RULER_FG = RGB(230, 230, 40);
+    chart->SetSelectedOverlay(42);
+    DrawTile(*chart);
+    const RECT box = chart->GetRect(kRegionOverlayLegend);
+    const COLORREF highlight = plat::ContrastColor(prefs.COLOR_RULER_BG, 24);
+    ASSERT_GT(box.bottom - box.top, 0);
+    EXPECT_EQ(CountOf(highlight, box), 0);
+    // BB's cell at the bottom, in the plain ruler background.
+    EXPECT_EQ(m_context.Pixel(box.left + 2, box.bottom - 2), prefs.COLOR_RULER_BG);
+    EXPECT_EQ(m_context.Pixel(box.left, box.top + 1), prefs.COLOR_RULER_FG);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "gl/DrawContext.h"
@@ -11,6 +10,7 @@
 #include "marketdata/PriceRecord.h"
 #include "render/ExpirationMarker.h"
 #include "render/tests/GLRendererFixture.h"
+#include "workspace/KOVDoc.h"
 
 namespace render_test {
 namespace {
@@ -48,8 +48,9 @@ TEST_F(ExpirationGLTest, DailyBandStandsOneBarLeftOfTheExpirationAndIsClipped) {
 
 // An hourly chart whose last bar stands at 22:00: the test back-end's
 // session ends at midnight, so the band stands two bars right of it, in the
-// chart's right margin, and its caption rises along the band's right edge.
-TEST_F(ExpirationGLTest, TheCaptionRisesAlongTheBandsRightEdgeWithItsTopAgainstTheBand) {
+// chart's right margin, and its caption rises with its baseline on the
+// band's right edge.
+TEST_F(ExpirationGLTest, TheCaptionRisesWithItsBaselineOnTheBandsRightEdge) {
     constexpr COLORREF kCaption = RGB(120, 255, 200);
     constexpr int kHours = 23;
     std::shared_ptr<CChart> chart = Open("ESH9", 4);
@@ -98,21 +99,22 @@ TEST_F(ExpirationGLTest, TheCaptionRisesAlongTheBandsRightEdgeWithItsTopAgainstT
     int height = 0;
     dc.GetFontMetric(height);
     const int length = dc.GetTextExtent(place.caption).cx;
-    ASSERT_GT(band.left, area.left);
+    ASSERT_GT(band.left - height, area.left);
     ASSERT_LE(band.right + height, area.right) << "the caption's column lies in the price area";
 
     DrawTile(*chart);
-    EXPECT_EQ(CountOf(kRed, RECT{band.left, area.top, band.right, area.bottom}),
-              (band.right - band.left) * (area.bottom - area.top));
-    // Every pixel of the caption lies in the column right of the band, one
-    // text high and the descenders beyond, at most its length above the row
-    // 3 pixels over the price area's bottom; none runs level across the bars.
+    // Every pixel of the caption lies in the column about the band's right
+    // edge, the letters left of it over the band and the descenders right of
+    // it, at most its length above the row 3 pixels over the price area's
+    // bottom; none runs level across the bars.
     const int bottom = area.bottom - 3;
-    const RECT column{band.right, std::max<int>(area.top, bottom - length - 1),
-                      std::min<int>(area.right, band.right + height + height / 2), bottom + 2};
+    const RECT column{band.right - height - 1, std::max<int>(area.top, bottom - length - 1),
+                      std::min<int>(area.right, band.right + height / 2), bottom + 2};
     const int caption = CountOf(kCaption, column);
     EXPECT_GT(caption, 100);
     EXPECT_EQ(CountOf(kCaption, area), caption);
+    EXPECT_GT(CountOf(kCaption, RECT{band.left, area.top, band.right, area.bottom}), caption / 2)
+        << "over the band";
     // It rises: ink near its foot and far above it.
     EXPECT_GT(CountOf(kCaption, RECT{column.left, bottom - 20, column.right, bottom + 2}), 0);
     EXPECT_GT(CountOf(kCaption, RECT{column.left, bottom - 100, column.right, bottom - 80}), 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "render/ChartRendererGDI.h"
@@ -13,7 +15,7 @@ using plat::RecordedCall;
 
 TEST(OverlayLabelBoxTest, RowsRiseFromTheBottomAndNeedRoom) {
     const RECT box{500, 380, 560, 400};
-    const auto rows = render::LabelBoxRows(box, 16, 10, {29, 31}, 31);
+    const auto rows = render::LabelBoxRows(box, 16, 10, {29, 31}, 31, 2);
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[0].label, "BB");
     EXPECT_EQ(rows[0].rect.bottom, 400);
@@ -22,8 +24,34 @@ TEST(OverlayLabelBoxTest, RowsRiseFromTheBottomAndNeedRoom) {
     EXPECT_EQ(rows[1].label, "MA");
     EXPECT_EQ(rows[1].rect.top, 380);
     EXPECT_TRUE(rows[1].highlighted);
-    EXPECT_TRUE(render::LabelBoxRows(box, 385, 10, {29, 31}, -1).empty());
-    EXPECT_TRUE(render::LabelBoxRows(box, 0, 10, {}, -1).empty());
+    EXPECT_TRUE(render::LabelBoxRows(box, 385, 10, {29, 31}, -1, 2).empty());
+    EXPECT_TRUE(render::LabelBoxRows(box, 0, 10, {}, -1, 0).empty());
+    // A row counted without a tag takes room too.
+    EXPECT_TRUE(render::LabelBoxRows(box, 375, 10, {29, 31}, -1, 3).empty());
+    EXPECT_EQ(render::LabelBoxRows(box, 375, 10, {29, 31}, -1, 2).size(), 2U);
+}
+
+// The OpenGL view's tags leave the ATR stop out and count pivot points shown
+// on a weekly or monthly chart for room, without a tag.
+TEST(OverlayLabelBoxTest, OpenGlTagsAndTheirFitCount) {
+    struct Case {
+        std::vector<int> rows;
+        bool pivots;
+        int mode;
+        std::vector<int> tags;
+        int fit;
+    };
+    const Case cases[] = {
+        {{29, 35, 42}, false, 5, {29, 35}, 2},
+        {{29}, true, 6, {29}, 2},
+        {{29, 33}, true, 5, {29, 33}, 2},
+        {{42}, false, 7, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> tags = render::OpenGlTagCodes(c.rows);
+        EXPECT_EQ(tags, c.tags) << c.mode;
+        EXPECT_EQ(render::OpenGlTagFitRows(tags, c.pivots, c.mode), c.fit) << c.mode;
+    }
 }
 
 class LabelBoxLayerTest : public RendererFixture {};
