@@ -10,6 +10,8 @@
 #                                                one test program p_<a>_tests for each area a
 #                                                whose source list <a>_tests is set
 
+include(${CMAKE_CURRENT_LIST_DIR}/KovIncludeCheck.cmake)
+
 set(KOV_ROOT ${CMAKE_SOURCE_DIR})
 set_property(GLOBAL PROPERTY KOV_CORE_TARGETS "")
 set_property(GLOBAL PROPERTY KOV_LIBRARY_TARGETS "")
@@ -156,37 +158,6 @@ set(KOV_TEST_ENVIRONMENT
     "TSAN_OPTIONS=${KOV_TSAN_OPTIONS}"
     "QT_QPA_PLATFORM=offscreen")
 
-# Everything a target links, directly or through others: our libraries and
-# the outside ones, by target name (aliases followed) or file.
-function(_kov_link_closure target out)
-    set(queue ${target})
-    set(seen "")
-    while(queue)
-        list(POP_FRONT queue item)
-        if(item IN_LIST seen)
-            continue()
-        endif()
-        list(APPEND seen ${item})
-        if(NOT TARGET ${item})
-            continue()
-        endif()
-        get_target_property(aliased ${item} ALIASED_TARGET)
-        if(aliased)
-            list(APPEND queue ${aliased})
-        endif()
-        foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
-            get_target_property(libs ${item} ${prop})
-            if(libs)
-                foreach(lib IN LISTS libs)
-                    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
-                    list(APPEND queue ${lib})
-                endforeach()
-            endif()
-        endforeach()
-    endwhile()
-    set(${out} "${seen}" PARENT_SCOPE)
-endfunction()
-
 # Fails the configure step when a core library reaches Qt, directly or through
 # another library: the core must build and run without a GUI toolkit.
 # out: the first Qt library in target's link closure, empty when none.
@@ -210,82 +181,4 @@ function(kov_check_core_without_qt)
             message(FATAL_ERROR "Core library '${target}' links Qt (${qt}); core libraries must not.")
         endif()
     endforeach()
-endfunction()
-
-# Fails the configure step when a library includes a header of a library it
-# does not link, directly or through others: the folders are the layers, and
-# an include across them would let the layering drift. A header belongs to the
-# libraries of its folder (src/<folder>/<name>.h); the check reads the
-# library's sources and the headers beside them.
-function(kov_check_includes)
-    get_property(libraries GLOBAL PROPERTY KOV_LIBRARY_TARGETS)
-    set(folders "")
-    foreach(library IN LISTS libraries)
-        get_target_property(dir ${library} SOURCE_DIR)
-        file(RELATIVE_PATH folder ${KOV_ROOT}/src ${dir})
-        string(MAKE_C_IDENTIFIER "${folder}" key)
-        list(APPEND folders ${folder})
-        list(APPEND _owners_${key} ${library})
-    endforeach()
-    list(REMOVE_DUPLICATES folders)
-    # Longest folders first, so platform/gui/X.h is platform/gui's.
-    list(SORT folders COMPARE STRING ORDER DESCENDING)
-
-    set(source_root ${KOV_ROOT}/src)
-    set(errors "")
-    foreach(library IN LISTS libraries)
-        _kov_link_closure(${library} closure)
-        get_target_property(dir ${library} SOURCE_DIR)
-        get_target_property(sources ${library} SOURCES)
-        if(NOT sources)
-            continue()  # headers only: they are read where they are included
-        endif()
-        set(files "")
-        foreach(source IN LISTS sources)
-            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
-            cmake_path(IS_PREFIX source_root ${path} ours)
-            if(NOT ours OR NOT EXISTS ${path})
-                continue()  # generated
-            endif()
-            list(APPEND files ${path})
-            cmake_path(REPLACE_EXTENSION path LAST_ONLY .h OUTPUT_VARIABLE header)
-            if(EXISTS ${header})
-                list(APPEND files ${header})
-            endif()
-        endforeach()
-        foreach(file IN LISTS files)
-            file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+/[^\"]+\"")
-            foreach(line IN LISTS lines)
-                string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" included "${line}")
-                foreach(folder IN LISTS folders)
-                    string(FIND "${included}" "${folder}/" at)
-                    if(at EQUAL 0)
-                        string(LENGTH "${folder}/" length)
-                        string(SUBSTRING "${included}" ${length} -1 rest)
-                        if(rest MATCHES "/")
-                            break()  # a deeper folder that is no library of ours
-                        endif()
-                        string(MAKE_C_IDENTIFIER "${folder}" key)
-                        set(allowed FALSE)
-                        foreach(owner IN LISTS _owners_${key})
-                            if(owner IN_LIST closure)
-                                set(allowed TRUE)
-                            endif()
-                        endforeach()
-                        if(NOT allowed)
-                            file(RELATIVE_PATH shown ${KOV_ROOT} ${file})
-                            list(JOIN _owners_${key} ", " owners)
-                            list(APPEND errors "  ${shown} (${library}) includes ${included} (${owners})")
-                        endif()
-                        break()
-                    endif()
-                endforeach()
-            endforeach()
-        endforeach()
-    endforeach()
-    if(errors)
-        list(JOIN errors "\n" shown)
-        message(FATAL_ERROR "Includes of libraries not linked:\n${shown}\n"
-            "Link the library, or move the shared part below both.")
-    endif()
 endfunction()

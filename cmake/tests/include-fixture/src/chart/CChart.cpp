@@ -1,0 +1,2 @@
+#include "chart/CChart.h"
+#include "tools/DrawingTool.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "indicators/Indicator.h"
+#include <trading/TradingApi.h>

@@ -1,0 +1,1 @@
+#include "controlpanel/ControlFrm.h"

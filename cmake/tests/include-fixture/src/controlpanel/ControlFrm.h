@@ -1,0 +1,3 @@
+#pragma once
+#include "chart/CChart.h"
+#include "dialogs/SymbolDialog.h"

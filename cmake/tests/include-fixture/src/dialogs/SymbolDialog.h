@@ -1,0 +1,3 @@
+#pragma once
+#include "dialogs/DialogText.h"
+#include "dialogs/LookupReply.h"

@@ -1,0 +1,2 @@
+#include "marketdata/DrawnData.h"
+#include <vector>

@@ -1,0 +1,1 @@
+#include "trading/TradingApi.h"
