@@ -107,21 +107,23 @@ std::string ContentETag(std::string_view content) {
     return "\"" + std::string(hex) + "\"";
 }
 
-StandInResponse RangeResponse(const std::string& content, const StandInRequest& request) {
-    const std::string tag = ContentETag(content);
+StandInResponse RangeResponse(const std::string& content, const StandInRequest& request,
+                              const StandInValidator& validator) {
+    const StandInValidator served =
+        validator.first.empty() ? StandInValidator{"ETag", ContentETag(content)} : validator;
     const auto range = ParseRange(request.Header("Range"));
     const std::string ifRange = request.Header("If-Range");
-    if (!range || (!ifRange.empty() && ifRange != tag)) {
-        return {200, {{"Accept-Ranges", "bytes"}, {"ETag", tag}}, content};
+    if (!range || (!ifRange.empty() && ifRange != served.second)) {
+        return {200, {{"Accept-Ranges", "bytes"}, served}, content};
     }
     const uint64_t size = content.size();
     if (range->first >= size) {
-        return {416, {{"Content-Range", "bytes */" + std::to_string(size)}, {"ETag", tag}}, ""};
+        return {416, {{"Content-Range", "bytes */" + std::to_string(size)}, served}, ""};
     }
     const uint64_t last = std::min(range->second.value_or(size - 1), size - 1);
     return {206,
             {{"Accept-Ranges", "bytes"},
-             {"ETag", tag},
+             served,
              {"Content-Range", "bytes " + std::to_string(range->first) + "-" + std::to_string(last) + "/" +
                                    std::to_string(size)}},
             content.substr(range->first, last - range->first + 1)};
@@ -165,10 +167,14 @@ void HttpStandIn::StreamRoute(const std::string& method, const std::string& path
     m_routes.insert_or_assign({method, path}, std::move(handler));
 }
 
-void HttpStandIn::ServeContent(const std::string& path, std::string content, Ranges ranges) {
-    Route("GET", path, [content = std::move(content), ranges](const StandInRequest& request) {
-        return ranges == Ranges::Honour ? RangeResponse(content, request) : StandInResponse{200, {}, content};
-    });
+void HttpStandIn::ServeContent(const std::string& path, std::string content, Ranges ranges,
+                               StandInValidator validator) {
+    Route("GET", path,
+          [content = std::move(content), ranges,
+           validator = std::move(validator)](const StandInRequest& request) {
+              return ranges == Ranges::Honour ? RangeResponse(content, request, validator)
+                                              : StandInResponse{200, {}, content};
+          });
 }
 
 std::string HttpStandIn::Url(std::string_view path) const {

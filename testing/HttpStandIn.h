@@ -41,10 +41,17 @@ struct StandInResponse {
 // The entity tag served with `content`: another content, another tag.
 std::string ContentETag(std::string_view content);
 
+// The header that identifies what a server serves ("ETag" or
+// "Last-Modified", and its value). Empty: the content's own tag.
+using StandInValidator = std::pair<std::string, std::string>;
+
 // The reply to a request for `content` that honours its "Range: bytes=N-"
 // or "bytes=N-M": 206 with the part, 416 past the end, 200 without a range
-// or when its If-Range is not the content's tag. Every reply carries the tag.
-StandInResponse RangeResponse(const std::string& content, const StandInRequest& request);
+// or when its If-Range is not the validator. Every reply carries the
+// validator: the content's tag, or one given, as a server that keeps it
+// while the content changes (a date kept by a copy, a constant tag).
+StandInResponse RangeResponse(const std::string& content, const StandInRequest& request,
+                              const StandInValidator& validator = {});
 
 // The raw connection under a streaming route, for replies a well-formed
 // response cannot give: a body cut short, a reply that never comes, a body
@@ -87,7 +94,8 @@ public:
     // GET of `path` answers `content`; a "Range: bytes=N-" or "bytes=N-M"
     // request gets 206 (or 416 past the end) when ranges are honoured, and
     // the whole content with 200 when they are ignored.
-    void ServeContent(const std::string& path, std::string content, Ranges ranges);
+    void ServeContent(const std::string& path, std::string content, Ranges ranges,
+                      StandInValidator validator = {});
 
     uint16_t Port() const { return m_server.Port(); }
     // "http://127.0.0.1:<port>" or "https://..." followed by the path.

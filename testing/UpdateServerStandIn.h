@@ -37,14 +37,16 @@ public:
 
     // A file under its path ("SLM/UpdaterDescriptor.xml"), at the download
     // page and at its own path.
-    void SetFile(const std::string& path, std::string content, Ranges ranges = Ranges::Honour);
+    // With ranges honoured it is identified by `validator` (RangeResponse).
+    void SetFile(const std::string& path, std::string content, Ranges ranges = Ranges::Honour,
+                 StandInValidator validator = {});
     // The file answers this status with a short text.
     void SetStatus(const std::string& path, int status);
-    // The file announces `declaredSize` bytes (and the entity tag, when one is
+    // The file announces `declaredSize` bytes (and the validator, when one is
     // given: ContentETag of the whole file lets a later request resume), sends
     // `prefix`, then stalls until the client goes.
     void SetStalled(const std::string& path, std::string prefix, std::size_t declaredSize,
-                    std::string etag = {});
+                    StandInValidator validator = {});
 
     // Descriptor sets. A system descriptor at `path` that includes
     // "parts.xml" beside it, whose components are given as XML text.
@@ -87,7 +89,7 @@ private:
         Ranges ranges = Ranges::Honour;
         int status = 200;
         std::size_t declaredSize = 0;
-        std::string etag;  // Stall only
+        StandInValidator validator;
     };
 
     void Put(const std::string& path, Entry entry);

@@ -1,16 +1,15 @@
 #include "platform/AtomicFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "platform/TemporaryClaim.h"
 
 namespace plat {
 namespace {
@@ -24,51 +23,14 @@ bool SameTime(const timespec& a, const timespec& b) {
 }
 
 constexpr std::string_view kTempMark = ".tmp-";
-constexpr std::size_t kTempUnique = 6;  // the XXXXXX of mkostemp
-
-bool IsTempName(std::string_view name) {
-    const std::size_t mark = name.rfind(kTempMark);
-    if (mark == std::string_view::npos || mark == 0 || name.size() != mark + kTempMark.size() + kTempUnique) {
-        return false;
-    }
-    for (const char c : name.substr(mark + kTempMark.size())) {
-        if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Removes the temporary files of writers that are gone: a live writer holds
-// the lock of its file, so a file whose lock can be taken is a leftover. The
-// name is checked to still be that file before it goes.
-void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (!listing) {
-        return;
-    }
-    const int dirFd = ::dirfd(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        if (!IsTempName(entry->d_name)) {
-            continue;
-        }
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            continue;
-        }
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            ::unlinkat(dirFd, entry->d_name, 0);
-        }
-        ::close(fd);
-    }
-    ::closedir(listing);
-}
 
 }  // namespace
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + std::string(kTempMark);
+    RemoveUnclaimed(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."),
+                    [&prefix](std::string_view name) { return IsTemporaryName(name, prefix, ""); });
+}
 
 void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -84,24 +46,14 @@ AtomicFile::AtomicFile(std::filesystem::path path, mode_t newFileMode) : m_path(
         // Replace the file the link points to, not the link.
         m_path = std::filesystem::canonical(m_path);
     }
-    const std::filesystem::path folder = m_path.has_parent_path() ? m_path.parent_path() : ".";
-    RemoveLeftoverTemporaries(folder);
-    for (;;) {
-        std::string pattern = m_path.string() + std::string(kTempMark) + std::string(kTempUnique, 'X');
-        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (m_fd < 0) {
-            ThrowErrno(errno, "cannot create a temporary file for " + m_path.string());
-        }
-        // Between its creation and this lock another writer may have taken the
-        // file for a leftover and removed it: then it is made again.
-        ::flock(m_fd, LOCK_EX);
-        struct stat made {};
-        if (::fstat(m_fd, &made) == 0 && made.st_nlink > 0) {
-            m_tempPath = pattern;
-            break;
-        }
-        ::close(std::exchange(m_fd, -1));
+    RemoveLeftoverTemporaries(m_path);
+    std::string pattern = m_path.string() + std::string(kTempMark) + "XXXXXX";
+    try {
+        m_fd = MakeClaimedFile(pattern, 0);
+    } catch (const std::system_error& error) {
+        ThrowErrno(error.code().value(), "cannot create a temporary file for " + m_path.string());
     }
+    m_tempPath = pattern;
 
     mode_t mode = newFileMode;
     struct stat old {};
@@ -148,8 +100,9 @@ void AtomicFile::Commit() {
     if (::fsync(m_fd) != 0) {
         ThrowErrno(errno, "cannot flush " + m_path.string());
     }
-    // The descriptor, and with it the lock, is held until the rename: an
-    // unlocked temporary file counts as a dead writer's.
+    // The descriptor, and with it the claim, is held until the rename: an
+    // unclaimed temporary file counts as a dead writer's.
+    UnmarkClaimedFile(m_fd);
     if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
         ThrowErrno(errno, "cannot replace " + m_path.string());
     }

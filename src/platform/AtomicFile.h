@@ -22,12 +22,12 @@ namespace plat {
 // old file's permission bits; a file that did not exist gets newFileMode.
 // Failures throw std::system_error naming the file.
 //
-// A writer holds an exclusive flock on its temporary file for as long as the
-// file exists. A writer killed before its rename leaves the file unlocked, and
-// the next AtomicFile of the same folder removes such leftovers: a temporary
-// file of this naming is removed only when its lock can be taken, so the
-// temporary file of a live writer, in this process or another, is never
-// touched.
+// The temporary file is claimed and marked as ours (TemporaryClaim.h) for as
+// long as it exists. A writer killed before its rename leaves it unclaimed,
+// and the next AtomicFile of the same file removes it
+// (RemoveLeftoverTemporaries): the temporary file of a live writer, in this
+// process or another, is never touched, and neither is a file of the folder
+// we did not make, however it is named.
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path path, mode_t newFileMode = 0600);
@@ -46,6 +46,10 @@ private:
     std::filesystem::path m_tempPath;
     int m_fd = -1;
 };
+
+// Removes the temporary files that AtomicFile writers of `path` killed before
+// their rename left beside it (see AtomicFile).
+void RemoveLeftoverTemporaries(const std::filesystem::path& path);
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode = 0600);

@@ -20,6 +20,9 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // included). No best-fit approximations ("ā" does not become "a").
 std::string Utf8ToCp1252(std::string_view text);
 
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsWellFormedUtf8(std::string_view text);
+
 // The longest prefix of at most maxBytes bytes that does not end inside a
 // UTF-8 character.
 std::string_view FitUtf8(std::string_view text, std::size_t maxBytes);

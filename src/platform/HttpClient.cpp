@@ -57,6 +57,9 @@ struct MultiDeleter {
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
 struct BioDeleter {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
@@ -227,7 +230,9 @@ private:
     uint64_t BytesMoved() const;
     bool RequestSent() const;
     void HeaderLine(std::string_view line);
+    int RedirectLimit() const;
     bool IsFollowedRedirect() const;
+    void CheckRedirect() const;
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnWrite(char* data, size_t size, size_t count, void* self);
@@ -298,8 +303,8 @@ void Transfer::Configure() {
     Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     Set(CURLOPT_NOSIGNAL, 1L);  // no SIGALRM in a program with threads
     Set(CURLOPT_ERRORBUFFER, m_errorBuffer);
-    Set(CURLOPT_FOLLOWLOCATION, m_options.maxRedirects > 0 ? 1L : 0L);
-    Set(CURLOPT_MAXREDIRS, static_cast<long>(m_options.maxRedirects));
+    Set(CURLOPT_FOLLOWLOCATION, RedirectLimit() > 0 ? 1L : 0L);
+    Set(CURLOPT_MAXREDIRS, static_cast<long>(RedirectLimit()));
     Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeout.count()));
     if (m_options.totalTimeout > milliseconds(0)) {
         Set(CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.totalTimeout.count()));
@@ -448,10 +453,49 @@ bool Transfer::RequestSent() const {
     return pretransfer > 0;
 }
 
+int Transfer::RedirectLimit() const {
+    return std::clamp(m_options.maxRedirects, 0, HttpClient::kMaxRedirects);
+}
+
 bool Transfer::IsFollowedRedirect() const {
     const bool redirect =
         m_status == 301 || m_status == 302 || m_status == 303 || m_status == 307 || m_status == 308;
-    return redirect && m_options.maxRedirects > 0 && FindHeader(m_headers, "Location");
+    return redirect && RedirectLimit() > 0 && FindHeader(m_headers, "Location");
+}
+
+// The one redirect policy (see HttpClient), applied to a redirect's headers
+// before libcurl follows it: the address it names is resolved against the
+// current one as libcurl resolves it.
+void Transfer::CheckRedirect() const {
+    char* current = nullptr;
+    curl_easy_getinfo(m_easy.get(), CURLINFO_EFFECTIVE_URL, &current);
+    const std::string location = FindHeader(m_headers, "Location").value_or("");
+    const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    const auto part = [&url](CURLUPart which) {
+        char* text = nullptr;
+        std::string value;
+        if (curl_url_get(url.get(), which, &text, 0) == CURLUE_OK) {
+            value = text;
+        }
+        curl_free(text);
+        return value;
+    };
+    if (!url || !current || curl_url_set(url.get(), CURLUPART_URL, current, 0) != CURLUE_OK) {
+        throw std::runtime_error("cannot follow a redirect: the current address is unknown");
+    }
+    const std::string fromScheme = part(CURLUPART_SCHEME);
+    const std::string fromHost = part(CURLUPART_HOST);
+    if (curl_url_set(url.get(), CURLUPART_URL, location.c_str(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK) {
+        throw std::runtime_error("the server redirected to an unusable address");
+    }
+    const std::string toScheme = part(CURLUPART_SCHEME);
+    const bool followed = toScheme == "https" || (toScheme == "http" && fromScheme == "http" &&
+                                                  SameName(part(CURLUPART_HOST), fromHost));
+    if (!followed) {
+        throw std::runtime_error("refused a redirect from " + std::string(current) + " to " +
+                                 part(CURLUPART_URL));
+    }
 }
 
 void Transfer::HeaderLine(std::string_view line) {
@@ -480,7 +524,9 @@ void Transfer::HeaderLine(std::string_view line) {
         return;  // trailers after a chunked body
     }
     if (line.empty()) {
-        if (m_status >= 200 && !IsFollowedRedirect()) {
+        if (m_status >= 200 && IsFollowedRedirect()) {
+            CheckRedirect();
+        } else if (m_status >= 200) {
             m_final = true;
             m_result.status = m_status;
             m_result.headers = m_headers;
@@ -585,15 +631,20 @@ bool IsUsableValidator(std::string_view text) {
            std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 
-// The response's strong entity tag, else its date of last change: what
-// proves that a later range belongs to the same file. Empty when it has
-// neither (a weak tag cannot ask for a range).
-std::string ValidatorOf(const std::vector<HttpHeader>& headers) {
-    if (const auto tag = FindHeader(headers, "ETag");
-        tag && tag->starts_with('"') && IsUsableValidator(*tag)) {
+// A strong entity tag; anything else kept is a date.
+bool IsTag(std::string_view validator) {
+    return validator.starts_with('"');
+}
+
+// The response's strong entity tag, else, when dates may serve, its date of
+// last change: what proves that a later range belongs to the same file.
+// Empty when it has neither (a weak tag cannot ask for a range).
+std::string ValidatorOf(const std::vector<HttpHeader>& headers, bool datesServe) {
+    if (const auto tag = FindHeader(headers, "ETag"); tag && IsTag(*tag) && IsUsableValidator(*tag)) {
         return *tag;
     }
-    if (const auto date = FindHeader(headers, "Last-Modified"); date && IsUsableValidator(*date)) {
+    if (const auto date = FindHeader(headers, "Last-Modified");
+        datesServe && date && IsUsableValidator(*date)) {
         return *date;
     }
     return {};
@@ -604,7 +655,11 @@ std::string ValidatorOf(const std::vector<HttpHeader>& headers) {
 class FileReceiver : public BodyReceiver {
 public:
     FileReceiver(const std::filesystem::path& target, const HttpOptions& options, std::string& errorBody)
-        : m_target(target), m_resume(options.resume), m_limit(options.maxBodyBytes), m_errorBody(errorBody) {
+        : m_target(target),
+          m_resume(options.resume),
+          m_checkResumed(options.checkResumed),
+          m_limit(options.maxBodyBytes),
+          m_errorBody(errorBody) {
         if (m_resume) {
             m_temp = target.string() + ".part";
             m_validatorFile = target.string() + ".part.validator";
@@ -672,7 +727,7 @@ public:
                 FileFailure("cannot empty " + m_temp.string() + ": " + SystemMessage(errno));
             }
             if (m_resume) {
-                SaveValidator(ValidatorOf(headers));
+                SaveValidator(ValidatorOf(headers, DatesServe()));
             }
             m_writing = true;
         } else if (status == 416 && m_partial > 0) {
@@ -723,6 +778,12 @@ public:
             result.error = "the body ended after " + std::to_string(m_received) + " of the " +
                            std::to_string(*m_declared) + " bytes announced";
         }
+        if (result.outcome == HttpOutcome::Completed && (m_writing || m_alreadyWhole) &&
+            !ResumedFileChecks()) {
+            m_unusable = true;
+            result.outcome = HttpOutcome::Failed;
+            result.error = "the resumed file does not match its digest";
+        }
         bool keep = m_resume && !m_unusable && !m_refused && !m_validator.empty();
         if (result.outcome == HttpOutcome::Completed && (m_writing || m_alreadyWhole)) {
             const uint64_t size = FileSize();
@@ -730,6 +791,7 @@ public:
             if (::fsync(m_handle) != 0) {
                 failure = "cannot save " + m_temp.string() + ": " + SystemMessage(errno);
             }
+            UnmarkClaimedFile(m_handle);
             if (::close(std::exchange(m_handle, -1)) != 0 && failure.empty()) {
                 failure = "cannot save " + m_temp.string() + ": " + SystemMessage(errno);
             }
@@ -782,8 +844,23 @@ private:
     // changed file: what it says about the file must match the kept validator,
     // and a range that names none proves nothing.
     bool SameResource(const std::vector<HttpHeader>& headers) const {
-        const auto said = FindHeader(headers, m_validator.starts_with('"') ? "ETag" : "Last-Modified");
+        const auto said = FindHeader(headers, IsTag(m_validator) ? "ETag" : "Last-Modified");
         return said && *said == m_validator;
+    }
+
+    // A date identifies a file only when the caller checks the whole file.
+    bool DatesServe() const { return static_cast<bool>(m_checkResumed); }
+
+    // False when a file made of kept and new bytes fails the caller's check.
+    bool ResumedFileChecks() const {
+        if (!m_checkResumed || (m_resumedFrom == 0 && !m_alreadyWhole)) {
+            return true;
+        }
+        try {
+            return m_checkResumed(m_temp);
+        } catch (const std::exception&) {
+            return false;
+        }
     }
 
     std::string ReadValidator() const {
@@ -795,7 +872,7 @@ private:
         const ssize_t read = ::read(fd, text.data(), text.size());
         ::close(fd);
         text.resize(read > 0 ? static_cast<size_t>(read) : 0);
-        return IsUsableValidator(text) ? text : std::string();
+        return IsUsableValidator(text) && (IsTag(text) || DatesServe()) ? text : std::string();
     }
 
     // Kept beside the partial file, written before its first byte, so that a
@@ -831,6 +908,7 @@ private:
 
     const std::filesystem::path m_target;
     const bool m_resume;
+    const std::function<bool(const std::filesystem::path&)>& m_checkResumed;
     const uint64_t m_limit;
     std::string& m_errorBody;
     std::filesystem::path m_temp;
@@ -886,8 +964,8 @@ HttpResult HttpClient::DownloadToFile(const HttpRequest& request, const std::fil
     const std::string stem = target.filename().string() + ".";
     RemoveUnclaimed(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."),
                     [&stem](std::string_view name) { return IsTemporaryName(name, stem, ".part"); });
-    // A partial file that does not fit the resource is dropped, and the
-    // download starts once more from zero.
+    // A partial file that does not fit the resource, or a resumed file that
+    // fails its check, is dropped, and the download starts once more from zero.
     for (int attempt = 0;; ++attempt) {
         std::string errorBody;
         std::unique_ptr<FileReceiver> file;

@@ -53,7 +53,9 @@ struct HttpOptions {
     std::chrono::milliseconds idleTimeout{60'000};
     // The whole exchange, redirects included. Zero: no limit.
     std::chrono::milliseconds totalTimeout{0};
-    int maxRedirects = 5;  // 0: a redirect is returned as it is
+    // 0 (or less): a redirect is returned as it is. Never more than
+    // HttpClient::kMaxRedirects are followed.
+    int maxRedirects = 5;
 
     // Certificates (PEM) trusted besides the system's, for a server with a
     // private authority and for tests. Certificate checks are always on.
@@ -76,6 +78,10 @@ struct HttpOptions {
     // DownloadToFile only: continue a partial download left by an earlier
     // call instead of starting again (see DownloadToFile).
     bool resume = false;
+    // DownloadToFile with resume only: the caller's check of a whole file
+    // against a digest it holds (true: it matches; it must not throw). See
+    // DownloadToFile for what it changes.
+    std::function<bool(const std::filesystem::path& file)> checkResumed;
 };
 
 enum class HttpOutcome {
@@ -110,11 +116,16 @@ struct HttpResult {
 // HTTP and HTTPS requests over libcurl for every program of the system.
 // Calls are synchronous on the calling thread, each with a connection of its
 // own, so any number of threads may make requests at once. Redirects are
-// followed (to http and https only) up to HttpOptions::maxRedirects. Invalid
+// followed up to HttpOptions::maxRedirects, and only where they keep what the
+// request's scheme promised: to https from anywhere, to plain http only from
+// a plain http address of the same host. A redirect elsewhere (an https
+// request sent on in the clear, another scheme) fails the request. Invalid
 // header names or values, and an explicit proxy without a valid host, are
 // programming errors: std::invalid_argument.
 class HttpClient {
 public:
+    static constexpr int kMaxRedirects = 10;
+
     static HttpResult Get(const std::string& url, const HttpOptions& options = {});
     static HttpResult Post(const std::string& url, std::string_view body, const std::string& contentType,
                            const HttpOptions& options = {});
@@ -133,8 +144,13 @@ public:
     // removed by the next call for the same target. With resume the partial
     // file is "<target>.part" and is kept when the transfer breaks off or is
     // cancelled, together with what identifies the file it belongs to (the
-    // first response's strong ETag, else its Last-Modified) in
-    // "<target>.part.validator". The next call asks for the rest with
+    // first response's strong ETag, else, with options.checkResumed, its
+    // Last-Modified) in "<target>.part.validator". A date proves less than a
+    // tag: a file copied with its date, or changed twice within a second,
+    // keeps it. So a partial file kept under a date resumes only when the
+    // whole file is checked after, and a resumed file (a 206, or the 416
+    // below) that fails options.checkResumed is dropped and downloaded once
+    // more from the start. The next call asks for the rest with
     // "Range: bytes=<size>-" and that validator as "If-Range":
     //  - 206 from that offset appends (resumedFrom = the partial size);
     //  - 200 (the file changed, or the server ignored the range) starts the
@@ -144,8 +160,9 @@ public:
     //  - a 416 of another size, or a 206 from another offset or naming
     //    another validator, means the partial file does not fit the
     //    resource: it is dropped and the download starts once more from zero.
-    // A response with neither validator leaves nothing to resume: its partial
-    // file is removed, and one found without a validator is started over.
+    // A response with no such validator leaves nothing to resume: its
+    // partial file is removed, and one found without a validator it may use
+    // is started over.
     static HttpResult DownloadToFile(const std::string& url, const std::filesystem::path& target,
                                      const HttpOptions& options = {});
     static HttpResult DownloadToFile(const HttpRequest& request, const std::filesystem::path& target,

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -16,6 +17,9 @@ namespace {
 // Fresh names to try when a cleaner takes the entry just made.
 constexpr int kAttempts = 16;
 constexpr std::size_t kRandomPart = 6;
+// The mark of an entry made here; see the header.
+constexpr const char* kMark = "user.kovalis.temporary";
+constexpr char kMarkValue = '1';
 
 [[noreturn]] void Fail(int error, const std::string& what) {
     throw std::system_error(error, std::generic_category(), what);
@@ -35,7 +39,17 @@ bool Claim(int fd, const std::string& name) {
     if (::fstat(fd, &status) != 0) {
         Fail(errno, "cannot examine " + name);
     }
-    return status.st_nlink > 0;
+    if (status.st_nlink == 0) {
+        return false;
+    }
+    // Marked only once claimed: a cleaner never finds our mark on an entry it could lock.
+    static_cast<void>(::fsetxattr(fd, kMark, &kMarkValue, 1, 0));
+    return true;
+}
+
+bool IsMarked(int fd) {
+    char value = 0;
+    return ::fgetxattr(fd, kMark, &value, 1) == 1 && value == kMarkValue;
 }
 
 }  // namespace
@@ -87,6 +101,10 @@ int MakeClaimedFolder(std::string& pattern) {
     Fail(EAGAIN, "cannot create " + original);
 }
 
+void UnmarkClaimedFile(int fd) {
+    static_cast<void>(::fremovexattr(fd, kMark));
+}
+
 void RemoveUnclaimed(const std::filesystem::path& folder,
                      const std::function<bool(std::string_view name)>& ours) {
     std::error_code error;
@@ -110,7 +128,7 @@ void RemoveUnclaimed(const std::filesystem::path& folder,
         }
         struct stat status {};
         const bool unclaimed = ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() &&
-                               (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) &&
+                               (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) && IsMarked(fd) &&
                                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (unclaimed && S_ISDIR(status.st_mode)) {
             std::filesystem::remove_all(folder / name, error);

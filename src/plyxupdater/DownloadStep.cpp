@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 
 #include "platform/Sha256.h"
 #include "plyxupdater/Crc32.h"
@@ -49,6 +50,49 @@ std::string FormatSeconds(std::int64_t seconds) {
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
                   static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     return text;
+}
+
+// What an entry declares of its file, as a download must match it.
+struct DeclaredFile {
+    std::int64_t size = 0;
+    std::uint32_t crc = 0;  // 0: none declared
+    std::string sha256;     // empty: none declared
+
+    explicit DeclaredFile(const RegistryKey& entry)
+        : size(static_cast<std::int32_t>(entry.QueryDWORDValue("Size", 0xFFFFFFFF))),
+          crc(entry.QueryDWORDValue("CRC", 0)),
+          sha256(entry.QueryStringValue("SHA256")) {}
+
+    bool HasDigest() const { return crc != 0 || !sha256.empty(); }
+};
+
+enum class FileFault { None, Size, CrcUnread, Crc, DigestUnread, Digest };
+
+FileFault CheckFile(const DeclaredFile& declared, const fs::path& file, std::int64_t size) {
+    if (size != declared.size) {
+        return FileFault::Size;
+    }
+    if (declared.crc != 0) {
+        std::uint32_t crc = 0;
+        if (!CRC32::getFromFile(file, crc)) {
+            return FileFault::CrcUnread;
+        }
+        if (crc != declared.crc) {
+            return FileFault::Crc;
+        }
+    }
+    if (!declared.sha256.empty()) {
+        std::string digest;
+        try {
+            digest = plat::Sha256HexOfFile(file);
+        } catch (const std::exception&) {
+            return FileFault::DigestUnread;
+        }
+        if (digest != declared.sha256) {
+            return FileFault::Digest;
+        }
+    }
+    return FileFault::None;
 }
 
 bool IsExistingFile(const std::string& path) {
@@ -310,9 +354,20 @@ int CUpdateProcess::DownloadEntry(RegistryKey& entry, const std::string& tempFol
         return kResultCancelled;
     }
     // A partial file of an earlier run is continued; the client reports its
-    // bytes once, as the transfer starts.
+    // bytes once, as the transfer starts. A resumed file must match the
+    // entry's checksums, else it is fetched again from the start.
+    const DeclaredFile declared(entry);
+    std::function<bool(const fs::path&)> checkResumed;
+    if (declared.HasDigest()) {
+        checkResumed = [declared](const fs::path& file) {
+            std::error_code unknown;
+            const auto size = static_cast<std::int64_t>(fs::file_size(file, unknown));
+            return !unknown && CheckFile(declared, file, size) == FileFault::None;
+        };
+    }
     const std::unique_ptr<plyxupdater::CHttpRequest> request =
-        m_session ? m_session->RequestFile(remotePath, "POST", tempFile, true, this) : nullptr;
+        m_session ? m_session->RequestFile(remotePath, "POST", tempFile, true, this, std::move(checkResumed))
+                  : nullptr;
     if (IsCancelled()) {
         return kResultCancelled;
     }
@@ -346,38 +401,24 @@ int CUpdateProcess::DownloadEntry(RegistryKey& entry, const std::string& tempFol
 // entry declares them. kResultNothingToUpdate: refused, the entry must go.
 int CUpdateProcess::CheckDownloadedFile(RegistryKey& entry, const std::string& file, std::int64_t size,
                                         const std::string& what) {
-    const std::int64_t declared = static_cast<std::int32_t>(entry.QueryDWORDValue("Size", 0xFFFFFFFF));
-    if (size != declared) {
-        RecordError(UpdaterMessage(57376, {what}), 57376, "E033");
-        return kResultNothingToUpdate;
-    }
-    const std::uint32_t declaredCrc = entry.QueryDWORDValue("CRC", 0);
-    if (declaredCrc != 0) {
-        std::uint32_t crc = 0;
-        if (!CRC32::getFromFile(CUtil::toNativePath(file), crc)) {
+    switch (CheckFile(DeclaredFile(entry), CUtil::toNativePath(file), size)) {
+        case FileFault::None:
+            return kResultDone;
+        case FileFault::Size:
+            RecordError(UpdaterMessage(57376, {what}), 57376, "E033");
+            break;
+        case FileFault::CrcUnread:
             RecordError(UpdaterMessage(57371, {"CRC32::getFromFile"}), 57371, "E034");
-            return kResultNothingToUpdate;
-        }
-        if (crc != declaredCrc) {
-            RecordError(UpdaterMessage(57377, {what}), 57377, "E035");
-            return kResultNothingToUpdate;
-        }
-    }
-    const std::string declaredDigest = entry.QueryStringValue("SHA256");
-    if (!declaredDigest.empty()) {
-        std::string digest;
-        try {
-            digest = plat::Sha256HexOfFile(CUtil::toNativePath(file));
-        } catch (const std::exception&) {
+            break;
+        case FileFault::DigestUnread:
             RecordError(UpdaterMessage(57371, {"SHA-256"}), 57371, "E034");
-            return kResultNothingToUpdate;
-        }
-        if (digest != declaredDigest) {
+            break;
+        case FileFault::Crc:
+        case FileFault::Digest:
             RecordError(UpdaterMessage(57377, {what}), 57377, "E035");
-            return kResultNothingToUpdate;
-        }
+            break;
     }
-    return kResultDone;
+    return kResultNothingToUpdate;
 }
 
 bool CUpdateProcess::OnData(std::int32_t bytes) {

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "verifieddownload/VerifiedDownload.h"
 #include "companions/crateswap/BuildRelease.h"
 #include "companions/crateswap/FileList.h"
 #include "companions/crateswap/FolderListing.h"
 #include "companions/crateswap/UpdateStage.h"
-#include "platform/cabinet/Cabinet.h"
+#include "platform/CodePage.h"
 #include "platform/Md5.h"
+#include "platform/cabinet/Cabinet.h"
+#include "verifieddownload/VerifiedDownload.h"
 
 namespace crateswap {
 namespace {
@@ -50,6 +52,41 @@ void Pause(const UpdateJob& job) {
     CheckCancel(job);
 }
 
+// The names of the folder and of the cabinet, and of their folders, as they
+// differ only by case: a member that differs from an installed file or
+// another member only by case would be written as a second file beside it,
+// where the program never looks.
+class CaseVariants {
+public:
+    explicit CaseVariants(const CFileList& installed) {
+        for (const FileListEntry& entry : installed.Entries()) {
+            Take(entry.name);
+        }
+    }
+
+    // Notes a name and its folder; answers a noted name that differs from
+    // either only by case.
+    std::optional<std::string> Take(const std::string& name) {
+        const std::size_t slash = name.find('/');
+        for (const std::string& part : {name.substr(0, slash), name}) {
+            const auto [noted, added] = m_byFolded.emplace(Folded(part), part);
+            if (!added && noted->second != part) {
+                return noted->second;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static std::string Folded(std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return text;
+    }
+
+    std::map<std::string, std::string> m_byFolded;
+};
+
 }  // namespace
 
 std::optional<app::UpdateHostSettings> HostOfAddress(std::string_view address) {
@@ -75,7 +112,9 @@ std::optional<std::string> AcceptedMemberName(std::string_view stored) {
     std::replace(name.begin(), name.end(), '\\', '/');
     const std::size_t slash = name.find('/');
     if (!plat::SafeMemberPath(name) ||
-        (slash != std::string::npos && name.find('/', slash + 1) != std::string::npos)) {
+        (slash != std::string::npos && name.find('/', slash + 1) != std::string::npos) ||
+        name.starts_with(kStagePrefix) || !plat::IsWellFormedUtf8(name) || name.ends_with(' ') ||
+        (slash != std::string::npos && name[slash - 1] == ' ')) {
         return std::nullopt;
     }
     return name;
@@ -114,14 +153,20 @@ bool RunUpdate(const UpdateJob& job, StatusSink& sink) {
                 throw ExtractError(error.what());
             }
             std::vector<std::string> names;
+            CaseVariants variants(local);
             for (const plat::CabinetMember& member : cabinet->Members()) {
                 const std::optional<std::string> name = AcceptedMemberName(member.name);
                 if (!name) {
                     throw ExtractError("The cabinet holds the member \"" + member.name +
-                                       "\", which would leave the program's folder. Nothing was replaced.");
+                                       "\", which is no file the update may write in the program's "
+                                       "folder. Nothing was replaced.");
                 }
                 if (std::find(names.begin(), names.end(), *name) != names.end()) {
                     throw ExtractError("The cabinet holds " + *name + " twice. Nothing was replaced.");
+                }
+                if (const std::optional<std::string> other = variants.Take(*name)) {
+                    throw ExtractError("The cabinet's " + *name + " differs from " + *other +
+                                       " only by case. Nothing was replaced.");
                 }
                 names.push_back(*name);
             }

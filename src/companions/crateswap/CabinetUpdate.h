@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "verifieddownload/UpdateHost.h"
 #include "companions/crateswap/StatusSink.h"
+#include "verifieddownload/UpdateHost.h"
 
 namespace crateswap {
 
@@ -40,13 +40,17 @@ std::optional<app::UpdateHostSettings> HostOfAddress(std::string_view address);
 
 // The name a stored member name stands for ("s\\f.exe" is "s/f.exe"), when
 // the update takes it: a file of the folder or of one subfolder, nothing that
-// could leave the folder; else nullopt.
+// could leave the folder or lie in the update's own stage (kStagePrefix), in
+// well-formed UTF-8 and with no part ending in a blank (which the maker's
+// system drops, so that such a name stands beside the file it means); else
+// nullopt.
 std::optional<std::string> AcceptedMemberName(std::string_view stored);
 
 // The update, one at a time per folder: first undoes an update a crash ended
 // midway; lists the folder, downloads the cabinet and checks it against the
-// host's digest manifest, refuses it whole for any member name that could
-// leave the folder, extracts every member whose digest differs from the
+// host's digest manifest, refuses it whole for any member name it does not
+// take (AcceptedMemberName) or that differs from an installed file or another
+// member only by case, extracts every member whose digest differs from the
 // installed file's into the stage (UpdateStage), checks each against the
 // cabinet's "listing.txt", and only then renames each over its installed
 // file, keeping the old ones until all are in place and putting them back

@@ -8,12 +8,12 @@
 #include <optional>
 #include <system_error>
 
+#include "commandlines/UpdaterCommandLine.h"
 #include "platform/AtomicFile.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 #include "platform/StrFormat.h"
 #include "plyxupdater/UpdateActions.h"
-#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/transfer/ReplacementRecord.h"
 
 namespace updater {
@@ -36,6 +36,8 @@ public:
 
     // Records the replacement, then backs up each existing target; false at
     // the first that cannot be backed up (those before stay remembered).
+    // Every target is recorded, so that the next start also removes what a
+    // copy ended midway left beside one that did not exist before.
     bool Make(const std::vector<std::string>& paths, const ReplaceHook& reached) {
         std::vector<std::string> existing;
         std::vector<mode_t> modes;
@@ -49,7 +51,7 @@ public:
             }
         }
         try {
-            m_record.emplace(m_folder, existing);
+            m_record.emplace(m_folder, paths);
         } catch (const std::system_error&) {
             return false;
         }
@@ -85,16 +87,19 @@ public:
         return restored;
     }
 
-    // The replacement is complete: the backups and the record go.
-    void Delete() {
-        for (const fs::path& target : m_targets) {
-            std::error_code error;
-            fs::remove(plyxupdater::BackupOf(target), error);
-        }
-        plat::SyncFolder(m_folder);
+    // The replacement is complete: the record goes, then the backups. In
+    // this order a crash between the two leaves backups that nothing puts
+    // back, never a record that would put back only some of the files.
+    void Delete(const ReplaceHook& reached) {
         if (m_record) {
             m_record->Remove();
         }
+        for (const fs::path& target : m_targets) {
+            std::error_code error;
+            fs::remove(plyxupdater::BackupOf(target), error);
+            Reach(reached, ReplaceStep::BackupDropped);
+        }
+        plat::SyncFolder(m_folder);
     }
 
 private:
@@ -228,7 +233,7 @@ int ReplaceFiles(const plyxupdater::HandoverBlock& block, const std::vector<std:
             // The way back goes before the marks: a crash between them leaves
             // the new files unmarked, which the restarted updater checks again,
             // never the old files put back under marks that say replaced.
-            backups.Delete();
+            backups.Delete(reached);
             MarkFilesStatus(block.targets, block.filesKey, registry, false);
             Reach(reached, ReplaceStep::Done);
             if (!system.Start(restart)) {

@@ -54,18 +54,19 @@ std::vector<std::string> CheckHandover(const plyxupdater::HandoverBlock& block,
 // The points a replacement passes, where a test may end the satellite as a
 // crash would.
 enum class ReplaceStep {
-    Recorded,  // the record of the replacement is written, nothing backed up yet
-    BackedUp,  // every existing target has its backup
-    Copied,    // one more target holds its new file
-    Done,      // marked, backups and record removed
+    Recorded,       // the record of the replacement is written, nothing backed up yet
+    BackedUp,       // every existing target has its backup
+    Copied,         // one more target holds its new file
+    BackupDropped,  // the record is gone, and one more backup
+    Done,           // record and backups removed, marked
 };
 using ReplaceHook = std::function<void(ReplaceStep)>;
 
 // Replaces the targets after plyxupdater has ended. First undoes what a
 // satellite ended midway left (the record in the targets' folder); then
 // records the replacement, backs the targets up, writes each new file whole
-// beside its target and renames it over it, marks the Update key, removes
-// the backups and the record and restarts plyxupdater; or puts the backups
+// beside its target and renames it over it, removes the record and then the
+// backups, marks the Update key and restarts plyxupdater; or puts the backups
 // back, schedules the replacement for plyxupdater's next start, leaves the
 // autostart entry that starts it again at the next login with the restart
 // arguments, and offers a reboot. Answers the exit code.

@@ -93,45 +93,93 @@ TEST(AtomicFile, AWriterKilledBeforeTheRenameLeavesTheOldFile) {
     EXPECT_EQ(FileCount(dir.Path()), 1u) << "the next write removed the dead writer's temporary file";
 }
 
-TEST(AtomicFile, TheNextWriteInAFolderRemovesKilledWritersLeftoversOnly) {
+std::size_t TemporariesOf(const fs::path& folder, const std::string& of) {
+    std::size_t count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        count += entry.path().filename().string().rfind(of + ".tmp-", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(AtomicFile, TheNextWriteOfAFileRemovesItsKilledWritersLeftoverOnly) {
     testing_support::TempDir dir;
     plat::WriteFileAtomically(dir / "settings.ini", "old settings");
-    std::ofstream(dir / "notes.tmp") << "not ours";
-    std::ofstream(dir / "notes.tmp-draft") << "not ours: no unique part of six";
 
-    // One writer is still writing, one is killed in the middle of its write.
-    const platform_tests::StoppedChild live = platform_tests::StartChildStoppingAfter([&] {
-        static plat::AtomicFile writer(dir / "cache.bin");
-        writer.Write("still being written");
-    });
+    // Two writers of the same file: one is still writing, one is killed in
+    // the middle of its write; a writer of another file is killed too.
+    const auto start = [&](const char* name) {
+        return platform_tests::StartChildStoppingAfter([&dir, name] {
+            static plat::AtomicFile writer(dir / name);
+            writer.Write("half of the new content");
+        });
+    };
+    const platform_tests::StoppedChild live = start("settings.ini");
     ASSERT_GT(live.release, 0);
-    const platform_tests::StoppedChild killed = platform_tests::StartChildStoppingAfter([&] {
-        static plat::AtomicFile writer(dir / "settings.ini");
-        writer.Write("half of the new settings");
+    for (const char* name : {"settings.ini", "cache.bin"}) {
+        const platform_tests::StoppedChild killed = start(name);
+        ASSERT_GT(killed.release, 0);
+        ASSERT_EQ(::kill(killed.pid, SIGKILL), 0);
+        EXPECT_EQ(platform_tests::WaitChildSignal(killed.pid), SIGKILL);
+        ::close(killed.release);
+    }
+    ASSERT_EQ(TemporariesOf(dir.Path(), "settings.ini"), 2u);
+    ASSERT_EQ(TemporariesOf(dir.Path(), "cache.bin"), 1u);
+
+    plat::WriteFileAtomically(dir / "workspace.kovlv", "another file of the folder");
+    EXPECT_EQ(TemporariesOf(dir.Path(), "settings.ini"), 2u) << "a save touches only its own file's";
+    EXPECT_EQ(TemporariesOf(dir.Path(), "cache.bin"), 1u);
+
+    plat::WriteFileAtomically(dir / "settings.ini", "new settings");
+    EXPECT_EQ(TemporariesOf(dir.Path(), "settings.ini"), 1u)
+        << "the killed writer's went, the live one's stays";
+    plat::WriteFileAtomically(dir / "cache.bin", "cache");
+    EXPECT_EQ(TemporariesOf(dir.Path(), "cache.bin"), 0u);
+    EXPECT_EQ(plat::ReadFileBytes(dir / "settings.ini"), "new settings");
+
+    ::close(live.release);
+    EXPECT_EQ(platform_tests::WaitChild(live.pid), 0);
+}
+
+// Saves go to folders the user chooses, among files named like our
+// temporary ones: none of them is ours, so none of them goes.
+TEST(AtomicFile, ASaveLeavesEveryFileItDidNotMake) {
+    testing_support::TempDir dir;
+    const char* const lookAlikes[] = {
+        "photo.jpg.tmp-2024v2",  // a user's copy of photo.jpg, named as we name ours
+        "thesis.tmp-backup",
+        "notes.tmp",
+        "notes.tmp-draft",
+        // Exactly as we name ours, but made by someone else, or copied from ours.
+        "notes.tmp-AbC123",
+        "settings.ini.tmp-XyZ789",
+    };
+    for (const char* name : lookAlikes) {
+        std::ofstream(dir / name) << "the user's " << name;
+    }
+    // A copy of a killed writer's leftover, made by the user, loses our mark.
+    const platform_tests::StoppedChild killed = platform_tests::StartChildStoppingAfter([&dir] {
+        static plat::AtomicFile writer(dir / "report.csv");
+        writer.Write("half of the report");
     });
     ASSERT_GT(killed.release, 0);
     ASSERT_EQ(::kill(killed.pid, SIGKILL), 0);
     EXPECT_EQ(platform_tests::WaitChildSignal(killed.pid), SIGKILL);
     ::close(killed.release);
-    const auto temporaries = [&](const std::string& of) {
-        std::size_t count = 0;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path())) {
-            count += entry.path().filename().string().rfind(of + ".tmp-", 0) == 0 ? 1 : 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path())) {
+        if (entry.path().filename().string().rfind("report.csv.tmp-", 0) == 0) {
+            fs::copy_file(entry.path(), dir / "report.csv.tmp-copy01");
         }
-        return count;
-    };
-    ASSERT_EQ(temporaries("settings.ini"), 1u);
-    ASSERT_EQ(temporaries("cache.bin"), 1u);
+    }
 
-    plat::WriteFileAtomically(dir / "workspace.kovlv", "another file of the folder");
-    EXPECT_EQ(temporaries("settings.ini"), 0u) << "the killed writer's leftover went";
-    EXPECT_EQ(temporaries("cache.bin"), 1u) << "the live writer's file stays";
-    EXPECT_EQ(plat::ReadFileBytes(dir / "settings.ini"), "old settings");
-    EXPECT_TRUE(fs::exists(dir / "notes.tmp"));
-    EXPECT_TRUE(fs::exists(dir / "notes.tmp-draft"));
-
-    ::close(live.release);
-    EXPECT_EQ(platform_tests::WaitChild(live.pid), 0);
+    for (const char* name : {"photo.jpg", "thesis", "notes", "settings.ini", "report.csv"}) {
+        plat::WriteFileAtomically(dir / name, "saved");
+        EXPECT_EQ(plat::ReadFileBytes(dir / name), "saved");
+    }
+    for (const char* name : lookAlikes) {
+        EXPECT_EQ(plat::ReadFileBytes(dir / name), std::string("the user's ") + name) << name;
+    }
+    EXPECT_TRUE(fs::exists(dir / "report.csv.tmp-copy01"));
+    EXPECT_EQ(TemporariesOf(dir.Path(), "report.csv"), 1u) << "only the copy; the leftover itself went";
 }
 
 TEST(AtomicFile, CopiesReplaceTheTargetWhole) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -166,9 +167,8 @@ TEST(HttpClient, Redirects) {
         const char* body;
     };
     const Case cases[] = {
-        {"/old", 5, HttpOutcome::Completed, 200, "here"},
-        {"/old", 0, HttpOutcome::Completed, 302, "moved"},
-        {"/loop", 3, HttpOutcome::Failed, 0, ""},
+        {"/old", 5, HttpOutcome::Completed, 200, "here"}, {"/old", 0, HttpOutcome::Completed, 302, "moved"},
+        {"/loop", 3, HttpOutcome::Failed, 0, ""},         {"/loop", -1, HttpOutcome::Completed, 301, ""},
         {"/away", 5, HttpOutcome::Failed, 0, ""},  // only http and https are followed
     };
     for (const Case& c : cases) {
@@ -180,6 +180,60 @@ TEST(HttpClient, Redirects) {
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.body, c.body);
         EXPECT_EQ(result.error.empty(), c.outcome == HttpOutcome::Completed);
+    }
+    // Whatever count a caller asks for, the redirects followed are bounded.
+    const size_t before = server.Requests().size();
+    HttpOptions options = TestLimits();
+    options.maxRedirects = 1000;
+    EXPECT_EQ(HttpClient::Get(server.Url("/loop"), options).outcome, HttpOutcome::Failed);
+    EXPECT_EQ(server.Requests().size() - before, static_cast<size_t>(HttpClient::kMaxRedirects) + 1);
+}
+
+// Where a redirect may lead: an https request never goes on in the clear,
+// and a plain one stays on its own host unless it is raised to https.
+TEST(HttpClient, RedirectsKeepWhatTheSchemePromised) {
+    HttpStandIn secure(HttpStandIn::Scheme::Https);
+    HttpStandIn plain;
+    const std::string plainOther = "http://localhost:" + std::to_string(plain.Port());
+    secure.Route("GET", "/up", StandInResponse{302, {{"Location", "/new"}}, ""});
+    secure.Route("GET", "/new", StandInResponse{200, {}, "secure"});
+    secure.Route("GET", "/down", StandInResponse{302, {{"Location", plain.Url("/new")}}, ""});
+    secure.Route("GET", "/down-twice", StandInResponse{302, {{"Location", "/down"}}, ""});
+    plain.Route("GET", "/new", StandInResponse{200, {}, "plain"});
+    plain.Route("GET", "/same-host", StandInResponse{301, {{"Location", "/new"}}, ""});
+    plain.Route("GET", "/other-host", StandInResponse{301, {{"Location", plainOther + "/new"}}, ""});
+    plain.Route("GET", "/raised", StandInResponse{307, {{"Location", secure.Url("/new")}}, ""});
+    plain.Route("GET", "/raised-then-down", StandInResponse{307, {{"Location", secure.Url("/down")}}, ""});
+    struct Case {
+        std::string url;
+        const char* body;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {secure.Url("/up"), "secure"},
+        {secure.Url("/down"), nullptr},
+        {secure.Url("/down-twice"), nullptr},
+        {plain.Url("/same-host"), "plain"},
+        {plain.Url("/other-host"), nullptr},
+        {plain.Url("/raised"), "secure"},
+        {plain.Url("/raised-then-down"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const size_t before = plain.Requests().size();
+        HttpOptions options = TestLimits();
+        options.extraTrustedCaPem = secure.CertificatePem();
+        const HttpResult result = HttpClient::Get(c.url, options);
+        if (c.body) {
+            ASSERT_TRUE(result.Ok()) << result.error;
+            EXPECT_EQ(result.body, c.body);
+        } else {
+            EXPECT_EQ(result.outcome, HttpOutcome::Failed);
+            EXPECT_NE(result.error.find("refused a redirect"), std::string::npos) << result.error;
+            const auto requests = plain.Requests();
+            EXPECT_TRUE(std::none_of(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end(),
+                                     [](const auto& request) { return request.path == "/new"; }))
+                << "nothing is sent where the redirect pointed";
+        }
     }
 }
 
@@ -659,6 +713,98 @@ TEST(HttpClient, AFileChangedBetweenTwoAttemptsIsDownloadedWholeNeverMixed) {
     }
 }
 
+// A server may keep a file's date, or a tag, while its content changes (a
+// copy that keeps the date): a partial file resumed under it would be half of
+// each. A date resumes only where the caller checks the whole file, and a
+// resumed file that fails the check is downloaded once more from the start.
+TEST(HttpClient, AResumedDownloadIsNeverTwoFilesInOne) {
+    const std::string before = Pattern(50'000);
+    const std::string after = Pattern(50'001).substr(1);
+    const testing_support::StandInValidator date{"Last-Modified", "Tue, 01 Oct 2024 10:00:00 GMT"};
+    const testing_support::StandInValidator constantTag{"ETag", "\"v1\""};
+    const auto isAfter = [&](const fs::path& file) { return ReadFile(file) == after; };
+    struct Case {
+        const char* name;
+        testing_support::StandInValidator validator;
+        std::string partial;
+        bool checked;
+        std::vector<std::string> ranges;  // asked for, request by request
+        uint64_t resumedFrom;
+    };
+    const Case cases[] = {
+        {"a date, unchecked: started over", date, before.substr(0, 20'000), false, {""}, 0},
+        {"a date, checked, the file changed: once more",
+         date,
+         before.substr(0, 20'000),
+         true,
+         {"bytes=20000-", ""},
+         0},
+        {"a date, checked, the file the same: resumed",
+         date,
+         after.substr(0, 20'000),
+         true,
+         {"bytes=20000-"},
+         20'000},
+        {"a date, checked, already whole but changed: once more",
+         date,
+         before,
+         true,
+         {"bytes=50000-", ""},
+         0},
+        {"a constant tag, checked, the file changed: once more",
+         constantTag,
+         before.substr(0, 20'000),
+         true,
+         {"bytes=20000-", ""},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpStandIn server;
+        server.ServeContent("/file.bin", after, HttpStandIn::Ranges::Honour, c.validator);
+        TempDir dir;
+        WritePartial(dir / "file.bin", c.partial, c.validator.second);
+        HttpOptions options = TestLimits();
+        options.resume = true;
+        if (c.checked) {
+            options.checkResumed = isAfter;
+        }
+        const HttpResult result =
+            HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+        ASSERT_TRUE(result.saved) << result.error;
+        EXPECT_EQ(result.resumedFrom, c.resumedFrom);
+        EXPECT_EQ(ReadFile(dir / "file.bin"), after);
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"file.bin"});
+        std::vector<std::string> ranges;
+        for (const StandInRequest& request : server.Requests()) {
+            ranges.push_back(request.Header("Range"));
+        }
+        EXPECT_EQ(ranges, c.ranges);
+    }
+
+    // A download broken off keeps its part under a date only for a caller
+    // that checks the whole file.
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked" : "unchecked");
+        HttpStandIn server;
+        server.StreamRoute("GET", "/file.bin", [&](const StandInRequest&, StandInReplyStream& out) {
+            out.WriteHead(200, {{"Content-Length", std::to_string(after.size())}, date});
+            out.Write(after.substr(0, 20'000));
+        });
+        TempDir dir;
+        HttpOptions options = TestLimits();
+        options.resume = true;
+        if (checked) {
+            options.checkResumed = isAfter;
+        }
+        const HttpResult result =
+            HttpClient::DownloadToFile(server.Url("/file.bin"), dir / "file.bin", options);
+        EXPECT_FALSE(result.saved);
+        const std::set<std::string> kept{"file.bin.part", "file.bin.part.validator"};
+        EXPECT_EQ(Names(dir.Path()), checked ? kept : std::set<std::string>{});
+    }
+}
+
 TEST(HttpClient, ADownloadBeyondItsLimitOrItsLengthStopsAtOnceAndLeavesNoFile) {
     constexpr uint64_t kLimit = 64 * 1024;
     const auto endless = [](const StandInRequest&, StandInReplyStream& out) {
@@ -746,8 +892,14 @@ TEST(HttpClient, TemporaryFilesAKilledDownloadLeftGoAtTheNextOne) {
     server.ServeContent("/17.fut", "bundle", HttpStandIn::Ranges::Honour);
     TempDir dir;
     // As a killed call leaves them: nobody claims these any more.
-    WriteFile(dir / "17.fut.Ab12Cd.part", "half of it");
-    WriteFile(dir / "17.fut.Zz9999.part", "half of another");
+    for (int i = 0; i < 2; ++i) {
+        std::string pattern = (dir / "17.fut.XXXXXX.part").string();
+        const int left = plat::MakeClaimedFile(pattern, 5);
+        static_cast<void>(::write(left, "half of it", 10));
+        ::close(left);
+    }
+    // Named like ours, but not made by us.
+    WriteFile(dir / "17.fut.Ab12Cd.part", "the user's own");
     // A download of the same file running elsewhere keeps its file.
     std::string running = (dir / "17.fut.XXXXXX.part").string();
     const int claim = plat::MakeClaimedFile(running, 5);
@@ -757,8 +909,9 @@ TEST(HttpClient, TemporaryFilesAKilledDownloadLeftGoAtTheNextOne) {
 
     const HttpResult result = HttpClient::DownloadToFile(server.Url("/17.fut"), dir / "17.fut", TestLimits());
     ASSERT_TRUE(result.saved) << result.error;
-    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"17.fut", fs::path(running).filename().string(),
-                                                        "18.fut.Ab12Cd.part", "17.fut.part"}));
+    EXPECT_EQ(Names(dir.Path()),
+              (std::set<std::string>{"17.fut", fs::path(running).filename().string(), "17.fut.Ab12Cd.part",
+                                     "18.fut.Ab12Cd.part", "17.fut.part"}));
     ::close(claim);
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/tests/ChildProcess.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(TemporaryClaim, WhatALiveProcessClaimsStaysAndWhatAKilledOneLeftGoes) {
     EXPECT_TRUE(Names(dir.Path()).empty()) << "what the killed download left goes at the next one";
 }
 
-TEST(TemporaryClaim, OnlyUnclaimedEntriesOfOurNamesGoAndLinksAreNeverFollowed) {
+TEST(TemporaryClaim, OnlyUnclaimedEntriesWeMadeGoAndLinksAreNeverFollowed) {
     TempDir dir;
     std::string claimedFolder = (dir / "kov-download-XXXXXX").string();
     const int folderClaim = plat::MakeClaimedFolder(claimedFolder);
@@ -71,9 +72,21 @@ TEST(TemporaryClaim, OnlyUnclaimedEntriesOfOurNamesGoAndLinksAreNeverFollowed) {
     ASSERT_EQ(::stat(claimedFolder.c_str(), &folderStatus), 0);
     EXPECT_EQ(folderStatus.st_mode & 0777, 0700u);
 
-    fs::create_directory(dir / "kov-download-Left01");
-    std::ofstream(dir / "kov-download-Left01" / "part") << "left by a killed run";
-    std::ofstream(dir / "kov-download-Left02") << "a file left by a killed run";
+    // What a run that ended without cleaning up left: claimed by nobody any more.
+    const pid_t ended = platform_tests::StartChild([&dir] {
+        std::string folder = (dir / "kov-download-XXXXXX").string();
+        plat::MakeClaimedFolder(folder);
+        std::ofstream(fs::path(folder) / "part") << "left by a killed run";
+        std::string file = (dir / "kov-download-XXXXXX").string();
+        plat::MakeClaimedFile(file, 0);
+        return true;
+    });
+    ASSERT_EQ(platform_tests::WaitChild(ended), 0);
+    ASSERT_EQ(Names(dir.Path()).size(), 4u);
+    // Entries of our names that we did not make: a user's, whoever claims them.
+    fs::create_directory(dir / "kov-download-User01");
+    std::ofstream(dir / "kov-download-User01" / "precious") << "not ours";
+    std::ofstream(dir / "kov-download-User02") << "not ours either";
     fs::create_directory(dir / "kept");
     std::ofstream(dir / "kept" / "precious") << "not ours";
     fs::create_directory_symlink(dir / "kept", dir / "kov-download-Link01");
@@ -84,6 +97,8 @@ TEST(TemporaryClaim, OnlyUnclaimedEntriesOfOurNamesGoAndLinksAreNeverFollowed) {
     const std::set<std::string> expected{fs::path(claimedFolder).filename().string(),
                                          fs::path(claimedFile).filename().string(),
                                          "kept",
+                                         "kov-download-User01",
+                                         "kov-download-User02",
                                          "kov-download-Link01",
                                          "kov-download-toolong",
                                          "other-Left03"};
@@ -94,7 +109,9 @@ TEST(TemporaryClaim, OnlyUnclaimedEntriesOfOurNamesGoAndLinksAreNeverFollowed) {
     ::close(fileClaim);
     plat::RemoveUnclaimed(dir.Path(), Ours);
     EXPECT_EQ(Names(dir.Path()),
-              (std::set<std::string>{"kept", "kov-download-Link01", "kov-download-toolong", "other-Left03"}));
+              (std::set<std::string>{"kept", "kov-download-User01", "kov-download-User02",
+                                     "kov-download-Link01", "kov-download-toolong", "other-Left03"}));
+    EXPECT_TRUE(fs::exists(dir / "kov-download-User01" / "precious"));
 }
 
 TEST(TemporaryClaim, TemporaryNames) {

@@ -148,7 +148,7 @@ TEST_F(UpdateRunTest, AnInterruptedDownloadResumesWhereItStopped) {
         ServeSystem(kOld, ServedFile("runtime.dll", kOld, content, ranges));
         RegisterSystem();
         m_server.SetStalled("runtime/runtime.dll", content.substr(0, 1000), content.size(),
-                            testing_support::ContentETag(content));
+                            {"ETag", testing_support::ContentETag(content)});
 
         CUpdateProcess& engine = NewEngine();
         ASSERT_TRUE(engine.Start());
@@ -168,6 +168,42 @@ TEST_F(UpdateRunTest, AnInterruptedDownloadResumesWhereItStopped) {
         const std::vector<testing_support::StandInRequest> requests = m_server.Requests();
         EXPECT_EQ(requests.back().Header("Range"), "bytes=1000-");
     }
+}
+
+// The server replaced the file between two runs but kept its date (a copy
+// that keeps it): the part of the old file, resumed, fails the descriptor's
+// checksums, so the file is fetched once more from the start.
+TEST_F(UpdateRunTest, APartOfAReplacedFileIsNeverInstalledWithTheRest) {
+    const testing_support::StandInValidator date{"Last-Modified", "Tue, 01 Oct 2024 10:00:00 GMT"};
+    const std::string before = Content("runtime.dll", kOld) + std::string(3000, 'x');
+    const std::string after = Content("runtime.dll", kOld) + std::string(3000, 'y');
+    ServeSystem(kOld, ServedFile("runtime.dll", kOld, after));
+    RegisterSystem();
+    m_server.SetStalled("runtime/runtime.dll", before.substr(0, 3000), before.size(), date);
+
+    CUpdateProcess& engine = NewEngine();
+    ASSERT_TRUE(engine.Start());
+    ASSERT_TRUE(Eventually([&] {
+        std::error_code error;
+        return Number(EntryOf("runtime.dll"), "Status") == kStatusDownloading &&
+               std::filesystem::file_size(Value(EntryOf("runtime.dll"), "TempPath") + ".part", error) == 3000;
+    }));
+    engine.Cancel();
+    ASSERT_EQ(engine.Wait(), kResultCancelled);
+
+    m_server.SetFile("runtime/runtime.dll", after, UpdateServerStandIn::Ranges::Honour, date);
+    const std::size_t asked = m_server.Requests().size();
+    ASSERT_EQ(Run(true), kResultNothingToUpdate) << m_engine->ErrorText();
+    EXPECT_EQ(Read(Installed("runtime.dll")), after);
+    std::vector<std::string> ranges;
+    const std::vector<testing_support::StandInRequest> requests = m_server.Requests();
+    for (auto request = requests.begin() + static_cast<std::ptrdiff_t>(asked); request != requests.end();
+         ++request) {
+        if (request->target.find("runtime.dll") != std::string::npos) {
+            ranges.push_back(request->Header("Range"));
+        }
+    }
+    EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=3000-", ""}));
 }
 
 // Each step stops at the user's cancel within its own work, and the update

@@ -77,7 +77,8 @@ bool ParseHostUrl(const std::string& text, std::string& host, std::uint16_t& por
         const std::string_view portText = rest.substr(colon + 1);
         unsigned number = 0;
         const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), number);
-        if (error != std::errc() || end != portText.data() + portText.size() || number == 0 || number > 65535) {
+        if (error != std::errc() || end != portText.data() + portText.size() || number == 0 ||
+            number > 65535) {
             return false;
         }
         port = static_cast<std::uint16_t>(number);
@@ -166,9 +167,13 @@ std::unique_ptr<CHttpRequest> CHttpSession::Exchange(const std::string& path, co
         options.cancel = m_settings.cancel;
         options.maxBodyBytes = m_settings.maxBodyBytes;
         ProgressBridge progress{callback, 0};
-        options.progress = [&progress](std::uint64_t done, std::uint64_t total) { return progress(done, total); };
+        options.progress = [&progress](std::uint64_t done, std::uint64_t total) {
+            return progress(done, total);
+        };
         const plat::HttpRequest httpRequest{verb == "POST" ? plat::HttpMethod::Post : plat::HttpMethod::Get,
-                                            request->m_url, std::string(body), {}};
+                                            request->m_url,
+                                            std::string(body),
+                                            {}};
         plat::HttpResult result;
         try {
             result = transfer(httpRequest, options);
@@ -190,7 +195,8 @@ std::unique_ptr<CHttpRequest> CHttpSession::Exchange(const std::string& path, co
             if (const std::optional<std::string> length = result.Header("Content-Length")) {
                 std::int64_t number = -1;
                 std::from_chars(length->data(), length->data() + length->size(), number);
-                request->m_contentLength = number >= 0 && number <= INT32_MAX ? static_cast<std::int32_t>(number) : -1;
+                request->m_contentLength =
+                    number >= 0 && number <= INT32_MAX ? static_cast<std::int32_t>(number) : -1;
             }
             request->m_size = transfer.Size(result);
             if (request->m_size >= 0) {
@@ -229,9 +235,11 @@ struct MemoryTransfer {
 struct FileTransfer {
     std::filesystem::path file;
     bool resume = false;
+    std::function<bool(const std::filesystem::path&)> checkResumed;
 
     plat::HttpResult operator()(const plat::HttpRequest& request, plat::HttpOptions options) const {
         options.resume = resume;
+        options.checkResumed = checkResumed;
         plat::HttpResult result = plat::HttpClient::DownloadToFile(request, file, options);
         result.body.clear();  // an error reply's text, not the file
         return result;
@@ -252,10 +260,10 @@ std::unique_ptr<CHttpRequest> CHttpSession::Request(const std::string& path, con
     return Exchange(path, verb, body, callback, MemoryTransfer{});
 }
 
-std::unique_ptr<CHttpRequest> CHttpSession::RequestFile(const std::string& path, const std::string& verb,
-                                                        const std::filesystem::path& file, bool resume,
-                                                        IHttpCallback* callback) {
-    return Exchange(path, verb, {}, callback, FileTransfer{file, resume});
+std::unique_ptr<CHttpRequest> CHttpSession::RequestFile(
+    const std::string& path, const std::string& verb, const std::filesystem::path& file, bool resume,
+    IHttpCallback* callback, std::function<bool(const std::filesystem::path&)> checkResumed) {
+    return Exchange(path, verb, {}, callback, FileTransfer{file, resume, std::move(checkResumed)});
 }
 
 }  // namespace plyxupdater

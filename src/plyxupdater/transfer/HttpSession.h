@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,10 +114,14 @@ public:
     // Sends and reads the body into `file`. With resume a partial download
     // left by an earlier call is continued; a server that ignores the offset
     // sends everything again, and the file starts again from byte 0. Without
-    // resume nothing is left behind on failure. Null without a connection.
-    std::unique_ptr<CHttpRequest> RequestFile(const std::string& path, const std::string& verb,
-                                              const std::filesystem::path& file, bool resume,
-                                              IHttpCallback* callback = nullptr);
+    // resume nothing is left behind on failure. `checkResumed`, the caller's
+    // check of the whole file against a digest it holds, lets more partial
+    // files resume and fetches a resumed file that fails it once more
+    // (plat::HttpOptions::checkResumed). Null without a connection.
+    std::unique_ptr<CHttpRequest> RequestFile(
+        const std::string& path, const std::string& verb, const std::filesystem::path& file, bool resume,
+        IHttpCallback* callback = nullptr,
+        std::function<bool(const std::filesystem::path&)> checkResumed = {});
 
     // "https://host[:port]/page?file=<path>&id=<id>", or ".../path?id=<id>"
     // without a page; the path percent-encoded. Empty when too long.
@@ -127,8 +132,9 @@ protected:
 
 private:
     template <typename Transfer>
-    std::unique_ptr<CHttpRequest> Exchange(const std::string& path, const std::string& verb, std::string_view body,
-                                           IHttpCallback* callback, Transfer&& transfer);
+    std::unique_ptr<CHttpRequest> Exchange(const std::string& path, const std::string& verb,
+                                           std::string_view body, IHttpCallback* callback,
+                                           Transfer&& transfer);
 
     TransferSettings m_settings;
     std::unique_ptr<CHttpSessionHandle> m_handle;

@@ -144,6 +144,9 @@ Recovery RecoverInterruptedReplacement(const fs::path& folder, std::string& deta
             detail = "the backup of " + target.string() + " could not be put back";
             outcome = Recovery::Failed;
         }
+        // What a copy ended midway left: up to a whole program's size.
+        plat::RemoveLeftoverTemporaries(target);
+        plat::RemoveLeftoverTemporaries(BackupOf(target));
     }
     if (outcome == Recovery::Undone) {
         ::unlink(path.c_str());

@@ -16,7 +16,7 @@ std::filesystem::path BackupOf(const std::filesystem::path& target);
 bool RestoreBackup(const std::filesystem::path& target);
 
 // The satellite's record of a replacement under way in its folder
-// ("updater.bin.backups" there): the targets whose backups it makes, written
+// ("updater.bin.backups" there): the targets it replaces, written
 // and flushed before the first backup and removed once the replacement is
 // complete or undone. Its writer holds a lock on it for as long as it lives,
 // so a record whose lock can be taken was left by a satellite ended midway.
@@ -49,7 +49,8 @@ enum class Recovery {
 // Undoes the replacement of a satellite that was ended midway (killed, or the
 // machine went down): each recorded target that has a backup gets it back,
 // so the files are as they were before it began, and the updater hands the
-// files over again. `detail` names what failed.
+// files over again; the temporary files of its copies go (AtomicFile).
+// `detail` names what failed.
 Recovery RecoverInterruptedReplacement(const std::filesystem::path& folder, std::string& detail);
 
 }  // namespace plyxupdater

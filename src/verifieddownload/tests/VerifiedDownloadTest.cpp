@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "platform/TemporaryClaim.h"
 #include "testing/FileContents.h"
-#include "testing/UpdateHostStandIn.h"
 #include "testing/TempDir.h"
 #include "testing/TestEnvironment.h"
+#include "testing/UpdateHostStandIn.h"
 
 namespace {
 
@@ -139,14 +141,17 @@ TEST_F(VerifiedDownloadTest, FoldersThatKilledDownloadsLeftGoWhileALiveDownloadK
     m_host.Publish("/updates/flags.bin", "flag bytes");
     const app::UpdateHostSettings settings = m_host.Settings();
     // As a killed run leaves it: a private folder with half a file, claimed by nobody.
-    std::filesystem::create_directory(m_temp / "kov-download-Kil1ed");
-    std::ofstream(m_temp / "kov-download-Kil1ed" / "Crateswap.cab") << "half a cabinet";
+    std::string killed = (m_temp / "kov-download-XXXXXX").string();
+    ::close(plat::MakeClaimedFolder(killed));
+    std::ofstream(std::filesystem::path(killed) / "Crateswap.cab") << "half a cabinet";
     std::ofstream(m_temp / "unrelated.txt") << "not a download's";
+    std::filesystem::create_directory(m_temp / "kov-download-User01");  // named like ours, not made by us
 
     app::VerifiedDownloadResult live = app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));
     ASSERT_EQ(live.outcome, DownloadOutcome::Verified) << live.message;
-    EXPECT_FALSE(std::filesystem::exists(m_temp / "kov-download-Kil1ed"));
+    EXPECT_FALSE(std::filesystem::exists(killed));
     EXPECT_TRUE(std::filesystem::exists(m_temp / "unrelated.txt"));
+    EXPECT_TRUE(std::filesystem::exists(m_temp / "kov-download-User01"));
 
     const app::VerifiedDownloadResult next =
         app::DownloadVerified(settings, settings.Url("/updates/flags.bin"));

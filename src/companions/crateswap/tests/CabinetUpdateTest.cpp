@@ -182,6 +182,7 @@ TEST_F(CabinetUpdateTest, UnvouchedOrHostileCabinetsLeaveTheFolderUntouched) {
         const char* what;
         std::function<void()> publish;
         std::string path = kCabinetPath;
+        const char* said = "";  // a part of the final text
     };
     const std::string goodListing = Listing({{"a.exe", "new a"}});
     const Case cases[] = {
@@ -224,6 +225,49 @@ TEST_F(CabinetUpdateTest, UnvouchedOrHostileCabinetsLeaveTheFolderUntouched) {
          [&] {
              PublishPatched({{"a.exe", "new a"}, {"xx\\e", "x"}}, "xx\\e", "..\\e");
          }},
+        // A stage of its own, with a plan, would be taken for a crashed
+        // update by the next one, which would then delete files.
+        {"inside the stage",
+         [&] {
+             PublishMembers({{"a.exe", "new a"}, {".crateswap-Ab12Cd/plan", "file\t0\tCrateswap\n"}});
+         },
+         kCabinetPath, "no file the update may write"},
+        {"the stage itself",
+         [&] {
+             PublishMembers({{"a.exe", "new a"}, {".crateswap-Ab12Cd", "x"}});
+         },
+         kCabinetPath, "no file the update may write"},
+        // Each would be written beside the file it means, which stays old.
+        {"an installed file's name in other case",
+         [&] {
+             PublishMembers({{"A.exe", "new a"}});
+         },
+         kCabinetPath, "A.exe differs from a.exe only by case"},
+        {"an installed folder's name in other case",
+         [&] {
+             PublishMembers({{"S/f.exe", "new f"}});
+         },
+         kCabinetPath, "S/f.exe differs from s only by case"},
+        {"two members differing by case",
+         [&] {
+             PublishMembers({{"b.dll", "new b"}, {"B.DLL", "new b"}});
+         },
+         kCabinetPath, "B.DLL differs from b.dll only by case"},
+        {"a trailing blank",
+         [&] {
+             PublishMembers({{"a.exe ", "new a"}});
+         },
+         kCabinetPath, "no file the update may write"},
+        {"a folder's trailing blank",
+         [&] {
+             PublishMembers({{"s /f.exe", "new f"}});
+         },
+         kCabinetPath, "no file the update may write"},
+        {"bytes that are no text",
+         [&] {
+             PublishPatched({{"a.exe", "new a"}, {"cX.dll", "x"}}, "cX.dll", "c\xE9.dll");
+         },
+         kCabinetPath, "no file the update may write"},
         {"not a cabinet", [&] { m_host.Publish(kCabinetPath, "MSCF but not really"); }},
         {"cut short",
          [&] {
@@ -245,6 +289,7 @@ TEST_F(CabinetUpdateTest, UnvouchedOrHostileCabinetsLeaveTheFolderUntouched) {
                                    0),
             0u)
             << sink.LastFinal();
+        EXPECT_NE(sink.LastFinal().find(c.said), std::string::npos) << sink.LastFinal();
         EXPECT_EQ(Snapshot(m_install), before);
         EXPECT_FALSE(fs::exists(m_install.parent_path() / "escaped"));
     }
@@ -407,7 +452,9 @@ TEST(AcceptedMemberNameTest, TakesOneFolderLevelWithEitherSeparator) {
     EXPECT_EQ(crateswap::AcceptedMemberName("a.exe"), "a.exe");
     EXPECT_EQ(crateswap::AcceptedMemberName("s\\f.exe"), "s/f.exe");
     EXPECT_EQ(crateswap::AcceptedMemberName("s/f.exe"), "s/f.exe");
-    for (const char* name : {"s/t/f.exe", "s\\t\\f.exe", "../f", "..", "/f", "C:\\f", "s/", ""}) {
+    for (const char* name :
+         {"s/t/f.exe", "s\\t\\f.exe", "../f", "..", "/f", "C:\\f", "s/", "", ".crateswap-Ab12Cd",
+          ".crateswap-Ab12Cd/plan", "f.exe ", "s /f.exe", "caf\xE9.dll"}) {
         EXPECT_FALSE(crateswap::AcceptedMemberName(name)) << name;
     }
 }

@@ -279,6 +279,68 @@ TEST_F(SatelliteTest, KilledAtAnyPointItLeavesAWholeFileAndTheNextStartRecovers)
     EXPECT_EQ(FolderNames(m_install), std::vector<std::string>{"plyxupdater"});
 }
 
+// Two files handed over, the satellite killed as it drops its backups: the
+// record went first, so the next start finds both files new, never one of
+// them put back beside the other's new content.
+TEST_F(SatelliteTest, KilledWhileDroppingItsBackupsItLeavesBothFilesNew) {
+    const fs::path library = m_install / "libplyxcore.so";
+    WriteFile(library, "old library");
+    WriteFile(m_download / "libplyxcore.so", "new library");
+    plyxupdater::HandoverBlock block = Block();
+    block.sources.push_back((m_download / "libplyxcore.so").string());
+    block.targets.push_back(library.string());
+    const pid_t child = platform_tests::StartChild([&] {
+        FakeSystem system;
+        ReplaceFiles(block, {m_target.string()}, m_registry, system, [](ReplaceStep reached) {
+            if (reached == ReplaceStep::BackupDropped) {
+                ::kill(::getpid(), SIGKILL);
+            }
+        });
+        return false;
+    });
+    ASSERT_EQ(platform_tests::WaitChildSignal(child), SIGKILL);
+
+    std::string detail;
+    EXPECT_EQ(plyxupdater::RecoverInterruptedReplacement(m_install, detail), plyxupdater::Recovery::Nothing);
+    EXPECT_EQ(ReadFile(m_target), "new updater");
+    EXPECT_EQ(ReadFile(library), "new library");
+}
+
+// The satellite killed in the middle of a copy (its source a pipe that
+// stops halfway): the next start removes the copy's temporary file with the
+// rest of what the satellite left.
+TEST_F(SatelliteTest, TheTemporaryFileOfACopyKilledMidwayGoesAtTheNextStart) {
+    const fs::path pipe = m_download / "endless";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    plyxupdater::HandoverBlock block = Block();
+    block.sources = {pipe.string()};
+    const pid_t child = platform_tests::StartChild([&] {
+        FakeSystem system;
+        ReplaceFiles(block, {m_target.string()}, m_registry, system);
+        return false;
+    });
+    {
+        std::ofstream writer(pipe, std::ios::binary);  // opens once the satellite reads
+        writer << "half of the new updater" << std::flush;
+        ASSERT_TRUE(testing_support::Eventually([&] {
+            for (const std::string& name : FolderNames(m_install)) {
+                if (name.rfind("plyxupdater.tmp-", 0) == 0 && fs::file_size(m_install / name) > 0) {
+                    return true;
+                }
+            }
+            return false;
+        }));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        ASSERT_EQ(platform_tests::WaitChildSignal(child), SIGKILL);
+    }
+
+    std::string detail;
+    EXPECT_EQ(plyxupdater::RecoverInterruptedReplacement(m_install, detail), plyxupdater::Recovery::Undone)
+        << detail;
+    EXPECT_EQ(ReadFile(m_target), "old updater");
+    EXPECT_EQ(FolderNames(m_install), std::vector<std::string>{"plyxupdater"});
+}
+
 // The real programs: a stand-in of plyxupdater hands its own file over and
 // ends; the satellite replaces the file and starts the new one by its
 // argument vector.

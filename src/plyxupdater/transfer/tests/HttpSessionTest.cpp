@@ -12,8 +12,8 @@
 namespace plyxupdater {
 namespace {
 
-using testing_support::UpdateServerStandIn;
 using testing_support::ReadAll;
+using testing_support::UpdateServerStandIn;
 
 // Counts the bytes it hears of; cancels after `limit` of them when set.
 struct CountingCallback : IHttpCallback {
@@ -100,7 +100,8 @@ TEST_F(HttpSessionTest, ReadsBodiesAndStatuses) {
     std::unique_ptr<CHttpSession> session = Connected();
 
     CountingCallback callback;
-    std::unique_ptr<CHttpRequest> request = session->Request("SLM/UpdaterDescriptor.xml", "POST", {}, &callback);
+    std::unique_ptr<CHttpRequest> request =
+        session->Request("SLM/UpdaterDescriptor.xml", "POST", {}, &callback);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->GetStatus(), 200);
     EXPECT_EQ(request->GetContentLength(), 9);
@@ -128,8 +129,8 @@ TEST_F(HttpSessionTest, ReadsBodiesAndStatuses) {
         EXPECT_EQ(seen.Header("User-Agent"), "FX Relaypatcher");
         EXPECT_NE(seen.Header("Cache-Control").find("no-cache"), std::string::npos);
     }
-    EXPECT_EQ(m_server.RequestedFiles(),
-              (std::vector<std::string>{"SLM/UpdaterDescriptor.xml", "empty.xml", "missing.xml", "broken.xml"}));
+    EXPECT_EQ(m_server.RequestedFiles(), (std::vector<std::string>{"SLM/UpdaterDescriptor.xml", "empty.xml",
+                                                                   "missing.xml", "broken.xml"}));
 }
 
 TEST_F(HttpSessionTest, RefusesWhatItCannotTrustOrHold) {
@@ -163,7 +164,7 @@ TEST_F(HttpSessionTest, DownloadsResumeOrStartAgain) {
 
         // The first attempt breaks off after 1000 bytes: the partial file stays.
         m_server.SetStalled("files/runtime.dll", content.substr(0, 1000), content.size(),
-                            testing_support::ContentETag(content));
+                            {"ETag", testing_support::ContentETag(content)});
         m_cancel = false;
         CountingCallback stalled;
         std::future<void> firstData = stalled.firstData.get_future();
@@ -198,7 +199,8 @@ TEST_F(HttpSessionTest, FailedDownloadsLeaveNothingWithoutResume) {
     EXPECT_TRUE(std::filesystem::is_empty(m_folder.Path()));
 
     // A folder that cannot hold the file: -3.
-    EXPECT_EQ(session->RequestFile("ok.dll", "POST", m_folder / "no" / "such" / "ok.dll", false)->ReadToFile(), -3);
+    EXPECT_EQ(
+        session->RequestFile("ok.dll", "POST", m_folder / "no" / "such" / "ok.dll", false)->ReadToFile(), -3);
 }
 
 TEST_F(HttpSessionTest, CancelStopsAStalledTransfer) {
@@ -210,7 +212,8 @@ TEST_F(HttpSessionTest, CancelStopsAStalledTransfer) {
         firstData.wait();
         m_cancel = true;
     });
-    std::unique_ptr<CHttpRequest> request = session->RequestFile("slow.dll", "POST", m_folder / "slow.dll", true, &callback);
+    std::unique_ptr<CHttpRequest> request =
+        session->RequestFile("slow.dll", "POST", m_folder / "slow.dll", true, &callback);
     canceller.join();
     EXPECT_EQ(request->ReadToFile(), -2);
     EXPECT_FALSE(std::filesystem::exists(m_folder / "slow.dll"));
