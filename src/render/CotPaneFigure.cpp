@@ -104,7 +104,11 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
     CotPaneFigure pane{{}, CotGeometry(rect.top, rect.bottom, extremes)};
     const CotGeometry& geometry = pane.geometry;
     ToolFigure& figure = pane.figure;
-    const double zero = geometry.ZeroLine();
+    // The OpenGL view puts the positions about the pane's middle row, the
+    // largest a pixel short of its edges; the GDI view on its geometry's.
+    const double middle = (rect.top + rect.bottom) / 2;
+    const double perUnit = (rect.bottom - rect.top - 1) / (2.0 * geometry.max);
+    const double zero = openGl ? middle : geometry.ZeroLine();
     const bool daily = chart.GetTimeFrameMode() == CChart::kDailyMode;
     const int s = axis.spacing;
 
@@ -116,7 +120,7 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
         }
         return GDateOf(plat::OleDate(bars[static_cast<std::size_t>(bar)].GetDate()));
     };
-    const auto netY = [&](double value) { return geometry.NetY(value); };
+    const auto netY = [&](double value) { return openGl ? middle - value * perUnit : geometry.NetY(value); };
 
     std::vector<POINT> interestPoints;
     std::array<std::vector<POINT>, kCotGroups> longPoints;
@@ -168,8 +172,10 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
                     keptLong[g] = longs;
                     keptShort[g] = shorts;
                 }
-                // The net histogram's open interest lies one pixel lower on daily charts.
-                keptInterestY = geometry.OpenInterestY(interest) + (daily && !longAndShort ? 1.0 : 0.0);
+                // The GDI net histogram's open interest lies one pixel lower
+                // on daily charts.
+                keptInterestY =
+                    geometry.OpenInterestY(interest) + (daily && !longAndShort && !openGl ? 1.0 : 0.0);
             }
             const std::vector<std::pair<long long, long long>> slots =
                 CotSlots(daily, s, count, x, shownCount, openGl && longAndShort);

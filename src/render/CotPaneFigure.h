@@ -46,8 +46,8 @@ struct CotPaneFigure {
 // long and short positions (modes 2 and 3), else the net positions. The
 // reports are the symbol's data set's in the trading interface (none
 // without one). The OpenGL view places a report on the right edge of its
-// bar's slot, and its long-and-short histogram starts a daily report's
-// slots there.
+// bar's slot, its long-and-short histogram starts a daily report's slots
+// there, and its positions stand about the pane's middle row.
 CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series,
                                  const PaneIndicatorData& data, const RECT& rect, bool longAndShort,
                                  bool openGl);

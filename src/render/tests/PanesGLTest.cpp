@@ -641,6 +641,33 @@ TEST_F(PanesGLTest, CommitmentsLongAndShortSlotsStartAtTheReportsBar) {
     EXPECT_GT(CountOf(RGB(255, 0, 0), RECT{last + 1, rect.top, last + 2 * s, rect.bottom}), 0);
 }
 
+// The net positions stand about the pane's middle row, the largest a pixel
+// short of the drawing rectangle's top.
+TEST_F(PanesGLTest, CommitmentsNetBarsStandOnThePanesMiddle) {
+    ScopedPaneIndicator cot(28);
+    cot.indicator->pens[0] = PaneTestIndicator::Solid(RGB(255, 0, 0));
+    cot.indicator->pens[1] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 0, 255)};
+    cot.indicator->pens[2] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 255, 0)};
+    cot.indicator->pens[3] = LOGPEN{PS_NULL, {1, 1}, RGB(255, 255, 0)};
+    const auto chart = PaneChart(28);
+    const auto set = m_api->FindSymbolData(chart->GetSymbol(), true);
+    for (const int date : {20090217, 20090224, 20090303}) {
+        DataRecCOT report;
+        report.date = date;
+        report.futures.commercialLong = 300;
+        report.futures.commercialShort = 100;
+        set->AddCotRecord(report);
+    }
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int middle = (rect.top + rect.bottom) / 2;
+    // The daily net bars fill the spacings left of their report's bar.
+    const int x = chart->TimeToX(plat::OleDate(2009, 3, 4));
+    EXPECT_EQ(m_context.Pixel(x, middle - 1), RGB(255, 0, 0));
+    EXPECT_NE(m_context.Pixel(x, middle), RGB(255, 0, 0));
+    EXPECT_EQ(m_context.Pixel(x, rect.top + 2), RGB(255, 0, 0));
+}
+
 // On daily futures charts the open interest stands on 0, five pixels above
 // the pane's bottom, the highest value in view at its top.
 class PanesGLFuturesTest : public PanesGLTest {
