@@ -80,10 +80,11 @@ void ChartRendererGDI::DrawSEAS(int /*lastBar*/, PaneIndicator& indicator, RECT 
         render::PolylineIn(m_target, pane.Pen(k), points[k]);
     }
 
-    render::ForEachSeasonalThreshold(data, frame,
-                                     [&](const render::ThresholdPlace& place, const LOGPEN& pen) {
-                                         render::DrawThresholdAt(*this, rect, place, pen);
-                                     });
+    render::ForEachSeasonalThreshold(
+        data, [&](double level) { return render::SeasonalThreshold(frame, level); },
+        [&](const render::ThresholdPlace& place, const LOGPEN& pen) {
+            render::DrawThresholdAt(*this, rect, place, pen);
+        });
 }
 
 void ChartRendererGDI::DrawPROB(int lastBar, PaneIndicator& indicator, RECT rect) {

@@ -16,6 +16,7 @@
 #include "render/OverlayGLPen.h"
 #include "render/OverlayIndicator.h"
 #include "render/OverlayScale.h"
+#include "render/SeasonalWalk.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -53,9 +54,11 @@ void DrawBandOverlay(ChartRendererGL& renderer, CChart& chart, int lastBar, int 
     if (!series) {
         return;
     }
-    const render::OverlayIndicator indicator(*series, static_cast<std::uint32_t>(chart.GetChartId()), overlay);
+    const render::OverlayIndicator indicator(*series, static_cast<std::uint32_t>(chart.GetChartId()),
+                                             overlay);
     const std::vector<render::BandLine> lines = render::BandLinesOf(overlay);
-    const render::OverlayScale scale = render::ChartOverlayScale(chart, renderer.GetPlotRect(), series->GetBarCount());
+    const render::OverlayScale scale =
+        render::ChartOverlayScale(chart, renderer.GetPlotRect(), series->GetBarCount());
     GL::DrawContext dc;
     dc.Attach(&renderer.Target());
     const auto drawLines = [&](bool newest) {
@@ -72,18 +75,6 @@ void DrawBandOverlay(ChartRendererGL& renderer, CChart& chart, int lastBar, int 
     draw.newest = [&] { drawLines(true); };
     draw.older = [&] { drawLines(false); };
     render::DrawThroughList(renderer.Target(), scale.priceArea, draw);
-}
-
-// The bar the historical averages run to, from the symbol's expiration.
-int HistoricalAverageEnd(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series) {
-    std::optional<int> expiration;
-    if (api) {
-        const plat::OleDate date = api->GetExpirationDate(chart.GetSymbol());
-        if (date.IsValid() && date.Raw() > 0.0) {
-            expiration = series.GetBarIndex(date);
-        }
-    }
-    return render::HistoricalAverageLastIndex(series.GetBarCount(), expiration);
 }
 
 }  // namespace
@@ -119,7 +110,8 @@ void ChartRendererGL::DrawAlligator(int lastBar) {
 }
 
 void ChartRendererGL::DrawHistoricalAverages(int /*lastBar*/) {
-    if (!m_chart || !render::HistoricalAveragesApply(m_chart->GetTimeFrameMode(), m_chart->GetTimeFrameMinutes())) {
+    if (!m_chart ||
+        !render::HistoricalAveragesApply(m_chart->GetTimeFrameMode(), m_chart->GetTimeFrameMinutes())) {
         return;
     }
     const std::shared_ptr<TRAPI::DrawnData> series = m_chart->GetChartData();
@@ -129,7 +121,9 @@ void ChartRendererGL::DrawHistoricalAverages(int /*lastBar*/) {
     const render::OverlayIndicator seasonal(*series, static_cast<std::uint32_t>(m_chart->GetChartId()),
                                             render::kSeasonalType);
     const render::OverlayScale scale = render::ChartOverlayScale(*m_chart, m_plotRect, series->GetBarCount());
-    const int end = HistoricalAverageEnd(*m_chart, m_api.get(), *series);
+    // The lines run to the symbol's expiration.
+    const int end = render::HistoricalAverageLastIndex(series->GetBarCount(),
+                                                       render::ExpirationBar(*m_chart, m_api.get(), *series));
     render::SettingsFingerprint settings;
     for (const render::HistoricalAverageLine& line : render::HistoricalAverageLines()) {
         settings.Add(seasonal.Bool(line.shownParam) ? 1 : 0);
@@ -147,8 +141,9 @@ void ChartRendererGL::DrawHistoricalAverages(int /*lastBar*/) {
         for (const render::HistoricalAverageLine& line : render::HistoricalAverageLines()) {
             if (seasonal.Bool(line.shownParam)) {
                 DrawSegments(dc, seasonal.Pen(line.penParam),
-                             render::HistoricalAverageListSegments(
-                                 end, scale.logScale, [&](int bar) { return seasonal.Value(line.series, bar); }));
+                             render::HistoricalAverageListSegments(end, scale.logScale, [&](int bar) {
+                                 return seasonal.Value(line.series, bar);
+                             }));
             }
         }
     };

@@ -1,11 +1,15 @@
 // The OpenGL CCI pane: the fixed -300 .. +300 scale of the GDI twin
 // (CciScale) drawn as a histogram on the zero line, a plain line, or the
-// W-CCI areas between the line and zero, through the CCI list.
+// W-CCI areas between the line and zero, through the CCI list. Unlike the
+// GDI twin's, its bars and areas take four of a slot's five units and are
+// filled in the shade of their colour, without an outline; the W-CCI line
+// joins its neighbour through a one-unit stub.
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
+#include "platform/ShellColors.h"
 #include "render/CciScale.h"
 #include "render/ChartRendererGL.h"
 #include "render/PaneDrawScope.h"
@@ -57,20 +61,24 @@ void ChartRendererGL::DrawCCI(int lastBar, PaneIndicator& indicator, RECT rect) 
         }
         const double end = list.SlotEnd(bar);
         if (prepared.standard) {
-            render::ValueBar(dc, end, current, line.lopnColor);
+            render::ValueBar(dc, end, current, plat::ShadeColor(line.lopnColor));
             return;
         }
-        // W-CCI: the area between the slot's segment and the zero line in
-        // the colour of this bar's side, then the segment over it.
+        // W-CCI: the area between the segment over four units of the slot
+        // and the zero line, in the shade of the colour of this bar's side,
+        // then the segment over it and the stub that joins it to the
+        // previous bar's.
         const double previous = value(bar - 1);
         if (!render::IsDrawableValue(previous)) {
-            render::ValueBar(dc, end, current, line.lopnColor);
+            render::ValueBar(dc, end, current, plat::ShadeColor(line.lopnColor));
             return;
         }
-        const double start = end - render::kPaneListStep;
-        render::FillToZero(start, previous, end, current, current >= 0.0 ? prepared.up : prepared.down);
+        const double start = end - (render::kPaneListStep - 1.0);
+        render::FillToZero(start, previous, end, current,
+                           plat::ShadeColor(current >= 0.0 ? prepared.up : prepared.down));
         render::InFront(1, [&] {
-            dc.MoveTo(start, previous);
+            dc.MoveTo(start - 1.0, previous);
+            dc.LineTo(start, previous);
             dc.LineTo(end, current);
         });
     };

@@ -33,8 +33,8 @@ void ChartRendererGL::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect) 
     }
     const render::PaneIndicatorData& data = pane.Data();
     const int mode = data.Int(render::kCotModeParam);
-    const render::CotPaneFigure figure =
-        render::BuildCotPaneFigure(*m_chart, m_api.get(), pane.Series(), data, rect, mode == 2 || mode == 3);
+    const render::CotPaneFigure figure = render::BuildCotPaneFigure(*m_chart, m_api.get(), pane.Series(),
+                                                                    data, rect, mode == 2 || mode == 3, true);
     indicator.ranges[render::kCotType] = PaneIndicator::ValueRange{figure.geometry.max, -figure.geometry.max};
 
     GL::DrawContext dc;

@@ -1,7 +1,9 @@
 // The OpenGL line panes: the percent-level oscillators, ATR, ROC, OBV, PPO,
 // PVO, BW, DMI, WAD, HVOL and FSTO in one frame. Their looks, scales, labels
-// and threshold places are those of the GDI twins (LinePaneLook); the lines
-// go through the kind's display list.
+// and threshold places are those of the GDI twins (LinePaneLook) but for the
+// OpenGL rules beside them (the curves of SRSI, OBV and PRCR lie lower, PRCR
+// turns over for calculation 1 only); the lines go through the kind's
+// display list.
 
 #include <array>
 #include <optional>
@@ -94,10 +96,14 @@ void ChartRendererGL::DrawLinePane(int lastBar, PaneIndicator& indicator, const 
     const render::PaneIndicatorData& data = pane.Data();
     TRAPI::DrawnData& series = pane.Series();
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, series.GetBarCount());
-    const std::optional<render::LinePaneFrame> frame =
+    std::optional<render::LinePaneFrame> frame =
         render::ComputeLinePaneFrame(look, data, axis, lastBar, rect, m_chart->GetPriceDecimals());
     if (!frame) {
         return;
+    }
+    if (look.thresholds == render::LinePaneLook::Thresholds::PercentRange) {
+        frame->calculation = render::GLPercentRangeCalculation(frame->calculation);
+        frame->labels = render::PercentRangeLabels(frame->calculation, frame->high, frame->low);
     }
     ScaleLabels(type) = frame->labels;
     indicator.ranges[static_cast<std::size_t>(type)] = PaneIndicator::ValueRange{frame->high, frame->low};
@@ -110,6 +116,7 @@ void ChartRendererGL::DrawLinePane(int lastBar, PaneIndicator& indicator, const 
     render::PaneListedDraw draw;
     draw.layer = render::PaneLayerOf(type);
     draw.rows = render::RowsOf(frame->scale);
+    draw.rows.offset += render::GLCurveDrop(type);
     std::array<LOGPEN, 3> pens{};
     for (int k = 0; k < look.lineCount; ++k) {
         const std::size_t line = static_cast<std::size_t>(k);

@@ -1,7 +1,10 @@
-// The OpenGL MACD pane: a histogram or a line on the GDI twin's symmetric
-// scale, coloured by the bands, the direction of movement or the sign
+// The OpenGL MACD pane: a histogram or a line on a symmetric scale,
+// coloured by the bands, the direction of movement or the sign
 // (ZeroCentredPanes), with the trigger and band lines over it, through the
-// MACD list in value units.
+// MACD list in value units. Unlike the GDI twin's, its scale spans the whole
+// pane about its middle row, its labels show the magnitude after 0 became 1,
+// and the band and trigger segments start one bar earlier, at the segment
+// into the first bar after their periods.
 
 #include <optional>
 
@@ -36,7 +39,10 @@ void ChartRendererGL::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect)
     const render::MacdPane prepared =
         render::PrepareMacdPane(*m_chart, data, pane.Series().GetBarCount(), lastBar, rect);
     const render::ZeroCentredFrame& frame = prepared.frame;
-    ScaleLabels(kMacdType) = frame.labels;
+    const render::ZeroCentredScale scale(rect.top, rect.bottom - rect.top, frame.scale.magnitude);
+    const int decimals = m_chart->GetPriceDecimals();
+    ScaleLabels(kMacdType) = {render::FixedLabel(scale.magnitude, decimals),
+                              render::NegativeEndLabel(scale.magnitude, decimals)};
     indicator.ranges[kMacdType] = PaneIndicator::ValueRange{frame.scale.magnitude, -frame.scale.magnitude};
 
     const LOGPEN bull = pane.LinePen(0);
@@ -55,7 +61,8 @@ void ChartRendererGL::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect)
     const render::PaneListAxis list = render::MakePaneListAxis(prepared.axis);
     render::PaneListedDraw draw;
     draw.layer = ChartLayer::MACD;
-    draw.rows = render::RowsOf(frame.scale);
+    draw.rows = render::PaneRows{render::GLZeroLine(kMacdType, rect, scale.span),
+                                 -scale.span / (2.0 * scale.magnitude)};
     for (const LOGPEN& pen : {bull, bear, neutral, trigger, band}) {
         draw.settings.Add(pen);
     }
@@ -89,14 +96,14 @@ void ChartRendererGL::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect)
                 }
             }
         }
-        if (prepared.bands && bar - 1 > prepared.start) {
+        if (prepared.bands && bar > prepared.start) {
             render::InFront(1, [&] {
                 dc.SelectPen(band);
                 segment(codes.upper, bar);
                 segment(codes.lower, bar);
             });
         }
-        if (prepared.triggerShown && bar - 1 > prepared.triggerPeriod) {
+        if (prepared.triggerShown && bar > prepared.triggerPeriod) {
             render::InFront(2, [&] {
                 dc.SelectPen(trigger);
                 segment(codes.trigger, bar);
@@ -106,6 +113,6 @@ void ChartRendererGL::DrawMACD(int lastBar, PaneIndicator& indicator, RECT rect)
     draw.probe = [&](int bar) { return data.Value(codes.macd, bar) + data.Value(codes.trigger, bar); };
     render::DrawPaneThroughList(*this, *m_chart, pane.Series(), indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
-        return render::ZeroCentredThreshold(frame.scale, rect, level, unit);
+        return render::ZeroCentredThreshold(scale, rect, level, unit);
     });
 }

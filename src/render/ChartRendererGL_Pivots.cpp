@@ -1,6 +1,7 @@
 // The OpenGL pivot points: the history of the chart-period levels through
 // the chart's pivot list, the projection at the last drawn bar and the
-// labelled sets in screen pixels. Labels show the chart's price decimals.
+// labelled sets in screen pixels. Labels show the chart's price decimals;
+// the bitmap text stands on the label's top row, its baseline.
 
 #include <memory>
 #include <optional>
@@ -48,7 +49,8 @@ void ChartRendererGL::DrawPivotPoints(int lastBar) {
         draw.transform = [&scale](bool) { return render::OverlayListTransform(scale); };
         draw.older = [&] {
             for (const render::ShownPivotLevel& shown : levels) {
-                const auto value = render::PivotLevelValue(pivots, render::PivotSet::ChartPeriod, shown.level);
+                const auto value =
+                    render::PivotLevelValue(pivots, render::PivotSet::ChartPeriod, shown.level);
                 dc.SelectPen(render::OverlayGLPen(shown.pen));
                 // Both halves of the newest segment: the list holds bars a
                 // down to 0.
@@ -70,8 +72,8 @@ void ChartRendererGL::DrawPivotPoints(int lastBar) {
     if (plan.projection && lastBar > 0) {
         const std::optional<int> x = render::SlotEndX(scale, lastBar);
         for (const render::ShownPivotLevel& shown : levels) {
-            const std::optional<int> y =
-                levelY(pivots.Value(render::PivotSeries(render::PivotSet::ChartPeriod, shown.level), lastBar));
+            const std::optional<int> y = levelY(
+                pivots.Value(render::PivotSeries(render::PivotSet::ChartPeriod, shown.level), lastBar));
             const std::optional<int> end =
                 x ? render::AddPixels(*x,
                                       static_cast<long long>(render::kPivotProjectionBars) * scale.spacing)
@@ -108,11 +110,9 @@ void ChartRendererGL::DrawPivotPoints(int lastBar) {
                     *lineStart, scale.priceArea.right, *y, size, render::PivotLabelGap(set, shown.level));
                 if (line.labelShown) {
                     dc.SetTextAttrA(shown.pen.lopnColor);
-                    // Bitmap text stands on its baseline: the box's bottom.
-                    dc.DrawText(text,
-                                RECT{line.labelLeft, line.labelTop, line.labelLeft + static_cast<int>(size.cx),
-                                     line.labelTop + static_cast<int>(size.cy)},
-                                0);
+                    // Bitmap text stands on its baseline, so the label sits
+                    // above its line.
+                    dc.TextOut(line.labelLeft, line.labelTop, text);
                 }
                 dc.SelectPen(render::OverlayGLPen(shown.pen));
                 for (int run = 0; run < line.runCount; ++run) {

@@ -1,8 +1,11 @@
 // The OpenGL panes drawn about a zero line: momentum, TRIX, money flow and
 // %B in one shape, the KST and the gator oscillator. Their scales, labels
-// and threshold places are the GDI twins' (ZeroCentredPanes); bars and lines
-// go through the kind's display list in value units, so forex-sized values
-// keep their bars.
+// and threshold places are the GDI twins' (ZeroCentredPanes) but for the
+// OpenGL rules beside them: each kind's own zero line, half the magnitude in
+// the scale pair, the KST always on its symmetric scale, the KST's and the
+// gator's bars filled in their pen's shade, %B's scale and histogram rules.
+// Bars and lines go through the kind's display list in value units, so
+// forex-sized values keep their bars.
 
 #include <optional>
 
@@ -10,6 +13,7 @@
 #include "chart/IndicatorPane.h"
 #include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
+#include "platform/ShellColors.h"
 #include "render/ChartRendererGL.h"
 #include "render/PaneDrawScope.h"
 #include "render/PaneGLDrawing.h"
@@ -20,6 +24,19 @@
 namespace {
 
 using Look = render::ZeroCentredLook;
+
+constexpr int kPercentB = 23;
+
+// A zero-centred scale's rows about the OpenGL zero line of the kind.
+render::PaneRows GLRows(int type, const RECT& rect, const render::ZeroCentredScale& scale) {
+    return render::PaneRows{render::GLZeroLine(type, rect, scale.span),
+                            -scale.span / (2.0 * scale.magnitude)};
+}
+
+PaneIndicator::ValueRange GLRange(int type, double magnitude) {
+    const std::pair<double, double> pair = render::GLScalePair(type, magnitude);
+    return PaneIndicator::ValueRange{pair.first, pair.second};
+}
 
 }  // namespace
 
@@ -50,11 +67,15 @@ void ChartRendererGL::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator,
         return;
     }
     const render::PaneIndicatorData& data = pane.Data();
-    const render::ZeroCentredPane prepared =
-        render::PrepareZeroCentredPane(look, *m_chart, data, pane.Series().GetBarCount(), lastBar, rect);
+    // %B's scale takes in bar 0 only when it is the last drawn bar.
+    const render::ZeroCentredPane prepared = render::PrepareZeroCentredPane(
+        look, *m_chart, data, pane.Series().GetBarCount(), lastBar, rect, type == kPercentB ? 1 : 0);
     ScaleLabels(type) = prepared.frame.labels;
-    indicator.ranges[static_cast<std::size_t>(type)] =
-        PaneIndicator::ValueRange{prepared.frame.scale.magnitude, -prepared.frame.scale.magnitude};
+    indicator.ranges[static_cast<std::size_t>(type)] = GLRange(type, prepared.frame.magnitude);
+    // %B's histogram has no period limit but is drawn only with a period.
+    const auto mainDrawn = [&](int bar) {
+        return type == kPercentB && prepared.histogram ? prepared.period != 0 : bar > prepared.period;
+    };
 
     const LOGPEN pen0 = pane.LinePen(0);
     const LOGPEN pen1 = pane.LinePen(1);
@@ -77,7 +98,7 @@ void ChartRendererGL::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator,
     const render::PaneListAxis list = render::MakePaneListAxis(prepared.axis);
     render::PaneListedDraw draw;
     draw.layer = render::PaneLayerOf(type);
-    draw.rows = render::RowsOf(prepared.frame.scale);
+    draw.rows = GLRows(type, rect, prepared.frame.scale);
     draw.settings.Add(pen0);
     draw.settings.Add(pen1);
     draw.settings.Add(prepared.histogram ? 1 : 0);
@@ -85,7 +106,7 @@ void ChartRendererGL::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator,
     draw.settings.Add(prepared.secondPeriod);
     draw.settings.Add(prepared.secondShown ? 1 : 0);
     draw.drawBar = [&](int bar) {
-        if (bar > prepared.period) {
+        if (mainDrawn(bar)) {
             const double value = data.Value(type, bar);
             if (prepared.histogram) {
                 dc.SelectPen(pen0);
@@ -108,7 +129,9 @@ void ChartRendererGL::DrawZeroCentredPane(int lastBar, PaneIndicator& indicator,
     draw.probe = [&](int bar) { return data.Value(type, bar); };
     render::DrawPaneThroughList(*this, *m_chart, pane.Series(), indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
-        return render::ZeroCentredThreshold(prepared.frame.scale, rect, level, unit);
+        return render::UnitSwitchThreshold(unit, level,
+                                           prepared.frame.scale.Y(level) + render::GLValueThresholdLift(type),
+                                           render::ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
     });
 }
 
@@ -125,9 +148,10 @@ void ChartRendererGL::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect) 
     }
     const render::PaneIndicatorData& data = pane.Data();
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, pane.Series().GetBarCount());
+    // Both styles on the symmetric scale.
     const render::KstFrame frame = render::ComputeKstFrame(data, axis, lastBar, rect);
-    ScaleLabels(kType) = frame.labels;
-    indicator.ranges[kType] = PaneIndicator::ValueRange{frame.top, frame.bottom};
+    ScaleLabels(kType) = render::KstSymmetricLabels(frame.magnitude);
+    indicator.ranges[kType] = GLRange(kType, frame.magnitude);
 
     const LOGPEN pen0 = pane.LinePen(0);
     const LOGPEN pen1 = pane.LinePen(1);
@@ -136,7 +160,7 @@ void ChartRendererGL::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect) 
     const render::PaneListAxis list = render::MakePaneListAxis(axis);
     render::PaneListedDraw draw;
     draw.layer = ChartLayer::KST;
-    draw.rows = frame.histogram ? render::RowsOf(frame.bars) : render::RowsOf(frame.lines);
+    draw.rows = GLRows(kType, rect, frame.bars);
     draw.settings.Add(pen0);
     draw.settings.Add(pen1);
     draw.settings.Add(frame.histogram ? 1 : 0);
@@ -147,16 +171,16 @@ void ChartRendererGL::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect) 
     };
     draw.drawBar = [&](int bar) {
         if (!frame.histogram) {
+            // Both lines at one depth.
             dc.SelectPen(pen0);
             segment(kKstSeries, bar);
-            render::InFront(1, [&] {
-                dc.SelectPen(pen1);
-                segment(kTriggerSeries, bar);
-            });
+            dc.SelectPen(pen1);
+            segment(kTriggerSeries, bar);
             return;
         }
         dc.SelectPen(pen0);
-        render::ValueBar(dc, list.SlotEnd(bar), data.Value(kKstSeries, bar), pen0.lopnColor);
+        render::ValueBar(dc, list.SlotEnd(bar), data.Value(kKstSeries, bar),
+                         plat::ShadeColor(pen0.lopnColor));
         if (bar > frame.triggerPeriod) {
             render::InFront(1, [&] {
                 dc.SelectPen(pen1);
@@ -167,7 +191,7 @@ void ChartRendererGL::DrawKST(int lastBar, PaneIndicator& indicator, RECT rect) 
     draw.probe = [&](int bar) { return data.Value(kKstSeries, bar); };
     render::DrawPaneThroughList(*this, *m_chart, pane.Series(), indicator, rect, lastBar, draw);
     render::DrawPaneThresholdsGL(*this, data, rect, [&](double level, int unit) {
-        return render::KstThreshold(frame, rect, level, unit);
+        return render::KstSymmetricThreshold(frame, rect, level, unit);
     });
 }
 
@@ -186,7 +210,7 @@ void ChartRendererGL::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect) 
     const render::PaneBarAxis axis = render::MakePaneBarAxis(*m_chart, pane.Series().GetBarCount());
     const render::ZeroCentredFrame frame = render::ComputeGatorFrame(data, axis, lastBar, rect);
     ScaleLabels(kType) = frame.labels;
-    indicator.ranges[kType] = PaneIndicator::ValueRange{frame.scale.magnitude, -frame.scale.magnitude};
+    indicator.ranges[kType] = GLRange(kType, frame.magnitude);
 
     const LOGPEN pen0 = pane.LinePen(0);
     const LOGPEN pen1 = pane.LinePen(1);
@@ -195,18 +219,18 @@ void ChartRendererGL::DrawGTR(int lastBar, PaneIndicator& indicator, RECT rect) 
     const render::PaneListAxis list = render::MakePaneListAxis(axis);
     render::PaneListedDraw draw;
     draw.layer = ChartLayer::GTR;
-    draw.rows = render::RowsOf(frame.scale);
+    draw.rows = GLRows(kType, rect, frame.scale);
     draw.settings.Add(pen0);
     draw.settings.Add(pen1);
-    // A bar in the pen of a grown magnitude or of a shrunk one; a value on
-    // the wrong side of the zero line draws nothing.
+    // A bar in the shade of the pen of a grown magnitude or of a shrunk one;
+    // a value on the wrong side of the zero line draws nothing.
     const auto drawBar = [&](int bar, double value, bool grew, bool upper) {
         if (upper ? value < 0.0 : value > 0.0) {
             return;
         }
         const LOGPEN& pen = grew ? pen0 : pen1;
         dc.SelectPen(pen);
-        render::ValueBar(dc, list.SlotEnd(bar), value, pen.lopnColor);
+        render::ValueBar(dc, list.SlotEnd(bar), value, plat::ShadeColor(pen.lopnColor));
     };
     draw.drawBar = [&](int bar) {
         const double upper = data.Value(kUpperSeries, bar);

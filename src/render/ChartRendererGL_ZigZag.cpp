@@ -2,7 +2,8 @@
 // chart's zig-zag list in list units, rebuilt whenever the bars, the last
 // drawn bar, its settings, the time frame or the scale kind change; the
 // ratio labels and the stop line with its price label in screen pixels over
-// them.
+// them. The ratio labels are set in their boxes as the GDI view sets them;
+// the price label stands on the top of its box, above its line.
 
 #include <algorithm>
 #include <cstdint>
@@ -156,7 +157,9 @@ void ChartRendererGL::DrawZigZag(int lastBar) {
             dc.SelectPen(render::OverlayGLPen(look.line));
             dc.MoveTo(stop->from.x, y);
             if (stop->labelShown) {
-                TextAt(dc, stop->labelLeft, stop->labelTop, stop->text);
+                // The price stands on its label box's top row, its baseline,
+                // above the line.
+                dc.TextOut(stop->labelLeft, stop->labelTop, stop->text);
                 dc.LineTo(stop->labelLeft - 1, y);
                 dc.MoveTo(stop->labelLeft + stop->labelWidth, y);
             }

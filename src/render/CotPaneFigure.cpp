@@ -67,7 +67,8 @@ bool CotChartMode(int timeFrameMode) {
 }
 
 CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series,
-                                 const PaneIndicatorData& data, const RECT& rect, bool longAndShort) {
+                                 const PaneIndicatorData& data, const RECT& rect, bool longAndShort,
+                                 bool openGl) {
     const int mode = data.Int(kCotModeParam);
     const bool withOptions = data.Int(kBlockParam) != 0;
     std::array<LOGPEN, kCotGroups> groupPens{};
@@ -103,7 +104,11 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
     CotPaneFigure pane{{}, CotGeometry(rect.top, rect.bottom, extremes)};
     const CotGeometry& geometry = pane.geometry;
     ToolFigure& figure = pane.figure;
-    const double zero = geometry.ZeroLine();
+    // The OpenGL view puts the positions about the pane's middle row, the
+    // largest a pixel short of its edges; the GDI view on its geometry's.
+    const double middle = (rect.top + rect.bottom) / 2;
+    const double perUnit = (rect.bottom - rect.top - 1) / (2.0 * geometry.max);
+    const double zero = openGl ? middle : geometry.ZeroLine();
     const bool daily = chart.GetTimeFrameMode() == CChart::kDailyMode;
     const int s = axis.spacing;
 
@@ -115,7 +120,7 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
         }
         return GDateOf(plat::OleDate(bars[static_cast<std::size_t>(bar)].GetDate()));
     };
-    const auto netY = [&](double value) { return geometry.NetY(value); };
+    const auto netY = [&](double value) { return openGl ? middle - value * perUnit : geometry.NetY(value); };
 
     std::vector<POINT> interestPoints;
     std::array<std::vector<POINT>, kCotGroups> longPoints;
@@ -128,80 +133,89 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
     std::array<std::int64_t, kCotGroups> keptShort{};
     double keptInterestY = geometry.MidLine();
 
-    WalkCotReports(reports, walk, barDate, [&](const DataRecCOT& report, int bar, long long x, int& count) {
-        const double interest = static_cast<double>(CotOpenInterest(report, withOptions));
-        const double xd = static_cast<double>(x);
-        if (!histogram) {
-            for (std::size_t g = 0; g < kCotGroups; ++g) {
-                const auto [longs, shorts] = CotLongShort(report, withOptions, static_cast<int>(g));
-                if (bar == 0) {
-                    AppendPoint(longPoints[g], xd, geometry.MidLine());
-                    AppendPoint(shortPoints[g], xd, geometry.MidLine());
-                } else if (longAndShort) {
-                    AppendPoint(longPoints[g], xd, netY(static_cast<double>(longs)));
-                    AppendPoint(shortPoints[g], xd, netY(-static_cast<double>(shorts)));
-                } else {
-                    AppendPoint(longPoints[g], xd, netY(static_cast<double>(longs - shorts)));
+    // The OpenGL view places a report on the right edge of its bar's slot,
+    // the GDI view on its centre.
+    const long long placeShift = openGl ? s / 2 : 0;
+    WalkCotReports(
+        reports, walk, barDate, [&](const DataRecCOT& report, int bar, long long centre, int& count) {
+            const long long x = centre + placeShift;
+            const double interest = static_cast<double>(CotOpenInterest(report, withOptions));
+            const double xd = static_cast<double>(x);
+            if (!histogram) {
+                for (std::size_t g = 0; g < kCotGroups; ++g) {
+                    const auto [longs, shorts] = CotLongShort(report, withOptions, static_cast<int>(g));
+                    if (bar == 0) {
+                        AppendPoint(longPoints[g], xd, geometry.MidLine());
+                        AppendPoint(shortPoints[g], xd, geometry.MidLine());
+                    } else if (longAndShort) {
+                        AppendPoint(longPoints[g], xd, netY(static_cast<double>(longs)));
+                        AppendPoint(shortPoints[g], xd, netY(-static_cast<double>(shorts)));
+                    } else {
+                        AppendPoint(longPoints[g], xd, netY(static_cast<double>(longs - shorts)));
+                    }
                 }
+                AppendPoint(interestPoints, xd,
+                            bar == 0 ? geometry.MidLine() : geometry.OpenInterestY(interest));
+                return;
             }
-            AppendPoint(interestPoints, xd, bar == 0 ? geometry.MidLine() : geometry.OpenInterestY(interest));
-            return;
-        }
-        bool keep = false;
-        if (daily) {
-            if (bar <= 5) {
-                count = 0;
-                keep = true;
+            bool keep = false;
+            if (daily) {
+                if (bar <= 5) {
+                    count = 0;
+                    keep = true;
+                }
+                count = std::min(count, 5);
             }
-            count = std::min(count, 5);
-        }
-        if (!keep) {
+            if (!keep) {
+                for (std::size_t g = 0; g < kCotGroups; ++g) {
+                    const auto [longs, shorts] = CotLongShort(report, withOptions, static_cast<int>(g));
+                    keptLong[g] = longs;
+                    keptShort[g] = shorts;
+                }
+                // The GDI net histogram's open interest lies one pixel lower
+                // on daily charts.
+                keptInterestY =
+                    geometry.OpenInterestY(interest) + (daily && !longAndShort && !openGl ? 1.0 : 0.0);
+            }
+            const std::vector<std::pair<long long, long long>> slots =
+                CotSlots(daily, s, count, x, shownCount, openGl && longAndShort);
+            std::size_t slot = 0;
             for (std::size_t g = 0; g < kCotGroups; ++g) {
-                const auto [longs, shorts] = CotLongShort(report, withOptions, static_cast<int>(g));
-                keptLong[g] = longs;
-                keptShort[g] = shorts;
-            }
-            // The net histogram's open interest lies one pixel lower on daily charts.
-            keptInterestY = geometry.OpenInterestY(interest) + (daily && !longAndShort ? 1.0 : 0.0);
-        }
-        const std::vector<std::pair<long long, long long>> slots = CotSlots(daily, s, count, x, shownCount);
-        std::size_t slot = 0;
-        for (std::size_t g = 0; g < kCotGroups; ++g) {
-            if (!shown[g]) {
-                continue;
-            }
-            const auto [x1, x2] = slots[slot++];
-            const double left = static_cast<double>(x1);
-            const double right = static_cast<double>(x2);
-            if (!longAndShort) {
-                const std::int64_t net = keptLong[g] - keptShort[g];
-                const double y = netY(static_cast<double>(net));
-                if (net == 0) {
+                if (!shown[g]) {
+                    continue;
+                }
+                const auto [x1, x2] = slots[slot++];
+                const double left = static_cast<double>(x1);
+                const double right = static_cast<double>(x2);
+                if (!longAndShort) {
+                    const std::int64_t net = keptLong[g] - keptShort[g];
+                    const double y = netY(static_cast<double>(net));
+                    if (net == 0) {
+                        AddSegment(figure, groupPens[g], left, zero, right, zero);
+                    } else if (x1 == x2) {
+                        AddSegment(figure, groupPens[g], xd, y, xd, zero);
+                    } else {
+                        AddFill(figure, left, right, y, zero, groupPens[g].lopnColor);
+                    }
+                    continue;
+                }
+                const double yLong = netY(static_cast<double>(keptLong[g]));
+                const double yShort = netY(-static_cast<double>(keptShort[g]));
+                if (keptLong[g] == 0 && keptShort[g] == 0) {
                     AddSegment(figure, groupPens[g], left, zero, right, zero);
                 } else if (x1 == x2) {
-                    AddSegment(figure, groupPens[g], xd, y, xd, zero);
+                    AddSegment(figure, groupPens[g], xd, yLong, xd, zero);
+                    AddSegment(figure, shortPens[g], xd, yShort, xd, zero);
                 } else {
-                    AddFill(figure, left, right, y, zero, groupPens[g].lopnColor);
+                    AddFill(figure, left, right, yLong, zero, groupPens[g].lopnColor);
+                    AddFill(figure, left, right, yShort, zero, shortPens[g].lopnColor);
                 }
-                continue;
             }
-            const double yLong = netY(static_cast<double>(keptLong[g]));
-            const double yShort = netY(-static_cast<double>(keptShort[g]));
-            if (keptLong[g] == 0 && keptShort[g] == 0) {
-                AddSegment(figure, groupPens[g], left, zero, right, zero);
-            } else if (x1 == x2) {
-                AddSegment(figure, groupPens[g], xd, yLong, xd, zero);
-                AddSegment(figure, shortPens[g], xd, yShort, xd, zero);
-            } else {
-                AddFill(figure, left, right, yLong, zero, groupPens[g].lopnColor);
-                AddFill(figure, left, right, yShort, zero, shortPens[g].lopnColor);
+            AppendPoint(interestPoints, xd, keptInterestY);
+            if (daily) {
+                count = 0;
             }
-        }
-        AppendPoint(interestPoints, xd, keptInterestY);
-        if (daily) {
-            count = 0;
-        }
-    });
+        });
     if (!histogram) {
         for (std::size_t g = 0; g < kCotGroups; ++g) {
             if (!shown[g]) {

@@ -45,9 +45,12 @@ struct CotPaneFigure {
 // The figure of the pane for the indicator's settings; longAndShort the
 // long and short positions (modes 2 and 3), else the net positions. The
 // reports are the symbol's data set's in the trading interface (none
-// without one).
+// without one). The OpenGL view places a report on the right edge of its
+// bar's slot, its long-and-short histogram starts a daily report's slots
+// there, and its positions stand about the pane's middle row.
 CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series,
-                                 const PaneIndicatorData& data, const RECT& rect, bool longAndShort);
+                                 const PaneIndicatorData& data, const RECT& rect, bool longAndShort,
+                                 bool openGl);
 
 // A threshold line on the net scale.
 ThresholdPlace CotThreshold(const CotGeometry& geometry, const RECT& rect, double level, int unit);

@@ -93,12 +93,12 @@ double CotGeometry::MidLine() const {
 }
 
 std::vector<std::pair<long long, long long>> CotSlots(bool daily, int spacing, int count, long long x,
-                                                      int shownGroups) {
+                                                      int shownGroups, bool fromBar) {
     std::vector<std::pair<long long, long long>> slots;
     if (shownGroups <= 0) {
         return slots;
     }
-    const long long start = daily ? x - static_cast<long long>(spacing) * count : x;
+    const long long start = daily && !fromBar ? x - static_cast<long long>(spacing) * count : x;
     const long long width =
         daily ? static_cast<long long>(spacing) * count / shownGroups : spacing / shownGroups;
     if (shownGroups == 1) {

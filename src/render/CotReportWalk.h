@@ -120,8 +120,9 @@ struct CotGeometry {
 // The slots [left, right] of the shown groups for a report drawn at x:
 // on a daily chart the (at most five) spacings left of it, on a weekly one
 // one spacing right of it, divided among the shown groups; a single group
-// starts one pixel in.
+// starts one pixel in. fromBar starts a daily chart's slots at x too (the
+// OpenGL long-and-short histogram's).
 std::vector<std::pair<long long, long long>> CotSlots(bool daily, int spacing, int count, long long x,
-                                                      int shownGroups);
+                                                      int shownGroups, bool fromBar = false);
 
 }  // namespace render

@@ -183,16 +183,36 @@ std::optional<LinePaneFrame> ComputeLinePaneFrame(const LinePaneLook& look, cons
     frame.scale = MakePaneValueScale(high, low, rect.top, rect.bottom);
     if (look.thresholds == Look::Thresholds::PercentRange) {
         frame.calculation = data.Int(kPercentRangeCalcParam);
-        // The labels follow the calculation; the line does not: 0 lies at
-        // the top and -100 at the bottom whatever it is.
-        const std::string hundred = WholeNumberLabel(-low);
-        const std::string zero = WholeNumberLabel(high);
-        frame.labels = frame.calculation == 0 ? std::pair{hundred, zero} : std::pair{zero, hundred};
+        frame.labels = PercentRangeLabels(frame.calculation, high, low);
     } else {
         frame.labels = {ScaleLabel(look.label, high * look.labelFactor, priceDecimals),
                         ScaleLabel(look.label, low * look.labelFactor, priceDecimals)};
     }
     return frame;
+}
+
+std::pair<std::string, std::string> PercentRangeLabels(int calculation, double high, double low) {
+    // The labels follow the calculation; the line does not: 0 lies at the
+    // top and -100 at the bottom whatever it is.
+    const std::string hundred = WholeNumberLabel(-low);
+    const std::string zero = WholeNumberLabel(high);
+    return calculation == 0 ? std::pair{hundred, zero} : std::pair{zero, hundred};
+}
+
+double GLCurveDrop(int type) {
+    switch (type) {
+        case 17:  // SRSI
+        case 13:  // OBV
+            return 1.0;
+        case 14:  // PRCR
+            return 2.0;
+        default:
+            return 0.0;
+    }
+}
+
+int GLPercentRangeCalculation(int calculation) {
+    return calculation == 1 ? 1 : 0;
 }
 
 ThresholdPlace LinePaneThreshold(const LinePaneLook& look, const LinePaneFrame& frame, const RECT& rect,

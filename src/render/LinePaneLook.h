@@ -87,6 +87,17 @@ std::optional<LinePaneFrame> ComputeLinePaneFrame(const LinePaneLook& look, cons
                                                   const PaneBarAxis& axis, int lastBar, const RECT& rect,
                                                   int priceDecimals);
 
+// The percent-range oscillator's labels: "100" at the top and "0" at the
+// bottom with calculation 0, the other way round otherwise.
+std::pair<std::string, std::string> PercentRangeLabels(int calculation, double high, double low);
+
+// Where the OpenGL line panes differ from their GDI twins: the curves of
+// SRSI and OBV lie 1 pixel and PRCR's 2 pixels below their scale's rows (the
+// threshold lines stay on them), and the percent-range oscillator turns its
+// scale over for calculation 1 only.
+double GLCurveDrop(int type);
+int GLPercentRangeCalculation(int calculation);
+
 // Where threshold line of the level and unit lies on the frame's scale and
 // what it reads.
 ThresholdPlace LinePaneThreshold(const LinePaneLook& look, const LinePaneFrame& frame, const RECT& rect,

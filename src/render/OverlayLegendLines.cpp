@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
@@ -22,6 +21,7 @@
 #include "render/ZigZagTurns.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 namespace render {
 namespace {
@@ -230,6 +230,9 @@ void AddPivotLines(std::vector<std::vector<LegendItem>>& lines, CChart& chart, T
                 : newest;
         std::vector<LegendItem> items{LegendItem{pivotLine.heading, headingColor}};
         for (const ShownPivotLevel& shown : levels) {
+            if (openGl && IsThirdPivotLevel(shown.level)) {
+                continue;
+            }
             items.push_back(
                 LegendItem{PivotLegendText(pivotLine.set, shown.level,
                                            pivots.Value(PivotSeries(pivotLine.set, shown.level), bar),

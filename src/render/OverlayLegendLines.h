@@ -26,8 +26,8 @@ struct OverlayLegendRequest {
     int mouseX = -1;
     int mouseY = -1;
     // The OpenGL legend reads the moving averages at the completed bar, has
-    // no ATR stop line and no weekly or monthly pivots on intraday charts,
-    // and marks only the red/green light, zig zag and advantage lines as
+    // no ATR stop line, no weekly or monthly pivots on intraday charts and
+    // no S3 or R3 in its pivot lines, and marks only the red/green light, zig zag and advantage lines as
     // auto-traded.
     bool openGl = false;
     // The zig zag's stop price of the same draw.

@@ -158,8 +158,11 @@ void ValueSegment(GL::DrawContext& dc, double x0, double v0, double x1, double v
 }
 
 PaneRows RowsOf(const VolumeScale& scale) {
+    // The counts stand on a base 3 pixels above the pane's bottom, lifted by
+    // 3 counts: c lies at bottom - 3 - S (c - 3), S = h / max.
     const double perUnit = ScaleOf(scale.h, scale.max);
-    return PaneRows{scale.top + scale.max * perUnit, -perUnit};
+    const double base = scale.top + scale.h + 1.0 - 3.0;
+    return PaneRows{base + 3.0 * perUnit, -perUnit};
 }
 
 void ValueSegments(GL::DrawContext& dc, const LOGPEN& pen, const PaneListAxis& list, int newest, int oldest,

@@ -67,7 +67,8 @@ PaneRows RowsOf(const PaneValueScale& scale);
 PaneRows RowsOf(const ZeroCentredScale& scale);
 // The CCI's fixed scale, one pixel lower than the frame's.
 PaneRows RowsOf(const CciScale& scale);
-// The volume counts: the highest at the top, 0 at the bottom.
+// The volume counts: 0 on a base 3 pixels above the pane's bottom (lifted
+// by 3 counts), the highest count about 2 pixels above the pane's top.
 PaneRows RowsOf(const VolumeScale& scale);
 
 // The transform that takes list units onto the pane: list x R lands on R +

@@ -32,6 +32,11 @@ const std::array<PivotLevel, kPivotLevelCount>& PivotLevelsInDrawingOrder();
 // In the order the legend lists them: R3, R2, R1, PP, S1, S2, S3.
 const std::array<PivotLevel, kPivotLevelCount>& PivotLevelsInLegendOrder();
 
+// S3 and R3, which the OpenGL legend leaves out whatever their show settings.
+inline bool IsThirdPivotLevel(const PivotLevel& level) {
+    return level.offset >= 5;
+}
+
 // The four sets by the first code of their seven series.
 enum class PivotSet { ChartPeriod = 67, Weekly = 74, Monthly = 81, Daily = 88 };
 

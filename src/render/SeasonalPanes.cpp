@@ -18,13 +18,16 @@ bool SeasonalPanesApply(const CChart& chart, const TRAPI::DrawnData& series) {
 
 SeasonalFrame ComputeSeasonalFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
                                    const PaneBarAxis& axis, const std::array<bool, 2>& shown,
-                                   const RECT& rect) {
+                                   const RECT& rect, std::optional<int> walkEnd) {
     const std::array<int, 2> codes{kSeasonalCurve1Series, kSeasonalCurve2Series};
     // A negative value is a bar without one.
     double high = DBL_MIN;
     if (start) {
         WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, DateWalkPass::Scale,
                       [&](int bar, long long) {
+                          if (walkEnd && bar > *walkEnd) {
+                              return;
+                          }
                           for (int k = 0; k < 2; ++k) {
                               const double v = shown[static_cast<std::size_t>(k)]
                                                    ? data.Value(codes[static_cast<std::size_t>(k)], bar)
@@ -50,28 +53,40 @@ ThresholdPlace SeasonalThreshold(const SeasonalFrame& frame, double level) {
                           ThresholdLabel(ThresholdLabelFormat::Percent, level)};
 }
 
+ThresholdPlace SeasonalThresholdByHeight(const RECT& rect, double level) {
+    return ThresholdPlace{rect.top + (100.0 - level) * (rect.bottom - rect.top) / 100.0,
+                          ThresholdLabel(ThresholdLabelFormat::Percent, level)};
+}
+
 ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
                                          const std::optional<DateWalkStart>& start, const PaneBarAxis& axis,
-                                         const RECT& rect) {
+                                         const RECT& rect, std::optional<int> walkEnd) {
     MagnitudeSearch search;
     if (start) {
         WalkDatedBars(*start, axis.spacing, axis.plotLeft, axis.plotRight, DateWalkPass::Scale,
-                      [&](int bar, long long) { search.Include(data.Value(kProbabilitySeries, bar)); });
+                      [&](int bar, long long) {
+                          if (!walkEnd || bar <= *walkEnd) {
+                              search.Include(data.Value(kProbabilitySeries, bar));
+                          }
+                      });
     }
     const double span = rect.bottom - rect.top - 1 - 3;
     return ZeroCentredFrame{
         ZeroCentredScale(rect.top, span, search.magnitude),
-        {plat::StrFormat("%0.0f year", search.magnitude), plat::StrFormat("(%0.0f year)", search.magnitude)}};
+        {plat::StrFormat("%0.0f year", search.magnitude), plat::StrFormat("(%0.0f year)", search.magnitude)},
+        search.magnitude};
 }
 
 std::optional<SeasonalPane> PrepareSeasonalPane(CChart& chart, TRAPI::DrawnData& series,
-                                                const PaneIndicatorData& data, const RECT& rect) {
+                                                const PaneIndicatorData& data, const RECT& rect,
+                                                std::optional<int> walkEnd) {
     using namespace seasonal_panes;
     if (!SeasonalPanesApply(chart, series)) {
         return std::nullopt;
     }
     SeasonalPane pane;
     pane.start = FirstVisibleBar(chart, series, rect.left);
+    pane.walkEnd = walkEnd;
     pane.axis = MakePaneBarAxis(chart, series.GetBarCount());
     pane.shown = {data.Bool(kCurve1Shown), data.Bool(kCurve2Shown)};
     const LOGPEN fillPen = data.Pen(kFillPen);
@@ -80,19 +95,21 @@ std::optional<SeasonalPane> PrepareSeasonalPane(CChart& chart, TRAPI::DrawnData&
     pane.fillShown = data.Bool(kFillShown) && fillPen.lopnStyle != PS_NULL;
     pane.fillCurve = data.Int(kFillFollows) == 0 ? 0 : 1;
     pane.fillColor = fillPen.lopnColor;
-    pane.frame = ComputeSeasonalFrame(data, pane.start, pane.axis, pane.shown, rect);
+    pane.frame = ComputeSeasonalFrame(data, pane.start, pane.axis, pane.shown, rect, walkEnd);
     return pane;
 }
 
 std::optional<ProbabilityPane> PrepareProbabilityPane(CChart& chart, TRAPI::DrawnData& series,
-                                                      const PaneIndicatorData& data, const RECT& rect) {
+                                                      const PaneIndicatorData& data, const RECT& rect,
+                                                      std::optional<int> walkEnd) {
     if (!SeasonalPanesApply(chart, series)) {
         return std::nullopt;
     }
     ProbabilityPane pane;
     pane.start = FirstVisibleBar(chart, series, rect.left);
+    pane.walkEnd = walkEnd;
     pane.axis = MakePaneBarAxis(chart, series.GetBarCount());
-    pane.frame = ComputeProbabilityFrame(data, pane.start, pane.axis, rect);
+    pane.frame = ComputeProbabilityFrame(data, pane.start, pane.axis, rect, walkEnd);
     return pane;
 }
 

@@ -44,25 +44,32 @@ struct SeasonalFrame {
     double step = 1.0;  // pixels per unit of the curves
     std::pair<std::string, std::string> labels;
 };
+// walkEnd, when given, is the last bar the walk takes in (the OpenGL panes
+// stop at the contract's expiration).
 SeasonalFrame ComputeSeasonalFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
                                    const PaneBarAxis& axis, const std::array<bool, 2>& shown,
-                                   const RECT& rect);
-// The seasonal thresholds: levels in percent of the scale.
+                                   const RECT& rect, std::optional<int> walkEnd = std::nullopt);
+// The GDI seasonal thresholds: levels in percent of the scale.
 ThresholdPlace SeasonalThreshold(const SeasonalFrame& frame, double level);
+// The OpenGL seasonal thresholds: levels in percent of the pane's height,
+// 0 on its bottom edge.
+ThresholdPlace SeasonalThresholdByHeight(const RECT& rect, double level);
 
 // The probability: symmetric about zero over the probability series, in
 // years.
 ZeroCentredFrame ComputeProbabilityFrame(const PaneIndicatorData& data,
                                          const std::optional<DateWalkStart>& start, const PaneBarAxis& axis,
-                                         const RECT& rect);
+                                         const RECT& rect, std::optional<int> walkEnd = std::nullopt);
 
 // What the seasonal pane draws in one draw, for both views: where the date
 // walk starts (nothing: no bar in view), where bars lie, the curves shown
 // with their series, whether the fill shows (a null fill pen leaves it out),
-// under which curve and in what colour, and the frame. Nothing where the
+// under which curve and in what colour, the frame and the last bar the walk
+// takes in, when it ends before the plot's right edge. Nothing where the
 // pane does not apply.
 struct SeasonalPane {
     std::optional<DateWalkStart> start;
+    std::optional<int> walkEnd;
     PaneBarAxis axis;
     std::array<bool, 2> shown{};
     std::array<int, 2> codes{kSeasonalCurve1Series, kSeasonalCurve2Series};
@@ -72,21 +79,24 @@ struct SeasonalPane {
     SeasonalFrame frame;
 };
 std::optional<SeasonalPane> PrepareSeasonalPane(CChart& chart, TRAPI::DrawnData& series,
-                                                const PaneIndicatorData& data, const RECT& rect);
+                                                const PaneIndicatorData& data, const RECT& rect,
+                                                std::optional<int> walkEnd = std::nullopt);
 
 // The seasonal thresholds, which keep their settings under ids of their
-// own: for each of the four shown, visit(place, pen).
-template <class Visit>
-void ForEachSeasonalThreshold(const PaneIndicatorData& data, const SeasonalFrame& frame, Visit&& visit);
+// own: for each of the four shown, visit(place(level), pen).
+template <class Place, class Visit>
+void ForEachSeasonalThreshold(const PaneIndicatorData& data, Place&& place, Visit&& visit);
 
 // The same for the probability pane.
 struct ProbabilityPane {
     std::optional<DateWalkStart> start;
+    std::optional<int> walkEnd;
     PaneBarAxis axis;
     ZeroCentredFrame frame;
 };
 std::optional<ProbabilityPane> PrepareProbabilityPane(CChart& chart, TRAPI::DrawnData& series,
-                                                      const PaneIndicatorData& data, const RECT& rect);
+                                                      const PaneIndicatorData& data, const RECT& rect,
+                                                      std::optional<int> walkEnd = std::nullopt);
 
 // Where the seasonal and probability panes find their settings among the
 // indicator's flags, pens and parameters; both views read the same.
@@ -101,13 +111,12 @@ inline constexpr int kSeasonalThresholdShown = 9;
 inline constexpr int kSeasonalThresholdPen = 6;
 }  // namespace seasonal_panes
 
-template <class Visit>
-void ForEachSeasonalThreshold(const PaneIndicatorData& data, const SeasonalFrame& frame, Visit&& visit) {
+template <class Place, class Visit>
+void ForEachSeasonalThreshold(const PaneIndicatorData& data, Place&& place, Visit&& visit) {
     constexpr int kThresholds = 4;
     for (int k = 0; k < kThresholds; ++k) {
         if (data.Bool(seasonal_panes::kSeasonalThresholdShown + k)) {
-            visit(SeasonalThreshold(frame, data.Double(k)),
-                  data.Pen(seasonal_panes::kSeasonalThresholdPen + k));
+            visit(place(data.Double(k)), data.Pen(seasonal_panes::kSeasonalThresholdPen + k));
         }
     }
 }

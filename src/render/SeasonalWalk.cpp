@@ -2,6 +2,7 @@
 
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
+#include "trading/TradingApi.h"
 
 namespace render {
 
@@ -27,6 +28,17 @@ std::optional<DateWalkStart> FirstVisibleBar(CChart& chart, TRAPI::DrawnData& se
     start.x = chart.TimeToX(date);
     start.date = GDateOf(date);
     return start;
+}
+
+std::optional<int> ExpirationBar(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series) {
+    if (api == nullptr) {
+        return std::nullopt;
+    }
+    const plat::OleDate date = api->GetExpirationDate(chart.GetSymbol());
+    if (!date.IsValid() || date.Raw() <= 0.0) {
+        return std::nullopt;
+    }
+    return series.GetBarIndex(date);
 }
 
 }  // namespace render

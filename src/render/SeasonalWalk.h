@@ -13,6 +13,7 @@ class CChart;
 
 namespace TRAPI {
 class DrawnData;
+class TradingApi;
 }  // namespace TRAPI
 
 namespace render {
@@ -28,6 +29,11 @@ struct DateWalkStart {
     long long x = 0;
 };
 std::optional<DateWalkStart> FirstVisibleBar(CChart& chart, TRAPI::DrawnData& series, int left);
+
+// The index of the bar at the expiration date of the chart's contract,
+// counted on past the last bar; nothing when the trading interface reports
+// no expiration (the zero date of every back-end but the futures one).
+std::optional<int> ExpirationBar(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series);
 
 // From the start rightwards one spacing per bar while x lies right of the
 // plot's left edge and at or left of its right edge. The scale pass visits

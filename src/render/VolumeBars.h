@@ -92,6 +92,17 @@ std::int64_t VolumeScaleMax(const PaneBarAxis& axis, int lastBar, int paneLeft, 
     return max;
 }
 
+// The highest count of the bars from the last drawn one down to bar 0: the
+// OpenGL pane's scale when no bar in view has a count.
+template <class Count>
+std::int64_t VolumeMaxUpTo(int lastBar, Count&& count) {
+    std::int64_t max = 0;
+    for (int bar = lastBar; bar >= 0; --bar) {
+        max = std::max(max, count(bar));
+    }
+    return max;
+}
+
 // The open interest at a bar with a missing (0 or less) value bridged: the
 // mean of both neighbours when both have one, else the one before, else
 // the value two bars before as it is.
@@ -124,6 +135,24 @@ PaneValueScale OpenInterestScale(const PaneBarAxis& axis, int lastBar, int top, 
     SearchPaneScale(axis, end, extent,
                     [&](int bar, ScaleExtent& e) { e.Include(FilledOpenInterest(openInterest, bar)); });
     return MakePaneValueScale(extent.high, extent.low, top, bottom);
+}
+
+// The OpenGL open-interest line stands on 0: its scale runs up to the
+// highest raw value of the bars whose slots end strictly inside the plot,
+// walking from the last drawn bar leftwards; 0 when none has one.
+template <class OpenInterest>
+double OpenInterestVisibleMax(const PaneBarAxis& axis, int lastBar, OpenInterest&& openInterest) {
+    double max = 0.0;
+    for (int bar = lastBar; bar >= 0; --bar) {
+        const long long x = axis.X(bar);
+        if (x <= axis.plotLeft) {
+            break;
+        }
+        if (x < axis.plotRight) {
+            max = std::max(max, openInterest(bar));
+        }
+    }
+    return max;
 }
 
 // Where the volume pane finds its settings among the indicator's pens,

@@ -47,21 +47,24 @@ std::optional<ZeroCentredLook> ZeroCentredLookOf(int type) {
 }
 
 ZeroCentredFrame ComputeZeroCentredFrame(const ZeroCentredLook& look, const PaneIndicatorData& data,
-                                         const PaneBarAxis& axis, int lastBar, const RECT& rect) {
+                                         const PaneBarAxis& axis, int lastBar, const RECT& rect,
+                                         int lowestBar) {
     MagnitudeSearch search;
-    SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) { search.Include(data.Value(look.type, bar)); });
+    SearchPaneScaleDownTo(axis, lastBar, lowestBar,
+                          [&](int bar) { search.Include(data.Value(look.type, bar)); });
     const double span = rect.bottom - rect.top - 1 - look.spanTrim;
     return ZeroCentredFrame{ZeroCentredScale(rect.top, span, search.magnitude),
-                            {FixedLabel(search.magnitude, 2), NegativeEndLabel(search.magnitude, 2)}};
+                            {FixedLabel(search.magnitude, 2), NegativeEndLabel(search.magnitude, 2)},
+                            search.magnitude};
 }
 
 ZeroCentredPane PrepareZeroCentredPane(const ZeroCentredLook& look, const CChart& chart,
                                        const PaneIndicatorData& data, int barCount, int lastBar,
-                                       const RECT& rect) {
+                                       const RECT& rect, int lowestScaleBar) {
     using namespace zero_centred_panes;
     ZeroCentredPane pane;
     pane.axis = MakePaneBarAxis(chart, barCount);
-    pane.frame = ComputeZeroCentredFrame(look, data, pane.axis, lastBar, rect);
+    pane.frame = ComputeZeroCentredFrame(look, data, pane.axis, lastBar, rect, lowestScaleBar);
     pane.histogram = data.Int(look.styleParam) == 0;
     pane.period = data.Int(kPeriod);
     pane.secondPeriod = data.Int(kSecondPeriod);
@@ -85,17 +88,14 @@ KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis,
     MagnitudeSearch magnitude;
     SearchPaneScaleDownTo(axis, lastBar, 0, [&](int bar) {
         const double value = data.Value(kKstSeries, bar);
-        if (frame.histogram) {
-            magnitude.Include(value);
-        } else {
-            extent.Include(value);
-        }
+        magnitude.Include(value);
+        extent.Include(value);
     });
     frame.lines = MakePaneValueScale(extent.high, extent.low, rect.top, rect.bottom);
+    frame.magnitude = magnitude.magnitude;
     frame.bars = ZeroCentredScale(rect.top, rect.bottom - rect.top - 1, magnitude.magnitude);
     if (frame.histogram) {
-        frame.labels = {WholeNumberLabel(kKstShownFactor * magnitude.magnitude),
-                        NegativeEndLabel(kKstShownFactor * magnitude.magnitude, 0)};
+        frame.labels = KstSymmetricLabels(magnitude.magnitude);
         frame.top = frame.bars.magnitude;
         frame.bottom = -frame.bars.magnitude;
     } else {
@@ -108,9 +108,43 @@ KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis,
 }
 
 ThresholdPlace KstThreshold(const KstFrame& frame, const RECT& rect, double level, int unit) {
-    const double value = level / kKstShownFactor;
-    const double valueY = frame.histogram ? frame.bars.Y(value) : frame.lines.Y(value);
-    return UnitSwitchThreshold(unit, level, valueY, ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+    if (frame.histogram) {
+        return KstSymmetricThreshold(frame, rect, level, unit);
+    }
+    return UnitSwitchThreshold(unit, level, frame.lines.Y(level / kKstShownFactor),
+                               ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+}
+
+ThresholdPlace KstSymmetricThreshold(const KstFrame& frame, const RECT& rect, double level, int unit) {
+    return UnitSwitchThreshold(unit, level, frame.bars.Y(level / kKstShownFactor),
+                               ThresholdLabelFormat::TwoDecimals, rect.top, rect.bottom);
+}
+
+std::pair<std::string, std::string> KstSymmetricLabels(double magnitude) {
+    return {WholeNumberLabel(kKstShownFactor * magnitude), NegativeEndLabel(kKstShownFactor * magnitude, 0)};
+}
+
+double GLZeroLine(int type, const RECT& rect, double span) {
+    constexpr double kTrixRaise = 2.0;
+    switch (type) {
+        case 5:   // gator
+        case 3:   // money flow
+        case 23:  // %B
+            return rect.top + span / 2.0 + 1.0;
+        case 20:  // TRIX
+            return (rect.top + rect.bottom) / 2.0 + 1.0 - kTrixRaise;
+        default:  // the KST, momentum, the MACD
+            return static_cast<double>((rect.top + rect.bottom) / 2);
+    }
+}
+
+double GLValueThresholdLift(int type) {
+    return type == 10 ? 2.0 : 0.0;
+}
+
+std::pair<double, double> GLScalePair(int type, double magnitude) {
+    const double top = type == kKstSeries ? magnitude : magnitude / 2.0;
+    return {top, -top};
 }
 
 ZeroCentredFrame ComputeGatorFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
@@ -122,7 +156,8 @@ ZeroCentredFrame ComputeGatorFrame(const PaneIndicatorData& data, const PaneBarA
     });
     const double span = rect.bottom - rect.top - 1 - kGatorSpanTrim;
     return ZeroCentredFrame{ZeroCentredScale(rect.top, span, search.magnitude),
-                            {FixedLabel(search.magnitude, 4), NegativeEndLabel(search.magnitude, 4)}};
+                            {FixedLabel(search.magnitude, 4), NegativeEndLabel(search.magnitude, 4)},
+                            search.magnitude};
 }
 
 MacdSeries MacdSeriesOf(int calculation) {
@@ -145,7 +180,8 @@ ZeroCentredFrame ComputeMacdFrame(const PaneIndicatorData& data, const PaneBarAx
     const double span = rect.bottom - rect.top - 4;
     return ZeroCentredFrame{
         ZeroCentredScale(rect.top, span, search.magnitude),
-        {FixedLabel(search.magnitude, priceDecimals), NegativeEndLabel(search.magnitude, priceDecimals)}};
+        {FixedLabel(search.magnitude, priceDecimals), NegativeEndLabel(search.magnitude, priceDecimals)},
+        search.magnitude};
 }
 
 MacdPane PrepareMacdPane(const CChart& chart, const PaneIndicatorData& data, int barCount, int lastBar,

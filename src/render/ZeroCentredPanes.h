@@ -40,11 +40,15 @@ std::optional<ZeroCentredLook> ZeroCentredLookOf(int type);
 struct ZeroCentredFrame {
     ZeroCentredScale scale{0.0, 0.0, 1.0};
     std::pair<std::string, std::string> labels;
+    // The largest magnitude as found, before 0 became 1.
+    double magnitude = 0.0;
 };
 
-// Only the main series sets the scale, over the visible bars.
+// Only the main series sets the scale, over the visible bars down to
+// lowestBar (the last drawn bar always counts).
 ZeroCentredFrame ComputeZeroCentredFrame(const ZeroCentredLook& look, const PaneIndicatorData& data,
-                                         const PaneBarAxis& axis, int lastBar, const RECT& rect);
+                                         const PaneBarAxis& axis, int lastBar, const RECT& rect,
+                                         int lowestBar = 0);
 
 // What a pane of a look draws in one draw, for both views: where its bars
 // lie, its frame, bars or lines, and the periods up to which its main and
@@ -59,18 +63,21 @@ struct ZeroCentredPane {
 };
 ZeroCentredPane PrepareZeroCentredPane(const ZeroCentredLook& look, const CChart& chart,
                                        const PaneIndicatorData& data, int barCount, int lastBar,
-                                       const RECT& rect);
+                                       const RECT& rect, int lowestScaleBar = 0);
 
 // The unit switch on a zero-centred scale: value levels at the scale's
 // row of the level, "%.2f".
 ThresholdPlace ZeroCentredThreshold(const ZeroCentredScale& scale, const RECT& rect, double level, int unit);
 
-// The KST: bars about zero on a symmetric scale, or two lines on a searched
-// one. Labels and value thresholds read ten times the stored values.
+// The KST: bars about zero on a symmetric scale, or (in the GDI view) two
+// lines on a searched one. Labels and value thresholds read ten times the
+// stored values.
 inline constexpr int kKstStyleParam = 9;
 struct KstFrame {
     bool histogram = false;
     PaneValueScale lines;
+    // The largest magnitude in view, in either style.
+    double magnitude = 0.0;
     ZeroCentredScale bars{0.0, 0.0, 1.0};
     std::pair<std::string, std::string> labels;
     double top = 0.0;  // the values at the scale's ends
@@ -81,6 +88,11 @@ struct KstFrame {
 KstFrame ComputeKstFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
                          const RECT& rect);
 ThresholdPlace KstThreshold(const KstFrame& frame, const RECT& rect, double level, int unit);
+// The same on the symmetric scale, whatever the style.
+ThresholdPlace KstSymmetricThreshold(const KstFrame& frame, const RECT& rect, double level, int unit);
+// The labels of the symmetric KST scale: "%0.0f" and "(%0.0f)" of ten times
+// the magnitude.
+std::pair<std::string, std::string> KstSymmetricLabels(double magnitude);
 
 // The gator oscillator: both series set the symmetric scale.
 ZeroCentredFrame ComputeGatorFrame(const PaneIndicatorData& data, const PaneBarAxis& axis, int lastBar,
@@ -146,6 +158,19 @@ inline constexpr int kTriggerPeriod = 2;
 inline constexpr int kStyle = 3;
 inline constexpr int kCalculation = 4;
 }  // namespace macd_pane
+
+// Where the OpenGL zero-centred panes differ from their GDI twins. They put
+// the zero line, about which a value v lies at zero - v x span / (2 M), on
+// a row of each kind's own: the KST, momentum and the MACD on (top +
+// bottom) / 2 in whole pixels; the gator, money flow and %B on top + span /
+// 2 + 1; TRIX on (top + bottom) / 2 + 1 less the 2 pixels its drawing is
+// raised by.
+double GLZeroLine(int type, const RECT& rect, double span);
+// Momentum's value thresholds lie 2 pixels lower than its scale's rows.
+double GLValueThresholdLift(int type);
+// The scale pair the OpenGL pane stores: the KST's magnitude itself, the
+// other kinds half of it.
+std::pair<double, double> GLScalePair(int type, double magnitude);
 
 // Where the zero-centred panes find their periods and average flag among
 // the indicator's settings; both views read the same.

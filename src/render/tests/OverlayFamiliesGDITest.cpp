@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
@@ -23,6 +22,7 @@
 #include "render/RibbonGeometry.h"
 #include "render/ZigZagDrawing.h"
 #include "render/tests/RendererTestSupport.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -458,10 +458,14 @@ TEST_F(LegendGoldenTest, EveryLineAtTwoAndFourDecimalsInBothViews) {
         "Ribbon|",
         "Average True Range Stop: [14, 2.5] 1.2346|"};
     EXPECT_EQ(Texts(false, 98.7654), four);
-    // The OpenGL legend: the same at the same decimals (daily pivots with
-    // R3 and S3 by their flags), without the ATR stop.
+    // The OpenGL legend: the same at the same decimals, without the ATR stop
+    // and without S3 and R3 in its pivot lines, though their flags are set.
     std::vector<std::string> openGl = four;
     openGl.pop_back();
+    openGl[5] = "Daily Pivot Points: |[R2: 1.2346] |[R1: 1.2346] |[PP: 1.2346] |[S1: 1.2346] |[S2: 1.2346] |";
+    openGl[6] =
+        "Weekly Pivot Points: |[WR2: 1.2346] |[WR1: 1.2346] |[WPP: 1.2346] |[WS1: 1.2346] |"
+        "[WS2: 1.2346] |";
     EXPECT_EQ(Texts(true, 98.7654), openGl);
 
     // Two decimals: every price rounded to the cent, nothing else changed.

@@ -20,6 +20,7 @@
 #include "render/RibbonGeometry.h"
 #include "render/tests/GLFeedback.h"
 #include "render/tests/GLRendererFixture.h"
+#include "render/tests/PaneTestIndicator.h"
 
 namespace render_test {
 namespace {
@@ -146,6 +147,50 @@ TEST_F(GLOverlayFamiliesTest, ZigZagAndPivotsShowInPixels) {
     const RECT price = m_chart->GetRect(kRegionPriceArea);
     EXPECT_GT(CountOf(kZigZag, price), 10) << "the stop line at least";
     EXPECT_TRUE(m_chart->GetLayerCaches().GetList(ChartLayer::ZZ));
+}
+
+// The bitmap texts of the stop line and the pivot lines stand on their
+// label boxes' top rows, above their lines.
+TEST_F(GLOverlayFamiliesTest, ZigZagStopPriceStandsAboveItsLine) {
+    constexpr COLORREF kZigZag = RGB(240, 240, 10);
+    constexpr COLORREF kLabel = RGB(10, 240, 240);
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
+    Pen(35, 0, kZigZag);
+    Color(35, 0, kLabel);
+    m_series->IndicatorBool(Id(), 35, kPane, kSlot, false, 5, true);
+    // Room for the label right of the last bar.
+    DrawTile(*m_chart);
+    m_chart->SetScrollX(m_chart->GetScrollX() - 8 * m_chart->GetBarSpacingValue());
+    DrawTile(*m_chart);
+    const RECT price = m_chart->GetRect(kRegionPriceArea);
+    int y = -1;
+    for (int row = price.top; row < price.bottom && y < 0; ++row) {
+        if (m_context.Pixel(price.right - 4, row) == kZigZag) {
+            y = row;
+        }
+    }
+    ASSERT_GT(y, price.top + 30);
+    EXPECT_GT(CountOf(kLabel, RECT{price.right - 150, y - 30, price.right, y}), 0);
+    EXPECT_EQ(CountOf(kLabel, RECT{price.right - 150, y + 2, price.right, y + 30}), 0);
+}
+
+TEST_F(GLOverlayFamiliesTest, PivotLabelsStandAboveTheirLines) {
+    constexpr COLORREF kPivot = RGB(250, 120, 10);
+    constexpr double kLevel = 134.0;
+    ScopedPaneIndicator pivots(33);
+    pivots.indicator->bools[7] = true;  // the pivot point
+    pivots.indicator->pens[2] = PaneTestIndicator::Solid(kPivot);
+    pivots.indicator->values[74] = std::vector<double>(kBars, kLevel);  // weekly
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
+    DrawTile(*m_chart);
+    m_chart->SetScrollX(m_chart->GetScrollX() - 8 * m_chart->GetBarSpacingValue());
+    DrawTile(*m_chart);
+    const RECT price = m_chart->GetRect(kRegionPriceArea);
+    const int y = m_chart->PriceToY(kLevel);
+    ASSERT_GT(y, price.top + 30);
+    ASSERT_LT(y, price.bottom - 30);
+    EXPECT_GT(CountOf(kPivot, RECT{price.right - 150, y - 30, price.right - 4, y - 1}), 0);
+    EXPECT_EQ(CountOf(kPivot, RECT{price.right - 150, y + 2, price.right - 4, y + 30}), 0);
 }
 
 TEST_F(GLOverlayFamiliesTest, RibbonOverlayDrawsItsGradedLines) {

@@ -584,6 +584,8 @@ TEST(CotSlotsTest, SlotsOfTheShownGroups) {
     EXPECT_EQ(render::CotSlots(false, 9, 0, 100, 2), (Slots{{100, 104}, {104, 108}}));
     EXPECT_EQ(render::CotSlots(false, 9, 0, 100, 1), (Slots{{101, 109}}));
     EXPECT_EQ(render::CotSlots(true, 2, 0, 100, 3), (Slots{{100, 100}, {100, 100}, {100, 100}}));
+    // The OpenGL long-and-short histogram: a daily report's slots from its bar.
+    EXPECT_EQ(render::CotSlots(true, 6, 5, 100, 3, true), (Slots{{100, 110}, {110, 120}, {120, 130}}));
 }
 
 TEST_F(CotPaneTest, LongAndShortLinesAndNoDataSetMadeByDrawing) {

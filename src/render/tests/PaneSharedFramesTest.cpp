@@ -177,7 +177,7 @@ TEST_F(PaneSharedFramesTest, MacdColourRules) {
     }
 }
 
-TEST_F(PaneSharedFramesTest, ListRowsAndColumnsLandWhereTheGdiViewDraws) {
+TEST_F(PaneSharedFramesTest, ListRowsAndColumnsLandWhereTheViewsDraw) {
     const render::PaneValueScale line = render::MakePaneValueScale(1.8, 1.2, 100, 201);
     const render::ZeroCentredScale zero(100, 97, 0.004);
     const render::CciScale cci(100, 201);
@@ -190,7 +190,9 @@ TEST_F(PaneSharedFramesTest, ListRowsAndColumnsLandWhereTheGdiViewDraws) {
         EXPECT_TRUE(same(render::RowsOf(line).Y(v), line.Y(v))) << v;
         EXPECT_TRUE(same(render::RowsOf(zero).Y(v), zero.Y(v))) << v;
         EXPECT_TRUE(same(render::RowsOf(cci).Y(v), cci.Y(v))) << v;
-        EXPECT_TRUE(same(render::RowsOf(volume).Y(v), volume.Y(v))) << v;
+        // The OpenGL volume bars stand on a base 3 pixels above the pane's
+        // bottom (201), lifted by 3 counts: bottom - 3 - S (v - 3).
+        EXPECT_TRUE(same(render::RowsOf(volume).Y(v), 198.0 - (100.0 / 5000.0) * (v - 3.0))) << v;
     }
     // A list point lands on its bar's slot centre at any spacing and scroll,
     // the last drawn bar anywhere in the series.

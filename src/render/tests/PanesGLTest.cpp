@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/CChart.h"
@@ -16,6 +17,7 @@
 #include "marketdata/BaseData.h"
 #include "marketdata/CotRecord.h"
 #include "marketdata/DrawnData.h"
+#include "platform/ShellColors.h"
 #include "render/CciScale.h"
 #include "render/ChartFrameMath.h"
 #include "render/RibbonGeometry.h"
@@ -32,6 +34,8 @@ constexpr COLORREF kThreshold = RGB(250, 0, 250);
 
 class PanesGLTest : public GLRendererFixture {
 protected:
+    explicit PanesGLTest(int connType = document_test::kForexConn) : GLRendererFixture(connType) {}
+
     // A chart of rising bars with one pane of the type and the legend off.
     std::shared_ptr<CChart> PaneChart(int type, int bars = kBars) {
         std::shared_ptr<CChart> chart = OpenBars(RisingBars(bars));
@@ -59,6 +63,34 @@ protected:
     }
     int Below(COLORREF colour, const RECT& rect, int y) const {
         return CountOf(colour, RECT{rect.left, y + 1, rect.right, rect.bottom});
+    }
+
+    // The first row of column x within the rectangle that shows the colour;
+    // -1 when none does.
+    int FirstRow(COLORREF colour, int x, const RECT& rect) const {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            if (m_context.Pixel(x, y) == colour) {
+                return y;
+            }
+        }
+        return -1;
+    }
+
+    // Gives the chart's bars the counts (a bar without one trades nothing).
+    static void SetVolumes(CChart& chart, const std::vector<std::int64_t>& counts) {
+        const auto series = chart.GetChartData();
+        TRAPI::PriceSeries source;
+        {
+            const TRAPI::LockedBars bars = series->LockBars();
+            for (std::size_t i = 0; i < bars.size(); ++i) {
+                PriceRecord bar = bars[i];
+                bar.SetVolume(i < counts.size() ? counts[i] : 0);
+                source[bar.GetDate()] = bar;
+            }
+        }
+        series->ClearBars();
+        const int minutes = chart.GetTimeFrameMinutes();
+        series->InsertBar(minutes, minutes, source, chart.GetSymbol(), plat::OleDate(2000, 1, 1));
     }
 };
 
@@ -204,7 +236,8 @@ TEST_F(PanesGLTest, MomentumBarsOfSmallValuesStandOnBothSidesOfZero) {
     EXPECT_GT(CountOf(kLine, RECT{even, rect.top, even + 1, zero}), 10);
     EXPECT_EQ(CountOf(kLine, RECT{even, zero + 2, even + 1, rect.bottom}), 0);
     EXPECT_GT(CountOf(kLine, RECT{odd, zero + 2, odd + 1, rect.bottom}), 10);
-    EXPECT_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[10].top, 0.0004);
+    // The OpenGL pane stores half the magnitude.
+    EXPECT_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[10].top, 0.0002);
 }
 
 TEST_F(PanesGLTest, CciHistogramReachesItsValueOnTheFixedScale) {
@@ -216,10 +249,12 @@ TEST_F(PanesGLTest, CciHistogramReachesItsValueOnTheFixedScale) {
     DrawTile(*chart);
     const RECT rect = Drawing(*chart);
     const render::CciScale scale(rect.top, rect.bottom);
+    // Filled in the shade of the line's colour.
+    const COLORREF fill = plat::ShadeColor(kLine);
     const int x = Centre(*chart, kBars - 4);
-    EXPECT_EQ(m_context.Pixel(x, static_cast<int>((scale.Y(150.0) + scale.ZeroLine()) / 2)), kLine);
-    EXPECT_NE(m_context.Pixel(x, static_cast<int>(scale.Y(150.0)) - 3), kLine);
-    EXPECT_NE(m_context.Pixel(x, static_cast<int>(scale.ZeroLine()) + 3), kLine);
+    EXPECT_EQ(m_context.Pixel(x, static_cast<int>((scale.Y(150.0) + scale.ZeroLine()) / 2)), fill);
+    EXPECT_NE(m_context.Pixel(x, static_cast<int>(scale.Y(150.0)) - 3), fill);
+    EXPECT_NE(m_context.Pixel(x, static_cast<int>(scale.ZeroLine()) + 3), fill);
 }
 
 TEST_F(PanesGLTest, MacdBarsTakeTheBullAndBearPens) {
@@ -265,10 +300,12 @@ TEST_F(PanesGLTest, VolumeHistogramScalesToTheHighestCountInView) {
     const RECT rect = Drawing(*chart);
     const int h = rect.bottom - rect.top - 1;
     const int x = Centre(*chart, kBars - 5);
-    // Half the pane's height, from the bottom up.
-    EXPECT_EQ(m_context.Pixel(x, rect.top + h / 2 + 3), kLine);
-    EXPECT_NE(m_context.Pixel(x, rect.top + h / 2 - 3), kLine);
-    EXPECT_EQ(m_context.Pixel(Centre(*chart, kBars - 1), rect.top + 3), kLine);
+    // Half the pane's height, from the bottom up, filled in the shade of
+    // the bar colour.
+    const COLORREF fill = plat::ShadeColor(kLine);
+    EXPECT_EQ(m_context.Pixel(x, rect.top + h / 2 + 3), fill);
+    EXPECT_NE(m_context.Pixel(x, rect.top + h / 2 - 3), fill);
+    EXPECT_EQ(m_context.Pixel(Centre(*chart, kBars - 1), rect.top + 3), fill);
 }
 
 TEST_F(PanesGLTest, RibbonLinesTakeTheirGradedColours) {
@@ -343,6 +380,314 @@ TEST_F(PanesGLTest, CommitmentsShowLongsAboveAndDarkenedShortsBelowTheZeroLine) 
     EXPECT_GT(Above(RGB(255, 0, 0), rect, zero), 0);
     EXPECT_EQ(Below(RGB(255, 0, 0), rect, zero + 1), 0);
     EXPECT_GT(Below(RGB(127, 0, 0), rect, zero), 0);
+}
+
+// --- The OpenGL panes' own rules, where they differ from the GDI twins.
+
+// Each zero-centred kind draws a bar of its magnitude from its own zero
+// line, filled in its colour or that colour's shade, stores its scale pair
+// and puts a value threshold at the magnitude on its own row.
+TEST_F(PanesGLTest, ZeroCentredKindsStandOnTheirOwnZeroLines) {
+    struct Case {
+        int type;
+        int series;
+        int secondSeries;  // 0: none
+        COLORREF fill;
+        double pairTop;     // of a magnitude of 1
+        double levelAtTop;  // a value threshold at the magnitude (the KST's reads ten times it)
+        int thresholdDrop;  // its row below the drawing rectangle's top
+        // The pane's span and zero line, from the drawing rectangle.
+        double (*span)(const RECT&);
+        double (*zero)(const RECT&, double span);
+    };
+    const auto trimmed = [](const RECT& r) { return r.bottom - r.top - 4.0; };
+    const auto full = [](const RECT& r) { return r.bottom - r.top - 1.0; };
+    const auto middle = [](const RECT& r, double) { return static_cast<double>((r.top + r.bottom) / 2); };
+    const auto belowHalf = [](const RECT& r, double span) { return r.top + span / 2 + 1; };
+    const auto raised = [](const RECT& r, double) { return (r.top + r.bottom) / 2.0 - 1; };
+    const auto whole = [](const RECT& r) { return r.bottom - r.top + 0.0; };
+    const Case cases[] = {
+        {10, 10, 0, kLine, 0.5, 1.0, 2, trimmed, middle},
+        {20, 20, 57, kLine, 0.5, 1.0, 0, trimmed, raised},
+        {3, 3, 0, kSecond, 0.5, 1.0, 0, full, belowHalf},
+        {23, 23, 0, kLine, 0.5, 1.0, 0, full, belowHalf},
+        {5, 5, 0, plat::ShadeColor(kSecond), 0.5, 1.0, 0, trimmed, belowHalf},
+        {7, 7, 61, plat::ShadeColor(kLine), 1.0, 10.0, 0, full, middle},
+        {8, 49, 0, kLine, 1.0, 1.0, 0, whole, middle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ScopedPaneIndicator kind(c.type);
+        kind.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+        kind.indicator->pens[1] = PaneTestIndicator::Solid(kSecond);
+        kind.indicator->values[c.series] = std::vector<double>(kBars, 1.0);
+        if (c.secondSeries != 0) {
+            kind.indicator->values[c.secondSeries] = std::vector<double>(kBars, -0.5);
+        }
+        if (c.type == 5) {
+            // The gator's lower bars have no negative value to draw.
+            kind.indicator->values[60] = std::vector<double>(kBars, 1.0);
+        }
+        if (c.type == 23) {
+            kind.indicator->ints[0] = 5;  // %B's histogram needs a period
+        }
+        kind.indicator->Threshold(0, c.levelAtTop, 1, kThreshold);
+        const auto chart = PaneChart(c.type);
+        DrawTile(*chart);
+        const RECT rect = Drawing(*chart);
+        const double span = c.span(rect);
+        const double zero = c.zero(rect, span);
+        const int x = Centre(*chart, kBars - 5);
+        EXPECT_EQ(m_context.Pixel(x, static_cast<int>(std::floor(zero - 0.5 - 1e-9))), c.fill);
+        EXPECT_NE(m_context.Pixel(x, static_cast<int>(std::ceil(zero - 0.5 + 1e-9))), c.fill);
+        EXPECT_EQ(m_context.Pixel(x, static_cast<int>((zero + rect.top) / 2)), c.fill);
+        EXPECT_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[static_cast<std::size_t>(c.type)].top,
+                  c.pairTop);
+        EXPECT_EQ(FirstRow(kThreshold, rect.left + 2, rect), rect.top + c.thresholdDrop);
+    }
+}
+
+// The KST's lines stand on the symmetric scale of its bars.
+TEST_F(PanesGLTest, KstLinesStandOnTheSymmetricScale) {
+    ScopedPaneIndicator kst(7);
+    kst.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    kst.indicator->pens[1] = PaneTestIndicator::Solid(kSecond);
+    kst.indicator->ints[9] = 1;  // lines
+    std::vector<double> values(kBars, 0.5);
+    values[kBars - 10] = -1.0;
+    kst.indicator->values[7] = values;
+    kst.indicator->values[61] = std::vector<double>(kBars, -0.5);
+    const auto chart = PaneChart(7);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const double span = rect.bottom - rect.top - 1.0;
+    const double zero = (rect.top + rect.bottom) / 2;
+    const int x = Centre(*chart, kBars - 5);
+    EXPECT_TRUE(ColourNear(kLine, x, static_cast<int>(zero - span / 4)));
+    EXPECT_TRUE(ColourNear(kSecond, x, static_cast<int>(zero + span / 4)));
+    EXPECT_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[7].top, 1.0);
+}
+
+// SRSI's and OBV's curves lie one pixel and PRCR's two below the rows of
+// their scales, on which their threshold lines stand.
+TEST_F(PanesGLTest, SomeLineCurvesLieBelowTheirScalesRows) {
+    struct Case {
+        int type;
+        double flat;  // the curve's value over the newest bars
+        double low;   // two older bars' values, the scale's ends
+        double high;
+        double level;
+        int unit;
+        int drop;
+    };
+    const Case cases[] = {
+        {17, 0.5, 0.0, 1.0, 50.0, 0, 1},
+        {13, 1000.0, 0.0, 2000.0, 1000.0, 1, 1},
+        {14, -50.0, -50.0, -50.0, 50.0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ScopedPaneIndicator kind(c.type);
+        kind.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+        std::vector<double> values(kBars, c.flat);
+        values[kBars - 10] = c.low;
+        values[kBars - 11] = c.high;
+        kind.indicator->values[c.type] = values;
+        kind.indicator->Threshold(0, c.level, c.unit, kThreshold);
+        const auto chart = PaneChart(c.type);
+        DrawTile(*chart);
+        const RECT rect = Drawing(*chart);
+        const int threshold = FirstRow(kThreshold, rect.left + 2, rect);
+        ASSERT_GE(threshold, rect.top);
+        EXPECT_EQ(FirstRow(kLine, Centre(*chart, kBars - 5), rect), threshold + c.drop);
+    }
+}
+
+// The trigger starts with the segment into the first bar after its period.
+TEST_F(PanesGLTest, MacdTriggerStartsIntoTheFirstBarAfterItsPeriod) {
+    constexpr int kPeriod = 30;
+    ScopedPaneIndicator macd(8);
+    macd.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    macd.indicator->pens[2] = PaneTestIndicator::Solid(kSecond);
+    macd.indicator->bools[0] = true;  // trigger shown
+    macd.indicator->ints[2] = kPeriod;
+    macd.indicator->values[49] = std::vector<double>(kBars, 1.0);
+    macd.indicator->values[50] = std::vector<double>(kBars, -0.5);
+    const auto chart = PaneChart(8);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int y = static_cast<int>((rect.top + rect.bottom) / 2 + (rect.bottom - rect.top) / 4.0);
+    const int between = (Centre(*chart, kPeriod) + Centre(*chart, kPeriod + 1)) / 2;
+    EXPECT_TRUE(ColourNear(kSecond, between, y));
+    const int before = (Centre(*chart, kPeriod - 1) + Centre(*chart, kPeriod)) / 2;
+    EXPECT_FALSE(ColourNear(kSecond, before, y));
+}
+
+// Every volume bar is drawn, one without volume too: the line drops to it.
+TEST_F(PanesGLTest, VolumeLineDropsToABarWithoutVolume) {
+    ScopedPaneIndicator volume(22);
+    volume.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    volume.indicator->ints[1] = 1;  // line
+    const auto chart = PaneChart(22);
+    std::vector<std::int64_t> counts(kBars, 1000);
+    counts[kBars - 5] = 0;
+    SetVolumes(*chart, counts);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    // The segment into the quiet bar joins the right edges of the slots.
+    const int end = Centre(*chart, kBars - 5) + chart->GetBarSpacingValue() / 2;
+    const int start = end - chart->GetBarSpacingValue();
+    EXPECT_GT(CountOf(kLine, RECT{start + 1, rect.top + 10, end - 1, rect.bottom - 10}), 0);
+}
+
+// Histogram bars framed in the bar colour and filled in its shade.
+TEST_F(PanesGLTest, VolumeHistogramIsFramedInTheBarColour) {
+    ScopedPaneIndicator volume(22);
+    volume.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    const auto chart = PaneChart(22);
+    SetVolumes(*chart, std::vector<std::int64_t>(kBars, 1000));
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int mid = (rect.top + rect.bottom) / 2;
+    const int end = Centre(*chart, kBars - 5) + chart->GetBarSpacingValue() / 2;
+    EXPECT_EQ(m_context.Pixel(end - 5, mid), plat::ShadeColor(kLine));
+    EXPECT_GT(CountOf(kLine, RECT{end - 1, mid - 5, end + 1, mid + 5}), 0);
+}
+
+// No bar in view trades: the scale is that of every bar up to the last.
+TEST_F(PanesGLTest, VolumeScaleFallsBackToAllBarsWhenNoneInViewTrades) {
+    constexpr int kMany = 400;
+    ScopedPaneIndicator volume(22);
+    volume.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    const auto chart = PaneChart(22, kMany);
+    std::vector<std::int64_t> counts(kMany, 0);
+    counts[3] = 5000;
+    SetVolumes(*chart, counts);
+    DrawTile(*chart);
+    ASSERT_LT(chart->TimeToX(chart->GetBarDate(3)), chart->GetRect(kRegionPriceArea).left);
+    EXPECT_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[22].top, 5000.0);
+}
+
+// The seasonal pane: 0 on the bottom edge, thresholds by the pane's height,
+// the curve up to the expiration and no further.
+TEST_F(PanesGLTest, SeasonalCurveEndsAtTheExpirationAndThresholdsStandOnThePaneHeight) {
+    constexpr int kFuture = 1;
+    ScopedPaneIndicator seasonal(26);
+    seasonal.indicator->bools[0] = true;  // curve 1
+    seasonal.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    seasonal.indicator->values[26] = std::vector<double>(kBars + 30, 0.2);
+    seasonal.indicator->bools[9] = true;  // threshold 1 at 50 %
+    seasonal.indicator->doubles[0] = 50.0;
+    seasonal.indicator->pens[6] = PaneTestIndicator::Solid(kThreshold);
+    m_api->expiration = document_test::TradingDay(kFirstDay + kBars - 1 + kFuture);
+    const auto chart = PaneChart(26);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    EXPECT_EQ(FirstRow(kThreshold, rect.left + 2, rect), rect.top + (rect.bottom - rect.top) / 2);
+    const auto futureX = [&](int days) {
+        return chart->TimeToX(document_test::TradingDay(kFirstDay + kBars - 1 + days));
+    };
+    ASSERT_LT(futureX(kFuture + 1), chart->GetRect(kRegionPriceArea).right);
+    // The highest value stands h pixels above the bottom edge; the curve
+    // runs into the expiration's slot and no further.
+    const int high = rect.bottom - (rect.bottom - rect.top - 1);
+    EXPECT_TRUE(ColourNear(kLine, futureX(kFuture) - 2, high));
+    EXPECT_FALSE(ColourNear(kLine, futureX(kFuture + 1) - 2, high));
+}
+
+// Probability columns of whole years about the pane's middle.
+TEST_F(PanesGLTest, ProbabilityColumnsShowWholeYears) {
+    ScopedPaneIndicator seasonal(26);
+    seasonal.indicator->pens[3] = PaneTestIndicator::Solid(kSecond);
+    seasonal.indicator->values[27] = std::vector<double>(kBars, 2.7);
+    const auto chart = PaneChart(27);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int middle = (rect.top + rect.bottom) / 2;
+    const double perYear = (rect.bottom - rect.top) / (2 * 2.7);
+    const int x = Centre(*chart, kBars - 5);
+    EXPECT_EQ(m_context.Pixel(x, static_cast<int>(middle - 1.5 * perYear)), kSecond);
+    EXPECT_NE(m_context.Pixel(x, static_cast<int>(middle - 2.35 * perYear)), kSecond);
+    EXPECT_DOUBLE_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[27].top, 1.35);
+}
+
+// The long-and-short histogram of a daily chart starts a report's slots at
+// its bar and runs them rightwards.
+TEST_F(PanesGLTest, CommitmentsLongAndShortSlotsStartAtTheReportsBar) {
+    ScopedPaneIndicator cot(28);
+    cot.indicator->ints[0] = 2;  // long and short, histogram
+    cot.indicator->pens[0] = PaneTestIndicator::Solid(RGB(255, 0, 0));
+    cot.indicator->pens[1] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 0, 255)};
+    cot.indicator->pens[2] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 255, 0)};
+    cot.indicator->pens[3] = LOGPEN{PS_NULL, {1, 1}, RGB(255, 255, 0)};
+    const auto chart = PaneChart(28);
+    const auto set = m_api->FindSymbolData(chart->GetSymbol(), true);
+    for (const int date : {20090217, 20090224, 20090303}) {
+        DataRecCOT report;
+        report.date = date;
+        report.futures.commercialLong = 300;
+        report.futures.commercialShort = 100;
+        set->AddCotRecord(report);
+    }
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    // The oldest report is never drawn, the others at the Friday of their
+    // week: nothing left of the first drawn one's bar, the last one's slots
+    // right of its bar.
+    const int s = chart->GetBarSpacingValue();
+    const int first = chart->TimeToX(plat::OleDate(2009, 2, 27)) + s / 2;
+    const int last = chart->TimeToX(plat::OleDate(2009, 3, 6)) + s / 2;
+    EXPECT_EQ(CountOf(RGB(255, 0, 0), RECT{first - 2 * s, rect.top, first - 1, rect.bottom}), 0);
+    EXPECT_GT(CountOf(RGB(255, 0, 0), RECT{last + 1, rect.top, last + 2 * s, rect.bottom}), 0);
+}
+
+// The net positions stand about the pane's middle row, the largest a pixel
+// short of the drawing rectangle's top.
+TEST_F(PanesGLTest, CommitmentsNetBarsStandOnThePanesMiddle) {
+    ScopedPaneIndicator cot(28);
+    cot.indicator->pens[0] = PaneTestIndicator::Solid(RGB(255, 0, 0));
+    cot.indicator->pens[1] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 0, 255)};
+    cot.indicator->pens[2] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 255, 0)};
+    cot.indicator->pens[3] = LOGPEN{PS_NULL, {1, 1}, RGB(255, 255, 0)};
+    const auto chart = PaneChart(28);
+    const auto set = m_api->FindSymbolData(chart->GetSymbol(), true);
+    for (const int date : {20090217, 20090224, 20090303}) {
+        DataRecCOT report;
+        report.date = date;
+        report.futures.commercialLong = 300;
+        report.futures.commercialShort = 100;
+        set->AddCotRecord(report);
+    }
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int middle = (rect.top + rect.bottom) / 2;
+    // The daily net bars fill the spacings left of their report's bar.
+    const int x = chart->TimeToX(plat::OleDate(2009, 3, 4));
+    EXPECT_EQ(m_context.Pixel(x, middle - 1), RGB(255, 0, 0));
+    EXPECT_NE(m_context.Pixel(x, middle), RGB(255, 0, 0));
+    EXPECT_EQ(m_context.Pixel(x, rect.top + 2), RGB(255, 0, 0));
+}
+
+// On daily futures charts the open interest stands on 0, five pixels above
+// the pane's bottom, the highest value in view at its top.
+class PanesGLFuturesTest : public PanesGLTest {
+protected:
+    PanesGLFuturesTest() : PanesGLTest(document_test::kFuturesConn) {}
+};
+
+TEST_F(PanesGLFuturesTest, OpenInterestStandsOnZero) {
+    ScopedPaneIndicator volume(22);
+    volume.indicator->pens[0] = PaneTestIndicator::Solid(kLine);
+    volume.indicator->pens[2] = PaneTestIndicator::Solid(kSecond);
+    volume.indicator->bools[1] = true;  // show the open interest
+    std::vector<double> interest(kBars, 1000.0);
+    interest[kBars - 10] = 2000.0;
+    volume.indicator->values[125] = interest;
+    const auto chart = PaneChart(22);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const double half = rect.bottom - 5 - (rect.bottom - rect.top - 5) / 2.0;
+    EXPECT_TRUE(ColourNear(kSecond, Centre(*chart, kBars - 8), static_cast<int>(half)));
 }
 
 }  // namespace

@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/DocumentView.h"
-#include "workspace/KOVDoc.h"
 #include "marketdata/IndicatorServices.h"
 #include "marketdata/PriceRecord.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
 #include "trading/tests/FakeBackEnd.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/DocumentView.h"
+#include "workspace/KOVDoc.h"
 
 namespace document_test {
 
@@ -41,7 +41,11 @@ public:
     void ReleaseSymbolData(const std::string& symbol) override;
     void SubscribeQuotes(const std::string& symbol) override;
     int CheckSymbol(const std::string& symbol) override;
+    plat::OleDate GetExpirationDate(const std::string& /*symbol*/) override { return expiration; }
 
+    // The expiration date of every symbol; the zero date, the answer of
+    // every back-end but the futures one, unless a test sets one.
+    plat::OleDate expiration{0.0};
     bool trailingOrders = false;
     bool localOrders = false;
     // Symbols CheckSymbol answers 0 for.
