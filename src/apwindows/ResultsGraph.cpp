@@ -267,7 +267,8 @@ void DrawResultsGraph(plat::GdiCanvas& canvas, const RECT& rect, const CChart& c
             if (index >= 0.0 && index < static_cast<double>(n)) {
                 const auto i = static_cast<std::size_t>(index);
                 cursorText = plat::StrFormat("%.2f", running[i]);
-                gainText = plat::StrFormat("%.2f", amountOf(static_cast<unsigned>(i)));
+                // Record 0 holds the starting balance: nothing was gained there.
+                gainText = plat::StrFormat("%.2f", i == 0 ? 0.0 : amountOf(static_cast<unsigned>(i)));
                 const auto record = results.find(static_cast<unsigned>(i));
                 if (record != results.end()) {
                     dateText = DateText(record->second.date);

@@ -156,12 +156,14 @@ private:
 };
 
 TradingTime Simulation::TimeAt(int i) const {
-    if (m_b.localTimes.empty()) {
+    if (!m_s.useTime && !m_s.exitBeforeClose) {
         return {};
     }
-    const double local = m_b.localTimes[static_cast<std::size_t>(i)];
-    const double previous = m_b.localTimes[static_cast<std::size_t>(i > 0 ? i - 1 : 0)];
-    return TradingTimeAt(m_s, local, previous, m_t.session, m_b.minutesPerBar);
+    const auto at = static_cast<std::size_t>(i);
+    const double utc = m_b.bars[at].GetDate();
+    const double local = m_b.localTimes.empty() ? utc : m_b.localTimes[at];
+    const double previousUtc = m_b.bars[i > 0 ? at - 1 : 0].GetDate();
+    return TradingTimeAt(m_s, local, utc, previousUtc, m_t.session, m_b.minutesPerBar);
 }
 
 bool Simulation::MayEnterAfter(int i) const {
@@ -452,8 +454,11 @@ void Simulation::CheckMargin(int i) {
     const double available = m_balance - m_quantity * m_t.marginPerContract;
     if (-available > loss) {
         p.marginLoss = -available;
-        const double pips = m_t.MoneyToPoints(available / m_quantity);
-        p.forcedExitPrice = p.isLong ? entry - (pips + 0.5) * m_t.pip : entry + (pips + 0.5) * m_t.pip;
+        // The forced exit lies a whole number of pips from the entry, the
+        // pips the available money pays for rounded to the nearest, so it is
+        // a price the market can trade.
+        const double pips = std::round(m_t.MoneyToPoints(available / m_quantity));
+        p.forcedExitPrice = p.isLong ? entry - pips * m_t.pip : entry + pips * m_t.pip;
         Close(p, i, kExitMarginCall);
     }
 }
@@ -495,7 +500,9 @@ SimulationResult Simulation::Run(std::stop_token stop) {
             m_hasTrail = false;
         }
         const bool mayTrade = MayEnterAfter(i);
-        if (TimeAt(i).exitAll) {
+        // The back-test holds only its own positions: it closes them on
+        // every bar from the cut-off to the session end.
+        if (const TradingTime time = TimeAt(i); time.exitDue || time.closing) {
             if (Auto_Pilot_Position* p = Last(); p && p->IsPending()) {
                 m_positions.pop_back();
             } else if (p && p->IsOpen() && p->entryBar <= i) {

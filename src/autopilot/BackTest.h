@@ -55,7 +55,7 @@ struct BackTestBars {
     std::vector<PriceRecord> bars;
     std::vector<std::int8_t> system;     // +1 buy, -1 sell, 0 none
     std::vector<std::int8_t> condition;  // of the conditional system
-    std::vector<double> localTimes;      // bar dates in the display zone; empty when not needed
+    std::vector<double> localTimes;      // bar dates in the display zone for the time window; else empty
     std::vector<double> trailLine;       // trailing kinds 3 to 5; empty when not needed
     std::vector<std::int32_t> trvState;  // RLGL light (2 neutral); empty when not needed
     bool heikinAshi = false;

@@ -9,8 +9,8 @@
 #include "foundation/TimeZones.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
-#include "trading/TradingApi.h"
 #include "trading/QuickOrderRules.h"
+#include "trading/TradingApi.h"
 
 namespace autopilot {
 
@@ -41,14 +41,20 @@ private:
         return m_series.GetBar(i, bar) ? bar.GetDate() : 0.0;
     }
     void Log(const std::string& text) { m_api.AddAutopilotSignal(m_symbol, m_minutes, text); }
-    int SignalAt(int bar, int system, SignalCell cell) {
-        return bar >= 0 ? SystemSignal(m_series.GetSignals(), static_cast<std::size_t>(bar), system, cell)
-                        : 0;
+    int SignalAt(int bar, int system, SignalCell cell, SystemReading reading = SystemReading::BackTest) {
+        return bar >= 0
+                   ? SystemSignal(m_series.GetSignals(), static_cast<std::size_t>(bar), system, cell, reading)
+                   : 0;
+    }
+    // The main system's signal as live trading reads it.
+    int MainSignalAt(int bar, SignalCell cell) {
+        return SignalAt(bar, m_s.system, cell, SystemReading::Live);
     }
     bool ThrustPasses(bool isLong);
     bool Sizing();
     void OnSignal(bool isLong);
     void Enter(bool isLong);
+    void PendingConfirmation();
 
     TRAPI::TradingApi& m_api;
     TRAPI::DrawnData& m_series;
@@ -166,6 +172,33 @@ void LiveStep::OnSignal(bool isLong) {
     Enter(isLong);
 }
 
+// A signal held back for its confirmation: the pending sell first. A late
+// confirmation passes the checks of a direct entry; one the thrust filter
+// refuses keeps the count, as does a stop entry that ends the step.
+void LiveStep::PendingConfirmation() {
+    const bool sell = m_series.GetPendingSellBars() >= 0;
+    const int pending = sell ? m_series.GetPendingSellBars() : m_series.GetPendingBuyBars();
+    if (pending < 0) {
+        return;
+    }
+    int next = pending;
+    if (m_condition == (sell ? -1 : 1)) {
+        if (!ThrustPasses(!sell)) {
+            return;
+        }
+        if (m_tradeAllowed && m_flat && m_s.sides != (sell ? kLongOnly : kShortOnly)) {
+            Enter(!sell);
+            if (m_stopped) {
+                return;
+            }
+        }
+        next = -1;
+    } else if (++next > m_s.conditionBarsAfter) {
+        next = -1;
+    }
+    sell ? m_series.SetPendingSellBars(next) : m_series.SetPendingBuyBars(next);
+}
+
 void LiveStep::Run() {
     const int count = m_series.GetBarCount();
     if (count < 2) {
@@ -176,39 +209,46 @@ void LiveStep::Run() {
     m_minutes = MinutesOfTimeFrame(m_series.GetTimeFrame());
     m_pip = TRAPI::PipStepOf(m_api, m_symbol);
 
-    // Trading time of the newest bar, the bar the orders enter on.
+    // Trading time of the newest bar, the bar the orders enter on: its
+    // window in the display zone; the exit before the close by the stored
+    // (UTC) times, in which the back-ends give the session. Live trading
+    // exits once, when the newest bar first passes the cut-off (the bar before
+    // the signal bar did not): an exit there also takes the orders the trader
+    // placed by hand, so later bars of the span only stop new entries.
     const std::string zone = m_api.GetDisplayTimeZone();
-    const double local = UtcToZoneTime(plat::OleDate(Date(m_newest)), zone).Raw();
-    const double previous = UtcToZoneTime(plat::OleDate(Date(m_signalBar)), zone).Raw();
+    const double newest = Date(m_newest);
+    const double local = UtcToZoneTime(plat::OleDate(newest), zone).Raw();
+    const double beforeSignal = Date(std::max(m_signalBar - 1, 0));
     plat::OleDate sessionStart(0.0);
     plat::OleDate sessionEnd(0.0);
     m_api.GetSessionTimes(sessionStart, sessionEnd, m_symbol);
-    const TradingTime time = TradingTimeAt(m_s, local, previous,
+    const TradingTime time = TradingTimeAt(m_s, local, newest, beforeSignal,
                                            {sessionStart.Raw() - std::floor(sessionStart.Raw()),
                                             sessionEnd.Raw() - std::floor(sessionEnd.Raw())},
                                            m_minutes);
     m_tradeAllowed = time.allowed;
-    if (time.exitAll) {
+    if (time.exitDue) {
         m_api.ExitAll(m_symbol, 0);
     }
 
-    TouchSystemIndicators(m_series, m_chartId, m_s, m_places);
+    TouchSystemIndicators(m_series, m_chartId, m_s, m_places, SystemReading::Live);
     const SignalCell systemCell = CellOf(m_s.system, m_places.systemPane, m_places.systemSlot);
 
-    // An open position that follows the last signal, or any open position
-    // while the strategy stays in on signals, is left alone.
+    // An open position that follows the last signal is left alone, and so
+    // is one with working orders (its stop and limit) while the strategy
+    // stays in on signals.
     TRAPI::PositionTotals totals;
     totals.symbol = m_symbol;
     m_api.AccumulatePositionTotals(m_symbol, totals);
     if (totals.longQuantity > 0.0 || totals.shortQuantity > 0.0) {
         m_flat = false;
-        if (m_s.remainIn) {
+        if (m_s.remainIn && (totals.workingBuyQuantity > 0.0 || totals.workingSellQuantity > 0.0)) {
             return;
         }
         const int side = totals.longQuantity > 0.0 ? 1 : 2;
         int last = 0;
         for (int j = m_signalBar; j >= 0 && last == 0; --j) {
-            last = SignalAt(j, m_s.system, systemCell);
+            last = MainSignalAt(j, systemCell);
         }
         m_state.side = side;
         if ((side == 1 && last == 1) || (side == 2 && last == -1)) {
@@ -220,13 +260,14 @@ void LiveStep::Run() {
     if (!m_marginOk) {
         m_tradeAllowed = false;
     }
-    const int signal = SignalAt(m_signalBar, m_s.system, systemCell);
+    const int signal = MainSignalAt(m_signalBar, systemCell);
     m_condition = m_s.useCondition
                       ? SignalAt(m_signalBar, m_s.conditionSystem,
                                  CellOf(m_s.conditionSystem, m_places.conditionPane, m_places.conditionSlot))
                       : 0;
 
-    // The neutral bar of the TRV exit closes what is open before any entry.
+    // The neutral bar of the TRV exit closes what is open before any entry:
+    // an exit after it would take the new entry order with it.
     if (m_s.trvExit && m_s.system == 1 &&
         m_series.IndicatorState(m_chartId, kPricePane, kOverlaySlot, m_signalBar) == 2) {
         m_api.ExitAll(m_symbol, 0);
@@ -241,22 +282,8 @@ void LiveStep::Run() {
     if (m_stopped) {
         return;
     }
-    // A late confirmation passes the checks of a direct entry.
     if (m_s.useCondition && m_orderId.empty()) {
-        const bool sell = m_series.GetPendingSellBars() >= 0;
-        const int pending = sell ? m_series.GetPendingSellBars() : m_series.GetPendingBuyBars();
-        if (pending >= 0) {
-            int next = pending;
-            if (m_condition == (sell ? -1 : 1)) {
-                if (m_tradeAllowed && m_flat && m_s.sides != (sell ? kLongOnly : kShortOnly)) {
-                    Enter(!sell);
-                }
-                next = -1;
-            } else if (++next > m_s.conditionBarsAfter) {
-                next = -1;
-            }
-            sell ? m_series.SetPendingSellBars(next) : m_series.SetPendingBuyBars(next);
-        }
+        PendingConfirmation();
     }
     if (m_stopped || m_orderId.empty()) {
         return;

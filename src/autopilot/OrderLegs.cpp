@@ -21,15 +21,13 @@ double OrderLegs::StopPrice(bool isLong, double entryPrice, double spread) {
         const double distance = StopDistance(m_s, m_pip);
         return isLong ? entryPrice - distance - spread : entryPrice + distance + spread;
     }
-    // The bars before the newest, as the back-test takes the bars before
-    // the entry bar.
+    // The newest bar, which has just begun, and the N bars before it.
     const BarsBack amount = SplitBarsBack(m_s.stopAmount);
     double extreme = 0.0;
     {
         const TRAPI::LockedBars bars = m_series.LockBars();
         const int newest = static_cast<int>(bars.size()) - 1;
-        extreme =
-            BarStopExtreme(bars.Bars(), newest - amount.bars, newest - 1, isLong, m_series.IsHeikinAshi());
+        extreme = BarStopExtreme(bars.Bars(), newest - amount.bars, newest, isLong, m_series.IsHeikinAshi());
     }
     return BarStopPrice(extreme, isLong, amount, m_pip, m_api.GetMarket() == foundation::kMarketForex);
 }
@@ -45,7 +43,6 @@ double OrderLegs::LimitPrice(bool isLong, double entryPrice) const {
 int OrderLegs::TrailingCode() const {
     switch (m_s.trailingKind) {
         case kContinuousTrailing:
-        case kBarTrailing:
             if (m_s.stopStyle == kStopBars) {
                 return m_s.barStopFilter ? 9 : 3;
             }
@@ -71,18 +68,20 @@ void OrderLegs::AttachAndSend(const std::string& id, bool isLong, double entryPr
     if (m_s.stop) {
         const double stop = StopPrice(isLong, entryPrice, spread);
         m_api.SetLocalOrderBracket(id, 0, m_minutes, stop, false, -1);
-        const int code = TrailingCode();
-        if (code != 0) {
+        // A trailing kind the back-end has no code for (2) still trails by
+        // code 0 with the amount, and the text says so.
+        const bool trailing = m_s.trailingKind > kNoTrailing;
+        if (trailing) {
             // The money style trails by the money value of its pips.
             const double amount = m_s.stopStyle == kStopMoney
                                       ? m_api.PriceToMoney(m_symbol, StopDistance(m_s, m_pip))
                                       : m_s.stopAmount;
-            m_api.SetLocalOrderBracket(id, code, m_minutes, amount, m_s.breakEven, 1);
+            m_api.SetLocalOrderBracket(id, TrailingCode(), m_minutes, amount, m_s.breakEven, 1);
         }
         if (m_s.reversal) {
             m_api.SetLocalOrderTrailing(id, true);
         }
-        stopText = plat::StrFormat(" with %sstop @ %s", code != 0 ? "trailing " : "", Price(stop).c_str());
+        stopText = plat::StrFormat(" with %sstop @ %s", trailing ? "trailing " : "", Price(stop).c_str());
     }
     std::string limitText;
     if (m_s.limit) {

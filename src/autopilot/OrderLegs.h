@@ -19,12 +19,13 @@ public:
               const Auto_Pilot_Strategy& strategy, double pip);
 
     // The stop price of an entry (0 without a stop leg): at a distance
-    // beyond the entry and the spread, or the bar stop of the bars before
-    // the newest.
+    // beyond the entry and the spread, or the bar stop of the newest bar and
+    // the N bars before it.
     double StopPrice(bool isLong, double entryPrice, double spread);
     // The limit price (0 without a limit leg).
     double LimitPrice(bool isLong, double entryPrice) const;
-    // The back-end's trailing code of the strategy's stop (0 none).
+    // The back-end's trailing code of the strategy's stop (0 none, also for
+    // the trailing kind 2, which the back-end has no code for).
     int TrailingCode() const;
 
     // Sets the legs of the order, logs "<label>: Buy (qty) @ price at

@@ -15,8 +15,9 @@ namespace {
 
 constexpr int kArrowsParameter = 104;
 
-void Touch(TRAPI::DrawnData& series, std::uint32_t chartId, int system, SignalCell cell) {
-    for (const int code : SeriesToTouch(system)) {
+void Touch(TRAPI::DrawnData& series, std::uint32_t chartId, int system, SignalCell cell,
+           SystemReading reading = SystemReading::BackTest) {
+    for (const int code : SeriesToTouch(system, reading)) {
         series.IndicatorValue(chartId, code, cell.pane, cell.slot, 0);
     }
 }
@@ -57,8 +58,8 @@ bool OverlayShown(const chart::ChartPreferences& prefs, int type) {
 }
 
 void TouchSystemIndicators(TRAPI::DrawnData& series, std::uint32_t chartId, const Auto_Pilot_Strategy& s,
-                           const IndicatorPlaces& places) {
-    Touch(series, chartId, s.system, CellOf(s.system, places.systemPane, places.systemSlot));
+                           const IndicatorPlaces& places, SystemReading reading) {
+    Touch(series, chartId, s.system, CellOf(s.system, places.systemPane, places.systemSlot), reading);
     if (s.useCondition) {
         Touch(series, chartId, s.conditionSystem,
               CellOf(s.conditionSystem, places.conditionPane, places.conditionSlot));
@@ -110,7 +111,7 @@ BackTestBars TakeSnapshot(TRAPI::DrawnData& series, std::uint32_t chartId, const
     if (trv) {
         out.trvState.resize(n, 0);
     }
-    if (s.useTime || s.exitBeforeClose) {
+    if (s.useTime) {
         out.localTimes.reserve(n);
         for (const PriceRecord& bar : out.bars) {
             out.localTimes.push_back(UtcToZoneTime(plat::OleDate(bar.GetDate()), displayZone).Raw());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "autopilot/BackTest.h"
+#include "autopilot/TradingSystems.h"
 
 class CChart;
 
@@ -29,7 +30,8 @@ struct IndicatorPlaces {
 // Computes the indicators the strategy's systems read (their arrows too), so
 // their signals are current; the live step and the back-test both do it.
 void TouchSystemIndicators(TRAPI::DrawnData& series, std::uint32_t chartId,
-                           const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places);
+                           const Auto_Pilot_Strategy& strategy, const IndicatorPlaces& places,
+                           SystemReading reading = SystemReading::BackTest);
 
 // One snapshot of the series for back-tests of the strategy.
 BackTestBars TakeSnapshot(TRAPI::DrawnData& series, std::uint32_t chartId,

@@ -111,7 +111,7 @@ double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bo
     return (isLong ? units - tenths : units + tenths) * unit;
 }
 
-TradingTime TradingTimeAt(const Auto_Pilot_Strategy& s, double local, double previousLocal,
+TradingTime TradingTimeAt(const Auto_Pilot_Strategy& s, double local, double utc, double previousUtc,
                           SessionTimes session, int minutesPerBar) {
     TradingTime time;
     if (s.useTime && !InsideWindow(s, local)) {
@@ -121,11 +121,12 @@ TradingTime TradingTimeAt(const Auto_Pilot_Strategy& s, double local, double pre
         // Whole seconds of the day, so the cut-off compares exactly.
         const long long end = std::llround((session.end - std::floor(session.end)) * kSecondsPerDay);
         const long long cutOff = end - 60LL * minutesPerBar * s.barsBeforeClose;
-        const long long bar = SecondOfDay(local);
-        const long long previous = SecondOfDay(previousLocal);
-        if (bar > cutOff && (previous <= cutOff || bar <= end)) {
+        const long long bar = SecondOfDay(utc);
+        const long long previous = SecondOfDay(previousUtc);
+        time.exitDue = bar > cutOff && previous <= cutOff;
+        time.closing = bar > cutOff && bar <= end;
+        if (time.exitDue || time.closing) {
             time.allowed = false;
-            time.exitAll = true;
         }
     }
     return time;

@@ -45,19 +45,24 @@ double BarStopExtreme(std::span<const PriceRecord> bars, int first, int last, bo
 // pip, the extreme itself.
 double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bool forex);
 
-// The trading-time test of one bar, given its date-time in the display zone
-// (local) and the one before it: outside the daily window or on a weekday
-// that is off (Saturday always, while time restraints are on), or inside
-// the last "bars before close" of the session, the strategy does not trade.
+// The trading-time test of one bar. The daily window and the weekdays take
+// the bar's date-time in the display zone (local): outside the window, or on
+// a weekday that is off (Saturday always, while time restraints are on), the
+// strategy does not trade. The exit before the close compares the bar's
+// stored (UTC) date-time and an earlier bar's (previousUtc) with the
+// session's end, which the back-ends give in UTC: from the cut-off, "bars
+// before close" bars before the end, up to the end the strategy does not
+// trade; the bar that first passes the cut-off has the exit due.
 struct TradingTime {
     bool allowed = true;   // entries may be made
-    bool exitAll = false;  // the exit before the close is due: close what is open
+    bool exitDue = false;  // the bar is past the cut-off and the earlier bar was not
+    bool closing = false;  // the bar lies after the cut-off and at or before the session end
 };
 struct SessionTimes {
-    double start = 0.0;  // times of day (fractions of a day) in the display zone
+    double start = 0.0;  // times of day (fractions of a day) in UTC
     double end = 0.0;
 };
-TradingTime TradingTimeAt(const Auto_Pilot_Strategy& strategy, double local, double previousLocal,
+TradingTime TradingTimeAt(const Auto_Pilot_Strategy& strategy, double local, double utc, double previousUtc,
                           SessionTimes session, int minutesPerBar);
 
 // The thrust filter: no entry after a move of more than the thrust points

@@ -52,12 +52,34 @@ SignalCell CellOf(int system, int recordedPane, int recordedSlot) {
     return {recordedPane, recordedSlot};
 }
 
-int SystemSignal(const SignalColumns& signals, std::size_t bar, int system, SignalCell cell) {
+namespace {
+
+// System 3 as live trading reads it: the zig zag (system 2), else the ADV
+// (system 0).
+constexpr int kSystemZigZagThenAdv = 3;
+constexpr int kZigZagSystem = 2;
+constexpr int kAdvSystem = 0;
+
+bool ReadsZigZagThenAdv(int system, SystemReading reading) {
+    return system == kSystemZigZagThenAdv && reading == SystemReading::Live;
+}
+
+}  // namespace
+
+int SystemSignal(const SignalColumns& signals, std::size_t bar, int system, SignalCell cell,
+                 SystemReading reading) {
+    if (ReadsZigZagThenAdv(system, reading)) {
+        const int zigZag = SystemSignal(signals, bar, kZigZagSystem, cell);
+        return zigZag != 0 ? zigZag : SystemSignal(signals, bar, kAdvSystem, cell);
+    }
     const std::uint32_t bit = SystemOf(system).bit;
     return bit == 0 ? 0 : signals.GetSignal(bar, bit, cell.pane, cell.slot);
 }
 
-std::vector<int> SeriesToTouch(int system) {
+std::vector<int> SeriesToTouch(int system, SystemReading reading) {
+    if (ReadsZigZagThenAdv(system, reading)) {
+        return {SystemOf(kAdvSystem).typeCode, SystemOf(kZigZagSystem).typeCode};
+    }
     if (system == 23) {
         return {95, 96};
     }

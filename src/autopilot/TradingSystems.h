@@ -21,8 +21,14 @@ struct TradingSystem {
 };
 
 // Systems 0 .. 25; any other number (26 is none) answers the empty system.
-// Systems 3 and 24 never signal, in the back-test and live alike.
+// Systems 3 and 24 have no indicator of their own and never signal in the
+// back-test; live trading reads system 3 (SystemReading::Live).
 const TradingSystem& SystemOf(int system);
+
+// How a system's signals are read. The back-test gives system 3 no signals;
+// live trading reads it as the zig zag's arrows, else the ADV's, in the
+// overlay cell. Every other system reads alike.
+enum class SystemReading { BackTest, Live };
 
 // The price pane's overlay cell, where the overlays sit.
 inline constexpr int kPricePane = 10;
@@ -38,11 +44,12 @@ SignalCell CellOf(int system, int recordedPane, int recordedSlot);
 
 // +1 buy, -1 sell, 0 none on one bar; a cell with both bits reads as a buy,
 // a bar outside the signals as none.
-int SystemSignal(const SignalColumns& signals, std::size_t bar, int system, SignalCell cell);
+int SystemSignal(const SignalColumns& signals, std::size_t bar, int system, SignalCell cell,
+                 SystemReading reading = SystemReading::BackTest);
 
 // The output series to read once so the system's indicator is computed with
 // its arrows (the two averages for the moving averages); empty for a system
 // without an indicator.
-std::vector<int> SeriesToTouch(int system);
+std::vector<int> SeriesToTouch(int system, SystemReading reading = SystemReading::BackTest);
 
 }  // namespace autopilot

@@ -29,11 +29,11 @@ enum class QuickSearch;
 // the results to be shown again (RWM_REFRESH_AP). Stop and limit amounts are
 // kept in pips; the money styles only show and take them as money.
 //
-// Showing or refreshing the page writes nothing into a strategy: a system the
-// chart cannot serve is reported and left for the user to change, and the
-// recorded place of the system's indicator stays while it still names a
-// matching indicator with arrows (an auto-traded series keeps its place in
-// any case).
+// Showing or refreshing the page chooses a system only for a strategy that
+// has none (the first the chart offers): a system the chart cannot serve is
+// reported and left for the user to change, and the recorded place of the
+// system's indicator stays while it still names a matching indicator with
+// arrows (an auto-traded series keeps its systems and places in any case).
 class ControlTabAP : public ControlPage, public StrategyHost {
 public:
     explicit ControlTabAP(QWidget* parent = nullptr);
@@ -101,6 +101,7 @@ private:
 
     // The refresh's parts.
     void FillSystemCombos(Active& active);
+    void ChooseFirstSystem(Active& active);
     bool SelectSystem(int comboId, Active& active, bool conditional, bool warn);
     void ApplyPlace(int comboId, int entry, Active& active, bool conditional, bool store);
     void WriteControls(const autopilot::Auto_Pilot_Strategy& strategy, const CChart& chart);

@@ -56,6 +56,7 @@ void ControlTabAP::UpdateFromAutoPilot(bool warn) {
     for (const SpinRange& range : kSpinRanges) {
         UpDown(range.id).SetRange(range.lower, range.upper);
     }
+    ChooseFirstSystem(active);
     SelectSystem(IDC_AP_SYSTEM, active, false, warn);
     SelectSystem(IDC_AP_COND_SYSTEM, active, true, warn);
     const Auto_Pilot_Strategy& strategy = active.engine->Strategy();
@@ -89,6 +90,23 @@ void ControlTabAP::FillSystemCombos(Active& active) {
         if (IsPaneSystem(choice.system)) {
             m_instances[static_cast<std::size_t>(choice.system - kFirstPaneSystem)].emplace_back(choice.pane,
                                                                                                  choice.slot);
+        }
+    }
+}
+
+void ControlTabAP::ChooseFirstSystem(Active& active) {
+    if (active.series->IsAutoTraded()) {
+        return;
+    }
+    // A strategy without a system takes the first the chart offers, as the
+    // box shows it; so does the conditional system, which then has a place
+    // even while the condition is off.
+    Auto_Pilot_Strategy& strategy = active.engine->Strategy();
+    for (const auto& [comboId, system] : {std::pair{IDC_AP_SYSTEM, &strategy.system},
+                                          std::pair{IDC_AP_COND_SYSTEM, &strategy.conditionSystem}}) {
+        plat::ComboBoxControl& combo = Combo(comboId);
+        if (*system == autopilot::kNoSystem && combo.GetCount() > 0) {
+            *system = static_cast<int>(combo.GetItemData(0));
         }
     }
 }

@@ -20,7 +20,8 @@ struct AcctTableColumn {
 };
 
 // A symbol's open positions summed per side, as AccumulatePositionTotals
-// fills them.
+// fills them, and the quantities of its working orders per side where the
+// back-end reports them (the futures back-end; 0 elsewhere).
 struct PositionTotals {
     void SetLong(double quantity, double averagePrice, double openProfit) {
         longQuantity = quantity;
@@ -42,6 +43,8 @@ struct PositionTotals {
     double shortQuantity = 0.0;
     double shortAveragePrice = 0.0;
     double shortOpenProfit = 0.0;
+    double workingBuyQuantity = 0.0;
+    double workingSellQuantity = 0.0;
 };
 
 }  // namespace TRAPI

@@ -137,6 +137,17 @@ TEST_F(AccountGraphTest, TheLineRunsThroughTheRunningValuesWithTheAxisLabels) {
               (Points{{150, 278}, {150, 100}, {400, 100}}));
 }
 
+TEST_F(AccountGraphTest, TheStartingBalanceIsNoGain) {
+    // A back-test without trades: record 0 alone, the initial balance.
+    m_graph.results[0] = autopilot::Auto_Pilot_Result{10000.0, 0.0, plat::OleDate(2024, 1, 2, 10, 0, 0)};
+    m_graph.cursorX = 150;
+    m_graph.cursorY = 100;
+    plat::RecordingCanvas canvas;
+    Draw(canvas);
+    EXPECT_TRUE(Has(Texts(canvas), "EURUSD : DAILY  " + m_chart->GetSymbolDescription() +
+                                       " PSAR - Cursor: $10000.00 ($0.00 gain), 10:00 01/02/24"));
+}
+
 TEST_F(AccountGraphTest, FillingClosesTheLineDownToThePlotBottom) {
     FourRecords();
     m_graph.fill = true;

@@ -1,4 +1,6 @@
 // The simulation pass over hand-made bars and signals.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "autopilot/BackTest.h"
@@ -228,6 +230,53 @@ TEST_F(BackTestTest, ProfitFilterLooksAtAPositionOnce) {
     ASSERT_EQ(run.positions.size(), 1u);
     EXPECT_EQ(run.positions[0].exitKind, autopilot::kExitProfitFilter);
     EXPECT_EQ(run.positions[0].exitBar, 4);
+}
+
+TEST_F(BackTestTest, TheExitBeforeTheCloseTakesTheBarsUtcTimes) {
+    // Hourly bars from 14:00 UTC, shown five hours earlier in New York; the
+    // session ends at 21:00 UTC and three bars before it is 18:00 UTC.
+    BackTestBars bars;
+    for (int hour = 14; hour <= 23; ++hour) {
+        const double utc = plat::OleDate(2024, 1, 8, hour, 0, 0).Raw();
+        bars.bars.push_back(autopilot_test::Bar(utc, 1.1000, 1.1010, 1.0990, 1.1000));
+        bars.localTimes.push_back(utc - 5.0 / 24.0);
+        bars.system.push_back(hour == 14 ? 1 : 0);
+        bars.condition.push_back(0);
+    }
+    bars.minutesPerBar = 60;
+    autopilot::BackTestTerms terms = autopilot_test::MakeTerms(&m_api, kPip);
+    terms.session.end = 21.0 / 24.0;
+    Auto_Pilot_Strategy s = NoStop();
+    s.exitBeforeClose = true;
+    s.barsBeforeClose = 3;
+    const SimulationResult run = Simulate(bars, s, terms);
+    ASSERT_EQ(run.positions.size(), 1u);
+    EXPECT_EQ(run.positions[0].entryBar, 1);
+    EXPECT_EQ(run.positions[0].exitBar, 5) << "closed at 19:00 UTC, the first bar past the cut-off";
+}
+
+// A futures contract: quarter-point ticks worth $12.50, $50 a point.
+class FuturesBackEnd : public trading_testing::FakeBackEnd {
+public:
+    double PriceToMoney(const std::string&, double difference) override { return difference * 50.0; }
+    double MoneyToPoints(const std::string&, double money) override { return money / 12.5; }
+};
+
+TEST_F(BackTestTest, AMarginCallExitsOnTheContractsTick) {
+    FuturesBackEnd futures;
+    autopilot::BackTestTerms terms = autopilot_test::MakeTerms(&futures, 0.25);
+    // $1,010 above the margin of one contract pays for 80.8 ticks.
+    terms.initialBalance = 5010.0;
+    terms.marginPerContract = 4000.0;
+    std::vector<Ohlc> prices(5, Ohlc{4400.00, 4402.00, 4398.00, 4400.00});
+    prices[3] = {4400.00, 4401.00, 4330.00, 4340.00};
+    const SimulationResult run = Simulate(MakeBars(prices, {0, 1}), NoStop(), terms);
+    ASSERT_FALSE(run.positions.empty());
+    const autopilot::Auto_Pilot_Position& called = run.positions.front();
+    EXPECT_EQ(called.exitKind, autopilot::kExitMarginCall);
+    EXPECT_EQ(called.exitBar, 3);
+    EXPECT_EQ(called.forcedExitPrice, 4400.00 - 81 * 0.25);
+    EXPECT_EQ(std::fmod(called.forcedExitPrice, 0.25), 0.0);
 }
 
 TEST_F(BackTestTest, PercentSizingEntersOnlyWithMarginData) {

@@ -74,9 +74,15 @@ public:
             Close(m_open->isLong ? m_newestBid : m_newestAsk);
         }
     }
+    // The position, and its stop and limit as working orders, as the
+    // futures back-end reports them.
     void AccumulatePositionTotals(const std::string&, TRAPI::PositionTotals& totals) override {
         if (m_open) {
             (m_open->isLong ? totals.longQuantity : totals.shortQuantity) = 1.0;
+            const Trade& t = trades[*m_open->trade];
+            if (t.stop > 0.0 || t.limit > 0.0) {
+                (m_open->isLong ? totals.workingSellQuantity : totals.workingBuyQuantity) = 1.0;
+            }
         }
     }
 

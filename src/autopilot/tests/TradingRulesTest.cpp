@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "autopilot/TradingRules.h"
-#include "trading/tests/FakeBackEnd.h"
 #include "trading/QuickOrderRules.h"
+#include "trading/tests/FakeBackEnd.h"
 
 namespace {
 
@@ -121,14 +121,14 @@ TEST(TradingRulesTest, TheTimeWindowAcceptsItsEndsAndRefusesSaturday) {
         s.startTime = plat::OleDate(1970, 1, 1, c.startHour, 0, 0);
         s.endTime = plat::OleDate(1970, 1, 1, c.endHour, 0, 0);
         const double bar = At(c.day, c.hour, 0);
-        EXPECT_EQ(autopilot::TradingTimeAt(s, bar, bar, {}, 60).allowed, c.allowed)
+        EXPECT_EQ(autopilot::TradingTimeAt(s, bar, bar, bar, {}, 60).allowed, c.allowed)
             << c.startHour << "-" << c.endHour << " day " << c.day << " at " << c.hour;
     }
     s.weekdays[2] = false;  // Tuesday off
-    EXPECT_FALSE(autopilot::TradingTimeAt(s, At(2, 10, 0), At(2, 10, 0), {}, 60).allowed);
+    EXPECT_FALSE(autopilot::TradingTimeAt(s, At(2, 10, 0), At(2, 10, 0), At(2, 10, 0), {}, 60).allowed);
 }
 
-TEST(TradingRulesTest, TheExitBeforeTheCloseStopsEntriesAndClosesFromItsCutOff) {
+TEST(TradingRulesTest, TheExitBeforeTheCloseIsDueOnceAndStopsEntriesToTheEnd) {
     Auto_Pilot_Strategy s;
     s.exitBeforeClose = true;
     s.barsBeforeClose = 2;
@@ -136,13 +136,18 @@ TEST(TradingRulesTest, TheExitBeforeTheCloseStopsEntriesAndClosesFromItsCutOff) 
     const struct {
         int hour;
         int previousHour;
-        bool exit;
-    } cases[] = {{13, 12, false}, {14, 13, false}, {15, 14, true}, {16, 15, true}, {17, 16, false}};
+        bool due;
+        bool closing;
+    } cases[] = {{13, 12, false, false}, {14, 13, false, false}, {15, 14, true, true},
+                 {16, 15, false, true},  {17, 16, false, false}, {16, 13, true, true}};
     for (const auto& c : cases) {
+        const double bar = At(1, c.hour, 0);
+        // The window's local time plays no part: the session is in UTC.
         const autopilot::TradingTime time =
-            autopilot::TradingTimeAt(s, At(1, c.hour, 0), At(1, c.previousHour, 0), session, 60);
-        EXPECT_EQ(time.exitAll, c.exit) << c.hour;
-        EXPECT_EQ(time.allowed, !c.exit) << c.hour;
+            autopilot::TradingTimeAt(s, bar - 5.0 / 24.0, bar, At(1, c.previousHour, 0), session, 60);
+        EXPECT_EQ(time.exitDue, c.due) << c.hour;
+        EXPECT_EQ(time.closing, c.closing) << c.hour;
+        EXPECT_EQ(time.allowed, !c.due && !c.closing) << c.hour;
     }
 }
 

@@ -48,4 +48,26 @@ TEST(TradingSystemsTest, SystemsWithoutIndicatorAndBadPlacesNeverSignal) {
     EXPECT_EQ(autopilot::SeriesToTouch(7), (std::vector<int>{16}));
 }
 
+TEST(TradingSystemsTest, LiveTradingReadsSystemThreeAsTheZigZagThenTheAdv) {
+    const autopilot::SignalCell cell = autopilot::CellOf(3, 0, 0);
+    EXPECT_EQ(cell.pane, 10);
+    EXPECT_EQ(cell.slot, 4);
+    SignalColumns signals(3);
+    SignalMasks* overlays = signals.Column(cell.pane, cell.slot);
+    overlays[0].sell = 0x20000;   // a zig zag sell
+    overlays[0].buy = 0x100000;   // and an ADV buy: the zig zag decides
+    overlays[1].buy = 0x100000;   // an ADV buy alone
+    overlays[2].buy = 0x1000000;  // another overlay's arrow
+    const auto live = autopilot::SystemReading::Live;
+    EXPECT_EQ(autopilot::SystemSignal(signals, 0, 3, cell, live), -1);
+    EXPECT_EQ(autopilot::SystemSignal(signals, 1, 3, cell, live), 1);
+    EXPECT_EQ(autopilot::SystemSignal(signals, 2, 3, cell, live), 0);
+    EXPECT_EQ(autopilot::SeriesToTouch(3, live), (std::vector<int>{39, 35}));
+    // The back-test gives it no signals, and the reading changes no other system.
+    EXPECT_EQ(autopilot::SystemSignal(signals, 0, 3, cell), 0);
+    EXPECT_EQ(autopilot::SystemSignal(signals, 0, 2, cell, live), -1);
+    EXPECT_EQ(autopilot::SystemSignal(signals, 1, 24, cell, live), 0);
+    EXPECT_TRUE(autopilot::SeriesToTouch(24, live).empty());
+}
+
 }  // namespace

@@ -146,6 +146,8 @@ TEST_F(AutoPilotPageTest, EachControlWritesItsFieldAndTheRefreshPutsEveryFieldBa
     s.sides = autopilot::kLongOnly;
     s.startTime = plat::OleDate(2009, 1, 1, 7, 30, 0);
     s.endTime = plat::OleDate(2009, 1, 1, 15, 45, 0);
+    s.system = 4;  // systems the chart serves: the refresh keeps them
+    s.conditionSystem = 4;
     Strategy() = s;
     m_page->UpdateFromAutoPilot(false);
     const std::pair<int, std::string> texts[] = {
@@ -421,6 +423,30 @@ TEST_F(AutoPilotPageTest, TheSystemBoxesListTheChartsIndicatorsWithArrows) {
     ui_testing::PickEntry(Combo(IDC_AP_SYSTEM), 1);
     EXPECT_FALSE(Visible(IDC_AP_TRV_EXIT));
     EXPECT_EQ(Engine().Places().systemPane, 10);
+}
+
+TEST_F(AutoPilotPageTest, AStrategyWithoutASystemTakesTheFirstTheChartOffers) {
+    // The factory strategy on a chart that shows the PSAR and a MACD with
+    // their arrows: both boxes choose their first entry, and both systems
+    // get a place, so trading can start.
+    PutIndicator(1, 0, 8, true);
+    ShowPage();
+    EXPECT_EQ(Combo(IDC_AP_SYSTEM).GetLBText(Combo(IDC_AP_SYSTEM).GetCurSel()), "PSAR");
+    EXPECT_EQ(Combo(IDC_AP_COND_SYSTEM).GetLBText(Combo(IDC_AP_COND_SYSTEM).GetCurSel()), "PSAR");
+    EXPECT_EQ(Strategy().system, 4);
+    EXPECT_EQ(Strategy().conditionSystem, 4);
+    const autopilot::IndicatorPlaces& places = Engine().Places();
+    EXPECT_EQ(
+        (std::vector<int>{places.systemPane, places.systemSlot, places.conditionPane, places.conditionSlot}),
+        (std::vector<int>{10, 4, 10, 4}));
+    EXPECT_TRUE(Prompts().empty());
+
+    // An auto-traded series keeps what it trades.
+    Strategy().system = autopilot::kNoSystem;
+    m_chart->GetChartData()->SetAutoTradedFlag(true);
+    m_page->UpdateFromAutoPilot(false);
+    EXPECT_EQ(Strategy().system, autopilot::kNoSystem);
+    m_chart->GetChartData()->SetAutoTradedFlag(false);
 }
 
 TEST_F(AutoPilotPageTest, AnAutoTradedStrategyNeverMovesToAnotherInstance) {

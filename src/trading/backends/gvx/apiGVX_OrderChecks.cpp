@@ -116,9 +116,7 @@ bool apiGVX::CheckBrokerOrder(const std::shared_ptr<GVXAPICOM::GvxOrderDraft>& d
 }
 
 void apiGVX::AccumulatePositionTotals(const std::string& symbol, PositionTotals& totals) {
-    double workingBuy = 0.0;
-    double workingSell = 0.0;
-    AccumulatePositionTotals(symbol, totals, workingBuy, workingSell);
+    AccumulatePositionTotals(symbol, totals, totals.workingBuyQuantity, totals.workingSellQuantity);
 }
 
 void apiGVX::AccumulatePositionTotals(const std::string& symbol, PositionTotals& totals, double& workingBuy,

@@ -224,6 +224,8 @@ TEST_F(OrderTablesTest, PositionTotalsAverageEachSideAndValueItAtTheQuote) {
     api.FindSymbolData("ESM9", true)->AddQuote(quote);
     api.AccumulatePositionTotals("ESM9", totals);
     EXPECT_DOUBLE_EQ(totals.longOpenProfit, 8.0);  // four contracts two points above their average
+    EXPECT_EQ(totals.workingBuyQuantity, 2.0);
+    EXPECT_EQ(totals.workingSellQuantity, 1.0);
 
     // Every symbol, no quote.
     api.AccumulatePositionTotals("", totals, workingBuy, workingSell);
