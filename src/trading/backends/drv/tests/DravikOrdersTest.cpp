@@ -164,9 +164,15 @@ TEST_F(DravikOrdersTest, AnswersTheAccountListsTableQuestions) {
         EXPECT_EQ(Api().HasAcctTableSuperHeader(table), table == 6);
         EXPECT_EQ(Api().HasAcctTableFooter(table), table == kOpen || table == 6);
         EXPECT_TRUE(Api().IsAcctTableColumnSortable(table, 1));
-        // No row takes a menu command.
-        EXPECT_EQ(Api().GetAcctTableMenuFlags(table), 0);
-        EXPECT_EQ(TRAPI::RowMenuCommandsToRemove(Api().GetAcctTableMenuFlags(table)).size(), 9u);
+        // A working order is edited, deleted and shown from its row; no other
+        // row takes a menu command.
+        const std::vector<int> removed = TRAPI::RowMenuCommandsToRemove(Api().GetAcctTableMenuFlags(table));
+        const auto kept = [&](int command) {
+            return std::find(removed.begin(), removed.end(), command) == removed.end();
+        };
+        for (const int command : {34036, 34023, 34022})
+            EXPECT_EQ(kept(command), table == kWorking) << command;
+        EXPECT_EQ(removed.size(), table == kWorking ? 6u : 9u);
     }
     // The ticket of a working order leads to its symbol (a double click opens its chart).
     const std::string ticket = Api().GetAcctTableText(kWorking, 0, 0, "");
