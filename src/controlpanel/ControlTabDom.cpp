@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/PanelContext.h"
@@ -22,6 +21,7 @@
 #include "ui/ComboControls.h"
 #include "ui/ExtendedListCtrl.h"
 #include "ui/MarketWatchCtrl.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -33,7 +33,11 @@ constexpr plat::DialogItem kDomItems[] = {
     {IDC_DOM_QUICK_KEYS, plat::CustomControl(kExtendedListControl), "", {0, 85, 158, 65}, Style::NoHeader},
     {-1, Control::Static, "Order Qty:", {0, 157, 37, 8}},
     {IDC_DOM_QUANTITY, Control::Edit, "", {35, 154, 31, 14}, Style::Number},
-    {IDC_DOM_QUANTITY_SPIN, Control::UpDown, "", {57, 154, 11, 13}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right},
+    {IDC_DOM_QUANTITY_SPIN,
+     Control::UpDown,
+     "",
+     {57, 154, 11, 13},
+     Style::AutoBuddy | Style::SetBuddyInt | Style::Right},
     {IDC_DOM_QTY_1, Control::PushButton, "1", {68, 154, 15, 14}},
     {IDC_DOM_QTY_3, Control::PushButton, "3", {83, 154, 15, 14}},
     {IDC_DOM_QTY_5, Control::PushButton, "5", {98, 154, 15, 14}},
@@ -55,8 +59,7 @@ constexpr int kOrderButtons[] = {IDC_DOM_QUICK_STOP,  IDC_DOM_QUICK_LIMIT, IDC_D
 
 }  // namespace
 
-ControlTabDom::ControlTabDom(QWidget* parent)
-    : QuickOrderPanel(kDomTemplate, parent) {}
+ControlTabDom::ControlTabDom(QWidget* parent) : QuickOrderPanel(kDomTemplate, parent) {}
 
 bool ControlTabDom::OnInitDialog() {
     QuickOrderPanel::OnInitDialog();
@@ -152,11 +155,7 @@ void ControlTabDom::AfterShow() {
 }
 
 void ControlTabDom::RepaintPanels() {
-    GetDlgItem(IDC_DOM_QUOTE)->update();
-    GetDlgItem(IDC_DOM_QUICK_KEYS)->update();
-    if (auto* list = dynamic_cast<CExtendedListCtrl*>(GetDlgItem(IDC_DOM_QUICK_KEYS))) {
-        list->viewport()->update();
-    }
+    RepaintQuoteAndQuickKeys();
 }
 
 bool ControlTabDom::ReadQuote(bool centreOnMean) {
@@ -243,8 +242,8 @@ void ControlTabDom::Recentre(bool subscribe) {
     const double centre = api->ParsePrice(ladder.marks.lastText, symbol);
     for (int row = 0; row < rows; ++row) {
         if (ladder.priceStep > 0.0 || row == ladder.centreRow) {
-            cleared[static_cast<std::size_t>(row)][kLadderPriceColumn] =
-                api->FormatPrice(symbol, centre + (ladder.centreRow - row) * ladder.priceStep, chart->GetPriceDecimals());
+            cleared[static_cast<std::size_t>(row)][kLadderPriceColumn] = api->FormatPrice(
+                symbol, centre + (ladder.centreRow - row) * ladder.priceStep, chart->GetPriceDecimals());
         }
     }
     ladder.SetRows(std::move(cleared));

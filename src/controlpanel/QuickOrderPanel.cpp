@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/ControlTabDom.h"
@@ -20,6 +19,7 @@
 #include "ui/EmptyViewNote.h"
 #include "ui/ExtendedListCtrl.h"
 #include "ui/MarketWatchCtrl.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -75,24 +75,33 @@ void QuickOrderPanel::InitQuickKeys(bool repaintOnClick) {
         return;
     }
     for (int column = 0; column < api->GetAcctTableColCount(table); ++column) {
-        list.InsertColumn(column, api->GetAcctTableColTitle(table, column), api->GetAcctTableColWidth(table, column));
+        list.InsertColumn(column, api->GetAcctTableColTitle(table, column),
+                          api->GetAcctTableColWidth(table, column));
     }
     list.SetOwnerData([table](int row, int column) {
         const std::shared_ptr<TRAPI::TradingApi> current = Api();
         const std::shared_ptr<CChart> chart = ActiveChart();
-        return current ? current->GetAcctTableText(table, row, column, chart ? chart->GetSymbol() : std::string())
-                       : std::string();
+        return current
+                   ? current->GetAcctTableText(table, row, column, chart ? chart->GetSymbol() : std::string())
+                   : std::string();
     });
     list.SetItemCount(api->GetAcctTableRowCount(table));
-    QObject::connect(&list, &QAbstractItemView::clicked, this,
-                     [table, repaintOnClick, &list](const QModelIndex& index) {
-                         if (const std::shared_ptr<TRAPI::TradingApi> current = Api(); current && index.isValid()) {
-                             current->SetPLDisplayMode(table, index.row(), index.column());
-                             if (repaintOnClick) {
-                                 list.viewport()->update();
-                             }
-                         }
-                     });
+    QObject::connect(
+        &list, &QAbstractItemView::clicked, this, [table, repaintOnClick, &list](const QModelIndex& index) {
+            if (const std::shared_ptr<TRAPI::TradingApi> current = Api(); current && index.isValid()) {
+                current->SetPLDisplayMode(table, index.row(), index.column());
+                if (repaintOnClick) {
+                    list.viewport()->update();
+                }
+            }
+        });
+}
+
+void QuickOrderPanel::RepaintQuoteAndQuickKeys() {
+    GetDlgItem(IDC_DOM_QUOTE)->update();
+    // The cells are painted on the list's viewport, which an update of the
+    // list itself leaves as it was.
+    Item<CExtendedListCtrl>(IDC_DOM_QUICK_KEYS).viewport()->update();
 }
 
 void QuickOrderPanel::OnQuantityChange() {
@@ -115,7 +124,8 @@ void QuickOrderPanel::OnQuantityChange() {
 void QuickOrderPanel::OnQuantityButton(plat::Notification& notification) {
     const int id = notification.id;
     const char* texts[] = {"1", "3", "5", "10", "15", "20"};
-    const int ids[] = {IDC_DOM_QTY_1, IDC_DOM_QTY_3, IDC_DOM_QTY_5, IDC_DOM_QTY_10, IDC_DOM_QTY_15, IDC_DOM_QTY_20};
+    const int ids[] = {IDC_DOM_QTY_1,  IDC_DOM_QTY_3,  IDC_DOM_QTY_5,
+                       IDC_DOM_QTY_10, IDC_DOM_QTY_15, IDC_DOM_QTY_20};
     for (std::size_t i = 0; i < std::size(ids); ++i) {
         if (ids[i] == id) {
             SetDlgItemText(IDC_DOM_QUANTITY, texts[i]);

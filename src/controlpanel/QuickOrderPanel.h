@@ -35,6 +35,9 @@ protected:
     // the list is redrawn at once. Over a login without the quick-key table
     // the empty list says why, and how to have it.
     void InitQuickKeys(bool repaintOnClick);
+    // Redraws the quote panel and the quick-key list's cells, which the list
+    // asks the trading interface for again as it paints them.
+    void RepaintQuoteAndQuickKeys();
 
 private:
     void OnQuantityChange();

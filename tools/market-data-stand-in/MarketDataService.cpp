@@ -4,6 +4,7 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "marketdata/FuturesFiles.h"
@@ -11,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/Md5.h"
 #include "testing/FuturesDataHost.h"
+#include "tools/market-data-stand-in/PulseReports.h"
 #include "trading/backends/gvx/GvxSymbolTable.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerConfig.h"
 
@@ -404,8 +406,7 @@ std::vector<QMDReply> MarketDataService::Answer(const QMDRequest& request) {
         case QMDRequestKind::PULSE_STOCK:
         case QMDRequestKind::PULSE_AVERAGES:
         case QMDRequestKind::PULSE_STATISTICS:
-            reply.SetTextAt(QMDReply::kBodyOffset, 64, "Report " + request.Symbol());
-            return {reply};
+            return Pulse(request, reply);
         case QMDRequestKind::FUTDAILYHISTORY:
         case QMDRequestKind::FUTCOTHISTORY:
             return Futures(request, reply);
@@ -578,6 +579,16 @@ QMDReply MarketDataService::Quote(const QMDRequest& request, QMDReply reply) {
     quote.bytes170[4] = static_cast<std::uint8_t>(bar.day);
     reply.SetQuote(quote);
     return reply;
+}
+
+std::vector<QMDReply> MarketDataService::Pulse(const QMDRequest& request, QMDReply reply) {
+    const plat::OleDate now = Now();
+    const int today = Ymd(now);
+    const int yearAgo = Ymd(now - plat::OleDateSpan(370.0));
+    // The report's number leads the request's text ("201", "201.1").
+    const int report = std::atoi(request.Symbol().c_str());
+    return PulseReplies(reply, request.Kind(), report,
+                        [&](std::string_view symbol) { return DailyBars(symbol, yearAgo, today); });
 }
 
 std::vector<QMDReply> MarketDataService::Lookup(const QMDRequest& request, QMDReply reply) {

@@ -114,6 +114,7 @@ private:
     std::vector<QMDReply> History(const QMDRequest& request, QMDReply reply);
     QMDReply Quote(const QMDRequest& request, QMDReply reply);
     std::vector<QMDReply> Lookup(const QMDRequest& request, QMDReply reply);
+    std::vector<QMDReply> Pulse(const QMDRequest& request, QMDReply reply);
     std::vector<QMDReply> Futures(const QMDRequest& request, QMDReply reply);
     plat::OleDate Now() const;
 

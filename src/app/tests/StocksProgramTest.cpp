@@ -6,20 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "workspace/KOVDoc.h"
 #include "app/tests/DepthLadderProbe.h"
 #include "app/tests/ProgramFixture.h"
+#include "apwindows/AccountFrame.h"
+#include "apwindows/MultiHeadList.h"
 #include "chart/CChart.h"
+#include "controlpanel/ControlTabReports.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
+#include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/TestCertificate.h"
 #include "testing/WidgetPicture.h"
@@ -32,6 +38,7 @@
 #include "trading/backends/drv/Dravik.h"
 #include "trading/gui/OrderPlacement.h"
 #include "ui/tests/UserActs.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -237,6 +244,117 @@ TEST_F(StocksProgramTest, TheOrderWindowOffersTheBrokersKindsAndNoOrderGoesOutAs
     EXPECT_EQ(broker.GetAcctTableRowCount(3), 1) << "kept among the orders not sent";
     QTest::qWait(300);  // a sent order would reach the broker at once: a short look shows none
     EXPECT_TRUE(m_broker.WithState([](testing_support::StockBrokerState& s) { return s.orders; }).empty());
+
+    m_app->GetDocument()->SetModifiedFlag(false);
+    EXPECT_TRUE(Frame().close());
+}
+
+TEST_F(StocksProgramTest, AWorkingOrdersRowChangesAndCancelsItAtTheBroker) {
+    ASSERT_TRUE(
+        Start({"KOV_STK.exe", "--simulator=demo", PasswordSwitch("simulator", "demo"), BrokerSwitch("demo"),
+               PasswordSwitch("stock-broker", "demo"), "--drv-library=" DRVDLL_FILE, "--chart=IBM"})
+            .run);
+    TRAPI::DRV::Dravik& broker = Broker();
+    ASSERT_TRUE(Within([&] { return Frame().GetChartViewCore()->ChartsDrawnWithBars() > 0; }));
+    const auto brokerOrders = [&] {
+        return m_broker.WithState([](testing_support::StockBrokerState& s) { return s.orders; });
+    };
+
+    // A buy limit below the market, working at the broker and drawn on the chart.
+    TRAPI::OrderPoint entry;
+    entry.Set(plat::OleDate(), 100.0, 10, 0);
+    broker.SendLocalOrder(broker.CreateLocalOrder("IBM", true, TRAPI::OrderKind::Limit, entry, 0, true));
+    constexpr int kWorkingOrders = 4;
+    ASSERT_TRUE(Within([&] { return broker.GetAcctTableRowCount(kWorkingOrders) == 1; }));
+    const std::string ticket = broker.GetAcctTableText(kWorkingOrders, 0, 0, "");
+    const std::shared_ptr<CChart> chart = m_app->GetDocument()->GetActiveChart();
+    ASSERT_TRUE(Within([&] {
+        const auto lock = chart->LockOrders();
+        return std::any_of(chart->DrawnOrdersBegin(), chart->DrawnOrdersEnd(),
+                           [&](const TRAPI::DrawnOrder& drawn) { return drawn.GetOrderId() == ticket; });
+    })) << "the order is not drawn on its chart";
+
+    // The account window shows the working orders; a right click on the row
+    // offers what the other editions offer for a working order.
+    auto& account = dynamic_cast<AccountFrame&>(*Frame().GetAccountWindow());
+    auto& list = dynamic_cast<MultiHeadList&>(*account.GetView());
+    broker.SelectAcctTable(kWorkingOrders);
+    ASSERT_TRUE(
+        Within([&] { return list.LoadedTable() == kWorkingOrders && list.Body().model()->rowCount() == 1; }));
+    const auto pickRow = [&] {
+        list.Body().selectionModel()->select(list.Body().model()->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return list.CollectSelectedIds();
+    };
+    ASSERT_TRUE(pickRow());
+    EXPECT_EQ(list.CollectedIds(), std::vector<std::string>{ticket});
+    const std::vector<int> commands = list.OrderMenuCommands();
+    for (const int command :
+         {MultiHeadList::kEditOrder, MultiHeadList::kDeleteOrder, MultiHeadList::kProperties})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
+
+    // "Edit Order": the order window on the drawn order; a new limit replaces
+    // the order at the broker.
+    {
+        gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+            auto& placement = dynamic_cast<OrderPlacement&>(shown);
+            auto& rate = placement.Item<QLineEdit>(IDC_OP_RATE);
+            rate.selectAll();
+            rate.del();
+            QTest::keyClicks(&rate, QStringLiteral("99.5"));
+            gui_testing::Click(placement.Item<QAbstractButton>(IDOK));
+        });
+        list.OnOrderCommand(MultiHeadList::kEditOrder);
+    }
+    ASSERT_TRUE(Within([&] {
+        const auto orders = brokerOrders();
+        return orders.size() == 2 && orders[0].status == "Canceled" && orders[1].status == "Open" &&
+               orders[1].limitPrice == 99.5;
+    })) << "the change did not reach the broker";
+    ASSERT_TRUE(Within([&] {
+        return broker.GetAcctTableRowCount(kWorkingOrders) == 1 &&
+               broker.GetAcctTableText(kWorkingOrders, 0, 0, "") != ticket;
+    }));
+
+    // "Delete Order": cancelled at the broker, gone from the working orders.
+    ASSERT_TRUE(Within([&] { return list.Body().model()->rowCount() == 1; }));
+    ASSERT_TRUE(pickRow());
+    list.OnOrderCommand(MultiHeadList::kDeleteOrder);
+    ASSERT_TRUE(Within([&] { return brokerOrders().back().status == "Canceled"; }))
+        << "the cancel did not reach the broker";
+    EXPECT_TRUE(Within([&] { return broker.GetAcctTableRowCount(kWorkingOrders) == 0; }));
+
+    m_app->GetDocument()->SetModifiedFlag(false);
+    EXPECT_TRUE(Frame().close());
+}
+
+TEST_F(StocksProgramTest, APulseReportListsTheMarketsStocksWithTheirFigures) {
+    ASSERT_TRUE(
+        Start({"KOV_STK.exe", "--simulator=demo", PasswordSwitch("simulator", "demo"), BrokerSwitch("demo"),
+               PasswordSwitch("stock-broker", "demo"), "--drv-library=" DRVDLL_FILE, "--chart=IBM"})
+            .run);
+    auto& panel = dynamic_cast<ControlFrm&>(*Frame().GetControlPanelView());
+    panel.SelectTab(kTabReports);
+    auto& reports = dynamic_cast<ControlTabReports&>(*panel.Page(kTabReports));
+
+    // "AMEX - Most Active": the market's stocks, busiest first, each with its
+    // symbol and price.
+    reports.RequestReport(201);
+    ASSERT_TRUE(Within([&] { return reports.Rows().RowCount() > 0 && reports.isEnabled(); }))
+        << "no report came";
+    const pulse::ReportRows& rows = reports.Rows();
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(rows.Symbol(row).empty());
+        EXPECT_GT(std::stod(rows.CellText(row, 1)), 0.0) << "price";
+        if (row > 0)
+            EXPECT_GE(std::stoi(rows.CellText(row - 1, 4)), std::stoi(rows.CellText(row, 4))) << "rVol";
+    }
+
+    // A statistics report names its figures.
+    reports.RequestReport(710);
+    ASSERT_TRUE(Within([&] { return reports.Rows().RowCount() > 0 && reports.isEnabled(); }));
+    EXPECT_EQ(reports.Rows().Symbol(0), "Advances");
 
     m_app->GetDocument()->SetModifiedFlag(false);
     EXPECT_TRUE(Frame().close());

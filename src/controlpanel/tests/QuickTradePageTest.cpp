@@ -63,9 +63,29 @@ public:
     void SendLocalOrder(const std::string& id) override { calls.push_back("send " + id); }
     // A login without account tables, as the simulator is, answers 0.
     int GetAcctTableCount() override { return accountTables ? DocumentBackEnd::GetAcctTableCount() : 0; }
+    // A quick-key grid of four columns and quickKeyRows rows, as a broker's table has.
+    int GetAcctTableColCount(int table) override {
+        return table == GetQuickKeyInfoTableIndex() ? 4 : DocumentBackEnd::GetAcctTableColCount(table);
+    }
+    int GetAcctTableColWidth(int table, int column) override {
+        return table == GetQuickKeyInfoTableIndex() ? 50
+                                                    : DocumentBackEnd::GetAcctTableColWidth(table, column);
+    }
+    int GetAcctTableRowCount(int table) override {
+        return table == GetQuickKeyInfoTableIndex() ? quickKeyRows
+                                                    : DocumentBackEnd::GetAcctTableRowCount(table);
+    }
+    std::string GetAcctTableText(int table, int row, int column, const std::string& symbol) override {
+        if (table != GetQuickKeyInfoTableIndex())
+            return DocumentBackEnd::GetAcctTableText(table, row, column, symbol);
+        ++quickKeyCells;
+        return "~R~" + std::to_string(row) + "," + std::to_string(column);
+    }
 
     bool legs = true;
     bool accountTables = true;
+    int quickKeyRows = 0;
+    int quickKeyCells = 0;  // quick-key cells asked for
     std::vector<std::string> calls;
 };
 
@@ -286,6 +306,19 @@ TEST_F(QuickTradePageTest, AnEmptyQuickKeyListSaysWhatIsMissingOnlyWhenTheLoginK
             SavePicture(*m_panel, "control-panel-quick-trade-without-accounts.png");
         }
     }
+}
+
+TEST_F(QuickTradePageTest, TheQuickKeyFiguresAreAskedForAgainWhenTheChartsQuoteChanges) {
+    const std::shared_ptr<CChart> chart = Open("EURUSD");
+    m_ocoApi->quickKeyRows = 6;
+    Make();
+    ClickTab(1);
+    QTest::qWait(50);
+    m_ocoApi->quickKeyCells = 0;
+    // As a quote of the active chart's symbol arrives: the profit figures follow it.
+    m_document->UpdateAllViews(kHintQuoteChanged, chart->GetChartId());
+    QTest::qWait(50);
+    EXPECT_GT(m_ocoApi->quickKeyCells, 0) << "the list still shows the figures of an earlier quote";
 }
 
 TEST_F(QuickTradePageTest, ThePageIsDrawn) {

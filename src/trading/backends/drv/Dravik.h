@@ -71,6 +71,9 @@ public:
     static constexpr int kOpenOrdersTable = 5;
     static constexpr int kClosedOrdersTable = 6;
     static constexpr int kWatchColumnCount = 48;
+    // Row commands of the working orders: "Edit Order", "Delete Order" and
+    // "Properties" (TradingApi::GetAcctTableMenuFlags).
+    static constexpr int kWorkingOrderCommands = 0x1 | 0x4 | 0x8;
     // The program's source-application id with the broker.
     static constexpr char kSourceApp[] = "MIRSA";
     // The code of the information reports through the error-report function.

@@ -305,13 +305,16 @@ bool Dravik::IsAcctTableColumnSortable(int /*table*/, int /*column*/) {
 
 // The working and open orders name their rows by their first column (the
 // ticket, the CUSIP): a double click on a working order opens its symbol's
-// chart. No row takes a menu command (OnAcctTableCommand).
+// chart.
 int Dravik::GetAcctTableKeyColumn(int table) {
     return table == kWorkingOrdersTable || table == kOpenOrdersTable ? 0 : -1;
 }
 
-int Dravik::GetAcctTableMenuFlags(int /*table*/) {
-    return 0;
+// A working order is changed, cancelled and shown on its chart from its row,
+// as in the other editions; a position's CUSIP names nothing an order
+// command could act on.
+int Dravik::GetAcctTableMenuFlags(int table) {
+    return table == kWorkingOrdersTable ? kWorkingOrderCommands : 0;
 }
 
 std::string Dravik::GetWatchItemSymbol(int index) {

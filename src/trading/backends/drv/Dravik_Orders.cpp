@@ -112,22 +112,32 @@ void Dravik::ExecuteOrder(Order_Local& order) {
     LocalOrders().Erase(id);  // `order` is gone from here on
 }
 
+// A broker order is changed here: true once every account that holds it took
+// the change (an edit that changed nothing counts as done), so the order
+// window closes on a change that went out; false for an order no account
+// holds, or a change that could not be sent (the user was told why).
 bool Dravik::ChangeOrder(const DrawnOrder& order, int value) {
-    const bool handled = TradingApi::ChangeOrder(order, value);
-    if (handled)
+    if (TradingApi::ChangeOrder(order, value))
         return true;
     Guard lock(m_accountsLock);
     const std::string id = order.GetOrderId();
+    const std::uint32_t flags = order.GetChangeFlags();
+    bool held = false;
+    bool sent = true;
     for (const auto& [accountId, account] : m_accounts) {
         if (!account)
             continue;
         const auto found = account->transactions.find(id);
-        if (found != account->transactions.end() && found->second)
-            SendTransactionChange(*found->second, order.GetChangeFlags(), order.IsDrawnBuy(),
-                                  order.GetDrawnEntryPoint(), order.GetDrawnStopPrice(),
-                                  order.GetDrawnLimitPrice());
+        if (found == account->transactions.end() || !found->second)
+            continue;
+        held = true;
+        if (flags != 0)
+            sent =
+                SendTransactionChange(*found->second, flags, order.IsDrawnBuy(), order.GetDrawnEntryPoint(),
+                                      order.GetDrawnStopPrice(), order.GetDrawnLimitPrice()) &&
+                sent;
     }
-    return handled;
+    return held && sent;
 }
 
 bool Dravik::SendTransactionChange(const DRVTransaction& transaction, std::uint32_t flags, bool buy,

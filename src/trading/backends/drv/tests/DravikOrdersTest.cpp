@@ -8,6 +8,7 @@
 
 #include "foundation/RegisteredMessages.h"
 #include "trading/AcctTableMenu.h"
+#include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/backends/drv/DRVTransaction.h"
 #include "trading/backends/drv/Dravik.h"
@@ -164,9 +165,15 @@ TEST_F(DravikOrdersTest, AnswersTheAccountListsTableQuestions) {
         EXPECT_EQ(Api().HasAcctTableSuperHeader(table), table == 6);
         EXPECT_EQ(Api().HasAcctTableFooter(table), table == kOpen || table == 6);
         EXPECT_TRUE(Api().IsAcctTableColumnSortable(table, 1));
-        // No row takes a menu command.
-        EXPECT_EQ(Api().GetAcctTableMenuFlags(table), 0);
-        EXPECT_EQ(TRAPI::RowMenuCommandsToRemove(Api().GetAcctTableMenuFlags(table)).size(), 9u);
+        // A working order is edited, deleted and shown from its row; no other
+        // row takes a menu command.
+        const std::vector<int> removed = TRAPI::RowMenuCommandsToRemove(Api().GetAcctTableMenuFlags(table));
+        const auto kept = [&](int command) {
+            return std::find(removed.begin(), removed.end(), command) == removed.end();
+        };
+        for (const int command : {34036, 34023, 34022})
+            EXPECT_EQ(kept(command), table == kWorking) << command;
+        EXPECT_EQ(removed.size(), table == kWorking ? 6u : 9u);
     }
     // The ticket of a working order leads to its symbol (a double click opens its chart).
     const std::string ticket = Api().GetAcctTableText(kWorking, 0, 0, "");
@@ -232,6 +239,44 @@ TEST_F(DravikOrdersTest, ACancelRemovesOnlyItsOwnOrder) {
     EXPECT_TRUE(Api().DeleteOrder(first, 0));
     ASSERT_TRUE(PumpUntil([&] { return Api().GetAcctTableRowCount(kWorking) == 1; }));
     EXPECT_EQ(Api().GetAcctTableText(kWorking, 0, 0, ""), second);
+}
+
+TEST_F(DravikOrdersTest, AChangedWorkingOrderIsReplacedAtTheBrokerAndTheChangeAnswersSo) {
+    const std::shared_ptr<TRAPI::TradingApi> previous = TRAPI::BindApplicationTradingApi(SharedApi());
+    Api().SendLocalOrder(MakeLocalOrder("IBM", true, TRAPI::OrderKind::Limit, 100.0, 10));
+    ASSERT_TRUE(PumpUntil([&] { return Api().GetAcctTableRowCount(kWorking) == 1; }));
+    const std::string ticket = Api().GetAcctTableText(kWorking, 0, 0, "");
+    std::map<std::string, std::shared_ptr<TRAPI::Order>> orders;
+    Api().CollectOrders(orders, "IBM", 0);
+    ASSERT_EQ(orders.count(ticket), 1u);
+
+    // As the order window changes it: a new limit price.
+    TRAPI::DrawnOrder drawn;
+    drawn.SetOrder(orders[ticket]);
+    ASSERT_TRUE(drawn.Activate());
+    TRAPI::OrderPoint entry = drawn.GetDrawnEntryPoint();
+    entry.price = 99.5;
+    drawn.SetEntryPoint(entry);
+    drawn.Deactivate();
+    EXPECT_TRUE(Api().ChangeOrder(drawn, 0)) << "the change went to the broker";
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<StockBrokerOrder> placed = BrokerOrders();
+        return placed.size() == 2 && placed[0].status == "Canceled" && placed[1].limitPrice == 99.5;
+    }));
+    EXPECT_TRUE(OrderErrors().empty());
+
+    // Nothing changed: nothing is sent, and nothing failed.
+    drawn.ClearChangeFlags(TRAPI::kAllChangeFlags);
+    EXPECT_TRUE(Api().ChangeOrder(drawn, 0));
+    // An order no account holds is not changed.
+    TRAPI::DrawnOrder unknown;
+    unknown.SetOrder(std::make_shared<DRVTransaction>(
+        Api().GetSessionHandle(), Api().GetSubscriberId(), "424242",
+        MakeStatus(kMainAccount, "424242", "IBM", "B", 10, 10, 100, kAfterSession, "L", "OPEN")));
+    EXPECT_FALSE(Api().ChangeOrder(unknown, 0));
+    Pump();
+    EXPECT_EQ(BrokerOrders().size(), 2u);
+    TRAPI::BindApplicationTradingApi(previous);
 }
 
 TEST_F(DravikOrdersTest, ClosesAPositionInTheAccountThatHoldsIt) {
