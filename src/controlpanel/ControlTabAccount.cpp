@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "workspace/KOVDoc.h"
-#include "foundation/UpdateHints.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartOrderDialogs.h"
@@ -13,6 +11,9 @@
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/DOM_Wnd.h"
 #include "controlpanel/PanelContext.h"
+#include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/UpdateHints.h"
+#include "platform/Services.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/UpDownControl.h"
 #include "trading/ApplicationTradingApi.h"
@@ -23,6 +24,7 @@
 #include "ui/MarketWatchCtrl.h"
 #include "ui/OcoPresets.h"
 #include "ui/QuickButtons.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -34,7 +36,11 @@ constexpr plat::DialogItem kAccountItems[] = {
     {IDC_DOM_QUICK_KEYS, plat::CustomControl(kExtendedListControl), "", {3, 85, 156, 65}, Style::NoHeader},
     {-1, Control::Static, "Order Qty:", {3, 157, 36, 8}, Style::NoPrefix},
     {IDC_DOM_QUANTITY, Control::Edit, "", {39, 154, 31, 14}, Style::Number},
-    {IDC_DOM_QUANTITY_SPIN, Control::UpDown, "", {63, 159, 11, 13}, Style::AutoBuddy | Style::SetBuddyInt | Style::Right},
+    {IDC_DOM_QUANTITY_SPIN,
+     Control::UpDown,
+     "",
+     {63, 159, 11, 13},
+     Style::AutoBuddy | Style::SetBuddyInt | Style::Right},
     {IDC_DOM_QTY_1, Control::PushButton, "1", {72, 154, 15, 14}},
     {IDC_DOM_QTY_3, Control::PushButton, "3", {87, 154, 15, 14}},
     {IDC_DOM_QTY_5, Control::PushButton, "5", {102, 154, 15, 14}},
@@ -49,26 +55,49 @@ constexpr plat::DialogItem kAccountItems[] = {
     {IDC_DOM_EXIT_ALL, Control::RadioButton, "Exit ALL", {99, 189, 48, 14}, Style::PushLike},
     {-1, Control::Static, "Custom OCO", {3, 208, 44, 8}, Style::NoPrefix},
     {IDC_OCO_LINE, Control::Static, "", {47, 212, 103, 1}, Style::Sunken},
-    {IDC_OCO_BUTTON_1, plat::CustomControl(kQuickButtonsControl), "Q-OCO 1", {3, 218, 48, 14}, Style::PushLike},
+    {IDC_OCO_BUTTON_1,
+     plat::CustomControl(kQuickButtonsControl),
+     "Q-OCO 1",
+     {3, 218, 48, 14},
+     Style::PushLike},
     {IDC_OCO_PRESETS_1, Control::ComboBox, "", {52, 219, 95, 47}},
-    {IDC_OCO_BUTTON_2, plat::CustomControl(kQuickButtonsControl), "Q-OCO 2", {3, 233, 48, 14}, Style::PushLike},
+    {IDC_OCO_BUTTON_2,
+     plat::CustomControl(kQuickButtonsControl),
+     "Q-OCO 2",
+     {3, 233, 48, 14},
+     Style::PushLike},
     {IDC_OCO_PRESETS_1 + 1, Control::ComboBox, "", {52, 234, 95, 47}},
-    {IDC_OCO_BUTTON_3, plat::CustomControl(kQuickButtonsControl), "Q-OCO 3", {3, 249, 48, 14}, Style::PushLike},
+    {IDC_OCO_BUTTON_3,
+     plat::CustomControl(kQuickButtonsControl),
+     "Q-OCO 3",
+     {3, 249, 48, 14},
+     Style::PushLike},
     {IDC_OCO_PRESETS_1 + 2, Control::ComboBox, "", {52, 250, 95, 47}},
-    {IDC_OCO_BUTTON_4, plat::CustomControl(kQuickButtonsControl), "Q-OCO 4", {3, 265, 48, 14}, Style::PushLike},
+    {IDC_OCO_BUTTON_4,
+     plat::CustomControl(kQuickButtonsControl),
+     "Q-OCO 4",
+     {3, 265, 48, 14},
+     Style::PushLike},
     {IDC_OCO_PRESETS_1 + 3, Control::ComboBox, "", {52, 266, 95, 47}},
 };
 constexpr plat::DialogTemplate kAccountTemplate{
     IDD_CONTROL_ACCOUNT, "", {163, 335}, {"MS Shell Dlg", 8}, plat::DialogStyle::Child, kAccountItems};
 
-constexpr std::array<int, 4> kOcoButtons{IDC_OCO_BUTTON_1, IDC_OCO_BUTTON_2, IDC_OCO_BUTTON_3, IDC_OCO_BUTTON_4};
+constexpr std::array<int, 4> kOcoButtons{IDC_OCO_BUTTON_1, IDC_OCO_BUTTON_2, IDC_OCO_BUTTON_3,
+                                         IDC_OCO_BUTTON_4};
 constexpr int kOrderAndOcoButtons[] = {
     IDC_DOM_BUY_MARKET, IDC_DOM_SELL_MARKET, IDC_DOM_QUICK_STOP, IDC_DOM_QUICK_LIMIT, IDC_DOM_EXIT_CHART,
     IDC_DOM_EXIT_ALL,   IDC_OCO_BUTTON_1,    IDC_OCO_BUTTON_2,   IDC_OCO_BUTTON_3,    IDC_OCO_BUTTON_4};
 
 // What a set writes when it has no presets at all.
-constexpr const char* kFactoryPresets[] = {"Buy MKT: 25 STP-45 LMT;0;45;25;1;", "Sell MKT: 25 STP-45 LMT;1;45;25;1;",
-                                           "Stop: 25 STP-45 LMT;2;45;25;1;", "Limit: 25 STP-45 LMT;3;45;25;1;"};
+constexpr const char* kFactoryPresets[] = {
+    "Buy MKT: 25 STP-45 LMT;0;45;25;1;", "Sell MKT: 25 STP-45 LMT;1;45;25;1;",
+    "Stop: 25 STP-45 LMT;2;45;25;1;", "Limit: 25 STP-45 LMT;3;45;25;1;"};
+
+constexpr const char* kFifoEntryText =
+    "PLYX is not able, at this time, to let traders with US accounts attach conditional orders to a STP/LMT "
+    "Entry Order according to the new FIFO (First in First out) rules. This is only temporary as PLYX is "
+    "working on a fix for the situation.";
 
 // Order kinds of the document's quick-order template.
 constexpr int kKindMarket = 0;
@@ -77,8 +106,7 @@ constexpr int kKindStopEntry = 5;
 
 }  // namespace
 
-ControlTabAccount::ControlTabAccount(QWidget* parent)
-    : QuickOrderPanel(kAccountTemplate, parent) {
+ControlTabAccount::ControlTabAccount(QWidget* parent) : QuickOrderPanel(kAccountTemplate, parent) {
     AddMessageMap<ControlTabAccount>({
         {IDC_OCO_BUTTON_1, BN_CLICKED, &ControlTabAccount::OnOcoButton},
         {IDC_OCO_BUTTON_2, IDC_OCO_BUTTON_4, BN_CLICKED, &ControlTabAccount::OnOcoButton},
@@ -284,9 +312,17 @@ void ControlTabAccount::ApplyOcoPreset(int set) {
             }
         }
     }
-    // An entry order waits for the chart's next click with the quick-OCO tool.
     if (document->m_ocoEntryType == kKindMarket) {
         PlaceMarketOco(document->m_orderOption);
+        return;
+    }
+    // An entry order waits for the chart's next click with the quick-OCO tool, unless the account
+    // cannot carry legs on an entry order: then that click would send the legs anyway.
+    if (const auto api = Api();
+        api && api->GetMarket() == foundation::kMarketForex && api->IsStopLimitMarketOnly()) {
+        plat::Services::GetPrompter().MessageBox(kFifoEntryText, "Feature Unavailable",
+                                                 MB_OK | MB_ICONINFORMATION);
+        BackToPointer();
     }
 }
 
