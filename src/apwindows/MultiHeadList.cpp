@@ -57,10 +57,22 @@ public:
         m_rows = 0;
         endResetModel();
     }
+    // The rows that stay keep their selection, as the list's item count
+    // does; every shown cell is asked for again.
     void SetRowCount(int rows) {
-        beginResetModel();
-        m_rows = std::max(0, rows);
-        endResetModel();
+        rows = std::max(0, rows);
+        if (rows > m_rows) {
+            beginInsertRows(QModelIndex(), m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        } else if (rows < m_rows) {
+            beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+            m_rows = rows;
+            endRemoveRows();
+        }
+        if (m_rows > 0 && !m_titles.empty()) {
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_titles.size()) - 1));
+        }
     }
     int Table() const { return m_table; }
 

@@ -196,11 +196,20 @@ TEST_F(MultiHeadListTest, ATableWithoutColumnsHasOneGroupAndHiddenRowsGiveTheBod
 TEST_F(MultiHeadListTest, AReloadOfTheSameTableKeepsTheColumnsAndRenewsTheRows) {
     MultiHeadList& list = MakeList();
     list.OnTitleClicked(0);
+    SelectRows({1});
     m_table->rows = 5;
+    m_table->texts[{1, 0}] = "renewed";
     plat::Message message{RWM_QMDAPI_ACCOUNTING_TABLE_MSG, 0, 0, {}};
     list.OnMessage(message);
     EXPECT_EQ(list.Body().model()->rowCount(), 5);
+    EXPECT_EQ(list.Body().model()->index(1, 0).data().toString(), "renewed");
     EXPECT_TRUE(list.Body().Header().isSortIndicatorShown());
+    // A broker's message while the user picks rows leaves the pick alone.
+    ASSERT_TRUE(list.CollectSelectedIds());
+    EXPECT_EQ(list.CollectedIds(), std::vector<std::string>{"renewed"});
+    m_table->rows = 1;
+    list.OnMessage(message);
+    EXPECT_FALSE(list.Body().selectionModel()->hasSelection()) << "a row that went stays picked";
     m_table->table = 3;
     list.ReloadTable();
     EXPECT_EQ(list.LoadedTable(), 3);
