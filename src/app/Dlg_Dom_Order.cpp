@@ -7,55 +7,75 @@
 #include "app/SupportDialogs.h"
 #include "foundation/Formatting.h"
 #include "platform/StrFormat.h"
+#include "trading/ApplicationTradingApi.h"
+#include "trading/TradingApi.h"
+#include "ui/ColorStatic.h"
+#include "ui/PickerControls.h"
 
 namespace {
 
 using plat::Control;
 using plat::Style;
 
-constexpr int kMarketKind = 0;
-constexpr int kLimitKind = 4;
-constexpr int kStopKind = 5;
-
 constexpr plat::DialogItem kDomOrderItems[] = {
-    {-1, Control::Static, "Symbol:", {7, 7, 50, 8}},
-    {IDC_DOM_ORDER_SYMBOL, Control::Static, "", {60, 7, 110, 8}, Style::NoPrefix},
-    {-1, Control::Static, "Side:", {7, 19, 50, 8}},
-    {IDC_DOM_ORDER_SIDE, Control::Static, "", {60, 19, 110, 8}},
-    {-1, Control::Static, "Quantity:", {7, 31, 50, 8}},
-    {IDC_DOM_ORDER_QUANTITY, Control::Static, "", {60, 31, 110, 8}},
-    {-1, Control::Static, "Type:", {7, 43, 50, 8}},
-    {IDC_DOM_ORDER_TYPE, Control::Static, "", {60, 43, 110, 8}},
-    {-1, Control::Static, "Price:", {7, 55, 50, 8}},
-    {IDC_DOM_ORDER_PRICE, Control::Static, "", {60, 55, 110, 8}},
-    {-1, Control::Static, "Stop:", {7, 67, 50, 8}},
-    {IDC_DOM_ORDER_STOP, Control::Static, "", {60, 67, 110, 8}},
-    {-1, Control::Static, "Limit:", {7, 79, 50, 8}},
-    {IDC_DOM_ORDER_LIMIT, Control::Static, "", {60, 79, 110, 8}},
-    {-1, Control::Static, "Account:", {7, 91, 50, 8}},
-    {IDC_DOM_ORDER_ACCOUNT, Control::Static, "", {60, 91, 110, 8}, Style::NoPrefix},
-    {IDC_DOM_ORDER_DONT_SHOW, Control::AutoCheckBox, "Don't Show Again", {7, 107, 72, 10}},
-    {IDOK, Control::DefPushButton, "OK", {66, 123, 50, 14}, Style::Group},
-    {IDCANCEL, Control::PushButton, "Cancel", {120, 123, 50, 14}},
+    {IDC_DOM_ORDER_CAPTION, Control::Static, "Caption", {7, 5, 208, 8}, Style::NoPrefix},
+    {-1, Control::Static, "Send:", {7, 20, 22, 8}},
+    {IDC_DOM_ORDER_SIDE, plat::CustomControl(kColorStaticControl), "Buy", {31, 17, 32, 13}, Style::NoPrefix},
+    {IDC_DOM_ORDER_LINE,
+     plat::CustomControl(kColorStaticControl),
+     "Qty Sym Type Price",
+     {66, 17, 149, 13},
+     Style::NoPrefix},
+    {IDC_DOM_ORDER_DONT_SHOW, Control::AutoCheckBox, "Don't Show Again", {7, 40, 80, 10}},
+    {IDOK, Control::DefPushButton, "OK", {111, 38, 50, 14}, Style::Group},
+    {IDCANCEL, Control::PushButton, "Cancel", {165, 38, 50, 14}},
 };
-constexpr plat::DialogTemplate kDomOrderTemplate{IDD_DOM_ORDER, "Order Confirmation", {177, 144}, {}, 0,
+constexpr plat::DialogTemplate kDomOrderTemplate{IDD_DOM_ORDER, "Order Confirmation", {222, 59}, {}, 0,
                                                  kDomOrderItems};
 
-std::string PriceText(std::optional<double> price, int decimals) {
-    if (!price) {
-        return "-";
-    }
-    return plat::StrFormat("%.*f", std::clamp(decimals, 0, foundation::kMaxPriceDecimals), *price);
-}
-
-int KindOf(int orderType) {
-    return orderType > 0 ? kStopKind : (orderType < 0 ? kMarketKind : kLimitKind);
+// The confirmation's type codes: 1 stop, 0 limit, anything else market.
+const char* TypeText(int orderType) {
+    return orderType == 1 ? "STP" : (orderType == 0 ? "LMT" : "MKT");
 }
 
 }  // namespace
 
+std::string DomOrderPriceText(const std::string& symbol, double price, int decimals) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+        return api->FormatPrice(symbol, price, decimals);
+    }
+    return plat::StrFormat("%.*f", std::clamp(decimals, 0, foundation::kMaxPriceDecimals), price);
+}
+
+DomOrderTexts DomOrderTextsOf(const OrderConfirmation& order) {
+    const std::string price = DomOrderPriceText(order.symbol, order.entryPrice, order.priceDecimals);
+    const char* side = order.buy ? "Buy" : "Sell";
+    const bool stop = order.stopPrice && *order.stopPrice > 0.0;
+    const bool limit = order.limitPrice && *order.limitPrice > 0.0;
+    DomOrderTexts texts;
+    if (stop || limit) {
+        texts.caption = plat::StrFormat("%s with ", side);
+        if (stop) {
+            texts.caption += plat::StrFormat(
+                " STP @ %s", DomOrderPriceText(order.symbol, *order.stopPrice, order.priceDecimals).c_str());
+        }
+        if (limit) {
+            texts.caption += plat::StrFormat(
+                " LMT @ %s", DomOrderPriceText(order.symbol, *order.limitPrice, order.priceDecimals).c_str());
+        }
+    } else {
+        texts.caption =
+            plat::StrFormat("%s to go %s from %s", side, order.buy ? "long" : "short", price.c_str());
+    }
+    texts.line =
+        plat::StrFormat("%d   %s  %s  @  ", order.quantity, order.symbol.c_str(), TypeText(order.orderType)) +
+        price;
+    texts.side = order.buy ? "BUY" : "SELL";
+    return texts;
+}
+
 Dlg_Dom_Order::Dlg_Dom_Order(OrderConfirmation order, QWidget* owner)
-    : Dialog(kDomOrderTemplate, owner), m_order(std::move(order)) {
+    : Dialog((RegisterPickerControls(), kDomOrderTemplate), owner), m_order(std::move(order)) {
     AddMessageMap<Dlg_Dom_Order>({
         {IDC_DOM_ORDER_DONT_SHOW, BN_CLICKED, &Dlg_Dom_Order::OnDontShowAgain},
     });
@@ -74,14 +94,13 @@ void Dlg_Dom_Order::OnDontShowAgain() {
 
 bool Dlg_Dom_Order::OnInitDialog() {
     Dialog::OnInitDialog();
-    SetDlgItemText(IDC_DOM_ORDER_SYMBOL, m_order.symbol);
-    SetDlgItemText(IDC_DOM_ORDER_SIDE, m_order.buy ? "Buy" : "Sell");
-    SetDlgItemInt(IDC_DOM_ORDER_QUANTITY, m_order.quantity);
-    SetDlgItemText(IDC_DOM_ORDER_TYPE, OrderKindText(KindOf(m_order.orderType), true));
-    SetDlgItemText(IDC_DOM_ORDER_PRICE, PriceText(m_order.entryPrice, m_order.priceDecimals));
-    SetDlgItemText(IDC_DOM_ORDER_STOP, PriceText(m_order.stopPrice, m_order.priceDecimals));
-    SetDlgItemText(IDC_DOM_ORDER_LIMIT, PriceText(m_order.limitPrice, m_order.priceDecimals));
-    SetDlgItemText(IDC_DOM_ORDER_ACCOUNT, m_order.account);
+    const DomOrderTexts texts = DomOrderTextsOf(m_order);
+    SetDlgItemText(IDC_DOM_ORDER_CAPTION, texts.caption);
+    SetDlgItemText(IDC_DOM_ORDER_LINE, texts.line);
+    SetDlgItemText(IDC_DOM_ORDER_SIDE, texts.side);
+    Item<CColorStatic>(IDC_DOM_ORDER_SIDE).SetTextColor(m_order.buy ? RGB(0, 128, 0) : RGB(175, 0, 0));
+    Item<CColorStatic>(IDC_DOM_ORDER_LINE).SetTextColor(RGB(0, 0, 0));
+    CheckDlgButton(IDC_DOM_ORDER_DONT_SHOW, BST_UNCHECKED);
     GotoDlgCtrl(IDOK);
     return false;
 }

@@ -1,23 +1,31 @@
 #pragma once
 
+#include <string>
+
 #include "chart/ChartOrderDialogs.h"
 #include "platform/gui/Dialog.h"
 
 inline constexpr int IDD_DOM_ORDER = 1518;
-inline constexpr int IDC_DOM_ORDER_SYMBOL = 1797;
-inline constexpr int IDC_DOM_ORDER_SIDE = 1798;
-inline constexpr int IDC_DOM_ORDER_QUANTITY = 1799;
-inline constexpr int IDC_DOM_ORDER_TYPE = 1800;
-inline constexpr int IDC_DOM_ORDER_PRICE = 1801;
-inline constexpr int IDC_DOM_ORDER_STOP = 1802;
-inline constexpr int IDC_DOM_ORDER_LIMIT = 1803;
-inline constexpr int IDC_DOM_ORDER_ACCOUNT = 1804;
+inline constexpr int IDC_DOM_ORDER_SIDE = 1705;
+inline constexpr int IDC_DOM_ORDER_LINE = 1706;
+inline constexpr int IDC_DOM_ORDER_CAPTION = 1761;
 inline constexpr int IDC_DOM_ORDER_DONT_SHOW = 1796;
 
-// "Order Confirmation": the order about to be sent (symbol, side, quantity,
-// type, its prices at the symbol's decimals, account) with OK to send it,
-// Cancel, and "Don't Show Again", which stays checked only when the user
-// accepts the orders' disclaimer. A stop or limit the order lacks shows "-".
+// "Order Confirmation": a caption line saying what the order does ("Buy to go
+// long from 1.0842", or "Sell with  STP @ ... LMT @ ..." when it carries
+// legs), the side in colour and the order line ("2   ESZ6  LMT  @  4512.25")
+// with OK to send it, Cancel, and "Don't Show Again", which stays checked only
+// when the user accepts the orders' disclaimer. Prices are the trading
+// interface's texts at the symbol's decimals.
+struct DomOrderTexts {
+    std::string caption;  // 1761
+    std::string line;     // 1706
+    std::string side;     // 1705
+};
+DomOrderTexts DomOrderTextsOf(const OrderConfirmation& order);
+// A price as the trading interface writes it for the symbol; plain decimals without one.
+std::string DomOrderPriceText(const std::string& symbol, double price, int decimals);
+
 class Dlg_Dom_Order : public plat::Dialog {
 public:
     explicit Dlg_Dom_Order(OrderConfirmation order, QWidget* owner = nullptr);

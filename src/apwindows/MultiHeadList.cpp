@@ -8,17 +8,17 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "foundation/UpdateHints.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/PanelContext.h"
 #include "foundation/MarkupPainter.h"
 #include "foundation/MarkupText.h"
 #include "foundation/RegisteredMessages.h"
+#include "foundation/UpdateHints.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
 #include "platform/gui/QtGdiCanvas.h"
@@ -29,6 +29,7 @@
 #include "trading/TradingApi.h"
 #include "ui/ColorRef.h"
 #include "ui/EmptyViewNote.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -56,10 +57,22 @@ public:
         m_rows = 0;
         endResetModel();
     }
+    // The rows that stay keep their selection, as the list's item count
+    // does; every shown cell is asked for again.
     void SetRowCount(int rows) {
-        beginResetModel();
-        m_rows = std::max(0, rows);
-        endResetModel();
+        rows = std::max(0, rows);
+        if (rows > m_rows) {
+            beginInsertRows(QModelIndex(), m_rows, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        } else if (rows < m_rows) {
+            beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+            m_rows = rows;
+            endRemoveRows();
+        }
+        if (m_rows > 0 && !m_titles.empty()) {
+            Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, static_cast<int>(m_titles.size()) - 1));
+        }
     }
     int Table() const { return m_table; }
 
@@ -108,7 +121,8 @@ public:
         plat::QtGdiCanvas canvas(*painter);
         const RECT cell{option.rect.left(), option.rect.top(), option.rect.right() + 1,
                         option.rect.bottom() + 1};
-        canvas.FillSolidRect(cell, ToColorRef(palette.color(selected ? QPalette::Highlight : QPalette::Base)));
+        canvas.FillSolidRect(cell,
+                             ToColorRef(palette.color(selected ? QPalette::Highlight : QPalette::Base)));
         canvas.SetTextColor(ToColorRef(palette.color(selected ? QPalette::HighlightedText : QPalette::Text)));
         canvas.SetBkMode(TRANSPARENT);
         const RECT text{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
@@ -188,6 +202,15 @@ MultiHeadList::MultiHeadList(QWidget* parent)
             [this](const QModelIndex& index) { OpenChartOfRow(index.row()); });
     connect(m_body->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int position) { SyncScroll(position); });
+
+    m_body->viewport()->installEventFilter(this);
+    auto* figures = new QTimer(this);
+    connect(figures, &QTimer::timeout, this, [this] {
+        if (isVisible() && m_bodyModel->rowCount(QModelIndex()) > 0) {
+            m_body->viewport()->update();
+        }
+    });
+    figures->start(kFigureRefreshMs);
 
     m_handle = plat::MessageBus::Instance().Register(*this, *m_dispatcher);
     if (const std::shared_ptr<TRAPI::TradingApi> api = Api()) {
@@ -309,11 +332,32 @@ void MultiHeadList::ReloadTable() {
         Layout();
     }
     m_bodyModel->SetRowCount(api->GetAcctTableRowCount(table));
-    m_adjusting = true;
-    for (int j = 0; j < columns && j < m_footerModel->columnCount(); ++j) {
-        m_footerModel->horizontalHeaderItem(j)->setText(Text(api->GetAcctTableFooter(table, j)));
+    UpdateFooters();
+}
+
+void MultiHeadList::UpdateFooters() {
+    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    if (!api || m_loadedTable < 0) {
+        return;
     }
-    m_adjusting = false;
+    const int columns = std::min(api->GetAcctTableColCount(m_loadedTable), m_footerModel->columnCount());
+    const bool adjusting = m_adjusting;
+    m_adjusting = true;
+    for (int j = 0; j < columns; ++j) {
+        QStandardItem* item = m_footerModel->horizontalHeaderItem(j);
+        const QString total = Text(api->GetAcctTableFooter(m_loadedTable, j));
+        if (item && item->text() != total) {
+            item->setText(total);
+        }
+    }
+    m_adjusting = adjusting;
+}
+
+bool MultiHeadList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body->viewport() && event->type() == QEvent::Paint && m_showFooterRow) {
+        UpdateFooters();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MultiHeadList::Layout() {

@@ -22,8 +22,12 @@ class QtDispatcher;
 // cells are asked for as they are drawn, in the cell mark-up. A right click
 // on a title offers the back-end's filters, one on the rows the table's order
 // commands; a double click opens a chart of the row's order. It reloads on
-// every RWM_QMDAPI_ACCOUNTING_TABLE_MSG. Over a login that keeps no account
-// tables its empty body says so, and how to have them.
+// every RWM_QMDAPI_ACCOUNTING_TABLE_MSG. Its live figures (current prices,
+// gains) move with the market without a message, so the rows are drawn again
+// every second while the list shows, and the footer totals are taken anew
+// whenever the rows are drawn: they always add up what the rows show. Over a
+// login that keeps no account tables its empty body says so, and how to have
+// them.
 class MultiHeadList : public QWidget, public plat::MessageReceiver {
 public:
     // Order commands of the row menu.
@@ -45,6 +49,8 @@ public:
     // Reloads the shown table: its columns when the table changed, always
     // its row count and footers.
     void ReloadTable();
+    // How often the shown rows are drawn again with the back-end's figures.
+    static constexpr int kFigureRefreshMs = 1000;
     LRESULT OnMessage(plat::Message& message) override;
 
     // The row menu's commands (see the table's command mask) on the
@@ -73,6 +79,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The body's paint takes the footer totals first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ClearColumns();
@@ -81,6 +89,8 @@ private:
     // gives its title and the reload its width.
     bool AddColumn();
     void FitSuperColumn(int group);
+    // The footer texts of the loaded table as the back-end totals them now.
+    void UpdateFooters();
     void Layout();
     void OnBodySectionResized(int column, int newSize);
     void OnGroupSectionResized(int group, int newSize);

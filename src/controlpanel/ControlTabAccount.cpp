@@ -11,7 +11,9 @@
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/DOM_Wnd.h"
 #include "controlpanel/PanelContext.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/UpdateHints.h"
+#include "platform/Services.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/UpDownControl.h"
 #include "trading/ApplicationTradingApi.h"
@@ -91,6 +93,11 @@ constexpr int kOrderAndOcoButtons[] = {
 constexpr const char* kFactoryPresets[] = {
     "Buy MKT: 25 STP-45 LMT;0;45;25;1;", "Sell MKT: 25 STP-45 LMT;1;45;25;1;",
     "Stop: 25 STP-45 LMT;2;45;25;1;", "Limit: 25 STP-45 LMT;3;45;25;1;"};
+
+constexpr const char* kFifoEntryText =
+    "PLYX is not able, at this time, to let traders with US accounts attach conditional orders to a STP/LMT "
+    "Entry Order according to the new FIFO (First in First out) rules. This is only temporary as PLYX is "
+    "working on a fix for the situation.";
 
 // Order kinds of the document's quick-order template.
 constexpr int kKindMarket = 0;
@@ -304,9 +311,17 @@ void ControlTabAccount::ApplyOcoPreset(int set) {
             }
         }
     }
-    // An entry order waits for the chart's next click with the quick-OCO tool.
     if (document->m_ocoEntryType == kKindMarket) {
         PlaceMarketOco(document->m_orderOption);
+        return;
+    }
+    // An entry order waits for the chart's next click with the quick-OCO tool, unless the account
+    // cannot carry legs on an entry order: then that click would send the legs anyway.
+    if (const auto api = Api();
+        api && api->GetMarket() == foundation::kMarketForex && api->IsStopLimitMarketOnly()) {
+        plat::Services::GetPrompter().MessageBox(kFifoEntryText, "Feature Unavailable",
+                                                 MB_OK | MB_ICONINFORMATION);
+        BackToPointer();
     }
 }
 

@@ -23,7 +23,9 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Order_Local.h"
 #include "trading/gui/OrderPlacement.h"
+#include "trading/tests/FakeBackEnd.h"
 #include "trading/tests/OrdersTestSupport.h"
+#include "ui/ColorStatic.h"
 #include "ui/MessageBoxDontAsk.h"
 
 namespace {
@@ -114,30 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   Order("ESZ6", 1, 2, 3, true, 4512.25, 4500.0, 4530.5),
                                   true,
                                   IDOK,
-                                  {{IDC_DOM_ORDER_SYMBOL, "ESZ6"},
-                                   {IDC_DOM_ORDER_SIDE, "Buy"},
-                                   {IDC_DOM_ORDER_QUANTITY, "3"},
-                                   {IDC_DOM_ORDER_TYPE, "Stop"},
-                                   {IDC_DOM_ORDER_PRICE, "4512.25"},
-                                   {IDC_DOM_ORDER_STOP, "4500.00"},
-                                   {IDC_DOM_ORDER_LIMIT, "4530.50"},
-                                   {IDC_DOM_ORDER_ACCOUNT, "SIM-1042"}}},
+                                  {{IDC_DOM_ORDER_CAPTION, "Buy with  STP @ 4500.00 LMT @ 4530.50"},
+                                   {IDC_DOM_ORDER_SIDE, "BUY"},
+                                   {IDC_DOM_ORDER_LINE, "3   ESZ6  STP  @  4512.25"}}},
                       ConfirmCase{"SellLimitWithoutLegsCancelled",
                                   Order("EURUSD", 0, 5, 1, false, 1.0842, std::nullopt, std::nullopt),
                                   false,
                                   IDCANCEL,
-                                  {{IDC_DOM_ORDER_SIDE, "Sell"},
-                                   {IDC_DOM_ORDER_TYPE, "Limit"},
-                                   {IDC_DOM_ORDER_PRICE, "1.08420"},
-                                   {IDC_DOM_ORDER_STOP, "-"},
-                                   {IDC_DOM_ORDER_LIMIT, "-"}}},
+                                  {{IDC_DOM_ORDER_CAPTION, "Sell to go short from 1.08420"},
+                                   {IDC_DOM_ORDER_SIDE, "SELL"},
+                                   {IDC_DOM_ORDER_LINE, "1   EURUSD  LMT  @  1.08420"}}},
                       ConfirmCase{"MarketCheckedThenCancelledStillReportsTheBox",
-                                  Order("CLF7", -1, 0, 2, true, 71.0, 69.4, std::nullopt),
+                                  Order("CLF7", -1, 0, 2, true, 71.0, std::nullopt, 72.6),
                                   true,
                                   IDCANCEL,
-                                  {{IDC_DOM_ORDER_TYPE, "Market"},
-                                   {IDC_DOM_ORDER_PRICE, "71"},
-                                   {IDC_DOM_ORDER_STOP, "69"}}}),
+                                  {{IDC_DOM_ORDER_CAPTION, "Buy with  LMT @ 73"},
+                                   {IDC_DOM_ORDER_LINE, "2   CLF7  MKT  @  71"}}}),
     [](const ::testing::TestParamInfo<ConfirmCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChartOrderDialogsTest, ARememberedAnswerComesBackWithoutAWindowAndANewKeyAsks) {
@@ -155,6 +149,39 @@ TEST_F(ChartOrderDialogsTest, ARememberedAnswerComesBackWithoutAWindowAndANewKey
     EXPECT_EQ(m_dialogs.AskDontAsk("Move it?", "Moving Trailing Stop", style, 101, "OTHER_KEY") & 0xFFFF,
               IDNO);
     EXPECT_TRUE(shown) << "a key with no answer asks";
+}
+
+// Prices written as the futures broker writes a bond's: points and 32nds.
+class ThirtySecondsBackEnd : public trading_testing::FakeBackEnd {
+public:
+    std::string FormatPrice(const std::string&, double price, int) override {
+        const int points = static_cast<int>(price);
+        return std::to_string(points) + "'" + std::to_string(static_cast<int>((price - points) * 32.0 + 0.5));
+    }
+};
+
+TEST_F(ChartOrderDialogsTest, TheConfirmationWritesPricesAsTheBrokerDoesAndColoursTheSide) {
+    const std::shared_ptr<TRAPI::TradingApi> previousApi = TRAPI::ApplicationTradingApi();
+    const auto api = std::make_shared<ThirtySecondsBackEnd>();
+    TRAPI::BindApplicationTradingApi(api);
+    for (const bool buy : {true, false}) {
+        COLORREF side = 0;
+        std::string caption;
+        std::string line;
+        gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
+            auto& dialog = dynamic_cast<Dlg_Dom_Order&>(shown);
+            side = dialog.Item<CColorStatic>(IDC_DOM_ORDER_SIDE).TextColor();
+            caption = dialog.GetDlgItemText(IDC_DOM_ORDER_CAPTION);
+            line = dialog.GetDlgItemText(IDC_DOM_ORDER_LINE);
+            gui_testing::Click(dialog.Item<QAbstractButton>(IDCANCEL));
+        });
+        bool dontShowAgain = false;
+        m_dialogs.ConfirmOrder(Order("ZBZ6", 0, 2, 2, buy, 112.5, std::nullopt, std::nullopt), dontShowAgain);
+        EXPECT_EQ(side, buy ? RGB(0, 128, 0) : RGB(175, 0, 0));
+        EXPECT_EQ(caption, buy ? "Buy to go long from 112'16" : "Sell to go short from 112'16");
+        EXPECT_EQ(line, "2   ZBZ6  LMT  @  112'16");
+    }
+    TRAPI::BindApplicationTradingApi(previousApi);
 }
 
 TEST_F(ChartOrderDialogsTest, EditOrderOpensTheOrderEntryOnTheOrderLockedWithoutAnActiveChart) {

@@ -33,10 +33,13 @@ public:
     std::string GetAcctTableColTitle(int, int column) override { return At(column).title; }
     int GetAcctTableColWidth(int, int column) override { return At(column).width; }
     std::string GetAcctTableSuperHeader(int, int column) override { return At(column).group; }
-    std::string GetAcctTableFooter(int, int column) override { return "F" + std::to_string(column); }
+    std::string GetAcctTableFooter(int, int column) override {
+        return "F" + std::to_string(column) + footerMark;
+    }
     std::string GetAcctTableText(int, int row, int column, const std::string&) override {
         const auto found = texts.find({row, column});
-        return found != texts.end() ? found->second : "r" + std::to_string(row) + "c" + std::to_string(column);
+        return found != texts.end() ? found->second
+                                    : "r" + std::to_string(row) + "c" + std::to_string(column);
     }
     int GetAcctTableRowCount(int) override { return rows; }
     bool HasAcctTableSuperHeader(int) override { return groupRow; }
@@ -49,8 +52,9 @@ public:
     std::string GetOrderSymbol(const std::string& id) override { return id == "r1c0" ? "ESZ6" : ""; }
 
     Column At(int column) const {
-        return column >= 0 && column < static_cast<int>(columns.size()) ? columns[static_cast<std::size_t>(column)]
-                                                                        : Column{};
+        return column >= 0 && column < static_cast<int>(columns.size())
+                   ? columns[static_cast<std::size_t>(column)]
+                   : Column{};
     }
 
     int table = 2;
@@ -63,13 +67,14 @@ public:
     std::vector<std::string> filters;
     std::vector<std::string> chosenFilters;
     std::map<std::pair<int, int>, std::string> texts;  // (row, column) -> a cell other than "r<row>c<column>"
+    std::string footerMark;                            // after "F<column>"
 };
 
 class MultiHeadListTest : public panel_test::PanelFixture {
 protected:
     MultiHeadListTest() : m_previous(TRAPI::BindApplicationTradingApi(m_table)) {
-        m_table->columns = {{"Order", "Id", 60}, {"Order", "Side", 5}, {"Price", "Entry", 80},
-                            {"Order", "Qty", 40}};
+        m_table->columns = {
+            {"Order", "Id", 60}, {"Order", "Side", 5}, {"Price", "Entry", 80}, {"Order", "Qty", 40}};
     }
     ~MultiHeadListTest() override {
         m_list.reset();
@@ -134,8 +139,10 @@ void DoubleClickDivider(QHeaderView& header, int section) {
 TEST_F(MultiHeadListTest, ADividersDoubleClickFitsItsColumnsToTheWiderOfCellsAndTitleInEveryRow) {
     const std::string longCell = "a cell much wider than its title";
     m_table->texts[{1, 2}] = "~XF0000FF~" + longCell;
-    m_table->columns = {{"Order", "Id", 60}, {"Order", "A title much wider than its cells", 20},
-                        {"Price", "Entry", 40}, {"Order", "Qty", 40}};
+    m_table->columns = {{"Order", "Id", 60},
+                        {"Order", "A title much wider than its cells", 20},
+                        {"Price", "Entry", 40},
+                        {"Order", "Qty", 40}};
     MultiHeadList& list = MakeList();
     QHeaderView& body = list.Body().Header();
     QHeaderView& groups = *list.GroupRow().header();
@@ -153,7 +160,8 @@ TEST_F(MultiHeadListTest, ADividersDoubleClickFitsItsColumnsToTheWiderOfCellsAnd
 
     // The title wins over short cells.
     DoubleClickDivider(body, 1);
-    EXPECT_GE(body.sectionSize(1), titles.horizontalAdvance(QStringLiteral("A title much wider than its cells")));
+    EXPECT_GE(body.sectionSize(1),
+              titles.horizontalAdvance(QStringLiteral("A title much wider than its cells")));
     EXPECT_EQ(footer.sectionSize(1), body.sectionSize(1));
     EXPECT_EQ(groups.sectionSize(0), body.sectionSize(0) + body.sectionSize(1));
 
@@ -163,7 +171,8 @@ TEST_F(MultiHeadListTest, ADividersDoubleClickFitsItsColumnsToTheWiderOfCellsAnd
     DoubleClickDivider(groups, 0);
     EXPECT_LT(body.sectionSize(0), 300);
     EXPECT_LT(body.sectionSize(1), 300);
-    EXPECT_GE(body.sectionSize(1), titles.horizontalAdvance(QStringLiteral("A title much wider than its cells")));
+    EXPECT_GE(body.sectionSize(1),
+              titles.horizontalAdvance(QStringLiteral("A title much wider than its cells")));
     EXPECT_EQ(footer.sectionSize(0), body.sectionSize(0));
     EXPECT_EQ(groups.sectionSize(0), body.sectionSize(0) + body.sectionSize(1));
 
@@ -187,15 +196,43 @@ TEST_F(MultiHeadListTest, ATableWithoutColumnsHasOneGroupAndHiddenRowsGiveTheBod
 TEST_F(MultiHeadListTest, AReloadOfTheSameTableKeepsTheColumnsAndRenewsTheRows) {
     MultiHeadList& list = MakeList();
     list.OnTitleClicked(0);
+    SelectRows({1});
     m_table->rows = 5;
+    m_table->texts[{1, 0}] = "renewed";
     plat::Message message{RWM_QMDAPI_ACCOUNTING_TABLE_MSG, 0, 0, {}};
     list.OnMessage(message);
     EXPECT_EQ(list.Body().model()->rowCount(), 5);
+    EXPECT_EQ(list.Body().model()->index(1, 0).data().toString(), "renewed");
     EXPECT_TRUE(list.Body().Header().isSortIndicatorShown());
+    // A broker's message while the user picks rows leaves the pick alone.
+    ASSERT_TRUE(list.CollectSelectedIds());
+    EXPECT_EQ(list.CollectedIds(), std::vector<std::string>{"renewed"});
+    m_table->rows = 1;
+    list.OnMessage(message);
+    EXPECT_FALSE(list.Body().selectionModel()->hasSelection()) << "a row that went stays picked";
     m_table->table = 3;
     list.ReloadTable();
     EXPECT_EQ(list.LoadedTable(), 3);
     EXPECT_FALSE(list.Body().Header().isSortIndicatorShown());
+}
+
+// A broker's prices move without a table message: the totals must add up the
+// rows the list draws, and both must follow the market.
+TEST_F(MultiHeadListTest, TheTotalsAreTakenWithTheRowsTheyAddUpAndBothFollowTheMarket) {
+    MultiHeadList& list = MakeList();
+    const auto footer = [&list](int column) {
+        return list.FooterRow().model()->headerData(column, Qt::Horizontal).toString().toStdString();
+    };
+    ASSERT_EQ(footer(2), "F2");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    m_table->footerMark = "'";
+    list.Body().viewport()->repaint();
+    EXPECT_EQ(footer(2), "F2'") << "rows drawn without their totals";
+
+    m_table->footerMark = "''";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return footer(2) == "F2''"; }, 3 * MultiHeadList::kFigureRefreshMs))
+        << "the shown figures stayed where they were";
 }
 
 TEST_F(MultiHeadListTest, ASortableTitleFlipsItsIndicatorWithoutReorderingTheRows) {
@@ -208,7 +245,8 @@ TEST_F(MultiHeadListTest, ASortableTitleFlipsItsIndicatorWithoutReorderingTheRow
         list.OnTitleClicked(2);
         orders.push_back(header.sortIndicatorOrder());
     }
-    EXPECT_EQ(orders, (std::vector<Qt::SortOrder>{Qt::DescendingOrder, Qt::AscendingOrder, Qt::DescendingOrder}));
+    EXPECT_EQ(orders,
+              (std::vector<Qt::SortOrder>{Qt::DescendingOrder, Qt::AscendingOrder, Qt::DescendingOrder}));
     EXPECT_EQ(list.Body().model()->index(0, 0).data().toString(), "r0c0");
 }
 

@@ -44,6 +44,7 @@ public:
         return legs ? price + (buy ? steps : -steps) * 0.01 + 1000.0 : 0.0;
     }
     bool HasOrderOptions(const std::string&) override { return false; }
+    bool IsStopLimitMarketOnly() override { return fifo; }
     std::string CreateLocalOrder(const std::string& symbol, bool buy, TRAPI::OrderKind kind,
                                  const TRAPI::OrderPoint& entry, int, bool goodTillCancel) override {
         calls.push_back("create " + symbol + (buy ? " buy " : " sell ") +
@@ -86,6 +87,7 @@ public:
     bool accountTables = true;
     int quickKeyRows = 0;
     int quickKeyCells = 0;  // quick-key cells asked for
+    bool fifo = false;
     std::vector<std::string> calls;
 };
 
@@ -178,6 +180,25 @@ TEST_F(QuickTradePageTest, AStopEntryPresetArmsTheChartsOcoToolAndPlacesNothing)
     // The panel's hint 256 clears the buttons.
     m_document->UpdateAllViews(kHintPointerMode);
     EXPECT_EQ(Page().IsDlgButtonChecked(IDC_OCO_BUTTON_3), BST_UNCHECKED);
+}
+
+TEST_F(QuickTradePageTest, AnEntryPresetOnAFifoForexAccountIsRefusedAndTheChartsClickPlacesNothing) {
+    const std::shared_ptr<CChart> chart = Open("EURUSD");
+    Fill(*chart, 3);
+    m_ocoApi->fifo = true;
+    for (const int button : {IDC_OCO_BUTTON_3, IDC_OCO_BUTTON_4}) {
+        m_services.Prompter().Answer(IDOK);
+        Page().SendCommand(button);
+        EXPECT_EQ(m_document->GetToolCommand(), kModePointer);
+        EXPECT_EQ(Page().IsDlgButtonChecked(button), BST_UNCHECKED);
+    }
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 2u);
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "Feature Unavailable");
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].text.substr(0, 21), "PLYX is not able, at ");
+    // A market preset still goes out with its legs there.
+    Page().SendCommand(IDC_OCO_BUTTON_1);
+    EXPECT_EQ(m_ocoApi->calls.size(), 4u);
+    EXPECT_EQ(m_services.Prompter().Prompts().size(), 2u);
 }
 
 TEST_F(QuickTradePageTest, AMarketPresetPlacesTheOrderWithBothLegsAfterConfirmation) {
