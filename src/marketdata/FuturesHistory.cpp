@@ -69,7 +69,6 @@ bool FuturesHistory::LoadHistory(TRAPI::BaseData& data, const std::string& symbo
                                  const plat::OleDate& sessionOpen, const plat::OleDate& sessionClose,
                                  int periodKind, const GDate& endDate) {
     m_data = &data;
-    m_steps = 0;
     const int rootCode = m_services.FindRoot(symbol, false);
     const std::optional<std::filesystem::path> rootFolder = FuturesFileNames::RootFolder(rootCode);
     if (!rootFolder) {
@@ -318,8 +317,10 @@ void FuturesHistory::PostFuturesRequest(QMDRequestKind kind, const std::string& 
 }
 
 void FuturesHistory::CountStep() {
+    // On from the set's own count of added bars, which a completed series
+    // starts again at 0, so the chart's count follows the whole load.
     if (m_data) {
-        m_data->ReportProgress(++m_steps, TRAPI::BaseData::DAILY);
+        m_data->ReportProgress(m_data->GetAddedBarCount() + 1, TRAPI::BaseData::DAILY);
     }
 }
 

@@ -115,7 +115,6 @@ private:
     FuturesServices& m_services;
     FuturesHistorySettings m_settings;
     TRAPI::BaseData* m_data = nullptr;  // the current data set of a load
-    int m_steps = 0;
 };
 
 }  // namespace marketdata

@@ -150,6 +150,22 @@ TEST_F(FuturesHistoryFixture, BrokenTransfersLeaveGoodDataAndTheSecondChanceReco
     EXPECT_FALSE(m_history.SecondChanceDownload("http://hostonly", RootFolder() / "x"));
 }
 
+// Each step of a load counts on from the set's own count, which a completed
+// daily series starts again at 0: a fetched COT file of 250 reports counts
+// 1 for its transfer (then 0 on completion), then 1, 2 and 3 for its reports.
+TEST_F(FuturesHistoryFixture, ProgressCountsOnFromTheSetsCount) {
+    m_host.Serve("111526.fut", m_bundle);
+    m_host.Serve("111526.cot", m_cot);
+    ASSERT_TRUE(Load("6BZ9"));
+    std::filesystem::remove(RootFolder() / "111526.cot");
+    FuturesDataHost::CotRecord report{};
+    report[0] = 20091103;
+    m_host.Serve("111526.cot", FuturesDataHost::MakeCotFile(9, std::vector(250, report)));
+
+    ASSERT_TRUE(Load("6BH0"));
+    EXPECT_EQ(m_services.FindSymbolData("6BH0", false)->GetAddedBarCount(), 3);
+}
+
 TEST_F(FuturesHistoryFixture, BundlesOfScaledRootsAreScaledOnTheWayIn) {
     const auto bars = FuturesDataHost::GenerateBars(2009, 12, 20091102, 301);
     const std::string bundle = FuturesDataHost::MakeBundle(3, {{2009, 12}}, bars);
