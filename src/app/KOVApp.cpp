@@ -472,7 +472,11 @@ void KOVApp::OpenStartingWorkspace() {
         m_document->OnOpenDocument(m_commandLine.fileArgument);
     }
     if (m_commandLine.chartSymbol) {
+        // The chart the start was asked for is where the workspace starts,
+        // not a change of the user's: opening another one asks nothing.
+        const bool modified = m_document->IsModified();
         m_document->AddChart(*m_commandLine.chartSymbol, false, true, CChart::kDailyMode);
+        m_document->SetModifiedFlag(modified);
     }
 }
 
