@@ -21,6 +21,8 @@ constexpr MenuItem kMainMenu[] = {
     {ID_MANAGE_TIME_ZONE, "Manage Time Zone"},
     {ID_WORK_OFFLINE, "Work Offline"},
     {0, "", MenuFlag::Separator},
+    {ID_FILE_MRU_FILE1, "Recent File", MenuFlag::Grayed},
+    {0, "", MenuFlag::Separator},
     {ID_APP_EXIT, "E&xit"},
     {0, "", MenuFlag::EndPopup},
     {0, "&View", MenuFlag::Popup},

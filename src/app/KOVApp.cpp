@@ -188,8 +188,10 @@ KOVApp* KOVApp::Instance() {
 
 KOVApp::Started KOVApp::InitInstance() {
     std::setlocale(LC_ALL, "C");
-    // Before the edition is chosen this is the futures settings file: the
-    // toolbars' docking lies there in every edition.
+    // Before the edition is chosen the settings are the futures edition's:
+    // the toolbars' docking and the recent files lie in its file in every
+    // edition, whatever edition ran before in this process.
+    SetEdition(foundation::kEditionFutures);
     m_profile = GetSettingsFilePath();
     m_registry = std::make_unique<plat::Registry>();
     app::RegisterAppResources();
@@ -472,7 +474,11 @@ void KOVApp::OpenStartingWorkspace() {
         m_document->OnOpenDocument(m_commandLine.fileArgument);
     }
     if (m_commandLine.chartSymbol) {
+        // The chart the start was asked for is where the workspace starts,
+        // not a change of the user's: opening another one asks nothing.
+        const bool modified = m_document->IsModified();
         m_document->AddChart(*m_commandLine.chartSymbol, false, true, CChart::kDailyMode);
+        m_document->SetModifiedFlag(modified);
     }
 }
 

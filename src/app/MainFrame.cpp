@@ -89,6 +89,7 @@ MainFrame::MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& r
       m_registry(registry),
       m_profile(std::move(profile)),
       m_handle(plat::MessageBus::Instance().Register(*this, gui)),
+      m_recentFiles(m_profile),
       m_controlPanelLeft(kControlPanelLeftSetting.Read()),
       m_breakTimers(WeeklyBreakTimers::Frame{[this](int timerId, std::int64_t milliseconds) {
                                                  plat::MessageBus::Instance().SetTimer(
@@ -135,6 +136,7 @@ MainFrame::~MainFrame() {
 
 bool MainFrame::Create() {
     BuildMenu();
+    ShowRecentFiles();
     BuildStatusBar();
     if (!BuildToolbars() || !BuildClient()) {
         return false;

@@ -12,6 +12,7 @@
 #include "app/CStatusBarACT.h"
 #include "app/MainFrameTimers.h"
 #include "app/MainMenuButtons.h"
+#include "app/RecentFileList.h"
 #include "workspace/DocumentFrame.h"
 #include "logon/BrokerLogonRetry.h"
 #include "platform/Message.h"
@@ -83,6 +84,9 @@ public:
     void OnHelpPage(int helpId);
     // The manual page of a help id; empty for the start page.
     static std::string HelpPagePath(int helpId);
+    // Opens a web page in the user's browser; when none can be started, a
+    // window says so and gives the address, what names the page.
+    void OpenInBrowser(const std::string& address, const std::string& what);
     void ResetUserPreferences();
     MainMenuButtons& Toolbar(int index) const { return *m_toolbars[static_cast<std::size_t>(index)]; }
 
@@ -139,6 +143,7 @@ public:
     void PlaySoundEvent(int index) override;
     void ShowHelpTopic(int topic) override;
     void ShowHowTo(bool asked) override;
+    void AddToRecentFileList(const std::filesystem::path& file) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,6 +179,9 @@ private:
     void OnAccountManager();
     void OpenChartFromSymbolEdit();
     void OnUpdateToolAndPlayCommand(QAction& action, int id);
+    // The File menu's entries of the recent-file list, as the list stands.
+    void ShowRecentFiles();
+    void OpenRecentFile(const std::filesystem::path& file);
 
     // Handlers of the frame's own messages (OnMessage routes the document's
     // to the document).
@@ -197,6 +205,7 @@ private:
     const plat::Registry& m_registry;
     const std::filesystem::path m_profile;
     HWND m_handle;
+    app::RecentFileList m_recentFiles;
 
     QSplitter* m_rowSplitter = nullptr;
     QSplitter* m_columnSplitter = nullptr;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "app/AppSettings.h"
@@ -230,7 +231,67 @@ std::string MainFrame::HelpPagePath(int helpId) {
 }
 
 void MainFrame::OnHelpPage(int helpId) {
-    plat::Services::GetUrlOpener().Open(std::string(kManualUrl) + HelpPagePath(helpId));
+    OpenInBrowser(std::string(kManualUrl) + HelpPagePath(helpId), "the online manual");
+}
+
+void MainFrame::OpenInBrowser(const std::string& address, const std::string& what) {
+    if (plat::Services::GetUrlOpener().Open(address)) {
+        return;
+    }
+    // Nothing on screen would otherwise tell the user that nothing opened.
+    plat::Services::GetPrompter().MessageBox("No web browser could be started to show " + what +
+                                                 ". Open this address in a web browser:\n\n" + address,
+                                             "Web Browser", MB_OK | MB_ICONINFORMATION);
+}
+
+void MainFrame::AddToRecentFileList(const std::filesystem::path& file) {
+    m_recentFiles.Add(file);
+    ShowRecentFiles();
+}
+
+void MainFrame::ShowRecentFiles() {
+    QAction* open = FindMenuCommand(ID_FILE_OPEN);
+    QMenu* fileMenu = open ? qobject_cast<QMenu*>(open->parent()) : nullptr;
+    if (!fileMenu) {
+        return;
+    }
+    const auto isRecent = [](const QAction& action) {
+        const int id = plat::MenuItemId(action);
+        return id >= ID_FILE_MRU_FILE1 &&
+               id < ID_FILE_MRU_FILE1 + static_cast<int>(app::RecentFileList::kCapacity);
+    };
+    int position = -1;
+    const QList<QAction*> actions = fileMenu->actions();
+    for (int i = static_cast<int>(actions.size()) - 1; i >= 0; --i) {
+        if (isRecent(*actions[i])) {
+            position = i;
+            plat::RemoveMenuItem(*fileMenu, plat::MenuItemId(*actions[i]));
+        }
+    }
+    const std::vector<std::filesystem::path>& files = m_recentFiles.Files();
+    if (files.empty()) {
+        // The class library's place holder, greyed: it has no handler.
+        plat::InsertMenuItem(*fileMenu, position, ID_FILE_MRU_FILE1, "Recent File");
+        return;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        QString name = QString::fromStdString(files[i].string());
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const std::string text = "&" + std::to_string(i + 1) + " " + name.toStdString();
+        plat::InsertMenuItem(*fileMenu, position < 0 ? -1 : position + static_cast<int>(i),
+                             ID_FILE_MRU_FILE1 + static_cast<int>(i), text);
+    }
+}
+
+void MainFrame::OpenRecentFile(const std::filesystem::path& file) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(file, error);
+    if (!m_app.OnFileOpen(file) && !existed) {
+        // A file that is gone leaves the list; one the user chose not to
+        // open now (a question cancelled) stays on it.
+        m_recentFiles.Remove(file);
+        ShowRecentFiles();
+    }
 }
 
 QAction* MainFrame::FindMenuCommand(int id) const {
@@ -297,6 +358,12 @@ std::function<void()> MainFrame::CommandHandler(int id) {
     }
     if (const int toolbar = ToolbarIndexOf(id); toolbar >= 0) {
         return [this, toolbar] { Toolbar(toolbar).setVisible(!Toolbar(toolbar).isVisible()); };
+    }
+    if (id >= ID_FILE_MRU_FILE1) {
+        const auto index = static_cast<std::size_t>(id - ID_FILE_MRU_FILE1);
+        if (index < m_recentFiles.Files().size()) {
+            return [this, file = m_recentFiles.Files()[index]] { OpenRecentFile(file); };
+        }
     }
     switch (id) {
         case ID_FILE_NEW:
@@ -416,14 +483,14 @@ std::function<void()> MainFrame::CommandHandler(int id) {
         case ID_TRADERS_FORUM:
             return [this] {
                 if (GetActiveDocument()) {
-                    plat::Services::GetUrlOpener().Open(kTradersBoardUrl);
+                    OpenInBrowser(kTradersBoardUrl, "the traders forum");
                     UpdateWebChartButton();
                 }
             };
         case ID_HELP_FORUM:
             return [this] {
                 if (GetActiveDocument()) {
-                    plat::Services::GetUrlOpener().Open(kForumUrl);
+                    OpenInBrowser(kForumUrl, "the help forum");
                 }
             };
         case ID_REVERT_FACTORY_SETTINGS:
@@ -564,8 +631,9 @@ void MainFrame::OnReportProblem() {
     const auto& api = m_app.GetTradingApi();
     if (GetActiveDocument()) {
         const std::string user = api && api->GetConn() ? api->GetConn()->GetUserNameRef() : std::string();
-        plat::Services::GetUrlOpener().Open(std::string(kReportUrl) + "?key=" + EncodeQueryValue(user) +
-                                            "&pid=405&version=" + EncodeQueryValue(GetProgramVersionText()));
+        OpenInBrowser(std::string(kReportUrl) + "?key=" + EncodeQueryValue(user) +
+                          "&pid=405&version=" + EncodeQueryValue(GetProgramVersionText()),
+                      "the problem report");
     }
     UpdateWebChartButton();
 }

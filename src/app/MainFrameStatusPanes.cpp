@@ -18,6 +18,7 @@
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/gui/Resources.h"
+#include "render/ZeroCentredPanes.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -276,8 +277,10 @@ void MainFrame::UpdatePricePanes() {
             int seriesCode = entry->type;
             const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
             if (entry->type == 8) {
-                seriesCode =
-                    series->IndicatorInt(chartId, 8, entry->pane, entry->position, true, 4, 0) != 0 ? 49 : 48;
+                // The figure the pane draws as the MACD, by its calculation.
+                seriesCode = render::MacdSeriesOf(
+                                 series->IndicatorInt(chartId, 8, entry->pane, entry->position, true, 4, 0))
+                                 .macd;
             }
             const double value =
                 series->IndicatorValue(chartId, seriesCode, entry->pane, entry->position, index);

@@ -306,9 +306,6 @@ void ControlTabCharts::RunStep(const PanelStep& step) {
         case PageAction::RebuildWatchRows:
             RebuildWatchRows();
             break;
-        case PageAction::RebuildWatchRowsForex:
-            RebuildWatchRowsForex();
-            break;
         default:
             break;
     }
@@ -531,12 +528,6 @@ void ControlTabCharts::RebuildWatchRows() {
     const int count = api ? api->GetWatchItemCount() : 0;
     for (int index = 0; index < count; ++index) {
         InsertSymbolRow(WatchRowText(index), api->GetWatchItemSymbol(index));
-    }
-}
-
-void ControlTabCharts::RebuildWatchRowsForex() {
-    if (MarketOf(Api().get()) == foundation::kMarketForex) {
-        RebuildWatchRows();
     }
 }
 

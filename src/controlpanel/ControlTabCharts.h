@@ -57,7 +57,6 @@ public:
     void SelectChartRow(int chartId);
     // Replaces every row by the back-end's watch rows.
     void RebuildWatchRows();
-    void RebuildWatchRowsForex();
     // The chart to show after one was closed, or -1.
     int GetNextChartId() const;
 

@@ -86,8 +86,10 @@ plat::OleDate DrawnData::GetBarDate(int index) const {
         case kMonthly:
             return AddMonths(from, bars);
         case kWeekly:
-            return m_calendar.AddTradingDays(from, static_cast<int>(std::clamp(bars, -300000000, 300000000)) *
-                                                       7);  // seven trading days a bar
+            // A week a bar, five trading days: the slots' dates step as
+            // GetBarIndex counts weeks, so a slot's date gives the slot back.
+            return m_calendar.AddTradingDays(from,
+                                             static_cast<int>(std::clamp(bars, -300000000, 300000000)) * 5);
         case kDaily:
             return m_calendar.AddTradingDays(from, bars);
         default: {

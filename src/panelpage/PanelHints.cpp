@@ -116,7 +116,9 @@ std::vector<PanelStep> StepsForHint(int hint, int value, int currentKind, bool d
             steps = {{kTabQuickTrade, PageAction::LoadAllOcoPresets}};
             break;
         case kHintNewDocumentComplete:
-            steps = {{kTabCharts, PageAction::RebuildWatchRowsForex}};
+            // A new workspace has no charts: the rows of the last one's go
+            // with them, in every market.
+            steps = {{kTabCharts, PageAction::RebuildWatchRows}};
             break;
         case kHintDomCollapse:
             steps = {{kTabDepthOfMarket, PageAction::ToggleCollapse}};

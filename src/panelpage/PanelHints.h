@@ -17,7 +17,6 @@ enum class PageAction {
     SelectChartRow,
     RepaintCharts,
     RebuildWatchRows,
-    RebuildWatchRowsForex,
     // Quick Trade.
     RepaintAccount,
     RefreshAccount,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/Clock.h"
+
 namespace plat {
 namespace {
 
@@ -366,11 +368,11 @@ OleDate OleDate::FromTimeTUtc(std::time_t time) {
 }
 
 OleDate OleDate::Now() {
-    return FromTimeT(std::time(nullptr));
+    return FromTimeT(ClockNow());
 }
 
 OleDate OleDate::NowUtc() {
-    return FromTimeTUtc(std::time(nullptr));
+    return FromTimeTUtc(ClockNow());
 }
 
 bool OleDate::SetDateTime(int year, int month, int day, int hour, int minute, int second) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,9 @@ public:
     // The modeless how-to dialog, created on first use. Unasked (at the
     // first new workspace) it opens only where it can show its page.
     virtual void ShowHowTo(bool asked) = 0;
+    // A workspace file was opened or saved under its name: it heads the
+    // recent-file list.
+    virtual void AddToRecentFileList(const std::filesystem::path& file) = 0;
 };
 
 // Replaces the bound frame (null unbinds) and answers the previous one.

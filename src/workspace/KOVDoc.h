@@ -299,6 +299,8 @@ private:
     void SetReplayTimer(int direction, int periodMs, int command);
     // Replaces the workspace by one read whole from a file.
     void ApplyWorkspace(const std::filesystem::path& path, LoadedWorkspace& loaded);
+    // The workspace is now the file's (opened or saved under its name).
+    void TakePathName(const std::filesystem::path& path);
 
     mutable std::recursive_mutex m_lock;
     std::vector<DocumentView*> m_views;

@@ -222,7 +222,7 @@ void KOVDoc::ApplyWorkspace(const std::filesystem::path& path, LoadedWorkspace& 
         UpdateAllViews(kHintChartSetChanged);
     }
     RefreshShownCharts();
-    m_pathName = path;
+    TakePathName(path);
     m_modified = false;
 }
 
@@ -285,7 +285,14 @@ bool KOVDoc::DoSave(const std::filesystem::path& path, bool replace) {
         return false;
     }
     if (replace) {
-        m_pathName = name;
+        TakePathName(name);
     }
     return true;
+}
+
+void KOVDoc::TakePathName(const std::filesystem::path& path) {
+    m_pathName = path;
+    if (DocumentFrame* frame = CurrentDocumentFrame(); frame && !path.empty()) {
+        frame->AddToRecentFileList(path);
+    }
 }

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <cstdlib>
 
 #include "app/AppSettings.h"
 #include "app/BrowserView.h"
@@ -27,11 +28,14 @@
 #include "marketdata/DrawnData.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
+#include "platform/Services.h"
 #include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/QtUrlOpener.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "render/PaneLegendSource.h"
 #include "testing/FakeWebPageView.h"
+#include "testing/TempDir.h"
 #include "trading/TradingApi.h"
 #include "ui/MessageBoxDontAsk.h"
 
@@ -128,6 +132,34 @@ TEST_F(FrameTest, TheIndicatorPaneShowsTheFigureOfTheIndicatorsLegend) {
         ASSERT_EQ(shown.back(), '%') << type;
         const std::string tag = legend->pieces[0].text.substr(0, legend->pieces[0].text.find(':'));
         EXPECT_EQ(PaneText(ID_PANE_INDICATOR), tag + ": " + shown) << type;
+    }
+}
+
+// The MACD figure is the one the pane draws and its legend shows first: the
+// MACD line with the line calculation (1), the histogram with any other.
+TEST_F(FrameTest, TheIndicatorPaneShowsTheMacdFigureThePaneDraws) {
+    const std::shared_ptr<CChart> chart = m_app->GetDocument()->GetActiveChart();
+    ASSERT_TRUE(chart);
+    const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
+    const int count = series->GetBarCount();
+    ASSERT_GT(count, 30);
+    auto added = std::make_unique<PaneIndicator>();
+    added->type = 8;
+    ASSERT_TRUE(chart->AddPane(std::move(added)));
+    const PaneIndicator& entry = *chart->GetPane(chart->GetActivePane())->GetIndicator(0);
+    const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
+    for (const int calculation : {1, 0}) {
+        series->IndicatorInt(chartId, 8, entry.pane, entry.position, false, 4, calculation);
+        render::SeriesLegendSource source(*series, chartId, entry, count - 2, count - 2);
+        const std::optional<render::LegendEntry> legend = render::BuildLegendEntry(
+            8, render::LegendEntryFacts{chart->GetTimeFrameMode(), chart->GetPriceDecimals()}, source);
+        ASSERT_TRUE(legend && legend->pieces.size() == 6) << calculation;
+        const double drawn = series->IndicatorValue(chartId, calculation == 1 ? 48 : 49, entry.pane,
+                                                    entry.position, count - 2);
+        const double other = series->IndicatorValue(chartId, calculation == 1 ? 49 : 48, entry.pane,
+                                                    entry.position, count - 2);
+        ASSERT_NE(drawn, other) << "the two figures must differ for the test to tell them apart";
+        EXPECT_EQ(PaneText(ID_PANE_INDICATOR), "MACD: " + legend->pieces[4].text) << calculation;
     }
 }
 
@@ -260,6 +292,43 @@ TEST_F(FrameTest, HelpAndWebCommandsOpenTheirAddressesWithEncodedParameters) {
     EXPECT_EQ(urls[3].rfind("https://help.talvosoftware.com/report_bug.cgi?key=demo&pid=405&version=", 0), 0u)
         << urls[3];
     EXPECT_EQ(MainFrame::HelpPagePath(163), MainFrame::HelpPagePath(164));
+}
+
+// Where no web browser can be started, the program's own opener fails and
+// the help commands say so in a window that gives the address.
+TEST_F(FrameTest, HelpWithoutAWebBrowserSaysSoAndGivesTheAddress) {
+    const testing_support::TempDir nothingToRun;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* browser = std::getenv("BROWSER");
+    const std::string browserValue = browser ? browser : "";
+    setenv("PATH", nothingToRun.Path().c_str(), 1);
+    unsetenv("BROWSER");
+    plat::QtUrlOpener opener;
+    plat::ServiceSet services = plat::Services::Bind({});
+    const plat::ServiceSet fakes = services;
+    services.urlOpener = &opener;
+    plat::Services::Bind(services);
+
+    m_services.Prompter().Answer(IDOK);
+    m_services.Prompter().Answer(IDOK);
+    Command(ID_HELP_INDEX);
+    Command(ID_REPORT_PROBLEM);
+
+    plat::Services::Bind(fakes);
+    setenv("PATH", path.c_str(), 1);
+    if (browser) {
+        setenv("BROWSER", browserValue.c_str(), 1);
+    }
+    const auto& prompts = m_services.Prompter().Prompts();
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0].caption, "Web Browser");
+    EXPECT_NE(prompts[0].text.find("the online manual"), std::string::npos) << prompts[0].text;
+    EXPECT_NE(prompts[0].text.find("\n\nhttps://www.talvosoftware.com/live/manual/"), std::string::npos)
+        << prompts[0].text;
+    EXPECT_NE(
+        prompts[1].text.find("\n\nhttps://help.talvosoftware.com/report_bug.cgi?key=demo&pid=405&version="),
+        std::string::npos)
+        << prompts[1].text;
 }
 
 TEST_F(FrameTest, AQuestionsHelpButtonOpensItsManualPage) {

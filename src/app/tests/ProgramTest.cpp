@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QMenuBar>
 #include <QTreeWidget>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/ControlFrm.h"
+#include "controlpanel/ControlTabCharts.h"
 #include "controlpanel/ControlTabDom.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
@@ -32,6 +34,7 @@
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/WidgetPicture.h"
 #include "trading/TradingApi.h"
+#include "ui/CColumnTreeWnd.h"
 #include "ui/EmptyViewNote.h"
 #include "ui/ExtendedListCtrl.h"
 
@@ -165,6 +168,51 @@ TEST_F(ProgramFixture, TheMenuKeepsPipSpreadsOnlyInTheForexEditionAndNeverWorkOf
         EXPECT_TRUE(Frame().close());
         m_app.reset();
     }
+}
+
+// A start opens a new workspace with its chart; a saved workspace comes back
+// after a restart from the File menu's recent files, replacing the start's
+// workspace without a question (nothing of the user's changed) and without
+// leaving the start's chart in the charts list.
+TEST_F(ProgramFixture, ASavedWorkspaceComesBackFromTheRecentFilesAfterARestart) {
+    const std::filesystem::path book = m_environment.DataHome() / "book.kovlv";
+    StartWithChart("KOV_FUT.exe");
+    EXPECT_FALSE(m_app->GetDocument()->IsModified()) << "the start's own chart is no change of the user's";
+    ASSERT_NE(Frame().FindMenuCommand(ID_FILE_MRU_FILE1), nullptr);
+    Frame().UpdateCommandUi();
+    EXPECT_FALSE(Frame().FindMenuCommand(ID_FILE_MRU_FILE1)->isEnabled()) << "no recent file yet";
+    m_services.FileChooser().Choose({book});
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(std::filesystem::exists(book));
+    EXPECT_TRUE(Frame().close());
+    m_app.reset();
+
+    StartWithChart("KOV_FUT.exe");
+    QAction* recent = Frame().FindMenuCommand(ID_FILE_MRU_FILE1);
+    ASSERT_NE(recent, nullptr);
+    EXPECT_NE(recent->text().toStdString().find(book.string()), std::string::npos)
+        << recent->text().toStdString();
+    EXPECT_EQ(Frame().FindMenuCommand(ID_FILE_MRU_FILE1 + 1), nullptr);
+    Frame().UpdateCommandUi();
+    ASSERT_TRUE(recent->isEnabled());
+    recent->trigger();
+    EXPECT_TRUE(m_services.Prompter().Prompts().empty()) << m_services.Prompter().Prompts()[0].text;
+    KOVDoc& document = *m_app->GetDocument();
+    EXPECT_EQ(document.GetPathName(), book);
+    ASSERT_EQ(document.GetChartCount(), 1u);
+
+    auto& panel = dynamic_cast<ControlFrm&>(*Frame().GetControlPanelView());
+    auto& charts = dynamic_cast<ControlTabCharts&>(*panel.Page(kTabCharts));
+    std::vector<int> listed;
+    for (int i = 0; i < charts.Tree().topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* symbolRow = charts.Tree().topLevelItem(i);
+        for (int j = 0; j < symbolRow->childCount(); ++j) {
+            listed.push_back(static_cast<int>(CColumnTreeWnd::GetItemData(*symbolRow->child(j))));
+        }
+    }
+    EXPECT_EQ(listed, std::vector<int>{document.GetCharts().front()->GetChartId()})
+        << "the charts list names the loaded chart only";
+    EXPECT_TRUE(Frame().close());
 }
 
 TEST_F(ProgramFixture, AnOrderSentToTheSimulatorIsRefusedWithAMessage) {

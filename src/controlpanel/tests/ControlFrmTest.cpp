@@ -96,7 +96,7 @@ TEST(PanelHintsTest, EachHintReachesItsPagesInOrder) {
         {"show a tab", 0x40000, 8, 0, true, {{kPanel, A::SelectKind, 8}}},
         {"depth", 0x80000, -1, 0, true, {{7, A::RefreshQuote}}},
         {"oco presets", 0x100000, -1, 0, true, {{6, A::LoadAllOcoPresets}}},
-        {"new workspace", 0x200000, -1, 0, true, {{0, A::RebuildWatchRowsForex}}},
+        {"new workspace", 0x200000, -1, 0, true, {{0, A::RebuildWatchRows}}},
         {"collapse", 0x400000, -1, 0, true, {{7, A::ToggleCollapse}}},
         {"volume", 0x800000, -1, 0, true, {{7, A::ToggleVolume}}},
         {"chart set, depth current", 0x1000000, -1, 7, true,

@@ -425,7 +425,12 @@ TEST_F(BarIntakeTest, BarIndexAndDateBeyondTheSeries) {
     weekly.SetTimeFrame(DrawnData::kWeekly);
     weekly = daily;
     weekly.SetTimeFrame(DrawnData::kWeekly);
-    EXPECT_EQ(weekly.GetBarDate(3).Raw(), At(2009, 3, 13).Raw());  // seven trading days on
+    EXPECT_EQ(weekly.GetBarDate(3).Raw(), At(2009, 3, 11).Raw());  // a week (five trading days) on
+    // A weekly slot beyond either end is one week: the date of a slot gives
+    // that slot back, as the time axis and the drawing tools need.
+    for (int index = -60; index <= 60; ++index) {
+        EXPECT_EQ(weekly.GetBarIndex(weekly.GetBarDate(index)), index) << index;
+    }
 
     struct MonthCase {
         plat::OleDate first, last;

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Clock.h"
+
 namespace {
 
 using plat::OleDate;
@@ -238,6 +240,14 @@ TEST(OleDate, TimeTConversions) {
     EXPECT_GE(*now.ToTimeTUtc(), before);
     EXPECT_LE(*now.ToTimeTUtc(), after);
     EXPECT_TRUE(OleDate::Now().IsValid());
+
+    // A fixed clock: both readings stand at the moment until it is freed.
+    plat::FixClock(1215453600);
+    ExpectFields(OleDate::NowUtc(), {2008, 7, 7, 18, 0, 0});
+    EXPECT_EQ(OleDate::Now().ToTimeT(), std::optional<std::time_t>{1215453600});
+    plat::FixClock(std::nullopt);
+    ASSERT_TRUE(OleDate::NowUtc().ToTimeTUtc());
+    EXPECT_GE(*OleDate::NowUtc().ToTimeTUtc(), after);
 }
 
 TEST(OleDate, SpanParts) {

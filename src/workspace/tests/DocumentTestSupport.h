@@ -74,6 +74,7 @@ public:
     void PlaySoundEvent(int index) override { sounds.push_back(index); }
     void ShowHelpTopic(int topic) override { helpTopics.push_back(topic); }
     void ShowHowTo(bool) override { ++howTos; }
+    void AddToRecentFileList(const std::filesystem::path& file) override { recentFiles.push_back(file); }
 
     KOVDoc* document = nullptr;
     std::vector<int> commands;
@@ -89,6 +90,7 @@ public:
     std::vector<int> sounds;
     std::vector<int> helpTopics;
     int howTos = 0;
+    std::vector<std::filesystem::path> recentFiles;
 };
 
 // A chart view that records hints and renders.

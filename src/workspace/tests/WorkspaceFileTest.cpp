@@ -345,6 +345,20 @@ TEST_F(WorkspaceFileTest, SaveAsAsksForTheNameAndTakesIt) {
     EXPECT_EQ(plat::ReadFileBytes(path), m_document->SaveWorkspace());
 }
 
+// A file the workspace takes as its own, saved or opened, heads the recent
+// files; a copy saved elsewhere and a file that fails to open do not.
+TEST_F(WorkspaceFileTest, TheFilesTheWorkspaceTakesHeadTheRecentFiles) {
+    Open("EURUSD");
+    const std::filesystem::path saved = m_dir / "saved.kovlv";
+    const std::filesystem::path copy = m_dir / "copy.kovlv";
+    ASSERT_TRUE(m_document->DoSave(copy, false));
+    ASSERT_TRUE(m_document->DoSave(saved, true));
+    m_services.Prompter().Answer(IDOK);
+    EXPECT_FALSE(m_document->OnOpenDocument(m_dir / "missing.kovlv"));
+    ASSERT_TRUE(m_document->OnOpenDocument(copy));
+    EXPECT_EQ(m_frame.recentFiles, (std::vector<std::filesystem::path>{saved, copy}));
+}
+
 TEST_F(WorkspaceFileTest, SaveQuestionCancelledKeepsTheWorkspaceAndTheSession) {
     Open("EURUSD");
     m_services.Prompter().Answer(IDCANCEL);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/TimeZones.h"
+#include "marketdata/FuturesFiles.h"
 #include "trading/backends/gvx/apiGVX.h"
 
 namespace TRAPI::GVX {
@@ -240,18 +241,11 @@ void apiGVX::ToExchangeTime(const std::string& symbol, plat::OleDate& date) {
     plat::OleDate start(0.0);
     plat::OleDate end(0.0);
     GetSessionTimes(start, end, symbol);
-    if (!date.IsValid()) {
-        return;
-    }
-    const int startMinute = MinuteOfDay(start);
-    const int endMinute = MinuteOfDay(end);
-    double day = std::floor(date.Raw());
-    // A session across midnight: a time up to its end belongs to the session
-    // that started the evening before, whose start is on this date's day.
-    if (startMinute > endMinute && MinuteOfDay(date) <= endMinute) {
-        day += 1.0;
-    }
-    date = plat::OleDate(day + startMinute / kMinutesPerDay);
+    // Stamped as the history files stamp their daily bars, so that a live
+    // quote lands on the bar of its own session: a time up to the end of a
+    // session across midnight belongs to the session that opened the
+    // evening before.
+    date = marketdata::StampSessionTime(start, end, date);
 }
 
 bool apiGVX::IsSymbolSubscribed(const std::string& symbol) {

@@ -2,9 +2,12 @@
 
 #include <chrono>
 
+#include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/PriceRecord.h"
+#include "testing/FixedClock.h"
 #include "trading/backends/drv/tests/DravikFixture.h"
+#include "trading/backends/tests/DailyChartHours.h"
 
 namespace drv_test {
 namespace {
@@ -43,6 +46,24 @@ protected:
 
     const plat::OleDate kMonthAgo = plat::OleDate::NowUtc() - plat::OleDateSpan(30.0);
 };
+
+// A stocks daily chart follows the quotes at every hour of the day: the
+// broker's quotes carry no session of their own, so each day's quotes make
+// that day's bar.
+TEST_F(DravikHistoryTest, TheDailyChartFollowsTheQuotesAtEveryHourOfTheDay) {
+    const testing_support::FixedClock clock(plat::OleDate(2026, 12, 16, 12, 0, 0));
+    PriceRecord tuesday;
+    tuesday.Reset();
+    tuesday.SetDate(plat::OleDate(2026, 12, 15).Raw());
+    for (const std::uint32_t field :
+         {PriceField::kTradeOpen, PriceField::kTradeHigh, PriceField::kTradeLow, PriceField::kTradeClose}) {
+        tuesday.SetField(field, 150.0);
+    }
+    const backend_test::LiveDailyBar wednesdays{plat::OleDate(2026, 12, 16), plat::OleDate(2026, 12, 16)};
+    backend_test::ExpectDailyChartFollowsEveryHour(
+        SharedApi(), "IBM", tuesday, plat::OleDate(2026, 12, 16), [&](int) { return wednesdays; },
+        [this] { return MainWindowCount(RWM_QMDAPI_DRAWN_DATA_CHANGED); }, [this] { Pump(); });
+}
 
 TEST_F(DravikHistoryTest, DailyHistoryFillsTheSeriesAndCompletesIt) {
     ASSERT_EQ(LogIn(), 0);

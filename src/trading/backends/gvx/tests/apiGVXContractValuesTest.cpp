@@ -200,8 +200,10 @@ TEST_F(ContractValuesTest, SessionsInUtcAndTheirExchangeDays) {
         plat::OleDate out;
     };
     const Exchange days[] = {
-        {"ESH9", At(2009, 2, 10, 15, 0), At(2009, 2, 11, 17, 0)},  // before the end: the next day's session
-        {"ESH9", At(2009, 2, 10, 16, 0), At(2009, 2, 11, 17, 0)},
+        // Up to the end: the session that opened the evening before, as the
+        // history files stamp that session's daily bar.
+        {"ESH9", At(2009, 2, 10, 15, 0), At(2009, 2, 9, 17, 0)},
+        {"ESH9", At(2009, 2, 10, 16, 0), At(2009, 2, 9, 17, 0)},
         {"ESH9", At(2009, 2, 10, 16, 30), At(2009, 2, 10, 17, 0)},
         {"DYH9", At(2009, 2, 10, 20, 0), At(2009, 2, 10, 8, 30)},
     };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -10,8 +12,11 @@
 
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
+#include "marketdata/FuturesFiles.h"
 #include "marketdata/QuoteTick.h"
+#include "testing/FixedClock.h"
 #include "trading/backends/gvx/tests/GvxFixture.h"
+#include "trading/backends/tests/DailyChartHours.h"
 
 namespace {
 
@@ -249,6 +254,37 @@ TEST_F(GvxMarketDataTest, AHistoryStartingOnTheLiveStreamsMarkSecondIsStillHisto
     Api().RequestHistory(Set(symbol), 1, onTheMark);
     ASSERT_TRUE(PumpUntil([&] { return Set(symbol)->IsSeriesComplete(1); }));
     EXPECT_GT(Set(symbol)->GetBarCount(1), 0);
+}
+
+// A futures daily chart follows the quotes at every hour of the day: the
+// live bar of a quote is the bar of the session the quote trades in, dated as
+// the history files date that session's bar (the evening it opened), so the
+// chart redraws for every quote and shows the session's trading day.
+TEST_F(GvxMarketDataTest, TheDailyChartFollowsTheQuotesAtEveryHourOfTheTradingDay) {
+    const testing_support::FixedClock clock(plat::OleDate(2026, 12, 16, 12, 0, 0));
+    const auto emini = std::find_if(m_symbols.begin(), m_symbols.end(),
+                                    [](const std::string& symbol) { return symbol.rfind("ES", 0) == 0; });
+    ASSERT_NE(emini, m_symbols.end());
+    plat::OleDate open;
+    plat::OleDate close;
+    Api().GetSessionTimes(open, close, *emini);
+    ASSERT_EQ(open.GetHour(), 17);  // 17:00 to 16:00, in UTC on the tests' clock
+    ASSERT_EQ(close.GetHour(), 16);
+    // Tuesday's trading day, as its history file has it.
+    marketdata::FuturesDailyRecord tuesday;
+    tuesday.date = 20261215;
+    tuesday.open = tuesday.high = tuesday.low = tuesday.close = 4500.0f;
+    const std::optional<PriceRecord> lastHistoryBar = tuesday.ToPriceRecord(open, close);
+    ASSERT_TRUE(lastHistoryBar);
+
+    const backend_test::LiveDailyBar wednesdays{plat::OleDate(2026, 12, 15, 17, 0, 0),
+                                                plat::OleDate(2026, 12, 16)};
+    const backend_test::LiveDailyBar thursdays{plat::OleDate(2026, 12, 16, 17, 0, 0),
+                                               plat::OleDate(2026, 12, 17)};
+    backend_test::ExpectDailyChartFollowsEveryHour(
+        SharedApi(), *emini, *lastHistoryBar, plat::OleDate(2026, 12, 16),
+        [&](int hour) { return hour < 16 ? wednesdays : thursdays; },
+        [this] { return MainWindowCount(RWM_QMDAPI_DRAWN_DATA_CHANGED); }, [this] { Pump(); });
 }
 
 // --- Depth of market and histogram.

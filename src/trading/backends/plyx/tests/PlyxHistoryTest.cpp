@@ -11,7 +11,9 @@
 #include "foundation/SettingsStore.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/PriceRecord.h"
+#include "testing/FixedClock.h"
 #include "trading/backends/plyx/tests/PlyxFixture.h"
+#include "trading/backends/tests/DailyChartHours.h"
 
 namespace plyx_test {
 namespace {
@@ -30,6 +32,29 @@ protected:
         return plat::OleDate(time.Raw() - hours / 24.0);
     }
 };
+
+// A forex daily chart follows the quotes at every hour of the day: the
+// broker's trading day starts at 22:00 UTC in December and its day bar is
+// dated at that start, where the exchange time puts the day's quotes.
+TEST_F(PlyxHistoryTest, TheDailyChartFollowsTheQuotesAtEveryHourOfTheTradingDay) {
+    const testing_support::FixedClock clock(plat::OleDate(2026, 12, 16, 12, 0, 0));
+    // Tuesday's trading day, dated at its start as the runtime dates day bars.
+    PriceRecord tuesday;
+    tuesday.Reset();
+    tuesday.SetDate(plat::OleDate(2026, 12, 14, 22, 0, 0).Raw());
+    for (const std::uint32_t field :
+         {PriceField::kTradeOpen, PriceField::kTradeHigh, PriceField::kTradeLow, PriceField::kTradeClose}) {
+        tuesday.SetField(field, 1.3);
+    }
+    const backend_test::LiveDailyBar wednesdays{plat::OleDate(2026, 12, 15, 22, 0, 0),
+                                                plat::OleDate(2026, 12, 15)};
+    const backend_test::LiveDailyBar thursdays{plat::OleDate(2026, 12, 16, 22, 0, 0),
+                                               plat::OleDate(2026, 12, 16)};
+    backend_test::ExpectDailyChartFollowsEveryHour(
+        SharedApi(), "EUR/USD", tuesday, plat::OleDate(2026, 12, 16),
+        [&](int hour) { return hour < 22 ? wednesdays : thursdays; },
+        [this] { return Count(m_mainWindow, RWM_QMDAPI_DRAWN_DATA_CHANGED); }, [this] { Pump(); });
+}
 
 TEST_F(PlyxHistoryTest, RequestIntervalsAreTheLongestLengthThatDividesTheInterval) {
     const std::pair<int, int> cases[] = {{0, 0},       {-5, 0},        {1, 1},        {3, 1},
