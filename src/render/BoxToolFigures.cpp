@@ -102,9 +102,23 @@ void AddPercentRuler(ToolFigure& figure, const DrawingTool& tool, const ToolPlac
     figure.AddLabel(std::move(price), LabelBoxAt(placed.box.left, *level, w, h), 0, color);
 }
 
+// A circle's side handle: the OpenGL view's filled square; the GDI view
+// outlines the square with a plain solid pen of the line pen's width and
+// colour over the hollow brush its outline left selected.
+void AddCircleHandle(ToolFigure& figure, POINT at, const LOGPEN& linePen, ToolView view) {
+    if (view == ToolView::OpenGL) {
+        figure.AddHandle(at, linePen.lopnColor);
+        return;
+    }
+    if (const std::optional<RECT> square = HandleSquare(at)) {
+        figure.AddBox(*square, StyledPen(linePen, PS_SOLID), std::nullopt);
+        figure.items.back().plainPen = true;
+    }
+}
+
 }  // namespace
 
-std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const POINT> points) {
+std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const POINT> points, ToolView view) {
     const auto* flag = dynamic_cast<const DrawingTool_Rectangle*>(&tool);
     if (!flag || flag->GetType() != kToolFlag || points.size() < 2 || points[0].x == points[1].x ||
         points[0].y == points[1].y) {
@@ -122,17 +136,21 @@ std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const PO
     }
     const RECT box{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y)};
     std::shared_ptr<const plat::GdiBitmap> picture = flag->GetPictureBitmap();
-    if (!flag->ShowsPlaceholder()) {
+    const bool placeholder = flag->ShowsPlaceholder();
+    if (!placeholder) {
         figure.AddPicture(std::move(picture), box);
-        return figure;
+    } else if (view == ToolView::Gdi) {
+        // The placeholder keeps its own size in the box's top-left corner.
+        const RECT own{box.left, box.top, box.left + picture->Width(), box.top + picture->Height()};
+        figure.AddPicture(std::move(picture), own);
     }
-    // The placeholder keeps its own size in the box's top-left corner; the
-    // dashed outline shows the box it stands in for.
-    const RECT own{box.left, box.top, box.left + picture->Width(), box.top + picture->Height()};
-    figure.AddPicture(std::move(picture), own);
-    LOGPEN dashed{PS_DASH, {1, 1}, linePen.lopnColor};
-    figure.AddOutline({p1, POINT{p0.x, p1.y}, p0, POINT{p1.x, p0.y}, p1}, dashed);
-    figure.items.back().plainPen = true;
+    // The dashed outline shows the box a missing picture stands in for.
+    const bool outlined = view == ToolView::Gdi ? placeholder : !flag->IsPictureFromFile();
+    if (outlined) {
+        LOGPEN dashed{PS_DASH, {1, 1}, linePen.lopnColor};
+        figure.AddOutline({p1, POINT{p0.x, p1.y}, p0, POINT{p1.x, p0.y}, p1}, dashed);
+        figure.items.back().plainPen = true;
+    }
     return figure;
 }
 
@@ -187,7 +205,7 @@ std::optional<ToolFigure> BoxToolFigure(const DrawingTool& tool, const ToolPlace
             AddChannelLabels(figure, tool, place, p0, p1, scene);
             break;
         case kToolFibRuler:
-            AddFibonacciRuler(figure, tool, p0, p1, scene);
+            AddFibonacciRuler(figure, tool, p0, p1, points[1].x, scene);
             break;
         case kToolFibTimeZone:
             AddFibonacciTimeZones(figure, tool, p0, p1, points[1].x, 0, scene);
@@ -203,7 +221,7 @@ std::optional<ToolFigure> BoxToolFigure(const DrawingTool& tool, const ToolPlace
             }
             if (tool.IsSelected()) {
                 for (const std::size_t i : {1U, 3U, 4U, 6U}) {
-                    figure.AddHandle(figure.screenPoints[i], linePen.lopnColor);
+                    AddCircleHandle(figure, figure.screenPoints[i], linePen, scene.view);
                 }
             }
             break;

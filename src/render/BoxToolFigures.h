@@ -28,8 +28,10 @@ std::optional<ToolFigure> BoxBackgroundFigure(const DrawingTool& tool, std::span
 
 // The flag (kind 20): its picture stretched over the box of its anchors,
 // or the placeholder at its own size in the box's top-left corner inside
-// the box's dashed outline. Nothing for a box of no width or height.
-std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const POINT> points);
+// the box's dashed outline. The OpenGL view shows no placeholder: without a
+// picture to stretch it draws none, and the dashed outline only while the
+// picture file is missing. Nothing for a box of no width or height.
+std::optional<ToolFigure> FlagFigure(const DrawingTool& tool, std::span<const POINT> points, ToolView view);
 
 // The column of the centre of the bar under x.
 int BarCentre(const ToolChart& chart, int x);

@@ -43,6 +43,12 @@ double Prediction(const DrawingTool& tool) {
     return box ? box->GetLevelPercent() : 50.0;
 }
 
+// The GDI view outlines the letter boxes with the ruler's pen; the OpenGL
+// view only fills them.
+bool LetterBoxesFramed(ToolView view) {
+    return view == ToolView::Gdi;
+}
+
 // The square about a point, grown by g on every side.
 RECT SquareAbout(POINT p, int g) {
     return RECT{p.x - 2 - g, p.y - 2 - g, p.x + 2 + g, p.y + 2 + g};
@@ -83,7 +89,7 @@ int FibonacciLevelRow(int yA, int yB, double k) {
     return row.value_or(s * k > 0 ? INT_MAX : INT_MIN);
 }
 
-void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT a, POINT b,
+void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT a, POINT b, int p1Column,
                        const ToolScene& scene) {
     const LOGPEN& linePen = tool.Settings().linePen;
     const LOGPEN solid = StyledPen(linePen, PS_SOLID);
@@ -122,7 +128,7 @@ void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT a, POI
 
     const int h = scene.extent("MM").cy;
     if (tool.HasFlag(ToolFlag::kTimeZones)) {
-        AddFibonacciTimeZones(figure, tool, a, b, b.x, *yD, scene);
+        AddFibonacciTimeZones(figure, tool, a, b, p1Column, *yD, scene);
     }
 
     // Letter boxes: C and D of the prediction, A and B at the edges' middles.
@@ -134,13 +140,17 @@ void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT a, POI
     }
     letters.push_back({box[1], "A"});
     letters.push_back({box[6], "B"});
+    const bool framedLetters = LetterBoxesFramed(scene.view);
     for (const auto& [at, letter] : letters) {
-        if (labels) {
-            const RECT square = SquareAbout(at, (h - 4) / 2);
-            figure.AddBox(square, linePen, scene.background);
-            figure.AddLabel(letter, square, kLetterFormat, tool.Settings().textColor);
+        const RECT square = SquareAbout(at, labels ? (h - 4) / 2 : 0);
+        const COLORREF fill = labels ? scene.background : linePen.lopnColor;
+        if (framedLetters) {
+            figure.AddBox(square, labels ? linePen : solid, fill);
         } else {
-            figure.AddBox(SquareAbout(at, 0), solid, linePen.lopnColor);
+            figure.AddFillRect(square, fill);
+        }
+        if (labels) {
+            figure.AddLabel(letter, square, kLetterFormat, tool.Settings().textColor);
         }
     }
     if (!labels) {

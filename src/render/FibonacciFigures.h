@@ -32,8 +32,9 @@ std::vector<FibonacciLevel> FibonacciRulerLevels(const DrawingTool& tool);
 int FibonacciLevelRow(int yA, int yB, double k);
 
 // The ruler body: levels, predictions, letter boxes, labels and, when shown,
-// its time zones. p0 and p1 lie on their bars' centres.
-void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT p0, POINT p1,
+// its time zones, which walk to p1Column (as AddFibonacciTimeZones). p0 and
+// p1 lie on their bars' centres.
+void AddFibonacciRuler(ToolFigure& figure, const DrawingTool& tool, POINT p0, POINT p1, int p1Column,
                        const ToolScene& scene);
 
 // The time zones from A's bar toward p1's column: the Fibonacci counts of

@@ -60,17 +60,20 @@ std::optional<ToolFigure> DollarCalculatorFigure(const DrawingTool& tool, const 
     const DrawingToolSettings& settings = tool.Settings();
     const DrawingTool_Line* line = LineOf(tool);
     const bool typed = line && line->ArePricesTyped();
+    const auto snap = [&scene](double price) { return scene.money ? scene.money->snap(price) : price; };
+    // In the price pane each end lies on a whole pip, or exactly at its typed
+    // price; the labels read the price at each end's row, or the typed one,
+    // brought to a whole pip.
     std::vector<POINT> s(points.begin(), points.end());
     std::array<double, 2> prices{};
     for (std::size_t i = 0; i < 2; ++i) {
-        double price = typed ? line->GetLevelPrices()[i] : tool.Points()[i].price;
-        if (!place.inPane && scene.money) {
-            price = scene.money->snap(price);
+        if (place.inPane) {
+            prices[i] = typed ? line->GetLevelPrices()[i] : tool.Points()[i].price;
+            continue;
         }
-        prices[i] = price;
-        if (!place.inPane) {
-            s[i].y = scene.chart.PriceToY(price);
-        }
+        s[i].y = typed ? scene.chart.PriceToY(line->GetLevelPrices()[i])
+                       : scene.chart.PriceToY(snap(tool.Points()[i].price));
+        prices[i] = snap(typed ? line->GetLevelPrices()[i] : scene.chart.YToPrice(s[i].x, s[i].y));
     }
     ToolFigure figure;
     figure.screenPoints = s;

@@ -116,7 +116,8 @@ std::optional<ToolFigure> OneTwoThreeFigure(const DrawingTool& tool, std::span<c
     const LOGPEN dotted = StyledPen(settings.linePen, PS_DOT);
     const std::size_t m = std::min<std::size_t>(points.size(), 3);
     ToolFigure figure;
-    figure.screenPoints.assign(points.begin(), points.end());
+    // Points beyond C are neither handles nor drawn.
+    figure.screenPoints.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(m));
     if (tool.IsSelected()) {
         for (std::size_t i = 0; i < m; ++i) {
             figure.AddHandle(points[i], settings.linePen.lopnColor);
@@ -154,6 +155,9 @@ std::optional<ToolFigure> OneTwoThreeFigure(const DrawingTool& tool, std::span<c
         const POINT d{b.x - a.x, b.y - a.y};
         const POINT end{c.x + d.x, c.y + d.y};
         POINT far = end;
+        // How far the dotted guide reaches: a user level's ratio (1.618 for
+        // 161.8%), but 200 after the Fibonacci projections and 100 after the
+        // Fibonacci levels, so that no user level after them moves its end.
         double top = 0.0;
         const auto reach = [&](const std::optional<std::pair<double, POINT>>& furthest) {
             if (furthest && top < furthest->first) {
@@ -169,7 +173,7 @@ std::optional<ToolFigure> OneTwoThreeFigure(const DrawingTool& tool, std::span<c
                 levels.Level(Along(c, d, 1.272), "130.9%", modeCD);
                 levels.Level(Along(c, d, 1.618), "161.8%", modeCD);
                 levels.Level(twice, "200.0%", modeCD);
-                top = 2.0;
+                top = 200.0;
                 far = twice;
             } else {
                 reach(levels.UserLevels(pattern->GetUserLevelsCD2(), c, d, modeCD));
@@ -178,7 +182,7 @@ std::optional<ToolFigure> OneTwoThreeFigure(const DrawingTool& tool, std::span<c
         if (tool.HasFlag(kFibonacciCD)) {
             levels.FibonacciLevels(c, end, d, tool.HasFlag(kReverseCD), modeCD);
             levels.Level(end, "100.0%", modeCD);
-            top = std::max(top, 1.0);
+            top = 100.0;
         } else {
             reach(levels.UserLevels(pattern->GetUserLevelsCD(), c, d, modeCD));
         }

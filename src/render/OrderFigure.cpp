@@ -31,6 +31,16 @@ void AddCross(ToolFigure& figure, const RECT& box, const LOGPEN& pen) {
     figure.AddLine(POINT{box.right + 2, box.top - 2}, POINT{box.left - 2, box.bottom + 2}, pen);
 }
 
+// The GDI view crosses a canceled order's leg out in the pen of the leg's
+// last line: its connection, else its arrow, else the order's outline.
+const LOGPEN& GdiLegCrossPen(const TRAPI::DrawnOrderDisplay& d, const LOGPEN& arrow, const LOGPEN& connection,
+                             const LOGPEN& outline) {
+    if (!d.showOcoOrderArrows) {
+        return outline;
+    }
+    return d.showOcoConnections ? connection : arrow;
+}
+
 RECT Grown(const RECT& box, int by) {
     return RECT{box.left - by, box.top - by, box.right + by, box.bottom + by};
 }
@@ -148,8 +158,7 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
         const LOGPEN dotted = OutlinePen(base, true);
         const Marker ghost = LegMarker(o.phantom->sideSet, x, chart.PriceToY(o.phantom->price), s, true);
         if (o.canceled) {
-            // The OpenGL view crosses it out in the phantom's dotted pen.
-            AddCross(over, ghost.box, openGl ? dotted : outline);
+            AddCross(over, ghost.box, dotted);
         }
         if (d.showPlacement) {
             AddOrderLines(figure.lines, chart, o, true, fonts, openGl);
@@ -186,7 +195,7 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
             }
         }
         if (o.canceled) {
-            AddCross(over, legMarker.box, openGl ? connection : outline);
+            AddCross(over, legMarker.box, openGl ? connection : GdiLegCrossPen(d, pen, connection, outline));
         }
         label(legPrice.text, Grown(legMarker.box, 2));
     };

@@ -20,6 +20,15 @@ constexpr std::uint32_t kExtensionOne = 0x80;
 constexpr std::uint32_t kExtensionTwo = 0x40000;
 constexpr int kMarkerLabelGap = 8;
 
+// The pen of the numbered extensions: the line pen, but in the OpenGL view
+// the sliding extensions' pen once either of them is drawn, which that view
+// leaves selected.
+const LOGPEN& NumberedExtensionPen(const DrawingTool& tool, ToolView view) {
+    const DrawingToolSettings& settings = tool.Settings();
+    const bool sliding = tool.HasFlag(kExtensionOne) || tool.HasFlag(kExtensionTwo);
+    return view == ToolView::OpenGL && sliding ? settings.fillPen : settings.linePen;
+}
+
 POINT Moved(POINT p, POINT by, int sign) {
     return POINT{p.x + sign * by.x, p.y + sign * by.y};
 }
@@ -135,6 +144,7 @@ std::optional<ToolFigure> PitchforkFigure(const DrawingTool& tool, std::span<con
 
     const auto* fork = dynamic_cast<const DrawingTool_PitchFork*>(&tool);
     const int mask = fork ? fork->GetExtensionMask() : 0;
+    const LOGPEN& extensionPen = NumberedExtensionPen(tool, scene.view);
     POINT base1 = p[1];
     POINT end1 = p[4];
     POINT base2 = p[2];
@@ -148,7 +158,7 @@ std::optional<ToolFigure> PitchforkFigure(const DrawingTool& tool, std::span<con
         if ((mask & (1 << k)) == 0) {
             continue;
         }
-        figure.AddOutline({even ? p[1] : p[2], start, end}, linePen);
+        figure.AddOutline({even ? p[1] : p[2], start, end}, extensionPen);
         if (!tool.HasFlag(ToolFlag::kLabels)) {
             continue;
         }

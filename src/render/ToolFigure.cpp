@@ -322,7 +322,7 @@ std::optional<ToolFigure> ToolLineFigure(const DrawingTool& tool, const ToolPlac
             return FibonacciArcFigure(tool, points, scene);
         case kToolFlag:
             // The OpenGL view draws the flag in its background pass.
-            return scene.view == ToolView::Gdi ? FlagFigure(tool, points) : std::nullopt;
+            return scene.view == ToolView::Gdi ? FlagFigure(tool, points, scene.view) : std::nullopt;
         case kToolDayCalculator:
             return DayCalculatorFigure(tool, points, scene);
         case kToolDollarCalculator:
@@ -360,7 +360,7 @@ std::optional<ToolFigure> ToolBackgroundFigure(const DrawingTool& tool, const To
         case kToolWedge:
             return ChannelAreaFigure(tool, points);
         case kToolFlag:
-            return scene.view == ToolView::OpenGL ? FlagFigure(tool, points) : std::nullopt;
+            return scene.view == ToolView::OpenGL ? FlagFigure(tool, points, scene.view) : std::nullopt;
         default:
             return std::nullopt;
     }

@@ -208,7 +208,7 @@ TEST_F(OrdersGLTest, SellBoxLegsAndCrossesFollowTheViewsOwnRules) {
         COLORREF legCross;
     };
     for (const Case c :
-         {Case{false, RECT{x - 7 - 2, y - 14 - 2, x + 7 + 2, y}, kOutline},
+         {Case{false, RECT{x - 7 - 2, y - 14 - 2, x + 7 + 2, y}, kStopColour},
           Case{true, RECT{x - kGlHalf - 2, y - kGlSize - 4, x + kGlHalf + 2, y - 2}, kStopColour}}) {
         const render::OrderFigure figure = Figure(*chart, c.openGl);
         const auto boxes = ItemsOf(figure.over, render::FigureItem::Kind::Box);
@@ -230,6 +230,47 @@ TEST_F(OrdersGLTest, SellBoxLegsAndCrossesFollowTheViewsOwnRules) {
                (item.pen.lopnStyle & PS_STYLE_MASK) == PS_DASH;
     });
     EXPECT_TRUE(legPen);
+}
+
+// The GDI view crosses a canceled order's leg out in the pen of the leg's
+// last line: its connection, else its arrow, else the order's outline.
+TEST_F(OrdersGLTest, TheGdiViewCrossesALegInThePenOfItsLastLine) {
+    const auto chart = OpenBars(RisingBars(30));
+    const foundation::Setting<std::int32_t> drawClosed{"DRAW_CLOSED_ORDERS", 0};
+    ASSERT_TRUE(drawClosed.Write(1));
+    const auto order = Place(*chart, 118.0, 20);
+    order->buy = false;
+    order->filled = false;
+    order->canceled = true;
+    order->stop = 125.0;
+    chart->SyncDrawnOrders(*m_api, false, 1);
+    auto& display = Display(*chart);
+    DrawTile(*chart);
+    const int x = BarX(*chart, 20);
+    const int stopY = chart->PriceToY(125.0);
+    const RECT leg{x - 7 - 2, stopY + 1 - 2, x + 7 + 2, stopY + 1 + 14 + 2};
+    display.ocoStopOutline.lopnStyle = PS_DASHDOT;
+    struct Case {
+        bool arrows;
+        bool connections;
+        COLORREF colour;
+        std::optional<UINT> style;
+    };
+    for (const Case c :
+         {Case{false, false, kOutline, std::nullopt}, Case{true, false, kStopColour, PS_DASHDOT},
+          Case{true, true, kStopColour, PS_DASH}}) {
+        display.showOcoOrderArrows = c.arrows;
+        display.showOcoConnections = c.connections;
+        const auto lines = ItemsOf(Figure(*chart, false).over, render::FigureItem::Kind::Line);
+        const auto cross = std::find_if(lines.begin(), lines.end(), [&](const render::FigureItem& line) {
+            return line.points[0].x == leg.left && line.points[0].y == leg.top;
+        });
+        ASSERT_NE(cross, lines.end()) << c.arrows << c.connections;
+        EXPECT_EQ(cross->pen.lopnColor, c.colour) << c.arrows << c.connections;
+        if (c.style) {
+            EXPECT_EQ(cross->pen.lopnStyle & PS_STYLE_MASK, *c.style) << c.arrows << c.connections;
+        }
+    }
 }
 
 TEST_F(OrdersGLTest, EntryOrdersStopConnectionAndLimitLabelFollowTheViewsOwnRules) {
@@ -274,9 +315,9 @@ TEST_F(OrdersGLTest, EntryOrdersStopConnectionAndLimitLabelFollowTheViewsOwnRule
     }
 }
 
-// A canceled position dragged on the chart: the OpenGL view crosses its
-// phantom out in the phantom's dotted pen, the GDI view in the marker's.
-TEST_F(OrdersGLTest, ThePhantomOfACanceledOrderIsCrossedInItsDottedPenInTheOpenGLView) {
+// A canceled position dragged on the chart: both views cross its phantom
+// out in the phantom's dotted pen.
+TEST_F(OrdersGLTest, ThePhantomOfACanceledOrderIsCrossedInItsDottedPen) {
     const auto chart = OpenBars(RisingBars(30));
     const foundation::Setting<std::int32_t> drawClosed{"DRAW_CLOSED_ORDERS", 0};
     ASSERT_TRUE(drawClosed.Write(1));
@@ -293,7 +334,7 @@ TEST_F(OrdersGLTest, ThePhantomOfACanceledOrderIsCrossedInItsDottedPenInTheOpenG
         const auto dotted = std::count_if(lines.begin(), lines.end(), [](const render::FigureItem& line) {
             return (line.pen.lopnStyle & PS_STYLE_MASK) == PS_DOT;
         });
-        EXPECT_EQ(dotted, openGl ? 2 : 0) << openGl;
+        EXPECT_EQ(dotted, 2) << openGl;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/DrawingTool_Line.h"
+#include "chart/tools/DrawingTool_MultiLine.h"
 #include "chart/tools/DrawingTool_PitchFork.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/FlagPlaceholder.h"
@@ -177,7 +178,7 @@ TEST_F(ToolFiguresTest, BoxKindsShowTheirHandlesEdgesAndSidesAsTheirKindAsks) {
         const ToolFigure figure = Figure(*tool, {{300, 300}, {100, 100}});
         std::size_t marks = 0;
         for (const FigureItem& item : figure.items) {
-            marks += item.kind == FigureItem::Kind::FillRect ? 1 : 0;
+            marks += item.kind == FigureItem::Kind::FillRect || item.kind == FigureItem::Kind::Box ? 1 : 0;
         }
         EXPECT_EQ(marks, c.handleMarks) << c.kind;
         EXPECT_EQ(Lines(figure).size(), c.lines) << c.kind;
@@ -185,6 +186,41 @@ TEST_F(ToolFiguresTest, BoxKindsShowTheirHandlesEdgesAndSidesAsTheirKindAsks) {
         EXPECT_EQ(figure.screenPoints[1].x, 200);
         EXPECT_EQ(figure.screenPoints[3].y, 200);
     }
+}
+
+TEST_F(ToolFiguresTest, EachViewMarksACirclesSideHandlesByItsOwnRule) {
+    auto tool = Tool(kToolCircle, 0);
+    tool->SetSelected(true);
+    tool->Settings().linePen = LOGPEN{PS_DASH, {2, 2}, RGB(255, 255, 0)};
+    render::ToolScene scene = Scene();
+    const std::vector<POINT> points{{300, 300}, {100, 100}};
+    const render::ToolPlace place{false, m_priceArea, {}};
+    // The GDI view outlines each square in a plain solid pen of the line
+    // pen's width over a hollow brush; the OpenGL view fills it.
+    const auto gdi = render::ToolLineFigure(*tool, place, points, scene);
+    scene.view = render::ToolView::OpenGL;
+    const auto gl = render::ToolLineFigure(*tool, place, points, scene);
+    ASSERT_TRUE(gdi && gl);
+    std::vector<RECT> outlined;
+    for (const FigureItem& item : gdi->items) {
+        if (item.kind == FigureItem::Kind::Box) {
+            EXPECT_TRUE(item.plainPen);
+            EXPECT_FALSE(item.fill);
+            EXPECT_EQ(item.pen.lopnStyle, static_cast<UINT>(PS_SOLID));
+            EXPECT_EQ(item.pen.lopnWidth.x, 2);
+            EXPECT_EQ(item.pen.lopnColor, RGB(255, 255, 0));
+            outlined.push_back(item.rect);
+        }
+        EXPECT_NE(item.kind, FigureItem::Kind::FillRect);
+    }
+    ASSERT_EQ(outlined.size(), 4U);
+    EXPECT_EQ(outlined[0].left, 198);
+    EXPECT_EQ(outlined[0].top, 298);
+    std::size_t filled = 0;
+    for (const FigureItem& item : gl->items) {
+        filled += item.kind == FigureItem::Kind::FillRect ? 1 : 0;
+    }
+    EXPECT_EQ(filled, 4U);
 }
 
 TEST_F(ToolFiguresTest, AChannelDrawnRightToLeftPutsItsPricesLeftOfItsSecondAnchor) {
@@ -273,7 +309,12 @@ TEST_F(ToolFiguresTest, AFlagWithoutAPictureShowsThePlaceholderInsideItsDashedOu
     scene.view = render::ToolView::OpenGL;
     const std::vector<POINT> box{{100, 100}, {200, 150}};
     EXPECT_FALSE(render::ToolLineFigure(*flag, render::ToolPlace{}, box, scene));
-    EXPECT_TRUE(render::ToolBackgroundFigure(*flag, render::ToolPlace{}, box, scene));
+    // It shows no placeholder there: only the dashed outline of the box.
+    const auto gl = render::ToolBackgroundFigure(*flag, render::ToolPlace{}, box, scene);
+    ASSERT_TRUE(gl);
+    ASSERT_EQ(gl->items.size(), 1U);
+    EXPECT_EQ(gl->items[0].kind, FigureItem::Kind::Outline);
+    EXPECT_EQ(gl->items[0].pen.lopnStyle, static_cast<UINT>(PS_DASH));
 }
 
 // --- Fibonacci ruler and time zones.
@@ -364,6 +405,51 @@ TEST_F(ToolFiguresTest, TimeZonesFollowTheFibonacciCountsUpToTheSecondAnchor) {
     EXPECT_EQ(LabelTexts(figure), (std::vector<std::string>{"0", "5", "8"}));
     // Leftward from A's bar.
     EXPECT_EQ(render::FibonacciTimeZoneColumns(400, 5, 359, false).back().x, 360);
+}
+
+TEST_F(ToolFiguresTest, TheRulersTimeZonesWalkToTheSecondAnchorAsPlacedNotToItsBarCentre) {
+    // B lies at column 298, two pixels left of its bar's centre at 300; the
+    // zone of count 8 at 100 + 8 x 25 = 300 lies beyond it.
+    m_chart->spacing = 25;
+    auto tool = Tool(kToolFibRuler, ToolFlag::kTimeZones);
+    const ToolFigure figure = Figure(*tool, {{100, 300}, {298, 100}});
+    std::vector<int> columns;
+    for (const LineRow& l : Lines(figure)) {
+        if (l[0] == l[2]) {
+            columns.push_back(l[0]);
+        }
+    }
+    EXPECT_EQ(columns, (std::vector<int>{100, 125, 125, 150, 175, 225}));
+}
+
+TEST_F(ToolFiguresTest, EachViewDrawsTheRulersLetterBoxesByItsOwnRule) {
+    auto tool = Tool(kToolFibRuler, ToolFlag::kLabels);
+    render::ToolScene scene = Scene();
+    const render::ToolPlace place{false, m_priceArea, {}};
+    const std::vector<POINT> points{{100, 300}, {300, 100}};
+    struct Case {
+        render::ToolView view;
+        FigureItem::Kind box;
+    };
+    // The GDI view frames them with the ruler's pen; the OpenGL view fills
+    // them in the chart's background colour only.
+    for (const Case& c : {Case{render::ToolView::Gdi, FigureItem::Kind::Box},
+                          Case{render::ToolView::OpenGL, FigureItem::Kind::FillRect}}) {
+        scene.view = c.view;
+        const auto figure = render::ToolLineFigure(*tool, place, points, scene);
+        ASSERT_TRUE(figure);
+        for (const char* letter : {"A", "B"}) {
+            const auto label = std::find_if(
+                figure->items.begin(), figure->items.end(),
+                [&](const FigureItem& i) { return i.kind == FigureItem::Kind::Label && i.text == letter; });
+            ASSERT_NE(label, figure->items.end()) << letter;
+            ASSERT_NE(label, figure->items.begin());
+            const FigureItem& box = *(label - 1);
+            EXPECT_EQ(box.kind, c.box) << letter;
+            EXPECT_EQ(box.fill, std::optional<COLORREF>(RGB(0, 0, 0))) << letter;
+            EXPECT_TRUE(EqualRect(&box.rect, &label->rect)) << letter;
+        }
+    }
 }
 
 // --- Fans.
@@ -614,6 +700,40 @@ TEST_F(ToolFiguresTest, OneTwoThreeCDLevelsRunFromCTowardD) {
     EXPECT_NE(FindLabel(figure, "100.0%"), nullptr);
 }
 
+TEST_F(ToolFiguresTest, OneTwoThreeGuideEndsWhereItsLevelsSayAndHandlesOnlyABC) {
+    // A (100, 300), B (200, 100), C (300, 200): the leg is (100, -200).
+    struct Case {
+        const char* what;
+        std::uint32_t sets;  // Fibonacci C-D (0x8000000), projections (0x10000000)
+        const char* projections;
+        const char* levels;
+        LineRow guide;
+    };
+    const Case cases[] = {
+        // The Fibonacci projections reach 200: a user level beyond 2 stays short of it.
+        {"fibonacci projections, user levels", 0x10000000, "", "261.8,", {300, 200, 500, -200, PS_DOT}},
+        {"user projections, user levels", 0, "150,", "261.8,", {300, 200, 561, -323, PS_DOT}},
+        {"user projections, fibonacci levels", 0x8000000, "150,", "", {300, 200, 450, -100, PS_DOT}},
+        {"no projections, fibonacci levels", 0x8000000 | 0x10000000, nullptr, "", {300, 200, 400, 0, PS_DOT}},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t flags = ToolFlag::kLevelsCD | c.sets;
+        if (c.projections) {
+            flags |= ToolFlag::kProjections;
+        }
+        auto tool = Tool(kToolOneTwoThree, flags);
+        auto* pattern = dynamic_cast<DrawingTool_MultiLine*>(tool.get());
+        ASSERT_NE(pattern, nullptr);
+        pattern->SetUserLevels(3, c.projections ? c.projections : "");
+        pattern->SetUserLevels(2, c.levels);
+        const ToolFigure figure = Figure(*tool, {{100, 300}, {200, 100}, {300, 200}, {400, 250}});
+        const std::vector<LineRow> lines = Lines(figure);
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines.back(), c.guide) << c.what;
+        EXPECT_EQ(figure.screenPoints, (std::vector<POINT>{{100, 300}, {200, 100}, {300, 200}})) << c.what;
+    }
+}
+
 // --- Measuring tools.
 
 TEST_F(ToolFiguresTest, TheDollarValueShowsReturnOnMarginPipsOrMoneyForTheQuantity) {
@@ -648,6 +768,25 @@ TEST_F(ToolFiguresTest, TheDollarCalculatorMarksABuyFromALowFirstPointOnForex) {
     // 89.7 snaps to 90, on row 100.
     EXPECT_EQ(figure.screenPoints[1].y, 100);
     EXPECT_EQ(LabelTexts(figure), (std::vector<std::string>{"70.00 Buy", "90.00", "$ 20.00"}));
+}
+
+TEST_F(ToolFiguresTest, TheDollarCalculatorEndsAtTypedPricesAndLabelsThemOnWholePips) {
+    render::ToolMoney money;
+    money.snap = [](double price) { return std::round(price); };
+    money.distanceToMoney = [](double distance) { return distance; };
+    money.moneyToPips = [](double value) { return value; };
+    m_money = money;
+    auto tool = Tool(kToolDollarCalculator, ToolFlag::kLabels);
+    tool->OnDrag(-1, 100, 300, m_time, true);
+    tool->OnDrag(-1, 200, 100, m_time, true);
+    auto* line = dynamic_cast<DrawingTool_Line*>(tool.get());
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->TypePointPrice(1, 70.25, m_time));
+    ASSERT_TRUE(line->TypePointPrice(2, 89.5, m_time));
+    const ToolFigure typed = Figure(*tool, {{100, 300}, {200, 100}});
+    // The ends at the typed prices' own rows, not those of 70 and 90.
+    EXPECT_EQ(typed.screenPoints, (std::vector<POINT>{{100, 297}, {200, 105}}));
+    EXPECT_EQ(LabelTexts(typed), (std::vector<std::string>{"70.00", "90.00", "$ 20.00"}));
 }
 
 TEST_F(ToolFiguresTest, ARiskRewardToolOfFewerThanFourPointsDrawsNothing) {
@@ -740,6 +879,43 @@ TEST_F(ToolFiguresTest, EachViewKeepsItsOwnPitchforkHandles) {
     // Fibonacci choice, which is clear here, and the user list is empty.
     EXPECT_EQ(count(*gdi, FigureItem::Kind::FillRect), 8U);
     EXPECT_EQ(count(*gl, FigureItem::Kind::FillRect), 8U);
+}
+
+TEST_F(ToolFiguresTest, EachViewDrawsThePitchforksNumberedExtensionsInItsOwnPen) {
+    const std::vector<POINT> points{{100, 200}, {200, 100}, {200, 300}, {400, 200}, {400, 100}, {400, 300},
+                                    {150, 150}, {150, 250}, {200, 120}, {400, 120}, {200, 280}, {400, 280}};
+    const render::ToolPlace place{false, m_priceArea, {}};
+    const LOGPEN line{PS_SOLID, {1, 1}, RGB(255, 255, 0)};
+    const LOGPEN sliding{PS_DASH, {2, 2}, RGB(180, 0, 0)};
+    struct Case {
+        render::ToolView view;
+        std::uint32_t slidingFlags;
+        const LOGPEN& pen;
+    };
+    // The OpenGL view keeps the sliding extensions' pen for them once one
+    // of those is drawn; the GDI view puts the line pen back.
+    const Case cases[] = {
+        {render::ToolView::Gdi, 0x80, line},       {render::ToolView::Gdi, 0, line},
+        {render::ToolView::OpenGL, 0x80, sliding}, {render::ToolView::OpenGL, 0x40000, sliding},
+        {render::ToolView::OpenGL, 0, line},
+    };
+    for (const Case& c : cases) {
+        auto tool = Tool(kToolPitchFork, c.slidingFlags);
+        tool->Settings().linePen = line;
+        tool->Settings().fillPen = sliding;
+        static_cast<DrawingTool_PitchFork&>(*tool).SetExtensionMask(1);
+        render::ToolScene scene = Scene();
+        scene.view = c.view;
+        const auto figure = render::ToolLineFigure(*tool, place, points, scene);
+        ASSERT_TRUE(figure);
+        ASSERT_FALSE(figure->items.empty());
+        const FigureItem& extension = figure->items.back();
+        ASSERT_EQ(extension.kind, FigureItem::Kind::Outline);
+        EXPECT_EQ(extension.pen.lopnStyle, c.pen.lopnStyle)
+            << static_cast<int>(c.view) << " " << c.slidingFlags;
+        EXPECT_EQ(extension.pen.lopnColor, c.pen.lopnColor)
+            << static_cast<int>(c.view) << " " << c.slidingFlags;
+    }
 }
 
 TEST_F(ToolFiguresTest, APitchforkOfFourToElevenPointsDrawsOnlyItsGuide) {

@@ -188,7 +188,7 @@ TEST_F(ToolsGLTest, AFlagPictureIsStretchedOverItsBoxUprightInTheBackgroundPass)
     EXPECT_EQ(m_context.Pixel(right - 3, bottom - 3), RGB(0, 255, 0));
 }
 
-TEST_F(ToolsGLTest, AFlagWithoutItsPictureFileShowsThePlaceholderAtItsOwnSizeInsideADashedOutline) {
+TEST_F(ToolsGLTest, AFlagWithoutItsPictureFileShowsOnlyADashedOutline) {
     const RECT area = m_chart->GetRect(kRegionPriceArea);
     auto tool =
         Make(kToolFlag, {{Centre(area.left + 140), area.top + 140}, {Centre(area.left + 40), area.top + 40}});
@@ -206,20 +206,18 @@ TEST_F(ToolsGLTest, AFlagWithoutItsPictureFileShowsThePlaceholderAtItsOwnSizeIns
     const int bottom = std::max(y0, y1);
     ASSERT_GT(right - left, kFlagPlaceholderWidth + 10);
     ASSERT_GT(bottom - top, kFlagPlaceholderHeight + 10);
-    const auto placeholder = FlagPlaceholderPicture();
-    int differing = 0;
+    // No placeholder picture in this view: the box's inside stays as it was.
+    int lit = 0;
     for (int y = 2; y < kFlagPlaceholderHeight; ++y) {
         for (int x = 2; x < kFlagPlaceholderWidth; ++x) {
-            differing += m_context.Pixel(left + x, top + y) != placeholder->GetPixel(x, y) ? 1 : 0;
+            lit += m_context.Pixel(left + x, top + y) != RGB(0, 0, 0) ? 1 : 0;
         }
     }
-    EXPECT_EQ(differing, 0);
-    EXPECT_EQ(m_context.Pixel(left + kFlagPlaceholderWidth + 2, top + 5), RGB(0, 0, 0));
-    EXPECT_EQ(m_context.Pixel(left + 5, top + kFlagPlaceholderHeight + 2), RGB(0, 0, 0));
+    EXPECT_EQ(lit, 0);
     // The dashed outline: line colour along the bottom edge, with gaps.
-    const int lit = CountOf(kLine, RECT{left + 1, bottom - 1, right - 1, bottom + 2});
-    EXPECT_GT(lit, 10);
-    EXPECT_LT(lit, right - left - 10);
+    const int dashes = CountOf(kLine, RECT{left + 1, bottom - 1, right - 1, bottom + 2});
+    EXPECT_GT(dashes, 10);
+    EXPECT_LT(dashes, right - left - 10);
 }
 
 }  // namespace
