@@ -61,15 +61,22 @@ function(_kov_declared_targets dir out)
             if(type STREQUAL "UTILITY" OR target IN_LIST tests)
                 continue()
             endif()
-            if(type STREQUAL "INTERFACE_LIBRARY")
+            # A target holds files when it lists files of ours: not one built
+            # from another's objects or from generated sources, nor the tests'
+            # support. A library of headers only lists none and holds its folder's.
+            get_target_property(sources ${target} SOURCES)
+            if(NOT sources AND type STREQUAL "INTERFACE_LIBRARY")
                 list(APPEND found ${target})
                 continue()
             endif()
-            # Only a target with sources of its own holds files: not one
-            # built from another's objects, nor the tests' support.
-            get_target_property(sources ${target} SOURCES)
+            get_target_property(source_dir ${target} SOURCE_DIR)
             foreach(source IN LISTS sources)
-                if(NOT source MATCHES "^\\$<" AND NOT source MATCHES "(^|/)tests/")
+                if(source MATCHES "^\\$<")
+                    continue()
+                endif()
+                cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+                cmake_path(IS_PREFIX dir ${path} ours)
+                if(ours AND NOT path MATCHES "/tests/")
                     list(APPEND found ${target})
                     break()
                 endif()

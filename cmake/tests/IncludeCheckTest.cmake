@@ -37,6 +37,9 @@ function(case name expected)
 endfunction()
 
 case(as_it_is PASS)
+case(generated_sources_make_no_second_library PASS
+    src/marketdata/CMakeLists.txt "file(WRITE \${CMAKE_CURRENT_BINARY_DIR}/resources.cpp \"\")"
+    src/marketdata/CMakeLists.txt "add_library(marketdata_resources INTERFACE \${CMAKE_CURRENT_BINARY_DIR}/resources.cpp)")
 case(subfolder_that_is_no_library
     "src/indicators/Indicator.cpp \\(indicators\\) includes chart/tools/DrawingTool.h of chart, which it does not link"
     src/indicators/Indicator.cpp "#include \"chart/tools/DrawingTool.h\"")
