@@ -1,10 +1,9 @@
 #include "preferences/ControlTabPrefsIndicator.h"
 
+#include <QFontMetrics>
 #include <QWidget>
 #include <string>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/DebugTrace.h"
@@ -13,6 +12,8 @@
 #include "preferences/DocumentPageServices.h"
 #include "preferences/IndicatorPageDefinitions.h"
 #include "preferences/OverlayPageHooks.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace prefs {
 
@@ -104,6 +105,19 @@ void PlaceInBox(const plat::Dialog& host, QWidget& page) {
     page.setGeometry(area);
 }
 
+// The title over the page: the page's face in bold, 12 pixels from the top of
+// its ascent to the bottom of its descent.
+QFont TitleFont(QFont font) {
+    constexpr int kTitleHeight = 12;
+    font.setBold(true);
+    int pixels = kTitleHeight;
+    font.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font).height() > kTitleHeight) {
+        font.setPixelSize(--pixels);
+    }
+    return font;
+}
+
 std::shared_ptr<CChart> ActiveChart(KOVDoc& document) {
     return document.GetActiveChartId() >= 0 ? document.GetActiveChart() : nullptr;
 }
@@ -123,6 +137,9 @@ ControlTabPrefsIndicator::~ControlTabPrefsIndicator() = default;
 
 bool ControlTabPrefsIndicator::OnInitDialog() {
     PrefsPage::OnInitDialog();
+    if (QWidget* title = GetDlgItem(IDC_PREFS_TITLE)) {
+        title->setFont(TitleFont(title->font()));
+    }
     foundation::SendSplashStep(3, "Creating the indicator pages");
     return true;
 }

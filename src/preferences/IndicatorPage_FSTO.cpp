@@ -70,6 +70,8 @@ constexpr ThresholdRows kFSTOThresholds{
                "are auto trading this system.\n\nWould you like to turn Autopilot off?\n",
                "You can not change the Second Threshold for the FSTO. You\n"
                "are auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    // Placed before the edits show the levels, so the edits keep their decimals.
+    .spins = {1883, 1884},
 };
 constexpr Binding kFSTOOwnBindings[] = {
     {1037,

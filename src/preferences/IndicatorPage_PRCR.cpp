@@ -70,6 +70,7 @@ constexpr ThresholdRows kPRCRThresholds{
                "are auto trading this system.\n\nWould you like to turn Autopilot off?\n",
                "You can not change the Second Threshold for the %R. You\n"
                "are auto trading this system.\n\nWould you like to turn Autopilot off?\n"},
+    .spins = {1882, 1883},
 };
 constexpr Binding kPRCROwnBindings[] = {
     {1037,

@@ -35,24 +35,24 @@ constexpr plat::DialogItem kSSTOItems[] = {
     {1097, Control::ComboBox, "", {50, 62, 91, 45}, Style::VScroll | Style::Sorted, "Exponential\nSimple"},
     {-1, Control::Static, "Thresholds", {2, 81, 36, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {42, 85, 99, 2}, Style::Sunken},
-    {1038, Control::AutoCheckBox, "1", {1, 95, 17, 10}, 0},
+    {1038, Control::AutoCheckBox, "1", {2, 95, 17, 10}, 0},
     {1043, Control::Edit, "", {21, 94, 38, 12}, Style::Right},
-    {1884, Control::UpDown, "", {48, 94, 11, 14}, kSpin},
+    {1884, Control::UpDown, "", {51, 86, 11, 14}, kSpin},
     {1056, CustomControl(kColorPickerControl), "", {71, 94, 72, 75}, Style::VScroll},
-    {-1, Control::Static, "%", {61, 97, 8, 8}, Style::NoPrefix},
-    {1039, Control::AutoCheckBox, "2", {1, 110, 17, 10}, 0},
+    {-1, Control::Static, "%", {61, 96, 8, 8}, Style::NoPrefix},
+    {1039, Control::AutoCheckBox, "2", {2, 110, 17, 10}, 0},
     {1044, Control::Edit, "", {21, 109, 38, 12}, Style::Right},
-    {1885, Control::UpDown, "", {48, 109, 11, 14}, kSpin},
+    {1885, Control::UpDown, "", {50, 102, 11, 14}, kSpin},
     {1057, CustomControl(kColorPickerControl), "", {71, 109, 72, 75}, Style::VScroll},
-    {-1, Control::Static, "%", {61, 112, 8, 8}, Style::NoPrefix},
-    {1040, Control::AutoCheckBox, "3", {1, 125, 17, 10}, 0},
+    {-1, Control::Static, "%", {61, 111, 8, 8}, Style::NoPrefix},
+    {1040, Control::AutoCheckBox, "3", {2, 125, 17, 10}, 0},
     {1045, Control::Edit, "", {21, 124, 38, 12}, Style::Right},
     {1058, CustomControl(kColorPickerControl), "", {71, 124, 72, 75}, Style::VScroll},
-    {-1, Control::Static, "%", {61, 127, 8, 8}, Style::NoPrefix},
-    {1041, Control::AutoCheckBox, "4", {1, 140, 17, 10}, 0},
+    {-1, Control::Static, "%", {61, 126, 8, 8}, Style::NoPrefix},
+    {1041, Control::AutoCheckBox, "4", {2, 140, 17, 10}, 0},
     {1046, Control::Edit, "", {21, 139, 38, 12}, Style::Right},
     {1059, CustomControl(kColorPickerControl), "", {71, 139, 72, 75}, Style::VScroll},
-    {-1, Control::Static, "%", {61, 142, 8, 8}, Style::NoPrefix},
+    {-1, Control::Static, "%", {61, 141, 8, 8}, Style::NoPrefix},
     {-1, Control::Static, "Buy / Sell Arrows", {2, 159, 55, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {60, 163, 81, 2}, Style::Sunken},
     {1037, Control::ComboBox, "", {2, 170, 62, 70}, Style::VScroll, "Not Displayed\nDisplayed"},
@@ -65,7 +65,7 @@ constexpr plat::DialogItem kSSTOItems[] = {
      Style::NoPrefix},
 };
 constexpr plat::DialogTemplate kSSTOTemplate{
-    1144, "", {143, 216}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kSSTOItems};
+    1144, "", {143, 214}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kSSTOItems};
 constexpr ThresholdRows kSSTOThresholds{
     .guards = {"You can not change the First Threshold for the SSTO. You\n"
                "are auto trading this system.\n\nWould you like to turn Autopilot off?\n",

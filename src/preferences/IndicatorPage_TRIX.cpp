@@ -28,22 +28,22 @@ constexpr plat::DialogItem kTRIXItems[] = {
     {1132, CustomControl(kLineStyleControl), "", {82, 46, 33, 58}, Style::VScroll},
     {1178, CustomControl(kLineThickControl), "", {115, 46, 28, 58}, Style::VScroll},
     {-1, Control::Static, "Display as", {0, 64, 33, 8}, Style::NoPrefix},
-    {1052, Control::ComboBox, "", {46, 62, 97, 45}, Style::VScroll, "Histogram\nLine"},
+    {1052, Control::ComboBox, "", {46, 62, 97, 45}, Style::VScroll | Style::Sorted, "Histogram\nLine"},
     {-1, Control::Static, "Thresholds", {2, 81, 36, 8}, Style::NoPrefix},
     {-1, Control::Frame, "", {43, 85, 99, 2}, Style::Sunken},
-    {1038, Control::AutoCheckBox, "1", {1, 95, 17, 10}, 0},
+    {1038, Control::AutoCheckBox, "1", {2, 95, 17, 10}, 0},
     {1043, Control::Edit, "", {21, 94, 29, 12}, Style::Right},
     {1048, Control::ComboBox, "", {51, 94, 38, 45}, Style::VScroll | Style::Sorted, "%\nValue"},
     {1056, CustomControl(kColorPickerControl), "", {90, 94, 51, 75}, Style::VScroll},
-    {1039, Control::AutoCheckBox, "2", {1, 110, 17, 10}, 0},
+    {1039, Control::AutoCheckBox, "2", {2, 110, 17, 10}, 0},
     {1044, Control::Edit, "", {21, 109, 29, 12}, Style::Right},
     {1049, Control::ComboBox, "", {51, 109, 38, 45}, Style::VScroll | Style::Sorted, "%\nValue"},
     {1057, CustomControl(kColorPickerControl), "", {90, 109, 51, 75}, Style::VScroll},
-    {1040, Control::AutoCheckBox, "3", {1, 125, 17, 10}, 0},
+    {1040, Control::AutoCheckBox, "3", {2, 125, 17, 10}, 0},
     {1045, Control::Edit, "", {21, 124, 29, 12}, Style::Right},
     {1050, Control::ComboBox, "", {51, 124, 38, 45}, Style::VScroll | Style::Sorted, "%\nValue"},
     {1058, CustomControl(kColorPickerControl), "", {90, 124, 51, 75}, Style::VScroll},
-    {1041, Control::AutoCheckBox, "4", {1, 140, 17, 10}, 0},
+    {1041, Control::AutoCheckBox, "4", {2, 140, 17, 10}, 0},
     {1046, Control::Edit, "", {21, 139, 29, 12}, Style::Right},
     {1051, Control::ComboBox, "", {51, 139, 38, 45}, Style::VScroll | Style::Sorted, "%\nValue"},
     {1059, CustomControl(kColorPickerControl), "", {90, 139, 51, 75}, Style::VScroll},
@@ -53,7 +53,7 @@ constexpr plat::DialogItem kTRIXItems[] = {
     {1015, CustomControl(kColorPickerControl), "", {66, 172, 77, 75}, Style::VScroll},
 };
 constexpr plat::DialogTemplate kTRIXTemplate{
-    1155, "", {143, 190}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kTRIXItems};
+    1155, "", {143, 191}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kTRIXItems};
 constexpr ThresholdRows kTRIXThresholds{.kinds = true};
 constexpr Binding kTRIXOwnBindings[] = {
     {1037,

@@ -489,6 +489,10 @@ TEST(IndicatorPageRulesTest, ThresholdUpDownsArePlacedAtTheWholePartAndTheEditsS
         {&prefs::kDMIPage, 4, 1883, 1043, 100, 25.75, 25, "25.75"},
         {&prefs::kMFIPage, 9, 1882, 1043, 100, 80.5, 80, "80.50"},
         {&prefs::kMFIPage, 9, 1883, 1044, 101, 20.25, 20, "20.25"},
+        {&prefs::kPRCRPage, 14, 1882, 1043, 100, 80.5, 80, "80.50"},
+        {&prefs::kPRCRPage, 14, 1883, 1044, 101, 20.75, 20, "20.75"},
+        {&prefs::kFSTOPage, 18, 1883, 1043, 100, 80.25, 80, "80.25"},
+        {&prefs::kFSTOPage, 18, 1884, 1044, 101, 20.5, 20, "20.50"},
     };
     for (const Case& c : cases) {
         Rig rig(*c.definition, c.type);

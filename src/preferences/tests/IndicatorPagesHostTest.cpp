@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <cstdio>
 
-#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/NamedColours.h"
@@ -19,6 +19,7 @@
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/IndicatorPage.h"
 #include "preferences/IndicatorPageDefinitions.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace {
 
@@ -256,3 +257,16 @@ TEST_F(IndicatorPagesHostTest, ProbabilityAndSeasonalsApplyToTheirOwnPanesOnly) 
 }
 
 }  // namespace
+
+// The title names the selected indicator over its page, in bold, 12 pixels
+// high.
+TEST_F(IndicatorPagesHostTest, TheTitleIsBoldAndTwelvePixelsHigh) {
+    ASSERT_NE(Show(16), nullptr);
+    auto& host = dynamic_cast<prefs::ControlTabPrefsIndicator&>(*m_tab.Page(prefs::kIndicatorsPage));
+    const QWidget* title = host.GetDlgItem(1035);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(host.GetDlgItemText(1035), "Relative Strength Index");
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_LE(QFontMetrics(title->font()).height(), 12);
+    EXPECT_GE(QFontMetrics(title->font()).height(), 10);
+}

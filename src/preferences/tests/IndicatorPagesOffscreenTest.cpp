@@ -1,7 +1,8 @@
-// The CCI, DMI, WAD, CMF, MFI, KST, historical volatility, gator, ATR, BW
-// and COT pages offscreen in the Preferences tab, on live indicators of the
-// active chart: each built from its template, values shown as stored, and a
-// save, change, My Default and KOV Default round trip through the series.
+// The CCI, DMI, WAD, CMF, MFI, KST, historical volatility, gator, ATR, BW,
+// COT, ultimate oscillator, TRIX and both stochastic pages offscreen in the
+// Preferences tab, on live indicators of the active chart: each built from
+// its template, values shown as stored, and a save, change, My Default and
+// KOV Default round trip through the series.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
-#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/NamedColours.h"
@@ -21,6 +21,7 @@
 #include "preferences/ControlTabPrefsIndicator.h"
 #include "preferences/IndicatorPageDefinitions.h"
 #include "testing/WidgetPicture.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace {
 
@@ -32,10 +33,11 @@ struct PageIntEdit {
 };
 
 const PageIntEdit kPageIntEdits[] = {
-    {&prefs::kCCIPage, 2, 1055, 0},  {&prefs::kDMIPage, 4, 1073, 1},  {&prefs::kWADPage, 1, 1042, 0},
-    {&prefs::kCMFPage, 3, 1140, 0},  {&prefs::kMFIPage, 9, 1141, 0},  {&prefs::kKSTPage, 7, 1364, 10},
-    {&prefs::kHVOLPage, 6, 1073, 0}, {&prefs::kGTRPage, 5, 1335, 4},  {&prefs::kATRPage, 0, 1129, 0},
-    {&prefs::kBWPage, 24, 1397, 3},  {&prefs::kCOTPage, 28, 1072, 3},
+    {&prefs::kCCIPage, 2, 1055, 0},   {&prefs::kDMIPage, 4, 1073, 1},   {&prefs::kWADPage, 1, 1042, 0},
+    {&prefs::kCMFPage, 3, 1140, 0},   {&prefs::kMFIPage, 9, 1141, 0},   {&prefs::kKSTPage, 7, 1364, 10},
+    {&prefs::kHVOLPage, 6, 1073, 0},  {&prefs::kGTRPage, 5, 1335, 4},   {&prefs::kATRPage, 0, 1129, 0},
+    {&prefs::kBWPage, 24, 1397, 3},   {&prefs::kCOTPage, 28, 1072, 3},  {&prefs::kULTPage, 21, 1128, 0},
+    {&prefs::kTRIXPage, 20, 1133, 1}, {&prefs::kSSTOPage, 19, 1090, 2}, {&prefs::kSRSIPage, 17, 1126, 1},
 };
 
 class IndicatorPagesOffscreenTest : public document_test::DocumentFixture {

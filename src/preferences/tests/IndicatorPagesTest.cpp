@@ -426,3 +426,64 @@ TEST(IndicatorPagesTest, RefusedThresholdKeepsTheStoredLevel) {
 }
 
 }  // namespace
+
+// Where the first pages' templates place the controls the eye lines up:
+// the threshold rows, their "%" units, the up-downs and the notes.
+TEST(IndicatorPagesTest, TemplatesPlaceTheirRowsAndNotes) {
+    struct Place {
+        const PageDefinition* definition;
+        int id;
+        const char* text;  // finds a label (id -1) by its text; its first occurrence at or after `nth`
+        int nth;
+        plat::DlgRect rect;
+    };
+    const Place places[] = {
+        {&prefs::kVOLPage, 1039, "", 0, {1, 133, 17, 10}},
+        {&prefs::kVOLPage, 1040, "", 0, {1, 149, 17, 10}},
+        {&prefs::kULTPage, 1884, "", 0, {48, 42, 11, 14}},
+        {&prefs::kULTPage, 1885, "", 0, {47, 58, 11, 14}},
+        {&prefs::kULTPage, -1, "%", 3, {61, 93, 8, 8}},
+        {&prefs::kTRIXPage, 1038, "", 0, {2, 95, 17, 10}},
+        {&prefs::kTRIXPage, 1041, "", 0, {2, 140, 17, 10}},
+        {&prefs::kSSTOPage, 1038, "", 0, {2, 95, 17, 10}},
+        {&prefs::kSSTOPage, 1884, "", 0, {51, 86, 11, 14}},
+        {&prefs::kSSTOPage, 1885, "", 0, {50, 102, 11, 14}},
+        {&prefs::kSSTOPage, -1, "%", 0, {61, 96, 8, 8}},
+        {&prefs::kSSTOPage, -1, "%", 3, {61, 141, 8, 8}},
+        {&prefs::kSRSIPage, -1, "Underlying RSI Period", 0, {0, 19, 70, 8}},
+        {&prefs::kSRSIPage, -1, "Calculation", 0, {2, 34, 48, 8}},
+        {&prefs::kSRSIPage, -1, "Thresholds", 0, {1, 64, 36, 8}},
+        {&prefs::kSRSIPage, -1, "Buy / Sell Arrows", 0, {1, 140, 55, 8}},
+        {&prefs::kSRSIPage, 1883, "", 0, {50, 71, 11, 14}},
+        {&prefs::kSRSIPage, 1884, "", 0, {45, 89, 11, 14}},
+        {&prefs::kSRSIPage, -1, "%", 1, {61, 95, 8, 8}},
+        {&prefs::kSRSIPage, -1, "%", 3, {61, 123, 8, 8}},
+        {&prefs::kSRSIPage,
+         -1,
+         "When calculating Buy/Sell arrows for SRSI:\nThreshold 1 is used as the upper threshold.\nThreshold "
+         "2 is "
+         "used as the lower threshold.",
+         0,
+         {2, 166, 139, 25}},
+    };
+    for (const Place& p : places) {
+        const std::string name = std::string(p.definition->name) + " " + std::to_string(p.id) + " " + p.text +
+                                 " " + std::to_string(p.nth);
+        int seen = 0;
+        const plat::DialogItem* found = nullptr;
+        for (const plat::DialogItem& item : p.definition->dialog->items) {
+            if (item.id == p.id && (p.id != -1 || (item.text == p.text && seen++ == p.nth))) {
+                found = &item;
+                break;
+            }
+        }
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->rect.x, p.rect.x) << name;
+        EXPECT_EQ(found->rect.y, p.rect.y) << name;
+        EXPECT_EQ(found->rect.cx, p.rect.cx) << name;
+        EXPECT_EQ(found->rect.cy, p.rect.cy) << name;
+    }
+    EXPECT_EQ(prefs::kTRIXPage.dialog->size.cy, 191);
+    EXPECT_EQ(prefs::kSSTOPage.dialog->size.cy, 214);
+    EXPECT_EQ(prefs::kSRSIPage.dialog->size.cy, 194);
+}
