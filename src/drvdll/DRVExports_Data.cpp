@@ -52,6 +52,7 @@ DRV_API int32_t DRVRequestBackfillX(DRVSessionHandle handle, const char* symbol,
         .Run([&](TDRVAPI& s) {
             int32_t count = 0;
             const int32_t id = s.StartBF(0, Text(symbol), days, interval, false, count);
+            s.Log(1, "Backfill Len " + std::to_string(count));
             return SyncResult(id, count, resultId);
         });
 }
@@ -83,6 +84,7 @@ DRV_API int32_t DRVRequestBackfillForDatesX(DRVSessionHandle handle, const char*
             int32_t count = 0;
             const int32_t id =
                 s.StartBFForDates(0, Text(symbol), Text(startDate), Text(endDate), interval, false, count);
+            s.Log(1, "Backfill Len " + std::to_string(count));
             return SyncResult(id, count, resultId);
         });
 }
@@ -137,6 +139,7 @@ DRV_API int32_t DRVRequestSnapshotQuotesX(DRVSessionHandle handle, const char* s
         .Run([&](TDRVAPI& s) {
             int32_t count = 0;
             const int32_t id = s.StartXMLQuotes(0, Text(symbols), "", false, count);
+            s.Log(1, "DRVRequestSnapshotQuotesX Got: " + std::to_string(count));
             return SyncResult(id, count, resultId);
         });
 }
@@ -161,6 +164,7 @@ DRV_API int32_t DRVRequestOptionChainX(DRVSessionHandle handle, const char* symb
         .Run([&](TDRVAPI& s) {
             int32_t count = 0;
             const int32_t id = s.StartChainRequest(0, Text(symbol), Text(extra), false, count);
+            s.Log(1, "DRVRequestOptionChainX Got: " + std::to_string(count));
             return SyncResult(id, count, resultId);
         });
 }

@@ -89,10 +89,23 @@ DRVLevelTwoParts SplitLevelTwo(std::string_view upperCommaList) {
 std::string PathSymbols(std::string_view normalizedList) {
     std::string path;
     for (const std::string& symbol : SplitCommas(normalizedList)) {
+        // The service reads the path decoded: a symbol holding its item or field delimiters would
+        // add items or fields of its own, whatever its encoding.
+        if (symbol.find_first_of("|&=") != std::string::npos) {
+            continue;
+        }
         if (!path.empty()) {
             path += "%2B";
         }
-        path += URLEncode(symbol);
+        for (const char c : symbol) {
+            const auto byte = static_cast<unsigned char>(c);
+            // Written as they stand, but for what no request target may hold.
+            if (byte <= ' ' || byte >= 0x7F || c == '#' || c == '?' || c == '"') {
+                path += URLEncode(std::string_view(&c, 1));
+            } else {
+                path += c;
+            }
+        }
     }
     return path;
 }

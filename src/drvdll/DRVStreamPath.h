@@ -24,5 +24,6 @@ DRVLevelTwoParts SplitLevelTwo(std::string_view upperCommaList);
 // Joins symbols with "," (quoting as NormalizeStreamSymbols does).
 std::string JoinSymbols(const std::vector<std::string>& symbols);
 
-// A normalised list as the path carries it: each symbol URL-encoded, joined by "%2B".
+// A normalised list as the path carries it: the symbols joined by "%2B", each as it stands but
+// for the bytes no request target may hold; a symbol holding "|", "&" or "=" is left out.
 std::string PathSymbols(std::string_view normalizedList);

@@ -24,7 +24,8 @@ std::chrono::duration<double> Seconds(double value) {
 }  // namespace
 
 DRVStreamReader::DRVStreamReader(THTTPStream& stream, std::atomic<bool>& readFailure,
-                                 std::function<double()> chunkTimeoutSeconds, std::function<bool()> terminated)
+                                 std::function<double()> chunkTimeoutSeconds,
+                                 std::function<bool()> terminated)
     : m_stream(stream),
       m_readFailure(readFailure),
       m_chunkTimeoutSeconds(std::move(chunkTimeoutSeconds)),
@@ -218,7 +219,13 @@ bool ReadStreamFrame(DRVStreamReader& reader, const DRVFrameHooks& hooks) {
                     hooks.decodeFields(serviceId);
                 }
             } else {
-                const std::string block = reader.ReadBlock(length);
+                // A block that cannot be waited for (also while the session stops) fails the batch.
+                std::string block;
+                if (reader.WaitForStream(length)) {
+                    block = reader.ReadBlock(length);
+                } else {
+                    reader.Fail();
+                }
                 if (!reader.Failed()) {
                     if (IsBlockService(serviceId)) {
                         if (hooks.decodeBlock) {

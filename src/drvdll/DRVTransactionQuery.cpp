@@ -78,7 +78,8 @@ std::string RewriteTransactionsTime(const std::string& query) {
     long long hundredths = ParseTimeOfDay(part.value) - 100;
     if (hundredths < 0)
         hundredths = 0;
-    const long long seconds = hundredths / 100;
+    // Written as a time of day: whole days beyond it are dropped.
+    const long long seconds = hundredths / 100 % 86400;
     char text[48];
     snprintf(text, sizeof text, "time=%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return query.substr(0, part.start) + text + query.substr(part.end);

@@ -56,8 +56,12 @@ template <class Call>
 void DeliverToEach(TDRVAPI& session, const char* name, bool logEntry,
                    const std::vector<DRVSubscriberTable::Receiver>& receivers, OnFailure onFailure, Call call,
                    const char* separator = " ") {
-    if (receivers.empty())
+    // The entry line belongs to the dispatcher, which runs also when nobody receives its call.
+    if (receivers.empty()) {
+        if (logEntry)
+            session.Log(1, std::string("-> ") + name);
         return;
+    }
     session.Deliver([&] {
         if (logEntry)
             session.Log(1, std::string("-> ") + name);
@@ -295,8 +299,10 @@ void TDRVAPI::CallBalancesCallback(const TAccountParams& account) {
         calls.push_back({r, false});
     std::stable_sort(calls.begin(), calls.end(),
                      [](const Call& a, const Call& b) { return a.receiver.id < b.receiver.id; });
-    if (calls.empty())
+    if (calls.empty()) {
+        Log(1, "-> CallBalancesCallback");
         return;
+    }
     Deliver([&] {
         Log(1, "-> CallBalancesCallback");
         try {
@@ -306,7 +312,8 @@ void TDRVAPI::CallBalancesCallback(const TAccountParams& account) {
                     const BalancesRecord copy = account.balances;
                     reinterpret_cast<ByValue>(r.procedure)(r.value1, r.value2, copy);
                 } else {
-                    reinterpret_cast<ByPointer>(r.procedure)(r.value1, r.value2, static_cast<const void*>(&account));
+                    reinterpret_cast<ByPointer>(r.procedure)(r.value1, r.value2,
+                                                             static_cast<const void*>(&account));
                 }
             }
         } catch (const std::exception& failure) {

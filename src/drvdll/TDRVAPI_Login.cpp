@@ -24,7 +24,8 @@ std::shared_ptr<THTTPRequest> TDRVAPI::NewTradingRequest(const std::string& verb
     request->SetHost(webHost ? settings.webTradingHost : settings.tradingHost);
     request->SetVerb(verb);
     request->SetPath(path);
-    request->SetProxy(settings.requestProxyHost, settings.requestProxyPort, settings.proxyUser, settings.proxyPassword);
+    request->SetProxy(settings.requestProxyHost, settings.requestProxyPort, settings.proxyUser,
+                      settings.proxyPassword);
     request->SetUseSystemSettings(settings.useSystemSettings);
     request->SetCaFile(settings.caFile);
     request->SetTimeout(settings.httpTimeoutSeconds);
@@ -62,9 +63,10 @@ void TDRVAPI::FLogin() {
 }
 
 void TDRVAPI::FLoginSteps() {
+    // An emptied trading host falls back to the broker's web host, which also serves the log-in.
     ChangeSettings([](DRVSessionSettings& s) {
         if (s.tradingHost.empty()) {
-            s.tradingHost = DRVSessionSettings::kDefaultTradingHost;
+            s.tradingHost = DRVSessionSettings::kDefaultWebTradingHost;
         }
     });
     m_lastPing.store('Y');
@@ -118,14 +120,16 @@ void TDRVAPI::FLoginSteps() {
     ResetAccountState(loginReply.accountCount);
     if (loginReply.associatedIndex >= 0) {
         std::lock_guard lock(m_streamerLock);
-        m_associatedAccountId = loginReply.accounts[static_cast<std::size_t>(loginReply.associatedIndex)].accountId;
+        m_associatedAccountId =
+            loginReply.accounts[static_cast<std::size_t>(loginReply.associatedIndex)].accountId;
         m_associatedAccountIndex = loginReply.associatedIndex;
     }
     SetAccounts(std::move(loginReply.accounts));
 
     // Second request: the streamer information.
-    auto streamerInfo = NewTradingRequest(
-        "GET", "/apps/" + version + "/StreamerInfo;jsessionid=" + sessionId + "?source=" + URLEncode(settings.sourceApp));
+    auto streamerInfo =
+        NewTradingRequest("GET", "/apps/" + version + "/StreamerInfo;jsessionid=" + sessionId +
+                                     "?source=" + URLEncode(settings.sourceApp));
     streamerInfo->SetTimeout(60);
     if (LogLevel() > 1) {
         Log(1, "Login N 2: " + streamerInfo->Describe());
@@ -180,7 +184,8 @@ int32_t TDRVAPI::RequestLogout(bool asynchronous) {
     if (InsideCallback()) {
         Log(1, "WARNING: ReqLogout is called from inside a callback!");
     }
-    return GuardOperation(*this, "RequestLogout", int32_t{0}, [&] { return SendLogoutOrKeepAlive(true, asynchronous); });
+    return GuardOperation(*this, "RequestLogout", int32_t{0},
+                          [&] { return SendLogoutOrKeepAlive(true, asynchronous); });
 }
 
 int32_t TDRVAPI::RequestKeepAlive(bool asynchronous) {
@@ -194,7 +199,7 @@ int32_t TDRVAPI::RequestKeepAlive(bool asynchronous) {
 int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
     ChangeSettings([&](DRVSessionSettings& s) {
         if (s.tradingHost.empty()) {
-            s.tradingHost = DRVSessionSettings::kDefaultTradingHost;
+            s.tradingHost = DRVSessionSettings::kDefaultWebTradingHost;
         }
         if (logout && s.webTradingHost.empty()) {
             s.webTradingHost = DRVSessionSettings::kDefaultWebTradingHost;
@@ -207,10 +212,10 @@ int32_t TDRVAPI::SendLogoutOrKeepAlive(bool logout, bool asynchronous) {
         Log(1, "Requesting logout");
     }
     const DRVSessionSettings settings = Settings();
-    const std::string path = logout ? "/apps/" + settings.interfaceVersion + "/LogOut;jsessionid=" + SessionId() +
-                                          "?source=" + URLEncode(settings.sourceApp)
-                                    : "/apps/KeepAlive;jsessionid=" + SessionId() + "?source=" +
-                                          URLEncode(settings.sourceApp);
+    const std::string path =
+        logout ? "/apps/" + settings.interfaceVersion + "/LogOut;jsessionid=" + SessionId() +
+                     "?source=" + URLEncode(settings.sourceApp)
+               : "/apps/KeepAlive;jsessionid=" + SessionId() + "?source=" + URLEncode(settings.sourceApp);
     const char* prefix = logout ? "ReqLogOut: " : "ReqKeepAlive: ";
     if (asynchronous) {
         std::lock_guard lock(m_requestListLock);

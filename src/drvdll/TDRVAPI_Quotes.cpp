@@ -33,7 +33,7 @@ std::string TradeDateTimeText(const DRVL1Quote& quote) {
 int32_t TDRVAPI::StartXMLQuotes(int subscriberId, const std::string& symbols, const std::string& tag,
                                 bool asynchronous, int32_t& count) {
     count = 0;
-    return GuardOperation(*this, "StartXMLQuote", int32_t{0}, [&]() -> int32_t {
+    return GuardOperation(*this, "StartXMLQuote 10", int32_t{0}, [&]() -> int32_t {
         if (InsideCallback()) {
             Log(1, "WARNING: StartXMLQuotes is called from inside a callback!");
         }

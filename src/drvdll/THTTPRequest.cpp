@@ -285,7 +285,7 @@ void THTTPRequest::Transfer() {
     }
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 10L);
     curl_easy_setopt(e, CURLOPT_USERAGENT, kAgent);
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // keeps the session's cookies in memory, sends none stored
+    // No cookies: the cookie engine stays off, so none is kept or sent, not even across a redirect.
     std::string proxy;
     if (!m_proxyHost.empty()) {
         proxy = m_proxyHost + ":" + std::to_string(m_proxyPort);

@@ -171,8 +171,10 @@ TEST_F(LoginTest, RefusedOrUnusableRepliesFailTheLogin) {
         {"unknown user", [&] { DRVSetLoginInfo(handle, "nobody", kPassword); }},
         {"OK without a session id",
          [&] { broker.Script("LogIn", {.body = "<drvk><result>OK</result><accounts></accounts></drvk>"}); }},
-        {"HTML page", [&] {
-             broker.Script("LogIn", {.status = 500, .body = "<html><body>Maintenance</body></html>",
+        {"HTML page",
+         [&] {
+             broker.Script("LogIn", {.status = 500,
+                                     .body = "<html><body>Maintenance</body></html>",
                                      .contentType = "text/html"});
          }},
         {"empty reply", [&] { broker.Script("LogIn", {.body = ""}); }},
@@ -199,6 +201,20 @@ TEST_F(LoginTest, WithoutSourceApplicationNothingIsSent) {
     EXPECT_NE(Log().find("Error: the SourceApp has to be set to something."), std::string::npos);
     std::lock_guard lock(g_messagesLock);
     EXPECT_EQ(g_messages, std::vector<std::string>{"Error: the SourceApp has to be set to something."});
+}
+
+TEST_F(LoginTest, EmptiedHostsFallBackToTheBrokersWebHost) {
+    // Keep-alive fills only the trading host, log-out both; neither sends anything logged out.
+    DRVSetLoginSite(handle, "");
+    DRVSetWebTradingSite(handle, "");
+    EXPECT_EQ(DRVKeepAliveX(handle), 0);
+    EXPECT_EQ(session->Settings().tradingHost, DRVSessionSettings::kDefaultWebTradingHost);
+    EXPECT_EQ(session->Settings().webTradingHost, "");
+    DRVSetLoginSite(handle, "");
+    EXPECT_EQ(DRVLogoutX(handle), 0);
+    EXPECT_EQ(session->Settings().tradingHost, DRVSessionSettings::kDefaultWebTradingHost);
+    EXPECT_EQ(session->Settings().webTradingHost, DRVSessionSettings::kDefaultWebTradingHost);
+    EXPECT_TRUE(broker.TradingRequests().empty());
 }
 
 TEST_F(LoginTest, StreamerInfoRefusedKeepsTheSessionWithoutStreaming) {
@@ -233,7 +249,8 @@ TEST_F(LoginTest, AccountListEdges) {
     ASSERT_EQ(session->Accounts().size(), 2u);
     EXPECT_TRUE(session->StreamingCredentials().starts_with("!U=222&"));
 
-    // A later log-in with fewer accounts and none marked: the kept index no longer fits, the first account streams.
+    // A later log-in with fewer accounts and none marked: the kept index no longer fits, the first account
+    // streams.
     StockBrokerAccount single;
     single.accountId = "333";
     broker.AddUser("single", "pw", {single});
@@ -300,7 +317,8 @@ TEST_F(LoginTest, AsynchronousLogoutAndKeepAliveAreEvaluatedByTheWorker) {
     const std::size_t loginsBefore = RequestsTo("/apps/100/LogIn").size();
     EXPECT_EQ(DRVKeepAlive(handle), 0);
     ASSERT_TRUE(PumpUntil([&] { return SawStatus(DRV_STATUS_KEEPALIVE_INVALID); }));
-    ASSERT_TRUE(PumpUntil([&] { return RequestsTo("/apps/100/LogIn").size() > loginsBefore && session->LoggedIn(); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return RequestsTo("/apps/100/LogIn").size() > loginsBefore && session->LoggedIn(); }));
 
     broker.Script("LogOut", {.body = "<drvk><result>Refused</result></drvk>", .times = 1});
     EXPECT_EQ(DRVLogout(handle), 0);

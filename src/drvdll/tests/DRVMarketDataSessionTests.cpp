@@ -261,6 +261,7 @@ TEST_F(MarketDataSession, SynchronousIntradayHistoryMergesBothRepliesIntoTheAske
     ASSERT_GT(id, 0);
     const std::vector<TAPIBar> bars = SyncRecords<TAPIBar>(id, count);
     EXPECT_EQ(DRVGetSyncResult(handle, id, nullptr), DRV_ERR_CONDITION);  // fetched once
+    EXPECT_NE(Log().find("Backfill Len " + std::to_string(count) + "\r\n"), std::string::npos);
     // Six trading days of 78 five-minute bars, in time order, each on a bucket start.
     std::vector<int32_t> dates;
     for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -378,6 +379,7 @@ TEST_F(MarketDataSession, SnapshotQuotesSynchronousAndThroughTheirSlot) {
     int32_t id = 0;
     const int32_t count = DRVRequestSnapshotQuotesX(handle, "MSFT,ibm,ZZZZ", &id);
     ASSERT_EQ(count, 3);
+    EXPECT_NE(Log().find("DRVRequestSnapshotQuotesX Got: 3\r\n"), std::string::npos);
     const std::vector<DRVL1Quote> quotes = SyncRecords<DRVL1Quote>(id, count);
     EXPECT_EQ(drv::FieldText(quotes[0].symbol), "MSFT");
     EXPECT_EQ(drv::FieldText(quotes[0].name), "Microsoft Corporation");
@@ -411,6 +413,7 @@ TEST_F(MarketDataSession, OptionChainSynchronousAndThroughItsSlot) {
     int32_t id = 0;
     const int32_t count = DRVRequestOptionChainX(handle, "MSFT", "&range=ALL", &id);
     ASSERT_EQ(count, 18);  // two dates of five strikes, the highest without a put
+    EXPECT_NE(Log().find("DRVRequestOptionChainX Got: 18\r\n"), std::string::npos);
     const std::vector<TAPIChainEntry> entries = SyncRecords<TAPIChainEntry>(id, count);
     EXPECT_EQ(drv::FieldText(entries[0].kind), "C");
     EXPECT_EQ(drv::FieldText(entries[1].kind), "P");

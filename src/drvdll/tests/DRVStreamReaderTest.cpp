@@ -60,8 +60,8 @@ TEST(THTTPStream, TypedReadsAreBigEndianAndNeedEveryByte) {
     std::int64_t i64 = 0;
     float f = 0;
     double d = 0;
-    ASSERT_TRUE(stream.ReadUInt16(u16) && stream.ReadInt32(i32) && stream.ReadInt64(i64) && stream.ReadFloat(f) &&
-                stream.ReadDouble(d));
+    ASSERT_TRUE(stream.ReadUInt16(u16) && stream.ReadInt32(i32) && stream.ReadInt64(i64) &&
+                stream.ReadFloat(f) && stream.ReadDouble(d));
     EXPECT_EQ(u16, 0x1234);
     EXPECT_EQ(i32, -2);
     EXPECT_EQ(i64, 0x0102030405060708);
@@ -95,7 +95,9 @@ struct ReaderFixture : ::testing::Test {
         hooks.ping = [this](char ping) { pings += ping; };
         hooks.message = [this](const std::string& text) { messages.push_back(text); };
         hooks.decodeFields = [this](std::uint16_t sid) { decoded.emplace_back(sid, reader.ReadString()); };
-        hooks.decodeBlock = [this](std::uint16_t sid, const std::string& block) { decoded.emplace_back(sid, block); };
+        hooks.decodeBlock = [this](std::uint16_t sid, const std::string& block) {
+            decoded.emplace_back(sid, block);
+        };
         hooks.log = [this](int, const std::string& line) { logLines.push_back(line); };
     }
 
@@ -162,8 +164,9 @@ TEST_F(ReaderFixture, FrameKindsAndUnknownServices) {
     stream.Write(StockBrokerStandIn::ServiceFrame(99, std::string("A\nB")) + tFrame +
                  StockBrokerStandIn::NotificationFrame("note \xFF text") +
                  StockBrokerStandIn::MessageFrame("Market closes early") +
-                 StockBrokerStandIn::ServiceFrame(23, "ACTIVES") + StockBrokerStandIn::ServiceFrame(81, payload) +
-                 StockBrokerStandIn::UnavailableFrame(1) + "H");
+                 StockBrokerStandIn::ServiceFrame(23, "ACTIVES") +
+                 StockBrokerStandIn::ServiceFrame(81, payload) + StockBrokerStandIn::UnavailableFrame(1) +
+                 "H");
     EXPECT_EQ(RunBatch(), 7);  // the "D" frame ends the batch
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_EQ(logLines[0], "UNKNOWN SID=99 A{0A}B");
@@ -219,6 +222,15 @@ TEST_F(ReaderFixture, StoppedSessionReadsZeroAtOnceWithoutFailing) {
     EXPECT_FALSE(reader.WaitForStream(1));
     EXPECT_LT(std::chrono::steady_clock::now() - start, testing_support::kEventBound / 2);
     EXPECT_FALSE(readFailure.load());
+}
+
+TEST_F(ReaderFixture, BlockOfAStoppedSessionEndsTheBatchWithChunkTimeout) {
+    stream.Write(StockBrokerStandIn::ServiceFrame(23, "ACTIVES"));
+    chunkTimeout = 0;
+    EXPECT_FALSE(ReadStreamFrame(reader, hooks));
+    EXPECT_TRUE(decoded.empty());
+    EXPECT_TRUE(readFailure.load());
+    EXPECT_EQ(statuses.back(), 8);
 }
 
 TEST_F(ReaderFixture, TerminationEndsAWait) {

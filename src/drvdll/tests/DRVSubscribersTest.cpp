@@ -160,6 +160,17 @@ TEST_F(Subscribers, OrderAcknowledgementGoesToItsSubscriberTrimmed) {
     EXPECT_NE(Log().find("CALLING ORDERACK CALLBACK: OK orderid=42~ ENDED"), std::string::npos);
 }
 
+TEST_F(Subscribers, DispatchersLogTheirEntryAlsoWithoutReceivers) {
+    Register(1);  // registered, no procedure in any slot
+    m_session->CallMessageCallback("x");
+    m_session->CallPandLCallback("A1", 1, 2, 3);
+    m_session->CallPingCallback('G');
+    const std::string log = Log();
+    EXPECT_NE(log.find("-> CallMessageCallback"), std::string::npos);
+    EXPECT_NE(log.find("-> CallPandLCallback"), std::string::npos);
+    EXPECT_EQ(log.find("-> CallPingCallback"), std::string::npos);  // the ping dispatcher logs no entry
+}
+
 TEST_F(Subscribers, InsideCallbackOperationsWarnAndGoOn) {
     const int a = Register(1);
     static DRVSessionHandle handle;

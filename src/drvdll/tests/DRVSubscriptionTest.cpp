@@ -70,8 +70,8 @@ TEST_F(SubscriptionTest, ListsKeepOneEntryPerSubscriberAndSymbol) {
 
     EXPECT_EQ(DRVUnsubscribe(handle, 2, "msft", 1), 0);  // lower case matches nothing
     EXPECT_EQ(DRVUnsubscribe(handle, 2, "MSFT", 1), 1);
-    EXPECT_EQ(DRVUnsubscribe(handle, 3, "IBM", 1), 0);   // not this subscriber's
-    EXPECT_EQ(DRVUnsubscribe(handle, 2, "*", 1), 1);     // one entry per "*": the first, AAPL
+    EXPECT_EQ(DRVUnsubscribe(handle, 3, "IBM", 1), 0);  // not this subscriber's
+    EXPECT_EQ(DRVUnsubscribe(handle, 2, "*", 1), 1);    // one entry per "*": the first, AAPL
     EXPECT_EQ(Subscribed(handle, 1), "IBM");
     EXPECT_EQ(DRVUnsubscribe(handle, 1, "* *", 1), 1);
     EXPECT_EQ(Subscribed(handle, 1), "IBM");  // subscriber 2 still holds it
@@ -118,8 +118,9 @@ TEST(DRVStreamPath, SymbolsAreWrittenAsTheServiceNamesThem) {
     EXPECT_EQ(parts.options, (std::vector<std::string>{"O.MSFT.AB", "+ABCDE", "XY.AB"}));
     EXPECT_EQ(parts.shortSymbols, (std::vector<std::string>{"IBM", "BR/K"}));
     EXPECT_EQ(parts.longSymbols, (std::vector<std::string>{"MSFT", "GOOGL"}));
-    // Symbols are encoded in the path, so a symbol cannot add items or fields of its own.
-    EXPECT_EQ(PathSymbols("BRK/B,A|S=X"), "BRK%2FB%2BA%7CS%3DX");
+    // Symbols stand in the path as they are; one that would add items or fields of its own is left
+    // out, and what no request target may hold is encoded.
+    EXPECT_EQ(PathSymbols("BRK/B,A|S=X,B&T=1,C=D,^DJI.X,$SPX,\"E F#\""), "BRK/B%2B^DJI.X%2B$SPX%2BE+F%23");
 }
 
 // A logged-in session of the stand-in broker, for the streaming request.
@@ -146,7 +147,8 @@ protected:
         return requests.empty() ? std::vector<StockBrokerStreamItem>{} : requests.back().items;
     }
 
-    static const StockBrokerStreamItem* Item(const std::vector<StockBrokerStreamItem>& items, const std::string& service) {
+    static const StockBrokerStreamItem* Item(const std::vector<StockBrokerStreamItem>& items,
+                                             const std::string& service) {
         for (const StockBrokerStreamItem& item : items) {
             if (item.service == service) {
                 return &item;
@@ -175,6 +177,8 @@ TEST_F(StreamingTest, LevelOneAndBookItemsCarryTheNormalisedSymbols) {
 
     ASSERT_NE(Item(items, "QUOTE"), nullptr);
     EXPECT_EQ(Item(items, "QUOTE")->symbols, (std::vector<std::string>{"BRK/B", "ABCpP"}));
+    EXPECT_NE(request.path.find("%7CS%3DQUOTE%26C%3DSUBS%26P%3DBRK/B%2BABCpP%26T%3D"), std::string::npos)
+        << request.path;
     EXPECT_EQ(Item(items, "QUOTE")->command, "SUBS");
     EXPECT_EQ(Item(items, "QUOTE")->fields, DRVSessionSettings::kDefaultL1Fields);
     ASSERT_NE(Item(items, "OPTION"), nullptr);
@@ -197,6 +201,14 @@ TEST_F(StreamingTest, LevelOneAndBookItemsCarryTheNormalisedSymbols) {
     const std::string log = Log();
     const std::string token = broker.WithState([](auto& s) { return s.token; });
     EXPECT_EQ(log.find(token), std::string::npos);
+}
+
+TEST_F(StreamingTest, ASymbolHoldingItemDelimitersAddsNoItem) {
+    DRVSubscribe(handle, 1, "MSFT,ABCD|S=NEWS&C=SUBS&P=X&T=0", 7);
+    const auto items = RestartAndRead(1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].service, "TOTAL_VIEW");
+    EXPECT_EQ(items[0].symbols, std::vector<std::string>{"MSFT>L2"});
 }
 
 TEST_F(StreamingTest, NewsActivesAndIslandItems) {

@@ -86,6 +86,20 @@ TEST_F(SecureServer, TrustedServerAnswersAndHeadersAreSentOnce) {
     EXPECT_EQ(seen[1].body, "a=1&b=2");
 }
 
+TEST_F(SecureServer, RedirectsAreFollowedWithoutCookies) {
+    server.Route("GET", "/moved",
+                 StandInResponse{302, {{"Location", "/here"}, {"Set-Cookie", "S=1; Path=/"}}, ""});
+    server.Route("GET", "/here", StandInResponse{200, {}, "arrived"});
+    auto request = Request("/moved");
+    Run(*request);
+    EXPECT_EQ(request->ErrorCode(), THTTPRequest::kOk);
+    EXPECT_EQ(body.TakeAll(), "arrived");
+    const std::vector<StandInRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].target, "/here");
+    EXPECT_EQ(seen[1].Header("Cookie"), "");
+}
+
 TEST_F(SecureServer, UntrustedCertificateIsRefused) {
     server.Route("GET", "/x", StandInResponse{200, {}, "secret"});
     HttpStandIn other(HttpStandIn::Scheme::Https);  // a certificate the CA file does not hold
@@ -106,7 +120,8 @@ TEST_F(SecureServer, UntrustedCertificateIsRefused) {
 
 TEST_F(SecureServer, GzipBodiesAreDecodedAndDamagedOnesEmptied) {
     const std::string text = "<drvk><result>OK</result></drvk>";
-    server.Route("GET", "/good", StandInResponse{200, {{"Content-Encoding", "gzip"}}, StockBrokerStandIn::Gzip(text)});
+    server.Route("GET", "/good",
+                 StandInResponse{200, {{"Content-Encoding", "gzip"}}, StockBrokerStandIn::Gzip(text)});
     std::string damaged = StockBrokerStandIn::Gzip(text);
     damaged[damaged.size() / 2] ^= 0x5A;
     server.Route("GET", "/damaged", StandInResponse{200, {{"Content-Encoding", "GZIP"}}, damaged});
@@ -128,7 +143,8 @@ TEST_F(SecureServer, GzipBodiesAreDecodedAndDamagedOnesEmptied) {
 }
 
 TEST_F(SecureServer, SilenceBeyondTheTimeoutEndsTheRequest) {
-    server.StreamRoute("GET", "/never", [](const StandInRequest&, StandInReplyStream& reply) { reply.Stall(); });
+    server.StreamRoute("GET", "/never",
+                       [](const StandInRequest&, StandInReplyStream& reply) { reply.Stall(); });
     server.StreamRoute("GET", "/halfway", [](const StandInRequest&, StandInReplyStream& reply) {
         reply.WriteHead(200, {{"Content-Length", "100"}});
         reply.Write("first part");
@@ -227,9 +243,10 @@ TEST(THTTPRequest, FieldsDescribeAndIds) {
     request.SetProxy("proxy.example", 3128, "u", "p");
     request.SetUseSystemSettings(true);
     request.SetTimeout(90);
-    EXPECT_EQ(request.Describe(),
-              "POST https://broker.example /apps/100/LogInuserid=bob&password=hunter2&source=KOV&version=1.0 PROXY "
-              "USESOCKS TO=90");
+    EXPECT_EQ(
+        request.Describe(),
+        "POST https://broker.example /apps/100/LogInuserid=bob&password=hunter2&source=KOV&version=1.0 PROXY "
+        "USESOCKS TO=90");
 
     THTTPRequest get;
     get.SetHost("h");

@@ -17,6 +17,7 @@ TEST(TransactionQuery, AsynchronousTimesAreReadLenientlyAndMovedOneSecondBack) {
         {"type=all&time=9:30 AM", "type=all&time=09:29:59"},
         {"time=12:00:30 AM", "time=00:00:29"},
         {"time=93000", "time=09:29:59"},
+        {"time=250000", "time=00:59:59"},  // a time of day: the whole day is dropped
         {"type=all", "type=all"},
         {"orderid=42", "orderid=42"},
     };
