@@ -66,7 +66,8 @@ public:
 // asks the user through plat::Prompter and draws through its target, so it
 // runs without widgets. Where the two views once had different rules for a
 // command, both follow the safe one (an indicator or overlay that an
-// auto-traded strategy may trade is changed only after the question).
+// auto-traded strategy may trade is changed only after the question); only
+// which pivot sets a chart offers follows the view's own rule.
 //
 // GUI thread only.
 class ChartCommands {
