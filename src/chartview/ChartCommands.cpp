@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
 #include "chartview/ChartCommandIds.h"
 #include "chartview/ChartCommandsTables.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ constexpr std::array kSingleIds{
 
 }  // namespace
 
-ChartCommands::ChartCommands(KOVDoc& document, ChartCommandTarget& target)
-    : m_document(document), m_target(target) {}
+ChartCommands::ChartCommands(KOVDoc& document, ChartCommandTarget& target, chart_views::ViewKind kind)
+    : m_document(document), m_target(target), m_kind(kind) {}
 
 bool ChartCommands::IsChartCommand(int id) {
     if (InRange(id, ID_INDICATOR_FIRST, ID_INDICATOR_LAST)) {

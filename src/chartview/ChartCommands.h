@@ -9,6 +9,14 @@ class CChart;
 class DrawingTool;
 class KOVDoc;
 
+namespace chart_views {
+
+// The two chart views differ in a few answers of the context menu; both
+// otherwise run the same code.
+enum class ViewKind { Gdi, OpenGl };
+
+}  // namespace chart_views
+
 // What the last right-click in a chart view found, written by the view's
 // context menu before the menu opens and read (and reset) by the command the
 // user picks. Every field of a press that did not fill it holds its empty
@@ -58,12 +66,16 @@ public:
 // asks the user through plat::Prompter and draws through its target, so it
 // runs without widgets. Where the two views once had different rules for a
 // command, both follow the safe one (an indicator or overlay that an
-// auto-traded strategy may trade is changed only after the question).
+// auto-traded strategy may trade is changed only after the question); only
+// which pivot sets a chart offers follows the view's own rule.
 //
 // GUI thread only.
 class ChartCommands {
 public:
-    ChartCommands(KOVDoc& document, ChartCommandTarget& target);
+    // kind: the view the commands serve (the views offer the pivot sets by
+    // rules of their own).
+    ChartCommands(KOVDoc& document, ChartCommandTarget& target,
+                  chart_views::ViewKind kind = chart_views::ViewKind::Gdi);
 
     // The click state the context menu writes.
     ChartClickState& Click() { return m_click; }
@@ -141,6 +153,7 @@ private:
 
     KOVDoc& m_document;
     ChartCommandTarget& m_target;
+    chart_views::ViewKind m_kind;
     ChartClickState m_click;
 };
 

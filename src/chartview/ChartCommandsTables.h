@@ -4,6 +4,7 @@
 #include <span>
 
 #include "chart/ChartPreferences.h"
+#include "chartview/ChartCommands.h"
 
 // The tables the chart commands work from.
 namespace chart_commands {
@@ -52,5 +53,9 @@ int OverlaySwitchIdOfLegendCode(int code);
 // The overlay page of an "Overlay Preferences" item; -1 the Chart page.
 int OverlayPageOfPreferenceItem(int id);
 
-}  // namespace chart_commands
+// Whether the view offers the pivot set of a "Pivot Points" item on a chart
+// of the time-frame mode. The OpenGL view offers a set only on the frames
+// it suits; the GDI view greys only the session pivots of a daily chart.
+bool PivotItemOffered(int id, int mode, chart_views::ViewKind kind);
 
+}  // namespace chart_commands

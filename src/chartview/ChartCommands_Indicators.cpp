@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "chart/tools/DrawingTool.h"
@@ -14,9 +12,11 @@
 #include "chartview/ChartCommandsAutoTrade.h"
 #include "chartview/ChartCommandsMarket.h"
 #include "chartview/ChartCommandsTables.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 using namespace chart_commands;
 
@@ -137,8 +137,8 @@ void ChartCommands::OnIndicatorCommand(int id) {
                 } else if (entry->type != item->type &&
                            ConfirmAutoTradedChange(*chart, SystemOfIndicatorType(entry->type),
                                                    kSwitchQuestion)) {
-                    // The tools drawn on the old indicator belong to its scale.
-                    chart->DeleteIndicatorTools(n, m_click.indicator);
+                    // The entry takes the new type in place: its place and
+                    // the tools drawn on it stay.
                     entry->type = item->type;
                 }
                 if (changed) {
@@ -152,11 +152,12 @@ void ChartCommands::OnIndicatorCommand(int id) {
                     }
                 }
                 if (found < 0) {
-                    // A full pane takes no fifth indicator: the fourth and
-                    // its tools and settings stay as they are.
-                    if (pane->AddIndicator()) {
-                        const int last = pane->GetIndicatorCount() - 1;
-                        PaneIndicator* entry = pane->GetIndicator(last);
+                    // The new entry goes to the first free position; a full
+                    // pane has none, so its fourth entry takes the new type
+                    // in place of the indicator there.
+                    pane->AddIndicator();
+                    const int last = pane->GetIndicatorCount() - 1;
+                    if (PaneIndicator* entry = pane->GetIndicator(last)) {
                         entry->pane = n;
                         entry->position = last;
                         entry->type = item->type;
@@ -266,9 +267,6 @@ ChartCommandState ChartCommands::IndicatorState(int id) const {
     }
     for (int position = 0; position < pane->GetIndicatorCount(); ++position) {
         state.checked = state.checked || pane->GetIndicator(position)->type == item->type;
-    }
-    if (!state.checked && pane->GetIndicatorCount() >= IndicatorPane::kMaxEntries) {
-        state.enabled = false;
     }
     return state;
 }

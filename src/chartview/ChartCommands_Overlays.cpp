@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chartview/ChartCommandIds.h"
 #include "chartview/ChartCommands.h"
@@ -13,10 +11,12 @@
 #include "chartview/ChartCommandsMarket.h"
 #include "chartview/ChartCommandsTables.h"
 #include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 using namespace chart_commands;
 
@@ -25,12 +25,12 @@ bool chart_commands::IsForex() {
     return api && api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketForex;
 }
 
-namespace {
-
-// Pivot sets by time frame: none beyond the daily chart, the session
-// pivots on intraday charts only, and the weekly and monthly sets on the
-// daily chart only.
-bool PivotItemEnabled(int id, int mode) {
+bool chart_commands::PivotItemOffered(int id, int mode, chart_views::ViewKind kind) {
+    if (kind == chart_views::ViewKind::Gdi) {
+        return id != ID_OVERLAY_PIVOTS_INTRADAY || mode != CChart::kDailyMode;
+    }
+    // None beyond the daily chart, the session pivots on intraday charts
+    // only, the weekly and monthly sets on the daily chart only.
     if (mode > CChart::kDailyMode) {
         return false;
     }
@@ -42,8 +42,6 @@ bool PivotItemEnabled(int id, int mode) {
     }
     return true;
 }
-
-}  // namespace
 
 void ChartCommands::OnOverlaySwitch(int id) {
     const OverlaySwitch* overlay = OverlaySwitchOf(id);
@@ -116,7 +114,7 @@ ChartCommandState ChartCommands::OverlayState(int id) const {
         case ID_OVERLAY_PIVOTS_DAILY:
         case ID_OVERLAY_PIVOTS_WEEKLY:
         case ID_OVERLAY_PIVOTS_MONTHLY:
-            state.enabled = PivotItemEnabled(id, mode);
+            state.enabled = PivotItemOffered(id, mode, m_kind);
             break;
         case ID_OVERLAY_HISTORICAL_AVERAGES:
             state.enabled = mode == CChart::kDailyMode;

@@ -10,11 +10,11 @@
 #include <QWidget>
 #include <array>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"
+#include "chartview/ChartCommandsTables.h"
+#include "foundation/UpdateHints.h"
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
 #include "trading/ApplicationTradingApi.h"
@@ -22,6 +22,7 @@
 #include "trading/DrawnOrder.h"
 #include "trading/Order.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 namespace chart_views {
 namespace {
@@ -218,26 +219,21 @@ void AdjustChartMenu(CChart& chart, QMenu& chartMenu, QMenu& loaded, ViewKind ki
     // 2. Bands and averages.
     mark(34011, prefs.BOOL_OVERLAY_SHOW_BB);
     mark(34012, prefs.BOOL_OVERLAY_SHOW_MA);
-    // 3. Pivot points by the time frame.
-    if (mode == CChart::kDailyMode) {
-        if (QAction* intraday = Item(chartMenu, 34170)) {
-            intraday->setEnabled(false);
+    // 3. Pivot points: greyed where the view does not offer the set; the
+    // OpenGL view marks the offered sets by their flags, the GDI view every
+    // set, the greyed one too.
+    const std::pair<int, bool> pivots[] = {
+        {34170, prefs.showIntradayPivots},
+        {34017, prefs.BOOL_OVERLAY_SHOW_PVT_DAILY},
+        {34018, prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY},
+        {34019, prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY},
+    };
+    for (const auto& [id, shown] : pivots) {
+        const bool offered = chart_commands::PivotItemOffered(id, mode, kind);
+        if (offered || kind == ViewKind::Gdi) {
+            mark(id, shown);
         }
-        mark(34017, prefs.BOOL_OVERLAY_SHOW_PVT_DAILY);
-        mark(34018, prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY);
-        mark(34019, prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY);
-    } else if (mode < CChart::kDailyMode) {
-        mark(34170, prefs.showIntradayPivots);
-        mark(34017, prefs.BOOL_OVERLAY_SHOW_PVT_DAILY);
-        if (kind == ViewKind::OpenGl) {
-            Grey(chartMenu, 34018);
-            Grey(chartMenu, 34019);
-        } else {
-            mark(34018, prefs.BOOL_OVERLAY_SHOW_PVT_WEEKLY);
-            mark(34019, prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY);
-        }
-    } else {
-        for (const int id : {34170, 34017, 34018, 34019}) {
+        if (!offered) {
             Grey(chartMenu, id);
         }
     }

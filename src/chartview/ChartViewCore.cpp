@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <map>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/gui/Resources.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 namespace chart_views {
 namespace {
@@ -50,7 +50,7 @@ RECT TileRect(QSize client, int columns, int rows, int column, int row) {
 }
 
 ChartViewCore::ChartViewCore(KOVDoc& document, ChartViewSurface& surface, ViewKind kind)
-    : m_document(document), m_surface(surface), m_kind(kind), m_commands(document, *this) {
+    : m_document(document), m_surface(surface), m_kind(kind), m_commands(document, *this, kind) {
     m_keepAlive.setTimerType(Qt::VeryCoarseTimer);
     QObject::connect(&m_keepAlive, &QTimer::timeout, [this] { OnKeepAliveTick(); });
     m_document.AddView(this);

@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "workspace/DocumentView.h"
 #include "chartview/ChartCommands.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
+#include "workspace/DocumentView.h"
 
 class CChart;
 class DrawingTool;
@@ -26,10 +26,6 @@ class QPainter;
 class QEvent;
 
 namespace chart_views {
-
-// The two chart views differ in a few answers of the context menu; both
-// otherwise run the same code.
-enum class ViewKind { Gdi, OpenGl };
 
 // Timer ids and periods of the data-service keep-alive.
 inline constexpr int kKeepAliveTimer = 1001;

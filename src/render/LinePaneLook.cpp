@@ -115,6 +115,7 @@ std::optional<LinePaneLook> LinePaneLookOf(int type) {
             look.lines = {Look::Line{53, 2}, Look::Line{51, 0}, Look::Line{52, 1}};
             look.lineCount = 3;
             look.relativeFlag = 0;
+            look.labelsNeedBars = true;
             return look;
         case 1:  // WAD with its moving average, when shown
             look = AutoScaledLook(1, Look::Label::PriceDecimals, 1.0, 1.0, ThresholdLabelFormat::TwoDecimals);
@@ -145,6 +146,9 @@ std::vector<int> LinePanePenParams(const LinePaneLook& look) {
 std::optional<LinePaneFrame> ComputeLinePaneFrame(const LinePaneLook& look, const PaneIndicatorData& data,
                                                   const PaneBarAxis& axis, int lastBar, const RECT& rect,
                                                   int priceDecimals) {
+    if (look.labelsNeedBars && lastBar < 0) {
+        return std::nullopt;
+    }
     LinePaneFrame frame;
     for (int k = 0; k < look.lineCount; ++k) {
         const int flag = look.lines[static_cast<std::size_t>(k)].shownFlag;

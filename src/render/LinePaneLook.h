@@ -53,6 +53,9 @@ struct LinePaneLook {
     // When not -1, a bool parameter that switches the scale to a search
     // from the last value; clear, the fixed high and low hold.
     int relativeFlag = -1;
+    // Without a last drawn bar the drawer writes no labels, fixed scale or
+    // not.
+    bool labelsNeedBars = false;
     Label label = Label::Whole;
     // The scale labels show the scale's ends times this.
     double labelFactor = 1.0;
@@ -81,8 +84,9 @@ struct LinePaneFrame {
     int calculation = 0;  // the percent-range oscillator's setting
 };
 
-// The frame of a draw; nothing when the scale follows the bars and the last
-// drawn bar is negative (the drawer then writes no labels).
+// The frame of a draw; nothing when the last drawn bar is negative and the
+// scale follows the bars or the look needs bars for its labels (the drawer
+// then writes no labels).
 std::optional<LinePaneFrame> ComputeLinePaneFrame(const LinePaneLook& look, const PaneIndicatorData& data,
                                                   const PaneBarAxis& axis, int lastBar, const RECT& rect,
                                                   int priceDecimals);

@@ -49,7 +49,11 @@ SeasonalFrame ComputeSeasonalFrame(const PaneIndicatorData& data, const std::opt
 }
 
 ThresholdPlace SeasonalThreshold(const SeasonalFrame& frame, double level) {
-    return ThresholdPlace{ThresholdY(ThresholdRule::PercentOfUnitScale, frame.scale, level),
+    // On the scale as found: with no value in view its top is the smallest
+    // positive double, so every level lies far off the pane (or makes no
+    // pixel at all) and no line shows.
+    const PaneValueScale found = MakePaneValueScale(frame.high, 0.0, frame.scale.top, frame.scale.bottom);
+    return ThresholdPlace{ThresholdY(ThresholdRule::PercentOfUnitScale, found, level),
                           ThresholdLabel(ThresholdLabelFormat::Percent, level)};
 }
 

@@ -35,8 +35,8 @@ bool SeasonalPanesApply(const CChart& chart, const TRAPI::DrawnData& series);
 
 // The seasonal scale: 0 at the bottom, the highest shown value at the top;
 // "%0.0f%%" of it and "0%". With no value in view the labels read 0% (the
-// highest value stays the smallest positive double) and the drawing keeps a
-// scale of 0 to 1, so that the threshold lines still find their rows.
+// highest value stays the smallest positive double); the curves' mapping
+// then keeps a finite scale of 0 to 1.
 struct SeasonalFrame {
     double high = 0.0;
     double scaleTop = 1.0;  // the value at the top of the drawing
@@ -49,7 +49,8 @@ struct SeasonalFrame {
 SeasonalFrame ComputeSeasonalFrame(const PaneIndicatorData& data, const std::optional<DateWalkStart>& start,
                                    const PaneBarAxis& axis, const std::array<bool, 2>& shown,
                                    const RECT& rect, std::optional<int> walkEnd = std::nullopt);
-// The GDI seasonal thresholds: levels in percent of the scale.
+// The GDI seasonal thresholds: levels in percent of the scale as found, so
+// with no value in view they lie off the pane.
 ThresholdPlace SeasonalThreshold(const SeasonalFrame& frame, double level);
 // The OpenGL seasonal thresholds: levels in percent of the pane's height,
 // 0 on its bottom edge.

@@ -137,21 +137,23 @@ TEST_F(ChartCommandsIndicatorTest,
     EXPECT_FALSE(m_chart->IsPanesMoving());
 }
 
-TEST_F(ChartCommandsIndicatorTest, AFullPaneTakesNoFifthIndicator) {
+TEST_F(ChartCommandsIndicatorTest, AFifthIndicatorForAFullPaneReplacesTheFourthInItsPlace) {
     MakePanes({{kRsi, kMacd, kSsto, kVolume}});
     DrawLine(0, 3);
     ClickPane(0);
-    EXPECT_FALSE(State(kCciItem).enabled);
-    EXPECT_TRUE(State(kRsiItem).enabled);
+    EXPECT_TRUE(State(kCciItem).enabled);
+    EXPECT_FALSE(State(kCciItem).checked);
 
     Run(kCciItem);
-    EXPECT_EQ(Types(0), (std::vector<int>{kRsi, kMacd, kSsto, kVolume}));
+    EXPECT_EQ(Types(0), (std::vector<int>{kRsi, kMacd, kSsto, kCci}));
+    EXPECT_EQ(m_chart->GetPane(0)->GetIndicator(3)->position, 3);
     EXPECT_EQ(ToolPlaces(), (std::vector<std::pair<int, int>>{{0, 3}}));
-    EXPECT_TRUE(Cached(kVolume, 0, 3));
-    EXPECT_FALSE(m_document->IsModified());
+    EXPECT_EQ(HintValues(16), std::vector<int>{-27});
+    EXPECT_EQ(m_target.rendered, std::vector<int>{m_chartId});
+    EXPECT_TRUE(m_document->IsModified());
 }
 
-TEST_F(ChartCommandsIndicatorTest, AnIndicatorChosenOnALabelSwitchesThatEntryAndDropsItsTools) {
+TEST_F(ChartCommandsIndicatorTest, AnIndicatorChosenOnALabelSwitchesThatEntryInPlaceWithItsTools) {
     MakePanes({{kRsi, kMacd}});
     DrawLine(0, 1);
     DrawLine(0, 0);
@@ -161,7 +163,8 @@ TEST_F(ChartCommandsIndicatorTest, AnIndicatorChosenOnALabelSwitchesThatEntryAnd
 
     Run(kCciItem);
     EXPECT_EQ(Types(0), (std::vector<int>{kRsi, kCci}));
-    EXPECT_EQ(ToolPlaces(), (std::vector<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(m_chart->GetPane(0)->GetIndicator(1)->position, 1);
+    EXPECT_EQ(ToolPlaces(), (std::vector<std::pair<int, int>>{{0, 1}, {0, 0}}));
     EXPECT_EQ(HintValues(16), std::vector<int>{-27});
 }
 

@@ -1,6 +1,8 @@
 // Price overlays switched by the chart commands.
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "chart/CChart.h"
 #include "chartview/ChartCommandIds.h"
 #include "chartview/tests/ChartCommandsFixture.h"
@@ -120,9 +122,14 @@ TEST_F(ChartCommandsOverlayTest, TimeZonesFlipAndNameTheirPage) {
     EXPECT_EQ(m_chart->GetSelectedOverlay(), -1);
 }
 
-// Pivot sets, historical averages and time zones by time frame.
+// Pivot sets, historical averages and time zones by time frame. The
+// OpenGL view offers each pivot set only on the frames it suits; the GDI
+// view greys only the session pivots of a daily chart.
 TEST_F(ChartCommandsOverlayTest, OverlaysAreOfferedByTimeFrame) {
+    using chart_views::ViewKind;
+    ChartCommands openGl(*m_document, m_target, ViewKind::OpenGl);
     struct Case {
+        ViewKind kind;
         int mode;
         bool intraday;
         bool daily;
@@ -130,15 +137,25 @@ TEST_F(ChartCommandsOverlayTest, OverlaysAreOfferedByTimeFrame) {
         bool histAvg;
         bool zones;
     };
-    for (const Case c : {Case{0, true, true, false, false, true}, Case{5, false, true, true, true, false},
-                         Case{6, false, false, false, false, false}}) {
+    for (const Case c : {Case{ViewKind::OpenGl, 0, true, true, false, false, true},
+                         Case{ViewKind::OpenGl, 5, false, true, true, true, false},
+                         Case{ViewKind::OpenGl, 6, false, false, false, false, false},
+                         Case{ViewKind::Gdi, 0, true, true, true, false, true},
+                         Case{ViewKind::Gdi, 5, false, true, true, true, false},
+                         Case{ViewKind::Gdi, 6, true, true, true, false, false}}) {
         Prefs().timeFrameMode = c.mode;
-        EXPECT_EQ(State(ID_OVERLAY_PIVOTS_INTRADAY).enabled, c.intraday) << c.mode;
-        EXPECT_EQ(State(ID_OVERLAY_PIVOTS_DAILY).enabled, c.daily) << c.mode;
-        EXPECT_EQ(State(ID_OVERLAY_PIVOTS_WEEKLY).enabled, c.weekly) << c.mode;
-        EXPECT_EQ(State(ID_OVERLAY_PIVOTS_MONTHLY).enabled, c.weekly) << c.mode;
-        EXPECT_EQ(State(ID_OVERLAY_HISTORICAL_AVERAGES).enabled, c.histAvg) << c.mode;
-        EXPECT_EQ(State(ID_OVERLAY_TIME_ZONES).enabled, c.zones) << c.mode;
+        openGl.Click().chartId = m_chartId;
+        const auto state = [&](int id) {
+            return c.kind == ViewKind::OpenGl ? openGl.GetState(id) : State(id);
+        };
+        const std::string where =
+            (c.kind == ViewKind::OpenGl ? "OpenGL mode " : "GDI mode ") + std::to_string(c.mode);
+        EXPECT_EQ(state(ID_OVERLAY_PIVOTS_INTRADAY).enabled, c.intraday) << where;
+        EXPECT_EQ(state(ID_OVERLAY_PIVOTS_DAILY).enabled, c.daily) << where;
+        EXPECT_EQ(state(ID_OVERLAY_PIVOTS_WEEKLY).enabled, c.weekly) << where;
+        EXPECT_EQ(state(ID_OVERLAY_PIVOTS_MONTHLY).enabled, c.weekly) << where;
+        EXPECT_EQ(state(ID_OVERLAY_HISTORICAL_AVERAGES).enabled, c.histAvg) << where;
+        EXPECT_EQ(state(ID_OVERLAY_TIME_ZONES).enabled, c.zones) << where;
     }
     Prefs().BOOL_OVERLAY_SHOW_KLT = true;
     EXPECT_TRUE(State(ID_OVERLAY_KELTNER).checked);

@@ -8,16 +8,16 @@
 #include <optional>
 
 #include "app/AppResources.h"
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chartview/ChartContextMenu.h"
 #include "chartview/tests/ViewTestSupport.h"
+#include "foundation/UpdateHints.h"
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
 #include "trading/DrawnOrder.h"
 #include "trading/Order_Local.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -127,6 +127,30 @@ TEST_F(ChartContextMenuTest, ThePriceAreaOpensTheChartMenuFittedToTheDailyForexC
     EXPECT_FALSE(menu->popupTexts(addWindow).contains(QStringLiteral("Remove")));
     EXPECT_EQ(m_chartView->Core().Click().pane, -2);
     EXPECT_EQ(m_chartView->Core().Click().chartId, chart->GetChartId());
+}
+
+// The GDI view offers every pivot set on every frame, marked by its flag,
+// and greys only the session pivots of a daily chart.
+TEST_F(ChartContextMenuTest, TheGdiChartMenuOffersThePivotSetsOnEveryFrame) {
+    struct Case {
+        int mode;
+        bool intradayOffered;
+    };
+    const auto chart = DrawnChart(0);
+    chart->GetPreferences().BOOL_OVERLAY_SHOW_PVT_WEEKLY = true;
+    chart->GetPreferences().showIntradayPivots = true;
+    for (const Case c : {Case{0, true}, Case{CChart::kDailyMode, false}, Case{CChart::kWeeklyMode, true}}) {
+        chart->GetPreferences().timeFrameMode = c.mode;
+        const auto menu = PressAt(Inside(chart->GetRect(kRegionPriceArea)));
+        ASSERT_TRUE(menu) << c.mode;
+        EXPECT_EQ(menu->enabled.at(34170), c.intradayOffered) << c.mode;
+        EXPECT_TRUE(menu->checked.at(34170)) << c.mode;
+        for (const int id : {34017, 34018, 34019}) {
+            EXPECT_TRUE(menu->enabled.at(id)) << c.mode << " " << id;
+        }
+        EXPECT_TRUE(menu->checked.at(34018)) << c.mode;
+        EXPECT_FALSE(menu->checked.at(34019)) << c.mode;
+    }
 }
 
 TEST_F(ChartContextMenuTest, AShownOverlayKeepsItsOwnPreferenceItemOnly) {

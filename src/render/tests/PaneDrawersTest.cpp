@@ -448,6 +448,53 @@ TEST_F(PaneDrawersTest, ScaleLabelsOfTheFixedAndDatedPanes) {
     }
 }
 
+// Without a last drawn bar the fixed-scale panes still write their labels,
+// but the DMI pane writes none, whatever its scale.
+TEST_F(PaneDrawersTest, FixedScaleLabelsWithoutALastDrawnBar) {
+    struct Case {
+        int type;
+        std::pair<std::string, std::string> labels;
+    };
+    for (const Case& c : {Case{4, {}}, Case{6, {"100", "0"}}, Case{16, {"100", "0"}}}) {
+        ScopedPaneIndicator scripted(c.type);
+        const auto chart = Chart(c.type);
+        m_renderer->DrawIndicatorPanes(-1, -1, -1, true);
+        EXPECT_EQ(m_renderer->ScaleLabels(c.type), c.labels) << c.type;
+    }
+}
+
+// Seasonal thresholds are percentages of the scale found in view; with no
+// value in view that scale has no height and the lines lie off the pane.
+TEST_F(PaneDrawersTest, SeasonalThresholdsFollowTheScaleFoundInView) {
+    for (const bool withValues : {true, false}) {
+        ScopedPaneIndicator scripted(26);
+        scripted.indicator->bools[0] = true;  // the first curve shown
+        scripted.indicator->bools[9] = true;  // threshold 1 shown at 20%
+        scripted.indicator->doubles[0] = 20.0;
+        scripted.indicator->pens[6] = PaneTestIndicator::Solid(kYellow);
+        std::vector<double> values(kBars, -1.0);
+        if (withValues) {
+            values[kLast - 1] = 0.4;
+            values[kLast - 5] = 0.1;
+        }
+        scripted.indicator->values[26] = values;
+        const auto chart = Chart(26);
+        m_renderer->DrawIndicatorPanes(kLast, -1, -1, true);
+        const std::vector<RecordedLine> lines = LinesIn(kYellow);
+        if (!withValues) {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_FALSE(TextDrawn(" 20%"));
+            continue;
+        }
+        const IndicatorPane::Rect& pane = chart->GetPane(0)->GetRect();
+        const int top = pane.top + 2;
+        const int h = pane.bottom - top - 1;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().from.y, Trunc((0.4 - 0.2) * (h / 0.4) + top));
+        EXPECT_TRUE(TextDrawn(" 20%"));
+    }
+}
+
 TEST_F(PaneDrawersTest, TwoColourVolumeComparesWithThePreviousClose) {
     ScopedPaneIndicator volume(22);
     volume.indicator->pens[0] = PaneTestIndicator::Solid(kRed);   // closed lower
