@@ -66,10 +66,12 @@ function(_kov_declared_targets dir out)
                 continue()
             endif()
             # Only a target with sources of its own holds files: not one
-            # built from another's objects, nor the tests' support.
+            # built from another's objects, nor the tests' support, nor one
+            # of generated files only (Qt's resources of a static library).
             get_target_property(sources ${target} SOURCES)
             foreach(source IN LISTS sources)
-                if(NOT source MATCHES "^\\$<" AND NOT source MATCHES "(^|/)tests/")
+                cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE generated)
+                if(NOT source MATCHES "^\\$<" AND NOT source MATCHES "(^|/)tests/" AND NOT generated)
                     list(APPEND found ${target})
                     break()
                 endif()
