@@ -119,6 +119,13 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s, double 
     return c;
 }
 
+// Whether the best value of a search's (outer) field stands as its result: a
+// whole number below 0, or an amount not above -1, counts as none, and the
+// current values stay.
+bool IsResult(QuickSearch which, double outer) {
+    return which == QuickSearch::Stop || which == QuickSearch::Limit ? outer > -1.0 : outer >= 0.0;
+}
+
 }  // namespace
 
 std::vector<int> WholeRange(const foundation::SearchRange<std::int32_t>& range, int step) {
@@ -151,6 +158,7 @@ SearchOutcome SearchSnapshot(const Auto_Pilot_System::Prepared& prepared, const 
         CandidatesOf(which, current, prepared.terms.PriceToMoney(prepared.terms.pip));
     const int total = static_cast<int>(std::min<long long>(candidates.Count(), kMaxSearchCandidates));
     Auto_Pilot_Strategy trial = current;
+    double bestOuter = 0.0;
     for (const double outer : candidates.outer) {
         candidates.setOuter(trial, outer);
         const std::size_t inners = candidates.InnerCount();
@@ -174,12 +182,14 @@ SearchOutcome SearchSnapshot(const Auto_Pilot_System::Prepared& prepared, const 
                 outcome.bestBalance = balance;
                 outcome.best = trial;
                 outcome.found = true;
+                bestOuter = outer;
             }
             if (progress) {
                 progress(outcome.tried, total);
             }
         }
     }
+    outcome.found = outcome.found && IsResult(which, bestOuter);
     return outcome;
 }
 

@@ -44,7 +44,7 @@ using SearchProgress = std::function<void(int done, int total)>;
 
 struct SearchOutcome {
     bool ran = false;    // there was a chart to test
-    bool found = false;  // a candidate beat the current values
+    bool found = false;  // a candidate beat the current values and stands (not below 0)
     bool cancelled = false;
     double startBalance = 0.0;
     double bestBalance = 0.0;

@@ -234,6 +234,33 @@ TEST_F(ParameterSearchTest, TheConditionalBarsSearchTakesEachWindowsRange) {
     }
 }
 
+// A best value below 0, or an amount not above -1, is no result: the
+// current values stay, even when it beat them.
+TEST_F(ParameterSearchTest, ABestValueBelowZeroIsNone) {
+    struct Case {
+        autopilot::QuickSearch which;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {autopilot::QuickSearch::Stop, "QCALC_1_5", "QCALC_2_5"},
+        {autopilot::QuickSearch::Limit, "QCALC_1_6", "QCALC_2_6"},
+    };
+    Engine().Strategy().limit = true;
+    for (const Case& c : cases) {
+        SetRange(c.first, -20.0);
+        SetRange(c.last, -2.0);
+        Engine().Strategy().stopAmount = 17.0;
+        Engine().Strategy().limitAmount = 25.0;
+        const Auto_Pilot_Strategy before = Engine().Strategy();
+        const autopilot::SearchOutcome outcome =
+            autopilot::RunQuickSearch(Engine(), m_chart->GetChartId(), c.which);
+        EXPECT_EQ(outcome.tried, 19) << c.first;
+        EXPECT_FALSE(outcome.found) << c.first;
+        EXPECT_EQ(Engine().Strategy(), before) << c.first;
+    }
+}
+
 // A pip without a money value would never step: the money searches try no
 // candidate and keep the current values.
 TEST_F(ParameterSearchTest, WithoutAPipsMoneyTheMoneySearchesTryNothing) {
