@@ -5,9 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/LowerPaneSettings.h"
 #include "autopilot/AutoPilotSettings.h"
@@ -16,6 +13,7 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
 #include "platform/MessageBus.h"
@@ -27,6 +25,8 @@
 #include "platform/gui/QtGdiCanvas.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -174,8 +174,6 @@ AccountDlgBar::AccountDlgBar(bool accountMode, HWND mainWindow, QWidget* parent)
         {IDC_ACCT_NUMBER, CBN_SELCHANGE, &AccountDlgBar::OnAccountChanged},
         {IDC_ACCT_BALANCE, EN_CHANGE, &AccountDlgBar::OnBalanceChanged},
         {IDC_ACCT_FEES, EN_CHANGE, &AccountDlgBar::OnFeesChanged},
-        {IDC_ACCT_BALANCE, EN_KILLFOCUS, &AccountDlgBar::OnBalanceCommitted},
-        {IDC_ACCT_FEES, EN_KILLFOCUS, &AccountDlgBar::OnFeesCommitted},
         {IDC_ACCT_AUTO_RECALC, BN_CLICKED, &AccountDlgBar::OnAutoRecalc},
         {IDC_ACCT_CALCULATE, BN_CLICKED, &AccountDlgBar::OnCalculate},
         {IDC_ACCT_TRADING, BN_CLICKED, &AccountDlgBar::OnTrading},
@@ -310,15 +308,18 @@ void AccountDlgBar::AnalysisChanged() {
     PostToMain(RWM_REFRESH_AP);
 }
 
-// Each keystroke recalculates with the typed amount; the settings file takes
-// the amount once the user leaves the box, not at every keystroke.
+// Each keystroke recalculates with the typed amount and stores it, so the
+// next engine starts from it.
 void AccountDlgBar::OnBalanceChanged() {
     if (m_updating) {
         return;
     }
     if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
-        active.engine->initialBalance = AmountOf(GetDlgItemText(IDC_ACCT_BALANCE));
-        m_balanceTyped = true;
+        const double balance = AmountOf(GetDlgItemText(IDC_ACCT_BALANCE));
+        active.engine->initialBalance = balance;
+        if (!autopilot::kInitialBalanceSetting.Write(balance)) {
+            DebugTrace("AccountDlgBar: the initial balance could not be stored\n");
+        }
         AnalysisChanged();
     }
 }
@@ -328,29 +329,12 @@ void AccountDlgBar::OnFeesChanged() {
         return;
     }
     if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
-        active.engine->SetFeePerSide(AmountOf(GetDlgItemText(IDC_ACCT_FEES)));
-        m_feesTyped = true;
+        const double fees = AmountOf(GetDlgItemText(IDC_ACCT_FEES));
+        active.engine->SetFeePerSide(fees);
+        if (!autopilot::kFeePerSideSetting.Write(fees)) {
+            DebugTrace("AccountDlgBar: the fee per side could not be stored\n");
+        }
         AnalysisChanged();
-    }
-}
-
-void AccountDlgBar::OnBalanceCommitted() {
-    if (m_updating || !m_balanceTyped) {
-        return;
-    }
-    m_balanceTyped = false;
-    if (!autopilot::kInitialBalanceSetting.Write(AmountOf(GetDlgItemText(IDC_ACCT_BALANCE)))) {
-        DebugTrace("AccountDlgBar: the initial balance could not be stored\n");
-    }
-}
-
-void AccountDlgBar::OnFeesCommitted() {
-    if (m_updating || !m_feesTyped) {
-        return;
-    }
-    m_feesTyped = false;
-    if (!autopilot::kFeePerSideSetting.Write(AmountOf(GetDlgItemText(IDC_ACCT_FEES)))) {
-        DebugTrace("AccountDlgBar: the fee per side could not be stored\n");
     }
 }
 

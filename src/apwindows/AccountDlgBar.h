@@ -59,8 +59,6 @@ private:
     void OnAccountChanged();
     void OnBalanceChanged();
     void OnFeesChanged();
-    void OnBalanceCommitted();
-    void OnFeesCommitted();
     void OnAutoRecalc();
     void OnCalculate();
     void OnTrading();
@@ -72,9 +70,6 @@ private:
     void PostToMain(UINT message);
 
     bool m_updating = false;
-    // An amount typed since the box was entered: leaving the box stores it.
-    bool m_balanceTyped = false;
-    bool m_feesTyped = false;
     bool m_accountMode;
     HWND m_mainWindow;
 };

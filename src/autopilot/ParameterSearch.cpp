@@ -16,16 +16,17 @@ namespace {
 using Setter = std::function<void(Auto_Pilot_Strategy&, double)>;
 
 // Candidates: every value of the first range, and for each every value of
-// the second (when there is one).
+// the second (when the search has a second field: an empty second range
+// then gives no candidate).
 struct Candidates {
     std::vector<double> outer;
     std::vector<double> inner;
     Setter setOuter;
-    Setter setInner;
+    Setter setInner;  // empty: one field only
 
+    std::size_t InnerCount() const { return setInner ? inner.size() : 1; }
     long long Count() const {
-        return static_cast<long long>(outer.size()) *
-               static_cast<long long>(inner.empty() ? 1 : inner.size());
+        return static_cast<long long>(outer.size()) * static_cast<long long>(InnerCount());
     }
 };
 
@@ -36,7 +37,26 @@ std::vector<double> Integers(const foundation::SearchRange<T>& range) {
     return std::vector<double>(whole.begin(), whole.end());
 }
 
-Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
+// A money range as pips: from its first multiple of a pip's money, one pip's
+// money at a time, while not above its largest amount (tried when a step
+// lands on it). None where a pip has no money value: the walk would not end.
+std::vector<double> MoneySteps(const foundation::SearchRange<double>& range, double pipMoney) {
+    std::vector<double> pips;
+    if (!std::isfinite(pipMoney) || pipMoney <= 0.0) {
+        return pips;
+    }
+    const double last = range.last.Read();
+    for (double money = pipMoney * range.first.Read();
+         money <= last && pips.size() < static_cast<std::size_t>(kMaxSearchCandidates); money += pipMoney) {
+        pips.push_back(money / pipMoney);
+        if (money + pipMoney == money) {
+            break;  // too large for a pip's money to count
+        }
+    }
+    return pips;
+}
+
+Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s, double pipMoney) {
     Candidates c;
     const auto asInt = [](std::int32_t Auto_Pilot_Strategy::*field) {
         return [field](Auto_Pilot_Strategy& t, double v) { t.*field = static_cast<std::int32_t>(v); };
@@ -73,13 +93,16 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
                         break;  // too large for a tenth to count
                     }
                 }
+            } else if (s.stopStyle == kStopMoney) {
+                c.outer = MoneySteps(foundation::kStopDollarsRange, pipMoney);
             } else {
                 c.outer = Integers(foundation::kStopPipsRange);
             }
             c.setOuter = [](Auto_Pilot_Strategy& t, double v) { t.stopAmount = v; };
             break;
         case QuickSearch::Limit:
-            c.outer = Integers(foundation::kLimitPipsRange);
+            c.outer = s.limitInPips ? Integers(foundation::kLimitPipsRange)
+                                    : MoneySteps(foundation::kLimitDollarsRange, pipMoney);
             c.setOuter = [](Auto_Pilot_Strategy& t, double v) { t.limitAmount = v; };
             break;
         case QuickSearch::ExitBeforeClose:
@@ -94,6 +117,13 @@ Candidates CandidatesOf(QuickSearch which, const Auto_Pilot_Strategy& s) {
             break;
     }
     return c;
+}
+
+// Whether the best value of a search's (outer) field stands as its result: a
+// whole number below 0, or an amount not above -1, counts as none, and the
+// current values stay.
+bool IsResult(QuickSearch which, double outer) {
+    return which == QuickSearch::Stop || which == QuickSearch::Limit ? outer > -1.0 : outer >= 0.0;
 }
 
 }  // namespace
@@ -124,19 +154,21 @@ SearchOutcome SearchSnapshot(const Auto_Pilot_System::Prepared& prepared, const 
     SearchOutcome outcome;
     outcome.ran = true;
     outcome.startBalance = outcome.bestBalance = Auto_Pilot_System::QuickBalance(prepared, current, stop);
-    const Candidates candidates = CandidatesOf(which, current);
+    const Candidates candidates =
+        CandidatesOf(which, current, prepared.terms.PriceToMoney(prepared.terms.pip));
     const int total = static_cast<int>(std::min<long long>(candidates.Count(), kMaxSearchCandidates));
     Auto_Pilot_Strategy trial = current;
+    double bestOuter = 0.0;
     for (const double outer : candidates.outer) {
         candidates.setOuter(trial, outer);
-        const std::size_t inners = candidates.inner.empty() ? 1 : candidates.inner.size();
+        const std::size_t inners = candidates.InnerCount();
         for (std::size_t k = 0; k < inners && outcome.tried < total; ++k) {
             if (stop.stop_requested()) {
                 outcome.cancelled = true;
                 outcome.found = false;
                 return outcome;
             }
-            if (!candidates.inner.empty()) {
+            if (candidates.setInner) {
                 candidates.setInner(trial, candidates.inner[k]);
             }
             const double balance = Auto_Pilot_System::QuickBalance(prepared, trial, stop);
@@ -150,12 +182,14 @@ SearchOutcome SearchSnapshot(const Auto_Pilot_System::Prepared& prepared, const 
                 outcome.bestBalance = balance;
                 outcome.best = trial;
                 outcome.found = true;
+                bestOuter = outer;
             }
             if (progress) {
                 progress(outcome.tried, total);
             }
         }
     }
+    outcome.found = outcome.found && IsResult(which, bestOuter);
     return outcome;
 }
 

@@ -14,7 +14,8 @@ namespace autopilot {
 // final balance of the chart's back-test, over the stored search ranges
 // (foundation/StrategySettings.h). Every candidate is one quick back-test on one snapshot of the
 // chart's bars and signals. Stop and limit amounts are searched in pips,
-// their stored unit under every style.
+// their stored unit under every style; under a money style the candidates
+// are the money range's amounts, one pip's money apart.
 enum class QuickSearch {
     ConditionalBars,  // VAL_WITHIN_BARS, then VAL_WITHIN_BARS2
     EntryOffset,      // VAL_ABOVEBELOW
@@ -43,7 +44,7 @@ using SearchProgress = std::function<void(int done, int total)>;
 
 struct SearchOutcome {
     bool ran = false;    // there was a chart to test
-    bool found = false;  // a candidate beat the current values
+    bool found = false;  // a candidate beat the current values and stands (not below 0)
     bool cancelled = false;
     double startBalance = 0.0;
     double bestBalance = 0.0;

@@ -1,8 +1,5 @@
 // The Q-Calc buttons of the Auto Pilot page: the quick searches of strategy
 // values, their run of all, and the best fit of the system's overlay.
-#include "foundation/UpdateHints.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/BestFit.h"
 #include "autopilot/ParameterSearch.h"
@@ -12,9 +9,12 @@
 #include "controlpanel/PanelSettings.h"
 #include "controlpanel/SearchProgressBox.h"
 #include "controlpanel/SystemChoices.h"
+#include "foundation/UpdateHints.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
 #include "ui/MessageBoxDontAsk.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -140,13 +140,10 @@ void ControlTabAP::RunQuickSearch(QuickSearch which, const char* question) {
                 ShowText(IDC_AP_LIMIT_AMOUNT, LimitAmountText(strategy, *active.chart));
             } else {
                 const SearchedEdits edits = EditsOf(which);
-                // A best value below 0 is none.
-                if (outcome.best.*edits.outer.field >= 0) {
-                    // Through the boxes, whose rules apply as to typed text.
-                    SetDlgItemText(edits.outer.id, std::to_string(outcome.best.*edits.outer.field));
-                    if (edits.inner.id != 0) {
-                        SetDlgItemText(edits.inner.id, std::to_string(outcome.best.*edits.inner.field));
-                    }
+                // Through the boxes, whose rules apply as to typed text.
+                SetDlgItemText(edits.outer.id, std::to_string(outcome.best.*edits.outer.field));
+                if (edits.inner.id != 0) {
+                    SetDlgItemText(edits.inner.id, std::to_string(outcome.best.*edits.inner.field));
                 }
             }
         }

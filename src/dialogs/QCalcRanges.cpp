@@ -53,10 +53,10 @@ constexpr QCalcRangeRow Dbl(const foundation::Setting<double>& setting, const ch
 }
 
 constexpr QCalcRangeRow kConditional[] = {
-    Int(foundation::kConditionBarsAfterRange.first, "Start value for - minus X bars back."),
-    Int(foundation::kConditionBarsAfterRange.last, "End value for - minus X bars back."),
-    Int(foundation::kConditionBarsBeforeRange.first, "Start value for + plus X bars back."),
-    Int(foundation::kConditionBarsBeforeRange.last, "End value for + plus X bars back."),
+    Int(foundation::kConditionBarsBeforeRange.first, "Start value for - minus X bars back."),
+    Int(foundation::kConditionBarsBeforeRange.last, "End value for - minus X bars back."),
+    Int(foundation::kConditionBarsAfterRange.first, "Start value for + plus X bars back."),
+    Int(foundation::kConditionBarsAfterRange.last, "End value for + plus X bars back."),
 };
 constexpr QCalcRangeRow kEntryPips[] = {
     Int(foundation::kEntryOffsetRange.first, "Start value for pips +/- signal bar high/low."),

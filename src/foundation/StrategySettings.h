@@ -32,8 +32,10 @@ struct SearchRange {
 };
 
 // The strategy's values the Auto Pilot tab's quick searches walk.
-inline const SearchRange<std::int32_t> kConditionBarsAfterRange{{"QCALC_1_1", 1}, {"QCALC_2_1", 20}};
-inline const SearchRange<std::int32_t> kConditionBarsBeforeRange{{"QCALC_3_1", 1}, {"QCALC_4_1", 20}};
+// The range dialog shows the first pair as the minus window (VAL_WITHIN_BARS2)
+// and the second as the plus window (VAL_WITHIN_BARS); the search agrees.
+inline const SearchRange<std::int32_t> kConditionBarsBeforeRange{{"QCALC_1_1", 1}, {"QCALC_2_1", 20}};
+inline const SearchRange<std::int32_t> kConditionBarsAfterRange{{"QCALC_3_1", 1}, {"QCALC_4_1", 20}};
 inline const SearchRange<std::int32_t> kEntryOffsetRange{{"QCALC_1_2", 1}, {"QCALC_2_2", 40}};
 inline const SearchRange<std::int32_t> kGapPointsRange{{"QCALC_1_3", 1}, {"QCALC_2_3", 20}};
 inline const SearchRange<std::int32_t> kThrustPointsRange{{"QCALC_1_4", 5}, {"QCALC_2_4", 30}};

@@ -46,11 +46,6 @@ protected:
         Pump();
     }
 
-    static void LeaveBox(QWidget* box) {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(box, &out);
-    }
-
     // The value of the hint's latest sending.
     int HintValue(int hint) const {
         for (auto sent = m_view.hints.rbegin(); sent != m_view.hints.rend(); ++sent) {
@@ -168,7 +163,7 @@ TEST_F(AccountFrameTest, AnEmptyListSaysWhatIsMissingOnlyWhenTheLoginKeepsNoAcco
     }
 }
 
-TEST_F(AccountFrameTest, AnalysisModeEditsTheActiveSeriesAndStoresAmountsWhenTheUserLeavesTheBox) {
+TEST_F(AccountFrameTest, AnalysisModeEditsTheActiveSeriesAndStoresEachTypedAmount) {
     const std::shared_ptr<CChart> chart = SwingChart();
     autopilot::Auto_Pilot_System& engine = EngineOf(*chart);
     Auto_Pilot_Frame frame(m_mainWindow.Handle());
@@ -181,30 +176,31 @@ TEST_F(AccountFrameTest, AnalysisModeEditsTheActiveSeriesAndStoresAmountsWhenThe
         << "the analysis group starts where the account group starts";
     EXPECT_EQ(bar.GetDlgItemText(IDC_ACCT_BALANCE), "10000.00");
     EXPECT_EQ(bar.GetDlgItemText(IDC_ACCT_FEES), "0.00");
+    EXPECT_EQ(kStoredBalance.Read(), -1.0) << "showing the values stores nothing";
     const int refreshesBefore = Received(RWM_REFRESH_AP);
 
     auto& balance = dynamic_cast<QLineEdit&>(*bar.GetDlgItem(IDC_ACCT_BALANCE));
     balance.selectAll();
-    QTest::keyClicks(&balance, "12a");
+    QTest::keyClick(&balance, Qt::Key_1);
+    EXPECT_EQ(kStoredBalance.Read(), 1.0) << "the first keystroke stores already";
+    QTest::keyClicks(&balance, "2a");
     Pump();
     EXPECT_EQ(engine.initialBalance, 12.0) << "the number the text begins with";
-    EXPECT_EQ(kStoredBalance.Read(), -1.0) << "nothing stored while typing";
-    EXPECT_EQ(Received(RWM_REFRESH_AP) - refreshesBefore, 3) << "one refresh a keystroke";
-    LeaveBox(&balance);
     EXPECT_EQ(kStoredBalance.Read(), 12.0);
+    EXPECT_EQ(Received(RWM_REFRESH_AP) - refreshesBefore, 3) << "one refresh a keystroke";
 
     auto& fees = dynamic_cast<QLineEdit&>(*bar.GetDlgItem(IDC_ACCT_FEES));
     fees.selectAll();
     QTest::keyClicks(&fees, "2.5");
-    LeaveBox(&fees);
     EXPECT_EQ(engine.GetFeePerSide(), 2.5);
     EXPECT_EQ(kStoredFees.Read(), 2.5);
-    fees.clear();
-    LeaveBox(&fees);
+    fees.selectAll();
+    QTest::keyClick(&fees, Qt::Key_Backspace);
+    EXPECT_EQ(engine.GetFeePerSide(), 0.0);
     EXPECT_EQ(kStoredFees.Read(), 0.0) << "an empty box stores 0";
     kStoredFees.Write(7.0);
-    LeaveBox(&fees);
-    EXPECT_EQ(kStoredFees.Read(), 7.0) << "passing through the box without typing stores nothing";
+    bar.UpdateControls();
+    EXPECT_EQ(kStoredFees.Read(), 7.0) << "the bar's own writing of the boxes stores nothing";
 
     Click(bar, IDC_ACCT_AUTOPILOT);
     EXPECT_EQ(Received(RWM_TOGGLE_AP), 1) << "back to the account window";

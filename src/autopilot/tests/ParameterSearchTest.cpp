@@ -146,6 +146,134 @@ TEST_F(ParameterSearchTest, AStopRangeBeyondTheIntRangeTriesItsEnd) {
     EXPECT_EQ(outcome.tried, 1);
 }
 
+// Under the money styles the candidates are the money range's amounts, one
+// pip's money apart (kept as pips); the pip ranges do not apply. The test's
+// back-end values a price difference as that much money.
+TEST_F(ParameterSearchTest, TheMoneyStylesSearchTheMoneyRangesInStepsOfAPipsMoney) {
+    m_api->pipSize = 0.25;  // a pip's money is 0.25: the steps add up exactly
+    SetRange("QCALC_1_5", 2.0);
+    SetRange("QCALC_2_5", 200.0);
+    SetRange("QCALC_1_6", 2.0);
+    SetRange("QCALC_2_6", 200.0);
+    SetRange("QCALC_5_5", 3.0);   // from 3 pips' money, 0.75
+    SetRange("QCALC_6_5", 10.0);  // to 10.00, which a step reaches: 40 pips
+    SetRange("QCALC_3_6", 4.0);
+    SetRange("QCALC_4_6", 2.6);  // 1.00 to 2.50: 4 to 10 pips
+    struct Case {
+        autopilot::QuickSearch which;
+        std::int32_t stopStyle;
+        bool limitInPips;
+        int tried;
+        double lowest;
+        double highest;
+    };
+    const Case cases[] = {
+        {autopilot::QuickSearch::Stop, autopilot::kStopMoney, true, 38, 3.0, 40.0},
+        {autopilot::QuickSearch::Stop, autopilot::kStopPips, true, 199, 2.0, 200.0},
+        {autopilot::QuickSearch::Limit, autopilot::kStopPips, false, 7, 4.0, 10.0},
+        {autopilot::QuickSearch::Limit, autopilot::kStopPips, true, 199, 2.0, 200.0},
+    };
+    Engine().Strategy().limit = true;
+    for (const Case& c : cases) {
+        Engine().Strategy().stopStyle = c.stopStyle;
+        Engine().Strategy().limitInPips = c.limitInPips;
+        autopilot::Auto_Pilot_System::Prepared prepared;
+        ASSERT_TRUE(Engine().Prepare(m_chart->GetChartId(), prepared));
+        const autopilot::SearchOutcome outcome =
+            autopilot::SearchSnapshot(prepared, Engine().Strategy(), c.which);
+        EXPECT_EQ(outcome.tried, c.tried) << int(c.which) << " style " << c.stopStyle;
+        if (outcome.found) {
+            const double best =
+                c.which == autopilot::QuickSearch::Stop ? outcome.best.stopAmount : outcome.best.limitAmount;
+            EXPECT_GE(best, c.lowest);
+            EXPECT_LE(best, c.highest);
+        }
+    }
+}
+
+// The range dialog's first pair is the minus window (VAL_WITHIN_BARS2), the
+// second the plus window (VAL_WITHIN_BARS); an empty range of either field
+// of the pair gives no candidate.
+TEST_F(ParameterSearchTest, TheConditionalBarsSearchTakesEachWindowsRange) {
+    const auto setInt = [](const char* key, std::int32_t value) {
+        WriteSetting(key, &value, sizeof value, SettingType::Ints, -1);
+    };
+    Engine().Strategy().useCondition = true;
+    // The averages' crossings, apart from the system's arrows.
+    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_MA = true;
+    m_chart->GetChartData()->IndicatorInt(static_cast<std::uint32_t>(m_chart->GetChartId()), 31, 10, 4, false,
+                                          104, 1);
+    Engine().Strategy().conditionSystem = 23;
+    Engine().Strategy().conditionBarsAfter = 0;
+    Engine().Strategy().conditionBarsBefore = 0;
+    Engine().Places() = {10, 4, 10, 4};
+    autopilot::Auto_Pilot_System::Prepared prepared;
+    ASSERT_TRUE(Engine().Prepare(m_chart->GetChartId(), prepared));
+    struct Case {
+        std::int32_t minusFirst, minusLast, plusFirst, plusLast;
+        int tried;
+    };
+    const Case cases[] = {
+        {2, 2, 5, 7, 3},
+        {1, 3, 5, 4, 0},  // no plus window: nothing to try
+        {3, 1, 1, 3, 0},
+    };
+    for (const Case& c : cases) {
+        setInt("QCALC_1_1", c.minusFirst);
+        setInt("QCALC_2_1", c.minusLast);
+        setInt("QCALC_3_1", c.plusFirst);
+        setInt("QCALC_4_1", c.plusLast);
+        const autopilot::SearchOutcome outcome =
+            autopilot::SearchSnapshot(prepared, Engine().Strategy(), autopilot::QuickSearch::ConditionalBars);
+        EXPECT_EQ(outcome.tried, c.tried) << c.minusFirst << ".." << c.minusLast;
+        if (c.tried > 0) {
+            ASSERT_TRUE(outcome.found) << "a window beats none";
+            EXPECT_EQ(outcome.best.conditionBarsBefore, 2) << "the minus window";
+            EXPECT_GE(outcome.best.conditionBarsAfter, 5) << "the plus window";
+        }
+    }
+}
+
+// A best value below 0, or an amount not above -1, is no result: the
+// current values stay, even when it beat them.
+TEST_F(ParameterSearchTest, ABestValueBelowZeroIsNone) {
+    struct Case {
+        autopilot::QuickSearch which;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {autopilot::QuickSearch::Stop, "QCALC_1_5", "QCALC_2_5"},
+        {autopilot::QuickSearch::Limit, "QCALC_1_6", "QCALC_2_6"},
+    };
+    Engine().Strategy().limit = true;
+    for (const Case& c : cases) {
+        SetRange(c.first, -20.0);
+        SetRange(c.last, -2.0);
+        Engine().Strategy().stopAmount = 17.0;
+        Engine().Strategy().limitAmount = 25.0;
+        const Auto_Pilot_Strategy before = Engine().Strategy();
+        const autopilot::SearchOutcome outcome =
+            autopilot::RunQuickSearch(Engine(), m_chart->GetChartId(), c.which);
+        EXPECT_EQ(outcome.tried, 19) << c.first;
+        EXPECT_FALSE(outcome.found) << c.first;
+        EXPECT_EQ(Engine().Strategy(), before) << c.first;
+    }
+}
+
+// A pip without a money value would never step: the money searches try no
+// candidate and keep the current values.
+TEST_F(ParameterSearchTest, WithoutAPipsMoneyTheMoneySearchesTryNothing) {
+    m_api->pipSize = 0.0;
+    Engine().Strategy().stopStyle = autopilot::kStopMoney;
+    Engine().Strategy().stopAmount = 17.0;
+    const autopilot::SearchOutcome outcome =
+        autopilot::RunQuickSearch(Engine(), m_chart->GetChartId(), autopilot::QuickSearch::Stop);
+    EXPECT_TRUE(outcome.ran);
+    EXPECT_EQ(outcome.tried, 0);
+    EXPECT_EQ(Engine().Strategy().stopAmount, 17.0);
+}
+
 TEST_F(ParameterSearchTest, WithoutAChartNothingRuns) {
     const autopilot::SearchOutcome outcome =
         autopilot::RunQuickSearch(Engine(), 9999, autopilot::QuickSearch::Gap);
