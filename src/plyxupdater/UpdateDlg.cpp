@@ -59,10 +59,17 @@ CUpdateDlg::CUpdateDlg(CUpdateProcess& engine, const CUpdaterApp& app, plat::Pro
     layout->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &CUpdateDlg::reject);
     m_engine.AddListener(this);
+    // What the run asks of the user, from its worker.
+    m_engine.SetFolderQuestion([this](const std::string& component) { return AskFolder(component); });
+    m_engine.SetQuestion([this](const std::string& text) { return AskYesNo(text); });
+    m_engine.SetNotice([this](const std::string& text) { Tell(text); });
 }
 
 CUpdateDlg::~CUpdateDlg() {
     m_engine.RemoveListener(this);
+    m_engine.SetFolderQuestion({});
+    m_engine.SetQuestion({});
+    m_engine.SetNotice({});
 }
 
 void CUpdateDlg::OnMessage(int message, std::int64_t value1, std::int64_t value2) {
@@ -109,6 +116,15 @@ bool CUpdateDlg::AskYesNo(const std::string& text) {
     return answer == IDYES;
 }
 
+void CUpdateDlg::Tell(const std::string& text) {
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            m_prompter.Ask({text, UpdaterMessage(57344), MB_OK | MB_ICONINFORMATION});
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 QString CUpdateDlg::Caption() const {
     return windowTitle();
 }
@@ -132,9 +148,11 @@ void CUpdateDlg::OnRefresh() {
     if (step != m_shownStep) {
         m_shownStep = step;
         setWindowTitle(Text(UpdaterMessage(57344) + UpdaterMessage(57363, {std::to_string(step), "4"})));
+        // Once files are being copied or actions run, stopping would leave
+        // the runtime half installed.
+        m_cancelAllowed = step == 1 || step == 2;
+        EnableCancel(m_cancelAllowed && !m_cancelling);
     }
-    // Every step stops at its next check, so Cancel stays usable throughout.
-    EnableCancel(!m_cancelling);
     const QString detail = Text(m_engine.DetailText());
     if (detail != m_detail->text()) {
         m_detail->setText(detail);
@@ -160,7 +178,7 @@ void CUpdateDlg::reject() {
         QDialog::reject();
         return;
     }
-    if (m_cancelling) {
+    if (m_cancelling || !m_cancelAllowed) {
         return;
     }
     m_cancelling = true;

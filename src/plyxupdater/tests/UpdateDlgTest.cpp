@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -86,6 +87,26 @@ TEST_F(UpdateDlgTest, TheWindowFollowsTheEnginesProgressAndCancelsIt) {
     EXPECT_EQ(dialog.ExitCode(), kResultCancelled);
 }
 
+TEST_F(UpdateDlgTest, CancelAndCloseAreUsableOnlyBeforeTheCopyingStarts) {
+    CUpdateDlg& dialog = Dialog();
+    QPushButton* cancel = dialog.findChild<QPushButton*>("cancel");
+    for (const auto& [step, usable] : {std::pair{1, true}, {3, false}, {2, true}, {4, false}}) {
+        SCOPED_TRACE(step);
+        m_engine->SetShownStep(step);
+        Post(kMsgRefresh);
+        EXPECT_EQ(cancel->isEnabled(), usable);
+        EXPECT_EQ(dialog.Caption().toStdString(),
+                  UpdaterMessage(57344) + UpdaterMessage(57363, {std::to_string(step), "4"}));
+    }
+    // Closing the window while actions run neither stops the run nor the window.
+    dialog.close();
+    EXPECT_FALSE(m_engine->IsCancelled());
+    EXPECT_TRUE(dialog.isVisible());
+    Post(kMsgFinished, kResultNothingToUpdate);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.ExitCode(), kResultNothingToUpdate);
+}
+
 TEST_F(UpdateDlgTest, TheEndOfARunIsReportedByItsResult) {
     struct Case {
         const char* what;
@@ -156,6 +177,35 @@ TEST_F(UpdateDlgTest, ACompletedUpdateChecksTheExpectedVersionBeforeItStartsTheA
     EXPECT_TRUE(m_reports.empty());
     ASSERT_EQ(m_started.size(), 1u);
     EXPECT_EQ(m_started.front(), std::filesystem::canonical(m_dir / "Runtime" / "station").string());
+}
+
+// The worker waits while the window asks: the language question of a version
+// check, and the notice an install leaves.
+TEST_F(UpdateDlgTest, TheRunsQuestionsAreAskedOnTheWindowsThreadWhileTheWorkerWaits) {
+    Dialog();
+    const std::filesystem::path installed = m_dir / "installed.so";
+    const std::filesystem::path fresh = m_dir / "fresh.so";
+    std::ofstream(installed.string() + ".version") << "FileVersion=1.4.081109\nTranslation=040904b0\n";
+    std::ofstream(fresh.string() + ".version") << "FileVersion=1.4.081109\nTranslation=040704b0\n";
+    std::ofstream(installed) << "old";
+    m_prompter.Answer(IDYES);
+    m_prompter.Answer(IDOK);
+    int answer = -1;
+    bool checked = false;
+    std::thread worker([&] {
+        checked = m_engine->CheckFileVersion(installed, fresh, answer);
+        m_dialog->Tell(UpdaterMessage(57412));
+    });
+    while (m_prompter.Prompts().size() < 2) {
+        QApplication::processEvents();
+    }
+    worker.join();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(m_prompter.Prompts()[0].text, UpdaterMessage(57399, {installed.string(), "English", "German"}));
+    EXPECT_EQ(m_prompter.Prompts()[0].style, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(m_prompter.Prompts()[1].text, "You need to reboot your system to finish install.");
+    EXPECT_EQ(m_prompter.Prompts()[1].style, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
 }
 
 TEST_F(UpdateDlgTest, TheFolderQuestionAnswersTheFolderOnOkAndNothingOnCancel) {
