@@ -75,6 +75,9 @@ TEST_F(UpdateDlgTest, TheWindowFollowsTheEnginesProgressAndCancelsIt) {
     EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("status")->toPlainText().split('\n').size(), 3);
     EXPECT_EQ(dialog.findChild<QLineEdit*>("detail")->text(), "Downloading file runtime.dll (1 of 2 Kb)...");
     EXPECT_EQ(dialog.findChild<QProgressBar*>("total")->value(), 45 * kOverallUnit);
+    const std::filesystem::path folder(KOV_TEST_ARTEFACTS);
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "plyxupdater-step2.png").string()));
 
     QPushButton* cancel = dialog.findChild<QPushButton*>("cancel");
     ASSERT_TRUE(cancel->isEnabled());
@@ -98,6 +101,12 @@ TEST_F(UpdateDlgTest, CancelAndCloseAreUsableOnlyBeforeTheCopyingStarts) {
         EXPECT_EQ(dialog.Caption().toStdString(),
                   UpdaterMessage(57344) + UpdaterMessage(57363, {std::to_string(step), "4"}));
     }
+    m_engine->SetStatusText("Updating system configuration\n\n");
+    m_engine->SetDetailText("Executing action 1 of 2...");
+    Post(kMsgRefresh);
+    const std::filesystem::path folder(KOV_TEST_ARTEFACTS);
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "plyxupdater-step4.png").string()));
     // Closing the window while actions run neither stops the run nor the window.
     dialog.close();
     EXPECT_FALSE(m_engine->IsCancelled());
