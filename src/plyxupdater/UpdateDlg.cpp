@@ -45,7 +45,10 @@ CUpdateDlg::CUpdateDlg(CUpdateProcess& engine, const CUpdaterApp& app, plat::Pro
     m_total = new QProgressBar(this);
     m_total->setObjectName("total");
     m_total->setTextVisible(false);
-    m_cancel = new QPushButton(tr("Cancel"), this);
+    // A language may name the button (its text 2).
+    std::string cancel;
+    m_cancel =
+        new QPushButton(LoadUpdaterMessage(2, cancel) && !cancel.empty() ? Text(cancel) : tr("Cancel"), this);
     m_cancel->setObjectName("cancel");
     layout->addWidget(m_status);
     layout->addWidget(m_detail);

@@ -116,6 +116,20 @@ TEST_F(UpdateDlgTest, CancelAndCloseAreUsableOnlyBeforeTheCopyingStarts) {
     EXPECT_EQ(dialog.ExitCode(), kResultNothingToUpdate);
 }
 
+TEST_F(UpdateDlgTest, ALanguagesText2NamesTheCancelButton) {
+    EXPECT_EQ(Dialog().findChild<QPushButton*>("cancel")->text(), "Cancel");
+    // A language file with the string resource 2.
+    const std::string caption = "Abbrechen";
+    std::string file = "KOVLNG1\n";
+    file += std::string("\x06\x00", 2) + "STRING" + std::string("\x02\x00", 2);
+    file += std::string(1, static_cast<char>(caption.size())) + std::string(3, '\0') + caption;
+    std::ofstream(m_dir / "de.lng", std::ios::binary) << file;
+    SetUpdaterLocalization(std::make_shared<CDefaultUpdaterLocalization>(m_dir / "de.lng"));
+    m_dialog.reset();
+    EXPECT_EQ(Dialog().findChild<QPushButton*>("cancel")->text(), "Abbrechen");
+    SetUpdaterLocalization(nullptr);
+}
+
 TEST_F(UpdateDlgTest, TheEndOfARunIsReportedByItsResult) {
     struct Case {
         const char* what;
