@@ -265,7 +265,9 @@ void CUpdateDlg::OnFinished(int result) {
 std::string AskComponentFolder(QWidget* parent, const std::string& componentName,
                                const std::string& defaultFolder) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(Text(UpdaterMessage(57344)));
+    dialog.setWindowTitle("Dialog");
+    // 276 dialog units wide at the system font's 6-pixel unit.
+    dialog.setMinimumWidth(414);
     auto* layout = new QVBoxLayout(&dialog);
     auto* text = new QLabel(Text(UpdaterMessage(57359, {componentName})), &dialog);
     text->setWordWrap(true);
@@ -273,6 +275,7 @@ std::string AskComponentFolder(QWidget* parent, const std::string& componentName
     auto* folder = new QLineEdit(Text(defaultFolder), &dialog);
     folder->setObjectName("folder");
     auto* browse = new QPushButton("...", &dialog);
+    browse->setFixedWidth(40);
     auto* row = new QHBoxLayout;
     row->addWidget(folder);
     row->addWidget(browse);

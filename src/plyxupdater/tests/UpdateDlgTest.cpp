@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -236,6 +237,13 @@ TEST_F(UpdateDlgTest, TheFolderQuestionAnswersTheFolderOnOkAndNothingOnCancel) {
         QTimer::singleShot(0, [ok, typed] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Dialog");
+            EXPECT_NE(dialog->findChild<QLabel*>()->text().toStdString().find("new component now (Charts)"),
+                      std::string::npos);
+            EXPECT_EQ(dialog->findChild<QLineEdit*>("folder")->text(), "/opt");
+            const std::filesystem::path folder(KOV_TEST_ARTEFACTS);
+            std::filesystem::create_directories(folder);
+            dialog->grab().save(QString::fromStdString((folder / "plyxupdater-folder.png").string()));
             dialog->findChild<QLineEdit*>("folder")->setText(typed);
             if (ok) {
                 dialog->findChild<QPushButton*>("ok")->click();
