@@ -132,14 +132,22 @@ QString CUpdateDlg::Caption() const {
     return windowTitle();
 }
 
+namespace {
+
+// An empty range shows an empty bar: Qt would animate a bar of no range as busy.
+void SetBarRange(QProgressBar* bar, std::int64_t low, std::int64_t high) {
+    bar->setRange(static_cast<int>(low), static_cast<int>(std::max(low + 1, high)));
+    bar->setValue(static_cast<int>(low));
+}
+
+}  // namespace
+
 void CUpdateDlg::OnSubRange(std::int64_t low, std::int64_t high) {
-    m_sub->setRange(static_cast<int>(low), static_cast<int>(std::max(low, high)));
-    m_sub->setValue(static_cast<int>(low));
+    SetBarRange(m_sub, low, high);
 }
 
 void CUpdateDlg::OnTotalRange(std::int64_t low, std::int64_t high) {
-    m_total->setRange(static_cast<int>(low), static_cast<int>(std::max(low, high)));
-    m_total->setValue(static_cast<int>(low));
+    SetBarRange(m_total, low, high);
 }
 
 void CUpdateDlg::OnRefresh() {

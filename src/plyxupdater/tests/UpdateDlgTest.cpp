@@ -80,6 +80,12 @@ TEST_F(UpdateDlgTest, TheWindowFollowsTheEnginesProgressAndCancelsIt) {
     std::filesystem::create_directories(folder);
     dialog.grab().save(QString::fromStdString((folder / "plyxupdater-step2.png").string()));
 
+    // An item of no size shows an empty bar, never a busy one.
+    Post(kMsgSubRange, 0, 0);
+    EXPECT_LT(dialog.findChild<QProgressBar*>("sub")->minimum(),
+              dialog.findChild<QProgressBar*>("sub")->maximum());
+    EXPECT_EQ(dialog.findChild<QProgressBar*>("sub")->value(), 0);
+
     QPushButton* cancel = dialog.findChild<QPushButton*>("cancel");
     ASSERT_TRUE(cancel->isEnabled());
     cancel->click();
