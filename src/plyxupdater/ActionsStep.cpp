@@ -16,9 +16,7 @@ namespace {
 std::string LanguageNames(const std::vector<std::uint16_t>& languages) {
     std::string text;
     for (const std::uint16_t language : languages) {
-        char name[16];
-        std::snprintf(name, sizeof name, "0x%04X", language);
-        text += (text.empty() ? "" : "; ") + std::string(name);
+        text += (text.empty() ? "" : "; ") + CUtil::languageName(language);
     }
     return text;
 }

@@ -23,6 +23,7 @@ void CUpdateProcess::ReportPreprocessorError(const CPreprocessorException& error
     updater::CSingleLock lock(&m_lock, true);
     m_errorText = text;
     m_errorNumber = number;
+    AddErrorAdvice(number);
     Log(kLogError, text);
 }
 

@@ -97,6 +97,7 @@ void CUpdateProcess::WaitForBusyTarget(const fs::path& target, bool& busy) {
     busy = true;
     SetDetailText(UpdaterMessage(57409, {m_currentFileName}));
     SetSubRange(0, 10);
+    Notify(kMsgRefresh, 0, 0);
     for (int waited = 0; m_waitForBusyFiles && waited < 10; ++waited) {
         AdvanceSub(1);
         if (m_busyWait) {
@@ -379,6 +380,7 @@ bool CUpdateProcess::OnArchiveError(const std::string& text) {
     updater::CSingleLock lock(&m_lock, true);
     m_errorText = UpdaterMessage(57385, {text});
     m_errorNumber = 57385;
+    AddErrorAdvice(57385);
     return false;
 }
 

@@ -163,6 +163,7 @@ bool CUpdateProcess::LoadSystemDescriptor(const pugi::xml_node& root) {
 int CUpdateProcess::InstallSystem() {
     Log(kLogInfo, "---------- Installing system ----------");
     SetStatusText(UpdaterMessage(57407));
+    Notify(kMsgRefresh, 0, 0);
     m_localDescriptors = true;
 
     std::string text;

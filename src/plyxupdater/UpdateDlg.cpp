@@ -45,7 +45,10 @@ CUpdateDlg::CUpdateDlg(CUpdateProcess& engine, const CUpdaterApp& app, plat::Pro
     m_total = new QProgressBar(this);
     m_total->setObjectName("total");
     m_total->setTextVisible(false);
-    m_cancel = new QPushButton(tr("Cancel"), this);
+    // A language may name the button (its text 2).
+    std::string cancel;
+    m_cancel =
+        new QPushButton(LoadUpdaterMessage(2, cancel) && !cancel.empty() ? Text(cancel) : tr("Cancel"), this);
     m_cancel->setObjectName("cancel");
     layout->addWidget(m_status);
     layout->addWidget(m_detail);
@@ -59,10 +62,17 @@ CUpdateDlg::CUpdateDlg(CUpdateProcess& engine, const CUpdaterApp& app, plat::Pro
     layout->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &CUpdateDlg::reject);
     m_engine.AddListener(this);
+    // What the run asks of the user, from its worker.
+    m_engine.SetFolderQuestion([this](const std::string& component) { return AskFolder(component); });
+    m_engine.SetQuestion([this](const std::string& text) { return AskYesNo(text); });
+    m_engine.SetNotice([this](const std::string& text) { Tell(text); });
 }
 
 CUpdateDlg::~CUpdateDlg() {
     m_engine.RemoveListener(this);
+    m_engine.SetFolderQuestion({});
+    m_engine.SetQuestion({});
+    m_engine.SetNotice({});
 }
 
 void CUpdateDlg::OnMessage(int message, std::int64_t value1, std::int64_t value2) {
@@ -109,18 +119,35 @@ bool CUpdateDlg::AskYesNo(const std::string& text) {
     return answer == IDYES;
 }
 
+void CUpdateDlg::Tell(const std::string& text) {
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            m_prompter.Ask({text, UpdaterMessage(57344), MB_OK | MB_ICONINFORMATION});
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 QString CUpdateDlg::Caption() const {
     return windowTitle();
 }
 
+namespace {
+
+// An empty range shows an empty bar: Qt would animate a bar of no range as busy.
+void SetBarRange(QProgressBar* bar, std::int64_t low, std::int64_t high) {
+    bar->setRange(static_cast<int>(low), static_cast<int>(std::max(low + 1, high)));
+    bar->setValue(static_cast<int>(low));
+}
+
+}  // namespace
+
 void CUpdateDlg::OnSubRange(std::int64_t low, std::int64_t high) {
-    m_sub->setRange(static_cast<int>(low), static_cast<int>(std::max(low, high)));
-    m_sub->setValue(static_cast<int>(low));
+    SetBarRange(m_sub, low, high);
 }
 
 void CUpdateDlg::OnTotalRange(std::int64_t low, std::int64_t high) {
-    m_total->setRange(static_cast<int>(low), static_cast<int>(std::max(low, high)));
-    m_total->setValue(static_cast<int>(low));
+    SetBarRange(m_total, low, high);
 }
 
 void CUpdateDlg::OnRefresh() {
@@ -132,9 +159,11 @@ void CUpdateDlg::OnRefresh() {
     if (step != m_shownStep) {
         m_shownStep = step;
         setWindowTitle(Text(UpdaterMessage(57344) + UpdaterMessage(57363, {std::to_string(step), "4"})));
+        // Once files are being copied or actions run, stopping would leave
+        // the runtime half installed.
+        m_cancelAllowed = step == 1 || step == 2;
+        EnableCancel(m_cancelAllowed && !m_cancelling);
     }
-    // Every step stops at its next check, so Cancel stays usable throughout.
-    EnableCancel(!m_cancelling);
     const QString detail = Text(m_engine.DetailText());
     if (detail != m_detail->text()) {
         m_detail->setText(detail);
@@ -160,7 +189,7 @@ void CUpdateDlg::reject() {
         QDialog::reject();
         return;
     }
-    if (m_cancelling) {
+    if (m_cancelling || !m_cancelAllowed) {
         return;
     }
     m_cancelling = true;
@@ -244,7 +273,9 @@ void CUpdateDlg::OnFinished(int result) {
 std::string AskComponentFolder(QWidget* parent, const std::string& componentName,
                                const std::string& defaultFolder) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(Text(UpdaterMessage(57344)));
+    dialog.setWindowTitle("Dialog");
+    // 276 dialog units wide at the system font's 6-pixel unit.
+    dialog.setMinimumWidth(414);
     auto* layout = new QVBoxLayout(&dialog);
     auto* text = new QLabel(Text(UpdaterMessage(57359, {componentName})), &dialog);
     text->setWordWrap(true);
@@ -252,6 +283,7 @@ std::string AskComponentFolder(QWidget* parent, const std::string& componentName
     auto* folder = new QLineEdit(Text(defaultFolder), &dialog);
     folder->setObjectName("folder");
     auto* browse = new QPushButton("...", &dialog);
+    browse->setFixedWidth(40);
     auto* row = new QHBoxLayout;
     row->addWidget(folder);
     row->addWidget(browse);

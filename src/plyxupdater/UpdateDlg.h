@@ -34,10 +34,11 @@ struct UpdateFinish {
 };
 
 // The progress window: the engine's status and detail texts, the bars of the
-// current item and of the whole run, and Cancel. The engine runs on its
-// worker and reaches the window only through posted messages; the window
-// never waits on it. When the run ends the window reports its result and
-// closes.
+// current item and of the whole run, and Cancel (usable in the first two
+// steps only). The engine runs on its worker and reaches the window only
+// through posted messages; the window never waits on it. The questions and
+// notices of the run are asked on the window's thread while the worker
+// waits. When the run ends the window reports its result and closes.
 class CUpdateDlg final : public QDialog, public IUpdateMessageListener {
 public:
     CUpdateDlg(CUpdateProcess& engine, const CUpdaterApp& app, plat::Prompter& prompter, UpdateFinish finish);
@@ -48,6 +49,8 @@ public:
     // From the worker: asks on the window's thread and waits for the answer.
     std::string AskFolder(const std::string& componentName);
     bool AskYesNo(const std::string& text);
+    // From the worker: an information box; returns once it is closed.
+    void Tell(const std::string& text);
 
     int ExitCode() const { return m_exitCode; }
     bool IsFinished() const { return m_finished; }
@@ -74,6 +77,7 @@ private:
     QPushButton* m_cancel = nullptr;
     int m_shownStep = 0;
     int m_exitCode = kResultError;
+    bool m_cancelAllowed = true;  // Cancel and Close: only before the copying starts
     bool m_cancelling = false;
     bool m_finished = false;
 };

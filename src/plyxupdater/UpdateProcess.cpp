@@ -172,10 +172,13 @@ std::string CUpdateProcess::DetailText() const {
 }
 
 void CUpdateProcess::SetSubRange(std::int64_t low, std::int64_t high) {
-    updater::CSingleLock lock(&m_lock, true);
-    m_subLow = low;
-    m_subHigh = high;
-    m_subPos = low;
+    {
+        updater::CSingleLock lock(&m_lock, true);
+        m_subLow = low;
+        m_subHigh = high;
+        m_subPos = low;
+    }
+    Notify(kMsgSubRange, low, high);
 }
 
 void CUpdateProcess::AdvanceSub(std::int64_t by) {

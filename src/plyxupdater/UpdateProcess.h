@@ -15,12 +15,12 @@
 
 #include <pugixml.hpp>
 
+#include "commandlines/UpdaterCommandLine.h"
 #include "platform/Registry.h"
 #include "plyxupdater/CabinetSource.h"
 #include "plyxupdater/PendingMoves.h"
 #include "plyxupdater/TradingStations.h"
 #include "plyxupdater/UpdateLog.h"
-#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterLocks.h"
 #include "plyxupdater/Util.h"
 #include "plyxupdater/XmlPreprocessor.h"
@@ -276,6 +276,7 @@ public:
     std::string StatusText() const;
     void SetDetailText(const std::string& text);
     std::string DetailText() const;
+    // The sub bar's range, its position at `low`; the window hears of it (0x8001).
     void SetSubRange(std::int64_t low, std::int64_t high);
     void AdvanceSub(std::int64_t by);
     std::int64_t SubPosition() const;

@@ -1,12 +1,12 @@
 #include <system_error>
 
+#include "commandlines/UpdaterCommandLine.h"
 #include "platform/DesktopEntry.h"
 #include "platform/SecretStore.h"
 #include "platform/SpecialFolders.h"
 #include "plyxupdater/DescriptorModel.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateProcess.h"
-#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {
@@ -404,13 +404,11 @@ void CUpdateProcess::SetStatus(int messageId, int step) {
 void CUpdateProcess::SetDetail(int messageId, const std::vector<std::string>& arguments) {
     SetDetailText(UpdaterMessage(static_cast<std::uint16_t>(messageId), arguments));
     SetSubRange(0, 0);
-    Notify(kMsgSubRange, 0, 0);
     Notify(kMsgRefresh, 0, 0);
 }
 
 void CUpdateProcess::SetSubRange(std::int32_t range) {
     SetSubRange(0, range);
-    Notify(kMsgSubRange, 0, range);
 }
 
 void CUpdateProcess::RecordError(int messageId, const std::vector<std::string>& arguments,
@@ -419,8 +417,9 @@ void CUpdateProcess::RecordError(int messageId, const std::vector<std::string>& 
 }
 
 void CUpdateProcess::SetServerText(const std::string& text) {
+    std::string shown = text.empty() ? UpdaterMessage(plyxupdater::kMsgServerInactive) : text;
     updater::CSingleLock lock(&m_lock, true);
-    m_errorText = text;
+    m_errorText = std::move(shown);
     m_errorCode.clear();
 }
 

@@ -4,10 +4,10 @@
 
 #include <functional>
 
+#include "commandlines/UpdaterCommandLine.h"
 #include "platform/FileLock.h"
 #include "platform/SecretStore.h"
 #include "plyxupdater/RegistryKey.h"
-#include "commandlines/UpdaterCommandLine.h"
 #include "plyxupdater/UpdaterMessages.h"
 
 namespace plyx {
@@ -164,16 +164,13 @@ void CUpdaterApp::LoadStoredSettings() {
         return;
     }
     UpdateSettings& s = m_settings;
-    // A value the key does not hold leaves what the command line gave.
-    const auto take = [&](const char* name, std::string& field) {
-        if (std::string value = update.QueryStringValue(name); !value.empty()) {
-            field = std::move(value);
-        }
-    };
+    // The key's values replace the command line's; a value it lacks reads as empty.
+    const auto take = [&](const char* name, std::string& field) { field = update.QueryStringValue(name); };
     take("Host", s.downloadHost);
     take("SystemName", s.systemName);
     take("DescriptorPath", s.descriptorPath);
-    s.runApp = update.QueryDWORDValue("RunApp", s.runApp ? 1 : 0) == 1;
+    s.descriptorPath = plyxupdater::DescriptorPath(s.descriptorPath);
+    s.runApp = update.QueryDWORDValue("RunApp", 0) == 1;
     take("UserName", s.userName);
     take("TerminalName", s.terminalName);
     take("ExpectedSystemVersion", s.expectedSystemVersion);

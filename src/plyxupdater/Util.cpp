@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/SpecialFolders.h"
 
@@ -70,6 +71,33 @@ std::string CUtil::getFileVersionText(const fs::path& file) {
         return "??????";
     }
     return record.fileVersion;
+}
+
+std::string CUtil::languageName(std::uint16_t language) {
+    // Primary language identifiers (the low ten bits) of the translation tables.
+    static constexpr std::pair<std::uint16_t, const char*> kNames[] = {
+        {0x00, "Language Neutral"}, {0x01, "Arabic"},     {0x02, "Bulgarian"},
+        {0x03, "Catalan"},          {0x04, "Chinese"},    {0x05, "Czech"},
+        {0x06, "Danish"},           {0x07, "German"},     {0x08, "Greek"},
+        {0x09, "English"},          {0x0A, "Spanish"},    {0x0B, "Finnish"},
+        {0x0C, "French"},           {0x0D, "Hebrew"},     {0x0E, "Hungarian"},
+        {0x0F, "Icelandic"},        {0x10, "Italian"},    {0x11, "Japanese"},
+        {0x12, "Korean"},           {0x13, "Dutch"},      {0x14, "Norwegian"},
+        {0x15, "Polish"},           {0x16, "Portuguese"}, {0x18, "Romanian"},
+        {0x19, "Russian"},          {0x1A, "Croatian"},   {0x1B, "Slovak"},
+        {0x1D, "Swedish"},          {0x1E, "Thai"},       {0x1F, "Turkish"},
+        {0x21, "Indonesian"},       {0x22, "Ukrainian"},  {0x24, "Slovenian"},
+        {0x25, "Estonian"},         {0x26, "Latvian"},    {0x27, "Lithuanian"},
+        {0x2A, "Vietnamese"},
+    };
+    for (const auto& [primary, name] : kNames) {
+        if (primary == (language & 0x3FF)) {
+            return name;
+        }
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", language);
+    return text;
 }
 
 bool CUtil::parseVersion(std::string_view text, int fields[5]) {

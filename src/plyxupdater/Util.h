@@ -44,6 +44,10 @@ public:
     // The record's FileVersion, or "??????" without a record, a translation or that text.
     static std::string getFileVersionText(const std::filesystem::path& file);
 
+    // The name of a language identifier of a version record's translation
+    // table (its primary language); "0x%04X" for one this table lacks.
+    static std::string languageName(std::uint16_t language);
+
     // "%d.%d.%02d%02d%02d"; all five set to 0 first, true when all five were read.
     static bool parseVersion(std::string_view text, int fields[5]);
     // -1, 0 or 1; an unreadable a is lower than anything, an unreadable b lower than a.

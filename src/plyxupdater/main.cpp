@@ -124,8 +124,6 @@ int main(int argc, char** argv) {
         }
     };
     plyx::CUpdateDlg dialog(engine, app, prompter, std::move(finish));
-    engine.SetFolderQuestion([&dialog](const std::string& component) { return dialog.AskFolder(component); });
-    engine.SetQuestion([&dialog](const std::string& text) { return dialog.AskYesNo(text); });
     dialog.show();
     if (!engine.Start()) {
         prompter.Ask({engine.ErrorText(), caption, MB_OK | MB_ICONERROR});

@@ -1,5 +1,6 @@
 #include "companions/crateswap/CrateswapDlg.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,8 @@ public:
         QMetaObject::invokeMethod(
             m_dialog,
             [this, text, caption] {
-                QMessageBox::critical(m_dialog, QString::fromStdString(caption), QString::fromStdString(text));
+                QMessageBox::critical(m_dialog, QString::fromStdString(caption),
+                                      QString::fromStdString(text));
             },
             Qt::BlockingQueuedConnection);
     }
@@ -36,7 +38,8 @@ public:
         QMetaObject::invokeMethod(
             m_dialog,
             [this, text, caption, &ok] {
-                ok = QMessageBox::warning(m_dialog, QString::fromStdString(caption), QString::fromStdString(text),
+                ok = QMessageBox::warning(m_dialog, QString::fromStdString(caption),
+                                          QString::fromStdString(text),
                                           QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
             },
             Qt::BlockingQueuedConnection);
@@ -47,8 +50,8 @@ private:
     template <class F>
     void Post(F&& call) {
         CrateswapDlg* dialog = m_dialog;
-        QMetaObject::invokeMethod(m_dialog, [dialog, call = std::forward<F>(call)] { call(*dialog); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_dialog, [dialog, call = std::forward<F>(call)] { call(*dialog); }, Qt::QueuedConnection);
     }
 
     CrateswapDlg* m_dialog;
@@ -72,6 +75,16 @@ CrateswapDlg::CrateswapDlg(Work work, QWidget* parent) : QDialog(parent), m_work
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_status, 1);
     layout->addLayout(buttons);
+    // The window's own menu, where the desktop gives a dialog none: the About box.
+    auto* about = new QAction("&About Crateswap...", this);
+    about->setObjectName("about");
+    connect(about, &QAction::triggered, this, [this] {
+        QMessageBox box(QMessageBox::Information, "About Crateswap", "Crateswap Version 1.0", QMessageBox::Ok,
+                        this);
+        box.exec();
+    });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 CrateswapDlg::~CrateswapDlg() {
@@ -94,7 +107,8 @@ void CrateswapDlg::Start() {
         } catch (const std::exception& error) {
             sink.Final(error.what());
         }
-        QMetaObject::invokeMethod(this, [this, succeeded] { OnWorkEnded(succeeded); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, succeeded] { OnWorkEnded(succeeded); }, Qt::QueuedConnection);
     });
 }
 

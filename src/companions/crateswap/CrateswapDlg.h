@@ -14,10 +14,9 @@ class QPushButton;
 namespace crateswap {
 
 // Crateswap's status window: a status text and an OK button that is enabled
-// by the work's final text. The work runs on a worker thread and reaches the
-// window only through posted calls. Closing the window while the work runs
-// asks it to stop (an update stops before it replaces anything) and closes
-// the window once it has.
+// by the work's final text; its menu (the context menu) opens the About box. The work runs on a worker thread
+// and reaches the window only through posted calls. Closing the window while the work runs asks it to stop
+// (an update stops before it replaces anything) and closes the window once it has.
 class CrateswapDlg final : public QDialog {
 public:
     // The work answers whether it succeeded; it stops early when the flag is set.

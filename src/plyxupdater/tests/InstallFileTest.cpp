@@ -94,6 +94,68 @@ TEST_F(InstallFileTest, VersionAnswers) {
     EXPECT_EQ(asked, 1);
 }
 
+// The installed file against its replacement by their version records.
+TEST_F(InstallFileTest, VersionsPreReleasesAndLanguagesDecide) {
+    const fs::path installed = m_dir / "inst" / "a.so";
+    const fs::path fresh = m_dir / "dl" / "a.so";
+    const auto record = [this](const fs::path& file, const char* text) {
+        if (text != nullptr) {
+            Write(file.string() + ".version", text);
+        } else {
+            fs::remove(file.string() + ".version");
+        }
+    };
+    std::vector<std::string> questions;
+    bool yes = true;
+    Engine().SetQuestion([&](const std::string& text) {
+        questions.push_back(text);
+        return yes;
+    });
+    struct Case {
+        const char* what;
+        const char* installed;
+        const char* fresh;
+        int answer;
+    };
+    const char* kEnglish = "FileVersion=1.4.081109\nTranslation=040904b0\n";
+    for (const Case& c : {
+             Case{"installed newer", "FileVersion=1.4.091109\n", "FileVersion=1.4.081109\n", 0},
+             Case{"new newer", "FileVersion=1.4.081109\n", "FileVersion=1.4.091109\n", 1},
+             Case{"installed pre-release", "FileVersion=1.4.081109\nPreRelease=1\n", kEnglish, 1},
+             Case{"new pre-release", kEnglish, "FileVersion=1.4.081109\nPreRelease=1\n", 0},
+             Case{"same languages", kEnglish, kEnglish, 2},
+             Case{"a language more", kEnglish, "FileVersion=1.4.081109\nTranslation=040904b0 040704b0\n", 1},
+             Case{"a language less", "FileVersion=1.4.081109\nTranslation=040904b0 040704b0\n", kEnglish, 0},
+             Case{"installed without a record", nullptr, kEnglish, 1},
+         }) {
+        SCOPED_TRACE(c.what);
+        record(installed, c.installed);
+        record(fresh, c.fresh);
+        int answer = -1;
+        ASSERT_TRUE(Engine().CheckFileVersion(installed, fresh, answer));
+        EXPECT_EQ(answer, c.answer);
+    }
+    EXPECT_TRUE(questions.empty());
+
+    // Other languages on both sides: the user decides, told which by name.
+    record(installed, "FileVersion=1.4.081109\nTranslation=040904b0\n");
+    record(fresh, "FileVersion=1.4.081109\nTranslation=040704b0 040c04b0\n");
+    for (const bool replace : {true, false}) {
+        yes = replace;
+        int answer = -1;
+        ASSERT_TRUE(Engine().CheckFileVersion(installed, fresh, answer));
+        EXPECT_EQ(answer, replace ? 1 : 0);
+    }
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], UpdaterMessage(57399, {installed.string(), "English", "German; French"}));
+
+    // A replacement without a record cannot be compared.
+    record(fresh, nullptr);
+    int answer = -1;
+    EXPECT_FALSE(Engine().CheckFileVersion(installed, fresh, answer));
+    EXPECT_EQ(Engine().ErrorText().rfind(UpdaterMessage(57398, {fresh.string()}), 0), 0u);
+}
+
 TEST_F(InstallFileTest, ABusyTargetIsReplacedAtTheNextRun) {
     int waits = 0;
     Engine().SetBusyWait([&] { ++waits; });

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -74,6 +76,15 @@ TEST_F(UpdateDlgTest, TheWindowFollowsTheEnginesProgressAndCancelsIt) {
     EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("status")->toPlainText().split('\n').size(), 3);
     EXPECT_EQ(dialog.findChild<QLineEdit*>("detail")->text(), "Downloading file runtime.dll (1 of 2 Kb)...");
     EXPECT_EQ(dialog.findChild<QProgressBar*>("total")->value(), 45 * kOverallUnit);
+    const std::filesystem::path folder(KOV_TEST_ARTEFACTS);
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "plyxupdater-step2.png").string()));
+
+    // An item of no size shows an empty bar, never a busy one.
+    Post(kMsgSubRange, 0, 0);
+    EXPECT_LT(dialog.findChild<QProgressBar*>("sub")->minimum(),
+              dialog.findChild<QProgressBar*>("sub")->maximum());
+    EXPECT_EQ(dialog.findChild<QProgressBar*>("sub")->value(), 0);
 
     QPushButton* cancel = dialog.findChild<QPushButton*>("cancel");
     ASSERT_TRUE(cancel->isEnabled());
@@ -84,6 +95,46 @@ TEST_F(UpdateDlgTest, TheWindowFollowsTheEnginesProgressAndCancelsIt) {
     Post(kMsgFinished, kResultCancelled);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.ExitCode(), kResultCancelled);
+}
+
+TEST_F(UpdateDlgTest, CancelAndCloseAreUsableOnlyBeforeTheCopyingStarts) {
+    CUpdateDlg& dialog = Dialog();
+    QPushButton* cancel = dialog.findChild<QPushButton*>("cancel");
+    for (const auto& [step, usable] : {std::pair{1, true}, {3, false}, {2, true}, {4, false}}) {
+        SCOPED_TRACE(step);
+        m_engine->SetShownStep(step);
+        Post(kMsgRefresh);
+        EXPECT_EQ(cancel->isEnabled(), usable);
+        EXPECT_EQ(dialog.Caption().toStdString(),
+                  UpdaterMessage(57344) + UpdaterMessage(57363, {std::to_string(step), "4"}));
+    }
+    m_engine->SetStatusText("Updating system configuration\n\n");
+    m_engine->SetDetailText("Executing action 1 of 2...");
+    Post(kMsgRefresh);
+    const std::filesystem::path folder(KOV_TEST_ARTEFACTS);
+    std::filesystem::create_directories(folder);
+    dialog.grab().save(QString::fromStdString((folder / "plyxupdater-step4.png").string()));
+    // Closing the window while actions run neither stops the run nor the window.
+    dialog.close();
+    EXPECT_FALSE(m_engine->IsCancelled());
+    EXPECT_TRUE(dialog.isVisible());
+    Post(kMsgFinished, kResultNothingToUpdate);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.ExitCode(), kResultNothingToUpdate);
+}
+
+TEST_F(UpdateDlgTest, ALanguagesText2NamesTheCancelButton) {
+    EXPECT_EQ(Dialog().findChild<QPushButton*>("cancel")->text(), "Cancel");
+    // A language file with the string resource 2.
+    const std::string caption = "Abbrechen";
+    std::string file = "KOVLNG1\n";
+    file += std::string("\x06\x00", 2) + "STRING" + std::string("\x02\x00", 2);
+    file += std::string(1, static_cast<char>(caption.size())) + std::string(3, '\0') + caption;
+    std::ofstream(m_dir / "de.lng", std::ios::binary) << file;
+    SetUpdaterLocalization(std::make_shared<CDefaultUpdaterLocalization>(m_dir / "de.lng"));
+    m_dialog.reset();
+    EXPECT_EQ(Dialog().findChild<QPushButton*>("cancel")->text(), "Abbrechen");
+    SetUpdaterLocalization(nullptr);
 }
 
 TEST_F(UpdateDlgTest, TheEndOfARunIsReportedByItsResult) {
@@ -158,11 +209,47 @@ TEST_F(UpdateDlgTest, ACompletedUpdateChecksTheExpectedVersionBeforeItStartsTheA
     EXPECT_EQ(m_started.front(), std::filesystem::canonical(m_dir / "Runtime" / "station").string());
 }
 
+// The worker waits while the window asks: the language question of a version
+// check, and the notice an install leaves.
+TEST_F(UpdateDlgTest, TheRunsQuestionsAreAskedOnTheWindowsThreadWhileTheWorkerWaits) {
+    Dialog();
+    const std::filesystem::path installed = m_dir / "installed.so";
+    const std::filesystem::path fresh = m_dir / "fresh.so";
+    std::ofstream(installed.string() + ".version") << "FileVersion=1.4.081109\nTranslation=040904b0\n";
+    std::ofstream(fresh.string() + ".version") << "FileVersion=1.4.081109\nTranslation=040704b0\n";
+    std::ofstream(installed) << "old";
+    m_prompter.Answer(IDYES);
+    m_prompter.Answer(IDOK);
+    int answer = -1;
+    bool checked = false;
+    std::thread worker([&] {
+        checked = m_engine->CheckFileVersion(installed, fresh, answer);
+        m_dialog->Tell(UpdaterMessage(57412));
+    });
+    while (m_prompter.Prompts().size() < 2) {
+        QApplication::processEvents();
+    }
+    worker.join();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(m_prompter.Prompts()[0].text, UpdaterMessage(57399, {installed.string(), "English", "German"}));
+    EXPECT_EQ(m_prompter.Prompts()[0].style, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(m_prompter.Prompts()[1].text, "You need to reboot your system to finish install.");
+    EXPECT_EQ(m_prompter.Prompts()[1].style, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+}
+
 TEST_F(UpdateDlgTest, TheFolderQuestionAnswersTheFolderOnOkAndNothingOnCancel) {
     const auto answer = [](bool ok, const QString& typed) {
         QTimer::singleShot(0, [ok, typed] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Dialog");
+            EXPECT_NE(dialog->findChild<QLabel*>()->text().toStdString().find("new component now (Charts)"),
+                      std::string::npos);
+            EXPECT_EQ(dialog->findChild<QLineEdit*>("folder")->text(), "/opt");
+            const std::filesystem::path folder(KOV_TEST_ARTEFACTS);
+            std::filesystem::create_directories(folder);
+            dialog->grab().save(QString::fromStdString((folder / "plyxupdater-folder.png").string()));
             dialog->findChild<QLineEdit*>("folder")->setText(typed);
             if (ok) {
                 dialog->findChild<QPushButton*>("ok")->click();

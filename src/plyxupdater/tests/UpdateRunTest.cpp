@@ -1,7 +1,9 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
+#include "plyxupdater/UpdaterMessages.h"
 #include "plyxupdater/tests/RunFixture.h"
 #include "testing/Autostart.h"
 
@@ -50,6 +52,37 @@ TEST_F(UpdateRunTest, FreshInstallRecordsTheSystemAndAnUpdateFetchesOnlyWhatChan
 
     // Nothing left to do: done, and the exit code says so.
     EXPECT_EQ(Run(), kResultDone) << m_engine->ErrorText();
+}
+
+// The window learns the sub bar's range from the run: the files to analyse,
+// then each file's size while it downloads.
+TEST_F(UpdateRunTest, TheWindowHearsTheSubRangeOfEachFileItFetches) {
+    struct Ranges : IUpdateMessageListener {
+        void OnMessage(int message, std::int64_t low, std::int64_t high) override {
+            if (message == kMsgSubRange) {
+                std::lock_guard lock(mutex);
+                heard.emplace_back(low, high);
+            }
+        }
+        std::mutex mutex;
+        std::vector<std::pair<std::int64_t, std::int64_t>> heard;
+    } ranges;
+    const std::string runtime = Content("runtime.dll", kNew);
+    const std::string charts = Content("charts.dll", "1.4.081109") + "and some more";
+    ServeSystem(kNew, ServedFile("runtime.dll", kNew, runtime) + ServedFile("charts.dll", kNew, charts));
+    RegisterSystem();
+    CUpdateProcess& engine = NewEngine();
+    engine.AddListener(&ranges);
+    ASSERT_TRUE(engine.Start());
+    ASSERT_EQ(engine.Wait(), kResultNothingToUpdate) << engine.ErrorText();
+    engine.RemoveListener(&ranges);
+    const auto heard = [&](std::int64_t high) {
+        return std::count(ranges.heard.begin(), ranges.heard.end(),
+                          std::pair<std::int64_t, std::int64_t>{0, high});
+    };
+    EXPECT_GE(heard(2), 1) << "the analysis counts two files";
+    EXPECT_GE(heard(static_cast<std::int64_t>(runtime.size())), 1);
+    EXPECT_GE(heard(static_cast<std::int64_t>(charts.size())), 1);
 }
 
 TEST_F(UpdateRunTest, AFileThatIsNotAsDeclaredIsRefusedBeforeAnythingIsInstalled) {
@@ -374,6 +407,49 @@ TEST_F(UpdateRunTest, StationsOfTheBrokersOwnSystemsAreAskedToQuitOneByOne) {
     m_settings.stationId = 7;
     EXPECT_EQ(NewEngine().CloseRunningStations(), 0);
     EXPECT_EQ(stations.broadcasts, std::vector<std::uint32_t>{7});
+}
+
+TEST_F(UpdateRunTest, AClosedServerStopsTheRunWithItsOwnTextOrTheInactiveMessage) {
+    ServeVersion("1.4.081109");
+    const struct {
+        const char* inactiveText;
+        const char* shown;
+    } cases[] = {
+        {"Back at six", "Back at six"},
+        {"", "Server is inactive. Try to login later."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inactiveText);
+        m_server.SetHostsPage(
+            testing_support::UpdateServerStandIn::HostsDocument({{"Demo", "maintenance", c.inactiveText}}));
+        EXPECT_EQ(Run(), kResultError);
+        EXPECT_EQ(m_engine->ErrorText(), c.shown);
+        EXPECT_EQ(m_engine->ErrorCode(), "");
+        EXPECT_FALSE(KeyExists(kUpdateKey));
+    }
+}
+
+TEST_F(UpdateRunTest, ADescriptorThatCannotBeHadIsReportedWithItsAdvice) {
+    // No descriptor served: every proxy mode fails alike, and the last failure stands.
+    EXPECT_EQ(Run(), kResultError);
+    EXPECT_EQ(m_engine->ErrorText(),
+              UpdaterMessage(57428, {"SLM/UpdaterDescriptor.xml"}) + "\n\n" + UpdaterMessage(57445));
+    EXPECT_FALSE(KeyExists(kUpdateKey));
+}
+
+TEST_F(UpdateRunTest, ADamagedCabinetIsAnArchiveErrorWithItsAdvice) {
+    std::string file = ServedFile("runtime.dll", kNew, "not a cabinet at all");
+    file.insert(file.size() - 2, " archive=\"true\"");
+    ServeSystem(kNew, file);
+    RegisterSystem();
+    EXPECT_EQ(Run(), kResultError) << LogText();
+    EXPECT_EQ(m_engine->ErrorCode(), "E064");
+    const std::string text = m_engine->ErrorText();
+    EXPECT_EQ(text.rfind("Archive error:\n", 0), 0u) << text;
+    const std::string advice = "\n\n" + UpdaterMessage(57448);
+    ASSERT_GE(text.size(), advice.size());
+    EXPECT_EQ(text.substr(text.size() - advice.size()), advice) << text;
+    EXPECT_FALSE(std::filesystem::exists(Installed("runtime.dll")));
 }
 
 TEST_F(UpdateRunTest, AResumedRunWithoutItsKeyFailsAndAnUnknownStepDoesNothing) {

@@ -2,13 +2,13 @@
 
 #include <fstream>
 
+#include "commandlines/UpdaterCommandLine.h"
 #include "platform/FileLock.h"
 #include "platform/MemorySecretStore.h"
 #include "platform/Registry.h"
 #include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateActions.h"
 #include "plyxupdater/UpdaterApp.h"
-#include "commandlines/UpdaterCommandLine.h"
 #include "testing/TempDir.h"
 
 namespace plyx {
@@ -116,6 +116,29 @@ TEST_F(UpdaterAppTest, AResumedRunTakesItsSettingsFromTheKeyAndThePasswordFromTh
     EXPECT_EQ(s.userName, "trader");
     EXPECT_EQ(s.stationId, 7u);
     EXPECT_EQ(s.password, "s3cret");
+}
+
+TEST_F(UpdaterAppTest, AResumedRunReadsWhatTheKeyLacksAsEmpty) {
+    const std::string update = "HKCU Software\\Stelmar\\ZNRD2\\Update";
+    RegistryKey key(m_registry);
+    ASSERT_TRUE(key.CreateKeyByPath(update));
+    key.SetStringValue("Host", "updates.example");
+    ASSERT_TRUE(m_app.ParseCommandLine({"/continue", "HKCU Software\\Stelmar\\ZNRD2", "/user", "typed",
+                                        "/path", "SLM/Other.xml", "/run", "/system", "NRD"}));
+    m_app.LoadStoredSettings();
+    const UpdateSettings& s = m_app.Settings();
+    EXPECT_EQ(s.downloadHost, "updates.example");
+    EXPECT_EQ(s.userName, "");
+    EXPECT_EQ(s.systemName, "");
+    EXPECT_FALSE(s.runApp);
+    EXPECT_EQ(s.descriptorPath, "SLM/UpdaterDescriptor.xml");
+
+    // Without a host of its own the key leaves nothing to update from.
+    key.DeleteValue("Host");
+    ASSERT_TRUE(
+        m_app.ParseCommandLine({"/continue", "HKCU Software\\Stelmar\\ZNRD2", "/host", "typed.example"}));
+    m_app.LoadStoredSettings();
+    EXPECT_FALSE(m_app.HasSomethingToDo());
 }
 
 TEST_F(UpdaterAppTest, TheRestartLineSplitsBackIntoTheSwitchesThatResume) {

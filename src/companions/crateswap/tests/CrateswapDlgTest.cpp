@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <filesystem>
@@ -52,6 +55,27 @@ TEST(CrateswapDlgTest, ShowsTheWorkAndEnablesOkWithItsFinalText) {
     dialog.grab().save(QString::fromStdString((folder / "crateswap-dialog.png").string()));
     OkButton(dialog)->click();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(CrateswapDlgTest, ItsMenuOpensTheAboutBox) {
+    CrateswapDlg dialog([](crateswap::StatusSink&, const std::atomic<bool>&) { return true; });
+    dialog.show();
+    EXPECT_EQ(dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
+    auto* about = dialog.findChild<QAction*>("about");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), "&About Crateswap...");
+    QString title;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    about->trigger();
+    EXPECT_EQ(title, "About Crateswap");
+    EXPECT_EQ(text, "Crateswap Version 1.0");
 }
 
 TEST(CrateswapDlgTest, ClosingWhileWorkingCancelsAndClosesOnceTheWorkHasStopped) {
