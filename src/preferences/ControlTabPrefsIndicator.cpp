@@ -282,6 +282,9 @@ PrefsPage* ControlTabPrefsOverlays::PageOfCode(int code) const {
 
 bool ControlTabPrefsOverlays::OnInitDialog() {
     PrefsPage::OnInitDialog();
+    if (const QWidget* box = GetDlgItem(IDC_PREFS_TITLE)) {
+        m_designedHeight = box->geometry().bottom() + 1;
+    }
     foundation::SendSplashStep(4, "Creating the overlay pages");
     for (const OverlayEntry& overlay : kOverlays) {
         PrefsPage& page = *m_pages.at(overlay.code);
@@ -299,6 +302,7 @@ bool ControlTabPrefsOverlays::OnInitDialog() {
                                                                             : "Overlay pages created");
         }
     }
+    DebugTrace("ControlTabPrefsOverlays::Create returning %d\n", 1);
     return true;
 }
 
@@ -337,8 +341,16 @@ void ControlTabPrefsOverlays::ShowCode(int code) {
 
 void ControlTabPrefsOverlays::OnSize(UINT sizeType, int cx, int cy) {
     PrefsPage::OnSize(sizeType, cx, cy);
-    if (QWidget* box = GetDlgItem(IDC_PREFS_TITLE)) {
-        box->resize(std::max(1, cx - box->x()), std::max(1, cy - box->y() - 2));
+    QWidget* box = GetDlgItem(IDC_PREFS_TITLE);
+    if (!box) {
+        return;
+    }
+    if (cy > m_designedHeight) {
+        box->resize(box->width(), std::max(1, cy - box->y() - 2));
+        // The surface under the box is fixed at the template's size: it grows with it.
+        if (QWidget* surface = box->parentWidget(); surface && surface != this) {
+            surface->setFixedSize(surface->width(), std::max(surface->height(), cy));
+        }
     }
     for (const auto& [code, page] : m_pages) {
         PlaceInBox(*this, *page);

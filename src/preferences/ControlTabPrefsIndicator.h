@@ -72,6 +72,8 @@ public:
 protected:
     // Makes the 14 pages, each reporting its splash step (4 to 17).
     bool OnInitDialog() override;
+    // Stretches the title box down to a page taller than designed (its width
+    // stays) and places the pages inside it.
     void OnSize(UINT sizeType, int cx, int cy) override;
 
 private:
@@ -83,6 +85,9 @@ private:
     std::map<int, std::unique_ptr<PageHooks>> m_hooks;
     std::map<int, std::unique_ptr<PrefsPage>> m_pages;  // by overlay code
     int m_code = -1;
+    // The client height the template was made for: the title box grows with a
+    // taller page, a lower one scrolls.
+    int m_designedHeight = 0;
 };
 
 }  // namespace prefs

@@ -50,7 +50,7 @@ constexpr plat::DialogItem kALLIItems[] = {
     {1344, CustomControl(kLineStyleControl), "", {90, 118, 30, 58}, Style::VScroll},
     {1347, CustomControl(kLineThickControl), "", {120, 118, 24, 58}, Style::VScroll},
 };
-constexpr plat::DialogTemplate kALLITemplate{1230, "", {144, 134}, {}, plat::DialogStyle::Child, kALLIItems};
+constexpr plat::DialogTemplate kALLITemplate{1230, "", {144, 132}, {}, plat::DialogStyle::Child, kALLIItems};
 
 constexpr Binding kALLIBindings[] = {
     {1331, Role::Period, {Field::Int, 0}, kCompute},    {1332, Role::Period, {Field::Int, 1}, kCompute},

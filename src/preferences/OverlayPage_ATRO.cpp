@@ -33,7 +33,9 @@ constexpr plat::DialogItem kATROItems[] = {
 };
 constexpr plat::DialogTemplate kATROTemplate{1608, "", {143, 97}, {}, plat::DialogStyle::Child, kATROItems};
 
-// The stop keeps no display list: a change only resets and redraws.
+// The stop keeps no display list: a change only resets and redraws. The
+// factor's up-down stands at its whole part before the edit shows it with
+// its decimal, so an arrow steps from the factor shown.
 constexpr Binding kATROBindings[] = {
     {1950,
      Role::Period,
@@ -42,6 +44,7 @@ constexpr Binding kATROBindings[] = {
      "You can not change the Period for the ATR Stop. You\nare auto trading this system.\n\nWould you like "
      "to "
      "turn Autopilot off?\n"},
+    {1882, Role::Spin, {Field::Double, 0}},
     {1951,
      Role::Positive,
      {Field::Double, 0},

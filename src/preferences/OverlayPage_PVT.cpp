@@ -74,7 +74,7 @@ constexpr plat::DialogItem kPVTItems[] = {
     {1290, Control::AutoCheckBox, "Show Weekly", {2, 260, 140, 10}, 0},
     {1291, Control::AutoCheckBox, "Show Monthly", {2, 274, 140, 10}, 0},
 };
-constexpr plat::DialogTemplate kPVTTemplate{1216, "", {144, 290}, {}, plat::DialogStyle::Child, kPVTItems};
+constexpr plat::DialogTemplate kPVTTemplate{1216, "", {144, 344}, {}, plat::DialogStyle::Child, kPVTItems};
 
 constexpr Binding kPVTBindings[] = {
     {1273, Role::Check, {Field::Bool, 5}, kDraw},

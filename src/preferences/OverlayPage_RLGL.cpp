@@ -69,20 +69,25 @@ constexpr plat::DialogItem kRLGLItems[] = {
     {-1, Control::Frame, "", {80, 184, 62, 2}, Style::Sunken},
     {1551, Control::ComboBox, "", {2, 191, 80, 40}, Style::VScroll, "Not Displayed\nDisplayed"},
     {1552, CustomControl(kColorPickerControl), "", {86, 191, 56, 75}, Style::VScroll},
-    {-1, Control::Static, "Filters", {2, 208, 40, 8}, Style::NoPrefix},
-    {IDC_RLGL_FILTER1, Control::AutoCheckBox, "Inside Days", {2, 218, 140, 10}, 0},
-    {1640, Control::AutoCheckBox, "Higher/Lower ", {2, 228, 140, 10}, 0},
-    {IDC_RLGL_FILTER3, Control::AutoCheckBox, "Higher/High, Lower/Low ", {2, 238, 140, 10}, 0},
-    {1642, Control::AutoCheckBox, "Arrows on all color changes", {2, 248, 140, 10}, 0},
+    {-1, Control::Static, "Filters", {2, 206, 40, 8}, Style::NoPrefix},
+    {IDC_RLGL_FILTER1, Control::AutoCheckBox, "Inside Days", {2, 216, 140, 10}, 0},
+    {1640, Control::AutoCheckBox, "Higher/Lower ", {2, 226, 140, 10}, 0},
+    {IDC_RLGL_FILTER3, Control::AutoCheckBox, "Higher/High, Lower/Low ", {2, 236, 140, 10}, 0},
+    {1642, Control::AutoCheckBox, "Arrows on all color changes", {2, 246, 140, 10}, 0},
 };
-constexpr plat::DialogTemplate kRLGLTemplate{1443, "", {143, 260}, {}, plat::DialogStyle::Child, kRLGLItems};
+constexpr plat::DialogTemplate kRLGLTemplate{1443, "", {143, 257}, {}, plat::DialogStyle::Child, kRLGLItems};
+
+// The lists a setting is drawn in, where it is not drawn in all three.
+constexpr ChartLayer kLightLists[] = {ChartLayer::PriceBars, ChartLayer::RLGL};
+constexpr ChartLayer kBlueLists[] = {ChartLayer::RLGL, ChartLayer::PSAR};
+constexpr ChartLayer kArrowLists[] = {ChartLayer::RLGL};
 
 constexpr Binding kRLGLBindings[] = {
     {1544, Role::List, {Field::Int, 4}, kDraw},
-    {1545, Role::Color, {Field::Color, 1}, kDraw},
-    {1547, Role::Color, {Field::Color, 3}, kDraw},
-    {1546, Role::Color, {Field::Color, 2}, kDraw},
-    {1548, Role::Color, {Field::Color, 0}, kDraw},
+    {1545, Role::Color, {Field::Color, 1}, kDraw, {}, 0, 2, 0, kLightLists},
+    {1547, Role::Color, {Field::Color, 3}, kDraw, {}, 0, 2, 0, kLightLists},
+    {1546, Role::Color, {Field::Color, 2}, kDraw, {}, 0, 2, 0, kLightLists},
+    {1548, Role::Color, {Field::Color, 0}, kDraw, {}, 0, 2, 0, kBlueLists},
     {1008,
      Role::List,
      {Field::Int, 3},
@@ -91,7 +96,7 @@ constexpr Binding kRLGLBindings[] = {
      "turn "
      "Autopilot off?\n"},
     {IDC_RLGL_HISTORY, Role::Check, {Field::Bool, kHistoryParam}, kCompute},
-    {1135, Role::List, {Field::Int, 1}, kCompute},
+    {1135, Role::List, {Field::Int, 1}, kCompute, {}, 0, 2, 0, kBlueLists},
     // A count below one bar is corrected as a period is.
     {IDC_RLGL_BAR_COUNT, Role::Period, {Field::Int, 2}, kCompute},
     {1551,
@@ -100,8 +105,12 @@ constexpr Binding kRLGLBindings[] = {
      kComputeResults,
      "You can not change the Arrows for the TRV. You\nare auto trading this system.\n\nWould you like to "
      "turn "
-     "Autopilot off?\n"},
-    {1552, Role::Color, {Field::Color, 100}, kDraw},
+     "Autopilot off?\n",
+     0,
+     2,
+     0,
+     kArrowLists},
+    {1552, Role::Color, {Field::Color, 100}, kDraw, {}, 0, 2, 0, kArrowLists},
     {IDC_RLGL_FILTER1,
      Role::Check,
      {Field::Bool, kFilter1Param},

@@ -114,6 +114,9 @@ struct Binding {
     // kRecalc names this code to the target's series instead of the target's
     // type (a moving average's own line, 95 to 100); 0: the target's type.
     int recalcType = 0;
+    // The kList step marks these instead of the page's lists (a setting
+    // drawn in some of the page's lists only); empty: the page's lists.
+    std::span<const ChartLayer> lists{};
 };
 
 // The Auto Pilot system a page's target drives: a strategy uses it when its

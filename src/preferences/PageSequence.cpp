@@ -497,7 +497,7 @@ bool PageSequence::WriteFromControl(const Binding& binding) {
             break;
         }
     }
-    FollowUp(*store, binding.steps, binding.recalcType);
+    FollowUp(*store, binding.steps, binding.recalcType, binding.lists);
     if (m_hooks) {
         m_hooks->AfterWrite(*this, *store, binding);
     }
@@ -539,14 +539,15 @@ bool PageSequence::WriteFont(PageStore& store, const Binding& binding, const std
         font.lfHeight = LeadingTenths(text);
     }
     store.SetFont(binding.param.id, font);
-    FollowUp(store, binding.steps);
+    FollowUp(store, binding.steps, 0, binding.lists);
     if (m_hooks) {
         m_hooks->AfterWrite(*this, store, binding);
     }
     return true;
 }
 
-void PageSequence::FollowUp(PageStore& store, Steps steps, int recalcType) {
+void PageSequence::FollowUp(PageStore& store, Steps steps, int recalcType,
+                            std::span<const ChartLayer> lists) {
     if ((steps & kRecalc) && recalcType != 0 && m_target && recalcType != m_target->type) {
         PageTarget part = *m_target;
         part.type = recalcType;
@@ -557,7 +558,7 @@ void PageSequence::FollowUp(PageStore& store, Steps steps, int recalcType) {
         store.Recalc();
     }
     if (steps & kList) {
-        store.InvalidateLists(m_definition.lists);
+        store.InvalidateLists(lists.empty() ? m_definition.lists : lists);
     }
     if (!m_services.HasDocument()) {
         return;

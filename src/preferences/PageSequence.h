@@ -83,8 +83,8 @@ public:
     // The Auto Pilot question on the held target with the text: true to go
     // on (not asked, or answered Yes, which switched auto-trading off).
     bool AskAutoPilot(PageStore& store, std::string_view text);
-    // The steps after a write, on the held target; recalcType as Binding's.
-    void FollowUp(PageStore& store, Steps steps, int recalcType = 0);
+    // The steps after a write, on the held target; recalcType and lists as Binding's.
+    void FollowUp(PageStore& store, Steps steps, int recalcType = 0, std::span<const ChartLayer> lists = {});
     // Whether the target's strategy uses the page's system.
     bool UsesSystem(const PageStore& store) const;
     // Opens the held target; null without one or when it has gone.

@@ -8,11 +8,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QTest>
 #include <filesystem>
 
-#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/IndicatorPane.h"
@@ -31,6 +31,7 @@
 #include "testing/SplashStepRecorder.h"
 #include "testing/WidgetPicture.h"
 #include "ui/ColorPicker.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace {
 
@@ -289,6 +290,46 @@ TEST_F(ControlTabPrefsTest, EachPriceOverlayCodeShowsItsOwnPageTitleAndCaption) 
     testing_support::SaveWidgetPicture(*overlays.PageOfCode(31), "overlay-ma.png");
     testing_support::SaveWidgetPicture(zigZag, "overlay-zz.png");
     testing_support::SaveWidgetPicture(lights, "overlay-rlgl.png");
+    testing_support::SaveWidgetPicture(*overlays.PageOfCode(33), "overlay-pvt.png");
+    testing_support::SaveWidgetPicture(*overlays.PageOfCode(34), "overlay-mac.png");
+    testing_support::SaveWidgetPicture(*overlays.PageOfCode(36), "overlay-alli.png");
+    testing_support::SaveWidgetPicture(overlays, "overlays.png");
+}
+
+// The Overlays page's title box keeps its width, grows down to two pixels
+// above the bottom of a page taller than designed and keeps its size in a
+// lower one, which scrolls; the shown page stands inside the box.
+TEST_F(ControlTabPrefsTest, OverlayTitleBoxGrowsOnlyDownAndOnlyPastItsDesignedHeight) {
+    ControlTabPrefs& tab = Make();
+    std::shared_ptr<CChart> chart = Open("EURUSD");
+    ASSERT_TRUE(chart);
+    tab.ShowOverlayPage(32);
+    auto& overlays = dynamic_cast<prefs::ControlTabPrefsOverlays&>(*tab.Page(prefs::kOverlaysPage));
+    const QWidget* box = overlays.GetDlgItem(1035);
+    ASSERT_NE(box, nullptr);
+    // The tab is not on screen: each size reaches the page as the window system would send it.
+    const auto resize = [&overlays](int width, int height) {
+        const QSize old = overlays.size();
+        overlays.resize(width, height);
+        QResizeEvent event(overlays.size(), old);
+        QApplication::sendEvent(&overlays, &event);
+    };
+    resize(overlays.width(), 40);
+    const QRect designed = box->geometry();
+    resize(overlays.width() + 200, 40);
+    EXPECT_EQ(box->geometry(), designed) << "a lower page scrolls; the box keeps its size";
+    const int tall = designed.bottom() + 300;
+    resize(overlays.width(), tall);
+    EXPECT_EQ(box->width(), designed.width());
+    EXPECT_EQ(box->y(), designed.y());
+    EXPECT_EQ(box->y() + box->height(), overlays.ClientSize().height() - 2);
+    EXPECT_TRUE(QRect(QPoint(0, 0), box->parentWidget()->size()).contains(box->geometry()))
+        << "the whole box can be seen";
+    const QWidget* page = overlays.PageOfCode(32);
+    // The page stands in the box, inset, at most its template's size.
+    const QRect inside = QRect(box->mapTo(&overlays, QPoint(0, 0)), box->size()).adjusted(3, 13, -3, -3);
+    EXPECT_EQ(page->pos(), inside.topLeft());
+    EXPECT_TRUE(inside.contains(page->geometry()));
 }
 
 // Typing a size into a page's size box reaches the overlay, read to the tenth.

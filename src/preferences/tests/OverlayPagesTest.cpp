@@ -569,6 +569,60 @@ TEST(OverlayPagesTest, TheKeltnerMethodIsARadioPairAndTheMultiplierIsAboveZero) 
     EXPECT_DOUBLE_EQ(target.doubles[0], 0.5);
 }
 
+// --- Display lists of their own.
+
+// A channel of the moving-average channels is drawn in its own list: a change
+// marks that list alone.
+TEST(OverlayPagesTest, AMovingAverageChannelChangeMarksOnlyItsChannelsList) {
+    using L = std::vector<ChartLayer>;
+    Page page(prefs::kMACPage);
+    auto& target = page.Add(7, 34);
+    page.Load();
+    struct Change {
+        int control;
+        ChartLayer list;
+    };
+    const Change changes[] = {{1302, ChartLayer::MAC10x8}, {1301, ChartLayer::MAC3x3},
+                              {1293, ChartLayer::MAC10x8}, {1238, ChartLayer::MAC3x3},
+                              {1290, ChartLayer::MAC10x8}, {1299, ChartLayer::MAC3x3}};
+    for (const Change& change : changes) {
+        target.staleLists.clear();
+        const prefs::Binding* binding = page.sequence.BindingOf(change.control);
+        ASSERT_NE(binding, nullptr) << change.control;
+        ASSERT_TRUE(page.sequence.WriteFromControl(*binding)) << change.control;
+        EXPECT_EQ(target.staleLists, L{change.list}) << change.control;
+    }
+}
+
+// The lights' colours are drawn on the bars and the lights, the blue light's
+// on the lights and the stop marks, the arrows on the lights alone.
+TEST(OverlayPagesTest, EachLightSettingMarksTheListsItIsDrawnIn) {
+    using L = std::vector<ChartLayer>;
+    Page page(prefs::kRLGLPage);
+    auto& target = page.Add(7, 38);
+    page.Load();
+    struct Change {
+        int control;
+        L lists;
+    };
+    const Change changes[] = {
+        {1545, {ChartLayer::PriceBars, ChartLayer::RLGL}},
+        {1548, {ChartLayer::RLGL, ChartLayer::PSAR}},
+        {1135, {ChartLayer::RLGL, ChartLayer::PSAR}},
+        {1552, {ChartLayer::RLGL}},
+        {1551, {ChartLayer::RLGL}},
+        {1544, {ChartLayer::PriceBars, ChartLayer::RLGL, ChartLayer::PSAR}},
+        {1008, {ChartLayer::PriceBars, ChartLayer::RLGL, ChartLayer::PSAR}},
+    };
+    for (const Change& change : changes) {
+        target.staleLists.clear();
+        const prefs::Binding* binding = page.sequence.BindingOf(change.control);
+        ASSERT_NE(binding, nullptr) << change.control;
+        ASSERT_TRUE(page.sequence.WriteFromControl(*binding)) << change.control;
+        EXPECT_EQ(target.staleLists, change.lists) << change.control;
+    }
+}
+
 // --- The pivot points' time frames, mirrored in the chart's own switches.
 
 class FakePivotFrames : public prefs::PivotFrames {
@@ -708,9 +762,10 @@ TEST(OverlayPagesTest, SavingHistoricalAveragesStoresOnlyTheirOwnKeys) {
 
 TEST(OverlayPagesTest, TheStopFactorShowsOneDecimalAndIsAboveZero) {
     Page page(prefs::kATROPage);
-    page.Add(7, 42).doubles[0] = 2.0;
+    page.Add(7, 42).doubles[0] = 2.5;
     page.Load();
-    EXPECT_EQ(page.surface.GetText(1951), "2.0");
+    EXPECT_EQ(page.surface.GetText(1951), "2.5");
+    EXPECT_EQ(page.surface.SpinPos(1882), 2) << "the up-down steps from the factor's whole part";
     for (const char* typed : {"0", "-2", "inf", "nan"}) {
         page.surface.SetText(1951, typed);
         EXPECT_EQ(page.surface.GetText(1951), "1") << typed;

@@ -246,7 +246,9 @@ TEST(PageBindingsTest, EveryBindingWritesItsValueThenTakesItsSteps) {
                 expected.push_back(Name(reset) + " recalc");
             }
             if (binding.steps & prefs::kList) {
-                expected.push_back(name + " list x" + std::to_string(page.definition->lists.size()));
+                const std::size_t lists =
+                    binding.lists.empty() ? page.definition->lists.size() : binding.lists.size();
+                expected.push_back(name + " list x" + std::to_string(lists));
             }
             if (binding.steps & prefs::kRedraw) {
                 expected.push_back("redraw 7");
@@ -283,6 +285,44 @@ TEST(PageBindingsTest, EveryBoundControlIsOnItsPageAndEveryThresholdRowControlIs
         for (const auto& [first, last] : kThresholdRowControls) {
             for (int id = first; id <= last; ++id) {
                 EXPECT_EQ(bound.count(id), items.count(id)) << page.definition->name << " control " << id;
+            }
+        }
+    }
+}
+
+// Each page's template is the size its dialog was drawn at.
+TEST(PageBindingsTest, TemplatesHaveTheirDialogsSizes) {
+    struct Size {
+        const PageDefinition* definition;
+        int cx;
+        int cy;
+    };
+    // clang-format off
+    const Size sizes[] = {
+        {&prefs::kBBPage, 144, 102}, {&prefs::kDONPage, 144, 58}, {&prefs::kMAPage, 144, 503},
+        {&prefs::kPSARPage, 144, 105}, {&prefs::kPVTPage, 144, 344}, {&prefs::kMACPage, 144, 249},
+        {&prefs::kZZPage, 144, 253}, {&prefs::kALLIPage, 144, 132}, {&prefs::kKLTPage, 144, 135},
+        {&prefs::kRLGLPage, 143, 257}, {&prefs::kADVPage, 145, 119}, {&prefs::kHISTAVGPage, 144, 79},
+        {&prefs::kATROPage, 143, 97},
+        {&prefs::kWedgeToolPage, 150, 85}, {&prefs::kTChannelToolPage, 150, 81}, {&prefs::kRectToolPage, 150, 86},
+        {&prefs::kLineToolPage, 150, 94}, {&prefs::kTextToolPage, 150, 103}, {&prefs::kMultiLineToolPage, 150, 203},
+        {&prefs::kTZoneSettingsPage, 150, 245}, {&prefs::kRiskToolPage, 150, 290}, {&prefs::kNPercToolPage, 150, 157},
+        {&prefs::kForkToolPage, 150, 317}, {&prefs::kGannFanToolPage, 150, 211}, {&prefs::kFibRulerToolPage, 150, 231},
+        {&prefs::kFibArcToolPage, 150, 147}, {&prefs::kFibTimeToolPage, 150, 126}, {&prefs::kFanToolPage, 151, 198},
+        {&prefs::kFlagToolPage, 150, 134}, {&prefs::kElliottToolPage, 150, 173}, {&prefs::kDollarToolPage, 150, 247},
+        {&prefs::kDayCalcToolPage, 150, 131}, {&prefs::kDartToolPage, 150, 166}, {&prefs::kCrosshairToolPage, 150, 219},
+        {&prefs::kCircleToolPage, 150, 251}, {&prefs::kChannelToolPage, 150, 208}, {&prefs::kArrowToolPage, 150, 171},
+        {&prefs::kArcToolPage, 150, 85}, {&prefs::kPatternToolPage, 150, 428}, {&prefs::kHnSToolPage, 150, 170},
+    };
+    // clang-format on
+    for (const Size& size : sizes) {
+        const plat::DialogTemplate& dialog = *size.definition->dialog;
+        EXPECT_EQ(dialog.size.cx, size.cx) << size.definition->name;
+        EXPECT_EQ(dialog.size.cy, size.cy) << size.definition->name;
+        for (const plat::DialogItem& item : dialog.items) {
+            if (item.kind.kind != plat::Control::ComboBox && item.kind.kind != plat::Control::Custom) {
+                EXPECT_LE(item.rect.y + item.rect.cy, size.cy)
+                    << size.definition->name << " control " << item.id << " " << item.text;
             }
         }
     }

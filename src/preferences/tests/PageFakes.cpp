@@ -141,6 +141,7 @@ public:
     }
     void Recalc() override { Log("recalc"); }
     void InvalidateLists(std::span<const ChartLayer> layers) override {
+        m_target.staleLists.insert(m_target.staleLists.end(), layers.begin(), layers.end());
         Log("list x" + std::to_string(layers.size()));
     }
     void SaveDefaults() override { Log("save defaults"); }

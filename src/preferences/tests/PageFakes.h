@@ -96,6 +96,8 @@ struct FakeTarget {
     std::map<int, LOGFONT> fonts;
     std::optional<prefs::StrategySystems> strategy;
     bool autoTraded = false;
+    // The display lists marked stale through this target, in order.
+    std::vector<ChartLayer> staleLists;
 };
 
 // The document: targets by key, the charts, and the log of every step.
