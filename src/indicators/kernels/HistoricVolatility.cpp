@@ -65,12 +65,17 @@ void Gator(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& ro
 
 void PowerWeightedAverage(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period,
                           double power) {
-    const PriceColumns px = calc.Columns(bars);
-    const auto n = static_cast<std::size_t>(AtLeastOne(period));
     const std::size_t start = BeginRows(values, bars.size());
     if (start >= bars.size()) {
         return;
     }
+    // A window of no bars weighs nothing: every value is 0.
+    if (period < 1) {
+        std::fill(values.begin() + static_cast<std::ptrdiff_t>(start), values.end(), 0.0);
+        return;
+    }
+    const PriceColumns px = calc.Columns(bars);
+    const auto n = static_cast<std::size_t>(period);
     // Weights by position from the oldest bar, the same for every window.
     std::vector<double> weights(n);
     for (std::size_t k = 0; k < n; ++k) {

@@ -24,7 +24,8 @@ void Gator(const IndicatorCalc& calc, Bars bars, std::vector<IndicatorRows2>& ro
 
 // Average of the close over `period` bars in which the k-th bar from the
 // oldest weighs k to the power `power` (0 simple, 1 linear with the newest
-// heaviest). Resumes at the last filled value like every kernel.
+// heaviest); 0 on every bar for a period below 1, whose window holds no bar.
+// Resumes at the last filled value like every kernel.
 void PowerWeightedAverage(const IndicatorCalc& calc, Bars bars, std::vector<double>& values, int period,
                           double power);
 

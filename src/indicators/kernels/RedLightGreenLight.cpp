@@ -23,10 +23,10 @@ Signal NearestLightMark(Signals signals, std::size_t i) {
 }
 
 // A move in percent of a price; against a price of 0 any move is beyond every
-// threshold and no move is none.
+// threshold, in its own direction, and no move is none.
 double PercentOf(double move, double price) {
     if (price == 0) {
-        return move == 0 ? 0.0 : std::numeric_limits<double>::infinity();
+        return move == 0 ? 0.0 : std::copysign(std::numeric_limits<double>::infinity(), move);
     }
     return move / price * 100;
 }

@@ -76,7 +76,8 @@ TEST(PowerWeightedAverageTest, WeightsGrowAsAPowerOfThePosition) {
         {3, 0.0, 2.0, 3.0},
         {2, 0.5, (2 + std::sqrt(2.0) * 3) / (1 + std::sqrt(2.0)),
          (3 + std::sqrt(2.0) * 4) / (1 + std::sqrt(2.0))},
-        {0, 0.5, 3.0, 4.0},  // a period below 1 counts as 1
+        {0, 0.5, 0.0, 0.0},  // a window of no bars
+        {-3, 1.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         std::vector<double> values;

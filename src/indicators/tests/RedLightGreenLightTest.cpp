@@ -151,6 +151,16 @@ TEST(ZigZagTest, FirstSwingNeedsMoreThanTheThresholdOfTheLaterClose) {
     }
 }
 
+TEST(ZigZagTest, AFirstSwingToACloseOfZeroRunsDown) {
+    // The change against a later close of 0 is infinite, in the direction
+    // of the move.
+    Zig z;
+    SignalColumns signals(2);
+    Compute(std::vector<PriceRecord>{Bar(100, 100, 100, 100), Bar(3, 4, -1, 0)}, z, signals);
+    EXPECT_EQ(z.rows[1], (ZigZagRow{1, -1, 0}));
+    EXPECT_EQ(OverlayMark(signals, 1, SignalBit::kZz), 1) << "a down swing marks the buy grid";
+}
+
 TEST(ZigZagTest, TopConfirmedByALowBeyondTheThreshold) {
     for (auto [low, turns] : {std::pair{114.0, 2u}, std::pair{114.5, 1u}}) {
         Zig z;
