@@ -59,6 +59,15 @@ case(other_library_of_the_folder
 case(unlisted_header_of_two_libraries
     "src/dialogs/Unlisted.h is listed by none of the libraries of its folder"
     src/dialogs/Unlisted.h "#pragma once")
+# Resources compiled to code make a library of generated sources beside the
+# folder's own: the folder's lone headers stay its own library's.
+case(library_of_generated_sources PASS
+    src/marketdata/CMakeLists.txt
+    "add_library(marketdata_resources OBJECT \${CMAKE_CURRENT_BINARY_DIR}/qrc_marketdata.cpp)"
+    src/marketdata/CMakeLists.txt
+    "set_source_files_properties(\${CMAKE_CURRENT_BINARY_DIR}/qrc_marketdata.cpp PROPERTIES GENERATED TRUE)"
+    src/marketdata/CMakeLists.txt
+    "set_target_properties(marketdata_resources PROPERTIES LINKER_LANGUAGE NONE)")
 case(folder_in_no_row
     "news \\(src/news\\) is in no row of the layer order"
     src/CMakeLists.txt "add_subdirectory(news)"
