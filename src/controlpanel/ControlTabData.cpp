@@ -5,7 +5,6 @@
 #include <QProgressDialog>
 #include <algorithm>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "controlpanel/CotTable.h"
 #include "controlpanel/PanelContext.h"
@@ -21,6 +20,7 @@
 #include "ui/DataListCtrl.h"
 #include "ui/ExtendedListCtrl.h"
 #include "ui/ListControls.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -153,8 +153,15 @@ void ControlTabData::Refresh() {
     CotList().setVisible(m_cotMode);
     if (m_cotMode) {
         RefreshCot();
-        return;
+    } else {
+        RefreshBars();
     }
+    if (const std::shared_ptr<CChart> chart = ActiveChart()) {
+        CheckDlgButton(IDC_DATA_PRECISION, chart->GetPriceDecimals() > 2 ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void ControlTabData::RefreshBars() {
     m_source.Rebuild(m_noVolume);
     DataListCtrl& list = List();
     std::vector<std::string> titles;
@@ -169,9 +176,6 @@ void ControlTabData::Refresh() {
     }
     list.Reload();
     m_stale = false;
-    if (const std::shared_ptr<CChart> chart = ActiveChart()) {
-        CheckDlgButton(IDC_DATA_PRECISION, chart->GetPriceDecimals() > 2 ? BST_CHECKED : BST_UNCHECKED);
-    }
     list.viewport()->update();
 }
 

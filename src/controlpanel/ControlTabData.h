@@ -57,6 +57,7 @@ private:
     void OnPrintData();
     void OnPrecisionClicked();
     void OnCotDataClicked();
+    void RefreshBars();
     void RefreshCot();
     TableTexts Texts() const;
     // The rows the user selected in the list shown, ascending.

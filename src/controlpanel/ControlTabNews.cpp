@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <set>
 
 #include "controlpanel/NewsCtrlEx.h"
@@ -54,7 +55,8 @@ std::string RowTitle(const std::string& text) {
             title.push_back(c);
         }
     }
-    title.erase(0, title.find_first_not_of(' ') == std::string::npos ? title.size() : title.find_first_not_of(' '));
+    title.erase(
+        0, title.find_first_not_of(' ') == std::string::npos ? title.size() : title.find_first_not_of(' '));
     return title;
 }
 
@@ -118,14 +120,15 @@ void ControlTabNews::OnSize(UINT sizeType, int cx, int cy) {
     providersBox->setGeometry(left, providersBox->y(), std::max(0, cx - 2 * left), providersBox->height());
     QWidget* providers = GetDlgItem(IDC_NEWS_PROVIDERS);
     const int d = providers->x() - left;
+    // Each list keeps its inset d from its box's left edge on the right and below too.
     providers->setGeometry(providers->x(), providers->y(), std::max(0, providersBox->width() - 2 * d),
-                           std::max(0, providersBox->geometry().bottom() - d - providers->y()));
+                           std::max(0, providersBox->y() + providersBox->height() - d - providers->y()));
     QWidget* articlesBox = GetDlgItem(IDC_NEWS_ARTICLES_BOX);
     const int boxHeight = std::max(140, cy - left - articlesBox->y());
     articlesBox->setGeometry(left, articlesBox->y(), std::max(0, cx - 2 * left), boxHeight);
     QWidget* articles = GetDlgItem(IDC_NEWS_ARTICLES);
     articles->setGeometry(articles->x(), articles->y(), std::max(0, articlesBox->width() - 2 * d),
-                          std::max(0, articlesBox->geometry().bottom() - d - articles->y()));
+                          std::max(0, articlesBox->y() + articlesBox->height() - d - articles->y()));
 }
 
 void ControlTabNews::AfterShow() {
@@ -165,7 +168,8 @@ void ControlTabNews::AddDefaultProviders() {
     // The defaults are configuration: "RSS_DEFAULT_PROVIDER_%d", first empty one ends them.
     for (std::size_t n = 0; n < 5; ++n) {
         const std::string url =
-            foundation::Setting<std::string>("RSS_DEFAULT_PROVIDER_" + std::to_string(n), std::string()).Read();
+            foundation::Setting<std::string>("RSS_DEFAULT_PROVIDER_" + std::to_string(n), std::string())
+                .Read();
         if (url.empty()) {
             break;
         }
@@ -203,7 +207,8 @@ void ControlTabNews::DeleteProvider(int row) {
     if (row < 0 || row >= static_cast<int>(m_providers.size())) {
         return;
     }
-    foundation::Setting<std::string>(ProviderKey(static_cast<std::size_t>(row)), std::string()).Write(std::string());
+    foundation::Setting<std::string>(ProviderKey(static_cast<std::size_t>(row)), std::string())
+        .Write(std::string());
     delete ProviderList(*this).takeTopLevelItem(row);
     m_providers.erase(m_providers.begin() + row);
     m_selected = m_providers.empty() ? -1 : 0;
@@ -213,6 +218,7 @@ void ControlTabNews::DeleteProvider(int row) {
 
 void ControlTabNews::EnableRefresh(bool on) {
     plat::MessageBus& bus = plat::MessageBus::Instance();
+    m_refreshOn = on;
     if (!on) {
         bus.KillTimer(GetSafeHwnd(), kNewsRefreshTimer);
         m_refreshPeriodMs = 0;
@@ -225,17 +231,25 @@ void ControlTabNews::EnableRefresh(bool on) {
 }
 
 void ControlTabNews::StartTimer() {
+    // Every m minutes, m the smallest time to live of the providers: a feed
+    // that gives 0, or no number, keeps the page from refreshing by itself.
+    // A provider not read yet counts with the record's 1440.
     int smallest = 0;
-    for (const Provider& provider : m_providers) {
-        const int ttl = provider.fetched ? provider.feed.timeToLive : RSS_Provider::kDefaultTimeToLive;
-        if (ttl > 0 && (smallest == 0 || ttl < smallest)) {
-            smallest = ttl;
-        }
+    for (std::size_t i = 0; i < m_providers.size(); ++i) {
+        const int ttl = m_providers[i].feed.timeToLive;
+        smallest = i == 0 ? ttl : std::min(smallest, ttl);
     }
-    if (smallest > 0) {
-        // At most once a day, whatever a feed asks.
-        m_refreshPeriodMs = std::min(smallest, RSS_Provider::kDefaultTimeToLive) * 60'000;
-        plat::MessageBus::Instance().SetTimer(GetSafeHwnd(), kNewsRefreshTimer, static_cast<UINT>(m_refreshPeriodMs));
+    // The timer's period in milliseconds must stay a number it holds.
+    const int period =
+        smallest > 0
+            ? static_cast<int>(std::min<long long>(smallest * 60'000LL, std::numeric_limits<int>::max()))
+            : 0;
+    plat::MessageBus& bus = plat::MessageBus::Instance();
+    m_refreshPeriodMs = period;
+    if (period > 0) {
+        bus.SetTimer(GetSafeHwnd(), kNewsRefreshTimer, static_cast<UINT>(period));
+    } else {
+        bus.KillTimer(GetSafeHwnd(), kNewsRefreshTimer);
     }
 }
 
@@ -247,9 +261,20 @@ LRESULT ControlTabNews::OnTimer(WPARAM timer, LPARAM) {
 }
 
 void ControlTabNews::RefreshArticles() {
-    if (m_selected >= 0 && m_selected < static_cast<int>(m_providers.size())) {
-        FetchProvider(m_providers[static_cast<std::size_t>(m_selected)]);
+    if (m_selected < 0 || m_selected >= static_cast<int>(m_providers.size())) {
+        m_shownProvider = 0;
+        m_articles.clear();
+        ArticleList().clear();
+        SetEmptyViewNote(ArticleList(), QStringLiteral("Choose a news provider above to read its articles."));
+        return;
     }
+    const Provider& provider = m_providers[static_cast<std::size_t>(m_selected)];
+    if (provider.id != m_shownProvider) {
+        // Another provider's articles go at once; its own, as last read, stand
+        // until its feed comes again.
+        ShowArticles(provider);
+    }
+    FetchProvider(provider);
 }
 
 LRESULT ControlTabNews::OnFeedReply(plat::Message& message) {
@@ -257,23 +282,30 @@ LRESULT ControlTabNews::OnFeedReply(plat::Message& message) {
     if (!reply || reply->generation != m_generation) {
         return 0;
     }
-    const auto found = std::find_if(m_providers.begin(), m_providers.end(),
-                                    [reply](const Provider& provider) { return provider.id == reply->providerId; });
+    const auto found =
+        std::find_if(m_providers.begin(), m_providers.end(),
+                     [reply](const Provider& provider) { return provider.id == reply->providerId; });
     if (found == m_providers.end()) {
         return 0;  // deleted meanwhile
     }
     if (reply->ok) {
+        const int timeToLive = found->feed.timeToLive;
         found->feed = std::move(reply->provider);
         found->fetched = true;
         UpdateRow(static_cast<std::size_t>(found - m_providers.begin()));
+        // The feeds are read after the refresh was turned on: the period follows what they ask.
+        if (m_refreshOn && found->feed.timeToLive != timeToLive) {
+            StartTimer();
+        }
     }
     if (static_cast<int>(found - m_providers.begin()) == m_selected) {
         ShowArticles(*found);
         if (!reply->ok) {
-            SetEmptyViewNote(ArticleList(),
-                             QStringLiteral("The feed could not be read from %1. It is tried again at the next "
-                                            "refresh; check the address and the Internet connection.")
-                                 .arg(QString::fromStdString(found->feed.url)));
+            SetEmptyViewNote(
+                ArticleList(),
+                QStringLiteral("The feed could not be read from %1. It is tried again at the next "
+                               "refresh; check the address and the Internet connection.")
+                    .arg(QString::fromStdString(found->feed.url)));
         }
     }
     return 0;
@@ -287,6 +319,7 @@ void ControlTabNews::UpdateRow(std::size_t index) {
 }
 
 void ControlTabNews::ShowArticles(const Provider& provider) {
+    m_shownProvider = provider.id;
     m_articles.clear();
     std::set<std::string> seen;
     for (const RSS_Item& item : provider.feed.items) {
@@ -300,11 +333,13 @@ void ControlTabNews::ShowArticles(const Provider& provider) {
         order[i] = static_cast<int>(i);
     }
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return Lower(m_articles[static_cast<std::size_t>(a)].title) < Lower(m_articles[static_cast<std::size_t>(b)].title);
+        return Lower(m_articles[static_cast<std::size_t>(a)].title) <
+               Lower(m_articles[static_cast<std::size_t>(b)].title);
     });
     NewsCtrlEx& list = ArticleList();
     list.clear();
-    SetEmptyViewNote(list, QStringLiteral("This news provider has no articles now."));
+    SetEmptyViewNote(list, provider.fetched ? QStringLiteral("This news provider has no articles now.")
+                                            : QStringLiteral("Reading the news provider's feed..."));
     for (const int index : order) {
         list.AddArticle(m_articles[static_cast<std::size_t>(index)].title, index);
     }

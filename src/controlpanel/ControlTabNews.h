@@ -89,8 +89,10 @@ private:
     int m_nextId = 1;
     // A new visit of the tab, or leaving it, makes older replies stale.
     int m_generation = 0;
-    bool m_refreshing = false;
+    bool m_refreshOn = false;
     int m_refreshPeriodMs = 0;
+    // The provider whose articles the list shows; 0 none.
+    int m_shownProvider = 0;
 };
 
 // "Add New RSS Provider": the address of a feed to add.

@@ -84,8 +84,10 @@ bool PrintTable(QPrinter& printer, const TableTexts& table, const std::string& t
     QFont bold = normal;
     bold.setWeight(QFont::Bold);
     const int lineHeight = QFontMetrics(normal, &printer).height() + 2;
-    // Whole lines between the margins: line 0 the title, 2 the header, rows from 3 on.
-    const int lines = std::max(4, (bottom - top) / lineHeight);
+    // L, the whole lines between the margins: line 0 the title, 2 the header,
+    // rows on lines 3 to L, so the last row may reach one line into the
+    // bottom margin.
+    const int lines = std::max(3, (bottom - top) / lineHeight);
 
     std::vector<QRect> cells;
     int x = left;
@@ -107,7 +109,7 @@ bool PrintTable(QPrinter& printer, const TableTexts& table, const std::string& t
     int pageNumber = 0;  // of the pages laid out, from 1
     bool pageShown = false;
     bool anyShown = false;
-    int line = lines;  // a page is due
+    int line = lines + 1;  // a page is due
     const auto startPage = [&]() {
         ++pageNumber;
         line = 3;
@@ -148,7 +150,7 @@ bool PrintTable(QPrinter& printer, const TableTexts& table, const std::string& t
         if (!isPrinted(row)) {
             continue;
         }
-        if (line >= lines && !(printed = startPage())) {
+        if (line > lines && !(printed = startPage())) {
             break;
         }
         if (pageNumber > lastPage) {

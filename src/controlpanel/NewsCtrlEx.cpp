@@ -24,7 +24,8 @@ public:
         return QSize(option.rect.width(), NewsCtrlEx::kRowHeight);
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         painter->save();
         QFont titleFont(QStringLiteral("Arial"));
         titleFont.setPointSize(9);
@@ -40,7 +41,7 @@ public:
         painter->setFont(titleFont);
         painter->setPen(palette.color(QPalette::HighlightedText));
         const QString title = index.data(Qt::DisplayRole).toString();
-        painter->drawText(band.adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        painter->drawText(band.adjusted(4, 4, -4, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           titleMetrics.elidedText(title, Qt::ElideRight, band.width() - 8));
         const QRect body(row.left(), band.bottom() + 1, row.width(), row.bottom() - band.bottom());
         const bool selected = (option.state & QStyle::State_Selected) != 0;
@@ -73,7 +74,7 @@ void NewsCtrlEx::Init(const std::vector<RSS_Item>* articles) {
 }
 
 int NewsCtrlEx::AddArticle(const std::string& title, int articleIndex) {
-    auto* item = new QListWidgetItem(QString::fromStdString(title.substr(0, 258)));
+    auto* item = new QListWidgetItem(QString::fromStdString(title).left(258));
     item->setData(kArticleRole, articleIndex);
     addItem(item);
     return count() - 1;

@@ -104,7 +104,8 @@ std::optional<FeedUrl> ParseFeedUrl(std::string_view url) {
         return std::nullopt;  // no credentials in a feed address
     }
     parsed.port = parsed.scheme == "https" ? 443 : 80;
-    if (const std::size_t colon = authority.rfind(':'); colon != std::string::npos && authority.back() != ']') {
+    if (const std::size_t colon = authority.rfind(':');
+        colon != std::string::npos && authority.back() != ']') {
         const std::string_view portText = std::string_view(authority).substr(colon + 1);
         unsigned port = 0;
         const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
@@ -139,7 +140,8 @@ bool RSS_Provider::RefreshRSS(const FeedFetchOptions& options) {
     http.extraTrustedCaPem = options.extraTrustedCaPem;
     http.cancel = options.cancel;
     const plat::HttpResult result = plat::HttpClient::Get(address->ToString(), http);
-    DebugTrace("RefreshRSS() query (%s) [ %s ]\n", address->ToString().c_str(), result.Ok() ? "OK" : "FAILED");
+    DebugTrace("RefreshRSS() query (%s) [ %s ]\n", address->ToString().c_str(),
+               result.Ok() ? "OK" : "FAILED");
     const bool read = result.outcome == plat::HttpOutcome::Completed && result.status == 200 &&
                       ReadRSSFromText(result.body);
     DebugTrace("RefreshRss(%s)\n", read ? "TRUE" : "FALSE");
@@ -172,9 +174,11 @@ bool RSS_Provider::FromRSS(std::string_view text) {
     }
     const pugi::xml_node root = document.document_element();
     const std::string version = root.attribute("version").value();
-    if (std::string_view(root.name()) != "rss" || (version != "0.91" && version != "0.92" && version != "2.0")) {
+    if (std::string_view(root.name()) != "rss" ||
+        (version != "0.91" && version != "0.92" && version != "2.0")) {
         return false;
     }
+    DebugTrace("FromRSS() - Reading rss %s feed.\n", version.c_str());
     const pugi::xml_node channel = root.child("channel");
     if (!channel) {
         return true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
 #include <QPrinter>
@@ -10,9 +12,9 @@
 #include <regex>
 #include <sstream>
 
-#include "workspace/DocumentChartBindings.h"
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabData.h"
+#include "controlpanel/DataTableOutput.h"
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
@@ -22,6 +24,7 @@
 #include "testing/TempDir.h"
 #include "ui/DataListCtrl.h"
 #include "ui/ExtendedListCtrl.h"
+#include "workspace/DocumentChartBindings.h"
 
 namespace {
 
@@ -305,10 +308,15 @@ TEST_F(DataPageTest, TheCommitmentsViewListsTheSymbolsReportsAndExportsThemUnder
     ASSERT_TRUE(data->AddCotRecord(report));
     ASSERT_TRUE(data->AddCotRecord(quiet));
 
+    chart->SetPriceDecimals(2);
     ControlTabData& page = ShowData();
     ASSERT_TRUE(page.GetDlgItem(IDC_DATA_COT)->isVisible());
+    ASSERT_EQ(page.IsDlgButtonChecked(IDC_DATA_PRECISION), BST_UNCHECKED);
+    chart->SetPriceDecimals(4);
     QTest::mouseClick(page.GetDlgItem(IDC_DATA_COT), Qt::LeftButton);
     ASSERT_TRUE(page.IsCotMode());
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_DATA_PRECISION), BST_CHECKED)
+        << "the refresh of either view sets the box";
     CExtendedListCtrl& list = page.CotList();
     EXPECT_TRUE(list.isVisible());
     EXPECT_FALSE(page.List().isVisible());
@@ -412,6 +420,41 @@ TEST_F(DataPageTest, PrintingMakesPagesOfTheRowsOrOfTheSelectedRowsOnly) {
     page.List().clearSelection();
     ASSERT_TRUE(page.PrintList(*pdf("selection.pdf"), "Kovalis Live:", true));
     EXPECT_EQ(pages("selection.pdf"), 1);
+}
+
+TEST_F(DataPageTest, APrintedPageHoldsTheRowsOfItsLinesThreeToL) {
+    // L, the whole lines between the half-inch margins, as the printing measures them.
+    const auto printer = [this](int rows) {
+        auto made = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        made->setOutputFormat(QPrinter::PdfFormat);
+        made->setOutputFileName(
+            QString::fromStdString((m_folder.Path() / (std::to_string(rows) + ".pdf")).string()));
+        made->setFullPage(true);
+        return made;
+    };
+    const QFont listFont(QStringLiteral("Arial"), 10);
+    const auto linesOf = [&](QPrinter& device) {
+        QFont normal = listFont;
+        normal.setPointSizeF(QFontInfo(listFont).pointSizeF());
+        const int lineHeight = QFontMetrics(normal, &device).height() + 2;
+        return (device.height() - 2 * (device.logicalDpiY() / 2)) / lineHeight;
+    };
+    const auto pagesFor = [&](int rows) {
+        TableTexts table;
+        table.titles = {"Date", "Close"};
+        table.widths = {80, 60};
+        table.rowCount = rows;
+        table.cell = [](int row, int) { return std::to_string(row); };
+        auto device = printer(rows);
+        EXPECT_TRUE(PrintTable(*device, table, "Kovalis Live:", listFont, 96, nullptr));
+        const std::string text = ReadFile(m_folder.Path() / (std::to_string(rows) + ".pdf"));
+        const std::regex page("/Type\\s*/Page[^s]");
+        return std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator());
+    };
+    const int lines = linesOf(*printer(0));
+    ASSERT_GT(lines, 10);
+    EXPECT_EQ(pagesFor(lines - 2), 1) << "rows on the lines 3 to " << lines;
+    EXPECT_EQ(pagesFor(lines - 1), 2);
 }
 
 }  // namespace

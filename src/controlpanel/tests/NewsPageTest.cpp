@@ -27,8 +27,9 @@ using testing_support::StandInResponse;
 constexpr int kNewsTab = 7;  // in the futures order
 
 std::string Feed(const std::string& title, int ttl, const std::string& items) {
-    return "<rss version=\"2.0\"><channel><title>" + title + "</title><link>https://news.example/</link><ttl>" +
-           std::to_string(ttl) + "</ttl>" + items + "</channel></rss>";
+    return "<rss version=\"2.0\"><channel><title>" + title +
+           "</title><link>https://news.example/</link><ttl>" + std::to_string(ttl) + "</ttl>" + items +
+           "</channel></rss>";
 }
 
 std::string Item(const std::string& title, const std::string& link, const std::string& guid) {
@@ -59,7 +60,8 @@ class NewsPageTest : public panel_test::PanelFixture {
 protected:
     NewsPageTest() {
         m_server.Route("GET", "/markets",
-                       StandInResponse{200, {},
+                       StandInResponse{200,
+                                       {},
                                        Feed("Markets", 15,
                                             Item("beta", "https://news.example/b", "g2") +
                                                 Item("Alpha", "https://news.example/a", "g1") +
@@ -67,6 +69,8 @@ protected:
                                                 Item("gamma", "javascript:alert(1)", "") +
                                                 Item("delta", "file:///etc/passwd", ""))});
         m_server.Route("GET", "/down", StandInResponse{503, {}, "busy"});
+        m_server.Route("GET", "/weekly", StandInResponse{200, {}, Feed("Weekly", 2 * 1440, "")});
+        m_server.Route("GET", "/still", StandInResponse{200, {}, Feed("Still", 0, "")});
         m_server.StreamRoute("GET", "/stall", [](const StandInRequest&, StandInReplyStream& stream) {
             stream.WriteHead(200, {{"Content-Length", "100000"}});
             stream.Write("<rss version=\"2.0\">");
@@ -155,13 +159,14 @@ TEST_F(NewsPageTest, AStalledFeedNeitherBlocksThePageNorLandsAfterTheTabWasLeft)
     // the test lets it go (or, should the test fail first, for half a minute).
     std::promise<void> release;
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    m_server.StreamRoute("GET", "/held", [gate = release.get_future().share(), ended](const StandInRequest&,
-                                                                                  StandInReplyStream& stream) {
-        stream.WriteHead(200, {{"Content-Length", "100000"}});
-        stream.Write("<rss version=\"2.0\">");
-        gate.wait_for(std::chrono::seconds(30));
-        *ended = true;
-    });
+    m_server.StreamRoute(
+        "GET", "/held",
+        [gate = release.get_future().share(), ended](const StandInRequest&, StandInReplyStream& stream) {
+            stream.WriteHead(200, {{"Content-Length", "100000"}});
+            stream.Write("<rss version=\"2.0\">");
+            gate.wait_for(std::chrono::seconds(30));
+            *ended = true;
+        });
     SetProvider(0, m_server.Url("/held"));
     SetProvider(1, m_server.Url("/markets"));
     ControlTabNews& news = ShowNews();
@@ -191,6 +196,89 @@ TEST_F(NewsPageTest, ADeletedProviderLeavesTheSettingsAndItsLateReplyIsDropped) 
     EXPECT_EQ(news.ProviderTitles(), (std::vector<std::string>{m_server.Url("/stall")}));
     EXPECT_EQ(StoredProvider(0), m_server.Url("/stall"));
     EXPECT_EQ(StoredProvider(1), "");
+}
+
+TEST_F(NewsPageTest, TheRefreshPeriodIsTheSmallestTimeToLiveOfTheFeedsAsTheyAreRead) {
+    SetProvider(0, m_server.Url("/weekly"));
+    ControlTabNews& news = ShowNews();
+    // The feed is read after the tab turned the refresh on: the period follows it, two days.
+    ASSERT_TRUE(PumpUntil([&] { return news.RefreshPeriodMs() == 2 * 1440 * 60'000; }))
+        << news.RefreshPeriodMs();
+
+    SetProvider(1, m_server.Url("/markets"));
+    news.LoadFeeds();
+    news.EnableRefresh(true);
+    ASSERT_TRUE(PumpUntil([&] { return news.RefreshPeriodMs() == 15 * 60'000; })) << news.RefreshPeriodMs();
+
+    // A feed whose time to live is 0 stops the page refreshing by itself.
+    SetProvider(2, m_server.Url("/still"));
+    news.LoadFeeds();
+    news.EnableRefresh(true);
+    ASSERT_TRUE(
+        PumpUntil([&] { return news.ProviderTitles().size() == 3 && news.ProviderTitles()[2] == "Still"; }));
+    EXPECT_EQ(news.RefreshPeriodMs(), 0);
+}
+
+TEST_F(NewsPageTest, DeletingTheLastProviderLeavesNoSelectionAndNoArticles) {
+    SetProvider(0, m_server.Url("/markets"));
+    ControlTabNews& news = ShowNews();
+    news.SelectProvider(0);
+    ASSERT_TRUE(PumpUntil([&] { return news.ArticleList().count() == 4; }));
+    news.DeleteProvider(0);
+    EXPECT_EQ(news.SelectedProvider(), -1);
+    EXPECT_TRUE(news.Articles().empty());
+    EXPECT_EQ(news.ArticleList().count(), 0);
+    EXPECT_EQ(StoredProvider(0), "");
+}
+
+TEST_F(NewsPageTest, AnArticlesTitleStandsFourPixelsInFromTheRowsTopLeftCorner) {
+    std::vector<RSS_Item> articles(1);
+    articles[0].title = "HHHH";
+    NewsCtrlEx list;
+    list.resize(240, 2 * NewsCtrlEx::kRowHeight);
+    list.Init(&articles);
+    list.AddArticle(articles[0].title, 0);
+    const QRect row = list.visualItemRect(list.item(0));
+    const QImage image = list.viewport()->grab().toImage();
+    // The band's own colour, left of the text; the first line below the row's
+    // top that holds ink of the title.
+    const QColor band = image.pixelColor(row.left() + 1, row.top() + 1);
+    const auto inked = [&](int y) {
+        for (int x = row.left() + 4; x < row.left() + 80; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - band.red()) + std::abs(c.green() - band.green()) +
+                    std::abs(c.blue() - band.blue()) >
+                120) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int inkTop = row.top();
+    while (inkTop < row.bottom() && !inked(inkTop)) {
+        ++inkTop;
+    }
+    QFont title(QStringLiteral("Arial"));
+    title.setPointSize(9);
+    title.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(title);
+    // Text drawn from the row's top + 4 has its capitals' ink from there down to the cap height.
+    const int expected =
+        row.top() + 4 + metrics.ascent() + metrics.tightBoundingRect(QStringLiteral("H")).top();
+    EXPECT_NEAR(inkTop, expected, 1);
+}
+
+TEST_F(NewsPageTest, EachListKeepsItsInsetInsideItsBoxOnEverySide) {
+    ControlTabNews& news = ShowNews();
+    for (const auto& [boxId, listId] : {std::pair{IDC_NEWS_PROVIDERS_BOX, IDC_NEWS_PROVIDERS},
+                                        std::pair{IDC_NEWS_ARTICLES_BOX, IDC_NEWS_ARTICLES}}) {
+        const QRect box = news.GetDlgItem(boxId)->geometry();
+        const QRect list = news.GetDlgItem(listId)->geometry();
+        const int inset = list.left() - box.left();
+        ASSERT_GT(inset, 0);
+        EXPECT_EQ(box.right() - list.right(), inset) << listId;
+        EXPECT_EQ(box.bottom() - list.bottom(), inset) << listId;
+    }
 }
 
 }  // namespace

@@ -43,6 +43,42 @@ TEST_F(TradingApiFixture, BaseAnswersPassValuesThroughWithoutTheBackEnd) {
     EXPECT_TRUE(m_api.Calls().empty());
 }
 
+// The answers a back-end inherits when it has nothing of its own to say.
+TEST_F(TradingApiFixture, TheBaseAnswersTheInterfacesDefaults) {
+    EXPECT_EQ(m_api.GetSubscriptionLimit(), 20);
+    EXPECT_EQ(m_api.GetSymbolLimit(), -1);
+    EXPECT_EQ(m_api.GetContractId("ESZ9"), -1);
+    EXPECT_EQ(m_api.GetLotSize(), 1);
+    EXPECT_TRUE(m_api.IsOrderKindAllowed(TRAPI::OrderKind::MarketIfTouched));
+    EXPECT_TRUE(m_api.IsStopLimitMarketOnly());
+    EXPECT_FALSE(m_api.IsProductionServer());
+    EXPECT_FALSE(m_api.HasOrderOptions("ES"));
+    EXPECT_FALSE(m_api.IsSymbolSubscribed("ES"));
+    for (const double value :
+         {m_api.GetUsableMargin("A1"), m_api.GetPipCost("ES"), m_api.GetInitialMargin("ES", 1),
+          m_api.GetTickSize("ES"), m_api.GetReturnBase("ES"), m_api.GetPointValue("ES"),
+          m_api.GetPipSize("ES"), m_api.OffsetStopPrice("ES", 100.0, 4, true),
+          m_api.OffsetLimitPrice("ES", 100.0, 4, false)}) {
+        EXPECT_EQ(value, 0.0);
+    }
+    for (const std::string& text :
+         {m_api.GetContractName(7), m_api.GetOrderSymbol("T1"), m_api.GetContractInfoText("ES"),
+          m_api.GetUserInfoText(), m_api.GetAccountInfoText(), m_api.FirstGroupSymbol("ALL"),
+          m_api.NextGroupSymbol("ALL"), m_api.GetSessionInfoText("ES"),
+          m_api.GetGroupSymbolValue("ALL", "ES"), m_api.GetSymbolNameAndExchange("ES")}) {
+        EXPECT_EQ(text, "");
+    }
+    EXPECT_TRUE(m_api.GetSymbolGroups().empty());
+    EXPECT_TRUE(m_api.GetAvailableSymbols().empty());
+    EXPECT_TRUE(m_api.GetExpirations("ES").empty());
+    EXPECT_TRUE(m_api.GetStrikes("ES").empty());
+    EXPECT_TRUE(m_api.GetAcctTableFilters().empty());
+    EXPECT_EQ(m_api.GetOverviewTableIndex(), 0);
+    EXPECT_EQ(m_api.GetKeyInfoTableIndex(), 1);
+    EXPECT_EQ(m_api.GetQuickKeyInfoTableIndex(), 2);
+    EXPECT_TRUE(m_api.Calls().empty());
+}
+
 TEST_F(TradingApiFixture, ExpirationDateIsTheValidZeroDate) {
     const plat::OleDate date = m_api.GetExpirationDate("ESZ9");
     EXPECT_TRUE(date.IsValid());

@@ -210,6 +210,8 @@ public:
     void SubscribeDepthAndHistory(const std::string& symbol) override;
     void UnsubscribeDepth() override;
     void UnsubscribeData(const std::string& symbol) override;
+    // 0: no limit the interface sets (the broker's own is kept when subscribing).
+    int GetSubscriptionLimit() override;
     bool GetNetChange(double& change, double& percent, const std::string& symbol, int priceField) override;
     const std::string& GetDomSymbol() const { return m_domSymbol; }
 

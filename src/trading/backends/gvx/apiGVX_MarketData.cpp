@@ -118,6 +118,10 @@ void apiGVX::UnsubscribeData(const std::string& symbol) {
     }
 }
 
+int apiGVX::GetSubscriptionLimit() {
+    return 0;
+}
+
 bool apiGVX::GetNetChange(double& change, double& percent, const std::string& symbol, int priceField) {
     const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true);
     PriceRecord last;

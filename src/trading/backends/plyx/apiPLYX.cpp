@@ -15,10 +15,10 @@ namespace TRAPI::PLYX {
 
 namespace {
 
-constexpr const char* kDemoPairs[] = {"AUD/CAD", "AUD/CHF", "AUD/JPY", "AUD/NZD", "AUD/USD", "CAD/JPY", "CHF/JPY",
-                                      "EUR/AUD", "EUR/CAD", "EUR/CHF", "EUR/GBP", "EUR/JPY", "EUR/NZD", "EUR/USD",
-                                      "GBP/AUD", "GBP/CHF", "GBP/JPY", "GBP/USD", "NZD/JPY", "NZD/USD", "USD/CAD",
-                                      "USD/CHF", "USD/JPY", "USD/ZAR", "USD/TRY"};
+constexpr const char* kDemoPairs[] = {
+    "AUD/CAD", "AUD/CHF", "AUD/JPY", "AUD/NZD", "AUD/USD", "CAD/JPY", "CHF/JPY", "EUR/AUD", "EUR/CAD",
+    "EUR/CHF", "EUR/GBP", "EUR/JPY", "EUR/NZD", "EUR/USD", "GBP/AUD", "GBP/CHF", "GBP/JPY", "GBP/USD",
+    "NZD/JPY", "NZD/USD", "USD/CAD", "USD/CHF", "USD/JPY", "USD/ZAR", "USD/TRY"};
 constexpr const char* kRealOnlyPairs[] = {"GBP/CAD", "GBP/NZD", "USD/SGD", "USD/HKD", "EUR/TRY"};
 
 std::mutex g_hooksLock;
@@ -141,6 +141,10 @@ std::string apiPLYX::GetDataSourceName() {
     return "Live Streaming Data";
 }
 
+int apiPLYX::GetSubscriptionLimit() {
+    return 0;
+}
+
 bool apiPLYX::GetNetChange(double& /*change*/, double& /*percent*/, const std::string& /*symbol*/,
                            int /*priceField*/) {
     return false;
@@ -150,9 +154,9 @@ void apiPLYX::ResendOrders() {}
 
 void apiPLYX::DataChange(const std::string& text, bool flag) {
     if (const HWND window = GetMainWindow()) {
-        plat::MessageBus::Instance().Post(
-            window, plat::Message{RWM_API_ORDERS_CHANGED, 0, flag ? 1 : 0,
-                                  plat::Payload::Of(foundation::MessageText{text})});
+        plat::MessageBus::Instance().Post(window,
+                                          plat::Message{RWM_API_ORDERS_CHANGED, 0, flag ? 1 : 0,
+                                                        plat::Payload::Of(foundation::MessageText{text})});
     }
 }
 

@@ -157,10 +157,12 @@ public:
     bool IsStopLimitMarketOnly() override;
     bool IsRealAccount() override;
     // What every broker back-end answers: a broker account with live
-    // prices, no net change of its own, nothing to resend.
+    // prices, no subscription limit, no net change of its own, nothing to
+    // resend.
     bool IsBrokerAccount() override;
     bool HasStreamingData() override;
     std::string GetDataSourceName() override;
+    int GetSubscriptionLimit() override;
     bool GetNetChange(double& change, double& percent, const std::string& symbol, int priceField) override;
     void ResendOrders() override;
 

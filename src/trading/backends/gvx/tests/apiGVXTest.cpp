@@ -121,6 +121,7 @@ TEST_F(GvxFixture, SmallAnswersOfTheBackEnd) {
     EXPECT_FALSE(api.IsRealAccount());
     EXPECT_EQ(api.GetLocalOrdersTableIndex(), 4);
     EXPECT_EQ(api.GetLotSize(), 1);
+    EXPECT_EQ(api.GetSubscriptionLimit(), 0);
 }
 
 TEST_F(GvxFixture, ErrorTextsOfTheLogInCodes) {

@@ -22,6 +22,7 @@ TEST_F(apiPLYXTest, AFreshObjectAnswersItsConstantsAndDefaults) {
     EXPECT_EQ(api.GetSettingsPrefix(), "PLYX_");
     EXPECT_EQ(api.GetVenueText("EUR/USD"), "");
     EXPECT_EQ(api.GetSymbolLimit(), 12);
+    EXPECT_EQ(api.GetSubscriptionLimit(), 0);
     EXPECT_FALSE(api.IsRealAccount());
     EXPECT_FALSE(api.IsStopLimitMarketOnly()) << "no first-in-first-out rule before a log-in";
     EXPECT_EQ(api.GetLotSizeValue(), 1);

@@ -107,6 +107,7 @@ TEST_F(SimulatorFixture, OneAccountAndPlaceholderTables) {
     EXPECT_EQ(m_forex.GetAccountId(0), "SIMULATOR");
     EXPECT_EQ(&m_forex.GetAccountId(0), &m_forex.GetAccountId(5));
     EXPECT_EQ(m_forex.GetSelectedAccountId(), "SIMULATOR");
+    EXPECT_EQ(m_forex.GetSubscriptionLimit(), 20);
     EXPECT_EQ(m_forex.GetErrorText(-5), "error(-5)");
     EXPECT_EQ(m_forex.GetLocalOrdersTableIndex(), 3);
     EXPECT_EQ(m_forex.GetAcctTableCount(), 0);
