@@ -26,6 +26,7 @@ public:
     void PlaySoundEvent(int) override {}
     void ShowHelpTopic(int) override {}
     void ShowHowTo(bool) override {}
+    void AddToRecentFileList(const std::filesystem::path&) override {}
 
     KOVDoc* document = nullptr;
     RECT mainView{0, 0, 800, 600};
