@@ -130,7 +130,8 @@ TEST_F(ChartCommandsIndicatorTest,
     EXPECT_FALSE(Cached(kMacd, 1, 1));
     EXPECT_FALSE(Cached(kSsto, 1, 2));
     EXPECT_EQ(Series().IndicatorInt(Id(), kSsto, 1, 1, true, 0, 0), 77);
-    EXPECT_EQ(HintValues(16), std::vector<int>{-28});
+    // The dropped tool's page goes, and the pane's page shows.
+    EXPECT_EQ(HintValues(16), (std::vector<int>{-1, -28}));
     EXPECT_EQ(HintValues(128).size(), 1u);
     // Drawing waited while the pane changed and goes on after.
     EXPECT_FALSE(m_document->IsChartRedrawSuspended(m_chartId));
@@ -162,7 +163,8 @@ TEST_F(ChartCommandsIndicatorTest, AnIndicatorChosenOnALabelSwitchesThatEntryAnd
     Run(kCciItem);
     EXPECT_EQ(Types(0), (std::vector<int>{kRsi, kCci}));
     EXPECT_EQ(ToolPlaces(), (std::vector<std::pair<int, int>>{{0, 0}}));
-    EXPECT_EQ(HintValues(16), std::vector<int>{-27});
+    // The dropped tool's page goes, and the pane's page shows.
+    EXPECT_EQ(HintValues(16), (std::vector<int>{-1, -27}));
 }
 
 TEST_F(ChartCommandsIndicatorTest, ThePaneMenuMarksEveryIndicatorOfThePane) {
