@@ -19,7 +19,7 @@ constexpr int kDeleteKey = 0x2E;
 
 class ChartToolsTest : public ChartInputFixture {
 protected:
-    // The middle of the price area, and a point up and left of it.
+    // The middle of the price area.
     POINT Centre() const {
         const RECT& price = m_chart->GetRect(kRegionPriceArea);
         return POINT{(price.left + price.right) / 2, (price.top + price.bottom) / 2};
