@@ -293,6 +293,13 @@ bool CChart::DeleteSelectedTool(DrawingTool* tool) {
         m_selectedTool = nullptr;
     }
     m_tools.erase(found);
+    // The control panel leaves the gone tool's page for the chart's.
+    m_selectedOverlay = -1;
+    if (m_document) {
+        const int nothing = kSelectNothing;
+        m_document->UpdateAllViews(kHintSelection, &nothing);
+    }
+    RefreshViews();
     return true;
 }
 

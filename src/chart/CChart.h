@@ -198,7 +198,8 @@ public:
     // ('A' + pane) * 4 + entry.
     void CreateToolAtPoint(int x, int y, int placeCode);
     void SelectToolAtPoint(int x, int y);
-    // Removes the tool from the array and destroys it; false when absent.
+    // Removes the tool from the array and destroys it, shows the chart page
+    // and redraws; false when absent.
     bool DeleteSelectedTool(DrawingTool* tool);
     void OnTextToolKey(int key, int repeat, int flags);
     // Whether margin line i (0 top, 1 bottom, 2 right) is being dragged.

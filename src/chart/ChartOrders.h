@@ -27,9 +27,9 @@ inline constexpr int kEntryDragged = 2;
 // Moves the drawn entry of an open edit to the price, marking it dragged.
 void MoveEntry(TRAPI::DrawnOrder& order, double price);
 
-// The side length of a drawn order's markers in pixels, from the ascent of
-// its marker font: the hit test and the order renderers both use it, so a
-// marker is grabbed exactly where it is drawn.
+// The side length of an order's markers as the hit test takes them, in
+// pixels, from the ascent of the order's font. The renderers size the drawn
+// markers by their own rules (OrderMarkerSize, GlOrderMarkerSize).
 int DrawnOrderMarkerSize(const LOGFONT& font);
 
 // What the orders on a chart read of the market: the symbol's price steps

@@ -58,7 +58,7 @@ std::shared_ptr<Indicator_Data> Make() {
 struct ClassEntry {
     int code;
     std::string_view className;
-    Maker make;  // null while the class is not built
+    Maker make;
 };
 
 constexpr std::array kClasses{
@@ -124,7 +124,7 @@ std::string_view IndicatorClassOf(int code) {
 
 std::shared_ptr<Indicator_Data> CreateIndicator(int code, int pane, int slot, int timeFrameCode) {
     const ClassEntry* entry = FindClass(code);
-    if (entry == nullptr || entry->make == nullptr) {
+    if (entry == nullptr) {
         return nullptr;
     }
     std::shared_ptr<Indicator_Data> indicator = entry->make();

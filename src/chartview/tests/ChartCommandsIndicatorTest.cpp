@@ -130,7 +130,8 @@ TEST_F(ChartCommandsIndicatorTest,
     EXPECT_FALSE(Cached(kMacd, 1, 1));
     EXPECT_FALSE(Cached(kSsto, 1, 2));
     EXPECT_EQ(Series().IndicatorInt(Id(), kSsto, 1, 1, true, 0, 0), 77);
-    EXPECT_EQ(HintValues(16), std::vector<int>{-28});
+    // The dropped tool's page goes, and the pane's page shows.
+    EXPECT_EQ(HintValues(16), (std::vector<int>{-1, -28}));
     EXPECT_EQ(HintValues(128).size(), 1u);
     // Drawing waited while the pane changed and goes on after.
     EXPECT_FALSE(m_document->IsChartRedrawSuspended(m_chartId));
