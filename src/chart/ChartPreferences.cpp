@@ -484,8 +484,16 @@ void ChartPreferences::KeepInSaneRanges() {
         if (VAL_CHART_HORZ_RULING_MODE[mode] == kGridPeriodic) {
             VAL_CHART_HORZ_RULING[mode] = std::max(VAL_CHART_HORZ_RULING[mode], 1);
         }
+        // A fixed grid is a price step, often below 1 (0.005 on a forex pair);
+        // only a step of no size is unusable.
         double& grid = VAL_CHART_VERT_RULING[mode];
-        grid = std::isfinite(grid) ? std::clamp(grid, 1.0, kMaxPriceGrid) : kFactoryPriceGrid;
+        if (!std::isfinite(grid)) {
+            grid = kFactoryPriceGrid;
+        } else if (grid <= 0.0) {
+            grid = 1.0;
+        } else {
+            grid = std::min(grid, kMaxPriceGrid);
+        }
     }
     if (VAL_CHART_FXDISP_AS < 0 || VAL_CHART_FXDISP_AS > 2) {
         VAL_CHART_FXDISP_AS = 0;

@@ -535,6 +535,8 @@ TEST_F(ChartPreferencesTest, KeepsLoadedValuesInTheRangesComputationsNeed) {
          [](const Prefs& p) { return p.VAL_CHART_VERT_RULING[0] == 5.0; }},
         {"price grid 0", [](std::string& b) { Put<double>(b, 378, 0.0); },
          [](const Prefs& p) { return p.VAL_CHART_VERT_RULING[1] == 1.0; }},
+        {"price grid a step below one", [](std::string& b) { Put<double>(b, 386, 0.005); },
+         [](const Prefs& p) { return p.VAL_CHART_VERT_RULING[2] == 0.005; }},
         {"price grid huge", [](std::string& b) { Put<double>(b, 434, 1e300); },
          [](const Prefs& p) { return p.VAL_CHART_VERT_RULING[8] == Prefs::kMaxPriceGrid; }},
         {"margin infinite",
