@@ -115,6 +115,13 @@ protected:
     virtual std::shared_ptr<TRAPI::TradingApi> CreateApi(const std::shared_ptr<TRAPI::Conn>& profile,
                                                          std::string& error);
 
+    // An edition's own answer to a broker log-on reply code, before the
+    // shared ones; true when it took the reply.
+    virtual bool OnOwnBrokerReply(int /*code*/) { return false; }
+
+    void ReturnToIdle();
+    void EndLogin(int result);
+
     bool OnInitDialog() override;
     // Connect.
     void OnOK() override;
@@ -141,8 +148,6 @@ private:
     bool StartBrokerLogon();
     void BrokerFailed(const std::string& errorText);
     void ShowConnecting();
-    void ReturnToIdle();
-    void EndLogin(int result);
     // A click on a choice shows its broker account (nothing while starting).
     void OnChoiceClicked(plat::Notification& notification);
     void OnSimulatorClicked();
