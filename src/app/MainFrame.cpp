@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -20,13 +21,12 @@
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
 #include "app/SupportDialogs.h"
-#include "dialogs/DateTimePicker.h"
-#include "workspace/KOVDoc.h"
 #include "apwindows/AccountDlgBar.h"
 #include "chartview/ChartView.h"
 #include "chartview/ChartViewGL.h"
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabCharts.h"
+#include "dialogs/DateTimePicker.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -39,12 +39,31 @@
 #include "trading/TradingApi.h"
 #include "ui/MessageBoxDontAsk.h"
 #include "ui/WebBrowser.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
 constexpr const char* kToolbarStateNames[] = {"TOOLBARSTATE_1", "TOOLBARSTATE_2", "TOOLBARSTATE_3",
                                               "TOOLBARSTATE_4"};
 constexpr int kToolbarIds[] = {IDC_TOOLBAR_1, IDC_TOOLBAR_2, IDC_TOOLBAR_3, IDC_TOOLBAR_4};
+
+// The accelerator table: the File commands the menu names with their keys,
+// the layout modes and help.
+struct Accelerator {
+    QKeyCombination keys;
+    int command;
+};
+constexpr Accelerator kAccelerators[] = {
+    {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
+    {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
+    {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},
+    {QKeyCombination(Qt::Key_F6), ID_NEXT_LAYOUT},
+    {Qt::SHIFT | Qt::Key_F6, ID_PREVIOUS_LAYOUT},
+    {Qt::ALT | Qt::Key_F6, ID_TOGGLE_NORMAL_LAYOUT},
+    {Qt::CTRL | Qt::Key_F6, ID_TOGGLE_VIEW_ONLY_LAYOUT},
+    {QKeyCombination(Qt::Key_F1), ID_HELP},
+    {Qt::SHIFT | Qt::Key_F1, ID_CONTEXT_HELP},
+};
 
 constexpr SBACTPANEINFO kPanes[] = {
     {0, 0, 0},
@@ -143,6 +162,7 @@ bool MainFrame::Create() {
     }
     RestoreDocking();
     InstallCaptureShortcuts();
+    InstallAccelerators();
     BindAutoPilotDisclaimer([](QWidget* owner) { return Dlg_Disclaimer(true, owner).DoModal() == IDOK; });
     if (const auto& api = m_app.GetTradingApi()) {
         api->SetMainWindow(m_handle);
@@ -300,6 +320,26 @@ bool MainFrame::BuildClient() {
     });
     kAutoSizeStaticSetting.Write(true);
     return true;
+}
+
+void MainFrame::InstallAccelerators() {
+    for (const Accelerator& accelerator : kAccelerators) {
+        auto* shortcut = new QShortcut(QKeySequence(accelerator.keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command = accelerator.command] { OnAccelerator(command); });
+    }
+}
+
+void MainFrame::OnAccelerator(int command) {
+    // As a menu does: a greyed command does not run.
+    if (const QAction* item = FindMenuCommand(command)) {
+        UpdateCommandUi();
+        if (!item->isEnabled()) {
+            return;
+        }
+    }
+    OnCommand(command);
 }
 
 void MainFrame::RestoreDocking() {

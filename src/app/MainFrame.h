@@ -13,9 +13,9 @@
 #include "app/MainFrameTimers.h"
 #include "app/MainMenuButtons.h"
 #include "app/RecentFileList.h"
-#include "workspace/DocumentFrame.h"
 #include "logon/BrokerLogonRetry.h"
 #include "platform/Message.h"
+#include "workspace/DocumentFrame.h"
 
 class QSplitter;
 class QStackedWidget;
@@ -158,6 +158,10 @@ private:
     bool BuildClient();
     void RestoreDocking();
     void InstallCaptureShortcuts();
+    // The frame's accelerator keys; each sends its command while its menu
+    // item, when it has one, is enabled.
+    void InstallAccelerators();
+    void OnAccelerator(int command);
     void SaveBarState();
     void ApplyFirstSize();
     void ApplyStoredPlacement();

@@ -29,7 +29,8 @@ inline constexpr int IDC_LOGIN_API = 1805;
 inline constexpr int IDC_LOGIN_OPEN_ACCOUNT = 1808;
 
 // Where the data-service account is managed.
-inline constexpr char kAccountManagerPage[] = "https://secure.kovalis.com/account_manager/login_setup.cgi";
+inline constexpr char kAccountManagerPage[] =
+    "https://secure.talvosoftware.com/account_manager/login_setup.cgi";
 
 // What the login dialogs do alike: the saved connection file, Connect (the
 // trading interface for the chosen profile, the data-service logon through
