@@ -2,14 +2,18 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdint>
 
@@ -170,6 +174,7 @@ bool MainFrame::Create() {
         plat::Services::GetPrompter().MessageBox("Unable to start response worker thread.", "Thread Fails",
                                                  MB_OK);
     }
+    setAcceptDrops(true);
     m_idleTimer = new QTimer(this);
     connect(m_idleTimer, &QTimer::timeout, this, [this] {
         UpdateCommandUi();
@@ -473,6 +478,38 @@ bool MainFrame::CloseFrame() {
     StorePlacement();
     m_idleTimer->stop();
     return true;
+}
+
+namespace {
+
+// The first local file among dropped addresses; none when there is none.
+std::optional<std::filesystem::path> DroppedFile(const QMimeData* data) {
+    if (data) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) {
+                return std::filesystem::path(url.toLocalFile().toStdString());
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    const std::optional<std::filesystem::path> file = DroppedFile(event->mimeData());
+    if (!file) {
+        return;
+    }
+    event->acceptProposedAction();
+    activateWindow();
+    m_app.OnFileOpen(*file);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

@@ -6,10 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/CommandIds.h"
 #include "app/SplashScreen.h"
@@ -173,6 +177,35 @@ TEST_F(FrameWindowsTest, TheFramesKeysSendTheirCommands) {
     QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(m_services.FileChooser().Requests().size(), 2u);
     EXPECT_EQ(LastSaveDialog().title, "Open");
+}
+
+TEST_F(FrameWindowsTest, AWorkspaceFileDroppedOnTheWindowOpens) {
+    StartWithChart("KOV_FX.exe");
+    testing_support::TempDir folder;
+    m_services.FileChooser().Choose({folder / "Week.kovlv"});
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(std::filesystem::exists(folder / "Week.kovlv"));
+    Frame().OnCommand(ID_FILE_NEW);
+    KOVDoc& document = *m_app->GetDocument();
+    ASSERT_EQ(document.GetChartCount(), 0);
+
+    QMimeData dropped;
+    dropped.setUrls({QUrl(QStringLiteral("https://www.talvosoftware.com/")),
+                     QUrl::fromLocalFile(QString::fromStdString((folder / "Week.kovlv").string()))});
+    const QPoint middle = Frame().rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &drop);
+    EXPECT_EQ(document.GetPathName(), folder / "Week.kovlv");
+    EXPECT_EQ(document.GetChartCount(), 1);
+
+    QMimeData text;
+    text.setText(QStringLiteral("EURUSD"));
+    QDragEnterEvent refused(middle, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "only files are taken";
 }
 
 TEST_F(FrameWindowsTest, LiveTechSupportAndVideoTutorialsOpenTheirWindows) {
