@@ -2,13 +2,18 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdint>
 
@@ -20,13 +25,12 @@
 #include "app/LocalOrderQuestions.h"
 #include "app/PaneWindows.h"
 #include "app/SupportDialogs.h"
-#include "dialogs/DateTimePicker.h"
-#include "workspace/KOVDoc.h"
 #include "apwindows/AccountDlgBar.h"
 #include "chartview/ChartView.h"
 #include "chartview/ChartViewGL.h"
 #include "controlpanel/ControlFrm.h"
 #include "controlpanel/ControlTabCharts.h"
+#include "dialogs/DateTimePicker.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -39,12 +43,31 @@
 #include "trading/TradingApi.h"
 #include "ui/MessageBoxDontAsk.h"
 #include "ui/WebBrowser.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
 constexpr const char* kToolbarStateNames[] = {"TOOLBARSTATE_1", "TOOLBARSTATE_2", "TOOLBARSTATE_3",
                                               "TOOLBARSTATE_4"};
 constexpr int kToolbarIds[] = {IDC_TOOLBAR_1, IDC_TOOLBAR_2, IDC_TOOLBAR_3, IDC_TOOLBAR_4};
+
+// The accelerator table: the File commands the menu names with their keys,
+// the layout modes and help.
+struct Accelerator {
+    QKeyCombination keys;
+    int command;
+};
+constexpr Accelerator kAccelerators[] = {
+    {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
+    {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
+    {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},
+    {QKeyCombination(Qt::Key_F6), ID_NEXT_LAYOUT},
+    {Qt::SHIFT | Qt::Key_F6, ID_PREVIOUS_LAYOUT},
+    {Qt::ALT | Qt::Key_F6, ID_TOGGLE_NORMAL_LAYOUT},
+    {Qt::CTRL | Qt::Key_F6, ID_TOGGLE_VIEW_ONLY_LAYOUT},
+    {QKeyCombination(Qt::Key_F1), ID_HELP},
+    {Qt::SHIFT | Qt::Key_F1, ID_CONTEXT_HELP},
+};
 
 constexpr SBACTPANEINFO kPanes[] = {
     {0, 0, 0},
@@ -143,6 +166,7 @@ bool MainFrame::Create() {
     }
     RestoreDocking();
     InstallCaptureShortcuts();
+    InstallAccelerators();
     BindAutoPilotDisclaimer([](QWidget* owner) { return Dlg_Disclaimer(true, owner).DoModal() == IDOK; });
     if (const auto& api = m_app.GetTradingApi()) {
         api->SetMainWindow(m_handle);
@@ -150,6 +174,7 @@ bool MainFrame::Create() {
         plat::Services::GetPrompter().MessageBox("Unable to start response worker thread.", "Thread Fails",
                                                  MB_OK);
     }
+    setAcceptDrops(true);
     m_idleTimer = new QTimer(this);
     connect(m_idleTimer, &QTimer::timeout, this, [this] {
         UpdateCommandUi();
@@ -302,6 +327,26 @@ bool MainFrame::BuildClient() {
     return true;
 }
 
+void MainFrame::InstallAccelerators() {
+    for (const Accelerator& accelerator : kAccelerators) {
+        auto* shortcut = new QShortcut(QKeySequence(accelerator.keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, command = accelerator.command] { OnAccelerator(command); });
+    }
+}
+
+void MainFrame::OnAccelerator(int command) {
+    // As a menu does: a greyed command does not run.
+    if (const QAction* item = FindMenuCommand(command)) {
+        UpdateCommandUi();
+        if (!item->isEnabled()) {
+            return;
+        }
+    }
+    OnCommand(command);
+}
+
 void MainFrame::RestoreDocking() {
     const std::string text = plat::GetProfileString(m_profile, "MainToolBars", "State", "");
     if (text.empty()) {
@@ -433,6 +478,38 @@ bool MainFrame::CloseFrame() {
     StorePlacement();
     m_idleTimer->stop();
     return true;
+}
+
+namespace {
+
+// The first local file among dropped addresses; none when there is none.
+std::optional<std::filesystem::path> DroppedFile(const QMimeData* data) {
+    if (data) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) {
+                return std::filesystem::path(url.toLocalFile().toStdString());
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    const std::optional<std::filesystem::path> file = DroppedFile(event->mimeData());
+    if (!file) {
+        return;
+    }
+    event->acceptProposedAction();
+    activateWindow();
+    m_app.OnFileOpen(*file);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

@@ -13,9 +13,9 @@
 #include "app/MainFrameTimers.h"
 #include "app/MainMenuButtons.h"
 #include "app/RecentFileList.h"
-#include "workspace/DocumentFrame.h"
 #include "logon/BrokerLogonRetry.h"
 #include "platform/Message.h"
+#include "workspace/DocumentFrame.h"
 
 class QSplitter;
 class QStackedWidget;
@@ -149,6 +149,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A workspace file dropped on the window opens as File > Open opens it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Creation (MainFrame.cpp).
@@ -158,6 +161,10 @@ private:
     bool BuildClient();
     void RestoreDocking();
     void InstallCaptureShortcuts();
+    // The frame's accelerator keys; each sends its command while its menu
+    // item, when it has one, is enabled.
+    void InstallAccelerators();
+    void OnAccelerator(int command);
     void SaveBarState();
     void ApplyFirstSize();
     void ApplyStoredPlacement();

@@ -11,15 +11,17 @@
 #include "app/CommandIds.h"
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
+#include "foundation/GDate.h"
 #include "foundation/TimeZones.h"
+#include "indicators/Indicator_COT.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/gui/Resources.h"
 #include "render/ZeroCentredPanes.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -145,6 +147,24 @@ std::string IndicatorText(int type, double value, int decimals, int mode) {
         default:
             return {};
     }
+}
+
+// The COT pane's text: the net commercial position of the report of the
+// cursor's day, in the report set the indicator reads; empty without one.
+std::string CotText(TRAPI::TradingApi& api, const CChart& chart, TRAPI::DrawnData& series,
+                    const PaneIndicator& entry, const plat::OleDate& day) {
+    const std::shared_ptr<TRAPI::BaseData> set = api.FindSymbolData(chart.GetSymbol(), true);
+    GDate reportDay;
+    reportDay.SetYMD(day.GetYear(), day.GetMonth(), day.GetDay());
+    const std::optional<DataRecCOT> report = set ? set->FindCotRecord(reportDay) : std::nullopt;
+    if (!report) {
+        return {};
+    }
+    const int reportSet = series.IndicatorInt(
+        static_cast<std::uint32_t>(chart.GetChartId()), indicators::Indicator_COT::kTypeCode, entry.pane,
+        entry.position, true, indicators::Indicator_COT::kReportSetParam, 0);
+    const DataRecCOT::Positions& group = report->Group(reportSet != 0);
+    return "COT: " + std::to_string(group.commercialLong - group.commercialShort);
 }
 
 QString DateText(const plat::OleDate& date) {
@@ -282,9 +302,15 @@ void MainFrame::UpdatePricePanes() {
                                  series->IndicatorInt(chartId, 8, entry->pane, entry->position, true, 4, 0))
                                  .macd;
             }
-            const double value =
-                series->IndicatorValue(chartId, seriesCode, entry->pane, entry->position, index);
-            indicatorText = IndicatorText(entry->type, value, chart->GetPriceDecimals(), mode);
+            if (entry->type == indicators::Indicator_COT::kTypeCode) {
+                if (mode >= CChart::kDailyMode) {
+                    indicatorText = CotText(*api, *chart, *series, *entry, cursor);
+                }
+            } else {
+                const double value =
+                    series->IndicatorValue(chartId, seriesCode, entry->pane, entry->position, index);
+                indicatorText = IndicatorText(entry->type, value, chart->GetPriceDecimals(), mode);
+            }
         }
     }
     setPane(ID_PANE_INDICATOR, indicatorText);

@@ -2,12 +2,12 @@
 
 #include <exception>
 
+#include "app/login/BrokerUpdater.h"
 #include "platform/Registry.h"
 
 namespace app {
 namespace {
 
-constexpr const char* kRuntimeKey = "SOFTWARE\\Stelmar\\PLYXOrvanta";
 constexpr const char* kProxyKey = "SOFTWARE\\Stelmar\\ProxyServer";
 
 }  // namespace
@@ -18,7 +18,7 @@ bool WriteBrokerProxyDefaults(const plat::Registry& registry, bool isAdministrat
         return false;
     }
     try {
-        if (!registry.KeyExists(RegistryRoot::LocalMachine, kRuntimeKey) ||
+        if (!registry.KeyExists(RegistryRoot::LocalMachine, kBrokerRuntimeKey) ||
             registry.KeyExists(RegistryRoot::LocalMachine, kProxyKey)) {
             return false;
         }

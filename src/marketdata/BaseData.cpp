@@ -358,6 +358,12 @@ std::map<GDate, DataRecCOT> BaseData::GetCotRecords() const {
     return m_cot;
 }
 
+std::optional<DataRecCOT> BaseData::FindCotRecord(GDate day) const {
+    const SetLock lock(m_setLock);
+    const auto found = m_cot.find(day);
+    return found != m_cot.end() ? std::optional<DataRecCOT>(found->second) : std::nullopt;
+}
+
 void BaseData::AddQuote(const MarketDataQuote& quote) {
     const SetLock lock(m_setLock);
     m_lastQuote = quote;

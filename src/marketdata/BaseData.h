@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -160,6 +161,8 @@ public:
     // --- Commitment of Traders reports: the first report of a date is kept.
     bool AddCotRecord(const DataRecCOT& record);
     std::map<GDate, DataRecCOT> GetCotRecords() const;
+    // The report of that day, when there is one.
+    std::optional<DataRecCOT> FindCotRecord(GDate day) const;
 
     // --- Quotes and ticks.
     // Keeps the quote as the last quote, updates the day's bar of a daily

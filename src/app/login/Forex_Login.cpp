@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/login/BrokerUpdater.h"
 #include "app/login/LoginSettings.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Edition.h"
@@ -32,11 +33,9 @@ constexpr int kForexSaveOrder[] = {Forex_Login::kDemo, Forex_Login::kReal};
 constexpr int kForexChoiceButtons[] = {IDC_LOGIN_REAL, IDC_LOGIN_DEMO};
 constexpr const char* kChoiceKinds[] = {"Real", "Demo"};
 
-// Where the runtime's installer registers it, and the file its check looks
-// for.
-constexpr const char* kRuntimeKey = "SOFTWARE\\Stelmar\\PLYXOrvanta";
-constexpr const char* kRuntimeFilesKey = "SOFTWARE\\Stelmar\\PLYXOrvanta\\Files";
+// The core file the runtime's installer registers, which its check looks for.
 constexpr const char* kRuntimeCoreFile = "/opt/stelmar/plyxorvanta/bin/Tarnex.dll";
+constexpr const char* kBrokerUpdaterCaption = "PLYXOrvanta Update";
 
 }  // namespace
 
@@ -92,6 +91,23 @@ std::shared_ptr<TRAPI::Conn> Forex_Login::PrepareChoiceProfile() {
     return profile;
 }
 
+bool Forex_Login::OnOwnBrokerReply(int code) {
+    if (code != TRAPI::PLYX::apiPLYX::kLoginNewRuntime) {
+        return false;
+    }
+    plat::Prompter& prompter = plat::Services::GetPrompter();
+    prompter.MessageBox(BrokerUpdaterNotice(IsUserAdmin()), kBrokerUpdaterCaption, MB_OK);
+    std::string why;
+    if (StartBrokerUpdater(plat::Registry(), why)) {
+        EndLogin(IDCANCEL);
+        return true;
+    }
+    // Without the updater the user may still log on to another account or leave.
+    prompter.MessageBox(why, kBrokerUpdaterCaption, MB_OK | MB_ICONERROR);
+    ReturnToIdle();
+    return true;
+}
+
 std::shared_ptr<void> InstallSimulatedForexRuntime(plat::Dispatcher& gui, const plat::Registry& registry) {
     PLYXRT::sim::SimulatedPlyxRuntimeConfig config;
     config.stepInterval = std::chrono::seconds(1);
@@ -105,8 +121,8 @@ std::shared_ptr<void> InstallSimulatedForexRuntime(plat::Dispatcher& gui, const 
     std::shared_ptr<PLYXRT::sim::SimulatedPlyxRuntime> runtime =
         PLYXRT::sim::SimulatedPlyxRuntime::Create(config);
     try {
-        registry.SetString(plat::RegistryRoot::LocalMachine, kRuntimeKey, "Version", config.version);
-        registry.SetString(plat::RegistryRoot::LocalMachine, kRuntimeFilesKey, kRuntimeCoreFile,
+        registry.SetString(plat::RegistryRoot::LocalMachine, kBrokerRuntimeKey, "Version", config.version);
+        registry.SetString(plat::RegistryRoot::LocalMachine, kBrokerRuntimeFilesKey, kRuntimeCoreFile,
                            config.version);
     } catch (const plat::RegistryError& error) {
         // The log-in's check then finds no runtime and says so.

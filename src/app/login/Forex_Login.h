@@ -30,6 +30,9 @@ protected:
     // On the first run an older release's remembered demo login fills the fields.
     void OnStarted() override;
     std::shared_ptr<TRAPI::Conn> PrepareChoiceProfile() override;
+    // The broker's news of a newer runtime: its own updater is started and
+    // the program closes while it runs.
+    bool OnOwnBrokerReply(int code) override;
 };
 
 // Makes our simulated forex trading runtime the process's, as its installer

@@ -8,7 +8,6 @@
 #include "app/login/Login.h"
 #include "app/login/LoginSettings.h"
 #include "app/login/LoginTexts.h"
-#include "updates/CompanionPrograms.h"
 #include "foundation/Edition.h"
 #include "foundation/Folders.h"
 #include "foundation/RegisteredMessages.h"
@@ -16,6 +15,7 @@
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
 #include "trading/backends/CreateTradingApi.h"
+#include "updates/CompanionPrograms.h"
 
 namespace {
 
@@ -397,6 +397,9 @@ LRESULT LoginDialog::OnApiRespondLogon(WPARAM /*wParam*/, LPARAM lParam) {
     m_awaitingBroker = false;
     plat::MessageBus::Instance().KillTimer(GetSafeHwnd(), kBrokerReplyTimer);
     const auto code = static_cast<int>(lParam);
+    if (OnOwnBrokerReply(code)) {
+        return 0;
+    }
     if (code != 0) {
         BrokerFailed(m_api->GetErrorText(code));
         return 0;
@@ -478,7 +481,7 @@ LRESULT LoginDialog::OnSoftwareUpdate(plat::Message& message) {
                                        : "KOV_Live.exe";
     const app::CompanionStart start = app::StartCabinetUpdater(GetModuleFolder(), *address, caller);
     if (!start.started) {
-        Prompter().MessageBox(start.message, "Software Update", MB_OK | MB_ICONINFORMATION);
+        Prompter().MessageBox(start.message, "Update failed", MB_OK | MB_ICONERROR);
         return 0;
     }
     m_serviceLogon.Stop();

@@ -29,7 +29,8 @@ inline constexpr int IDC_LOGIN_API = 1805;
 inline constexpr int IDC_LOGIN_OPEN_ACCOUNT = 1808;
 
 // Where the data-service account is managed.
-inline constexpr char kAccountManagerPage[] = "https://secure.kovalis.com/account_manager/login_setup.cgi";
+inline constexpr char kAccountManagerPage[] =
+    "https://secure.talvosoftware.com/account_manager/login_setup.cgi";
 
 // What the login dialogs do alike: the saved connection file, Connect (the
 // trading interface for the chosen profile, the data-service logon through
@@ -115,6 +116,13 @@ protected:
     virtual std::shared_ptr<TRAPI::TradingApi> CreateApi(const std::shared_ptr<TRAPI::Conn>& profile,
                                                          std::string& error);
 
+    // An edition's own answer to a broker log-on reply code, before the
+    // shared ones; true when it took the reply.
+    virtual bool OnOwnBrokerReply(int /*code*/) { return false; }
+
+    void ReturnToIdle();
+    void EndLogin(int result);
+
     bool OnInitDialog() override;
     // Connect.
     void OnOK() override;
@@ -141,8 +149,6 @@ private:
     bool StartBrokerLogon();
     void BrokerFailed(const std::string& errorText);
     void ShowConnecting();
-    void ReturnToIdle();
-    void EndLogin(int result);
     // A click on a choice shows its broker account (nothing while starting).
     void OnChoiceClicked(plat::Notification& notification);
     void OnSimulatorClicked();

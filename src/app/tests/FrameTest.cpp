@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -15,16 +16,16 @@
 #include "app/BrowserView.h"
 #include "app/CommandIds.h"
 #include "app/PaneWindows.h"
-#include "dialogs/LookupKeyword.h"
-#include "dialogs/TimeZonePicker.h"
-#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "apwindows/AccountDlgBar.h"
 #include "apwindows/Auto_Pilot_DLG.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
+#include "dialogs/LookupKeyword.h"
+#include "dialogs/TimeZonePicker.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
+#include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
@@ -38,6 +39,7 @@
 #include "testing/TempDir.h"
 #include "trading/TradingApi.h"
 #include "ui/MessageBoxDontAsk.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -161,6 +163,45 @@ TEST_F(FrameTest, TheIndicatorPaneShowsTheMacdFigureThePaneDraws) {
         ASSERT_NE(drawn, other) << "the two figures must differ for the test to tell them apart";
         EXPECT_EQ(PaneText(ID_PANE_INDICATOR), "MACD: " + legend->pieces[4].text) << calculation;
     }
+}
+
+// The COT figure is the net commercial position of the report dated the day
+// under the cursor, in the report set the indicator reads; days without a
+// report show nothing.
+TEST_F(FrameTest, TheIndicatorPaneShowsTheCotReportOfTheDayUnderTheCursor) {
+    const std::shared_ptr<CChart> chart = m_app->GetDocument()->GetActiveChart();
+    ASSERT_TRUE(chart);
+    ASSERT_GE(chart->GetTimeFrameMode(), CChart::kDailyMode);
+    auto added = std::make_unique<PaneIndicator>();
+    added->type = 28;
+    ASSERT_TRUE(chart->AddPane(std::move(added)));
+    const PaneIndicator& entry = *chart->GetPane(chart->GetActivePane())->GetIndicator(0);
+    QWidget& view = *Frame().GetChartView();
+    const QPoint middle(view.width() / 2, view.height() / 2);
+    QCursor::setPos(view.mapToGlobal(middle));
+    ASSERT_EQ(view.mapFromGlobal(QCursor::pos()), middle);
+    const plat::OleDate day = chart->XToBar(middle.x());
+    ASSERT_EQ(PaneText(ID_PANE_INDICATOR), "") << "no report of the day";
+
+    DataRecCOT report;
+    report.date = day.GetYear() * 10000 + day.GetMonth() * 100 + day.GetDay();
+    report.futures.commercialLong = 5200;
+    report.futures.commercialShort = 7450;
+    report.futuresAndOptions.commercialLong = 9100;
+    report.futuresAndOptions.commercialShort = 4000;
+    DataRecCOT dayBefore = report;
+    dayBefore.date -= 1;
+    dayBefore.futures.commercialLong = 1;
+    const std::shared_ptr<TRAPI::BaseData> set =
+        m_app->GetTradingApi()->FindSymbolData(chart->GetSymbol(), true);
+    ASSERT_TRUE(set->AddCotRecord(dayBefore));
+    ASSERT_TRUE(set->AddCotRecord(report));
+    EXPECT_EQ(PaneText(ID_PANE_INDICATOR), "COT: -2250");
+
+    const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
+    series->IndicatorInt(static_cast<std::uint32_t>(chart->GetChartId()), 28, entry.pane, entry.position,
+                         false, 1, 1);
+    EXPECT_EQ(PaneText(ID_PANE_INDICATOR), "COT: 5100") << "with options";
 }
 
 TEST_F(FrameTest, F6StepsThroughTheFourLayoutsAndAltF6TogglesTheNormalOne) {

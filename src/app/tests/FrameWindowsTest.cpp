@@ -6,15 +6,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/CommandIds.h"
 #include "app/SplashScreen.h"
 #include "app/SupportDialogs.h"
-#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "chart/CChart.h"
 #include "foundation/Folders.h"
@@ -22,6 +25,7 @@
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/TempDir.h"
 #include "ui/HowToBrowser.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -141,6 +145,67 @@ TEST_F(FrameWindowsTest, TheWorkspaceDialogsStartBesideTheOpenWorkspaceAndListIt
     Frame().OnCommand(ID_FILE_OPEN);
     EXPECT_EQ(LastSaveDialog().title, "Open");
     EXPECT_EQ(LastSaveDialog().initialFolder, folder.Path());
+}
+
+// The frame's keys: the layout modes, help and the File commands the menu
+// names, each only while its menu item is enabled.
+TEST_F(FrameWindowsTest, TheFramesKeysSendTheirCommands) {
+    StartWithChart("KOV_FX.exe");
+    Activate();
+    const std::vector<std::pair<Qt::KeyboardModifiers, int>> layouts{
+        {Qt::NoModifier, 1},      {Qt::AltModifier, 0},   {Qt::ControlModifier, 1},
+        {Qt::ControlModifier, 0}, {Qt::ShiftModifier, 3}, {Qt::AltModifier, 0}};
+    for (const auto& [modifiers, mode] : layouts) {
+        QTest::keyClick(&Frame(), Qt::Key_F6, modifiers);
+        EXPECT_EQ(Frame().GetLayoutMode(), mode) << modifiers;
+    }
+
+    QTest::keyClick(&Frame(), Qt::Key_F1);
+    QTest::keyClick(&Frame(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(m_services.UrlOpener().Urls(),
+              (std::vector<std::string>(2, "https://www.talvosoftware.com/live/manual/")));
+
+    m_app->GetDocument()->SetModifiedFlag(false);
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(m_services.FileChooser().Requests().empty()) << "Save is greyed while nothing changed";
+    m_app->GetDocument()->SetModifiedFlag(true);
+    m_services.FileChooser().Choose({});
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(m_services.FileChooser().Requests().size(), 1u);
+    EXPECT_EQ(LastSaveDialog().title, "Save As");
+    m_services.FileChooser().Choose({});
+    QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(m_services.FileChooser().Requests().size(), 2u);
+    EXPECT_EQ(LastSaveDialog().title, "Open");
+}
+
+TEST_F(FrameWindowsTest, AWorkspaceFileDroppedOnTheWindowOpens) {
+    StartWithChart("KOV_FX.exe");
+    testing_support::TempDir folder;
+    m_services.FileChooser().Choose({folder / "Week.kovlv"});
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    ASSERT_TRUE(std::filesystem::exists(folder / "Week.kovlv"));
+    Frame().OnCommand(ID_FILE_NEW);
+    KOVDoc& document = *m_app->GetDocument();
+    ASSERT_EQ(document.GetChartCount(), 0);
+
+    QMimeData dropped;
+    dropped.setUrls({QUrl(QStringLiteral("https://www.talvosoftware.com/")),
+                     QUrl::fromLocalFile(QString::fromStdString((folder / "Week.kovlv").string()))});
+    const QPoint middle = Frame().rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &drop);
+    EXPECT_EQ(document.GetPathName(), folder / "Week.kovlv");
+    EXPECT_EQ(document.GetChartCount(), 1);
+
+    QMimeData text;
+    text.setText(QStringLiteral("EURUSD"));
+    QDragEnterEvent refused(middle, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "only files are taken";
 }
 
 TEST_F(FrameWindowsTest, LiveTechSupportAndVideoTutorialsOpenTheirWindows) {

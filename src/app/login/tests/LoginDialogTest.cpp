@@ -10,11 +10,13 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/login/BrokerUpdater.h"
 #include "app/login/ConnectionFile.h"
 #include "app/login/DLG_After_Hours.h"
 #include "app/login/Forex_Login.h"
@@ -22,18 +24,20 @@
 #include "app/login/Login.h"
 #include "app/login/Stocks_Login.h"
 #include "app/login/tests/LoginTestFixture.h"
-#include "testing/ScriptedBroker.h"
-#include "updates/UpdateOffer.h"
 #include "foundation/Edition.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
+#include "platform/Registry.h"
 #include "platform/gui/QtDispatcher.h"
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/Eventually.h"
+#include "testing/ScriptedBroker.h"
 #include "testing/TcpStandIn.h"
 #include "trading/ProgramUpdateOffer.h"
 #include "trading/backends/gvx/apiGVX.h"
+#include "trading/backends/plyx/apiPLYX.h"
+#include "updates/UpdateOffer.h"
 
 namespace {
 
@@ -548,6 +552,68 @@ TEST_F(WeekendLoginTest, TheWeekendNoticeShowsTheEditionsTextAndItsAnswerDecides
     }
 }
 
+// The forex broker's news of a newer runtime (code 600): the notice, then the
+// updater its batch file names, from the runtime's folder the registry gives,
+// with the line's parameters; the program then closes while it runs.
+TEST_F(LoginDialogTest, TheForexBrokersNewRuntimeStartsItsUpdaterAndEndsTheLogin) {
+    const std::filesystem::path folder = m_environment.Root() / "orvanta";
+    std::filesystem::create_directories(folder);
+    const plat::Registry registry;
+    registry.SetString(plat::RegistryRoot::LocalMachine, kBrokerRuntimeKey, "Version", "4.1");
+    registry.SetString(plat::RegistryRoot::LocalMachine, kBrokerRuntimeFilesKey,
+                       (folder / "Tarnex.dll").string(), "4.1");
+    const std::filesystem::path ran = m_environment.Root() / "ran.txt";
+    {
+        std::ofstream batch(folder / "RunOrvanta.bat");
+        batch << "@echo off\r\nstart plyxupdater -silent \"" << ran.string() << "\"\r\n";
+        std::ofstream updater(folder / "plyxupdater");
+        updater << "#!/bin/sh\nprintf '%s|%s|%s' \"$PWD\" \"$1\" \"$2\" > \"$2\"\n";
+    }
+    std::filesystem::permissions(folder / "plyxupdater", std::filesystem::perms::owner_all);
+
+    m_services.Prompter().Answer(IDOK);
+    ScriptedLogin<Forex_Login> dialog(m_settings, {TRAPI::PLYX::apiPLYX::kLoginNewRuntime});
+    auto driver = Drive([&](LoginDialog& shown) {
+        TypeServiceAccount(shown);
+        TypeBrokerAccount(shown);
+        Press(shown, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_EQ(LastPrompt().caption, "PLYXOrvanta Update");
+    EXPECT_EQ(
+        LastPrompt().text.rfind("A NEW update of PLYX's PLYXOrvanta is now available.\nPLYX's automatic "
+                                "update utility will now begin.\n    1. The update will close Kovalis; do "
+                                "not interrupt.\n    2. You will need to re-start once again after the "
+                                "update.\n",
+                                0),
+        0u);
+    ASSERT_TRUE(testing_support::Eventually(
+        [&] { return std::filesystem::exists(ran) && !plat::ReadFileBytes(ran).empty(); }));
+    EXPECT_EQ(plat::ReadFileBytes(ran),
+              std::filesystem::canonical(folder).string() + "|-silent|" + ran.string());
+}
+
+// Without an updater to start the user is told so and may log on again or leave.
+TEST_F(LoginDialogTest, TheForexBrokersNewRuntimeWithoutAnUpdaterIsSaidAndTheDialogIsIdle) {
+    m_services.Prompter().Answer(IDOK);
+    m_services.Prompter().Answer(IDOK);
+    ScriptedLogin<Forex_Login> dialog(m_settings, {TRAPI::PLYX::apiPLYX::kLoginNewRuntime});
+    auto driver = Drive([&](LoginDialog& shown) {
+        TypeServiceAccount(shown);
+        TypeBrokerAccount(shown);
+        Press(shown, IDOK);
+        WaitForPrompts(2);
+        EXPECT_TRUE(IsIdle(shown));
+        PressEscape(shown);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 2u);
+    EXPECT_EQ(m_services.Prompter().Prompts()[0].caption, "PLYXOrvanta Update");
+    EXPECT_NE(LastPrompt().text.find("names no updater"), std::string::npos) << LastPrompt().text;
+    EXPECT_EQ(dialog.broker->logouts, 0) << "not a refusal";
+}
+
 TEST_F(LoginDialogTest, AnAcceptedUpdateWithoutTheCabinetUpdaterIsSaidToBeUnavailableAndTheLoginGoesOn) {
     // The data service announces an update at an address on the update host;
     // the offer asks on this (the GUI) thread while the reader waits.
@@ -577,6 +643,7 @@ TEST_F(LoginDialogTest, AnAcceptedUpdateWithoutTheCabinetUpdaterIsSaidToBeUnavai
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
     EXPECT_NE(LastPrompt().text.find("Program updates are not available"), std::string::npos)
         << LastPrompt().text;
+    EXPECT_EQ(LastPrompt().caption, "Update failed");
     std::shared_ptr<TRAPI::TradingApi> api = dialog->GetTradingApi();
     dialog.reset();
     ExpectCleanExit(api);
