@@ -48,7 +48,7 @@ constexpr plat::DialogItem kFlagItems[] = {
     {kFlagList, CustomControl(kPictureListControl), "", {5, 43, 138, 84}},
     {kImportButton, Control::PushButton, "Import Image...", {78, 26, 65, 13}},
     {kFlagHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
-    {-1, Control::Static, "Flag Tool", {5, 16, 30, 8}, Style::NoPrefix},
+    {-1, Control::Static, "Flag Tool", {5, 16, 31, 8}, Style::NoPrefix | Style::NoWrap},
     {-1, Control::Frame, "", {37, 20, 106, 2}, Style::Sunken},
 };
 constexpr plat::DialogTemplate kFlagTemplate{1199, "", {150, 134}, {}, plat::DialogStyle::Child, kFlagItems};

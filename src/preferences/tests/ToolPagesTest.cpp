@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageDefinitions.h"
 #include "render/LevelList.h"
+#include "testing/WidgetPicture.h"
 #include "ui/ColorPicker.h"
 #include "workspace/tests/DocumentTestSupport.h"
 
@@ -623,6 +625,8 @@ TEST_F(FlagPageTest, TheListFillsThePageAndTheImportButtonEndsWithIt) {
         EXPECT_EQ(import.width(), std::min(100, list.width()));
         EXPECT_EQ(import.y(), importTop);
     }
+    page.resize(500, 700);
+    testing_support::SaveWidgetPicture(page, "tool-flag.png");
 }
 
 TEST_F(FlagPageTest, APictureClaimingAHugeSizeIsNotDecoded) {
@@ -792,6 +796,14 @@ TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
         EXPECT_EQ(m_tabPage->GetDlgItemText(1013), c.caption) << c.code;
         auto& page = dynamic_cast<prefs::ToolPage&>(*m_tabPage->Page(prefs::PageIndexOfToolCode(c.code)));
         EXPECT_EQ(page.Definition().type, c.code);
+        // The font section's Bold and Italic show their pictures.
+        for (const prefs::Binding& binding : page.Definition().bindings) {
+            if (binding.param.field == prefs::Field::FontBold ||
+                binding.param.field == prefs::Field::FontItalic) {
+                EXPECT_FALSE(page.Item<QAbstractButton>(binding.control).icon().isNull())
+                    << c.code << " control " << binding.control;
+            }
+        }
         if (c.index < 0) {
             Click(page, c.control);
             EXPECT_TRUE(tool->HasFlag(c.bit)) << c.code;
@@ -875,6 +887,9 @@ TEST_F(ToolPagesTest, HiddenLetterRadiosAndTheArcsOuterArcsBoxFollowTheirBits) {
     EXPECT_EQ(arcs.IsDlgButtonChecked(1161), BST_CHECKED);
     Click(arcs, 1161);
     EXPECT_FALSE(arc->HasFlag(0x20));
+    testing_support::SaveWidgetPicture(lines, "tool-multiline.png");
+    testing_support::SaveWidgetPicture(fans, "tool-fan.png");
+    testing_support::SaveWidgetPicture(arcs, "tool-fibarc.png");
 }
 
 TEST_F(ToolPagesTest, DollarCalculatorQuantityUnitAndSecondPointPrice) {
