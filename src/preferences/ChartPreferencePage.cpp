@@ -4,8 +4,6 @@
 #include <QLocale>
 #include <string>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "platform/gui/ComboBoxControl.h"
@@ -20,6 +18,8 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/FontPicker.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace chart_page {
 
@@ -97,11 +97,8 @@ constexpr Binding kBindings[] = {
     {1215, Role::List, {Field::Int, kBarTypeItem}, kRedraw},
     {kFixedBox, Role::Check, {Field::Bool, kFixedDivisions}, kRedraw},
     {kDisplayRowList, Role::List, {Field::Int, kDisplayRow}, kRecalc | kRedraw},
-    {kWeekList, Role::List, {Field::Int, kGridPosition}, kRedraw},
-    {kMonthList, Role::List, {Field::Int, kGridPosition}, kRedraw},
-    {kYearList, Role::List, {Field::Int, kGridPosition}, kRedraw},
-    {1367, Role::Style, {Field::PenStyle, kLocationPens}, kRedraw},
-    {1368, Role::Width, {Field::PenWidthXY, kLocationPens}, kRedraw},
+    {1367, Role::Style, {Field::PenStyle, kLocationStyle}, kRedraw},
+    {1368, Role::Width, {Field::PenWidthXY, kLocationWidths}, kRedraw},
     {1370, Role::Color, {Field::PenColor, kCursorPen}, kRedraw},
     {1366, Role::Color, {Field::PenColor, kLastPen}, kRedraw},
     {kBidAskColor, Role::Color, {Field::PenColor, kBidAskPen}, kRedraw},
@@ -343,8 +340,11 @@ void ChartPreferencePage::ShowGridPeriod(const CChart& chart) {
         CheckDlgButton(kGridPeriodRadios[k], static_cast<int>(k) == kind ? BST_CHECKED : BST_UNCHECKED);
     }
     EnableWindow(kGridPeriodRadios[Prefs::kGridHourly], chart.GetTimeFrameMode() < CChart::kDailyMode);
-    if (kind == Prefs::kGridPeriodic) {
-        SetDlgItemText(kPeriodicEdit, std::to_string(p.VAL_CHART_HORZ_RULING[mode]));
+    // The edit shows the position whatever the kind; only the kind's own
+    // list shows it, the others keep their entries.
+    SetDlgItemText(kPeriodicEdit, std::to_string(p.VAL_CHART_HORZ_RULING[mode]));
+    if (kind >= Prefs::kGridWeekly && kind <= Prefs::kGridYearly) {
+        Combo(kGridPeriodParameters[static_cast<std::size_t>(kind)]).SetCurSel(p.VAL_CHART_HORZ_RULING[mode]);
     }
     ShowGridParameterControls(kind);
     ShowGridRadios(chart.GetTimeFrameMode());
@@ -432,10 +432,15 @@ bool ChartPreferencePage::OnUnboundControl(int id, plat::Notify code) {
         return true;
     }
     if (code == plat::Notify::SelChange) {
-        if (id != kChartType) {
+        if (id == kChartType) {
+            OnChartType(*document, *chart);
+        } else if (id == kWeekList || id == kMonthList || id == kYearList) {
+            if (const int position = Combo(id).GetCurSel(); position != CB_ERR) {
+                WriteGridPosition(*document, *chart, position);
+            }
+        } else {
             return false;
         }
-        OnChartType(*document, *chart);
         return true;
     }
     return false;

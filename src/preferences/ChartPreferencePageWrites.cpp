@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "preferences/ChartPreferencePageValues.h"
+#include "workspace/KOVDoc.h"
 
 namespace chart_page {
 
@@ -68,10 +68,14 @@ int WriteGridPeriod(KOVDoc& document, CChart& chart, int kind, std::string_view 
 
 std::optional<std::string> WritePeriodicBars(KOVDoc& document, CChart& chart, std::string_view text) {
     const int bars = ParseWholeNumber(text);
-    PreferencesOf(chart).VAL_CHART_HORZ_RULING[Mode(chart)] = std::max(1, bars);
+    WriteGridPosition(document, chart, std::max(1, bars));
+    return bars < 1 ? std::optional<std::string>("1") : std::nullopt;
+}
+
+void WriteGridPosition(KOVDoc& document, CChart& chart, int position) {
+    PreferencesOf(chart).VAL_CHART_HORZ_RULING[Mode(chart)] = position;
     chart.InvalidateGLList_VertRuling();
     Redraw(document);
-    return bars < 1 ? std::optional<std::string>("1") : std::nullopt;
 }
 
 std::string WriteFixedDivisions(KOVDoc& document, CChart& chart, bool fixed) {

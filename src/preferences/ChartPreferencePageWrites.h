@@ -32,6 +32,10 @@ int WriteGridPeriod(KOVDoc& document, CChart& chart, int kind, std::string_view 
 // instead of the typed one, when the typed one was below 1.
 std::optional<std::string> WritePeriodicBars(KOVDoc& document, CChart& chart, std::string_view text);
 
+// The entry chosen in the weekly, monthly or yearly list as the separator's
+// position in the chart's time frame.
+void WriteGridPosition(KOVDoc& document, CChart& chart, int position);
+
 // "Fixed #" with its new state: answers the price grid text the edit shows
 // now, the value of divisions as a whole number (at least 1), else the price
 // with the chart's decimals. The edit's change handler stores the text back.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "preferences/ChartPageActions.h"
 #include "preferences/HeikinAshiSwitch.h"
+#include "workspace/KOVDoc.h"
 
 namespace chart_page {
 
@@ -48,8 +48,6 @@ int ChartPreferenceStore::GetInt(int id) {
                        : p.VAL_CHART_TIC_TYPE[p.ModeIndex()];
         case kHighlight:
             return p.VAL_CHART_HIGHLIGHT;
-        case kGridPosition:
-            return p.VAL_CHART_HORZ_RULING[p.ModeIndex()];
         case kDisplayRow:
             return p.VAL_CHART_FXDISP_AS;
         default:
@@ -68,10 +66,6 @@ void ChartPreferenceStore::SetInt(int id, int value) {
             break;
         case kHighlight:
             p.VAL_CHART_HIGHLIGHT = value;
-            break;
-        case kGridPosition:
-            p.VAL_CHART_HORZ_RULING[p.ModeIndex()] = value;
-            m_chart->InvalidateGLList_VertRuling();
             break;
         case kDisplayRow:
             if (value >= 0 && value <= 2) {
@@ -230,7 +224,8 @@ LOGPEN* ChartPreferenceStore::PenField(int id) {
     Prefs& p = m_chart->GetPreferences();
     switch (id) {
         case kLastPen:
-        case kLocationPens:
+        case kLocationStyle:
+        case kLocationWidths:
             return &p.PEN_CHART_LAST_LINE;
         case kCursorPen:
             return &p.PEN_CHART_CURSOR_LINE;
@@ -247,11 +242,14 @@ LOGPEN ChartPreferenceStore::GetPen(int id) {
 }
 
 void ChartPreferenceStore::SetPen(int id, const LOGPEN& pen) {
-    if (id == kLocationPens) {
+    if (id == kLocationStyle || id == kLocationWidths) {
         Prefs& p = m_chart->GetPreferences();
         for (LOGPEN* line : {&p.PEN_CHART_LAST_LINE, &p.PEN_CHART_CURSOR_LINE}) {
-            line->lopnStyle = pen.lopnStyle;
-            line->lopnWidth = pen.lopnWidth;
+            if (id == kLocationStyle) {
+                line->lopnStyle = pen.lopnStyle;
+            } else {
+                line->lopnWidth = pen.lopnWidth;
+            }
         }
         return;
     }

@@ -19,8 +19,7 @@ namespace chart_page {
 enum ChartInt : int {
     kBarTypeItem,  // price bar type as its list item: "None" (-1) is item 5
     kHighlight,
-    kGridPosition,  // per time frame
-    kDisplayRow,    // 0 trade, 1 bid, 2 ask; the chart's tools are deselected
+    kDisplayRow,  // 0 trade, 1 bid, 2 ask; the chart's tools are deselected
 };
 
 // Bools.
@@ -53,13 +52,15 @@ enum ChartColor : int {
     kSplitColor,
 };
 
-// Pens: the three location lines, and the style and widths the last-price
-// and cursor lines share (each keeps its colour).
+// Pens: the three location lines, and the style and the widths the
+// last-price and cursor lines share, each written alone (each line keeps its
+// colour, and its widths when the style changes).
 enum ChartPen : int {
     kLastPen,
     kCursorPen,
     kBidAskPen,
-    kLocationPens,
+    kLocationStyle,
+    kLocationWidths,
 };
 
 // Fonts.

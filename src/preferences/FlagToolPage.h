@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // The list takes the page's width less a scroll bar and its height less
+    // 5 pixels, never less than 140 pixels high; the import button stands
+    // at its right end, 100 pixels wide or as wide as the list.
+    void OnSize(UINT sizeType, int cx, int cy) override;
 
 private:
     PictureList& List() const;
@@ -60,6 +65,8 @@ private:
     PageServices& m_services;
     // The picture the next fill selects.
     std::string m_currentPath;
+    // The surface under the controls as the template made it.
+    QSize m_designedSize;
 };
 
 }  // namespace prefs

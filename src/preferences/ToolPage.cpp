@@ -1,8 +1,9 @@
 #include "preferences/ToolPage.h"
 
+#include "preferences/DrawingToolStore.h"
+#include "preferences/FontStyleIcons.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
-#include "preferences/DrawingToolStore.h"
 
 namespace prefs {
 
@@ -12,6 +13,23 @@ ToolPage::ToolPage(const PageDefinition& definition, PageServices& services, Pag
     AddMessageMap<ToolPage>({
         {kHelpButton, BN_CLICKED, &ToolPage::OnHelp},
     });
+}
+
+bool ToolPage::OnInitDialog() {
+    PreferencePage::OnInitDialog();
+    int bold = 0;
+    int italic = 0;
+    for (const Binding& binding : Definition().bindings) {
+        if (binding.param.field == Field::FontBold) {
+            bold = binding.control;
+        } else if (binding.param.field == Field::FontItalic) {
+            italic = binding.control;
+        }
+    }
+    if (bold != 0 && italic != 0) {
+        PutFontStyleIcons(*this, bold, italic);
+    }
+    return true;
 }
 
 void ToolPage::LoadFromTool() {

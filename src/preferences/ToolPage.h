@@ -18,6 +18,8 @@ public:
     void LoadPage(int /*argument*/) override { LoadFromTool(); }
 
 protected:
+    // The font section's Bold and Italic boxes show their pictures.
+    bool OnInitDialog() override;
     // The tool's help topic.
     void OnHelp();
 };

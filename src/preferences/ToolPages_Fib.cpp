@@ -80,7 +80,10 @@ constexpr Binding kFibRulerBindings[] = {
     {1135, Role::Kind, {Field::IntBits, ToolParam::kFlags, ToolFlag::kDivision}, kRedraw},
 };
 
-// The Fib Arc Tool page: ControlTabPrefsFibArc.
+// The Fib Arc Tool page: ControlTabPrefsFibArc. Its box of the 127.2% and
+// 161.8% arcs is never shown, yet loaded and bound.
+constexpr int kArcRetracements = 1161;
+constexpr std::uint32_t kOuterArcs = 0x20;
 constexpr plat::DialogItem kFibArcItems[] = {
     {-1, Control::Static, "Line", {5, 35, 18, 8}, Style::NoPrefix},
     {1156, CustomControl(kColorPickerControl), "", {23, 33, 58, 75}, Style::VScroll},
@@ -100,6 +103,7 @@ constexpr plat::DialogItem kFibArcItems[] = {
     {1160, Control::AutoCheckBox, "Show Text", {23, 102, 50, 10}},
     {1435, Control::AutoCheckBox, "Snap", {23, 111, 32, 10}},
     {ToolPage::kHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
+    {kArcRetracements, Control::AutoCheckBox, "Show Retracments", {23, 126, 76, 10}, Style::Hidden},
     {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 103, 14, 12}, Style::PushLike},
     {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 103, 14, 12}, Style::PushLike},
     {-1, Control::Static, "Fib Arc Tool", {5, 16, 41, 8}, Style::NoPrefix},
@@ -114,6 +118,7 @@ constexpr Binding kFibArcBindings[] = {
     {1156, Role::Color, {Field::PenColor, ToolParam::kLinePen}, kRedraw},
     {1157, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
     {1324, Role::Check, {Field::IntBits, ToolParam::kFlags, kShallowAndDeep}, kRedraw},
+    {kArcRetracements, Role::Check, {Field::IntBits, ToolParam::kFlags, kOuterArcs}, kRedraw},
     {ToolPage::kTextColor, Role::Color, {Field::Color, ToolParam::kTextColor}, kRedraw},
     {1325, Role::Width, {Field::PenWidthXY, ToolParam::kLinePen}, kRedraw},
     {1435, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kSnap}, kRedraw},

@@ -1,3 +1,4 @@
+#include <QStyle>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -5,8 +6,6 @@
 #include <system_error>
 #include <vector>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/tools/DrawingTool_Rectangle.h"
 #include "chart/tools/ToolDefaults.h"
 #include "chart/tools/ToolSettings.h"
@@ -21,6 +20,8 @@
 #include "preferences/FlagToolPage.h"
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageDefinitions.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace prefs {
 
@@ -47,7 +48,7 @@ constexpr plat::DialogItem kFlagItems[] = {
     {kFlagList, CustomControl(kPictureListControl), "", {5, 43, 138, 84}},
     {kImportButton, Control::PushButton, "Import Image...", {78, 26, 65, 13}},
     {kFlagHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
-    {-1, Control::Static, "Flag Tool", {5, 16, 30, 8}, Style::NoPrefix},
+    {-1, Control::Static, "Flag Tool", {5, 16, 31, 8}, Style::NoPrefix | Style::NoWrap},
     {-1, Control::Frame, "", {37, 20, 106, 2}, Style::Sunken},
 };
 constexpr plat::DialogTemplate kFlagTemplate{1199, "", {150, 134}, {}, plat::DialogStyle::Child, kFlagItems};
@@ -253,8 +254,11 @@ std::vector<std::filesystem::path> FlagToolPage::FlagPictures() {
 }
 
 bool FlagToolPage::OnInitDialog() {
-    ToolPage::OnInitDialog();
     PictureList& list = List();
+    if (const QWidget* surface = list.parentWidget()) {
+        m_designedSize = surface->size();
+    }
+    ToolPage::OnInitDialog();
     list.setViewMode(QListView::IconMode);
     list.setSelectionMode(QAbstractItemView::SingleSelection);
     list.setResizeMode(QListView::Adjust);
@@ -262,6 +266,28 @@ bool FlagToolPage::OnInitDialog() {
     FillFlagList();
     list.setFocus();
     return true;
+}
+
+void FlagToolPage::OnSize(UINT sizeType, int cx, int cy) {
+    ToolPage::OnSize(sizeType, cx, cy);
+    QWidget* list = GetDlgItem(kFlagList);
+    QWidget* import = GetDlgItem(kImportButton);
+    if (!list || !import || !m_designedSize.isValid()) {
+        return;  // not made yet
+    }
+    const QRect at = list->geometry();
+    const int right = cx - at.left() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int bottom = std::max(cy - 5, at.top() + 140);
+    list->setGeometry(at.left(), at.top(), std::max(1, right - at.left()), bottom - at.top());
+    const int importLeft = std::max(at.left(), right - 100);
+    import->setGeometry(importLeft, import->y(), std::max(1, right - importLeft), import->height());
+    // The surface under the controls is fixed at the template's size: it
+    // grows with them.
+    if (QWidget* surface = list->parentWidget(); surface && surface != this) {
+        surface->setFixedSize(std::max(m_designedSize.width(), right),
+                              std::max(m_designedSize.height(), bottom));
+    }
+    List().doItemsLayout();
 }
 
 PictureList& FlagToolPage::List() const {

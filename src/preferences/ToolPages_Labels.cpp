@@ -19,6 +19,51 @@ constexpr const char* kLabelStyles =
     "123\n(1)(2)(3)\ni ii iii\n(i)(ii)(iii)\nI II III\n(I)(II)(III)\nabc\n(a)(b)(c)\nABC\n(A)(B)(C)";
 constexpr int kLabelStyleList = 1008;
 
+// The letter radios the multi-line and the trend fan keep hidden: they are
+// loaded and handled, but nothing shows them. "123" clears bit 0x4 (on the
+// multi-line bit 0x8 too), "ABC" sets 0x4; the multi-line's "XABC" sets 0x8.
+constexpr int kDigits = 1328;
+constexpr int kLetters = 1329;
+constexpr int kPointLetters = 1479;
+constexpr std::uint32_t kLettersBit = 0x4;
+constexpr std::uint32_t kPointLettersBit = 0x8;
+// The radios answer while the labels are drawn.
+constexpr int kMultiLineRadios[] = {kDigits, kLetters, kPointLetters};
+constexpr EnableRule kMultiLineEnable[] = {
+    {{Field::IntBits, ToolParam::kFlags, ToolFlag::kLabels}, kMultiLineRadios}};
+constexpr int kFanRadios[] = {kDigits, kLetters};
+constexpr EnableRule kFanEnable[] = {{{Field::IntBits, ToolParam::kFlags, ToolFlag::kLabels}, kFanRadios}};
+
+// The multi-line's three radios stand for three patterns of bits 0x4 and
+// 0x8, which one binding a radio cannot write.
+class MultiLineHooks final : public PageHooks {
+public:
+    void AfterLoad(PageSequence& sequence, PageStore& store) override {
+        if (const DrawingTool* tool = ToolOf(store)) {
+            ControlSurface& surface = sequence.Surface();
+            surface.SetCheck(kDigits, !tool->HasFlag(kLettersBit));
+            surface.SetCheck(kLetters, tool->HasFlag(kLettersBit));
+            surface.SetCheck(kPointLetters, tool->HasFlag(kPointLettersBit));
+        }
+    }
+
+    bool OnNotify(PageSequence& sequence, int id, plat::Notify code) override {
+        if (id != kDigits && id != kLetters && id != kPointLetters) {
+            return false;
+        }
+        std::unique_ptr<PageStore> store = sequence.OpenTarget();
+        DrawingTool* tool = store ? ToolOf(*store) : nullptr;
+        if (code == plat::Notify::Clicked && tool) {
+            tool->SetFlag(kLettersBit, id == kLetters);
+            tool->SetFlag(kPointLettersBit, id == kPointLetters);
+            sequence.FollowUp(*store, kRedraw);
+        }
+        return true;
+    }
+};
+
+MultiLineHooks multiLineHooks;
+
 // The Text Tool page: ControlTabPrefsText. The pen's colour is the outline;
 // option 1 the justification (0 left, 1 centred, 2 right).
 constexpr plat::DialogItem kTextItems[] = {
@@ -73,9 +118,12 @@ constexpr plat::DialogItem kMultiLineItems[] = {
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 64, 90, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 79, 120, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 96, 31, 10}},
+    {kDigits, Control::AutoRadioButton, "123", {23, 167, 28, 10}, Style::Hidden | Style::Group},
+    {kLetters, Control::AutoRadioButton, "ABC", {57, 167, 29, 10}, Style::Hidden},
     {1323, Control::AutoCheckBox, "Show Arcs", {23, 106, 49, 10}},
     {1435, Control::AutoCheckBox, "Snap", {23, 116, 32, 10}},
     {ToolPage::kHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
+    {kPointLetters, Control::AutoRadioButton, "XABC", {89, 167, 33, 10}, Style::Hidden},
     {1161, Control::AutoCheckBox, "Always Show Lines", {23, 126, 76, 10}},
     {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {114, 94, 14, 12}, Style::PushLike},
     {ToolPage::kFontItalic, Control::AutoCheckBox, "Italic", {129, 94, 14, 12}, Style::PushLike},
@@ -118,6 +166,8 @@ constexpr plat::DialogItem kFanItems[] = {
     {ToolPage::kFontFace, CustomControl(kFontPreviewControl), "", {53, 65, 91, 82}, Style::VScroll},
     {ToolPage::kTextColor, CustomControl(kColorPickerControl), "", {23, 79, 121, 75}, Style::VScroll},
     {1160, Control::AutoCheckBox, "Text", {23, 94, 31, 10}},
+    {kDigits, Control::AutoRadioButton, "123", {23, 143, 28, 10}, Style::Hidden | Style::Group},
+    {kLetters, Control::AutoRadioButton, "ABC", {57, 144, 29, 10}, Style::Hidden},
     {1435, Control::AutoCheckBox, "Snap", {23, 104, 32, 10}},
     {ToolPage::kHelpButton, Control::PushButton, "Help", {5, 0, 50, 12}},
     {ToolPage::kFontBold, Control::AutoCheckBox, "Bold", {115, 93, 14, 12}, Style::PushLike},
@@ -137,6 +187,8 @@ constexpr Binding kFanBindings[] = {
     {1183, Role::Style, {Field::PenStyle, ToolParam::kLinePen}, kRedraw},
     {ToolPage::kTextColor, Role::Color, {Field::Color, ToolParam::kTextColor}, kRedraw},
     {1325, Role::Width, {Field::PenWidthXY, ToolParam::kLinePen}, kRedraw},
+    {kDigits, Role::Radio, {Field::IntBits, ToolParam::kFlags, kLettersBit}, kRedraw, {}, 0},
+    {kLetters, Role::Radio, {Field::IntBits, ToolParam::kFlags, kLettersBit}, kRedraw, {}, 1},
     {1435, Role::Check, {Field::IntBits, ToolParam::kFlags, ToolFlag::kSnap}, kRedraw},
     {ToolPage::kFontBold, Role::Check, {Field::FontBold, ToolParam::kFont}, kRedraw},
     {ToolPage::kFontItalic, Role::Check, {Field::FontItalic, ToolParam::kFont}, kRedraw},
@@ -231,13 +283,15 @@ const PageDefinition kMultiLineToolPage{&kMultiLineTemplate,
                                         kMultiLineBindings,
                                         kToolCopy,
                                         {},
-                                        {},
+                                        kMultiLineEnable,
                                         {},
                                         "",
                                         "",
                                         false,
                                         "Multi Line Dialog",
-                                        "Update All Multilines"};
+                                        "Update All Multilines",
+                                        {},
+                                        &multiLineHooks};
 const PageDefinition kFanToolPage{&kFanTemplate,
                                   "Fan",
                                   TargetKind::Drawing,
@@ -245,7 +299,7 @@ const PageDefinition kFanToolPage{&kFanTemplate,
                                   kFanBindings,
                                   kToolCopy,
                                   {},
-                                  {},
+                                  kFanEnable,
                                   {},
                                   "",
                                   "",

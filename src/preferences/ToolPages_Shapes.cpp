@@ -139,7 +139,12 @@ constexpr plat::DialogItem kArrowItems[] = {
     {-1, Control::Static, "Arrow Fill", {5, 51, 30, 8}, Style::NoPrefix},
     {1167, CustomControl(kColorPickerControl), "", {51, 49, 92, 75}, Style::VScroll},
     {-1, Control::Static, "Arrow Point", {5, 66, 38, 8}, Style::NoPrefix},
-    {1008, Control::ComboBox, "", {51, 64, 92, 64}, Style::VScroll, "On end one\nOn end two\nOn both ends"},
+    {1008,
+     Control::ComboBox,
+     "",
+     {51, 64, 92, 64},
+     Style::DropDown | Style::VScroll,
+     "On end one\nOn end two\nOn both ends"},
     {1435, Control::AutoCheckBox, "Snap", {51, 78, 32, 10}},
 };
 constexpr plat::DialogTemplate kArrowTemplate{1175,       "", {150, 171}, {}, plat::DialogStyle::Child,

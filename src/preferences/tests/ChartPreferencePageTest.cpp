@@ -101,6 +101,19 @@ TEST_F(ChartPreferencePageTest, EachBoundControlWritesItsValueMarksItsListsAndRe
                     P().PEN_CHART_CURSOR_LINE.lopnColor == 0xED9564u;
          },
          std::nullopt},
+        {"line style leaves each line's widths",
+         [this] {
+             P().PEN_CHART_CURSOR_LINE.lopnWidth = POINT{3, 3};
+             Page().Item<LineStyleCombo>(1367).SelectStyle(PS_DASHDOT);
+             Notify(1367, CBN_SELCHANGE);
+         },
+         [this] {
+             return P().PEN_CHART_LAST_LINE.lopnStyle == PS_DASHDOT &&
+                    P().PEN_CHART_CURSOR_LINE.lopnStyle == PS_DASHDOT &&
+                    P().PEN_CHART_CURSOR_LINE.lopnWidth.x == 3 &&
+                    P().PEN_CHART_CURSOR_LINE.lopnWidth.y == 3 && P().PEN_CHART_LAST_LINE.lopnWidth.x == 2;
+         },
+         std::nullopt},
         {"line width goes to both widths of both lines",
          [this] {
              Page().Item<LineThickCombo>(1368).SelectWidth(4);
@@ -206,6 +219,29 @@ TEST_F(ChartPreferencePageTest, LoadingShowsTheChartsValuesAndWritesNothing) {
     EXPECT_FALSE(Page().GetDlgItem(1381)->isEnabled()) << "a daily chart has no hourly grid";
     EXPECT_TRUE(Page().GetDlgItem(1377)->isEnabled());
     EXPECT_EQ(Page().IsDlgButtonChecked(1369), BST_CHECKED);
+}
+
+// The periodic edit shows the separator's position whatever its kind; of
+// the three calendar lists only the kind's own shows it.
+TEST_F(ChartPreferencePageTest, LoadingShowsThePositionInTheEditAndInTheKindsOwnListOnly) {
+    const auto load = [this](int kind, int position) {
+        P().VAL_CHART_HORZ_RULING_MODE[kDaily] = kind;
+        P().VAL_CHART_HORZ_RULING[kDaily] = position;
+        Page().LoadFromChart();
+    };
+    load(Prefs::kGridWeekly, 3);
+    EXPECT_EQ(Page().GetDlgItemText(1324), "3");
+    EXPECT_EQ(Page().Combo(1378).GetCurSel(), 3);
+
+    load(Prefs::kGridMonthly, 10);
+    EXPECT_EQ(Page().GetDlgItemText(1324), "10");
+    EXPECT_EQ(Page().Combo(1379).GetCurSel(), 10);
+    EXPECT_EQ(Page().Combo(1378).GetCurSel(), 3) << "the weekly list keeps its entry";
+
+    load(Prefs::kGridDaily, 1);
+    EXPECT_EQ(Page().GetDlgItemText(1324), "1");
+    EXPECT_EQ(Page().Combo(1379).GetCurSel(), 10);
+    EXPECT_FALSE(Page().GetDlgItem(1324)->isEnabled());
 }
 
 TEST_F(ChartPreferencePageTest, TheSeparatorListsNameTheirDays) {

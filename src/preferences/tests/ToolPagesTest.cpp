@@ -5,16 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
 
-#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartPreferences.h"
@@ -34,7 +35,9 @@
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageDefinitions.h"
 #include "render/LevelList.h"
+#include "testing/WidgetPicture.h"
 #include "ui/ColorPicker.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace {
 
@@ -597,6 +600,35 @@ TEST_F(FlagPageTest, ListsThePictureFilesOfTheFolderAndAClickGivesTheShownFlagIt
     EXPECT_EQ(flag.GetPicturePath(), m_folder / "b.JPEG");
 }
 
+// The list fills the page less a scroll bar's width and 5 pixels below,
+// never under 140 pixels high; the import button ends where the list ends.
+TEST_F(FlagPageTest, TheListFillsThePageAndTheImportButtonEndsWithIt) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    auto& flag = *Draw(*chart, kFlagCommand, 100);
+    prefs::FlagToolPage& page = ShowFlag(*chart, flag);
+    m_parent.show();  // a window not shown takes its sizes when it shows
+    m_tabPage->show();
+    PictureList& list = ListOf(page);
+    const QWidget& import = *page.GetDlgItem(1210);
+    const QPoint corner = list.pos();
+    const int importTop = import.y();
+    const int bar = page.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (const QSize size :
+         {QSize(500, 700), QSize(400, corner.y() + 60), QSize(2 * corner.x() + bar + 60, 400)}) {
+        page.resize(size);
+        const QSize client = page.ClientSize();
+        SCOPED_TRACE(client.width());
+        EXPECT_EQ(list.pos(), corner);
+        EXPECT_EQ(list.width(), client.width() - 2 * corner.x() - bar);
+        EXPECT_EQ(list.height(), std::max(client.height() - 5 - corner.y(), 140));
+        EXPECT_EQ(import.geometry().right(), list.geometry().right());
+        EXPECT_EQ(import.width(), std::min(100, list.width()));
+        EXPECT_EQ(import.y(), importTop);
+    }
+    page.resize(500, 700);
+    testing_support::SaveWidgetPicture(page, "tool-flag.png");
+}
+
 TEST_F(FlagPageTest, APictureClaimingAHugeSizeIsNotDecoded) {
     // A bitmap header claiming 60000 x 60000 pixels over a few bytes.
     std::string bytes = ReadAll(m_folder / "A.bmp");
@@ -764,6 +796,14 @@ TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
         EXPECT_EQ(m_tabPage->GetDlgItemText(1013), c.caption) << c.code;
         auto& page = dynamic_cast<prefs::ToolPage&>(*m_tabPage->Page(prefs::PageIndexOfToolCode(c.code)));
         EXPECT_EQ(page.Definition().type, c.code);
+        // The font section's Bold and Italic show their pictures.
+        for (const prefs::Binding& binding : page.Definition().bindings) {
+            if (binding.param.field == prefs::Field::FontBold ||
+                binding.param.field == prefs::Field::FontItalic) {
+                EXPECT_FALSE(page.Item<QAbstractButton>(binding.control).icon().isNull())
+                    << c.code << " control " << binding.control;
+            }
+        }
         if (c.index < 0) {
             Click(page, c.control);
             EXPECT_TRUE(tool->HasFlag(c.bit)) << c.code;
@@ -783,6 +823,73 @@ TEST_F(ToolPagesTest, EachToolCodeShowsItsPageWhichEditsTheDrawingInProgress) {
         m_tabPage->OnFactoryDefault();
         EXPECT_EQ(std::memcmp(&tool->Settings(), &factory, sizeof factory), 0) << c.code;
     }
+}
+
+// The radios and the box pages keep hidden: nothing shows them, yet each
+// load sets them from the drawing and a click writes their bits.
+TEST_F(ToolPagesTest, HiddenLetterRadiosAndTheArcsOuterArcsBoxFollowTheirBits) {
+    const std::shared_ptr<CChart> chart = Chart("EURUSD");
+    m_document->SetActiveChart(chart->GetChartId(), true);
+    const auto inProgress = [this](int command) {
+        m_document->SetToolCommand(command);
+        m_document->SelectTool();
+        return m_document->GetToolInProgress();
+    };
+    const auto pageOf = [this](int code) -> prefs::ToolPage& {
+        m_tabPage->ShowToolPage(code);
+        return dynamic_cast<prefs::ToolPage&>(*m_tabPage->Page(prefs::PageIndexOfToolCode(code)));
+    };
+    const auto choose = [](prefs::ToolPage& page, int id) {
+        page.CheckDlgButton(id, BST_CHECKED);
+        page.Sequence().OnNotify(id, plat::Notify::Clicked);
+    };
+
+    DrawingTool* multiLine = inProgress(32837);
+    ASSERT_EQ(multiLine->GetType(), kToolMultiLine);
+    multiLine->SetFlag(ToolFlag::kLabels, false);
+    multiLine->SetFlag(0x4, false);
+    multiLine->SetFlag(0x8, true);
+    prefs::ToolPage& lines = pageOf(kToolMultiLine);
+    for (const int id : {1328, 1329, 1479}) {
+        ASSERT_NE(lines.GetDlgItem(id), nullptr) << id;
+        EXPECT_TRUE(lines.GetDlgItem(id)->isHidden()) << id;
+        EXPECT_FALSE(lines.GetDlgItem(id)->isEnabled()) << id << ": the labels are off";
+    }
+    EXPECT_EQ(lines.IsDlgButtonChecked(1328), BST_CHECKED);
+    EXPECT_EQ(lines.IsDlgButtonChecked(1329), BST_UNCHECKED);
+    EXPECT_EQ(lines.IsDlgButtonChecked(1479), BST_CHECKED);
+    Click(lines, 1160);
+    EXPECT_TRUE(lines.GetDlgItem(1329)->isEnabled()) << "the labels on enable the radios";
+    choose(lines, 1329);
+    EXPECT_TRUE(multiLine->HasFlag(0x4) && !multiLine->HasFlag(0x8));
+    choose(lines, 1479);
+    EXPECT_TRUE(!multiLine->HasFlag(0x4) && multiLine->HasFlag(0x8));
+    choose(lines, 1328);
+    EXPECT_TRUE(!multiLine->HasFlag(0x4) && !multiLine->HasFlag(0x8));
+
+    DrawingTool* fan = inProgress(32844);
+    ASSERT_EQ(fan->GetType(), kToolTrendFan);
+    fan->SetFlag(0x4, true);
+    prefs::ToolPage& fans = pageOf(kToolTrendFan);
+    ASSERT_NE(fans.GetDlgItem(1328), nullptr);
+    EXPECT_TRUE(fans.GetDlgItem(1328)->isHidden());
+    EXPECT_EQ(fans.IsDlgButtonChecked(1329), BST_CHECKED);
+    EXPECT_EQ(fans.IsDlgButtonChecked(1328), BST_UNCHECKED);
+    choose(fans, 1328);
+    EXPECT_FALSE(fan->HasFlag(0x4));
+
+    DrawingTool* arc = inProgress(32850);
+    ASSERT_EQ(arc->GetType(), kToolFibArc);
+    arc->SetFlag(0x20, true);
+    prefs::ToolPage& arcs = pageOf(kToolFibArc);
+    ASSERT_NE(arcs.GetDlgItem(1161), nullptr);
+    EXPECT_TRUE(arcs.GetDlgItem(1161)->isHidden());
+    EXPECT_EQ(arcs.IsDlgButtonChecked(1161), BST_CHECKED);
+    Click(arcs, 1161);
+    EXPECT_FALSE(arc->HasFlag(0x20));
+    testing_support::SaveWidgetPicture(lines, "tool-multiline.png");
+    testing_support::SaveWidgetPicture(fans, "tool-fan.png");
+    testing_support::SaveWidgetPicture(arcs, "tool-fibarc.png");
 }
 
 TEST_F(ToolPagesTest, DollarCalculatorQuantityUnitAndSecondPointPrice) {
